@@ -1,0 +1,111 @@
+#include "device/FilePicker.h"
+
+namespace vindral {
+
+namespace {
+const QStringList kImageFilters{QStringLiteral("Imagens (*.jpg *.jpeg *.png *.webp *.heic)")};
+
+struct PickAwaiter
+{
+    bool *done;
+    std::coroutine_handle<> *slot;
+    bool await_ready() const noexcept { return *done; }
+    void await_suspend(std::coroutine_handle<> h) noexcept { *slot = h; }
+    void await_resume() const noexcept {}
+};
+} // namespace
+
+DesktopFilePicker::~DesktopFilePicker()
+{
+    auto waiters = std::move(m_waiters);
+    for (auto &[id, w] : waiters) {
+        w->done = true;
+        if (auto h = std::exchange(w->handle, {}))
+            h.resume();
+    }
+}
+
+QCoro::Task<QStringList> DesktopFilePicker::request(Mode mode, const QStringList &filters, const QString &suggestedName)
+{
+    const int id = m_next++;
+    auto w = std::make_shared<Waiter>();
+    m_waiters[id] = w;
+    Q_EMIT dialogRequested(id, mode, filters, suggestedName);
+    co_await PickAwaiter{&w->done, &w->handle};
+    co_return w->paths;
+}
+
+void DesktopFilePicker::answer(int requestId, const QStringList &paths)
+{
+    auto it = m_waiters.find(requestId);
+    if (it == m_waiters.end())
+        return;
+    auto w = it->second;
+    m_waiters.erase(it);
+    w->paths = paths;
+    w->done = true;
+    if (auto h = std::exchange(w->handle, {}))
+        h.resume();
+}
+
+QCoro::Task<std::optional<QString>> DesktopFilePicker::pickImage(ImageSource, int, int)
+{
+    const QStringList paths = co_await request(OpenFile, kImageFilters, {});
+    if (paths.isEmpty())
+        co_return std::nullopt;
+    co_return paths.first();
+}
+
+QCoro::Task<QStringList> DesktopFilePicker::pickImages(int, int)
+{
+    co_return co_await request(OpenFiles, kImageFilters, {});
+}
+
+QCoro::Task<QStringList> DesktopFilePicker::pickFiles(const QStringList &nameFilters, bool multiple)
+{
+    co_return co_await request(multiple ? OpenFiles : OpenFile, nameFilters, {});
+}
+
+QCoro::Task<std::optional<QString>> DesktopFilePicker::saveFile(const QString &suggestedName, const QStringList &nameFilters)
+{
+    const QStringList paths = co_await request(SaveFile, nameFilters, suggestedName);
+    if (paths.isEmpty())
+        co_return std::nullopt;
+    co_return paths.first();
+}
+
+QStringList FakeFilePicker::next()
+{
+    return m_queue.isEmpty() ? QStringList() : m_queue.takeFirst();
+}
+
+QCoro::Task<std::optional<QString>> FakeFilePicker::pickImage(ImageSource, int, int)
+{
+    const QStringList paths = next();
+    if (paths.isEmpty())
+        co_return std::nullopt;
+    co_return paths.first();
+}
+
+QCoro::Task<QStringList> FakeFilePicker::pickImages(int, int)
+{
+    co_return next();
+}
+
+QCoro::Task<QStringList> FakeFilePicker::pickFiles(const QStringList &nameFilters, bool)
+{
+    m_lastFilters = nameFilters;
+    co_return next();
+}
+
+QCoro::Task<std::optional<QString>> FakeFilePicker::saveFile(const QString &suggestedName, const QStringList &nameFilters)
+{
+    m_lastFilters = nameFilters;
+    m_lastSuggested = suggestedName;
+    const QStringList paths = next();
+    if (paths.isEmpty())
+        co_return std::nullopt;
+    co_return paths.first();
+}
+
+} // namespace vindral

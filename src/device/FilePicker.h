@@ -1,0 +1,93 @@
+#pragma once
+// Image and file pickers and the save dialog. The desktop picker asks the QML layer to show
+// Qt Quick Dialogs; the fake answers from a queue of fixture files.
+
+#include <QObject>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoro/QCoroTask>
+
+#include <coroutine>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace vindral {
+
+class FilePicker : public QObject
+{
+    Q_OBJECT
+public:
+    enum class ImageSource { Gallery, Camera };
+
+    using QObject::QObject;
+
+    // A local image path, or none when the user cancels. maxWidth/quality are the picker hints
+    // the callers pass; the desktop returns the file as chosen.
+    virtual QCoro::Task<std::optional<QString>> pickImage(ImageSource source, int maxWidth = 0, int quality = 100) = 0;
+    virtual QCoro::Task<QStringList> pickImages(int maxWidth = 0, int quality = 100) = 0;
+    // Files matching the name filters ("PDF (*.pdf)"); empty when cancelled.
+    virtual QCoro::Task<QStringList> pickFiles(const QStringList &nameFilters, bool multiple) = 0;
+    // The path the user chose to save to, or none.
+    virtual QCoro::Task<std::optional<QString>> saveFile(const QString &suggestedName, const QStringList &nameFilters) = 0;
+};
+
+// Shows the dialogs through QML: emits dialogRequested() and waits for answer().
+class DesktopFilePicker final : public FilePicker
+{
+    Q_OBJECT
+public:
+    enum Mode { OpenFile, OpenFiles, SaveFile };
+    Q_ENUM(Mode)
+
+    using FilePicker::FilePicker;
+    ~DesktopFilePicker() override;
+
+    QCoro::Task<std::optional<QString>> pickImage(ImageSource source, int maxWidth, int quality) override;
+    QCoro::Task<QStringList> pickImages(int maxWidth, int quality) override;
+    QCoro::Task<QStringList> pickFiles(const QStringList &nameFilters, bool multiple) override;
+    QCoro::Task<std::optional<QString>> saveFile(const QString &suggestedName, const QStringList &nameFilters) override;
+
+    // Called by QML with the chosen local paths (empty when cancelled).
+    Q_INVOKABLE void answer(int requestId, const QStringList &paths);
+
+Q_SIGNALS:
+    void dialogRequested(int requestId, int mode, const QStringList &nameFilters, const QString &suggestedName);
+
+private:
+    QCoro::Task<QStringList> request(Mode mode, const QStringList &filters, const QString &suggestedName);
+    struct Waiter
+    {
+        std::coroutine_handle<> handle;
+        QStringList paths;
+        bool done = false;
+    };
+    std::map<int, std::shared_ptr<Waiter>> m_waiters;
+    int m_next = 1;
+};
+
+// Answers with queued fixture files; an empty queue means the user cancelled.
+class FakeFilePicker final : public FilePicker
+{
+    Q_OBJECT
+public:
+    using FilePicker::FilePicker;
+
+    void enqueue(const QStringList &paths) { m_queue.append(paths); }
+    QStringList lastFilters() const { return m_lastFilters; }
+    QString lastSuggestedName() const { return m_lastSuggested; }
+
+    QCoro::Task<std::optional<QString>> pickImage(ImageSource source, int maxWidth, int quality) override;
+    QCoro::Task<QStringList> pickImages(int maxWidth, int quality) override;
+    QCoro::Task<QStringList> pickFiles(const QStringList &nameFilters, bool multiple) override;
+    QCoro::Task<std::optional<QString>> saveFile(const QString &suggestedName, const QStringList &nameFilters) override;
+
+private:
+    QStringList next();
+    QList<QStringList> m_queue;
+    QStringList m_lastFilters;
+    QString m_lastSuggested;
+};
+
+} // namespace vindral

@@ -1,0 +1,48 @@
+#include "services/AppContext.h"
+
+#include <QPointer>
+
+namespace vindral {
+
+namespace {
+QPointer<AppContext> g_current;
+}
+
+AppContext::AppContext(std::unique_ptr<Device> device, Clock &clock, QObject *parent)
+    : QObject(parent)
+    , m_device(std::move(device))
+    , m_clock(clock)
+    , m_navigator(new Navigator(this))
+    , m_dialogs(new DialogHost(this))
+    , m_messages(new MessageBarService(clock, this))
+    , m_theme(new ThemeService(*m_device->preferences, this))
+{
+}
+
+AppContext::~AppContext()
+{
+    if (g_current == this)
+        g_current = nullptr;
+}
+
+AppContext *AppContext::current()
+{
+    return g_current;
+}
+
+void AppContext::setCurrent(AppContext *context)
+{
+    g_current = context;
+}
+
+AppContext *AppContext::create(QQmlEngine *, QJSEngine *engine)
+{
+    AppContext *ctx = g_current;
+    Q_ASSERT_X(ctx, "App", "AppContext::setCurrent() must run before QML uses App");
+    // The context outlives the engine's use of it; QML must never delete it.
+    if (ctx)
+        engine->setObjectOwnership(ctx, QJSEngine::CppOwnership);
+    return ctx;
+}
+
+} // namespace vindral

@@ -1,0 +1,64 @@
+#pragma once
+// Everything the application owns at its root: the clock, the device services and the shell
+// services. main() builds one for the desktop; a test builds one over fakes and virtual time.
+// QML reaches it through the `App` singleton.
+
+#include "app_router/Navigator.h"
+#include "device/Device.h"
+#include "services/DialogHost.h"
+#include "services/MessageBarService.h"
+#include "theme/ThemeService.h"
+#include "utils/Clock.h"
+
+#include <QObject>
+#include <QQmlEngine>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+namespace vindral {
+
+class AppContext : public QObject
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT(App)
+    QML_SINGLETON
+    Q_PROPERTY(vindral::Navigator *navigator READ navigator CONSTANT)
+    Q_PROPERTY(vindral::DialogHost *dialogs READ dialogs CONSTANT)
+    Q_PROPERTY(vindral::MessageBarService *messages READ messages CONSTANT)
+    Q_PROPERTY(vindral::ThemeService *theme READ theme CONSTANT)
+    Q_PROPERTY(vindral::Connectivity *connectivity READ connectivity CONSTANT)
+    Q_PROPERTY(QObject *filePicker READ filePicker CONSTANT)
+    Q_PROPERTY(QString appVersion READ appVersion CONSTANT)
+    Q_PROPERTY(QString dataDir READ dataDir CONSTANT)
+
+public:
+    AppContext(std::unique_ptr<Device> device, Clock &clock, QObject *parent = nullptr);
+    ~AppContext() override;
+
+    // The context QML sees through `App`. Set by whoever builds the engine (main or a test).
+    static AppContext *current();
+    static void setCurrent(AppContext *context);
+    static AppContext *create(QQmlEngine *, QJSEngine *);
+
+    Clock &clock() const { return m_clock; }
+    Device &device() const { return *m_device; }
+    Navigator *navigator() const { return m_navigator; }
+    DialogHost *dialogs() const { return m_dialogs; }
+    MessageBarService *messages() const { return m_messages; }
+    ThemeService *theme() const { return m_theme; }
+    Connectivity *connectivity() const { return m_device->connectivity.get(); }
+    QObject *filePicker() const { return m_device->filePicker.get(); }
+    QString appVersion() const { return m_device->appInfo.version; }
+    QString dataDir() const { return m_device->paths.dataDir(); }
+
+private:
+    std::unique_ptr<Device> m_device;
+    Clock &m_clock;
+    Navigator *m_navigator;
+    DialogHost *m_dialogs;
+    MessageBarService *m_messages;
+    ThemeService *m_theme;
+};
+
+} // namespace vindral

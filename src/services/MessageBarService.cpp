@@ -1,0 +1,61 @@
+#include "services/MessageBarService.h"
+
+namespace vindral {
+
+MessageBarService::MessageBarService(Clock &clock, QObject *parent)
+    : QObject(parent)
+    , m_clock(clock)
+{
+}
+
+QColor MessageBarService::colorFor(Kind kind)
+{
+    switch (kind) {
+    case Error:
+        return QColor::fromRgba(ErrorColor);
+    case Success:
+        return QColor::fromRgba(SuccessColor);
+    case Warning:
+        return QColor::fromRgba(WarningColor);
+    case Orange:
+        return QColor::fromRgba(OrangeColor);
+    case Info:
+        break;
+    }
+    return QColor::fromRgba(InfoColor);
+}
+
+void MessageBarService::show(Kind kind, const QString &text, int durationMs, const QString &actionLabel)
+{
+    if (m_hideTimer)
+        m_clock.cancel(m_hideTimer);
+    m_current = Message{kind, text, durationMs, actionLabel};
+    m_history.append(m_current);
+    m_visible = true;
+    m_hideTimer = m_clock.schedule(durationMs, this, [this] {
+        m_hideTimer = 0;
+        hide();
+    });
+    Q_EMIT changed();
+}
+
+void MessageBarService::hide()
+{
+    if (m_hideTimer) {
+        m_clock.cancel(m_hideTimer);
+        m_hideTimer = 0;
+    }
+    if (!m_visible)
+        return;
+    m_visible = false;
+    Q_EMIT changed();
+}
+
+void MessageBarService::triggerAction()
+{
+    const QString text = m_current.text;
+    hide();
+    Q_EMIT actionTriggered(text);
+}
+
+} // namespace vindral

@@ -1,0 +1,74 @@
+#pragma once
+// The transient message bar at the bottom of the window: one message at a time, newest wins,
+// hidden again after its duration. Tests read current() and history().
+
+#include "utils/Clock.h"
+
+#include <QColor>
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+namespace vindral {
+
+class MessageBarService : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the application")
+    Q_PROPERTY(bool visible READ isVisible NOTIFY changed)
+    Q_PROPERTY(QString text READ text NOTIFY changed)
+    Q_PROPERTY(Kind kind READ kind NOTIFY changed)
+    Q_PROPERTY(QColor color READ color NOTIFY changed)
+    Q_PROPERTY(QString actionLabel READ actionLabel NOTIFY changed)
+
+public:
+    enum Kind { Error, Success, Warning, Info, Orange };
+    Q_ENUM(Kind)
+
+    struct Message
+    {
+        Kind kind = Info;
+        QString text;
+        int durationMs = 4000;
+        QString actionLabel;
+    };
+
+    static constexpr QRgb ErrorColor = 0xFFFF5252;
+    static constexpr QRgb SuccessColor = 0xFF00C853;
+    static constexpr QRgb WarningColor = 0xFFFFAB00;
+    static constexpr QRgb OrangeColor = 0xFFFF9800;
+    static constexpr QRgb InfoColor = 0xFF323232;
+
+    explicit MessageBarService(Clock &clock = Clock::system(), QObject *parent = nullptr);
+
+    Q_INVOKABLE void show(Kind kind, const QString &text, int durationMs = 4000, const QString &actionLabel = {});
+    Q_INVOKABLE void showError(const QString &text) { show(Error, text); }
+    Q_INVOKABLE void showSuccess(const QString &text) { show(Success, text); }
+    Q_INVOKABLE void showWarning(const QString &text) { show(Warning, text); }
+    Q_INVOKABLE void hide();
+    // Called by QML when the user presses the message's action.
+    Q_INVOKABLE void triggerAction();
+
+    bool isVisible() const { return m_visible; }
+    QString text() const { return m_current.text; }
+    Kind kind() const { return m_current.kind; }
+    QColor color() const { return colorFor(m_current.kind); }
+    QString actionLabel() const { return m_current.actionLabel; }
+    const Message &current() const { return m_current; }
+    const QList<Message> &history() const { return m_history; }
+
+    static QColor colorFor(Kind kind);
+
+Q_SIGNALS:
+    void changed();
+    void actionTriggered(const QString &text);
+
+private:
+    Clock &m_clock;
+    Message m_current;
+    bool m_visible = false;
+    Clock::TimerId m_hideTimer = 0;
+    QList<Message> m_history;
+};
+
+} // namespace vindral

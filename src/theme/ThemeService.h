@@ -1,0 +1,41 @@
+#pragma once
+// The user's theme mode (system, light or dark), kept in the preference "theme_mode_v2".
+
+#include "device/Preferences.h"
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+namespace vindral {
+
+class ThemeService : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the application")
+    Q_PROPERTY(Mode mode READ mode WRITE setThemeMode NOTIFY modeChanged)
+    Q_PROPERTY(bool dark READ isDark NOTIFY modeChanged)
+
+public:
+    enum Mode { System, Light, Dark };
+    Q_ENUM(Mode)
+
+    explicit ThemeService(Preferences &prefs, QObject *parent = nullptr);
+
+    Mode mode() const { return m_mode; }
+    void setThemeMode(Mode mode);
+    // Dark when chosen, or when following a system that prefers dark.
+    bool isDark() const;
+
+    static QString storedValue(Mode mode);
+    static Mode fromStored(const QString &value);
+
+Q_SIGNALS:
+    void modeChanged();
+
+private:
+    Preferences &m_prefs;
+    Mode m_mode = System;
+};
+
+} // namespace vindral

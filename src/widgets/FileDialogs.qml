@@ -1,0 +1,39 @@
+import QtQuick
+import QtQuick.Dialogs
+
+// Answers the desktop file picker's requests with Qt Quick Dialogs.
+Item {
+    id: root
+
+    property var picker: null
+    property int requestId: 0
+
+    function localPath(url) {
+        const s = url.toString()
+        return s.startsWith("file://") ? decodeURIComponent(s.substring(7)) : s
+    }
+
+    FileDialog {
+        id: dialog
+        onAccepted: {
+            const paths = []
+            const urls = dialog.fileMode === FileDialog.OpenFiles ? dialog.selectedFiles : [dialog.selectedFile]
+            for (let i = 0; i < urls.length; ++i)
+                paths.push(root.localPath(urls[i]))
+            root.picker.answer(root.requestId, paths)
+        }
+        onRejected: root.picker.answer(root.requestId, [])
+    }
+
+    Connections {
+        target: root.picker
+        ignoreUnknownSignals: true
+        function onDialogRequested(requestId, mode, nameFilters, suggestedName) {
+            root.requestId = requestId
+            dialog.fileMode = mode === 0 ? FileDialog.OpenFile : (mode === 1 ? FileDialog.OpenFiles : FileDialog.SaveFile)
+            dialog.nameFilters = nameFilters
+            dialog.selectedFile = suggestedName ? "file:///" + suggestedName : ""
+            dialog.open()
+        }
+    }
+}

@@ -1,0 +1,52 @@
+#include "support/TestSupport.h"
+
+#include <QMutex>
+
+namespace vindral::test {
+
+Fixture::Fixture()
+{
+    auto device = std::make_unique<FakeDevice>(dir.path());
+    app = std::make_unique<AppContext>(std::move(device), clock);
+    AppContext::setCurrent(app.get());
+}
+
+namespace {
+QMutex g_mutex;
+QStringList g_messages;
+QtMessageHandler g_previous = nullptr;
+} // namespace
+
+MessageCatcher::MessageCatcher()
+{
+    g_previous = qInstallMessageHandler(&MessageCatcher::handler);
+}
+
+MessageCatcher::~MessageCatcher()
+{
+    qInstallMessageHandler(g_previous);
+}
+
+QStringList MessageCatcher::messages() const
+{
+    QMutexLocker lock(&g_mutex);
+    return g_messages;
+}
+
+void MessageCatcher::clear()
+{
+    QMutexLocker lock(&g_mutex);
+    g_messages.clear();
+}
+
+void MessageCatcher::handler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg) {
+        QMutexLocker lock(&g_mutex);
+        g_messages.append(message);
+    }
+    if (g_previous)
+        g_previous(type, context, message);
+}
+
+} // namespace vindral::test

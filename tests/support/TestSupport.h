@@ -1,0 +1,58 @@
+#pragma once
+// Helpers shared by the tests: fake profiles in virtual time, running tasks to completion, and
+// a message handler that turns unexpected warnings into failures.
+
+#include "services/AppContext.h"
+#include "utils/Clock.h"
+
+#include <QCoro/QCoroTask>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <optional>
+
+namespace vindral::test {
+
+// A profile over fake device services in a temporary folder, with a virtual clock.
+struct Fixture
+{
+    Fixture();
+    QTemporaryDir dir;
+    VirtualClock clock;
+    std::unique_ptr<AppContext> app;
+    FakeDevice &device() const { return static_cast<FakeDevice &>(app->device()); }
+};
+
+// Starts a task and keeps its result once it finishes (it may need virtual time to advance).
+template<typename T>
+struct Started
+{
+    std::shared_ptr<std::optional<T>> result = std::make_shared<std::optional<T>>();
+    bool done() const { return result->has_value(); }
+    T &value() { return **result; }
+};
+
+template<typename T>
+Started<T> start(QCoro::Task<T> task)
+{
+    Started<T> s;
+    [](QCoro::Task<T> t, std::shared_ptr<std::optional<T>> out) -> QCoro::Task<> {
+        *out = co_await std::move(t);
+    }(std::move(task), s.result);
+    return s;
+}
+
+// Collects warnings and criticals while alive; `expect()` marks messages that are fine.
+class MessageCatcher
+{
+public:
+    MessageCatcher();
+    ~MessageCatcher();
+    QStringList messages() const;
+    void clear();
+
+private:
+    static void handler(QtMsgType type, const QMessageLogContext &context, const QString &message);
+};
+
+} // namespace vindral::test

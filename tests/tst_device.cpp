@@ -1,0 +1,133 @@
+// The device services: preferences across restarts, connectivity switch, URL launcher, share.
+
+#include "device/Device.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vindral;
+
+class TestDevice : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void preferencesSurviveRestart()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("prefs.json"));
+        {
+            FilePreferences prefs(file);
+            prefs.setValue(QStringLiteral("theme_mode_v2"), QStringLiteral("dark"));
+            prefs.setValue(QStringLiteral("onboarding_visto"), true);
+            prefs.setValue(QStringLiteral("novidade_lembretes_inicio"), qint64(1767225600000));
+            prefs.setValue(QStringLiteral("country_code"), QStringLiteral("BR"));
+            prefs.remove(QStringLiteral("country_code"));
+        }
+        FilePreferences again(file);
+        QCOMPARE(again.getString(QStringLiteral("theme_mode_v2")), QStringLiteral("dark"));
+        QCOMPARE(again.getBool(QStringLiteral("onboarding_visto")), true);
+        QCOMPARE(again.getInt(QStringLiteral("novidade_lembretes_inicio")), qint64(1767225600000));
+        QVERIFY(!again.contains(QStringLiteral("country_code")));
+        QCOMPARE(again.getString(QStringLiteral("language_code"), QStringLiteral("pt")), QStringLiteral("pt"));
+
+        ThemeService theme(again);
+        QCOMPARE(theme.mode(), ThemeService::Dark);
+    }
+
+    void unreadablePreferencesStartEmpty()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("prefs.json"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("{not json");
+        f.close();
+        test::MessageCatcher catcher;
+        FilePreferences prefs(file);
+        QVERIFY(!prefs.contains(QStringLiteral("theme_mode_v2")));
+        prefs.setValue(QStringLiteral("theme_mode_v2"), QStringLiteral("light"));
+        QCOMPARE(FilePreferences(file).getString(QStringLiteral("theme_mode_v2")), QStringLiteral("light"));
+    }
+
+    void connectivitySwitch()
+    {
+        Connectivity net;
+        QSignalSpy spy(&net, &Connectivity::onlineChanged);
+        QVERIFY(net.isOnline());
+        net.setForcedOffline(true);
+        QVERIFY(!net.isOnline());
+        QCOMPARE(spy.count(), 1);
+        auto checked = test::start(net.check());
+        QVERIFY(checked.done());
+        QCOMPARE(checked.value(), false);
+        net.setForcedOffline(true); // no change, no signal
+        net.setForcedOffline(false);
+        QVERIFY(net.isOnline());
+        QCOMPARE(spy.count(), 2);
+    }
+
+    void urlLauncherSchemes_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("openable");
+        QTest::newRow("https") << "https://vindral.app/ajuda" << true;
+        QTest::newRow("click-to-chat") << "https://wa.me/5511999999999?text=Ol%C3%A1" << true;
+        QTest::newRow("mailto") << "mailto:suporte@vindral.app?subject=Ajuda" << true;
+        QTest::newRow("no host") << "https://" << false;
+        QTest::newRow("no scheme") << "vindral.app" << false;
+        QTest::newRow("javascript") << "javascript:alert(1)" << false;
+    }
+
+    void urlLauncherSchemes()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, openable);
+        FakeUrlLauncher launcher;
+        QCOMPARE(launcher.canOpen(QUrl(url)), openable);
+        auto opened = test::start(launcher.open(QUrl(url)));
+        QCOMPARE(opened.value(), openable);
+    }
+
+    void desktopShareReportsWhatHappened()
+    {
+        MemoryClipboard clipboard;
+        FakeUrlLauncher launcher;
+        DesktopShare share(clipboard, launcher);
+        auto text = test::start(share.shareText(QStringLiteral("Relatório da obra"), QStringLiteral("Obra X")));
+        QCOMPARE(text.value(), Share::Result::CopiedToClipboard);
+        QCOMPARE(clipboard.text(), QStringLiteral("Obra X\n\nRelatório da obra"));
+
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("rdo.pdf"));
+        QFile f(pdf);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        auto file = test::start(share.shareFiles({pdf}, {}));
+        QCOMPARE(file.value(), Share::Result::ShownInFolder);
+        QCOMPARE(launcher.opened.last(), QUrl::fromLocalFile(dir.path()));
+
+        auto missing = test::start(share.shareFiles({dir.filePath(QStringLiteral("nada.pdf"))}, {}));
+        QCOMPARE(missing.value(), Share::Result::Failed);
+        launcher.failing = true;
+        auto refused = test::start(share.shareFiles({pdf}, {}));
+        QCOMPARE(refused.value(), Share::Result::Failed);
+    }
+
+    void fakePickerAnswersFromQueue()
+    {
+        FakeFilePicker picker;
+        picker.enqueue({QStringLiteral("/fixtures/foto.jpg")});
+        auto first = test::start(picker.pickImage(FilePicker::ImageSource::Gallery, 1920, 85));
+        QCOMPARE(first.value(), std::optional<QString>(QStringLiteral("/fixtures/foto.jpg")));
+        auto cancelled = test::start(picker.saveFile(QStringLiteral("rdo.pdf"), {QStringLiteral("PDF (*.pdf)")}));
+        QVERIFY(!cancelled.value().has_value());
+        QCOMPARE(picker.lastSuggestedName(), QStringLiteral("rdo.pdf"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDevice)
+#include "tst_device.moc"
