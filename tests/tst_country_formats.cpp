@@ -4,7 +4,12 @@
 #include "utils/CountryFormats.h"
 
 #include <QJSEngine>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(VindralPlugin)
 
 using namespace vindral;
 
@@ -254,7 +259,24 @@ private Q_SLOTS:
         QCOMPARE(formatter.formatPhone("+55", "", "11987654321"), QStringLiteral("(11) 98765-4321"));
         QCOMPARE(formatter.formatDocument("chile", "fisica", "", "12345678k"), QStringLiteral("12.345.678-k"));
     }
+
+    void qmlFormatterFromQml()
+    {
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Vindral\nCountryFormatter {\n"
+                          "  textLookup: (key) => key === 'registerLabelCNPJ' ? 'CNPJ' : key\n"
+                          "  property string label: getDocumentLabel('brasil', 'juridica')\n"
+                          "  property string phone: formatPhone('+55', '', '1134567890')\n"
+                          "}",
+                          QUrl());
+        std::unique_ptr<QObject> object(component.create());
+        QVERIFY2(object, qPrintable(component.errorString()));
+        QCOMPARE(object->property("label").toString(), QStringLiteral("CNPJ"));
+        QCOMPARE(object->property("phone").toString(), QStringLiteral("(11) 3456-7890"));
+    }
 };
 
-QTEST_GUILESS_MAIN(TestCountryFormats)
+QTEST_MAIN(TestCountryFormats)
 #include "tst_country_formats.moc"
