@@ -16,6 +16,7 @@ AppContext::AppContext(std::unique_ptr<Device> device, Clock &clock, QObject *pa
     , m_dialogs(new DialogHost(this))
     , m_messages(new MessageBarService(clock, this))
     , m_theme(new ThemeService(*m_device->preferences, this))
+    , m_locale(new LocaleService(*m_device->preferences, this))
 {
 }
 
