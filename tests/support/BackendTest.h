@@ -4,11 +4,13 @@
 #include "backend/BackendError.h"
 
 #include <QCoro/QCoroTask>
+#include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 #include <exception>
 #include <memory>
@@ -25,6 +27,7 @@ struct AwaitState
     std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> value{};
     std::exception_ptr error;
     bool done = false;
+    QEventLoop *loop = nullptr;
 };
 
 template<typename T>
@@ -39,6 +42,8 @@ QCoro::Task<> runToEnd(QCoro::Task<T> task, std::shared_ptr<AwaitState<T>> state
         state->error = std::current_exception();
     }
     state->done = true;
+    if (state->loop)
+        state->loop->quit();
 }
 } // namespace detail
 
@@ -50,8 +55,15 @@ T await(QCoro::Task<T> task, int timeoutMs = 10000)
 {
     auto state = std::make_shared<detail::AwaitState<T>>();
     detail::runToEnd<T>(std::move(task), state);
-    if (!state->done && !QTest::qWaitFor([&] { return state->done; }, timeoutMs))
-        throw std::runtime_error("the task did not finish in time");
+    if (!state->done) {
+        QEventLoop loop;
+        state->loop = &loop;
+        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+        loop.exec();
+        state->loop = nullptr;
+        if (!state->done)
+            throw std::runtime_error("the task did not finish in time");
+    }
     if (state->error)
         std::rethrow_exception(state->error);
     if constexpr (!std::is_void_v<T>)

@@ -327,7 +327,8 @@ FileStore::FileStore(const QString &dataDir, const QString &bucket, const QUrl &
         throw e;
     }
     sqlite3_busy_timeout(d->db, 5000);
-    for (const char *sql : {"PRAGMA journal_mode=WAL",
+    // WAL with normal syncing: a finished write survives a crash of the process.
+    for (const char *sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL",
                             "CREATE TABLE IF NOT EXISTS objects (path TEXT PRIMARY KEY, content_type TEXT NOT NULL, "
                             "size INTEGER NOT NULL, md5 TEXT NOT NULL, tokens TEXT NOT NULL, metadata TEXT NOT NULL, "
                             "created_ms INTEGER NOT NULL, updated_ms INTEGER NOT NULL)"}) {
