@@ -18,13 +18,6 @@ using namespace vindral::test;
 
 namespace {
 
-QCoro::Task<Identity> verifyToken(QString token)
-{
-    if (token != QLatin1String("good-token"))
-        throw BackendError(QStringLiteral("invalid-id-token"));
-    co_return Identity{QStringLiteral("u1"), QStringLiteral("u1@example.com"), true, false};
-}
-
 // Sample functions standing in for the real ones.
 struct Functions
 {
@@ -173,7 +166,7 @@ private Q_SLOTS:
         Functions f;
         LocalServer server;
         QVERIFY(server.start(QStringLiteral("127.0.0.1"), 0));
-        f.registry.serve(server, verifyToken);
+        f.registry.serve(server, verifyTestToken);
         QNetworkAccessManager nam;
         QNetworkRequest request(QUrl(server.baseUrl().toString() + target));
         request.setRawHeader("Content-Type", "application/json");

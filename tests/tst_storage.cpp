@@ -23,13 +23,6 @@ namespace {
 
 const QByteArray kSecret = "outside the store";
 
-QCoro::Task<Identity> verifyToken(QString token)
-{
-    if (token != QLatin1String("good-token"))
-        throw BackendError(QStringLiteral("invalid-id-token"));
-    co_return Identity{QStringLiteral("u1"), QStringLiteral("u1@example.com"), true, false};
-}
-
 // A store in a temporary data folder, served on a free port, next to a file it must not reach.
 struct StoreFixture
 {
@@ -48,7 +41,7 @@ struct StoreFixture
         secret.close();
         server.start(QStringLiteral("127.0.0.1"), 0);
         store = std::make_unique<FileStore>(dataDir, QStringLiteral("vindral.local"), server.baseUrl(), clock);
-        store->serve(server, verifyToken);
+        store->serve(server, verifyTestToken);
     }
 
     // The upload exactly as the image upload service sends it.

@@ -2,6 +2,7 @@
 // Helpers for backend tests: waiting for a task, and HTTP requests to the loopback server.
 
 #include "backend/BackendError.h"
+#include "backend/Identity.h"
 
 #include <QCoro/QCoroTask>
 #include <QEventLoop>
@@ -80,6 +81,14 @@ QString failureCode(QCoro::Task<T> task)
         return e.code();
     }
     return {};
+}
+
+// An ID-token check that knows one token, "good-token", of the user u1.
+inline QCoro::Task<Identity> verifyTestToken(QString token)
+{
+    if (token != QLatin1String("good-token"))
+        throw BackendError(QStringLiteral("invalid-id-token"));
+    co_return Identity{QStringLiteral("u1"), QStringLiteral("u1@example.com"), true, false};
 }
 
 struct HttpReply
