@@ -12,6 +12,33 @@ QStringList ObraStatusManager::valores()
     return {aIniciar, emAndamento, paralisada, concluida};
 }
 
+namespace {
+
+// How a status is shown. Colour 0 is the grey of the theme.
+struct Exibicao
+{
+    QLatin1String chave;
+    QLatin1String icone;
+    QRgb cor;
+};
+
+// The statuses in the order of valores(), then any other value.
+constexpr Exibicao exibicoes[] = {
+    {QLatin1String("statusAIniciar"), QLatin1String("hourglass_empty"), 0},
+    {QLatin1String("statusEmAndamento"), QLatin1String("construction"), 0xFF0056D2},
+    {QLatin1String("statusParalisada"), QLatin1String("pause_circle_outline"), 0xFFFFAB00},
+    {QLatin1String("statusConcluida"), QLatin1String("check_circle_outline"), 0xFF00C853},
+    {QLatin1String("statusDesconhecido"), QLatin1String(), 0},
+};
+
+const Exibicao &exibicao(const QString &status)
+{
+    const qsizetype i = ObraStatusManager::valores().indexOf(status);
+    return exibicoes[i < 0 ? 4 : i];
+}
+
+} // namespace
+
 QString ObraStatusManager::calcularStatusAutomatico(const QString &statusAtual, double progresso)
 {
     const double percentual = progresso <= 1 ? progresso * 100 : progresso;
@@ -35,15 +62,7 @@ QString ObraStatusManager::statusDaObra(const QVariantMap &obra, double limiarCo
 
 QString ObraStatusManager::chaveRotulo(const QString &status)
 {
-    if (status == aIniciar)
-        return QStringLiteral("statusAIniciar");
-    if (status == emAndamento)
-        return QStringLiteral("statusEmAndamento");
-    if (status == paralisada)
-        return QStringLiteral("statusParalisada");
-    if (status == concluida)
-        return QStringLiteral("statusConcluida");
-    return QStringLiteral("statusDesconhecido");
+    return exibicao(status).chave;
 }
 
 QString ObraStatusManager::getLabel(const QString &status, const std::function<QString(const QString &)> &catalogo)
@@ -53,26 +72,15 @@ QString ObraStatusManager::getLabel(const QString &status, const std::function<Q
 
 QColor ObraStatusManager::cor(const QString &status, bool temaEscuro)
 {
-    if (status == emAndamento)
-        return QColor::fromRgba(0xFF0056D2);
-    if (status == paralisada)
-        return QColor::fromRgba(0xFFFFAB00);
-    if (status == concluida)
-        return QColor::fromRgba(0xFF00C853);
+    const QRgb cor = exibicao(status).cor;
+    if (cor != 0)
+        return QColor::fromRgba(cor);
     return temaEscuro ? QColor::fromRgba(0x8AFFFFFF) : QColor::fromRgba(0xFF9E9E9E);
 }
 
 QString ObraStatusManager::icone(const QString &status)
 {
-    if (status == aIniciar)
-        return QStringLiteral("hourglass_empty");
-    if (status == emAndamento)
-        return QStringLiteral("construction");
-    if (status == paralisada)
-        return QStringLiteral("pause_circle_outline");
-    if (status == concluida)
-        return QStringLiteral("check_circle_outline");
-    return {};
+    return exibicao(status).icone;
 }
 
 } // namespace vindral
