@@ -72,8 +72,10 @@ template<typename T>
 T run(QCoro::Task<T> task)
 {
     auto outcome = finish(std::move(task));
-    if (!outcome.error.isEmpty())
+    if (!outcome.error.isEmpty()) {
+        qWarning("run(): the task failed with \"%s\"", qPrintable(outcome.error));
         throw BackendError(outcome.error, QStringLiteral("unexpected failure"));
+    }
     if constexpr (!std::is_void_v<T>)
         return std::move(*outcome.value);
 }
