@@ -7,6 +7,7 @@
 #include "backend/auth/AuthBackend.h"
 
 #include <QEventLoop>
+#include <QTemporaryDir>
 
 #include <optional>
 #include <type_traits>
@@ -23,6 +24,18 @@ struct Accounts
     }
     AuthBackend backend;
     Auth auth;
+};
+
+// A fresh data folder in virtual time, with the backend and a client over it.
+struct AccountsFixture
+{
+    explicit AccountsFixture(const QVariantMap &settings = {}, GoogleOAuth::BrowserOpener openBrowser = {})
+        : a(dir.path(), clock, settings, std::move(openBrowser))
+    {
+    }
+    QTemporaryDir dir;
+    VirtualClock clock;
+    Accounts a;
 };
 
 // The task's value (true for a task without one), or the code of the BackendError it threw.

@@ -17,9 +17,7 @@
 #include <QUrlQuery>
 
 using namespace vindral;
-using vindral::test::Accounts;
-using vindral::test::errorOf;
-using vindral::test::run;
+using namespace vindral::test;
 
 namespace {
 
@@ -89,79 +87,73 @@ private Q_SLOTS:
         QFETCH(QString, email);
         QFETCH(QString, password);
         QFETCH(QString, code);
-        QTemporaryDir dir;
-        VirtualClock clock;
-        Accounts a(dir.path(), clock);
-        run(a.auth.createUserWithEmailAndPassword(kAna, kAnaPassword));
-        run(a.auth.signOut());
+        AccountsFixture f;
+        run(f.a.auth.createUserWithEmailAndPassword(kAna, kAnaPassword));
+        run(f.a.auth.signOut());
 
         if (op == QLatin1String("create")) {
-            QCOMPARE(errorOf(a.auth.createUserWithEmailAndPassword(email, password)), code);
+            QCOMPARE(errorOf(f.a.auth.createUserWithEmailAndPassword(email, password)), code);
         } else if (op == QLatin1String("signIn")) {
-            QCOMPARE(errorOf(a.auth.signInWithEmailAndPassword(email, password)), code);
+            QCOMPARE(errorOf(f.a.auth.signInWithEmailAndPassword(email, password)), code);
         } else {
             if (!email.isEmpty())
-                run(a.auth.signInWithEmailAndPassword(email, kAnaPassword));
-            QCOMPARE(errorOf(a.auth.updatePassword(password)), code);
+                run(f.a.auth.signInWithEmailAndPassword(email, kAnaPassword));
+            QCOMPARE(errorOf(f.a.auth.updatePassword(password)), code);
             if (code.isEmpty())
-                QVERIFY(errorOf(a.backend.signInWithPassword(email, password)).isEmpty());
+                QVERIFY(errorOf(f.a.backend.signInWithPassword(email, password)).isEmpty());
         }
         if (code.isEmpty()) {
-            QVERIFY(a.auth.currentUser());
-            QCOMPARE(a.auth.currentUser()->email, email.trimmed().toLower());
-            QCOMPARE(a.auth.currentUser()->uid.size(), 28);
-            QCOMPARE(a.auth.currentUser()->providers, QStringList{QStringLiteral("password")});
+            QVERIFY(f.a.auth.currentUser());
+            QCOMPARE(f.a.auth.currentUser()->email, email.trimmed().toLower());
+            QCOMPARE(f.a.auth.currentUser()->uid.size(), 28);
+            QCOMPARE(f.a.auth.currentUser()->providers, QStringList{QStringLiteral("password")});
         } else if (op != QLatin1String("updatePassword")) {
-            QVERIFY(!a.auth.currentUser());
+            QVERIFY(!f.a.auth.currentUser());
         }
     }
 
     void repeatedFailuresLockTheAddress()
     {
-        QTemporaryDir dir;
-        VirtualClock clock;
-        Accounts a(dir.path(), clock);
-        run(a.auth.createUserWithEmailAndPassword(kAna, kAnaPassword));
-        run(a.auth.signOut());
+        AccountsFixture f;
+        run(f.a.auth.createUserWithEmailAndPassword(kAna, kAnaPassword));
+        run(f.a.auth.signOut());
 
         // Failures spread wider than the window never lock.
         for (int i = 0; i < AuthBackend::kMaxFailedSignIns - 1; ++i)
-            QCOMPARE(errorOf(a.auth.signInWithEmailAndPassword(kAna, QStringLiteral("errada"))), QStringLiteral("wrong-password"));
-        clock.advance(AuthBackend::kFailureWindowMs + 1000);
+            QCOMPARE(errorOf(f.a.auth.signInWithEmailAndPassword(kAna, QStringLiteral("errada"))), QStringLiteral("wrong-password"));
+        f.clock.advance(AuthBackend::kFailureWindowMs + 1000);
         for (int i = 0; i < AuthBackend::kMaxFailedSignIns - 1; ++i)
-            QCOMPARE(errorOf(a.auth.signInWithEmailAndPassword(kAna, QStringLiteral("errada"))), QStringLiteral("wrong-password"));
-        QVERIFY(errorOf(a.auth.signInWithEmailAndPassword(QStringLiteral(" ANA@example.com"), kAnaPassword)).isEmpty());
-        run(a.auth.signOut());
+            QCOMPARE(errorOf(f.a.auth.signInWithEmailAndPassword(kAna, QStringLiteral("errada"))), QStringLiteral("wrong-password"));
+        QVERIFY(errorOf(f.a.auth.signInWithEmailAndPassword(QStringLiteral(" ANA@example.com"), kAnaPassword)).isEmpty());
+        run(f.a.auth.signOut());
 
         for (int i = 0; i < AuthBackend::kMaxFailedSignIns; ++i)
-            QCOMPARE(errorOf(a.auth.signInWithEmailAndPassword(kAna, QStringLiteral("errada"))), QStringLiteral("wrong-password"));
+            QCOMPARE(errorOf(f.a.auth.signInWithEmailAndPassword(kAna, QStringLiteral("errada"))), QStringLiteral("wrong-password"));
         // Locked: even the right password is refused, under any spelling of the address.
-        QCOMPARE(errorOf(a.auth.signInWithEmailAndPassword(QStringLiteral("Ana@Example.com"), kAnaPassword)),
+        QCOMPARE(errorOf(f.a.auth.signInWithEmailAndPassword(QStringLiteral("Ana@Example.com"), kAnaPassword)),
                  QStringLiteral("too-many-requests"));
-        clock.advance(AuthBackend::kLockoutMs - 1000);
-        QCOMPARE(errorOf(a.auth.signInWithEmailAndPassword(kAna, kAnaPassword)), QStringLiteral("too-many-requests"));
-        clock.advance(2000);
-        QVERIFY(errorOf(a.auth.signInWithEmailAndPassword(kAna, kAnaPassword)).isEmpty());
+        f.clock.advance(AuthBackend::kLockoutMs - 1000);
+        QCOMPARE(errorOf(f.a.auth.signInWithEmailAndPassword(kAna, kAnaPassword)), QStringLiteral("too-many-requests"));
+        f.clock.advance(2000);
+        QVERIFY(errorOf(f.a.auth.signInWithEmailAndPassword(kAna, kAnaPassword)).isEmpty());
     }
 
     void secretsAreNeverStoredInClear()
     {
-        QTemporaryDir dir;
-        VirtualClock clock;
-        Accounts a(dir.path(), clock);
+        AccountsFixture f;
         const QString first = QStringLiteral("Zebra#Primeira-8472");
         const QString second = QStringLiteral("Girafa#Segunda-5521");
-        run(a.auth.createUserWithEmailAndPassword(kAna, first));
-        run(a.auth.updatePassword(second));
-        const QString verifyCode = oobCode(run(a.backend.generateEmailVerificationLink(kAna)));
+        run(f.a.auth.createUserWithEmailAndPassword(kAna, first));
+        run(f.a.auth.updatePassword(second));
+        const QString verifyCode = oobCode(run(f.a.backend.generateEmailVerificationLink(kAna)));
 
-        QFile sessionFile(dir.filePath(QStringLiteral("auth_session.json")));
+        QFile sessionFile(f.dir.filePath(QStringLiteral("auth_session.json")));
         QVERIFY(sessionFile.open(QIODevice::ReadOnly));
         const QString refreshToken = QJsonDocument::fromJson(sessionFile.readAll()).object().value(QStringLiteral("refreshToken")).toString();
         QVERIFY(!refreshToken.isEmpty());
         sessionFile.remove();
 
-        const QByteArray stored = allBytesUnder(dir.path());
+        const QByteArray stored = allBytesUnder(f.dir.path());
         QVERIFY(stored.contains("$argon2id$"));
         QVERIFY(!stored.contains(first.toUtf8()));
         QVERIFY(!stored.contains(second.toUtf8()));
@@ -233,17 +225,15 @@ private Q_SLOTS:
 
     void idTokensRefuseForgeryAndExpiry()
     {
-        QTemporaryDir dir;
-        VirtualClock clock;
-        Accounts a(dir.path(), clock);
-        const AuthUser user = run(a.auth.createUserWithEmailAndPassword(kAna, kAnaPassword));
-        const QString token = run(a.auth.getIdToken());
-        const Identity who = a.backend.verifyIdToken(token);
+        AccountsFixture f;
+        const AuthUser user = run(f.a.auth.createUserWithEmailAndPassword(kAna, kAnaPassword));
+        const QString token = run(f.a.auth.getIdToken());
+        const Identity who = f.a.backend.verifyIdToken(token);
         QCOMPARE(who.uid, user.uid);
         QCOMPARE(who.email, kAna);
         QVERIFY(!who.emailVerified);
         QVERIFY(!who.isAdmin);
-        QCOMPARE(run(a.auth.getIdToken()), token); // kept
+        QCOMPARE(run(f.a.auth.getIdToken()), token); // kept
 
         // Same signature over another payload.
         QList<QByteArray> parts = token.toLatin1().split('.');
@@ -251,69 +241,67 @@ private Q_SLOTS:
         payload.insert(QStringLiteral("uid"), QStringLiteral("outroUsuario000000000000000"));
         payload.insert(QStringLiteral("sub"), QStringLiteral("outroUsuario000000000000000"));
         parts[1] = QJsonDocument(payload).toJson(QJsonDocument::Compact).toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
-        QCOMPARE(verifyError(a.backend, QString::fromLatin1(parts.join('.'))), QStringLiteral("invalid-id-token"));
+        QCOMPARE(verifyError(f.a.backend, QString::fromLatin1(parts.join('.'))), QStringLiteral("invalid-id-token"));
 
         // A well-formed token of another backend (another key).
         QTemporaryDir otherDir;
-        Accounts other(otherDir.path(), clock);
+        Accounts other(otherDir.path(), f.clock);
         run(other.auth.createUserWithEmailAndPassword(kAna, kAnaPassword));
-        QCOMPARE(verifyError(a.backend, run(other.auth.getIdToken())), QStringLiteral("invalid-id-token"));
+        QCOMPARE(verifyError(f.a.backend, run(other.auth.getIdToken())), QStringLiteral("invalid-id-token"));
 
         QString flipped = token;
         flipped[flipped.size() - 2] = flipped[flipped.size() - 2] == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
-        for (const QString &garbled : {QString(), QStringLiteral("abc"), QStringLiteral("a.b.c"), token + QLatin1Char('.'), flipped})
-            QCOMPARE(verifyError(a.backend, garbled), QStringLiteral("invalid-id-token"));
+        for (const QString &garbled : {QString(), QStringLiteral("abc"), QStringLiteral("f.a.b.c"), token + QLatin1Char('.'), flipped})
+            QCOMPARE(verifyError(f.a.backend, garbled), QStringLiteral("invalid-id-token"));
 
         // Near its end the kept token is replaced; past the hour it is refused.
-        clock.advance(56 * 60 * 1000);
-        const QString renewed = run(a.auth.getIdToken());
+        f.clock.advance(56 * 60 * 1000);
+        const QString renewed = run(f.a.auth.getIdToken());
         QVERIFY(renewed != token);
-        QVERIFY(verifyError(a.backend, token).isEmpty());
-        clock.advance(4 * 60 * 1000);
-        QCOMPARE(verifyError(a.backend, token), QStringLiteral("id-token-expired"));
-        QVERIFY(verifyError(a.backend, renewed).isEmpty());
+        QVERIFY(verifyError(f.a.backend, token).isEmpty());
+        f.clock.advance(4 * 60 * 1000);
+        QCOMPARE(verifyError(f.a.backend, token), QStringLiteral("id-token-expired"));
+        QVERIFY(verifyError(f.a.backend, renewed).isEmpty());
 
         // The key is kept: a restarted backend accepts the tokens of the previous one.
-        Accounts restarted(dir.path(), clock);
+        Accounts restarted(f.dir.path(), f.clock);
         QCOMPARE(restarted.backend.verifyIdToken(renewed).uid, user.uid);
     }
 
     void actionCodesWithoutHttp()
     {
-        QTemporaryDir dir;
-        VirtualClock clock;
-        Accounts a(dir.path(), clock);
-        run(a.auth.createUserWithEmailAndPassword(kAna, kAnaPassword));
-        QCOMPARE(errorOf(a.backend.generateEmailVerificationLink(QStringLiteral("nobody@example.com"))),
+        AccountsFixture f;
+        run(f.a.auth.createUserWithEmailAndPassword(kAna, kAnaPassword));
+        QCOMPARE(errorOf(f.a.backend.generateEmailVerificationLink(QStringLiteral("nobody@example.com"))),
                  QStringLiteral("user-not-found"));
 
-        const QUrl link(run(a.backend.generateEmailVerificationLink(QStringLiteral(" Ana@Example.com"))));
+        const QUrl link(run(f.a.backend.generateEmailVerificationLink(QStringLiteral(" Ana@Example.com"))));
         QCOMPARE(link.host(), QStringLiteral("127.0.0.1")); // the server's address from the settings
         QCOMPARE(link.port(), 47615);
         QCOMPARE(link.path(), QStringLiteral("/auth/action"));
         const QString code = oobCode(link.toString());
 
-        QSignalSpy changed(&a.auth, &Auth::userChanged);
-        QCOMPARE(errorOf(a.backend.confirmPasswordReset(code, QStringLiteral("outra123"))), QStringLiteral("invalid-action-code"));
-        QVERIFY(run(a.backend.applyActionCode(code)).emailVerified);
-        QVERIFY(!a.auth.currentUser()->emailVerified); // until reloaded
-        QVERIFY(run(a.auth.reload()).emailVerified);
-        QVERIFY(a.auth.currentUser()->emailVerified);
+        QSignalSpy changed(&f.a.auth, &Auth::userChanged);
+        QCOMPARE(errorOf(f.a.backend.confirmPasswordReset(code, QStringLiteral("outra123"))), QStringLiteral("invalid-action-code"));
+        QVERIFY(run(f.a.backend.applyActionCode(code)).emailVerified);
+        QVERIFY(!f.a.auth.currentUser()->emailVerified); // until reloaded
+        QVERIFY(run(f.a.auth.reload()).emailVerified);
+        QVERIFY(f.a.auth.currentUser()->emailVerified);
         QCOMPARE(changed.count(), 1);
-        QVERIFY(a.backend.verifyIdToken(run(a.auth.getIdToken(true))).emailVerified);
-        QCOMPARE(errorOf(a.backend.applyActionCode(code)), QStringLiteral("invalid-action-code"));
+        QVERIFY(f.a.backend.verifyIdToken(run(f.a.auth.getIdToken(true))).emailVerified);
+        QCOMPARE(errorOf(f.a.backend.applyActionCode(code)), QStringLiteral("invalid-action-code"));
 
-        const QString reset = oobCode(run(a.backend.generatePasswordResetLink(kAna)));
-        QCOMPARE(errorOf(a.backend.applyActionCode(reset)), QStringLiteral("invalid-action-code"));
-        QCOMPARE(errorOf(a.backend.confirmPasswordReset(reset, QStringLiteral("12345"))), QStringLiteral("weak-password"));
-        QCOMPARE(run(a.backend.verifyPasswordResetCode(reset)), kAna); // still usable
-        QVERIFY(errorOf(a.backend.confirmPasswordReset(reset, QStringLiteral("nova123"))).isEmpty());
-        QCOMPARE(errorOf(a.backend.confirmPasswordReset(reset, QStringLiteral("nova456"))), QStringLiteral("invalid-action-code"));
+        const QString reset = oobCode(run(f.a.backend.generatePasswordResetLink(kAna)));
+        QCOMPARE(errorOf(f.a.backend.applyActionCode(reset)), QStringLiteral("invalid-action-code"));
+        QCOMPARE(errorOf(f.a.backend.confirmPasswordReset(reset, QStringLiteral("12345"))), QStringLiteral("weak-password"));
+        QCOMPARE(run(f.a.backend.verifyPasswordResetCode(reset)), kAna); // still usable
+        QVERIFY(errorOf(f.a.backend.confirmPasswordReset(reset, QStringLiteral("nova123"))).isEmpty());
+        QCOMPARE(errorOf(f.a.backend.confirmPasswordReset(reset, QStringLiteral("nova456"))), QStringLiteral("invalid-action-code"));
         // The reset ended every session, this client's included.
-        QCOMPARE(errorOf(a.auth.reload()), QStringLiteral("user-token-expired"));
-        QVERIFY(!a.auth.currentUser());
-        QCOMPARE(errorOf(a.auth.signInWithEmailAndPassword(kAna, kAnaPassword)), QStringLiteral("wrong-password"));
-        QVERIFY(errorOf(a.auth.signInWithEmailAndPassword(kAna, QStringLiteral("nova123"))).isEmpty());
+        QCOMPARE(errorOf(f.a.auth.reload()), QStringLiteral("user-token-expired"));
+        QVERIFY(!f.a.auth.currentUser());
+        QCOMPARE(errorOf(f.a.auth.signInWithEmailAndPassword(kAna, kAnaPassword)), QStringLiteral("wrong-password"));
+        QVERIFY(errorOf(f.a.auth.signInWithEmailAndPassword(kAna, QStringLiteral("nova123"))).isEmpty());
     }
 
     void actionCodesExpire_data()
@@ -328,48 +316,44 @@ private Q_SLOTS:
     {
         QFETCH(bool, verify);
         QFETCH(qint64, lifetime);
-        QTemporaryDir dir;
-        VirtualClock clock;
-        Accounts a(dir.path(), clock);
-        run(a.auth.createUserWithEmailAndPassword(kAna, kAnaPassword));
+        AccountsFixture f;
+        run(f.a.auth.createUserWithEmailAndPassword(kAna, kAnaPassword));
         auto use = [&](const QString &code) {
-            return verify ? errorOf(a.backend.applyActionCode(code)) : errorOf(a.backend.confirmPasswordReset(code, QStringLiteral("nova123")));
+            return verify ? errorOf(f.a.backend.applyActionCode(code)) : errorOf(f.a.backend.confirmPasswordReset(code, QStringLiteral("nova123")));
         };
         auto link = [&] {
-            return oobCode(run(verify ? a.backend.generateEmailVerificationLink(kAna) : a.backend.generatePasswordResetLink(kAna)));
+            return oobCode(run(verify ? f.a.backend.generateEmailVerificationLink(kAna) : f.a.backend.generatePasswordResetLink(kAna)));
         };
         const QString early = link();
         const QString late = link();
-        clock.advance(lifetime - 1000);
+        f.clock.advance(lifetime - 1000);
         QVERIFY(use(early).isEmpty());
-        clock.advance(1000);
+        f.clock.advance(1000);
         QCOMPARE(use(late), QStringLiteral("expired-action-code"));
     }
 
     void sensitiveChangesNeedRecentSignIn()
     {
-        QTemporaryDir dir;
-        VirtualClock clock;
-        Accounts a(dir.path(), clock, {{QStringLiteral("recent_login_max_age_seconds"), 60}});
-        run(a.auth.createUserWithEmailAndPassword(kAna, kAnaPassword));
-        clock.advance(59 * 1000);
-        QVERIFY(errorOf(a.auth.updatePassword(QStringLiteral("nova123"))).isEmpty());
-        clock.advance(2 * 1000);
-        QCOMPARE(errorOf(a.auth.updatePassword(QStringLiteral("nova456"))), QStringLiteral("requires-recent-login"));
-        QCOMPARE(errorOf(a.auth.deleteUser()), QStringLiteral("requires-recent-login"));
-        QVERIFY(a.auth.currentUser());
-        QVERIFY(run(a.backend.getUserByEmail(kAna)).has_value());
+        AccountsFixture f({{QStringLiteral("recent_login_max_age_seconds"), 60}});
+        run(f.a.auth.createUserWithEmailAndPassword(kAna, kAnaPassword));
+        f.clock.advance(59 * 1000);
+        QVERIFY(errorOf(f.a.auth.updatePassword(QStringLiteral("nova123"))).isEmpty());
+        f.clock.advance(2 * 1000);
+        QCOMPARE(errorOf(f.a.auth.updatePassword(QStringLiteral("nova456"))), QStringLiteral("requires-recent-login"));
+        QCOMPARE(errorOf(f.a.auth.deleteUser()), QStringLiteral("requires-recent-login"));
+        QVERIFY(f.a.auth.currentUser());
+        QVERIFY(run(f.a.backend.getUserByEmail(kAna)).has_value());
         // Profile fields need no recent sign-in.
-        QVERIFY(errorOf(a.auth.updateDisplayName(QStringLiteral("Ana"))).isEmpty());
+        QVERIFY(errorOf(f.a.auth.updateDisplayName(QStringLiteral("Ana"))).isEmpty());
 
-        run(a.auth.signOut());
-        run(a.auth.signInWithEmailAndPassword(kAna, QStringLiteral("nova123")));
-        QSignalSpy state(&a.auth, &Auth::authStateChanged);
-        run(a.auth.deleteUser());
+        run(f.a.auth.signOut());
+        run(f.a.auth.signInWithEmailAndPassword(kAna, QStringLiteral("nova123")));
+        QSignalSpy state(&f.a.auth, &Auth::authStateChanged);
+        run(f.a.auth.deleteUser());
         QCOMPARE(state.count(), 1);
-        QVERIFY(!a.auth.currentUser());
-        QVERIFY(!run(a.backend.getUserByEmail(kAna)).has_value());
-        QCOMPARE(errorOf(a.auth.signInWithEmailAndPassword(kAna, QStringLiteral("nova123"))), QStringLiteral("user-not-found"));
+        QVERIFY(!f.a.auth.currentUser());
+        QVERIFY(!run(f.a.backend.getUserByEmail(kAna)).has_value());
+        QCOMPARE(errorOf(f.a.auth.signInWithEmailAndPassword(kAna, QStringLiteral("nova123"))), QStringLiteral("user-not-found"));
     }
 };
 

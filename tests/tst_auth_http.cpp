@@ -14,9 +14,7 @@
 #include <QUrlQuery>
 
 using namespace vindral;
-using vindral::test::Accounts;
-using vindral::test::errorOf;
-using vindral::test::run;
+using namespace vindral::test;
 
 namespace {
 
@@ -138,6 +136,17 @@ struct FakeProvider
 
 const QString kAna = QStringLiteral("ana@example.com");
 
+// Accounts whose action pages are served on a loopback port.
+struct ServedAccounts : AccountsFixture
+{
+    ServedAccounts()
+    {
+        server.start(QStringLiteral("127.0.0.1"), 0);
+        a.backend.registerRoutes(server);
+    }
+    LocalServer server;
+};
+
 } // namespace
 
 class TestAuthHttp : public QObject
@@ -147,29 +156,24 @@ class TestAuthHttp : public QObject
 private Q_SLOTS:
     void verificationLinkWorksOnce()
     {
-        QTemporaryDir dir;
-        VirtualClock clock;
-        LocalServer server;
-        QVERIFY(server.start(QStringLiteral("127.0.0.1"), 0));
-        Accounts a(dir.path(), clock);
-        a.backend.registerRoutes(server);
-        run(a.auth.createUserWithEmailAndPassword(kAna, QStringLiteral("segredo1")));
+        ServedAccounts f;
+        run(f.a.auth.createUserWithEmailAndPassword(kAna, QStringLiteral("segredo1")));
 
-        const QUrl link(run(a.backend.generateEmailVerificationLink(QStringLiteral(" ANA@example.com "))));
-        QCOMPARE(link.port(), int(server.port()));
+        const QUrl link(run(f.a.backend.generateEmailVerificationLink(QStringLiteral(" ANA@example.com "))));
+        QCOMPARE(link.port(), int(f.server.port()));
         QCOMPARE(QUrlQuery(link).queryItemValue(QStringLiteral("mode")), QStringLiteral("verifyEmail"));
         const Page first = fetch(link);
         QCOMPARE(first.status, 200);
         QVERIFY(first.body.contains(QStringLiteral("E-mail verificado")));
         QVERIFY(first.body.contains(kAna));
-        QVERIFY(run(a.auth.reload()).emailVerified);
+        QVERIFY(run(f.a.auth.reload()).emailVerified);
 
         const Page again = fetch(link);
         QCOMPARE(again.status, 400);
         QVERIFY(again.body.contains(QStringLiteral("inválido ou já foi usado")));
 
-        const QUrl late(run(a.backend.generateEmailVerificationLink(kAna)));
-        clock.advance(AuthBackend::kVerifyEmailCodeLifetimeMs);
+        const QUrl late(run(f.a.backend.generateEmailVerificationLink(kAna)));
+        f.clock.advance(AuthBackend::kVerifyEmailCodeLifetimeMs);
         const Page expired = fetch(late);
         QCOMPARE(expired.status, 400);
         QVERIFY(expired.body.contains(QStringLiteral("expirou")));
@@ -181,17 +185,12 @@ private Q_SLOTS:
 
     void resetFormSetsPasswordOnce()
     {
-        QTemporaryDir dir;
-        VirtualClock clock;
-        LocalServer server;
-        QVERIFY(server.start(QStringLiteral("127.0.0.1"), 0));
-        Accounts a(dir.path(), clock);
-        a.backend.registerRoutes(server);
+        ServedAccounts f;
         const QString email = QStringLiteral("o'brien&co@example.com");
-        run(a.auth.createUserWithEmailAndPassword(email, QStringLiteral("antiga1")));
-        run(a.auth.signOut());
+        run(f.a.auth.createUserWithEmailAndPassword(email, QStringLiteral("antiga1")));
+        run(f.a.auth.signOut());
 
-        const QUrl link(run(a.backend.generatePasswordResetLink(email)));
+        const QUrl link(run(f.a.backend.generatePasswordResetLink(email)));
         const QString code = oobCode(link.toString());
         const Page form = fetch(link);
         QCOMPARE(form.status, 200);
@@ -200,7 +199,7 @@ private Q_SLOTS:
         QVERIFY(form.body.contains(QStringLiteral("method=\"post\"")));
         QVERIFY(form.body.contains(QStringLiteral("value=\"%1\"").arg(code)));
 
-        const QUrl action = server.baseUrl().resolved(QUrl(QStringLiteral("/auth/action")));
+        const QUrl action = f.server.baseUrl().resolved(QUrl(QStringLiteral("/auth/action")));
         const Page weak = fetch(action, resetForm(code, QStringLiteral("12345")));
         QCOMPARE(weak.status, 400);
         QVERIFY(weak.body.contains(QStringLiteral("pelo menos 6 caracteres")));
@@ -210,13 +209,13 @@ private Q_SLOTS:
         const Page done = fetch(action, resetForm(code, newPassword));
         QCOMPARE(done.status, 200);
         QVERIFY(done.body.contains(QStringLiteral("Senha alterada")));
-        QCOMPARE(errorOf(a.auth.signInWithEmailAndPassword(email, QStringLiteral("antiga1"))), QStringLiteral("wrong-password"));
-        QVERIFY(errorOf(a.auth.signInWithEmailAndPassword(email, newPassword)).isEmpty());
+        QCOMPARE(errorOf(f.a.auth.signInWithEmailAndPassword(email, QStringLiteral("antiga1"))), QStringLiteral("wrong-password"));
+        QVERIFY(errorOf(f.a.auth.signInWithEmailAndPassword(email, newPassword)).isEmpty());
 
         const Page reused = fetch(action, resetForm(code, QStringLiteral("outra123")));
         QCOMPARE(reused.status, 400);
         QVERIFY(reused.body.contains(QStringLiteral("inválido ou já foi usado")));
-        QVERIFY(errorOf(a.backend.signInWithPassword(email, newPassword)).isEmpty());
+        QVERIFY(errorOf(f.a.backend.signInWithPassword(email, newPassword)).isEmpty());
 
         QUrl hostile = action;
         hostile.setQuery(QStringLiteral("mode=resetPassword&oobCode=%3Cscript%3E"));
@@ -224,21 +223,19 @@ private Q_SLOTS:
         QCOMPARE(refused.status, 400);
         QVERIFY(!refused.body.contains(QStringLiteral("<script>")));
 
-        const QUrl late(run(a.backend.generatePasswordResetLink(email)));
-        clock.advance(AuthBackend::kPasswordResetCodeLifetimeMs);
+        const QUrl late(run(f.a.backend.generatePasswordResetLink(email)));
+        f.clock.advance(AuthBackend::kPasswordResetCodeLifetimeMs);
         QVERIFY(fetch(late).body.contains(QStringLiteral("expirou")));
         QCOMPARE(fetch(action, resetForm(oobCode(late.toString()), QStringLiteral("outra123"))).status, 400);
     }
 
     void googleSignInWithPkce()
     {
-        QTemporaryDir dir;
-        VirtualClock clock;
         FakeProvider provider;
-        Accounts a(dir.path(), clock, provider.settings(), provider.opener());
-        QSignalSpy state(&a.auth, &Auth::authStateChanged);
+        AccountsFixture f(provider.settings(), provider.opener());
+        QSignalSpy state(&f.a.auth, &Auth::authStateChanged);
 
-        const AuthUser user = run(a.auth.signInWithGoogle());
+        const AuthUser user = run(f.a.auth.signInWithGoogle());
         const QUrlQuery sent(provider.authorizeUrl);
         QCOMPARE(provider.authorizeUrl.host(), QStringLiteral("contas.example"));
         QCOMPARE(sent.queryItemValue(QStringLiteral("client_id")), QStringLiteral("cliente-teste"));
@@ -253,12 +250,12 @@ private Q_SLOTS:
         QCOMPARE(user.providers, QStringList{QStringLiteral("google.com")});
         QCOMPARE(user.displayName, QStringLiteral("Maria Souza"));
         QCOMPARE(user.photoURL, QStringLiteral("https://fotos.example/maria.jpg"));
-        QCOMPARE(a.auth.currentUser()->uid, user.uid);
+        QCOMPARE(f.a.auth.currentUser()->uid, user.uid);
         QCOMPARE(state.count(), 1);
         // No password on this account; a second Google sign-in finds it by its address.
-        QCOMPARE(errorOf(a.backend.signInWithPassword(QStringLiteral("maria@example.com"), QStringLiteral("qualquer1"))),
+        QCOMPARE(errorOf(f.a.backend.signInWithPassword(QStringLiteral("maria@example.com"), QStringLiteral("qualquer1"))),
                  QStringLiteral("invalid-credential"));
-        QCOMPARE(run(a.auth.signInWithGoogle()).uid, user.uid);
+        QCOMPARE(run(f.a.auth.signInWithGoogle()).uid, user.uid);
     }
 
     void googleSignInRefused_data()
@@ -323,24 +320,22 @@ private Q_SLOTS:
     void googleSignInJoinsPasswordAccount()
     {
         QFETCH(bool, verifiedBefore);
-        QTemporaryDir dir;
-        VirtualClock clock;
         FakeProvider provider;
-        Accounts a(dir.path(), clock, provider.settings(), provider.opener());
+        AccountsFixture f(provider.settings(), provider.opener());
         const QString email = QStringLiteral("maria@example.com");
-        const AuthUser created = run(a.auth.createUserWithEmailAndPassword(email, QStringLiteral("segredo1")));
+        const AuthUser created = run(f.a.auth.createUserWithEmailAndPassword(email, QStringLiteral("segredo1")));
         if (verifiedBefore)
-            run(a.backend.applyActionCode(oobCode(run(a.backend.generateEmailVerificationLink(email)))));
-        Accounts other(dir.path(), clock); // a second client, still signed in with the password
+            run(f.a.backend.applyActionCode(oobCode(run(f.a.backend.generateEmailVerificationLink(email)))));
+        Accounts other(f.dir.path(), f.clock); // a second client, still signed in with the password
 
-        const AuthUser joined = run(a.auth.signInWithGoogle());
+        const AuthUser joined = run(f.a.auth.signInWithGoogle());
         QCOMPARE(joined.uid, created.uid);
         QVERIFY(joined.emailVerified);
         QCOMPARE(joined.displayName, QStringLiteral("Maria Souza"));
         const QStringList expected = verifiedBefore ? QStringList{QStringLiteral("password"), QStringLiteral("google.com")}
                                                     : QStringList{QStringLiteral("google.com")};
         QCOMPARE(joined.providers, expected);
-        QCOMPARE(errorOf(a.backend.signInWithPassword(email, QStringLiteral("segredo1"))).isEmpty(), verifiedBefore);
+        QCOMPARE(errorOf(f.a.backend.signInWithPassword(email, QStringLiteral("segredo1"))).isEmpty(), verifiedBefore);
         QCOMPARE(errorOf(other.auth.reload()).isEmpty(), verifiedBefore);
     }
 };

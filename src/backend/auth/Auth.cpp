@@ -180,59 +180,44 @@ QCoro::Task<> Auth::signOut()
     }
 }
 
-QCoro::Task<AuthUser> Auth::reload()
+QCoro::Task<AuthUser> Auth::callWithSession(std::function<QCoro::Task<AuthUser>(QString)> call)
 {
     const QString token = requireSession();
     const quint64 generation = m_generation;
     AuthUser user;
     try {
-        user = co_await m_backend.sessionUser(token);
+        user = co_await call(token);
     } catch (...) {
         handleFailure(generation);
     }
     setUser(user, generation);
     co_return user;
+}
+
+QCoro::Task<AuthUser> Auth::reload()
+{
+    return callWithSession([this](QString token) { return m_backend.sessionUser(token); });
 }
 
 QCoro::Task<AuthUser> Auth::updateDisplayName(QString displayName)
 {
-    const QString token = requireSession();
-    const quint64 generation = m_generation;
-    AuthUser user;
-    try {
-        user = co_await m_backend.updateProfile(token, displayName, std::nullopt);
-    } catch (...) {
-        handleFailure(generation);
-    }
-    setUser(user, generation);
-    co_return user;
+    return callWithSession([this, displayName](QString token) {
+        return m_backend.updateProfile(token, displayName, std::nullopt);
+    });
 }
 
 QCoro::Task<AuthUser> Auth::updatePhotoURL(QString photoURL)
 {
-    const QString token = requireSession();
-    const quint64 generation = m_generation;
-    AuthUser user;
-    try {
-        user = co_await m_backend.updateProfile(token, std::nullopt, photoURL);
-    } catch (...) {
-        handleFailure(generation);
-    }
-    setUser(user, generation);
-    co_return user;
+    return callWithSession([this, photoURL](QString token) {
+        return m_backend.updateProfile(token, std::nullopt, photoURL);
+    });
 }
 
 QCoro::Task<> Auth::updatePassword(QString newPassword)
 {
-    const QString token = requireSession();
-    const quint64 generation = m_generation;
-    AuthUser user;
-    try {
-        user = co_await m_backend.updatePassword(token, newPassword);
-    } catch (...) {
-        handleFailure(generation);
-    }
-    setUser(user, generation);
+    // Started outside the co_await expression: g++ 12 destroys a lambda temporary there twice.
+    auto call = callWithSession([this, newPassword](QString token) { return m_backend.updatePassword(token, newPassword); });
+    co_await call;
 }
 
 QCoro::Task<> Auth::deleteUser()

@@ -13,6 +13,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <optional>
 
 namespace vindral {
@@ -58,6 +59,8 @@ private:
     void setUser(const AuthUser &user, quint64 generation);
     void saveSession() const;
     QString requireSession() const;
+    // Runs a backend call on the current session and takes the user it answers with.
+    QCoro::Task<AuthUser> callWithSession(std::function<QCoro::Task<AuthUser>(QString)> call);
     // Signs out locally when the backend no longer knows the session, then rethrows.
     [[noreturn]] void handleFailure(quint64 generation);
 
