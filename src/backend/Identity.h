@@ -1,0 +1,34 @@
+#pragma once
+// Who is calling the backend: a signed-in account, nobody, or the backend's own code (functions,
+// mail delivery), which passes every access rule.
+
+#include <QString>
+
+namespace vindral {
+
+struct Identity
+{
+    QString uid;
+    QString email;
+    bool emailVerified = false;
+    bool isAdmin = false;
+
+    bool isSignedIn() const { return isAdmin || !uid.isEmpty(); }
+
+    static Identity admin()
+    {
+        Identity id;
+        id.isAdmin = true;
+        return id;
+    }
+    static Identity user(QString uid, QString email = {}, bool emailVerified = true)
+    {
+        Identity id;
+        id.uid = std::move(uid);
+        id.email = std::move(email);
+        id.emailVerified = emailVerified;
+        return id;
+    }
+};
+
+} // namespace vindral
