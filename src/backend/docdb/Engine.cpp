@@ -285,13 +285,14 @@ void Engine::open()
         StatementReset reset{s};
         if (sqlite3_step(s) == SQLITE_ROW)
             m_dataVersion = sqlite3_column_int64(s, 0);
-    } catch (...) {
+    } catch (const BackendError &error) {
         for (auto &[sql, stmt] : m_statements)
             sqlite3_finalize(stmt);
         m_statements.clear();
         sqlite3_close_v2(m_db);
         m_db = nullptr;
-        throw;
+        throw BackendError(QStringLiteral("unavailable"),
+                           QStringLiteral("Cannot open the database %1: %2").arg(m_filePath, error.message()));
     }
 }
 
