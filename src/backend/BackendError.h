@@ -1,7 +1,10 @@
 #pragma once
-// The error every backend operation throws: a stable code ("not-found", "permission-denied",
-// "unavailable", "invalid-argument", "wrong-password", ...) and a human-readable message.
+// The one error type of the backend layer (document database, accounts, file store, functions).
+// code() is a short stable word the callers branch on: "not-found", "permission-denied",
+// "unavailable", "aborted", "invalid-argument", "failed-precondition", "already-exists",
+// "internal"; message() is a sentence for the log.
 
+#include <QByteArray>
 #include <QString>
 
 #include <exception>
@@ -14,12 +17,14 @@ public:
     BackendError(QString code, QString message = {})
         : m_code(std::move(code))
         , m_message(message.isEmpty() ? m_code : std::move(message))
-        , m_what(QStringLiteral("[%1] %2").arg(m_code, m_message).toUtf8())
+        , m_what((m_code + QStringLiteral(": ") + m_message).toUtf8())
     {
     }
 
     const QString &code() const noexcept { return m_code; }
     const QString &message() const noexcept { return m_message; }
+    // "code: message", as text for logs.
+    QString toString() const { return QString::fromUtf8(m_what); }
     const char *what() const noexcept override { return m_what.constData(); }
 
 private:

@@ -1,5 +1,6 @@
 #pragma once
-// Who is asking: the signed-in user of a client, or the backend itself (functions, mail delivery).
+// Who is calling the backend: a signed-in account, nobody, or the backend's own code (functions,
+// mail delivery), which passes every access rule.
 
 #include <QString>
 
@@ -7,14 +8,28 @@ namespace vindral {
 
 struct Identity
 {
-    QString uid; // empty when nobody is signed in
+    QString uid;
     QString email;
     bool emailVerified = false;
-    bool isAdmin = false; // backend-internal code: access rules do not apply
+    bool isAdmin = false;
 
     bool isSignedIn() const { return isAdmin || !uid.isEmpty(); }
-    static Identity admin() { return Identity{QString(), QString(), true, true}; }
+
+    static Identity admin()
+    {
+        Identity id;
+        id.isAdmin = true;
+        return id;
+    }
     static Identity anonymous() { return Identity{}; }
+    static Identity user(QString uid, QString email = {}, bool emailVerified = true)
+    {
+        Identity id;
+        id.uid = std::move(uid);
+        id.email = std::move(email);
+        id.emailVerified = emailVerified;
+        return id;
+    }
 };
 
 } // namespace vindral

@@ -1,0 +1,645 @@
+#include "backend/docdb/Database.h"
+
+#include "backend/docdb/Encoding.h"
+#include "backend/docdb/Engine.h"
+#include "backend/docdb/Internal.h"
+
+#include <QRandomGenerator>
+
+namespace vindral::docdb {
+
+namespace {
+
+BackendError invalid(const QString &message)
+{
+    return BackendError(QStringLiteral("invalid-argument"), message);
+}
+
+QString autoId()
+{
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString id;
+    id.reserve(20);
+    auto *rng = QRandomGenerator::global();
+    for (int i = 0; i < 20; ++i)
+        id.append(QLatin1Char(alphabet[rng->bounded(62)]));
+    return id;
+}
+
+const std::shared_ptr<const ClientState> &requireClient(const std::shared_ptr<const ClientState> &client)
+{
+    if (!client)
+        throw invalid(QStringLiteral("The reference is not bound to a database"));
+    return client;
+}
+
+Engine &engineOf(const std::shared_ptr<const ClientState> &client)
+{
+    return *requireClient(client)->engine;
+}
+
+WriteOp makeOp(WriteOp::Kind kind, const DocumentReference &ref, const QVariantMap &data)
+{
+    if (!ref.isValid())
+        throw invalid(QStringLiteral("The reference is not bound to a database"));
+    WriteOp op;
+    op.kind = kind;
+    op.collectionPath = ref.parent().path();
+    op.id = ref.id();
+    op.data = data;
+    return op;
+}
+
+WriteOp::Kind setKind(SetOptions options)
+{
+    return options.merge ? WriteOp::Kind::Merge : WriteOp::Kind::Set;
+}
+
+} // namespace
+
+// ---- paths -------------------------------------------------------------------------------------
+
+namespace path {
+
+QStringList split(const QString &p)
+{
+    if (p.isEmpty())
+        throw invalid(QStringLiteral("Empty path"));
+    const QStringList segments = p.split(QLatin1Char('/'));
+    for (const QString &s : segments)
+        if (s.isEmpty() || s.contains(QChar(0)) || s.contains(QChar(1)))
+            throw invalid(QStringLiteral("Invalid path \"%1\"").arg(p));
+    return segments;
+}
+
+QString key(const QString &collectionPath)
+{
+    QString k = collectionPath;
+    k.replace(QLatin1Char('/'), QChar(1));
+    return k;
+}
+
+QString fromKey(const QString &key)
+{
+    QString p = key;
+    p.replace(QChar(1), QLatin1Char('/'));
+    return p;
+}
+
+QString lastSegment(const QString &p)
+{
+    const qsizetype slash = p.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? p : p.mid(slash + 1);
+}
+
+} // namespace path
+
+// ---- snapshots ---------------------------------------------------------------------------------
+
+const QVariantMap &DocumentSnapshot::Data::map() const
+{
+    if (!decoded)
+        decoded = exists ? detail::decodeDocument(blob) : QVariantMap();
+    return *decoded;
+}
+
+DocumentSnapshot::DocumentSnapshot()
+    : d(std::make_shared<Data>())
+{
+}
+
+DocumentSnapshot::DocumentSnapshot(std::shared_ptr<Data> data)
+    : d(std::move(data))
+{
+}
+
+QString DocumentSnapshot::id() const
+{
+    return d->id;
+}
+
+DocumentReference DocumentSnapshot::reference() const
+{
+    return DocumentReference(d->client, d->collectionPath, d->id);
+}
+
+bool DocumentSnapshot::exists() const
+{
+    return d->exists;
+}
+
+QVariantMap DocumentSnapshot::data() const
+{
+    return d->map();
+}
+
+QVariant DocumentSnapshot::get(const QString &fieldPath) const
+{
+    return detail::valueAtPath(d->map(), fieldPath);
+}
+
+bool DocumentSnapshot::contains(const QString &fieldPath) const
+{
+    return get(fieldPath).isValid();
+}
+
+SnapshotMetadata DocumentSnapshot::metadata() const
+{
+    return d->metadata;
+}
+
+// ---- listeners ---------------------------------------------------------------------------------
+
+ListenerRegistration::ListenerRegistration(std::shared_ptr<ListenerState> state)
+    : m_state(std::move(state))
+{
+}
+
+void ListenerRegistration::remove()
+{
+    if (!m_state)
+        return;
+    m_state->active = false;
+    if (auto engine = m_state->engine.lock())
+        engine->removeListener(m_state.get());
+}
+
+bool ListenerRegistration::isActive() const
+{
+    return m_state && m_state->active;
+}
+
+// ---- filters -----------------------------------------------------------------------------------
+
+Filter::Filter(const QString &field, Op op, const QVariant &value)
+{
+    auto node = std::make_shared<FilterNode>();
+    node->kind = FilterNode::Kind::Field;
+    node->field = field;
+    node->op = op;
+    node->value = value;
+    m_node = std::move(node);
+}
+
+Filter::Filter(std::shared_ptr<const FilterNode> node)
+    : m_node(std::move(node))
+{
+}
+
+Filter Filter::or_(const QList<Filter> &filters)
+{
+    auto node = std::make_shared<FilterNode>();
+    node->kind = FilterNode::Kind::Or;
+    for (const Filter &f : filters)
+        node->children.push_back(f.m_node);
+    return Filter(std::shared_ptr<const FilterNode>(std::move(node)));
+}
+
+Filter Filter::and_(const QList<Filter> &filters)
+{
+    auto node = std::make_shared<FilterNode>();
+    node->kind = FilterNode::Kind::And;
+    for (const Filter &f : filters)
+        node->children.push_back(f.m_node);
+    return Filter(std::shared_ptr<const FilterNode>(std::move(node)));
+}
+
+// ---- document references -----------------------------------------------------------------------
+
+DocumentReference::DocumentReference(std::shared_ptr<const ClientState> client, QString collectionPath, QString id)
+    : m_client(std::move(client))
+    , m_collectionPath(std::move(collectionPath))
+    , m_id(std::move(id))
+{
+}
+
+QString DocumentReference::path() const
+{
+    return m_collectionPath + QLatin1Char('/') + m_id;
+}
+
+CollectionReference DocumentReference::parent() const
+{
+    return CollectionReference(m_client, m_collectionPath);
+}
+
+CollectionReference DocumentReference::collection(const QString &subPath) const
+{
+    return CollectionReference(m_client, path() + QLatin1Char('/') + subPath);
+}
+
+QCoro::Task<DocumentSnapshot> DocumentReference::get(Source source) const
+{
+    co_return engineOf(m_client).getDocument(m_client, m_collectionPath, m_id, source);
+}
+
+QCoro::Task<> DocumentReference::set(const QVariantMap &data, SetOptions options) const
+{
+    const auto client = requireClient(m_client);
+    client->engine->commit(*client, {makeOp(setKind(options), *this, data)});
+    co_return;
+}
+
+QCoro::Task<> DocumentReference::update(const QVariantMap &fields) const
+{
+    const auto client = requireClient(m_client);
+    client->engine->commit(*client, {makeOp(WriteOp::Kind::Update, *this, fields)});
+    co_return;
+}
+
+QCoro::Task<> DocumentReference::remove() const
+{
+    const auto client = requireClient(m_client);
+    client->engine->commit(*client, {makeOp(WriteOp::Kind::Delete, *this, {})});
+    co_return;
+}
+
+ListenerRegistration DocumentReference::addSnapshotListener(QObject *context,
+                                                            std::function<void(const DocumentSnapshot &)> onNext,
+                                                            std::function<void(const BackendError &)> onError) const
+{
+    auto state = std::make_shared<ListenerState>();
+    state->client = requireClient(m_client);
+    state->isQuery = false;
+    state->collectionPath = m_collectionPath;
+    state->docId = m_id;
+    state->parentKey = path::key(m_collectionPath);
+    state->collectionId = path::lastSegment(m_collectionPath);
+    state->context = context;
+    state->onDocument = std::move(onNext);
+    state->onError = std::move(onError);
+    return m_client->engine->listen(std::move(state));
+}
+
+// ---- queries -----------------------------------------------------------------------------------
+
+Query::Query(std::shared_ptr<const ClientState> client, std::shared_ptr<const QuerySpec> spec)
+    : m_client(std::move(client))
+    , m_spec(std::move(spec))
+{
+}
+
+Query Query::where(const QString &field, Op op, const QVariant &value) const
+{
+    return where(Filter(field, op, value));
+}
+
+Query Query::where(const Filter &filter) const
+{
+    auto spec = std::make_shared<QuerySpec>(*m_spec);
+    spec->filters.push_back(filter.m_node);
+    return Query(m_client, std::move(spec));
+}
+
+Query Query::orderBy(const QString &field, Direction direction) const
+{
+    auto spec = std::make_shared<QuerySpec>(*m_spec);
+    spec->orders.push_back(OrderSpec{field, direction == Direction::Descending});
+    return Query(m_client, std::move(spec));
+}
+
+Query Query::limit(int count) const
+{
+    if (count < 0)
+        throw invalid(QStringLiteral("A limit cannot be negative"));
+    auto spec = std::make_shared<QuerySpec>(*m_spec);
+    spec->limit = count;
+    spec->limitToLast = false;
+    return Query(m_client, std::move(spec));
+}
+
+Query Query::limitToLast(int count) const
+{
+    if (count < 0)
+        throw invalid(QStringLiteral("A limit cannot be negative"));
+    auto spec = std::make_shared<QuerySpec>(*m_spec);
+    spec->limit = count;
+    spec->limitToLast = true;
+    return Query(m_client, std::move(spec));
+}
+
+Query Query::withCursor(bool start, bool inclusive, const QVariantList &values, const DocumentSnapshot *document) const
+{
+    auto spec = std::make_shared<QuerySpec>(*m_spec);
+    CursorSpec cursor;
+    cursor.inclusive = inclusive;
+    cursor.values = values;
+    if (document)
+        cursor.document = *document;
+    (start ? spec->start : spec->end) = std::move(cursor);
+    return Query(m_client, std::move(spec));
+}
+
+Query Query::startAt(const QVariantList &values) const
+{
+    return withCursor(true, true, values, nullptr);
+}
+
+Query Query::startAt(const DocumentSnapshot &document) const
+{
+    return withCursor(true, true, {}, &document);
+}
+
+Query Query::startAfter(const QVariantList &values) const
+{
+    return withCursor(true, false, values, nullptr);
+}
+
+Query Query::startAfter(const DocumentSnapshot &document) const
+{
+    return withCursor(true, false, {}, &document);
+}
+
+Query Query::endAt(const QVariantList &values) const
+{
+    return withCursor(false, true, values, nullptr);
+}
+
+Query Query::endAt(const DocumentSnapshot &document) const
+{
+    return withCursor(false, true, {}, &document);
+}
+
+Query Query::endBefore(const QVariantList &values) const
+{
+    return withCursor(false, false, values, nullptr);
+}
+
+Query Query::endBefore(const DocumentSnapshot &document) const
+{
+    return withCursor(false, false, {}, &document);
+}
+
+QCoro::Task<QuerySnapshot> Query::get(Source source) const
+{
+    co_return engineOf(m_client).runQuery(m_client, *m_spec, source);
+}
+
+QCoro::Task<qint64> Query::count() const
+{
+    co_return engineOf(m_client).count(m_client, *m_spec);
+}
+
+ListenerRegistration Query::addSnapshotListener(QObject *context, std::function<void(const QuerySnapshot &)> onNext,
+                                                std::function<void(const BackendError &)> onError) const
+{
+    auto state = std::make_shared<ListenerState>();
+    state->client = requireClient(m_client);
+    state->isQuery = true;
+    state->spec = m_spec;
+    state->collectionId = m_spec->collectionId;
+    state->parentKey = m_spec->group ? QString() : path::key(m_spec->collectionPath);
+    state->context = context;
+    state->onQuery = std::move(onNext);
+    state->onError = std::move(onError);
+    return m_client->engine->listen(std::move(state));
+}
+
+// ---- collections -------------------------------------------------------------------------------
+
+namespace {
+
+std::shared_ptr<const QuerySpec> collectionSpec(const QString &collectionPath)
+{
+    const QStringList segments = path::split(collectionPath);
+    if (segments.size() % 2 == 0)
+        throw invalid(QStringLiteral("\"%1\" is a document path, not a collection path").arg(collectionPath));
+    auto spec = std::make_shared<QuerySpec>();
+    spec->collectionPath = segments.join(QLatin1Char('/'));
+    spec->collectionId = segments.last();
+    return spec;
+}
+
+} // namespace
+
+CollectionReference::CollectionReference(std::shared_ptr<const ClientState> client, const QString &collectionPath)
+    : Query(std::move(client), collectionSpec(collectionPath))
+    , m_path(m_spec->collectionPath)
+{
+}
+
+QString CollectionReference::id() const
+{
+    return m_spec->collectionId;
+}
+
+QString CollectionReference::path() const
+{
+    return m_path;
+}
+
+std::optional<DocumentReference> CollectionReference::parent() const
+{
+    const qsizetype slash = m_path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return std::nullopt;
+    const QString docPath = m_path.left(slash);
+    const qsizetype idSlash = docPath.lastIndexOf(QLatin1Char('/'));
+    return DocumentReference(m_client, docPath.left(idSlash), docPath.mid(idSlash + 1));
+}
+
+DocumentReference CollectionReference::doc() const
+{
+    return DocumentReference(m_client, m_path, autoId());
+}
+
+DocumentReference CollectionReference::doc(const QString &relativePath) const
+{
+    const QStringList segments = path::split(m_path + QLatin1Char('/') + relativePath);
+    if (segments.size() % 2 != 0)
+        throw invalid(QStringLiteral("\"%1\" is not a document path").arg(relativePath));
+    return DocumentReference(m_client, segments.mid(0, segments.size() - 1).join(QLatin1Char('/')), segments.last());
+}
+
+QCoro::Task<DocumentReference> CollectionReference::add(const QVariantMap &data) const
+{
+    const DocumentReference ref = doc();
+    co_await ref.set(data);
+    co_return ref;
+}
+
+// ---- batches and transactions ------------------------------------------------------------------
+
+WriteBatch::WriteBatch(std::shared_ptr<const ClientState> client)
+    : m_client(std::move(client))
+    , m_ops(std::make_shared<std::vector<WriteOp>>())
+{
+}
+
+WriteBatch &WriteBatch::set(const DocumentReference &ref, const QVariantMap &data, SetOptions options)
+{
+    m_ops->push_back(makeOp(setKind(options), ref, data));
+    return *this;
+}
+
+WriteBatch &WriteBatch::update(const DocumentReference &ref, const QVariantMap &fields)
+{
+    m_ops->push_back(makeOp(WriteOp::Kind::Update, ref, fields));
+    return *this;
+}
+
+WriteBatch &WriteBatch::remove(const DocumentReference &ref)
+{
+    m_ops->push_back(makeOp(WriteOp::Kind::Delete, ref, {}));
+    return *this;
+}
+
+int WriteBatch::size() const
+{
+    return int(m_ops->size());
+}
+
+QCoro::Task<> WriteBatch::commit()
+{
+    if (m_committed)
+        throw BackendError(QStringLiteral("failed-precondition"), QStringLiteral("A write batch can only be committed once"));
+    m_committed = true;
+    const auto client = requireClient(m_client);
+    const auto ops = m_ops;
+    client->engine->commit(*client, *ops);
+    co_return;
+}
+
+Transaction::Transaction(std::shared_ptr<TransactionState> state)
+    : m_state(std::move(state))
+{
+}
+
+QCoro::Task<DocumentSnapshot> Transaction::get(const DocumentReference &ref)
+{
+    const auto state = m_state;
+    if (!state->writes.empty())
+        throw invalid(QStringLiteral("A transaction must do all its reads before its writes"));
+    if (!ref.isValid())
+        throw invalid(QStringLiteral("The reference is not bound to a database"));
+    const QString collectionPath = ref.parent().path();
+    std::optional<QByteArray> blob = state->client->engine->readForTransaction(*state->client, collectionPath, ref.id());
+    state->reads.push_back(TransactionRead{collectionPath, ref.id(), blob});
+    auto d = std::make_shared<DocumentSnapshot::Data>();
+    d->client = state->client;
+    d->collectionPath = collectionPath;
+    d->id = ref.id();
+    d->exists = blob.has_value();
+    if (blob)
+        d->blob = std::move(*blob);
+    co_return DocumentSnapshot(std::move(d));
+}
+
+Transaction &Transaction::set(const DocumentReference &ref, const QVariantMap &data, SetOptions options)
+{
+    m_state->writes.push_back(makeOp(setKind(options), ref, data));
+    return *this;
+}
+
+Transaction &Transaction::update(const DocumentReference &ref, const QVariantMap &fields)
+{
+    m_state->writes.push_back(makeOp(WriteOp::Kind::Update, ref, fields));
+    return *this;
+}
+
+Transaction &Transaction::remove(const DocumentReference &ref)
+{
+    m_state->writes.push_back(makeOp(WriteOp::Kind::Delete, ref, {}));
+    return *this;
+}
+
+// ---- clients -----------------------------------------------------------------------------------
+
+Database::Database(std::shared_ptr<const ClientState> client)
+    : m_client(std::move(client))
+{
+}
+
+CollectionReference Database::collection(const QString &collectionPath) const
+{
+    return CollectionReference(requireClient(m_client), collectionPath);
+}
+
+DocumentReference Database::doc(const QString &documentPath) const
+{
+    const QStringList segments = path::split(documentPath);
+    if (segments.size() % 2 != 0)
+        throw invalid(QStringLiteral("\"%1\" is not a document path").arg(documentPath));
+    return DocumentReference(requireClient(m_client), segments.mid(0, segments.size() - 1).join(QLatin1Char('/')),
+                             segments.last());
+}
+
+Query Database::collectionGroup(const QString &collectionId) const
+{
+    if (path::split(collectionId).size() != 1)
+        throw invalid(QStringLiteral("A collection group is named by a collection id, not a path"));
+    auto spec = std::make_shared<QuerySpec>();
+    spec->collectionId = collectionId;
+    spec->group = true;
+    return Query(requireClient(m_client), std::move(spec));
+}
+
+WriteBatch Database::batch() const
+{
+    return WriteBatch(requireClient(m_client));
+}
+
+Identity Database::identity() const
+{
+    return m_client ? m_client->caller() : Identity();
+}
+
+QCoro::Task<> Database::runTransactionImpl(std::function<QCoro::Task<>(Transaction &)> body) const
+{
+    const auto client = requireClient(m_client);
+    for (int attempt = 1; attempt <= MaxTransactionAttempts; ++attempt) {
+        auto state = std::make_shared<TransactionState>();
+        state->client = client;
+        Transaction tx(state);
+        co_await body(tx);
+        try {
+            client->engine->commit(*client, state->writes, &state->reads);
+            co_return;
+        } catch (const TransactionConflict &) {
+            continue;
+        }
+    }
+    throw BackendError(QStringLiteral("aborted"),
+                       QStringLiteral("The transaction was retried %1 times and gave up").arg(MaxTransactionAttempts));
+}
+
+// ---- the store ---------------------------------------------------------------------------------
+
+DocumentStore::DocumentStore(const QString &filePath, Clock &clock, Connectivity &connectivity)
+    : m_engine(std::make_shared<Engine>(filePath, clock, connectivity))
+{
+    m_engine->setSelf(m_engine);
+}
+
+DocumentStore::~DocumentStore()
+{
+    m_engine->close();
+}
+
+Database DocumentStore::client(std::function<Identity()> identity) const
+{
+    auto state = std::make_shared<ClientState>();
+    state->engine = m_engine;
+    state->identity = std::move(identity);
+    return Database(std::move(state));
+}
+
+Database DocumentStore::admin() const
+{
+    auto state = std::make_shared<ClientState>();
+    state->engine = m_engine;
+    state->admin = true;
+    return Database(std::move(state));
+}
+
+Rules &DocumentStore::rules()
+{
+    return m_engine->rules();
+}
+
+QString DocumentStore::filePath() const
+{
+    return m_engine->filePath();
+}
+
+} // namespace vindral::docdb

@@ -1,0 +1,74 @@
+#pragma once
+// Byte encodings of document values (internal to the document database).
+//
+// Stored form: a compact tagged encoding that keeps every type apart (whole number vs fraction,
+// timestamp, bytes, null) and lets a field be found without decoding the whole document.
+//
+// Sort key: a byte string whose plain byte order is the database's value order (null < booleans <
+// numbers < timestamps < strings < bytes < references < arrays < maps; whole and fractional
+// numbers compared as numbers; strings by UTF-8 bytes). Two values are equal for queries exactly
+// when their keys are equal, so SQLite compares and indexes keys as blobs.
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vindral::docdb::detail {
+
+// First byte of a sort key, one per type class, in type order.
+enum KeyClass : unsigned char {
+    KeyNull = 0x10,
+    KeyBool = 0x20,
+    KeyNumber = 0x30,
+    KeyTimestamp = 0x40,
+    KeyString = 0x50,
+    KeyBytes = 0x60,
+    KeyReference = 0x70,
+    KeyArray = 0x80,
+    KeyMap = 0x90,
+};
+
+// Appends the stored form of a document. Values are normalised on the way (int -> qint64,
+// float -> double, local times -> UTC, string lists -> arrays). Throws BackendError
+// "invalid-argument" for a value the database cannot hold (a sentinel included).
+void encodeDocument(std::string &out, const QVariantMap &doc);
+QByteArray encodeDocument(const QVariantMap &doc);
+
+// True when the map holds a FieldValue sentinel at any depth (arrays included).
+bool containsSentinel(const QVariantMap &map);
+
+// Decodes a stored document. Malformed input gives what could be read.
+QVariantMap decodeDocument(const char *data, qsizetype size);
+inline QVariantMap decodeDocument(const QByteArray &blob)
+{
+    return decodeDocument(blob.constData(), blob.size());
+}
+
+// The sort key of the value at a dotted field path of a stored document; false when the path
+// does not lead to a value.
+bool storedFieldKey(const char *data, qsizetype size, std::string_view path, std::string &out);
+
+// The sort keys of the elements of the array at a field path, without repetition; false when the
+// field is missing or not an array.
+bool storedArrayKeys(const char *data, qsizetype size, std::string_view path, std::vector<std::string> &out);
+
+// The sort key of a value given by the caller (normalised as for storage).
+std::string valueKey(const QVariant &value);
+
+// The type class of a value as it will be stored (a KeyClass).
+unsigned char valueClass(const QVariant &value);
+
+// Normalises a value the way storage does (used by the write path before handing data to rules).
+QVariant normalized(const QVariant &value);
+
+// A value at a dotted path of a decoded map; invalid QVariant when missing.
+QVariant valueAtPath(const QVariantMap &map, const QString &path);
+
+// The type name of a QVariant for error messages.
+QString typeName(const QVariant &value);
+
+} // namespace vindral::docdb::detail

@@ -1,0 +1,1424 @@
+#include "backend/docdb/Engine.h"
+
+#include "backend/docdb/Encoding.h"
+#include "backend/docdb/Writes.h"
+#include "device/Connectivity.h"
+
+#include <QLoggingCategory>
+#include <QSequentialIterable>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+Q_LOGGING_CATEGORY(lcDocDb, "vindral.docdb")
+
+namespace vindral::docdb {
+
+namespace {
+
+constexpr int MaxDisjunctions = 30;
+
+// vkey(data, 'a.b'): the sort key of a field of a stored document, NULL when missing. Expression
+// indexes over it index every field a query uses.
+void vkeyFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const void *blob = sqlite3_value_blob(argv[0]);
+    const int size = sqlite3_value_bytes(argv[0]);
+    const unsigned char *path = sqlite3_value_text(argv[1]);
+    const int pathSize = sqlite3_value_bytes(argv[1]);
+    if (!blob || !path) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    thread_local std::string key;
+    key.clear();
+    if (!detail::storedFieldKey(static_cast<const char *>(blob), size,
+                                std::string_view(reinterpret_cast<const char *>(path), size_t(pathSize)), key)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    sqlite3_result_blob(ctx, key.data(), int(key.size()), SQLITE_TRANSIENT);
+}
+
+QString codeFor(int rc)
+{
+    switch (rc & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_PROTOCOL:
+    case SQLITE_NOMEM:
+        return QStringLiteral("unavailable");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("data-loss");
+    default:
+        return QStringLiteral("internal");
+    }
+}
+
+std::string utf8(const QString &s)
+{
+    const QByteArray b = s.toUtf8();
+    return std::string(b.constData(), size_t(b.size()));
+}
+
+std::string sqlQuote(const QString &s)
+{
+    std::string out = "'";
+    for (char c : utf8(s)) {
+        out.push_back(c);
+        if (c == '\'')
+            out.push_back('\'');
+    }
+    out.push_back('\'');
+    return out;
+}
+
+std::string keyExpr(const QString &field)
+{
+    return "vkey(data," + sqlQuote(field) + ")";
+}
+
+quint64 fnv1a(const std::string &s)
+{
+    quint64 h = 1469598103934665603ULL;
+    for (unsigned char c : s) {
+        h ^= c;
+        h *= 1099511628211ULL;
+    }
+    return h;
+}
+
+struct StatementReset
+{
+    sqlite3_stmt *stmt;
+    ~StatementReset()
+    {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
+};
+
+void bindText(sqlite3_stmt *s, int i, const QByteArray &utf8Text)
+{
+    sqlite3_bind_text(s, i, utf8Text.constData(), int(utf8Text.size()), SQLITE_TRANSIENT);
+}
+
+QByteArray columnBlob(sqlite3_stmt *s, int i)
+{
+    const void *p = sqlite3_column_blob(s, i);
+    return QByteArray(static_cast<const char *>(p), sqlite3_column_bytes(s, i));
+}
+
+QString columnText(sqlite3_stmt *s, int i)
+{
+    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, i)), sqlite3_column_bytes(s, i));
+}
+
+BackendError invalid(const QString &message)
+{
+    return BackendError(QStringLiteral("invalid-argument"), message);
+}
+
+BackendError denied()
+{
+    return BackendError(QStringLiteral("permission-denied"), QStringLiteral("Missing or insufficient permissions."));
+}
+
+bool isInequality(Op op)
+{
+    switch (op) {
+    case Op::Less:
+    case Op::LessOrEqual:
+    case Op::Greater:
+    case Op::GreaterOrEqual:
+    case Op::NotEqual:
+    case Op::NotIn:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isListOp(Op op)
+{
+    return op == Op::In || op == Op::NotIn || op == Op::ArrayContainsAny;
+}
+
+using Conjunction = std::vector<const FilterNode *>;
+
+std::vector<Conjunction> product(const std::vector<Conjunction> &a, const std::vector<Conjunction> &b)
+{
+    std::vector<Conjunction> out;
+    for (const Conjunction &x : a)
+        for (const Conjunction &y : b) {
+            Conjunction c = x;
+            c.insert(c.end(), y.begin(), y.end());
+            out.push_back(std::move(c));
+            if (out.size() > size_t(MaxDisjunctions))
+                throw invalid(QStringLiteral("The query has more than %1 alternatives").arg(MaxDisjunctions));
+        }
+    return out;
+}
+
+// The filter as an OR of ANDs of field conditions.
+std::vector<Conjunction> disjunctiveForm(const FilterNode &node)
+{
+    switch (node.kind) {
+    case FilterNode::Kind::Field:
+        return {{&node}};
+    case FilterNode::Kind::And: {
+        std::vector<Conjunction> result{{}};
+        for (const auto &child : node.children)
+            result = product(result, disjunctiveForm(*child));
+        return result;
+    }
+    case FilterNode::Kind::Or: {
+        if (node.children.empty())
+            throw invalid(QStringLiteral("An OR filter needs at least one condition"));
+        std::vector<Conjunction> result;
+        for (const auto &child : node.children) {
+            auto part = disjunctiveForm(*child);
+            result.insert(result.end(), part.begin(), part.end());
+            if (result.size() > size_t(MaxDisjunctions))
+                throw invalid(QStringLiteral("The query has more than %1 alternatives").arg(MaxDisjunctions));
+        }
+        return result;
+    }
+    }
+    return {};
+}
+
+QVariantList listOperand(const FilterNode &cond)
+{
+    const QVariant &v = cond.value;
+    const int t = v.metaType().id();
+    if (t != QMetaType::QVariantList && t != QMetaType::QStringList
+        && !QMetaType::canView(v.metaType(), QMetaType::fromType<QSequentialIterable>()))
+        throw invalid(QStringLiteral("The filter on \"%1\" needs a list of values").arg(cond.field));
+    if (t == QMetaType::QString || t == QMetaType::QByteArray)
+        throw invalid(QStringLiteral("The filter on \"%1\" needs a list of values").arg(cond.field));
+    QVariantList list = v.toList();
+    if (list.isEmpty())
+        throw invalid(QStringLiteral("The filter on \"%1\" needs a non-empty list of values").arg(cond.field));
+    return list;
+}
+
+void checkField(const QString &field)
+{
+    if (field.isEmpty() || field.startsWith(QLatin1Char('.')) || field.endsWith(QLatin1Char('.'))
+        || field.contains(QStringLiteral("..")) || field.contains(QChar(0)))
+        throw invalid(QStringLiteral("Invalid field path \"%1\"").arg(field));
+}
+
+std::string classBound(unsigned char cls, bool upper)
+{
+    if (upper)
+        return std::string(1, char(cls + 0x10));
+    if (cls == detail::KeyNumber) {
+        // Just above NaN, which sorts first among numbers but compares with nothing.
+        std::string s(1, char(cls));
+        s.append(8, '\0');
+        s.push_back('\x02');
+        return s;
+    }
+    return std::string(1, char(cls));
+}
+
+} // namespace
+
+// ---- lifecycle ---------------------------------------------------------------------------------
+
+Engine::Engine(const QString &filePath, Clock &clock, Connectivity &connectivity)
+    : m_filePath(filePath)
+    , m_clock(clock)
+    , m_connectivity(connectivity)
+{
+    open();
+    m_pollTimer = new ClockTimer(m_clock, DocumentStore::PollIntervalMs, true, this);
+    connect(m_pollTimer, &ClockTimer::timeout, this, &Engine::poll);
+}
+
+Engine::~Engine()
+{
+    close();
+}
+
+void Engine::open()
+{
+    const int rc = sqlite3_open_v2(m_filePath.toUtf8().constData(), &m_db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        throw BackendError(QStringLiteral("unavailable"),
+                           QStringLiteral("Cannot open the database %1: %2").arg(m_filePath, message));
+    }
+    try {
+        sqlite3_extended_result_codes(m_db, 1);
+        sqlite3_busy_timeout(m_db, 10000);
+        exec("PRAGMA journal_mode=WAL");
+        // A commit is in the WAL file when it returns: it survives the process; only a power
+        // loss may take the last ones back (never half of one).
+        exec("PRAGMA synchronous=NORMAL");
+        exec("PRAGMA cache_size=-32768");
+        exec("PRAGMA temp_store=MEMORY");
+        if (sqlite3_create_function_v2(m_db, "vkey", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                       nullptr, vkeyFunction, nullptr, nullptr, nullptr)
+            != SQLITE_OK)
+            fail(QStringLiteral("internal"), QStringLiteral("Cannot register vkey"));
+        exec("BEGIN IMMEDIATE");
+        exec("CREATE TABLE IF NOT EXISTS docdb_meta(key TEXT PRIMARY KEY, value INTEGER NOT NULL)");
+        exec("CREATE TABLE IF NOT EXISTS docdb_collections(num INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE)");
+        exec("CREATE TABLE IF NOT EXISTS docdb_array_fields(num INTEGER NOT NULL, field TEXT NOT NULL, "
+             "PRIMARY KEY(num, field)) WITHOUT ROWID");
+        exec("INSERT OR IGNORE INTO docdb_meta(key, value) VALUES('format', 1), ('catalog', 0)");
+        exec("COMMIT");
+        loadCatalog();
+        sqlite3_stmt *s = prepare("PRAGMA data_version");
+        StatementReset reset{s};
+        if (sqlite3_step(s) == SQLITE_ROW)
+            m_dataVersion = sqlite3_column_int64(s, 0);
+    } catch (const BackendError &error) {
+        for (auto &[sql, stmt] : m_statements)
+            sqlite3_finalize(stmt);
+        m_statements.clear();
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        throw BackendError(QStringLiteral("unavailable"),
+                           QStringLiteral("Cannot open the database %1: %2").arg(m_filePath, error.message()));
+    }
+}
+
+void Engine::close()
+{
+    for (const auto &l : m_listeners)
+        l->active = false;
+    m_listeners.clear();
+    if (m_pollTimer)
+        m_pollTimer->stop();
+    for (auto &[sql, stmt] : m_statements)
+        sqlite3_finalize(stmt);
+    m_statements.clear();
+    if (m_db) {
+        if (m_inWrite)
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+}
+
+void Engine::fail(const QString &code, const QString &what)
+{
+    const QString detail = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("database closed");
+    throw BackendError(code, what + QStringLiteral(": ") + detail);
+}
+
+void Engine::exec(const char *sql)
+{
+    if (!m_db)
+        throw BackendError(QStringLiteral("unavailable"), QStringLiteral("The database is closed"));
+    const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        fail(codeFor(rc), QString::fromUtf8(sql).left(80));
+}
+
+sqlite3_stmt *Engine::prepare(const std::string &sql)
+{
+    if (!m_db)
+        throw BackendError(QStringLiteral("unavailable"), QStringLiteral("The database is closed"));
+    auto it = m_statements.find(sql);
+    if (it != m_statements.end())
+        return it->second;
+    if (m_statements.size() > 400) {
+        for (auto &[text, stmt] : m_statements)
+            sqlite3_finalize(stmt);
+        m_statements.clear();
+    }
+    sqlite3_stmt *stmt = nullptr;
+    const int rc = sqlite3_prepare_v3(m_db, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+    if (rc != SQLITE_OK)
+        fail(codeFor(rc), QStringLiteral("Cannot prepare %1").arg(QString::fromStdString(sql).left(120)));
+    m_statements.emplace(sql, stmt);
+    return stmt;
+}
+
+// ---- catalog -----------------------------------------------------------------------------------
+
+void Engine::loadCatalog()
+{
+    m_tables.clear();
+    {
+        sqlite3_stmt *s = prepare("SELECT num, name FROM docdb_collections");
+        StatementReset reset{s};
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            TableInfo t;
+            t.num = sqlite3_column_int(s, 0);
+            t.data = "d_" + std::to_string(t.num);
+            t.arrays = "a_" + std::to_string(t.num);
+            m_tables.insert(columnText(s, 1), t);
+        }
+    }
+    {
+        sqlite3_stmt *s = prepare("SELECT c.name, f.field FROM docdb_array_fields f "
+                                  "JOIN docdb_collections c ON c.num = f.num");
+        StatementReset reset{s};
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            auto it = m_tables.find(columnText(s, 0));
+            if (it != m_tables.end())
+                it->arrayFields.push_back(columnText(s, 1));
+        }
+    }
+    {
+        sqlite3_stmt *s = prepare("SELECT value FROM docdb_meta WHERE key = 'catalog'");
+        StatementReset reset{s};
+        m_catalogVersion = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 0;
+    }
+    m_indexes.clear();
+    {
+        sqlite3_stmt *s = prepare("SELECT name FROM sqlite_master WHERE type = 'index'");
+        StatementReset reset{s};
+        while (sqlite3_step(s) == SQLITE_ROW)
+            m_indexes.insert(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
+    }
+    m_catalogDirty = false;
+}
+
+bool Engine::catalogCurrent()
+{
+    sqlite3_stmt *s = prepare("SELECT value FROM docdb_meta WHERE key = 'catalog'");
+    StatementReset reset{s};
+    return sqlite3_step(s) == SQLITE_ROW && sqlite3_column_int64(s, 0) == m_catalogVersion;
+}
+
+Engine::TableInfo *Engine::table(const QString &collectionId, bool refresh)
+{
+    auto it = m_tables.find(collectionId);
+    if (it != m_tables.end())
+        return &it.value();
+    if (!refresh || m_inWrite || catalogCurrent())
+        return nullptr;
+    loadCatalog();
+    it = m_tables.find(collectionId);
+    return it == m_tables.end() ? nullptr : &it.value();
+}
+
+Engine::TableInfo &Engine::createTable(const QString &collectionId)
+{
+    {
+        sqlite3_stmt *s = prepare("INSERT INTO docdb_collections(name) VALUES(?1)");
+        StatementReset reset{s};
+        bindText(s, 1, collectionId.toUtf8());
+        if (sqlite3_step(s) != SQLITE_DONE)
+            fail(QStringLiteral("internal"), QStringLiteral("Cannot register collection"));
+    }
+    TableInfo t;
+    t.num = int(sqlite3_last_insert_rowid(m_db));
+    t.data = "d_" + std::to_string(t.num);
+    t.arrays = "a_" + std::to_string(t.num);
+    m_catalogDirty = true;
+    exec(("CREATE TABLE " + t.data
+          + "(rid INTEGER PRIMARY KEY, parent TEXT NOT NULL, id TEXT NOT NULL, data BLOB NOT NULL)")
+             .c_str());
+    exec(("CREATE UNIQUE INDEX " + t.data + "_path ON " + t.data + "(parent, id)").c_str());
+    exec(("CREATE TABLE " + t.arrays
+          + "(field TEXT NOT NULL, elem BLOB NOT NULL, rid INTEGER NOT NULL, PRIMARY KEY(field, elem, rid)) "
+            "WITHOUT ROWID")
+             .c_str());
+    exec("UPDATE docdb_meta SET value = value + 1 WHERE key = 'catalog'");
+    ++m_catalogVersion;
+    return *m_tables.insert(collectionId, t);
+}
+
+void Engine::ensureArrayField(const QString &collectionId, const QString &field)
+{
+    TableInfo *t = table(collectionId, false);
+    if (!t || std::find(t->arrayFields.begin(), t->arrayFields.end(), field) != t->arrayFields.end())
+        return;
+    beginWrite();
+    try {
+        t = table(collectionId, false);
+        if (t && std::find(t->arrayFields.begin(), t->arrayFields.end(), field) == t->arrayFields.end()) {
+            sqlite3_stmt *s = prepare("INSERT OR IGNORE INTO docdb_array_fields(num, field) VALUES(?1, ?2)");
+            {
+                StatementReset reset{s};
+                sqlite3_bind_int(s, 1, t->num);
+                bindText(s, 2, field.toUtf8());
+                if (sqlite3_step(s) != SQLITE_DONE)
+                    fail(QStringLiteral("internal"), QStringLiteral("Cannot register array field"));
+            }
+            m_catalogDirty = true;
+            // Index the arrays already stored.
+            const std::string path = utf8(field);
+            sqlite3_stmt *scan = prepare("SELECT rid, data FROM " + t->data);
+            sqlite3_stmt *insert = prepare("INSERT OR IGNORE INTO " + t->arrays + "(field, elem, rid) VALUES(?1, ?2, ?3)");
+            StatementReset resetScan{scan};
+            std::vector<std::string> keys;
+            while (sqlite3_step(scan) == SQLITE_ROW) {
+                keys.clear();
+                if (!detail::storedArrayKeys(static_cast<const char *>(sqlite3_column_blob(scan, 1)),
+                                             sqlite3_column_bytes(scan, 1), path, keys))
+                    continue;
+                for (const std::string &k : keys) {
+                    StatementReset resetInsert{insert};
+                    sqlite3_bind_text(insert, 1, path.data(), int(path.size()), SQLITE_STATIC);
+                    sqlite3_bind_blob(insert, 2, k.data(), int(k.size()), SQLITE_STATIC);
+                    sqlite3_bind_int64(insert, 3, sqlite3_column_int64(scan, 0));
+                    if (sqlite3_step(insert) != SQLITE_DONE)
+                        fail(QStringLiteral("internal"), QStringLiteral("Cannot index array"));
+                }
+            }
+            exec("UPDATE docdb_meta SET value = value + 1 WHERE key = 'catalog'");
+            ++m_catalogVersion;
+            t->arrayFields.push_back(field);
+        }
+        commitWrite();
+    } catch (...) {
+        rollbackWrite();
+        throw;
+    }
+}
+
+void Engine::ensureIndexes(const Compiled &compiled)
+{
+    for (const auto &[name, definition] : compiled.indexes) {
+        if (m_indexes.count(name))
+            continue;
+        const int rc = sqlite3_exec(m_db, definition.c_str(), nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            // The query still runs, only slower; the next one tries again.
+            qCWarning(lcDocDb) << "Cannot create index" << QString::fromStdString(name) << sqlite3_errmsg(m_db);
+            continue;
+        }
+        m_indexes.insert(name);
+    }
+}
+
+// ---- write transactions ------------------------------------------------------------------------
+
+void Engine::beginWrite()
+{
+    if (!m_db)
+        throw BackendError(QStringLiteral("unavailable"), QStringLiteral("The database is closed"));
+    if (m_inWrite)
+        throw BackendError(QStringLiteral("internal"), QStringLiteral("Nested write"));
+    const int rc = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        fail(codeFor(rc), QStringLiteral("Cannot start a write"));
+    m_inWrite = true;
+    try {
+        if (!catalogCurrent())
+            loadCatalog();
+    } catch (...) {
+        rollbackWrite();
+        throw;
+    }
+}
+
+void Engine::commitWrite()
+{
+    const int rc = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        fail(codeFor(rc), QStringLiteral("Cannot commit"));
+    m_inWrite = false;
+    m_catalogDirty = false;
+}
+
+void Engine::rollbackWrite()
+{
+    if (m_db && !sqlite3_get_autocommit(m_db))
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    m_inWrite = false;
+    if (m_catalogDirty && m_db)
+        loadCatalog();
+}
+
+// ---- access ------------------------------------------------------------------------------------
+
+void Engine::requireServer(const ClientState &client) const
+{
+    if (!client.admin && !m_connectivity.isOnline())
+        throw BackendError(QStringLiteral("unavailable"),
+                           QStringLiteral("The service is currently unavailable: the device is offline."));
+}
+
+SnapshotMetadata Engine::metadataFor(const ClientState &client, Source source) const
+{
+    SnapshotMetadata m;
+    if (source == Source::Cache)
+        m.isFromCache = true;
+    else if (source == Source::Default)
+        m.isFromCache = !client.admin && !m_connectivity.isOnline();
+    return m;
+}
+
+void Engine::checkRead(const Identity &caller, RuleRequest::Operation op, const QString &path, bool group,
+                       const std::optional<QByteArray> &existing)
+{
+    if (caller.isAdmin)
+        return;
+    const QString collectionId = group ? path : path::lastSegment(op == RuleRequest::Operation::List
+                                                                      ? path
+                                                                      : path.section(QLatin1Char('/'), 0, -2));
+    if (!m_rules.hasRulesFor(collectionId)) {
+        if (!caller.isSignedIn())
+            throw denied();
+        return;
+    }
+    RuleRequest request;
+    request.operation = op;
+    request.path = path;
+    request.collectionGroup = group;
+    request.caller = caller;
+    if (existing)
+        request.existing = detail::decodeDocument(*existing);
+    if (!m_rules.allows(request))
+        throw denied();
+}
+
+// ---- reads -------------------------------------------------------------------------------------
+
+std::optional<QByteArray> Engine::readBlob(const TableInfo &t, const QString &parentKey, const QString &id, qint64 *rid)
+{
+    sqlite3_stmt *s = prepare("SELECT rid, data FROM " + t.data + " WHERE parent = ?1 AND id = ?2");
+    StatementReset reset{s};
+    bindText(s, 1, parentKey.toUtf8());
+    bindText(s, 2, id.toUtf8());
+    const int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) {
+        if (rid)
+            *rid = sqlite3_column_int64(s, 0);
+        return columnBlob(s, 1);
+    }
+    if (rc != SQLITE_DONE)
+        fail(codeFor(rc), QStringLiteral("Cannot read a document"));
+    return std::nullopt;
+}
+
+DocumentSnapshot Engine::getDocument(const std::shared_ptr<const ClientState> &client, const QString &collectionPath,
+                                     const QString &id, Source source)
+{
+    if (source == Source::Server)
+        requireServer(*client);
+    const Identity caller = client->caller();
+    TableInfo *t = table(path::lastSegment(collectionPath), true);
+    std::optional<QByteArray> blob = t ? readBlob(*t, path::key(collectionPath), id) : std::nullopt;
+    checkRead(caller, RuleRequest::Operation::Get, collectionPath + QLatin1Char('/') + id, false, blob);
+    auto d = std::make_shared<DocumentSnapshot::Data>();
+    d->client = client;
+    d->collectionPath = collectionPath;
+    d->id = id;
+    d->exists = blob.has_value();
+    if (blob)
+        d->blob = std::move(*blob);
+    d->metadata = metadataFor(*client, source);
+    return DocumentSnapshot(std::move(d));
+}
+
+std::optional<QByteArray> Engine::readForTransaction(const ClientState &client, const QString &collectionPath,
+                                                     const QString &id)
+{
+    requireServer(client);
+    TableInfo *t = table(path::lastSegment(collectionPath), true);
+    std::optional<QByteArray> blob = t ? readBlob(*t, path::key(collectionPath), id) : std::nullopt;
+    checkRead(client.caller(), RuleRequest::Operation::Get, collectionPath + QLatin1Char('/') + id, false, blob);
+    return blob;
+}
+
+Engine::Compiled Engine::compile(const QuerySpec &spec, const TableInfo &t, bool forCount)
+{
+    Compiled c;
+    auto param = [&c](Bind b) {
+        c.binds.push_back(std::move(b));
+        return "?" + std::to_string(c.binds.size());
+    };
+    auto blobParam = [&](std::string bytes) {
+        Bind b;
+        b.kind = Bind::Blob;
+        b.bytes = std::move(bytes);
+        return param(std::move(b));
+    };
+    auto textParam = [&](const QString &text) {
+        Bind b;
+        b.kind = Bind::Text;
+        b.bytes = utf8(text);
+        return param(std::move(b));
+    };
+
+    // Filters as an OR of ANDs.
+    std::vector<Conjunction> dnf{{}};
+    for (const auto &f : spec.filters)
+        dnf = product(dnf, disjunctiveForm(*f));
+    for (const Conjunction &conj : dnf)
+        for (const FilterNode *cond : conj) {
+            checkField(cond->field);
+            if (isListOp(cond->op))
+                listOperand(*cond);
+        }
+
+    // Effective order: the explicit one, else the first inequality's field.
+    std::vector<OrderSpec> orders = spec.orders;
+    if (orders.empty()) {
+        for (const Conjunction &conj : dnf) {
+            for (const FilterNode *cond : conj)
+                if (isInequality(cond->op)) {
+                    orders.push_back(OrderSpec{cond->field, false});
+                    break;
+                }
+            if (!orders.empty())
+                break;
+        }
+    }
+    for (const OrderSpec &o : orders)
+        checkField(o.field);
+    const bool lastDescending = orders.empty() ? false : orders.back().descending;
+
+    const std::string parentParam = spec.group ? std::string() : textParam(path::key(spec.collectionPath));
+
+    // One SQL condition per conjunction.
+    auto conditionSql = [&](const FilterNode &cond, bool &unsatisfiable) -> std::string {
+        const std::string k = keyExpr(cond.field);
+        switch (cond.op) {
+        case Op::Equal:
+            return k + " = " + blobParam(detail::valueKey(cond.value));
+        case Op::NotEqual:
+            return k + " <> " + blobParam(detail::valueKey(cond.value));
+        case Op::Less:
+        case Op::LessOrEqual:
+        case Op::Greater:
+        case Op::GreaterOrEqual: {
+            // Ranges only match values of the operand's type class.
+            const unsigned char cls = detail::valueClass(cond.value);
+            const std::string v = blobParam(detail::valueKey(cond.value));
+            if (cond.op == Op::Less)
+                return k + " < " + v + " AND " + k + " >= " + blobParam(classBound(cls, false));
+            if (cond.op == Op::LessOrEqual)
+                return k + " <= " + v + " AND " + k + " >= " + blobParam(classBound(cls, false));
+            if (cond.op == Op::Greater)
+                return k + " > " + v + " AND " + k + " < " + blobParam(classBound(cls, true));
+            return k + " >= " + v + " AND " + k + " < " + blobParam(classBound(cls, true));
+        }
+        case Op::In:
+        case Op::NotIn: {
+            std::vector<std::string> keys;
+            for (const QVariant &v : listOperand(cond)) {
+                std::string key = detail::valueKey(v);
+                if (cond.op == Op::NotIn && key == std::string(1, char(detail::KeyNull)))
+                    unsatisfiable = true; // not-in with null matches nothing
+                if (std::find(keys.begin(), keys.end(), key) == keys.end())
+                    keys.push_back(std::move(key));
+            }
+            std::string sql = k + (cond.op == Op::In ? " IN (" : " NOT IN (");
+            for (size_t i = 0; i < keys.size(); ++i)
+                sql += (i ? "," : "") + blobParam(keys[i]);
+            sql += ")";
+            if (cond.op == Op::NotIn)
+                sql += " AND " + k + " <> x'" + QByteArray(1, char(detail::KeyNull)).toHex().toStdString() + "'";
+            return sql;
+        }
+        case Op::ArrayContains:
+        case Op::ArrayContainsAny: {
+            if (std::find(c.arrayFields.begin(), c.arrayFields.end(), cond.field) == c.arrayFields.end())
+                c.arrayFields.push_back(cond.field);
+            std::string sql = "rid IN (SELECT rid FROM " + t.arrays + " WHERE field = " + sqlQuote(cond.field);
+            if (cond.op == Op::ArrayContains) {
+                sql += " AND elem = " + blobParam(detail::valueKey(cond.value)) + ")";
+            } else {
+                std::vector<std::string> keys;
+                for (const QVariant &v : listOperand(cond)) {
+                    std::string key = detail::valueKey(v);
+                    if (std::find(keys.begin(), keys.end(), key) == keys.end())
+                        keys.push_back(std::move(key));
+                }
+                sql += " AND elem IN (";
+                for (size_t i = 0; i < keys.size(); ++i)
+                    sql += (i ? "," : "") + blobParam(keys[i]);
+                sql += "))";
+            }
+            return sql;
+        }
+        }
+        return "1";
+    };
+
+    // Index wanted by a conjunction: equalities, then IN fields, then the order (or, inside an OR,
+    // the first inequality), then the path.
+    const bool first = orders.empty() ? false : orders.front().descending;
+    auto addIndex = [&](const Conjunction &conj, bool withOrder) {
+        std::vector<QString> eq, in;
+        QString inequality;
+        for (const FilterNode *cond : conj) {
+            if (cond->op == Op::ArrayContains || cond->op == Op::ArrayContainsAny)
+                return; // driven by the array table
+            if (cond->op == Op::Equal)
+                eq.push_back(cond->field);
+            else if (cond->op == Op::In)
+                in.push_back(cond->field);
+            else if (inequality.isEmpty() && isInequality(cond->op))
+                inequality = cond->field;
+        }
+        std::sort(eq.begin(), eq.end());
+        eq.erase(std::unique(eq.begin(), eq.end()), eq.end());
+        std::vector<std::string> cols;
+        if (!spec.group)
+            cols.push_back("parent");
+        for (const QString &f : eq)
+            cols.push_back(keyExpr(f));
+        for (const QString &f : in)
+            if (std::find(eq.begin(), eq.end(), f) == eq.end())
+                cols.push_back(keyExpr(f));
+        bool ordered = false;
+        if (withOrder) {
+            for (const OrderSpec &o : orders) {
+                if (std::find(eq.begin(), eq.end(), o.field) != eq.end())
+                    continue;
+                cols.push_back(keyExpr(o.field) + (o.descending != first ? " DESC" : ""));
+                ordered = true;
+            }
+        } else if (!inequality.isEmpty()) {
+            cols.push_back(keyExpr(inequality));
+            ordered = true;
+        }
+        if (!ordered && eq.empty() && in.empty())
+            return; // the path index serves
+        const std::string tail = (withOrder && lastDescending != first) ? " DESC" : "";
+        if (spec.group)
+            cols.push_back("parent" + tail);
+        cols.push_back("id" + tail);
+        std::string def;
+        for (size_t i = 0; i < cols.size(); ++i)
+            def += (i ? "," : "") + cols[i];
+        char name[48];
+        std::snprintf(name, sizeof name, "x%d_%016llx", t.num, static_cast<unsigned long long>(fnv1a(def)));
+        c.indexes.emplace_back(name, "CREATE INDEX IF NOT EXISTS " + std::string(name) + " ON " + t.data + "(" + def + ")");
+    };
+
+    std::vector<std::string> disjuncts;
+    for (const Conjunction &conj : dnf) {
+        bool unsatisfiable = false;
+        bool arrayDriven = false;
+        std::vector<std::string> terms;
+        for (const FilterNode *cond : conj) {
+            terms.push_back(conditionSql(*cond, unsatisfiable));
+            if (cond->op == Op::ArrayContains || cond->op == Op::ArrayContainsAny)
+                arrayDriven = true;
+        }
+        if (unsatisfiable)
+            continue;
+        // With an array condition the array table drives the search: the unary + keeps SQLite
+        // from walking the whole collection through the path index instead.
+        if (!spec.group)
+            terms.insert(terms.begin(), (arrayDriven ? "+parent = " : "parent = ") + parentParam);
+        std::string sql;
+        for (size_t i = 0; i < terms.size(); ++i)
+            sql += (i ? " AND " : "") + terms[i];
+        disjuncts.push_back(sql.empty() ? "1" : sql);
+        addIndex(conj, dnf.size() == 1);
+    }
+    if (disjuncts.empty()) {
+        c.empty = true;
+        return c;
+    }
+
+    std::string where;
+    if (disjuncts.size() == 1) {
+        where = disjuncts.front();
+    } else {
+        for (size_t i = 0; i < disjuncts.size(); ++i)
+            where += (i ? " OR (" : "((") + disjuncts[i] + ")";
+        where += ")";
+    }
+
+    // Documents without an order field are not in the result.
+    for (const OrderSpec &o : orders)
+        where += " AND " + keyExpr(o.field) + " > x''";
+
+    // Order columns: the order fields, then the path.
+    struct Column
+    {
+        std::string expr;
+        bool descending;
+    };
+    std::vector<Column> columns;
+    for (const OrderSpec &o : orders)
+        columns.push_back({keyExpr(o.field), o.descending});
+    if (spec.group)
+        columns.push_back({"parent", lastDescending});
+    columns.push_back({"id", lastDescending});
+
+    auto cursorSql = [&](const CursorSpec &cursor, bool isStart) {
+        std::vector<std::string> values;
+        if (cursor.document) {
+            const DocumentSnapshot &doc = *cursor.document;
+            if (!doc.exists())
+                throw invalid(QStringLiteral("A cursor document must exist"));
+            const QByteArray &blob = doc.d->blob;
+            for (const OrderSpec &o : orders) {
+                std::string key;
+                if (!detail::storedFieldKey(blob.constData(), blob.size(), utf8(o.field), key))
+                    throw invalid(QStringLiteral("The cursor document has no field \"%1\"").arg(o.field));
+                values.push_back(blobParam(std::move(key)));
+            }
+            if (spec.group)
+                values.push_back(textParam(path::key(doc.d->collectionPath)));
+            values.push_back(textParam(doc.id()));
+        } else {
+            if (cursor.values.size() > qsizetype(orders.size()))
+                throw invalid(QStringLiteral("Too many cursor values for the query's order"));
+            for (const QVariant &v : cursor.values)
+                values.push_back(blobParam(detail::valueKey(v)));
+        }
+        if (values.empty())
+            return std::string();
+        // "After" in query order: > for ascending columns, < for descending ones.
+        auto cmp = [&](size_t i, bool strict) {
+            const bool greater = isStart != columns[i].descending;
+            return std::string(greater ? ">" : "<") + (strict ? "" : "=");
+        };
+        bool uniform = true;
+        for (size_t i = 1; i < values.size(); ++i)
+            uniform = uniform && columns[i].descending == columns[0].descending;
+        if (uniform) {
+            std::string lhs, rhs;
+            for (size_t i = 0; i < values.size(); ++i) {
+                lhs += (i ? "," : "") + columns[i].expr;
+                rhs += (i ? "," : "") + values[i];
+            }
+            if (values.size() > 1) {
+                lhs = "(" + lhs + ")";
+                rhs = "(" + rhs + ")";
+            }
+            return lhs + " " + cmp(values.size() - 1, !cursor.inclusive) + " " + rhs;
+        }
+        std::string sql = "(";
+        for (size_t i = 0; i < values.size(); ++i) {
+            sql += i ? " OR (" : "(";
+            for (size_t j = 0; j < i; ++j)
+                sql += columns[j].expr + " = " + values[j] + " AND ";
+            sql += columns[i].expr + " " + cmp(i, true) + " " + values[i] + ")";
+        }
+        if (cursor.inclusive) {
+            sql += " OR (";
+            for (size_t j = 0; j < values.size(); ++j)
+                sql += (j ? " AND " : "") + columns[j].expr + " = " + values[j];
+            sql += ")";
+        }
+        return sql + ")";
+    };
+    if (spec.start) {
+        const std::string s = cursorSql(*spec.start, true);
+        if (!s.empty())
+            where += " AND " + s;
+    }
+    if (spec.end) {
+        const std::string s = cursorSql(*spec.end, false);
+        if (!s.empty())
+            where += " AND " + s;
+    }
+
+    c.reverse = spec.limitToLast;
+    std::string orderBy;
+    for (size_t i = 0; i < columns.size(); ++i)
+        orderBy += (i ? ", " : "") + columns[i].expr + ((columns[i].descending != c.reverse) ? " DESC" : "");
+
+    std::string limit;
+    if (spec.limit >= 0) {
+        Bind b;
+        b.kind = Bind::Int;
+        b.number = spec.limit;
+        limit = " LIMIT " + param(std::move(b));
+    }
+
+    if (forCount) {
+        if (limit.empty())
+            c.sql = "SELECT count(*) FROM " + t.data + " WHERE " + where;
+        else
+            c.sql = "SELECT count(*) FROM (SELECT 1 FROM " + t.data + " WHERE " + where + limit + ")";
+    } else {
+        c.sql = "SELECT parent, id, data FROM " + t.data + " WHERE " + where + " ORDER BY " + orderBy + limit;
+    }
+    return c;
+}
+
+namespace {
+
+void bindAll(sqlite3_stmt *s, const std::vector<Engine::Bind> &binds)
+{
+    for (size_t i = 0; i < binds.size(); ++i) {
+        const auto &b = binds[i];
+        const int n = int(i + 1);
+        switch (b.kind) {
+        case Engine::Bind::Blob:
+            sqlite3_bind_blob(s, n, b.bytes.data(), int(b.bytes.size()), SQLITE_STATIC);
+            break;
+        case Engine::Bind::Text:
+            sqlite3_bind_text(s, n, b.bytes.data(), int(b.bytes.size()), SQLITE_STATIC);
+            break;
+        case Engine::Bind::Int:
+            sqlite3_bind_int64(s, n, b.number);
+            break;
+        }
+    }
+}
+
+} // namespace
+
+std::vector<Engine::Row> Engine::queryRows(const QuerySpec &spec)
+{
+    std::vector<Row> rows;
+    if (spec.limit == 0)
+        return rows;
+    TableInfo *t = table(spec.collectionId, true);
+    if (!t)
+        return rows;
+    Compiled c = compile(spec, *t, false);
+    if (c.empty)
+        return rows;
+    for (const QString &f : c.arrayFields)
+        ensureArrayField(spec.collectionId, f);
+    ensureIndexes(c);
+    sqlite3_stmt *s = prepare(c.sql);
+    StatementReset reset{s};
+    bindAll(s, c.binds);
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+        rows.push_back(Row{columnText(s, 0), columnText(s, 1), columnBlob(s, 2)});
+    if (rc != SQLITE_DONE)
+        fail(codeFor(rc), QStringLiteral("Query failed"));
+    if (c.reverse)
+        std::reverse(rows.begin(), rows.end());
+    return rows;
+}
+
+QuerySnapshot Engine::runQuery(const std::shared_ptr<const ClientState> &client, const QuerySpec &spec, Source source)
+{
+    if (source == Source::Server)
+        requireServer(*client);
+    checkRead(client->caller(), RuleRequest::Operation::List, spec.group ? spec.collectionId : spec.collectionPath,
+              spec.group, std::nullopt);
+    std::vector<Row> rows = queryRows(spec);
+    QuerySnapshot snap;
+    snap.m_metadata = metadataFor(*client, source);
+    snap.m_docs.reserve(qsizetype(rows.size()));
+    for (Row &r : rows) {
+        auto d = std::make_shared<DocumentSnapshot::Data>();
+        d->client = client;
+        d->collectionPath = spec.group ? path::fromKey(r.parentKey) : spec.collectionPath;
+        d->id = std::move(r.id);
+        d->exists = true;
+        d->blob = std::move(r.blob);
+        d->metadata = snap.m_metadata;
+        snap.m_docs.append(DocumentSnapshot(std::move(d)));
+    }
+    return snap;
+}
+
+qint64 Engine::count(const std::shared_ptr<const ClientState> &client, const QuerySpec &spec)
+{
+    requireServer(*client);
+    checkRead(client->caller(), RuleRequest::Operation::List, spec.group ? spec.collectionId : spec.collectionPath,
+              spec.group, std::nullopt);
+    if (spec.limit == 0)
+        return 0;
+    TableInfo *t = table(spec.collectionId, true);
+    if (!t)
+        return 0;
+    Compiled c = compile(spec, *t, true);
+    if (c.empty)
+        return 0;
+    for (const QString &f : c.arrayFields)
+        ensureArrayField(spec.collectionId, f);
+    ensureIndexes(c);
+    sqlite3_stmt *s = prepare(c.sql);
+    StatementReset reset{s};
+    bindAll(s, c.binds);
+    const int rc = sqlite3_step(s);
+    if (rc != SQLITE_ROW)
+        fail(codeFor(rc), QStringLiteral("Count failed"));
+    return sqlite3_column_int64(s, 0);
+}
+
+// ---- writes ------------------------------------------------------------------------------------
+
+void Engine::applyWrite(const WriteOp &op, const Identity &caller, const QDateTime &now, std::vector<Change> &changes)
+{
+    const QString collectionId = path::lastSegment(op.collectionPath);
+    const QString parentKey = path::key(op.collectionPath);
+    const bool ruled = !caller.isAdmin && m_rules.hasRulesFor(collectionId);
+    TableInfo *t = table(collectionId, false);
+    if (!t) {
+        if (op.kind == WriteOp::Kind::Update)
+            throw BackendError(QStringLiteral("not-found"),
+                               QStringLiteral("No document to update: %1/%2").arg(op.collectionPath, op.id));
+        if (op.kind == WriteOp::Kind::Delete) {
+            if (!caller.isAdmin && !ruled && !caller.isSignedIn())
+                throw denied();
+            if (ruled) {
+                RuleRequest r;
+                r.operation = RuleRequest::Operation::Delete;
+                r.path = op.collectionPath + QLatin1Char('/') + op.id;
+                r.caller = caller;
+                if (!m_rules.allows(r))
+                    throw denied();
+            }
+            return;
+        }
+        t = &createTable(collectionId);
+    }
+    const bool arrays = !t->arrayFields.empty();
+    const bool needExisting = ruled || arrays || op.kind == WriteOp::Kind::Merge || op.kind == WriteOp::Kind::Update;
+    const QByteArray parentUtf8 = parentKey.toUtf8();
+    const QByteArray idUtf8 = op.id.toUtf8();
+
+    qint64 rid = 0;
+    std::optional<QByteArray> existing;
+    if (needExisting)
+        existing = readBlob(*t, parentKey, op.id, &rid);
+
+    // The new stored document.
+    std::string &blob = m_buffer;
+    blob.clear();
+    std::optional<QVariantMap> incoming;
+    switch (op.kind) {
+    case WriteOp::Kind::Set:
+        if (detail::containsSentinel(op.data)) {
+            incoming = detail::resolveSet(op.data, now);
+            detail::encodeDocument(blob, *incoming);
+        } else {
+            detail::encodeDocument(blob, op.data);
+        }
+        break;
+    case WriteOp::Kind::Merge: {
+        QVariantMap doc = existing ? detail::decodeDocument(*existing) : QVariantMap();
+        detail::applyMerge(doc, op.data, now);
+        detail::encodeDocument(blob, doc);
+        break;
+    }
+    case WriteOp::Kind::Update: {
+        if (!existing)
+            throw BackendError(QStringLiteral("not-found"),
+                               QStringLiteral("No document to update: %1/%2").arg(op.collectionPath, op.id));
+        QVariantMap doc = detail::decodeDocument(*existing);
+        detail::applyUpdate(doc, op.data, now);
+        detail::encodeDocument(blob, doc);
+        break;
+    }
+    case WriteOp::Kind::Delete:
+        break;
+    }
+
+    if (!caller.isAdmin) {
+        if (ruled) {
+            RuleRequest r;
+            r.operation = op.kind == WriteOp::Kind::Delete ? RuleRequest::Operation::Delete
+                          : existing                      ? RuleRequest::Operation::Update
+                                                          : RuleRequest::Operation::Create;
+            r.path = op.collectionPath + QLatin1Char('/') + op.id;
+            r.caller = caller;
+            if (existing)
+                r.existing = detail::decodeDocument(*existing);
+            if (op.kind != WriteOp::Kind::Delete)
+                r.incoming = detail::decodeDocument(blob.data(), qsizetype(blob.size()));
+            if (!m_rules.allows(r))
+                throw denied();
+        } else if (!caller.isSignedIn()) {
+            throw denied();
+        }
+    }
+
+    // Array memberships before and after.
+    std::vector<std::pair<std::string, std::string>> removedKeys, addedKeys; // field, elem
+    if (arrays) {
+        for (const QString &field : t->arrayFields) {
+            const std::string path = utf8(field);
+            std::vector<std::string> before, after;
+            if (existing)
+                detail::storedArrayKeys(existing->constData(), existing->size(), path, before);
+            if (op.kind != WriteOp::Kind::Delete)
+                detail::storedArrayKeys(blob.data(), qsizetype(blob.size()), path, after);
+            for (const std::string &k : before)
+                if (std::find(after.begin(), after.end(), k) == after.end())
+                    removedKeys.emplace_back(path, k);
+            for (const std::string &k : after)
+                if (std::find(before.begin(), before.end(), k) == before.end())
+                    addedKeys.emplace_back(path, k);
+        }
+    }
+
+    if (op.kind == WriteOp::Kind::Delete) {
+        if (needExisting) {
+            if (existing) {
+                sqlite3_stmt *s = prepare("DELETE FROM " + t->data + " WHERE rid = ?1");
+                StatementReset reset{s};
+                sqlite3_bind_int64(s, 1, rid);
+                if (sqlite3_step(s) != SQLITE_DONE)
+                    fail(QStringLiteral("internal"), QStringLiteral("Cannot delete"));
+            }
+        } else {
+            sqlite3_stmt *s = prepare("DELETE FROM " + t->data + " WHERE parent = ?1 AND id = ?2");
+            StatementReset reset{s};
+            sqlite3_bind_text(s, 1, parentUtf8.constData(), int(parentUtf8.size()), SQLITE_STATIC);
+            sqlite3_bind_text(s, 2, idUtf8.constData(), int(idUtf8.size()), SQLITE_STATIC);
+            const int rc = sqlite3_step(s);
+            if (rc != SQLITE_DONE)
+                fail(codeFor(rc), QStringLiteral("Cannot delete"));
+        }
+    } else if (needExisting && existing) {
+        sqlite3_stmt *s = prepare("UPDATE " + t->data + " SET data = ?2 WHERE rid = ?1");
+        StatementReset reset{s};
+        sqlite3_bind_int64(s, 1, rid);
+        sqlite3_bind_blob(s, 2, blob.data(), int(blob.size()), SQLITE_STATIC);
+        const int rc = sqlite3_step(s);
+        if (rc != SQLITE_DONE)
+            fail(codeFor(rc), QStringLiteral("Cannot write"));
+    } else {
+        sqlite3_stmt *s = prepare(needExisting ? "INSERT INTO " + t->data + "(parent, id, data) VALUES(?1, ?2, ?3)"
+                                               : "INSERT INTO " + t->data
+                                                     + "(parent, id, data) VALUES(?1, ?2, ?3) "
+                                                       "ON CONFLICT(parent, id) DO UPDATE SET data = excluded.data");
+        StatementReset reset{s};
+        sqlite3_bind_text(s, 1, parentUtf8.constData(), int(parentUtf8.size()), SQLITE_STATIC);
+        sqlite3_bind_text(s, 2, idUtf8.constData(), int(idUtf8.size()), SQLITE_STATIC);
+        sqlite3_bind_blob(s, 3, blob.data(), int(blob.size()), SQLITE_STATIC);
+        const int rc = sqlite3_step(s);
+        if (rc != SQLITE_DONE)
+            fail(codeFor(rc), QStringLiteral("Cannot write"));
+        rid = sqlite3_last_insert_rowid(m_db);
+    }
+
+    if (!removedKeys.empty()) {
+        sqlite3_stmt *s = prepare("DELETE FROM " + t->arrays + " WHERE field = ?1 AND elem = ?2 AND rid = ?3");
+        for (const auto &[field, elem] : removedKeys) {
+            StatementReset reset{s};
+            sqlite3_bind_text(s, 1, field.data(), int(field.size()), SQLITE_STATIC);
+            sqlite3_bind_blob(s, 2, elem.data(), int(elem.size()), SQLITE_STATIC);
+            sqlite3_bind_int64(s, 3, rid);
+            if (sqlite3_step(s) != SQLITE_DONE)
+                fail(QStringLiteral("internal"), QStringLiteral("Cannot unindex array"));
+        }
+    }
+    if (!addedKeys.empty()) {
+        sqlite3_stmt *s = prepare("INSERT OR IGNORE INTO " + t->arrays + "(field, elem, rid) VALUES(?1, ?2, ?3)");
+        for (const auto &[field, elem] : addedKeys) {
+            StatementReset reset{s};
+            sqlite3_bind_text(s, 1, field.data(), int(field.size()), SQLITE_STATIC);
+            sqlite3_bind_blob(s, 2, elem.data(), int(elem.size()), SQLITE_STATIC);
+            sqlite3_bind_int64(s, 3, rid);
+            if (sqlite3_step(s) != SQLITE_DONE)
+                fail(QStringLiteral("internal"), QStringLiteral("Cannot index array"));
+        }
+    }
+
+    if (!m_listeners.empty())
+        changes.push_back(Change{collectionId, parentKey, op.id});
+}
+
+void Engine::commit(const ClientState &client, const std::vector<WriteOp> &ops,
+                    const std::vector<TransactionRead> *reads)
+{
+    if (reads)
+        requireServer(client);
+    if (ops.size() > size_t(WriteBatch::MaxWrites))
+        throw invalid(QStringLiteral("At most %1 writes can be committed together").arg(WriteBatch::MaxWrites));
+    const Identity caller = client.caller();
+    const QDateTime now = m_clock.now().toUTC();
+    std::vector<Change> changes;
+    beginWrite();
+    try {
+        if (reads) {
+            for (const TransactionRead &read : *reads) {
+                TableInfo *t = table(path::lastSegment(read.collectionPath), false);
+                const std::optional<QByteArray> current =
+                    t ? readBlob(*t, path::key(read.collectionPath), read.id) : std::nullopt;
+                if (current != read.blob)
+                    throw TransactionConflict{};
+            }
+        }
+        for (const WriteOp &op : ops)
+            applyWrite(op, caller, now, changes);
+        commitWrite();
+    } catch (...) {
+        rollbackWrite();
+        throw;
+    }
+    notifyLocal(changes);
+}
+
+// ---- listeners ---------------------------------------------------------------------------------
+
+ListenerRegistration Engine::listen(std::shared_ptr<ListenerState> state)
+{
+    state->engine = m_self;
+    if (!state->context) {
+        state->active = false;
+        return ListenerRegistration(state);
+    }
+    m_listeners.push_back(state);
+    if (!m_pollTimer->isActive())
+        m_pollTimer->start();
+    refresh(state);
+    return ListenerRegistration(state);
+}
+
+void Engine::removeListener(ListenerState *state)
+{
+    state->active = false;
+    m_listeners.erase(std::remove_if(m_listeners.begin(), m_listeners.end(),
+                                     [state](const auto &l) { return l.get() == state; }),
+                      m_listeners.end());
+    if (m_listeners.empty() && m_pollTimer)
+        m_pollTimer->stop();
+}
+
+void Engine::notifyLocal(const std::vector<Change> &changes)
+{
+    if (changes.empty() || m_listeners.empty())
+        return;
+    const auto listeners = m_listeners;
+    for (const auto &l : listeners) {
+        if (!l->active)
+            continue;
+        bool affected = false;
+        for (const Change &c : changes) {
+            if (l->isQuery) {
+                affected = c.collectionId == l->collectionId && (l->spec->group || c.parentKey == l->parentKey);
+            } else {
+                affected = c.id == l->docId && c.parentKey == l->parentKey;
+            }
+            if (affected)
+                break;
+        }
+        if (affected)
+            refresh(l);
+    }
+}
+
+void Engine::deliverError(const std::shared_ptr<ListenerState> &state, const BackendError &error)
+{
+    removeListener(state.get());
+    if (!state->onError) {
+        qCWarning(lcDocDb) << "Listener stopped:" << error.toString();
+        return;
+    }
+    QMetaObject::invokeMethod(
+        state->context.data(), [state, error] { state->onError(error); }, Qt::QueuedConnection);
+}
+
+void Engine::refresh(const std::shared_ptr<ListenerState> &state)
+{
+    if (!state->active)
+        return;
+    if (!state->context) {
+        removeListener(state.get());
+        return;
+    }
+    try {
+        const Identity caller = state->client->caller();
+        const SnapshotMetadata metadata = metadataFor(*state->client, Source::Default);
+        if (state->isQuery) {
+            const QuerySpec &spec = *state->spec;
+            checkRead(caller, RuleRequest::Operation::List, spec.group ? spec.collectionId : spec.collectionPath,
+                      spec.group, std::nullopt);
+            std::vector<Row> rows = queryRows(spec);
+            std::vector<std::pair<QString, QByteArray>> seen;
+            seen.reserve(rows.size());
+            for (const Row &r : rows)
+                seen.emplace_back(r.parentKey + QChar(1) + r.id, r.blob);
+            if (state->delivered && seen == state->last)
+                return;
+            state->last = std::move(seen);
+            state->delivered = true;
+            QuerySnapshot snap;
+            snap.m_metadata = metadata;
+            for (Row &r : rows) {
+                auto d = std::make_shared<DocumentSnapshot::Data>();
+                d->client = state->client;
+                d->collectionPath = spec.group ? path::fromKey(r.parentKey) : spec.collectionPath;
+                d->id = std::move(r.id);
+                d->exists = true;
+                d->blob = std::move(r.blob);
+                d->metadata = metadata;
+                snap.m_docs.append(DocumentSnapshot(std::move(d)));
+            }
+            QMetaObject::invokeMethod(
+                state->context.data(),
+                [state, snap] {
+                    if (state->active)
+                        state->onQuery(snap);
+                },
+                Qt::QueuedConnection);
+        } else {
+            TableInfo *t = table(path::lastSegment(state->collectionPath), true);
+            std::optional<QByteArray> blob = t ? readBlob(*t, state->parentKey, state->docId) : std::nullopt;
+            checkRead(caller, RuleRequest::Operation::Get, state->collectionPath + QLatin1Char('/') + state->docId,
+                      false, blob);
+            std::vector<std::pair<QString, QByteArray>> seen;
+            if (blob)
+                seen.emplace_back(QString(), *blob);
+            if (state->delivered && seen == state->last)
+                return;
+            state->last = std::move(seen);
+            state->delivered = true;
+            auto d = std::make_shared<DocumentSnapshot::Data>();
+            d->client = state->client;
+            d->collectionPath = state->collectionPath;
+            d->id = state->docId;
+            d->exists = blob.has_value();
+            if (blob)
+                d->blob = std::move(*blob);
+            d->metadata = metadata;
+            DocumentSnapshot snap(std::move(d));
+            QMetaObject::invokeMethod(
+                state->context.data(),
+                [state, snap] {
+                    if (state->active)
+                        state->onDocument(snap);
+                },
+                Qt::QueuedConnection);
+        }
+    } catch (const BackendError &error) {
+        deliverError(state, error);
+    }
+}
+
+void Engine::poll()
+{
+    if (!m_db)
+        return;
+    const auto listeners = m_listeners;
+    for (const auto &l : listeners)
+        if (!l->context)
+            removeListener(l.get());
+    if (m_listeners.empty())
+        return;
+    qint64 version = m_dataVersion;
+    {
+        sqlite3_stmt *s = prepare("PRAGMA data_version");
+        StatementReset reset{s};
+        if (sqlite3_step(s) == SQLITE_ROW)
+            version = sqlite3_column_int64(s, 0);
+    }
+    if (version == m_dataVersion)
+        return;
+    // Another process committed: its changes are unknown, so every listener looks again and
+    // reports only when its result changed.
+    m_dataVersion = version;
+    try {
+        if (!catalogCurrent())
+            loadCatalog();
+    } catch (const BackendError &error) {
+        qCWarning(lcDocDb) << "Cannot reload the catalog:" << error.toString();
+        return;
+    }
+    const auto current = m_listeners;
+    for (const auto &l : current)
+        refresh(l);
+}
+
+} // namespace vindral::docdb

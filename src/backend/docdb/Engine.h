@@ -1,0 +1,188 @@
+#pragma once
+// The storage engine behind a DocumentStore (internal to the document database).
+//
+// Layout of the SQLite file: one table per collection id, d_<n>(rid, parent, id, data), where
+// parent is the collection path in stored form (see path::key) and data the stored document.
+// Collections that share an id (the "membros" of every project) share a table, which is what a
+// collection-group query reads. Field values are indexed on demand: the first query of a shape
+// creates an expression index over vkey(data, 'field') (the field's sort key) that fits it, so
+// every later query of that shape is an index range scan like a hand-written one. Array
+// membership has its own table a_<n>(field, elem, rid), kept for the fields that some query has
+// asked array-contains of. The catalog of tables and array fields lives in the file, versioned,
+// so that several processes on one file agree on it.
+//
+// Everything runs on the calling thread: one connection does the reads and is the one writer of
+// this process. Other processes' commits are noticed through PRAGMA data_version, polled on the
+// injected clock while listeners exist.
+
+#include "backend/docdb/Internal.h"
+#include "utils/Clock.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace vindral {
+class Connectivity;
+}
+
+namespace vindral::docdb {
+
+struct ListenerState
+{
+    std::weak_ptr<Engine> engine;
+    std::shared_ptr<const ClientState> client;
+    bool isQuery = false;
+    // A document listener.
+    QString collectionPath;
+    QString docId;
+    // A query listener.
+    std::shared_ptr<const QuerySpec> spec;
+    QString collectionId;
+    QString parentKey;
+
+    QPointer<QObject> context;
+    std::function<void(const DocumentSnapshot &)> onDocument;
+    std::function<void(const QuerySnapshot &)> onQuery;
+    std::function<void(const BackendError &)> onError;
+    bool active = true;
+    bool delivered = false;
+    // What was last delivered: stored path and data of each document.
+    std::vector<std::pair<QString, QByteArray>> last;
+};
+
+// Thrown inside the engine when a transaction's reads are stale at commit time.
+struct TransactionConflict
+{
+};
+
+class Engine : public QObject
+{
+    Q_OBJECT
+public:
+    Engine(const QString &filePath, Clock &clock, Connectivity &connectivity);
+    ~Engine() override;
+
+    void setSelf(const std::weak_ptr<Engine> &self) { m_self = self; }
+    QString filePath() const { return m_filePath; }
+    Rules &rules() { return m_rules; }
+    void close();
+
+    // Throws "unavailable" when a server answer is needed and the client is offline.
+    void requireServer(const ClientState &client) const;
+    SnapshotMetadata metadataFor(const ClientState &client, Source source) const;
+
+    DocumentSnapshot getDocument(const std::shared_ptr<const ClientState> &client, const QString &collectionPath,
+                                 const QString &id, Source source);
+    QuerySnapshot runQuery(const std::shared_ptr<const ClientState> &client, const QuerySpec &spec, Source source);
+    qint64 count(const std::shared_ptr<const ClientState> &client, const QuerySpec &spec);
+
+    // Applies writes atomically. With reads (a transaction), first checks that each read document
+    // is unchanged, else throws TransactionConflict.
+    void commit(const ClientState &client, const std::vector<WriteOp> &ops,
+                const std::vector<TransactionRead> *reads = nullptr);
+    // A transaction's read: the stored data, or none when the document does not exist.
+    std::optional<QByteArray> readForTransaction(const ClientState &client, const QString &collectionPath,
+                                                 const QString &id);
+
+    ListenerRegistration listen(std::shared_ptr<ListenerState> state);
+    void removeListener(ListenerState *state);
+
+    // A value bound to a compiled query.
+    struct Bind
+    {
+        enum Kind { Blob, Text, Int } kind = Blob;
+        std::string bytes;
+        qint64 number = 0;
+    };
+
+private:
+    struct TableInfo
+    {
+        int num = 0;
+        std::string data;   // "d_<n>"
+        std::string arrays; // "a_<n>"
+        std::vector<QString> arrayFields;
+    };
+    struct Row
+    {
+        QString parentKey;
+        QString id;
+        QByteArray blob;
+    };
+    struct Change
+    {
+        QString collectionId;
+        QString parentKey;
+        QString id;
+    };
+    struct Compiled
+    {
+        bool empty = false;
+        std::string sql;
+        std::vector<Bind> binds;
+        bool reverse = false;
+        std::vector<std::pair<std::string, std::string>> indexes; // name, definition
+        std::vector<QString> arrayFields;
+    };
+
+    void open();
+    void exec(const char *sql);
+    sqlite3_stmt *prepare(const std::string &sql);
+    [[noreturn]] void fail(const QString &code, const QString &what);
+
+    void loadCatalog();
+    bool catalogCurrent();
+    TableInfo *table(const QString &collectionId, bool refresh);
+    TableInfo &createTable(const QString &collectionId);
+    void ensureArrayField(const QString &collectionId, const QString &field);
+    void ensureIndexes(const Compiled &compiled);
+
+    void beginWrite();
+    void commitWrite();
+    void rollbackWrite();
+
+    Compiled compile(const QuerySpec &spec, const TableInfo &table, bool forCount);
+    std::vector<Row> queryRows(const QuerySpec &spec);
+    std::optional<QByteArray> readBlob(const TableInfo &table, const QString &parentKey, const QString &id,
+                                       qint64 *rid = nullptr);
+
+    void checkRead(const Identity &caller, RuleRequest::Operation op, const QString &path, bool group,
+                   const std::optional<QByteArray> &existing);
+    void applyWrite(const WriteOp &op, const Identity &caller, const QDateTime &now, std::vector<Change> &changes);
+
+    void notifyLocal(const std::vector<Change> &changes);
+    void refresh(const std::shared_ptr<ListenerState> &state);
+    void deliverError(const std::shared_ptr<ListenerState> &state, const BackendError &error);
+    void poll();
+
+    QString m_filePath;
+    Clock &m_clock;
+    Connectivity &m_connectivity;
+    std::weak_ptr<Engine> m_self;
+    sqlite3 *m_db = nullptr;
+    std::unordered_map<std::string, sqlite3_stmt *> m_statements;
+    Rules m_rules;
+
+    QHash<QString, TableInfo> m_tables;
+    qint64 m_catalogVersion = -1;
+    bool m_catalogDirty = false;
+    std::unordered_set<std::string> m_indexes;
+    bool m_inWrite = false;
+
+    std::vector<std::shared_ptr<ListenerState>> m_listeners;
+    ClockTimer *m_pollTimer = nullptr;
+    qint64 m_dataVersion = -1;
+    std::string m_buffer;
+};
+
+} // namespace vindral::docdb

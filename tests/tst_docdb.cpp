@@ -1,0 +1,678 @@
+// The document database: value round trips, sentinels, merge and update, batches and
+// transactions, access rules, offline reads and live listeners within one process.
+
+#include "tst_docdb_support.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimeZone>
+#include <QUrl>
+
+#include <cmath>
+
+using namespace vindral;
+using namespace vindral::docdb;
+
+namespace {
+
+const QDateTime T0(QDate(2026, 1, 15), QTime(12, 0), Qt::UTC);
+
+QVariant null()
+{
+    return QVariant::fromValue(nullptr);
+}
+
+// {"v": value}. (g++ 12 cannot brace-initialise from string literals inside coroutines.)
+QVariantMap V(const QVariant &value)
+{
+    return {{QStringLiteral("v"), value}};
+}
+
+QVariantMap nested()
+{
+    return {{QStringLiteral("lista"), QVariantList{1, QStringLiteral("dois"), 3.5, null(),
+                                                   QVariantMap{{QStringLiteral("x"), true}}}},
+            {QStringLiteral("mapa"), QVariantMap{{QStringLiteral("fundo"), QVariantMap{{QStringLiteral("k"), qint64(7)}}}}}};
+}
+
+} // namespace
+
+class TestDocDb : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // ---- values ----------------------------------------------------------------------------
+
+    void roundTrip_data()
+    {
+        QTest::addColumn<QVariant>("written");
+        QTest::addColumn<QVariant>("read");
+        QTest::newRow("null") << null() << null();
+        QTest::newRow("invalid QVariant is null") << QVariant() << null();
+        QTest::newRow("true") << QVariant(true) << QVariant(true);
+        QTest::newRow("false") << QVariant(false) << QVariant(false);
+        QTest::newRow("int becomes qint64") << QVariant(42) << QVariant(qint64(42));
+        QTest::newRow("uint becomes qint64") << QVariant(7u) << QVariant(qint64(7));
+        QTest::newRow("int64 max") << QVariant(std::numeric_limits<qint64>::max())
+                                   << QVariant(std::numeric_limits<qint64>::max());
+        QTest::newRow("int64 min") << QVariant(std::numeric_limits<qint64>::min())
+                                   << QVariant(std::numeric_limits<qint64>::min());
+        QTest::newRow("whole double stays double") << QVariant(3.0) << QVariant(3.0);
+        QTest::newRow("fraction") << QVariant(-1234.5678) << QVariant(-1234.5678);
+        QTest::newRow("float becomes double") << QVariant(0.5f) << QVariant(0.5);
+        QTest::newRow("text") << QVariant(QStringLiteral("Obra São João 🏗️")) << QVariant(QStringLiteral("Obra São João 🏗️"));
+        QTest::newRow("empty text") << QVariant(QString()) << QVariant(QString());
+        QTest::newRow("digits stay text") << QVariant(QStringLiteral("0042")) << QVariant(QStringLiteral("0042"));
+        QTest::newRow("bytes") << QVariant(QByteArray("\x00\xff\x01", 3)) << QVariant(QByteArray("\x00\xff\x01", 3));
+        QTest::newRow("timestamp") << QVariant(T0.addMSecs(123)) << QVariant(T0.addMSecs(123));
+        QTest::newRow("local time becomes UTC")
+            << QVariant(QDateTime(QDate(2026, 1, 15), QTime(9, 0), QTimeZone(-3 * 3600)))
+            << QVariant(QDateTime(QDate(2026, 1, 15), QTime(12, 0), Qt::UTC));
+        QTest::newRow("string list becomes array")
+            << QVariant(QStringList{"a", "b"}) << QVariant(QVariantList{QStringLiteral("a"), QStringLiteral("b")});
+        QTest::newRow("nested maps and arrays") << QVariant(nested()) << QVariant(nested());
+        QTest::newRow("empty map") << QVariant(QVariantMap()) << QVariant(QVariantMap());
+        QTest::newRow("empty array") << QVariant(QVariantList()) << QVariant(QVariantList());
+    }
+
+    void roundTrip()
+    {
+        QFETCH(QVariant, written);
+        QFETCH(QVariant, read);
+        test::DocDb f;
+        const auto ref = f.db.doc(QStringLiteral("valores/v"));
+        test::await(ref.set({{QStringLiteral("v"), written}}));
+        const DocumentSnapshot snap = test::await(ref.get());
+        QVERIFY(snap.contains(QStringLiteral("v")));
+        const QVariant got = snap.get(QStringLiteral("v"));
+        QCOMPARE(got.metaType(), read.metaType());
+        QCOMPARE(got, read);
+        if (got.metaType().id() == QMetaType::QDateTime)
+            QCOMPARE(got.toDateTime().timeSpec(), Qt::UTC);
+    }
+
+    void nanAndMissingFields()
+    {
+        test::DocDb f;
+        const auto ref = f.db.doc(QStringLiteral("valores/v"));
+        test::await(ref.set({{QStringLiteral("nan"), std::nan("")}, {QStringLiteral("nulo"), null()}}));
+        const auto snap = test::await(ref.get());
+        QVERIFY(std::isnan(snap.get(QStringLiteral("nan")).toDouble()));
+        QVERIFY(snap.contains(QStringLiteral("nulo")));
+        QVERIFY(!snap.contains(QStringLiteral("ausente")));
+        QVERIFY(!snap.get(QStringLiteral("ausente")).isValid());
+        QVERIFY(!test::await(f.db.doc(QStringLiteral("valores/nada")).get()).exists());
+    }
+
+    void unsupportedValuesAreRefused_data()
+    {
+        QTest::addColumn<QVariantMap>("data");
+        QTest::newRow("date without time") << QVariantMap{{"d", QDate(2026, 1, 1)}};
+        QTest::newRow("invalid timestamp") << QVariantMap{{"d", QDateTime()}};
+        QTest::newRow("url") << QVariantMap{{"u", QUrl(QStringLiteral("https://x"))}};
+        QTest::newRow("sentinel in array") << QVariantMap{{"a", QVariantList{FieldValue::serverTimestamp()}}};
+        QTest::newRow("array in array") << QVariantMap{{"a", QVariantList{QVariantList{1}}}};
+        QTest::newRow("delete in plain set") << QVariantMap{{"a", FieldValue::deleteField()}};
+    }
+
+    void unsupportedValuesAreRefused()
+    {
+        QFETCH(QVariantMap, data);
+        test::DocDb f;
+        const auto ref = f.db.doc(QStringLiteral("valores/v"));
+        test::await(ref.set({{QStringLiteral("antes"), 1}}));
+        QCOMPARE(test::errorOf(ref.set(data)), QStringLiteral("invalid-argument"));
+        QCOMPARE(test::await(ref.get()).data(), (QVariantMap{{QStringLiteral("antes"), qint64(1)}}));
+    }
+
+    // ---- writes ----------------------------------------------------------------------------
+
+    void sentinels_data()
+    {
+        QTest::addColumn<QVariantMap>("stored");
+        QTest::addColumn<QVariant>("sentinel");
+        QTest::addColumn<QVariant>("expected"); // invalid: the field is gone
+        const QString k = QStringLiteral("k");
+        QTest::newRow("server time") << QVariantMap{} << FieldValue::serverTimestamp() << QVariant(T0);
+        QTest::newRow("increment whole") << QVariantMap{{k, 5}} << FieldValue::increment(2) << QVariant(qint64(7));
+        QTest::newRow("increment fraction into whole") << QVariantMap{{k, 5}} << FieldValue::increment(0.5) << QVariant(5.5);
+        QTest::newRow("increment whole into fraction") << QVariantMap{{k, 1.5}} << FieldValue::increment(1) << QVariant(2.5);
+        QTest::newRow("increment missing") << QVariantMap{} << FieldValue::increment(3) << QVariant(qint64(3));
+        QTest::newRow("increment text") << QVariantMap{{k, "9"}} << FieldValue::increment(3) << QVariant(qint64(3));
+        QTest::newRow("increment saturates") << QVariantMap{{k, std::numeric_limits<qint64>::max()}}
+                                             << FieldValue::increment(1)
+                                             << QVariant(std::numeric_limits<qint64>::max());
+        QTest::newRow("union adds only new")
+            << QVariantMap{{k, QVariantList{"a", 1}}} << FieldValue::arrayUnion({"b", "a", 1.0, "b"})
+            << QVariant(QVariantList{"a", qint64(1), "b"});
+        QTest::newRow("union on missing") << QVariantMap{} << FieldValue::arrayUnion({"a", "a"}) << QVariant(QVariantList{"a"});
+        QTest::newRow("remove every equal element")
+            << QVariantMap{{k, QVariantList{"a", "b", "a", 2, 2.0, "c"}}} << FieldValue::arrayRemove({"a", 2})
+            << QVariant(QVariantList{"b", "c"});
+        QTest::newRow("remove on non-array") << QVariantMap{{k, 5}} << FieldValue::arrayRemove({5}) << QVariant(QVariantList());
+        QTest::newRow("delete field") << QVariantMap{{k, 5}} << FieldValue::deleteField() << QVariant();
+    }
+
+    void sentinels()
+    {
+        QFETCH(QVariantMap, stored);
+        QFETCH(QVariant, sentinel);
+        QFETCH(QVariant, expected);
+        const QString k = QStringLiteral("k");
+        // The same sentinel through update, set with merge, a batch and a transaction.
+        for (int way = 0; way < 4; ++way) {
+            test::DocDb f;
+            const auto ref = f.db.doc(QStringLiteral("s/d"));
+            stored.insert(QStringLiteral("outro"), 1);
+            test::await(ref.set(stored));
+            const QVariantMap change{{k, sentinel}};
+            switch (way) {
+            case 0:
+                test::await(ref.update(change));
+                break;
+            case 1:
+                test::await(ref.set(change, Merge));
+                break;
+            case 2:
+                test::await(f.db.batch().update(ref, change).commit());
+                break;
+            default:
+                test::await(f.db.runTransaction([&](Transaction &tx) -> QCoro::Task<> {
+                    co_await tx.get(ref);
+                    tx.update(ref, change);
+                }));
+            }
+            const auto snap = test::await(ref.get());
+            QCOMPARE(snap.get(k), expected);
+            QCOMPARE(snap.get(QStringLiteral("outro")), QVariant(qint64(1)));
+        }
+    }
+
+    void setReplacesMergeMergesDeeply()
+    {
+        test::DocDb f;
+        const auto ref = f.db.doc(QStringLiteral("usuarios/u1"));
+        test::await(ref.set({{"nome", "Ana"}, {"config", QVariantMap{{"texto_rodape", "Rodapé"}, {"cor", "azul"}}}}));
+
+        test::await(ref.set({{"config", QVariantMap{{"texto_rodape", "Novo"}}}, {"pais", "brasil"}}, Merge));
+        QCOMPARE(test::await(ref.get()).data(),
+                 (QVariantMap{{"nome", "Ana"},
+                              {"pais", "brasil"},
+                              {"config", QVariantMap{{"texto_rodape", "Novo"}, {"cor", "azul"}}}}));
+
+        // Deleting nested keys through a merge, also under a map that is not there.
+        test::await(ref.set({{"config", QVariantMap{{"texto_rodape", FieldValue::deleteField()}}},
+                             {"extra", QVariantMap{{"x", FieldValue::deleteField()}}},
+                             {"texto_rodape", FieldValue::deleteField()}},
+                            Merge));
+        QCOMPARE(test::await(ref.get()).data(),
+                 (QVariantMap{{"nome", "Ana"}, {"pais", "brasil"}, {"config", QVariantMap{{"cor", "azul"}}}}));
+
+        test::await(ref.set({{"nome", "Bia"}}));
+        QCOMPARE(test::await(ref.get()).data(), (QVariantMap{{"nome", "Bia"}}));
+
+        // Merge creates a missing document.
+        const auto other = f.db.doc(QStringLiteral("usuarios/u1/equipe/c1"));
+        test::await(other.set({{"ativo", true}}, Merge));
+        QVERIFY(test::await(other.get()).exists());
+    }
+
+    void updateUsesFieldPaths()
+    {
+        test::DocDb f;
+        const auto ref = f.db.doc(QStringLiteral("tabela_cub/PE"));
+        test::await(ref.set({{"valores", QVariantMap{{"R1_NORMAL", 2800.0}, {"R8_NORMAL", 2500.0}}}, {"nome", "x"}}));
+        test::await(ref.update({{"valores.R1_NORMAL", 3200.0},
+                                {"atualizacao", FieldValue::serverTimestamp()},
+                                {"novo.mapa.profundo", 1},
+                                {"nome", FieldValue::deleteField()},
+                                {"nada.a.apagar", FieldValue::deleteField()}}));
+        QCOMPARE(test::await(ref.get()).data(),
+                 (QVariantMap{{"valores", QVariantMap{{"R1_NORMAL", 3200.0}, {"R8_NORMAL", 2500.0}}},
+                              {"atualizacao", T0},
+                              {"novo", QVariantMap{{"mapa", QVariantMap{{"profundo", qint64(1)}}}}}}));
+
+        // A map value given to update replaces the whole map.
+        test::await(ref.update({{"valores", QVariantMap{{"R1_NORMAL", 1.0}}}}));
+        QCOMPARE(test::await(ref.get()).get("valores"), QVariant(QVariantMap{{"R1_NORMAL", 1.0}}));
+
+        const auto missing = f.db.doc(QStringLiteral("tabela_cub/XX"));
+        QCOMPARE(test::errorOf(missing.update({{"a", 1}})), QStringLiteral("not-found"));
+        QVERIFY(!test::await(missing.get()).exists());
+        QCOMPARE(test::errorOf(ref.update({{"a..b", 1}})), QStringLiteral("invalid-argument"));
+    }
+
+    void addAndAutomaticIds()
+    {
+        test::DocDb f;
+        auto lixeira = f.db.collection(QStringLiteral("sistema_lixeira"));
+        QSet<QString> seen;
+        for (int i = 0; i < 50; ++i) {
+            const DocumentReference ref = test::await(lixeira.add({{"urls", QStringList{"http://x"}}}));
+            QCOMPARE(ref.id().size(), 20);
+            QVERIFY(QRegularExpression(QStringLiteral("^[A-Za-z0-9]{20}$")).match(ref.id()).hasMatch());
+            seen.insert(ref.id());
+            QCOMPARE(ref.parent().path(), QStringLiteral("sistema_lixeira"));
+        }
+        QCOMPARE(seen.size(), 50);
+        QCOMPARE(test::await(lixeira.count()), qint64(50));
+        const auto sub = f.db.doc(QStringLiteral("obras/o1")).collection(QStringLiteral("diarios")).doc();
+        QCOMPARE(sub.parent().parent()->path(), QStringLiteral("obras/o1"));
+        QVERIFY(!f.db.collection(QStringLiteral("obras")).parent().has_value());
+        QVERIFY_THROWS_EXCEPTION(BackendError, f.db.collection(QStringLiteral("obras/o1")));
+        QVERIFY_THROWS_EXCEPTION(BackendError, f.db.doc(QStringLiteral("obras")));
+        QVERIFY_THROWS_EXCEPTION(BackendError, f.db.doc(QStringLiteral("obras//x")));
+    }
+
+    void removeDeletesOnlyTheDocument()
+    {
+        test::DocDb f;
+        test::await(f.db.doc(QStringLiteral("obras/o1")).set({{"nome", "A"}}));
+        test::await(f.db.doc(QStringLiteral("obras/o1/diarios/d1")).set({{"n", 1}}));
+        test::await(f.db.doc(QStringLiteral("obras/o1")).remove());
+        test::await(f.db.doc(QStringLiteral("obras/nunca")).remove()); // deleting nothing is fine
+        QVERIFY(!test::await(f.db.doc(QStringLiteral("obras/o1")).get()).exists());
+        QVERIFY(test::await(f.db.doc(QStringLiteral("obras/o1/diarios/d1")).get()).exists());
+    }
+
+    // ---- atomicity -------------------------------------------------------------------------
+
+    void batchIsAllOrNothing()
+    {
+        test::DocDb f;
+        auto notas = f.db.collection(QStringLiteral("notas"));
+        test::await(notas.doc(QStringLiteral("n0")).set(V(0)));
+
+        auto failing = f.db.batch();
+        failing.set(notas.doc(QStringLiteral("n1")), V(1))
+            .update(notas.doc(QStringLiteral("n0")), V(10))
+            .remove(notas.doc(QStringLiteral("n0")))
+            .update(notas.doc(QStringLiteral("ausente")), V(2));
+        QCOMPARE(test::errorOf(failing.commit()), QStringLiteral("not-found"));
+        QCOMPARE(test::await(notas.get()).size(), 1);
+        QCOMPARE(test::await(notas.doc(QStringLiteral("n0")).get()).get("v"), QVariant(qint64(0)));
+        QCOMPARE(test::errorOf(failing.commit()), QStringLiteral("failed-precondition"));
+
+        // A refused write fails the whole batch too (a brand-new collection included).
+        auto denied = f.db.batch();
+        denied.set(f.db.doc(QStringLiteral("colecao_nova/x")), V(1))
+            .set(f.db.doc(QStringLiteral("usuarios/outro")), {{"nome", "x"}});
+        QCOMPARE(test::errorOf(denied.commit()), QStringLiteral("permission-denied"));
+        QCOMPARE(test::await(f.db.collection(QStringLiteral("colecao_nova")).get()).size(), 0);
+
+        auto big = f.db.batch();
+        for (int i = 0; i <= WriteBatch::MaxWrites; ++i)
+            big.set(notas.doc(QStringLiteral("b%1").arg(i)), V(i));
+        QCOMPARE(test::errorOf(big.commit()), QStringLiteral("invalid-argument"));
+        QCOMPARE(test::await(notas.count()), qint64(1));
+
+        auto ok = f.db.batch();
+        for (int i = 0; i < WriteBatch::MaxWrites; ++i)
+            ok.set(notas.doc(QStringLiteral("b%1").arg(i)), V(i));
+        test::await(ok.commit());
+        QCOMPARE(test::await(notas.count()), qint64(501));
+    }
+
+    void transactionRetriesOnConflict()
+    {
+        test::DocDb f;
+        const auto ref = f.db.doc(QStringLiteral("tabela_cub/SP"));
+        test::await(ref.set(V(1)));
+        int runs = 0;
+        const qint64 result = test::await(f.db.runTransaction([&](Transaction &tx) -> QCoro::Task<qint64> {
+            ++runs;
+            const DocumentSnapshot snap = co_await tx.get(ref);
+            const qint64 v = snap.get("v").toLongLong();
+            if (runs == 1) // another writer changes the document between the read and the commit
+                co_await f.admin.doc(QStringLiteral("tabela_cub/SP")).set(V(100));
+            tx.set(ref, V(v + 1));
+            co_return v + 1;
+        }));
+        QCOMPARE(runs, 2);
+        QCOMPARE(result, qint64(101));
+        QCOMPARE(test::await(ref.get()).get("v"), QVariant(qint64(101)));
+
+        // A document read as missing that appears meanwhile is a conflict too.
+        const auto fresh = f.db.doc(QStringLiteral("tabela_cub/RJ"));
+        runs = 0;
+        test::await(f.db.runTransaction([&](Transaction &tx) -> QCoro::Task<> {
+            ++runs;
+            const DocumentSnapshot snap = co_await tx.get(fresh);
+            if (runs == 1)
+                co_await f.admin.doc(QStringLiteral("tabela_cub/RJ")).set(V(5));
+            tx.set(fresh, V(snap.exists() ? snap.get("v").toLongLong() + 1 : qint64(0)));
+        }));
+        QCOMPARE(test::await(fresh.get()).get("v"), QVariant(qint64(6)));
+
+        // Always in conflict: gives up.
+        runs = 0;
+        const QString code = test::errorOf(f.db.runTransaction([&](Transaction &tx) -> QCoro::Task<> {
+            ++runs;
+            co_await tx.get(ref);
+            co_await f.admin.doc(QStringLiteral("tabela_cub/SP")).set(V(runs));
+            tx.update(ref, V(-1));
+        }));
+        QCOMPARE(code, QStringLiteral("aborted"));
+        QCOMPARE(runs, Database::MaxTransactionAttempts);
+        QVERIFY(test::await(ref.get()).get("v").toLongLong() > 0);
+    }
+
+    void transactionIsAllOrNothing()
+    {
+        test::DocDb f;
+        const auto a = f.db.doc(QStringLiteral("t/a"));
+        const auto b = f.db.doc(QStringLiteral("t/b"));
+        test::await(a.set(V(1)));
+        QCOMPARE(test::errorOf(f.db.runTransaction([&](Transaction &tx) -> QCoro::Task<> {
+                     co_await tx.get(a);
+                     tx.set(a, V(2)).update(b, V(2));
+                 })),
+                 QStringLiteral("not-found"));
+        QCOMPARE(test::await(a.get()).get("v"), QVariant(qint64(1)));
+
+        // An exception of the body aborts without writing and reaches the caller.
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, test::await(f.db.runTransaction([&](Transaction &tx) -> QCoro::Task<> {
+                                     tx.set(a, V(3));
+                                     throw std::runtime_error("falhou");
+                                     co_return;
+                                 })));
+        QCOMPARE(test::await(a.get()).get("v"), QVariant(qint64(1)));
+
+        QCOMPARE(test::errorOf(f.db.runTransaction([&](Transaction &tx) -> QCoro::Task<> {
+                     tx.set(a, V(4));
+                     co_await tx.get(b);
+                 })),
+                 QStringLiteral("invalid-argument"));
+        QCOMPARE(test::await(a.get()).get("v"), QVariant(qint64(1)));
+    }
+
+    // ---- rules -----------------------------------------------------------------------------
+
+    void rules_data()
+    {
+        QTest::addColumn<QString>("caller"); // "" nobody, "admin", or a uid
+        QTest::addColumn<int>("action");
+        QTest::addColumn<bool>("allowed");
+        enum { WriteOwnProfile, WriteOtherProfile, DeleteOtherProfile, ReadOtherProfile, ListProfiles,
+               NotifyAsSelf, NotifyAsOther, NotifyWithoutSender, MarkNotificationRead, WriteProject };
+        QTest::newRow("own profile") << "u1" << int(WriteOwnProfile) << true;
+        QTest::newRow("someone else's profile") << "u1" << int(WriteOtherProfile) << false;
+        QTest::newRow("delete someone else's profile") << "u1" << int(DeleteOtherProfile) << false;
+        QTest::newRow("read someone else's profile") << "u1" << int(ReadOtherProfile) << true;
+        QTest::newRow("list profiles") << "u1" << int(ListProfiles) << true;
+        QTest::newRow("nobody reads a profile") << "" << int(ReadOtherProfile) << false;
+        QTest::newRow("nobody lists profiles") << "" << int(ListProfiles) << false;
+        QTest::newRow("notification as self") << "u1" << int(NotifyAsSelf) << true;
+        QTest::newRow("notification in another name") << "u1" << int(NotifyAsOther) << false;
+        QTest::newRow("notification without sender") << "u1" << int(NotifyWithoutSender) << false;
+        QTest::newRow("mark a notification read") << "u1" << int(MarkNotificationRead) << true;
+        QTest::newRow("signed-in user writes elsewhere") << "u1" << int(WriteProject) << true;
+        QTest::newRow("nobody writes elsewhere") << "" << int(WriteProject) << false;
+        QTest::newRow("backend code writes any profile") << "admin" << int(WriteOtherProfile) << true;
+        QTest::newRow("backend code notifies for anyone") << "admin" << int(NotifyAsOther) << true;
+    }
+
+    void rules()
+    {
+        QFETCH(QString, caller);
+        QFETCH(int, action);
+        QFETCH(bool, allowed);
+        test::DocDb f;
+        test::await(f.admin.doc(QStringLiteral("usuarios/u2")).set({{"nome", "Bia"}}));
+        test::await(f.admin.doc(QStringLiteral("notificacoes/n1")).set({{"usuario_id", "u1"}, {"enviado_por", "u2"}}));
+        Database client = caller == QLatin1String("admin") ? f.admin : f.db;
+        f.user = caller.isEmpty() ? Identity() : Identity::user(caller);
+        auto notif = [&](const QVariantMap &data) {
+            return client.collection(QStringLiteral("notificacoes")).add(data);
+        };
+        QString code;
+        switch (action) {
+        case 0: code = test::errorOf(client.doc(QStringLiteral("usuarios/u1")).set({{"nome", "Ana"}})); break;
+        case 1: code = test::errorOf(client.doc(QStringLiteral("usuarios/u2")).update({{"nome", "X"}})); break;
+        case 2: code = test::errorOf(client.doc(QStringLiteral("usuarios/u2")).remove()); break;
+        case 3: code = test::errorOf(client.doc(QStringLiteral("usuarios/u2")).get()); break;
+        case 4: code = test::errorOf(client.collection(QStringLiteral("usuarios")).get()); break;
+        case 5: code = test::errorOf(notif({{"usuario_id", "u2"}, {"enviado_por", "u1"}})); break;
+        case 6: code = test::errorOf(notif({{"usuario_id", "u2"}, {"enviado_por", "u2"}})); break;
+        case 7: code = test::errorOf(notif({{"usuario_id", "u2"}})); break;
+        case 8: code = test::errorOf(client.doc(QStringLiteral("notificacoes/n1")).update({{"lida", true}})); break;
+        case 9: code = test::errorOf(client.doc(QStringLiteral("obras/o1")).set({{"nome", "A"}})); break;
+        }
+        QCOMPARE(code, allowed ? QString() : QStringLiteral("permission-denied"));
+        if (!allowed) // a refused write changed nothing
+            QCOMPARE(test::await(f.admin.doc(QStringLiteral("usuarios/u2")).get()).data(),
+                     (QVariantMap{{"nome", "Bia"}}));
+    }
+
+    void rulesSeeTheDocumentAfterSentinels()
+    {
+        test::DocDb f;
+        std::optional<RuleRequest> seen;
+        f.store->rules().add(QStringLiteral("obras/{obraId}/membros/{uid}"), [&](const RuleRequest &r) {
+            seen = r;
+            return true;
+        });
+        test::await(f.db.doc(QStringLiteral("obras/o9/membros/u1")).set({{"n", 1}}));
+        test::await(f.db.doc(QStringLiteral("obras/o9/membros/u1")).update({{"n", FieldValue::increment(2)},
+                                                                            {"t", FieldValue::serverTimestamp()}}));
+        QVERIFY(seen.has_value());
+        QCOMPARE(int(seen->operation), int(RuleRequest::Operation::Update));
+        QCOMPARE(seen->params.value(QStringLiteral("obraId")), QStringLiteral("o9"));
+        QCOMPARE(seen->existing->value("n"), QVariant(qint64(1)));
+        QCOMPARE(seen->incoming->value("n"), QVariant(qint64(3)));
+        QCOMPARE(seen->incoming->value("t"), QVariant(T0));
+        test::await(f.db.collectionGroup(QStringLiteral("membros")).get());
+        QCOMPARE(int(seen->operation), int(RuleRequest::Operation::List));
+        QVERIFY(seen->collectionGroup);
+    }
+
+    // ---- offline ---------------------------------------------------------------------------
+
+    void offlineReads_data()
+    {
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<int>("source");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<bool>("fromCache");
+        QTest::newRow("online default") << true << int(Source::Default) << "" << false;
+        QTest::newRow("online server") << true << int(Source::Server) << "" << false;
+        QTest::newRow("online cache") << true << int(Source::Cache) << "" << true;
+        QTest::newRow("offline default") << false << int(Source::Default) << "" << true;
+        QTest::newRow("offline server") << false << int(Source::Server) << "unavailable" << false;
+        QTest::newRow("offline cache") << false << int(Source::Cache) << "" << true;
+    }
+
+    void offlineReads()
+    {
+        QFETCH(bool, online);
+        QFETCH(int, source);
+        QFETCH(QString, error);
+        QFETCH(bool, fromCache);
+        test::DocDb f;
+        test::await(f.db.doc(QStringLiteral("usuarios/u1")).set({{"nome", "Ana"}}));
+        f.connectivity.setForcedOffline(!online);
+        const auto doc = f.db.doc(QStringLiteral("usuarios/u1"));
+        const auto query = f.db.collection(QStringLiteral("usuarios"));
+        QCOMPARE(test::errorOf(doc.get(Source(source))), error);
+        QCOMPARE(test::errorOf(query.get(Source(source))), error);
+        if (error.isEmpty()) {
+            QCOMPARE(test::await(doc.get(Source(source))).metadata().isFromCache, fromCache);
+            QCOMPARE(test::await(query.get(Source(source))).metadata().isFromCache, fromCache);
+        }
+    }
+
+    void offlineWritesGoOnServerOnlyOperationsFail()
+    {
+        test::DocDb f;
+        const auto ref = f.db.doc(QStringLiteral("obras/o1"));
+        test::await(ref.set({{"v", 1}}));
+        f.connectivity.setForcedOffline(true);
+        test::await(ref.update({{"v", 2}}));
+        test::await(f.db.batch().set(f.db.doc(QStringLiteral("obras/o2")), {{"v", 1}}).commit());
+        QCOMPARE(test::await(ref.get()).get("v"), QVariant(qint64(2)));
+        QCOMPARE(test::errorOf(f.db.collection(QStringLiteral("obras")).count()), QStringLiteral("unavailable"));
+        QCOMPARE(test::errorOf(f.db.runTransaction([&](Transaction &tx) -> QCoro::Task<> {
+                     co_await tx.get(ref);
+                     tx.update(ref, {{"v", 3}});
+                 })),
+                 QStringLiteral("unavailable"));
+        // Backend code is never offline.
+        QCOMPARE(test::await(f.admin.collection(QStringLiteral("obras")).count()), qint64(2));
+        f.connectivity.setForcedOffline(false);
+        QCOMPARE(test::await(f.db.collection(QStringLiteral("obras")).count()), qint64(2));
+    }
+
+    // ---- listeners -------------------------------------------------------------------------
+
+    void documentListener()
+    {
+        test::DocDb f;
+        const auto ref = f.db.doc(QStringLiteral("obras/o1"));
+        QObject context;
+        QList<DocumentSnapshot> got;
+        auto reg = ref.addSnapshotListener(&context, [&](const DocumentSnapshot &s) { got << s; });
+        QCOMPARE(got.size(), 0); // first snapshot comes from the event loop
+        f.deliver();
+        QCOMPARE(got.size(), 1);
+        QVERIFY(!got.last().exists());
+
+        test::await(ref.set({{"nome", "A"}}));
+        test::await(f.db.doc(QStringLiteral("obras/o2")).set({{"nome", "B"}}));       // another document
+        test::await(f.db.doc(QStringLiteral("obras/o1/diarios/d")).set({{"n", 1}})); // a sub-collection
+        f.deliver();
+        QCOMPARE(got.size(), 2);
+        QCOMPARE(got.last().get("nome"), QVariant("A"));
+
+        test::await(ref.set({{"nome", "A"}})); // same content: nothing to report
+        test::await(ref.update({{"nome", "C"}}));
+        test::await(ref.update({{"nome", "D"}}));
+        f.deliver();
+        QCOMPARE(got.size(), 4); // one per committed change
+        QCOMPARE(got.at(2).get("nome"), QVariant("C"));
+        QCOMPARE(got.at(3).get("nome"), QVariant("D"));
+
+        test::await(ref.remove());
+        f.deliver();
+        QCOMPARE(got.size(), 5);
+        QVERIFY(!got.last().exists());
+
+        reg.remove();
+        QVERIFY(!reg.isActive());
+        test::await(ref.set({{"nome", "E"}}));
+        f.deliver();
+        QCOMPARE(got.size(), 5);
+    }
+
+    void queryListenerReportsOnlyResultChanges()
+    {
+        test::DocDb f;
+        auto notif = f.db.collection(QStringLiteral("notificacoes"));
+        const Query unread = notif.where("usuario_id", Op::Equal, "u1").where("lida", Op::Equal, false);
+        QObject context;
+        QList<QStringList> got;
+        unread.addSnapshotListener(&context, [&](const QuerySnapshot &s) {
+            QStringList ids;
+            for (const auto &d : s.docs())
+                ids << d.id();
+            got << ids;
+        });
+        f.deliver();
+        QCOMPARE(got, (QList<QStringList>{{}}));
+
+        auto send = [&](const QString &id, const QString &to) {
+            test::await(notif.doc(id).set({{"usuario_id", to}, {"lida", false}, {"enviado_por", "u1"}}));
+        };
+        send(QStringLiteral("n1"), QStringLiteral("u1"));
+        send(QStringLiteral("n2"), QStringLiteral("u2")); // not in the result
+        send(QStringLiteral("n3"), QStringLiteral("u1"));
+        test::await(notif.doc(QStringLiteral("n1")).update({{"lida", true}}));
+        f.deliver();
+        QCOMPARE(got, (QList<QStringList>{{}, {"n1"}, {"n1", "n3"}, {"n3"}}));
+    }
+
+    void listenerRemovedFromItsCallbackOrWithItsContext()
+    {
+        test::DocDb f;
+        auto coll = f.db.collection(QStringLiteral("obras"));
+        int calls = 0;
+        QObject context;
+        ListenerRegistration reg;
+        reg = coll.addSnapshotListener(&context, [&](const QuerySnapshot &) {
+            ++calls;
+            reg.remove();
+        });
+        test::await(coll.doc(QStringLiteral("o1")).set({{"v", 1}})); // queued behind the first snapshot
+        f.deliver();
+        QCOMPARE(calls, 1);
+        test::await(coll.doc(QStringLiteral("o2")).set({{"v", 1}}));
+        f.deliver();
+        QCOMPARE(calls, 1);
+
+        int other = 0;
+        auto *dying = new QObject;
+        coll.addSnapshotListener(dying, [&](const QuerySnapshot &) { ++other; });
+        delete dying; // before its first snapshot
+        test::await(coll.doc(QStringLiteral("o3")).set({{"v", 1}}));
+        f.deliver();
+        f.clock.advance(DocumentStore::PollIntervalMs);
+        QCOMPARE(other, 0);
+        QCOMPARE(f.clock.pendingTimers(), 0); // no listener left: no polling
+    }
+
+    void listenerErrorWhenRefused()
+    {
+        test::DocDb f;
+        f.user = Identity();
+        QObject context;
+        QStringList errors;
+        int snapshots = 0;
+        f.db.collection(QStringLiteral("usuarios"))
+            .addSnapshotListener(&context, [&](const QuerySnapshot &) { ++snapshots; },
+                                 [&](const BackendError &e) { errors << e.code(); });
+        f.deliver();
+        QCOMPARE(errors, QStringList{"permission-denied"});
+        QCOMPARE(snapshots, 0);
+
+        // A listener whose user signs out gets the refusal at its next change, then stops.
+        f.user = Identity::user(QStringLiteral("u1"));
+        errors.clear();
+        f.db.doc(QStringLiteral("usuarios/u1"))
+            .addSnapshotListener(&context, [&](const DocumentSnapshot &) { ++snapshots; },
+                                 [&](const BackendError &e) { errors << e.code(); });
+        f.deliver();
+        QCOMPARE(snapshots, 1);
+        f.user = Identity();
+        test::await(f.admin.doc(QStringLiteral("usuarios/u1")).set({{"nome", "x"}}));
+        f.deliver();
+        QCOMPARE(errors, QStringList{"permission-denied"});
+        QCOMPARE(snapshots, 1);
+    }
+
+    void storeClosedLeavesReferencesHarmless()
+    {
+        auto f = std::make_unique<test::DocDb>();
+        const auto ref = f->db.doc(QStringLiteral("obras/o1"));
+        test::await(ref.set({{"v", 1}}));
+        f->store.reset();
+        QCOMPARE(test::errorOf(ref.get()), QStringLiteral("unavailable"));
+        QCOMPARE(test::errorOf(ref.set({{"v", 2}})), QStringLiteral("unavailable"));
+    }
+
+    void badFileIsUnavailable()
+    {
+        QTemporaryDir dir;
+        VirtualClock clock;
+        Connectivity net;
+        QVERIFY_THROWS_EXCEPTION(BackendError, DocumentStore(dir.filePath(QStringLiteral("nao/existe/x.db")), clock, net));
+        QFile junk(dir.filePath(QStringLiteral("junk.db")));
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write(QByteArray(4096, 'x'));
+        junk.close();
+        QVERIFY_THROWS_EXCEPTION(BackendError, DocumentStore(junk.fileName(), clock, net));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDocDb)
+#include "tst_docdb.moc"

@@ -1,0 +1,92 @@
+#pragma once
+// Fixture of the document database tests: a store in a temporary folder over a virtual clock and
+// a connectivity switch, with a user client (following `user`) and an admin client.
+
+#include "backend/docdb/Database.h"
+#include "device/Connectivity.h"
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <exception>
+#include <optional>
+#include <stdexcept>
+
+namespace vindral::test {
+
+// The database answers without waiting: runs a task to its end here and returns its value,
+// rethrowing its exception.
+template<typename T>
+T await(QCoro::Task<T> task)
+{
+    std::optional<T> value;
+    std::exception_ptr error;
+    bool finished = false;
+    [](QCoro::Task<T> t, std::optional<T> &v, std::exception_ptr &e, bool &f) -> QCoro::Task<> {
+        try {
+            v.emplace(co_await std::move(t));
+        } catch (...) {
+            e = std::current_exception();
+        }
+        f = true;
+    }(std::move(task), value, error, finished);
+    if (!finished)
+        throw std::logic_error("task did not finish");
+    if (error)
+        std::rethrow_exception(error);
+    return std::move(*value);
+}
+
+inline void await(QCoro::Task<> task)
+{
+    std::exception_ptr error;
+    bool finished = false;
+    [](QCoro::Task<> t, std::exception_ptr &e, bool &f) -> QCoro::Task<> {
+        try {
+            co_await std::move(t);
+        } catch (...) {
+            e = std::current_exception();
+        }
+        f = true;
+    }(std::move(task), error, finished);
+    if (!finished)
+        throw std::logic_error("task did not finish");
+    if (error)
+        std::rethrow_exception(error);
+}
+
+// The error code a task fails with ("" when it succeeds).
+template<typename T>
+QString errorOf(QCoro::Task<T> task)
+{
+    try {
+        await(std::move(task));
+    } catch (const BackendError &e) {
+        return e.code();
+    }
+    return QString();
+}
+
+struct DocDb
+{
+    explicit DocDb(const QString &fileName = QStringLiteral("docs.db"))
+    {
+        store = std::make_unique<docdb::DocumentStore>(dir.filePath(fileName), clock, connectivity);
+        docdb::installDefaultRules(store->rules());
+        db = store->client([this] { return user; });
+        admin = store->admin();
+    }
+    // Lets queued snapshot deliveries run.
+    void deliver() { QCoreApplication::processEvents(); }
+
+    QTemporaryDir dir;
+    VirtualClock clock;
+    Connectivity connectivity;
+    std::unique_ptr<docdb::DocumentStore> store;
+    Identity user = Identity::user(QStringLiteral("u1"), QStringLiteral("u1@vindral.app"));
+    docdb::Database db;
+    docdb::Database admin;
+};
+
+} // namespace vindral::test
