@@ -19,6 +19,8 @@
 
 namespace vindral {
 
+class Backend;
+
 class AppContext : public QObject
 {
     Q_OBJECT
@@ -43,6 +45,10 @@ public:
     static void setCurrent(AppContext *context);
     static AppContext *create(QQmlEngine *, QJSEngine *);
 
+    // The backend of this profile; null until one is attached (tests of pure logic run without).
+    Backend *backend() const { return m_backend.get(); }
+    void setBackend(std::unique_ptr<Backend> backend);
+
     Clock &clock() const { return m_clock; }
     Device &device() const { return *m_device; }
     Navigator *navigator() const { return m_navigator; }
@@ -57,6 +63,7 @@ public:
 
 private:
     std::unique_ptr<Device> m_device;
+    std::unique_ptr<Backend> m_backend;
     Clock &m_clock;
     Navigator *m_navigator;
     DialogHost *m_dialogs;
