@@ -116,6 +116,16 @@ QList<std::pair<QQuickItem *, QString>> controls(QQuickItem *root)
     return out;
 }
 
+// The visible button under an item whose accessible name is `name`.
+QQuickItem *button(QQuickItem *root, const QString &name)
+{
+    for (const auto &[item, itemName] : controls(root)) {
+        if (itemName == name)
+            return item;
+    }
+    return nullptr;
+}
+
 QByteArray pngImage()
 {
     QImage image(8, 8, QImage::Format_ARGB32);
@@ -470,6 +480,109 @@ private Q_SLOTS:
         QVERIFY2(s.messages().isEmpty(), qPrintable(s.messages().join(u'\n')));
     }
 
+    void seletorTemaAvancado()
+    {
+        Scene s;
+        QQuickItem *card = s.load(R"(SeletorTemaAvancado { width: 420 })");
+        QVERIFY(card);
+        const auto hint = [&] {
+            for (QQuickItem *item : card->findChildren<QQuickItem *>()) {
+                const QString text = item->property("text").toString();
+                if (item->inherits("QQuickText") && text.startsWith(QLatin1String("O app")))
+                    return QStringLiteral("system");
+                if (item->inherits("QQuickText") && text.startsWith(QLatin1String("Tema definido")))
+                    return QStringLiteral("manual");
+            }
+            return QString();
+        };
+        QCOMPARE(s.app.app->theme()->mode(), ThemeService::System);
+        QCOMPARE(hint(), QStringLiteral("system"));
+        QQuickItem *dark = button(card, QStringLiteral("Escuro"));
+        QVERIFY(dark);
+        QVERIFY(!dark->property("selected").toBool());
+        s.click(dark);
+        QCOMPARE(s.app.app->theme()->mode(), ThemeService::Dark);
+        QVERIFY(dark->property("selected").toBool());
+        QCOMPARE(hint(), QStringLiteral("manual"));
+        s.click(button(card, QStringLiteral("Sistema")));
+        QCOMPARE(s.app.app->theme()->mode(), ThemeService::System);
+        QCOMPARE(hint(), QStringLiteral("system"));
+        QVERIFY2(s.messages().isEmpty(), qPrintable(s.messages().join(u'\n')));
+    }
+
+    void languageSelectorShowsTheCurrentEntry_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("country");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("pt_BR at first") << "" << "" << "PT-BR";
+        QTest::newRow("es_MX") << "es" << "MX" << "ES-LA";
+        QTest::newRow("en_GB") << "en" << "GB" << "EN-UK";
+        QTest::newRow("bare en") << "en" << "" << "EN-US";
+        QTest::newRow("bare es") << "es" << "" << "ES-ES";
+        QTest::newRow("bare pt") << "pt" << "" << "PT-BR";
+    }
+
+    void languageSelectorShowsTheCurrentEntry()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, country);
+        QFETCH(QString, shown);
+        Scene s;
+        if (!language.isEmpty())
+            s.app.app->locale()->selectLanguage(country.isEmpty() ? language : language + QLatin1Char('_') + country);
+        QQuickItem *selector = s.load("LanguageSelector {}");
+        QVERIFY(selector);
+        QCOMPARE(selector->property("text").toString(), shown);
+        QCOMPARE(accessibleName(selector), shown);
+    }
+
+    void languageSelectorMenu()
+    {
+        Scene s;
+        QQuickItem *selector = s.load(R"(LanguageSelector { darkBackground: true })");
+        QVERIFY(selector);
+        s.click(selector);
+        auto *menu = selector->findChild<QObject *>(QStringLiteral("menu"));
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->property("opened").toBool());
+        QStringList names;
+        QQuickItem *latam = nullptr;
+        for (int i = 0; i < menu->property("count").toInt(); ++i) {
+            QQuickItem *entry = nullptr;
+            QVERIFY(QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, entry), Q_ARG(int, i)));
+            names.append(accessibleName(entry));
+            QCOMPARE(entry->height(), 48.0);
+            if (entry->property("text").toString() == QStringLiteral("Español (LATAM)"))
+                latam = entry;
+        }
+        QCOMPARE(names, (QStringList{"Português (BR)", "Português (PT)", "English (US)", "English (UK)",
+                                     "English (AU)", "English (CA)", "Español (ES)", "Español (LATAM)"}));
+        QVERIFY(latam);
+        QTRY_VERIFY(!latam->property("highlighted").isNull());
+        s.click(latam);
+        QTRY_COMPARE(s.app.app->locale()->name(), QStringLiteral("es_MX"));
+        QCOMPARE(selector->property("text").toString(), QStringLiteral("ES-LA"));
+        QVERIFY2(s.messages().isEmpty(), qPrintable(s.messages().join(u'\n')));
+    }
+
+    void flagAddresses_data()
+    {
+        QTest::addColumn<QString>("service");
+        QTest::addColumn<QString>("flag");
+        QTest::addColumn<QString>("url");
+        QTest::newRow("plain") << "https://flags.test" << "br" << "https://flags.test/w40/br.png";
+        QTest::newRow("trailing slash") << "https://flags.test/" << "mx" << "https://flags.test/w40/mx.png";
+        QTest::newRow("no service") << "" << "br" << "";
+    }
+
+    void flagAddresses()
+    {
+        QFETCH(QString, service);
+        QFETCH(QString, flag);
+        QTEST(WidgetLogic::flagUrl(service, flag), "url");
+    }
+
     // Every control of the shared components can be named by a screen reader.
     void accessibleNames()
     {
@@ -481,10 +594,12 @@ private Q_SLOTS:
             NeonTextField { width: 200; label: "Senha"; password: true }
             EstadoVazio { width: 300; height: 300; icon: "info"; title: "t"; actionLabel: "Criar"; action: () => {} }
             InfoTooltip { title: "Ajuda"; message: "m" }
+            SeletorTemaAvancado { width: 400 }
+            LanguageSelector {}
         })");
         QVERIFY(page);
         const auto found = controls(page);
-        QVERIFY(found.size() >= 6);
+        QVERIFY(found.size() >= 10);
         for (const auto &[item, name] : found)
             QVERIFY2(!name.isEmpty(), qPrintable(QStringLiteral("%1 has no accessible name").arg(item->metaObject()->className())));
         QVERIFY2(s.messages().isEmpty(), qPrintable(s.messages().join(u'\n')));
