@@ -2,6 +2,7 @@
 // back (texts, what is shown, accessible names), as a screen would use it.
 
 #include "support/TestSupport.h"
+#include "utils/VerificadorVersao.h"
 #include "widgets/NetworkCacheFactory.h"
 #include "widgets/WidgetLogic.h"
 
@@ -581,6 +582,56 @@ private Q_SLOTS:
         QFETCH(QString, service);
         QFETCH(QString, flag);
         QTEST(WidgetLogic::flagUrl(service, flag), "url");
+    }
+
+    void verificadorVersaoView()
+    {
+        Scene s;
+        Connectivity connectivity;
+        FakeUrlLauncher launcher;
+        AppInfo info;
+        info.version = QStringLiteral("1.0.0");
+        int reads = 0;
+        VerificadorVersao gate(VerificadorVersao::Dependencies{
+            s.app.clock, connectivity, launcher, info,
+            [&]() -> QCoro::Task<std::optional<QVariantMap>> {
+                ++reads;
+                co_return QVariantMap{{QStringLiteral("min_version"), QStringLiteral("2.0.0")},
+                                      {QStringLiteral("link_windows"), QStringLiteral("https://vindral.test/baixar")}};
+            },
+            {}, {}, QStringLiteral("https://vindral.test"), QStringLiteral("pt")});
+
+        // Without a gate the child is shown.
+        QQuickItem *view = s.load(R"(VerificadorVersaoView {
+            width: 800; height: 600
+            Rectangle { objectName: "child"; anchors.fill: parent; color: "red" }
+        })");
+        QVERIFY(view);
+        auto *child = s.find("child");
+        QVERIFY(child->isVisible());
+
+        // Given a gate, the view starts it; an outdated build gets the card instead of the child.
+        view->setProperty("gate", QVariant::fromValue(&gate));
+        QTRY_VERIFY(gate.isBlocked());
+        QCOMPARE(reads, 1);
+        QVERIFY(!child->isVisible());
+        QTRY_VERIFY(s.find("updateButton"));
+        QCOMPARE(s.find("updateTitle")->property("text").toString(), QStringLiteral("ATUALIZAÇÃO NECESSÁRIA"));
+        QCOMPARE(s.find("updateDescription")->property("text").toString(),
+                 QStringLiteral("Sua versão (1.0.0) está desatualizada.\nA versão mínima exigida é a 2.0.0.\n\n"
+                                "Por favor, atualize para continuar."));
+        auto *download = s.find("updateButton");
+        QCOMPARE(accessibleName(download), QStringLiteral("BAIXAR NOVA VERSÃO"));
+        s.click(download);
+        QCOMPARE(launcher.opened, (QList<QUrl>{QUrl(QStringLiteral("https://vindral.test/baixar"))}));
+
+        // A change of theme or language rebuilds the application: the gate reads again.
+        s.app.app->theme()->setThemeMode(ThemeService::Dark);
+        QTRY_COMPARE(reads, 2);
+        s.app.app->locale()->selectLanguage(QStringLiteral("en_US"));
+        QTRY_COMPARE(reads, 3);
+        QVERIFY(gate.isBlocked());
+        QVERIFY2(s.messages().isEmpty(), qPrintable(s.messages().join(u'\n')));
     }
 
     // Every control of the shared components can be named by a screen reader.
