@@ -114,9 +114,9 @@ public:
     QCoro::Task<> remove() const;
 
     // Calls onNext with the document now (from the event loop) and after each committed change
-    // of it, in this process or another. Calls stop when the context object is destroyed or the
-    // registration is removed. onError receives a "permission-denied" refusal; the listener is
-    // then over.
+    // of it, in this process or another. Calls stop when the context object (required) is
+    // destroyed or the registration is removed. onError receives a refusal ("permission-denied",
+    // checked again at every change) or a failure; the listener is then over.
     ListenerRegistration addSnapshotListener(
         QObject *context, std::function<void(const DocumentSnapshot &)> onNext,
         std::function<void(const BackendError &)> onError = {}) const;

@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 
 Q_LOGGING_CATEGORY(lcDocDb, "vindral.docdb")
 
@@ -678,10 +679,24 @@ Engine::Compiled Engine::compile(const QuerySpec &spec, const TableInfo &t, bool
     for (const OrderSpec &o : orders)
         checkField(o.field);
     const bool lastDescending = orders.empty() ? false : orders.back().descending;
+    const bool firstDescending = orders.empty() ? false : orders.front().descending;
 
     const std::string parentParam = spec.group ? std::string() : textParam(path::key(spec.collectionPath));
 
-    // One SQL condition per conjunction.
+    auto keyList = [&](const FilterNode &cond) {
+        std::vector<std::string> keys;
+        for (const QVariant &v : listOperand(cond)) {
+            std::string key = detail::valueKey(v);
+            if (std::find(keys.begin(), keys.end(), key) == keys.end())
+                keys.push_back(std::move(key));
+        }
+        std::string sql;
+        for (size_t i = 0; i < keys.size(); ++i)
+            sql += (i ? "," : "") + blobParam(keys[i]);
+        return std::make_pair(sql, keys);
+    };
+
+    // One condition other than a range.
     auto conditionSql = [&](const FilterNode &cond, bool &unsatisfiable) -> std::string {
         const std::string k = keyExpr(cond.field);
         switch (cond.op) {
@@ -689,73 +704,37 @@ Engine::Compiled Engine::compile(const QuerySpec &spec, const TableInfo &t, bool
             return k + " = " + blobParam(detail::valueKey(cond.value));
         case Op::NotEqual:
             return k + " <> " + blobParam(detail::valueKey(cond.value));
-        case Op::Less:
-        case Op::LessOrEqual:
-        case Op::Greater:
-        case Op::GreaterOrEqual: {
-            // Ranges only match values of the operand's type class.
-            const unsigned char cls = detail::valueClass(cond.value);
-            const std::string v = blobParam(detail::valueKey(cond.value));
-            if (cond.op == Op::Less)
-                return k + " < " + v + " AND " + k + " >= " + blobParam(classBound(cls, false));
-            if (cond.op == Op::LessOrEqual)
-                return k + " <= " + v + " AND " + k + " >= " + blobParam(classBound(cls, false));
-            if (cond.op == Op::Greater)
-                return k + " > " + v + " AND " + k + " < " + blobParam(classBound(cls, true));
-            return k + " >= " + v + " AND " + k + " < " + blobParam(classBound(cls, true));
-        }
         case Op::In:
+            return k + " IN (" + keyList(cond).first + ")";
         case Op::NotIn: {
-            std::vector<std::string> keys;
-            for (const QVariant &v : listOperand(cond)) {
-                std::string key = detail::valueKey(v);
-                if (cond.op == Op::NotIn && key == std::string(1, char(detail::KeyNull)))
-                    unsatisfiable = true; // not-in with null matches nothing
-                if (std::find(keys.begin(), keys.end(), key) == keys.end())
-                    keys.push_back(std::move(key));
-            }
-            std::string sql = k + (cond.op == Op::In ? " IN (" : " NOT IN (");
-            for (size_t i = 0; i < keys.size(); ++i)
-                sql += (i ? "," : "") + blobParam(keys[i]);
-            sql += ")";
-            if (cond.op == Op::NotIn)
-                sql += " AND " + k + " <> x'" + QByteArray(1, char(detail::KeyNull)).toHex().toStdString() + "'";
-            return sql;
+            const auto [sql, keys] = keyList(cond);
+            if (std::find(keys.begin(), keys.end(), std::string(1, char(detail::KeyNull))) != keys.end())
+                unsatisfiable = true; // not-in with null matches nothing
+            return k + " NOT IN (" + sql + ") AND " + k + " <> " + blobParam(std::string(1, char(detail::KeyNull)));
         }
         case Op::ArrayContains:
         case Op::ArrayContainsAny: {
             if (std::find(c.arrayFields.begin(), c.arrayFields.end(), cond.field) == c.arrayFields.end())
                 c.arrayFields.push_back(cond.field);
             std::string sql = "rid IN (SELECT rid FROM " + t.arrays + " WHERE field = " + sqlQuote(cond.field);
-            if (cond.op == Op::ArrayContains) {
-                sql += " AND elem = " + blobParam(detail::valueKey(cond.value)) + ")";
-            } else {
-                std::vector<std::string> keys;
-                for (const QVariant &v : listOperand(cond)) {
-                    std::string key = detail::valueKey(v);
-                    if (std::find(keys.begin(), keys.end(), key) == keys.end())
-                        keys.push_back(std::move(key));
-                }
-                sql += " AND elem IN (";
-                for (size_t i = 0; i < keys.size(); ++i)
-                    sql += (i ? "," : "") + blobParam(keys[i]);
-                sql += "))";
-            }
-            return sql;
+            if (cond.op == Op::ArrayContains)
+                return sql + " AND elem = " + blobParam(detail::valueKey(cond.value)) + ")";
+            return sql + " AND elem IN (" + keyList(cond).first + "))";
         }
+        default:
+            return "1";
         }
-        return "1";
     };
 
-    // Index wanted by a conjunction: equalities, then IN fields, then the order (or, inside an OR,
-    // the first inequality), then the path.
-    const bool first = orders.empty() ? false : orders.front().descending;
-    auto addIndex = [&](const Conjunction &conj, bool withOrder) {
+    // The index a conjunction wants: equalities, then IN fields, then the order (or, for an arm
+    // of an OR, the first inequality), then the path. Returns its name ("" when the path index
+    // serves or the array table drives the search).
+    auto addIndex = [&](const Conjunction &conj, bool withOrder) -> std::string {
         std::vector<QString> eq, in;
         QString inequality;
         for (const FilterNode *cond : conj) {
             if (cond->op == Op::ArrayContains || cond->op == Op::ArrayContainsAny)
-                return; // driven by the array table
+                return {};
             if (cond->op == Op::Equal)
                 eq.push_back(cond->field);
             else if (cond->op == Op::In)
@@ -778,7 +757,7 @@ Engine::Compiled Engine::compile(const QuerySpec &spec, const TableInfo &t, bool
             for (const OrderSpec &o : orders) {
                 if (std::find(eq.begin(), eq.end(), o.field) != eq.end())
                     continue;
-                cols.push_back(keyExpr(o.field) + (o.descending != first ? " DESC" : ""));
+                cols.push_back(keyExpr(o.field) + (o.descending != firstDescending ? " DESC" : ""));
                 ordered = true;
             }
         } else if (!inequality.isEmpty()) {
@@ -786,8 +765,8 @@ Engine::Compiled Engine::compile(const QuerySpec &spec, const TableInfo &t, bool
             ordered = true;
         }
         if (!ordered && eq.empty() && in.empty())
-            return; // the path index serves
-        const std::string tail = (withOrder && lastDescending != first) ? " DESC" : "";
+            return {};
+        const std::string tail = (withOrder && lastDescending != firstDescending) ? " DESC" : "";
         if (spec.group)
             cols.push_back("parent" + tail);
         cols.push_back("id" + tail);
@@ -797,17 +776,61 @@ Engine::Compiled Engine::compile(const QuerySpec &spec, const TableInfo &t, bool
         char name[48];
         std::snprintf(name, sizeof name, "x%d_%016llx", t.num, static_cast<unsigned long long>(fnv1a(def)));
         c.indexes.emplace_back(name, "CREATE INDEX IF NOT EXISTS " + std::string(name) + " ON " + t.data + "(" + def + ")");
+        return name;
     };
 
-    std::vector<std::string> disjuncts;
+    struct Arm
+    {
+        std::string where;
+        std::string index;
+    };
+    std::vector<Arm> arms;
     for (const Conjunction &conj : dnf) {
         bool unsatisfiable = false;
         bool arrayDriven = false;
         std::vector<std::string> terms;
+        // Ranges on one field become one lower and one upper bound (the tightest), so that the
+        // index range is exact whatever bound SQLite would have picked.
+        struct Bound
+        {
+            std::string key;
+            bool inclusive = true;
+        };
+        std::vector<std::pair<QString, std::pair<Bound, Bound>>> ranges;
         for (const FilterNode *cond : conj) {
-            terms.push_back(conditionSql(*cond, unsatisfiable));
             if (cond->op == Op::ArrayContains || cond->op == Op::ArrayContainsAny)
                 arrayDriven = true;
+            if (cond->op != Op::Less && cond->op != Op::LessOrEqual && cond->op != Op::Greater
+                && cond->op != Op::GreaterOrEqual) {
+                terms.push_back(conditionSql(*cond, unsatisfiable));
+                continue;
+            }
+            const unsigned char cls = detail::valueClass(cond->value);
+            const std::string key = detail::valueKey(cond->value);
+            Bound lower{classBound(cls, false), true}, upper{classBound(cls, true), false};
+            if (cond->op == Op::Greater || cond->op == Op::GreaterOrEqual)
+                lower = Bound{key, cond->op == Op::GreaterOrEqual};
+            else
+                upper = Bound{key, cond->op == Op::LessOrEqual};
+            auto it = std::find_if(ranges.begin(), ranges.end(), [&](const auto &r) { return r.first == cond->field; });
+            if (it == ranges.end()) {
+                ranges.emplace_back(cond->field, std::make_pair(lower, upper));
+                continue;
+            }
+            Bound &lo = it->second.first;
+            Bound &hi = it->second.second;
+            if (lower.key > lo.key || (lower.key == lo.key && !lower.inclusive))
+                lo = lower;
+            if (upper.key < hi.key || (upper.key == hi.key && !upper.inclusive))
+                hi = upper;
+        }
+        for (const auto &[field, bounds] : ranges) {
+            const auto &[lo, hi] = bounds;
+            if (lo.key > hi.key || (lo.key == hi.key && !(lo.inclusive && hi.inclusive)))
+                unsatisfiable = true;
+            const std::string k = keyExpr(field);
+            terms.push_back(k + (lo.inclusive ? " >= " : " > ") + blobParam(lo.key) + " AND " + k
+                            + (hi.inclusive ? " <= " : " < ") + blobParam(hi.key));
         }
         if (unsatisfiable)
             continue;
@@ -818,26 +841,12 @@ Engine::Compiled Engine::compile(const QuerySpec &spec, const TableInfo &t, bool
         std::string sql;
         for (size_t i = 0; i < terms.size(); ++i)
             sql += (i ? " AND " : "") + terms[i];
-        disjuncts.push_back(sql.empty() ? "1" : sql);
-        addIndex(conj, dnf.size() == 1);
+        arms.push_back(Arm{sql.empty() ? "1" : sql, addIndex(conj, dnf.size() == 1)});
     }
-    if (disjuncts.empty()) {
+    if (arms.empty()) {
         c.empty = true;
         return c;
     }
-
-    std::string where;
-    if (disjuncts.size() == 1) {
-        where = disjuncts.front();
-    } else {
-        for (size_t i = 0; i < disjuncts.size(); ++i)
-            where += (i ? " OR (" : "((") + disjuncts[i] + ")";
-        where += ")";
-    }
-
-    // Documents without an order field are not in the result.
-    for (const OrderSpec &o : orders)
-        where += " AND " + keyExpr(o.field) + " > x''";
 
     // Order columns: the order fields, then the path.
     struct Column
@@ -884,6 +893,10 @@ Engine::Compiled Engine::compile(const QuerySpec &spec, const TableInfo &t, bool
         bool uniform = true;
         for (size_t i = 1; i < values.size(); ++i)
             uniform = uniform && columns[i].descending == columns[0].descending;
+        // SQLite turns a scalar bound on an indexed expression into an index range, not a row
+        // value nor an OR: the first column's bound starts the scan at the cursor.
+        const std::string start =
+            values.size() > 1 ? columns[0].expr + " " + cmp(0, false) + " " + values[0] + " AND " : std::string();
         if (uniform) {
             std::string lhs, rhs;
             for (size_t i = 0; i < values.size(); ++i) {
@@ -894,9 +907,9 @@ Engine::Compiled Engine::compile(const QuerySpec &spec, const TableInfo &t, bool
                 lhs = "(" + lhs + ")";
                 rhs = "(" + rhs + ")";
             }
-            return lhs + " " + cmp(values.size() - 1, !cursor.inclusive) + " " + rhs;
+            return start + lhs + " " + cmp(values.size() - 1, !cursor.inclusive) + " " + rhs;
         }
-        std::string sql = "(";
+        std::string sql = start + "(";
         for (size_t i = 0; i < values.size(); ++i) {
             sql += i ? " OR (" : "(";
             for (size_t j = 0; j < i; ++j)
@@ -911,6 +924,42 @@ Engine::Compiled Engine::compile(const QuerySpec &spec, const TableInfo &t, bool
         }
         return sql + ")";
     };
+
+    std::string where;
+    if (arms.size() == 1) {
+        where = arms.front().where;
+    } else {
+        // Each alternative searches its own index; their documents are then ordered together.
+        where = "rid IN (";
+        for (size_t i = 0; i < arms.size(); ++i) {
+            if (i)
+                where += " UNION ";
+            where += "SELECT rid FROM " + t.data;
+            if (!arms[i].index.empty())
+                c.hints.emplace_back(where.size(), arms[i].index);
+            where += " WHERE " + arms[i].where;
+        }
+        where += ")";
+    }
+
+    // Documents without an order field are not in the result. A filter on the field, or a
+    // cursor on the first order field, already leaves them out; saying it again would offer
+    // SQLite a looser index range than the real one.
+    const bool cursorOnFirst =
+        (spec.start && (spec.start->document || !spec.start->values.isEmpty()))
+        || (spec.end && (spec.end->document || !spec.end->values.isEmpty()));
+    for (size_t i = 0; i < orders.size(); ++i) {
+        const QString &field = orders[i].field;
+        bool implied = i == 0 && cursorOnFirst;
+        if (!implied) {
+            implied = true;
+            for (const Conjunction &conj : dnf)
+                implied = implied
+                          && std::any_of(conj.begin(), conj.end(), [&](const FilterNode *f) { return f->field == field; });
+        }
+        if (!implied)
+            where += " AND " + keyExpr(field) + " > x''";
+    }
     if (spec.start) {
         const std::string s = cursorSql(*spec.start, true);
         if (!s.empty())
@@ -935,15 +984,35 @@ Engine::Compiled Engine::compile(const QuerySpec &spec, const TableInfo &t, bool
         limit = " LIMIT " + param(std::move(b));
     }
 
-    if (forCount) {
-        if (limit.empty())
-            c.sql = "SELECT count(*) FROM " + t.data + " WHERE " + where;
-        else
-            c.sql = "SELECT count(*) FROM (SELECT 1 FROM " + t.data + " WHERE " + where + limit + ")";
-    } else {
-        c.sql = "SELECT parent, id, data FROM " + t.data + " WHERE " + where + " ORDER BY " + orderBy + limit;
-    }
+    std::string head;
+    if (forCount)
+        head = limit.empty() ? "SELECT count(*) FROM " + t.data : "SELECT count(*) FROM (SELECT 1 FROM " + t.data;
+    else
+        head = "SELECT parent, id, data FROM " + t.data;
+    // Hints of the alternatives were taken relative to `where`.
+    for (auto &hint : c.hints)
+        hint.first += head.size() + std::strlen(" WHERE ");
+    // A single alternative uses the index made for its shape (SQLite, without statistics, may
+    // otherwise prefer the path index and filter a whole collection).
+    if (arms.size() == 1 && !arms.front().index.empty())
+        c.hints.emplace_back(head.size(), arms.front().index);
+    c.sql = head + " WHERE " + where;
+    if (forCount)
+        c.sql += limit.empty() ? "" : limit + ")";
+    else
+        c.sql += " ORDER BY " + orderBy + limit;
     return c;
+}
+
+std::string Engine::finalSql(const Compiled &c) const
+{
+    std::string sql = c.sql;
+    std::vector<std::pair<size_t, std::string>> hints = c.hints;
+    std::sort(hints.begin(), hints.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    for (const auto &[at, name] : hints)
+        if (m_indexes.count(name))
+            sql.insert(at, " INDEXED BY " + name);
+    return sql;
 }
 
 namespace {
@@ -983,7 +1052,8 @@ std::vector<Engine::Row> Engine::queryRows(const QuerySpec &spec)
     for (const QString &f : c.arrayFields)
         ensureArrayField(spec.collectionId, f);
     ensureIndexes(c);
-    sqlite3_stmt *s = prepare(c.sql);
+    const std::string sql = finalSql(c);
+    sqlite3_stmt *s = prepare(sql);
     StatementReset reset{s};
     bindAll(s, c.binds);
     int rc;
@@ -1035,7 +1105,7 @@ qint64 Engine::count(const std::shared_ptr<const ClientState> &client, const Que
     for (const QString &f : c.arrayFields)
         ensureArrayField(spec.collectionId, f);
     ensureIndexes(c);
-    sqlite3_stmt *s = prepare(c.sql);
+    sqlite3_stmt *s = prepare(finalSql(c));
     StatementReset reset{s};
     bindAll(s, c.binds);
     const int rc = sqlite3_step(s);
@@ -1255,10 +1325,8 @@ void Engine::commit(const ClientState &client, const std::vector<WriteOp> &ops,
 ListenerRegistration Engine::listen(std::shared_ptr<ListenerState> state)
 {
     state->engine = m_self;
-    if (!state->context) {
-        state->active = false;
-        return ListenerRegistration(state);
-    }
+    if (!state->context)
+        throw invalid(QStringLiteral("A listener needs a context object"));
     m_listeners.push_back(state);
     if (!m_pollTimer->isActive())
         m_pollTimer->start();

@@ -132,6 +132,8 @@ private:
         std::vector<Bind> binds;
         bool reverse = false;
         std::vector<std::pair<std::string, std::string>> indexes; // name, definition
+        // Where to say "INDEXED BY <name>" in sql, once the index is known to exist.
+        std::vector<std::pair<size_t, std::string>> hints;
         std::vector<QString> arrayFields;
     };
 
@@ -152,6 +154,7 @@ private:
     void rollbackWrite();
 
     Compiled compile(const QuerySpec &spec, const TableInfo &table, bool forCount);
+    std::string finalSql(const Compiled &compiled) const;
     std::vector<Row> queryRows(const QuerySpec &spec);
     std::optional<QByteArray> readBlob(const TableInfo &table, const QString &parentKey, const QString &id,
                                        qint64 *rid = nullptr);
