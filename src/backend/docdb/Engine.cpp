@@ -337,17 +337,23 @@ sqlite3_stmt *Engine::prepare(const std::string &sql)
     auto it = m_statements.find(sql);
     if (it != m_statements.end())
         return it->second;
-    if (m_statements.size() > 400) {
-        for (auto &[text, stmt] : m_statements)
-            sqlite3_finalize(stmt);
-        m_statements.clear();
-    }
     sqlite3_stmt *stmt = nullptr;
     const int rc = sqlite3_prepare_v3(m_db, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
     if (rc != SQLITE_OK)
         fail(codeFor(rc), QStringLiteral("Cannot prepare %1").arg(QString::fromStdString(sql).left(120)));
     m_statements.emplace(sql, stmt);
     return stmt;
+}
+
+void Engine::trimStatements()
+{
+    // Queries with other shapes (IN lists, cursors) make other statements; forget them all now
+    // and then. Only called between operations, when no statement is in use.
+    if (m_statements.size() <= 400 || m_inWrite)
+        return;
+    for (auto &[text, stmt] : m_statements)
+        sqlite3_finalize(stmt);
+    m_statements.clear();
 }
 
 // ---- catalog -----------------------------------------------------------------------------------
@@ -605,6 +611,7 @@ std::optional<QByteArray> Engine::readBlob(const TableInfo &t, const QString &pa
 DocumentSnapshot Engine::getDocument(const std::shared_ptr<const ClientState> &client, const QString &collectionPath,
                                      const QString &id, Source source)
 {
+    trimStatements();
     if (source == Source::Server)
         requireServer(*client);
     const Identity caller = client->caller();
@@ -1068,6 +1075,7 @@ std::vector<Engine::Row> Engine::queryRows(const QuerySpec &spec)
 
 QuerySnapshot Engine::runQuery(const std::shared_ptr<const ClientState> &client, const QuerySpec &spec, Source source)
 {
+    trimStatements();
     if (source == Source::Server)
         requireServer(*client);
     checkRead(client->caller(), RuleRequest::Operation::List, spec.group ? spec.collectionId : spec.collectionPath,
@@ -1091,6 +1099,7 @@ QuerySnapshot Engine::runQuery(const std::shared_ptr<const ClientState> &client,
 
 qint64 Engine::count(const std::shared_ptr<const ClientState> &client, const QuerySpec &spec)
 {
+    trimStatements();
     requireServer(*client);
     checkRead(client->caller(), RuleRequest::Operation::List, spec.group ? spec.collectionId : spec.collectionPath,
               spec.group, std::nullopt);
@@ -1292,6 +1301,7 @@ void Engine::applyWrite(const WriteOp &op, const Identity &caller, const QDateTi
 void Engine::commit(const ClientState &client, const std::vector<WriteOp> &ops,
                     const std::vector<TransactionRead> *reads)
 {
+    trimStatements();
     if (reads)
         requireServer(client);
     if (ops.size() > size_t(WriteBatch::MaxWrites))

@@ -140,6 +140,7 @@ private:
     void open();
     void exec(const char *sql);
     sqlite3_stmt *prepare(const std::string &sql);
+    void trimStatements();
     [[noreturn]] void fail(const QString &code, const QString &what);
 
     void loadCatalog();
