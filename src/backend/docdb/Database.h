@@ -37,7 +37,7 @@ namespace vindral::docdb {
 
 class Engine;
 struct ClientState;
-struct QuerySpec;
+struct QueryShape;
 struct FilterNode;
 struct ListenerState;
 struct WriteOp;
@@ -234,11 +234,11 @@ public:
 protected:
     friend class Database;
     friend class Engine;
-    Query(std::shared_ptr<const ClientState> client, std::shared_ptr<const QuerySpec> spec);
+    Query(std::shared_ptr<const ClientState> client, std::shared_ptr<const QueryShape> shape);
     Query withCursor(bool start, bool inclusive, const QVariantList &values,
                      const DocumentSnapshot *document) const;
     std::shared_ptr<const ClientState> m_client;
-    std::shared_ptr<const QuerySpec> m_spec;
+    std::shared_ptr<const QueryShape> m_shape;
 };
 
 class CollectionReference : public Query

@@ -639,7 +639,7 @@ std::optional<QByteArray> Engine::readForTransaction(const ClientState &client, 
     return blob;
 }
 
-Engine::Compiled Engine::compile(const QuerySpec &spec, const TableInfo &t, bool forCount)
+Engine::Compiled Engine::compile(const QueryShape &shape, const TableInfo &t, bool forCount)
 {
     Compiled c;
     auto param = [&c](Bind b) {
@@ -661,7 +661,7 @@ Engine::Compiled Engine::compile(const QuerySpec &spec, const TableInfo &t, bool
 
     // Filters as an OR of ANDs.
     std::vector<Conjunction> dnf{{}};
-    for (const auto &f : spec.filters)
+    for (const auto &f : shape.filters)
         dnf = product(dnf, disjunctiveForm(*f));
     for (const Conjunction &conj : dnf)
         for (const FilterNode *cond : conj) {
@@ -671,24 +671,24 @@ Engine::Compiled Engine::compile(const QuerySpec &spec, const TableInfo &t, bool
         }
 
     // Effective order: the explicit one, else the first inequality's field.
-    std::vector<OrderSpec> orders = spec.orders;
+    std::vector<OrderField> orders = shape.orders;
     if (orders.empty()) {
         for (const Conjunction &conj : dnf) {
             for (const FilterNode *cond : conj)
                 if (isInequality(cond->op)) {
-                    orders.push_back(OrderSpec{cond->field, false});
+                    orders.push_back(OrderField{cond->field, false});
                     break;
                 }
             if (!orders.empty())
                 break;
         }
     }
-    for (const OrderSpec &o : orders)
+    for (const OrderField &o : orders)
         checkField(o.field);
     const bool lastDescending = orders.empty() ? false : orders.back().descending;
     const bool firstDescending = orders.empty() ? false : orders.front().descending;
 
-    const std::string parentParam = spec.group ? std::string() : textParam(path::key(spec.collectionPath));
+    const std::string parentParam = shape.group ? std::string() : textParam(path::key(shape.collectionPath));
 
     auto keyList = [&](const FilterNode &cond) {
         std::vector<std::string> keys;
@@ -752,7 +752,7 @@ Engine::Compiled Engine::compile(const QuerySpec &spec, const TableInfo &t, bool
         std::sort(eq.begin(), eq.end());
         eq.erase(std::unique(eq.begin(), eq.end()), eq.end());
         std::vector<std::string> cols;
-        if (!spec.group)
+        if (!shape.group)
             cols.push_back("parent");
         for (const QString &f : eq)
             cols.push_back(keyExpr(f));
@@ -761,7 +761,7 @@ Engine::Compiled Engine::compile(const QuerySpec &spec, const TableInfo &t, bool
                 cols.push_back(keyExpr(f));
         bool ordered = false;
         if (withOrder) {
-            for (const OrderSpec &o : orders) {
+            for (const OrderField &o : orders) {
                 if (std::find(eq.begin(), eq.end(), o.field) != eq.end())
                     continue;
                 cols.push_back(keyExpr(o.field) + (o.descending != firstDescending ? " DESC" : ""));
@@ -774,7 +774,7 @@ Engine::Compiled Engine::compile(const QuerySpec &spec, const TableInfo &t, bool
         if (!ordered && eq.empty() && in.empty())
             return {};
         const std::string tail = (withOrder && lastDescending != firstDescending) ? " DESC" : "";
-        if (spec.group)
+        if (shape.group)
             cols.push_back("parent" + tail);
         cols.push_back("id" + tail);
         std::string def;
@@ -843,7 +843,7 @@ Engine::Compiled Engine::compile(const QuerySpec &spec, const TableInfo &t, bool
             continue;
         // With an array condition the array table drives the search: the unary + keeps SQLite
         // from walking the whole collection through the path index instead.
-        if (!spec.group)
+        if (!shape.group)
             terms.insert(terms.begin(), (arrayDriven ? "+parent = " : "parent = ") + parentParam);
         std::string sql;
         for (size_t i = 0; i < terms.size(); ++i)
@@ -862,26 +862,26 @@ Engine::Compiled Engine::compile(const QuerySpec &spec, const TableInfo &t, bool
         bool descending;
     };
     std::vector<Column> columns;
-    for (const OrderSpec &o : orders)
+    for (const OrderField &o : orders)
         columns.push_back({keyExpr(o.field), o.descending});
-    if (spec.group)
+    if (shape.group)
         columns.push_back({"parent", lastDescending});
     columns.push_back({"id", lastDescending});
 
-    auto cursorSql = [&](const CursorSpec &cursor, bool isStart) {
+    auto cursorSql = [&](const Cursor &cursor, bool isStart) {
         std::vector<std::string> values;
         if (cursor.document) {
             const DocumentSnapshot &doc = *cursor.document;
             if (!doc.exists())
                 throw invalid(QStringLiteral("A cursor document must exist"));
             const QByteArray &blob = doc.d->blob;
-            for (const OrderSpec &o : orders) {
+            for (const OrderField &o : orders) {
                 std::string key;
                 if (!detail::storedFieldKey(blob.constData(), blob.size(), utf8(o.field), key))
                     throw invalid(QStringLiteral("The cursor document has no field \"%1\"").arg(o.field));
                 values.push_back(blobParam(std::move(key)));
             }
-            if (spec.group)
+            if (shape.group)
                 values.push_back(textParam(path::key(doc.d->collectionPath)));
             values.push_back(textParam(doc.id()));
         } else {
@@ -953,8 +953,8 @@ Engine::Compiled Engine::compile(const QuerySpec &spec, const TableInfo &t, bool
     // cursor on the first order field, already leaves them out; saying it again would offer
     // SQLite a looser index range than the real one.
     const bool cursorOnFirst =
-        (spec.start && (spec.start->document || !spec.start->values.isEmpty()))
-        || (spec.end && (spec.end->document || !spec.end->values.isEmpty()));
+        (shape.start && (shape.start->document || !shape.start->values.isEmpty()))
+        || (shape.end && (shape.end->document || !shape.end->values.isEmpty()));
     for (size_t i = 0; i < orders.size(); ++i) {
         const QString &field = orders[i].field;
         bool implied = i == 0 && cursorOnFirst;
@@ -967,27 +967,27 @@ Engine::Compiled Engine::compile(const QuerySpec &spec, const TableInfo &t, bool
         if (!implied)
             where += " AND " + keyExpr(field) + " > x''";
     }
-    if (spec.start) {
-        const std::string s = cursorSql(*spec.start, true);
+    if (shape.start) {
+        const std::string s = cursorSql(*shape.start, true);
         if (!s.empty())
             where += " AND " + s;
     }
-    if (spec.end) {
-        const std::string s = cursorSql(*spec.end, false);
+    if (shape.end) {
+        const std::string s = cursorSql(*shape.end, false);
         if (!s.empty())
             where += " AND " + s;
     }
 
-    c.reverse = spec.limitToLast;
+    c.reverse = shape.limitToLast;
     std::string orderBy;
     for (size_t i = 0; i < columns.size(); ++i)
         orderBy += (i ? ", " : "") + columns[i].expr + ((columns[i].descending != c.reverse) ? " DESC" : "");
 
     std::string limit;
-    if (spec.limit >= 0) {
+    if (shape.limit >= 0) {
         Bind b;
         b.kind = Bind::Int;
-        b.number = spec.limit;
+        b.number = shape.limit;
         limit = " LIMIT " + param(std::move(b));
     }
 
@@ -1045,19 +1045,19 @@ void bindAll(sqlite3_stmt *s, const std::vector<Engine::Bind> &binds)
 
 } // namespace
 
-std::vector<Engine::Row> Engine::queryRows(const QuerySpec &spec)
+std::vector<Engine::Row> Engine::queryRows(const QueryShape &shape)
 {
     std::vector<Row> rows;
-    if (spec.limit == 0)
+    if (shape.limit == 0)
         return rows;
-    TableInfo *t = table(spec.collectionId, true);
+    TableInfo *t = table(shape.collectionId, true);
     if (!t)
         return rows;
-    Compiled c = compile(spec, *t, false);
+    Compiled c = compile(shape, *t, false);
     if (c.empty)
         return rows;
     for (const QString &f : c.arrayFields)
-        ensureArrayField(spec.collectionId, f);
+        ensureArrayField(shape.collectionId, f);
     ensureIndexes(c);
     const std::string sql = finalSql(c);
     sqlite3_stmt *s = prepare(sql);
@@ -1073,21 +1073,21 @@ std::vector<Engine::Row> Engine::queryRows(const QuerySpec &spec)
     return rows;
 }
 
-QuerySnapshot Engine::runQuery(const std::shared_ptr<const ClientState> &client, const QuerySpec &spec, Source source)
+QuerySnapshot Engine::runQuery(const std::shared_ptr<const ClientState> &client, const QueryShape &shape, Source source)
 {
     trimStatements();
     if (source == Source::Server)
         requireServer(*client);
-    checkRead(client->caller(), RuleRequest::Operation::List, spec.group ? spec.collectionId : spec.collectionPath,
-              spec.group, std::nullopt);
-    std::vector<Row> rows = queryRows(spec);
+    checkRead(client->caller(), RuleRequest::Operation::List, shape.group ? shape.collectionId : shape.collectionPath,
+              shape.group, std::nullopt);
+    std::vector<Row> rows = queryRows(shape);
     QuerySnapshot snap;
     snap.m_metadata = metadataFor(*client, source);
     snap.m_docs.reserve(qsizetype(rows.size()));
     for (Row &r : rows) {
         auto d = std::make_shared<DocumentSnapshot::Data>();
         d->client = client;
-        d->collectionPath = spec.group ? path::fromKey(r.parentKey) : spec.collectionPath;
+        d->collectionPath = shape.group ? path::fromKey(r.parentKey) : shape.collectionPath;
         d->id = std::move(r.id);
         d->exists = true;
         d->blob = std::move(r.blob);
@@ -1097,22 +1097,22 @@ QuerySnapshot Engine::runQuery(const std::shared_ptr<const ClientState> &client,
     return snap;
 }
 
-qint64 Engine::count(const std::shared_ptr<const ClientState> &client, const QuerySpec &spec)
+qint64 Engine::count(const std::shared_ptr<const ClientState> &client, const QueryShape &shape)
 {
     trimStatements();
     requireServer(*client);
-    checkRead(client->caller(), RuleRequest::Operation::List, spec.group ? spec.collectionId : spec.collectionPath,
-              spec.group, std::nullopt);
-    if (spec.limit == 0)
+    checkRead(client->caller(), RuleRequest::Operation::List, shape.group ? shape.collectionId : shape.collectionPath,
+              shape.group, std::nullopt);
+    if (shape.limit == 0)
         return 0;
-    TableInfo *t = table(spec.collectionId, true);
+    TableInfo *t = table(shape.collectionId, true);
     if (!t)
         return 0;
-    Compiled c = compile(spec, *t, true);
+    Compiled c = compile(shape, *t, true);
     if (c.empty)
         return 0;
     for (const QString &f : c.arrayFields)
-        ensureArrayField(spec.collectionId, f);
+        ensureArrayField(shape.collectionId, f);
     ensureIndexes(c);
     sqlite3_stmt *s = prepare(finalSql(c));
     StatementReset reset{s};
@@ -1365,7 +1365,7 @@ void Engine::notifyLocal(const std::vector<Change> &changes)
         bool affected = false;
         for (const Change &c : changes) {
             if (l->isQuery) {
-                affected = c.collectionId == l->collectionId && (l->spec->group || c.parentKey == l->parentKey);
+                affected = c.collectionId == l->collectionId && (l->shape->group || c.parentKey == l->parentKey);
             } else {
                 affected = c.id == l->docId && c.parentKey == l->parentKey;
             }
@@ -1400,10 +1400,10 @@ void Engine::refresh(const std::shared_ptr<ListenerState> &state)
         const Identity caller = state->client->caller();
         const SnapshotMetadata metadata = metadataFor(*state->client, Source::Default);
         if (state->isQuery) {
-            const QuerySpec &spec = *state->spec;
-            checkRead(caller, RuleRequest::Operation::List, spec.group ? spec.collectionId : spec.collectionPath,
-                      spec.group, std::nullopt);
-            std::vector<Row> rows = queryRows(spec);
+            const QueryShape &shape = *state->shape;
+            checkRead(caller, RuleRequest::Operation::List, shape.group ? shape.collectionId : shape.collectionPath,
+                      shape.group, std::nullopt);
+            std::vector<Row> rows = queryRows(shape);
             std::vector<std::pair<QString, QByteArray>> seen;
             seen.reserve(rows.size());
             for (const Row &r : rows)
@@ -1417,7 +1417,7 @@ void Engine::refresh(const std::shared_ptr<ListenerState> &state)
             for (Row &r : rows) {
                 auto d = std::make_shared<DocumentSnapshot::Data>();
                 d->client = state->client;
-                d->collectionPath = spec.group ? path::fromKey(r.parentKey) : spec.collectionPath;
+                d->collectionPath = shape.group ? path::fromKey(r.parentKey) : shape.collectionPath;
                 d->id = std::move(r.id);
                 d->exists = true;
                 d->blob = std::move(r.blob);
