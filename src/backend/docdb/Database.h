@@ -11,6 +11,11 @@
 // qint64 (every whole number), double, QString, QByteArray, QDateTime in UTC (the timestamp
 // type), QVariantList and QVariantMap; a round trip keeps each type. FieldValue sentinels
 // resolve at commit time.
+//
+// The store is used from the thread that made it. Its tasks finish without suspending (the
+// embedded engine answers at once); live snapshots arrive through the event loop. A malformed
+// path throws "invalid-argument" when the reference is built; a query's conditions are checked
+// when it runs.
 
 #include "backend/BackendError.h"
 #include "backend/Identity.h"
