@@ -321,21 +321,23 @@ public:
     // runs, then "aborted"). An exception thrown by fn aborts and is passed on. Transactions
     // need the server: "unavailable" while offline.
     template<typename Fn>
-    auto runTransaction(Fn fn) const
-        -> QCoro::Task<typename std::invoke_result_t<Fn, Transaction &>::value_type>
+        requires std::is_void_v<typename std::invoke_result_t<Fn, Transaction &>::value_type>
+    QCoro::Task<> runTransaction(Fn fn) const
     {
-        using T = typename std::invoke_result_t<Fn, Transaction &>::value_type;
-        if constexpr (std::is_void_v<T>) {
-            co_await runTransactionImpl([fn = std::move(fn)](Transaction &tx) -> QCoro::Task<> {
-                co_await fn(tx);
-            });
-        } else {
-            auto result = std::make_shared<std::optional<T>>();
-            co_await runTransactionImpl([fn = std::move(fn), result](Transaction &tx) -> QCoro::Task<> {
-                result->emplace(co_await fn(tx));
-            });
-            co_return std::move(**result);
-        }
+        co_await runTransactionImpl([fn = std::move(fn)](Transaction &tx) -> QCoro::Task<> { co_await fn(tx); });
+    }
+
+    template<typename Fn, typename T = typename std::invoke_result_t<Fn, Transaction &>::value_type>
+        requires(!std::is_void_v<T>)
+    QCoro::Task<T> runTransaction(Fn fn) const
+    {
+        // Kept at function scope: g++ 12 destroys block-scoped coroutine locals before it has
+        // taken a co_return operand that refers to them.
+        std::optional<T> result;
+        co_await runTransactionImpl([fn = std::move(fn), &result](Transaction &tx) -> QCoro::Task<> {
+            result.emplace(co_await fn(tx));
+        });
+        co_return std::move(*result);
     }
 
     static constexpr int MaxTransactionAttempts = 5;
