@@ -21,7 +21,7 @@ struct Identity
         id.isAdmin = true;
         return id;
     }
-    static Identity user(QString uid, QString email = {}, bool emailVerified = false)
+    static Identity user(QString uid, QString email = {}, bool emailVerified = true)
     {
         Identity id;
         id.uid = std::move(uid);
