@@ -16,8 +16,17 @@ ApplicationWindow {
     title: "Vindral - Gestão Inteligente"
 
     Material.theme: App.theme.dark ? Material.Dark : Material.Light
-    Material.accent: Material.Blue
-    Material.primary: Material.BlueGrey
+    Material.accent: App.theme.colors.primary
+    Material.primary: App.theme.colors.primary
+    Material.background: App.theme.colors.background
+    Material.foreground: App.theme.colors.text
+
+    // Every text follows the user's language and country.
+    Binding {
+        target: L10n
+        property: "locale"
+        value: App.locale.name
+    }
 
     NavigatorView {
         anchors.fill: parent

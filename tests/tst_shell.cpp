@@ -172,6 +172,18 @@ private Q_SLOTS:
         QVERIFY(!late);
     }
 
+    void withTimeoutOfAFinishedTaskKeepsItsValue()
+    {
+        VirtualClock clock;
+        auto ready = test::start(withTimeout(clock, [&]() -> QCoro::Task<QString> {
+            co_await sleepFor(clock, 0);
+            co_return QStringLiteral("pronto");
+        }(), 2000));
+        QVERIFY(ready.done());
+        QCOMPARE(ready.value(), std::optional<QString>(QStringLiteral("pronto")));
+        QCOMPARE(clock.pendingTimers(), 0);
+    }
+
     void withTimeoutBothWays()
     {
         VirtualClock clock;

@@ -1,6 +1,7 @@
 #include "app_router/Application.h"
 
 #include "app_router/AppRouter.h"
+#include "backend/Backend.h"
 #include "services/AppContext.h"
 
 #include <QCommandLineParser>
@@ -34,6 +35,15 @@ Application::Application(const StartOptions &options)
     AppContext::setCurrent(m_context.get());
     m_context->navigator()->setRouteGenerator(&AppRouter::generateRoute);
     qCInfo(lcStartup).noquote() << "Pasta de dados:" << m_context->dataDir();
+
+    Device &device = m_context->device();
+    Backend::Options backend;
+    backend.dataDir = device.paths.dataDir();
+    backend.settingsFile = device.paths.settingsFile();
+    backend.settings = Settings::load(backend.settingsFile);
+    UrlLauncher *launcher = device.urlLauncher.get();
+    backend.openBrowser = [launcher](QUrl url) { return launcher->open(url); };
+    m_context->setBackend(std::make_unique<Backend>(std::move(backend), m_context->clock(), *device.connectivity));
 }
 
 Application::~Application()
@@ -47,6 +57,8 @@ Application::~Application()
 
 bool Application::start()
 {
+    if (!m_context->backend()->start())
+        qCWarning(lcStartup).noquote() << QStringLiteral("Erro na inicialização do Firebase: servidor local indisponível");
     m_engine.addImportPath(QStringLiteral("qrc:/"));
     m_engine.load(QUrl(QStringLiteral("qrc:/Vindral/Main.qml")));
     if (m_engine.rootObjects().isEmpty())

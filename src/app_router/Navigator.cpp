@@ -170,8 +170,16 @@ void Navigator::completeResult(int pageId, const QVariant &result)
 }
 
 namespace {
+// Built by a constructor, not as an aggregate: g++ 12 releases the shared_ptr of an aggregate
+// awaiter braced directly in a co_await one time too many, freeing the waiter under our feet.
 struct PageResultAwaiter
 {
+    PageResultAwaiter(std::shared_ptr<void> k, bool *d, std::coroutine_handle<> *s)
+        : keep(std::move(k))
+        , done(d)
+        , slot(s)
+    {
+    }
     std::shared_ptr<void> keep;
     bool *done;
     std::coroutine_handle<> *slot;

@@ -14,9 +14,9 @@ namespace vindral {
 class BackendError : public std::exception
 {
 public:
-    BackendError(QString code, QString message)
+    BackendError(QString code, QString message = {})
         : m_code(std::move(code))
-        , m_message(std::move(message))
+        , m_message(message.isEmpty() ? m_code : std::move(message))
         , m_what((m_code + QStringLiteral(": ") + m_message).toUtf8())
     {
     }

@@ -21,6 +21,7 @@ struct Identity
         id.isAdmin = true;
         return id;
     }
+    static Identity anonymous() { return Identity{}; }
     static Identity user(QString uid, QString email = {}, bool emailVerified = true)
     {
         Identity id;

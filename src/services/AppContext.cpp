@@ -1,5 +1,7 @@
 #include "services/AppContext.h"
 
+#include "backend/Backend.h"
+
 #include <QPointer>
 
 namespace vindral {
@@ -16,6 +18,7 @@ AppContext::AppContext(std::unique_ptr<Device> device, Clock &clock, QObject *pa
     , m_dialogs(new DialogHost(this))
     , m_messages(new MessageBarService(clock, this))
     , m_theme(new ThemeService(*m_device->preferences, this))
+    , m_locale(new LocaleService(*m_device->preferences, this))
 {
 }
 
@@ -23,6 +26,12 @@ AppContext::~AppContext()
 {
     if (g_current == this)
         g_current = nullptr;
+    // The services parented to this object may use the backend and the device services: they go
+    // first, then the backend, then the device.
+    const auto children = this->children();
+    for (QObject *child : children)
+        delete child;
+    m_backend.reset();
 }
 
 AppContext *AppContext::current()
@@ -43,6 +52,15 @@ AppContext *AppContext::create(QQmlEngine *, QJSEngine *engine)
     if (ctx)
         engine->setObjectOwnership(ctx, QJSEngine::CppOwnership);
     return ctx;
+}
+
+} // namespace vindral
+
+namespace vindral {
+
+void AppContext::setBackend(std::unique_ptr<Backend> backend)
+{
+    m_backend = std::move(backend);
 }
 
 } // namespace vindral

@@ -1,12 +1,13 @@
 #pragma once
-// Everything the application owns at its root: the clock, the device services and the shell
-// services. main() builds one for the desktop; a test builds one over fakes and virtual time.
-// QML reaches it through the `App` singleton.
+// Everything the application owns at its root: the clock, the device services, the shell
+// services and the theme and locale. main() builds one for the desktop; a test builds one over
+// fakes and virtual time. QML reaches it through the `App` singleton.
 
 #include "app_router/Navigator.h"
 #include "device/Device.h"
 #include "services/DialogHost.h"
 #include "services/MessageBarService.h"
+#include "theme/LocaleService.h"
 #include "theme/ThemeService.h"
 #include "utils/Clock.h"
 
@@ -18,6 +19,8 @@
 
 namespace vindral {
 
+class Backend;
+
 class AppContext : public QObject
 {
     Q_OBJECT
@@ -27,6 +30,7 @@ class AppContext : public QObject
     Q_PROPERTY(vindral::DialogHost *dialogs READ dialogs CONSTANT)
     Q_PROPERTY(vindral::MessageBarService *messages READ messages CONSTANT)
     Q_PROPERTY(vindral::ThemeService *theme READ theme CONSTANT)
+    Q_PROPERTY(vindral::LocaleService *locale READ locale CONSTANT)
     Q_PROPERTY(vindral::Connectivity *connectivity READ connectivity CONSTANT)
     Q_PROPERTY(QObject *filePicker READ filePicker CONSTANT)
     Q_PROPERTY(QString appVersion READ appVersion CONSTANT)
@@ -41,12 +45,17 @@ public:
     static void setCurrent(AppContext *context);
     static AppContext *create(QQmlEngine *, QJSEngine *);
 
+    // The backend of this profile; null until one is attached (tests of pure logic run without).
+    Backend *backend() const { return m_backend.get(); }
+    void setBackend(std::unique_ptr<Backend> backend);
+
     Clock &clock() const { return m_clock; }
     Device &device() const { return *m_device; }
     Navigator *navigator() const { return m_navigator; }
     DialogHost *dialogs() const { return m_dialogs; }
     MessageBarService *messages() const { return m_messages; }
     ThemeService *theme() const { return m_theme; }
+    LocaleService *locale() const { return m_locale; }
     Connectivity *connectivity() const { return m_device->connectivity.get(); }
     QObject *filePicker() const { return m_device->filePicker.get(); }
     QString appVersion() const { return m_device->appInfo.version; }
@@ -54,11 +63,13 @@ public:
 
 private:
     std::unique_ptr<Device> m_device;
+    std::unique_ptr<Backend> m_backend;
     Clock &m_clock;
     Navigator *m_navigator;
     DialogHost *m_dialogs;
     MessageBarService *m_messages;
     ThemeService *m_theme;
+    LocaleService *m_locale;
 };
 
 } // namespace vindral

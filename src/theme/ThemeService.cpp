@@ -1,7 +1,10 @@
 #include "theme/ThemeService.h"
 
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QPalette>
+
+Q_LOGGING_CATEGORY(lcTheme, "vindral.theme")
 
 namespace vindral {
 
@@ -12,8 +15,14 @@ const QString kKey = QStringLiteral("theme_mode_v2");
 ThemeService::ThemeService(Preferences &prefs, QObject *parent)
     : QObject(parent)
     , m_prefs(prefs)
-    , m_mode(fromStored(prefs.getString(kKey)))
 {
+    // Preferences are read synchronously here, so the first frame already has the saved mode.
+    try {
+        m_mode = fromStored(prefs.getString(kKey));
+    } catch (const std::exception &e) {
+        qCWarning(lcTheme).noquote() << QStringLiteral("⚠️ Erro ao carregar tema (SharedPreferences): ") + QString::fromUtf8(e.what());
+        m_mode = System;
+    }
 }
 
 QString ThemeService::storedValue(Mode mode)
@@ -41,7 +50,11 @@ ThemeService::Mode ThemeService::fromStored(const QString &value)
 void ThemeService::setThemeMode(Mode mode)
 {
     m_mode = mode;
-    m_prefs.setValue(kKey, storedValue(mode));
+    try {
+        m_prefs.setValue(kKey, storedValue(mode));
+    } catch (const std::exception &e) {
+        qCWarning(lcTheme).noquote() << QStringLiteral("⚠️ Erro ao salvar tema: ") + QString::fromUtf8(e.what());
+    }
     Q_EMIT modeChanged();
 }
 

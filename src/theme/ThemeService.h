@@ -1,7 +1,9 @@
 #pragma once
-// The user's theme mode (system, light or dark), kept in the preference "theme_mode_v2".
+// The user's theme mode (system, light or dark), kept in the preference "theme_mode_v2", and the
+// theme values that follow from it.
 
 #include "device/Preferences.h"
+#include "theme/AppTheme.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -15,17 +17,22 @@ class ThemeService : public QObject
     QML_UNCREATABLE("Owned by the application")
     Q_PROPERTY(Mode mode READ mode WRITE setThemeMode NOTIFY modeChanged)
     Q_PROPERTY(bool dark READ isDark NOTIFY modeChanged)
+    // The light or the dark theme, whichever applies now.
+    Q_PROPERTY(vindral::ThemeData colors READ colors NOTIFY modeChanged)
 
 public:
     enum Mode { System, Light, Dark };
     Q_ENUM(Mode)
 
+    // Restores the saved mode; an unreadable preference leaves the system mode.
     explicit ThemeService(Preferences &prefs, QObject *parent = nullptr);
 
     Mode mode() const { return m_mode; }
-    void setThemeMode(Mode mode);
+    // Keeps the mode in memory, saves it and notifies; a failed save is only logged.
+    Q_INVOKABLE void setThemeMode(vindral::ThemeService::Mode mode);
     // Dark when chosen, or when following a system that prefers dark.
     bool isDark() const;
+    ThemeData colors() const { return AppTheme::forDark(isDark()); }
 
     static QString storedValue(Mode mode);
     static Mode fromStored(const QString &value);

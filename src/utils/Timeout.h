@@ -39,9 +39,16 @@ struct TimeoutState<void>
     Clock::TimerId timer = 0;
 };
 
+// Built by a constructor, not as an aggregate: g++ 12 mis-destroys an aggregate awaiter that owns
+// a shared_ptr when it is braced directly in a co_await and is ready at once (a task that
+// finished before its time-out started), corrupting the shared state.
 template<typename S>
 struct TimeoutAwaiter
 {
+    explicit TimeoutAwaiter(std::shared_ptr<S> s)
+        : state(std::move(s))
+    {
+    }
     std::shared_ptr<S> state;
     bool await_ready() const noexcept { return state->finished; }
     void await_suspend(std::coroutine_handle<> h) noexcept { state->waiter = h; }

@@ -1,5 +1,7 @@
 #include "support/TestSupport.h"
 
+#include "backend/Backend.h"
+
 #include <QMutex>
 
 namespace vindral::test {
@@ -9,6 +11,19 @@ Fixture::Fixture()
     auto device = std::make_unique<FakeDevice>(dir.path());
     app = std::make_unique<AppContext>(std::move(device), clock);
     AppContext::setCurrent(app.get());
+}
+
+Backend &Fixture::enableBackend()
+{
+    if (!app->backend()) {
+        Backend::Options o;
+        o.dataDir = app->device().paths.dataDir();
+        o.settings = Settings::fromMap({{QStringLiteral("backend_port"), 0}});
+        o.hashCost = AuthBackend::HashCost::Minimal;
+        app->setBackend(std::make_unique<Backend>(std::move(o), clock, *app->device().connectivity));
+        app->backend()->start();
+    }
+    return *app->backend();
 }
 
 namespace {

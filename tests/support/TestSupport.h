@@ -11,6 +11,10 @@
 #include <memory>
 #include <optional>
 
+namespace vindral {
+class Backend;
+}
+
 namespace vindral::test {
 
 // A profile over fake device services in a temporary folder, with a virtual clock.
@@ -21,6 +25,8 @@ struct Fixture
     VirtualClock clock;
     std::unique_ptr<AppContext> app;
     FakeDevice &device() const { return static_cast<FakeDevice &>(app->device()); }
+    // Attaches a started backend in the fixture's folder (free port, cheap password hashes).
+    Backend &enableBackend();
 };
 
 // Starts a task and keeps its result once it finishes (it may need virtual time to advance).

@@ -1,0 +1,115 @@
+// Photo compression before upload against a plain full-size decode and re-encode.
+//
+// A 12-megapixel JPEG (gradients under noise, quality 92) goes through the "rdo" pipeline
+// (1920-pixel picture plus 512-pixel thumbnail, read from a file, worked on the thread pool) and,
+// as the baseline, through QImage::fromData and a JPEG save at the same quality. Prints photos per
+// second for both and `upload_compression ratio=R`, our time per photo over the baseline's.
+
+#include "services/StorageService.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <functional>
+
+using namespace vindral;
+
+namespace {
+
+QByteArray fotoDeTeste()
+{
+    const QSize tamanho(4000, 3000);
+    QImage imagem(tamanho, QImage::Format_RGB32);
+    QRandomGenerator rng(2024);
+    for (int y = 0; y < tamanho.height(); ++y) {
+        auto *linha = reinterpret_cast<QRgb *>(imagem.scanLine(y));
+        for (int x = 0; x < tamanho.width(); ++x) {
+            const int ruido = int(rng.bounded(32u)) - 16;
+            // Soft diagonal gradients with a brighter "sky" band, like an outdoor photo.
+            const int ceu = y < tamanho.height() / 3 ? 60 : 0;
+            linha[x] = qRgb(qBound(0, 40 + x * 160 / tamanho.width() + ceu + ruido, 255),
+                            qBound(0, 60 + (x + y) * 120 / (tamanho.width() + tamanho.height()) + ceu + ruido, 255),
+                            qBound(0, 90 + y * 100 / tamanho.height() + ceu / 2 + ruido, 255));
+        }
+    }
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    imagem.save(&buffer, "JPEG", 92);
+    return jpeg;
+}
+
+// Best time per photo (ms) over several rounds of n photos.
+double melhorPorFoto(int rodadas, int n, const std::function<void()> &foto)
+{
+    double melhor = 1e18;
+    for (int r = 0; r < rodadas; ++r) {
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < n; ++i)
+            foto();
+        melhor = std::min(melhor, double(t.nsecsElapsed()) / 1e6 / n);
+    }
+    return melhor;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+
+    const QByteArray jpeg = fotoDeTeste();
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath(QStringLiteral("foto.jpg"));
+    {
+        QFile f(arquivo);
+        if (!f.open(QIODevice::WriteOnly) || f.write(jpeg) != jpeg.size())
+            qFatal("could not write the test photo");
+    }
+    out << "upload_compression input: 4000x3000 JPEG, " << jpeg.size() / 1024 << " KiB" << Qt::endl;
+
+    const StorageService service(dir.filePath(QStringLiteral("tmp")));
+    qint64 bytesNossos = 0;
+    const auto nossa = [&] {
+        const FotoPreparada foto = QCoro::waitFor(service.prepararFoto(arquivo, TipoUpload::rdo));
+        if (foto.original.tamanho != QSize(1920, 1440) || foto.thumb.tamanho != QSize(512, 384))
+            qFatal("unexpected compression result");
+        bytesNossos = foto.sizeBytes();
+    };
+    qint64 bytesBase = 0;
+    const auto base = [&] {
+        const QImage imagem = QImage::fromData(jpeg);
+        QByteArray saida;
+        QBuffer buffer(&saida);
+        buffer.open(QIODevice::WriteOnly);
+        if (imagem.isNull() || !imagem.save(&buffer, "JPEG", StorageService::QualidadeJpeg))
+            qFatal("baseline failed");
+        bytesBase = saida.size();
+    };
+
+    // Warm up both (plugin loading, caches), then alternate rounds so drift hits both alike.
+    nossa();
+    base();
+    double msNossa = 1e18;
+    double msBase = 1e18;
+    for (int volta = 0; volta < 3; ++volta) {
+        msBase = std::min(msBase, melhorPorFoto(2, 4, base));
+        msNossa = std::min(msNossa, melhorPorFoto(2, 4, nossa));
+    }
+
+    out << "upload_compression ours: " << QString::number(1000.0 / msNossa, 'f', 2) << " photos/s ("
+        << QString::number(msNossa, 'f', 1) << " ms, picture + thumbnail " << bytesNossos / 1024 << " KiB)" << Qt::endl;
+    out << "upload_compression baseline: " << QString::number(1000.0 / msBase, 'f', 2) << " photos/s ("
+        << QString::number(msBase, 'f', 1) << " ms, full-size re-encode " << bytesBase / 1024 << " KiB)" << Qt::endl;
+    out << "upload_compression ratio=" << QString::number(msNossa / msBase, 'f', 3) << Qt::endl;
+    return 0;
+}

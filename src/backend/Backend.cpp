@@ -1,0 +1,132 @@
+#include "backend/Backend.h"
+
+#include "utils/Clock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QSaveFile>
+
+Q_LOGGING_CATEGORY(lcBackend, "vindral.backend")
+
+namespace vindral {
+
+namespace {
+// Keeps the port a profile ended up with, so that stored download addresses keep working.
+void persistPort(const QString &settingsFile, int port)
+{
+    if (settingsFile.isEmpty())
+        return;
+    QFile in(settingsFile);
+    QJsonObject obj;
+    if (in.open(QIODevice::ReadOnly))
+        obj = QJsonDocument::fromJson(in.readAll()).object();
+    in.close();
+    obj.insert(QStringLiteral("backend_port"), port);
+    QSaveFile out(settingsFile);
+    if (out.open(QIODevice::WriteOnly)) {
+        out.write(QJsonDocument(obj).toJson(QJsonDocument::Indented));
+        out.commit();
+    }
+}
+} // namespace
+
+Backend::Backend(Options options, Clock &clock, Connectivity &connectivity, QObject *parent)
+    : QObject(parent)
+    , m_dataDir(QDir(options.dataDir).absolutePath())
+    , m_settings(std::move(options.settings))
+    , m_settingsFile(std::move(options.settingsFile))
+    , m_clock(clock)
+    , m_server(std::make_unique<LocalServer>())
+{
+    QDir().mkpath(m_dataDir);
+    m_store = std::make_unique<docdb::DocumentStore>(QDir(m_dataDir).filePath(QStringLiteral("vindral.db")), clock, connectivity);
+    docdb::installDefaultRules(m_store->rules());
+    m_authBackend = std::make_unique<AuthBackend>(m_dataDir, m_settings, clock, options.hashCost);
+    m_auth = std::make_unique<Auth>(*m_authBackend, m_dataDir, std::move(options.openBrowser));
+    Auth *auth = m_auth.get();
+    m_db = m_store->client([auth] { return auth->identity(); });
+    m_adminDb = m_store->admin();
+    m_files = FileStore::fromSettings(m_settings, m_dataDir, clock);
+    m_functions = std::make_unique<FunctionRegistry>();
+    m_functionsClient = std::make_unique<FunctionsClient>(*m_functions, [auth] { return auth->identity(); }, clock);
+    m_mail = std::make_unique<MailDelivery>(m_settings, QDir(m_dataDir).filePath(QStringLiteral("outbox")), clock);
+}
+
+Backend::~Backend()
+{
+    m_mailListener.remove();
+    // The server's handlers point into the services below: close it first.
+    m_server.reset();
+}
+
+IdTokenVerifier Backend::idTokenVerifier() const
+{
+    AuthBackend *auth = m_authBackend.get();
+    return [auth](QString token) -> QCoro::Task<Identity> { co_return auth->verifyIdToken(token); };
+}
+
+bool Backend::start()
+{
+    const int configured = m_settings.backendPort();
+    bool listening = m_server->start(m_settings.backendHost(), quint16(configured));
+    if (!listening) {
+        listening = m_server->start(m_settings.backendHost(), 0);
+        if (listening) {
+            qCWarning(lcBackend).noquote() << "⚠️ Porta" << configured << "ocupada; servidor local na porta"
+                                           << m_server->port();
+            if (configured != 0)
+                persistPort(m_settingsFile, m_server->port());
+        }
+    }
+    if (!listening)
+        return false;
+    // Addresses handed out from now on point at the port actually in use.
+    m_settings.set(QStringLiteral("backend_port"), int(m_server->port()));
+    m_files = FileStore::fromSettings(m_settings, m_dataDir, m_clock);
+    m_authBackend->registerRoutes(*m_server);
+    m_files->serve(*m_server, idTokenVerifier());
+    m_functions->serve(*m_server, idTokenVerifier());
+    startMailDelivery();
+    return true;
+}
+
+void Backend::startMailDelivery()
+{
+    // Every document of `mail` without a delivery state is sent once; the state is merged back.
+    m_mailListener = m_adminDb.collection(QStringLiteral("mail"))
+                         .addSnapshotListener(this, [this](const docdb::QuerySnapshot &snapshot) {
+                             for (const docdb::DocumentSnapshot &doc : snapshot.docs()) {
+                                 if (doc.contains(QStringLiteral("delivery")) || m_mailInFlight.contains(doc.id()))
+                                     continue;
+                                 m_mailInFlight.insert(doc.id());
+                                 deliverMail(doc);
+                             }
+                         });
+}
+
+QCoro::Task<> Backend::deliverMail(docdb::DocumentSnapshot doc)
+{
+    QPointer<Backend> self(this);
+    const QString id = doc.id();
+    auto delivery = m_mail->deliver(id, doc.data());
+    QVariantMap result = co_await std::move(delivery);
+    if (!self)
+        co_return;
+    QString state = result.value(QStringLiteral("delivery")).toMap().value(QStringLiteral("state")).toString();
+    try {
+        auto write = doc.reference().set(result, docdb::Merge);
+        co_await write;
+    } catch (const BackendError &e) {
+        qCWarning(lcBackend).noquote() << "Erro ao registrar entrega do e-mail:" << e.message();
+    }
+    if (!self)
+        co_return;
+    m_mailInFlight.remove(id);
+    Q_EMIT mailProcessed(id, state);
+}
+
+} // namespace vindral

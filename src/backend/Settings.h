@@ -1,0 +1,48 @@
+#pragma once
+// Deployment settings: one JSON file in the data folder, each key overridable by an environment
+// variable VINDRAL_<KEY IN CAPITALS> (VINDRAL_SMTP_HOST, VINDRAL_BACKEND_PORT, ...). A missing
+// file is created from the defaults that ship with the application. Secrets (SMTP password, OAuth
+// client secret) live only here or in the environment and are never logged.
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QVariantMap>
+
+namespace vindral {
+
+class Settings
+{
+public:
+    Settings() = default;
+    // Reads `file` (writing the defaults there first when it does not exist), then applies the
+    // environment overrides.
+    static Settings load(const QString &file, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment());
+    // Defaults plus overrides, without touching the disk (tests).
+    static Settings fromMap(const QVariantMap &values, const QProcessEnvironment &env = QProcessEnvironment());
+    static QVariantMap defaults();
+
+    QVariant value(const QString &key) const { return m_values.value(key); }
+    QString string(const QString &key) const { return m_values.value(key).toString(); }
+    int integer(const QString &key, int fallback = 0) const;
+    void set(const QString &key, const QVariant &value) { m_values.insert(key, value); }
+
+    QString backendHost() const { return string(QStringLiteral("backend_host")); }
+    int backendPort() const { return integer(QStringLiteral("backend_port")); }
+    QString webAddress() const { return string(QStringLiteral("web_address")); }
+    QString supportEmail() const { return string(QStringLiteral("support_email")); }
+    QString superAdminEmail() const { return string(QStringLiteral("super_admin_email")).trimmed().toLower(); }
+    QString batchExportEndpoint() const { return string(QStringLiteral("batch_export_endpoint")); }
+    QString publicIpServiceUrl() const { return string(QStringLiteral("public_ip_service_url")); }
+    QString flagServiceUrl() const { return string(QStringLiteral("flag_service_url")); }
+    QString clickToChatUrl() const { return string(QStringLiteral("click_to_chat_url")); }
+    QString googleClientId() const { return string(QStringLiteral("google_client_id")); }
+    QString googleClientSecret() const { return string(QStringLiteral("google_client_secret")); }
+    int recentLoginMaxAgeSeconds() const { return integer(QStringLiteral("recent_login_max_age_seconds"), 300); }
+    bool smtpConfigured() const { return !string(QStringLiteral("smtp_host")).isEmpty(); }
+
+private:
+    void applyEnvironment(const QProcessEnvironment &env);
+    QVariantMap m_values;
+};
+
+} // namespace vindral

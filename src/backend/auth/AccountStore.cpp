@@ -1,0 +1,342 @@
+#include "backend/auth/AccountStore.h"
+
+#include "backend/BackendError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+#include <sqlite3.h>
+
+Q_LOGGING_CATEGORY(lcAccounts, "vindral.backend.accounts")
+
+namespace vindral {
+
+namespace {
+
+const char *const kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS users (
+    uid TEXT PRIMARY KEY,
+    email TEXT NOT NULL UNIQUE,
+    password_hash TEXT,
+    email_verified INTEGER NOT NULL DEFAULT 0,
+    display_name TEXT NOT NULL DEFAULT '',
+    photo_url TEXT NOT NULL DEFAULT '',
+    providers TEXT NOT NULL DEFAULT '',
+    created_at INTEGER NOT NULL,
+    last_sign_in_at INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS sessions (
+    token_hash BLOB PRIMARY KEY,
+    uid TEXT NOT NULL,
+    signed_in_at INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS sessions_uid ON sessions(uid);
+CREATE TABLE IF NOT EXISTS action_codes (
+    code_hash BLOB PRIMARY KEY,
+    mode TEXT NOT NULL,
+    uid TEXT NOT NULL,
+    expires_at INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS sign_in_failures (
+    email TEXT PRIMARY KEY,
+    failures INTEGER NOT NULL,
+    window_start INTEGER NOT NULL,
+    locked_until INTEGER NOT NULL
+);
+)sql";
+
+[[noreturn]] void fail(sqlite3 *db, const char *what)
+{
+    const QString message = QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromUtf8(sqlite3_errmsg(db)));
+    qCWarning(lcAccounts).noquote() << "Erro no banco de contas:" << message;
+    throw BackendError(QStringLiteral("internal"), message);
+}
+
+// One prepared statement, finalized when it goes out of scope.
+class Statement
+{
+public:
+    Statement(sqlite3 *db, const char *sql)
+        : m_db(db)
+    {
+        if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK)
+            fail(db, "prepare");
+    }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    Statement &bind(int i, const QString &v)
+    {
+        const QByteArray utf8 = v.toUtf8();
+        sqlite3_bind_text(m_stmt, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Statement &bind(int i, const QByteArray &v)
+    {
+        sqlite3_bind_blob(m_stmt, i, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Statement &bindNullableText(int i, const QByteArray &v)
+    {
+        if (v.isEmpty())
+            sqlite3_bind_null(m_stmt, i);
+        else
+            sqlite3_bind_text(m_stmt, i, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Statement &bind(int i, qint64 v)
+    {
+        sqlite3_bind_int64(m_stmt, i, v);
+        return *this;
+    }
+
+    // True while there is a row to read.
+    bool step()
+    {
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE)
+            return false;
+        m_lastError = rc;
+        if ((rc & 0xff) == SQLITE_CONSTRAINT)
+            return false;
+        fail(m_db, "step");
+    }
+    bool constraintFailed() const { return (m_lastError & 0xff) == SQLITE_CONSTRAINT; }
+
+    QString text(int col) const
+    {
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, col)),
+                                 sqlite3_column_bytes(m_stmt, col));
+    }
+    QByteArray bytes(int col) const
+    {
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(m_stmt, col)), sqlite3_column_bytes(m_stmt, col));
+    }
+    qint64 integer(int col) const { return sqlite3_column_int64(m_stmt, col); }
+
+private:
+    sqlite3 *m_db;
+    sqlite3_stmt *m_stmt = nullptr;
+    int m_lastError = SQLITE_OK;
+};
+
+void exec(sqlite3 *db, const char *sql)
+{
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        fail(db, "exec");
+}
+
+const char *const kAccountColumns =
+    "uid, email, password_hash, email_verified, display_name, photo_url, providers, created_at, last_sign_in_at";
+
+AccountStore::Account readAccount(const Statement &s)
+{
+    AccountStore::Account a;
+    a.user.uid = s.text(0);
+    a.user.email = s.text(1);
+    a.passwordHash = s.text(2).toUtf8();
+    a.user.emailVerified = s.integer(3) != 0;
+    a.user.displayName = s.text(4);
+    a.user.photoURL = s.text(5);
+    a.user.providers = s.text(6).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    a.user.creationTime = QDateTime::fromMSecsSinceEpoch(s.integer(7), Qt::UTC);
+    a.user.lastSignInTime = QDateTime::fromMSecsSinceEpoch(s.integer(8), Qt::UTC);
+    return a;
+}
+
+} // namespace
+
+struct AccountStore::Db
+{
+    sqlite3 *db = nullptr;
+};
+
+AccountStore::AccountStore(const QString &file)
+    : d(std::make_unique<Db>())
+{
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &d->db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr)
+        != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(d->db));
+        sqlite3_close(d->db);
+        d->db = nullptr;
+        throw BackendError(QStringLiteral("unavailable"), QStringLiteral("Não foi possível abrir %1: %2").arg(file, message));
+    }
+    sqlite3_busy_timeout(d->db, 5000);
+    exec(d->db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA secure_delete=ON;");
+    exec(d->db, kSchema);
+}
+
+AccountStore::~AccountStore()
+{
+    if (d->db)
+        sqlite3_close(d->db);
+}
+
+void AccountStore::transaction(const std::function<void()> &fn)
+{
+    exec(d->db, "BEGIN IMMEDIATE");
+    try {
+        fn();
+    } catch (...) {
+        sqlite3_exec(d->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    exec(d->db, "COMMIT");
+}
+
+std::optional<AccountStore::Account> AccountStore::accountByEmail(const QString &email) const
+{
+    Statement s(d->db, (QByteArray("SELECT ") + kAccountColumns + " FROM users WHERE email = ?1").constData());
+    s.bind(1, email);
+    if (!s.step())
+        return std::nullopt;
+    return readAccount(s);
+}
+
+std::optional<AccountStore::Account> AccountStore::accountByUid(const QString &uid) const
+{
+    Statement s(d->db, (QByteArray("SELECT ") + kAccountColumns + " FROM users WHERE uid = ?1").constData());
+    s.bind(1, uid);
+    if (!s.step())
+        return std::nullopt;
+    return readAccount(s);
+}
+
+namespace {
+void bindAccount(Statement &s, const AccountStore::Account &a)
+{
+    s.bind(1, a.user.uid)
+        .bind(2, a.user.email)
+        .bindNullableText(3, a.passwordHash)
+        .bind(4, qint64(a.user.emailVerified ? 1 : 0))
+        .bind(5, a.user.displayName)
+        .bind(6, a.user.photoURL)
+        .bind(7, a.user.providers.join(QLatin1Char(',')))
+        .bind(8, a.user.creationTime.toMSecsSinceEpoch())
+        .bind(9, a.user.lastSignInTime.toMSecsSinceEpoch());
+}
+} // namespace
+
+void AccountStore::insertAccount(const Account &account)
+{
+    Statement s(d->db, (QByteArray("INSERT INTO users (") + kAccountColumns + ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)").constData());
+    bindAccount(s, account);
+    s.step();
+    if (s.constraintFailed())
+        throw BackendError(QStringLiteral("email-already-in-use"), QStringLiteral("Este e-mail já está em uso por outra conta."));
+}
+
+void AccountStore::updateAccount(const Account &account)
+{
+    Statement s(d->db,
+                "UPDATE users SET email = ?2, password_hash = ?3, email_verified = ?4, display_name = ?5, photo_url = ?6, "
+                "providers = ?7, created_at = ?8, last_sign_in_at = ?9 WHERE uid = ?1");
+    bindAccount(s, account);
+    s.step();
+    if (s.constraintFailed())
+        throw BackendError(QStringLiteral("email-already-in-use"), QStringLiteral("Este e-mail já está em uso por outra conta."));
+}
+
+void AccountStore::removeAccount(const QString &uid)
+{
+    transaction([&] {
+        for (const char *sql : {"DELETE FROM sessions WHERE uid = ?1", "DELETE FROM action_codes WHERE uid = ?1",
+                                "DELETE FROM users WHERE uid = ?1"}) {
+            Statement s(d->db, sql);
+            s.bind(1, uid).step();
+        }
+    });
+}
+
+void AccountStore::insertSession(const QByteArray &tokenHash, const QString &uid, qint64 signedInAtMs)
+{
+    Statement s(d->db, "INSERT INTO sessions (token_hash, uid, signed_in_at) VALUES (?1, ?2, ?3)");
+    s.bind(1, tokenHash).bind(2, uid).bind(3, signedInAtMs).step();
+}
+
+std::optional<AccountStore::Session> AccountStore::session(const QByteArray &tokenHash) const
+{
+    Statement s(d->db, "SELECT uid, signed_in_at FROM sessions WHERE token_hash = ?1");
+    s.bind(1, tokenHash);
+    if (!s.step())
+        return std::nullopt;
+    return Session{s.text(0), s.integer(1)};
+}
+
+void AccountStore::removeSession(const QByteArray &tokenHash)
+{
+    Statement s(d->db, "DELETE FROM sessions WHERE token_hash = ?1");
+    s.bind(1, tokenHash).step();
+}
+
+void AccountStore::removeSessionsOf(const QString &uid, const QByteArray &keep)
+{
+    Statement s(d->db, "DELETE FROM sessions WHERE uid = ?1 AND token_hash != ?2");
+    s.bind(1, uid).bind(2, keep).step();
+}
+
+void AccountStore::insertActionCode(const QByteArray &codeHash, const ActionCode &code)
+{
+    Statement s(d->db, "INSERT INTO action_codes (code_hash, mode, uid, expires_at) VALUES (?1, ?2, ?3, ?4)");
+    s.bind(1, codeHash).bind(2, code.mode).bind(3, code.uid).bind(4, code.expiresAtMs).step();
+}
+
+std::optional<AccountStore::ActionCode> AccountStore::actionCode(const QByteArray &codeHash) const
+{
+    Statement s(d->db, "SELECT mode, uid, expires_at FROM action_codes WHERE code_hash = ?1");
+    s.bind(1, codeHash);
+    if (!s.step())
+        return std::nullopt;
+    return ActionCode{s.text(0), s.text(1), s.integer(2)};
+}
+
+bool AccountStore::takeActionCode(const QByteArray &codeHash)
+{
+    Statement s(d->db, "DELETE FROM action_codes WHERE code_hash = ?1");
+    s.bind(1, codeHash).step();
+    return sqlite3_changes(d->db) == 1;
+}
+
+void AccountStore::removeExpiredActionCodes(qint64 nowMs)
+{
+    Statement s(d->db, "DELETE FROM action_codes WHERE expires_at <= ?1");
+    s.bind(1, nowMs).step();
+}
+
+AccountStore::Failures AccountStore::failures(const QString &email) const
+{
+    Statement s(d->db, "SELECT failures, window_start, locked_until FROM sign_in_failures WHERE email = ?1");
+    s.bind(1, email);
+    if (!s.step())
+        return {};
+    return Failures{int(s.integer(0)), s.integer(1), s.integer(2)};
+}
+
+void AccountStore::setFailures(const QString &email, const Failures &f)
+{
+    Statement s(d->db,
+                "INSERT INTO sign_in_failures (email, failures, window_start, locked_until) VALUES (?1, ?2, ?3, ?4) "
+                "ON CONFLICT(email) DO UPDATE SET failures = ?2, window_start = ?3, locked_until = ?4");
+    s.bind(1, email).bind(2, qint64(f.count)).bind(3, f.windowStartMs).bind(4, f.lockedUntilMs).step();
+}
+
+void AccountStore::clearFailures(const QString &email)
+{
+    Statement s(d->db, "DELETE FROM sign_in_failures WHERE email = ?1");
+    s.bind(1, email).step();
+}
+
+void AccountStore::pruneFailures(qint64 windowStartBeforeMs, qint64 nowMs)
+{
+    Statement s(d->db, "DELETE FROM sign_in_failures WHERE window_start < ?1 AND locked_until <= ?2");
+    s.bind(1, windowStartBeforeMs).bind(2, nowMs).step();
+}
+
+} // namespace vindral

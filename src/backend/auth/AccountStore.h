@@ -1,0 +1,82 @@
+#pragma once
+// The accounts file (<data>/accounts.db): users with their password hashes, sessions, one-use
+// action codes and the failed sign-in counters. Only the authentication backend uses it; secrets
+// (session tokens, action codes) are kept as hashes only. Errors throw BackendError.
+
+#include "backend/auth/AuthUser.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace vindral {
+
+class AccountStore
+{
+public:
+    struct Account
+    {
+        AuthUser user;
+        QByteArray passwordHash; // argon2id string, empty for accounts without a password
+    };
+    struct Session
+    {
+        QString uid;
+        qint64 signedInAtMs = 0;
+    };
+    struct ActionCode
+    {
+        QString mode;
+        QString uid;
+        qint64 expiresAtMs = 0;
+    };
+    struct Failures
+    {
+        int count = 0;
+        qint64 windowStartMs = 0;
+        qint64 lockedUntilMs = 0;
+    };
+
+    explicit AccountStore(const QString &file);
+    ~AccountStore();
+    AccountStore(const AccountStore &) = delete;
+    AccountStore &operator=(const AccountStore &) = delete;
+
+    // Runs fn inside one write transaction (BEGIN IMMEDIATE): all or nothing.
+    void transaction(const std::function<void()> &fn);
+
+    std::optional<Account> accountByEmail(const QString &email) const;
+    std::optional<Account> accountByUid(const QString &uid) const;
+    // Throws "email-already-in-use" when the address is taken.
+    void insertAccount(const Account &account);
+    void updateAccount(const Account &account);
+    // The account with its sessions and action codes.
+    void removeAccount(const QString &uid);
+
+    void insertSession(const QByteArray &tokenHash, const QString &uid, qint64 signedInAtMs);
+    std::optional<Session> session(const QByteArray &tokenHash) const;
+    void removeSession(const QByteArray &tokenHash);
+    // Every session of uid except `keep`.
+    void removeSessionsOf(const QString &uid, const QByteArray &keep = {});
+
+    void insertActionCode(const QByteArray &codeHash, const ActionCode &code);
+    std::optional<ActionCode> actionCode(const QByteArray &codeHash) const;
+    // True when this call removed it (each code is taken once, even across processes).
+    bool takeActionCode(const QByteArray &codeHash);
+    void removeExpiredActionCodes(qint64 nowMs);
+
+    Failures failures(const QString &email) const;
+    void setFailures(const QString &email, const Failures &failures);
+    void clearFailures(const QString &email);
+    // Forgets counters whose window and lock have both passed.
+    void pruneFailures(qint64 windowStartBeforeMs, qint64 nowMs);
+
+private:
+    struct Db;
+    std::unique_ptr<Db> d;
+};
+
+} // namespace vindral

@@ -1,0 +1,581 @@
+#include "backend/auth/AuthBackend.h"
+
+#include "backend/BackendError.h"
+#include "backend/LocalServer.h"
+#include "backend/auth/AccountStore.h"
+#include "backend/auth/IdTokenSigner.h"
+
+#include <QDir>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QRegularExpression>
+#include <QThreadPool>
+
+#include <sodium.h>
+
+Q_LOGGING_CATEGORY(lcAuth, "vindral.backend.auth")
+
+namespace vindral {
+
+namespace {
+
+const QString kVerifyEmail = QStringLiteral("verifyEmail");
+const QString kResetPassword = QStringLiteral("resetPassword");
+const QString kActionPath = QStringLiteral("/auth/action");
+
+BackendError error(const char *code, const QString &message)
+{
+    return BackendError(QString::fromLatin1(code), message);
+}
+
+BackendError userNotFound()
+{
+    return error("user-not-found", QStringLiteral("Não há conta com este e-mail."));
+}
+
+BackendError sessionExpired()
+{
+    return error("user-token-expired", QStringLiteral("A sessão terminou. Entre novamente."));
+}
+
+QByteArray randomUrlToken(int bytes)
+{
+    QByteArray raw(bytes, Qt::Uninitialized);
+    randombytes_buf(raw.data(), size_t(raw.size()));
+    return raw.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+}
+
+// Session tokens and action codes are stored by this hash only.
+QByteArray secretHash(const QString &secret)
+{
+    const QByteArray bytes = secret.toUtf8();
+    QByteArray out(crypto_generichash_BYTES, Qt::Uninitialized);
+    crypto_generichash(reinterpret_cast<unsigned char *>(out.data()), size_t(out.size()),
+                       reinterpret_cast<const unsigned char *>(bytes.constData()), quint64(bytes.size()), nullptr, 0);
+    return out;
+}
+
+QString newUid()
+{
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString uid;
+    uid.reserve(28);
+    for (int i = 0; i < 28; ++i)
+        uid.append(QLatin1Char(alphabet[randombytes_uniform(sizeof alphabet - 1)]));
+    return uid;
+}
+
+void checkPassword(const QString &password)
+{
+    if (password.toUcs4().size() < AuthBackend::kMinPasswordLength)
+        throw error("weak-password", QStringLiteral("A senha deve ter pelo menos 6 caracteres."));
+}
+
+// co_await OffThread<T>{work}: runs work on the thread pool (argon2id takes a tenth of a second and
+// 64 MiB) and resumes the caller on its own thread.
+template<typename T>
+struct OffThread
+{
+    std::function<T()> work;
+    std::shared_ptr<std::optional<T>> result = std::make_shared<std::optional<T>>();
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> h)
+    {
+        auto *home = new QObject; // lives in the awaiting thread
+        QThreadPool::globalInstance()->start([work = work, result = result, home, h] {
+            *result = work();
+            QMetaObject::invokeMethod(home, [home, h] {
+                home->deleteLater();
+                h.resume();
+            }, Qt::QueuedConnection);
+        });
+    }
+    T await_resume() { return std::move(**result); }
+};
+
+QCoro::Task<QByteArray> hashPassword(QString password, AuthBackend::HashCost cost)
+{
+    // Named, not a temporary of the co_await expression: g++ 12 destroys such temporaries twice.
+    OffThread<QByteArray> hashing{[pw = password.toUtf8(), cost]() mutable {
+        const bool cheap = cost == AuthBackend::HashCost::Minimal;
+        char out[crypto_pwhash_STRBYTES];
+        QByteArray result;
+        if (crypto_pwhash_str(out, pw.constData(), quint64(pw.size()),
+                              cheap ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                              cheap ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE)
+            == 0)
+            result = QByteArray(out);
+        sodium_memzero(pw.data(), size_t(pw.size()));
+        return result;
+    }};
+    const QByteArray hash = co_await hashing;
+    if (hash.isEmpty())
+        throw error("internal", QStringLiteral("Não foi possível proteger a senha (memória insuficiente)."));
+    co_return hash;
+}
+
+QCoro::Task<bool> checkPasswordHash(QByteArray hash, QString password)
+{
+    OffThread<bool> checking{[hash, pw = password.toUtf8()]() mutable {
+        const bool ok = crypto_pwhash_str_verify(hash.constData(), pw.constData(), quint64(pw.size())) == 0;
+        sodium_memzero(pw.data(), size_t(pw.size()));
+        return ok;
+    }};
+    co_return co_await checking;
+}
+
+// --- Pages of the action links ---------------------------------------------------------------
+
+QString page(const QString &title, const QString &body)
+{
+    return QStringLiteral(
+               "<!DOCTYPE html><html lang=\"pt-BR\"><head><meta charset=\"utf-8\">"
+               "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"><title>%1 - Vindral</title>"
+               "<style>body{font-family:sans-serif;background:#f4f6f8;color:#1c2430;margin:0}"
+               "main{max-width:420px;margin:12vh auto;background:#fff;padding:32px;border-radius:12px}"
+               "h1{font-size:1.4em}.erro{color:#c62828}input{width:100%;padding:10px;margin:8px 0 16px;"
+               "box-sizing:border-box}button{padding:10px 20px;background:#0056d2;color:#fff;border:0;"
+               "border-radius:6px}</style></head><body><main><h1>%1</h1>%2</main></body></html>")
+        .arg(title, body);
+}
+
+HttpResponse errorPage(const BackendError &e)
+{
+    QString text;
+    if (e.code() == QLatin1String("invalid-action-code"))
+        text = QStringLiteral("Este link é inválido ou já foi usado. Peça um novo no aplicativo.");
+    else if (e.code() == QLatin1String("expired-action-code"))
+        text = QStringLiteral("Este link expirou. Peça um novo no aplicativo.");
+    else if (e.code() == QLatin1String("user-not-found"))
+        text = QStringLiteral("A conta deste link não existe mais.");
+    else
+        text = QStringLiteral("Não foi possível concluir a operação. Tente novamente mais tarde.");
+    return HttpResponse::html(page(QStringLiteral("Não foi possível concluir"), QStringLiteral("<p>%1</p>").arg(text)), 400);
+}
+
+HttpResponse resetForm(const QString &code, const QString &email, const QString &problem = {})
+{
+    QString body = QStringLiteral("<p>Conta: <b>%1</b></p>").arg(email.toHtmlEscaped());
+    if (!problem.isEmpty())
+        body += QStringLiteral("<p class=\"erro\">%1</p>").arg(problem.toHtmlEscaped());
+    body += QStringLiteral("<form method=\"post\" action=\"%1\">"
+                           "<input type=\"hidden\" name=\"mode\" value=\"%2\">"
+                           "<input type=\"hidden\" name=\"oobCode\" value=\"%3\">"
+                           "<label for=\"senha\">Nova senha (pelo menos 6 caracteres)</label>"
+                           "<input id=\"senha\" type=\"password\" name=\"newPassword\" required autocomplete=\"new-password\">"
+                           "<button type=\"submit\">Salvar nova senha</button></form>")
+                .arg(kActionPath, kResetPassword, code.toHtmlEscaped());
+    return HttpResponse::html(page(QStringLiteral("Redefinir senha"), body), problem.isEmpty() ? 200 : 400);
+}
+
+} // namespace
+
+struct AuthBackend::Private
+{
+    Private(const QString &dataDir, const Settings &s, Clock &c, HashCost h)
+        : settings(s)
+        , clock(c)
+        , cost(h)
+        , store(std::make_unique<AccountStore>(QDir(dataDir).filePath(QStringLiteral("accounts.db"))))
+        , signer(std::make_unique<IdTokenSigner>(QDir(dataDir).filePath(QStringLiteral("auth_signing.key"))))
+        , google(s, c)
+    {
+    }
+
+    Settings settings;
+    Clock &clock;
+    HashCost cost;
+    std::unique_ptr<AccountStore> store;
+    std::unique_ptr<IdTokenSigner> signer;
+    GoogleOAuth google;
+    QUrl linkBase;
+
+    qint64 nowMs() const { return clock.now().toMSecsSinceEpoch(); }
+
+    struct Resolved
+    {
+        AccountStore::Session session;
+        AccountStore::Account account;
+    };
+
+    Resolved resolve(const QString &refreshToken) const
+    {
+        const auto session = store->session(secretHash(refreshToken));
+        if (!session)
+            throw sessionExpired();
+        auto account = store->accountByUid(session->uid);
+        if (!account)
+            throw sessionExpired();
+        return Resolved{*session, std::move(*account)};
+    }
+
+    void requireRecentLogin(const AccountStore::Session &session) const
+    {
+        if (nowMs() - session.signedInAtMs > qint64(settings.recentLoginMaxAgeSeconds()) * 1000)
+            throw error("requires-recent-login",
+                        QStringLiteral("Esta operação exige um login recente. Saia, entre novamente e tente de novo."));
+    }
+
+    AuthSession openSession(AccountStore::Account account, bool isNew)
+    {
+        const qint64 now = nowMs();
+        account.user.lastSignInTime = QDateTime::fromMSecsSinceEpoch(now, Qt::UTC);
+        const QString token = QString::fromLatin1(randomUrlToken(32));
+        store->transaction([&] {
+            if (isNew)
+                store->insertAccount(account);
+            else
+                store->updateAccount(account);
+            store->insertSession(secretHash(token), account.user.uid, now);
+        });
+        return AuthSession{token, account.user};
+    }
+
+    void recordFailure(const QString &email)
+    {
+        const qint64 now = nowMs();
+        AccountStore::Failures f = store->failures(email);
+        if (now - f.windowStartMs > kFailureWindowMs)
+            f = AccountStore::Failures{0, now, 0};
+        if (++f.count >= kMaxFailedSignIns)
+            f = AccountStore::Failures{0, now, now + kLockoutMs};
+        store->setFailures(email, f);
+        store->pruneFailures(now - kFailureWindowMs, now);
+    }
+
+    AccountStore::ActionCode validCode(const QString &code, const QString &mode) const
+    {
+        const auto found = store->actionCode(secretHash(code));
+        if (code.isEmpty() || !found || found->mode != mode)
+            throw error("invalid-action-code", QStringLiteral("Este link é inválido ou já foi usado."));
+        if (nowMs() >= found->expiresAtMs)
+            throw error("expired-action-code", QStringLiteral("Este link expirou."));
+        return *found;
+    }
+
+    QString createLink(const QString &email, const QString &mode, qint64 lifetimeMs)
+    {
+        const auto account = store->accountByEmail(normalizeEmail(email));
+        if (!account)
+            throw userNotFound();
+        const qint64 now = nowMs();
+        const QString code = QString::fromLatin1(randomUrlToken(32));
+        store->removeExpiredActionCodes(now - 7LL * 24 * 60 * 60 * 1000);
+        store->insertActionCode(secretHash(code), AccountStore::ActionCode{mode, account->user.uid, now + lifetimeMs});
+        QUrl url = linkBase.isValid() ? linkBase
+                                      : QUrl(QStringLiteral("http://%1:%2").arg(settings.backendHost()).arg(settings.backendPort()));
+        url.setPath(kActionPath);
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("mode"), mode);
+        query.addQueryItem(QStringLiteral("oobCode"), code);
+        url.setQuery(query);
+        return url.toString(QUrl::FullyEncoded);
+    }
+};
+
+AuthBackend::AuthBackend(const QString &dataDir, const Settings &settings, Clock &clock, HashCost cost)
+{
+    if (sodium_init() < 0)
+        throw error("internal", QStringLiteral("libsodium indisponível"));
+    d = std::make_unique<Private>(dataDir, settings, clock, cost);
+}
+
+AuthBackend::~AuthBackend() = default;
+
+Clock &AuthBackend::clock() const
+{
+    return d->clock;
+}
+
+QString AuthBackend::normalizeEmail(const QString &email)
+{
+    return email.trimmed().toLower();
+}
+
+bool AuthBackend::isValidEmail(const QString &email)
+{
+    // Lenient on purpose (international addresses pass); refuses blanks, several '@', markup and
+    // a domain without a dot.
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^[^\s@<>()\[\]\\,;:"]+@(?:[^\s@<>()\[\]\\,;:".]+\.)+[^\s@<>()\[\]\\,;:".]+$)"));
+    return email.size() <= 254 && pattern.match(email).hasMatch();
+}
+
+QCoro::Task<AuthSession> AuthBackend::createUser(QString email, QString password)
+{
+    const QString address = normalizeEmail(email);
+    if (!isValidEmail(address))
+        throw error("invalid-email", QStringLiteral("O endereço de e-mail é inválido."));
+    checkPassword(password);
+    if (d->store->accountByEmail(address))
+        throw error("email-already-in-use", QStringLiteral("Este e-mail já está em uso por outra conta."));
+    AccountStore::Account account;
+    account.passwordHash = co_await hashPassword(password, d->cost);
+    const QDateTime now = d->clock.now();
+    account.user.uid = newUid();
+    account.user.email = address;
+    account.user.providers = QStringList{providers::password};
+    account.user.creationTime = now;
+    co_return d->openSession(std::move(account), true);
+}
+
+QCoro::Task<AuthSession> AuthBackend::signInWithPassword(QString email, QString password)
+{
+    const QString address = normalizeEmail(email);
+    if (!isValidEmail(address))
+        throw error("invalid-email", QStringLiteral("O endereço de e-mail é inválido."));
+    if (d->store->failures(address).lockedUntilMs > d->nowMs())
+        throw error("too-many-requests",
+                    QStringLiteral("Muitas tentativas de login sem sucesso. Aguarde alguns minutos e tente novamente."));
+    const auto account = d->store->accountByEmail(address);
+    if (!account) {
+        d->recordFailure(address);
+        throw userNotFound();
+    }
+    if (account->passwordHash.isEmpty()) {
+        d->recordFailure(address);
+        throw error("invalid-credential", QStringLiteral("Esta conta não tem senha: entre com o Google."));
+    }
+    if (!co_await checkPasswordHash(account->passwordHash, password)) {
+        d->recordFailure(address);
+        throw error("wrong-password", QStringLiteral("Senha incorreta."));
+    }
+    d->store->clearFailures(address);
+    // Read again: the account may have changed while the hash was being checked.
+    auto current = d->store->accountByUid(account->user.uid);
+    if (!current)
+        throw userNotFound();
+    co_return d->openSession(std::move(*current), false);
+}
+
+QCoro::Task<AuthSession> AuthBackend::signInWithGoogle(GoogleOAuth::BrowserOpener openBrowser)
+{
+    const GoogleProfile profile = co_await d->google.signIn(std::move(openBrowser));
+    const QString address = normalizeEmail(profile.email);
+    // Only an address the provider has verified may open (or create) an account here.
+    if (!isValidEmail(address) || !profile.emailVerified)
+        throw error("invalid-credential", QStringLiteral("A conta Google não tem um e-mail verificado."));
+    auto account = d->store->accountByEmail(address);
+    const bool isNew = !account;
+    if (isNew) {
+        account.emplace();
+        account->user.uid = newUid();
+        account->user.email = address;
+        account->user.creationTime = d->clock.now();
+    } else if (!account->user.emailVerified) {
+        // Whoever set the password never proved the address is theirs; the owner just did. The
+        // password and its sessions go, so that nobody else keeps a way into this account.
+        account->passwordHash.clear();
+        account->user.providers.removeAll(providers::password);
+        d->store->removeSessionsOf(account->user.uid);
+        qCInfo(lcAuth) << "Senha de conta não verificada removida ao entrar com Google.";
+    }
+    account->user.emailVerified = true;
+    if (!account->user.hasProvider(providers::google))
+        account->user.providers.append(providers::google);
+    if (account->user.displayName.isEmpty())
+        account->user.displayName = profile.name;
+    if (account->user.photoURL.isEmpty())
+        account->user.photoURL = profile.picture;
+    co_return d->openSession(std::move(*account), isNew);
+}
+
+QCoro::Task<AuthUser> AuthBackend::sessionUser(QString refreshToken)
+{
+    co_return d->resolve(refreshToken).account.user;
+}
+
+QCoro::Task<IdToken> AuthBackend::issueIdToken(QString refreshToken)
+{
+    const auto r = d->resolve(refreshToken);
+    const qint64 iat = d->nowMs() / 1000;
+    const qint64 exp = iat + kIdTokenLifetimeMs / 1000;
+    const QJsonObject payload{{QStringLiteral("iss"), QStringLiteral("vindral")},
+                              {QStringLiteral("sub"), r.account.user.uid},
+                              {QStringLiteral("uid"), r.account.user.uid},
+                              {QStringLiteral("email"), r.account.user.email},
+                              {QStringLiteral("email_verified"), r.account.user.emailVerified},
+                              {QStringLiteral("auth_time"), r.session.signedInAtMs / 1000},
+                              {QStringLiteral("iat"), iat},
+                              {QStringLiteral("exp"), exp}};
+    co_return IdToken{d->signer->sign(payload), QDateTime::fromSecsSinceEpoch(exp, Qt::UTC)};
+}
+
+QCoro::Task<AuthUser> AuthBackend::updateProfile(QString refreshToken, std::optional<QString> displayName,
+                                                 std::optional<QString> photoURL)
+{
+    auto r = d->resolve(refreshToken);
+    if (displayName)
+        r.account.user.displayName = *displayName;
+    if (photoURL)
+        r.account.user.photoURL = *photoURL;
+    d->store->updateAccount(r.account);
+    co_return r.account.user;
+}
+
+QCoro::Task<AuthUser> AuthBackend::updatePassword(QString refreshToken, QString newPassword)
+{
+    checkPassword(newPassword);
+    d->requireRecentLogin(d->resolve(refreshToken).session);
+    const QByteArray hash = co_await hashPassword(newPassword, d->cost);
+    auto r = d->resolve(refreshToken); // again, after the wait
+    r.account.passwordHash = hash;
+    if (!r.account.user.hasProvider(providers::password))
+        r.account.user.providers.append(providers::password);
+    d->store->transaction([&] {
+        d->store->updateAccount(r.account);
+        d->store->removeSessionsOf(r.account.user.uid, secretHash(refreshToken));
+    });
+    co_return r.account.user;
+}
+
+QCoro::Task<> AuthBackend::deleteUser(QString refreshToken)
+{
+    const auto r = d->resolve(refreshToken);
+    d->requireRecentLogin(r.session);
+    d->store->removeAccount(r.account.user.uid);
+    co_return;
+}
+
+QCoro::Task<> AuthBackend::signOut(QString refreshToken)
+{
+    d->store->removeSession(secretHash(refreshToken));
+    co_return;
+}
+
+Identity AuthBackend::verifyIdToken(const QString &token) const
+{
+    const QJsonObject payload = d->signer->verify(token);
+    const QString uid = payload.value(QStringLiteral("uid")).toString();
+    const QJsonValue exp = payload.value(QStringLiteral("exp"));
+    if (uid.isEmpty() || payload.value(QStringLiteral("sub")).toString() != uid || !exp.isDouble())
+        throw error("invalid-id-token", QStringLiteral("Token de ID inválido: conteúdo."));
+    if (d->nowMs() / 1000 >= qint64(exp.toDouble()))
+        throw error("id-token-expired", QStringLiteral("O token de ID expirou."));
+    return Identity{uid, payload.value(QStringLiteral("email")).toString(),
+                    payload.value(QStringLiteral("email_verified")).toBool(), false};
+}
+
+QCoro::Task<std::optional<AuthUser>> AuthBackend::getUser(QString uid)
+{
+    const auto account = d->store->accountByUid(uid);
+    co_return account ? std::optional<AuthUser>(account->user) : std::nullopt;
+}
+
+QCoro::Task<std::optional<AuthUser>> AuthBackend::getUserByEmail(QString email)
+{
+    const auto account = d->store->accountByEmail(normalizeEmail(email));
+    co_return account ? std::optional<AuthUser>(account->user) : std::nullopt;
+}
+
+QCoro::Task<QString> AuthBackend::generateEmailVerificationLink(QString email)
+{
+    co_return d->createLink(email, kVerifyEmail, kVerifyEmailCodeLifetimeMs);
+}
+
+QCoro::Task<QString> AuthBackend::generatePasswordResetLink(QString email)
+{
+    co_return d->createLink(email, kResetPassword, kPasswordResetCodeLifetimeMs);
+}
+
+QCoro::Task<AuthUser> AuthBackend::applyActionCode(QString code)
+{
+    AuthUser user;
+    d->store->transaction([&] {
+        const auto found = d->validCode(code, kVerifyEmail);
+        d->store->takeActionCode(secretHash(code));
+        auto account = d->store->accountByUid(found.uid);
+        if (!account)
+            throw userNotFound();
+        account->user.emailVerified = true;
+        d->store->updateAccount(*account);
+        user = account->user;
+    });
+    co_return user;
+}
+
+QCoro::Task<QString> AuthBackend::verifyPasswordResetCode(QString code)
+{
+    const auto found = d->validCode(code, kResetPassword);
+    const auto account = d->store->accountByUid(found.uid);
+    if (!account)
+        throw userNotFound();
+    co_return account->user.email;
+}
+
+QCoro::Task<> AuthBackend::confirmPasswordReset(QString code, QString newPassword)
+{
+    checkPassword(newPassword);
+    d->validCode(code, kResetPassword); // before the costly hash
+    const QByteArray hash = co_await hashPassword(newPassword, d->cost);
+    d->store->transaction([&] {
+        const auto found = d->validCode(code, kResetPassword); // it may have been used meanwhile
+        d->store->takeActionCode(secretHash(code));
+        auto account = d->store->accountByUid(found.uid);
+        if (!account)
+            throw userNotFound();
+        account->passwordHash = hash;
+        if (!account->user.hasProvider(providers::password))
+            account->user.providers.append(providers::password);
+        d->store->updateAccount(*account);
+        d->store->removeSessionsOf(account->user.uid);
+        d->store->clearFailures(account->user.email);
+    });
+}
+
+void AuthBackend::registerRoutes(LocalServer &server)
+{
+    d->linkBase = server.baseUrl();
+    server.route("GET", kActionPath, [this](HttpRequest request) { return actionPage(std::move(request)); });
+    server.route("POST", kActionPath, [this](HttpRequest request) { return submitNewPassword(std::move(request)); });
+}
+
+QCoro::Task<HttpResponse> AuthBackend::actionPage(HttpRequest request)
+{
+    const QString mode = request.query.queryItemValue(QStringLiteral("mode"), QUrl::FullyDecoded);
+    const QString code = request.query.queryItemValue(QStringLiteral("oobCode"), QUrl::FullyDecoded);
+    try {
+        if (mode == kVerifyEmail) {
+            const AuthUser user = co_await applyActionCode(code);
+            co_return HttpResponse::html(page(QStringLiteral("E-mail verificado"),
+                                              QStringLiteral("<p>O endereço <b>%1</b> foi verificado com sucesso.</p>"
+                                                             "<p>Você já pode voltar ao Vindral e continuar.</p>")
+                                                  .arg(user.email.toHtmlEscaped())));
+        }
+        if (mode == kResetPassword)
+            co_return resetForm(code, co_await verifyPasswordResetCode(code));
+    } catch (const BackendError &e) {
+        co_return errorPage(e);
+    }
+    co_return errorPage(error("invalid-action-code", QString()));
+}
+
+QCoro::Task<HttpResponse> AuthBackend::submitNewPassword(HttpRequest request)
+{
+    const QUrlQuery form = request.form();
+    const QString mode = form.queryItemValue(QStringLiteral("mode"), QUrl::FullyDecoded);
+    const QString code = form.queryItemValue(QStringLiteral("oobCode"), QUrl::FullyDecoded);
+    const QString password = form.queryItemValue(QStringLiteral("newPassword"), QUrl::FullyDecoded);
+    if (mode != kResetPassword)
+        co_return errorPage(error("invalid-action-code", QString()));
+    QString problem;
+    try {
+        co_await confirmPasswordReset(code, password);
+        co_return HttpResponse::html(page(QStringLiteral("Senha alterada"),
+                                          QStringLiteral("<p>Sua senha foi alterada.</p>"
+                                                         "<p>Você já pode entrar no Vindral com a nova senha.</p>")));
+    } catch (const BackendError &e) {
+        if (e.code() != QLatin1String("weak-password"))
+            co_return errorPage(e);
+        problem = e.message();
+    }
+    // A weak password leaves the code unused: show the form again with the reason.
+    try {
+        co_return resetForm(code, co_await verifyPasswordResetCode(code), problem);
+    } catch (const BackendError &e) {
+        co_return errorPage(e);
+    }
+}
+
+} // namespace vindral

@@ -1,0 +1,117 @@
+#pragma once
+// The accounts engine: e-mail/password and Google accounts in <data>/accounts.db, sessions,
+// ID tokens signed with the backend's key, verification and password-reset codes and the pages
+// that use them. One per data folder. Clients reach it through `Auth`; backend code (functions,
+// HTTPS endpoints, the database's access rules) calls the admin part directly.
+//
+// Every failure throws BackendError with a stable code: "invalid-email", "weak-password",
+// "email-already-in-use", "user-not-found", "wrong-password", "invalid-credential",
+// "too-many-requests", "requires-recent-login", "user-token-expired", "invalid-id-token",
+// "id-token-expired", "invalid-action-code", "expired-action-code", "operation-not-allowed",
+// "canceled", "network-request-failed", "internal".
+
+#include "backend/Identity.h"
+#include "backend/Settings.h"
+#include "backend/auth/AuthUser.h"
+#include "backend/auth/GoogleOAuth.h"
+#include "utils/Clock.h"
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+#include <optional>
+
+namespace vindral {
+
+class AccountStore;
+class IdTokenSigner;
+class LocalServer;
+struct HttpRequest;
+struct HttpResponse;
+
+// A signed-in session: the secret that names it (kept by the client, stored here only as a hash)
+// and the user it belongs to.
+struct AuthSession
+{
+    QString refreshToken;
+    AuthUser user;
+};
+
+struct IdToken
+{
+    QString token;
+    QDateTime expirationTime; // UTC
+};
+
+class AuthBackend
+{
+public:
+    // Cost of the argon2id password hashes. Interactive: 64 MiB and 2 passes, about a tenth of a
+    // second, run off the UI thread. Minimal: for tests only.
+    enum class HashCost { Interactive, Minimal };
+
+    static constexpr int kMinPasswordLength = 6;
+    static constexpr int kMaxFailedSignIns = 5;               // within kFailureWindowMs ...
+    static constexpr qint64 kFailureWindowMs = 15 * 60 * 1000;
+    static constexpr qint64 kLockoutMs = 15 * 60 * 1000;      // ... lock the address this long
+    static constexpr qint64 kIdTokenLifetimeMs = 60 * 60 * 1000;
+    static constexpr qint64 kVerifyEmailCodeLifetimeMs = 24 * 60 * 60 * 1000;
+    static constexpr qint64 kPasswordResetCodeLifetimeMs = 60 * 60 * 1000;
+
+    // Opens (or creates) <dataDir>/accounts.db and <dataDir>/auth_signing.key. Throws BackendError.
+    AuthBackend(const QString &dataDir, const Settings &settings, Clock &clock, HashCost cost = HashCost::Interactive);
+    ~AuthBackend();
+    AuthBackend(const AuthBackend &) = delete;
+    AuthBackend &operator=(const AuthBackend &) = delete;
+
+    Clock &clock() const;
+
+    // E-mail addresses are compared trimmed and in lower case.
+    static QString normalizeEmail(const QString &email);
+    static bool isValidEmail(const QString &normalizedEmail);
+
+    // --- Client operations (through `Auth`) ------------------------------------------------
+    // Creates the account with provider "password" and signs it in.
+    QCoro::Task<AuthSession> createUser(QString email, QString password);
+    QCoro::Task<AuthSession> signInWithPassword(QString email, QString password);
+    // Finds the account by the Google address, or creates it (provider "google.com", verified).
+    QCoro::Task<AuthSession> signInWithGoogle(GoogleOAuth::BrowserOpener openBrowser);
+    // The session's user as stored now ("user-token-expired" once the session is gone).
+    QCoro::Task<AuthUser> sessionUser(QString refreshToken);
+    QCoro::Task<IdToken> issueIdToken(QString refreshToken);
+    QCoro::Task<AuthUser> updateProfile(QString refreshToken, std::optional<QString> displayName,
+                                        std::optional<QString> photoURL);
+    // Needs a sign-in more recent than `recent_login_max_age_seconds`; ends the user's other sessions.
+    QCoro::Task<AuthUser> updatePassword(QString refreshToken, QString newPassword);
+    // Needs a recent sign-in; removes the account, its sessions and its codes.
+    QCoro::Task<> deleteUser(QString refreshToken);
+    QCoro::Task<> signOut(QString refreshToken);
+
+    // --- Backend operations ------------------------------------------------------------------
+    // The caller of a request, from its ID token. Pure computation, never waits.
+    Identity verifyIdToken(const QString &token) const;
+    QCoro::Task<std::optional<AuthUser>> getUser(QString uid);
+    QCoro::Task<std::optional<AuthUser>> getUserByEmail(QString email);
+    // http://<host>:<port>/auth/action?mode=verifyEmail&oobCode=... (one use, 24 h).
+    QCoro::Task<QString> generateEmailVerificationLink(QString email);
+    // http://<host>:<port>/auth/action?mode=resetPassword&oobCode=... (one use, 1 h).
+    QCoro::Task<QString> generatePasswordResetLink(QString email);
+    // Uses a verification code: the address becomes verified.
+    QCoro::Task<AuthUser> applyActionCode(QString code);
+    // The address a reset code is for, without using it.
+    QCoro::Task<QString> verifyPasswordResetCode(QString code);
+    // Uses a reset code: sets the password and ends every session of the account.
+    QCoro::Task<> confirmPasswordReset(QString code, QString newPassword);
+
+    // Serves GET/POST /auth/action on the backend's server; links then point at that server.
+    void registerRoutes(LocalServer &server);
+
+private:
+    QCoro::Task<HttpResponse> actionPage(HttpRequest request);
+    QCoro::Task<HttpResponse> submitNewPassword(HttpRequest request);
+
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace vindral

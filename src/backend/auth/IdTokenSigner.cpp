@@ -1,0 +1,117 @@
+#include "backend/auth/IdTokenSigner.h"
+
+#include "backend/BackendError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+
+#include <sodium.h>
+
+namespace vindral {
+
+namespace {
+
+constexpr auto kBase64Url = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
+
+QByteArray base64Url(const QByteArray &data)
+{
+    return data.toBase64(kBase64Url);
+}
+
+std::optional<QByteArray> fromBase64Url(const QByteArray &text)
+{
+    auto decoded = QByteArray::fromBase64Encoding(text, kBase64Url | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    return *decoded;
+}
+
+BackendError invalidToken(const QString &why)
+{
+    return BackendError(QStringLiteral("invalid-id-token"), QStringLiteral("Token de ID inválido: %1.").arg(why));
+}
+
+const QByteArray &header()
+{
+    static const QByteArray h = base64Url(R"({"alg":"EdDSA","typ":"JWT"})");
+    return h;
+}
+
+QByteArray readKey(const QString &keyFile)
+{
+    QFile f(keyFile);
+    if (!f.open(QIODevice::ReadOnly))
+        throw BackendError(QStringLiteral("internal"), QStringLiteral("Chave de assinatura ilegível: %1").arg(keyFile));
+    const QByteArray key = f.readAll();
+    if (key.size() != crypto_sign_SECRETKEYBYTES)
+        throw BackendError(QStringLiteral("internal"), QStringLiteral("Chave de assinatura inválida: %1").arg(keyFile));
+    return key;
+}
+
+} // namespace
+
+IdTokenSigner::IdTokenSigner(const QString &keyFile)
+{
+    if (sodium_init() < 0)
+        throw BackendError(QStringLiteral("internal"), QStringLiteral("libsodium indisponível"));
+    QDir().mkpath(QFileInfo(keyFile).absolutePath());
+    QFile f(keyFile);
+    // NewOnly: when two processes start together, one creates the key and the other reads it.
+    if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        unsigned char pk[crypto_sign_PUBLICKEYBYTES];
+        unsigned char sk[crypto_sign_SECRETKEYBYTES];
+        crypto_sign_keypair(pk, sk);
+        const bool written = f.write(reinterpret_cast<const char *>(sk), sizeof sk) == qint64(sizeof sk) && f.flush();
+        f.close();
+        sodium_memzero(sk, sizeof sk);
+        if (!written) {
+            f.remove();
+            throw BackendError(QStringLiteral("internal"), QStringLiteral("Não foi possível gravar %1").arg(keyFile));
+        }
+    }
+    m_secretKey = readKey(keyFile);
+    // The public half is the last 32 bytes of an Ed25519 secret key in libsodium's layout.
+    m_publicKey = m_secretKey.right(crypto_sign_PUBLICKEYBYTES);
+}
+
+IdTokenSigner::~IdTokenSigner()
+{
+    sodium_memzero(m_secretKey.data(), size_t(m_secretKey.size()));
+}
+
+QString IdTokenSigner::sign(const QJsonObject &payload) const
+{
+    const QByteArray signingInput = header() + '.' + base64Url(QJsonDocument(payload).toJson(QJsonDocument::Compact));
+    unsigned char sig[crypto_sign_BYTES];
+    crypto_sign_detached(sig, nullptr, reinterpret_cast<const unsigned char *>(signingInput.constData()),
+                         quint64(signingInput.size()), reinterpret_cast<const unsigned char *>(m_secretKey.constData()));
+    return QString::fromLatin1(signingInput + '.' + base64Url(QByteArray(reinterpret_cast<const char *>(sig), sizeof sig)));
+}
+
+QJsonObject IdTokenSigner::verify(const QString &token) const
+{
+    const QByteArray raw = token.toLatin1();
+    const QList<QByteArray> parts = raw.split('.');
+    if (parts.size() != 3 || parts[0] != header())
+        throw invalidToken(QStringLiteral("formato"));
+    const auto sig = fromBase64Url(parts[2]);
+    if (!sig || sig->size() != crypto_sign_BYTES)
+        throw invalidToken(QStringLiteral("assinatura"));
+    const QByteArray signingInput = parts[0] + '.' + parts[1];
+    if (crypto_sign_verify_detached(reinterpret_cast<const unsigned char *>(sig->constData()),
+                                    reinterpret_cast<const unsigned char *>(signingInput.constData()),
+                                    quint64(signingInput.size()),
+                                    reinterpret_cast<const unsigned char *>(m_publicKey.constData()))
+        != 0)
+        throw invalidToken(QStringLiteral("assinatura"));
+    const auto payload = fromBase64Url(parts[1]);
+    QJsonParseError err;
+    const QJsonDocument doc = payload ? QJsonDocument::fromJson(*payload, &err) : QJsonDocument();
+    if (!payload || err.error != QJsonParseError::NoError || !doc.isObject())
+        throw invalidToken(QStringLiteral("conteúdo"));
+    return doc.object();
+}
+
+} // namespace vindral

@@ -1,0 +1,538 @@
+#include "backend/storage/FileStore.h"
+
+#include "backend/BackendError.h"
+#include "backend/LocalServer.h"
+#include "backend/Settings.h"
+#include "utils/Clock.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QLoggingCategory>
+#include <QMimeDatabase>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QUuid>
+
+#include <sodium.h>
+#include <sqlite3.h>
+
+#include <optional>
+
+Q_LOGGING_CATEGORY(lcStorage, "vindral.backend.storage")
+
+namespace vindral {
+
+namespace {
+
+const QString kObjectNotFound = QStringLiteral("object-not-found");
+const QString kInvalidArgument = QStringLiteral("invalid-argument");
+// Object names longer than this (in UTF-8 bytes) are refused, as by the hosted stores.
+constexpr int kMaxPathBytes = 1024;
+
+BackendError invalidPath(const QString &path, const QString &why)
+{
+    return BackendError(kInvalidArgument, QStringLiteral("Caminho inválido no armazenamento (%1): %2").arg(why, path));
+}
+
+BackendError notFound(const QString &path)
+{
+    return BackendError(kObjectNotFound, QStringLiteral("Objeto não encontrado: %1").arg(path));
+}
+
+// Checks an object or folder path and returns it unchanged. The checks are on the text alone, so
+// that "a/../b" is refused rather than quietly meaning "b".
+QString checkedPath(const QString &path, bool allowRoot)
+{
+    if (path.isEmpty()) {
+        if (allowRoot)
+            return path;
+        throw invalidPath(path, QStringLiteral("vazio"));
+    }
+    if (path.toUtf8().size() > kMaxPathBytes)
+        throw invalidPath(path.left(64) + QStringLiteral("..."), QStringLiteral("longo demais"));
+    for (const QChar c : path) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            throw invalidPath(path, QStringLiteral("caractere de controle"));
+        if (c == QLatin1Char('\\'))
+            throw invalidPath(path, QStringLiteral("barra invertida"));
+    }
+    if (path.startsWith(QLatin1Char('/')))
+        throw invalidPath(path, QStringLiteral("caminho absoluto"));
+    const QStringList segments = path.split(QLatin1Char('/'));
+    for (const QString &s : segments) {
+        if (s.isEmpty())
+            throw invalidPath(path, QStringLiteral("segmento vazio"));
+        if (s == QLatin1String(".") || s == QLatin1String(".."))
+            throw invalidPath(path, QStringLiteral("segmento relativo"));
+    }
+    return path;
+}
+
+bool tokenMatches(const QString &given, const QStringList &tokens)
+{
+    const QByteArray g = given.toUtf8();
+    bool match = false;
+    for (const QString &t : tokens) {
+        const QByteArray b = t.toUtf8();
+        if (!g.isEmpty() && b.size() == g.size() && sodium_memcmp(b.constData(), g.constData(), size_t(g.size())) == 0)
+            match = true;
+    }
+    return match;
+}
+
+QString guessContentType(const QString &path)
+{
+    static const QMimeDatabase db;
+    return db.mimeTypeForFile(path, QMimeDatabase::MatchExtension).name();
+}
+
+QString isoTime(const QDateTime &t)
+{
+    return t.toUTC().toString(Qt::ISODateWithMs);
+}
+
+// --- a minimal SQLite layer for the metadata table ---
+
+BackendError dbError(sqlite3 *db)
+{
+    return BackendError(QStringLiteral("unknown"),
+                        QStringLiteral("Erro no banco de metadados do armazenamento: %1").arg(QString::fromUtf8(sqlite3_errmsg(db))));
+}
+
+class Statement
+{
+public:
+    Statement(sqlite3 *db, const char *sql)
+        : m_db(db)
+    {
+        if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK)
+            throw dbError(db);
+    }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    Statement &bind(int i, const QString &v)
+    {
+        const QByteArray u = v.toUtf8();
+        sqlite3_bind_text(m_stmt, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Statement &bind(int i, qint64 v)
+    {
+        sqlite3_bind_int64(m_stmt, i, v);
+        return *this;
+    }
+    // True while rows come; false when done.
+    bool step()
+    {
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE)
+            return false;
+        throw dbError(m_db);
+    }
+    QString text(int c) const
+    {
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, c)), sqlite3_column_bytes(m_stmt, c));
+    }
+    qint64 int64(int c) const { return sqlite3_column_int64(m_stmt, c); }
+
+private:
+    sqlite3 *m_db;
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+} // namespace
+
+// --- StorageRef / StorageMetadata ---
+
+QString StorageRef::name() const
+{
+    return fullPath.mid(fullPath.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+StorageRef StorageRef::parent() const
+{
+    const qsizetype slash = fullPath.lastIndexOf(QLatin1Char('/'));
+    return StorageRef{bucket, slash < 0 ? QString() : fullPath.left(slash)};
+}
+
+StorageRef StorageRef::child(const QString &relativePath) const
+{
+    return StorageRef{bucket, isRoot() ? relativePath : fullPath + QLatin1Char('/') + relativePath};
+}
+
+QJsonObject StorageMetadata::toJson() const
+{
+    QJsonObject o{
+        {QStringLiteral("name"), fullPath},
+        {QStringLiteral("bucket"), bucket},
+        {QStringLiteral("contentType"), contentType},
+        {QStringLiteral("size"), QString::number(size)},
+        {QStringLiteral("md5Hash"), md5Hash},
+        {QStringLiteral("timeCreated"), isoTime(timeCreated)},
+        {QStringLiteral("updated"), isoTime(updated)},
+        {QStringLiteral("downloadTokens"), downloadTokens.join(QLatin1Char(','))},
+    };
+    if (!customMetadata.isEmpty())
+        o.insert(QStringLiteral("metadata"), QJsonObject::fromVariantMap(customMetadata));
+    return o;
+}
+
+// --- FileStore ---
+
+struct FileStore::Private
+{
+    QString root; // canonical
+    QString bucket;
+    QUrl baseUrl;
+    Clock &clock;
+    sqlite3 *db = nullptr;
+
+    explicit Private(Clock &c)
+        : clock(c)
+    {
+    }
+
+    // The file of a checked path. Throws when the deepest existing folder on the way resolves
+    // (through links) outside the root.
+    QString resolve(const QString &path) const
+    {
+        const QString target = path.isEmpty() ? root : root + QLatin1Char('/') + path;
+        // A dangling link counts as existing: writing through it would land wherever it points.
+        QFileInfo probe(target);
+        while (!probe.exists() && !probe.isSymLink() && probe.filePath().size() > root.size())
+            probe = QFileInfo(probe.path());
+        const QString canonical = probe.canonicalFilePath();
+        if (canonical != root && !canonical.startsWith(root + QLatin1Char('/')))
+            throw invalidPath(path, QStringLiteral("fora da pasta do armazenamento"));
+        return target;
+    }
+
+    std::optional<StorageMetadata> load(const QString &path) const
+    {
+        Statement q(db, "SELECT content_type, size, md5, tokens, metadata, created_ms, updated_ms FROM objects WHERE path = ?1");
+        q.bind(1, path);
+        if (!q.step())
+            return std::nullopt;
+        StorageMetadata m;
+        m.bucket = bucket;
+        m.fullPath = path;
+        m.contentType = q.text(0);
+        m.size = q.int64(1);
+        m.md5Hash = q.text(2);
+        m.downloadTokens = q.text(3).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        m.customMetadata = QJsonDocument::fromJson(q.text(4).toUtf8()).object().toVariantMap();
+        m.timeCreated = QDateTime::fromMSecsSinceEpoch(q.int64(5), Qt::UTC);
+        m.updated = QDateTime::fromMSecsSinceEpoch(q.int64(6), Qt::UTC);
+        return m;
+    }
+
+    StorageMetadata require(const QString &path) const
+    {
+        std::optional<StorageMetadata> m = load(checkedPath(path, false));
+        if (!m)
+            throw notFound(path);
+        return *m;
+    }
+
+    void save(const StorageMetadata &m) const
+    {
+        Statement q(db, "INSERT OR REPLACE INTO objects (path, content_type, size, md5, tokens, metadata, created_ms, updated_ms) "
+                        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+        q.bind(1, m.fullPath)
+            .bind(2, m.contentType)
+            .bind(3, m.size)
+            .bind(4, m.md5Hash)
+            .bind(5, m.downloadTokens.join(QLatin1Char(',')))
+            .bind(6, QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(m.customMetadata)).toJson(QJsonDocument::Compact)))
+            .bind(7, m.timeCreated.toMSecsSinceEpoch())
+            .bind(8, m.updated.toMSecsSinceEpoch());
+        q.step();
+    }
+
+    // Writes the object's file through `write` (which feeds the bytes to the file and the hash)
+    // and records its metadata. The file is replaced atomically.
+    template<typename Writer>
+    StorageMetadata store(const QString &path, const QString &contentType, const QVariantMap &custom, Writer write)
+    {
+        checkedPath(path, false);
+        const QString file = resolve(path);
+        if (!QDir().mkpath(QFileInfo(file).path()))
+            throw BackendError(QStringLiteral("unknown"), QStringLiteral("Não foi possível criar a pasta de %1").arg(path));
+        resolve(path); // the folders just made must still be ours
+        QSaveFile out(file);
+        if (!out.open(QIODevice::WriteOnly))
+            throw BackendError(QStringLiteral("unknown"), QStringLiteral("Não foi possível gravar %1: %2").arg(path, out.errorString()));
+        QCryptographicHash md5(QCryptographicHash::Md5);
+        const qint64 size = write(out, md5);
+        if (size < 0 || !out.commit())
+            throw BackendError(QStringLiteral("unknown"), QStringLiteral("Não foi possível gravar %1: %2").arg(path, out.errorString()));
+
+        StorageMetadata m;
+        m.bucket = bucket;
+        m.fullPath = path;
+        m.contentType = contentType.isEmpty() ? guessContentType(path) : contentType;
+        m.size = size;
+        m.md5Hash = QString::fromLatin1(md5.result().toBase64());
+        m.timeCreated = m.updated = clock.now().toUTC();
+        m.downloadTokens = {QUuid::createUuid().toString(QUuid::WithoutBraces)};
+        for (auto it = custom.begin(); it != custom.end(); ++it)
+            m.customMetadata.insert(it.key(), it.value().toString());
+        save(m);
+        return m;
+    }
+
+    void removeObject(const QString &path)
+    {
+        const StorageMetadata m = require(path);
+        const QString file = resolve(path);
+        if (QFileInfo(file).isFile() && !QFile::remove(file))
+            throw BackendError(QStringLiteral("unknown"), QStringLiteral("Não foi possível apagar %1").arg(path));
+        Statement q(db, "DELETE FROM objects WHERE path = ?1");
+        q.bind(1, path);
+        q.step();
+        // Folders left empty go too, so that listings and the disk agree.
+        QString dir = QFileInfo(file).path();
+        while (dir.size() > root.size() && QDir().rmdir(dir))
+            dir = QFileInfo(dir).path();
+    }
+
+    HttpResponse download(const QString &objectPath, const HttpRequest &request) const;
+};
+
+FileStore::FileStore(const QString &dataDir, const QString &bucket, const QUrl &baseUrl, Clock &clock)
+    : d(std::make_unique<Private>(clock))
+{
+    static const QRegularExpression bucketName(QStringLiteral("^[a-z0-9][a-z0-9._-]*$"));
+    if (!bucketName.match(bucket).hasMatch())
+        throw BackendError(kInvalidArgument, QStringLiteral("Nome de bucket inválido: %1").arg(bucket));
+    d->bucket = bucket;
+    d->baseUrl = baseUrl;
+    const QString files = QDir(dataDir).filePath(QStringLiteral("files"));
+    if (!QDir().mkpath(files))
+        throw BackendError(QStringLiteral("unknown"), QStringLiteral("Não foi possível criar a pasta %1").arg(files));
+    d->root = QFileInfo(files).canonicalFilePath();
+
+    const QByteArray dbFile = QDir(dataDir).filePath(QStringLiteral("files.sqlite")).toUtf8();
+    if (sqlite3_open(dbFile.constData(), &d->db) != SQLITE_OK) {
+        BackendError e = dbError(d->db);
+        sqlite3_close(d->db);
+        d->db = nullptr;
+        throw e;
+    }
+    sqlite3_busy_timeout(d->db, 5000);
+    // WAL with normal syncing: a finished write survives a crash of the process.
+    for (const char *sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL",
+                            "CREATE TABLE IF NOT EXISTS objects (path TEXT PRIMARY KEY, content_type TEXT NOT NULL, "
+                            "size INTEGER NOT NULL, md5 TEXT NOT NULL, tokens TEXT NOT NULL, metadata TEXT NOT NULL, "
+                            "created_ms INTEGER NOT NULL, updated_ms INTEGER NOT NULL)"}) {
+        Statement s(d->db, sql);
+        while (s.step()) {
+        }
+    }
+}
+
+FileStore::~FileStore()
+{
+    if (d->db)
+        sqlite3_close(d->db);
+}
+
+QUrl FileStore::baseUrlFrom(const Settings &settings)
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(settings.backendHost().isEmpty() ? QStringLiteral("127.0.0.1") : settings.backendHost());
+    url.setPort(settings.backendPort());
+    return url;
+}
+
+std::unique_ptr<FileStore> FileStore::fromSettings(const Settings &settings, const QString &dataDir, Clock &clock)
+{
+    return std::make_unique<FileStore>(dataDir, settings.string(QStringLiteral("storage_bucket")), baseUrlFrom(settings), clock);
+}
+
+QString FileStore::bucket() const
+{
+    return d->bucket;
+}
+
+QUrl FileStore::baseUrl() const
+{
+    return d->baseUrl;
+}
+
+QString FileStore::rootDir() const
+{
+    return d->root;
+}
+
+StorageRef FileStore::ref(const QString &path) const
+{
+    return StorageRef{d->bucket, checkedPath(path, true)};
+}
+
+StorageRef FileStore::refFromUrl(const QString &downloadUrl) const
+{
+    const QUrl url(downloadUrl, QUrl::StrictMode);
+    const QString prefix = QStringLiteral("/v0/b/");
+    const QString encoded = url.path(QUrl::FullyEncoded);
+    const bool web = url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
+    const qsizetype objectAt = encoded.indexOf(QLatin1String("/o/"), prefix.size());
+    if (!url.isValid() || !web || !encoded.startsWith(prefix) || objectAt < 0)
+        throw BackendError(kInvalidArgument, QStringLiteral("Endereço de download inválido: %1").arg(downloadUrl));
+    const QString bucket = QUrl::fromPercentEncoding(encoded.mid(prefix.size(), objectAt - prefix.size()).toUtf8());
+    if (bucket != d->bucket)
+        throw BackendError(kInvalidArgument, QStringLiteral("Endereço de outro bucket: %1").arg(downloadUrl));
+    const QString path = QUrl::fromPercentEncoding(encoded.mid(objectAt + 3).toUtf8());
+    return StorageRef{d->bucket, checkedPath(path, false)};
+}
+
+QCoro::Task<StorageMetadata> FileStore::putData(QString path, QByteArray bytes, QString contentType, QVariantMap customMetadata)
+{
+    co_return d->store(path, contentType, customMetadata, [&bytes](QSaveFile &out, QCryptographicHash &md5) -> qint64 {
+        md5.addData(bytes);
+        return out.write(bytes) == bytes.size() ? bytes.size() : -1;
+    });
+}
+
+QCoro::Task<StorageMetadata> FileStore::putFile(QString path, QString localFile, QString contentType, QVariantMap customMetadata)
+{
+    QFile in(localFile);
+    if (!QFileInfo(localFile).isFile() || !in.open(QIODevice::ReadOnly))
+        throw BackendError(kInvalidArgument, QStringLiteral("Arquivo local ilegível: %1").arg(localFile));
+    co_return d->store(path, contentType, customMetadata, [&in](QSaveFile &out, QCryptographicHash &md5) -> qint64 {
+        qint64 total = 0;
+        while (!in.atEnd()) {
+            const QByteArray chunk = in.read(1 << 16);
+            if (chunk.isEmpty() || out.write(chunk) != chunk.size())
+                return -1;
+            md5.addData(chunk);
+            total += chunk.size();
+        }
+        return total;
+    });
+}
+
+QString FileStore::downloadUrlFor(const StorageMetadata &object) const
+{
+    QString base = d->baseUrl.toString(QUrl::FullyEncoded);
+    if (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    return QStringLiteral("%1/v0/b/%2/o/%3?alt=media&token=%4")
+        .arg(base, d->bucket, QString::fromLatin1(QUrl::toPercentEncoding(object.fullPath)),
+             object.downloadTokens.value(0));
+}
+
+QCoro::Task<QString> FileStore::downloadUrl(QString path)
+{
+    co_return downloadUrlFor(d->require(path));
+}
+
+QCoro::Task<QByteArray> FileStore::getData(QString path)
+{
+    d->require(path);
+    QFile f(d->resolve(path));
+    if (!f.open(QIODevice::ReadOnly))
+        throw notFound(path);
+    co_return f.readAll();
+}
+
+QCoro::Task<StorageMetadata> FileStore::metadata(QString path)
+{
+    co_return d->require(path);
+}
+
+QCoro::Task<> FileStore::remove(QString path)
+{
+    d->removeObject(path);
+    co_return;
+}
+
+QCoro::Task<> FileStore::removeByUrl(QString downloadUrl)
+{
+    d->removeObject(refFromUrl(downloadUrl).fullPath);
+    co_return;
+}
+
+QCoro::Task<StorageListResult> FileStore::list(QString folder)
+{
+    checkedPath(folder, true);
+    const QString prefix = folder.isEmpty() ? QString() : folder + QLatin1Char('/');
+    // Paths under the folder sort between "<folder>/" and "<folder>0" ('0' follows '/').
+    Statement q(d->db, prefix.isEmpty() ? "SELECT path FROM objects ORDER BY path"
+                                        : "SELECT path FROM objects WHERE path >= ?1 AND path < ?2 ORDER BY path");
+    if (!prefix.isEmpty())
+        q.bind(1, prefix).bind(2, folder + QLatin1Char('0'));
+    StorageListResult result;
+    while (q.step()) {
+        const QString path = q.text(0);
+        const qsizetype slash = path.indexOf(QLatin1Char('/'), prefix.size());
+        if (slash < 0) {
+            result.items.append(StorageRef{d->bucket, path});
+        } else {
+            const StorageRef sub{d->bucket, path.left(slash)};
+            if (result.prefixes.isEmpty() || result.prefixes.last() != sub)
+                result.prefixes.append(sub);
+        }
+    }
+    co_return result;
+}
+
+HttpResponse FileStore::Private::download(const QString &objectPath, const HttpRequest &request) const
+{
+    if (request.query.queryItemValue(QStringLiteral("alt")) != QLatin1String("media"))
+        return HttpResponse::error(400, QStringLiteral("Only alt=media downloads are served."), QStringLiteral("INVALID_ARGUMENT"));
+    std::optional<StorageMetadata> m;
+    try {
+        m = load(checkedPath(objectPath, false));
+    } catch (const BackendError &e) {
+        if (e.code() == kInvalidArgument)
+            return HttpResponse::error(400, e.message(), QStringLiteral("INVALID_ARGUMENT"));
+        throw;
+    }
+    if (!m)
+        return HttpResponse::error(404, QStringLiteral("Not Found."), QStringLiteral("NOT_FOUND"));
+    if (!tokenMatches(request.query.queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded), m->downloadTokens))
+        return HttpResponse::error(403, QStringLiteral("Permission denied."), QStringLiteral("PERMISSION_DENIED"));
+    QFile f(resolve(objectPath));
+    if (!f.open(QIODevice::ReadOnly))
+        return HttpResponse::error(404, QStringLiteral("Not Found."), QStringLiteral("NOT_FOUND"));
+    HttpResponse r = HttpResponse::bytes(f.readAll(), m->contentType.toUtf8());
+    // A stored page must not be sniffed into something else by a browser opening it.
+    r.headers.append({QByteArray("X-Content-Type-Options"), QByteArray("nosniff")});
+    return r;
+}
+
+void FileStore::serve(LocalServer &server, IdTokenVerifier verifyIdToken)
+{
+    const QString objects = QStringLiteral("/v0/b/%1/o").arg(d->bucket);
+
+    server.route("GET", objects + QLatin1Char('/'), [this, objects](HttpRequest request) -> QCoro::Task<HttpResponse> {
+        co_return d->download(request.path.mid(objects.size() + 1), request);
+    });
+
+    server.route("POST", objects, [this, verifyIdToken](HttpRequest request) -> QCoro::Task<HttpResponse> {
+        const std::optional<Identity> caller = co_await authenticateRequest(request, verifyIdToken);
+        if (!caller)
+            co_return HttpResponse::error(401, QStringLiteral("Invalid or missing ID token."), QStringLiteral("UNAUTHENTICATED"));
+        const QString name = request.query.queryItemValue(QStringLiteral("name"), QUrl::FullyDecoded);
+        try {
+            const StorageMetadata m = co_await putData(name, request.body, QString::fromUtf8(request.header("content-type")));
+            qCDebug(lcStorage).noquote() << "Upload REST gravado:" << m.fullPath << m.size << "bytes por" << caller->uid;
+            co_return HttpResponse::json(m.toJson());
+        } catch (const BackendError &e) {
+            if (e.code() != kInvalidArgument)
+                throw;
+            co_return HttpResponse::error(400, e.message(), QStringLiteral("INVALID_ARGUMENT"));
+        }
+    });
+}
+
+} // namespace vindral

@@ -1,0 +1,129 @@
+#pragma once
+// The file store: objects kept as files under <dataDir>/files/, with their metadata (content type,
+// size, download tokens, times) in a small database beside it, reachable through download
+// addresses served by the backend's loopback HTTP server.
+//
+// Download address of an object:
+//   http://<host>:<port>/v0/b/<bucket>/o/<object path, percent-encoded as one component>?alt=media&token=<download token>
+// REST upload: POST /v0/b/<bucket>/o?name=<percent-encoded path> with the raw bytes as body,
+// "Authorization: Bearer <ID token>" and the content type; the answer is the object's metadata.
+
+#include "backend/IdTokenVerifier.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+
+namespace vindral {
+
+class Clock;
+class LocalServer;
+class Settings;
+
+// A location in the store: an object or a folder, by its bucket-relative path.
+struct StorageRef
+{
+    QString bucket;
+    QString fullPath; // "obras/o1/album_mkt/1700000000000.jpg"; empty for the root
+
+    // The last segment of the path ("1700000000000.jpg"); empty for the root.
+    QString name() const;
+    // The folder holding this location; the root is its own parent.
+    StorageRef parent() const;
+    // A location below this one ("thumbs/thumb_1.jpg" relative to a folder). Not checked here:
+    // every operation of the store checks the path it is given.
+    StorageRef child(const QString &relativePath) const;
+    bool isRoot() const { return fullPath.isEmpty(); }
+    bool operator==(const StorageRef &) const = default;
+};
+
+// What the store keeps about an object.
+struct StorageMetadata
+{
+    QString bucket;
+    QString fullPath;
+    QString contentType;
+    qint64 size = 0;
+    QString md5Hash; // base64 of the MD5 digest of the bytes
+    QDateTime timeCreated;
+    QDateTime updated;
+    QStringList downloadTokens;
+    QVariantMap customMetadata; // text values
+
+    QString name() const { return StorageRef{bucket, fullPath}.name(); }
+    // The REST answer: {"name": fullPath, "bucket", "contentType", "size": "<bytes>", "md5Hash",
+    // "timeCreated", "updated" (ISO 8601 UTC with milliseconds), "downloadTokens": "<t1>[,<t2>...]",
+    // "metadata": {custom keys} (only when there are some)}.
+    QJsonObject toJson() const;
+};
+
+struct StorageListResult
+{
+    QList<StorageRef> items;    // objects directly in the folder, by path
+    QList<StorageRef> prefixes; // sub-folders holding objects, by path
+};
+
+class FileStore
+{
+public:
+    // Opens (creating when needed) the store under dataDir. baseUrl is the address of the local
+    // server that download addresses point at ("http://127.0.0.1:47615").
+    FileStore(const QString &dataDir, const QString &bucket, const QUrl &baseUrl, Clock &clock);
+    ~FileStore();
+    FileStore(const FileStore &) = delete;
+    FileStore &operator=(const FileStore &) = delete;
+
+    // The store of the deployment: bucket from "storage_bucket", addresses on the configured
+    // backend_host:backend_port, so that stored addresses stay valid across restarts.
+    static std::unique_ptr<FileStore> fromSettings(const Settings &settings, const QString &dataDir, Clock &clock);
+    static QUrl baseUrlFrom(const Settings &settings);
+
+    QString bucket() const;
+    QUrl baseUrl() const;
+    // The folder holding the objects' files.
+    QString rootDir() const;
+
+    // A checked reference: throws BackendError "invalid-argument" for a path that could leave
+    // the store (empty segments, ".", "..", absolute paths, backslashes, control characters).
+    // An empty path is the root.
+    StorageRef ref(const QString &path = {}) const;
+    // The object a download address points at; throws "invalid-argument" for an address that is
+    // not one of this store's (another bucket, another form, an unsafe path).
+    StorageRef refFromUrl(const QString &downloadUrl) const;
+
+    // Stores bytes at path, replacing an object there (which gets a new download token; its old
+    // address stops working). An empty content type is guessed from the file name.
+    QCoro::Task<StorageMetadata> putData(QString path, QByteArray bytes, QString contentType = {},
+                                         QVariantMap customMetadata = {});
+    // Stores a copy of a local file; "invalid-argument" when it cannot be read.
+    QCoro::Task<StorageMetadata> putFile(QString path, QString localFile, QString contentType = {},
+                                         QVariantMap customMetadata = {});
+    // Throw "object-not-found" when nothing is stored at path.
+    QCoro::Task<QString> downloadUrl(QString path);
+    QCoro::Task<QByteArray> getData(QString path);
+    QCoro::Task<StorageMetadata> metadata(QString path);
+    QCoro::Task<> remove(QString path);
+    QCoro::Task<> removeByUrl(QString downloadUrl);
+    QCoro::Task<StorageListResult> list(QString folder = {});
+
+    // The download address of a stored object (its first token).
+    QString downloadUrlFor(const StorageMetadata &object) const;
+
+    // Hangs the download and REST upload endpoints off the server. The store must outlive it.
+    void serve(LocalServer &server, IdTokenVerifier verifyIdToken);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace vindral

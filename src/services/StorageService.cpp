@@ -1,0 +1,283 @@
+#include "services/StorageService.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QLoggingCategory>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoro/QCoroFuture>
+
+#include <stdexcept>
+
+namespace vindral {
+
+Q_LOGGING_CATEGORY(lcStorage, "vindral.storage")
+
+namespace {
+
+constexpr int LarguraThumb = 512;
+
+Q_GLOBAL_STATIC(QThreadPool, poolDeCompressao)
+
+void logFalhaCompressao(const QString &erro)
+{
+    qCWarning(lcStorage).noquote() << QStringLiteral("⚠️ Erro na otimização (windows): ") + erro;
+}
+
+const QString &falhaCompressao()
+{
+    static const QString texto = QStringLiteral("Falha na compressão Windows");
+    return texto;
+}
+
+// Height of a picture of `tamanho` scaled to `largura` wide, keeping its aspect ratio.
+QSize reduzidoPara(QSize tamanho, int largura)
+{
+    const int altura = qMax(1, qRound(double(tamanho.height()) * largura / tamanho.width()));
+    return {largura, altura};
+}
+
+// Decodes a picture upright (EXIF orientation applied) and no wider than `largura`. When the
+// decoder can tell the size up front it decodes straight at the reduced size: JPEG then skips
+// most of the full-size work (it decodes at a fraction of the size and finishes with a smooth
+// scale). `emPe` receives the upright size of the full picture. Null when undecodable.
+QImage decodificar(const QByteArray &bytes, int largura, QSize *emPe)
+{
+    QBuffer buffer;
+    buffer.setData(bytes); // shares the bytes, no copy
+    if (!buffer.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QSize armazenado = reader.size();
+    const bool deitada = reader.transformation() & QImageIOHandler::TransformationRotate90;
+    QSize cheio = deitada ? armazenado.transposed() : armazenado;
+    if (cheio.isValid() && cheio.width() > largura) {
+        const QSize alvo = reduzidoPara(cheio, largura);
+        // The reader scales before it rotates, so the size is given in stored orientation.
+        reader.setScaledSize(deitada ? alvo.transposed() : alvo);
+    }
+    QImage imagem = reader.read();
+    if (imagem.isNull())
+        return {};
+    if (!cheio.isValid() || imagem.width() > largura) {
+        // Formats that cannot tell their size before decoding arrive at full size.
+        if (!cheio.isValid())
+            cheio = imagem.size();
+        if (imagem.width() > largura)
+            imagem = imagem.scaled(reduzidoPara(cheio, largura), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    *emPe = cheio;
+    return imagem;
+}
+
+QByteArray codificarJpeg(const QImage &imagem, int qualidade)
+{
+    QByteArray saida;
+    saida.reserve(qsizetype(imagem.width()) * imagem.height() / 4);
+    QBuffer buffer(&saida);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(qualidade);
+    if (!writer.write(imagem))
+        return {};
+    buffer.close();
+    saida.squeeze();
+    return saida;
+}
+
+ImagemPreparada comoEscolhida(const QByteArray &bytes, const QString &extensao)
+{
+    return {bytes, extensao.isEmpty() ? QStringLiteral("jpg") : extensao.toLower(), false, {}};
+}
+
+ImagemPreparada comoJpeg(QByteArray bytes, QSize tamanho)
+{
+    return {std::move(bytes), QStringLiteral("jpg"), true, tamanho};
+}
+
+struct Leitura
+{
+    QByteArray bytes;
+    QString erro;
+};
+
+Leitura lerArquivo(const QString &caminho)
+{
+    QFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::ReadOnly))
+        return {{}, arquivo.errorString()};
+    Leitura leitura{arquivo.readAll(), {}};
+    if (arquivo.error() != QFileDevice::NoError)
+        leitura.erro = arquivo.errorString();
+    return leitura;
+}
+
+// "win_" + milliseconds + ".jpg"; the picture and its thumbnail can be compressed within the
+// same millisecond, so a name already taken gets a counter instead of overwriting the other file.
+QString gravarTemporario(const QString &pasta, qint64 ms, const QByteArray &bytes, QString *erro)
+{
+    QDir().mkpath(pasta);
+    const QDir dir(pasta);
+    for (int n = 0;; ++n) {
+        const QString nome = n == 0 ? QStringLiteral("win_%1.jpg").arg(ms) : QStringLiteral("win_%1_%2.jpg").arg(ms).arg(n);
+        QFile arquivo(dir.filePath(nome));
+        if (!arquivo.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (arquivo.exists() && n < 1000)
+                continue;
+            *erro = arquivo.errorString();
+            return {};
+        }
+        if (arquivo.write(bytes) != bytes.size() || !arquivo.flush()) {
+            *erro = arquivo.errorString();
+            arquivo.remove();
+            return {};
+        }
+        return arquivo.fileName();
+    }
+}
+
+} // namespace
+
+StorageService::StorageService(QString tempDir, Clock &clock, QThreadPool *pool)
+    : m_tempDir(std::move(tempDir))
+    , m_clock(clock)
+    , m_pool(pool ? pool : poolDeCompressao())
+{
+}
+
+std::optional<int> StorageService::larguraAlvo(TipoUpload tipo)
+{
+    switch (tipo) {
+    case TipoUpload::perfil:
+        return LarguraThumb;
+    case TipoUpload::capaObra:
+        return 1024;
+    case TipoUpload::feed:
+        return 1080;
+    case TipoUpload::rdo:
+        return 1920;
+    case TipoUpload::documento:
+        break;
+    }
+    return std::nullopt;
+}
+
+std::optional<QByteArray> StorageService::comprimir(const QByteArray &bytes, int largura, int qualidade)
+{
+    QSize cheio;
+    const QImage imagem = decodificar(bytes, largura, &cheio);
+    if (imagem.isNull())
+        return std::nullopt;
+    QByteArray jpeg = codificarJpeg(imagem, qualidade);
+    if (jpeg.isEmpty())
+        return std::nullopt;
+    return jpeg;
+}
+
+FotoPreparada StorageService::prepararBytes(const QByteArray &bytes, const QString &extensao, TipoUpload tipo)
+{
+    const ImagemPreparada escolhida = comoEscolhida(bytes, extensao);
+    if (bytes.size() < LimiarCompressao)
+        return {escolhida, escolhida};
+
+    // One decode serves both: at the picture's width, or at the thumbnail's for `documento`.
+    const std::optional<int> largura = larguraAlvo(tipo);
+    QSize cheio;
+    const QImage imagem = decodificar(bytes, largura.value_or(LarguraThumb), &cheio);
+
+    FotoPreparada foto{escolhida, escolhida};
+    if (largura) {
+        QByteArray jpeg = imagem.isNull() ? QByteArray() : codificarJpeg(imagem, QualidadeJpeg);
+        if (jpeg.isEmpty())
+            logFalhaCompressao(falhaCompressao());
+        else
+            foto.original = comoJpeg(std::move(jpeg), imagem.size());
+    }
+    if (tipo == TipoUpload::perfil) {
+        // Same profile, same bytes: the thumbnail is the picture.
+        foto.thumb = foto.original;
+        if (!foto.thumb.comprimida)
+            logFalhaCompressao(falhaCompressao());
+        return foto;
+    }
+    QImage menor;
+    if (!imagem.isNull()) {
+        menor = cheio.width() > LarguraThumb
+            ? imagem.scaled(reduzidoPara(cheio, LarguraThumb), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            : imagem;
+    }
+    QByteArray jpeg = menor.isNull() ? QByteArray() : codificarJpeg(menor, QualidadeJpeg);
+    if (jpeg.isEmpty())
+        logFalhaCompressao(falhaCompressao());
+    else
+        foto.thumb = comoJpeg(std::move(jpeg), menor.size());
+    return foto;
+}
+
+QCoro::Task<QString> StorageService::otimizarImagem(QString arquivo, TipoUpload tipo) const
+{
+    const std::optional<int> largura = larguraAlvo(tipo);
+    if (!largura)
+        co_return arquivo;
+    const QFileInfo info(arquivo);
+    if (info.size() < LimiarCompressao)
+        co_return arquivo;
+
+    struct Resultado
+    {
+        QString caminho;
+        QString erro;
+    };
+    const qint64 ms = m_clock.now().toMSecsSinceEpoch();
+    const QString pasta = m_tempDir;
+    const QString origem = info.absoluteFilePath();
+    const int w = *largura;
+    // The future is a named variable: g++ 12 destroys temporaries inside a co_await expression
+    // twice (a lambda with captures is one).
+    QFuture<Resultado> trabalho = QtConcurrent::run(m_pool, [origem, pasta, ms, w]() -> Resultado {
+        const Leitura leitura = lerArquivo(origem);
+        if (!leitura.erro.isEmpty())
+            return {{}, leitura.erro};
+        const std::optional<QByteArray> jpeg = comprimir(leitura.bytes, w, QualidadeJpeg);
+        if (!jpeg)
+            return {{}, falhaCompressao()};
+        Resultado gravado;
+        gravado.caminho = gravarTemporario(pasta, ms, *jpeg, &gravado.erro);
+        return gravado;
+    });
+    const Resultado r = co_await trabalho;
+    if (r.caminho.isEmpty()) {
+        logFalhaCompressao(r.erro);
+        co_return arquivo;
+    }
+    co_return r.caminho;
+}
+
+QCoro::Task<FotoPreparada> StorageService::prepararFoto(QString arquivo, TipoUpload tipo) const
+{
+    struct Resultado
+    {
+        FotoPreparada foto;
+        QString erro;
+    };
+    const QFileInfo info(arquivo);
+    const QString caminho = info.absoluteFilePath();
+    const QString extensao = info.suffix();
+    QFuture<Resultado> trabalho = QtConcurrent::run(m_pool, [caminho, extensao, tipo]() -> Resultado {
+        const Leitura leitura = lerArquivo(caminho);
+        if (!leitura.erro.isEmpty())
+            return {{}, leitura.erro};
+        return {prepararBytes(leitura.bytes, extensao, tipo), {}};
+    });
+    Resultado r = co_await trabalho;
+    if (!r.erro.isEmpty())
+        throw std::runtime_error(r.erro.toStdString());
+    co_return std::move(r.foto);
+}
+
+} // namespace vindral

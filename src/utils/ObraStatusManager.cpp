@@ -1,0 +1,86 @@
+#include "utils/ObraStatusManager.h"
+
+namespace vindral {
+
+const QString ObraStatusManager::aIniciar = QStringLiteral("a_iniciar");
+const QString ObraStatusManager::emAndamento = QStringLiteral("em_andamento");
+const QString ObraStatusManager::paralisada = QStringLiteral("paralisada");
+const QString ObraStatusManager::concluida = QStringLiteral("concluida");
+
+QStringList ObraStatusManager::valores()
+{
+    return {aIniciar, emAndamento, paralisada, concluida};
+}
+
+namespace {
+
+// How a status is shown. Colour 0 is the grey of the theme.
+struct Exibicao
+{
+    QLatin1String chave;
+    QLatin1String icone;
+    QRgb cor;
+};
+
+// The statuses in the order of valores(), then any other value.
+constexpr Exibicao exibicoes[] = {
+    {QLatin1String("statusAIniciar"), QLatin1String("hourglass_empty"), 0},
+    {QLatin1String("statusEmAndamento"), QLatin1String("construction"), 0xFF0056D2},
+    {QLatin1String("statusParalisada"), QLatin1String("pause_circle_outline"), 0xFFFFAB00},
+    {QLatin1String("statusConcluida"), QLatin1String("check_circle_outline"), 0xFF00C853},
+    {QLatin1String("statusDesconhecido"), QLatin1String(), 0},
+};
+
+const Exibicao &exibicao(const QString &status)
+{
+    const qsizetype i = ObraStatusManager::valores().indexOf(status);
+    return exibicoes[i < 0 ? 4 : i];
+}
+
+} // namespace
+
+QString ObraStatusManager::calcularStatusAutomatico(const QString &statusAtual, double progresso)
+{
+    const double percentual = progresso <= 1 ? progresso * 100 : progresso;
+    const bool completa = percentual >= 99.9;
+    if (completa && statusAtual != concluida)
+        return concluida;
+    if (!completa && statusAtual == concluida)
+        return emAndamento;
+    if (percentual > 0.1 && statusAtual == aIniciar)
+        return emAndamento;
+    return statusAtual;
+}
+
+QString ObraStatusManager::statusDaObra(const QVariantMap &obra, double limiarConcluida)
+{
+    const QVariant status = obra.value(QStringLiteral("status"));
+    if (status.isValid() && !status.isNull())
+        return status.toString();
+    return obra.value(QStringLiteral("progresso")).toDouble() >= limiarConcluida ? concluida : emAndamento;
+}
+
+QString ObraStatusManager::chaveRotulo(const QString &status)
+{
+    return exibicao(status).chave;
+}
+
+QString ObraStatusManager::getLabel(const QString &status, const std::function<QString(const QString &)> &catalogo)
+{
+    return catalogo(chaveRotulo(status));
+}
+
+QColor ObraStatusManager::cor(const QString &status, bool temaEscuro)
+{
+    const QRgb cor = exibicao(status).cor;
+    if (cor != 0)
+        return QColor::fromRgba(cor);
+    return temaEscuro ? QColor::fromRgba(0x8AFFFFFF) : QColor::fromRgba(0xFF9E9E9E);
+}
+
+QString ObraStatusManager::icone(const QString &status)
+{
+    return exibicao(status).icone;
+}
+
+} // namespace vindral

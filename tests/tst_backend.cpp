@@ -1,0 +1,127 @@
+// The assembled backend: accounts, access rules, file store, functions and mail working together
+// over one data folder.
+
+#include "backend/Backend.h"
+#include "device/Connectivity.h"
+#include "support/BackendTest.h"
+#include "utils/Clock.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vindral;
+using namespace vindral::test;
+
+namespace {
+struct Env
+{
+    QTemporaryDir dir;
+    Connectivity net;
+    std::unique_ptr<Backend> backend;
+
+    Env(int port = 0)
+    {
+        Backend::Options o;
+        o.dataDir = dir.filePath(QStringLiteral("data"));
+        o.settings = Settings::fromMap({{QStringLiteral("backend_port"), port}});
+        o.hashCost = AuthBackend::HashCost::Minimal;
+        backend = std::make_unique<Backend>(std::move(o), Clock::system(), net);
+    }
+};
+} // namespace
+
+class TestBackend : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void accountsDrivesTheAccessRules()
+    {
+        Env env;
+        QVERIFY(env.backend->start());
+        Backend &b = *env.backend;
+        auto db = b.db();
+        QCOMPARE(failureCode(db.doc(QStringLiteral("usuarios/alguem")).set({{QStringLiteral("nome"), QStringLiteral("x")}})),
+                 QStringLiteral("permission-denied"));
+
+        const AuthUser ana = await(b.auth().createUserWithEmailAndPassword(QStringLiteral(" Ana@Obra.com "), QStringLiteral("Senha#1")));
+        await(db.doc(QStringLiteral("usuarios/") + ana.uid).set({{QStringLiteral("nome"), QStringLiteral("Ana")}}));
+        QCOMPARE(failureCode(db.doc(QStringLiteral("usuarios/outro")).set({{QStringLiteral("nome"), QStringLiteral("x")}})),
+                 QStringLiteral("permission-denied"));
+        const auto snap = await(b.adminDb().doc(QStringLiteral("usuarios/") + ana.uid).get());
+        QCOMPARE(snap.get(QStringLiteral("nome")).toString(), QStringLiteral("Ana"));
+
+        await(b.auth().signOut());
+        QCOMPARE(failureCode(db.doc(QStringLiteral("usuarios/") + ana.uid).set({{QStringLiteral("nome"), QStringLiteral("y")}})),
+                 QStringLiteral("permission-denied"));
+    }
+
+    void queuedMailLandsInTheOutbox()
+    {
+        Env env;
+        QVERIFY(env.backend->start());
+        Backend &b = *env.backend;
+        QSignalSpy processed(&b, &Backend::mailProcessed);
+        const auto ref = await(b.adminDb().collection(QStringLiteral("mail")).add(
+            {{QStringLiteral("to"), QStringLiteral("cliente@exemplo.com")},
+             {QStringLiteral("message"), QVariantMap{{QStringLiteral("subject"), QStringLiteral("Convite para a obra Ipê")},
+                                                     {QStringLiteral("html"), QStringLiteral("<h2>Olá!</h2>")}}}}));
+        QVERIFY(processed.wait(5000));
+        QCOMPARE(processed.first().at(0).toString(), ref.id());
+        QCOMPARE(processed.first().at(1).toString(), QStringLiteral("SUCCESS"));
+        const QStringList files = QDir(QDir(b.dataDir()).filePath(QStringLiteral("outbox"))).entryList({QStringLiteral("*.eml")});
+        QCOMPARE(files.size(), 1);
+        const auto stored = await(ref.get());
+        QCOMPARE(stored.get(QStringLiteral("delivery.state")).toString(), QStringLiteral("SUCCESS"));
+        QVERIFY(!processed.wait(300)); // delivered once
+    }
+
+    void filesAndFunctionsAnswerOnTheServer()
+    {
+        Env env;
+        QVERIFY(env.backend->start());
+        Backend &b = *env.backend;
+        await(b.auth().createUserWithEmailAndPassword(QStringLiteral("eng@obra.com"), QStringLiteral("Senha#1")));
+        const QString token = await(b.auth().getIdToken());
+
+        QNetworkAccessManager nam;
+        QUrl upload = b.server().baseUrl();
+        upload.setPath(QStringLiteral("/v0/b/%1/o").arg(b.files().bucket()));
+        upload.setQuery(QStringLiteral("name=obras%2Fo1%2Ffoto.jpg"));
+        QNetworkRequest req(upload);
+        req.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+        req.setHeader(QNetworkRequest::ContentTypeHeader, "image/jpeg");
+        QCOMPARE(fetch(nam, req, "POST", "jpeg-bytes").status, 200);
+        const QString url = await(b.files().downloadUrl(QStringLiteral("obras/o1/foto.jpg")));
+        QCOMPARE(fetch(nam, QNetworkRequest(QUrl(url))).body, QByteArray("jpeg-bytes"));
+
+        b.functions().addCallable(QStringLiteral("eco"), [](Identity caller, QVariant data) -> QCoro::Task<QVariant> {
+            co_return QVariantMap{{QStringLiteral("uid"), caller.uid}, {QStringLiteral("data"), data}};
+        });
+        const QVariantMap answer = await(b.functionsClient().call(QStringLiteral("eco"), 7)).toMap();
+        QCOMPARE(answer.value(QStringLiteral("uid")).toString(), b.auth().currentUser()->uid);
+    }
+
+    void aTakenPortFallsBackAndIsKept()
+    {
+        Env first;
+        QVERIFY(first.backend->start());
+        QTemporaryDir dir;
+        const QString settingsFile = dir.filePath(QStringLiteral("settings.json"));
+        Backend::Options o;
+        o.dataDir = dir.filePath(QStringLiteral("data"));
+        o.settingsFile = settingsFile;
+        o.settings = Settings::load(settingsFile, QProcessEnvironment());
+        o.settings.set(QStringLiteral("backend_port"), int(first.backend->server().port()));
+        o.hashCost = AuthBackend::HashCost::Minimal;
+        Connectivity net;
+        Backend second(std::move(o), Clock::system(), net);
+        QVERIFY(second.start());
+        QVERIFY(second.server().port() != first.backend->server().port());
+        QCOMPARE(Settings::load(settingsFile, QProcessEnvironment()).backendPort(), int(second.server().port()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBackend)
+#include "tst_backend.moc"

@@ -1,0 +1,391 @@
+// Theme and language: the two themes' values, the theme mode and the locale across restarts and
+// their fallbacks, the mirror of the locale to the user's document, the selector's table and the
+// country-to-locale table.
+
+#include "support/TestSupport.h"
+#include "theme/AppTheme.h"
+#include "theme/LocaleService.h"
+#include "theme/ThemeService.h"
+#include "utils/AppConstants.h"
+
+#include <QMetaProperty>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(VindralPlugin)
+
+using namespace vindral;
+
+namespace {
+
+// Preferences whose storage has failed: every read and write throws.
+class BrokenPreferences final : public Preferences
+{
+public:
+    QVariant value(const QString &) const override { throw std::runtime_error("disco cheio"); }
+    void setValue(const QString &, const QVariant &) override { throw std::runtime_error("disco cheio"); }
+    void remove(const QString &) override { throw std::runtime_error("disco cheio"); }
+    bool contains(const QString &) const override { return false; }
+    void clear() override {}
+};
+
+// Collects the messages of one logging category.
+class LogCapture
+{
+public:
+    explicit LogCapture(const char *category)
+    {
+        s_category = category;
+        s_lines.clear();
+        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &ctx, const QString &msg) {
+            if (ctx.category && s_category == ctx.category)
+                s_lines.append(msg);
+        });
+    }
+    ~LogCapture() { qInstallMessageHandler(m_previous); }
+    QStringList lines() const { return s_lines; }
+
+private:
+    static inline QByteArray s_category;
+    static inline QStringList s_lines;
+    QtMessageHandler m_previous;
+};
+
+// A user document update that records what it was given.
+struct FakeUserDocument
+{
+    enum Outcome { SignedIn, SignedOut, Fails };
+    Outcome outcome = SignedIn;
+    QList<QVariantMap> writes;
+
+    LocaleService::UserDocumentUpdate hook()
+    {
+        return [this](const QVariantMap &fields) -> QCoro::Task<bool> {
+            if (outcome == SignedOut)
+                co_return false;
+            if (outcome == Fails)
+                throw std::runtime_error("not-found");
+            writes.append(fields);
+            co_return true;
+        };
+    }
+};
+
+QVariant themeValue(const ThemeData &theme, const char *name)
+{
+    const int index = ThemeData::staticMetaObject.indexOfProperty(name);
+    return index < 0 ? QVariant() : ThemeData::staticMetaObject.property(index).readOnGadget(&theme);
+}
+
+} // namespace
+
+class TestThemeLocale : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void themeValues_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<QVariant>("expected");
+        const auto rgba = [](QRgb v) { return QVariant(QColor::fromRgba(v)); };
+        QTest::newRow("light primary") << false << "primary" << rgba(0xFF0056D2);
+        QTest::newRow("light tertiary container") << false << "tertiaryContainer" << rgba(0xFF0056D2);
+        QTest::newRow("light on tertiary") << false << "onTertiary" << rgba(0xFFFFFFFF);
+        QTest::newRow("light surface tint") << false << "surfaceTint" << rgba(0x00000000);
+        QTest::newRow("light background") << false << "background" << rgba(0xFFF5F7FA);
+        QTest::newRow("light surface") << false << "surface" << rgba(0xFFFFFFFF);
+        QTest::newRow("light text") << false << "text" << rgba(0xFF2D3436);
+        QTest::newRow("light error") << false << "error" << rgba(0xFFFF5252);
+        QTest::newRow("light elevated disabled") << false << "elevatedDisabledFill" << rgba(0x4D9E9E9E);
+        QTest::newRow("light elevated shadow") << false << "elevatedShadow" << rgba(0x660056D2);
+        QTest::newRow("light elevated pressed") << false << "elevatedPressedOverlay" << rgba(0x33FFFFFF);
+        QTest::newRow("light elevated elevation") << false << "elevatedElevation" << QVariant(qreal(8));
+        QTest::newRow("light text button") << false << "textButton" << rgba(0xFF2D3436);
+        QTest::newRow("light outlined border") << false << "outlinedBorder" << rgba(0xFF0056D2);
+        QTest::newRow("light fab icon") << false << "fabIcon" << rgba(0xFFFFFFFF);
+        QTest::newRow("light field fill") << false << "fieldFill" << rgba(0x1A9E9E9E);
+        QTest::newRow("light field border") << false << "fieldBorder" << rgba(0x4D9E9E9E);
+        QTest::newRow("light field label") << false << "fieldLabel" << rgba(0x8A000000);
+        QTest::newRow("light field hint") << false << "fieldHint" << rgba(0x4D000000);
+        QTest::newRow("light dialog elevation") << false << "dialogElevation" << QVariant(qreal(5));
+        QTest::newRow("light icons") << false << "icon" << rgba(0xFF636E72);
+        QTest::newRow("light dividers") << false << "divider" << rgba(0x1F000000);
+        QTest::newRow("light app bar") << false << "appBar" << rgba(0x00000000);
+        QTest::newRow("light app bar title") << false << "appBarForeground" << rgba(0xFF2D3436);
+        QTest::newRow("light app bar title size") << false << "appBarTitleSize" << QVariant(20);
+        QTest::newRow("dark primary") << true << "primary" << rgba(0xFF00E5FF);
+        QTest::newRow("dark on secondary") << true << "onSecondary" << rgba(0xFF000000);
+        QTest::newRow("dark background") << true << "background" << rgba(0xFF121212);
+        QTest::newRow("dark surface") << true << "surface" << rgba(0xFF1E1E1E);
+        QTest::newRow("dark text") << true << "text" << rgba(0xFFFFFFFF);
+        QTest::newRow("dark error") << true << "error" << rgba(0xFFFF5252);
+        QTest::newRow("dark elevated text") << true << "elevatedText" << rgba(0xFF000000);
+        QTest::newRow("dark elevated shadow") << true << "elevatedShadow" << rgba(0x8000E5FF);
+        QTest::newRow("dark elevated elevation") << true << "elevatedElevation" << QVariant(qreal(10));
+        QTest::newRow("dark text button") << true << "textButton" << rgba(0xB3FFFFFF);
+        QTest::newRow("dark outlined text") << true << "outlinedText" << rgba(0xFFFFFFFF);
+        QTest::newRow("dark outlined border") << true << "outlinedBorder" << rgba(0x1FFFFFFF);
+        QTest::newRow("dark fab") << true << "fab" << rgba(0xFF00E5FF);
+        QTest::newRow("dark field fill") << true << "fieldFill" << rgba(0x4D000000);
+        QTest::newRow("dark field border") << true << "fieldBorder" << rgba(0x1AFFFFFF);
+        QTest::newRow("dark field label") << true << "fieldLabel" << rgba(0xB3FFFFFF);
+        QTest::newRow("dark field hint") << true << "fieldHint" << rgba(0x4DFFFFFF);
+        QTest::newRow("dark dialog") << true << "dialog" << rgba(0xFF1E1E1E);
+        QTest::newRow("dark dialog elevation") << true << "dialogElevation" << QVariant(qreal(0));
+        QTest::newRow("dark icons") << true << "icon" << rgba(0xB3FFFFFF);
+        QTest::newRow("dark dividers") << true << "divider" << rgba(0x3DFFFFFF);
+    }
+
+    void themeValues()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QString, property);
+        QFETCH(QVariant, expected);
+        const QVariant actual = themeValue(AppTheme::forDark(dark), qPrintable(property));
+        QVERIFY2(actual.isValid(), qPrintable(property));
+        if (expected.typeId() == QMetaType::QColor)
+            QCOMPARE(actual.value<QColor>().rgba(), expected.value<QColor>().rgba());
+        else
+            QCOMPARE(actual, expected);
+    }
+
+    void themesReachQml()
+    {
+        test::Fixture fixture;
+        fixture.app->theme()->setThemeMode(ThemeService::Dark);
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Vindral\nQtObject {\n"
+                          "  property color lightPrimary: AppTheme.lightTheme.primary\n"
+                          "  property color current: App.theme.colors.background\n"
+                          "  property string font: AppTheme.fontFamily\n"
+                          "  property string selector: App.locale.selectorKey\n"
+                          "}",
+                          QUrl());
+        std::unique_ptr<QObject> object(component.create());
+        QVERIFY2(object, qPrintable(component.errorString()));
+        QCOMPARE(object->property("lightPrimary").value<QColor>().rgba(), QRgb(0xFF0056D2));
+        QCOMPARE(object->property("current").value<QColor>().rgba(), QRgb(0xFF121212));
+        QCOMPARE(object->property("font").toString(), QStringLiteral("Inter"));
+        QCOMPARE(object->property("selector").toString(), QStringLiteral("pt_BR"));
+    }
+
+    void themeModeRestored_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("light") << QVariant("light") << int(ThemeService::Light);
+        QTest::newRow("dark") << QVariant("dark") << int(ThemeService::Dark);
+        QTest::newRow("system") << QVariant("system") << int(ThemeService::System);
+        QTest::newRow("other case") << QVariant("Dark") << int(ThemeService::System);
+        QTest::newRow("unknown") << QVariant("sepia") << int(ThemeService::System);
+        QTest::newRow("number") << QVariant(1) << int(ThemeService::System);
+        QTest::newRow("absent") << QVariant() << int(ThemeService::System);
+    }
+
+    void themeModeRestored()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(int, mode);
+        MemoryPreferences prefs;
+        if (stored.isValid())
+            prefs.setValue(QStringLiteral("theme_mode_v2"), stored);
+        QCOMPARE(int(ThemeService(prefs).mode()), mode);
+    }
+
+    void themeModeSavedAcrossRestart()
+    {
+        test::Fixture fixture;
+        ThemeService *theme = fixture.app->theme();
+        QSignalSpy changed(theme, &ThemeService::modeChanged);
+        theme->setThemeMode(ThemeService::Light);
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(!theme->isDark());
+        QCOMPARE(theme->colors(), AppTheme::light());
+
+        FilePreferences reopened(fixture.device().paths.preferencesFile());
+        QCOMPARE(reopened.getString(QStringLiteral("theme_mode_v2")), QStringLiteral("light"));
+        theme->setThemeMode(ThemeService::System);
+        QCOMPARE(FilePreferences(fixture.device().paths.preferencesFile()).getString(QStringLiteral("theme_mode_v2")),
+                 QStringLiteral("system"));
+    }
+
+    void themePreferenceFailuresAreLogged()
+    {
+        BrokenPreferences prefs;
+        QTest::ignoreMessage(QtWarningMsg, "⚠️ Erro ao carregar tema (SharedPreferences): disco cheio");
+        ThemeService theme(prefs);
+        QCOMPARE(theme.mode(), ThemeService::System);
+
+        QSignalSpy changed(&theme, &ThemeService::modeChanged);
+        QTest::ignoreMessage(QtWarningMsg, "⚠️ Erro ao salvar tema: disco cheio");
+        theme.setThemeMode(ThemeService::Dark);
+        QCOMPARE(theme.mode(), ThemeService::Dark); // the choice holds for this run
+        QCOMPARE(changed.count(), 1);
+    }
+
+    void localeRestored_data()
+    {
+        QTest::addColumn<QVariant>("language");
+        QTest::addColumn<QVariant>("country");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("selectorKey");
+        QTest::newRow("nothing stored") << QVariant() << QVariant() << "pt_BR" << "pt_BR";
+        QTest::newRow("language and country") << QVariant("en") << QVariant("GB") << "en_GB" << "en_GB";
+        QTest::newRow("latam") << QVariant("es") << QVariant("MX") << "es_MX" << "es_MX";
+        QTest::newRow("pt without country") << QVariant("pt") << QVariant() << "pt" << "pt_BR";
+        QTest::newRow("en with empty country") << QVariant("en") << QVariant("") << "en" << "en_US";
+        QTest::newRow("es bare") << QVariant("es") << QVariant() << "es" << "es_ES";
+        QTest::newRow("outside the table") << QVariant("en") << QVariant("NZ") << "en_NZ" << "en_US";
+        QTest::newRow("other language") << QVariant("fr") << QVariant("FR") << "fr_FR" << "pt_BR";
+        QTest::newRow("country without language") << QVariant() << QVariant("US") << "pt_BR" << "pt_BR";
+    }
+
+    void localeRestored()
+    {
+        QFETCH(QVariant, language);
+        QFETCH(QVariant, country);
+        QFETCH(QString, name);
+        QFETCH(QString, selectorKey);
+        MemoryPreferences prefs;
+        if (language.isValid())
+            prefs.setValue(QStringLiteral("language_code"), language);
+        if (country.isValid())
+            prefs.setValue(QStringLiteral("country_code"), country);
+        LocaleService locale(prefs);
+        QCOMPARE(locale.name(), name);
+        QCOMPARE(locale.selectorKey(), selectorKey);
+    }
+
+    void choosingTheCurrentLocaleDoesNothing()
+    {
+        MemoryPreferences prefs;
+        FakeUserDocument user;
+        LocaleService locale(prefs);
+        locale.setUserDocumentUpdate(user.hook());
+        QSignalSpy changed(&locale, &LocaleService::localeChanged);
+        QSignalSpy written(&prefs, &Preferences::changed);
+        locale.selectLanguage(QStringLiteral("pt_BR"));
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(written.count(), 0);
+        QVERIFY(user.writes.isEmpty());
+    }
+
+    void choosingLatamSavesAndMirrors()
+    {
+        test::Fixture fixture;
+        LocaleService *locale = fixture.app->locale();
+        FakeUserDocument user;
+        locale->setUserDocumentUpdate(user.hook());
+        QSignalSpy changed(locale, &LocaleService::localeChanged);
+        QTest::ignoreMessage(QtInfoMsg, "🌐 Idioma de preferência (es_MX) salvo no servidor.");
+        locale->selectLanguage(QStringLiteral("es_MX"));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(locale->name(), QStringLiteral("es_MX"));
+        QCOMPARE(user.writes.size(), 1);
+        QCOMPARE(user.writes.first(), (QVariantMap{{"idioma_preferencia", "es_MX"},
+                                                   {"idioma_ui", "es_MX"},
+                                                   {"language_code_padrao", "es_MX"}}));
+
+        // A restart restores the choice from the preference file.
+        FilePreferences reopened(fixture.device().paths.preferencesFile());
+        QCOMPARE(reopened.getString(QStringLiteral("language_code")), QStringLiteral("es"));
+        QCOMPARE(reopened.getString(QStringLiteral("country_code")), QStringLiteral("MX"));
+        QCOMPARE(LocaleService(reopened).name(), QStringLiteral("es_MX"));
+    }
+
+    void bareLanguageRemovesTheCountry()
+    {
+        MemoryPreferences prefs;
+        FakeUserDocument user;
+        LocaleService locale(prefs);
+        locale.setUserDocumentUpdate(user.hook());
+        QTest::ignoreMessage(QtInfoMsg, "🌐 Idioma de preferência (en) salvo no servidor.");
+        auto done = test::start([&]() -> QCoro::Task<bool> {
+            co_await locale.setLocale({QStringLiteral("EN"), {}});
+            co_return true;
+        }());
+        QVERIFY(done.done());
+        QCOMPARE(prefs.getString(QStringLiteral("language_code")), QStringLiteral("en"));
+        QVERIFY(!prefs.contains(QStringLiteral("country_code")));
+        QCOMPARE(user.writes.first().value("idioma_ui").toString(), QStringLiteral("en"));
+        QCOMPARE(locale.selectorKey(), QStringLiteral("en_US"));
+    }
+
+    void mirrorOutcomes_data()
+    {
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QStringList>("log");
+        QTest::newRow("signed in") << int(FakeUserDocument::SignedIn)
+                                   << QStringList{"🌐 Idioma de preferência (en_GB) salvo no servidor."};
+        QTest::newRow("no profile yet") << int(FakeUserDocument::Fails)
+                                        << QStringList{"🌐 Idioma salvo localmente. Perfil ainda não criado no servidor."};
+        QTest::newRow("signed out") << int(FakeUserDocument::SignedOut) << QStringList{};
+    }
+
+    void mirrorOutcomes()
+    {
+        QFETCH(int, outcome);
+        QFETCH(QStringList, log);
+        MemoryPreferences prefs;
+        FakeUserDocument user;
+        user.outcome = FakeUserDocument::Outcome(outcome);
+        LocaleService locale(prefs);
+        locale.setUserDocumentUpdate(user.hook());
+        LogCapture capture("vindral.locale");
+        locale.selectLanguage(QStringLiteral("en_GB"));
+        QCOMPARE(capture.lines(), log);
+        // The local choice holds whatever happened to the mirror.
+        QCOMPARE(locale.name(), QStringLiteral("en_GB"));
+        QCOMPARE(prefs.getString(QStringLiteral("country_code")), QStringLiteral("GB"));
+    }
+
+    void languageTable()
+    {
+        QStringList rows;
+        for (const auto &o : LocaleService::languageTable())
+            rows << QStringList{o.key, o.name, o.shortLabel, o.flag}.join(u'|');
+        QCOMPARE(rows, (QStringList{"pt_BR|Português (BR)|PT-BR|br", "pt_PT|Português (PT)|PT-PT|pt",
+                                    "en_US|English (US)|EN-US|us", "en_GB|English (UK)|EN-UK|gb",
+                                    "en_AU|English (AU)|EN-AU|au", "en_CA|English (CA)|EN-CA|ca",
+                                    "es_ES|Español (ES)|ES-ES|es", "es_MX|Español (LATAM)|ES-LA|mx"}));
+    }
+
+    void languageCodeByCountry_data()
+    {
+        QTest::addColumn<QString>("country");
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("brasil padded") << " Brasil " << "pt_BR";
+        QTest::newRow("portugal") << "PORTUGAL" << "pt_PT";
+        QTest::newRow("angola") << "angola" << "pt_PT";
+        QTest::newRow("mozambique") << "mozambique" << "pt_PT";
+        QTest::newRow("spain") << "spain" << "es_ES";
+        QTest::newRow("argentina") << "argentina" << "es_MX";
+        QTest::newRow("mexico") << "mexico" << "es_MX";
+        QTest::newRow("colombia") << "colombia" << "es_MX";
+        QTest::newRow("chile") << "chile" << "es_MX";
+        QTest::newRow("usa") << "usa" << "en_US";
+        QTest::newRow("uk") << "uk" << "en_GB";
+        QTest::newRow("australia") << "australia" << "en_AU";
+        QTest::newRow("canada") << "Canada" << "en_CA";
+        QTest::newRow("other") << "other" << "en_US";
+        QTest::newRow("france") << "France" << "en_US";
+        QTest::newRow("empty") << "" << "en_US";
+    }
+
+    void languageCodeByCountry()
+    {
+        QFETCH(QString, country);
+        QFETCH(QString, locale);
+        QCOMPARE(AppConstants::getLanguageCodeByCountry(country), locale);
+    }
+};
+
+QTEST_MAIN(TestThemeLocale)
+#include "tst_theme_locale.moc"
