@@ -80,8 +80,10 @@ void installDefaultRules(Rules &rules)
             return false;
         if (r.operation != Operation::Create)
             return true;
-        return r.incoming && r.incoming->value(QStringLiteral("enviado_por")).toString() == r.caller.uid
-               && !r.caller.uid.isEmpty();
+        if (!r.incoming)
+            return false;
+        const QVariant sender = r.incoming->value(QStringLiteral("enviado_por"));
+        return sender.metaType().id() == QMetaType::QString && sender.toString() == r.caller.uid;
     });
 }
 

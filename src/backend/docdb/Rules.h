@@ -45,6 +45,8 @@ struct RuleRequest
     bool isWrite() const { return !isRead(); }
 };
 
+// A rule decides from the request alone; it runs inside the database's write and must not call
+// the database.
 using Rule = std::function<bool(const RuleRequest &request)>;
 
 class Rules
