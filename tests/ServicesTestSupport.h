@@ -89,7 +89,11 @@ EmCurso<T> iniciar(QCoro::Task<T> task)
 class Registro
 {
 public:
-    Registro() { s_anterior = qInstallMessageHandler(&Registro::handler); }
+    Registro()
+    {
+        limpar();
+        s_anterior = qInstallMessageHandler(&Registro::handler);
+    }
     ~Registro() { qInstallMessageHandler(s_anterior); }
     QStringList linhas() const
     {
