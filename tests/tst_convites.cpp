@@ -63,7 +63,9 @@ private Q_SLOTS:
         test::Fixture f;
         Backend &b = test::backendDeServicos(f, kConfiguracoes);
         test::entrarComo(b, QStringLiteral("gestor@obra.com"));
-        test::await(b.adminDb().doc(QStringLiteral("obras/o1")).set({{QStringLiteral("membros_emails"), QVariantList{}}}));
+        // The inviting manager owns the project: only an owner or manager may write others' grants.
+        test::await(b.adminDb().doc(QStringLiteral("obras/o1")).set({{QStringLiteral("membros_emails"), QVariantList{}},
+                                                                      {QStringLiteral("usuario_id"), b.auth().currentUser()->uid}}));
         test::await(b.adminDb().doc(QStringLiteral("obras/o1/membros/u2")).set({{QStringLiteral("permissao_almoxarifado"), true}}));
 
         // With an account: the grant, merged, with the one derived role.
