@@ -1,0 +1,59 @@
+#pragma once
+// The state of the e-mail verification screen: while shown it re-checks the address every
+// 3 seconds and returns to "/" once it is verified; it resends the verification e-mail and signs
+// the user out.
+
+#include "screens/inicio/InicioDependencies.h"
+#include "services/AppContext.h"
+#include "utils/Clock.h"
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+namespace vindral {
+
+class TelaVerificacaoEmailState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(vindral::AppContext *app READ app WRITE setApp NOTIFY appChanged)
+    Q_PROPERTY(bool enviando READ enviando NOTIFY enviandoChanged)
+
+public:
+    static constexpr qint64 kIntervaloVerificacaoMs = 3000;
+
+    explicit TelaVerificacaoEmailState(QObject *parent = nullptr);
+    explicit TelaVerificacaoEmailState(InicioDependencies deps, QObject *parent = nullptr);
+    ~TelaVerificacaoEmailState() override;
+
+    AppContext *app() const { return m_app; }
+    void setApp(AppContext *app);
+    bool enviando() const { return m_enviando; }
+
+    // Starts the periodic check for the page that shows this screen; runs once.
+    Q_INVOKABLE void iniciar(int pageId);
+    Q_INVOKABLE void reenviarEmail();
+    Q_INVOKABLE void sair();
+
+    QCoro::Task<> verificarAgora();
+    QCoro::Task<> reenviar();
+    QCoro::Task<> logout();
+
+Q_SIGNALS:
+    void appChanged();
+    void enviandoChanged();
+
+private:
+    void setEnviando(bool enviando);
+    bool mostrada() const;
+
+    std::shared_ptr<const InicioDependencies> m_deps;
+    AppContext *m_app = nullptr;
+    ClockTimer *m_timer = nullptr;
+    int m_pageId = 0;
+    bool m_enviando = false;
+};
+
+} // namespace vindral
