@@ -8,6 +8,7 @@
 #include "services/NotificationService.h"
 #include "services/SyncService.h"
 #include "utils/VerificadorVersao.h"
+#include "widgets/NetworkCacheFactory.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -54,8 +55,11 @@ StartOptions Application::parseArguments(const QStringList &arguments)
 
 Application::Application(const StartOptions &options)
     : m_context(std::make_unique<AppContext>(Device::desktop(options.dataDir), Clock::system()))
+    , m_networkFactory(std::make_unique<NetworkCacheFactory>(NetworkCacheFactory::cacheDirFor(m_context->dataDir())))
 {
     AppContext::setCurrent(m_context.get());
+    // Network images are kept in the data folder's cache.
+    m_engine.setNetworkAccessManagerFactory(m_networkFactory.get());
     m_context->navigator()->setRouteGenerator(&routeOfThisBuild);
     qCInfo(lcStartup).noquote() << "Pasta de dados:" << m_context->dataDir();
 }
@@ -150,11 +154,9 @@ void Application::proverObjetosRaiz()
         settings.webAddress(),
         VerificadorVersao::linguaDoSistema(),
     };
+    // Its view starts it when first shown and has it decide again when the theme or the language
+    // changes (the whole root is rebuilt then).
     m_versionGate = std::make_unique<VerificadorVersao>(std::move(gate));
-    // A change of theme or language rebuilds the root, and the gate reads its minimum again.
-    VerificadorVersao *versionGate = m_versionGate.get();
-    QObject::connect(m_context->theme(), &ThemeService::modeChanged, versionGate, &VerificadorVersao::rebuild);
-    QObject::connect(m_context->locale(), &LocaleService::localeChanged, versionGate, &VerificadorVersao::rebuild);
 
     m_root = std::make_unique<RootObjects>(m_ocorrencias.get(), m_versionGate.get());
     RootObjects::setCurrent(m_root.get());

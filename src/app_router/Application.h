@@ -13,6 +13,7 @@ class AppContext;
 class OcorrenciaController;
 class RootObjects;
 class VerificadorVersao;
+class NetworkCacheFactory;
 
 struct StartOptions
 {
@@ -43,6 +44,8 @@ private:
     std::unique_ptr<OcorrenciaController> m_ocorrencias;
     std::unique_ptr<VerificadorVersao> m_versionGate;
     std::unique_ptr<RootObjects> m_root;
+    // Outlives the engine, which uses it without owning it.
+    std::unique_ptr<NetworkCacheFactory> m_networkFactory;
     QQmlApplicationEngine m_engine;
 };
 
