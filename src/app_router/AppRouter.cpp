@@ -1,6 +1,10 @@
 #include "app_router/AppRouter.h"
 
+#include <QFile>
+#include <QLoggingCategory>
 #include <QUrlQuery>
+
+Q_LOGGING_CATEGORY(lcRouter, "vindral.router")
 
 namespace vindral {
 
@@ -53,6 +57,17 @@ Navigator::Page AppRouter::generateRoute(const QString &name)
     } else {
         // "/" and every name the table does not know.
         page.source = verificacaoInicialUrl();
+    }
+    return page;
+}
+
+Navigator::Page AppRouter::generateAvailableRoute(const QString &name)
+{
+    Navigator::Page page = generateRoute(name);
+    if (!QFile::exists(u':' + page.source.path())) {
+        qCWarning(lcRouter).noquote() << "Tela ainda não disponível nesta versão:" << page.source.fileName();
+        page.source = screenUrl(QStringLiteral("screens/inicio/TelaIndisponivel.qml"));
+        page.properties.clear();
     }
     return page;
 }

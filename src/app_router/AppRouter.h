@@ -12,6 +12,9 @@ public:
     // an empty or unknown name opens the first verification screen. "/cadastro" passes its
     // percent-decoded query parameter "email" to the sign-up form as the property "email".
     static Navigator::Page generateRoute(const QString &name);
+    // generateRoute() for the running application: a screen whose QML file is not part of this
+    // build opens a plain placeholder page instead of failing to load.
+    static Navigator::Page generateAvailableRoute(const QString &name);
     static QUrl screenUrl(const QString &relativePath);
 
     // The QML files of the screens the route table and the start-up flow open.

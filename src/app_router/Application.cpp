@@ -12,29 +12,11 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFile>
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcStartup, "vindral.startup")
 
 namespace vindral {
-
-namespace {
-
-// Screens of other areas are opened by route before their files are part of every build; such a
-// route shows the first verification screen's plain placeholder instead of failing to load.
-Navigator::Page routeOfThisBuild(const QString &name)
-{
-    Navigator::Page page = AppRouter::generateRoute(name);
-    if (!QFile::exists(u':' + page.source.path())) {
-        qCWarning(lcStartup).noquote() << "Tela ainda não disponível nesta versão:" << page.source.fileName();
-        page.source = AppRouter::screenUrl(QStringLiteral("screens/inicio/TelaIndisponivel.qml"));
-        page.properties.clear();
-    }
-    return page;
-}
-
-} // namespace
 
 StartOptions Application::parseArguments(const QStringList &arguments)
 {
@@ -60,7 +42,7 @@ Application::Application(const StartOptions &options)
     AppContext::setCurrent(m_context.get());
     // Network images are kept in the data folder's cache.
     m_engine.setNetworkAccessManagerFactory(m_networkFactory.get());
-    m_context->navigator()->setRouteGenerator(&routeOfThisBuild);
+    m_context->navigator()->setRouteGenerator(&AppRouter::generateAvailableRoute);
     qCInfo(lcStartup).noquote() << "Pasta de dados:" << m_context->dataDir();
 }
 
