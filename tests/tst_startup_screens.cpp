@@ -2,6 +2,8 @@
 // button on it has an accessible name, and its buttons reach their state.
 
 #include "app_router/AppRouter.h"
+#include "backend/Backend.h"
+#include "support/BackendTest.h"
 #include "support/TestSupport.h"
 
 #include <QAccessible>
@@ -11,6 +13,7 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTest>
+#include <QUrlQuery>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
 
@@ -153,6 +156,32 @@ private Q_SLOTS:
         w.app.clock.advance(500);
         QCOMPARE(w.nav().topRoute(), QStringLiteral("/login"));
         QCOMPARE(w.nav().depth(), 1);
+    }
+
+    // A newcomer with an unverified address waits on the verification screen, verifies the
+    // address elsewhere and is led through the first screen and the access gate to the home.
+    void newcomerReachesTheHomeAfterVerifying()
+    {
+        Window w;
+        Backend &backend = w.app.enableBackend();
+        const AuthUser user = test::await(
+            backend.auth().createUserWithEmailAndPassword(QStringLiteral("ana@obra.com.br"), QStringLiteral("Senha@123")));
+        test::await(backend.db().doc(QStringLiteral("usuarios/") + user.uid).set({{QStringLiteral("aceitou_termos"), true}}));
+
+        w.nav().pushNamed(QStringLiteral("/"));
+        w.app.clock.advance(500);
+        QTRY_COMPARE(w.nav().pages().back().source, AppRouter::verificacaoEmailUrl());
+
+        const QUrl link(test::await(backend.authBackend().generateEmailVerificationLink(user.email)));
+        test::await(backend.authBackend().applyActionCode(QUrlQuery(link).queryItemValue(QStringLiteral("oobCode"))));
+        w.app.clock.advance(3000);
+        QTRY_COMPARE(w.nav().topRoute(), QStringLiteral("/"));
+        w.app.clock.advance(500);
+        QTRY_COMPARE(w.nav().topRoute(), QStringLiteral("/dashboard"));
+        QCOMPARE(w.nav().depth(), 1);
+        QTRY_VERIFY(w.page() && w.page()->isVisible());
+        for (const QString &message : w.catcher.messages())
+            QVERIFY2(!message.contains(QLatin1String(".qml")), qPrintable(message));
     }
 
     void termsModes()

@@ -29,7 +29,6 @@ QUrl AppRouter::politicaPrivacidadeUrl()
     return screenUrl(QStringLiteral("screens/onboarding/PoliticaPrivacidadeTela.qml"));
 }
 QUrl AppRouter::selecaoObraClienteUrl() { return screenUrl(QStringLiteral("screens/area_cliente/SelecaoObraClienteTela.qml")); }
-QUrl AppRouter::reativacaoContaUrl() { return screenUrl(QStringLiteral("screens/login/ReativacaoContaScreen.qml")); }
 
 Navigator::Page AppRouter::generateRoute(const QString &name)
 {

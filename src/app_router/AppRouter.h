@@ -28,7 +28,6 @@ public:
     static QUrl termosUsoUrl();
     static QUrl politicaPrivacidadeUrl();
     static QUrl selecaoObraClienteUrl();
-    static QUrl reativacaoContaUrl();
 };
 
 } // namespace vindral

@@ -97,7 +97,7 @@ void Application::iniciarBackend()
 
         // A sign-in kept from an earlier run starts the deferred-deletion sweep (not awaited).
         if (backend.auth().currentUser()) {
-            // HOOK deferred-deletion sweep: GarbageCollectorService::iniciarLimpezaSilenciosa();
+            // HOOK deferred-deletion sweep: GarbageCollectorService::instance(*m_context).iniciarLimpezaSilenciosa();
         }
     } catch (const std::exception &e) {
         qCWarning(lcStartup).noquote() << QStringLiteral("Erro na inicialização do Firebase: ") + QString::fromUtf8(e.what());

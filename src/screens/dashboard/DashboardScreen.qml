@@ -16,5 +16,5 @@ Page {
         font.bold: true
     }
 
-    // HOOK deferred-deletion sweep: GarbageCollectorService.iniciarLimpezaSilenciosa() on first show.
+    // HOOK deferred-deletion sweep: on first show, GarbageCollectorService::instance(app).iniciarLimpezaSilenciosa().
 }

@@ -1,10 +1,10 @@
 #include "screens/inicio/InicioDependencies.h"
 
-#include "app_router/AppRouter.h"
 #include "app_router/MyApp.h"
 #include "backend/Backend.h"
 #include "backend/docdb/FieldValue.h"
 #include "services/AppContext.h"
+#include "services/AuthGateService.h"
 #include "services/AuthService.h"
 
 namespace vindral {
@@ -62,16 +62,6 @@ QCoro::Task<> sair(AppContext *app)
     }
 }
 
-QCoro::Task<> portaoDeAcesso(AppContext *app, int pageId, AuthUser user)
-{
-    Q_UNUSED(user)
-    // HOOK access gate: AuthGateService::redirecionarUsuario replaces this direct opening of the
-    // manager's home.
-    if (app->navigator()->isShown(pageId))
-        app->navigator()->pushAndRemoveAll(AppRouter::dashboardUrl());
-    co_return;
-}
-
 } // namespace
 
 InicioDependencies InicioDependencies::fromApp(AppContext &context)
@@ -88,7 +78,9 @@ InicioDependencies InicioDependencies::fromApp(AppContext &context)
     d.reloadUser = [app] { return recarregarUsuario(app); };
     d.readUserDocument = [app](QString uid, docdb::Source source) { return lerPerfil(app, uid, source); };
     d.acceptTerms = [app](QString uid) { return registrarAceiteTermos(app, uid); };
-    d.accessGate = [app](int pageId, AuthUser user) { return portaoDeAcesso(app, pageId, user); };
+    d.accessGate = [app](int pageId, AuthUser user) {
+        return AuthGateService::redirecionarUsuario(*app, pageId, user);
+    };
     d.resendVerificationEmail = [app](QString email) { return reenviarVerificacao(app, email); };
     d.logout = [app] { return sair(app); };
     d.textos = [app]() -> const AppLocalizations & { return MyApp::catalogueFor(app->locale()->name()); };
