@@ -10,31 +10,13 @@
 namespace vindral {
 
 TelaVerificacaoEmailState::TelaVerificacaoEmailState(QObject *parent)
-    : QObject(parent)
+    : InicioState(parent)
 {
 }
 
 TelaVerificacaoEmailState::TelaVerificacaoEmailState(InicioDependencies deps, QObject *parent)
-    : QObject(parent)
-    , m_deps(std::make_shared<const InicioDependencies>(std::move(deps)))
+    : InicioState(std::move(deps), parent)
 {
-}
-
-TelaVerificacaoEmailState::~TelaVerificacaoEmailState() = default;
-
-void TelaVerificacaoEmailState::setApp(AppContext *app)
-{
-    if (m_app == app)
-        return;
-    m_app = app;
-    if (app)
-        m_deps = std::make_shared<const InicioDependencies>(InicioDependencies::fromApp(*app));
-    Q_EMIT appChanged();
-}
-
-bool TelaVerificacaoEmailState::mostrada() const
-{
-    return m_deps && m_deps->navigator->isShown(m_pageId);
 }
 
 void TelaVerificacaoEmailState::setEnviando(bool enviando)

@@ -3,22 +3,17 @@
 // 3 seconds and returns to "/" once it is verified; it resends the verification e-mail and signs
 // the user out.
 
-#include "screens/inicio/InicioDependencies.h"
-#include "services/AppContext.h"
+#include "screens/inicio/InicioState.h"
 #include "utils/Clock.h"
 
-#include <QObject>
 #include <QtQml/qqmlregistration.h>
-
-#include <memory>
 
 namespace vindral {
 
-class TelaVerificacaoEmailState : public QObject
+class TelaVerificacaoEmailState : public InicioState
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(vindral::AppContext *app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(bool enviando READ enviando NOTIFY enviandoChanged)
 
 public:
@@ -26,10 +21,7 @@ public:
 
     explicit TelaVerificacaoEmailState(QObject *parent = nullptr);
     explicit TelaVerificacaoEmailState(InicioDependencies deps, QObject *parent = nullptr);
-    ~TelaVerificacaoEmailState() override;
 
-    AppContext *app() const { return m_app; }
-    void setApp(AppContext *app);
     bool enviando() const { return m_enviando; }
 
     // Starts the periodic check for the page that shows this screen; runs once.
@@ -42,17 +34,12 @@ public:
     QCoro::Task<> logout();
 
 Q_SIGNALS:
-    void appChanged();
     void enviandoChanged();
 
 private:
     void setEnviando(bool enviando);
-    bool mostrada() const;
 
-    std::shared_ptr<const InicioDependencies> m_deps;
-    AppContext *m_app = nullptr;
     ClockTimer *m_timer = nullptr;
-    int m_pageId = 0;
     bool m_enviando = false;
 };
 

@@ -49,26 +49,13 @@ QCoro::Task<> aceitarTermos(std::shared_ptr<const InicioDependencies> deps, Auth
 } // namespace
 
 VerificacaoInicialState::VerificacaoInicialState(QObject *parent)
-    : QObject(parent)
+    : InicioState(parent)
 {
 }
 
 VerificacaoInicialState::VerificacaoInicialState(InicioDependencies deps, QObject *parent)
-    : QObject(parent)
-    , m_deps(std::make_shared<const InicioDependencies>(std::move(deps)))
+    : InicioState(std::move(deps), parent)
 {
-}
-
-VerificacaoInicialState::~VerificacaoInicialState() = default;
-
-void VerificacaoInicialState::setApp(AppContext *app)
-{
-    if (m_app == app)
-        return;
-    m_app = app;
-    if (app)
-        m_deps = std::make_shared<const InicioDependencies>(InicioDependencies::fromApp(*app));
-    Q_EMIT appChanged();
 }
 
 bool VerificacaoInicialState::termosAceitos(const QVariantMap &perfil)
@@ -77,11 +64,6 @@ bool VerificacaoInicialState::termosAceitos(const QVariantMap &perfil)
     if (!temValor(valor))
         valor = perfil.value(QStringLiteral("termos_aceitos"));
     return valor.typeId() == QMetaType::Bool && valor.toBool();
-}
-
-bool VerificacaoInicialState::mostrada() const
-{
-    return m_deps && m_deps->navigator->isShown(m_pageId);
 }
 
 bool VerificacaoInicialState::decidir()

@@ -6,23 +6,16 @@
 // and fall back to counting the user as offline or the document as missing. The decision flag
 // makes sure only one hand-over happens, whether from the normal flow or the safety time-out.
 
-#include "screens/inicio/InicioDependencies.h"
-#include "services/AppContext.h"
-#include "utils/Clock.h"
+#include "screens/inicio/InicioState.h"
 
-#include <QObject>
 #include <QtQml/qqmlregistration.h>
-
-#include <memory>
 
 namespace vindral {
 
-class VerificacaoInicialState : public QObject
+class VerificacaoInicialState : public InicioState
 {
     Q_OBJECT
     QML_ELEMENT
-    // Set by the screen: the application whose services the checks use.
-    Q_PROPERTY(vindral::AppContext *app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(bool decidido READ decidido NOTIFY decididoChanged)
 
 public:
@@ -34,10 +27,7 @@ public:
 
     explicit VerificacaoInicialState(QObject *parent = nullptr);
     explicit VerificacaoInicialState(InicioDependencies deps, QObject *parent = nullptr);
-    ~VerificacaoInicialState() override;
 
-    AppContext *app() const { return m_app; }
-    void setApp(AppContext *app);
     bool decidido() const { return m_decidido; }
 
     // Starts the checks for the page that shows this screen; runs once.
@@ -48,21 +38,16 @@ public:
     static bool termosAceitos(const QVariantMap &perfil);
 
 Q_SIGNALS:
-    void appChanged();
     void decididoChanged();
 
 private:
     QCoro::Task<> verificar();
     void timeoutSeguranca();
-    bool mostrada() const;
     // Sets the flag; false when it was already set (someone else handed over).
     bool decidir();
     void abrirVerificacaoEmail();
     void abrirTermos(const AuthUser &user);
 
-    std::shared_ptr<const InicioDependencies> m_deps;
-    AppContext *m_app = nullptr;
-    int m_pageId = 0;
     bool m_iniciado = false;
     bool m_decidido = false;
 };
