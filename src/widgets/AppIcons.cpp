@@ -42,6 +42,14 @@ const QHash<QString, IconPaths> &table()
          {"", "M2 12a10 10 0 1 0 20 0a10 10 0 1 0 -20 0 M2 12h20 M12 2c2.7 2.9 4 6.2 4 10s-1.3 7.1-4 10 "
               "M12 2c-2.7 2.9-4 6.2-4 10s1.3 7.1 4 10"}},
         {QStringLiteral("arrow_drop_down"), {"M7 10l5 5 5-5z", ""}},
+        {QStringLiteral("mark_email_unread"),
+         {"M17 5a3 3 0 1 0 6 0a3 3 0 1 0 -6 0z", "M3 6h11 M21 11v8H3V6 M3 6l9 7 5-3.9"}},
+        {QStringLiteral("send"), {"M3 20l18-8L3 4v6l12 2-12 2z", ""}},
+        {QStringLiteral("shield"), {"", "M12 2l8 3v6c0 5-3.4 9.4-8 11-4.6-1.6-8-6-8-11V5z M8.5 12l2.5 2.5 4.5-5"}},
+        {QStringLiteral("photo_camera"),
+         {"", "M3 7h4l2-3h6l2 3h4v13H3z M8.5 13a3.5 3.5 0 1 0 7 0a3.5 3.5 0 1 0 -7 0"}},
+        {QStringLiteral("notifications"), {"M10 20a2 2 0 0 0 4 0z", "M6 17v-6a6 6 0 0 1 12 0v6l2 2H4z"}},
+        {QStringLiteral("arrow_back"), {"", "M20 12H5 M11 6l-6 6 6 6"}},
     };
     return icons;
 }
