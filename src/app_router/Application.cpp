@@ -96,9 +96,7 @@ void Application::iniciarBackend()
         qCInfo(lcStartup).noquote() << QStringLiteral("🖥️ [Windows/Web] Notificações nativas desativadas para estabilidade.");
 
         // A sign-in kept from an earlier run starts the deferred-deletion sweep (not awaited).
-        if (backend.auth().currentUser()) {
-            // HOOK deferred-deletion sweep: GarbageCollectorService::instance(*m_context).iniciarLimpezaSilenciosa();
-        }
+        m_context->iniciarLimpezaSilenciosa();
     } catch (const std::exception &e) {
         qCWarning(lcStartup).noquote() << QStringLiteral("Erro na inicialização do Firebase: ") + QString::fromUtf8(e.what());
     }

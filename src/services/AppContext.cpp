@@ -1,6 +1,7 @@
 #include "services/AppContext.h"
 
 #include "backend/Backend.h"
+#include "services/GarbageCollectorService.h"
 #include "services/AuthService.h"
 
 #include <QPointer>
@@ -58,6 +59,12 @@ AppContext *AppContext::create(QQmlEngine *, QJSEngine *engine)
 } // namespace vindral
 
 namespace vindral {
+
+void AppContext::iniciarLimpezaSilenciosa()
+{
+    if (m_backend && m_backend->auth().currentUser())
+        GarbageCollectorService::instance(*this).iniciarLimpezaSilenciosa();
+}
 
 void AppContext::setBackend(std::unique_ptr<Backend> backend)
 {

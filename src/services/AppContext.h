@@ -46,6 +46,10 @@ public:
     static void setCurrent(AppContext *context);
     static AppContext *create(QQmlEngine *, QJSEngine *);
 
+    // Starts the silent sweep of the deferred-deletion collector (not awaited) when a backend is
+    // attached and someone is signed in; the manager's home calls it when first shown.
+    Q_INVOKABLE void iniciarLimpezaSilenciosa();
+
     // The backend of this profile; null until one is attached (tests of pure logic run without).
     Backend *backend() const { return m_backend.get(); }
     void setBackend(std::unique_ptr<Backend> backend);

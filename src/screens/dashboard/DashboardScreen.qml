@@ -16,5 +16,6 @@ Page {
         font.bold: true
     }
 
-    // HOOK deferred-deletion sweep: on first show, GarbageCollectorService::instance(app).iniciarLimpezaSilenciosa().
+    // The manager's home starts the deferred-deletion sweep when it is first shown.
+    Component.onCompleted: App.iniciarLimpezaSilenciosa()
 }
