@@ -565,6 +565,21 @@ SnapshotMetadata Engine::metadataFor(const ClientState &client, Source source) c
     return m;
 }
 
+std::function<std::optional<QVariantMap>(const QString &)> Engine::ruleLookup()
+{
+    return [this](const QString &documentPath) -> std::optional<QVariantMap> {
+        const QString collectionPath = documentPath.section(QLatin1Char('/'), 0, -2);
+        const QString id = documentPath.section(QLatin1Char('/'), -1);
+        if (collectionPath.isEmpty() || id.isEmpty())
+            return std::nullopt;
+        TableInfo *t = table(path::lastSegment(collectionPath), false);
+        std::optional<QByteArray> blob = t ? readBlob(*t, path::key(collectionPath), id) : std::nullopt;
+        if (!blob)
+            return std::nullopt;
+        return detail::decodeDocument(*blob);
+    };
+}
+
 void Engine::checkRead(const Identity &caller, RuleRequest::Operation op, const QString &path, bool group,
                        const std::optional<QByteArray> &existing)
 {
@@ -583,6 +598,7 @@ void Engine::checkRead(const Identity &caller, RuleRequest::Operation op, const 
     request.path = path;
     request.collectionGroup = group;
     request.caller = caller;
+    request.lookup = ruleLookup();
     if (existing)
         request.existing = detail::decodeDocument(*existing);
     if (!m_rules.allows(request))
@@ -1143,6 +1159,7 @@ void Engine::applyWrite(const WriteOp &op, const Identity &caller, const QDateTi
                 r.operation = RuleRequest::Operation::Delete;
                 r.path = op.collectionPath + QLatin1Char('/') + op.id;
                 r.caller = caller;
+                r.lookup = ruleLookup();
                 if (!m_rules.allows(r))
                     throw denied();
             }
@@ -1200,6 +1217,7 @@ void Engine::applyWrite(const WriteOp &op, const Identity &caller, const QDateTi
                                                           : RuleRequest::Operation::Create;
             r.path = op.collectionPath + QLatin1Char('/') + op.id;
             r.caller = caller;
+            r.lookup = ruleLookup();
             if (existing)
                 r.existing = detail::decodeDocument(*existing);
             if (op.kind != WriteOp::Kind::Delete)

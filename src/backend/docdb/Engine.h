@@ -160,6 +160,8 @@ private:
     std::optional<QByteArray> readBlob(const TableInfo &table, const QString &parentKey, const QString &id,
                                        qint64 *rid = nullptr);
 
+    // What RuleRequest::lookup reads with.
+    std::function<std::optional<QVariantMap>(const QString &)> ruleLookup();
     void checkRead(const Identity &caller, RuleRequest::Operation op, const QString &path, bool group,
                    const std::optional<QByteArray> &existing);
     void applyWrite(const WriteOp &op, const Identity &caller, const QDateTime &now, std::vector<Change> &changes);
