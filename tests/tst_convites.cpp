@@ -62,8 +62,10 @@ private Q_SLOTS:
     {
         test::Fixture f;
         Backend &b = test::backendDeServicos(f, kConfiguracoes);
-        test::entrarComo(b, QStringLiteral("gestor@obra.com"));
-        test::await(b.adminDb().doc(QStringLiteral("obras/o1")).set({{QStringLiteral("membros_emails"), QVariantList{}}}));
+        const AuthUser gestor = test::entrarComo(b, QStringLiteral("gestor@obra.com"));
+        // The inviter owns the project: only the owner and its managers may grant access.
+        test::await(b.adminDb().doc(QStringLiteral("obras/o1")).set(
+            {{QStringLiteral("membros_emails"), QVariantList{}}, {QStringLiteral("usuario_id"), gestor.uid}}));
         test::await(b.adminDb().doc(QStringLiteral("obras/o1/membros/u2")).set({{QStringLiteral("permissao_almoxarifado"), true}}));
 
         // With an account: the grant, merged, with the one derived role.
