@@ -122,6 +122,7 @@ Page {
                 controller: perfil
             }
             BotaoAdminAtalho {
+                objectName: "adminShortcut"
                 Layout.fillWidth: true
                 visible: perfil.superAdmin
                 onClicked: perfil.abrirPainelAdmin()
