@@ -88,6 +88,11 @@ struct Pagina
     QVariantMap documento() const { return await(b->adminDb().doc(caminho(user)).get()).data(); }
     const QList<MessageBarService::Message> &mensagens() const { return f.app->messages()->history(); }
     QString ultimaMensagem() const { return mensagens().isEmpty() ? QString() : mensagens().last().text; }
+    // The operation ended with a red message and the busy flag cleared.
+    bool acabouEmErro() const
+    {
+        return !mensagens().isEmpty() && mensagens().last().kind == MessageBarService::Error && !c->loading();
+    }
     const AppLocalizations &l() const { return AppLocalizations::lookup(u"pt", u"BR"); }
     template<typename T>
     void run(QCoro::Task<T> task) { emTempoVirtual(f.clock, std::move(task)); }
@@ -104,6 +109,18 @@ struct Pagina
     bool online = true;
     int alertasOffline = 0;
 };
+
+// An item below `raiz` in the visual tree (list delegates have no object parent to search).
+QQuickItem *itemVisual(QQuickItem *raiz, const QString &nome)
+{
+    if (!raiz || raiz->objectName() == nome)
+        return raiz;
+    for (QQuickItem *filho : raiz->childItems()) {
+        if (QQuickItem *achado = itemVisual(filho, nome))
+            return achado;
+    }
+    return nullptr;
+}
 
 // Starts a task that waits on a dialog; the flag turns true when it ends.
 std::shared_ptr<bool> iniciar(QCoro::Task<> tarefa)
@@ -278,9 +295,8 @@ private Q_SLOTS:
         p.c->setNome(QStringLiteral("Nome Novo"));
         p.run(p.c->executarSalvarPerfil());
         QCOMPARE(p.documento().value("nome").toString(), QStringLiteral("Ana Souza"));
-        QCOMPARE(p.mensagens().last().kind, MessageBarService::Error);
+        QVERIFY(p.acabouEmErro());
         QVERIFY(p.ultimaMensagem().startsWith(QStringLiteral("Erro: ")));
-        QVERIFY(!p.c->loading());
     }
 
     // ---- per-country formats ----
@@ -412,8 +428,7 @@ private Q_SLOTS:
         p.f.device().fakePicker()->enqueue({QStringLiteral("/fotos/eu.png")});
         p.run(p.c->executarSelecaoFoto());
         QVERIFY(!p.documento().contains("url_foto"));
-        QCOMPARE(p.mensagens().last().kind, MessageBarService::Error);
-        QVERIFY(!p.c->loading());
+        QVERIFY(p.acabouEmErro());
     }
 
     // ---- password ----
@@ -543,10 +558,9 @@ private Q_SLOTS:
         QVERIFY(p.b->auth().currentUser());
         QCOMPARE(p.f.app->navigator()->topId(), p.pageId);
         if (caso == "semDocumento")
-            QCOMPARE(p.mensagens().last().kind, MessageBarService::Error);
+            QVERIFY(p.acabouEmErro());
         else
-            QVERIFY(p.mensagens().isEmpty());
-        QVERIFY(!p.c->loading());
+            QVERIFY(p.mensagens().isEmpty() && !p.c->loading());
     }
 
     void administradorNaoPodeSerExcluido()
@@ -618,7 +632,7 @@ private Q_SLOTS:
             QCOMPARE(p.ultimaMensagem(), p.l().profileSnackFooterSaved());
         } else {
             QCOMPARE(p.ultimaMensagem(), p.l().profileSnackFooterLong());
-            QCOMPARE(p.mensagens().last().kind, MessageBarService::Error);
+            QVERIFY(p.acabouEmErro());
             QVERIFY(!d.value("config").toMap().contains("texto_rodape"));
             QCOMPARE(ocupado.size(), 0); // the busy flag was never set
         }
@@ -750,7 +764,19 @@ private Q_SLOTS:
         const DialogHost::Entry folha = p.f.app->dialogs()->entries().back();
         QCOMPARE(folha.kind, DialogHost::BottomSheet);
         QCOMPARE(folha.properties.value("flagServiceUrl").toString(), QStringLiteral("https://flags.test"));
-        p.f.app->dialogs()->close(folha.id, s.visiveis().first());
+        // A tap on the sheet's row of the United States, with an English interface.
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine, folha.source);
+        std::unique_ptr<QObject> modal(component.createWithInitialProperties({{QStringLiteral("dialogId"), folha.id}}));
+        QVERIFY2(modal, qPrintable(component.errorString()));
+        modal->findChild<CountrySelectorState *>()->setLocaleName(QStringLiteral("en_US"));
+        QQuickWindow janela;
+        janela.resize(480, 900);
+        qobject_cast<QQuickItem *>(modal.get())->setParentItem(janela.contentItem());
+        auto *raiz = qobject_cast<QQuickItem *>(modal.get());
+        QTRY_VERIFY(itemVisual(raiz, QStringLiteral("country_us")));
+        QMetaObject::invokeMethod(itemVisual(raiz, QStringLiteral("country_us")), "clicked");
         QTRY_VERIFY(*tarefa);
         QCOMPARE(p.c->paisOrigem(), QStringLiteral("United States"));
         QCOMPARE(p.c->documentoLabel(), QStringLiteral("SSN"));

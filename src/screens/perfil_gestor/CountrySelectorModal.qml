@@ -80,6 +80,7 @@ Rectangle {
             delegate: T.ItemDelegate {
                 id: linha
                 required property var modelData
+                objectName: "country_" + modelData.isoCode
                 width: lista.width
                 implicitHeight: 52
                 padding: 10
