@@ -117,7 +117,8 @@ QString AuthService::normalizarEmail(const QString &email)
 
 bool AuthService::isSenhaForte(const QString &senha)
 {
-    static const QRegularExpression regra(QStringLiteral("^(?=.*[A-Z])(?=.*[!@#\\$&*~]).{6,}$"));
+    // \z rather than $: a final line break must not slip past the "." that refuses it.
+    static const QRegularExpression regra(QStringLiteral("^(?=.*[A-Z])(?=.*[!@#\\$&*~]).{6,}\\z"));
     return regra.match(senha).hasMatch();
 }
 
