@@ -14,11 +14,25 @@ Q_LOGGING_CATEGORY(lcShare, "vindral.share")
 
 namespace {
 
-void avisarFalha(AppContext &app, const QString &log, const QString &mensagemFalha)
+// Waits for the share and turns a refusal or an error into none, logged after `prefixoLog` and
+// shown as `mensagemFalha` in a red bar.
+QCoro::Task<std::optional<Share::Result>> aguardar(AppContext &app, QCoro::Task<Share::Result> envio, QString prefixoLog,
+                                                   QString mensagemFalha)
 {
-    qCWarning(lcShare).noquote() << log;
-    if (!mensagemFalha.isEmpty())
+    QPointer<AppContext> vivo(&app);
+    QString erro;
+    try {
+        const Share::Result r = co_await envio;
+        if (r != Share::Result::Failed)
+            co_return r;
+        erro = QStringLiteral("nada foi compartilhado");
+    } catch (const std::exception &e) {
+        erro = textoDoErro(e);
+    }
+    qCWarning(lcShare).noquote() << prefixoLog + erro;
+    if (vivo && !mensagemFalha.isEmpty())
         app.messages()->showError(mensagemFalha);
+    co_return std::nullopt;
 }
 
 } // namespace
@@ -41,20 +55,9 @@ QCoro::Task<std::optional<Share::Result>> ShareHelper::compartilharTexto(AppCont
     texto = texto.trimmed();
     if (texto.isEmpty())
         co_return std::nullopt;
-    QPointer<AppContext> vivo(&app);
-    QString erro;
-    try {
-        auto envio = app.device().share->shareText(texto, assunto);
-        const Share::Result r = co_await envio;
-        if (r != Share::Result::Failed)
-            co_return r;
-        erro = QStringLiteral("nada foi compartilhado");
-    } catch (const std::exception &e) {
-        erro = textoDoErro(e);
-    }
-    if (vivo)
-        avisarFalha(app, QStringLiteral("❌ Falha ao compartilhar texto: ") + erro, mensagemFalha);
-    co_return std::nullopt;
+    auto envio = aguardar(app, app.device().share->shareText(texto, assunto),
+                          QStringLiteral("❌ Falha ao compartilhar texto: "), mensagemFalha);
+    co_return co_await envio;
 }
 
 QCoro::Task<std::optional<Share::Result>> ShareHelper::compartilharArquivos(AppContext &app, QStringList arquivos,
@@ -62,20 +65,9 @@ QCoro::Task<std::optional<Share::Result>> ShareHelper::compartilharArquivos(AppC
 {
     if (arquivos.isEmpty())
         co_return std::nullopt;
-    QPointer<AppContext> vivo(&app);
-    QString erro;
-    try {
-        auto envio = app.device().share->shareFiles(arquivos, texto.trimmed().isEmpty() ? QString() : texto);
-        const Share::Result r = co_await envio;
-        if (r != Share::Result::Failed)
-            co_return r;
-        erro = QStringLiteral("nada foi compartilhado");
-    } catch (const std::exception &e) {
-        erro = textoDoErro(e);
-    }
-    if (vivo)
-        avisarFalha(app, QStringLiteral("❌ Falha ao compartilhar arquivos: ") + erro, mensagemFalha);
-    co_return std::nullopt;
+    auto envio = aguardar(app, app.device().share->shareFiles(arquivos, texto.trimmed().isEmpty() ? QString() : texto),
+                          QStringLiteral("❌ Falha ao compartilhar arquivos: "), mensagemFalha);
+    co_return co_await envio;
 }
 
 } // namespace vindral
