@@ -1,0 +1,92 @@
+#include "screens/perfil_gestor/ConfiguracaoNotificacoesState.h"
+
+#include "backend/Backend.h"
+#include "models/PerfilUsuario.h"
+#include "services/AppContext.h"
+
+#include <QLoggingCategory>
+
+namespace vindral {
+
+Q_LOGGING_CATEGORY(lcNotificacoesPerfil, "vindral.profile.notifications")
+
+namespace {
+
+QString caminhoPerfil(const QString &uid)
+{
+    return PerfilUsuario::Colecao + u'/' + uid;
+}
+
+} // namespace
+
+ConfiguracaoNotificacoesState::ConfiguracaoNotificacoesState(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void ConfiguracaoNotificacoesState::setApp(AppContext *app)
+{
+    if (app == m_app)
+        return;
+    m_app = app;
+    Backend *backend = app ? app->backend() : nullptr;
+    m_uid = backend && backend->auth().currentUser() ? backend->auth().currentUser()->uid : QString();
+    Q_EMIT appChanged();
+    carregarPreferencias();
+}
+
+QCoro::Task<> ConfiguracaoNotificacoesState::carregarPreferencias()
+{
+    QPointer<ConfiguracaoNotificacoesState> self(this);
+    Backend *backend = m_app ? m_app->backend() : nullptr;
+    if (!backend || m_uid.isEmpty()) {
+        m_carregando = false;
+        Q_EMIT changed();
+        co_return;
+    }
+    try {
+        auto leitura = backend->db().doc(caminhoPerfil(m_uid)).get();
+        const docdb::DocumentSnapshot doc = co_await leitura;
+        if (!self)
+            co_return;
+        if (doc.exists()) {
+            const PerfilUsuario perfil = PerfilUsuario::fromMap(doc.data());
+            m_push = perfil.notificacoesPush();
+            m_email = perfil.notificacoesEmail();
+        }
+    } catch (const std::exception &e) {
+        qCDebug(lcNotificacoesPerfil) << "preferences not loaded:" << e.what();
+        if (!self)
+            co_return;
+    }
+    m_carregando = false;
+    Q_EMIT changed();
+}
+
+QCoro::Task<> ConfiguracaoNotificacoesState::executarAtualizacao(QString chave, bool valor)
+{
+    Backend *backend = m_app ? m_app->backend() : nullptr;
+    if (!backend || m_uid.isEmpty())
+        co_return;
+    if (chave == ChavePush)
+        m_push = valor;
+    else if (chave == ChaveEmail)
+        m_email = valor;
+    else
+        co_return;
+    Q_EMIT changed();
+
+    QPointer<ConfiguracaoNotificacoesState> self(this);
+    bool falhou = false;
+    try {
+        auto escrita = backend->db().doc(caminhoPerfil(m_uid)).set({{chave, valor}}, docdb::Merge);
+        co_await escrita;
+    } catch (const std::exception &e) {
+        qCDebug(lcNotificacoesPerfil) << "preference not saved:" << e.what();
+        falhou = true;
+    }
+    if (falhou && self)
+        co_await carregarPreferencias();
+}
+
+} // namespace vindral

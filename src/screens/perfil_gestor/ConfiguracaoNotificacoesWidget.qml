@@ -1,0 +1,119 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Vindral
+
+// The notification preferences: push notifications and summary e-mails, each saved as soon as
+// its switch changes. No parameters.
+Item {
+    id: root
+
+    readonly property var colors: App.theme.colors
+    readonly property alias estado: estado
+
+    implicitWidth: cartao.implicitWidth
+    implicitHeight: estado.carregando ? 80 : cartao.implicitHeight
+
+    ConfiguracaoNotificacoesState {
+        id: estado
+        app: App
+    }
+
+    component Linha: RowLayout {
+        id: linha
+        property string titulo: ""
+        property string descricao: ""
+        property bool ligado: true
+        property string objeto: ""
+        signal alterado(bool valor)
+        spacing: 12
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 2
+            Text {
+                Layout.fillWidth: true
+                text: linha.titulo
+                font.pixelSize: 14
+                font.bold: true
+                color: root.colors.text
+                wrapMode: Text.Wrap
+            }
+            Text {
+                Layout.fillWidth: true
+                text: linha.descricao
+                font.pixelSize: 12
+                color: root.colors.text
+                opacity: 0.7
+                wrapMode: Text.Wrap
+            }
+        }
+        Switch {
+            objectName: linha.objeto
+            checked: linha.ligado
+            Material.accent: root.colors.primary
+            Accessible.name: linha.titulo
+            onToggled: linha.alterado(checked)
+        }
+    }
+
+    BusyIndicator {
+        anchors.centerIn: parent
+        width: 24
+        height: 24
+        padding: 0
+        visible: estado.carregando
+        running: visible
+    }
+
+    GlassCard {
+        id: cartao
+        anchors.left: parent.left
+        anchors.right: parent.right
+        visible: !estado.carregando
+        padding: 20
+        radius: 16
+
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 12
+
+            RowLayout {
+                spacing: 10
+                AppIcon {
+                    name: "notifications"
+                    size: 22
+                    color: root.colors.primary
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: L10n.t.notificationPrefsTitle
+                    font.pixelSize: 16
+                    font.bold: true
+                    color: root.colors.text
+                }
+            }
+            Linha {
+                Layout.fillWidth: true
+                objeto: "pushSwitch"
+                titulo: L10n.t.notificationPushTitle
+                descricao: L10n.t.notificationPushDesc
+                ligado: estado.push
+                onAlterado: valor => estado.atualizarPreferencia("notificacoes_push", valor)
+            }
+            Rectangle {
+                Layout.fillWidth: true
+                implicitHeight: 1
+                color: Qt.rgba(root.colors.divider.r, root.colors.divider.g, root.colors.divider.b, 0.3)
+            }
+            Linha {
+                Layout.fillWidth: true
+                objeto: "emailSwitch"
+                titulo: L10n.t.notificationEmailTitle
+                descricao: L10n.t.notificationEmailDesc
+                ligado: estado.email
+                onAlterado: valor => estado.atualizarPreferencia("notificacoes_email", valor)
+            }
+        }
+    }
+}

@@ -1,0 +1,141 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Vindral
+
+// The country selector sheet: a search by name or dialling code over fourteen countries; a tap
+// on a row closes the sheet with that country ({name, diallingCode, isoCode, flagUrl}).
+//   dialogId (the dialog host's), flagServiceUrl (the flag-image service; without one every row
+//   shows the globe).
+Rectangle {
+    id: root
+
+    property int dialogId: 0
+    property string flagServiceUrl: ""
+
+    readonly property var colors: App.theme.colors
+    readonly property alias estado: estado
+
+    implicitWidth: 480
+    implicitHeight: Math.max(320, (Window.height > 0 ? Window.height : 640) * 0.75)
+    color: colors.surface
+    radius: 20
+
+    CountrySelectorState {
+        id: estado
+        localeName: L10n.localeName
+        flagServiceUrl: root.flagServiceUrl
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 16
+        spacing: 12
+
+        Rectangle {
+            Layout.alignment: Qt.AlignHCenter
+            implicitWidth: 40
+            implicitHeight: 4
+            radius: 2
+            color: Qt.rgba(0.5, 0.5, 0.5, 0.4)
+        }
+        Text {
+            Layout.fillWidth: true
+            text: L10n.t.countryModalTitle
+            font.pixelSize: 18
+            font.bold: true
+            color: root.colors.text
+        }
+        TextField {
+            id: busca
+            objectName: "countrySearch"
+            Layout.fillWidth: true
+            placeholderText: L10n.t.countryModalSearchHint
+            leftPadding: 40
+            Accessible.name: placeholderText
+            onTextEdited: estado.filtrar(text)
+            background: Rectangle {
+                radius: 10
+                color: root.colors.fieldFill
+            }
+            AppIcon {
+                anchors.left: parent.left
+                anchors.leftMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                name: "search"
+                size: 18
+                color: root.colors.icon
+            }
+        }
+        ListView {
+            id: lista
+            objectName: "countryList"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            model: estado.visiveis
+            boundsBehavior: Flickable.StopAtBounds
+
+            delegate: T.ItemDelegate {
+                id: linha
+                required property var modelData
+                objectName: "country_" + modelData.isoCode
+                width: lista.width
+                implicitHeight: 52
+                padding: 10
+                text: modelData.name
+                hoverEnabled: true
+                Accessible.name: modelData.name + " " + modelData.diallingCode
+                onClicked: App.dialogs.close(root.dialogId, modelData)
+                HoverHandler { cursorShape: Qt.PointingHandCursor }
+
+                contentItem: RowLayout {
+                    spacing: 12
+                    ImagemSegura {
+                        id: bandeira
+                        implicitWidth: 32
+                        implicitHeight: 24
+                        radius: 4
+                        url: linha.modelData.flagUrl
+                        replacement: Component {
+                            Rectangle {
+                                radius: 4
+                                color: Qt.rgba(0.62, 0.62, 0.62, 0.15)
+                                AppIcon {
+                                    anchors.centerIn: parent
+                                    visible: bandeira.imageState !== WidgetLogic.Loading
+                                    name: "language"
+                                    size: 18
+                                    color: "#9E9E9E"
+                                }
+                            }
+                        }
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        text: linha.modelData.name
+                        font.pixelSize: 15
+                        color: root.colors.text
+                        elide: Text.ElideRight
+                    }
+                    Text {
+                        text: linha.modelData.diallingCode
+                        font.pixelSize: 15
+                        font.bold: true
+                        color: root.colors.text
+                    }
+                }
+                background: Rectangle {
+                    color: linha.hovered ? Qt.rgba(0.5, 0.5, 0.5, 0.08) : "transparent"
+                    Rectangle {
+                        anchors.bottom: parent.bottom
+                        width: parent.width
+                        height: 1
+                        color: Qt.rgba(root.colors.divider.r, root.colors.divider.g, root.colors.divider.b, 0.2)
+                    }
+                }
+            }
+        }
+    }
+}

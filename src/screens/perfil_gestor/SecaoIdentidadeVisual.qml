@@ -1,0 +1,214 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Vindral
+
+// Company identity for the PDF reports: the logo (upload, change, remove) and the footer text
+// printed on every report page (at most 80 characters).
+//   controller: the page's PerfilController.
+GlassCard {
+    id: root
+
+    property PerfilController controller: null
+
+    readonly property var colors: App.theme.colors
+    readonly property bool ocupado: controller !== null && controller.loading
+    readonly property string logo: controller ? controller.logoUrl : ""
+    readonly property bool temLogo: logo !== ""
+
+    padding: 20
+    radius: 16
+
+    Connections {
+        target: root.controller
+        function onRodapeSalvo() { rodape.field.focus = false }
+    }
+
+    component BotaoTexto: T.AbstractButton {
+        id: botao
+        property string icone: ""
+        property color cor: root.colors.primary
+        padding: 8
+        hoverEnabled: true
+        implicitWidth: implicitContentWidth + leftPadding + rightPadding
+        implicitHeight: Math.max(36, implicitContentHeight + topPadding + bottomPadding)
+        opacity: enabled ? 1 : 0.5
+        Accessible.name: text
+        HoverHandler { cursorShape: Qt.PointingHandCursor }
+        contentItem: RowLayout {
+            spacing: 6
+            AppIcon {
+                visible: botao.icone !== ""
+                name: botao.icone
+                size: 18
+                color: botao.cor
+            }
+            Text {
+                text: botao.text
+                font.pixelSize: 14
+                font.bold: true
+                color: botao.cor
+            }
+        }
+        background: Rectangle {
+            radius: 6
+            color: botao.hovered ? Qt.rgba(botao.cor.r, botao.cor.g, botao.cor.b, 0.08) : "transparent"
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 14
+
+        RowLayout {
+            spacing: 10
+            AppIcon {
+                name: "branding_watermark"
+                size: 22
+                color: root.colors.primary
+            }
+            Text {
+                Layout.fillWidth: true
+                text: L10n.t.profileVisualIdentity
+                font.pixelSize: 16
+                font.bold: true
+                color: root.colors.text
+            }
+        }
+        Text {
+            Layout.fillWidth: true
+            text: L10n.t.profileVisualIdentityDesc
+            font.pixelSize: 12
+            color: root.colors.text
+            opacity: 0.7
+            wrapMode: Text.Wrap
+        }
+
+        T.AbstractButton {
+            objectName: "logoBox"
+            Layout.alignment: Qt.AlignHCenter
+            implicitWidth: 120
+            implicitHeight: 120
+            enabled: !root.ocupado
+            text: root.temLogo ? L10n.t.profileBtnChangeLogo : L10n.t.profileBtnUploadLogo
+            Accessible.name: text
+            onClicked: root.controller.uploadLogoEmpresa()
+            HoverHandler { cursorShape: Qt.PointingHandCursor }
+            contentItem: Item {
+                ImagemSegura {
+                    anchors.fill: parent
+                    anchors.margins: 6
+                    visible: root.temLogo
+                    url: root.logo
+                    fillMode: Image.PreserveAspectFit
+                }
+                AppIcon {
+                    anchors.centerIn: parent
+                    visible: !root.temLogo
+                    name: "add_photo_alternate"
+                    size: 40
+                    color: root.colors.primary
+                }
+            }
+            background: Rectangle {
+                radius: 12
+                color: "transparent"
+                border.width: 1.5
+                border.color: root.colors.primary
+            }
+        }
+
+        RowLayout {
+            Layout.alignment: Qt.AlignHCenter
+            spacing: 8
+            BotaoTexto {
+                objectName: "uploadLogoButton"
+                text: root.temLogo ? L10n.t.profileBtnChangeLogo : L10n.t.profileBtnUploadLogo
+                icone: "upload"
+                enabled: !root.ocupado
+                onClicked: root.controller.uploadLogoEmpresa()
+            }
+            BotaoTexto {
+                objectName: "removeLogoButton"
+                visible: root.temLogo
+                text: L10n.t.profileBtnRemove
+                icone: "delete"
+                cor: "#FF5252"
+                enabled: !root.ocupado
+                onClicked: root.controller.removerLogoEmpresa()
+            }
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: 1
+            color: Qt.rgba(root.colors.divider.r, root.colors.divider.g, root.colors.divider.b, 0.3)
+        }
+
+        RowLayout {
+            spacing: 8
+            AppIcon {
+                name: "short_text"
+                size: 20
+                color: root.colors.primary
+            }
+            Text {
+                text: L10n.t.profileFooterReports
+                font.pixelSize: 15
+                font.bold: true
+                color: root.colors.text
+            }
+            InfoTooltip {
+                title: L10n.t.profileFooterTooltipTitle
+                message: L10n.t.profileFooterTooltipDesc
+            }
+            Item { Layout.fillWidth: true }
+        }
+        Text {
+            Layout.fillWidth: true
+            text: L10n.t.profileFooterDesc
+            font.pixelSize: 12
+            color: root.colors.text
+            opacity: 0.7
+            wrapMode: Text.Wrap
+        }
+
+        NeonTextField {
+            id: rodape
+            objectName: "footerField"
+            Layout.fillWidth: true
+            prefixIcon: "edit"
+            hintText: L10n.t.profileFooterHintPro
+            text: root.controller ? root.controller.textoRodape : ""
+            onEdited: text => root.controller.editarRodape(text)
+        }
+        Text {
+            objectName: "footerCounter"
+            Layout.alignment: Qt.AlignRight
+            text: rodape.text.length + "/80"
+            font.pixelSize: 11
+            color: rodape.text.length > 80 ? root.colors.error : root.colors.hint
+        }
+
+        RowLayout {
+            Layout.alignment: Qt.AlignRight
+            spacing: 8
+            BotaoTexto {
+                objectName: "clearFooterButton"
+                text: L10n.t.profileBtnClearFooter
+                cor: root.colors.text
+                enabled: !root.ocupado
+                onClicked: root.controller.limparRodapePersonalizado()
+            }
+            BotaoTexto {
+                objectName: "saveFooterButton"
+                text: L10n.t.profileBtnSaveFooter
+                icone: "check"
+                enabled: !root.ocupado
+                onClicked: root.controller.salvarRodapePersonalizado()
+            }
+        }
+    }
+}

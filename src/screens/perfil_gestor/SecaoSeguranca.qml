@@ -1,0 +1,118 @@
+import QtQuick
+import QtQuick.Layouts
+import Vindral
+
+// The password change card (not shown for Google accounts): the new password with its strength
+// line, the confirmation with its match line, and the update button.
+//   controller: the page's PerfilController.
+GlassCard {
+    id: root
+
+    property PerfilController controller: null
+
+    readonly property var colors: App.theme.colors
+    readonly property bool ocupado: controller !== null && controller.loading
+    readonly property bool forte: controller !== null && controller.senhaForte
+    readonly property bool coincidem: controller !== null && controller.senhasCoincidem
+    readonly property bool senhaVazia: !controller || controller.novaSenha === ""
+    readonly property color corForca: senhaVazia ? "#9E9E9E" : (forte ? "#00C853" : "#FFAB00")
+
+    padding: 20
+    radius: 16
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 14
+
+        Text {
+            Layout.fillWidth: true
+            text: L10n.t.profileSectionSecurity
+            font.pixelSize: 16
+            font.bold: true
+            color: root.colors.text
+        }
+
+        NeonTextField {
+            objectName: "newPasswordField"
+            Layout.fillWidth: true
+            label: L10n.t.profileLabelNewPass
+            hintText: L10n.t.profileHintNewPass
+            prefixIcon: "lock"
+            password: true
+            text: root.controller ? root.controller.novaSenha : ""
+            onEdited: text => {
+                root.controller.novaSenha = text
+                root.controller.verificarSenhaEmTempoReal(text)
+            }
+        }
+
+        ColumnLayout {
+            objectName: "strengthLine"
+            Layout.fillWidth: true
+            spacing: 4
+            RowLayout {
+                spacing: 6
+                AppIcon {
+                    name: root.forte ? "check_circle" : "shield"
+                    size: 16
+                    color: root.corForca
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: root.forte ? L10n.t.profilePassSecure : L10n.t.profilePassReqsTitle
+                    font.pixelSize: 12
+                    font.bold: true
+                    color: root.corForca
+                    wrapMode: Text.Wrap
+                }
+            }
+            Text {
+                Layout.fillWidth: true
+                visible: !root.forte
+                text: L10n.t.profilePassReqsList
+                font.pixelSize: 11
+                color: root.corForca
+                wrapMode: Text.Wrap
+            }
+        }
+
+        NeonTextField {
+            objectName: "confirmPasswordField"
+            Layout.fillWidth: true
+            label: L10n.t.profileLabelConfirmPass
+            hintText: L10n.t.profileHintConfirmPass
+            prefixIcon: "lock_reset"
+            password: true
+            text: root.controller ? root.controller.confirmacaoSenha : ""
+            onEdited: text => {
+                root.controller.confirmacaoSenha = text
+                root.controller.verificarConfirmacaoSenha(text)
+            }
+        }
+
+        RowLayout {
+            objectName: "matchLine"
+            visible: root.controller !== null && root.controller.confirmacaoSenha !== ""
+            spacing: 6
+            AppIcon {
+                name: root.coincidem ? "check_circle" : "cancel"
+                size: 16
+                color: root.coincidem ? "#00C853" : "#FF5252"
+            }
+            Text {
+                text: root.coincidem ? L10n.t.profilePassMatch : L10n.t.profilePassMismatch
+                font.pixelSize: 12
+                color: root.coincidem ? "#00C853" : "#FF5252"
+            }
+        }
+
+        NeonButton {
+            objectName: "updatePasswordButton"
+            Layout.fillWidth: true
+            implicitHeight: 45
+            text: L10n.t.profileBtnUpdatePass
+            loading: root.ocupado
+            pressAction: root.controller && !root.ocupado ? function() { root.controller.alterarSenha() } : null
+        }
+    }
+}
