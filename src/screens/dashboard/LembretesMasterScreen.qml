@@ -1,0 +1,31 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vindral
+
+// The reminders screen, opened from the reminders announcement; the reminders themselves come
+// with the dashboard's own screens.
+Page {
+    id: page
+
+    background: Rectangle { color: App.theme.colors.background }
+
+    ColumnLayout {
+        anchors.centerIn: parent
+        spacing: 16
+
+        Label {
+            Layout.alignment: Qt.AlignHCenter
+            text: L10n.t.novidadeLembretesTitle
+            font.pixelSize: 22
+            font.bold: true
+        }
+
+        Button {
+            Layout.alignment: Qt.AlignHCenter
+            text: L10n.t.commonBtnBack
+            Accessible.name: text
+            onClicked: App.navigator.pop()
+        }
+    }
+}
