@@ -2,6 +2,7 @@
 // New files are picked up automatically from the module's resources.
 
 #include "support/TestSupport.h"
+#include "widgets/NetworkCacheFactory.h"
 
 #include <QDirIterator>
 #include <QGuiApplication>
@@ -46,7 +47,9 @@ private Q_SLOTS:
         test::Fixture fixture;
         test::MessageCatcher catcher;
         {
+            NetworkCacheFactory networkFactory(NetworkCacheFactory::cacheDirFor(fixture.dir.path()));
             QQmlEngine engine;
+            engine.setNetworkAccessManagerFactory(&networkFactory);
             engine.addImportPath(QStringLiteral("qrc:/"));
             QQmlComponent component(&engine, url);
             QVERIFY2(component.status() == QQmlComponent::Ready, qPrintable(component.errorString()));

@@ -3,6 +3,7 @@
 #include "app_router/AppRouter.h"
 #include "backend/Backend.h"
 #include "services/AppContext.h"
+#include "widgets/NetworkCacheFactory.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -31,8 +32,11 @@ StartOptions Application::parseArguments(const QStringList &arguments)
 
 Application::Application(const StartOptions &options)
     : m_context(std::make_unique<AppContext>(Device::desktop(options.dataDir), Clock::system()))
+    , m_networkFactory(std::make_unique<NetworkCacheFactory>(NetworkCacheFactory::cacheDirFor(m_context->dataDir())))
 {
     AppContext::setCurrent(m_context.get());
+    // Network images are kept in the data folder's cache.
+    m_engine.setNetworkAccessManagerFactory(m_networkFactory.get());
     m_context->navigator()->setRouteGenerator(&AppRouter::generateRoute);
     qCInfo(lcStartup).noquote() << "Pasta de dados:" << m_context->dataDir();
 

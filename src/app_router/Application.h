@@ -9,6 +9,7 @@
 namespace vindral {
 
 class AppContext;
+class NetworkCacheFactory;
 
 struct StartOptions
 {
@@ -31,6 +32,8 @@ public:
 
 private:
     std::unique_ptr<AppContext> m_context;
+    // Outlives the engine, which uses it without owning it.
+    std::unique_ptr<NetworkCacheFactory> m_networkFactory;
     QQmlApplicationEngine m_engine;
 };
 

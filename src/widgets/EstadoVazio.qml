@@ -1,0 +1,176 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Qt5Compat.GraphicalEffects
+import Vindral
+
+// The empty state: a floating icon box, a title and a subtitle, centred and scrollable, and an
+// action button when both actionLabel and the action callback are given.
+//   icon (an AppIcons name), title, subtitle, actionLabel (none), action (none).
+Flickable {
+    id: root
+
+    property string icon: ""
+    property string title: ""
+    property string subtitle: ""
+    property string actionLabel: ""
+    property var action: null
+
+    readonly property bool showsAction: WidgetLogic.mostraAcao(actionLabel, action)
+    readonly property var colors: App.theme.colors
+
+    // The empty state's own button: capitals, filled in the light theme, outlined and glowing on
+    // hover in the dark one.
+    component BotaoAcaoVazioNeon: T.AbstractButton {
+        id: button
+
+        property color color: "black"
+        property bool dark: false
+        property var callback: null
+
+        readonly property bool glowing: dark && hovered
+
+        hoverEnabled: true
+        leftPadding: 24
+        rightPadding: 24
+        topPadding: 12
+        bottomPadding: 12
+        implicitWidth: implicitContentWidth + leftPadding + rightPadding
+        implicitHeight: implicitContentHeight + topPadding + bottomPadding
+        Accessible.name: text
+        onClicked: if (WidgetLogic.isCallback(callback)) callback()
+
+        HoverHandler { cursorShape: Qt.PointingHandCursor }
+
+        background: Item {
+            DropShadow {
+                anchors.fill: fill
+                source: fill
+                visible: !button.dark
+                verticalOffset: 2
+                radius: 6
+                samples: 13
+                color: Qt.rgba(button.color.r, button.color.g, button.color.b, 0.4)
+                transparentBorder: true
+            }
+            RectangularGlow {
+                anchors.fill: parent
+                anchors.margins: -1
+                glowRadius: 8
+                cornerRadius: 8 + glowRadius
+                color: Qt.rgba(1, 1, 1, 0.15)
+                opacity: button.glowing ? 1 : 0
+                visible: opacity > 0
+                Behavior on opacity { NumberAnimation { duration: 200 } }
+            }
+            Rectangle {
+                id: fill
+                anchors.fill: parent
+                radius: 8
+                color: !button.dark ? button.color : (button.glowing ? Qt.rgba(1, 1, 1, 0.05) : "transparent")
+                border.width: button.dark ? 1.5 : 0
+                border.color: button.glowing ? "white" : button.color
+                Behavior on color { ColorAnimation { duration: 200 } }
+                Behavior on border.color { ColorAnimation { duration: 200 } }
+            }
+        }
+        contentItem: Text {
+            text: button.text.toUpperCase()
+            font.pixelSize: 12
+            font.bold: true
+            color: !button.dark ? "white" : (button.glowing ? "white" : button.color)
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            Behavior on color { ColorAnimation { duration: 200 } }
+        }
+    }
+
+    implicitWidth: column.implicitWidth + 50
+    implicitHeight: column.implicitHeight + 50
+    contentWidth: width
+    contentHeight: Math.max(height, column.implicitHeight + 50)
+    clip: true
+    boundsBehavior: Flickable.StopAtBounds
+
+    ColumnLayout {
+        id: column
+        width: Math.max(0, root.width - 50)
+        x: 25
+        y: Math.max(25, (root.height - implicitHeight) / 2)
+        spacing: 0
+
+        // The floating icon box.
+        Item {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.bottomMargin: 20
+            implicitWidth: 64
+            implicitHeight: 64 + 6
+
+            Item {
+                id: floating
+                width: 64
+                height: 64
+                y: 6
+
+                SequentialAnimation on y {
+                    loops: Animation.Infinite
+                    NumberAnimation { from: 6; to: 0; duration: 3000; easing.type: Easing.InOutSine }
+                    NumberAnimation { from: 0; to: 6; duration: 3000; easing.type: Easing.InOutSine }
+                }
+
+                RectangularGlow {
+                    anchors.fill: parent
+                    anchors.margins: -1
+                    glowRadius: 15
+                    cornerRadius: 12 + glowRadius
+                    color: Qt.rgba(root.colors.primary.r, root.colors.primary.g, root.colors.primary.b, 0.1)
+                }
+                Rectangle {
+                    anchors.fill: parent
+                    radius: 12
+                    color: root.colors.surface
+                    border.width: 1.2
+                    border.color: Qt.rgba(root.colors.primary.r, root.colors.primary.g, root.colors.primary.b, 0.3)
+                }
+                AppIcon {
+                    anchors.centerIn: parent
+                    size: 32
+                    name: root.icon
+                    color: root.colors.primary
+                }
+            }
+        }
+
+        Text {
+            Layout.fillWidth: true
+            text: root.title
+            font.pixelSize: 16
+            font.bold: true
+            color: root.colors.text
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+        }
+
+        Text {
+            Layout.fillWidth: true
+            Layout.topMargin: 8
+            text: root.subtitle
+            font.pixelSize: 12
+            opacity: 0.7
+            color: root.colors.text
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+        }
+
+        BotaoAcaoVazioNeon {
+            objectName: "actionButton"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 30
+            visible: root.showsAction
+            text: root.actionLabel
+            color: root.colors.primary
+            dark: App.theme.dark
+            callback: root.action
+        }
+    }
+}

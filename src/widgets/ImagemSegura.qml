@@ -1,0 +1,87 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Qt5Compat.GraphicalEffects
+import Vindral
+
+// A network image with fallbacks. The engine's network access goes through the disk cache
+// (NetworkCacheFactory), so an image loaded once is taken from the cache.
+//   url (may be empty, null or undefined), width and height, fillMode (crop), radius (0),
+//   replacement (none): a component shown while loading and for a missing or broken image.
+// imageState tells what is shown (WidgetLogic.Placeholder, Loading, Failed or Ready).
+Item {
+    id: root
+
+    property var url: ""
+    property int fillMode: Image.PreserveAspectCrop
+    property real radius: 0
+    property Component replacement: null
+
+    readonly property string address: WidgetLogic.enderecoImagem(url)
+    readonly property int imageState: WidgetLogic.estadoImagem(url, image.status)
+    readonly property int placeholderIconSize: WidgetLogic.tamanhoIconePlaceholder(width)
+
+    Image {
+        id: image
+        anchors.fill: parent
+        source: root.address
+        fillMode: root.fillMode
+        asynchronous: true
+        cache: true
+        visible: false
+    }
+
+    Rectangle {
+        id: mask
+        anchors.fill: parent
+        radius: root.radius
+        visible: false
+    }
+
+    OpacityMask {
+        anchors.fill: parent
+        source: image
+        maskSource: mask
+        opacity: root.imageState === WidgetLogic.Ready ? 1 : 0
+        visible: opacity > 0
+        Behavior on opacity { NumberAnimation { duration: 300 } }
+    }
+
+    Loader {
+        anchors.fill: parent
+        active: root.imageState !== WidgetLogic.Ready
+        sourceComponent: root.replacement !== null ? root.replacement
+                       : root.imageState === WidgetLogic.Loading ? loadingBox : placeholderBox
+    }
+
+    Component {
+        id: placeholderBox
+        Rectangle {
+            radius: root.radius
+            color: Qt.rgba(0x9E / 255, 0x9E / 255, 0x9E / 255, 0.2)
+            AppIcon {
+                objectName: "placeholderIcon"
+                anchors.centerIn: parent
+                size: root.placeholderIconSize
+                name: root.imageState === WidgetLogic.Failed ? "image_not_supported" : "person"
+                color: "#BDBDBD"
+            }
+        }
+    }
+
+    Component {
+        id: loadingBox
+        Rectangle {
+            radius: root.radius
+            color: Qt.rgba(0x9E / 255, 0x9E / 255, 0x9E / 255, 0.1)
+            BusyIndicator {
+                anchors.centerIn: parent
+                width: 20
+                height: 20
+                padding: 0
+                running: true
+                Material.accent: "#BDBDBD"
+            }
+        }
+    }
+}

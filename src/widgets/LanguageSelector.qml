@@ -1,0 +1,118 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Templates as T
+import Vindral
+
+// The language menu button: the flag and short label of App.locale's entry; the menu lists the
+// eight languages and a choice calls App.locale.selectLanguage.
+//   darkBackground (false): the variant for dark backgrounds; flagServiceUrl (the flag-image
+//   service's address, a deployment setting; without one every flag shows the globe).
+T.AbstractButton {
+    id: root
+
+    property bool darkBackground: false
+    property string flagServiceUrl: ""
+
+    readonly property var current: WidgetLogic.languageOption(App.locale.selectorKey)
+    readonly property color foreground: darkBackground ? "white" : Qt.rgba(0, 0, 0, 0.87)
+
+    hoverEnabled: true
+    leftPadding: 10
+    rightPadding: 6
+    topPadding: 6
+    bottomPadding: 6
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
+    implicitHeight: implicitContentHeight + topPadding + bottomPadding
+    text: current.short || ""
+    Accessible.name: text
+    Accessible.description: L10n.t.languageSelectorTooltip
+    Accessible.role: Accessible.ButtonMenu
+    onClicked: menu.open()
+
+    ToolTip.visible: hovered && !menu.visible
+    ToolTip.text: L10n.t.languageSelectorTooltip
+    ToolTip.delay: 500
+
+    HoverHandler { cursorShape: Qt.PointingHandCursor }
+
+    component Flag: ImagemSegura {
+        property string code: ""
+        width: 24
+        height: 16
+        radius: 2
+        url: WidgetLogic.flagUrl(root.flagServiceUrl, code)
+        replacement: Component {
+            Item {
+                AppIcon {
+                    anchors.centerIn: parent
+                    size: 14
+                    name: "language"
+                    color: "#9E9E9E"
+                }
+            }
+        }
+    }
+
+    background: Rectangle {
+        radius: 8
+        color: root.darkBackground ? Qt.rgba(0, 0, 0, 0.3) : Qt.rgba(1, 1, 1, 0.8)
+        border.width: 1
+        border.color: root.darkBackground ? Qt.rgba(1, 1, 1, 0.24) : "#E0E0E0"
+    }
+
+    contentItem: Row {
+        spacing: 6
+        Flag {
+            anchors.verticalCenter: parent.verticalCenter
+            code: root.current.flag || ""
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.text
+            font.bold: true
+            font.pixelSize: 13
+            color: root.foreground
+        }
+        AppIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            name: "arrow_drop_down"
+            size: 18
+            color: root.foreground
+        }
+    }
+
+    Menu {
+        id: menu
+        objectName: "menu"
+        y: root.height
+
+        Instantiator {
+            model: App.locale.languages
+            onObjectAdded: (index, object) => menu.insertItem(index, object)
+            onObjectRemoved: (index, object) => menu.removeItem(object)
+            delegate: MenuItem {
+                id: entry
+                required property var modelData
+                height: 48
+                text: modelData.name
+                Accessible.name: text
+                onTriggered: App.locale.selectLanguage(modelData.key)
+
+                contentItem: Row {
+                    leftPadding: 4
+                    spacing: 12
+                    Flag {
+                        anchors.verticalCenter: parent.verticalCenter
+                        code: entry.modelData.flag
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: entry.text
+                        font.pixelSize: 14
+                        color: App.theme.colors.text
+                    }
+                }
+            }
+        }
+    }
+}

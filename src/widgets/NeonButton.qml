@@ -1,0 +1,81 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Qt5Compat.GraphicalEffects
+import Vindral
+
+// The outlined button: full width (in a layout), corner radius 6, label and border in the primary
+// colour. `pressAction` is the press callback; without one the button is disabled. While `loading` a
+// progress indicator replaces the label. In the dark theme the hovered button turns white and
+// glows.
+T.AbstractButton {
+    id: root
+
+    property var pressAction: null
+    property bool loading: false
+
+    readonly property bool glowing: App.theme.dark && hovered && enabled
+    readonly property color tint: !enabled ? App.theme.colors.disabled
+                                           : (glowing ? "white" : App.theme.colors.primary)
+
+    enabled: WidgetLogic.isCallback(pressAction)
+    hoverEnabled: true
+    implicitWidth: Math.max(120, contentItem.implicitWidth + 32)
+    implicitHeight: 50
+    Layout.fillWidth: true
+
+    Accessible.name: text
+    onClicked: if (WidgetLogic.isCallback(pressAction)) pressAction()
+
+    background: Item {
+        RectangularGlow {
+            anchors.fill: parent
+            anchors.margins: -1
+            glowRadius: 8
+            spread: 0
+            cornerRadius: 6 + glowRadius
+            color: Qt.rgba(1, 1, 1, 0.15)
+            opacity: root.glowing ? 1 : 0
+            visible: opacity > 0
+            Behavior on opacity { NumberAnimation { duration: 200 } }
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: 6
+            color: root.glowing ? Qt.rgba(1, 1, 1, 0.05) : "transparent"
+            border.width: 1
+            border.color: root.tint
+            Behavior on color { ColorAnimation { duration: 200 } }
+            Behavior on border.color { ColorAnimation { duration: 200 } }
+        }
+    }
+
+    contentItem: Item {
+        implicitWidth: label.implicitWidth
+        implicitHeight: label.implicitHeight
+
+        Text {
+            id: label
+            anchors.fill: parent
+            visible: !root.loading
+            text: root.text
+            color: root.tint
+            font.bold: true
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+            Behavior on color { ColorAnimation { duration: 200 } }
+        }
+        BusyIndicator {
+            anchors.centerIn: parent
+            width: 20
+            height: 20
+            padding: 0
+            running: root.loading
+            visible: root.loading
+            Material.accent: App.theme.colors.primary
+        }
+    }
+}

@@ -1,0 +1,101 @@
+#include "widgets/SafeStreamBuilder.h"
+
+#include <QPointer>
+
+#include <exception>
+
+namespace vindral {
+
+SafeStreamBuilder::SafeStreamBuilder(Clock &clock, Reader reader, qint64 intervalMs, QObject *parent)
+    : QObject(parent)
+    , m_reader(std::move(reader))
+    , m_timer(new ClockTimer(clock, intervalMs, true, this))
+{
+    connect(m_timer, &ClockTimer::timeout, this, &SafeStreamBuilder::read);
+}
+
+SafeStreamBuilder::~SafeStreamBuilder() = default;
+
+QString SafeStreamBuilder::error() const
+{
+    if (!m_answered)
+        return loadingText();
+    return m_failed ? m_error : QString();
+}
+
+QVariantMap SafeStreamBuilder::snapshot() const
+{
+    return {{QStringLiteral("waiting"), isWaiting()},
+            {QStringLiteral("hasError"), hasError()},
+            {QStringLiteral("error"), error()},
+            {QStringLiteral("hasData"), hasData()},
+            {QStringLiteral("value"), value()}};
+}
+
+void SafeStreamBuilder::start()
+{
+    if (m_running)
+        return;
+    m_running = true;
+    m_timer->start();
+    Q_EMIT runningChanged();
+    read();
+}
+
+void SafeStreamBuilder::stop()
+{
+    if (!m_running)
+        return;
+    m_running = false;
+    m_timer->stop();
+    Q_EMIT runningChanged();
+}
+
+void SafeStreamBuilder::read()
+{
+    if (m_reader)
+        runRead(++m_started);
+}
+
+QCoro::Task<> SafeStreamBuilder::runRead(quint64 sequence)
+{
+    QPointer<SafeStreamBuilder> self(this);
+    // The read runs on a copy of the reader: whatever the reader captured stays alive in this
+    // frame even when the builder is destroyed while the read is pending.
+    const Reader reader = m_reader;
+    QVariant value;
+    QString error;
+    bool failed = false;
+    try {
+        value = co_await reader();
+    } catch (const std::exception &e) {
+        failed = true;
+        error = QString::fromUtf8(e.what());
+    } catch (...) {
+        failed = true;
+        error = QStringLiteral("Erro desconhecido");
+    }
+    if (self)
+        apply(sequence, failed, value, error);
+}
+
+void SafeStreamBuilder::apply(quint64 sequence, bool failed, const QVariant &value, const QString &error)
+{
+    // No longer shown, or overtaken by the answer of a newer read.
+    if (!m_running || sequence <= m_applied)
+        return;
+    m_applied = sequence;
+    const bool changed = !m_answered || failed != m_failed || (failed ? error != m_error : value != m_value);
+    m_answered = true;
+    m_failed = failed;
+    if (failed) {
+        m_error = error;
+    } else {
+        m_value = value;
+        m_error.clear();
+    }
+    if (changed)
+        Q_EMIT snapshotChanged();
+}
+
+} // namespace vindral

@@ -1,0 +1,189 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Qt5Compat.GraphicalEffects
+import Vindral
+
+// The version gate around the application: shows its child while the gate lets the user in and
+// the blocking update card instead while the gate (a C++ VerificadorVersao) is blocked.
+//   gate (none: the child is always shown); the child is this item's content.
+// The gate starts when first shown and decides again whenever the theme or the language
+// changes, as the whole application is rebuilt then.
+Item {
+    id: root
+
+    property VerificadorVersao gate: null
+    default property alias content: holder.data
+
+    readonly property bool blocked: gate !== null && gate.blocked
+
+    QtObject {
+        id: internal
+        property bool shown: false
+        property VerificadorVersao started: null
+
+        function follow() {
+            if (!shown || started === root.gate)
+                return
+            started = root.gate
+            if (started)
+                started.start()
+        }
+    }
+
+    onGateChanged: internal.follow()
+    Component.onCompleted: {
+        internal.shown = true
+        internal.follow()
+    }
+
+    Connections {
+        target: App.theme
+        function onModeChanged() {
+            if (root.gate)
+                root.gate.rebuild()
+        }
+    }
+    Connections {
+        target: App.locale
+        function onLocaleChanged() {
+            if (root.gate)
+                root.gate.rebuild()
+        }
+    }
+
+    Item {
+        id: holder
+        anchors.fill: parent
+        visible: !root.blocked
+        enabled: !root.blocked
+    }
+
+    Loader {
+        anchors.fill: parent
+        active: root.blocked
+        sourceComponent: updateCard
+    }
+
+    Component {
+        id: updateCard
+
+        Rectangle {
+            id: page
+
+            readonly property bool dark: App.theme.dark
+            readonly property color accent: dark ? "#00E5FF" : "#0056D2"
+            // Read through a property of the gate, so the texts follow its state.
+            readonly property bool live: root.gate !== null && root.gate.blocked
+
+            color: dark ? "#121212" : "#F5F7FA"
+
+            Rectangle {
+                anchors.fill: parent
+                color: page.dark ? Qt.rgba(0, 0, 0, 0.85)
+                                 : Qt.rgba(App.theme.colors.primary.r, App.theme.colors.primary.g, App.theme.colors.primary.b, 0.05)
+            }
+
+            Flickable {
+                anchors.fill: parent
+                contentWidth: width
+                contentHeight: Math.max(height, box.height + 40)
+                boundsBehavior: Flickable.StopAtBounds
+
+                Item {
+                    width: parent.width
+                    height: Math.max(page.height, box.height + 40)
+
+                    RectangularGlow {
+                        anchors.fill: box
+                        glowRadius: 20
+                        cornerRadius: 16 + glowRadius
+                        color: Qt.rgba(page.accent.r, page.accent.g, page.accent.b, 0.2)
+                    }
+
+                    Rectangle {
+                        id: box
+                        anchors.centerIn: parent
+                        width: Math.min(400, parent.width - 40)
+                        height: column.implicitHeight + 64
+                        radius: 16
+                        color: App.theme.colors.surface
+                        border.width: 1.5
+                        border.color: page.accent
+
+                        ColumnLayout {
+                            id: column
+                            anchors.fill: parent
+                            anchors.margins: 32
+                            spacing: 20
+
+                            AppIcon {
+                                Layout.alignment: Qt.AlignHCenter
+                                name: "security_update_warning"
+                                size: 70
+                                color: page.accent
+                            }
+                            Text {
+                                objectName: "updateTitle"
+                                Layout.fillWidth: true
+                                text: page.live ? root.gate.texto("title") : ""
+                                font.pixelSize: 22
+                                font.bold: true
+                                font.capitalization: Font.AllUppercase
+                                color: App.theme.colors.text
+                                horizontalAlignment: Text.AlignHCenter
+                                wrapMode: Text.Wrap
+                            }
+                            Text {
+                                objectName: "updateDescription"
+                                Layout.fillWidth: true
+                                text: page.live ? root.gate.texto("desc") : ""
+                                font.pixelSize: 15
+                                color: App.theme.colors.text
+                                opacity: 0.8
+                                horizontalAlignment: Text.AlignHCenter
+                                wrapMode: Text.Wrap
+                            }
+                            T.Button {
+                                id: download
+                                objectName: "updateButton"
+                                Layout.fillWidth: true
+                                Layout.preferredHeight: 50
+                                text: page.live ? root.gate.texto("btnUpdate") : ""
+                                Accessible.name: text
+                                onClicked: root.gate.openDownloadPage()
+
+                                HoverHandler { cursorShape: Qt.PointingHandCursor }
+
+                                background: Rectangle {
+                                    radius: 8
+                                    color: download.down ? Qt.darker(page.accent, 1.15) : page.accent
+                                }
+                                contentItem: Item {
+                                    Row {
+                                        anchors.centerIn: parent
+                                        spacing: 10
+                                        AppIcon {
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            name: "download"
+                                            size: 22
+                                            color: page.dark ? "black" : "white"
+                                        }
+                                        Text {
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            text: download.text
+                                            font.bold: true
+                                            font.letterSpacing: 1
+                                            color: page.dark ? "black" : "white"
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

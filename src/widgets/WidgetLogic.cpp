@@ -1,0 +1,68 @@
+#include "widgets/WidgetLogic.h"
+
+#include "theme/LocaleService.h"
+
+namespace vindral {
+
+bool WidgetLogic::campoObrigatorioFalha(const QString &text, bool password)
+{
+    return !password && text.isEmpty();
+}
+
+bool WidgetLogic::mostraAcao(const QString &label, const QJSValue &callback)
+{
+    return !label.isEmpty() && callback.isCallable();
+}
+
+QString WidgetLogic::enderecoImagem(const QVariant &address)
+{
+    if (!address.isValid() || address.isNull())
+        return {};
+    const QString text = address.typeId() == QMetaType::QUrl ? address.toUrl().toString() : address.toString();
+    return text.trimmed();
+}
+
+WidgetLogic::ImageState WidgetLogic::estadoImagem(const QVariant &address, int imageStatus)
+{
+    if (enderecoImagem(address).isEmpty())
+        return Placeholder;
+    // The values of QQuickImageBase::Status.
+    switch (imageStatus) {
+    case 1:
+        return Ready;
+    case 3:
+        return Failed;
+    default:
+        return Loading; // Loading, or Null before the first request starts
+    }
+}
+
+int WidgetLogic::tamanhoIconePlaceholder(qreal width)
+{
+    return (width <= 0 || width >= 50) ? 30 : 20;
+}
+
+QString WidgetLogic::flagUrl(const QString &serviceUrl, const QString &flagCode)
+{
+    QString base = serviceUrl.trimmed();
+    if (base.isEmpty() || flagCode.isEmpty())
+        return {};
+    while (base.endsWith(u'/'))
+        base.chop(1);
+    return base + QStringLiteral("/w40/") + flagCode + QStringLiteral(".png");
+}
+
+QVariantMap WidgetLogic::languageOption(const QString &key)
+{
+    for (const LocaleService::LanguageOption &o : LocaleService::languageTable()) {
+        if (o.key == key) {
+            return {{QStringLiteral("key"), o.key},
+                    {QStringLiteral("name"), o.name},
+                    {QStringLiteral("short"), o.shortLabel},
+                    {QStringLiteral("flag"), o.flag}};
+        }
+    }
+    return {};
+}
+
+} // namespace vindral

@@ -1,0 +1,53 @@
+#pragma once
+// The decisions of the shared components (GlassCard, NeonTextField, EstadoVazio, ImagemSegura,
+// LanguageSelector), kept out of their QML files; a QML singleton of plain functions.
+
+#include <QJSValue>
+#include <QObject>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+namespace vindral {
+
+class WidgetLogic : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    // What ImagemSegura shows.
+    enum ImageState {
+        Placeholder, // no address: the replacement, or a grey box with a person icon
+        Loading, // the replacement, or a light grey box with a progress indicator
+        Failed, // the replacement, or the grey box with an image-not-supported icon
+        Ready, // the image, faded in
+    };
+    Q_ENUM(ImageState)
+
+    using QObject::QObject;
+
+    // A callback parameter is given when it is a function.
+    Q_INVOKABLE static bool isCallback(const QJSValue &callback) { return callback.isCallable(); }
+
+    // NeonTextField's check: an empty field fails, except a password field (checked elsewhere).
+    Q_INVOKABLE static bool campoObrigatorioFalha(const QString &text, bool password);
+
+    // EstadoVazio's action button: only with both a label and a callback.
+    Q_INVOKABLE static bool mostraAcao(const QString &label, const QJSValue &callback);
+
+    // ImagemSegura: the address as text ("" for an absent one: null, undefined or blank).
+    Q_INVOKABLE static QString enderecoImagem(const QVariant &address);
+    // The state for an address and the Image status (Image.Null, Ready, Loading, Error).
+    Q_INVOKABLE static vindral::WidgetLogic::ImageState estadoImagem(const QVariant &address, int imageStatus);
+    // The placeholder's icon: 30 when the width is unknown (0 or less) or at least 50, else 20.
+    Q_INVOKABLE static int tamanhoIconePlaceholder(qreal width);
+
+    // LanguageSelector: the flag image of a flag code from the flag service ("" without a
+    // service address: the selector then shows its globe).
+    Q_INVOKABLE static QString flagUrl(const QString &serviceUrl, const QString &flagCode);
+    // The selector's entry {key, name, short, flag} of a table key; empty for an unknown key.
+    Q_INVOKABLE static QVariantMap languageOption(const QString &key);
+};
+
+} // namespace vindral

@@ -1,0 +1,661 @@
+// The shared components in QML: each is created with properties in a window and its state read
+// back (texts, what is shown, accessible names), as a screen would use it.
+
+#include "support/TestSupport.h"
+#include "utils/VerificadorVersao.h"
+#include "widgets/NetworkCacheFactory.h"
+#include "widgets/WidgetLogic.h"
+
+#include <QAccessible>
+#include <QBuffer>
+#include <QHttpServer>
+#include <QHttpServerResponse>
+#include <QImage>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlExpression>
+#include <QQmlPropertyMap>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQuickTest/quicktest.h>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(VindralPlugin)
+
+using namespace vindral;
+
+namespace {
+
+// A window over a test profile, with the image cache in its data folder. load() creates a QML
+// snippet, which may record calls in `probe` (probe.name = value).
+struct Scene
+{
+    test::Fixture app;
+    test::MessageCatcher catcher;
+    NetworkCacheFactory network{NetworkCacheFactory::cacheDirFor(app.dir.path())};
+    QQmlEngine engine;
+    QQmlPropertyMap probe;
+    QQuickWindow window;
+    std::unique_ptr<QObject> root;
+
+    Scene()
+    {
+        engine.setNetworkAccessManagerFactory(&network);
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        engine.rootContext()->setContextProperty(QStringLiteral("probe"), &probe);
+        window.resize(800, 600);
+        catcher.clear();
+    }
+
+    QQuickItem *load(const QByteArray &body)
+    {
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport QtQuick.Controls\nimport Vindral\n" + body, QUrl());
+        root.reset(component.create());
+        if (!root) {
+            qWarning().noquote() << component.errorString();
+            return nullptr;
+        }
+        auto *item = qobject_cast<QQuickItem *>(root.get());
+        item->setParentItem(window.contentItem());
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            return nullptr;
+        return item;
+    }
+
+    template<typename T = QQuickItem>
+    T *find(const char *objectName) const
+    {
+        return root->findChild<T *>(QLatin1String(objectName));
+    }
+
+    QPoint centre(QQuickItem *item)
+    {
+        QQuickTest::qWaitForPolish(&window);
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    }
+
+    void click(QQuickItem *item) { QTest::mouseClick(&window, Qt::LeftButton, {}, centre(item)); }
+    void hover(QQuickItem *item) { QTest::mouseMove(&window, centre(item)); }
+
+    QStringList messages() const { return catcher.messages(); }
+};
+
+QVariant call(QObject *object, const char *function)
+{
+    QVariant result;
+    if (!QMetaObject::invokeMethod(object, function, Q_RETURN_ARG(QVariant, result)))
+        qWarning("no function %s", function);
+    return result;
+}
+
+QString accessibleName(QObject *item)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(item);
+    return iface ? iface->text(QAccessible::Name) : QString();
+}
+
+// The visible buttons and text inputs under an item, each with its accessible name.
+QList<std::pair<QQuickItem *, QString>> controls(QQuickItem *root)
+{
+    QList<std::pair<QQuickItem *, QString>> out;
+    QList<QQuickItem *> pending{root};
+    while (!pending.isEmpty()) {
+        QQuickItem *item = pending.takeFirst();
+        if (!item->isVisible())
+            continue;
+        if (item->inherits("QQuickAbstractButton") || item->inherits("QQuickTextInput"))
+            out.append({item, accessibleName(item)});
+        pending.append(item->childItems());
+    }
+    return out;
+}
+
+// The visible button under an item whose accessible name is `name`.
+QQuickItem *button(QQuickItem *root, const QString &name)
+{
+    for (const auto &[item, itemName] : controls(root)) {
+        if (itemName == name)
+            return item;
+    }
+    return nullptr;
+}
+
+QByteArray pngImage()
+{
+    QImage image(8, 8, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A local picture server: /photo.png and /plain.png are pictures, any other path is missing.
+struct PictureServer
+{
+    QHttpServer server;
+    quint16 port = 0;
+    int hits = 0;
+    int misses = 0;
+
+    PictureServer()
+    {
+        server.route(QStringLiteral("/photo.png"), [this] {
+            ++hits;
+            QHttpServerResponse response("image/png", pngImage());
+            response.setHeader("Cache-Control", "max-age=86400");
+            return response;
+        });
+        // Says nothing about caching, as many file stores do.
+        server.route(QStringLiteral("/plain.png"), [this] {
+            ++hits;
+            return QHttpServerResponse("image/png", pngImage());
+        });
+        server.afterRequest([this](QHttpServerResponse &&response) {
+            if (response.statusCode() == QHttpServerResponse::StatusCode::NotFound)
+                ++misses;
+            return std::move(response);
+        });
+        port = server.listen(QHostAddress::LocalHost);
+    }
+
+    QString url(const char *path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(QLatin1String(path));
+    }
+};
+
+} // namespace
+
+class TestWidgets : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+    }
+
+    void neonTextFieldValidation_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("password");
+        QTest::addColumn<bool>("passes");
+        QTest::newRow("empty") << "" << false << false;
+        QTest::newRow("filled") << "Obra Central" << false << true;
+        QTest::newRow("blank is not empty") << " " << false << true;
+        QTest::newRow("empty password is checked elsewhere") << "" << true << true;
+    }
+
+    void neonTextFieldValidation()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, password);
+        QFETCH(bool, passes);
+        Scene s;
+        QQuickItem *field = s.load(R"(NeonTextField { width: 300; label: "Nome"; hintText: "Digite o nome" })");
+        QVERIFY(field);
+        field->setProperty("text", text);
+        field->setProperty("password", password);
+        QCOMPARE(call(field, "validate").toBool(), passes);
+        auto *error = s.find("errorLabel");
+        QVERIFY(error);
+        QCOMPARE(error->isVisible(), !passes);
+        QCOMPARE(error->property("text").toString(), passes ? QString() : QStringLiteral("Campo obrigatório"));
+
+        // Filled and checked again: the message goes.
+        field->setProperty("text", QStringLiteral("x"));
+        QVERIFY(call(field, "validate").toBool());
+        QVERIFY(!error->isVisible());
+        QVERIFY2(s.messages().isEmpty(), qPrintable(s.messages().join(u'\n')));
+    }
+
+    void neonTextFieldPasswordAndLock()
+    {
+        Scene s;
+        QQuickItem *field = s.load(R"(NeonTextField {
+            width: 300; label: "Senha"; hintText: "Sua senha"; password: true; text: "segredo"
+            onEdited: text => probe.edited = text
+        })");
+        QVERIFY(field);
+        auto *input = s.find("input");
+        auto *toggle = s.find("passwordToggle");
+        QVERIFY(input && toggle);
+        QCOMPARE(accessibleName(input), QStringLiteral("Sua senha"));
+        QCOMPARE(input->property("echoMode").toInt(), 2); // TextInput.Password
+        QCOMPARE(accessibleName(toggle), QStringLiteral("Mostrar senha"));
+        s.click(toggle);
+        QCOMPARE(input->property("echoMode").toInt(), 0); // TextInput.Normal
+        QCOMPARE(accessibleName(toggle), QStringLiteral("Ocultar senha"));
+        s.click(toggle);
+        QCOMPARE(input->property("echoMode").toInt(), 2);
+
+        // Typing reports every change; a locked field takes no typing.
+        s.click(input);
+        QTest::keyClick(&s.window, Qt::Key_X);
+        QCOMPARE(s.probe.value("edited").toString(), QStringLiteral("segredox"));
+        field->setProperty("locked", true);
+        QVERIFY(input->property("readOnly").toBool());
+        QTest::keyClick(&s.window, Qt::Key_Y);
+        QCOMPARE(field->property("text").toString(), QStringLiteral("segredox"));
+        QVERIFY2(s.messages().isEmpty(), qPrintable(s.messages().join(u'\n')));
+    }
+
+    void neonButton()
+    {
+        Scene s;
+        s.app.app->theme()->setThemeMode(ThemeService::Dark);
+        QQuickItem *box = s.load(R"(Column {
+            width: 300
+            NeonButton { objectName: "off"; width: 300; text: "SEM AÇÃO" }
+            NeonButton { objectName: "on"; width: 300; text: "SALVAR"; pressAction: () => probe.pressed = true }
+        })");
+        QVERIFY(box);
+        auto *off = s.find("off");
+        auto *on = s.find("on");
+        QVERIFY(!off->isEnabled());
+        QVERIFY(on->isEnabled());
+
+        // Without a callback the button never glows; with one it glows under the pointer.
+        s.hover(off);
+        QVERIFY(!off->property("glowing").toBool());
+        s.hover(on);
+        QTRY_VERIFY(on->property("glowing").toBool());
+        s.click(on);
+        QVERIFY(s.probe.value("pressed").toBool());
+
+        // The light theme has no glow.
+        s.app.app->theme()->setThemeMode(ThemeService::Light);
+        QVERIFY(!on->property("glowing").toBool());
+        QVERIFY2(s.messages().isEmpty(), qPrintable(s.messages().join(u'\n')));
+    }
+
+    void estadoVazio_data()
+    {
+        QTest::addColumn<QString>("actionLabel");
+        QTest::addColumn<bool>("callback");
+        QTest::addColumn<bool>("button");
+        QTest::newRow("label and callback") << "Nova obra" << true << true;
+        QTest::newRow("label without callback") << "Nova obra" << false << false;
+        QTest::newRow("callback without label") << "" << true << false;
+    }
+
+    void estadoVazio()
+    {
+        QFETCH(QString, actionLabel);
+        QFETCH(bool, callback);
+        QFETCH(bool, button);
+        Scene s;
+        QQuickItem *empty = s.load(R"(EstadoVazio {
+            width: 400; height: 400; icon: "info"; title: "Nenhuma obra"; subtitle: "Cadastre a primeira obra."
+        })");
+        QVERIFY(empty);
+        empty->setProperty("actionLabel", actionLabel);
+        if (callback) {
+            QQmlExpression set(s.engine.contextForObject(empty), empty,
+                               QStringLiteral("action = () => probe.acted = true"));
+            set.evaluate();
+            QVERIFY(!set.hasError());
+        }
+        QStringList texts;
+        for (QQuickItem *item : empty->findChildren<QQuickItem *>()) {
+            if (item->inherits("QQuickText") && item->isVisible())
+                texts.append(item->property("text").toString());
+        }
+        QVERIFY(texts.contains(QStringLiteral("Nenhuma obra")));
+        QVERIFY(texts.contains(QStringLiteral("Cadastre a primeira obra.")));
+
+        auto *action = s.find("actionButton");
+        QVERIFY(action);
+        QCOMPARE(action->isVisible(), button);
+        if (button) {
+            QCOMPARE(accessibleName(action), actionLabel);
+            QCOMPARE(action->property("contentItem").value<QQuickItem *>()->property("text").toString(),
+                     actionLabel.toUpper());
+            s.click(action);
+            QVERIFY(s.probe.value("acted").toBool());
+        }
+        QVERIFY2(s.messages().isEmpty(), qPrintable(s.messages().join(u'\n')));
+    }
+
+    void glassCard_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("color"); // empty: none given
+        QTest::addColumn<bool>("blurred");
+        QTest::newRow("dark glass") << true << "" << true;
+        QTest::newRow("dark with a colour") << true << "#102030" << false;
+        QTest::newRow("light") << false << "" << false;
+    }
+
+    void glassCard()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QString, color);
+        QFETCH(bool, blurred);
+        Scene s;
+        s.app.app->theme()->setThemeMode(dark ? ThemeService::Dark : ThemeService::Light);
+        QQuickItem *page = s.load(QByteArray(R"(Item {
+            width: 400; height: 300
+            Rectangle { id: photo; anchors.fill: parent; color: "orange" }
+            GlassCard {
+                objectName: "card"; x: 20; y: 20; blurSource: photo; accessibleName: "Abrir obra"
+                tapAction: () => probe.tapped = true
+                %COLOR%
+                Text { text: "Obra Central" }
+            }
+        })").replace("%COLOR%", color.isEmpty() ? QByteArray() : "backgroundColor: \"" + color.toUtf8() + "\""));
+        QVERIFY(page);
+        auto *card = s.find("card");
+        QCOMPARE(card->property("blurred").toBool(), blurred);
+        // The card takes its content's size plus 20 of padding on every side.
+        QVERIFY(card->width() > 40 && card->height() > 40);
+        QCOMPARE(accessibleName(card), QStringLiteral("Abrir obra"));
+        s.click(card);
+        QVERIFY(s.probe.value("tapped").toBool());
+        QVERIFY2(s.messages().isEmpty(), qPrintable(s.messages().join(u'\n')));
+    }
+
+    void imagemSeguraPlaceholder_data()
+    {
+        QTest::addColumn<QByteArray>("properties");
+        QTest::addColumn<int>("iconSize");
+        QTest::newRow("width 44") << QByteArray("width: 44; height: 44") << 20;
+        QTest::newRow("width 50") << QByteArray("width: 50; height: 50") << 30;
+        QTest::newRow("width 120, null address") << QByteArray("width: 120; height: 80; url: null") << 30;
+        QTest::newRow("unknown width, undefined address") << QByteArray("height: 40; url: undefined") << 30;
+        QTest::newRow("blank address") << QByteArray("width: 30; height: 30; url: '  '") << 20;
+    }
+
+    void imagemSeguraPlaceholder()
+    {
+        QFETCH(QByteArray, properties);
+        QFETCH(int, iconSize);
+        Scene s;
+        QQuickItem *image = s.load("ImagemSegura { " + properties + " }");
+        QVERIFY(image);
+        QCOMPARE(image->property("imageState").toInt(), int(WidgetLogic::Placeholder));
+        auto *icon = s.find("placeholderIcon");
+        QVERIFY(icon);
+        QCOMPARE(icon->property("size").toInt(), iconSize);
+        QCOMPARE(icon->property("name").toString(), QStringLiteral("person"));
+        QVERIFY2(s.messages().isEmpty(), qPrintable(s.messages().join(u'\n')));
+    }
+
+    void imagemSeguraFromNetwork()
+    {
+        PictureServer server;
+        QVERIFY(server.port);
+        Scene s;
+        QQuickItem *row = s.load(QStringLiteral(R"(Row {
+            ImagemSegura { objectName: "photo"; width: 80; height: 80; url: "%1" }
+            ImagemSegura { objectName: "missing"; width: 80; height: 80; url: "%2" }
+            ImagemSegura {
+                objectName: "replaced"; width: 80; height: 80; url: "%2"
+                replacement: Component { Text { objectName: "replacement"; text: "sem foto" } }
+            }
+        })")
+                                     .arg(server.url("/photo.png"), server.url("/missing.png"))
+                                     .toUtf8());
+        QVERIFY(row);
+        auto *photo = s.find("photo");
+        auto *missing = s.find("missing");
+        QTRY_COMPARE(photo->property("imageState").toInt(), int(WidgetLogic::Ready));
+        QTRY_COMPARE(missing->property("imageState").toInt(), int(WidgetLogic::Failed));
+        auto *icon = missing->findChild<QQuickItem *>(QStringLiteral("placeholderIcon"));
+        QVERIFY(icon);
+        QCOMPARE(icon->property("name").toString(), QStringLiteral("image_not_supported"));
+        QCOMPARE(icon->property("size").toInt(), 30);
+        auto *replacement = s.find("replacement");
+        QVERIFY(replacement && replacement->isVisible());
+        // The broken image is reported in the log; nothing else is.
+        for (const QString &m : s.messages())
+            QVERIFY2(m.contains(QLatin1String("missing.png")) || m.contains(QLatin1String("Not Found")), qPrintable(m));
+    }
+
+    // An image loaded once is read from the data folder's cache afterwards, by a new engine
+    // (a new run) too, without asking the server.
+    void networkImagesAreCachedOnDisk()
+    {
+        PictureServer server;
+        QVERIFY(server.port);
+        QTemporaryDir data;
+        const auto fetch = [&](const QString &url, bool *fromCache) {
+            NetworkCacheFactory factory(NetworkCacheFactory::cacheDirFor(data.path()));
+            std::unique_ptr<QNetworkAccessManager> manager(factory.create(nullptr));
+            std::unique_ptr<QNetworkReply> reply(manager->get(QNetworkRequest(QUrl(url))));
+            if (!QTest::qWaitFor([&] { return reply->isFinished(); }, 5000))
+                return QByteArray();
+            *fromCache = reply->attribute(QNetworkRequest::SourceIsFromCacheAttribute).toBool();
+            return reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
+        };
+        bool fromCache = true;
+        QCOMPARE(fetch(server.url("/photo.png"), &fromCache), pngImage());
+        QVERIFY(!fromCache);
+        QCOMPARE(server.hits, 1);
+        QCOMPARE(fetch(server.url("/photo.png"), &fromCache), pngImage());
+        QVERIFY(fromCache);
+        QCOMPARE(server.hits, 1);
+        QCOMPARE(fetch(server.url("/plain.png"), &fromCache), pngImage());
+        QCOMPARE(server.hits, 2);
+        QCOMPARE(fetch(server.url("/plain.png"), &fromCache), pngImage());
+        QVERIFY(fromCache);
+        QCOMPARE(server.hits, 2);
+        // A missing picture is asked for again.
+        QCOMPARE(fetch(server.url("/missing.png"), &fromCache), QByteArray());
+        QCOMPARE(fetch(server.url("/missing.png"), &fromCache), QByteArray());
+        QVERIFY(!fromCache);
+        QCOMPARE(server.misses, 2);
+        QVERIFY(QDir(NetworkCacheFactory::cacheDirFor(data.path())).exists());
+    }
+
+    void infoTooltip()
+    {
+        Scene s;
+        QQuickItem *info = s.load(R"(InfoTooltip { title: "Peso da etapa"; message: "Percentual do contrato." })");
+        QVERIFY(info);
+        QCOMPARE(accessibleName(info), QStringLiteral("Peso da etapa"));
+        auto *dialog = info->property("dialog").value<QObject *>();
+        QVERIFY(dialog);
+        QVERIFY(!dialog->property("visible").toBool());
+        s.click(info);
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        auto *content = dialog->property("contentItem").value<QQuickItem *>();
+        QStringList texts;
+        for (QQuickItem *item : content->childItems())
+            texts.append(item->property("text").toString());
+        QCOMPARE(texts, (QStringList{"Peso da etapa", "Percentual do contrato.", "ENTENDI"}));
+        auto *close = content->findChild<QQuickItem *>(QStringLiteral("closeButton"));
+        QCOMPARE(accessibleName(close), QStringLiteral("ENTENDI"));
+        s.click(close);
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QVERIFY2(s.messages().isEmpty(), qPrintable(s.messages().join(u'\n')));
+    }
+
+    void seletorTemaAvancado()
+    {
+        Scene s;
+        QQuickItem *card = s.load(R"(SeletorTemaAvancado { width: 420 })");
+        QVERIFY(card);
+        const auto hint = [&] {
+            for (QQuickItem *item : card->findChildren<QQuickItem *>()) {
+                const QString text = item->property("text").toString();
+                if (item->inherits("QQuickText") && text.startsWith(QLatin1String("O app")))
+                    return QStringLiteral("system");
+                if (item->inherits("QQuickText") && text.startsWith(QLatin1String("Tema definido")))
+                    return QStringLiteral("manual");
+            }
+            return QString();
+        };
+        QCOMPARE(s.app.app->theme()->mode(), ThemeService::System);
+        QCOMPARE(hint(), QStringLiteral("system"));
+        QQuickItem *dark = button(card, QStringLiteral("Escuro"));
+        QVERIFY(dark);
+        QVERIFY(!dark->property("selected").toBool());
+        s.click(dark);
+        QCOMPARE(s.app.app->theme()->mode(), ThemeService::Dark);
+        QVERIFY(dark->property("selected").toBool());
+        QCOMPARE(hint(), QStringLiteral("manual"));
+        s.click(button(card, QStringLiteral("Sistema")));
+        QCOMPARE(s.app.app->theme()->mode(), ThemeService::System);
+        QCOMPARE(hint(), QStringLiteral("system"));
+        QVERIFY2(s.messages().isEmpty(), qPrintable(s.messages().join(u'\n')));
+    }
+
+    void languageSelectorShowsTheCurrentEntry_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("country");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("pt_BR at first") << "" << "" << "PT-BR";
+        QTest::newRow("es_MX") << "es" << "MX" << "ES-LA";
+        QTest::newRow("en_GB") << "en" << "GB" << "EN-UK";
+        QTest::newRow("bare en") << "en" << "" << "EN-US";
+        QTest::newRow("bare es") << "es" << "" << "ES-ES";
+        QTest::newRow("bare pt") << "pt" << "" << "PT-BR";
+    }
+
+    void languageSelectorShowsTheCurrentEntry()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, country);
+        QFETCH(QString, shown);
+        Scene s;
+        if (!language.isEmpty())
+            s.app.app->locale()->selectLanguage(country.isEmpty() ? language : language + QLatin1Char('_') + country);
+        QQuickItem *selector = s.load("LanguageSelector {}");
+        QVERIFY(selector);
+        QCOMPARE(selector->property("text").toString(), shown);
+        QCOMPARE(accessibleName(selector), shown);
+    }
+
+    void languageSelectorMenu()
+    {
+        Scene s;
+        QQuickItem *selector = s.load(R"(LanguageSelector { darkBackground: true })");
+        QVERIFY(selector);
+        s.click(selector);
+        auto *menu = selector->findChild<QObject *>(QStringLiteral("menu"));
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->property("opened").toBool());
+        QStringList names;
+        QQuickItem *latam = nullptr;
+        for (int i = 0; i < menu->property("count").toInt(); ++i) {
+            QQuickItem *entry = nullptr;
+            QVERIFY(QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, entry), Q_ARG(int, i)));
+            names.append(accessibleName(entry));
+            QCOMPARE(entry->height(), 48.0);
+            if (entry->property("text").toString() == QStringLiteral("Español (LATAM)"))
+                latam = entry;
+        }
+        QCOMPARE(names, (QStringList{"Português (BR)", "Português (PT)", "English (US)", "English (UK)",
+                                     "English (AU)", "English (CA)", "Español (ES)", "Español (LATAM)"}));
+        QVERIFY(latam);
+        QTRY_VERIFY(!latam->property("highlighted").isNull());
+        s.click(latam);
+        QTRY_COMPARE(s.app.app->locale()->name(), QStringLiteral("es_MX"));
+        QCOMPARE(selector->property("text").toString(), QStringLiteral("ES-LA"));
+        QVERIFY2(s.messages().isEmpty(), qPrintable(s.messages().join(u'\n')));
+    }
+
+    void flagAddresses_data()
+    {
+        QTest::addColumn<QString>("service");
+        QTest::addColumn<QString>("flag");
+        QTest::addColumn<QString>("url");
+        QTest::newRow("plain") << "https://flags.test" << "br" << "https://flags.test/w40/br.png";
+        QTest::newRow("trailing slash") << "https://flags.test/" << "mx" << "https://flags.test/w40/mx.png";
+        QTest::newRow("no service") << "" << "br" << "";
+    }
+
+    void flagAddresses()
+    {
+        QFETCH(QString, service);
+        QFETCH(QString, flag);
+        QTEST(WidgetLogic::flagUrl(service, flag), "url");
+    }
+
+    void verificadorVersaoView()
+    {
+        Scene s;
+        Connectivity connectivity;
+        FakeUrlLauncher launcher;
+        AppInfo info;
+        info.version = QStringLiteral("1.0.0");
+        int reads = 0;
+        VerificadorVersao gate(VerificadorVersao::Dependencies{
+            s.app.clock, connectivity, launcher, info,
+            [&]() -> QCoro::Task<std::optional<QVariantMap>> {
+                ++reads;
+                co_return QVariantMap{{QStringLiteral("min_version"), QStringLiteral("2.0.0")},
+                                      {QStringLiteral("link_windows"), QStringLiteral("https://vindral.test/baixar")}};
+            },
+            {}, {}, QStringLiteral("https://vindral.test"), QStringLiteral("pt")});
+
+        // Without a gate the child is shown.
+        QQuickItem *view = s.load(R"(VerificadorVersaoView {
+            width: 800; height: 600
+            Rectangle { objectName: "child"; anchors.fill: parent; color: "red" }
+        })");
+        QVERIFY(view);
+        auto *child = s.find("child");
+        QVERIFY(child->isVisible());
+
+        // Given a gate, the view starts it; an outdated build gets the card instead of the child.
+        view->setProperty("gate", QVariant::fromValue(&gate));
+        QTRY_VERIFY(gate.isBlocked());
+        QCOMPARE(reads, 1);
+        QVERIFY(!child->isVisible());
+        QTRY_VERIFY(s.find("updateButton"));
+        QCOMPARE(s.find("updateTitle")->property("text").toString(), QStringLiteral("ATUALIZAÇÃO NECESSÁRIA"));
+        QCOMPARE(s.find("updateDescription")->property("text").toString(),
+                 QStringLiteral("Sua versão (1.0.0) está desatualizada.\nA versão mínima exigida é a 2.0.0.\n\n"
+                                "Por favor, atualize para continuar."));
+        auto *download = s.find("updateButton");
+        QCOMPARE(accessibleName(download), QStringLiteral("BAIXAR NOVA VERSÃO"));
+        s.click(download);
+        QCOMPARE(launcher.opened, (QList<QUrl>{QUrl(QStringLiteral("https://vindral.test/baixar"))}));
+
+        // A change of theme or language rebuilds the application: the gate reads again.
+        s.app.app->theme()->setThemeMode(ThemeService::Dark);
+        QTRY_COMPARE(reads, 2);
+        s.app.app->locale()->selectLanguage(QStringLiteral("en_US"));
+        QTRY_COMPARE(reads, 3);
+        QVERIFY(gate.isBlocked());
+        QVERIFY2(s.messages().isEmpty(), qPrintable(s.messages().join(u'\n')));
+    }
+
+    // Every control of the shared components can be named by a screen reader.
+    void accessibleNames()
+    {
+        Scene s;
+        QQuickItem *page = s.load(R"(Column {
+            GlassCard { Text { text: "x" } }
+            NeonButton { width: 200; text: "SALVAR"; pressAction: () => {} }
+            NeonTextField { width: 200; label: "E-mail"; hintText: "nome@empresa.com" }
+            NeonTextField { width: 200; label: "Senha"; password: true }
+            EstadoVazio { width: 300; height: 300; icon: "info"; title: "t"; actionLabel: "Criar"; action: () => {} }
+            InfoTooltip { title: "Ajuda"; message: "m" }
+            SeletorTemaAvancado { width: 400 }
+            LanguageSelector {}
+        })");
+        QVERIFY(page);
+        const auto found = controls(page);
+        QVERIFY(found.size() >= 10);
+        for (const auto &[item, name] : found)
+            QVERIFY2(!name.isEmpty(), qPrintable(QStringLiteral("%1 has no accessible name").arg(item->metaObject()->className())));
+        QVERIFY2(s.messages().isEmpty(), qPrintable(s.messages().join(u'\n')));
+    }
+};
+
+QTEST_MAIN(TestWidgets)
+#include "tst_widgets.moc"
