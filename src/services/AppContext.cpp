@@ -1,6 +1,7 @@
 #include "services/AppContext.h"
 
 #include "backend/Backend.h"
+#include "services/AuthService.h"
 
 #include <QPointer>
 
@@ -60,7 +61,11 @@ namespace vindral {
 
 void AppContext::setBackend(std::unique_ptr<Backend> backend)
 {
+    delete m_authService;
+    m_authService = nullptr;
     m_backend = std::move(backend);
+    if (m_backend)
+        m_authService = new AuthService(*m_backend, *m_navigator, *m_messages, this);
 }
 
 } // namespace vindral

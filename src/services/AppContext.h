@@ -19,6 +19,7 @@
 
 namespace vindral {
 
+class AuthService;
 class Backend;
 
 class AppContext : public QObject
@@ -48,6 +49,8 @@ public:
     // The backend of this profile; null until one is attached (tests of pure logic run without).
     Backend *backend() const { return m_backend.get(); }
     void setBackend(std::unique_ptr<Backend> backend);
+    // The one authentication service, over the backend; null without one.
+    AuthService *authService() const { return m_authService; }
 
     Clock &clock() const { return m_clock; }
     Device &device() const { return *m_device; }
@@ -70,6 +73,7 @@ private:
     MessageBarService *m_messages;
     ThemeService *m_theme;
     LocaleService *m_locale;
+    AuthService *m_authService = nullptr;
 };
 
 } // namespace vindral

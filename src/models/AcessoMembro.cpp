@@ -1,0 +1,44 @@
+#include "models/AcessoMembro.h"
+
+#include "backend/docdb/FieldValue.h"
+
+namespace vindral {
+
+QString AcessoMembro::caminho(const QString &obraId, const QString &uid)
+{
+    return QStringLiteral("obras/%1/membros/%2").arg(obraId, uid);
+}
+
+AcessoMembro AcessoMembro::fromMap(const QVariantMap &map)
+{
+    AcessoMembro a;
+    a.uid = map.value(Chave::uid).toString();
+    a.email = map.value(Chave::email).toString();
+    a.papel = map.value(Chave::papel).toString();
+    a.funcaoExibicao = map.value(Chave::funcaoExibicao).toString();
+    const QVariant entrada = map.value(Chave::dataEntrada);
+    if (entrada.typeId() == QMetaType::QDateTime)
+        a.dataEntrada = entrada.toDateTime();
+    a.ativo = map.value(Chave::ativo, true).toBool();
+    const QVariant permissao = map.value(Chave::permissaoAlmoxarifado);
+    if (permissao.isValid() && !permissao.isNull())
+        a.permissaoAlmoxarifado = permissao.toBool();
+    return a;
+}
+
+QVariantMap AcessoMembro::toMap() const
+{
+    QVariantMap m{
+        {Chave::uid, uid},
+        {Chave::email, email},
+        {Chave::papel, papel},
+        {Chave::funcaoExibicao, funcaoExibicao},
+        {Chave::dataEntrada, dataEntrada.isValid() ? QVariant(dataEntrada) : docdb::FieldValue::serverTimestamp()},
+        {Chave::ativo, ativo},
+    };
+    if (permissaoAlmoxarifado)
+        m.insert(Chave::permissaoAlmoxarifado, *permissaoAlmoxarifado);
+    return m;
+}
+
+} // namespace vindral
