@@ -450,6 +450,7 @@ private Q_SLOTS:
     {
         test::DocDb f;
         std::optional<RuleRequest> seen;
+        f.store->rules().clear(); // only this rule, so that it sees every request
         f.store->rules().add(QStringLiteral("obras/{obraId}/membros/{uid}"), [&](const RuleRequest &r) {
             seen = r;
             return true;

@@ -267,6 +267,9 @@ private Q_SLOTS:
         QCOMPARE(paths, (QStringList{"membros/u1", "obras/o1/membros/u1", "obras/o1/membros/u1/membros/u1",
                                      "obras/o1-b/membros/u1", "obras/o2/membros/u1"}));
         QCOMPARE(test::await(group.count()), qint64(5));
+        const Query others = f.db.collectionGroup(QStringLiteral("membros")).where(QStringLiteral("uid"), Op::NotEqual, "u1");
+        QCOMPARE(test::await(others.get()).size(), 1);
+        QCOMPARE(test::await(others.count()), qint64(1));
         QCOMPARE(test::await(f.db.collectionGroup(QStringLiteral("membros")).get()).size(), 6);
 
         // Paging a group by document cursor.

@@ -122,7 +122,7 @@ private Q_SLOTS:
 
         // A failed read shows its error and keeps the last value behind it.
         f.clock.advance(5000);
-        QCOMPARE(f.shown(), QStringLiteral("error: [unavailable] sem rede"));
+        QCOMPARE(f.shown(), QStringLiteral("error: unavailable: sem rede"));
         QVERIFY(!f.stream->hasData());
         QCOMPARE(f.stream->lastValue(), QVariant(QStringLiteral("a")));
 
@@ -143,7 +143,7 @@ private Q_SLOTS:
         f.last = {0, kFails};
         f.stream->start();
         QVERIFY(!f.stream->isWaiting());
-        QCOMPARE(f.shown(), QStringLiteral("error: [unavailable] sem rede"));
+        QCOMPARE(f.shown(), QStringLiteral("error: unavailable: sem rede"));
     }
 
     // Reads overlap when one is slower than the interval; the answer of the newest read started
@@ -156,7 +156,7 @@ private Q_SLOTS:
         QTest::newRow("old value after new value") << QVariant("old") << QVariant("new") << "new";
         QTest::newRow("old error after new value") << kFails << QVariant("new") << "new";
         QTest::newRow("old value after new error") << QVariant("old") << kFails
-                                                   << "error: [unavailable] sem rede";
+                                                   << "error: unavailable: sem rede";
     }
 
     void answersOutOfOrder()

@@ -11,11 +11,8 @@ Navigator::~Navigator()
 {
     // A page still waited on when the navigator goes away completes with no result.
     auto waiters = std::move(m_waiters);
-    for (auto &[id, w] : waiters) {
-        w->done = true;
-        if (auto h = std::exchange(w->handle, {}))
-            h.resume();
-    }
+    for (auto &[id, completion] : waiters)
+        completion.complete({});
 }
 
 void Navigator::setRouteGenerator(RouteGenerator generator)
@@ -161,41 +158,18 @@ void Navigator::completeResult(int pageId, const QVariant &result)
     auto it = m_waiters.find(pageId);
     if (it == m_waiters.end())
         return;
-    auto w = it->second;
+    Completion<QVariant> completion = it->second;
     m_waiters.erase(it);
-    w->result = result;
-    w->done = true;
-    if (auto h = std::exchange(w->handle, {}))
-        h.resume();
+    completion.complete(result);
 }
-
-namespace {
-// Built by a constructor, not as an aggregate: g++ 12 releases the shared_ptr of an aggregate
-// awaiter braced directly in a co_await one time too many, freeing the waiter under our feet.
-struct PageResultAwaiter
-{
-    PageResultAwaiter(std::shared_ptr<void> k, bool *d, std::coroutine_handle<> *s)
-        : keep(std::move(k))
-        , done(d)
-        , slot(s)
-    {
-    }
-    std::shared_ptr<void> keep;
-    bool *done;
-    std::coroutine_handle<> *slot;
-    bool await_ready() const noexcept { return *done; }
-    void await_suspend(std::coroutine_handle<> h) noexcept { *slot = h; }
-    void await_resume() const noexcept {}
-};
-} // namespace
 
 QCoro::Task<QVariant> Navigator::pushForResult(const QUrl &source, const QVariantMap &properties)
 {
     const int id = push(source, properties);
-    auto w = std::make_shared<Waiter>();
-    m_waiters[id] = w;
-    co_await PageResultAwaiter{w, &w->done, &w->handle};
-    co_return w->result;
+    Completion<QVariant> completion;
+    m_waiters.emplace(id, completion);
+    auto result = completion.wait();
+    co_return co_await std::move(result);
 }
 
 } // namespace vindral

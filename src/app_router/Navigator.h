@@ -6,6 +6,8 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include "utils/Completion.h"
+
 #include <QCoro/QCoroTask>
 
 #include <coroutine>
@@ -83,13 +85,7 @@ private:
     RouteGenerator m_generator;
     std::vector<Page> m_stack;
     int m_nextId = 1;
-    struct Waiter
-    {
-        std::coroutine_handle<> handle;
-        QVariant result;
-        bool done = false;
-    };
-    std::map<int, std::shared_ptr<Waiter>> m_waiters;
+    std::map<int, Completion<QVariant>> m_waiters;
 };
 
 } // namespace vindral

@@ -2,7 +2,7 @@
 // The one error type of the backend layer (document database, accounts, file store, functions).
 // code() is a short stable word the callers branch on: "not-found", "permission-denied",
 // "unavailable", "aborted", "invalid-argument", "failed-precondition", "already-exists",
-// "internal"; message() is a sentence for the log.
+// "data-loss", "internal"; message() is a sentence for the log.
 
 #include <QByteArray>
 #include <QString>

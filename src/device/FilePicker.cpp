@@ -4,35 +4,23 @@ namespace vindral {
 
 namespace {
 const QStringList kImageFilters{QStringLiteral("Imagens (*.jpg *.jpeg *.png *.webp *.heic)")};
-
-struct PickAwaiter
-{
-    bool *done;
-    std::coroutine_handle<> *slot;
-    bool await_ready() const noexcept { return *done; }
-    void await_suspend(std::coroutine_handle<> h) noexcept { *slot = h; }
-    void await_resume() const noexcept {}
-};
 } // namespace
 
 DesktopFilePicker::~DesktopFilePicker()
 {
     auto waiters = std::move(m_waiters);
-    for (auto &[id, w] : waiters) {
-        w->done = true;
-        if (auto h = std::exchange(w->handle, {}))
-            h.resume();
-    }
+    for (auto &[id, completion] : waiters)
+        completion.complete({});
 }
 
 QCoro::Task<QStringList> DesktopFilePicker::request(Mode mode, const QStringList &filters, const QString &suggestedName)
 {
     const int id = m_next++;
-    auto w = std::make_shared<Waiter>();
-    m_waiters[id] = w;
+    Completion<QStringList> completion;
+    m_waiters.emplace(id, completion);
     Q_EMIT dialogRequested(id, mode, filters, suggestedName);
-    co_await PickAwaiter{&w->done, &w->handle};
-    co_return w->paths;
+    auto paths = completion.wait();
+    co_return co_await std::move(paths);
 }
 
 void DesktopFilePicker::answer(int requestId, const QStringList &paths)
@@ -40,12 +28,9 @@ void DesktopFilePicker::answer(int requestId, const QStringList &paths)
     auto it = m_waiters.find(requestId);
     if (it == m_waiters.end())
         return;
-    auto w = it->second;
+    Completion<QStringList> completion = it->second;
     m_waiters.erase(it);
-    w->paths = paths;
-    w->done = true;
-    if (auto h = std::exchange(w->handle, {}))
-        h.resume();
+    completion.complete(paths);
 }
 
 QCoro::Task<std::optional<QString>> DesktopFilePicker::pickImage(ImageSource, int, int)

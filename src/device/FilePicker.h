@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
+#include "utils/Completion.h"
+
 #include <QCoro/QCoroTask>
 
 #include <coroutine>
@@ -57,13 +59,7 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<QStringList> request(Mode mode, const QStringList &filters, const QString &suggestedName);
-    struct Waiter
-    {
-        std::coroutine_handle<> handle;
-        QStringList paths;
-        bool done = false;
-    };
-    std::map<int, std::shared_ptr<Waiter>> m_waiters;
+    std::map<int, Completion<QStringList>> m_waiters;
     int m_next = 1;
 };
 

@@ -4,6 +4,7 @@
 #include "backend/Backend.h"
 #include "l10n/AppLocalizations.h"
 #include "models/AcessoMembro.h"
+#include "services/AccountEmailFunctions.h"
 #include "models/PerfilUsuario.h"
 #include "services/MessageBarService.h"
 
@@ -20,8 +21,8 @@ namespace {
 const QString kObras = QStringLiteral("obras");
 const QString kMembros = QStringLiteral("membros");
 const QString kMembrosEmails = QStringLiteral("membros_emails");
-const QString kVerifyFunction = QStringLiteral("customVerifyEmail");
-const QString kResetFunction = QStringLiteral("customPasswordResetEmail");
+const QString &kVerifyFunction = AccountEmailFunctions::VerifyEmail;
+const QString &kResetFunction = AccountEmailFunctions::PasswordResetEmail;
 
 QString textoDe(const QVariant &value)
 {
@@ -101,6 +102,7 @@ AuthService::AuthService(Backend &backend, Navigator &navigator, MessageBarServi
     , m_navigator(navigator)
     , m_messages(messages)
 {
+    AccountEmailFunctions::registerOn(backend);
 }
 
 std::optional<AuthUser> AuthService::currentUser() const
@@ -115,7 +117,8 @@ QString AuthService::normalizarEmail(const QString &email)
 
 bool AuthService::isSenhaForte(const QString &senha)
 {
-    static const QRegularExpression regra(QStringLiteral("^(?=.*[A-Z])(?=.*[!@#\\$&*~]).{6,}$"));
+    // \z rather than $: a final line break must not slip past the "." that refuses it.
+    static const QRegularExpression regra(QStringLiteral("^(?=.*[A-Z])(?=.*[!@#\\$&*~]).{6,}\\z"));
     return regra.match(senha).hasMatch();
 }
 

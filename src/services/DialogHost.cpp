@@ -2,17 +2,6 @@
 
 namespace vindral {
 
-namespace {
-struct DialogAwaiter
-{
-    bool *done;
-    std::coroutine_handle<> *slot;
-    bool await_ready() const noexcept { return *done; }
-    void await_suspend(std::coroutine_handle<> h) noexcept { *slot = h; }
-    void await_resume() const noexcept {}
-};
-} // namespace
-
 DialogHost::DialogHost(QObject *parent)
     : QObject(parent)
 {
@@ -21,23 +10,20 @@ DialogHost::DialogHost(QObject *parent)
 DialogHost::~DialogHost()
 {
     auto waiters = std::move(m_waiters);
-    for (auto &[id, w] : waiters) {
-        w->done = true;
-        if (auto h = std::exchange(w->handle, {}))
-            h.resume();
-    }
+    for (auto &[id, completion] : waiters)
+        completion.complete({});
 }
 
 QCoro::Task<QVariant> DialogHost::open(const QUrl &source, const QVariantMap &properties, Kind kind, bool dismissible)
 {
     const int id = m_nextId++;
     m_entries.push_back(Entry{id, source, properties, kind, dismissible});
-    auto w = std::make_shared<Waiter>();
-    m_waiters.emplace_back(id, w);
+    Completion<QVariant> completion;
+    m_waiters.emplace(id, completion);
     Q_EMIT dialogsChanged();
     Q_EMIT opened(id);
-    co_await DialogAwaiter{&w->done, &w->handle};
-    co_return w->result;
+    auto result = completion.wait();
+    co_return co_await std::move(result);
 }
 
 void DialogHost::close(int id, const QVariant &result)
@@ -47,15 +33,12 @@ void DialogHost::close(int id, const QVariant &result)
         return;
     m_entries.erase(it);
     Q_EMIT dialogsChanged();
-    auto wit = std::find_if(m_waiters.begin(), m_waiters.end(), [id](const auto &p) { return p.first == id; });
+    auto wit = m_waiters.find(id);
     if (wit == m_waiters.end())
         return;
-    auto w = wit->second;
+    Completion<QVariant> completion = wit->second;
     m_waiters.erase(wit);
-    w->result = result;
-    w->done = true;
-    if (auto h = std::exchange(w->handle, {}))
-        h.resume();
+    completion.complete(result);
 }
 
 void DialogHost::closeAll()

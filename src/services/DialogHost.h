@@ -7,10 +7,11 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include "utils/Completion.h"
+
 #include <QCoro/QCoroTask>
 
-#include <coroutine>
-#include <memory>
+#include <map>
 #include <vector>
 
 namespace vindral {
@@ -57,14 +58,8 @@ Q_SIGNALS:
     void opened(int id);
 
 private:
-    struct Waiter
-    {
-        std::coroutine_handle<> handle;
-        QVariant result;
-        bool done = false;
-    };
     std::vector<Entry> m_entries;
-    std::vector<std::pair<int, std::shared_ptr<Waiter>>> m_waiters;
+    std::map<int, Completion<QVariant>> m_waiters;
     int m_nextId = 1;
 };
 

@@ -273,9 +273,9 @@ ListenerRegistration DocumentReference::addSnapshotListener(QObject *context,
 
 // ---- queries -----------------------------------------------------------------------------------
 
-Query::Query(std::shared_ptr<const ClientState> client, std::shared_ptr<const QuerySpec> spec)
+Query::Query(std::shared_ptr<const ClientState> client, std::shared_ptr<const QueryShape> shape)
     : m_client(std::move(client))
-    , m_spec(std::move(spec))
+    , m_shape(std::move(shape))
 {
 }
 
@@ -286,48 +286,48 @@ Query Query::where(const QString &field, Op op, const QVariant &value) const
 
 Query Query::where(const Filter &filter) const
 {
-    auto spec = std::make_shared<QuerySpec>(*m_spec);
-    spec->filters.push_back(filter.m_node);
-    return Query(m_client, std::move(spec));
+    auto shape = std::make_shared<QueryShape>(*m_shape);
+    shape->filters.push_back(filter.m_node);
+    return Query(m_client, std::move(shape));
 }
 
 Query Query::orderBy(const QString &field, Direction direction) const
 {
-    auto spec = std::make_shared<QuerySpec>(*m_spec);
-    spec->orders.push_back(OrderSpec{field, direction == Direction::Descending});
-    return Query(m_client, std::move(spec));
+    auto shape = std::make_shared<QueryShape>(*m_shape);
+    shape->orders.push_back(OrderField{field, direction == Direction::Descending});
+    return Query(m_client, std::move(shape));
 }
 
 Query Query::limit(int count) const
 {
     if (count < 0)
         throw invalid(QStringLiteral("A limit cannot be negative"));
-    auto spec = std::make_shared<QuerySpec>(*m_spec);
-    spec->limit = count;
-    spec->limitToLast = false;
-    return Query(m_client, std::move(spec));
+    auto shape = std::make_shared<QueryShape>(*m_shape);
+    shape->limit = count;
+    shape->limitToLast = false;
+    return Query(m_client, std::move(shape));
 }
 
 Query Query::limitToLast(int count) const
 {
     if (count < 0)
         throw invalid(QStringLiteral("A limit cannot be negative"));
-    auto spec = std::make_shared<QuerySpec>(*m_spec);
-    spec->limit = count;
-    spec->limitToLast = true;
-    return Query(m_client, std::move(spec));
+    auto shape = std::make_shared<QueryShape>(*m_shape);
+    shape->limit = count;
+    shape->limitToLast = true;
+    return Query(m_client, std::move(shape));
 }
 
 Query Query::withCursor(bool start, bool inclusive, const QVariantList &values, const DocumentSnapshot *document) const
 {
-    auto spec = std::make_shared<QuerySpec>(*m_spec);
-    CursorSpec cursor;
+    auto shape = std::make_shared<QueryShape>(*m_shape);
+    Cursor cursor;
     cursor.inclusive = inclusive;
     cursor.values = values;
     if (document)
         cursor.document = *document;
-    (start ? spec->start : spec->end) = std::move(cursor);
-    return Query(m_client, std::move(spec));
+    (start ? shape->start : shape->end) = std::move(cursor);
+    return Query(m_client, std::move(shape));
 }
 
 Query Query::startAt(const QVariantList &values) const
@@ -372,12 +372,12 @@ Query Query::endBefore(const DocumentSnapshot &document) const
 
 QCoro::Task<QuerySnapshot> Query::get(Source source) const
 {
-    co_return engineOf(m_client).runQuery(m_client, *m_spec, source);
+    co_return engineOf(m_client).runQuery(m_client, *m_shape, source);
 }
 
 QCoro::Task<qint64> Query::count() const
 {
-    co_return engineOf(m_client).count(m_client, *m_spec);
+    co_return engineOf(m_client).count(m_client, *m_shape);
 }
 
 ListenerRegistration Query::addSnapshotListener(QObject *context, std::function<void(const QuerySnapshot &)> onNext,
@@ -386,9 +386,9 @@ ListenerRegistration Query::addSnapshotListener(QObject *context, std::function<
     auto state = std::make_shared<ListenerState>();
     state->client = requireClient(m_client);
     state->isQuery = true;
-    state->spec = m_spec;
-    state->collectionId = m_spec->collectionId;
-    state->parentKey = m_spec->group ? QString() : path::key(m_spec->collectionPath);
+    state->shape = m_shape;
+    state->collectionId = m_shape->collectionId;
+    state->parentKey = m_shape->group ? QString() : path::key(m_shape->collectionPath);
     state->context = context;
     state->onQuery = std::move(onNext);
     state->onError = std::move(onError);
@@ -399,28 +399,28 @@ ListenerRegistration Query::addSnapshotListener(QObject *context, std::function<
 
 namespace {
 
-std::shared_ptr<const QuerySpec> collectionSpec(const QString &collectionPath)
+std::shared_ptr<const QueryShape> collectionShape(const QString &collectionPath)
 {
     const QStringList segments = path::split(collectionPath);
     if (segments.size() % 2 == 0)
         throw invalid(QStringLiteral("\"%1\" is a document path, not a collection path").arg(collectionPath));
-    auto spec = std::make_shared<QuerySpec>();
-    spec->collectionPath = segments.join(QLatin1Char('/'));
-    spec->collectionId = segments.last();
-    return spec;
+    auto shape = std::make_shared<QueryShape>();
+    shape->collectionPath = segments.join(QLatin1Char('/'));
+    shape->collectionId = segments.last();
+    return shape;
 }
 
 } // namespace
 
 CollectionReference::CollectionReference(std::shared_ptr<const ClientState> client, const QString &collectionPath)
-    : Query(std::move(client), collectionSpec(collectionPath))
-    , m_path(m_spec->collectionPath)
+    : Query(std::move(client), collectionShape(collectionPath))
+    , m_path(m_shape->collectionPath)
 {
 }
 
 QString CollectionReference::id() const
 {
-    return m_spec->collectionId;
+    return m_shape->collectionId;
 }
 
 QString CollectionReference::path() const
@@ -568,10 +568,10 @@ Query Database::collectionGroup(const QString &collectionId) const
 {
     if (path::split(collectionId).size() != 1)
         throw invalid(QStringLiteral("A collection group is named by a collection id, not a path"));
-    auto spec = std::make_shared<QuerySpec>();
-    spec->collectionId = collectionId;
-    spec->group = true;
-    return Query(requireClient(m_client), std::move(spec));
+    auto shape = std::make_shared<QueryShape>();
+    shape->collectionId = collectionId;
+    shape->group = true;
+    return Query(requireClient(m_client), std::move(shape));
 }
 
 WriteBatch Database::batch() const

@@ -11,6 +11,11 @@
 // qint64 (every whole number), double, QString, QByteArray, QDateTime in UTC (the timestamp
 // type), QVariantList and QVariantMap; a round trip keeps each type. FieldValue sentinels
 // resolve at commit time.
+//
+// The store is used from the thread that made it. Its tasks finish without suspending (the
+// embedded engine answers at once); live snapshots arrive through the event loop. A malformed
+// path throws "invalid-argument" when the reference is built; a query's conditions are checked
+// when it runs.
 
 #include "backend/BackendError.h"
 #include "backend/Identity.h"
@@ -37,7 +42,7 @@ namespace vindral::docdb {
 
 class Engine;
 struct ClientState;
-struct QuerySpec;
+struct QueryShape;
 struct FilterNode;
 struct ListenerState;
 struct WriteOp;
@@ -114,9 +119,9 @@ public:
     QCoro::Task<> remove() const;
 
     // Calls onNext with the document now (from the event loop) and after each committed change
-    // of it, in this process or another. Calls stop when the context object is destroyed or the
-    // registration is removed. onError receives a "permission-denied" refusal; the listener is
-    // then over.
+    // of it, in this process or another. Calls stop when the context object (required) is
+    // destroyed or the registration is removed. onError receives a refusal ("permission-denied",
+    // checked again at every change) or a failure; the listener is then over.
     ListenerRegistration addSnapshotListener(
         QObject *context, std::function<void(const DocumentSnapshot &)> onNext,
         std::function<void(const BackendError &)> onError = {}) const;
@@ -234,11 +239,11 @@ public:
 protected:
     friend class Database;
     friend class Engine;
-    Query(std::shared_ptr<const ClientState> client, std::shared_ptr<const QuerySpec> spec);
+    Query(std::shared_ptr<const ClientState> client, std::shared_ptr<const QueryShape> shape);
     Query withCursor(bool start, bool inclusive, const QVariantList &values,
                      const DocumentSnapshot *document) const;
     std::shared_ptr<const ClientState> m_client;
-    std::shared_ptr<const QuerySpec> m_spec;
+    std::shared_ptr<const QueryShape> m_shape;
 };
 
 class CollectionReference : public Query
@@ -316,21 +321,23 @@ public:
     // runs, then "aborted"). An exception thrown by fn aborts and is passed on. Transactions
     // need the server: "unavailable" while offline.
     template<typename Fn>
-    auto runTransaction(Fn fn) const
-        -> QCoro::Task<typename std::invoke_result_t<Fn, Transaction &>::value_type>
+        requires std::is_void_v<typename std::invoke_result_t<Fn, Transaction &>::value_type>
+    QCoro::Task<> runTransaction(Fn fn) const
     {
-        using T = typename std::invoke_result_t<Fn, Transaction &>::value_type;
-        if constexpr (std::is_void_v<T>) {
-            co_await runTransactionImpl([fn = std::move(fn)](Transaction &tx) -> QCoro::Task<> {
-                co_await fn(tx);
-            });
-        } else {
-            auto result = std::make_shared<std::optional<T>>();
-            co_await runTransactionImpl([fn = std::move(fn), result](Transaction &tx) -> QCoro::Task<> {
-                result->emplace(co_await fn(tx));
-            });
-            co_return std::move(**result);
-        }
+        co_await runTransactionImpl([fn = std::move(fn)](Transaction &tx) -> QCoro::Task<> { co_await fn(tx); });
+    }
+
+    template<typename Fn, typename T = typename std::invoke_result_t<Fn, Transaction &>::value_type>
+        requires(!std::is_void_v<T>)
+    QCoro::Task<T> runTransaction(Fn fn) const
+    {
+        // Kept at function scope: g++ 12 destroys block-scoped coroutine locals before it has
+        // taken a co_return operand that refers to them.
+        std::optional<T> result;
+        co_await runTransactionImpl([fn = std::move(fn), &result](Transaction &tx) -> QCoro::Task<> {
+            result.emplace(co_await fn(tx));
+        });
+        co_return std::move(*result);
     }
 
     static constexpr int MaxTransactionAttempts = 5;

@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 
 Q_LOGGING_CATEGORY(lcDocDb, "vindral.docdb")
 
@@ -336,17 +337,23 @@ sqlite3_stmt *Engine::prepare(const std::string &sql)
     auto it = m_statements.find(sql);
     if (it != m_statements.end())
         return it->second;
-    if (m_statements.size() > 400) {
-        for (auto &[text, stmt] : m_statements)
-            sqlite3_finalize(stmt);
-        m_statements.clear();
-    }
     sqlite3_stmt *stmt = nullptr;
     const int rc = sqlite3_prepare_v3(m_db, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
     if (rc != SQLITE_OK)
         fail(codeFor(rc), QStringLiteral("Cannot prepare %1").arg(QString::fromStdString(sql).left(120)));
     m_statements.emplace(sql, stmt);
     return stmt;
+}
+
+void Engine::trimStatements()
+{
+    // Queries with other shapes (IN lists, cursors) make other statements; forget them all now
+    // and then. Only called between operations, when no statement is in use.
+    if (m_statements.size() <= 400 || m_inWrite)
+        return;
+    for (auto &[text, stmt] : m_statements)
+        sqlite3_finalize(stmt);
+    m_statements.clear();
 }
 
 // ---- catalog -----------------------------------------------------------------------------------
@@ -558,6 +565,21 @@ SnapshotMetadata Engine::metadataFor(const ClientState &client, Source source) c
     return m;
 }
 
+std::function<std::optional<QVariantMap>(const QString &)> Engine::ruleLookup()
+{
+    return [this](const QString &documentPath) -> std::optional<QVariantMap> {
+        const QString collectionPath = documentPath.section(QLatin1Char('/'), 0, -2);
+        const QString id = documentPath.section(QLatin1Char('/'), -1);
+        if (collectionPath.isEmpty() || id.isEmpty())
+            return std::nullopt;
+        TableInfo *t = table(path::lastSegment(collectionPath), false);
+        std::optional<QByteArray> blob = t ? readBlob(*t, path::key(collectionPath), id) : std::nullopt;
+        if (!blob)
+            return std::nullopt;
+        return detail::decodeDocument(*blob);
+    };
+}
+
 void Engine::checkRead(const Identity &caller, RuleRequest::Operation op, const QString &path, bool group,
                        const std::optional<QByteArray> &existing)
 {
@@ -576,6 +598,7 @@ void Engine::checkRead(const Identity &caller, RuleRequest::Operation op, const 
     request.path = path;
     request.collectionGroup = group;
     request.caller = caller;
+    request.lookup = ruleLookup();
     if (existing)
         request.existing = detail::decodeDocument(*existing);
     if (!m_rules.allows(request))
@@ -604,6 +627,7 @@ std::optional<QByteArray> Engine::readBlob(const TableInfo &t, const QString &pa
 DocumentSnapshot Engine::getDocument(const std::shared_ptr<const ClientState> &client, const QString &collectionPath,
                                      const QString &id, Source source)
 {
+    trimStatements();
     if (source == Source::Server)
         requireServer(*client);
     const Identity caller = client->caller();
@@ -631,7 +655,7 @@ std::optional<QByteArray> Engine::readForTransaction(const ClientState &client, 
     return blob;
 }
 
-Engine::Compiled Engine::compile(const QuerySpec &spec, const TableInfo &t, bool forCount)
+Engine::Compiled Engine::compile(const QueryShape &shape, const TableInfo &t, bool forCount)
 {
     Compiled c;
     auto param = [&c](Bind b) {
@@ -653,7 +677,7 @@ Engine::Compiled Engine::compile(const QuerySpec &spec, const TableInfo &t, bool
 
     // Filters as an OR of ANDs.
     std::vector<Conjunction> dnf{{}};
-    for (const auto &f : spec.filters)
+    for (const auto &f : shape.filters)
         dnf = product(dnf, disjunctiveForm(*f));
     for (const Conjunction &conj : dnf)
         for (const FilterNode *cond : conj) {
@@ -663,25 +687,39 @@ Engine::Compiled Engine::compile(const QuerySpec &spec, const TableInfo &t, bool
         }
 
     // Effective order: the explicit one, else the first inequality's field.
-    std::vector<OrderSpec> orders = spec.orders;
+    std::vector<OrderField> orders = shape.orders;
     if (orders.empty()) {
         for (const Conjunction &conj : dnf) {
             for (const FilterNode *cond : conj)
                 if (isInequality(cond->op)) {
-                    orders.push_back(OrderSpec{cond->field, false});
+                    orders.push_back(OrderField{cond->field, false});
                     break;
                 }
             if (!orders.empty())
                 break;
         }
     }
-    for (const OrderSpec &o : orders)
+    for (const OrderField &o : orders)
         checkField(o.field);
     const bool lastDescending = orders.empty() ? false : orders.back().descending;
+    const bool firstDescending = orders.empty() ? false : orders.front().descending;
 
-    const std::string parentParam = spec.group ? std::string() : textParam(path::key(spec.collectionPath));
+    const std::string parentParam = shape.group ? std::string() : textParam(path::key(shape.collectionPath));
 
-    // One SQL condition per conjunction.
+    auto keyList = [&](const FilterNode &cond) {
+        std::vector<std::string> keys;
+        for (const QVariant &v : listOperand(cond)) {
+            std::string key = detail::valueKey(v);
+            if (std::find(keys.begin(), keys.end(), key) == keys.end())
+                keys.push_back(std::move(key));
+        }
+        std::string sql;
+        for (size_t i = 0; i < keys.size(); ++i)
+            sql += (i ? "," : "") + blobParam(keys[i]);
+        return std::make_pair(sql, keys);
+    };
+
+    // One condition other than a range.
     auto conditionSql = [&](const FilterNode &cond, bool &unsatisfiable) -> std::string {
         const std::string k = keyExpr(cond.field);
         switch (cond.op) {
@@ -689,73 +727,37 @@ Engine::Compiled Engine::compile(const QuerySpec &spec, const TableInfo &t, bool
             return k + " = " + blobParam(detail::valueKey(cond.value));
         case Op::NotEqual:
             return k + " <> " + blobParam(detail::valueKey(cond.value));
-        case Op::Less:
-        case Op::LessOrEqual:
-        case Op::Greater:
-        case Op::GreaterOrEqual: {
-            // Ranges only match values of the operand's type class.
-            const unsigned char cls = detail::valueClass(cond.value);
-            const std::string v = blobParam(detail::valueKey(cond.value));
-            if (cond.op == Op::Less)
-                return k + " < " + v + " AND " + k + " >= " + blobParam(classBound(cls, false));
-            if (cond.op == Op::LessOrEqual)
-                return k + " <= " + v + " AND " + k + " >= " + blobParam(classBound(cls, false));
-            if (cond.op == Op::Greater)
-                return k + " > " + v + " AND " + k + " < " + blobParam(classBound(cls, true));
-            return k + " >= " + v + " AND " + k + " < " + blobParam(classBound(cls, true));
-        }
         case Op::In:
+            return k + " IN (" + keyList(cond).first + ")";
         case Op::NotIn: {
-            std::vector<std::string> keys;
-            for (const QVariant &v : listOperand(cond)) {
-                std::string key = detail::valueKey(v);
-                if (cond.op == Op::NotIn && key == std::string(1, char(detail::KeyNull)))
-                    unsatisfiable = true; // not-in with null matches nothing
-                if (std::find(keys.begin(), keys.end(), key) == keys.end())
-                    keys.push_back(std::move(key));
-            }
-            std::string sql = k + (cond.op == Op::In ? " IN (" : " NOT IN (");
-            for (size_t i = 0; i < keys.size(); ++i)
-                sql += (i ? "," : "") + blobParam(keys[i]);
-            sql += ")";
-            if (cond.op == Op::NotIn)
-                sql += " AND " + k + " <> x'" + QByteArray(1, char(detail::KeyNull)).toHex().toStdString() + "'";
-            return sql;
+            const auto [sql, keys] = keyList(cond);
+            if (std::find(keys.begin(), keys.end(), std::string(1, char(detail::KeyNull))) != keys.end())
+                unsatisfiable = true; // not-in with null matches nothing
+            return k + " NOT IN (" + sql + ") AND " + k + " <> " + blobParam(std::string(1, char(detail::KeyNull)));
         }
         case Op::ArrayContains:
         case Op::ArrayContainsAny: {
             if (std::find(c.arrayFields.begin(), c.arrayFields.end(), cond.field) == c.arrayFields.end())
                 c.arrayFields.push_back(cond.field);
             std::string sql = "rid IN (SELECT rid FROM " + t.arrays + " WHERE field = " + sqlQuote(cond.field);
-            if (cond.op == Op::ArrayContains) {
-                sql += " AND elem = " + blobParam(detail::valueKey(cond.value)) + ")";
-            } else {
-                std::vector<std::string> keys;
-                for (const QVariant &v : listOperand(cond)) {
-                    std::string key = detail::valueKey(v);
-                    if (std::find(keys.begin(), keys.end(), key) == keys.end())
-                        keys.push_back(std::move(key));
-                }
-                sql += " AND elem IN (";
-                for (size_t i = 0; i < keys.size(); ++i)
-                    sql += (i ? "," : "") + blobParam(keys[i]);
-                sql += "))";
-            }
-            return sql;
+            if (cond.op == Op::ArrayContains)
+                return sql + " AND elem = " + blobParam(detail::valueKey(cond.value)) + ")";
+            return sql + " AND elem IN (" + keyList(cond).first + "))";
         }
+        default:
+            return "1";
         }
-        return "1";
     };
 
-    // Index wanted by a conjunction: equalities, then IN fields, then the order (or, inside an OR,
-    // the first inequality), then the path.
-    const bool first = orders.empty() ? false : orders.front().descending;
-    auto addIndex = [&](const Conjunction &conj, bool withOrder) {
+    // The index a conjunction wants: equalities, then IN fields, then the order (or, for an arm
+    // of an OR, the first inequality), then the path. Returns its name ("" when the path index
+    // serves or the array table drives the search).
+    auto addIndex = [&](const Conjunction &conj, bool withOrder) -> std::string {
         std::vector<QString> eq, in;
         QString inequality;
         for (const FilterNode *cond : conj) {
             if (cond->op == Op::ArrayContains || cond->op == Op::ArrayContainsAny)
-                return; // driven by the array table
+                return {};
             if (cond->op == Op::Equal)
                 eq.push_back(cond->field);
             else if (cond->op == Op::In)
@@ -766,7 +768,7 @@ Engine::Compiled Engine::compile(const QuerySpec &spec, const TableInfo &t, bool
         std::sort(eq.begin(), eq.end());
         eq.erase(std::unique(eq.begin(), eq.end()), eq.end());
         std::vector<std::string> cols;
-        if (!spec.group)
+        if (!shape.group)
             cols.push_back("parent");
         for (const QString &f : eq)
             cols.push_back(keyExpr(f));
@@ -775,10 +777,10 @@ Engine::Compiled Engine::compile(const QuerySpec &spec, const TableInfo &t, bool
                 cols.push_back(keyExpr(f));
         bool ordered = false;
         if (withOrder) {
-            for (const OrderSpec &o : orders) {
+            for (const OrderField &o : orders) {
                 if (std::find(eq.begin(), eq.end(), o.field) != eq.end())
                     continue;
-                cols.push_back(keyExpr(o.field) + (o.descending != first ? " DESC" : ""));
+                cols.push_back(keyExpr(o.field) + (o.descending != firstDescending ? " DESC" : ""));
                 ordered = true;
             }
         } else if (!inequality.isEmpty()) {
@@ -786,9 +788,9 @@ Engine::Compiled Engine::compile(const QuerySpec &spec, const TableInfo &t, bool
             ordered = true;
         }
         if (!ordered && eq.empty() && in.empty())
-            return; // the path index serves
-        const std::string tail = (withOrder && lastDescending != first) ? " DESC" : "";
-        if (spec.group)
+            return {};
+        const std::string tail = (withOrder && lastDescending != firstDescending) ? " DESC" : "";
+        if (shape.group)
             cols.push_back("parent" + tail);
         cols.push_back("id" + tail);
         std::string def;
@@ -797,47 +799,77 @@ Engine::Compiled Engine::compile(const QuerySpec &spec, const TableInfo &t, bool
         char name[48];
         std::snprintf(name, sizeof name, "x%d_%016llx", t.num, static_cast<unsigned long long>(fnv1a(def)));
         c.indexes.emplace_back(name, "CREATE INDEX IF NOT EXISTS " + std::string(name) + " ON " + t.data + "(" + def + ")");
+        return name;
     };
 
-    std::vector<std::string> disjuncts;
+    struct Arm
+    {
+        std::string where;
+        std::string index;
+    };
+    std::vector<Arm> arms;
     for (const Conjunction &conj : dnf) {
         bool unsatisfiable = false;
         bool arrayDriven = false;
         std::vector<std::string> terms;
+        // Ranges on one field become one lower and one upper bound (the tightest), so that the
+        // index range is exact whatever bound SQLite would have picked.
+        struct Bound
+        {
+            std::string key;
+            bool inclusive = true;
+        };
+        std::vector<std::pair<QString, std::pair<Bound, Bound>>> ranges;
         for (const FilterNode *cond : conj) {
-            terms.push_back(conditionSql(*cond, unsatisfiable));
             if (cond->op == Op::ArrayContains || cond->op == Op::ArrayContainsAny)
                 arrayDriven = true;
+            if (cond->op != Op::Less && cond->op != Op::LessOrEqual && cond->op != Op::Greater
+                && cond->op != Op::GreaterOrEqual) {
+                terms.push_back(conditionSql(*cond, unsatisfiable));
+                continue;
+            }
+            const unsigned char cls = detail::valueClass(cond->value);
+            const std::string key = detail::valueKey(cond->value);
+            Bound lower{classBound(cls, false), true}, upper{classBound(cls, true), false};
+            if (cond->op == Op::Greater || cond->op == Op::GreaterOrEqual)
+                lower = Bound{key, cond->op == Op::GreaterOrEqual};
+            else
+                upper = Bound{key, cond->op == Op::LessOrEqual};
+            auto it = std::find_if(ranges.begin(), ranges.end(), [&](const auto &r) { return r.first == cond->field; });
+            if (it == ranges.end()) {
+                ranges.emplace_back(cond->field, std::make_pair(lower, upper));
+                continue;
+            }
+            Bound &lo = it->second.first;
+            Bound &hi = it->second.second;
+            if (lower.key > lo.key || (lower.key == lo.key && !lower.inclusive))
+                lo = lower;
+            if (upper.key < hi.key || (upper.key == hi.key && !upper.inclusive))
+                hi = upper;
+        }
+        for (const auto &[field, bounds] : ranges) {
+            const auto &[lo, hi] = bounds;
+            if (lo.key > hi.key || (lo.key == hi.key && !(lo.inclusive && hi.inclusive)))
+                unsatisfiable = true;
+            const std::string k = keyExpr(field);
+            terms.push_back(k + (lo.inclusive ? " >= " : " > ") + blobParam(lo.key) + " AND " + k
+                            + (hi.inclusive ? " <= " : " < ") + blobParam(hi.key));
         }
         if (unsatisfiable)
             continue;
         // With an array condition the array table drives the search: the unary + keeps SQLite
         // from walking the whole collection through the path index instead.
-        if (!spec.group)
+        if (!shape.group)
             terms.insert(terms.begin(), (arrayDriven ? "+parent = " : "parent = ") + parentParam);
         std::string sql;
         for (size_t i = 0; i < terms.size(); ++i)
             sql += (i ? " AND " : "") + terms[i];
-        disjuncts.push_back(sql.empty() ? "1" : sql);
-        addIndex(conj, dnf.size() == 1);
+        arms.push_back(Arm{sql.empty() ? "1" : sql, addIndex(conj, dnf.size() == 1)});
     }
-    if (disjuncts.empty()) {
+    if (arms.empty()) {
         c.empty = true;
         return c;
     }
-
-    std::string where;
-    if (disjuncts.size() == 1) {
-        where = disjuncts.front();
-    } else {
-        for (size_t i = 0; i < disjuncts.size(); ++i)
-            where += (i ? " OR (" : "((") + disjuncts[i] + ")";
-        where += ")";
-    }
-
-    // Documents without an order field are not in the result.
-    for (const OrderSpec &o : orders)
-        where += " AND " + keyExpr(o.field) + " > x''";
 
     // Order columns: the order fields, then the path.
     struct Column
@@ -846,26 +878,26 @@ Engine::Compiled Engine::compile(const QuerySpec &spec, const TableInfo &t, bool
         bool descending;
     };
     std::vector<Column> columns;
-    for (const OrderSpec &o : orders)
+    for (const OrderField &o : orders)
         columns.push_back({keyExpr(o.field), o.descending});
-    if (spec.group)
+    if (shape.group)
         columns.push_back({"parent", lastDescending});
     columns.push_back({"id", lastDescending});
 
-    auto cursorSql = [&](const CursorSpec &cursor, bool isStart) {
+    auto cursorSql = [&](const Cursor &cursor, bool isStart) {
         std::vector<std::string> values;
         if (cursor.document) {
             const DocumentSnapshot &doc = *cursor.document;
             if (!doc.exists())
                 throw invalid(QStringLiteral("A cursor document must exist"));
             const QByteArray &blob = doc.d->blob;
-            for (const OrderSpec &o : orders) {
+            for (const OrderField &o : orders) {
                 std::string key;
                 if (!detail::storedFieldKey(blob.constData(), blob.size(), utf8(o.field), key))
                     throw invalid(QStringLiteral("The cursor document has no field \"%1\"").arg(o.field));
                 values.push_back(blobParam(std::move(key)));
             }
-            if (spec.group)
+            if (shape.group)
                 values.push_back(textParam(path::key(doc.d->collectionPath)));
             values.push_back(textParam(doc.id()));
         } else {
@@ -884,6 +916,10 @@ Engine::Compiled Engine::compile(const QuerySpec &spec, const TableInfo &t, bool
         bool uniform = true;
         for (size_t i = 1; i < values.size(); ++i)
             uniform = uniform && columns[i].descending == columns[0].descending;
+        // SQLite turns a scalar bound on an indexed expression into an index range, not a row
+        // value nor an OR: the first column's bound starts the scan at the cursor.
+        const std::string start =
+            values.size() > 1 ? columns[0].expr + " " + cmp(0, false) + " " + values[0] + " AND " : std::string();
         if (uniform) {
             std::string lhs, rhs;
             for (size_t i = 0; i < values.size(); ++i) {
@@ -894,9 +930,9 @@ Engine::Compiled Engine::compile(const QuerySpec &spec, const TableInfo &t, bool
                 lhs = "(" + lhs + ")";
                 rhs = "(" + rhs + ")";
             }
-            return lhs + " " + cmp(values.size() - 1, !cursor.inclusive) + " " + rhs;
+            return start + lhs + " " + cmp(values.size() - 1, !cursor.inclusive) + " " + rhs;
         }
-        std::string sql = "(";
+        std::string sql = start + "(";
         for (size_t i = 0; i < values.size(); ++i) {
             sql += i ? " OR (" : "(";
             for (size_t j = 0; j < i; ++j)
@@ -911,39 +947,95 @@ Engine::Compiled Engine::compile(const QuerySpec &spec, const TableInfo &t, bool
         }
         return sql + ")";
     };
-    if (spec.start) {
-        const std::string s = cursorSql(*spec.start, true);
+
+    std::string where;
+    if (arms.size() == 1) {
+        where = arms.front().where;
+    } else {
+        // Each alternative searches its own index; their documents are then ordered together.
+        where = "rid IN (";
+        for (size_t i = 0; i < arms.size(); ++i) {
+            if (i)
+                where += " UNION ";
+            where += "SELECT rid FROM " + t.data;
+            if (!arms[i].index.empty())
+                c.hints.emplace_back(where.size(), arms[i].index);
+            where += " WHERE " + arms[i].where;
+        }
+        where += ")";
+    }
+
+    // Documents without an order field are not in the result. A filter on the field, or a
+    // cursor on the first order field, already leaves them out; saying it again would offer
+    // SQLite a looser index range than the real one.
+    const bool cursorOnFirst =
+        (shape.start && (shape.start->document || !shape.start->values.isEmpty()))
+        || (shape.end && (shape.end->document || !shape.end->values.isEmpty()));
+    for (size_t i = 0; i < orders.size(); ++i) {
+        const QString &field = orders[i].field;
+        bool implied = i == 0 && cursorOnFirst;
+        if (!implied) {
+            implied = true;
+            for (const Conjunction &conj : dnf)
+                implied = implied
+                          && std::any_of(conj.begin(), conj.end(), [&](const FilterNode *f) { return f->field == field; });
+        }
+        if (!implied)
+            where += " AND " + keyExpr(field) + " > x''";
+    }
+    if (shape.start) {
+        const std::string s = cursorSql(*shape.start, true);
         if (!s.empty())
             where += " AND " + s;
     }
-    if (spec.end) {
-        const std::string s = cursorSql(*spec.end, false);
+    if (shape.end) {
+        const std::string s = cursorSql(*shape.end, false);
         if (!s.empty())
             where += " AND " + s;
     }
 
-    c.reverse = spec.limitToLast;
+    c.reverse = shape.limitToLast;
     std::string orderBy;
     for (size_t i = 0; i < columns.size(); ++i)
         orderBy += (i ? ", " : "") + columns[i].expr + ((columns[i].descending != c.reverse) ? " DESC" : "");
 
     std::string limit;
-    if (spec.limit >= 0) {
+    if (shape.limit >= 0) {
         Bind b;
         b.kind = Bind::Int;
-        b.number = spec.limit;
+        b.number = shape.limit;
         limit = " LIMIT " + param(std::move(b));
     }
 
-    if (forCount) {
-        if (limit.empty())
-            c.sql = "SELECT count(*) FROM " + t.data + " WHERE " + where;
-        else
-            c.sql = "SELECT count(*) FROM (SELECT 1 FROM " + t.data + " WHERE " + where + limit + ")";
-    } else {
-        c.sql = "SELECT parent, id, data FROM " + t.data + " WHERE " + where + " ORDER BY " + orderBy + limit;
-    }
+    std::string head;
+    if (forCount)
+        head = limit.empty() ? "SELECT count(*) FROM " + t.data : "SELECT count(*) FROM (SELECT 1 FROM " + t.data;
+    else
+        head = "SELECT parent, id, data FROM " + t.data;
+    // Hints of the alternatives were taken relative to `where`.
+    for (auto &hint : c.hints)
+        hint.first += head.size() + std::strlen(" WHERE ");
+    // A single alternative uses the index made for its shape (SQLite, without statistics, may
+    // otherwise prefer the path index and filter a whole collection).
+    if (arms.size() == 1 && !arms.front().index.empty())
+        c.hints.emplace_back(head.size(), arms.front().index);
+    c.sql = head + " WHERE " + where;
+    if (forCount)
+        c.sql += limit.empty() ? "" : limit + ")";
+    else
+        c.sql += " ORDER BY " + orderBy + limit;
     return c;
+}
+
+std::string Engine::finalSql(const Compiled &c) const
+{
+    std::string sql = c.sql;
+    std::vector<std::pair<size_t, std::string>> hints = c.hints;
+    std::sort(hints.begin(), hints.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    for (const auto &[at, name] : hints)
+        if (m_indexes.count(name))
+            sql.insert(at, " INDEXED BY " + name);
+    return sql;
 }
 
 namespace {
@@ -969,21 +1061,22 @@ void bindAll(sqlite3_stmt *s, const std::vector<Engine::Bind> &binds)
 
 } // namespace
 
-std::vector<Engine::Row> Engine::queryRows(const QuerySpec &spec)
+std::vector<Engine::Row> Engine::queryRows(const QueryShape &shape)
 {
     std::vector<Row> rows;
-    if (spec.limit == 0)
+    if (shape.limit == 0)
         return rows;
-    TableInfo *t = table(spec.collectionId, true);
+    TableInfo *t = table(shape.collectionId, true);
     if (!t)
         return rows;
-    Compiled c = compile(spec, *t, false);
+    Compiled c = compile(shape, *t, false);
     if (c.empty)
         return rows;
     for (const QString &f : c.arrayFields)
-        ensureArrayField(spec.collectionId, f);
+        ensureArrayField(shape.collectionId, f);
     ensureIndexes(c);
-    sqlite3_stmt *s = prepare(c.sql);
+    const std::string sql = finalSql(c);
+    sqlite3_stmt *s = prepare(sql);
     StatementReset reset{s};
     bindAll(s, c.binds);
     int rc;
@@ -996,20 +1089,21 @@ std::vector<Engine::Row> Engine::queryRows(const QuerySpec &spec)
     return rows;
 }
 
-QuerySnapshot Engine::runQuery(const std::shared_ptr<const ClientState> &client, const QuerySpec &spec, Source source)
+QuerySnapshot Engine::runQuery(const std::shared_ptr<const ClientState> &client, const QueryShape &shape, Source source)
 {
+    trimStatements();
     if (source == Source::Server)
         requireServer(*client);
-    checkRead(client->caller(), RuleRequest::Operation::List, spec.group ? spec.collectionId : spec.collectionPath,
-              spec.group, std::nullopt);
-    std::vector<Row> rows = queryRows(spec);
+    checkRead(client->caller(), RuleRequest::Operation::List, shape.group ? shape.collectionId : shape.collectionPath,
+              shape.group, std::nullopt);
+    std::vector<Row> rows = queryRows(shape);
     QuerySnapshot snap;
     snap.m_metadata = metadataFor(*client, source);
     snap.m_docs.reserve(qsizetype(rows.size()));
     for (Row &r : rows) {
         auto d = std::make_shared<DocumentSnapshot::Data>();
         d->client = client;
-        d->collectionPath = spec.group ? path::fromKey(r.parentKey) : spec.collectionPath;
+        d->collectionPath = shape.group ? path::fromKey(r.parentKey) : shape.collectionPath;
         d->id = std::move(r.id);
         d->exists = true;
         d->blob = std::move(r.blob);
@@ -1019,23 +1113,24 @@ QuerySnapshot Engine::runQuery(const std::shared_ptr<const ClientState> &client,
     return snap;
 }
 
-qint64 Engine::count(const std::shared_ptr<const ClientState> &client, const QuerySpec &spec)
+qint64 Engine::count(const std::shared_ptr<const ClientState> &client, const QueryShape &shape)
 {
+    trimStatements();
     requireServer(*client);
-    checkRead(client->caller(), RuleRequest::Operation::List, spec.group ? spec.collectionId : spec.collectionPath,
-              spec.group, std::nullopt);
-    if (spec.limit == 0)
+    checkRead(client->caller(), RuleRequest::Operation::List, shape.group ? shape.collectionId : shape.collectionPath,
+              shape.group, std::nullopt);
+    if (shape.limit == 0)
         return 0;
-    TableInfo *t = table(spec.collectionId, true);
+    TableInfo *t = table(shape.collectionId, true);
     if (!t)
         return 0;
-    Compiled c = compile(spec, *t, true);
+    Compiled c = compile(shape, *t, true);
     if (c.empty)
         return 0;
     for (const QString &f : c.arrayFields)
-        ensureArrayField(spec.collectionId, f);
+        ensureArrayField(shape.collectionId, f);
     ensureIndexes(c);
-    sqlite3_stmt *s = prepare(c.sql);
+    sqlite3_stmt *s = prepare(finalSql(c));
     StatementReset reset{s};
     bindAll(s, c.binds);
     const int rc = sqlite3_step(s);
@@ -1064,6 +1159,7 @@ void Engine::applyWrite(const WriteOp &op, const Identity &caller, const QDateTi
                 r.operation = RuleRequest::Operation::Delete;
                 r.path = op.collectionPath + QLatin1Char('/') + op.id;
                 r.caller = caller;
+                r.lookup = ruleLookup();
                 if (!m_rules.allows(r))
                     throw denied();
             }
@@ -1121,6 +1217,7 @@ void Engine::applyWrite(const WriteOp &op, const Identity &caller, const QDateTi
                                                           : RuleRequest::Operation::Create;
             r.path = op.collectionPath + QLatin1Char('/') + op.id;
             r.caller = caller;
+            r.lookup = ruleLookup();
             if (existing)
                 r.existing = detail::decodeDocument(*existing);
             if (op.kind != WriteOp::Kind::Delete)
@@ -1222,6 +1319,7 @@ void Engine::applyWrite(const WriteOp &op, const Identity &caller, const QDateTi
 void Engine::commit(const ClientState &client, const std::vector<WriteOp> &ops,
                     const std::vector<TransactionRead> *reads)
 {
+    trimStatements();
     if (reads)
         requireServer(client);
     if (ops.size() > size_t(WriteBatch::MaxWrites))
@@ -1255,10 +1353,8 @@ void Engine::commit(const ClientState &client, const std::vector<WriteOp> &ops,
 ListenerRegistration Engine::listen(std::shared_ptr<ListenerState> state)
 {
     state->engine = m_self;
-    if (!state->context) {
-        state->active = false;
-        return ListenerRegistration(state);
-    }
+    if (!state->context)
+        throw invalid(QStringLiteral("A listener needs a context object"));
     m_listeners.push_back(state);
     if (!m_pollTimer->isActive())
         m_pollTimer->start();
@@ -1287,7 +1383,7 @@ void Engine::notifyLocal(const std::vector<Change> &changes)
         bool affected = false;
         for (const Change &c : changes) {
             if (l->isQuery) {
-                affected = c.collectionId == l->collectionId && (l->spec->group || c.parentKey == l->parentKey);
+                affected = c.collectionId == l->collectionId && (l->shape->group || c.parentKey == l->parentKey);
             } else {
                 affected = c.id == l->docId && c.parentKey == l->parentKey;
             }
@@ -1322,10 +1418,10 @@ void Engine::refresh(const std::shared_ptr<ListenerState> &state)
         const Identity caller = state->client->caller();
         const SnapshotMetadata metadata = metadataFor(*state->client, Source::Default);
         if (state->isQuery) {
-            const QuerySpec &spec = *state->spec;
-            checkRead(caller, RuleRequest::Operation::List, spec.group ? spec.collectionId : spec.collectionPath,
-                      spec.group, std::nullopt);
-            std::vector<Row> rows = queryRows(spec);
+            const QueryShape &shape = *state->shape;
+            checkRead(caller, RuleRequest::Operation::List, shape.group ? shape.collectionId : shape.collectionPath,
+                      shape.group, std::nullopt);
+            std::vector<Row> rows = queryRows(shape);
             std::vector<std::pair<QString, QByteArray>> seen;
             seen.reserve(rows.size());
             for (const Row &r : rows)
@@ -1339,7 +1435,7 @@ void Engine::refresh(const std::shared_ptr<ListenerState> &state)
             for (Row &r : rows) {
                 auto d = std::make_shared<DocumentSnapshot::Data>();
                 d->client = state->client;
-                d->collectionPath = spec.group ? path::fromKey(r.parentKey) : spec.collectionPath;
+                d->collectionPath = shape.group ? path::fromKey(r.parentKey) : shape.collectionPath;
                 d->id = std::move(r.id);
                 d->exists = true;
                 d->blob = std::move(r.blob);

@@ -46,7 +46,7 @@ struct ListenerState
     QString collectionPath;
     QString docId;
     // A query listener.
-    std::shared_ptr<const QuerySpec> spec;
+    std::shared_ptr<const QueryShape> shape;
     QString collectionId;
     QString parentKey;
 
@@ -83,8 +83,8 @@ public:
 
     DocumentSnapshot getDocument(const std::shared_ptr<const ClientState> &client, const QString &collectionPath,
                                  const QString &id, Source source);
-    QuerySnapshot runQuery(const std::shared_ptr<const ClientState> &client, const QuerySpec &spec, Source source);
-    qint64 count(const std::shared_ptr<const ClientState> &client, const QuerySpec &spec);
+    QuerySnapshot runQuery(const std::shared_ptr<const ClientState> &client, const QueryShape &shape, Source source);
+    qint64 count(const std::shared_ptr<const ClientState> &client, const QueryShape &shape);
 
     // Applies writes atomically. With reads (a transaction), first checks that each read document
     // is unchanged, else throws TransactionConflict.
@@ -132,12 +132,15 @@ private:
         std::vector<Bind> binds;
         bool reverse = false;
         std::vector<std::pair<std::string, std::string>> indexes; // name, definition
+        // Where to say "INDEXED BY <name>" in sql, once the index is known to exist.
+        std::vector<std::pair<size_t, std::string>> hints;
         std::vector<QString> arrayFields;
     };
 
     void open();
     void exec(const char *sql);
     sqlite3_stmt *prepare(const std::string &sql);
+    void trimStatements();
     [[noreturn]] void fail(const QString &code, const QString &what);
 
     void loadCatalog();
@@ -151,11 +154,14 @@ private:
     void commitWrite();
     void rollbackWrite();
 
-    Compiled compile(const QuerySpec &spec, const TableInfo &table, bool forCount);
-    std::vector<Row> queryRows(const QuerySpec &spec);
+    Compiled compile(const QueryShape &shape, const TableInfo &table, bool forCount);
+    std::string finalSql(const Compiled &compiled) const;
+    std::vector<Row> queryRows(const QueryShape &shape);
     std::optional<QByteArray> readBlob(const TableInfo &table, const QString &parentKey, const QString &id,
                                        qint64 *rid = nullptr);
 
+    // What RuleRequest::lookup reads with.
+    std::function<std::optional<QVariantMap>(const QString &)> ruleLookup();
     void checkRead(const Identity &caller, RuleRequest::Operation op, const QString &path, bool group,
                    const std::optional<QByteArray> &existing);
     void applyWrite(const WriteOp &op, const Identity &caller, const QDateTime &now, std::vector<Change> &changes);

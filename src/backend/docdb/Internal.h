@@ -35,30 +35,30 @@ struct FilterNode
     std::vector<std::shared_ptr<const FilterNode>> children;
 };
 
-struct OrderSpec
+struct OrderField
 {
     QString field;
     bool descending = false;
 };
 
-struct CursorSpec
+struct Cursor
 {
     bool inclusive = true;
     QVariantList values;
     std::optional<DocumentSnapshot> document;
 };
 
-struct QuerySpec
+struct QueryShape
 {
     QString collectionPath; // "obras/x/diarios"; empty for a collection group
     QString collectionId;
     bool group = false;
     std::vector<std::shared_ptr<const FilterNode>> filters; // all must hold
-    std::vector<OrderSpec> orders;
+    std::vector<OrderField> orders;
     qint64 limit = -1;
     bool limitToLast = false;
-    std::optional<CursorSpec> start;
-    std::optional<CursorSpec> end;
+    std::optional<Cursor> start;
+    std::optional<Cursor> end;
 };
 
 struct WriteOp

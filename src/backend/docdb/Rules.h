@@ -37,11 +37,16 @@ struct RuleRequest
     std::optional<QVariantMap> existing;
     // The document as it will be after the write, sentinels resolved (Create, Update).
     std::optional<QVariantMap> incoming;
+    // Reads another document as stored now (a path such as "obras/abc"), for rules that depend
+    // on it; none when it does not exist. Set by the database for every request it asks about.
+    std::function<std::optional<QVariantMap>(const QString &documentPath)> lookup;
 
     bool isRead() const { return operation == Operation::Get || operation == Operation::List; }
     bool isWrite() const { return !isRead(); }
 };
 
+// A rule decides from the request alone; it runs inside the database's write and must not call
+// the database.
 using Rule = std::function<bool(const RuleRequest &request)>;
 
 class Rules

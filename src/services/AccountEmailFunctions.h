@@ -1,0 +1,23 @@
+#pragma once
+// The backend functions that send the account e-mails: "customVerifyEmail" (the address
+// verification link) and "customPasswordResetEmail" (the password-reset link). Each takes
+// {email, lang}, builds the e-mail in the language "lang" ("pt", "en" or "es"; Portuguese for
+// anything else) around a one-use link of the accounts backend, and queues it in `mail`.
+// An address without an account answers "not-found".
+
+#include <QString>
+
+namespace vindral {
+
+class Backend;
+
+namespace AccountEmailFunctions {
+
+inline const QString VerifyEmail = QStringLiteral("customVerifyEmail");
+inline const QString PasswordResetEmail = QStringLiteral("customPasswordResetEmail");
+
+// Registers both functions once on the backend's registry.
+void registerOn(Backend &backend);
+
+} // namespace AccountEmailFunctions
+} // namespace vindral
