@@ -1,0 +1,267 @@
+// The sign-in screen's state: the translation of failure messages, the Google redirect text,
+// the empty-field checks, the 40-second wait of Google sign-in in virtual time, and e-mail
+// sign-in against the embedded backend (wrong password by language, cancel while waiting,
+// unverified address).
+
+#include "l10n/AppLocalizations.h"
+#include "backend/Backend.h"
+#include "screens/login/LoginTelaState.h"
+#include "services/AuthService.h"
+#include "support/BackendTest.h"
+#include "support/TestSupport.h"
+
+#include <QTest>
+#include <QUrlQuery>
+
+using namespace vindral;
+
+namespace {
+
+const AppLocalizations &catalogo(const char *locale)
+{
+    const QStringList partes = QString::fromLatin1(locale).split(u'_');
+    return AppLocalizations::lookup(partes[0], partes.value(1));
+}
+
+// The sign-in screen on top of a fresh profile with a backend.
+struct Tela
+{
+    explicit Tela(const QString &locale = QStringLiteral("pt_BR"))
+    {
+        fixture.enableBackend();
+        start(locale);
+    }
+    // A backend whose Google sign-in waits for a browser that never comes back.
+    Tela(bool googleQueNaoVolta)
+    {
+        Q_UNUSED(googleQueNaoVolta);
+        Backend::Options o;
+        o.dataDir = fixture.app->device().paths.dataDir();
+        o.settings = Settings::fromMap({{QStringLiteral("backend_port"), 0},
+                                        {QStringLiteral("google_client_id"), QStringLiteral("client.test")}});
+        o.hashCost = AuthBackend::HashCost::Minimal;
+        o.openBrowser = [](QUrl) -> QCoro::Task<bool> { co_return true; };
+        fixture.app->setBackend(
+            std::make_unique<Backend>(std::move(o), fixture.clock, *fixture.app->device().connectivity));
+        fixture.app->backend()->start();
+        start(QStringLiteral("pt_BR"));
+    }
+    void start(const QString &locale)
+    {
+        test::await(fixture.app->locale()->setLocale(LocaleService::Locale::fromKey(locale)));
+        state.setApp(fixture.app.get());
+        state.setPageId(fixture.app->navigator()->pushNamed(QStringLiteral("/login")));
+    }
+    Backend &backend() { return *fixture.app->backend(); }
+    MessageBarService &messages() { return *fixture.app->messages(); }
+    Navigator &nav() { return *fixture.app->navigator(); }
+    // The manager's home, opened by route name or by its file.
+    bool naHome() { return nav().topRoute() == QLatin1String("/dashboard") || nav().pages().back().source.toString().contains(QLatin1String("DashboardScreen")); }
+
+    void criarConta(const QString &email, const QString &senha, bool verificada)
+    {
+        test::await(backend().auth().createUserWithEmailAndPassword(email, senha));
+        if (verificada) {
+            const QUrl link(test::await(backend().authBackend().generateEmailVerificationLink(email)));
+            test::await(backend().authBackend().applyActionCode(QUrlQuery(link).queryItemValue(QStringLiteral("oobCode"))));
+        }
+        test::await(backend().auth().signOut());
+    }
+
+    test::Fixture fixture;
+    LoginTelaState state;
+};
+
+} // namespace
+
+class TestLoginTela : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void errorTranslation_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("mensagem");
+        QTest::addColumn<QString>("mostrada");
+
+        const AppLocalizations &pt = catalogo("pt_BR");
+        const AppLocalizations &en = catalogo("en_US");
+        QTest::newRow("internal error wins") << "pt_BR" << "Erro: An internal error has occurred. [ network ]"
+                                             << pt.loginErrCreds();
+        QTest::newRow("pt user not found") << "pt_BR" << pt.authErrUserNotFound() << pt.loginErrCreds();
+        QTest::newRow("pt wrong password") << "pt_BR" << pt.authErrWrongPass() << pt.loginErrCreds();
+        QTest::newRow("pt invalid credential unchanged") << "pt_BR" << pt.authErrInvalidCreds()
+                                                         << pt.authErrInvalidCreds();
+        QTest::newRow("pt too many") << "pt_BR" << pt.authErrTooManyReqs() << pt.loginErrTooMany();
+        QTest::newRow("en wrong password unchanged") << "en_US" << en.authErrWrongPass() << en.authErrWrongPass();
+        QTest::newRow("en user not found unchanged") << "en_US" << en.authErrUserNotFound() << en.authErrUserNotFound();
+        QTest::newRow("code invalid-email") << "en_US" << "Erro: [auth/invalid-email] bad" << en.loginErrFormat();
+        QTest::newRow("blocked") << "en_US" << "We have BLOCKED this device" << en.loginErrTooMany();
+        QTest::newRow("disabled") << "pt_BR" << "Erro: user-disabled" << pt.loginErrDisabled();
+        QTest::newRow("sem conexão") << "pt_BR" << "Sem conexão" << pt.loginErrNetwork();
+        QTest::newRow("popup closed") << "en_US" << "popup_closed_by_user" << en.loginErrCancel();
+        // Nothing matches: bracketed parts and lower-case "erro:" go.
+        QTest::newRow("bracketed code removed") << "pt_BR" << "[firebase/unknown] erro: algo estranho [x]"
+                                                << "algo estranho";
+        QTest::newRow("capital Erro stays") << "pt_BR" << " Erro: falha [c] rara " << "Erro: falha  rara";
+        QTest::newRow("time-out text") << "en_US" << en.loginTimeout() << en.loginTimeout();
+    }
+
+    void errorTranslation()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, mensagem);
+        QFETCH(QString, mostrada);
+        QCOMPARE(LoginTelaState::traduzirErro(mensagem, catalogo(qPrintable(locale))), mostrada);
+    }
+
+    void googleRedirect_data()
+    {
+        QTest::addColumn<QString>("resultado");
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("sobrenome");
+        QTest::newRow("no name") << "REDIRECT_TO_REGISTER||a@b.com||" << "a@b.com" << "" << "";
+        QTest::newRow("one word") << "REDIRECT_TO_REGISTER||a@b.com||Maria" << "a@b.com" << "Maria" << "";
+        QTest::newRow("three words") << "REDIRECT_TO_REGISTER||a@b.com||Maria da Silva" << "a@b.com" << "Maria"
+                                     << "da Silva";
+        QTest::newRow("no pieces") << "REDIRECT_TO_REGISTER" << "" << "" << "";
+    }
+
+    void googleRedirect()
+    {
+        QFETCH(QString, resultado);
+        const LoginTelaState::DadosCadastro d = LoginTelaState::lerRedirecionamento(resultado);
+        QTEST(d.email, "email");
+        QTEST(d.nome, "nome");
+        QTEST(d.sobrenome, "sobrenome");
+    }
+
+    void emptyFieldsSendNothing()
+    {
+        test::Fixture fixture;
+        LoginTelaState s;
+        s.setApp(fixture.app.get());
+        s.setPageId(fixture.app->navigator()->pushNamed(QStringLiteral("/login")));
+        const AppLocalizations &pt = catalogo("pt_BR");
+
+        s.setEmail(QStringLiteral("ana@example.com"));
+        s.loginEmail();
+        QCOMPARE(fixture.app->messages()->text(), pt.loginErrEmptyFields());
+        QVERIFY(!s.loading());
+
+        s.setEmail(QString());
+        s.esqueciMinhaSenha();
+        QCOMPARE(fixture.app->messages()->text(), pt.loginForgotTypeEmail());
+        QCOMPARE(fixture.app->messages()->kind(), MessageBarService::Error);
+    }
+
+    void blankEmailIsSentAndItsErrorShown()
+    {
+        Tela t;
+        t.state.setEmail(QStringLiteral("   "));
+        t.state.setSenha(QStringLiteral("Senha!1"));
+        t.state.loginEmail();
+        QTRY_VERIFY(!t.state.loading());
+        QCOMPARE(t.messages().kind(), MessageBarService::Error);
+        QVERIFY(t.messages().text().startsWith(QStringLiteral("Erro: ")));
+        QVERIFY(!t.backend().auth().currentUser());
+    }
+
+    void wrongPasswordByLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("mostrada");
+        QTest::newRow("pt_BR") << "pt_BR" << catalogo("pt_BR").loginErrCreds();
+        QTest::newRow("en_US") << "en_US" << catalogo("en_US").authErrWrongPass();
+    }
+
+    void wrongPasswordByLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, mostrada);
+        Tela t(locale);
+        t.criarConta(QStringLiteral("ana@example.com"), QStringLiteral("Certa!1"), true);
+        t.state.setEmail(QStringLiteral("ana@example.com"));
+        t.state.setSenha(QStringLiteral("Errada!1"));
+        t.state.loginEmail();
+        QTRY_VERIFY(!t.state.loading());
+        QCOMPARE(t.messages().text(), mostrada);
+        QCOMPARE(t.messages().kind(), MessageBarService::Error);
+    }
+
+    void cancelDuringEmailSignInStillRoutesOn()
+    {
+        Tela t;
+        t.criarConta(QStringLiteral("ana@example.com"), QStringLiteral("Certa!1"), true);
+        // Blanks around the password: it is sent trimmed.
+        t.state.setEmail(QStringLiteral(" ana@example.com "));
+        t.state.setSenha(QStringLiteral(" Certa!1 "));
+        t.state.loginEmail();
+        QVERIFY(t.state.loading());
+        t.state.cancelarLoginManual();
+        QVERIFY(!t.state.loading());
+        QTRY_VERIFY(t.naHome());
+        QVERIFY(t.backend().auth().currentUser());
+    }
+
+    void unverifiedAddressSignsOutAndOffersResend()
+    {
+        Tela t;
+        t.criarConta(QStringLiteral("novo@example.com"), QStringLiteral("Certa!1"), false);
+        t.state.setEmail(QStringLiteral("novo@example.com"));
+        t.state.setSenha(QStringLiteral("Certa!1"));
+        t.state.loginEmail();
+        QTRY_COMPARE(t.fixture.app->dialogs()->entries().size(), size_t(1));
+        const DialogHost::Entry dialogo = t.fixture.app->dialogs()->entries().front();
+        QVERIFY(dialogo.source.toString().endsWith(QLatin1String("ModalVerificacaoEmail.qml")));
+        QVERIFY(!dialogo.dismissible);
+        QVERIFY(!t.state.loading());
+        QVERIFY(!t.backend().auth().currentUser());
+        QCOMPARE(t.state.emailPendente(), QStringLiteral("novo@example.com"));
+        QCOMPARE(t.nav().topRoute(), QStringLiteral("/login"));
+    }
+
+    void googleWaitCountsDownAndTimesOut()
+    {
+        Tela t(true);
+        const AppLocalizations &pt = catalogo("pt_BR");
+        t.state.loginGoogle();
+        QVERIFY(t.state.loading());
+        QCOMPARE(t.state.contagem(), 40);
+        t.fixture.clock.advance(1000);
+        QCOMPARE(t.state.contagem(), 39);
+        t.fixture.clock.advance(38000);
+        QCOMPARE(t.state.contagem(), 1);
+        QVERIFY(t.state.loading());
+        // The 40-second limit ends the wait with loginTimeout, shown (it is no cancellation).
+        t.fixture.clock.advance(1000);
+        QVERIFY(!t.state.loading());
+        QCOMPARE(t.messages().text(), pt.loginTimeout());
+        const int contagem = t.state.contagem();
+        t.fixture.clock.advance(5000);
+        QCOMPARE(t.state.contagem(), contagem); // stopped
+        // Let the backend's own wait for the browser end before the profile goes.
+        t.fixture.clock.advance(GoogleOAuth::kRedirectWaitMs);
+    }
+
+    void manualCountdownEndsWithCancel()
+    {
+        test::Fixture fixture;
+        LoginTelaState s;
+        s.setApp(fixture.app.get());
+        s.setPageId(fixture.app->navigator()->pushNamed(QStringLiteral("/login")));
+        s.iniciarContagem();
+        fixture.clock.advance(40000);
+        QCOMPARE(s.contagem(), 0);
+        QCOMPARE(fixture.clock.pendingTimers(), 1);
+        // The tick after 0 runs the manual cancel, which stops the countdown.
+        fixture.clock.advance(1000);
+        QCOMPARE(s.contagem(), 0);
+        QCOMPARE(fixture.clock.pendingTimers(), 0);
+    }
+};
+
+QTEST_MAIN(TestLoginTela)
+#include "tst_login_tela.moc"
