@@ -4,8 +4,10 @@
 
 #include "l10n/AppLocalizations.h"
 #include "screens/login/CadastroUsuarioTelaState.h"
+#include "support/BackendTest.h"
 #include "support/TestSupport.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace vindral;
@@ -140,6 +142,15 @@ private Q_SLOTS:
         QCOMPARE(s.ddi(), QStringLiteral("+1"));
         QCOMPARE(s.flagCode(), QStringLiteral("us"));
         QCOMPARE(s.editarTelefone(QStringLiteral("5551234567")), QStringLiteral("(555) 123-4567"));
+        QCOMPARE(s.documentoLabel(), QStringLiteral("EIN"));
+        QCOMPARE(s.telefoneHint(), QStringLiteral("(000) 000-0000"));
+
+        // Names follow the language the user picks.
+        QCOMPARE(s.nomePaisEscolhido(), pt().countryUSA());
+        QSignalSpy textos(&s, &CadastroUsuarioTelaState::formatosChanged);
+        test::await(fixture.app->locale()->setLocale(LocaleService::Locale::fromKey(QStringLiteral("en_US"))));
+        QVERIFY(textos.count() > 0);
+        QCOMPARE(s.nomePaisEscolhido(), AppLocalizations::lookup(u"en", u"US").countryUSA());
 
         // "other" keeps the code and flag it found; its document takes up to 15 digits.
         s.escolherPais(QStringLiteral("other"));

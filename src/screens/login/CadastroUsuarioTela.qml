@@ -38,14 +38,6 @@ Page {
         isApple: page.isApple
     }
 
-    CountryFormatter {
-        id: formatos
-        textLookup: {
-            const textos = L10n.t
-            return key => textos[key]
-        }
-    }
-
     Component.onCompleted: {
         estado.pageId = App.navigator.topId
         forceActiveFocus()
@@ -151,9 +143,16 @@ Page {
         HoverHandler { cursorShape: botao.ativo ? Qt.PointingHandCursor : Qt.ForbiddenCursor }
 
         background: Item {
+            Rectangle {
+                id: sombra
+                anchors.fill: parent
+                radius: 12
+                color: "black"
+                visible: false
+            }
             DropShadow {
                 anchors.fill: parent
-                source: fundo
+                source: sombra
                 visible: !page.dark && botao.ativo
                 verticalOffset: 4
                 radius: 12
@@ -401,27 +400,54 @@ Page {
                         ComboBox {
                             id: pais
                             Layout.fillWidth: true
-                            model: estado.paises
+                            implicitHeight: 52
+                            model: estado.opcoesPaises
+                            textRole: "name"
                             currentIndex: estado.paises.indexOf(estado.pais)
-                            displayText: estado.pais === "" ? L10n.t.registerHintCountry : formatos.traduzirPais(estado.pais)
+                            displayText: estado.pais === "" ? L10n.t.registerHintCountry : estado.nomePaisEscolhido
                             Accessible.name: page.semAsterisco(L10n.t.registerLabelCountry)
                             onActivated: index => estado.escolherPais(estado.paises[index])
+                            background: Rectangle {
+                                radius: 8
+                                color: page.dark ? Qt.rgba(0, 0, 0, 0.3) : Qt.rgba(0.5, 0.5, 0.5, 0.1)
+                                border.width: pais.activeFocus ? 1.5 : 1
+                                border.color: (estado.errosCampos.pais || "") !== "" ? Qt.rgba(1, 0x52 / 255, 0x52 / 255, 0.5)
+                                            : pais.activeFocus ? page.colors.primary
+                                            : page.dark ? Qt.rgba(1, 1, 1, 0.1) : Qt.rgba(0, 0, 0, 0.12)
+                            }
+                            contentItem: Row {
+                                leftPadding: 16
+                                spacing: 12
+                                Bandeira {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    visible: estado.pais !== ""
+                                    codigo: estado.flagDoPais
+                                }
+                                Text {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: pais.displayText
+                                    font.pixelSize: 15
+                                    color: estado.pais === "" ? Qt.rgba(page.colors.hint.r, page.colors.hint.g, page.colors.hint.b, 0.4)
+                                                              : page.colors.text
+                                }
+                            }
                             delegate: ItemDelegate {
+                                id: opcao
                                 required property var modelData
                                 required property int index
                                 width: pais.width
-                                text: formatos.traduzirPais(modelData)
+                                text: modelData.name
                                 highlighted: pais.highlightedIndex === index
                                 Accessible.name: text
                                 contentItem: Row {
                                     spacing: 12
                                     Bandeira {
                                         anchors.verticalCenter: parent.verticalCenter
-                                        codigo: formatos.getIsoCodeForFlag(modelData)
+                                        codigo: opcao.modelData.flagCode
                                     }
                                     Text {
                                         anchors.verticalCenter: parent.verticalCenter
-                                        text: formatos.traduzirPais(modelData)
+                                        text: opcao.modelData.name
                                         color: page.colors.text
                                     }
                                 }
@@ -449,10 +475,10 @@ Page {
 
                     CampoConta {
                         Layout.fillWidth: true
-                        label: formatos.getDocumentLabel(estado.pais, estado.tipoConta)
-                        hint: formatos.getDocumentHint(estado.pais, estado.tipoConta)
+                        label: estado.documentoLabel
+                        hint: estado.documentoHint
                         icone: estado.tipoConta === "juridica" ? "business" : "badge"
-                        inputMethodHints: formatos.documentUsesTextKeyboard(estado.pais) ? Qt.ImhNone : Qt.ImhDigitsOnly
+                        inputMethodHints: estado.documentoComLetras ? Qt.ImhNone : Qt.ImhDigitsOnly
                         valor: estado.documento
                         editar: texto => estado.editarDocumento(texto)
                         erro: estado.errosCampos.documento || ""
@@ -462,7 +488,7 @@ Page {
                         id: telefone
                         Layout.fillWidth: true
                         label: L10n.t.registerLabelPhone
-                        hint: formatos.getPhoneHint(estado.ddi)
+                        hint: estado.telefoneHint
                         inputMethodHints: Qt.ImhDialableCharactersOnly
                         valor: estado.telefone
                         editar: texto => estado.editarTelefone(texto)

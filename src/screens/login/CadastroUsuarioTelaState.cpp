@@ -7,7 +7,6 @@
 #include "services/AppContext.h"
 #include "services/AuthService.h"
 #include "utils/AppConstants.h"
-#include "utils/CountryFormats.h"
 
 #include <QLoggingCategory>
 
@@ -31,6 +30,54 @@ QString textoDoErroDocumento(const QString &chave, const AppLocalizations &l)
 CadastroUsuarioTelaState::CadastroUsuarioTelaState(QObject *parent)
     : ControladorTela(parent)
 {
+    connect(this, &CadastroUsuarioTelaState::estadoChanged, this, &CadastroUsuarioTelaState::formatosChanged);
+    connect(this, &ControladorTela::catalogoChanged, this, &CadastroUsuarioTelaState::formatosChanged);
+}
+
+TextLookup CadastroUsuarioTelaState::textos() const
+{
+    const AppLocalizations *l = &catalogo();
+    return [l](const QString &key) {
+        const int index = AppLocalizations::keyIndex(key);
+        return index < 0 ? key : l->keyText(index);
+    };
+}
+
+QVariantList CadastroUsuarioTelaState::opcoesPaises() const
+{
+    const TextLookup tr = textos();
+    QVariantList lista;
+    for (const CountryEntry &e : CountryFormats::paises())
+        lista.append(QVariantMap{{QStringLiteral("key"), e.key},
+                                 {QStringLiteral("name"), CountryFormats::traduzirPais(e.key, tr)},
+                                 {QStringLiteral("diallingCode"), e.diallingCode},
+                                 {QStringLiteral("flagCode"), e.flagCode}});
+    return lista;
+}
+
+QString CadastroUsuarioTelaState::nomePaisEscolhido() const
+{
+    return m_pais.isEmpty() ? QString() : CountryFormats::traduzirPais(m_pais, textos());
+}
+
+QString CadastroUsuarioTelaState::documentoLabel() const
+{
+    return CountryFormats::getDocumentLabel(m_pais, m_tipoConta, textos());
+}
+
+QString CadastroUsuarioTelaState::documentoHint() const
+{
+    return CountryFormats::getDocumentHint(m_pais, m_tipoConta);
+}
+
+bool CadastroUsuarioTelaState::documentoComLetras() const
+{
+    return CountryFormats::documentUsesTextKeyboard(m_pais);
+}
+
+QString CadastroUsuarioTelaState::telefoneHint() const
+{
+    return CountryFormats::getPhoneHint(m_ddi);
 }
 
 void CadastroUsuarioTelaState::setEmailInicial(const QString &email)

@@ -5,6 +5,7 @@
 // after it, and leaving the form.
 
 #include "screens/login/ControladorTela.h"
+#include "utils/CountryFormats.h"
 
 #include <QCoro/QCoroTask>
 
@@ -52,6 +53,17 @@ class CadastroUsuarioTelaState : public ControladorTela
     // The chosen country key; empty until one is chosen.
     Q_PROPERTY(QString pais READ pais NOTIFY estadoChanged)
     Q_PROPERTY(QStringList paises READ paises CONSTANT)
+    // The country formats of the current choice, in the user's language.
+    // [{key, name, diallingCode, flagCode}] in the form's order.
+    Q_PROPERTY(QVariantList opcoesPaises READ opcoesPaises NOTIFY formatosChanged)
+    Q_PROPERTY(QString nomePaisEscolhido READ nomePaisEscolhido NOTIFY formatosChanged)
+    // The flag of the chosen country (empty for "other": a globe).
+    Q_PROPERTY(QString flagDoPais READ flagDoPais NOTIFY formatosChanged)
+    Q_PROPERTY(QString documentoLabel READ documentoLabel NOTIFY formatosChanged)
+    Q_PROPERTY(QString documentoHint READ documentoHint NOTIFY formatosChanged)
+    // A text keyboard (letters) for the document; a number keyboard otherwise.
+    Q_PROPERTY(bool documentoComLetras READ documentoComLetras NOTIFY formatosChanged)
+    Q_PROPERTY(QString telefoneHint READ telefoneHint NOTIFY formatosChanged)
     // The messages under the fields after validation, by field name (nome, sobrenome, pais,
     // nomePais, documento, telefone, email, senha, confirmacao); an empty map when all pass.
     // The dark theme's background photograph (deployment setting "signup_background_url").
@@ -59,6 +71,13 @@ class CadastroUsuarioTelaState : public ControladorTela
     Q_PROPERTY(QVariantMap errosCampos READ errosCampos NOTIFY errosCamposChanged)
 
 public:
+    // The page's start-value properties, for whoever opens CadastroUsuarioTela.qml.
+    static inline const QString PropriedadeEmail = QStringLiteral("email");
+    static inline const QString PropriedadeNome = QStringLiteral("primeiroNome");
+    static inline const QString PropriedadeSobrenome = QStringLiteral("sobrenome");
+    static inline const QString PropriedadeGoogle = QStringLiteral("isGoogle");
+    static inline const QString PropriedadeApple = QStringLiteral("isApple");
+
     explicit CadastroUsuarioTelaState(QObject *parent = nullptr);
 
     QString emailInicial() const { return m_emailInicial; }
@@ -102,6 +121,13 @@ public:
     QString pais() const { return m_pais; }
     QStringList paises() const;
     QVariantMap errosCampos() const { return m_erros; }
+    QVariantList opcoesPaises() const;
+    QString nomePaisEscolhido() const;
+    QString flagDoPais() const { return CountryFormats::getIsoCodeForFlag(m_pais); }
+    QString documentoLabel() const;
+    QString documentoHint() const;
+    bool documentoComLetras() const;
+    QString telefoneHint() const;
     QString fundoUrl() const;
 
     // Edits of the formatted fields go through the country formats; the field then shows the
@@ -143,9 +169,12 @@ Q_SIGNALS:
     void camposChanged();
     void estadoChanged();
     void errosCamposChanged();
+    void formatosChanged();
 
 private:
     void setSalvando(bool v);
+    // Catalogue texts of the country formats in the user's language.
+    TextLookup textos() const;
     void preencherInicio();
     // The profile's language and acceptance keys after the account was created.
     QCoro::Task<> configurarUsuario();

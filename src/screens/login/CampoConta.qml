@@ -85,7 +85,6 @@ ColumnLayout {
         echoMode: root.senha && !root.senhaVisivel ? TextInput.Password : TextInput.Normal
         passwordCharacter: "•"
         placeholderText: root.hint
-        placeholderTextColor: Qt.rgba(root.colors.hint.r, root.colors.hint.g, root.colors.hint.b, 0.4)
         color: root.somenteLeitura ? root.colors.disabled : root.colors.text
         selectionColor: root.colors.primary
         selectedTextColor: root.colors.onPrimary
@@ -107,6 +106,18 @@ ColumnLayout {
             border.color: root.erro !== "" ? Qt.rgba(1, 0x52 / 255, 0x52 / 255, 0.5)
                         : field.activeFocus && !root.somenteLeitura ? root.corFoco
                         : root.corRepouso
+        }
+
+        // The template draws no placeholder of its own.
+        Text {
+            x: field.leftPadding
+            width: field.width - field.leftPadding - field.rightPadding
+            anchors.verticalCenter: parent.verticalCenter
+            visible: field.text === "" && field.preeditText === ""
+            text: field.placeholderText
+            font: field.font
+            color: Qt.rgba(root.colors.hint.r, root.colors.hint.g, root.colors.hint.b, 0.4)
+            elide: Text.ElideRight
         }
 
         AppIcon {

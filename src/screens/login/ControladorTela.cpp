@@ -18,8 +18,12 @@ void ControladorTela::setApp(AppContext *app)
 {
     if (m_app == app)
         return;
+    disconnect(m_localeConnection);
     m_app = app;
+    if (app)
+        m_localeConnection = connect(app->locale(), &LocaleService::localeChanged, this, &ControladorTela::catalogoChanged);
     Q_EMIT appChanged();
+    Q_EMIT catalogoChanged();
 }
 
 void ControladorTela::setPageId(int id)

@@ -47,6 +47,8 @@ public:
 Q_SIGNALS:
     void appChanged();
     void pageIdChanged();
+    // The user chose another language: texts made in C++ must be read again.
+    void catalogoChanged();
 
 protected:
     // The screen's red bar and green bar, shown only while the screen is shown.
@@ -55,6 +57,7 @@ protected:
 
 private:
     QPointer<AppContext> m_app;
+    QMetaObject::Connection m_localeConnection;
     int m_pageId = 0;
 };
 

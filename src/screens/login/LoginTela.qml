@@ -3,7 +3,8 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import QtQuick.Templates as T
-import Qt5Compat.GraphicalEffects
+import QtQuick.Shapes
+import Qt5Compat.GraphicalEffects as Effects
 import Vindral
 
 // The sign-in screen (route "/login"): e-mail and password or Google, the password reset, the
@@ -46,9 +47,16 @@ Page {
         HoverHandler { cursorShape: Qt.PointingHandCursor }
 
         background: Item {
-            DropShadow {
+            Rectangle {
+                id: sombra
                 anchors.fill: parent
-                source: fill
+                radius: 6
+                color: "black"
+                visible: false
+            }
+            Effects.DropShadow {
+                anchors.fill: parent
+                source: sombra
                 visible: !page.dark
                 verticalOffset: 2
                 radius: 6
@@ -56,7 +64,7 @@ Page {
                 color: Qt.rgba(page.colors.primary.r, page.colors.primary.g, page.colors.primary.b, 0.3)
                 transparentBorder: true
             }
-            RectangularGlow {
+            Effects.RectangularGlow {
                 anchors.fill: parent
                 glowRadius: 8
                 spread: 0.1
@@ -127,13 +135,25 @@ Page {
     }
 
     background: Item {
-        LinearGradient {
+        // The dark diagonal gradient under the photograph.
+        Shape {
             anchors.fill: parent
-            start: Qt.point(0, 0)
-            end: Qt.point(width, height)
-            gradient: Gradient {
-                GradientStop { position: 0; color: "#1A1A1A" }
-                GradientStop { position: 1; color: "#0A0A0A" }
+            ShapePath {
+                strokeColor: "transparent"
+                fillGradient: LinearGradient {
+                    x1: 0
+                    y1: 0
+                    x2: page.width
+                    y2: page.height
+                    GradientStop { position: 0; color: "#1A1A1A" }
+                    GradientStop { position: 1; color: "#0A0A0A" }
+                }
+                startX: 0
+                startY: 0
+                PathLine { x: page.width; y: 0 }
+                PathLine { x: page.width; y: page.height }
+                PathLine { x: 0; y: page.height }
+                PathLine { x: 0; y: 0 }
             }
         }
         Image {

@@ -2,6 +2,7 @@
 
 #include "l10n/AppLocalizations.h"
 #include "app_router/AppRouter.h"
+#include "screens/login/CadastroUsuarioTelaState.h"
 #include "services/AppContext.h"
 #include "services/AuthGateService.h"
 #include "services/AuthService.h"
@@ -252,10 +253,10 @@ QCoro::Task<> LoginTelaState::executarLoginGoogle()
             setLoading(false);
             const DadosCadastro d = lerRedirecionamento(*resultado);
             app()->navigator()->replace(AppRouter::screenUrl(QStringLiteral("screens/login/CadastroUsuarioTela.qml")),
-                                        {{QStringLiteral("emailInicial"), d.email},
-                                         {QStringLiteral("nomeInicial"), d.nome},
-                                         {QStringLiteral("sobrenomeInicial"), d.sobrenome},
-                                         {QStringLiteral("isGoogle"), true}});
+                                        {{CadastroUsuarioTelaState::PropriedadeEmail, d.email},
+                                         {CadastroUsuarioTelaState::PropriedadeNome, d.nome},
+                                         {CadastroUsuarioTelaState::PropriedadeSobrenome, d.sobrenome},
+                                         {CadastroUsuarioTelaState::PropriedadeGoogle, true}});
             co_return;
         }
         if (!resultado) {

@@ -15,14 +15,6 @@ Rectangle {
     readonly property string ddiAtual: estado ? estado.ddi : ""
     readonly property string flagAtual: estado ? estado.flagCode : ""
 
-    CountryFormatter {
-        id: formatos
-        textLookup: {
-            const textos = L10n.t
-            return key => textos[key]
-        }
-    }
-
     implicitWidth: 480
     implicitHeight: Math.min(coluna.implicitHeight, Window.height * 0.75)
     color: App.theme.dark ? "#1A1A2E" : "white"
@@ -115,7 +107,7 @@ Rectangle {
             Layout.fillHeight: true
             implicitHeight: contentHeight
             clip: true
-            model: formatos.paises.filter(p => p.key !== "other")
+            model: root.estado ? root.estado.opcoesPaises.filter(p => p.key !== "other") : []
             delegate: Linha {
                 required property var modelData
                 text: modelData.name
