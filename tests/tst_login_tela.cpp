@@ -5,11 +5,14 @@
 
 #include "l10n/AppLocalizations.h"
 #include "backend/Backend.h"
+#include "screens/login/CadastroUsuarioTelaState.h"
 #include "screens/login/LoginTelaState.h"
 #include "services/AuthService.h"
 #include "support/BackendTest.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
+#include <QNetworkAccessManager>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -31,16 +34,16 @@ struct Tela
         fixture.enableBackend();
         start(locale);
     }
-    // A backend whose Google sign-in waits for a browser that never comes back.
-    Tela(bool googleQueNaoVolta)
+    // A backend with Google sign-in configured; `opener` plays the browser.
+    Tela(const QVariantMap &google, GoogleOAuth::BrowserOpener opener)
     {
-        Q_UNUSED(googleQueNaoVolta);
         Backend::Options o;
         o.dataDir = fixture.app->device().paths.dataDir();
-        o.settings = Settings::fromMap({{QStringLiteral("backend_port"), 0},
-                                        {QStringLiteral("google_client_id"), QStringLiteral("client.test")}});
+        QVariantMap settings = google;
+        settings.insert(QStringLiteral("backend_port"), 0);
+        o.settings = Settings::fromMap(settings);
         o.hashCost = AuthBackend::HashCost::Minimal;
-        o.openBrowser = [](QUrl) -> QCoro::Task<bool> { co_return true; };
+        o.openBrowser = std::move(opener);
         fixture.app->setBackend(
             std::make_unique<Backend>(std::move(o), fixture.clock, *fixture.app->device().connectivity));
         fixture.app->backend()->start();
@@ -70,6 +73,50 @@ struct Tela
 
     test::Fixture fixture;
     LoginTelaState state;
+};
+
+// A Google account's provider on the loopback: the "browser" comes back at once with a code, the
+// token endpoint hands out a token and the userinfo endpoint names the account.
+struct ContaGoogle
+{
+    LocalServer server;
+    QNetworkAccessManager browser;
+    QString nome;
+
+    explicit ContaGoogle(const QString &nomeCompleto)
+        : nome(nomeCompleto)
+    {
+        server.start(QStringLiteral("127.0.0.1"), 0);
+        server.route("POST", QStringLiteral("/token"), [](HttpRequest) -> QCoro::Task<HttpResponse> {
+            co_return HttpResponse::json({{QStringLiteral("access_token"), QStringLiteral("at")},
+                                          {QStringLiteral("token_type"), QStringLiteral("Bearer")}});
+        });
+        server.route("GET", QStringLiteral("/userinfo"), [this](HttpRequest) -> QCoro::Task<HttpResponse> {
+            co_return HttpResponse::json({{QStringLiteral("sub"), QStringLiteral("77")},
+                                          {QStringLiteral("email"), QStringLiteral("maria@example.com")},
+                                          {QStringLiteral("email_verified"), true},
+                                          {QStringLiteral("name"), nome}});
+        });
+    }
+    QVariantMap settings() const
+    {
+        const QString base = server.baseUrl().toString();
+        return {{QStringLiteral("google_client_id"), QStringLiteral("client.test")},
+                {QStringLiteral("google_authorization_endpoint"), QStringLiteral("https://contas.example/auth")},
+                {QStringLiteral("google_token_endpoint"), base + QStringLiteral("/token")},
+                {QStringLiteral("google_userinfo_endpoint"), base + QStringLiteral("/userinfo")}};
+    }
+    GoogleOAuth::BrowserOpener opener()
+    {
+        return [this](QUrl url) -> QCoro::Task<bool> {
+            const QUrlQuery pedido(url);
+            QUrl volta(pedido.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded));
+            volta.setQuery({{QStringLiteral("code"), QStringLiteral("c")},
+                            {QStringLiteral("state"), pedido.queryItemValue(QStringLiteral("state"))}});
+            browser.get(QNetworkRequest(volta));
+            co_return true;
+        };
+    }
 };
 
 } // namespace
@@ -223,9 +270,69 @@ private Q_SLOTS:
         QCOMPARE(t.nav().topRoute(), QStringLiteral("/login"));
     }
 
+    void resendFromVerificationDialog_data()
+    {
+        QTest::addColumn<bool>("contaExiste");
+        QTest::newRow("sent") << true;
+        QTest::newRow("account gone meanwhile") << false;
+    }
+
+    void resendFromVerificationDialog()
+    {
+        QFETCH(bool, contaExiste);
+        Tela t;
+        t.criarConta(QStringLiteral("novo@example.com"), QStringLiteral("Certa!1"), false);
+        t.state.setEmail(QStringLiteral("novo@example.com"));
+        t.state.setSenha(QStringLiteral("Certa!1"));
+        t.state.loginEmail();
+        QTRY_COMPARE(t.fixture.app->dialogs()->entries().size(), size_t(1));
+        if (!contaExiste) {
+            test::await(t.backend().auth().signInWithEmailAndPassword(QStringLiteral("novo@example.com"),
+                                                                      QStringLiteral("Certa!1")));
+            test::await(t.backend().auth().deleteUser());
+        }
+        const int dialogo = t.fixture.app->dialogs()->topId();
+        t.state.reenviarVerificacao(dialogo);
+        if (contaExiste) {
+            QTRY_VERIFY(!t.fixture.app->dialogs()->isOpen(dialogo));
+            QCOMPARE(t.messages().kind(), MessageBarService::Success);
+            QCOMPARE(t.messages().text(), catalogo("pt_BR").loginMsgResent());
+            const QDir outbox(QDir(t.backend().dataDir()).filePath(QStringLiteral("outbox")));
+            QTRY_COMPARE(outbox.entryList({QStringLiteral("*.eml")}).size(), 1);
+        } else {
+            QTRY_VERIFY(!t.state.reenviando());
+            QVERIFY(t.fixture.app->dialogs()->isOpen(dialogo));
+            QCOMPARE(t.messages().kind(), MessageBarService::Error);
+            QVERIFY(t.messages().text().startsWith(QStringLiteral("Erro: ")));
+        }
+    }
+
+    void googleAccountWithoutProfileGoesToSignUp()
+    {
+        ContaGoogle google(QStringLiteral("Maria da Silva"));
+        Tela t(google.settings(), google.opener());
+        t.state.loginGoogle();
+        QTRY_VERIFY(!t.nav().isShown(t.state.pageId()));
+        // The sign-up form replaced the sign-in screen, in social mode with the names split.
+        const Navigator::Page &topo = t.nav().pages().back();
+        QCOMPARE(t.nav().depth(), 1);
+        QVERIFY(topo.source.toString().endsWith(QLatin1String("screens/login/CadastroUsuarioTela.qml")));
+        QCOMPARE(topo.properties.value(CadastroUsuarioTelaState::PropriedadeEmail).toString(),
+                 QStringLiteral("maria@example.com"));
+        QCOMPARE(topo.properties.value(CadastroUsuarioTelaState::PropriedadeNome).toString(), QStringLiteral("Maria"));
+        QCOMPARE(topo.properties.value(CadastroUsuarioTelaState::PropriedadeSobrenome).toString(),
+                 QStringLiteral("da Silva"));
+        QCOMPARE(topo.properties.value(CadastroUsuarioTelaState::PropriedadeGoogle).toBool(), true);
+        QVERIFY(!t.state.loading());
+        // The account stays signed in for the completion.
+        QVERIFY(t.backend().auth().currentUser());
+    }
+
     void googleWaitCountsDownAndTimesOut()
     {
-        Tela t(true);
+        // The browser never comes back.
+        Tela t({{QStringLiteral("google_client_id"), QStringLiteral("client.test")}},
+               [](QUrl) -> QCoro::Task<bool> { co_return true; });
         const AppLocalizations &pt = catalogo("pt_BR");
         t.state.loginGoogle();
         QVERIFY(t.state.loading());
