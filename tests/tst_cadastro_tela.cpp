@@ -2,6 +2,7 @@
 // password rule on the stored password, terms, tax document by country through the country
 // formats), the field edits with their masks, and the start values of the two modes.
 
+#include "CadastroTestSupport.h"
 #include "l10n/AppLocalizations.h"
 #include "screens/login/CadastroUsuarioTelaState.h"
 #include "support/BackendTest.h"
@@ -17,20 +18,6 @@ namespace {
 const AppLocalizations &pt()
 {
     return AppLocalizations::lookup(u"pt", u"BR");
-}
-
-// A form that passes every check: a Brazilian person with a valid CPF.
-void preencher(CadastroUsuarioTelaState &s)
-{
-    s.setNome(QStringLiteral("Ana"));
-    s.setSobrenome(QStringLiteral("Souza"));
-    s.escolherPais(QStringLiteral("brasil"));
-    s.editarDocumento(QStringLiteral("52998224725"));
-    s.editarTelefone(QStringLiteral("11987654321"));
-    s.setEmail(QStringLiteral("ana@example.com"));
-    s.editarSenha(QStringLiteral("Forte!1"));
-    s.editarConfirmacao(QStringLiteral("Forte!1"));
-    s.setTermosAceitos(true);
 }
 
 } // namespace
@@ -57,7 +44,7 @@ private Q_SLOTS:
         QCOMPARE(erros.value("confirmacao").toString(), pt().registerConfirmPasswordRequired());
         QVERIFY(!erros.contains("nomePais"));
 
-        preencher(s);
+        test::preencherCadastro(s);
         QVERIFY(s.validarFormulario());
         QVERIFY(s.errosCampos().isEmpty());
 
@@ -113,7 +100,7 @@ private Q_SLOTS:
         test::Fixture fixture;
         CadastroUsuarioTelaState s;
         s.setApp(fixture.app.get());
-        preencher(s);
+        test::preencherCadastro(s);
         s.escolherPais(pais);
         s.escolherTipoConta(tipo);
         // Typed one character at a time, as the field's masks see it.
@@ -197,7 +184,7 @@ private Q_SLOTS:
         test::Fixture fixture;
         CadastroUsuarioTelaState s;
         s.setApp(fixture.app.get());
-        preencher(s);
+        test::preencherCadastro(s);
         s.editarSenha(senha);
         s.editarConfirmacao(senha);
         QCOMPARE(s.senhaForte(), forte);
@@ -209,7 +196,7 @@ private Q_SLOTS:
         test::Fixture fixture;
         CadastroUsuarioTelaState s;
         s.setApp(fixture.app.get());
-        preencher(s);
+        test::preencherCadastro(s);
         s.editarDocumento(QStringLiteral("5299822472")); // one digit short of a CPF
         s.setTermosAceitos(false);
         s.editarSenha(QStringLiteral("fraca"));

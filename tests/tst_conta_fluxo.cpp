@@ -3,6 +3,7 @@
 // the sign-up's other endings (address in use, completion of a signed-in social account, leaving
 // a social sign-up).
 
+#include "CadastroTestSupport.h"
 #include "backend/Backend.h"
 #include "l10n/AppLocalizations.h"
 #include "screens/login/CadastroUsuarioTelaState.h"
@@ -20,24 +21,18 @@ using namespace vindral;
 namespace {
 
 const QString Email = QStringLiteral("ana@example.com");
-const QString Senha = QStringLiteral("Forte!1");
+const QString Senha = test::SenhaForte;
 
 const AppLocalizations &pt()
 {
     return AppLocalizations::lookup(u"pt", u"BR");
 }
 
+// The shared valid form, with blanks around the name and the address: both are sent trimmed.
 void preencher(CadastroUsuarioTelaState &s)
 {
+    test::preencherCadastro(s, QStringLiteral(" ") + Email);
     s.setNome(QStringLiteral(" Ana "));
-    s.setSobrenome(QStringLiteral("Souza"));
-    s.escolherPais(QStringLiteral("brasil"));
-    s.editarDocumento(QStringLiteral("52998224725"));
-    s.editarTelefone(QStringLiteral("11987654321"));
-    s.setEmail(QStringLiteral(" ") + Email);
-    s.editarSenha(Senha);
-    s.editarConfirmacao(Senha);
-    s.setTermosAceitos(true);
 }
 
 QStringList emailsNaSaida(const Backend &b)

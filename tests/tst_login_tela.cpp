@@ -71,6 +71,15 @@ struct Tela
         test::await(backend().auth().signOut());
     }
 
+    // Creates the account and signs it in through the screen.
+    void entrarCom(const QString &email, const QString &senha, bool verificada, const QString &digitado = {})
+    {
+        criarConta(email, senha, verificada);
+        state.setEmail(digitado.isEmpty() ? email : digitado);
+        state.setSenha(senha);
+        state.loginEmail();
+    }
+
     test::Fixture fixture;
     LoginTelaState state;
 };
@@ -241,11 +250,8 @@ private Q_SLOTS:
     void cancelDuringEmailSignInStillRoutesOn()
     {
         Tela t;
-        t.criarConta(QStringLiteral("ana@example.com"), QStringLiteral("Certa!1"), true);
-        // Blanks around the password: it is sent trimmed.
-        t.state.setEmail(QStringLiteral(" ana@example.com "));
-        t.state.setSenha(QStringLiteral(" Certa!1 "));
-        t.state.loginEmail();
+        // Blanks around the address: it is sent trimmed.
+        t.entrarCom(QStringLiteral("ana@example.com"), QStringLiteral("Certa!1"), true, QStringLiteral(" ana@example.com "));
         QVERIFY(t.state.loading());
         t.state.cancelarLoginManual();
         QVERIFY(!t.state.loading());
@@ -256,10 +262,7 @@ private Q_SLOTS:
     void unverifiedAddressSignsOutAndOffersResend()
     {
         Tela t;
-        t.criarConta(QStringLiteral("novo@example.com"), QStringLiteral("Certa!1"), false);
-        t.state.setEmail(QStringLiteral("novo@example.com"));
-        t.state.setSenha(QStringLiteral("Certa!1"));
-        t.state.loginEmail();
+        t.entrarCom(QStringLiteral("novo@example.com"), QStringLiteral("Certa!1"), false);
         QTRY_COMPARE(t.fixture.app->dialogs()->entries().size(), size_t(1));
         const DialogHost::Entry dialogo = t.fixture.app->dialogs()->entries().front();
         QVERIFY(dialogo.source.toString().endsWith(QLatin1String("ModalVerificacaoEmail.qml")));
@@ -281,10 +284,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, contaExiste);
         Tela t;
-        t.criarConta(QStringLiteral("novo@example.com"), QStringLiteral("Certa!1"), false);
-        t.state.setEmail(QStringLiteral("novo@example.com"));
-        t.state.setSenha(QStringLiteral("Certa!1"));
-        t.state.loginEmail();
+        t.entrarCom(QStringLiteral("novo@example.com"), QStringLiteral("Certa!1"), false);
         QTRY_COMPARE(t.fixture.app->dialogs()->entries().size(), size_t(1));
         if (!contaExiste) {
             test::await(t.backend().auth().signInWithEmailAndPassword(QStringLiteral("novo@example.com"),

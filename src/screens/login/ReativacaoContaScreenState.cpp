@@ -103,30 +103,29 @@ QCoro::Task<> ReativacaoContaScreenState::executarExclusao()
     const AppLocalizations &l = catalogo();
     const std::optional<AuthUser> user = app()->authService() ? app()->authService()->currentUser() : std::nullopt;
     Backend *b = backend();
+    // The profile's deletion failing ends quietly; the account's deletion failing is told, except
+    // for a sign-in too old, which signs out instead.
+    bool perfilFalhou = false;
+    std::optional<BackendError> falha;
     if (user && b) {
         try {
             auto remocao = b->db().collection(QStringLiteral("usuarios")).doc(user->uid).remove();
             co_await remocao;
+            try {
+                auto exclusao = b->auth().deleteUser();
+                co_await exclusao;
+            } catch (const BackendError &e) {
+                falha = e;
+            }
         } catch (const std::exception &) {
-            if (self)
-                setOcupado(false);
-            co_return;
+            perfilFalhou = true;
         }
         if (!self)
             co_return;
-        std::optional<BackendError> falha;
-        try {
-            auto exclusao = b->auth().deleteUser();
-            co_await exclusao;
-        } catch (const BackendError &e) {
-            falha = e;
-        } catch (const std::exception &) {
-            if (self)
-                setOcupado(false);
+        if (perfilFalhou) {
+            setOcupado(false);
             co_return;
         }
-        if (!self)
-            co_return;
         if (falha && falha->code() == QLatin1String("requires-recent-login")) {
             // The profile is gone already; the account stays until the user signs in again.
             if (aindaMostrada())
