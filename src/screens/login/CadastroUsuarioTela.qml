@@ -288,6 +288,7 @@ Page {
                 padding: 32
                 radius: 10
                 accessibleName: titulo.text
+                blurSource: page.background
 
                 ColumnLayout {
                     width: parent.width

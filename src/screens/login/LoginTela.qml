@@ -214,6 +214,7 @@ Page {
                 padding: 30
                 radius: 10
                 accessibleName: L10n.t.loginTitle
+                blurSource: page.background
 
                 ColumnLayout {
                     width: parent.width

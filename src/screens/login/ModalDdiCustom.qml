@@ -42,7 +42,7 @@ Pane {
             placeholderText: "+999"
             maximumLength: 6
             inputMethodHints: Qt.ImhDialableCharactersOnly
-            Accessible.name: L10n.t.registerDdiCustomTitle
+            Accessible.name: placeholderText
             onTextEdited: {
                 const filtrado = formatos.filtrarDdiCustom(text)
                 if (filtrado !== text)
