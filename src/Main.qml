@@ -3,8 +3,8 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Vindral
 
-// The main window: the page stack mirrors App.navigator; dialogs, file dialogs and the message
-// bar float above it.
+// The root application: one window with the user's theme mode and locale, the page stack that
+// mirrors App.navigator, and the version gate between the window and every page and dialog.
 ApplicationWindow {
     id: window
 
@@ -13,7 +13,7 @@ ApplicationWindow {
     minimumWidth: 360
     minimumHeight: 560
     visible: true
-    title: "Vindral - Gestão Inteligente"
+    title: MyApp.title
 
     Material.theme: App.theme.dark ? Material.Dark : Material.Light
     Material.accent: App.theme.colors.primary
@@ -21,27 +21,40 @@ ApplicationWindow {
     Material.background: App.theme.colors.background
     Material.foreground: App.theme.colors.text
 
-    // Every text follows the user's language and country.
+    // A change of theme mode fades the window's colour over the theme animation.
+    background: Rectangle {
+        color: App.theme.colors.background
+        Behavior on color {
+            ColorAnimation { duration: MyApp.themeAnimationMs }
+        }
+    }
+
+    // Every text follows the user's language and country, shown in one of the supported locales.
     Binding {
         target: L10n
         property: "locale"
-        value: App.locale.name
+        value: MyApp.resolveLocale(App.locale.name)
     }
 
-    NavigatorView {
+    VerificadorVersaoView {
         anchors.fill: parent
-        navigator: App.navigator
-    }
+        gate: Root.versionGate
 
-    DialogLayer {
-        host: App.dialogs
-    }
+        NavigatorView {
+            anchors.fill: parent
+            navigator: App.navigator
+        }
 
-    FileDialogs {
-        picker: App.filePicker
-    }
+        DialogLayer {
+            host: App.dialogs
+        }
 
-    MessageBar {
-        service: App.messages
+        FileDialogs {
+            picker: App.filePicker
+        }
+
+        MessageBar {
+            service: App.messages
+        }
     }
 }

@@ -6,6 +6,7 @@
 #include "l10n/AppLocalizations.h"
 #include "models/AcessoMembro.h"
 #include "services/AuthService.h"
+#include "services/PapelMembro.h"
 #include "support/BackendTest.h"
 #include "support/TestSupport.h"
 
@@ -240,7 +241,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, funcao);
         QFETCH(QString, papel);
-        QCOMPARE(AuthService::papelDoConvite(funcao), papel);
+        QCOMPARE(PapelMembro::derivar(funcao), papel);
     }
 
     // Whoever registers an invited address gets its grants only once the address is verified;

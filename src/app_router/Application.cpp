@@ -1,8 +1,13 @@
 #include "app_router/Application.h"
 
 #include "app_router/AppRouter.h"
+#include "app_router/RootObjects.h"
 #include "backend/Backend.h"
+#include "screens/ocorrencias/OcorrenciaController.h"
 #include "services/AppContext.h"
+#include "services/NotificationService.h"
+#include "services/SyncService.h"
+#include "utils/VerificadorVersao.h"
 #include "widgets/NetworkCacheFactory.h"
 
 #include <QCommandLineParser>
@@ -37,17 +42,8 @@ Application::Application(const StartOptions &options)
     AppContext::setCurrent(m_context.get());
     // Network images are kept in the data folder's cache.
     m_engine.setNetworkAccessManagerFactory(m_networkFactory.get());
-    m_context->navigator()->setRouteGenerator(&AppRouter::generateRoute);
+    m_context->navigator()->setRouteGenerator(&AppRouter::generateAvailableRoute);
     qCInfo(lcStartup).noquote() << "Pasta de dados:" << m_context->dataDir();
-
-    Device &device = m_context->device();
-    Backend::Options backend;
-    backend.dataDir = device.paths.dataDir();
-    backend.settingsFile = device.paths.settingsFile();
-    backend.settings = Settings::load(backend.settingsFile);
-    UrlLauncher *launcher = device.urlLauncher.get();
-    backend.openBrowser = [launcher](QUrl url) { return launcher->open(url); };
-    m_context->setBackend(std::make_unique<Backend>(std::move(backend), m_context->clock(), *device.connectivity));
 }
 
 Application::~Application()
@@ -57,18 +53,96 @@ Application::~Application()
     const auto roots = m_engine.rootObjects();
     for (QObject *root : roots)
         delete root;
+    RootObjects::setCurrent(nullptr);
 }
 
 bool Application::start()
 {
-    if (!m_context->backend()->start())
-        qCWarning(lcStartup).noquote() << QStringLiteral("Erro na inicialização do Firebase: servidor local indisponível");
+    // The toolkit is up (main created the application object) and QLocale carries the date
+    // formats of every locale, so there is nothing to load before the backend.
+    iniciarBackend();
+    proverObjetosRaiz();
+
     m_engine.addImportPath(QStringLiteral("qrc:/"));
     m_engine.load(QUrl(QStringLiteral("qrc:/Vindral/Main.qml")));
     if (m_engine.rootObjects().isEmpty())
         return false;
     m_context->navigator()->pushNamed(QStringLiteral("/"));
     return true;
+}
+
+// The backend and the services that must run from the first moment. One guarded block: the
+// first failure skips the rest, is logged, and the application starts without them (screens
+// that need the backend then fail on their own).
+void Application::iniciarBackend()
+{
+    try {
+        Device &device = m_context->device();
+        Backend::Options options;
+        options.dataDir = device.paths.dataDir();
+        options.settingsFile = device.paths.settingsFile();
+        options.settings = Settings::load(options.settingsFile);
+        UrlLauncher *launcher = device.urlLauncher.get();
+        options.openBrowser = [launcher](QUrl url) { return launcher->open(url); };
+        m_context->setBackend(std::make_unique<Backend>(std::move(options), m_context->clock(), *device.connectivity));
+        Backend &backend = *m_context->backend();
+        if (!backend.start())
+            throw BackendError(QStringLiteral("unavailable"), QStringLiteral("servidor local indisponível"));
+
+        // The embedded backend has no client attestation to activate, and its document database
+        // is a local file: persistence and cache need no settings.
+
+        SyncService::instance().startMonitoring();
+        qCInfo(lcStartup).noquote() << QStringLiteral("🖥️ [Windows/Web] Notificações nativas desativadas para estabilidade.");
+
+        // A sign-in kept from an earlier run starts the deferred-deletion sweep (not awaited).
+        if (backend.auth().currentUser()) {
+            // HOOK deferred-deletion sweep: GarbageCollectorService::instance(*m_context).iniciarLimpezaSilenciosa();
+        }
+    } catch (const std::exception &e) {
+        qCWarning(lcStartup).noquote() << QStringLiteral("Erro na inicialização do Firebase: ") + QString::fromUtf8(e.what());
+    }
+}
+
+// Theme and locale services come with the context; the incident controller and the version gate
+// follow, then the root navigator is handed to the notification service.
+void Application::proverObjetosRaiz()
+{
+    m_ocorrencias = std::make_unique<OcorrenciaController>();
+
+    Backend *backend = m_context->backend();
+    Device &device = m_context->device();
+    const Settings settings = backend ? backend->settings() : Settings::load(device.paths.settingsFile());
+    VerificadorVersao::Dependencies gate{
+        m_context->clock(),
+        *device.connectivity,
+        *device.urlLauncher,
+        device.appInfo,
+        [backend]() -> QCoro::Task<std::optional<QVariantMap>> {
+            if (!backend)
+                throw BackendError(QStringLiteral("unavailable"));
+            const docdb::DocumentSnapshot doc =
+                co_await backend->db().doc(QStringLiteral("app_settings/app_version")).get(docdb::Source::Server);
+            if (!doc.exists())
+                co_return std::nullopt;
+            co_return doc.data();
+        },
+        [backend]() -> QString {
+            if (!backend || !backend->auth().currentUser())
+                return {};
+            return backend->auth().currentUser()->email;
+        },
+        settings.superAdminEmail(),
+        settings.webAddress(),
+        VerificadorVersao::linguaDoSistema(),
+    };
+    // Its view starts it when first shown and has it decide again when the theme or the language
+    // changes (the whole root is rebuilt then).
+    m_versionGate = std::make_unique<VerificadorVersao>(std::move(gate));
+
+    m_root = std::make_unique<RootObjects>(m_ocorrencias.get(), m_versionGate.get());
+    RootObjects::setCurrent(m_root.get());
+    NotificationService::setNavigatorKey(m_context->navigator());
 }
 
 } // namespace vindral

@@ -1,5 +1,6 @@
 #pragma once
-// Start-up of the desktop application: options, services, QML engine and the main window.
+// Start-up of the desktop application: options, backend, root objects, QML engine and the main
+// window, in the order the rest of the application relies on.
 
 #include <QQmlApplicationEngine>
 #include <QStringList>
@@ -9,6 +10,9 @@
 namespace vindral {
 
 class AppContext;
+class OcorrenciaController;
+class RootObjects;
+class VerificadorVersao;
 class NetworkCacheFactory;
 
 struct StartOptions
@@ -25,13 +29,21 @@ public:
     explicit Application(const StartOptions &options);
     ~Application();
 
-    // Loads the main window and opens the first route. False when QML failed to load.
+    // Connects the backend, provides the root objects, loads the main window and opens the first
+    // route. A backend that fails to come up is logged and the window opens all the same; false
+    // only when QML failed to load.
     bool start();
     AppContext &context() const { return *m_context; }
     QQmlApplicationEngine &engine() { return m_engine; }
 
 private:
+    void iniciarBackend();
+    void proverObjetosRaiz();
+
     std::unique_ptr<AppContext> m_context;
+    std::unique_ptr<OcorrenciaController> m_ocorrencias;
+    std::unique_ptr<VerificadorVersao> m_versionGate;
+    std::unique_ptr<RootObjects> m_root;
     // Outlives the engine, which uses it without owning it.
     std::unique_ptr<NetworkCacheFactory> m_networkFactory;
     QQmlApplicationEngine m_engine;

@@ -1,5 +1,7 @@
 #include "services/AuthService.h"
 
+#include "services/PapelMembro.h"
+
 #include "app_router/Navigator.h"
 #include "backend/Backend.h"
 #include "l10n/AppLocalizations.h"
@@ -69,7 +71,7 @@ QCoro::Task<> sincronizarConvites(docdb::Database db, QString uid, QString email
                 acesso.uid = uid;
                 acesso.email = alvo;
                 acesso.funcaoExibicao = textoDe(membro.value(QStringLiteral("funcao")));
-                acesso.papel = AuthService::papelDoConvite(acesso.funcaoExibicao);
+                acesso.papel = PapelMembro::derivar(acesso.funcaoExibicao);
                 auto escrita = db.doc(AcessoMembro::caminho(obra.id(), uid)).set(acesso.toMap(), docdb::Merge);
                 co_await escrita;
             }
@@ -120,27 +122,6 @@ bool AuthService::isSenhaForte(const QString &senha)
     // \z rather than $: a final line break must not slip past the "." that refuses it.
     static const QRegularExpression regra(QStringLiteral("^(?=.*[A-Z])(?=.*[!@#\\$&*~]).{6,}\\z"));
     return regra.match(senha).hasMatch();
-}
-
-QString AuthService::papelDoConvite(const QString &funcao)
-{
-    static const QStringList cliente{QStringLiteral("cliente"), QStringLiteral("proprietário"), QStringLiteral("dono"),
-                                     QStringLiteral("client"),  QStringLiteral("owner"),        QStringLiteral("propietario")};
-    static const QStringList gestor{QStringLiteral("engenheiro"), QStringLiteral("engineer"), QStringLiteral("ingeniero"),
-                                    QStringLiteral("admin"),      QStringLiteral("sócio"),    QStringLiteral("socio"),
-                                    QStringLiteral("partner")};
-    const QString f = funcao.toLower();
-    auto contem = [&f](const QStringList &palavras) {
-        for (const QString &p : palavras)
-            if (f.contains(p))
-                return true;
-        return false;
-    };
-    if (contem(cliente))
-        return AcessoMembro::PapelCliente;
-    if (contem(gestor))
-        return AcessoMembro::PapelGestor;
-    return AcessoMembro::PapelColaborador;
 }
 
 QString AuthService::mensagemErroLogin(const std::exception &erro, const AppLocalizations &l)

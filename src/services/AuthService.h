@@ -66,8 +66,6 @@ public:
     // (pageId) is still shown. A refused deletion puts the profile back.
     QCoro::Task<> deleteAccount(int pageId, const AppLocalizations &l);
 
-    // The role an invitation's function label gives: "cliente", "gestor" or "colaborador".
-    static QString papelDoConvite(const QString &funcao);
     // Trimmed and lower-cased.
     static QString normalizarEmail(const QString &email);
 

@@ -32,7 +32,6 @@ const QHash<QString, IconPaths> &table()
          {"M7 8h2v2H7z M7 12h2v2H7z M7 16h2v2H7z M15 13h2v2h-2z M15 17h2v2h-2z", "M3 21h18 M5 21V5h8v16 M13 10h6v11"}},
         {QStringLiteral("check"), {"", "M5 12.5l4.5 4.5L19 7.5"}},
         {QStringLiteral("check_circle"), {"", "M2 12a10 10 0 1 0 20 0a10 10 0 1 0 -20 0 M7 12.5l3 3 7-7"}},
-        {QStringLiteral("shield"), {"", "M12 2.5l8 3v6c0 5-3.4 8.8-8 10-4.6-1.2-8-5-8-10v-6z"}},
         {QStringLiteral("cancel"), {"", "M2 12a10 10 0 1 0 20 0a10 10 0 1 0 -20 0 M8.5 8.5l7 7 M15.5 8.5l-7 7"}},
         {QStringLiteral("lock_reset"),
          {"M9 11h6v6H9z", "M4 12a8 8 0 1 0 2.3-5.7 M4 4v4h4 M10.5 11V9.5a1.5 1.5 0 0 1 3 0V11"}},
@@ -43,7 +42,6 @@ const QHash<QString, IconPaths> &table()
          {"", "M6 3h12 M6 21h12 M7 3c0 5 10 6 10 9s-10 4-10 9 M17 3c0 5-10 6-10 9s10 4 10 9"}},
         {QStringLiteral("error"), {"M11 7h2v6h-2z M11 15h2v2h-2z", "M2 12a10 10 0 1 0 20 0a10 10 0 1 0 -20 0"}},
         {QStringLiteral("warning"), {"M11 10h2v5h-2z M11 17h2v2h-2z", "M12 3L2 21h20z"}},
-        {QStringLiteral("arrow_back"), {"", "M20 12H4 M10 6l-6 6 6 6"}},
         {QStringLiteral("add"), {"", "M12 5v14 M5 12h14"}},
         {QStringLiteral("apple"),
          {"M12 7c-1-1.5-3-2-4.5-1.5C5 6.3 4 9 4.5 12c.6 4 3 8 5 8 1 0 1.5-.5 2.5-.5s1.5.5 2.5.5c2 0 4.4-4 5-8 "
@@ -74,6 +72,14 @@ const QHash<QString, IconPaths> &table()
          {"", "M2 12a10 10 0 1 0 20 0a10 10 0 1 0 -20 0 M2 12h20 M12 2c2.7 2.9 4 6.2 4 10s-1.3 7.1-4 10 "
               "M12 2c-2.7 2.9-4 6.2-4 10s1.3 7.1 4 10"}},
         {QStringLiteral("arrow_drop_down"), {"M7 10l5 5 5-5z", ""}},
+        {QStringLiteral("mark_email_unread"),
+         {"M17 5a3 3 0 1 0 6 0a3 3 0 1 0 -6 0z", "M3 6h11 M21 11v8H3V6 M3 6l9 7 5-3.9"}},
+        {QStringLiteral("send"), {"M3 20l18-8L3 4v6l12 2-12 2z", ""}},
+        {QStringLiteral("shield"), {"", "M12 2l8 3v6c0 5-3.4 9.4-8 11-4.6-1.6-8-6-8-11V5z M8.5 12l2.5 2.5 4.5-5"}},
+        {QStringLiteral("photo_camera"),
+         {"", "M3 7h4l2-3h6l2 3h4v13H3z M8.5 13a3.5 3.5 0 1 0 7 0a3.5 3.5 0 1 0 -7 0"}},
+        {QStringLiteral("notifications"), {"M10 20a2 2 0 0 0 4 0z", "M6 17v-6a6 6 0 0 1 12 0v6l2 2H4z"}},
+        {QStringLiteral("arrow_back"), {"", "M20 12H5 M11 6l-6 6 6 6"}},
     };
     return icons;
 }

@@ -1,5 +1,7 @@
 #include "backend/auth/AccountStore.h"
 
+#include "backend/SqliteStatement.h"
+
 #include "backend/BackendError.h"
 
 #include <QDir>
@@ -54,75 +56,13 @@ CREATE TABLE IF NOT EXISTS sign_in_failures (
     throw BackendError(QStringLiteral("internal"), message);
 }
 
-// One prepared statement, finalized when it goes out of scope.
-class Statement
+class Statement : public SqliteStatement
 {
 public:
     Statement(sqlite3 *db, const char *sql)
-        : m_db(db)
+        : SqliteStatement(db, sql, &fail)
     {
-        if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK)
-            fail(db, "prepare");
     }
-    ~Statement() { sqlite3_finalize(m_stmt); }
-    Statement(const Statement &) = delete;
-    Statement &operator=(const Statement &) = delete;
-
-    Statement &bind(int i, const QString &v)
-    {
-        const QByteArray utf8 = v.toUtf8();
-        sqlite3_bind_text(m_stmt, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    Statement &bind(int i, const QByteArray &v)
-    {
-        sqlite3_bind_blob(m_stmt, i, v.constData(), int(v.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    Statement &bindNullableText(int i, const QByteArray &v)
-    {
-        if (v.isEmpty())
-            sqlite3_bind_null(m_stmt, i);
-        else
-            sqlite3_bind_text(m_stmt, i, v.constData(), int(v.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    Statement &bind(int i, qint64 v)
-    {
-        sqlite3_bind_int64(m_stmt, i, v);
-        return *this;
-    }
-
-    // True while there is a row to read.
-    bool step()
-    {
-        const int rc = sqlite3_step(m_stmt);
-        if (rc == SQLITE_ROW)
-            return true;
-        if (rc == SQLITE_DONE)
-            return false;
-        m_lastError = rc;
-        if ((rc & 0xff) == SQLITE_CONSTRAINT)
-            return false;
-        fail(m_db, "step");
-    }
-    bool constraintFailed() const { return (m_lastError & 0xff) == SQLITE_CONSTRAINT; }
-
-    QString text(int col) const
-    {
-        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, col)),
-                                 sqlite3_column_bytes(m_stmt, col));
-    }
-    QByteArray bytes(int col) const
-    {
-        return QByteArray(static_cast<const char *>(sqlite3_column_blob(m_stmt, col)), sqlite3_column_bytes(m_stmt, col));
-    }
-    qint64 integer(int col) const { return sqlite3_column_int64(m_stmt, col); }
-
-private:
-    sqlite3 *m_db;
-    sqlite3_stmt *m_stmt = nullptr;
-    int m_lastError = SQLITE_OK;
 };
 
 void exec(sqlite3 *db, const char *sql)

@@ -85,6 +85,17 @@ void installDefaultRules(Rules &rules)
         const QVariant sender = r.incoming->value(QStringLiteral("enviado_por"));
         return sender.metaType().id() == QMetaType::QString && sender.toString() == r.caller.uid;
     });
+
+    // An audit record names the user who acted: it is written in that user's own name and never
+    // changed or removed afterwards.
+    rules.add(QStringLiteral("logs_consumo_digital/{id}"), [](const RuleRequest &r) {
+        if (!r.caller.isSignedIn())
+            return false;
+        if (r.isRead())
+            return true;
+        return r.operation == Operation::Create && r.incoming
+               && r.incoming->value(QStringLiteral("usuario_uid")).toString() == r.caller.uid && !r.caller.uid.isEmpty();
+    });
 }
 
 } // namespace vindral::docdb

@@ -2,6 +2,7 @@
 
 #include "backend/BackendError.h"
 #include "backend/LocalServer.h"
+#include "backend/SqliteStatement.h"
 #include "backend/Settings.h"
 #include "utils/Clock.h"
 
@@ -102,49 +103,18 @@ BackendError dbError(sqlite3 *db)
                         QStringLiteral("Erro no banco de metadados do armazenamento: %1").arg(QString::fromUtf8(sqlite3_errmsg(db))));
 }
 
-class Statement
+[[noreturn]] void fail(sqlite3 *db, const char *)
+{
+    throw dbError(db);
+}
+
+class Statement : public SqliteStatement
 {
 public:
     Statement(sqlite3 *db, const char *sql)
-        : m_db(db)
+        : SqliteStatement(db, sql, &fail)
     {
-        if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK)
-            throw dbError(db);
     }
-    ~Statement() { sqlite3_finalize(m_stmt); }
-    Statement(const Statement &) = delete;
-    Statement &operator=(const Statement &) = delete;
-
-    Statement &bind(int i, const QString &v)
-    {
-        const QByteArray u = v.toUtf8();
-        sqlite3_bind_text(m_stmt, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    Statement &bind(int i, qint64 v)
-    {
-        sqlite3_bind_int64(m_stmt, i, v);
-        return *this;
-    }
-    // True while rows come; false when done.
-    bool step()
-    {
-        const int rc = sqlite3_step(m_stmt);
-        if (rc == SQLITE_ROW)
-            return true;
-        if (rc == SQLITE_DONE)
-            return false;
-        throw dbError(m_db);
-    }
-    QString text(int c) const
-    {
-        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, c)), sqlite3_column_bytes(m_stmt, c));
-    }
-    qint64 int64(int c) const { return sqlite3_column_int64(m_stmt, c); }
-
-private:
-    sqlite3 *m_db;
-    sqlite3_stmt *m_stmt = nullptr;
 };
 
 } // namespace
@@ -224,12 +194,12 @@ struct FileStore::Private
         m.bucket = bucket;
         m.fullPath = path;
         m.contentType = q.text(0);
-        m.size = q.int64(1);
+        m.size = q.integer(1);
         m.md5Hash = q.text(2);
         m.downloadTokens = q.text(3).split(QLatin1Char(','), Qt::SkipEmptyParts);
         m.customMetadata = QJsonDocument::fromJson(q.text(4).toUtf8()).object().toVariantMap();
-        m.timeCreated = QDateTime::fromMSecsSinceEpoch(q.int64(5), Qt::UTC);
-        m.updated = QDateTime::fromMSecsSinceEpoch(q.int64(6), Qt::UTC);
+        m.timeCreated = QDateTime::fromMSecsSinceEpoch(q.integer(5), Qt::UTC);
+        m.updated = QDateTime::fromMSecsSinceEpoch(q.integer(6), Qt::UTC);
         return m;
     }
 

@@ -1,25 +1,24 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
+import QtQuick.Controls.Material
+import Vindral
 
-// The first screen: shown while start-up decides where the user goes.
+// The first screen (route "/"): only a progress indicator while its state decides where the
+// user goes. It is always left by replacing it.
 Page {
     id: page
 
-    ColumnLayout {
-        anchors.centerIn: parent
-        spacing: 16
-
-        Label {
-            Layout.alignment: Qt.AlignHCenter
-            text: "Vindral"
-            font.pixelSize: 32
-            font.bold: true
-        }
-
-        BusyIndicator {
-            Layout.alignment: Qt.AlignHCenter
-            running: true
-        }
+    VerificacaoInicialState {
+        id: state
+        app: App
     }
+
+    BusyIndicator {
+        anchors.centerIn: parent
+        running: true
+        Material.accent: "#00E5FF"
+    }
+
+    // The page being created is the navigator's top page.
+    Component.onCompleted: state.iniciar(App.navigator.topId)
 }

@@ -1,0 +1,15 @@
+import QtQuick
+import QtQuick.Controls
+import Vindral
+
+// The material calculators (route "/calculadora-materiais").
+Page {
+    background: Rectangle { color: App.theme.colors.background }
+
+    Label {
+        anchors.centerIn: parent
+        text: L10n.t.calcMaterialsTitle
+        font.pixelSize: 24
+        font.bold: true
+    }
+}

@@ -1,0 +1,13 @@
+import QtQuick
+import QtQuick.Controls
+import Vindral
+
+// Shown by a route whose screen is not part of this build.
+Page {
+    Label {
+        anchors.centerIn: parent
+        text: "Vindral"
+        font.pixelSize: 32
+        font.bold: true
+    }
+}

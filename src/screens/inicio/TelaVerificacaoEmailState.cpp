@@ -1,0 +1,113 @@
+#include "screens/inicio/TelaVerificacaoEmailState.h"
+
+#include "app_router/Navigator.h"
+#include "l10n/AppLocalizations.h"
+#include "services/AppContext.h"
+#include "services/MessageBarService.h"
+
+#include <QPointer>
+
+namespace vindral {
+
+TelaVerificacaoEmailState::TelaVerificacaoEmailState(QObject *parent)
+    : InicioState(parent)
+{
+}
+
+TelaVerificacaoEmailState::TelaVerificacaoEmailState(InicioDependencies deps, QObject *parent)
+    : InicioState(std::move(deps), parent)
+{
+}
+
+void TelaVerificacaoEmailState::setEnviando(bool enviando)
+{
+    if (m_enviando == enviando)
+        return;
+    m_enviando = enviando;
+    Q_EMIT enviandoChanged();
+}
+
+void TelaVerificacaoEmailState::iniciar(int pageId)
+{
+    if (m_timer || !m_deps)
+        return;
+    m_pageId = pageId;
+    m_timer = new ClockTimer(*m_deps->clock, kIntervaloVerificacaoMs, true, this);
+    connect(m_timer, &ClockTimer::timeout, this, [this] { verificarAgora(); });
+    m_timer->start();
+}
+
+QCoro::Task<> TelaVerificacaoEmailState::verificarAgora()
+{
+    QPointer<TelaVerificacaoEmailState> self(this);
+    const std::shared_ptr<const InicioDependencies> deps = m_deps;
+    // Ticks may overlap when a reload is slow; each acts on its own answer. Errors are ignored:
+    // the next tick tries again.
+    try {
+        if (!deps->currentUser())
+            co_return;
+        auto recarga = deps->reloadUser();
+        co_await recarga;
+        if (!self)
+            co_return;
+        const std::optional<AuthUser> user = deps->currentUser();
+        if (user && user->emailVerified) {
+            m_timer->stop();
+            if (mostrada())
+                deps->navigator->replaceNamed(QStringLiteral("/"));
+        }
+    } catch (...) {
+    }
+}
+
+void TelaVerificacaoEmailState::reenviarEmail()
+{
+    if (!m_enviando)
+        reenviar();
+}
+
+QCoro::Task<> TelaVerificacaoEmailState::reenviar()
+{
+    QPointer<TelaVerificacaoEmailState> self(this);
+    const std::shared_ptr<const InicioDependencies> deps = m_deps;
+    setEnviando(true);
+    const AppLocalizations &l = deps->textos();
+
+    const std::optional<AuthUser> user = deps->currentUser();
+    if (!user || user->email.isEmpty()) {
+        if (mostrada()) {
+            deps->messages->showError(l.authErrUserNotFound());
+            deps->navigator->replaceNamed(QStringLiteral("/login"));
+        }
+        setEnviando(false);
+        co_return;
+    }
+
+    auto envio = deps->resendVerificationEmail(user->email.trimmed());
+    const std::optional<QString> erro = co_await envio;
+    if (!self)
+        co_return;
+    if (!erro)
+        deps->messages->showSuccess(l.mainVerifEmailResent());
+    else
+        deps->messages->showError(l.mainVerifEmailErrorPrefix() + QStringLiteral(": ") + *erro);
+    if (mostrada())
+        setEnviando(false);
+}
+
+void TelaVerificacaoEmailState::sair()
+{
+    logout();
+}
+
+QCoro::Task<> TelaVerificacaoEmailState::logout()
+{
+    QPointer<TelaVerificacaoEmailState> self(this);
+    const std::shared_ptr<const InicioDependencies> deps = m_deps;
+    auto saida = deps->logout();
+    co_await saida;
+    if (self && mostrada())
+        deps->navigator->replaceNamed(QStringLiteral("/login"));
+}
+
+} // namespace vindral

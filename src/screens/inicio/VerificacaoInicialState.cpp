@@ -1,0 +1,238 @@
+#include "screens/inicio/VerificacaoInicialState.h"
+
+#include "app_router/AppRouter.h"
+#include "app_router/Navigator.h"
+#include "services/AppContext.h"
+#include "utils/Timeout.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+
+Q_LOGGING_CATEGORY(lcInicio, "vindral.inicio")
+
+namespace vindral {
+
+namespace {
+
+bool temValor(const QVariant &v)
+{
+    return v.isValid() && !v.isNull() && v.typeId() != QMetaType::Nullptr;
+}
+
+// A read that fails or runs out of time counts as no document.
+QCoro::Task<std::optional<QVariantMap>> lerComTimeout(std::shared_ptr<const InicioDependencies> deps, QString uid,
+                                                      docdb::Source source, qint64 timeoutMs)
+{
+    try {
+        auto leitura = withTimeout(*deps->clock, deps->readUserDocument(uid, source), timeoutMs);
+        const auto lido = co_await leitura;
+        if (lido && *lido)
+            co_return **lido;
+    } catch (...) {
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<> aceitarTermos(std::shared_ptr<const InicioDependencies> deps, AuthUser user, int pageId)
+{
+    try {
+        auto escrita = deps->acceptTerms(user.uid);
+        co_await escrita;
+    } catch (...) {
+        qCWarning(lcInicio).noquote()
+            << QStringLiteral("⚠️ Termos: perfil incompleto para ") + user.uid + QStringLiteral(", update ignorado.");
+    }
+    auto portao = deps->accessGate(pageId, user);
+    co_await portao;
+}
+
+} // namespace
+
+VerificacaoInicialState::VerificacaoInicialState(QObject *parent)
+    : InicioState(parent)
+{
+}
+
+VerificacaoInicialState::VerificacaoInicialState(InicioDependencies deps, QObject *parent)
+    : InicioState(std::move(deps), parent)
+{
+}
+
+bool VerificacaoInicialState::termosAceitos(const QVariantMap &perfil)
+{
+    QVariant valor = perfil.value(QStringLiteral("aceitou_termos"));
+    if (!temValor(valor))
+        valor = perfil.value(QStringLiteral("termos_aceitos"));
+    return valor.typeId() == QMetaType::Bool && valor.toBool();
+}
+
+bool VerificacaoInicialState::decidir()
+{
+    if (m_decidido)
+        return false;
+    m_decidido = true;
+    Q_EMIT decididoChanged();
+    return true;
+}
+
+void VerificacaoInicialState::iniciar(int pageId)
+{
+    if (m_iniciado || !m_deps)
+        return;
+    m_iniciado = true;
+    m_pageId = pageId;
+    m_deps->clock->schedule(kAtrasoInicialMs, this, [this] {
+        if (!mostrada() || m_decidido)
+            return;
+        m_deps->clock->schedule(kTimeoutSegurancaMs, this, [this] { timeoutSeguranca(); });
+        verificar();
+    });
+}
+
+void VerificacaoInicialState::abrirVerificacaoEmail()
+{
+    m_deps->navigator->replace(AppRouter::verificacaoEmailUrl());
+}
+
+void VerificacaoInicialState::abrirTermos(const AuthUser &user)
+{
+    Navigator *navigator = m_deps->navigator;
+    auto *acao = new AceiteTermosAction(m_deps, user);
+    acao->setParent(navigator);
+    const int termos = navigator->replace(AppRouter::termosUsoUrl(),
+                                          {{QStringLiteral("acceptAction"), QVariant::fromValue<QObject *>(acao)}});
+    acao->setPageId(termos);
+}
+
+QCoro::Task<> VerificacaoInicialState::verificar()
+{
+    QPointer<VerificacaoInicialState> self(this);
+    const std::shared_ptr<const InicioDependencies> deps = m_deps;
+
+    std::optional<AuthUser> user = deps->currentUser();
+    if (!user) {
+        if (decidir())
+            deps->navigator->replaceNamed(QStringLiteral("/login"));
+        co_return;
+    }
+
+    // Offline fast check: no network round trips for a user who cannot reach the network.
+    bool offline = false;
+    try {
+        auto verificacao = deps->checkConnectivity();
+        offline = !co_await verificacao;
+    } catch (...) {
+        offline = false; // a check that cannot tell counts as online
+    }
+    if (!self)
+        co_return;
+    if (offline) {
+        qCInfo(lcInicio).noquote() << QStringLiteral("✈️ Modo Avião detectado. Pulando validações de rede.");
+    } else {
+        bool recarregado = false;
+        try {
+            auto recarga = withTimeout(*deps->clock, deps->reloadUser(), kTimeoutReloadMs);
+            recarregado = co_await recarga;
+        } catch (...) {
+        }
+        if (!self)
+            co_return;
+        if (recarregado) {
+            user = deps->currentUser();
+            if (!user) {
+                // The reload ended the session: the user is signed out now.
+                if (decidir())
+                    deps->navigator->replaceNamed(QStringLiteral("/login"));
+                co_return;
+            }
+        } else {
+            qCInfo(lcInicio).noquote() << QStringLiteral("⏳ Timeout no reload do usuário. Assumindo offline.");
+            offline = true;
+        }
+    }
+
+    if (!user->emailVerified) {
+        if (mostrada() && !m_decidido)
+            abrirVerificacaoEmail();
+        co_return;
+    }
+
+    // Terms: the network first (unless offline), then the local cache. A missing profile never
+    // blocks the user here.
+    try {
+        std::optional<QVariantMap> perfil;
+        if (!offline) {
+            auto leitura = lerComTimeout(deps, user->uid, docdb::Source::Default, kTimeoutLeituraMs);
+            perfil = co_await leitura;
+            if (!self)
+                co_return;
+        }
+        if (!perfil) {
+            qCInfo(lcInicio).noquote() << QStringLiteral("⏳ Lendo termos do Cache Local.");
+            auto leitura = lerComTimeout(deps, user->uid, docdb::Source::Cache, kTimeoutCacheMs);
+            perfil = co_await leitura;
+            if (!self)
+                co_return;
+        }
+        if (perfil && !termosAceitos(*perfil)) {
+            if (mostrada() && !m_decidido)
+                abrirTermos(*user);
+            co_return;
+        }
+    } catch (const std::exception &e) {
+        qCWarning(lcInicio).noquote() << QStringLiteral("Erro ao verificar termos: ") + QString::fromUtf8(e.what());
+    }
+    if (!self)
+        co_return;
+
+    if (mostrada() && decidir()) {
+        auto portao = deps->accessGate(m_pageId, *user);
+        co_await portao;
+    }
+}
+
+void VerificacaoInicialState::timeoutSeguranca()
+{
+    if (!mostrada() || !decidir())
+        return;
+    qCInfo(lcInicio).noquote() << QStringLiteral("🛡️ [Safety] Timeout global ativado. Forçando entrada.");
+    const std::optional<AuthUser> user = m_deps->currentUser();
+    if (!user) {
+        m_deps->navigator->replaceNamed(QStringLiteral("/login"));
+    } else if (!user->emailVerified) {
+        // Entry is forced past slow reads, never past an address known to be unverified.
+        abrirVerificacaoEmail();
+    } else {
+        m_deps->accessGate(m_pageId, *user); // not awaited
+    }
+}
+
+AceiteTermosAction::AceiteTermosAction(std::shared_ptr<const InicioDependencies> deps, AuthUser user)
+    : m_deps(std::move(deps))
+    , m_user(std::move(user))
+{
+}
+
+void AceiteTermosAction::setPageId(int pageId)
+{
+    m_pageId = pageId;
+    Navigator *navigator = m_deps->navigator;
+    connect(navigator, &Navigator::stackChanged, this, [this, navigator] {
+        if (!navigator->isShown(m_pageId))
+            deleteLater();
+    });
+}
+
+void AceiteTermosAction::executar()
+{
+    aceitar();
+}
+
+QCoro::Task<> AceiteTermosAction::aceitar()
+{
+    // Everything the acceptance needs is copied: the action goes away with its page, which the
+    // access gate replaces.
+    return aceitarTermos(m_deps, m_user, m_pageId);
+}
+
+} // namespace vindral

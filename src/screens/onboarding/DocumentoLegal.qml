@@ -1,0 +1,113 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vindral
+
+// The body of a legal document: one card in a scrolling view with the header, the intro, a thin
+// divider and the numbered sections, then (for the privacy policy) the last-update line.
+//   documento: the record of LegalTexts; mostrarUltimaAtualizacao: show its "last_update" line.
+ScrollView {
+    id: root
+
+    property var documento: ({})
+    property bool mostrarUltimaAtualizacao: false
+
+    function texto(valor) {
+        return valor === undefined || valor === null ? "" : String(valor)
+    }
+
+    readonly property var secoes: documento && Array.isArray(documento.sections) ? documento.sections : []
+
+    // The document takes the width it is given; its own width never follows its content.
+    implicitWidth: 360
+    implicitHeight: 480
+    contentWidth: availableWidth
+
+    GlassCard {
+        id: card
+        x: 16
+        y: 16
+        width: root.availableWidth - 32
+        padding: 24
+        radius: 16
+
+        ColumnLayout {
+            width: card.availableWidth
+            spacing: 12
+
+            Label {
+                objectName: "documentHeader"
+                Layout.fillWidth: true
+                text: root.texto(root.documento.header)
+                font.pixelSize: 22
+                font.bold: true
+                wrapMode: Text.Wrap
+            }
+
+            Label {
+                Layout.fillWidth: true
+                text: root.texto(root.documento.intro)
+                horizontalAlignment: Text.AlignJustify
+                wrapMode: Text.Wrap
+            }
+
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.topMargin: 8
+                Layout.bottomMargin: 8
+                implicitHeight: 1
+                color: App.theme.colors.hint
+                opacity: 0.4
+            }
+
+            Repeater {
+                model: root.secoes
+
+                delegate: ColumnLayout {
+                    required property var modelData
+                    Layout.fillWidth: true
+                    Layout.topMargin: 12
+                    spacing: 6
+
+                    Label {
+                        Layout.fillWidth: true
+                        text: root.texto(modelData ? modelData.title : "")
+                        font.bold: true
+                        font.pixelSize: 16
+                        color: App.theme.colors.primary
+                        wrapMode: Text.Wrap
+                    }
+                    Label {
+                        Layout.fillWidth: true
+                        text: root.texto(modelData ? modelData.text : "")
+                        horizontalAlignment: Text.AlignJustify
+                        wrapMode: Text.Wrap
+                    }
+                }
+            }
+
+            Label {
+                objectName: "lastUpdate"
+                Layout.fillWidth: true
+                Layout.topMargin: 24
+                visible: root.mostrarUltimaAtualizacao
+                text: root.texto(root.documento.last_update)
+                font.pixelSize: 12
+                color: App.theme.colors.hint
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+            }
+
+            Item {
+                implicitHeight: 24
+            }
+        }
+    }
+
+    // The card's bottom margin inside the scrolling area.
+    Item {
+        y: card.y + card.height
+        width: 1
+        height: 16
+    }
+}

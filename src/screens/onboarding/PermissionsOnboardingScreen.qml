@@ -1,0 +1,157 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Vindral
+
+// Explains the device permissions the application uses (camera, notifications). Both buttons
+// record that it was seen and restart at "/"; this build requests no permission.
+Page {
+    id: page
+
+    PermissionsOnboardingState {
+        id: state
+        app: App
+    }
+
+    background: Rectangle { color: App.theme.colors.background }
+
+    component CartaoPermissao: GlassCard {
+        id: cartao
+        property string icone: ""
+        property string titulo: ""
+        property string descricao: ""
+        Layout.fillWidth: true
+        padding: 16
+        radius: 16
+        accessibleName: titulo
+
+        RowLayout {
+            width: cartao.availableWidth
+            spacing: 16
+            AppIcon {
+                Layout.alignment: Qt.AlignTop
+                name: cartao.icone
+                size: 28
+                color: App.theme.colors.primary
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 4
+                Label {
+                    Layout.fillWidth: true
+                    text: cartao.titulo
+                    font.bold: true
+                    wrapMode: Text.Wrap
+                }
+                Label {
+                    Layout.fillWidth: true
+                    text: cartao.descricao
+                    opacity: 0.8
+                    wrapMode: Text.Wrap
+                }
+            }
+        }
+    }
+
+    Flickable {
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: Math.max(height, column.implicitHeight + 48)
+        boundsBehavior: Flickable.StopAtBounds
+
+        ColumnLayout {
+            id: column
+            anchors.centerIn: parent
+            width: Math.min(450, page.width - 48)
+            spacing: 20
+
+            AppIcon {
+                Layout.alignment: Qt.AlignHCenter
+                name: "shield"
+                size: 72
+                color: App.theme.colors.primary
+            }
+
+            Label {
+                Layout.fillWidth: true
+                text: L10n.t.onboardingTitlePerms
+                font.pixelSize: 26
+                font.bold: true
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+            }
+
+            Label {
+                Layout.fillWidth: true
+                text: L10n.t.onboardingSubtitlePerms
+                opacity: 0.8
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+            }
+
+            CartaoPermissao {
+                icone: "photo_camera"
+                titulo: L10n.t.onboardingCameraTitle
+                descricao: L10n.t.onboardingCameraDesc
+            }
+
+            CartaoPermissao {
+                icone: "notifications"
+                titulo: L10n.t.onboardingNotificationsTitle
+                descricao: L10n.t.onboardingNotificationsDesc
+            }
+
+            Button {
+                id: autorizar
+                objectName: "authorizeButton"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 50
+                Layout.topMargin: 12
+                highlighted: true
+                enabled: !state.ocupado
+                text: L10n.t.onboardingBtnAuthorize
+                Accessible.name: text
+                onClicked: state.solicitarPermissoes()
+
+                contentItem: Item {
+                    BusyIndicator {
+                        anchors.centerIn: parent
+                        width: 24
+                        height: 24
+                        running: state.ocupado
+                        visible: running
+                    }
+                    Text {
+                        anchors.centerIn: parent
+                        visible: !state.ocupado
+                        text: autorizar.text
+                        font.bold: true
+                        color: "white"
+                    }
+                }
+            }
+
+            Button {
+                id: depois
+                objectName: "laterButton"
+                Layout.alignment: Qt.AlignHCenter
+                flat: true
+                enabled: !state.ocupado
+                text: L10n.t.onboardingBtnLater
+                Accessible.name: text
+                onClicked: state.concluirOnboarding()
+                contentItem: Text {
+                    text: depois.text
+                    font.underline: true
+                    color: App.theme.colors.text
+                    opacity: depois.enabled ? 0.8 : 0.4
+                    horizontalAlignment: Text.AlignHCenter
+                }
+            }
+        }
+    }
+
+    // The page being created is the navigator's top page.
+    Component.onCompleted: state.iniciar(App.navigator.topId)
+}

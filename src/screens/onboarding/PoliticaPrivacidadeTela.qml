@@ -1,0 +1,22 @@
+import QtQuick
+import QtQuick.Controls
+import Vindral
+
+// The privacy policy (reader only), ending with its last-update line.
+Page {
+    id: page
+
+    readonly property var documento: LegalTexts.getPoliticaPrivacidade(L10n.locale)
+
+    background: Rectangle { color: App.theme.colors.background }
+
+    header: BarraDocumento {
+        titulo: page.documento.title ? String(page.documento.title) : "POLÍTICA DE PRIVACIDADE"
+    }
+
+    DocumentoLegal {
+        anchors.fill: parent
+        documento: page.documento
+        mostrarUltimaAtualizacao: true
+    }
+}

@@ -1,0 +1,26 @@
+#include "services/ConnectivityService.h"
+
+#include "app_router/AppRouter.h"
+#include "device/Connectivity.h"
+#include "services/DialogHost.h"
+
+namespace vindral {
+
+QCoro::Task<bool> ConnectivityService::isOnline(Connectivity &connectivity)
+{
+    auto verificacao = connectivity.check();
+    co_return co_await verificacao;
+}
+
+QUrl ConnectivityService::alertaBloqueioLogout()
+{
+    return AppRouter::screenUrl(QStringLiteral("widgets/AlertaBloqueioLogout.qml"));
+}
+
+QCoro::Task<> ConnectivityService::mostrarAlertaBloqueioLogout(DialogHost &dialogs)
+{
+    auto dialogo = dialogs.open(alertaBloqueioLogout());
+    co_await dialogo;
+}
+
+} // namespace vindral

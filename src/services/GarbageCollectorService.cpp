@@ -1,0 +1,211 @@
+#include "services/GarbageCollectorService.h"
+
+#include "backend/Backend.h"
+#include "services/SharedInstance.h"
+#include "services/TextoDoErro.h"
+#include "services/UploadService.h"
+#include "utils/Clock.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+
+namespace vindral {
+
+Q_LOGGING_CATEGORY(lcGarbage, "vindral.garbage")
+
+namespace {
+
+const QString kColecao = QStringLiteral("sistema_lixeira");
+const QString kObjetoAusente = QStringLiteral("object-not-found");
+const QString kArgumentoInvalido = QStringLiteral("invalid-argument");
+
+// Nothing left to delete at that address: trying again would not change anything.
+bool semVolta(const BackendError &e)
+{
+    return e.code() == kObjetoAusente || e.code() == kArgumentoInvalido;
+}
+
+} // namespace
+
+GarbageCollectorService::GarbageCollectorService(AppContext &app, QObject *parent)
+    : QObject(parent)
+    , m_app(app)
+{
+}
+
+GarbageCollectorService &GarbageCollectorService::instance(AppContext &app)
+{
+    return sharedInstance<GarbageCollectorService>(app);
+}
+
+QCoro::Task<bool> GarbageCollectorService::agendarDelecao(QStringList urls)
+{
+    if (urls.isEmpty())
+        co_return true;
+    try {
+        Backend *backend = m_app.backend();
+        if (!backend)
+            throw BackendError(QStringLiteral("unavailable"), QStringLiteral("Backend indisponível."));
+        QVariantList lista;
+        for (const QString &url : urls)
+            lista.append(url);
+        auto gravacao = backend->db().collection(kColecao).add({
+            {QStringLiteral("urls"), lista},
+            {QStringLiteral("data_criacao"), docdb::FieldValue::serverTimestamp()},
+            {QStringLiteral("origem"), QStringLiteral("windows")},
+        });
+        co_await gravacao;
+        qCInfo(lcGarbage).noquote() << QStringLiteral("🗑️ [GARBAGE] %1 itens agendados.").arg(urls.size());
+        co_return true;
+    } catch (const std::exception &e) {
+        qCWarning(lcGarbage).noquote() << QStringLiteral("❌ [GARBAGE] Erro agendamento: ") + textoDoErro(e);
+    }
+    co_return false;
+}
+
+QCoro::Task<> GarbageCollectorService::iniciarLimpezaSilenciosa(bool instantaneo)
+{
+    if (m_rodando)
+        co_return;
+    m_rodando = true;
+    QPointer<GarbageCollectorService> self(this);
+    Clock &clock = m_app.clock();
+    if (!instantaneo) {
+        co_await sleepFor(clock, AtrasoVarreduraMs);
+        if (!self)
+            co_return;
+    }
+    try {
+        Backend *backend = m_app.backend();
+        if (!backend)
+            throw BackendError(QStringLiteral("unavailable"), QStringLiteral("Backend indisponível."));
+        const docdb::CollectionReference fila = backend->db().collection(kColecao);
+        // Kept documents (addresses that failed) stay in the queue; each batch starts after the
+        // previous one so that a sweep never reads the same documents twice.
+        std::optional<docdb::DocumentSnapshot> ultimo;
+        for (;;) {
+            qCInfo(lcGarbage).noquote() << QStringLiteral("♻️ [GARBAGE] Iniciando verificação de lixo pendente...");
+            docdb::Query consulta = fila.limit(TamanhoLote);
+            if (ultimo)
+                consulta = consulta.startAfter(*ultimo);
+            auto leitura = consulta.get();
+            const docdb::QuerySnapshot lote = co_await leitura;
+            if (!self)
+                co_return;
+            if (lote.isEmpty()) {
+                qCInfo(lcGarbage).noquote() << QStringLiteral("♻️ [GARBAGE] Lixeira vazia (Nada a limpar).");
+                break;
+            }
+            for (const docdb::DocumentSnapshot &doc : lote.docs()) {
+                QVariantList falharam;
+                const QVariantList urls = doc.get(QStringLiteral("urls")).toList();
+                for (const QVariant &item : urls) {
+                    if (item.typeId() != QMetaType::QString || !item.toString().startsWith(QLatin1String("http")))
+                        continue;
+                    auto apagar = apagarEndereco(item.toString());
+                    const Desfecho desfecho = co_await apagar;
+                    if (!self)
+                        co_return;
+                    if (desfecho == Desfecho::Falhou)
+                        falharam.append(item);
+                }
+                if (falharam.isEmpty()) {
+                    auto remocao = doc.reference().remove();
+                    co_await remocao;
+                } else if (falharam.size() != urls.size()) {
+                    auto atualizacao = doc.reference().update({{QStringLiteral("urls"), falharam}});
+                    co_await atualizacao;
+                }
+                if (!self)
+                    co_return;
+            }
+            if (lote.size() < TamanhoLote)
+                break;
+            ultimo = lote.docs().last();
+            qCInfo(lcGarbage).noquote()
+                << QStringLiteral("♻️ [GARBAGE] Lote cheio (50). Buscando próxima leva imediatamente...");
+            co_await sleepFor(clock, PausaEntreLotesMs);
+            if (!self)
+                co_return;
+        }
+    } catch (const std::exception &e) {
+        qCWarning(lcGarbage).noquote() << QStringLiteral("❌ [GARBAGE] Erro crítico: ") + textoDoErro(e);
+    }
+    m_rodando = false;
+}
+
+QCoro::Task<GarbageCollectorService::Desfecho> GarbageCollectorService::apagarEndereco(QString url)
+{
+    QPointer<GarbageCollectorService> self(this);
+    StorageRef ref;
+    try {
+        Backend *backend = m_app.backend();
+        if (!backend)
+            throw BackendError(QStringLiteral("unavailable"), QStringLiteral("Backend indisponível."));
+        ref = backend->files().refFromUrl(url);
+    } catch (const BackendError &e) {
+        qCWarning(lcGarbage).noquote() << QStringLiteral("⚠️ [GARBAGE] Arquivo já não existia ou erro: ") + e.message();
+        co_return semVolta(e) ? Desfecho::Desistido : Desfecho::Falhou;
+    }
+    co_await sleepFor(m_app.clock(), PausaPorArquivoMs);
+    if (!self)
+        co_return Desfecho::Falhou;
+    try {
+        auto apagar = apagarArquivo(ref);
+        co_await apagar;
+        qCInfo(lcGarbage).noquote() << QStringLiteral("✅ [GARBAGE] Deletado: ") + ref.name();
+    } catch (const BackendError &e) {
+        qCWarning(lcGarbage).noquote() << QStringLiteral("⚠️ [GARBAGE] Arquivo já não existia ou erro: ") + e.message();
+        if (!semVolta(e))
+            co_return Desfecho::Falhou;
+    }
+    try {
+        auto par = apagarPar(ref);
+        co_await par;
+    } catch (const BackendError &e) {
+        qCWarning(lcGarbage).noquote() << QStringLiteral("⚠️ [GARBAGE] Arquivo já não existia ou erro: ") + e.message();
+        co_return Desfecho::Falhou;
+    }
+    co_return Desfecho::Apagado;
+}
+
+QCoro::Task<> GarbageCollectorService::apagarArquivo(StorageRef ref)
+{
+    // The store is out of reach while offline: the deletion fails and the address stays queued.
+    if (!m_app.connectivity()->isOnline())
+        throw BackendError(QStringLiteral("unavailable"),
+                           QStringLiteral("Sem conexão com o armazenamento: %1").arg(ref.fullPath));
+    Backend *backend = m_app.backend();
+    if (!backend)
+        throw BackendError(QStringLiteral("unavailable"), QStringLiteral("Backend indisponível."));
+    auto remocao = backend->files().remove(ref.fullPath);
+    co_await remocao;
+}
+
+QCoro::Task<> GarbageCollectorService::apagarPar(StorageRef ref)
+{
+    const ParDeFoto par = UploadService::parDaFoto(ref);
+    const StorageRef outro = UploadService::ehThumb(ref) ? par.original : par.thumb;
+    try {
+        auto apagar = apagarArquivo(outro);
+        co_await apagar;
+        qCInfo(lcGarbage).noquote() << QStringLiteral("✅ [GARBAGE] Deletado: ") + outro.name();
+    } catch (const BackendError &e) {
+        if (!semVolta(e))
+            throw;
+    }
+}
+
+QCoro::Task<> GarbageCollectorService::apagarAgora(QString url)
+{
+    Backend *backend = m_app.backend();
+    if (!backend)
+        throw BackendError(QStringLiteral("unavailable"), QStringLiteral("Backend indisponível."));
+    const StorageRef ref = backend->files().refFromUrl(url);
+    auto apagar = apagarArquivo(ref);
+    co_await apagar;
+    auto par = apagarPar(ref);
+    co_await par;
+}
+
+} // namespace vindral

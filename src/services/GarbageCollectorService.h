@@ -1,0 +1,63 @@
+#pragma once
+// Deferred deletion of stored files. Download addresses go into the queue collection
+// `sistema_lixeira`; a silent sweep deletes them later from the file store, in batches of 50 with
+// a pause before each file and between full batches, one sweep at a time per application.
+//
+// A file is deleted together with the other half of its picture pair (thumbnail or full-size,
+// UploadService::parDaFoto). An address whose deletion fails for a passing reason (offline, an
+// error of the store) stays queued for a later sweep; an address that names nothing deletable
+// (the object is gone, or the address is not one of this store's) is given up.
+
+#include "backend/storage/FileStore.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <QCoro/QCoroTask>
+
+namespace vindral {
+
+class AppContext;
+
+class GarbageCollectorService : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr qint64 AtrasoVarreduraMs = 5000;
+    static constexpr int TamanhoLote = 50;
+    static constexpr qint64 PausaPorArquivoMs = 200;
+    static constexpr qint64 PausaEntreLotesMs = 1000;
+    static constexpr qint64 VarreduraForcadaMs = 10000;
+
+    GarbageCollectorService(AppContext &app, QObject *parent = nullptr);
+
+    // The application's one collector.
+    static GarbageCollectorService &instance(AppContext &app);
+
+    // Queues the addresses as one document. False (and logged) when the queue could not be
+    // written; an empty list queues nothing and answers true.
+    QCoro::Task<bool> agendarDelecao(QStringList urls);
+
+    // One sweep, after AtrasoVarreduraMs unless `instantaneo`; returns at once when a sweep is
+    // already running. Never fails.
+    QCoro::Task<> iniciarLimpezaSilenciosa(bool instantaneo = false);
+
+    bool emExecucao() const { return m_rodando; }
+
+    // Deletes one stored address and its pair now, without the queue. Throws BackendError.
+    QCoro::Task<> apagarAgora(QString url);
+    // Deletes one stored file; "unavailable" while offline. Throws BackendError.
+    QCoro::Task<> apagarArquivo(StorageRef ref);
+
+private:
+    enum class Desfecho { Apagado, Desistido, Falhou };
+    // Deletes one queued address (after the per-file pause) and the other half of its pair.
+    QCoro::Task<Desfecho> apagarEndereco(QString url);
+    // Deletes the other half of a picture pair; a half that does not exist is no failure.
+    QCoro::Task<> apagarPar(StorageRef ref);
+
+    AppContext &m_app;
+    bool m_rodando = false;
+};
+
+} // namespace vindral

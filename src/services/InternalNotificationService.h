@@ -1,0 +1,26 @@
+#pragma once
+// In-app notifications of project events (a new daily report, a new finance entry): one document
+// of `notificacoes` per recipient, written in one batch. The recipients are the project's owner
+// and its client members, never the sender.
+
+#include <QString>
+#include <QVariantMap>
+
+#include <QCoro/QCoroTask>
+
+namespace vindral {
+
+class Backend;
+
+class InternalNotificationService
+{
+public:
+    // Notifies the owner and the client members of the project. Never fails: problems are
+    // logged. Callers do not wait for it.
+    static QCoro::Task<> enviarAlerta(Backend &backend, QString obraId, QString titulo, QString mensagem, QString tipo);
+
+    // An access grant of a client: `papel` "cliente", or a function label naming a client.
+    static bool isCliente(const QVariantMap &grant);
+};
+
+} // namespace vindral

@@ -1,0 +1,190 @@
+#include "services/UploadService.h"
+
+#include "backend/Backend.h"
+#include "services/AppContext.h"
+#include "services/GarbageCollectorService.h"
+#include "services/TextoDoErro.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+
+#include <QCoroNetworkReply>
+
+#include <memory>
+
+namespace vindral {
+
+Q_LOGGING_CATEGORY(lcUpload, "vindral.upload")
+
+namespace {
+
+const QString kPastaThumbs = QStringLiteral("thumbs");
+const QString kPrefixoThumb = QStringLiteral("thumb_");
+
+struct DeleteLater
+{
+    void operator()(QObject *o) const { o->deleteLater(); }
+};
+
+// Runs a deletion that nobody waits for; its failure only matters to the log.
+QCoro::Task<> apagarSemEsperar(GarbageCollectorService &gc, StorageRef ref)
+{
+    try {
+        auto apagar = gc.apagarArquivo(ref);
+        co_await apagar;
+    } catch (const std::exception &e) {
+        qCDebug(lcUpload).noquote() << "Miniatura não apagada:" << textoDoErro(e);
+    }
+}
+
+} // namespace
+
+UploadService::UploadService(AppContext &app, QObject *parent)
+    : QObject(parent)
+    , m_app(app)
+    , m_storage(app.device().paths.tempDir(), app.clock())
+    , m_rede(new QNetworkAccessManager(this))
+{
+}
+
+UploadService::~UploadService() = default;
+
+bool UploadService::ehThumb(const StorageRef &ref)
+{
+    return ref.parent().name() == kPastaThumbs && ref.name().startsWith(kPrefixoThumb)
+           && ref.name().size() > kPrefixoThumb.size();
+}
+
+ParDeFoto UploadService::parDaFoto(const StorageRef &ref)
+{
+    if (ehThumb(ref)) {
+        const StorageRef pasta = ref.parent().parent();
+        return {pasta.child(ref.name().mid(kPrefixoThumb.size())), ref};
+    }
+    return {ref, ref.parent().child(kPastaThumbs + QLatin1Char('/') + kPrefixoThumb + ref.name())};
+}
+
+QCoro::Task<QVariantMap> UploadService::uploadFotoInteligente(QString arquivo, QString pasta, TipoUpload tipo)
+{
+    try {
+        // The picture and its thumbnail come from one read and one decode, off this thread.
+        auto preparo = m_storage.prepararFoto(arquivo, tipo);
+        const FotoPreparada foto = co_await preparo;
+
+        const QString extensao = foto.original.extensao.isEmpty() ? QStringLiteral("jpg") : foto.original.extensao;
+        const QString nome = QString::number(m_app.clock().now().toMSecsSinceEpoch()) + QLatin1Char('.') + extensao;
+        const QString caminho = pasta + QLatin1Char('/') + nome;
+        const QString caminhoThumb = pasta + QLatin1Char('/') + kPastaThumbs + QLatin1Char('/') + kPrefixoThumb + nome;
+        const QString contentType = QStringLiteral("image/") + extensao;
+
+        qCInfo(lcUpload).noquote() << QStringLiteral("🖥️ [Windows] Iniciando upload via REST API Autenticada...");
+        auto envioOriginal = uploadViaRestAutenticado(foto.original.bytes, caminho, contentType);
+        const QString urlOriginal = co_await envioOriginal;
+        auto envioThumb = uploadViaRestAutenticado(foto.thumb.bytes, caminhoThumb, contentType);
+        const QString urlThumb = co_await envioThumb;
+        qCInfo(lcUpload).noquote() << QStringLiteral("✅ [Windows] Upload via REST concluído!");
+
+        co_await sleepFor(m_app.clock(), PausaAposUploadMs);
+        co_return QVariantMap{
+            {QStringLiteral("url_original"), urlOriginal},
+            {QStringLiteral("url_thumb"), urlThumb},
+            {QStringLiteral("size_bytes"), foto.sizeBytes()},
+        };
+    } catch (const std::exception &e) {
+        const QString causa = textoDoErro(e);
+        qCWarning(lcUpload).noquote() << QStringLiteral("Erro crítico upload: ") + causa;
+        throw UploadError(QStringLiteral("Falha no upload: ") + causa);
+    }
+}
+
+QCoro::Task<QString> UploadService::uploadViaRestAutenticado(QByteArray bytes, QString caminho, QString contentType)
+{
+    Backend *backend = m_app.backend();
+    if (!backend || !backend->auth().currentUser())
+        throw std::runtime_error("Usuário não autenticado para upload REST.");
+    auto pedidoToken = backend->auth().getIdToken(false);
+    const QString token = co_await pedidoToken;
+    if (token.isEmpty())
+        throw std::runtime_error("Falha ao obter token de autenticação.");
+
+    // The store may have been replaced meanwhile (the backend's start moves it to its port).
+    FileStore &files = backend->files();
+    QString base = files.baseUrl().toString(QUrl::FullyEncoded);
+    if (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    const QString bucket = files.bucket();
+    const QString caminhoCodificado = QString::fromLatin1(QUrl::toPercentEncoding(caminho));
+
+    QNetworkRequest pedido(QUrl::fromEncoded(
+        (base + QStringLiteral("/v0/b/") + bucket + QStringLiteral("/o?name=") + caminhoCodificado).toUtf8(),
+        QUrl::StrictMode));
+    pedido.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+    pedido.setHeader(QNetworkRequest::ContentTypeHeader, contentType.toUtf8());
+    std::unique_ptr<QNetworkReply, DeleteLater> resposta(m_rede->post(pedido, bytes));
+    co_await resposta.get();
+
+    const int status = resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray corpo = resposta->readAll();
+    if (status == 0)
+        throw std::runtime_error(resposta->errorString().toStdString());
+    if (status != 200) {
+        qCWarning(lcUpload).noquote() << QStringLiteral("Falha REST: %1 - %2").arg(status).arg(QString::fromUtf8(corpo));
+        throw std::runtime_error(QStringLiteral("Erro no upload REST: %1").arg(status).toStdString());
+    }
+    const QJsonObject resposta200 = QJsonDocument::fromJson(corpo).object();
+    co_return base + QStringLiteral("/v0/b/") + bucket + QStringLiteral("/o/") + caminhoCodificado
+        + QStringLiteral("?alt=media&token=") + resposta200.value(QStringLiteral("downloadTokens")).toString();
+}
+
+QCoro::Task<> UploadService::deletarImagem(QString url)
+{
+    if (url.isEmpty())
+        co_return;
+    qCInfo(lcUpload).noquote() << QStringLiteral("🗑️ Agendando exclusão segura via Garbage Collector: ") + url;
+    GarbageCollectorService &gc = GarbageCollectorService::instance(m_app);
+    QPointer<GarbageCollectorService> coletor(&gc);
+
+    auto agendamento = gc.agendarDelecao({url});
+    const bool agendado = co_await agendamento;
+    if (!agendado) {
+        // The queue is out of reach: delete the picture (and its pair) here and now.
+        qCWarning(lcUpload).noquote() << QStringLiteral("Erro ao agendar deleção: ") + QStringLiteral("fila indisponível");
+        if (!coletor)
+            co_return;
+        try {
+            auto apagar = coletor->apagarAgora(url);
+            co_await apagar;
+        } catch (const std::exception &e) {
+            qCWarning(lcUpload).noquote() << QStringLiteral("Falha ao tentar deletar URL diretamente: ") + textoDoErro(e);
+        }
+        co_return;
+    }
+    if (!coletor)
+        co_return;
+
+    m_app.clock().schedule(GarbageCollectorService::VarreduraForcadaMs, coletor, [coletor] {
+        qCInfo(lcUpload).noquote() << QStringLiteral("⏰ 10s passados. Forçando lixeiro agora...");
+        if (coletor)
+            coletor->iniciarLimpezaSilenciosa(true);
+    });
+
+    // The thumbnail goes at once; the picture waits for the sweep.
+    Backend *backend = m_app.backend();
+    std::optional<StorageRef> thumb;
+    try {
+        if (backend)
+            thumb = parDaFoto(backend->files().refFromUrl(url)).thumb;
+    } catch (const BackendError &) {
+    }
+    if (!thumb) {
+        qCWarning(lcUpload).noquote() << QStringLiteral("Aviso: Miniatura não encontrada para deleção.");
+        co_return;
+    }
+    apagarSemEsperar(*coletor, *thumb);
+}
+
+} // namespace vindral

@@ -1,0 +1,209 @@
+// Project invitations: the role and the invitation texts a function label gets, the access grant
+// (one role derivation for every writer), the queued e-mails with their link and escaped names,
+// the client invitation's audit record, and the WhatsApp invitation.
+
+#include "ServicesTestSupport.h"
+#include "l10n/AppLocalizations.h"
+#include "services/ConviteService.h"
+#include "services/PapelMembro.h"
+
+#include <QTest>
+
+using namespace vindral;
+
+Q_DECLARE_METATYPE(vindral::ConviteService::Perfil)
+
+namespace {
+
+const QVariantMap kConfiguracoes{
+    {QStringLiteral("web_address"), QStringLiteral("https://obra.example/")},
+    {QStringLiteral("click_to_chat_url"), QStringLiteral("https://chat.example/")},
+};
+
+QList<docdb::DocumentSnapshot> emails(Backend &b)
+{
+    return test::await(b.adminDb().collection(QStringLiteral("mail")).get()).docs();
+}
+
+} // namespace
+
+class TestConvites : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void papelEPerfis_data()
+    {
+        using P = ConviteService::Perfil;
+        QTest::addColumn<QString>("funcao");
+        QTest::addColumn<QString>("papel");
+        QTest::addColumn<P>("perfilEmail");
+        QTest::addColumn<P>("perfilWhatsApp");
+        QTest::newRow("client") << "Cliente (Visualizador)" << "cliente" << P::Cliente << P::Cliente;
+        QTest::newRow("engineer") << "Engenheiro (Admin)" << "gestor" << P::Gestao << P::Gestao;
+        QTest::newRow("team") << "Equipe (RDO)" << "colaborador" << P::Equipe << P::Equipe;
+        QTest::newRow("architect") << "Arquiteto" << "colaborador" << P::Equipe << P::Gestao;
+        QTest::newRow("partner and owner") << "Sócio Proprietário" << "cliente" << P::Gestao << P::Gestao;
+        QTest::newRow("english owner") << "OWNER" << "cliente" << P::Cliente << P::Cliente;
+    }
+
+    void papelEPerfis()
+    {
+        QFETCH(QString, funcao);
+        QFETCH(QString, papel);
+        QFETCH(ConviteService::Perfil, perfilEmail);
+        QFETCH(ConviteService::Perfil, perfilWhatsApp);
+        QCOMPARE(PapelMembro::derivar(funcao), papel);
+        QCOMPARE(ConviteService::perfilDoEmail(funcao), perfilEmail);
+        QCOMPARE(ConviteService::perfilDoWhatsApp(funcao), perfilWhatsApp);
+    }
+
+    void acessoConcedido()
+    {
+        test::Fixture f;
+        Backend &b = test::backendDeServicos(f, kConfiguracoes);
+        test::entrarComo(b, QStringLiteral("gestor@obra.com"));
+        // The inviting manager owns the project: only an owner or manager may write others' grants.
+        test::await(b.adminDb().doc(QStringLiteral("obras/o1")).set({{QStringLiteral("membros_emails"), QVariantList{}},
+                                                                      {QStringLiteral("usuario_id"), b.auth().currentUser()->uid}}));
+        test::await(b.adminDb().doc(QStringLiteral("obras/o1/membros/u2")).set({{QStringLiteral("permissao_almoxarifado"), true}}));
+
+        // With an account: the grant, merged, with the one derived role.
+        test::emTempoVirtual(f.clock, ConviteService::concederAcessoNoFirestore(
+                                          *f.app, QStringLiteral(" Eng@Obra.com "), QStringLiteral("Engenheiro (Admin)"),
+                                          QStringLiteral("o1"), QStringLiteral("u2")));
+        const QVariantMap g = test::await(b.adminDb().doc(QStringLiteral("obras/o1/membros/u2")).get()).data();
+        QCOMPARE(g.value(QStringLiteral("uid")).toString(), QStringLiteral("u2"));
+        QCOMPARE(g.value(QStringLiteral("email")).toString(), QStringLiteral("eng@obra.com"));
+        QCOMPARE(g.value(QStringLiteral("papel")).toString(), PapelMembro::derivar(QStringLiteral("Engenheiro (Admin)")));
+        QCOMPARE(g.value(QStringLiteral("funcao_exibicao")).toString(), QStringLiteral("Engenheiro (Admin)"));
+        QCOMPARE(g.value(QStringLiteral("ativo")), QVariant(true));
+        QCOMPARE(g.value(QStringLiteral("data_entrada")).typeId(), QMetaType::QDateTime);
+        QCOMPARE(g.value(QStringLiteral("permissao_almoxarifado")), QVariant(true));
+
+        // Without an account: only the project's e-mail list; a client invitation is audited.
+        test::emTempoVirtual(f.clock, ConviteService::concederAcessoNoFirestore(
+                                          *f.app, QStringLiteral(" Novo@Cliente.com "), QStringLiteral("Cliente (Visualizador)"),
+                                          QStringLiteral("o1"), QString()));
+        QCOMPARE(test::await(b.adminDb().doc(QStringLiteral("obras/o1")).get()).get(QStringLiteral("membros_emails")).toStringList(),
+                 QStringList{QStringLiteral("novo@cliente.com")});
+        QCOMPARE(test::await(b.adminDb().collection(QStringLiteral("obras/o1/membros")).get()).size(), 1);
+        const QList<docdb::DocumentSnapshot> auditoria =
+            test::await(b.adminDb().collection(QStringLiteral("logs_consumo_digital")).get()).docs();
+        QCOMPARE(auditoria.size(), 1);
+        QCOMPARE(auditoria.first().get(QStringLiteral("tipo_acao")).toString(), ConviteService::AcaoConviteCliente);
+        QCOMPARE(auditoria.first().get(QStringLiteral("detalhe")).toString(),
+                 QStringLiteral("Acesso liberado e convite enviado para o e-mail: novo@cliente.com"));
+        QCOMPARE(auditoria.first().get(QStringLiteral("obra_id")).toString(), QStringLiteral("o1"));
+
+        // An identifier that is not one reaches the caller as an error; nothing is written.
+        QCOMPARE(test::failureCode(ConviteService::concederAcessoNoFirestore(*f.app, QStringLiteral("x@y.com"), QStringLiteral("Equipe"),
+                                                                            QStringLiteral("o1"), QStringLiteral("u3/../u2"))),
+                 QStringLiteral("invalid-argument"));
+    }
+
+    void emailDeConvite_data()
+    {
+        QTest::addColumn<QString>("funcao");
+        QTest::addColumn<QString>("assunto");
+        QTest::addColumn<QString>("botao");
+        QTest::newRow("management") << "Engenheiro <b>Chefe</b>" << "🏗️ Você foi convidado para gerir a obra: " << "#0056D2";
+        QTest::newRow("client") << "Cliente & Dono" << "🏠 Acompanhe a sua obra: " << "#00C853";
+        QTest::newRow("team") << "Equipe \"RDO\"" << "👷 Acesso Operacional: " << "#FF8F00";
+    }
+
+    void emailDeConvite()
+    {
+        QFETCH(QString, funcao);
+        QFETCH(QString, assunto);
+        QFETCH(QString, botao);
+        test::Fixture f;
+        Backend &b = test::backendDeServicos(f, kConfiguracoes);
+        test::entrarComo(b, QStringLiteral("gestor@obra.com"));
+        const QString obra = QStringLiteral("Casa <script>alert(1)</script> & Cia");
+
+        test::await(ConviteService::enviarConviteEmail(*f.app, QStringLiteral(" Novo@Cliente.com "), funcao, obra));
+        const QList<docdb::DocumentSnapshot> fila = emails(b);
+        QCOMPARE(fila.size(), 1);
+        QCOMPARE(fila.first().get(QStringLiteral("to")).toString(), QStringLiteral(" Novo@Cliente.com "));
+        QCOMPARE(fila.first().get(QStringLiteral("createdAt")).typeId(), QMetaType::QDateTime);
+        QCOMPARE(fila.first().get(QStringLiteral("message.subject")).toString(), assunto + obra);
+        const QString html = fila.first().get(QStringLiteral("message.html")).toString();
+        // The names go in as text, never as markup.
+        QVERIFY2(!html.contains(QLatin1String("<script>")), qPrintable(html));
+        QVERIFY(html.contains(QStringLiteral("<b>Casa &lt;script&gt;alert(1)&lt;/script&gt; &amp; Cia</b>")));
+        QVERIFY(!html.contains(funcao));
+        if (!assunto.startsWith(QStringLiteral("🏠")))
+            QVERIFY(html.contains(QStringLiteral("<p><b>Perfil:</b> ") + funcao.toHtmlEscaped() + QStringLiteral("</p>")));
+        QVERIFY(html.contains(QStringLiteral("<b>gestor@obra.com</b>")) || assunto.startsWith(QStringLiteral("👷")));
+        QVERIFY(html.contains(QStringLiteral("<a href=\"https://obra.example/cadastro?email=novo%40cliente.com\" "
+                                             "style=\"background-color: ") + botao));
+    }
+
+    void convidanteEscapado()
+    {
+        const ConviteService::Email e = ConviteService::emailDeConvite(
+            ConviteService::Perfil::Cliente, QStringLiteral("Obra"), QStringLiteral("Gestor <a href=x>"), QStringLiteral("Cliente"),
+            QStringLiteral("https://obra.example/cadastro?email=a%40b.com"));
+        QVERIFY(e.html.contains(QStringLiteral("(<b>Gestor &lt;a href=x&gt;</b>)")));
+    }
+
+    void avisosDeCarenciaERevogacao()
+    {
+        test::Fixture f;
+        Backend &b = test::backendDeServicos(f, kConfiguracoes);
+        test::entrarComo(b, QStringLiteral("gestor@obra.com"));
+        test::await(ConviteService::enviarAvisoCarenciaEmail(*f.app, QStringLiteral("c@x.com"), QStringLiteral("Casa <1>")));
+        test::await(ConviteService::enviarAvisoRevogacaoEmail(*f.app, QStringLiteral("c@x.com"), QStringLiteral("Casa <1>")));
+        QStringList assuntos;
+        for (const docdb::DocumentSnapshot &d : emails(b)) {
+            assuntos.append(d.get(QStringLiteral("message.subject")).toString());
+            const QString html = d.get(QStringLiteral("message.html")).toString();
+            QVERIFY(html.contains(QStringLiteral("<b>Casa &lt;1&gt;</b>")));
+            if (html.contains(QStringLiteral("BAIXAR MINHAS FOTOS AGORA"))) {
+                QVERIFY(html.contains(QStringLiteral("Você tem 15 dias restantes")));
+                QVERIFY(html.contains(QStringLiteral("<a href=\"https://obra.example/\" style=\"background-color: #FF9800;")));
+            }
+        }
+        assuntos.sort();
+        QCOMPARE(assuntos, (QStringList{QStringLiteral("⏳ Aviso Importante: Download de Fotos - Casa <1>"),
+                                        QStringLiteral("🔒 Acesso Revogado: Casa <1>")}));
+    }
+
+    void conviteWhatsApp()
+    {
+        test::Fixture f;
+        test::backendDeServicos(f, kConfiguracoes);
+        const AppLocalizations &l = AppLocalizations::lookup(u"pt", u"BR");
+        const int pagina = f.app->navigator()->pushNamed(QStringLiteral("/dashboard"));
+        FakeUrlLauncher &launcher = *f.device().fakeLauncher();
+
+        test::await(ConviteService::enviarConviteWhatsApp(*f.app, pagina, l, QStringLiteral("Novo@Cliente.com"),
+                                                          QStringLiteral("Cliente (Visualizador)"), QStringLiteral("Casa")));
+        QCOMPARE(launcher.opened.size(), 1);
+        const QUrl aberto = launcher.opened.first();
+        QCOMPARE(aberto.toString(QUrl::RemoveQuery), QStringLiteral("https://chat.example/"));
+        const QString texto = QUrlQuery(aberto).queryItemValue(QStringLiteral("text"), QUrl::FullyDecoded);
+        QCOMPARE(texto, ConviteService::mensagemWhatsApp(ConviteService::Perfil::Cliente, QStringLiteral("Casa"),
+                                                         QStringLiteral("Cliente (Visualizador)"),
+                                                         QStringLiteral("https://obra.example/cadastro?email=novo%40cliente.com")));
+        QVERIFY(texto.startsWith(QStringLiteral("🏠 *Acompanhamento da Obra: Casa*\n\nOlá!\n\nPara garantir total")));
+        QVERIFY(texto.endsWith(QStringLiteral("🔗 *Aceite o convite e conclua o seu cadastro aqui:* \n"
+                                              "https://obra.example/cadastro?email=novo%40cliente.com\n\n"
+                                              "👤 *Perfil de acesso:* Cliente (Visualizador)")));
+
+        // Nothing to open it with: a red bar while the page is shown, nothing once it is gone.
+        launcher.failing = true;
+        test::await(ConviteService::enviarConviteWhatsApp(*f.app, pagina, l, QStringLiteral("a@b.com"), QStringLiteral("Equipe"),
+                                                          QStringLiteral("Casa")));
+        QCOMPARE(f.app->messages()->text(), l.inviteWhatsAppOpenError());
+        QCOMPARE(f.app->messages()->kind(), MessageBarService::Error);
+        f.app->navigator()->replaceNamed(QStringLiteral("/login"));
+        test::await(ConviteService::enviarConviteWhatsApp(*f.app, pagina, l, QStringLiteral("a@b.com"), QStringLiteral("Equipe"),
+                                                          QStringLiteral("Casa")));
+        QCOMPARE(f.app->messages()->history().size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConvites)
+#include "tst_convites.moc"

@@ -1,0 +1,128 @@
+// In-app event notifications: one document per recipient, for the project's owner and its client
+// members, never for the sender, each recipient once, written together.
+
+#include "ServicesTestSupport.h"
+#include "services/InternalNotificationService.h"
+
+#include <QTest>
+
+using namespace vindral;
+
+using Grants = QList<QVariantMap>;
+
+namespace {
+
+QVariantMap grant(const QString &uid, const QString &papel, const QString &funcao = {})
+{
+    QVariantMap g{{QStringLiteral("uid"), uid}, {QStringLiteral("papel"), papel}};
+    if (!funcao.isEmpty())
+        g.insert(QStringLiteral("funcao_exibicao"), funcao);
+    return g;
+}
+
+// "$eu" stands for the signed-in sender's uid.
+QString trocar(QString texto, const QString &eu)
+{
+    return texto == QLatin1String("$eu") ? eu : texto;
+}
+
+} // namespace
+
+class TestNotificacoes : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void destinatarios_data()
+    {
+        QTest::addColumn<QVariantMap>("obra");
+        QTest::addColumn<Grants>("membros");
+        QTest::addColumn<QStringList>("esperados");
+
+        const Grants equipe{
+            grant(QStringLiteral("cli1"), QStringLiteral("cliente")),
+            grant(QStringLiteral("eng1"), QStringLiteral("colaborador"), QStringLiteral("Engenheiro (Admin)")),
+            grant(QStringLiteral("dono2"), QStringLiteral("colaborador"), QStringLiteral("Proprietário do imóvel")),
+            grant(QString(), QStringLiteral("cliente")),
+        };
+        QTest::newRow("the owner records: only the clients")
+            << QVariantMap{{QStringLiteral("usuario_id"), QStringLiteral("$eu")}} << equipe
+            << QStringList{QStringLiteral("cli1"), QStringLiteral("dono2")};
+        QTest::newRow("a client records: the owner and the other clients")
+            << QVariantMap{{QStringLiteral("usuario_id"), QStringLiteral("dono")}}
+            << Grants{grant(QStringLiteral("$eu"), QStringLiteral("cliente")), grant(QStringLiteral("cli2"), QStringLiteral("CLIENTE"))}
+            << QStringList{QStringLiteral("dono"), QStringLiteral("cli2")};
+        QTest::newRow("the owner is also a client grant: once")
+            << QVariantMap{{QStringLiteral("usuario_id"), QStringLiteral("dono")}}
+            << Grants{grant(QStringLiteral("dono"), QStringLiteral("cliente"))} << QStringList{QStringLiteral("dono")};
+        QTest::newRow("older project: owner in uid_proprietario")
+            << QVariantMap{{QStringLiteral("uid_proprietario"), QStringLiteral("antigo")}, {QStringLiteral("uid"), QStringLiteral("x")}}
+            << Grants{} << QStringList{QStringLiteral("antigo")};
+        QTest::newRow("nobody to tell")
+            << QVariantMap{{QStringLiteral("usuario_id"), QStringLiteral("$eu")}}
+            << Grants{grant(QStringLiteral("eng1"), QStringLiteral("colaborador"), QStringLiteral("Engenheiro (Admin)"))}
+            << QStringList{};
+    }
+
+    void destinatarios()
+    {
+        QFETCH(QVariantMap, obra);
+        QFETCH(Grants, membros);
+        QFETCH(QStringList, esperados);
+        test::Fixture f;
+        Backend &b = test::backendDeServicos(f);
+        const QString eu = test::entrarComo(b, QStringLiteral("quem@obra.com")).uid;
+        for (auto it = obra.begin(); it != obra.end(); ++it)
+            it.value() = trocar(it.value().toString(), eu);
+        test::await(b.adminDb().doc(QStringLiteral("obras/o1")).set(obra));
+        for (QVariantMap g : membros) {
+            g[QStringLiteral("uid")] = trocar(g.value(QStringLiteral("uid")).toString(), eu);
+            test::await(b.adminDb().collection(QStringLiteral("obras/o1/membros")).add(g));
+        }
+        test::Registro registro;
+
+        test::await(InternalNotificationService::enviarAlerta(b, QStringLiteral("o1"), QStringLiteral("Novo RDO"),
+                                                              QStringLiteral("Diário de 15/01 registrado"), QStringLiteral("rdo")));
+
+        const QList<docdb::DocumentSnapshot> docs = test::await(b.adminDb().collection(QStringLiteral("notificacoes")).get()).docs();
+        QStringList recebidos;
+        for (const docdb::DocumentSnapshot &d : docs) {
+            recebidos.append(d.get(QStringLiteral("usuario_id")).toString());
+            QCOMPARE(d.get(QStringLiteral("obra_id")).toString(), QStringLiteral("o1"));
+            QCOMPARE(d.get(QStringLiteral("titulo")).toString(), QStringLiteral("Novo RDO"));
+            QCOMPARE(d.get(QStringLiteral("mensagem")).toString(), QStringLiteral("Diário de 15/01 registrado"));
+            QCOMPARE(d.get(QStringLiteral("tipo")).toString(), QStringLiteral("rdo"));
+            QCOMPARE(d.get(QStringLiteral("lida")), QVariant(false));
+            QCOMPARE(d.get(QStringLiteral("enviado_por")).toString(), eu);
+            QCOMPARE(d.get(QStringLiteral("data")).typeId(), QMetaType::QDateTime);
+            QCOMPARE(d.get(QStringLiteral("data_criacao")).typeId(), QMetaType::QDateTime);
+        }
+        recebidos.sort();
+        esperados.sort();
+        QCOMPARE(recebidos, esperados);
+        if (esperados.isEmpty())
+            QCOMPARE(registro.contar(QStringLiteral("ℹ️ Nenhum destinatário (Cliente ou Dono) encontrado")), 1);
+        else
+            QCOMPARE(registro.contar(QStringLiteral("🔔 Notificações RDO/Global entregues para %1 membro(s)").arg(esperados.size())), 1);
+    }
+
+    void semRemetenteOuObraNadaEscreve()
+    {
+        test::Fixture f;
+        Backend &b = test::backendDeServicos(f);
+        test::await(b.adminDb().doc(QStringLiteral("obras/o1")).set({{QStringLiteral("usuario_id"), QStringLiteral("dono")}}));
+        // Signed out: nothing, silently.
+        test::await(InternalNotificationService::enviarAlerta(b, QStringLiteral("o1"), QStringLiteral("t"), QStringLiteral("m"),
+                                                              QStringLiteral("financeiro")));
+        // A project that does not exist, or an identifier that is not one: nothing.
+        test::entrarComo(b, QStringLiteral("quem@obra.com"));
+        test::await(InternalNotificationService::enviarAlerta(b, QStringLiteral("nenhuma"), QStringLiteral("t"),
+                                                              QStringLiteral("m"), QStringLiteral("financeiro")));
+        test::await(InternalNotificationService::enviarAlerta(b, QStringLiteral("o1/membros/x"), QStringLiteral("t"),
+                                                              QStringLiteral("m"), QStringLiteral("financeiro")));
+        QVERIFY(test::await(b.adminDb().collection(QStringLiteral("notificacoes")).get()).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNotificacoes)
+#include "tst_notificacoes.moc"

@@ -1,0 +1,231 @@
+// The start-up screens in the real main window: each one shows without a QML warning, every
+// button on it has an accessible name, and its buttons reach their state.
+
+#include "app_router/AppRouter.h"
+#include "backend/Backend.h"
+#include "support/BackendTest.h"
+#include "support/TestSupport.h"
+
+#include <QAccessible>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTest>
+#include <QUrlQuery>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtQuickTest/quicktest.h>
+
+Q_IMPORT_QML_PLUGIN(VindralPlugin)
+
+using namespace vindral;
+
+namespace {
+
+// Main.qml over a test profile in virtual time, its page stack following the fixture's navigator.
+struct Window
+{
+    test::Fixture app;
+    test::MessageCatcher catcher;
+    QQmlEngine engine;
+    std::unique_ptr<QQuickWindow> window;
+
+    Window()
+    {
+        catcher.clear();
+        app.app->navigator()->setRouteGenerator(&AppRouter::generateAvailableRoute);
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Vindral/Main.qml")));
+        window.reset(qobject_cast<QQuickWindow *>(component.create()));
+        if (!window)
+            qWarning().noquote() << component.errorString();
+        else
+            (void)QTest::qWaitForWindowExposed(window.get());
+    }
+
+    Navigator &nav() const { return *app.app->navigator(); }
+
+    QQuickItem *stack() const
+    {
+        QList<QQuickItem *> pending{window->contentItem()};
+        while (!pending.isEmpty()) {
+            QQuickItem *item = pending.takeFirst();
+            if (item->inherits("QQuickStackView"))
+                return item;
+            pending.append(item->childItems());
+        }
+        return nullptr;
+    }
+
+    // The current page of the window's StackView, once its transition has ended.
+    QQuickItem *page() const
+    {
+        QQuickItem *s = stack();
+        if (!s || s->property("busy").toBool())
+            return nullptr;
+        return qvariant_cast<QQuickItem *>(s->property("currentItem"));
+    }
+
+    template<typename T = QQuickItem>
+    T *find(const char *objectName) const
+    {
+        return page() ? page()->findChild<T *>(QLatin1String(objectName)) : nullptr;
+    }
+
+    void click(QQuickItem *item)
+    {
+        QQuickTest::qWaitForPolish(window.get());
+        const QPoint at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, at);
+    }
+};
+
+QString accessibleName(QObject *item)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(item);
+    return iface ? iface->text(QAccessible::Name) : QString();
+}
+
+// The visible buttons of a page without an accessible name, by class.
+QStringList unnamedButtons(QQuickItem *root)
+{
+    QStringList out;
+    QList<QQuickItem *> pending{root};
+    while (!pending.isEmpty()) {
+        QQuickItem *item = pending.takeFirst();
+        if (!item->isVisible())
+            continue;
+        if (item->inherits("QQuickAbstractButton") && accessibleName(item).isEmpty())
+            out.append(QString::fromLatin1(item->metaObject()->className()) + u' ' + item->objectName());
+        pending.append(item->childItems());
+    }
+    return out;
+}
+
+// Any object with the method the terms screen calls on its accept action.
+class Acao : public QObject
+{
+    Q_OBJECT
+public:
+    int vezes = 0;
+    Q_INVOKABLE void executar() { ++vezes; }
+};
+
+} // namespace
+
+class TestStartupScreens : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+        QAccessible::setActive(true);
+    }
+
+    void screensShowWithNamedButtons_data()
+    {
+        QTest::addColumn<QUrl>("screen");
+        QTest::newRow("first verification") << AppRouter::verificacaoInicialUrl();
+        QTest::newRow("e-mail verification") << AppRouter::verificacaoEmailUrl();
+        QTest::newRow("onboarding") << AppRouter::onboardingUrl();
+        QTest::newRow("terms") << AppRouter::termosUsoUrl();
+        QTest::newRow("privacy") << AppRouter::politicaPrivacidadeUrl();
+        QTest::newRow("manager's home") << AppRouter::dashboardUrl();
+        QTest::newRow("client's project choice") << AppRouter::selecaoObraClienteUrl();
+        QTest::newRow("calculators") << AppRouter::calculadoraMateriaisUrl();
+    }
+
+    void screensShowWithNamedButtons()
+    {
+        QFETCH(QUrl, screen);
+        Window w;
+        QVERIFY(w.window);
+        w.nav().push(screen);
+        QTRY_VERIFY(w.page() && w.page()->isVisible());
+        QCOMPARE(unnamedButtons(w.page()), QStringList());
+        QVERIFY2(w.catcher.messages().isEmpty(), qPrintable(w.catcher.messages().join(u'\n')));
+    }
+
+    void firstScreenSendsASignedOutUserToSignIn()
+    {
+        Window w;
+        w.nav().pushNamed(QStringLiteral("/"));
+        w.app.clock.advance(500);
+        QCOMPARE(w.nav().topRoute(), QStringLiteral("/login"));
+        QCOMPARE(w.nav().depth(), 1);
+    }
+
+    // A newcomer with an unverified address waits on the verification screen, verifies the
+    // address elsewhere and is led through the first screen and the access gate to the home.
+    void newcomerReachesTheHomeAfterVerifying()
+    {
+        Window w;
+        Backend &backend = w.app.enableBackend();
+        const AuthUser user = test::await(
+            backend.auth().createUserWithEmailAndPassword(QStringLiteral("ana@obra.com.br"), QStringLiteral("Senha@123")));
+        test::await(backend.db().doc(QStringLiteral("usuarios/") + user.uid).set({{QStringLiteral("aceitou_termos"), true}}));
+
+        w.nav().pushNamed(QStringLiteral("/"));
+        w.app.clock.advance(500);
+        QTRY_COMPARE(w.nav().pages().back().source, AppRouter::verificacaoEmailUrl());
+
+        const QUrl link(test::await(backend.authBackend().generateEmailVerificationLink(user.email)));
+        test::await(backend.authBackend().applyActionCode(QUrlQuery(link).queryItemValue(QStringLiteral("oobCode"))));
+        w.app.clock.advance(3000);
+        QTRY_COMPARE(w.nav().topRoute(), QStringLiteral("/"));
+        w.app.clock.advance(500);
+        QTRY_COMPARE(w.nav().topRoute(), QStringLiteral("/dashboard"));
+        QCOMPARE(w.nav().depth(), 1);
+        QTRY_VERIFY(w.page() && w.page()->isVisible());
+        for (const QString &message : w.catcher.messages())
+            QVERIFY2(!message.contains(QLatin1String(".qml")), qPrintable(message));
+    }
+
+    void termsModes()
+    {
+        Window w;
+        w.nav().push(AppRouter::termosUsoUrl());
+        QTRY_VERIFY(w.find("backButton"));
+        QVERIFY(w.find("backButton")->isVisible());
+        QVERIFY(!w.find("agreeButton")->isVisible());
+
+        Acao acao;
+        w.nav().replace(AppRouter::termosUsoUrl(), {{QStringLiteral("acceptAction"), QVariant::fromValue<QObject *>(&acao)}});
+        QTRY_VERIFY(w.find("agreeButton") && w.find("agreeButton")->isVisible());
+        QVERIFY(!w.find("backButton")->isVisible());
+        w.click(w.find("agreeButton"));
+        w.click(w.find("agreeButton"));
+        QCOMPARE(acao.vezes, 2); // each press runs the action again
+        QVERIFY(w.catcher.messages().isEmpty());
+    }
+
+    void privacyEndsWithItsLastUpdate()
+    {
+        Window w;
+        w.nav().push(AppRouter::politicaPrivacidadeUrl());
+        QTRY_VERIFY(w.find("lastUpdate"));
+        QCOMPARE(w.find("lastUpdate")->property("text").toString(), QStringLiteral("Última atualização: Maio de 2026"));
+        QVERIFY(w.find("lastUpdate")->isVisible());
+        w.nav().push(AppRouter::termosUsoUrl());
+        QTRY_VERIFY(w.find("lastUpdate"));
+        QVERIFY(!w.find("lastUpdate")->isVisible());
+    }
+
+    void onboardingLaterButtonRestartsAtTheFirstScreen()
+    {
+        Window w;
+        w.nav().pushNamed(QStringLiteral("/login"));
+        w.nav().pushNamed(QStringLiteral("/onboarding"));
+        QTRY_VERIFY(w.find("laterButton"));
+        w.click(w.find("laterButton"));
+        QCOMPARE(w.nav().depth(), 1);
+        QCOMPARE(w.nav().topRoute(), QStringLiteral("/"));
+        QVERIFY(w.app.device().preferences->getBool(QStringLiteral("onboarding_visto")));
+    }
+};
+
+QTEST_MAIN(TestStartupScreens)
+#include "tst_startup_screens.moc"
