@@ -313,13 +313,13 @@ void CadastroUsuarioTelaState::abrirDdiCustom()
 void CadastroUsuarioTelaState::abrirTermos()
 {
     if (app())
-        app()->navigator()->push(AppRouter::screenUrl(QStringLiteral("screens/onboarding/TermosUsoTela.qml")));
+        app()->navigator()->push(AppRouter::termosUsoUrl());
 }
 
 void CadastroUsuarioTelaState::abrirPrivacidade()
 {
     if (app())
-        app()->navigator()->push(AppRouter::screenUrl(QStringLiteral("screens/onboarding/PoliticaPrivacidadeTela.qml")));
+        app()->navigator()->push(AppRouter::politicaPrivacidadeUrl());
 }
 
 bool CadastroUsuarioTelaState::validarFormulario()

@@ -252,7 +252,7 @@ QCoro::Task<> LoginTelaState::executarLoginGoogle()
         if (resultado && resultado->startsWith(QStringLiteral("REDIRECT_TO_REGISTER"))) {
             setLoading(false);
             const DadosCadastro d = lerRedirecionamento(*resultado);
-            app()->navigator()->replace(AppRouter::screenUrl(QStringLiteral("screens/login/CadastroUsuarioTela.qml")),
+            app()->navigator()->replace(AppRouter::cadastroUrl(),
                                         {{CadastroUsuarioTelaState::PropriedadeEmail, d.email},
                                          {CadastroUsuarioTelaState::PropriedadeNome, d.nome},
                                          {CadastroUsuarioTelaState::PropriedadeSobrenome, d.sobrenome},
@@ -312,7 +312,7 @@ void LoginTelaState::mostrarModalReativacao()
 void LoginTelaState::abrirCadastro()
 {
     if (app())
-        app()->navigator()->push(AppRouter::screenUrl(QStringLiteral("screens/login/CadastroUsuarioTela.qml")));
+        app()->navigator()->push(AppRouter::cadastroUrl());
 }
 
 } // namespace vindral
