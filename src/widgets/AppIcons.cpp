@@ -17,6 +17,36 @@ struct IconPaths
 const QHash<QString, IconPaths> &table()
 {
     static const QHash<QString, IconPaths> icons{
+        // Sign-in, sign-up and account screens.
+        {QStringLiteral("mail"), {"", "M3 5h18v14H3z M3 5l9 7 9-7"}},
+        {QStringLiteral("lock"), {"M5 10h14v11H5z M11 14h2v3h-2z", "M8 10V7a4 4 0 0 1 8 0v3"}},
+        {QStringLiteral("login"), {"", "M14 4h5v16h-5 M3 12h11 M10 8l4 4-4 4"}},
+        {QStringLiteral("restore"), {"", "M4 12a8 8 0 1 0 2.3-5.7 M4 4v4h4 M12 8v4l3 2"}},
+        {QStringLiteral("person_add"),
+         {"M5 8a4 4 0 1 0 8 0a4 4 0 1 0 -8 0z M1 20c0-3.6 4-5.5 8-5.5s8 1.9 8 5.5z", "M19.5 7v6 M16.5 10h6"}},
+        {QStringLiteral("badge"),
+         {"M6.5 12.5a2 2 0 1 0 4 0a2 2 0 1 0 -4 0z M5 18c0-1.7 1.6-2.5 3.5-2.5s3.5.8 3.5 2.5z M14 12h5v1.5h-5z "
+          "M14 15h4v1.5h-4z",
+          "M3 7h18v13H3z M9 4h6v4H9z"}},
+        {QStringLiteral("business"),
+         {"M7 8h2v2H7z M7 12h2v2H7z M7 16h2v2H7z M15 13h2v2h-2z M15 17h2v2h-2z", "M3 21h18 M5 21V5h8v16 M13 10h6v11"}},
+        {QStringLiteral("check"), {"", "M5 12.5l4.5 4.5L19 7.5"}},
+        {QStringLiteral("check_circle"), {"", "M2 12a10 10 0 1 0 20 0a10 10 0 1 0 -20 0 M7 12.5l3 3 7-7"}},
+        {QStringLiteral("cancel"), {"", "M2 12a10 10 0 1 0 20 0a10 10 0 1 0 -20 0 M8.5 8.5l7 7 M15.5 8.5l-7 7"}},
+        {QStringLiteral("lock_reset"),
+         {"M9 11h6v6H9z", "M4 12a8 8 0 1 0 2.3-5.7 M4 4v4h4 M10.5 11V9.5a1.5 1.5 0 0 1 3 0V11"}},
+        {QStringLiteral("mark_email_read"), {"", "M3 5h18v8 M3 5v14h9 M3 5l9 7 9-7 M15 18l2 2 4-4"}},
+        {QStringLiteral("auto_delete"),
+         {"", "M3 6h12 M7 6V4h4v2 M4.5 6l1 14h5 M13 16a4.5 4.5 0 1 0 9 0a4.5 4.5 0 1 0 -9 0 M17.5 14v2.2l1.5 1"}},
+        {QStringLiteral("hourglass_empty"),
+         {"", "M6 3h12 M6 21h12 M7 3c0 5 10 6 10 9s-10 4-10 9 M17 3c0 5-10 6-10 9s10 4 10 9"}},
+        {QStringLiteral("error"), {"M11 7h2v6h-2z M11 15h2v2h-2z", "M2 12a10 10 0 1 0 20 0a10 10 0 1 0 -20 0"}},
+        {QStringLiteral("warning"), {"M11 10h2v5h-2z M11 17h2v2h-2z", "M12 3L2 21h20z"}},
+        {QStringLiteral("add"), {"", "M12 5v14 M5 12h14"}},
+        {QStringLiteral("apple"),
+         {"M12 7c-1-1.5-3-2-4.5-1.5C5 6.3 4 9 4.5 12c.6 4 3 8 5 8 1 0 1.5-.5 2.5-.5s1.5.5 2.5.5c2 0 4.4-4 5-8 "
+          ".5-3-.5-5.7-3-6.5C15 5 13 5.5 12 7z M12 6c0-2 1.5-3.5 3.5-3.5 0 2-1.5 3.5-3.5 3.5z",
+          ""}},
         {QStringLiteral("info"), {"M11 10.5h2v6.5h-2z M11 7h2v2h-2z", "M2 12a10 10 0 1 0 20 0a10 10 0 1 0 -20 0"}},
         {QStringLiteral("person"), {"M8 8a4 4 0 1 0 8 0a4 4 0 1 0 -8 0z M4 20c0-3.6 4-5.5 8-5.5s8 1.9 8 5.5z", ""}},
         // The profile page.

@@ -1,0 +1,753 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Qt5Compat.GraphicalEffects
+import Vindral
+
+// The sign-up form (route "/cadastro"). E-mail mode creates the account; social mode (isGoogle
+// or isApple) completes an account that signed in with Google or Apple. CadastroUsuarioTelaState
+// decides; this file draws.
+Page {
+    id: page
+
+    // Start values: the invited or Google address (read-only when given), the names, the flags.
+    property string email: ""
+    property string primeiroNome: ""
+    property string sobrenome: ""
+    property bool isGoogle: false
+    property bool isApple: false
+
+    readonly property bool dark: App.theme.dark
+    readonly property var colors: App.theme.colors
+    readonly property color vermelho: "#FF5252"
+    readonly property color azulNota: "#1D4ED8"
+
+    function semAsterisco(texto) {
+        return texto.replace(/\*/g, "").trim()
+    }
+
+    CadastroUsuarioTelaState {
+        id: estado
+        app: App
+        emailInicial: page.email
+        nomeInicial: page.primeiroNome
+        sobrenomeInicial: page.sobrenome
+        isGoogle: page.isGoogle
+        isApple: page.isApple
+    }
+
+    Component.onCompleted: {
+        estado.pageId = App.navigator.topId
+        forceActiveFocus()
+    }
+
+    // The system's way back runs the same cancel as the back arrow.
+    focus: true
+    Keys.onEscapePressed: estado.cancelarEVoltar()
+    Keys.onBackPressed: estado.cancelarEVoltar()
+
+    // A flag of the flag-image service; a grey box while it loads, a globe without one.
+    component Bandeira: Item {
+        id: bandeira
+        property string codigo: ""
+        implicitWidth: 24
+        implicitHeight: 16
+
+        AppIcon {
+            anchors.centerIn: parent
+            visible: bandeira.codigo === ""
+            size: Math.min(bandeira.width, bandeira.height) + 2
+            name: "language"
+            color: page.colors.icon
+        }
+        ImagemSegura {
+            id: imagem
+            anchors.fill: parent
+            visible: bandeira.codigo !== ""
+            radius: 2
+            url: WidgetLogic.flagUrl(estado.flagServiceUrl, bandeira.codigo)
+            replacement: Component {
+                Item {
+                    Rectangle {
+                        anchors.fill: parent
+                        visible: imagem.imageState === WidgetLogic.Loading
+                        color: Qt.rgba(0.5, 0.5, 0.5, 0.3)
+                    }
+                    AppIcon {
+                        anchors.centerIn: parent
+                        visible: imagem.imageState !== WidgetLogic.Loading
+                        size: Math.min(parent.width, parent.height) + 2
+                        name: "language"
+                        color: page.colors.icon
+                    }
+                }
+            }
+        }
+    }
+
+    component LinkTexto: T.AbstractButton {
+        id: link
+        property color cor: page.colors.primary
+        property int tamanho: 13
+        padding: 0
+        implicitWidth: implicitContentWidth
+        implicitHeight: implicitContentHeight
+        Accessible.name: text
+        HoverHandler { cursorShape: Qt.PointingHandCursor }
+        contentItem: Text {
+            text: link.text
+            color: link.cor
+            font.pixelSize: link.tamanho
+            font.weight: Font.Bold
+            font.underline: true
+        }
+        background: null
+    }
+
+    component RotuloObrigatorio: Row {
+        property string texto: ""
+        Text {
+            text: parent.texto
+            font.pixelSize: 13
+            font.weight: Font.DemiBold
+            color: page.colors.text
+        }
+        Text {
+            text: " *"
+            font.pixelSize: 13
+            font.weight: Font.DemiBold
+            color: page.vermelho
+        }
+    }
+
+    // The finish button: outlined and glowing in the dark theme, a gradient in the light theme;
+    // without a press action it is disabled; while busy a progress circle replaces the label.
+    component BotaoCadastroNeon: T.AbstractButton {
+        id: botao
+
+        property var pressAction: null
+        property bool busy: false
+        readonly property bool ativo: typeof pressAction === "function"
+        readonly property bool glowing: page.dark && hovered && ativo
+        readonly property color conteudo: !ativo ? Qt.rgba(1, 1, 1, 0.6)
+                                        : (!page.dark || glowing ? "white" : page.colors.primary)
+
+        enabled: ativo
+        hoverEnabled: true
+        implicitHeight: 56
+        Accessible.name: text
+        onClicked: if (ativo) pressAction()
+
+        HoverHandler { cursorShape: botao.ativo ? Qt.PointingHandCursor : Qt.ForbiddenCursor }
+
+        background: Item {
+            Rectangle {
+                id: sombra
+                anchors.fill: parent
+                radius: 12
+                color: "black"
+                visible: false
+            }
+            DropShadow {
+                anchors.fill: parent
+                source: sombra
+                visible: !page.dark && botao.ativo
+                verticalOffset: 4
+                radius: 12
+                samples: 25
+                color: Qt.rgba(page.colors.primary.r, page.colors.primary.g, page.colors.primary.b, 0.3)
+                transparentBorder: true
+            }
+            RectangularGlow {
+                anchors.fill: parent
+                glowRadius: 8
+                spread: 0.1
+                cornerRadius: 12 + glowRadius
+                color: Qt.rgba(1, 1, 1, 0.15)
+                opacity: botao.glowing ? 1 : 0
+                visible: opacity > 0
+                Behavior on opacity { NumberAnimation { duration: 200 } }
+            }
+            Rectangle {
+                id: fundo
+                anchors.fill: parent
+                radius: 12
+                border.width: 1.5
+                border.color: !botao.ativo ? page.colors.disabled
+                            : !page.dark ? "transparent"
+                            : botao.glowing ? "white" : page.colors.primary
+                color: botao.glowing ? Qt.rgba(1, 1, 1, 0.05) : "transparent"
+                gradient: botao.ativo && !page.dark ? claro : null
+                Behavior on border.color { ColorAnimation { duration: 200 } }
+                Gradient {
+                    id: claro
+                    orientation: Gradient.Horizontal
+                    GradientStop { position: 0; color: page.colors.primary }
+                    GradientStop {
+                        position: 1
+                        color: Qt.rgba(page.colors.primary.r, page.colors.primary.g, page.colors.primary.b, 0.8)
+                    }
+                }
+            }
+        }
+
+        contentItem: Item {
+            Text {
+                anchors.centerIn: parent
+                visible: !botao.busy
+                text: botao.text
+                color: botao.conteudo
+                font.pixelSize: 16
+                font.weight: Font.Bold
+                font.letterSpacing: 1.2
+            }
+            BusyIndicator {
+                anchors.centerIn: parent
+                width: 24
+                height: 24
+                padding: 0
+                visible: botao.busy
+                running: botao.busy
+                Material.accent: botao.conteudo
+            }
+        }
+    }
+
+    background: Rectangle {
+        color: page.colors.background
+        Image {
+            anchors.fill: parent
+            visible: page.dark && source.toString() !== ""
+            source: page.dark ? estado.fundoUrl : ""
+            fillMode: Image.PreserveAspectCrop
+            asynchronous: true
+        }
+        Rectangle {
+            anchors.fill: parent
+            visible: page.dark && estado.fundoUrl !== ""
+            color: Qt.rgba(0, 0, 0, 0.8)
+        }
+    }
+
+    Flickable {
+        id: rolagem
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: Math.max(height, coluna.implicitHeight + 40 + barra.height)
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        ColumnLayout {
+            id: coluna
+            width: page.width >= 800 ? 600 : rolagem.width - 40
+            x: (rolagem.width - width) / 2
+            y: Math.max(20 + barra.height, (rolagem.contentHeight - implicitHeight) / 2)
+            spacing: 20
+
+            // The badge: a person-add icon, or the "G" of Google, or Apple's icon.
+            Item {
+                Layout.alignment: Qt.AlignHCenter
+                implicitWidth: selo.width
+                implicitHeight: selo.height
+                RectangularGlow {
+                    anchors.fill: selo
+                    glowRadius: 20
+                    spread: 0
+                    cornerRadius: selo.radius + glowRadius
+                    color: Qt.rgba(page.colors.primary.r, page.colors.primary.g, page.colors.primary.b, 0.2)
+                }
+                Rectangle {
+                    id: selo
+                    width: 45 + 32
+                    height: width
+                    radius: width / 2
+                    color: !estado.modoSocial ? Qt.rgba(page.colors.primary.r, page.colors.primary.g, page.colors.primary.b, 0.1)
+                         : (page.isApple && page.dark ? "#333333" : "white")
+                    AppIcon {
+                        anchors.centerIn: parent
+                        visible: !estado.modoSocial || page.isApple
+                        size: estado.modoSocial ? 45 : 40
+                        name: estado.modoSocial ? "apple" : "person_add"
+                        color: !estado.modoSocial ? page.colors.primary : (page.dark ? "white" : "black")
+                    }
+                    Text {
+                        anchors.centerIn: parent
+                        visible: estado.modoSocial && !page.isApple
+                        text: "G"
+                        font.pixelSize: 45
+                        font.bold: true
+                        color: "#4285F4"
+                    }
+                }
+            }
+
+            GlassCard {
+                Layout.fillWidth: true
+                padding: 32
+                radius: 10
+                accessibleName: titulo.text
+                blurSource: page.background
+
+                ColumnLayout {
+                    width: parent.width
+                    spacing: 18
+
+                    Text {
+                        id: titulo
+                        Layout.fillWidth: true
+                        text: estado.modoSocial ? L10n.t.registerOAuthAlmostThere : L10n.t.registerTitle
+                        font.pixelSize: 28
+                        font.weight: Font.Bold
+                        color: page.colors.text
+                        wrapMode: Text.Wrap
+                    }
+
+                    Text {
+                        Layout.fillWidth: true
+                        Layout.topMargin: -10
+                        text: !estado.modoSocial ? L10n.t.registerSubtitle
+                            : (page.isApple ? L10n.t.registerOAuthLinkApple : L10n.t.registerOAuthLinkGoogle)
+                        font.pixelSize: 14
+                        color: Qt.rgba(page.colors.text.r, page.colors.text.g, page.colors.text.b, 0.7)
+                        wrapMode: Text.Wrap
+                    }
+
+                    // Account type: person or company.
+                    Rectangle {
+                        Layout.fillWidth: true
+                        implicitHeight: 45
+                        radius: 8
+                        color: "transparent"
+                        border.width: 1
+                        border.color: Qt.rgba(page.colors.divider.r, page.colors.divider.g, page.colors.divider.b, 0.5)
+                        clip: true
+
+                        RowLayout {
+                            anchors.fill: parent
+                            spacing: 0
+                            Repeater {
+                                model: [
+                                    { tipo: "fisica", rotulo: L10n.t.registerTypePhysical },
+                                    { tipo: "juridica", rotulo: L10n.t.registerTypeLegal }
+                                ]
+                                delegate: T.AbstractButton {
+                                    id: metade
+                                    required property var modelData
+                                    required property int index
+                                    readonly property bool escolhida: estado.tipoConta === modelData.tipo
+                                    Layout.fillWidth: true
+                                    Layout.fillHeight: true
+                                    text: modelData.rotulo
+                                    checkable: true
+                                    checked: escolhida
+                                    Accessible.name: text
+                                    Accessible.role: Accessible.RadioButton
+                                    onClicked: estado.escolherTipoConta(modelData.tipo)
+                                    HoverHandler { cursorShape: Qt.PointingHandCursor }
+                                    background: Rectangle {
+                                        color: metade.escolhida ? Qt.rgba(page.colors.primary.r, page.colors.primary.g,
+                                                                          page.colors.primary.b, 0.15) : "transparent"
+                                        Rectangle {
+                                            visible: metade.index === 1
+                                            width: 1
+                                            height: parent.height
+                                            color: page.colors.divider
+                                        }
+                                    }
+                                    contentItem: Text {
+                                        text: metade.text
+                                        horizontalAlignment: Text.AlignHCenter
+                                        verticalAlignment: Text.AlignVCenter
+                                        color: metade.escolhida ? page.colors.primary
+                                             : Qt.rgba(page.colors.text.r, page.colors.text.g, page.colors.text.b, 0.7)
+                                        font.weight: metade.escolhida ? Font.Bold : Font.Normal
+                                        elide: Text.ElideRight
+                                    }
+                                }
+                            }
+                        }
+                    }
+
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 12
+                        CampoConta {
+                            Layout.fillWidth: true
+                            Layout.alignment: Qt.AlignTop
+                            label: L10n.t.registerLabelName
+                            hint: L10n.t.registerHintName
+                            icone: "person"
+                            valor: estado.nome
+                            erro: estado.errosCampos.nome || ""
+                            onEdited: text => estado.nome = text
+                        }
+                        CampoConta {
+                            Layout.fillWidth: true
+                            Layout.alignment: Qt.AlignTop
+                            label: L10n.t.registerLabelSurname
+                            hint: L10n.t.registerHintSurname
+                            valor: estado.sobrenome
+                            erro: estado.errosCampos.sobrenome || ""
+                            onEdited: text => estado.sobrenome = text
+                        }
+                    }
+
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 6
+                        RotuloObrigatorio { texto: page.semAsterisco(L10n.t.registerLabelCountry) }
+                        ComboBox {
+                            id: pais
+                            Layout.fillWidth: true
+                            implicitHeight: 52
+                            model: estado.opcoesPaises
+                            textRole: "name"
+                            currentIndex: estado.paises.indexOf(estado.pais)
+                            displayText: estado.pais === "" ? L10n.t.registerHintCountry : estado.nomePaisEscolhido
+                            Accessible.name: page.semAsterisco(L10n.t.registerLabelCountry)
+                            onActivated: index => estado.escolherPais(estado.paises[index])
+                            background: Rectangle {
+                                radius: 8
+                                color: page.dark ? Qt.rgba(0, 0, 0, 0.3) : Qt.rgba(0.5, 0.5, 0.5, 0.1)
+                                border.width: pais.activeFocus ? 1.5 : 1
+                                border.color: (estado.errosCampos.pais || "") !== "" ? Qt.rgba(1, 0x52 / 255, 0x52 / 255, 0.5)
+                                            : pais.activeFocus ? page.colors.primary
+                                            : page.dark ? Qt.rgba(1, 1, 1, 0.1) : Qt.rgba(0, 0, 0, 0.12)
+                            }
+                            contentItem: Row {
+                                leftPadding: 16
+                                spacing: 12
+                                Bandeira {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    visible: estado.pais !== ""
+                                    codigo: estado.flagDoPais
+                                }
+                                Text {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: pais.displayText
+                                    font.pixelSize: 15
+                                    color: estado.pais === "" ? Qt.rgba(page.colors.hint.r, page.colors.hint.g, page.colors.hint.b, 0.4)
+                                                              : page.colors.text
+                                }
+                            }
+                            delegate: ItemDelegate {
+                                id: opcao
+                                required property var modelData
+                                required property int index
+                                width: pais.width
+                                text: modelData.name
+                                highlighted: pais.highlightedIndex === index
+                                Accessible.name: text
+                                contentItem: Row {
+                                    spacing: 12
+                                    Bandeira {
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        codigo: opcao.modelData.flagCode
+                                    }
+                                    Text {
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        text: opcao.modelData.name
+                                        color: page.colors.text
+                                    }
+                                }
+                            }
+                        }
+                        Text {
+                            visible: (estado.errosCampos.pais || "") !== ""
+                            Layout.leftMargin: 12
+                            text: estado.errosCampos.pais || ""
+                            font.pixelSize: 12
+                            color: page.colors.error
+                        }
+                    }
+
+                    CampoConta {
+                        Layout.fillWidth: true
+                        visible: estado.pais === "other"
+                        label: page.semAsterisco(L10n.t.registerLabelCountryName)
+                        hint: L10n.t.registerHintCountryName
+                        icone: "language"
+                        valor: estado.nomePais
+                        erro: estado.errosCampos.nomePais || ""
+                        onEdited: text => estado.nomePais = text
+                    }
+
+                    CampoConta {
+                        Layout.fillWidth: true
+                        label: estado.documentoLabel
+                        hint: estado.documentoHint
+                        icone: estado.tipoConta === "juridica" ? "business" : "badge"
+                        inputMethodHints: estado.documentoComLetras ? Qt.ImhNone : Qt.ImhDigitsOnly
+                        valor: estado.documento
+                        editar: texto => estado.editarDocumento(texto)
+                        erro: estado.errosCampos.documento || ""
+                    }
+
+                    CampoConta {
+                        id: telefone
+                        Layout.fillWidth: true
+                        label: L10n.t.registerLabelPhone
+                        hint: estado.telefoneHint
+                        inputMethodHints: Qt.ImhDialableCharactersOnly
+                        valor: estado.telefone
+                        editar: texto => estado.editarTelefone(texto)
+                        erro: estado.errosCampos.telefone || ""
+                        larguraPrefixo: ddi.implicitWidth
+                        prefixo: T.AbstractButton {
+                            id: ddi
+                            height: parent ? parent.height : 48
+                            leftPadding: 12
+                            rightPadding: 8
+                            implicitWidth: implicitContentWidth + leftPadding + rightPadding
+                            text: estado.ddi
+                            Accessible.name: L10n.t.registerDdiPickerTitle + " " + estado.ddi
+                            onClicked: estado.abrirSeletorDdi()
+                            HoverHandler { cursorShape: Qt.PointingHandCursor }
+                            background: null
+                            contentItem: Row {
+                                spacing: 4
+                                Bandeira {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    codigo: estado.flagCode
+                                }
+                                AppIcon {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    size: 18
+                                    name: "arrow_drop_down"
+                                }
+                                Text {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: estado.ddi
+                                    font.bold: true
+                                    color: page.colors.text
+                                }
+                                Rectangle {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: 1
+                                    height: 24
+                                    color: page.colors.divider
+                                }
+                            }
+                        }
+                    }
+
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 4
+                        CampoConta {
+                            Layout.fillWidth: true
+                            label: L10n.t.registerLabelEmail
+                            hint: L10n.t.registerHintEmail
+                            icone: "mail"
+                            somenteLeitura: estado.emailSomenteLeitura
+                            inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+                            valor: estado.email
+                            erro: estado.errosCampos.email || ""
+                            onEdited: text => estado.email = text
+                        }
+                        Text {
+                            Layout.fillWidth: true
+                            visible: estado.emailSomenteLeitura
+                            text: estado.modoSocial ? L10n.t.registerOAuthEmailNotice : L10n.t.registerEmailLockedNotice
+                            font.pixelSize: 11
+                            font.bold: estado.modoSocial
+                            color: estado.modoSocial ? page.azulNota : page.colors.hint
+                            wrapMode: Text.Wrap
+                        }
+                    }
+
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        visible: !estado.modoSocial
+                        spacing: 12
+
+                        CampoConta {
+                            Layout.fillWidth: true
+                            label: L10n.t.registerLabelPassword
+                            hint: L10n.t.registerHintPassword
+                            icone: "lock"
+                            senha: true
+                            senhaVisivel: estado.senhaVisivel
+                            valor: estado.senha
+                            erro: estado.errosCampos.senha || ""
+                            onEdited: text => estado.editarSenha(text)
+                            onAlternarSenha: estado.senhaVisivel = !estado.senhaVisivel
+                        }
+
+                        // Strength: grey while empty, green when the rule is met, red otherwise.
+                        ColumnLayout {
+                            id: forca
+                            readonly property color cor: estado.senha === "" ? page.colors.disabled
+                                                        : estado.senhaForte ? (page.dark ? "#00C853" : "#138A36")
+                                                        : (page.dark ? "#FF5252" : "#B30000")
+                            Layout.fillWidth: true
+                            spacing: 4
+                            RowLayout {
+                                spacing: 6
+                                AppIcon {
+                                    size: 16
+                                    name: estado.senhaForte ? "check_circle" : "shield"
+                                    color: forca.cor
+                                }
+                                Text {
+                                    Layout.fillWidth: true
+                                    text: estado.senhaForte ? L10n.t.registerPasswordStrong
+                                                            : L10n.t.registerPasswordRequirementsTitle
+                                    font.pixelSize: 12
+                                    font.weight: Font.Bold
+                                    color: forca.cor
+                                    wrapMode: Text.Wrap
+                                }
+                            }
+                            Text {
+                                Layout.fillWidth: true
+                                Layout.leftMargin: 20
+                                visible: !estado.senhaForte
+                                text: L10n.t.registerPasswordRequirementsList
+                                font.pixelSize: 11
+                                lineHeight: 1.4
+                                color: forca.cor
+                                wrapMode: Text.Wrap
+                            }
+                        }
+
+                        CampoConta {
+                            Layout.fillWidth: true
+                            label: L10n.t.registerLabelConfirmPassword
+                            hint: L10n.t.registerHintConfirmPassword
+                            icone: "lock_reset"
+                            senha: true
+                            senhaVisivel: estado.confirmacaoVisivel
+                            valor: estado.confirmacao
+                            erro: estado.errosCampos.confirmacao || ""
+                            onEdited: text => estado.editarConfirmacao(text)
+                            onAlternarSenha: estado.confirmacaoVisivel = !estado.confirmacaoVisivel
+                        }
+
+                        RowLayout {
+                            readonly property bool conferem: estado.senha === estado.confirmacao
+                            readonly property color cor: conferem ? (page.dark ? "#00C853" : "#138A36")
+                                                                  : (page.dark ? "#FF5252" : "#B30000")
+                            visible: estado.confirmacaoDigitada
+                            spacing: 6
+                            AppIcon {
+                                size: 16
+                                name: parent.conferem ? "check_circle" : "cancel"
+                                color: parent.cor
+                            }
+                            Text {
+                                text: parent.conferem ? "As senhas conferem" : "As senhas não conferem"
+                                font.pixelSize: 12
+                                font.weight: Font.Bold
+                                color: parent.cor
+                            }
+                        }
+                    }
+
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 10
+
+                        T.CheckBox {
+                            id: termos
+                            Layout.alignment: Qt.AlignTop
+                            implicitWidth: 24
+                            implicitHeight: 24
+                            checked: estado.termosAceitos
+                            Accessible.name: L10n.t.registerTermsPrefix + L10n.t.registerTermsLink + L10n.t.registerTermsAnd
+                                             + L10n.t.registerPrivacyLink + "."
+                            onToggled: estado.termosAceitos = checked
+                            HoverHandler { cursorShape: Qt.PointingHandCursor }
+                            indicator: Rectangle {
+                                anchors.fill: parent
+                                radius: 4
+                                color: termos.checked ? page.colors.primary : "transparent"
+                                border.width: 2
+                                border.color: termos.checked ? page.colors.primary : page.colors.hint
+                                AppIcon {
+                                    anchors.centerIn: parent
+                                    visible: termos.checked
+                                    size: 18
+                                    name: "check"
+                                    color: page.colors.onPrimary
+                                }
+                            }
+                        }
+
+                        Flow {
+                            Layout.fillWidth: true
+                            spacing: 0
+                            Text {
+                                text: L10n.t.registerTermsPrefix
+                                font.pixelSize: 13
+                                color: page.colors.text
+                            }
+                            LinkTexto {
+                                text: L10n.t.registerTermsLink
+                                onClicked: estado.abrirTermos()
+                            }
+                            Text {
+                                text: L10n.t.registerTermsAnd
+                                font.pixelSize: 13
+                                color: page.colors.text
+                            }
+                            LinkTexto {
+                                text: L10n.t.registerPrivacyLink
+                                onClicked: estado.abrirPrivacidade()
+                            }
+                            Text {
+                                text: "."
+                                font.pixelSize: 13
+                                color: page.colors.text
+                            }
+                        }
+                    }
+
+                    BotaoCadastroNeon {
+                        Layout.fillWidth: true
+                        text: L10n.t.registerBtnFinish
+                        busy: estado.salvando
+                        pressAction: estado.salvando ? null : () => estado.cadastrar()
+                    }
+                }
+            }
+        }
+    }
+
+    // The top bar lies over the body: the back arrow and the language menu.
+    Item {
+        id: barra
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        height: 56
+
+        T.AbstractButton {
+            id: voltar
+            anchors.left: parent.left
+            anchors.leftMargin: 4
+            anchors.verticalCenter: parent.verticalCenter
+            implicitWidth: 48
+            implicitHeight: 48
+            Accessible.name: L10n.t.commonBtnCancel
+            onClicked: estado.cancelarEVoltar()
+            HoverHandler { cursorShape: Qt.PointingHandCursor }
+            contentItem: AppIcon {
+                size: 24
+                name: "arrow_back"
+                color: page.colors.text
+            }
+            background: null
+        }
+
+        LanguageSelector {
+            anchors.right: parent.right
+            anchors.rightMargin: 15
+            anchors.verticalCenter: parent.verticalCenter
+            darkBackground: page.dark
+            flagServiceUrl: estado.flagServiceUrl
+        }
+    }
+}

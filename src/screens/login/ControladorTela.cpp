@@ -1,0 +1,80 @@
+#include "screens/login/ControladorTela.h"
+
+#include "l10n/AppLocalizations.h"
+#include "app_router/AppRouter.h"
+#include "backend/Backend.h"
+#include "services/AppContext.h"
+
+#include <QFile>
+
+namespace vindral {
+
+ControladorTela::ControladorTela(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void ControladorTela::setApp(AppContext *app)
+{
+    if (m_app == app)
+        return;
+    disconnect(m_localeConnection);
+    m_app = app;
+    if (app)
+        m_localeConnection = connect(app->locale(), &LocaleService::localeChanged, this, &ControladorTela::catalogoChanged);
+    Q_EMIT appChanged();
+    Q_EMIT catalogoChanged();
+}
+
+void ControladorTela::setPageId(int id)
+{
+    if (m_pageId == id)
+        return;
+    m_pageId = id;
+    Q_EMIT pageIdChanged();
+}
+
+QString ControladorTela::flagServiceUrl() const
+{
+    Backend *b = backend();
+    return b ? b->settings().flagServiceUrl() : QString();
+}
+
+QString ControladorTela::recurso(const QString &caminho)
+{
+    if (!QFile::exists(QStringLiteral(":/Vindral/") + caminho))
+        return {};
+    return AppRouter::screenUrl(caminho).toString();
+}
+
+bool ControladorTela::aindaMostrada() const
+{
+    return m_app && m_pageId != 0 && m_app->navigator()->isShown(m_pageId);
+}
+
+const AppLocalizations &ControladorTela::catalogo() const
+{
+    if (!m_app)
+        return AppLocalizations::lookup(u"pt", u"BR");
+    const LocaleService *locale = m_app->locale();
+    return AppLocalizations::lookup(locale->languageCode(), locale->countryCode());
+}
+
+Backend *ControladorTela::backend() const
+{
+    return m_app ? m_app->backend() : nullptr;
+}
+
+void ControladorTela::mostrarErro(const QString &texto) const
+{
+    if (aindaMostrada())
+        m_app->messages()->showError(texto);
+}
+
+void ControladorTela::mostrarSucesso(const QString &texto) const
+{
+    if (aindaMostrada())
+        m_app->messages()->showSuccess(texto);
+}
+
+} // namespace vindral

@@ -1,0 +1,422 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import QtQuick.Shapes
+import Qt5Compat.GraphicalEffects as Effects
+import Vindral
+
+// The sign-in screen (route "/login"): e-mail and password or Google, the password reset, the
+// sign-up link and the reactivation help. LoginTelaState decides; this file draws.
+Page {
+    id: page
+
+    readonly property bool dark: App.theme.dark
+    readonly property var colors: App.theme.colors
+    // The accent of the fields' focus and of the waiting panel.
+    readonly property color accent: dark ? "#00E5FF" : "#1D4ED8"
+    readonly property color nearBlack: Qt.rgba(0, 0, 0, 0.87)
+
+    LoginTelaState {
+        id: estado
+        app: App
+    }
+
+    Component.onCompleted: estado.pageId = App.navigator.topId
+
+    // The screen's sign-in button: a login icon and the label; filled in the light theme, an
+    // outline that glows white under the pointer in the dark theme.
+    component BotaoLoginNeon: T.AbstractButton {
+        id: botao
+
+        property var pressAction: null
+        readonly property bool glowing: page.dark && hovered
+        readonly property color conteudo: !page.dark || glowing ? "white" : page.colors.primary
+
+        hoverEnabled: true
+        leftPadding: 16
+        rightPadding: 16
+        topPadding: 10
+        bottomPadding: 10
+        implicitWidth: implicitContentWidth + leftPadding + rightPadding
+        implicitHeight: implicitContentHeight + topPadding + bottomPadding
+        Accessible.name: text
+        onClicked: if (typeof pressAction === "function") pressAction()
+
+        HoverHandler { cursorShape: Qt.PointingHandCursor }
+
+        background: Item {
+            Rectangle {
+                id: sombra
+                anchors.fill: parent
+                radius: 6
+                color: "black"
+                visible: false
+            }
+            Effects.DropShadow {
+                anchors.fill: parent
+                source: sombra
+                visible: !page.dark
+                verticalOffset: 2
+                radius: 6
+                samples: 13
+                color: Qt.rgba(page.colors.primary.r, page.colors.primary.g, page.colors.primary.b, 0.3)
+                transparentBorder: true
+            }
+            Effects.RectangularGlow {
+                anchors.fill: parent
+                glowRadius: 8
+                spread: 0.1
+                cornerRadius: 6 + glowRadius
+                color: Qt.rgba(1, 1, 1, 0.15)
+                opacity: botao.glowing ? 1 : 0
+                visible: opacity > 0
+                Behavior on opacity { NumberAnimation { duration: 200 } }
+            }
+            Rectangle {
+                id: fill
+                anchors.fill: parent
+                radius: 6
+                color: !page.dark ? page.colors.primary : (botao.glowing ? Qt.rgba(1, 1, 1, 0.05) : "transparent")
+                border.width: 1.5
+                border.color: !page.dark ? "transparent" : (botao.glowing ? "white" : page.colors.primary)
+                Behavior on color { ColorAnimation { duration: 200 } }
+                Behavior on border.color { ColorAnimation { duration: 200 } }
+            }
+        }
+
+        contentItem: Item {
+            implicitWidth: linha.implicitWidth
+            implicitHeight: linha.implicitHeight
+            Row {
+                id: linha
+                anchors.centerIn: parent
+                spacing: 6
+                AppIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    size: 18
+                    name: "login"
+                    color: botao.conteudo
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: botao.text
+                    font.pixelSize: 16
+                    font.weight: Font.Bold
+                    font.family: AppTheme.fontFamily
+                    color: botao.conteudo
+                    Behavior on color { ColorAnimation { duration: 200 } }
+                }
+            }
+        }
+    }
+
+    component LinkTexto: T.AbstractButton {
+        id: link
+        property color cor: page.colors.textButton
+        property int tamanho: 14
+        property bool negrito: false
+        property bool sublinhado: false
+        padding: 6
+        implicitWidth: implicitContentWidth + leftPadding + rightPadding
+        implicitHeight: implicitContentHeight + topPadding + bottomPadding
+        Accessible.name: text
+        HoverHandler { cursorShape: Qt.PointingHandCursor }
+        contentItem: Text {
+            text: link.text
+            color: link.cor
+            font.pixelSize: link.tamanho
+            font.weight: link.negrito ? Font.Bold : Font.Normal
+            font.underline: link.sublinhado
+            horizontalAlignment: Text.AlignHCenter
+        }
+        background: null
+    }
+
+    background: Item {
+        // The dark diagonal gradient under the photograph.
+        Shape {
+            anchors.fill: parent
+            ShapePath {
+                strokeColor: "transparent"
+                fillGradient: LinearGradient {
+                    x1: 0
+                    y1: 0
+                    x2: page.width
+                    y2: page.height
+                    GradientStop { position: 0; color: "#1A1A1A" }
+                    GradientStop { position: 1; color: "#0A0A0A" }
+                }
+                startX: 0
+                startY: 0
+                PathLine { x: page.width; y: 0 }
+                PathLine { x: page.width; y: page.height }
+                PathLine { x: 0; y: page.height }
+                PathLine { x: 0; y: 0 }
+            }
+        }
+        Image {
+            anchors.fill: parent
+            source: estado.recurso("assets/images/fundo_login.jpg")
+            visible: source.toString() !== "" && status === Image.Ready
+            fillMode: Image.PreserveAspectCrop
+            asynchronous: true
+        }
+        Rectangle {
+            anchors.fill: parent
+            gradient: Gradient {
+                GradientStop { position: 0; color: Qt.rgba(0, 0, 0, 0.5) }
+                GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0.9) }
+            }
+        }
+    }
+
+    Flickable {
+        id: rolagem
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: Math.max(height, coluna.implicitHeight + 40)
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        ColumnLayout {
+            id: coluna
+            width: page.width > 800 ? 400 : rolagem.width - 40
+            x: (rolagem.width - width) / 2
+            y: Math.max(20, (rolagem.contentHeight - implicitHeight) / 2)
+            spacing: 0
+
+            Image {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.preferredHeight: 100
+                visible: source.toString() !== ""
+                source: estado.recurso("assets/images/logo_transparente.png")
+                fillMode: Image.PreserveAspectFit
+                Accessible.role: Accessible.Graphic
+                Accessible.name: "Vindral"
+            }
+
+            Text {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: 10
+                Layout.bottomMargin: 30
+                text: L10n.t.appSubtitle.toUpperCase()
+                color: page.dark ? "#00E5FF" : "white"
+                font.pixelSize: 15
+                font.weight: Font.Black
+                font.letterSpacing: 4
+                font.family: AppTheme.fontFamily
+            }
+
+            GlassCard {
+                Layout.fillWidth: true
+                padding: 30
+                radius: 10
+                accessibleName: L10n.t.loginTitle
+                blurSource: page.background
+
+                ColumnLayout {
+                    width: parent.width
+                    spacing: 16
+
+                    Text {
+                        Layout.fillWidth: true
+                        text: L10n.t.loginTitle
+                        font.pixelSize: 20
+                        font.weight: Font.DemiBold
+                        color: page.dark ? "white" : page.nearBlack
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                    }
+
+                    CampoConta {
+                        Layout.fillWidth: true
+                        hint: L10n.t.emailHint
+                        icone: "mail"
+                        valor: estado.email
+                        margemInterna: 12
+                        corFoco: page.accent
+                        inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+                        onEdited: text => estado.email = text
+                    }
+
+                    CampoConta {
+                        Layout.fillWidth: true
+                        hint: L10n.t.passwordHint
+                        ajuda: L10n.t.passwordHelper
+                        icone: "lock"
+                        senha: true
+                        senhaVisivel: estado.senhaVisivel
+                        valor: estado.senha
+                        margemInterna: 12
+                        corFoco: page.accent
+                        onEdited: text => estado.senha = text
+                        onAlternarSenha: estado.senhaVisivel = !estado.senhaVisivel
+                        field.onAccepted: estado.loginEmail()
+                    }
+
+                    LinkTexto {
+                        Layout.alignment: Qt.AlignRight
+                        text: L10n.t.forgotPassword
+                        tamanho: 12
+                        onClicked: estado.esqueciMinhaSenha()
+                    }
+
+                    // The waiting panel replaces the sign-in button while a sign-in runs.
+                    Rectangle {
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: 50
+                        visible: estado.loading
+                        radius: 8
+                        color: Qt.rgba(0, 0, 0, 0.3)
+                        border.width: 1
+                        border.color: Qt.rgba(page.accent.r, page.accent.g, page.accent.b, 0.3)
+
+                        RowLayout {
+                            anchors.fill: parent
+                            anchors.leftMargin: 16
+                            anchors.rightMargin: 16
+                            spacing: 12
+
+                            BusyIndicator {
+                                Layout.preferredWidth: 18
+                                Layout.preferredHeight: 18
+                                padding: 0
+                                running: estado.loading
+                                Material.accent: page.accent
+                                Accessible.name: L10n.t.loading
+                            }
+                            ColumnLayout {
+                                spacing: 0
+                                Text {
+                                    text: L10n.t.loading
+                                    color: "white"
+                                    font.pixelSize: 11
+                                }
+                                Text {
+                                    text: estado.contagem + " s"
+                                    color: page.accent
+                                    font.pixelSize: 12
+                                    font.weight: Font.Bold
+                                }
+                            }
+                            Item { Layout.fillWidth: true }
+                            T.AbstractButton {
+                                id: cancelar
+                                text: L10n.t.commonBtnCancelCaps
+                                padding: 6
+                                implicitWidth: implicitContentWidth + leftPadding + rightPadding
+                                implicitHeight: implicitContentHeight + topPadding + bottomPadding
+                                Accessible.name: text
+                                onClicked: estado.cancelarLoginManual()
+                                HoverHandler { cursorShape: Qt.PointingHandCursor }
+                                contentItem: Text {
+                                    text: cancelar.text
+                                    color: "#FF5252"
+                                    font.pixelSize: 12
+                                    font.weight: Font.Bold
+                                }
+                                background: null
+                            }
+                        }
+                    }
+
+                    BotaoLoginNeon {
+                        Layout.fillWidth: true
+                        visible: !estado.loading
+                        text: L10n.t.enterButton
+                        pressAction: () => estado.loginEmail()
+                    }
+
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 10
+                        Rectangle { Layout.fillWidth: true; height: 1; color: page.colors.divider }
+                        Text {
+                            text: L10n.t.orSeparator
+                            font.pixelSize: 12
+                            color: page.colors.hint
+                        }
+                        Rectangle { Layout.fillWidth: true; height: 1; color: page.colors.divider }
+                    }
+
+                    T.AbstractButton {
+                        id: google
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: 50
+                        visible: !estado.loading
+                        text: L10n.t.googleLogin
+                        hoverEnabled: true
+                        Accessible.name: text
+                        onClicked: estado.loginGoogle()
+                        HoverHandler { cursorShape: Qt.PointingHandCursor }
+                        background: Rectangle {
+                            radius: 8
+                            color: google.hovered ? Qt.rgba(page.colors.primary.r, page.colors.primary.g,
+                                                            page.colors.primary.b, 0.05) : "transparent"
+                            border.width: 1
+                            border.color: page.colors.outlinedBorder
+                        }
+                        contentItem: Item {
+                            Row {
+                                anchors.centerIn: parent
+                                spacing: 10
+                                Text {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: "G"
+                                    font.pixelSize: 18
+                                    font.bold: true
+                                    color: "#4285F4"
+                                }
+                                Text {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: google.text
+                                    font.pixelSize: 14
+                                    font.weight: Font.DemiBold
+                                    color: page.dark ? "white" : page.nearBlack
+                                }
+                            }
+                        }
+                    }
+
+                    Row {
+                        Layout.alignment: Qt.AlignHCenter
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: L10n.t.noAccount + " "
+                            color: page.dark ? "white" : page.nearBlack
+                            font.pixelSize: 14
+                        }
+                        LinkTexto {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: L10n.t.registerAction
+                            cor: "#1D4ED8"
+                            negrito: true
+                            sublinhado: true
+                            onClicked: estado.abrirCadastro()
+                        }
+                    }
+
+                    LinkTexto {
+                        Layout.alignment: Qt.AlignHCenter
+                        text: L10n.t.loginHelpIssue
+                        tamanho: 12
+                        sublinhado: true
+                        cor: page.colors.hint
+                        onClicked: estado.mostrarModalReativacao()
+                    }
+                }
+            }
+        }
+    }
+
+    LanguageSelector {
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.topMargin: 40
+        anchors.rightMargin: 20
+        darkBackground: true
+        flagServiceUrl: estado.flagServiceUrl
+    }
+}

@@ -1,0 +1,318 @@
+#include "screens/login/LoginTelaState.h"
+
+#include "l10n/AppLocalizations.h"
+#include "app_router/AppRouter.h"
+#include "screens/login/CadastroUsuarioTelaState.h"
+#include "services/AppContext.h"
+#include "services/AuthGateService.h"
+#include "services/AuthService.h"
+#include "utils/Clock.h"
+#include "utils/Timeout.h"
+
+#include <QRegularExpression>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace vindral {
+
+namespace {
+
+struct GrupoErro
+{
+    QStringList trechos;
+    QString (AppLocalizations::*texto)() const;
+};
+
+// The groups of the error translation, in the order they are tested; the Portuguese words catch
+// the service's own Portuguese texts.
+const QList<GrupoErro> &gruposErro()
+{
+    using L = AppLocalizations;
+    static const QList<GrupoErro> grupos{
+        {{u"internal error"_s, u"occurred"_s, u"invalid_login_credentials"_s, u"invalid-credential"_s,
+          u"wrong-password"_s, u"user-not-found"_s, u"não encontrado"_s, u"senha incorreta"_s},
+         &L::loginErrCreds},
+        {{u"invalid-email"_s, u"bad-email"_s, u"formato"_s}, &L::loginErrFormat},
+        {{u"too-many-requests"_s, u"blocked"_s, u"muitas tentativas"_s}, &L::loginErrTooMany},
+        {{u"user-disabled"_s}, &L::loginErrDisabled},
+        {{u"network"_s, u"conexão"_s, u"internet"_s, u"offline"_s}, &L::loginErrNetwork},
+        {{u"cancel"_s, u"closed"_s}, &L::loginErrCancel},
+    };
+    return grupos;
+}
+
+} // namespace
+
+LoginTelaState::LoginTelaState(QObject *parent)
+    : ControladorTela(parent)
+{
+}
+
+LoginTelaState::~LoginTelaState() = default;
+
+void LoginTelaState::setEmail(const QString &email)
+{
+    if (m_email == email)
+        return;
+    m_email = email;
+    Q_EMIT emailChanged();
+}
+
+void LoginTelaState::setSenha(const QString &senha)
+{
+    if (m_senha == senha)
+        return;
+    m_senha = senha;
+    Q_EMIT senhaChanged();
+}
+
+void LoginTelaState::setSenhaVisivel(bool visivel)
+{
+    if (m_senhaVisivel == visivel)
+        return;
+    m_senhaVisivel = visivel;
+    Q_EMIT senhaVisivelChanged();
+}
+
+void LoginTelaState::setLoading(bool loading)
+{
+    if (m_loading == loading)
+        return;
+    m_loading = loading;
+    Q_EMIT loadingChanged();
+}
+
+void LoginTelaState::setContagem(int contagem)
+{
+    if (m_contagem == contagem)
+        return;
+    m_contagem = contagem;
+    Q_EMIT contagemChanged();
+}
+
+void LoginTelaState::setReenviando(bool reenviando)
+{
+    if (m_reenviando == reenviando)
+        return;
+    m_reenviando = reenviando;
+    Q_EMIT reenviandoChanged();
+}
+
+QString LoginTelaState::traduzirErro(const QString &mensagem, const AppLocalizations &l)
+{
+    const QString texto = mensagem.toLower().trimmed();
+    for (const GrupoErro &g : gruposErro()) {
+        if (std::any_of(g.trechos.begin(), g.trechos.end(), [&](const QString &t) { return texto.contains(t); }))
+            return (l.*g.texto)();
+    }
+    static const QRegularExpression colchetes(QStringLiteral("\\[.*?\\]"));
+    QString limpa = mensagem;
+    limpa.remove(colchetes);
+    limpa.remove(QStringLiteral("erro:"));
+    return limpa.trimmed();
+}
+
+LoginTelaState::DadosCadastro LoginTelaState::lerRedirecionamento(const QString &resultado)
+{
+    const QStringList partes = resultado.split(QStringLiteral("||"));
+    DadosCadastro d;
+    d.email = partes.size() >= 2 ? partes[1] : QString();
+    const QString nomeCompleto = partes.size() >= 3 ? partes[2] : QString();
+    const QStringList palavras = nomeCompleto.split(QLatin1Char(' '));
+    d.nome = palavras.value(0);
+    d.sobrenome = palavras.mid(1).join(QLatin1Char(' '));
+    return d;
+}
+
+void LoginTelaState::iniciarContagem()
+{
+    setContagem(ContagemInicial);
+    pararContagem();
+    if (!app())
+        return;
+    m_timer = new ClockTimer(app()->clock(), 1000, true, this);
+    connect(m_timer, &ClockTimer::timeout, this, &LoginTelaState::tique);
+    m_timer->start();
+}
+
+void LoginTelaState::pararContagem()
+{
+    delete m_timer;
+    m_timer = nullptr;
+}
+
+void LoginTelaState::tique()
+{
+    if (m_contagem <= 0)
+        cancelarLoginManual();
+    else
+        setContagem(m_contagem - 1);
+}
+
+void LoginTelaState::cancelarLoginManual()
+{
+    pararContagem();
+    if (aindaMostrada())
+        setLoading(false);
+}
+
+QCoro::Task<> LoginTelaState::entrar()
+{
+    AuthService &auth = *app()->authService();
+    const std::optional<AuthUser> user = auth.currentUser();
+    if (!user) {
+        app()->navigator()->replaceNamed(QStringLiteral("/dashboard"));
+        co_return;
+    }
+    // The gate replaces the whole stack; the loading flag stays set until then.
+    co_await AuthGateService::redirecionarUsuario(*app(), pageId(), *user);
+}
+
+QCoro::Task<> LoginTelaState::executarLoginEmail()
+{
+    const AppLocalizations &l = catalogo();
+    if (m_email.isEmpty() || m_senha.isEmpty()) {
+        mostrarErro(l.loginErrEmptyFields());
+        co_return;
+    }
+    if (!app() || !app()->authService())
+        co_return;
+    setLoading(true);
+    QPointer<LoginTelaState> self(this);
+    const QString email = m_email.trimmed();
+    AuthService &auth = *app()->authService();
+    auto login = auth.loginEmail(email, m_senha.trimmed(), l);
+    const std::optional<QString> mensagem = co_await login;
+    if (!self || !aindaMostrada())
+        co_return;
+    if (mensagem) {
+        setLoading(false);
+        mostrarErro(traduzirErro(*mensagem, l));
+        co_return;
+    }
+    const std::optional<AuthUser> user = auth.currentUser();
+    if (!user || user->emailVerified) {
+        if (!user)
+            setLoading(false);
+        co_await entrar();
+        co_return;
+    }
+    // Not verified yet: sign out again and offer to send the link once more.
+    setLoading(false);
+    m_emailPendente = user->email.isEmpty() ? email : user->email;
+    co_await auth.logout();
+    if (!self || !aindaMostrada())
+        co_return;
+    setReenviando(false);
+    auto dialogo = app()->dialogs()->open(AppRouter::screenUrl(QStringLiteral("screens/login/ModalVerificacaoEmail.qml")),
+                                          {{QStringLiteral("estado"), QVariant::fromValue<QObject *>(this)}},
+                                          DialogHost::Modal, false);
+    co_await dialogo;
+}
+
+QCoro::Task<> LoginTelaState::executarReenvioVerificacao(int dialogId)
+{
+    if (m_reenviando || !app() || !app()->authService())
+        co_return;
+    setReenviando(true);
+    QPointer<LoginTelaState> self(this);
+    const AppLocalizations &l = catalogo();
+    auto reenvio = app()->authService()->reenviarEmailVerificacao(m_emailPendente, l);
+    const std::optional<QString> erro = co_await reenvio;
+    if (!self || !app()->dialogs()->isOpen(dialogId) || !aindaMostrada())
+        co_return;
+    if (!erro) {
+        app()->dialogs()->close(dialogId);
+        mostrarSucesso(l.loginMsgResent());
+    } else {
+        setReenviando(false);
+        mostrarErro(QStringLiteral("Erro: ") + *erro);
+    }
+}
+
+QCoro::Task<> LoginTelaState::executarLoginGoogle()
+{
+    if (!app() || !app()->authService())
+        co_return;
+    const AppLocalizations &l = catalogo();
+    setLoading(true);
+    iniciarContagem();
+    QPointer<LoginTelaState> self(this);
+    AuthService &auth = *app()->authService();
+    try {
+        auto google = auth.loginGoogle(l, pageId());
+        auto limitado = withTimeout(app()->clock(), std::move(google), LimiteGoogleMs);
+        const std::optional<std::optional<QString>> resposta = co_await limitado;
+        if (!self)
+            co_return;
+        pararContagem();
+        if (!aindaMostrada())
+            co_return;
+        const std::optional<QString> resultado = resposta ? *resposta : std::optional<QString>(l.loginTimeout());
+        if (resultado && resultado->startsWith(QStringLiteral("REDIRECT_TO_REGISTER"))) {
+            setLoading(false);
+            const DadosCadastro d = lerRedirecionamento(*resultado);
+            app()->navigator()->replace(AppRouter::cadastroUrl(),
+                                        {{CadastroUsuarioTelaState::PropriedadeEmail, d.email},
+                                         {CadastroUsuarioTelaState::PropriedadeNome, d.nome},
+                                         {CadastroUsuarioTelaState::PropriedadeSobrenome, d.sobrenome},
+                                         {CadastroUsuarioTelaState::PropriedadeGoogle, true}});
+            co_return;
+        }
+        if (!resultado) {
+            co_await entrar();
+            co_return;
+        }
+        setLoading(false);
+        const QString traduzida = traduzirErro(*resultado, l);
+        if (!traduzida.contains(QStringLiteral("cancel")) && !traduzida.contains(QStringLiteral("cancelado")))
+            mostrarErro(traduzida);
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        pararContagem();
+        if (aindaMostrada()) {
+            setLoading(false);
+            mostrarErro(traduzirErro(QString::fromUtf8(e.what()), l));
+        }
+    }
+}
+
+QCoro::Task<> LoginTelaState::executarEsqueciMinhaSenha()
+{
+    const AppLocalizations &l = catalogo();
+    if (m_email.isEmpty()) {
+        mostrarErro(l.loginForgotTypeEmail());
+        co_return;
+    }
+    if (!app() || !app()->authService())
+        co_return;
+    QPointer<LoginTelaState> self(this);
+    auto recuperar = app()->authService()->recuperarSenha(m_email.trimmed(), l);
+    const std::optional<QString> mensagem = co_await recuperar;
+    if (!self || !aindaMostrada())
+        co_return;
+    if (mensagem) {
+        mostrarErro(traduzirErro(*mensagem, l));
+        co_return;
+    }
+    auto dialogo = app()->dialogs()->open(AppRouter::screenUrl(QStringLiteral("screens/login/ModalSenhaEnviada.qml")),
+                                          {{QStringLiteral("email"), m_email}});
+    co_await dialogo;
+}
+
+void LoginTelaState::mostrarModalReativacao()
+{
+    if (!app())
+        return;
+    // Nothing waits for the dialog's answer; the task ends when it is closed.
+    app()->dialogs()->open(AppRouter::screenUrl(QStringLiteral("screens/login/ModalReativacaoInfo.qml")));
+}
+
+void LoginTelaState::abrirCadastro()
+{
+    if (app())
+        app()->navigator()->push(AppRouter::cadastroUrl());
+}
+
+} // namespace vindral

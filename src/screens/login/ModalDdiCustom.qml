@@ -1,0 +1,76 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vindral
+
+// A dialling code typed by hand ("+" and digits, at most 6 characters). Confirm keeps the dialog
+// open until the code is taken by the sign-up form's state.
+Pane {
+    id: root
+
+    property int dialogId: 0
+    property var estado: null
+
+    CountryFormatter { id: formatos }
+
+    padding: 24
+    implicitWidth: 360
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 12
+
+        Label {
+            Layout.fillWidth: true
+            text: L10n.t.registerDdiCustomTitle
+            font.pixelSize: 18
+            font.weight: Font.Bold
+            wrapMode: Text.Wrap
+        }
+
+        Label {
+            Layout.fillWidth: true
+            text: L10n.t.registerDdiCustomSubtitle
+            wrapMode: Text.Wrap
+        }
+
+        TextField {
+            id: campo
+            Layout.fillWidth: true
+            text: "+"
+            focus: true
+            placeholderText: "+999"
+            maximumLength: 6
+            inputMethodHints: Qt.ImhDialableCharactersOnly
+            Accessible.name: placeholderText
+            onTextEdited: {
+                const filtrado = formatos.filtrarDdiCustom(text)
+                if (filtrado !== text)
+                    text = filtrado
+            }
+            onAccepted: confirmar.clicked()
+            Component.onCompleted: forceActiveFocus()
+        }
+
+        RowLayout {
+            Layout.alignment: Qt.AlignRight
+            spacing: 8
+            Button {
+                text: L10n.t.commonBtnCancel
+                flat: true
+                Accessible.name: text
+                onClicked: App.dialogs.close(root.dialogId)
+            }
+            Button {
+                id: confirmar
+                text: L10n.t.hubBtnConfirm
+                flat: true
+                Accessible.name: text
+                onClicked: {
+                    if (root.estado && root.estado.aplicarDdiCustom(campo.text))
+                        App.dialogs.close(root.dialogId)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,74 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Vindral
+
+// How a scheduled deletion is cancelled: by signing in again. Closes on a tap outside.
+Rectangle {
+    id: root
+
+    property int dialogId: 0
+    readonly property var colors: App.theme.colors
+
+    implicitWidth: 400
+    implicitHeight: conteudo.implicitHeight + 48
+    radius: 24
+    color: App.theme.dark ? Qt.rgba(0, 0, 0, 0.85) : Qt.rgba(1, 1, 1, 0.85)
+    border.width: 1.5
+    border.color: Qt.rgba(0, 0xE5 / 255, 1, 0.3)
+
+    ColumnLayout {
+        id: conteudo
+        anchors.fill: parent
+        anchors.margins: 24
+        spacing: 16
+
+        AppIcon {
+            Layout.alignment: Qt.AlignHCenter
+            size: 48
+            name: "restore"
+            color: root.colors.primary
+        }
+
+        Label {
+            Layout.fillWidth: true
+            text: L10n.t.loginReactivateTitle
+            font.pixelSize: 20
+            font.weight: Font.Bold
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+        }
+
+        Label {
+            Layout.fillWidth: true
+            text: L10n.t.loginReactivateDesc
+            font.pixelSize: 14
+            lineHeight: 1.5
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+        }
+
+        T.Button {
+            id: ok
+            Layout.fillWidth: true
+            text: L10n.t.loginDialogBtnOk
+            topPadding: 16
+            bottomPadding: 16
+            implicitHeight: implicitContentHeight + topPadding + bottomPadding
+            Accessible.name: text
+            onClicked: App.dialogs.close(root.dialogId)
+            HoverHandler { cursorShape: Qt.PointingHandCursor }
+            background: Rectangle {
+                radius: 12
+                color: root.colors.primary
+            }
+            contentItem: Text {
+                text: ok.text
+                color: "white"
+                font.weight: Font.Bold
+                horizontalAlignment: Text.AlignHCenter
+            }
+        }
+    }
+}

@@ -1,0 +1,106 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Vindral
+
+// The sign-in screen's dialog for an address not yet confirmed: explains, and sends the link
+// again through the screen's state (LoginTelaState.reenviarVerificacao).
+Pane {
+    id: root
+
+    property int dialogId: 0
+    property var estado: null
+    readonly property bool reenviando: estado !== null && estado.reenviando
+
+    padding: 24
+    implicitWidth: 420
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 16
+
+        Label {
+            Layout.fillWidth: true
+            text: L10n.t.loginVerifyEmailTitle
+            font.pixelSize: 20
+            font.weight: Font.Bold
+            wrapMode: Text.Wrap
+        }
+
+        Label {
+            Layout.fillWidth: true
+            text: L10n.t.loginVerifyEmailMsg
+            wrapMode: Text.Wrap
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: aviso.implicitHeight + 24
+            radius: 8
+            color: Qt.rgba(1, 0xAB / 255, 0, 0.1)
+            border.width: 1
+            border.color: Qt.rgba(1, 0xAB / 255, 0, 0.3)
+
+            RowLayout {
+                id: aviso
+                anchors.fill: parent
+                anchors.margins: 12
+                spacing: 8
+                AppIcon {
+                    Layout.alignment: Qt.AlignTop
+                    size: 18
+                    name: "info"
+                    color: "#FFAB00"
+                }
+                Label {
+                    Layout.fillWidth: true
+                    text: L10n.t.emailDeliveryWarning
+                    font.pixelSize: 12
+                    wrapMode: Text.Wrap
+                }
+            }
+        }
+
+        RowLayout {
+            Layout.alignment: Qt.AlignRight
+            spacing: 8
+
+            Button {
+                id: reenviar
+                text: L10n.t.loginBtnResendEmail
+                enabled: !root.reenviando
+                flat: true
+                Accessible.name: text
+                contentItem: Item {
+                    implicitWidth: Math.max(rotulo.implicitWidth, 16)
+                    implicitHeight: Math.max(rotulo.implicitHeight, 16)
+                    Label {
+                        id: rotulo
+                        anchors.centerIn: parent
+                        visible: !root.reenviando
+                        text: reenviar.text
+                        color: App.theme.colors.primary
+                        font.weight: Font.DemiBold
+                    }
+                    BusyIndicator {
+                        anchors.centerIn: parent
+                        width: 16
+                        height: 16
+                        padding: 0
+                        visible: root.reenviando
+                        running: root.reenviando
+                    }
+                }
+                onClicked: if (root.estado) root.estado.reenviarVerificacao(root.dialogId)
+            }
+
+            Button {
+                text: L10n.t.loginVerifyEmailBtnClose
+                flat: true
+                Accessible.name: text
+                onClicked: App.dialogs.close(root.dialogId)
+            }
+        }
+    }
+}

@@ -1,0 +1,205 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Vindral
+
+// The screen of an account scheduled for deletion: days left, reactivate, delete at once, or
+// sign out. The access gate opens it with the profile document's fields (userData).
+Page {
+    id: page
+
+    property var userData: ({})
+
+    readonly property bool dark: App.theme.dark
+    readonly property var colors: App.theme.colors
+    readonly property color ambar: "#FFAB00"
+
+    ReativacaoContaScreenState {
+        id: estado
+        app: App
+        dadosUsuario: page.userData || {}
+    }
+
+    Component.onCompleted: estado.pageId = App.navigator.topId
+
+    component BotaoTexto: T.AbstractButton {
+        id: botao
+        property color cor: page.colors.text
+        padding: 10
+        implicitWidth: implicitContentWidth + leftPadding + rightPadding
+        implicitHeight: implicitContentHeight + topPadding + bottomPadding
+        Accessible.name: text
+        HoverHandler { cursorShape: Qt.PointingHandCursor }
+        contentItem: Text {
+            text: botao.text
+            color: botao.cor
+            font.pixelSize: 14
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+        }
+        background: null
+    }
+
+    background: Rectangle {
+        color: page.colors.background
+        Rectangle {
+            anchors.fill: parent
+            color: Qt.rgba(0, 0, 0, page.dark ? 0.5 : 0.2)
+        }
+    }
+
+    Flickable {
+        id: rolagem
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: Math.max(height, cartao.implicitHeight + 40)
+        boundsBehavior: Flickable.StopAtBounds
+
+        GlassCard {
+            id: cartao
+            width: Math.min(480, rolagem.width - 40)
+            x: (rolagem.width - width) / 2
+            y: Math.max(20, (rolagem.contentHeight - implicitHeight) / 2)
+            padding: 32
+            accessibleName: L10n.t.reactivationScheduledDeletionTitle
+
+            ColumnLayout {
+                width: parent.width
+                spacing: 16
+
+                Rectangle {
+                    Layout.alignment: Qt.AlignHCenter
+                    width: 88
+                    height: 88
+                    radius: 44
+                    color: Qt.rgba(1, 0xAB / 255, 0, 0.15)
+                    border.width: 2
+                    border.color: page.ambar
+                    AppIcon {
+                        anchors.centerIn: parent
+                        size: 44
+                        name: "auto_delete"
+                        color: page.ambar
+                    }
+                }
+
+                Text {
+                    Layout.fillWidth: true
+                    text: L10n.t.reactivationScheduledDeletionTitle
+                    font.pixelSize: 24
+                    font.weight: Font.Bold
+                    color: page.colors.text
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                }
+
+                Text {
+                    Layout.fillWidth: true
+                    text: L10n.t.reactivationScheduledDeletionSubtitle
+                    font.pixelSize: 14
+                    color: Qt.rgba(page.colors.text.r, page.colors.text.g, page.colors.text.b, 0.7)
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                }
+
+                Rectangle {
+                    Layout.fillWidth: true
+                    implicitHeight: prazo.implicitHeight + 24
+                    radius: 12
+                    color: Qt.rgba(1, 0xAB / 255, 0, 0.08)
+                    border.width: 1
+                    border.color: page.ambar
+
+                    RowLayout {
+                        id: prazo
+                        anchors.centerIn: parent
+                        spacing: 10
+                        AppIcon {
+                            size: 24
+                            name: "hourglass_empty"
+                            color: page.ambar
+                        }
+                        Text {
+                            objectName: "diasRestantes"
+                            // Read from the current time at every build.
+                            text: L10n.t.reactivationDaysLeft(estado.diasRestantes)
+                            font.pixelSize: 18
+                            font.weight: Font.Bold
+                            color: page.ambar
+                        }
+                    }
+                }
+
+                BusyIndicator {
+                    Layout.alignment: Qt.AlignHCenter
+                    visible: estado.ocupado
+                    running: estado.ocupado
+                    Accessible.name: L10n.t.reactivationScheduledDeletionTitle
+                }
+
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    visible: !estado.ocupado
+                    spacing: 8
+
+                    T.Button {
+                        id: reativar
+                        Layout.fillWidth: true
+                        implicitHeight: 56
+                        text: L10n.t.reactivationBtnReactivateNow
+                        Accessible.name: text
+                        onClicked: estado.reativarConta()
+                        HoverHandler { cursorShape: Qt.PointingHandCursor }
+                        background: Rectangle {
+                            radius: 12
+                            color: reativar.down ? Qt.darker(page.colors.primary, 1.1) : page.colors.primary
+                        }
+                        contentItem: Item {
+                            Row {
+                                anchors.centerIn: parent
+                                spacing: 8
+                                AppIcon {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    size: 22
+                                    name: "check"
+                                    color: page.colors.onPrimary
+                                }
+                                Text {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: reativar.text
+                                    color: page.colors.onPrimary
+                                    font.pixelSize: 16
+                                    font.weight: Font.Bold
+                                }
+                            }
+                        }
+                    }
+
+                    Rectangle {
+                        Layout.fillWidth: true
+                        Layout.topMargin: 8
+                        Layout.bottomMargin: 8
+                        height: 1
+                        color: page.colors.divider
+                    }
+
+                    BotaoTexto {
+                        Layout.fillWidth: true
+                        text: L10n.t.reactivationBtnDeleteNow
+                        cor: "#FF5252"
+                        onClicked: estado.excluirImediatamente()
+                    }
+
+                    BotaoTexto {
+                        Layout.fillWidth: true
+                        text: L10n.t.reactivationBtnLogout
+                        cor: page.colors.hint
+                        onClicked: estado.sair()
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,160 @@
+#include "screens/login/ReativacaoContaScreenState.h"
+
+#include "l10n/AppLocalizations.h"
+#include "app_router/AppRouter.h"
+#include "backend/Backend.h"
+#include "backend/BackendError.h"
+#include "backend/docdb/FieldValue.h"
+#include "services/AppContext.h"
+#include "services/AuthService.h"
+
+namespace vindral {
+
+namespace {
+constexpr qint64 MsPorDia = 86400000;
+}
+
+ReativacaoContaScreenState::ReativacaoContaScreenState(QObject *parent)
+    : ControladorTela(parent)
+{
+}
+
+void ReativacaoContaScreenState::setDadosUsuario(const QVariantMap &dados)
+{
+    if (m_dados == dados)
+        return;
+    m_dados = dados;
+    Q_EMIT dadosUsuarioChanged();
+}
+
+void ReativacaoContaScreenState::setOcupado(bool ocupado)
+{
+    if (m_ocupado == ocupado)
+        return;
+    m_ocupado = ocupado;
+    Q_EMIT ocupadoChanged();
+}
+
+int ReativacaoContaScreenState::calcularDiasRestantes(const QVariantMap &dados, const QDateTime &agora)
+{
+    const QVariant fim = dados.value(QStringLiteral("data_exclusao_final"));
+    if (fim.typeId() != QMetaType::QDateTime)
+        return 0;
+    const QDateTime data = fim.toDateTime();
+    if (!data.isValid())
+        return 0;
+    const qint64 dias = agora.msecsTo(data) / MsPorDia; // truncated toward zero
+    return dias > 0 ? int(dias) : 0;
+}
+
+int ReativacaoContaScreenState::calcularDiasRestantes() const
+{
+    return calcularDiasRestantes(m_dados, app() ? app()->clock().now() : QDateTime::currentDateTimeUtc());
+}
+
+void ReativacaoContaScreenState::irPara(const QString &rota)
+{
+    if (aindaMostrada())
+        app()->navigator()->pushNamedAndRemoveAll(rota);
+}
+
+QCoro::Task<> ReativacaoContaScreenState::executarReativacao()
+{
+    if (m_ocupado || !app())
+        co_return;
+    setOcupado(true);
+    QPointer<ReativacaoContaScreenState> self(this);
+    const AppLocalizations &l = catalogo();
+    QString erro;
+    try {
+        const std::optional<AuthUser> user = app()->authService() ? app()->authService()->currentUser() : std::nullopt;
+        Backend *b = backend();
+        if (!user || !b)
+            throw BackendError(QStringLiteral("no-current-user"));
+        auto escrita = b->db().collection(QStringLiteral("usuarios")).doc(user->uid).update({
+            {QStringLiteral("status_conta"), QStringLiteral("ativo")},
+            {QStringLiteral("data_exclusao_final"), docdb::FieldValue::deleteField()},
+        });
+        co_await escrita;
+    } catch (const std::exception &e) {
+        erro = QString::fromUtf8(e.what());
+    }
+    if (!self)
+        co_return;
+    if (!erro.isNull()) {
+        setOcupado(false);
+        mostrarErro(l.commonErrorMessage(erro));
+        co_return;
+    }
+    // The first verification screen runs the start-up checks again.
+    irPara(QStringLiteral("/"));
+}
+
+QCoro::Task<> ReativacaoContaScreenState::executarExclusao()
+{
+    if (m_ocupado || !app())
+        co_return;
+    QPointer<ReativacaoContaScreenState> self(this);
+    auto aviso = app()->dialogs()->open(AppRouter::screenUrl(QStringLiteral("screens/login/ModalAvisoFinalExclusao.qml")));
+    const QVariant resposta = co_await aviso;
+    if (!self || resposta.typeId() != QMetaType::Bool || !resposta.toBool())
+        co_return;
+    setOcupado(true);
+    const AppLocalizations &l = catalogo();
+    const std::optional<AuthUser> user = app()->authService() ? app()->authService()->currentUser() : std::nullopt;
+    Backend *b = backend();
+    // The profile's deletion failing ends quietly; the account's deletion failing is told, except
+    // for a sign-in too old, which signs out instead.
+    bool perfilFalhou = false;
+    std::optional<BackendError> falha;
+    if (user && b) {
+        try {
+            auto remocao = b->db().collection(QStringLiteral("usuarios")).doc(user->uid).remove();
+            co_await remocao;
+            try {
+                auto exclusao = b->auth().deleteUser();
+                co_await exclusao;
+            } catch (const BackendError &e) {
+                falha = e;
+            }
+        } catch (const std::exception &) {
+            perfilFalhou = true;
+        }
+        if (!self)
+            co_return;
+        if (perfilFalhou) {
+            setOcupado(false);
+            co_return;
+        }
+        if (falha && falha->code() == QLatin1String("requires-recent-login")) {
+            // The profile is gone already; the account stays until the user signs in again.
+            if (aindaMostrada())
+                app()->messages()->showWarning(l.reactivationForceLoginWarning());
+            auto sair = app()->authService()->logout();
+            co_await sair;
+            if (self)
+                irPara(QStringLiteral("/login"));
+            co_return;
+        }
+        if (falha) {
+            setOcupado(false);
+            mostrarErro(l.commonErrorMessage(falha->message().isEmpty() ? falha->toString() : falha->message()));
+            co_return;
+        }
+    }
+    irPara(QStringLiteral("/login"));
+}
+
+QCoro::Task<> ReativacaoContaScreenState::executarSaida()
+{
+    if (m_ocupado || !app() || !app()->authService())
+        co_return;
+    setOcupado(true);
+    QPointer<ReativacaoContaScreenState> self(this);
+    auto sair = app()->authService()->logout();
+    co_await sair;
+    if (self)
+        irPara(QStringLiteral("/login"));
+}
+
+} // namespace vindral

@@ -1,0 +1,163 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Vindral
+
+// The sign-up form's dialling-code picker (a bottom sheet): one row per country, then a row
+// that opens the custom dialling-code dialog. A choice changes only the phone's code and flag.
+Rectangle {
+    id: root
+
+    property int dialogId: 0
+    property var estado: null
+    readonly property var colors: App.theme.colors
+    readonly property string ddiAtual: estado ? estado.ddi : ""
+    readonly property string flagAtual: estado ? estado.flagCode : ""
+
+    implicitWidth: 480
+    implicitHeight: Math.min(coluna.implicitHeight, Window.height * 0.75)
+    color: App.theme.dark ? "#1A1A2E" : "white"
+    radius: 20
+    // Only the top corners are round.
+    Rectangle {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: root.radius
+        color: root.color
+    }
+
+    component Linha: T.ItemDelegate {
+        id: linha
+        property string bandeira: ""
+        property string ddi: ""
+        property bool destacada: false
+        width: ListView.view ? ListView.view.width : implicitWidth
+        implicitHeight: 52
+        leftPadding: 20
+        rightPadding: 20
+        Accessible.name: text + " " + ddi
+        HoverHandler { cursorShape: Qt.PointingHandCursor }
+        background: Rectangle {
+            color: linha.destacada ? Qt.rgba(root.colors.primary.r, root.colors.primary.g, root.colors.primary.b, 0.08)
+                 : linha.hovered ? Qt.rgba(0.5, 0.5, 0.5, 0.08) : "transparent"
+        }
+        contentItem: RowLayout {
+            spacing: 12
+            ImagemSegura {
+                Layout.preferredWidth: 32
+                Layout.preferredHeight: 22
+                radius: 2
+                url: WidgetLogic.flagUrl(root.estado ? root.estado.flagServiceUrl : "", linha.bandeira)
+                replacement: Component {
+                    Item {
+                        AppIcon {
+                            anchors.centerIn: parent
+                            size: 20
+                            name: "language"
+                            color: root.colors.icon
+                        }
+                    }
+                }
+            }
+            Text {
+                Layout.fillWidth: true
+                text: linha.text
+                color: root.colors.text
+                elide: Text.ElideRight
+            }
+            Text {
+                text: linha.ddi
+                font.bold: true
+                color: root.colors.primary
+            }
+        }
+    }
+
+    ColumnLayout {
+        id: coluna
+        anchors.fill: parent
+        spacing: 0
+
+        Rectangle {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 12
+            width: 40
+            height: 4
+            radius: 2
+            color: Qt.rgba(0.5, 0.5, 0.5, 0.5)
+        }
+
+        Text {
+            Layout.fillWidth: true
+            Layout.margins: 16
+            text: L10n.t.registerDdiPickerTitle
+            font.pixelSize: 16
+            font.weight: Font.Bold
+            color: root.colors.text
+            horizontalAlignment: Text.AlignHCenter
+        }
+
+        Rectangle { Layout.fillWidth: true; height: 1; color: root.colors.divider }
+
+        ListView {
+            id: lista
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            implicitHeight: contentHeight
+            clip: true
+            model: root.estado ? root.estado.opcoesPaises.filter(p => p.key !== "other") : []
+            delegate: Linha {
+                required property var modelData
+                text: modelData.name
+                bandeira: modelData.flagCode
+                ddi: modelData.diallingCode
+                destacada: modelData.diallingCode === root.ddiAtual && modelData.flagCode === root.flagAtual
+                onClicked: {
+                    if (root.estado)
+                        root.estado.escolherDdi(modelData.diallingCode, modelData.flagCode)
+                    App.dialogs.close(root.dialogId)
+                }
+            }
+            ScrollBar.vertical: ScrollBar {}
+        }
+
+        Rectangle { Layout.fillWidth: true; height: 1; color: root.colors.divider }
+
+        T.ItemDelegate {
+            id: outro
+            Layout.fillWidth: true
+            implicitHeight: 52
+            leftPadding: 20
+            rightPadding: 20
+            text: L10n.t.registerCountryOther
+            Accessible.name: text + " " + L10n.t.registerDdiCustomLabel
+            HoverHandler { cursorShape: Qt.PointingHandCursor }
+            onClicked: {
+                App.dialogs.close(root.dialogId)
+                if (root.estado)
+                    root.estado.abrirDdiCustom()
+            }
+            background: Rectangle { color: outro.hovered ? Qt.rgba(0.5, 0.5, 0.5, 0.08) : "transparent" }
+            contentItem: RowLayout {
+                spacing: 12
+                AppIcon {
+                    size: 22
+                    name: "add"
+                    color: root.colors.primary
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: outro.text
+                    color: root.colors.text
+                }
+                Text {
+                    text: L10n.t.registerDdiCustomLabel
+                    color: root.colors.hint
+                    font.pixelSize: 12
+                }
+            }
+        }
+    }
+}
