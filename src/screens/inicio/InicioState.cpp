@@ -5,31 +5,27 @@
 namespace vindral {
 
 InicioState::InicioState(QObject *parent)
-    : QObject(parent)
+    : ControladorTela(parent)
 {
 }
 
 InicioState::InicioState(InicioDependencies deps, QObject *parent)
-    : QObject(parent)
+    : ControladorTela(parent)
     , m_deps(std::make_shared<const InicioDependencies>(std::move(deps)))
 {
 }
 
 InicioState::~InicioState() = default;
 
-void InicioState::setApp(AppContext *app)
+void InicioState::aoTrocarApp()
 {
-    if (m_app == app)
-        return;
-    m_app = app;
-    if (app)
-        m_deps = std::make_shared<const InicioDependencies>(InicioDependencies::fromApp(*app));
-    Q_EMIT appChanged();
+    if (app())
+        m_deps = std::make_shared<const InicioDependencies>(InicioDependencies::fromApp(*app()));
 }
 
 bool InicioState::mostrada() const
 {
-    return m_deps && m_deps->navigator->isShown(m_pageId);
+    return m_deps && m_deps->navigator->isShown(pageId());
 }
 
 } // namespace vindral

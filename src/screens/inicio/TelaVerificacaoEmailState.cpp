@@ -31,7 +31,7 @@ void TelaVerificacaoEmailState::iniciar(int pageId)
 {
     if (m_timer || !m_deps)
         return;
-    m_pageId = pageId;
+    setPageId(pageId);
     m_timer = new ClockTimer(*m_deps->clock, kIntervaloVerificacaoMs, true, this);
     connect(m_timer, &ClockTimer::timeout, this, [this] { verificarAgora(); });
     m_timer->start();

@@ -80,7 +80,7 @@ void VerificacaoInicialState::iniciar(int pageId)
     if (m_iniciado || !m_deps)
         return;
     m_iniciado = true;
-    m_pageId = pageId;
+    setPageId(pageId);
     m_deps->clock->schedule(kAtrasoInicialMs, this, [this] {
         if (!mostrada() || m_decidido)
             return;
@@ -186,7 +186,7 @@ QCoro::Task<> VerificacaoInicialState::verificar()
         co_return;
 
     if (mostrada() && decidir()) {
-        auto portao = deps->accessGate(m_pageId, *user);
+        auto portao = deps->accessGate(pageId(), *user);
         co_await portao;
     }
 }
@@ -203,7 +203,7 @@ void VerificacaoInicialState::timeoutSeguranca()
         // Entry is forced past slow reads, never past an address known to be unverified.
         abrirVerificacaoEmail();
     } else {
-        m_deps->accessGate(m_pageId, *user); // not awaited
+        m_deps->accessGate(pageId(), *user); // not awaited
     }
 }
 

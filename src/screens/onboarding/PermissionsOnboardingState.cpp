@@ -7,16 +7,8 @@ Q_LOGGING_CATEGORY(lcOnboarding, "vindral.onboarding")
 namespace vindral {
 
 PermissionsOnboardingState::PermissionsOnboardingState(QObject *parent)
-    : QObject(parent)
+    : ControladorTela(parent)
 {
-}
-
-void PermissionsOnboardingState::setApp(AppContext *app)
-{
-    if (m_app == app)
-        return;
-    m_app = app;
-    Q_EMIT appChanged();
 }
 
 void PermissionsOnboardingState::solicitarPermissoes()
@@ -30,17 +22,16 @@ void PermissionsOnboardingState::solicitarPermissoes()
 
 void PermissionsOnboardingState::concluirOnboarding()
 {
-    if (!m_app)
+    if (!app())
         return;
     try {
-        m_app->device().preferences->setValue(kPreferencia, true);
+        app()->device().preferences->setValue(kPreferencia, true);
     } catch (const std::exception &e) {
         qCWarning(lcOnboarding).noquote()
             << QStringLiteral("Aviso: Falha ao salvar a preferência de onboarding: ") + QString::fromUtf8(e.what());
     }
-    Navigator *navigator = m_app->navigator();
-    if (navigator->isShown(m_pageId))
-        navigator->pushNamedAndRemoveAll(QStringLiteral("/"));
+    if (aindaMostrada())
+        app()->navigator()->pushNamedAndRemoveAll(QStringLiteral("/"));
 }
 
 } // namespace vindral

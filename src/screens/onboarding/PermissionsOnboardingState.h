@@ -3,19 +3,16 @@
 // ("onboarding_visto") and restart at "/". This build asks the system for no permission; the main
 // button only shows its busy state on the way.
 
-#include "services/AppContext.h"
+#include "screens/ControladorTela.h"
 
-#include <QObject>
-#include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
 namespace vindral {
 
-class PermissionsOnboardingState : public QObject
+class PermissionsOnboardingState : public ControladorTela
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(vindral::AppContext *app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(bool ocupado READ ocupado NOTIFY ocupadoChanged)
 
 public:
@@ -23,12 +20,10 @@ public:
 
     explicit PermissionsOnboardingState(QObject *parent = nullptr);
 
-    AppContext *app() const { return m_app; }
-    void setApp(AppContext *app);
     bool ocupado() const { return m_ocupado; }
 
     // The page that shows this screen.
-    Q_INVOKABLE void iniciar(int pageId) { m_pageId = pageId; }
+    Q_INVOKABLE void iniciar(int pageId) { setPageId(pageId); }
     // The main button: busy, no permission request in this build, then the completion.
     Q_INVOKABLE void solicitarPermissoes();
     // The text button, and the end of the main button: records the preference and opens "/" in
@@ -36,12 +31,9 @@ public:
     Q_INVOKABLE void concluirOnboarding();
 
 Q_SIGNALS:
-    void appChanged();
     void ocupadoChanged();
 
 private:
-    QPointer<AppContext> m_app;
-    int m_pageId = 0;
     bool m_ocupado = false;
 };
 

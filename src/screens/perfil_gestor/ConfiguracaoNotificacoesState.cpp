@@ -20,25 +20,21 @@ QString caminhoPerfil(const QString &uid)
 } // namespace
 
 ConfiguracaoNotificacoesState::ConfiguracaoNotificacoesState(QObject *parent)
-    : QObject(parent)
+    : ControladorTela(parent)
 {
 }
 
-void ConfiguracaoNotificacoesState::setApp(AppContext *app)
+void ConfiguracaoNotificacoesState::aoTrocarApp()
 {
-    if (app == m_app)
-        return;
-    m_app = app;
-    Backend *backend = app ? app->backend() : nullptr;
-    m_uid = backend && backend->auth().currentUser() ? backend->auth().currentUser()->uid : QString();
-    Q_EMIT appChanged();
+    Backend *b = backend();
+    m_uid = b && b->auth().currentUser() ? b->auth().currentUser()->uid : QString();
     carregarPreferencias();
 }
 
 QCoro::Task<> ConfiguracaoNotificacoesState::carregarPreferencias()
 {
     QPointer<ConfiguracaoNotificacoesState> self(this);
-    Backend *backend = m_app ? m_app->backend() : nullptr;
+    Backend *backend = this->backend();
     if (!backend || m_uid.isEmpty()) {
         m_carregando = false;
         Q_EMIT changed();
@@ -65,7 +61,7 @@ QCoro::Task<> ConfiguracaoNotificacoesState::carregarPreferencias()
 
 QCoro::Task<> ConfiguracaoNotificacoesState::executarAtualizacao(QString chave, bool valor)
 {
-    Backend *backend = m_app ? m_app->backend() : nullptr;
+    Backend *backend = this->backend();
     if (!backend || m_uid.isEmpty())
         co_return;
     if (chave == ChavePush)

@@ -2,10 +2,8 @@
 // The notification preferences of the profile page: the push and e-mail switches, loaded once
 // from the signed-in user's document and written back one key at a time as they change.
 
-#include "services/AppContext.h"
+#include "screens/ControladorTela.h"
 
-#include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -14,13 +12,10 @@
 namespace vindral {
 
 
-class ConfiguracaoNotificacoesState : public QObject
+class ConfiguracaoNotificacoesState : public ControladorTela
 {
     Q_OBJECT
     QML_ELEMENT
-    // Set by the section (`app: App`); the user signed in at that moment is the one it serves,
-    // and the preferences are loaded at once.
-    Q_PROPERTY(vindral::AppContext *app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(bool push READ push NOTIFY changed)
     Q_PROPERTY(bool email READ email NOTIFY changed)
     Q_PROPERTY(bool carregando READ carregando NOTIFY changed)
@@ -31,8 +26,6 @@ public:
 
     explicit ConfiguracaoNotificacoesState(QObject *parent = nullptr);
 
-    AppContext *app() const { return m_app; }
-    void setApp(AppContext *app);
     bool push() const { return m_push; }
     bool email() const { return m_email; }
     bool carregando() const { return m_carregando; }
@@ -45,11 +38,14 @@ public:
     QCoro::Task<> executarAtualizacao(QString chave, bool valor);
 
 Q_SIGNALS:
-    void appChanged();
     void changed();
 
+protected:
+    // Set by the section (`app: App`): the user signed in at that moment is the one it serves,
+    // and the preferences are loaded at once.
+    void aoTrocarApp() override;
+
 private:
-    QPointer<AppContext> m_app;
     QString m_uid;
     bool m_push = true;
     bool m_email = true;

@@ -53,8 +53,12 @@ QUrl PerfilController::modalExclusaoUrl()
 }
 
 PerfilController::PerfilController(QObject *parent)
-    : QObject(parent)
+    : ControladorTela(parent)
 {
+    connect(this, &ControladorTela::catalogoChanged, this, [this] {
+        Q_EMIT formatosChanged();
+        Q_EMIT cabecalhoChanged();
+    });
 }
 
 void PerfilController::setServicos(PerfilServicos servicos)
@@ -63,59 +67,21 @@ void PerfilController::setServicos(PerfilServicos servicos)
     m_servicosProprios = true;
 }
 
-void PerfilController::setApp(AppContext *app)
+void PerfilController::aoTrocarApp()
 {
-    if (app == m_app)
-        return;
-    if (m_app)
-        disconnect(m_app->locale(), nullptr, this, nullptr);
     m_listener.remove();
-    m_app = app;
     Backend *b = backend();
     m_user = b ? b->auth().currentUser() : std::nullopt;
     m_google = m_user && m_user->hasProvider(providers::google);
-    if (app) {
-        if (!m_servicosProprios)
-            m_servicos = PerfilServicos::doApp(*app, this);
-        connect(app->locale(), &LocaleService::localeChanged, this, [this] {
-            Q_EMIT formatosChanged();
-            Q_EMIT cabecalhoChanged();
-        });
-    }
-    Q_EMIT appChanged();
-    Q_EMIT formatosChanged();
+    if (app() && !m_servicosProprios)
+        m_servicos = PerfilServicos::doApp(*app(), this);
     acompanharDocumento();
     carregarDadosIniciais();
-}
-
-void PerfilController::setPageId(int id)
-{
-    if (id == m_pageId)
-        return;
-    m_pageId = id;
-    Q_EMIT appChanged();
-}
-
-Backend *PerfilController::backend() const
-{
-    return m_app ? m_app->backend() : nullptr;
 }
 
 docdb::DocumentReference PerfilController::perfilRef() const
 {
     return backend()->db().collection(PerfilUsuario::Colecao).doc(m_user->uid);
-}
-
-const AppLocalizations &PerfilController::textos() const
-{
-    if (!m_app)
-        return AppLocalizations::lookup(u"pt", u"BR");
-    return AppLocalizations::lookup(m_app->locale()->languageCode(), m_app->locale()->countryCode());
-}
-
-bool PerfilController::aindaMostrada() const
-{
-    return m_app && m_app->navigator()->isShown(m_pageId);
 }
 
 void PerfilController::setLoading(bool value)
@@ -126,15 +92,9 @@ void PerfilController::setLoading(bool value)
     Q_EMIT estadoChanged();
 }
 
-void PerfilController::showSnack(const QString &texto, bool isErro) const
-{
-    if (aindaMostrada())
-        m_app->messages()->show(isErro ? MessageBarService::Error : MessageBarService::Success, texto);
-}
-
 void PerfilController::mostrarErroGenerico(const std::exception &e) const
 {
-    showSnack(textos().commonErrorMessage(textoDoErro(e)), true);
+    mostrarErro(catalogo().commonErrorMessage(textoDoErro(e)));
 }
 
 bool PerfilController::superAdmin() const
@@ -144,12 +104,6 @@ bool PerfilController::superAdmin() const
         return false;
     const QString admin = b->settings().superAdminEmail();
     return !admin.isEmpty() && m_user->email.trimmed().toLower() == admin;
-}
-
-QString PerfilController::flagServiceUrl() const
-{
-    Backend *b = backend();
-    return b ? b->settings().flagServiceUrl() : QString();
 }
 
 // ---- fields ----
@@ -226,7 +180,7 @@ void PerfilController::editarRodape(const QString &texto)
 
 QString PerfilController::documentoLabel() const
 {
-    return PerfilFormatos::documentoLabel(m_paisOrigem, m_tipoConta, textos());
+    return PerfilFormatos::documentoLabel(m_paisOrigem, m_tipoConta, catalogo());
 }
 
 QString PerfilController::documentoHint() const
@@ -274,7 +228,7 @@ QString PerfilController::seloMembroDesde() const
     const QDateTime criacao = PerfilUsuario::fromMap(m_documentoAoVivo).dataCriacao();
     if (!criacao.isValid())
         return {};
-    return textoMembroDesde(criacao, textos().localeName());
+    return textoMembroDesde(criacao, catalogo().localeName());
 }
 
 QString PerfilController::textoMembroDesde(const QDateTime &criacao, const QString &localeName)
@@ -384,7 +338,7 @@ QCoro::Task<> PerfilController::executarSalvarPerfil()
             m_documentoSalvo = true;
             Q_EMIT estadoChanged();
         }
-        showSnack(textos().profileSnackUpdateSuccess());
+        mostrarSucesso(catalogo().profileSnackUpdateSuccess());
     } catch (const std::exception &e) {
         if (self)
             mostrarErroGenerico(e);
@@ -395,10 +349,10 @@ QCoro::Task<> PerfilController::executarSalvarPerfil()
 
 QCoro::Task<> PerfilController::executarEscolhaPais()
 {
-    if (!m_app)
+    if (!app())
         co_return;
     QPointer<PerfilController> self(this);
-    auto folha = m_app->dialogs()->open(countrySelectorUrl(), {{QStringLiteral("flagServiceUrl"), flagServiceUrl()}},
+    auto folha = app()->dialogs()->open(countrySelectorUrl(), {{QStringLiteral("flagServiceUrl"), flagServiceUrl()}},
                                          DialogHost::BottomSheet);
     const QVariant escolha = co_await folha;
     if (!self)
@@ -415,7 +369,7 @@ QCoro::Task<> PerfilController::executarSelecaoFoto()
     if (!backend() || !m_user || !aindaMostrada())
         co_return;
     QPointer<PerfilController> self(this);
-    auto escolha = m_app->device().filePicker->pickImage(FilePicker::ImageSource::Gallery, 0, 90);
+    auto escolha = app()->device().filePicker->pickImage(FilePicker::ImageSource::Gallery, 0, 90);
     const std::optional<QString> arquivo = co_await escolha;
     if (!self || !arquivo)
         co_return;
@@ -434,7 +388,7 @@ QCoro::Task<> PerfilController::executarSelecaoFoto()
         m_fotoUrl = endereco;
         Q_EMIT estadoChanged();
         Q_EMIT cabecalhoChanged();
-        showSnack(textos().profileSnackPhotoUpdated());
+        mostrarSucesso(catalogo().profileSnackPhotoUpdated());
     } catch (const std::exception &e) {
         if (self)
             mostrarErroGenerico(e);
@@ -456,7 +410,7 @@ QCoro::Task<> PerfilController::executarRemocaoFoto()
                 auto exclusao = m_servicos.deletarImagem(m_fotoUrl);
                 co_await exclusao;
             } catch (const std::exception &) {
-                qCDebug(lcPerfil).noquote() << textos().profileSnackImgNotFound();
+                qCDebug(lcPerfil).noquote() << catalogo().profileSnackImgNotFound();
             }
             if (!self)
                 co_return;
@@ -468,7 +422,7 @@ QCoro::Task<> PerfilController::executarRemocaoFoto()
         m_fotoUrl.clear();
         Q_EMIT estadoChanged();
         Q_EMIT cabecalhoChanged();
-        showSnack(textos().profileSnackPhotoRemoved());
+        mostrarSucesso(catalogo().profileSnackPhotoRemoved());
     } catch (const std::exception &e) {
         if (self)
             mostrarErroGenerico(e);
@@ -481,17 +435,17 @@ QCoro::Task<> PerfilController::executarRemocaoFoto()
 
 QCoro::Task<> PerfilController::executarUploadLogo()
 {
-    if (!m_app)
+    if (!app())
         co_return;
     QPointer<PerfilController> self(this);
     setLoading(true);
     try {
-        auto envio = m_servicos.selecionarEEnviarLogo(m_pageId, textos());
+        auto envio = m_servicos.selecionarEEnviarLogo(pageId(), catalogo());
         const std::optional<QString> endereco = co_await envio;
         if (self && endereco) {
             m_logoUrl = *endereco;
             Q_EMIT estadoChanged();
-            showSnack(textos().profileSnackLogoUpdated());
+            mostrarSucesso(catalogo().profileSnackLogoUpdated());
         }
     } catch (const std::exception &e) {
         // The logo service reports its own failures; this only keeps the page usable.
@@ -503,7 +457,7 @@ QCoro::Task<> PerfilController::executarUploadLogo()
 
 QCoro::Task<> PerfilController::executarRemocaoLogo()
 {
-    if (!m_app)
+    if (!app())
         co_return;
     QPointer<PerfilController> self(this);
     setLoading(true);
@@ -514,7 +468,7 @@ QCoro::Task<> PerfilController::executarRemocaoLogo()
             co_return;
         m_logoUrl.clear();
         Q_EMIT estadoChanged();
-        showSnack(textos().profileSnackLogoRemoved());
+        mostrarSucesso(catalogo().profileSnackLogoRemoved());
     } catch (const std::exception &e) {
         if (self)
             mostrarErroGenerico(e);
@@ -528,7 +482,7 @@ QCoro::Task<> PerfilController::executarSalvarRodape()
     if (!backend() || !m_user)
         co_return;
     if (m_textoRodape.size() > RodapeMaximo) {
-        showSnack(textos().profileSnackFooterLong(), true);
+        mostrarErro(catalogo().profileSnackFooterLong());
         co_return;
     }
     QPointer<PerfilController> self(this);
@@ -541,7 +495,7 @@ QCoro::Task<> PerfilController::executarSalvarRodape()
         if (!self)
             co_return;
         if (aindaMostrada()) {
-            showSnack(textos().profileSnackFooterSaved());
+            mostrarSucesso(catalogo().profileSnackFooterSaved());
             Q_EMIT rodapeSalvo();
         }
     } catch (const std::exception &e) {
@@ -566,7 +520,7 @@ QCoro::Task<> PerfilController::executarLimparRodape()
         co_await escrita;
         if (!self)
             co_return;
-        showSnack(textos().profileSnackFooterCleared());
+        mostrarSucesso(catalogo().profileSnackFooterCleared());
     } catch (const std::exception &e) {
         if (self)
             mostrarErroGenerico(e);
@@ -605,11 +559,11 @@ QCoro::Task<> PerfilController::executarAlteracaoSenha()
     // that text too: blanks at the ends never make a password strong.
     const QString senha = m_novaSenha.trimmed();
     if (!AuthService::isSenhaForte(m_novaSenha) || !AuthService::isSenhaForte(senha)) {
-        showSnack(textos().profileSnackPassReqs(), true);
+        mostrarErro(catalogo().profileSnackPassReqs());
         co_return;
     }
     if (m_novaSenha != m_confirmacaoSenha) {
-        showSnack(textos().profileSnackPassMismatch(), true);
+        mostrarErro(catalogo().profileSnackPassMismatch());
         co_return;
     }
     QPointer<PerfilController> self(this);
@@ -618,7 +572,7 @@ QCoro::Task<> PerfilController::executarAlteracaoSenha()
         auto troca = backend()->auth().updatePassword(senha);
         co_await troca;
         if (self && aindaMostrada()) {
-            showSnack(textos().profileSnackPassChanged());
+            mostrarSucesso(catalogo().profileSnackPassChanged());
             setNovaSenha(QString());
             setConfirmacaoSenha(QString());
             m_senhaForte = false;
@@ -628,7 +582,7 @@ QCoro::Task<> PerfilController::executarAlteracaoSenha()
     } catch (const std::exception &e) {
         qCDebug(lcPerfil) << "password not changed:" << e.what();
         if (self)
-            showSnack(textos().profileSnackPassRelogin(), true);
+            mostrarErro(catalogo().profileSnackPassRelogin());
     }
     if (self)
         setLoading(false);
@@ -638,7 +592,7 @@ QCoro::Task<> PerfilController::executarAlteracaoSenha()
 
 QCoro::Task<> PerfilController::executarExclusao()
 {
-    AuthService *auth = m_app ? m_app->authService() : nullptr;
+    AuthService *auth = app() ? app()->authService() : nullptr;
     if (!auth)
         co_return;
     const std::optional<AuthUser> user = auth->currentUser();
@@ -646,19 +600,19 @@ QCoro::Task<> PerfilController::executarExclusao()
         co_return;
     const QString admin = backend()->settings().superAdminEmail();
     if (!admin.isEmpty() && user->email.trimmed().toLower() == admin) {
-        showSnack(textos().profileSnackDeleteAdminProtect(), true);
+        mostrarErro(catalogo().profileSnackDeleteAdminProtect());
         co_return;
     }
 
     QPointer<PerfilController> self(this);
-    QPointer<AppContext> app(m_app);
-    const int pageId = m_pageId;
+    QPointer<AppContext> app(this->app());
+    const int pagina = pageId();
     auto dialogo = app->dialogs()->open(modalExclusaoUrl(), {}, DialogHost::Modal, true);
     const QVariant resposta = co_await dialogo;
     if (!self || !app || resposta.typeId() != QMetaType::Bool || !resposta.toBool())
         co_return;
 
-    const AppLocalizations &l = textos();
+    const AppLocalizations &l = catalogo();
     setLoading(true);
     try {
         const QDateTime fim = app->clock().now().addSecs(PrazoExclusaoSegundos);
@@ -672,7 +626,7 @@ QCoro::Task<> PerfilController::executarExclusao()
         auto saida = app->authService()->logout();
         co_await saida;
         // Leaving the page destroys it and this controller with it: nothing of `this` after here.
-        if (app && app->navigator()->isShown(pageId)) {
+        if (app && app->navigator()->isShown(pagina)) {
             app->messages()->show(MessageBarService::Success, l.profileSnackSuspended());
             app->navigator()->pushNamedAndRemoveAll(QStringLiteral("/login"));
         }
@@ -688,10 +642,10 @@ QCoro::Task<> PerfilController::executarExclusao()
 
 QCoro::Task<> PerfilController::executarSaida()
 {
-    if (!m_app)
+    if (!app())
         co_return;
     QPointer<PerfilController> self(this);
-    QPointer<AppContext> app(m_app);
+    QPointer<AppContext> app(this->app());
     bool online = true;
     try {
         auto verificacao = m_servicos.isOnline();
@@ -713,14 +667,14 @@ QCoro::Task<> PerfilController::executarSaida()
 
 void PerfilController::abrirPainelAdmin()
 {
-    if (m_app && superAdmin())
-        m_app->navigator()->push(painelAdminUrl());
+    if (app() && superAdmin())
+        app()->navigator()->push(painelAdminUrl());
 }
 
 void PerfilController::voltar()
 {
-    if (m_app)
-        m_app->navigator()->pop();
+    if (app())
+        app()->navigator()->pop();
 }
 
 } // namespace vindral

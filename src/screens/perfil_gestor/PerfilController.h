@@ -10,11 +10,9 @@
 
 #include "backend/auth/AuthUser.h"
 #include "backend/docdb/Database.h"
-#include "services/AppContext.h"
+#include "screens/ControladorTela.h"
 
 #include <QDateTime>
-#include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <QVariantMap>
@@ -53,17 +51,14 @@ struct PerfilServicos
     static PerfilServicos doApp(AppContext &app, QObject *dono);
 };
 
-class PerfilController : public QObject
+class PerfilController : public ControladorTela
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(vindral::AppContext *app READ app WRITE setApp NOTIFY appChanged)
-    Q_PROPERTY(int pageId READ pageId WRITE setPageId NOTIFY appChanged)
 
     Q_PROPERTY(bool loading READ loading NOTIFY estadoChanged)
     Q_PROPERTY(bool isGoogle READ isGoogle NOTIFY appChanged)
     Q_PROPERTY(bool superAdmin READ superAdmin NOTIFY appChanged)
-    Q_PROPERTY(QString flagServiceUrl READ flagServiceUrl NOTIFY appChanged)
     Q_PROPERTY(bool senhaForte READ senhaForte NOTIFY estadoChanged)
     Q_PROPERTY(bool senhasCoincidem READ senhasCoincidem NOTIFY estadoChanged)
     Q_PROPERTY(QString tipoConta READ tipoConta NOTIFY estadoChanged)
@@ -105,16 +100,9 @@ public:
     // Replaces the services (before or after the application is set).
     void setServicos(PerfilServicos servicos);
 
-    AppContext *app() const { return m_app; }
-    // Captures the signed-in user, the Google flag, starts following the document and the load.
-    void setApp(AppContext *app);
-    int pageId() const { return m_pageId; }
-    void setPageId(int id);
-
     bool loading() const { return m_loading; }
     bool isGoogle() const { return m_google; }
     bool superAdmin() const;
-    QString flagServiceUrl() const;
     bool senhaForte() const { return m_senhaForte; }
     bool senhasCoincidem() const { return m_senhasCoincidem; }
     QString tipoConta() const { return m_tipoConta; }
@@ -190,7 +178,6 @@ public:
     QCoro::Task<> executarSaida();
 
 Q_SIGNALS:
-    void appChanged();
     void estadoChanged();
     void formatosChanged();
     void cabecalhoChanged();
@@ -204,19 +191,16 @@ Q_SIGNALS:
     // The footer was saved: the page takes the input focus away from its field.
     void rodapeSalvo();
 
+protected:
+    // Captures the signed-in user, the Google flag, starts following the document and the load.
+    void aoTrocarApp() override;
+
 private:
-    Backend *backend() const;
     docdb::DocumentReference perfilRef() const;
-    const AppLocalizations &textos() const;
-    bool aindaMostrada() const;
     void setLoading(bool value);
-    // The floating message bar: red for errors, green otherwise; only while the page is shown.
-    void showSnack(const QString &texto, bool isErro = false) const;
     void mostrarErroGenerico(const std::exception &e) const;
     void acompanharDocumento();
 
-    QPointer<AppContext> m_app;
-    int m_pageId = 0;
     PerfilServicos m_servicos;
     bool m_servicosProprios = false;
     std::optional<AuthUser> m_user;

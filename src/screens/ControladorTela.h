@@ -1,7 +1,7 @@
 #pragma once
-// What the state classes of the account screens share: the application they act in, the page
-// they belong to ("is the screen still shown"), the catalogue of the user's locale and the
-// screen's message bar.
+// What the state classes of the screens share: the application they act in, the page they
+// belong to ("is the screen still shown"), the catalogue of the user's locale, the screen's
+// message bar and the backend.
 
 #include "services/AppContext.h"
 
@@ -51,6 +51,10 @@ Q_SIGNALS:
     void catalogoChanged();
 
 protected:
+    // Runs when the application changes, before appChanged is announced: a screen takes from the
+    // new application what it works with (the signed-in user, its services) and starts loading.
+    virtual void aoTrocarApp() {}
+
     // The screen's red bar and green bar, shown only while the screen is shown.
     void mostrarErro(const QString &texto) const;
     void mostrarSucesso(const QString &texto) const;

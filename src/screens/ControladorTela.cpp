@@ -1,4 +1,4 @@
-#include "screens/login/ControladorTela.h"
+#include "screens/ControladorTela.h"
 
 #include "l10n/AppLocalizations.h"
 #include "app_router/AppRouter.h"
@@ -22,6 +22,7 @@ void ControladorTela::setApp(AppContext *app)
     m_app = app;
     if (app)
         m_localeConnection = connect(app->locale(), &LocaleService::localeChanged, this, &ControladorTela::catalogoChanged);
+    aoTrocarApp();
     Q_EMIT appChanged();
     Q_EMIT catalogoChanged();
 }
