@@ -46,15 +46,6 @@ QImage fotoSintetica(QSize tamanho)
     return imagem;
 }
 
-QByteArray codificar(const QImage &imagem, const char *formato, int qualidade = -1)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    imagem.save(&buffer, formato, qualidade);
-    return bytes;
-}
-
 // An EXIF block with only the orientation tag, put right after the JPEG's start marker.
 QByteArray comOrientacao(const QByteArray &jpeg, quint16 orientacao)
 {
@@ -70,14 +61,6 @@ QByteArray comOrientacao(const QByteArray &jpeg, quint16 orientacao)
     app1 += char(comprimento & 0xff);
     app1 += dados;
     return jpeg.left(2) + app1 + jpeg.mid(2);
-}
-
-QString gravar(const QString &caminho, const QByteArray &bytes)
-{
-    QFile f(caminho);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        qFatal("fixture not written: %s", qPrintable(caminho));
-    return caminho;
 }
 
 QByteArray ler(const QString &caminho)
@@ -129,27 +112,27 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        const QByteArray foto = codificar(fotoSintetica({4000, 3000}), "jpeg", 92);
+        const QByteArray foto = test::encodedImage(fotoSintetica({4000, 3000}), "jpeg", 92);
         QVERIFY(foto.size() > 3 * StorageService::LimiarCompressao);
-        m_fixtures[QStringLiteral("foto")] = gravar(m_dir.filePath(QStringLiteral("foto.JPG")), foto);
+        m_fixtures[QStringLiteral("foto")] = test::writeFile(m_dir.filePath(QStringLiteral("foto.JPG")), foto);
         m_fixtures[QStringLiteral("girada")] =
-            gravar(m_dir.filePath(QStringLiteral("girada.jpg")), comOrientacao(foto, 6));
+            test::writeFile(m_dir.filePath(QStringLiteral("girada.jpg")), comOrientacao(foto, 6));
 
-        const QByteArray png = codificar(fotoSintetica({800, 600}), "png");
+        const QByteArray png = test::encodedImage(fotoSintetica({800, 600}), "png");
         QVERIFY(png.size() >= StorageService::LimiarCompressao);
-        m_fixtures[QStringLiteral("png800")] = gravar(m_dir.filePath(QStringLiteral("planta.png")), png);
+        m_fixtures[QStringLiteral("png800")] = test::writeFile(m_dir.filePath(QStringLiteral("planta.png")), png);
 
-        QByteArray pequena = codificar(fotoSintetica({400, 300}), "png");
+        QByteArray pequena = test::encodedImage(fotoSintetica({400, 300}), "png");
         QVERIFY(pequena.size() < StorageService::LimiarCompressao);
-        m_fixtures[QStringLiteral("pequena")] = gravar(m_dir.filePath(QStringLiteral("pequena.png")), pequena);
-        m_fixtures[QStringLiteral("semExtensao")] = gravar(m_dir.filePath(QStringLiteral("recibo")), pequena);
+        m_fixtures[QStringLiteral("pequena")] = test::writeFile(m_dir.filePath(QStringLiteral("pequena.png")), pequena);
+        m_fixtures[QStringLiteral("semExtensao")] = test::writeFile(m_dir.filePath(QStringLiteral("recibo")), pequena);
 
         // A JPEG start followed by garbage, over the threshold.
         QByteArray corrompida("\xff\xd8\xff\xe0", 4);
         QRandomGenerator rng(7);
         while (corrompida.size() < 400 * 1024)
             corrompida.append(char(rng.bounded(256u)));
-        m_fixtures[QStringLiteral("corrompida")] = gravar(m_dir.filePath(QStringLiteral("corrompida.jpg")), corrompida);
+        m_fixtures[QStringLiteral("corrompida")] = test::writeFile(m_dir.filePath(QStringLiteral("corrompida.jpg")), corrompida);
     }
 
     void prepararFoto_data()

@@ -32,30 +32,19 @@ QByteArray fotoJpeg(QSize tamanho, int qualidade = 95)
             linha[x] = qRgb((x * 191 / tamanho.width() + r) & 0xff, (y * 191 / tamanho.height() + r) & 0xff, 90 + r);
         }
     }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    imagem.save(&buffer, "JPEG", qualidade);
-    return bytes;
+    return test::encodedImage(imagem, "JPEG", qualidade);
 }
 
 QByteArray pngPequeno()
 {
     QImage imagem(64, 48, QImage::Format_RGB32);
     imagem.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    imagem.save(&buffer, "PNG");
-    return bytes;
+    return test::encodedImage(imagem, "PNG");
 }
 
 QString gravar(const QString &pasta, const QString &nome, const QByteArray &bytes)
 {
-    QFile f(pasta + QLatin1Char('/') + nome);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-    return f.fileName();
+    return test::writeFile(pasta + QLatin1Char('/') + nome, bytes);
 }
 
 QSize tamanhoDe(const QByteArray &bytes)

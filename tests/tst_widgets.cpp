@@ -7,7 +7,6 @@
 #include "widgets/WidgetLogic.h"
 
 #include <QAccessible>
-#include <QBuffer>
 #include <QHttpServer>
 #include <QHttpServerResponse>
 #include <QImage>
@@ -131,11 +130,7 @@ QByteArray pngImage()
 {
     QImage image(8, 8, QImage::Format_ARGB32);
     image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return test::encodedImage(image, "PNG");
 }
 
 // A local picture server: /photo.png and /plain.png are pictures, any other path is missing.

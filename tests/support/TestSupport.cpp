@@ -2,6 +2,8 @@
 
 #include "backend/Backend.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QMutex>
 
 namespace vindral::test {
@@ -24,6 +26,23 @@ Backend &Fixture::enableBackend()
         app->backend()->start();
     }
     return *app->backend();
+}
+
+QByteArray encodedImage(const QImage &image, const char *format, int quality)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format, quality);
+    return bytes;
+}
+
+QString writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("fixture not written: %s", qPrintable(path));
+    return path;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "utils/Clock.h"
 
 #include <QCoro/QCoroTask>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -47,6 +48,12 @@ Started<T> start(QCoro::Task<T> task)
     }(std::move(task), s.result);
     return s;
 }
+
+// A picture encoded as a file would hold it ("PNG", "JPEG"; quality -1 is the encoder's default).
+QByteArray encodedImage(const QImage &image, const char *format, int quality = -1);
+
+// Writes a fixture file whole and returns its path; a fixture that cannot be written stops the test.
+QString writeFile(const QString &path, const QByteArray &bytes);
 
 // Collects warnings and criticals while alive; `expect()` marks messages that are fine.
 class MessageCatcher
