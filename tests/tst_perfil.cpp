@@ -600,10 +600,13 @@ private Q_SLOTS:
         QTest::addColumn<bool>("grava");
         QTest::addColumn<QString>("guardado");
         QTest::addColumn<QString>("rodapePdf");
-        QTest::newRow("80 characters") << QString(80, u'a') << true << QString(80, u'a') << QString(80, u'a');
-        QTest::newRow("81 characters, from an older document") << QString(81, u'a') << false << "" << QString(81, u'a');
-        QTest::newRow("trimmed") << "  Eng. Ana - CREA 1 " << true << "Eng. Ana - CREA 1" << "Eng. Ana - CREA 1";
-        QTest::newRow("blanks only") << "   " << true << "" << "Construtora Sol";
+        QTest::addColumn<QString>("contador");
+        QTest::newRow("80 characters") << QString(80, u'a') << true << QString(80, u'a') << QString(80, u'a') << "80/80";
+        QTest::newRow("81 characters, from an older document")
+            << QString(81, u'a') << false << "" << QString(81, u'a') << "81/80";
+        QTest::newRow("trimmed") << "  Eng. Ana - CREA 1 " << true << "Eng. Ana - CREA 1" << "Eng. Ana - CREA 1"
+                                 << "20/80";
+        QTest::newRow("blanks only") << "   " << true << "" << "Construtora Sol" << "3/80";
     }
 
     void rodape()
@@ -612,6 +615,7 @@ private Q_SLOTS:
         QFETCH(bool, grava);
         QFETCH(QString, guardado);
         QFETCH(QString, rodapePdf);
+        QFETCH(QString, contador);
         QVariantMap doc{{QStringLiteral("nome"), QStringLiteral("Ana")},
                         {QStringLiteral("empresa"), QStringLiteral("Construtora Sol")},
                         {QStringLiteral("config"), QVariantMap{{QStringLiteral("tema"), QStringLiteral("azul")}}}};
@@ -622,6 +626,9 @@ private Q_SLOTS:
             QCOMPARE(p.c->textoRodape(), texto);
         else
             p.c->editarRodape(texto);
+        // The field's counter: over the limit only for a longer stored footer.
+        QCOMPARE(p.c->contadorRodape(), contador);
+        QCOMPARE(p.c->rodapeExcedido(), !grava);
         QSignalSpy ocupado(p.c.get(), &PerfilController::estadoChanged);
         p.run(p.c->executarSalvarRodape());
         const QVariantMap d = p.documento();

@@ -178,6 +178,11 @@ void PerfilController::editarRodape(const QString &texto)
         Q_EMIT textoRodapeChanged();
 }
 
+QString PerfilController::contadorRodape() const
+{
+    return QString::number(m_textoRodape.size()) + QLatin1Char('/') + QString::number(RodapeMaximo);
+}
+
 QString PerfilController::documentoLabel() const
 {
     return PerfilFormatos::documentoLabel(m_paisOrigem, m_tipoConta, catalogo());

@@ -76,6 +76,9 @@ class PerfilController : public ControladorTela
     Q_PROPERTY(QString novaSenha READ novaSenha WRITE setNovaSenha NOTIFY novaSenhaChanged)
     Q_PROPERTY(QString confirmacaoSenha READ confirmacaoSenha WRITE setConfirmacaoSenha NOTIFY confirmacaoSenhaChanged)
     Q_PROPERTY(QString textoRodape READ textoRodape WRITE editarRodape NOTIFY textoRodapeChanged)
+    // The footer's length against its limit ("12/80") and whether it is over it (a stored one).
+    Q_PROPERTY(QString contadorRodape READ contadorRodape NOTIFY textoRodapeChanged)
+    Q_PROPERTY(bool rodapeExcedido READ rodapeExcedido NOTIFY textoRodapeChanged)
 
     // The form's per-country texts (they follow the country of origin, the account type and the
     // interface language).
@@ -125,6 +128,8 @@ public:
     QString confirmacaoSenha() const { return m_confirmacaoSenha; }
     void setConfirmacaoSenha(const QString &v);
     QString textoRodape() const { return m_textoRodape; }
+    QString contadorRodape() const;
+    bool rodapeExcedido() const { return m_textoRodape.size() > RodapeMaximo; }
 
     // An edit of the field by the user: the field's rule applied to the previous and the new
     // text. The notification is sent whenever the result differs from what was typed, so that

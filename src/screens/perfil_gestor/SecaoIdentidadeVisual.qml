@@ -187,9 +187,9 @@ GlassCard {
         Text {
             objectName: "footerCounter"
             Layout.alignment: Qt.AlignRight
-            text: rodape.text.length + "/80"
+            text: root.controller ? root.controller.contadorRodape : ""
             font.pixelSize: 11
-            color: rodape.text.length > 80 ? root.colors.error : root.colors.hint
+            color: root.controller && root.controller.rodapeExcedido ? root.colors.error : root.colors.hint
         }
 
         RowLayout {
