@@ -127,6 +127,27 @@ private Q_SLOTS:
         QVERIFY(!cancelled.value().has_value());
         QCOMPARE(picker.lastSuggestedName(), QStringLiteral("rdo.pdf"));
     }
+
+    // The dialog answers with file addresses; the caller gets local paths (escapes decoded).
+    void desktopPickerAnswersWithLocalPaths()
+    {
+        DesktopFilePicker picker;
+        QSignalSpy requested(&picker, &DesktopFilePicker::dialogRequested);
+        auto files = test::start(picker.pickFiles({QStringLiteral("PDF (*.pdf)")}, true));
+        QCOMPARE(requested.size(), 1);
+        QCOMPARE(requested.first().at(1).toInt(), int(DesktopFilePicker::OpenFiles));
+        const int id = requested.first().first().toInt();
+        picker.answer(id + 1, {QUrl(QStringLiteral("file:///elsewhere.pdf"))}); // not this dialog's
+        QVERIFY(!files.done());
+        picker.answer(id, {QUrl(QStringLiteral("file:///tmp/obra%20nova/planta%231.pdf")),
+                           QUrl::fromLocalFile(QStringLiteral("/tmp/memorial.pdf"))});
+        QCOMPARE(files.value(),
+                 QStringList({QStringLiteral("/tmp/obra nova/planta#1.pdf"), QStringLiteral("/tmp/memorial.pdf")}));
+
+        auto cancelled = test::start(picker.saveFile(QStringLiteral("rdo.pdf"), {}));
+        picker.answer(requested.last().first().toInt(), {});
+        QVERIFY(!cancelled.value().has_value());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDevice)

@@ -23,11 +23,15 @@ QCoro::Task<QStringList> DesktopFilePicker::request(Mode mode, const QStringList
     co_return co_await std::move(paths);
 }
 
-void DesktopFilePicker::answer(int requestId, const QStringList &paths)
+void DesktopFilePicker::answer(int requestId, const QList<QUrl> &urls)
 {
     auto it = m_waiters.find(requestId);
     if (it == m_waiters.end())
         return;
+    QStringList paths;
+    paths.reserve(urls.size());
+    for (const QUrl &url : urls)
+        paths.append(url.isLocalFile() ? url.toLocalFile() : url.toString());
     Completion<QStringList> completion = it->second;
     m_waiters.erase(it);
     completion.complete(paths);

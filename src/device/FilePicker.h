@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 #include "utils/Completion.h"
@@ -51,8 +52,9 @@ public:
     QCoro::Task<QStringList> pickFiles(const QStringList &nameFilters, bool multiple) override;
     QCoro::Task<std::optional<QString>> saveFile(const QString &suggestedName, const QStringList &nameFilters) override;
 
-    // Called by QML with the chosen local paths (empty when cancelled).
-    Q_INVOKABLE void answer(int requestId, const QStringList &paths);
+    // Called by QML with the dialog's chosen files (empty when cancelled); the callers get them
+    // as local paths.
+    Q_INVOKABLE void answer(int requestId, const QList<QUrl> &urls);
 
 Q_SIGNALS:
     void dialogRequested(int requestId, int mode, const QStringList &nameFilters, const QString &suggestedName);

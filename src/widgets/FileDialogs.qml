@@ -8,20 +8,10 @@ Item {
     property var picker: null
     property int requestId: 0
 
-    function localPath(url) {
-        const s = url.toString()
-        return s.startsWith("file://") ? decodeURIComponent(s.substring(7)) : s
-    }
-
     FileDialog {
         id: dialog
-        onAccepted: {
-            const paths = []
-            const urls = dialog.fileMode === FileDialog.OpenFiles ? dialog.selectedFiles : [dialog.selectedFile]
-            for (let i = 0; i < urls.length; ++i)
-                paths.push(root.localPath(urls[i]))
-            root.picker.answer(root.requestId, paths)
-        }
+        onAccepted: root.picker.answer(root.requestId, dialog.fileMode === FileDialog.OpenFiles
+                                                       ? dialog.selectedFiles : [dialog.selectedFile])
         onRejected: root.picker.answer(root.requestId, [])
     }
 
