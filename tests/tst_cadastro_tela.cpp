@@ -203,7 +203,9 @@ private Q_SLOTS:
         QCOMPARE(s.verificarDados(pt()), pt().registerWeakPasswordError());
         s.editarSenha(QStringLiteral("Forte!2"));
         QCOMPARE(s.verificarDados(pt()), pt().registerPasswordMismatchError());
+        QVERIFY(!s.senhasConferem());
         s.editarConfirmacao(QStringLiteral("Forte!2"));
+        QVERIFY(s.senhasConferem());
         QCOMPARE(s.verificarDados(pt()), pt().registerAcceptTermsError());
         s.setTermosAceitos(true);
         QCOMPARE(s.verificarDados(pt()), pt().registerInvalidCPFError());

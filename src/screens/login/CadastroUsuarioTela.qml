@@ -627,7 +627,7 @@ Page {
                         }
 
                         RowLayout {
-                            readonly property bool conferem: estado.senha === estado.confirmacao
+                            readonly property bool conferem: estado.senhasConferem
                             readonly property color cor: conferem ? (page.dark ? "#00C853" : "#138A36")
                                                                   : (page.dark ? "#FF5252" : "#B30000")
                             visible: estado.confirmacaoDigitada

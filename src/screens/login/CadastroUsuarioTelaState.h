@@ -39,6 +39,8 @@ class CadastroUsuarioTelaState : public ControladorTela
     Q_PROPERTY(QString documento READ documento NOTIFY camposChanged)
     Q_PROPERTY(QString senha READ senha NOTIFY camposChanged)
     Q_PROPERTY(QString confirmacao READ confirmacao NOTIFY camposChanged)
+    // Whether the confirmation matches the password (the line under the confirmation field).
+    Q_PROPERTY(bool senhasConferem READ senhasConferem NOTIFY camposChanged)
 
     Q_PROPERTY(bool salvando READ salvando NOTIFY estadoChanged)
     Q_PROPERTY(bool senhaVisivel READ senhaVisivel WRITE setSenhaVisivel NOTIFY estadoChanged)
@@ -105,6 +107,7 @@ public:
     QString documento() const { return m_documento; }
     QString senha() const { return m_senha; }
     QString confirmacao() const { return m_confirmacao; }
+    bool senhasConferem() const { return m_senha == m_confirmacao; }
 
     bool salvando() const { return m_salvando; }
     bool senhaVisivel() const { return m_senhaVisivel; }
