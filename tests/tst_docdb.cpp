@@ -13,15 +13,11 @@
 
 using namespace vindral;
 using namespace vindral::docdb;
+using test::null;
 
 namespace {
 
 const QDateTime T0(QDate(2026, 1, 15), QTime(12, 0), Qt::UTC);
-
-QVariant null()
-{
-    return QVariant::fromValue(nullptr);
-}
 
 // {"v": value}. (g++ 12 cannot brace-initialise from string literals inside coroutines.)
 QVariantMap V(const QVariant &value)

@@ -7,15 +7,11 @@
 
 using namespace vindral;
 using namespace vindral::docdb;
+using test::null;
 
 namespace {
 
 const QDateTime T1(QDate(2026, 1, 10), QTime(8, 0), Qt::UTC);
-
-QVariant null()
-{
-    return QVariant::fromValue(nullptr);
-}
 
 QVariantMap doc(std::initializer_list<std::pair<QString, QVariant>> fields)
 {

@@ -15,6 +15,12 @@
 
 namespace vindral::test {
 
+// A stored null.
+inline QVariant null()
+{
+    return QVariant::fromValue(nullptr);
+}
+
 // The database answers without waiting: runs a task to its end here and returns its value,
 // rethrowing its exception.
 template<typename T>
