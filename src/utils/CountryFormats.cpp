@@ -467,10 +467,9 @@ QString CountryFormatter::tr(const QString &key) const
 QVariantList CountryFormatter::paises() const
 {
     QVariantList out;
-    const TextLookup lookup = [this](const QString &k) { return tr(k); };
     for (const CountryEntry &c : CountryFormats::paises()) {
         out.append(QVariantMap{{QStringLiteral("key"), c.key},
-                               {QStringLiteral("name"), CountryFormats::traduzirPais(c.key, lookup)},
+                               {QStringLiteral("name"), tr(c.nameKey)},
                                {QStringLiteral("diallingCode"), c.diallingCode},
                                {QStringLiteral("flagCode"), c.flagCode}});
     }
