@@ -145,6 +145,13 @@ private Q_SLOTS:
         QCOMPARE(s.flagCode(), QStringLiteral("us"));
         QCOMPARE(s.editarDocumento(QStringLiteral("12345678901234567")), QStringLiteral("123456789012345"));
 
+        // The picker offers every country of the form but "other", which has no code.
+        const QVariantList ddis = s.opcoesDdi();
+        QCOMPARE(ddis.size(), s.opcoesPaises().size() - 1);
+        for (const QVariant &d : ddis)
+            QVERIFY(d.toMap().value("key") != QStringLiteral("other") && !d.toMap().value("diallingCode").toString().isEmpty());
+        QCOMPARE(ddis.first().toMap().value("name").toString(), AppLocalizations::lookup(u"en", u"US").countryBrazil());
+
         // The picker changes the phone's code and flag, never the country.
         s.editarTelefone(QStringLiteral("123"));
         s.escolherDdi(QStringLiteral("+351"), QStringLiteral("pt"));

@@ -313,6 +313,18 @@ QString CountryFormats::traduzirPais(const QString &key, const TextLookup &tr)
     return tr ? tr(c->nameKey) : c->nameKey;
 }
 
+QVariantList CountryFormats::opcoes(const TextLookup &tr)
+{
+    QVariantList out;
+    for (const CountryEntry &c : paises()) {
+        out.append(QVariantMap{{QStringLiteral("key"), c.key},
+                               {QStringLiteral("name"), tr ? tr(c.nameKey) : c.nameKey},
+                               {QStringLiteral("diallingCode"), c.diallingCode},
+                               {QStringLiteral("flagCode"), c.flagCode}});
+    }
+    return out;
+}
+
 QString CountryFormats::getIsoCodeForFlag(const QString &key)
 {
     const CountryEntry *c = find(key);
@@ -466,14 +478,7 @@ QString CountryFormatter::tr(const QString &key) const
 
 QVariantList CountryFormatter::paises() const
 {
-    QVariantList out;
-    for (const CountryEntry &c : CountryFormats::paises()) {
-        out.append(QVariantMap{{QStringLiteral("key"), c.key},
-                               {QStringLiteral("name"), tr(c.nameKey)},
-                               {QStringLiteral("diallingCode"), c.diallingCode},
-                               {QStringLiteral("flagCode"), c.flagCode}});
-    }
-    return out;
+    return CountryFormats::opcoes([this](const QString &k) { return tr(k); });
 }
 
 QString CountryFormatter::traduzirPais(const QString &key) const

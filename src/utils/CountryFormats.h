@@ -68,6 +68,8 @@ public:
 
     // The country's name from the catalogue; a key that is not in the table is shown as itself.
     static QString traduzirPais(const QString &key, const TextLookup &tr = {});
+    // The countries for a QML list: {key, name, diallingCode, flagCode}, the names from `tr`.
+    static QVariantList opcoes(const TextLookup &tr);
     static QString getIsoCodeForFlag(const QString &key);
     static QString diallingCode(const QString &key);
 

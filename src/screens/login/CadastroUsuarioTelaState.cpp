@@ -45,13 +45,13 @@ TextLookup CadastroUsuarioTelaState::textos() const
 
 QVariantList CadastroUsuarioTelaState::opcoesPaises() const
 {
-    const TextLookup tr = textos();
-    QVariantList lista;
-    for (const CountryEntry &e : CountryFormats::paises())
-        lista.append(QVariantMap{{QStringLiteral("key"), e.key},
-                                 {QStringLiteral("name"), CountryFormats::traduzirPais(e.key, tr)},
-                                 {QStringLiteral("diallingCode"), e.diallingCode},
-                                 {QStringLiteral("flagCode"), e.flagCode}});
+    return CountryFormats::opcoes(textos());
+}
+
+QVariantList CadastroUsuarioTelaState::opcoesDdi() const
+{
+    QVariantList lista = opcoesPaises();
+    lista.removeIf([](const QVariant &v) { return v.toMap().value(QStringLiteral("diallingCode")).toString().isEmpty(); });
     return lista;
 }
 

@@ -58,6 +58,8 @@ class CadastroUsuarioTelaState : public ControladorTela
     // The country formats of the current choice, in the user's language.
     // [{key, name, diallingCode, flagCode}] in the form's order.
     Q_PROPERTY(QVariantList opcoesPaises READ opcoesPaises NOTIFY formatosChanged)
+    // The same for the dialling-code picker: only the countries that have a dialling code.
+    Q_PROPERTY(QVariantList opcoesDdi READ opcoesDdi NOTIFY formatosChanged)
     Q_PROPERTY(QString nomePaisEscolhido READ nomePaisEscolhido NOTIFY formatosChanged)
     // The flag of the chosen country (empty for "other": a globe).
     Q_PROPERTY(QString flagDoPais READ flagDoPais NOTIFY formatosChanged)
@@ -125,6 +127,7 @@ public:
     QStringList paises() const;
     QVariantMap errosCampos() const { return m_erros; }
     QVariantList opcoesPaises() const;
+    QVariantList opcoesDdi() const;
     QString nomePaisEscolhido() const;
     QString flagDoPais() const { return CountryFormats::getIsoCodeForFlag(m_pais); }
     QString documentoLabel() const;

@@ -107,7 +107,7 @@ Rectangle {
             Layout.fillHeight: true
             implicitHeight: contentHeight
             clip: true
-            model: root.estado ? root.estado.opcoesPaises.filter(p => p.key !== "other") : []
+            model: root.estado ? root.estado.opcoesDdi : []
             delegate: Linha {
                 required property var modelData
                 text: modelData.name
