@@ -1,18 +1,9 @@
 #include "models/PerfilUsuario.h"
 
 #include "backend/docdb/FieldValue.h"
+#include "models/TextoDe.h"
 
 namespace vindral {
-
-namespace {
-// A stored text, or empty for null and absent values.
-QString textoDe(const QVariant &value)
-{
-    if (!value.isValid() || value.isNull())
-        return {};
-    return value.toString();
-}
-} // namespace
 
 QString PerfilUsuario::nomeCompleto(const QString &primeiroNome, const QString &sobrenome)
 {

@@ -2,6 +2,7 @@
 
 #include "app_router/AppRouter.h"
 #include "backend/Backend.h"
+#include "models/TextoDe.h"
 #include "services/AppContext.h"
 #include "services/AuthService.h"
 #include "utils/Timeout.h"
@@ -25,13 +26,6 @@ struct Leituras
     std::optional<docdb::QuerySnapshot> membro;
     std::optional<docdb::DocumentSnapshot> perfil;
 };
-
-QString textoDe(const QVariant &value)
-{
-    if (!value.isValid() || value.isNull())
-        return {};
-    return value.toString();
-}
 
 bool contemAlguma(const QString &texto, std::initializer_list<const char16_t *> palavras)
 {

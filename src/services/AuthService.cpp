@@ -8,6 +8,7 @@
 #include "models/AcessoMembro.h"
 #include "services/AccountEmailFunctions.h"
 #include "models/PerfilUsuario.h"
+#include "models/TextoDe.h"
 #include "services/MessageBarService.h"
 
 #include <QLoggingCategory>
@@ -25,13 +26,6 @@ const QString kMembros = QStringLiteral("membros");
 const QString kMembrosEmails = QStringLiteral("membros_emails");
 const QString &kVerifyFunction = AccountEmailFunctions::VerifyEmail;
 const QString &kResetFunction = AccountEmailFunctions::PasswordResetEmail;
-
-QString textoDe(const QVariant &value)
-{
-    if (!value.isValid() || value.isNull())
-        return {};
-    return value.toString();
-}
 
 QString perfilPath(const QString &uid)
 {

@@ -4,6 +4,7 @@
 #include "backend/Backend.h"
 #include "l10n/AppLocalizations.h"
 #include "models/PerfilUsuario.h"
+#include "models/TextoDe.h"
 #include "screens/perfil_gestor/PerfilFormatos.h"
 #include "services/AppContext.h"
 #include "services/AuthService.h"
@@ -26,13 +27,6 @@ using Chave = PerfilUsuario::Chave;
 QVariant nulo()
 {
     return QVariant::fromValue(nullptr);
-}
-
-QString textoDe(const QVariant &v)
-{
-    if (!v.isValid() || v.isNull())
-        return {};
-    return v.toString();
 }
 
 } // namespace
