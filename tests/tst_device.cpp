@@ -148,6 +148,20 @@ private Q_SLOTS:
         picker.answer(requested.last().first().toInt(), {});
         QVERIFY(!cancelled.value().has_value());
     }
+
+    // The save dialog opens on the suggested name inside the documents folder, not at the root.
+    void saveDialogStartsInTheDocumentsFolder()
+    {
+        QTemporaryDir documents;
+        DesktopFilePicker picker(documents.path());
+        QSignalSpy requested(&picker, &DesktopFilePicker::dialogRequested);
+        auto saved = test::start(picker.saveFile(QStringLiteral("Relatório Obra.pdf"), {QStringLiteral("PDF (*.pdf)")}));
+        QCOMPARE(requested.first().at(3).toUrl(), QUrl::fromLocalFile(documents.filePath(QStringLiteral("Relatório Obra.pdf"))));
+        picker.answer(requested.first().first().toInt(), {QUrl::fromLocalFile(documents.filePath(QStringLiteral("x.pdf")))});
+        QCOMPARE(saved.value(), std::optional<QString>(documents.filePath(QStringLiteral("x.pdf"))));
+        QCOMPARE(picker.suggestedFileUrl(QStringLiteral("/tmp/a.pdf")), QUrl::fromLocalFile(QStringLiteral("/tmp/a.pdf")));
+        QVERIFY(picker.suggestedFileUrl(QString()).isEmpty());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDevice)

@@ -7,7 +7,7 @@ std::unique_ptr<Device> Device::desktop(const QString &dataDir)
     auto d = std::make_unique<Device>(Paths::desktop(dataDir));
     d->preferences = std::make_unique<FilePreferences>(d->paths.preferencesFile());
     d->connectivity = std::make_unique<SystemConnectivity>();
-    d->filePicker = std::make_unique<DesktopFilePicker>();
+    d->filePicker = std::make_unique<DesktopFilePicker>(d->paths.documentsDir());
     d->urlLauncher = std::make_unique<DesktopUrlLauncher>();
     d->clipboard = std::make_unique<SystemClipboard>();
     d->share = std::make_unique<DesktopShare>(*d->clipboard, *d->urlLauncher);

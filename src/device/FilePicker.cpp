@@ -1,10 +1,29 @@
 #include "device/FilePicker.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace vindral {
 
 namespace {
 const QStringList kImageFilters{QStringLiteral("Imagens (*.jpg *.jpeg *.png *.webp *.heic)")};
 } // namespace
+
+DesktopFilePicker::DesktopFilePicker(QString startFolder, QObject *parent)
+    : FilePicker(parent)
+    , m_startFolder(std::move(startFolder))
+{
+}
+
+QUrl DesktopFilePicker::suggestedFileUrl(const QString &suggestedName) const
+{
+    if (suggestedName.isEmpty())
+        return {};
+    const QFileInfo info(suggestedName);
+    if (info.isAbsolute() || m_startFolder.isEmpty())
+        return QUrl::fromLocalFile(info.isAbsolute() ? suggestedName : QDir::current().filePath(suggestedName));
+    return QUrl::fromLocalFile(QDir(m_startFolder).filePath(suggestedName));
+}
 
 DesktopFilePicker::~DesktopFilePicker()
 {
@@ -18,7 +37,7 @@ QCoro::Task<QStringList> DesktopFilePicker::request(Mode mode, const QStringList
     const int id = m_next++;
     Completion<QStringList> completion;
     m_waiters.emplace(id, completion);
-    Q_EMIT dialogRequested(id, mode, filters, suggestedName);
+    Q_EMIT dialogRequested(id, mode, filters, suggestedFileUrl(suggestedName));
     auto paths = completion.wait();
     co_return co_await std::move(paths);
 }

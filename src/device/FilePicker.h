@@ -44,7 +44,8 @@ public:
     enum Mode { OpenFile, OpenFiles, SaveFile };
     Q_ENUM(Mode)
 
-    using FilePicker::FilePicker;
+    // startFolder: where the save dialog opens with its suggested name (the documents folder).
+    explicit DesktopFilePicker(QString startFolder = {}, QObject *parent = nullptr);
     ~DesktopFilePicker() override;
 
     QCoro::Task<std::optional<QString>> pickImage(ImageSource source, int maxWidth, int quality) override;
@@ -56,11 +57,17 @@ public:
     // as local paths.
     Q_INVOKABLE void answer(int requestId, const QList<QUrl> &urls);
 
+    // The address the save dialog starts on: the suggested name inside the start folder (a name
+    // that already carries a folder is kept as it is).
+    QUrl suggestedFileUrl(const QString &suggestedName) const;
+
 Q_SIGNALS:
-    void dialogRequested(int requestId, int mode, const QStringList &nameFilters, const QString &suggestedName);
+    // suggestedFile is a file address (empty when there is no suggestion).
+    void dialogRequested(int requestId, int mode, const QStringList &nameFilters, const QUrl &suggestedFile);
 
 private:
     QCoro::Task<QStringList> request(Mode mode, const QStringList &filters, const QString &suggestedName);
+    QString m_startFolder;
     std::map<int, Completion<QStringList>> m_waiters;
     int m_next = 1;
 };

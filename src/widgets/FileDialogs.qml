@@ -18,11 +18,11 @@ Item {
     Connections {
         target: root.picker
         ignoreUnknownSignals: true
-        function onDialogRequested(requestId, mode, nameFilters, suggestedName) {
+        function onDialogRequested(requestId, mode, nameFilters, suggestedFile) {
             root.requestId = requestId
             dialog.fileMode = mode === 0 ? FileDialog.OpenFile : (mode === 1 ? FileDialog.OpenFiles : FileDialog.SaveFile)
             dialog.nameFilters = nameFilters
-            dialog.selectedFile = suggestedName ? "file:///" + suggestedName : ""
+            dialog.selectedFile = suggestedFile
             dialog.open()
         }
     }
