@@ -348,6 +348,17 @@ struct Reader
         p += 4;
         return v;
     }
+    // Reads a length-prefixed container body into `inner` and skips it; false when the input is
+    // short.
+    bool body(Reader &inner)
+    {
+        const quint32 len = fixed32();
+        const unsigned char *b = take(len);
+        if (!b)
+            return false;
+        inner = Reader{b, b + len};
+        return true;
+    }
     // Returns a pointer to n bytes and skips them; nullptr when the input is short.
     const unsigned char *take(quint64 n)
     {
@@ -461,24 +472,20 @@ QVariant decodeValue(Reader &r)
         return s ? QVariant(QByteArray(reinterpret_cast<const char *>(s), qsizetype(n))) : QVariant();
     }
     case TagArray: {
-        const quint32 len = r.fixed32();
-        const unsigned char *body = r.take(len);
-        if (!body)
+        Reader inner{nullptr, nullptr};
+        if (!r.body(inner))
             return {};
-        Reader inner{body, body + len};
         const quint64 count = inner.varint();
         QVariantList list;
-        list.reserve(qsizetype(std::min<quint64>(count, len)));
+        list.reserve(qsizetype(std::min<quint64>(count, quint64(inner.end - inner.p))));
         for (quint64 i = 0; i < count && inner.ok() && !inner.atEnd(); ++i)
             list.append(decodeValue(inner));
         return list;
     }
     case TagMap: {
-        const quint32 len = r.fixed32();
-        const unsigned char *body = r.take(len);
-        if (!body)
+        Reader inner{nullptr, nullptr};
+        if (!r.body(inner))
             return {};
-        Reader inner{body, body + len};
         return decodeMapBody(inner);
     }
     default:
@@ -587,11 +594,9 @@ bool keyFromStored(Reader &r, std::string &out, bool nested)
         return true;
     }
     case TagArray: {
-        const quint32 len = r.fixed32();
-        const unsigned char *body = r.take(len);
-        if (!body)
+        Reader inner{nullptr, nullptr};
+        if (!r.body(inner))
             return false;
-        Reader inner{body, body + len};
         const quint64 count = inner.varint();
         out.push_back(char(KeyArray));
         for (quint64 i = 0; i < count; ++i)
@@ -601,11 +606,9 @@ bool keyFromStored(Reader &r, std::string &out, bool nested)
         return true;
     }
     case TagMap: {
-        const quint32 len = r.fixed32();
-        const unsigned char *body = r.take(len);
-        if (!body)
+        Reader inner{nullptr, nullptr};
+        if (!r.body(inner))
             return false;
-        Reader inner{body, body + len};
         const quint64 count = inner.varint();
         out.push_back(char(KeyMap));
         for (quint64 i = 0; i < count; ++i) {
@@ -652,11 +655,10 @@ bool seekPath(Reader &r, std::string_view path)
         if (r.p >= r.end || *r.p != TagMap)
             return false;
         ++r.p;
-        const quint32 len = r.fixed32();
-        const unsigned char *body = r.take(len);
-        if (!body)
+        Reader inner{nullptr, nullptr};
+        if (!r.body(inner))
             return false;
-        r = Reader{body, body + len};
+        r = inner;
         path = path.substr(dot + 1);
     }
 }
@@ -725,11 +727,9 @@ bool storedArrayKeys(const char *data, qsizetype size, std::string_view path, st
     if (!openDocument(r) || !seekPath(r, path) || r.p >= r.end || *r.p != TagArray)
         return false;
     ++r.p;
-    const quint32 len = r.fixed32();
-    const unsigned char *body = r.take(len);
-    if (!body)
+    Reader inner{nullptr, nullptr};
+    if (!r.body(inner))
         return false;
-    Reader inner{body, body + len};
     const quint64 count = inner.varint();
     for (quint64 i = 0; i < count; ++i) {
         std::string key;
