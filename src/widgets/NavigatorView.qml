@@ -8,10 +8,6 @@ StackView {
 
     property var navigator: null
 
-    function createPage(source, properties) {
-        return { item: source, properties: properties || {} }
-    }
-
     Connections {
         target: stack.navigator
         function onPushed(id, source, properties) {
