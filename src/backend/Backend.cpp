@@ -84,9 +84,12 @@ bool Backend::start()
     }
     if (!listening)
         return false;
-    // Addresses handed out from now on point at the port actually in use.
-    m_settings.set(QStringLiteral("backend_port"), int(m_server->port()));
-    m_files = FileStore::fromSettings(m_settings, m_dataDir, m_clock);
+    // Addresses handed out from now on point at the port actually in use (a store built for
+    // another port is rebuilt; the usual case keeps the one made at construction).
+    if (m_server->port() != configured) {
+        m_settings.set(QStringLiteral("backend_port"), int(m_server->port()));
+        m_files = FileStore::fromSettings(m_settings, m_dataDir, m_clock);
+    }
     m_authBackend->registerRoutes(*m_server);
     m_files->serve(*m_server, idTokenVerifier());
     m_functions->serve(*m_server, idTokenVerifier());
