@@ -3,6 +3,9 @@
 // deletion that a refusal leaves whole, and the account e-mails with their one-use links.
 
 #include "backend/Backend.h"
+
+#include "services/MessageBarService.h"
+#include "services/Navigator.h"
 #include "l10n/AppLocalizations.h"
 #include "models/AcessoMembro.h"
 #include "services/AuthService.h"

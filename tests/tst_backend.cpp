@@ -4,7 +4,7 @@
 #include "backend/Backend.h"
 #include "device/Connectivity.h"
 #include "support/BackendTest.h"
-#include "utils/Clock.h"
+#include "core/Clock.h"
 
 #include <QDir>
 #include <QTemporaryDir>

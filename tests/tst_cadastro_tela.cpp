@@ -3,6 +3,8 @@
 // formats), the field edits with their masks, and the start values of the two modes.
 
 #include "CadastroTestSupport.h"
+
+#include "theme/LocaleService.h"
 #include "l10n/AppLocalizations.h"
 #include "screens/login/CadastroUsuarioTelaState.h"
 #include "support/BackendTest.h"

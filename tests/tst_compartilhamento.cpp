@@ -3,6 +3,10 @@
 // inside the window.
 
 #include "ServicesTestSupport.h"
+
+#include "services/DialogHost.h"
+#include "services/MessageBarService.h"
+#include "services/Navigator.h"
 #include "l10n/AppLocalizations.h"
 #include "services/ConnectivityService.h"
 #include "services/ShareHelper.h"

@@ -4,6 +4,9 @@
 // a social sign-up).
 
 #include "CadastroTestSupport.h"
+
+#include "services/MessageBarService.h"
+#include "services/Navigator.h"
 #include "backend/Backend.h"
 #include "l10n/AppLocalizations.h"
 #include "screens/login/CadastroUsuarioTelaState.h"

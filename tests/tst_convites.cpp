@@ -3,6 +3,9 @@
 // the client invitation's audit record, and the WhatsApp invitation.
 
 #include "ServicesTestSupport.h"
+
+#include "services/MessageBarService.h"
+#include "services/Navigator.h"
 #include "l10n/AppLocalizations.h"
 #include "services/ConviteService.h"
 #include "services/PapelMembro.h"

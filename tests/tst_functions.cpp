@@ -4,7 +4,7 @@
 #include "backend/functions/Functions.h"
 #include "support/BackendTest.h"
 #include "support/TestSupport.h"
-#include "utils/Clock.h"
+#include "core/Clock.h"
 
 #include <QJsonDocument>
 #include <QRegularExpression>

@@ -3,6 +3,8 @@
 // their state): every binding evaluates without a warning.
 
 #include "screens/login/CadastroUsuarioTelaState.h"
+
+#include "theme/ThemeService.h"
 #include "screens/login/LoginTelaState.h"
 #include "support/TestSupport.h"
 

@@ -4,6 +4,11 @@
 // unverified address).
 
 #include "l10n/AppLocalizations.h"
+
+#include "services/DialogHost.h"
+#include "services/MessageBarService.h"
+#include "services/Navigator.h"
+#include "theme/LocaleService.h"
 #include "backend/Backend.h"
 #include "screens/login/CadastroUsuarioTelaState.h"
 #include "screens/login/LoginTelaState.h"

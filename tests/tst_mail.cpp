@@ -5,7 +5,7 @@
 #include "backend/mail/MailDelivery.h"
 #include "support/BackendTest.h"
 #include "support/TestSupport.h"
-#include "utils/Clock.h"
+#include "core/Clock.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,6 +3,9 @@
 // announcement dialog.
 
 #include "ServicesTestSupport.h"
+
+#include "services/DialogHost.h"
+#include "services/Navigator.h"
 #include "services/NovidadesService.h"
 
 #include <QTest>

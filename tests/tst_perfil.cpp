@@ -3,7 +3,8 @@
 // notification switches, the country selector and the super administrator's shortcut.
 
 #include "ServicesTestSupport.h"
-#include "app_router/AppRouter.h"
+
+#include "core/ModuleFiles.h"
 #include "l10n/AppLocalizations.h"
 #include "pdf/PdfCommonsStandIn.h"
 #include "screens/perfil_gestor/ConfiguracaoNotificacoesState.h"
@@ -11,6 +12,9 @@
 #include "screens/perfil_gestor/PerfilController.h"
 #include "screens/perfil_gestor/PerfilFormatos.h"
 #include "services/AuthService.h"
+#include "services/DialogHost.h"
+#include "services/MessageBarService.h"
+#include "services/Navigator.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -48,7 +52,7 @@ struct Pagina
         user = entrarComo(*b, email);
         if (!documento.isEmpty())
             await(b->adminDb().doc(caminho(user)).set(documento));
-        pageId = f.app->navigator()->push(AppRouter::screenUrl(QStringLiteral("screens/perfil_gestor/PerfilGestorScreen.qml")));
+        pageId = f.app->navigator()->push(moduleUrl(u"screens/perfil_gestor/PerfilGestorScreen.qml"));
         abrir();
     }
 
@@ -812,7 +816,7 @@ private Q_SLOTS:
         Pagina p({{QStringLiteral("nome"), QStringLiteral("Ana")}}, kAna, QString());
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/"));
-        QQmlComponent component(&engine, AppRouter::screenUrl(QStringLiteral("screens/perfil_gestor/PerfilGestorScreen.qml")));
+        QQmlComponent component(&engine, moduleUrl(u"screens/perfil_gestor/PerfilGestorScreen.qml"));
         std::unique_ptr<QObject> tela(component.create());
         QVERIFY2(tela, qPrintable(component.errorString()));
         QQuickWindow janela;
@@ -857,7 +861,7 @@ private Q_SLOTS:
 
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/"));
-        QQmlComponent component(&engine, AppRouter::screenUrl(QStringLiteral("screens/perfil_gestor/PerfilGestorScreen.qml")));
+        QQmlComponent component(&engine, moduleUrl(u"screens/perfil_gestor/PerfilGestorScreen.qml"));
         std::unique_ptr<QObject> tela(component.create());
         QVERIFY2(tela, qPrintable(component.errorString()));
         QQuickWindow janela;

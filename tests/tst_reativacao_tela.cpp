@@ -3,6 +3,10 @@
 // backend, including a sign-in too old to delete the account.
 
 #include "l10n/AppLocalizations.h"
+
+#include "services/DialogHost.h"
+#include "services/MessageBarService.h"
+#include "services/Navigator.h"
 #include "backend/Backend.h"
 #include "screens/login/ReativacaoContaScreenState.h"
 #include "services/AuthService.h"

@@ -3,12 +3,15 @@
 // onboarding and the legal documents, all in virtual time.
 
 #include "app_router/AppRouter.h"
+
 #include "app_router/MyApp.h"
 #include "backend/Backend.h"
+#include "core/ModuleFiles.h"
 #include "l10n/AppLocalizations.h"
 #include "screens/inicio/TelaVerificacaoEmailState.h"
 #include "screens/inicio/VerificacaoInicialState.h"
 #include "screens/onboarding/PermissionsOnboardingState.h"
+#include "services/MessageBarService.h"
 #include "support/BackendTest.h"
 #include "support/TestSupport.h"
 #include "utils/LegalTexts.h"
@@ -153,25 +156,25 @@ private Q_SLOTS:
         QTest::addColumn<QUrl>("screen");
         QTest::addColumn<QVariant>("email"); // invalid: no "email" property
 
-        const QUrl inicial = AppRouter::verificacaoInicialUrl();
+        const QUrl inicial = moduleUrl(u"screens/inicio/VerificacaoInicial.qml");
         QTest::newRow("empty name") << QString() << inicial << QVariant();
         QTest::newRow("root") << QStringLiteral("/") << inicial << QVariant();
-        QTest::newRow("login") << QStringLiteral("/login") << AppRouter::loginUrl() << QVariant();
+        QTest::newRow("login") << QStringLiteral("/login") << moduleUrl(u"screens/login/LoginTela.qml") << QVariant();
         QTest::newRow("login ignores its query")
-            << QStringLiteral("/login?next=%2Fdashboard") << AppRouter::loginUrl() << QVariant();
-        QTest::newRow("dashboard") << QStringLiteral("/dashboard") << AppRouter::dashboardUrl() << QVariant();
-        QTest::newRow("onboarding") << QStringLiteral("/onboarding") << AppRouter::onboardingUrl() << QVariant();
+            << QStringLiteral("/login?next=%2Fdashboard") << moduleUrl(u"screens/login/LoginTela.qml") << QVariant();
+        QTest::newRow("dashboard") << QStringLiteral("/dashboard") << moduleUrl(u"screens/dashboard/DashboardScreen.qml") << QVariant();
+        QTest::newRow("onboarding") << QStringLiteral("/onboarding") << moduleUrl(u"screens/onboarding/PermissionsOnboardingScreen.qml") << QVariant();
         QTest::newRow("calculators")
-            << QStringLiteral("/calculadora-materiais") << AppRouter::calculadoraMateriaisUrl() << QVariant();
-        QTest::newRow("sign-up empty") << QStringLiteral("/cadastro") << AppRouter::cadastroUrl() << QVariant();
+            << QStringLiteral("/calculadora-materiais") << moduleUrl(u"screens/calculadoras/CalculadoraMateriaisScreen.qml") << QVariant();
+        QTest::newRow("sign-up empty") << QStringLiteral("/cadastro") << moduleUrl(u"screens/login/CadastroUsuarioTela.qml") << QVariant();
         QTest::newRow("sign-up with e-mail")
-            << QStringLiteral("/cadastro?email=maria%40obra.com.br") << AppRouter::cadastroUrl()
+            << QStringLiteral("/cadastro?email=maria%40obra.com.br") << moduleUrl(u"screens/login/CadastroUsuarioTela.qml")
             << QVariant(QStringLiteral("maria@obra.com.br"));
         QTest::newRow("sign-up decodes UTF-8 and keeps plus")
-            << QStringLiteral("/cadastro?email=jo%C3%A3o%2Btag%40obra.pt&x=1") << AppRouter::cadastroUrl()
+            << QStringLiteral("/cadastro?email=jo%C3%A3o%2Btag%40obra.pt&x=1") << moduleUrl(u"screens/login/CadastroUsuarioTela.qml")
             << QVariant(QStringLiteral("joão+tag@obra.pt"));
         QTest::newRow("sign-up raw plus stays")
-            << QStringLiteral("/cadastro?email=ana+obra@x.com") << AppRouter::cadastroUrl()
+            << QStringLiteral("/cadastro?email=ana+obra@x.com") << moduleUrl(u"screens/login/CadastroUsuarioTela.qml")
             << QVariant(QStringLiteral("ana+obra@x.com"));
         QTest::newRow("unknown") << QStringLiteral("/nada") << inicial << QVariant();
         QTest::newRow("no leading slash") << QStringLiteral("login") << inicial << QVariant();
@@ -282,10 +285,10 @@ private Q_SLOTS:
             QCOMPARE(f.gates, QList<int>{pageId});
             QVERIFY(state->decidido());
         } else if (destination == QLatin1String("terms")) {
-            QCOMPARE(f.topSource(), AppRouter::termosUsoUrl());
+            QCOMPARE(f.topSource(), moduleUrl(u"screens/onboarding/TermosUsoTela.qml"));
             QVERIFY(qvariant_cast<QObject *>(f.nav.pages().back().properties.value(QStringLiteral("acceptAction"))));
         } else {
-            QCOMPARE(f.topSource(), AppRouter::verificacaoEmailUrl());
+            QCOMPARE(f.topSource(), moduleUrl(u"screens/inicio/TelaVerificacaoEmail.qml"));
         }
         // The safety time-out comes and goes without a second hand-over.
         f.clock.advance(10000);
@@ -324,7 +327,7 @@ private Q_SLOTS:
         f.checkDelayMs = 30000;
         auto state = f.showFirst();
         f.clock.advance(7500);
-        QCOMPARE(f.topSource(), AppRouter::verificacaoEmailUrl());
+        QCOMPARE(f.topSource(), moduleUrl(u"screens/inicio/TelaVerificacaoEmail.qml"));
         QVERIFY(f.gates.isEmpty());
         f.clock.advance(60000);
         QVERIFY(f.gates.isEmpty());
@@ -375,7 +378,7 @@ private Q_SLOTS:
         };
         Navigator &nav = *fixture.app->navigator();
         nav.setRouteGenerator(&AppRouter::generateRoute);
-        const int termsPage = nav.push(AppRouter::termosUsoUrl());
+        const int termsPage = nav.push(moduleUrl(u"screens/onboarding/TermosUsoTela.qml"));
         auto *acao = new AceiteTermosAction(std::make_shared<const InicioDependencies>(deps), user);
         acao->setParent(&nav);
         acao->setPageId(termsPage);
@@ -400,7 +403,7 @@ private Q_SLOTS:
     {
         Inicio f;
         f.signIn(false);
-        const int page = f.nav.push(AppRouter::verificacaoEmailUrl());
+        const int page = f.nav.push(moduleUrl(u"screens/inicio/TelaVerificacaoEmail.qml"));
         TelaVerificacaoEmailState state(f.deps());
         state.iniciar(page);
         f.clock.advance(3000);
@@ -444,7 +447,7 @@ private Q_SLOTS:
             f.signIn(false);
         if (error.isValid())
             f.resendError = error.toString();
-        const int page = f.nav.push(AppRouter::verificacaoEmailUrl());
+        const int page = f.nav.push(moduleUrl(u"screens/inicio/TelaVerificacaoEmail.qml"));
         TelaVerificacaoEmailState state(f.deps());
         state.iniciar(page);
         test::start(finished(state.reenviar()));
@@ -470,7 +473,7 @@ private Q_SLOTS:
                                             co_return QVariant();
                                         });
         Navigator &nav = *fixture.app->navigator();
-        const int page = nav.push(AppRouter::verificacaoEmailUrl());
+        const int page = nav.push(moduleUrl(u"screens/inicio/TelaVerificacaoEmail.qml"));
         TelaVerificacaoEmailState state(InicioDependencies::fromApp(*fixture.app));
         state.iniciar(page);
         auto envio = test::start(finished(state.reenviar()));
@@ -486,7 +489,7 @@ private Q_SLOTS:
     {
         Inicio f;
         f.signIn(false);
-        const int page = f.nav.push(AppRouter::verificacaoEmailUrl());
+        const int page = f.nav.push(moduleUrl(u"screens/inicio/TelaVerificacaoEmail.qml"));
         TelaVerificacaoEmailState state(f.deps());
         state.iniciar(page);
         test::start(finished(state.logout()));

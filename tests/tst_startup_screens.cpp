@@ -2,6 +2,8 @@
 // button on it has an accessible name, and its buttons reach their state.
 
 #include "app_router/AppRouter.h"
+
+#include "core/ModuleFiles.h"
 #include "backend/Backend.h"
 #include "support/BackendTest.h"
 #include "support/TestSupport.h"
@@ -128,14 +130,14 @@ private Q_SLOTS:
     void screensShowWithNamedButtons_data()
     {
         QTest::addColumn<QUrl>("screen");
-        QTest::newRow("first verification") << AppRouter::verificacaoInicialUrl();
-        QTest::newRow("e-mail verification") << AppRouter::verificacaoEmailUrl();
-        QTest::newRow("onboarding") << AppRouter::onboardingUrl();
-        QTest::newRow("terms") << AppRouter::termosUsoUrl();
-        QTest::newRow("privacy") << AppRouter::politicaPrivacidadeUrl();
-        QTest::newRow("manager's home") << AppRouter::dashboardUrl();
-        QTest::newRow("client's project choice") << AppRouter::selecaoObraClienteUrl();
-        QTest::newRow("calculators") << AppRouter::calculadoraMateriaisUrl();
+        QTest::newRow("first verification") << moduleUrl(u"screens/inicio/VerificacaoInicial.qml");
+        QTest::newRow("e-mail verification") << moduleUrl(u"screens/inicio/TelaVerificacaoEmail.qml");
+        QTest::newRow("onboarding") << moduleUrl(u"screens/onboarding/PermissionsOnboardingScreen.qml");
+        QTest::newRow("terms") << moduleUrl(u"screens/onboarding/TermosUsoTela.qml");
+        QTest::newRow("privacy") << moduleUrl(u"screens/onboarding/PoliticaPrivacidadeTela.qml");
+        QTest::newRow("manager's home") << moduleUrl(u"screens/dashboard/DashboardScreen.qml");
+        QTest::newRow("client's project choice") << moduleUrl(u"screens/area_cliente/SelecaoObraClienteTela.qml");
+        QTest::newRow("calculators") << moduleUrl(u"screens/calculadoras/CalculadoraMateriaisScreen.qml");
     }
 
     void screensShowWithNamedButtons()
@@ -170,7 +172,7 @@ private Q_SLOTS:
 
         w.nav().pushNamed(QStringLiteral("/"));
         w.app.clock.advance(500);
-        QTRY_COMPARE(w.nav().pages().back().source, AppRouter::verificacaoEmailUrl());
+        QTRY_COMPARE(w.nav().pages().back().source, moduleUrl(u"screens/inicio/TelaVerificacaoEmail.qml"));
 
         const QUrl link(test::await(backend.authBackend().generateEmailVerificationLink(user.email)));
         test::await(backend.authBackend().applyActionCode(QUrlQuery(link).queryItemValue(QStringLiteral("oobCode"))));
@@ -187,13 +189,13 @@ private Q_SLOTS:
     void termsModes()
     {
         Window w;
-        w.nav().push(AppRouter::termosUsoUrl());
+        w.nav().push(moduleUrl(u"screens/onboarding/TermosUsoTela.qml"));
         QTRY_VERIFY(w.find("backButton"));
         QVERIFY(w.find("backButton")->isVisible());
         QVERIFY(!w.find("agreeButton")->isVisible());
 
         Acao acao;
-        w.nav().replace(AppRouter::termosUsoUrl(), {{QStringLiteral("acceptAction"), QVariant::fromValue<QObject *>(&acao)}});
+        w.nav().replace(moduleUrl(u"screens/onboarding/TermosUsoTela.qml"), {{QStringLiteral("acceptAction"), QVariant::fromValue<QObject *>(&acao)}});
         QTRY_VERIFY(w.find("agreeButton") && w.find("agreeButton")->isVisible());
         QVERIFY(!w.find("backButton")->isVisible());
         w.click(w.find("agreeButton"));
@@ -205,11 +207,11 @@ private Q_SLOTS:
     void privacyEndsWithItsLastUpdate()
     {
         Window w;
-        w.nav().push(AppRouter::politicaPrivacidadeUrl());
+        w.nav().push(moduleUrl(u"screens/onboarding/PoliticaPrivacidadeTela.qml"));
         QTRY_VERIFY(w.find("lastUpdate"));
         QCOMPARE(w.find("lastUpdate")->property("text").toString(), QStringLiteral("Última atualização: Maio de 2026"));
         QVERIFY(w.find("lastUpdate")->isVisible());
-        w.nav().push(AppRouter::termosUsoUrl());
+        w.nav().push(moduleUrl(u"screens/onboarding/TermosUsoTela.qml"));
         QTRY_VERIFY(w.find("lastUpdate"));
         QVERIFY(!w.find("lastUpdate")->isVisible());
     }

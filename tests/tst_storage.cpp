@@ -2,10 +2,12 @@
 // paths that must never leave the store's folder.
 
 #include "backend/LocalServer.h"
+
+#include "core/VirtualClock.h"
 #include "backend/Settings.h"
 #include "backend/storage/FileStore.h"
 #include "support/BackendTest.h"
-#include "utils/Clock.h"
+#include "core/Clock.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -3,6 +3,9 @@
 // stored as picked, the failures as "Falha no upload: " with their cause, and the company logo.
 
 #include "ServicesTestSupport.h"
+
+#include "services/MessageBarService.h"
+#include "services/Navigator.h"
 #include "l10n/AppLocalizations.h"
 #include "services/LogoUploadService.h"
 #include "services/UploadService.h"

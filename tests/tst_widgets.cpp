@@ -2,6 +2,9 @@
 // back (texts, what is shown, accessible names), as a screen would use it.
 
 #include "support/TestSupport.h"
+
+#include "theme/LocaleService.h"
+#include "theme/ThemeService.h"
 #include "utils/VerificadorVersao.h"
 #include "widgets/NetworkCacheFactory.h"
 #include "widgets/WidgetLogic.h"

@@ -3,6 +3,8 @@
 #include "app_router/AppRouter.h"
 #include "app_router/RootObjects.h"
 #include "backend/Backend.h"
+#include "core/Clock.h"
+#include "device/Device.h"
 #include "screens/ocorrencias/OcorrenciaController.h"
 #include "services/AppContext.h"
 #include "services/NotificationService.h"

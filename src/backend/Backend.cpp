@@ -1,6 +1,6 @@
 #include "backend/Backend.h"
 
-#include "utils/Clock.h"
+#include "core/Clock.h"
 
 #include <QDir>
 #include <QFile>

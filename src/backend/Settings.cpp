@@ -1,5 +1,7 @@
 #include "backend/Settings.h"
 
+#include "core/ModuleFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,7 +16,7 @@ namespace vindral {
 
 QVariantMap Settings::defaults()
 {
-    QFile f(QStringLiteral(":/Vindral/assets/config/settings.default.json"));
+    QFile f(moduleFilePath(u"assets/config/settings.default.json"));
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QJsonDocument::fromJson(f.readAll()).object().toVariantMap();

@@ -1,16 +1,28 @@
-#include "utils/Clock.h"
+#include "core/Clock.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
+
+#include <map>
 
 namespace vindral {
 
-Clock &Clock::system()
+namespace {
+
+// The real clock: QDateTime and QTimer.
+class SystemClock final : public Clock
 {
-    static SystemClock clock;
-    return clock;
-}
+public:
+    QDateTime now() const override;
+    qint64 elapsedMs() const override;
+    TimerId schedule(qint64 ms, QObject *context, std::function<void()> fn) override;
+    void cancel(TimerId id) override;
+
+private:
+    TimerId m_next = 1;
+    std::map<TimerId, QObject *> m_timers;
+};
 
 QDateTime SystemClock::now() const
 {
@@ -57,100 +69,12 @@ void SystemClock::cancel(TimerId id)
     m_timers.erase(it);
 }
 
-VirtualClock::VirtualClock(QDateTime start)
-    : m_start(start.toUTC())
-{
-}
+} // namespace
 
-QDateTime VirtualClock::now() const
+Clock &Clock::system()
 {
-    return m_start.addMSecs(m_elapsed);
-}
-
-qint64 VirtualClock::elapsedMs() const
-{
-    return m_elapsed;
-}
-
-Clock::TimerId VirtualClock::schedule(qint64 ms, QObject *context, std::function<void()> fn)
-{
-    const TimerId id = m_next++;
-    const qint64 due = m_elapsed + std::max<qint64>(0, ms);
-    m_queue.emplace(std::make_pair(due, id), Pending{due, id, context, context != nullptr, std::move(fn)});
-    return id;
-}
-
-void VirtualClock::cancel(TimerId id)
-{
-    for (auto it = m_queue.begin(); it != m_queue.end(); ++it) {
-        if (it->first.second == id) {
-            m_queue.erase(it);
-            return;
-        }
-    }
-}
-
-void VirtualClock::advance(qint64 ms)
-{
-    const qint64 target = m_elapsed + std::max<qint64>(0, ms);
-    // Events already posted (queued signals, deleteLater) belong to "now".
-    QCoreApplication::processEvents();
-    while (!m_queue.empty() && m_queue.begin()->first.first <= target) {
-        auto node = m_queue.extract(m_queue.begin());
-        Pending &p = node.mapped();
-        m_elapsed = p.due;
-        if (!p.hasContext || p.context)
-            p.fn();
-        QCoreApplication::processEvents();
-    }
-    m_elapsed = target;
-}
-
-void VirtualClock::setNow(const QDateTime &utc)
-{
-    m_start = utc.toUTC().addMSecs(-m_elapsed);
-}
-
-int VirtualClock::pendingTimers() const
-{
-    return int(m_queue.size());
-}
-
-ClockTimer::ClockTimer(Clock &clock, qint64 intervalMs, bool repeating, QObject *parent)
-    : QObject(parent)
-    , m_clock(clock)
-    , m_interval(intervalMs)
-    , m_repeating(repeating)
-{
-}
-
-ClockTimer::~ClockTimer()
-{
-    stop();
-}
-
-void ClockTimer::start()
-{
-    stop();
-    arm();
-}
-
-void ClockTimer::stop()
-{
-    if (m_id) {
-        m_clock.cancel(m_id);
-        m_id = 0;
-    }
-}
-
-void ClockTimer::arm()
-{
-    m_id = m_clock.schedule(m_interval, this, [this] {
-        m_id = 0;
-        if (m_repeating)
-            arm();
-        Q_EMIT timeout();
-    });
+    static SystemClock clock;
+    return clock;
 }
 
 } // namespace vindral

@@ -5,7 +5,7 @@
 // in the background when the time is up; its result is then dropped and its frame freed when it
 // finishes. Nothing is leaked and nothing resumes the caller twice.
 
-#include "utils/Clock.h"
+#include "core/Clock.h"
 
 #include <QCoro/QCoroTask>
 

@@ -1,17 +1,24 @@
 #include "screens/ControladorTela.h"
 
-#include "l10n/AppLocalizations.h"
-#include "app_router/AppRouter.h"
 #include "backend/Backend.h"
+#include "core/ModuleFiles.h"
+#include "l10n/AppLocalizations.h"
 #include "services/AppContext.h"
+#include "services/MessageBarService.h"
+#include "services/Navigator.h"
+#include "theme/LocaleService.h"
 
-#include <QFile>
 
 namespace vindral {
 
 ControladorTela::ControladorTela(QObject *parent)
     : QObject(parent)
 {
+}
+
+AppContext *ControladorTela::app() const
+{
+    return m_app;
 }
 
 void ControladorTela::setApp(AppContext *app)
@@ -43,9 +50,9 @@ QString ControladorTela::flagServiceUrl() const
 
 QString ControladorTela::recurso(const QString &caminho)
 {
-    if (!QFile::exists(QStringLiteral(":/Vindral/") + caminho))
+    if (!moduleFileExists(caminho))
         return {};
-    return AppRouter::screenUrl(caminho).toString();
+    return moduleUrl(caminho).toString();
 }
 
 bool ControladorTela::aindaMostrada() const
@@ -79,3 +86,6 @@ void ControladorTela::mostrarSucesso(const QString &texto) const
 }
 
 } // namespace vindral
+
+// Compiled here, where the types of the properties are complete.
+#include "moc_ControladorTela.cpp"

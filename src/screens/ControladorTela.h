@@ -3,8 +3,6 @@
 // belong to ("is the screen still shown"), the catalogue of the user's locale, the screen's
 // message bar and the backend.
 
-#include "services/AppContext.h"
-
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -12,6 +10,7 @@
 
 namespace vindral {
 
+class AppContext;
 class AppLocalizations;
 class Backend;
 
@@ -29,7 +28,7 @@ class ControladorTela : public QObject
 public:
     explicit ControladorTela(QObject *parent = nullptr);
 
-    AppContext *app() const { return m_app; }
+    AppContext *app() const;
     void setApp(AppContext *app);
     int pageId() const { return m_pageId; }
     void setPageId(int id);

@@ -1,9 +1,12 @@
 #include "services/ConviteService.h"
 
 #include "backend/Backend.h"
+#include "device/Device.h"
 #include "l10n/AppLocalizations.h"
 #include "services/AppContext.h"
 #include "services/AuditoriaService.h"
+#include "services/MessageBarService.h"
+#include "services/Navigator.h"
 #include "services/PapelMembro.h"
 #include "services/TextoDoErro.h"
 #include "services/WhatsAppHelper.h"

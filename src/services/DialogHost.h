@@ -5,9 +5,8 @@
 #include <QObject>
 #include <QUrl>
 #include <QVariantMap>
-#include <QtQml/qqmlregistration.h>
 
-#include "utils/Completion.h"
+#include "core/Completion.h"
 
 #include <QCoro/QCoroTask>
 
@@ -19,8 +18,6 @@ namespace vindral {
 class DialogHost : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Owned by the application")
     Q_PROPERTY(QVariantList dialogs READ dialogs NOTIFY dialogsChanged)
 
 public:

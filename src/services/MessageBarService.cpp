@@ -1,5 +1,7 @@
 #include "services/MessageBarService.h"
 
+#include "core/Clock.h"
+
 namespace vindral {
 
 MessageBarService::MessageBarService(Clock &clock, QObject *parent)

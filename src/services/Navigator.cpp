@@ -1,4 +1,4 @@
-#include "app_router/Navigator.h"
+#include "services/Navigator.h"
 
 namespace vindral {
 

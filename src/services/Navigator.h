@@ -4,9 +4,8 @@
 #include <QObject>
 #include <QUrl>
 #include <QVariantMap>
-#include <QtQml/qqmlregistration.h>
 
-#include "utils/Completion.h"
+#include "core/Completion.h"
 
 #include <QCoro/QCoroTask>
 
@@ -20,8 +19,6 @@ namespace vindral {
 class Navigator : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Owned by the application")
     Q_PROPERTY(int depth READ depth NOTIFY stackChanged)
     Q_PROPERTY(int topId READ topId NOTIFY stackChanged)
     Q_PROPERTY(QString topRoute READ topRoute NOTIFY stackChanged)

@@ -4,7 +4,7 @@
 // thumbnail that the upload service stores. Decoding, resizing and encoding never run on the
 // user-interface thread.
 
-#include "utils/Clock.h"
+#include "core/Clock.h"
 
 #include <QByteArray>
 #include <QImage>

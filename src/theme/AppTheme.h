@@ -6,14 +6,12 @@
 #include <QColor>
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 namespace vindral {
 
 class ThemeData
 {
     Q_GADGET
-    QML_VALUE_TYPE(themeData)
     Q_PROPERTY(bool dark MEMBER dark CONSTANT)
     // Colour scheme.
     Q_PROPERTY(QColor primary MEMBER primary CONSTANT)
@@ -89,8 +87,6 @@ public:
 class AppTheme : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(vindral::ThemeData lightTheme READ lightTheme CONSTANT)
     Q_PROPERTY(vindral::ThemeData darkTheme READ darkTheme CONSTANT)
     Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)

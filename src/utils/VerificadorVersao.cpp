@@ -1,6 +1,6 @@
 #include "utils/VerificadorVersao.h"
 
-#include "utils/Timeout.h"
+#include "core/Timeout.h"
 
 #include <QHash>
 #include <QLocale>

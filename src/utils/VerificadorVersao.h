@@ -8,11 +8,9 @@
 #include "device/AppInfo.h"
 #include "device/Connectivity.h"
 #include "device/UrlLauncher.h"
-#include "utils/Clock.h"
 
 #include <QObject>
 #include <QVariantMap>
-#include <QtQml/qqmlregistration.h>
 
 #include <QCoro/QCoroTask>
 
@@ -21,11 +19,11 @@
 
 namespace vindral {
 
+class Clock;
+
 class VerificadorVersao : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Owned by the application")
     Q_PROPERTY(bool loading READ isLoading NOTIFY stateChanged)
     Q_PROPERTY(bool offline READ isOffline NOTIFY stateChanged)
     Q_PROPERTY(bool blocked READ isBlocked NOTIFY stateChanged)

@@ -1,5 +1,7 @@
 #include "widgets/SafeStreamBuilder.h"
 
+#include "core/ClockTimer.h"
+
 #include <QPointer>
 
 #include <exception>

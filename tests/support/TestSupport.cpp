@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 
 #include "backend/Backend.h"
+#include "device/Device.h"
 
 #include <QBuffer>
 #include <QFile>

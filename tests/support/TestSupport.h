@@ -2,8 +2,10 @@
 // Helpers shared by the tests: fake profiles in virtual time, running tasks to completion, and
 // a message handler that turns unexpected warnings into failures.
 
+#include "core/Clock.h"
+#include "core/VirtualClock.h"
+#include "device/Device.h"
 #include "services/AppContext.h"
-#include "utils/Clock.h"
 
 #include <QCoro/QCoroTask>
 #include <QImage>

@@ -1,6 +1,7 @@
 #include "backend/auth/Auth.h"
 
 #include "backend/BackendError.h"
+#include "core/Clock.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,6 +2,7 @@
 
 #include "backend/docdb/Encoding.h"
 #include "backend/docdb/Writes.h"
+#include "core/ClockTimer.h"
 #include "device/Connectivity.h"
 
 #include <QLoggingCategory>

@@ -16,7 +16,6 @@
 // injected clock while listeners exist.
 
 #include "backend/docdb/Internal.h"
-#include "utils/Clock.h"
 
 #include <QHash>
 #include <QObject>
@@ -32,6 +31,8 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace vindral {
+class Clock;
+class ClockTimer;
 class Connectivity;
 }
 

@@ -3,7 +3,7 @@
 #include "backend/BackendError.h"
 #include "backend/mail/MailMessage.h"
 #include "backend/mail/SmtpClient.h"
-#include "utils/Clock.h"
+#include "core/Clock.h"
 
 #include <QDir>
 #include <QLoggingCategory>

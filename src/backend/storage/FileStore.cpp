@@ -4,7 +4,7 @@
 #include "backend/LocalServer.h"
 #include "backend/SqliteStatement.h"
 #include "backend/Settings.h"
-#include "utils/Clock.h"
+#include "core/Clock.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -3,9 +3,11 @@
 #include "app_router/MyApp.h"
 #include "backend/Backend.h"
 #include "backend/docdb/FieldValue.h"
+#include "device/Connectivity.h"
 #include "services/AppContext.h"
 #include "services/AuthGateService.h"
 #include "services/AuthService.h"
+#include "theme/LocaleService.h"
 
 namespace vindral {
 

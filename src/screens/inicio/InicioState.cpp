@@ -1,6 +1,6 @@
 #include "screens/inicio/InicioState.h"
 
-#include "app_router/Navigator.h"
+#include "services/Navigator.h"
 
 namespace vindral {
 

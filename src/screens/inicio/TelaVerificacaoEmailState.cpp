@@ -1,6 +1,7 @@
 #include "screens/inicio/TelaVerificacaoEmailState.h"
 
-#include "app_router/Navigator.h"
+#include "core/ClockTimer.h"
+#include "services/Navigator.h"
 #include "l10n/AppLocalizations.h"
 #include "services/AppContext.h"
 #include "services/MessageBarService.h"

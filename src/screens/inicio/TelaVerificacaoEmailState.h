@@ -4,11 +4,12 @@
 // the user out.
 
 #include "screens/inicio/InicioState.h"
-#include "utils/Clock.h"
 
 #include <QtQml/qqmlregistration.h>
 
 namespace vindral {
+
+class ClockTimer;
 
 class TelaVerificacaoEmailState : public InicioState
 {

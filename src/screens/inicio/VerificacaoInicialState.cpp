@@ -1,9 +1,9 @@
 #include "screens/inicio/VerificacaoInicialState.h"
 
-#include "app_router/AppRouter.h"
-#include "app_router/Navigator.h"
+#include "core/ModuleFiles.h"
+#include "core/Timeout.h"
 #include "services/AppContext.h"
-#include "utils/Timeout.h"
+#include "services/Navigator.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -91,7 +91,7 @@ void VerificacaoInicialState::iniciar(int pageId)
 
 void VerificacaoInicialState::abrirVerificacaoEmail()
 {
-    m_deps->navigator->replace(AppRouter::verificacaoEmailUrl());
+    m_deps->navigator->replace(moduleUrl(u"screens/inicio/TelaVerificacaoEmail.qml"));
 }
 
 void VerificacaoInicialState::abrirTermos(const AuthUser &user)
@@ -99,7 +99,7 @@ void VerificacaoInicialState::abrirTermos(const AuthUser &user)
     Navigator *navigator = m_deps->navigator;
     auto *acao = new AceiteTermosAction(m_deps, user);
     acao->setParent(navigator);
-    const int termos = navigator->replace(AppRouter::termosUsoUrl(),
+    const int termos = navigator->replace(moduleUrl(u"screens/onboarding/TermosUsoTela.qml"),
                                           {{QStringLiteral("acceptAction"), QVariant::fromValue<QObject *>(acao)}});
     acao->setPageId(termos);
 }

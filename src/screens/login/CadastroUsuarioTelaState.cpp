@@ -1,11 +1,13 @@
 #include "screens/login/CadastroUsuarioTelaState.h"
 
-#include "l10n/AppLocalizations.h"
-#include "app_router/AppRouter.h"
 #include "backend/Backend.h"
 #include "backend/docdb/FieldValue.h"
+#include "core/ModuleFiles.h"
+#include "l10n/AppLocalizations.h"
 #include "services/AppContext.h"
 #include "services/AuthService.h"
+#include "services/DialogHost.h"
+#include "services/Navigator.h"
 #include "utils/AppConstants.h"
 
 #include <QLoggingCategory>
@@ -298,7 +300,7 @@ void CadastroUsuarioTelaState::abrirSeletorDdi()
 {
     if (!app())
         return;
-    app()->dialogs()->open(AppRouter::screenUrl(QStringLiteral("screens/login/SeletorDdiSheet.qml")),
+    app()->dialogs()->open(moduleUrl(u"screens/login/SeletorDdiSheet.qml"),
                            {{QStringLiteral("estado"), QVariant::fromValue<QObject *>(this)}}, DialogHost::BottomSheet);
 }
 
@@ -306,20 +308,20 @@ void CadastroUsuarioTelaState::abrirDdiCustom()
 {
     if (!app())
         return;
-    app()->dialogs()->open(AppRouter::screenUrl(QStringLiteral("screens/login/ModalDdiCustom.qml")),
+    app()->dialogs()->open(moduleUrl(u"screens/login/ModalDdiCustom.qml"),
                            {{QStringLiteral("estado"), QVariant::fromValue<QObject *>(this)}});
 }
 
 void CadastroUsuarioTelaState::abrirTermos()
 {
     if (app())
-        app()->navigator()->push(AppRouter::termosUsoUrl());
+        app()->navigator()->push(moduleUrl(u"screens/onboarding/TermosUsoTela.qml"));
 }
 
 void CadastroUsuarioTelaState::abrirPrivacidade()
 {
     if (app())
-        app()->navigator()->push(AppRouter::politicaPrivacidadeUrl());
+        app()->navigator()->push(moduleUrl(u"screens/onboarding/PoliticaPrivacidadeTela.qml"));
 }
 
 bool CadastroUsuarioTelaState::validarFormulario()

@@ -1,13 +1,15 @@
 #include "screens/login/LoginTelaState.h"
 
+#include "core/ClockTimer.h"
+#include "core/ModuleFiles.h"
+#include "core/Timeout.h"
 #include "l10n/AppLocalizations.h"
-#include "app_router/AppRouter.h"
 #include "screens/login/CadastroUsuarioTelaState.h"
 #include "services/AppContext.h"
 #include "services/AuthGateService.h"
 #include "services/AuthService.h"
-#include "utils/Clock.h"
-#include "utils/Timeout.h"
+#include "services/DialogHost.h"
+#include "services/Navigator.h"
 
 #include <QRegularExpression>
 
@@ -204,7 +206,7 @@ QCoro::Task<> LoginTelaState::executarLoginEmail()
     if (!self || !aindaMostrada())
         co_return;
     setReenviando(false);
-    auto dialogo = app()->dialogs()->open(AppRouter::screenUrl(QStringLiteral("screens/login/ModalVerificacaoEmail.qml")),
+    auto dialogo = app()->dialogs()->open(moduleUrl(u"screens/login/ModalVerificacaoEmail.qml"),
                                           {{QStringLiteral("estado"), QVariant::fromValue<QObject *>(this)}},
                                           DialogHost::Modal, false);
     co_await dialogo;
@@ -252,7 +254,7 @@ QCoro::Task<> LoginTelaState::executarLoginGoogle()
         if (resultado && resultado->startsWith(QStringLiteral("REDIRECT_TO_REGISTER"))) {
             setLoading(false);
             const DadosCadastro d = lerRedirecionamento(*resultado);
-            app()->navigator()->replace(AppRouter::cadastroUrl(),
+            app()->navigator()->replace(moduleUrl(u"screens/login/CadastroUsuarioTela.qml"),
                                         {{CadastroUsuarioTelaState::PropriedadeEmail, d.email},
                                          {CadastroUsuarioTelaState::PropriedadeNome, d.nome},
                                          {CadastroUsuarioTelaState::PropriedadeSobrenome, d.sobrenome},
@@ -296,7 +298,7 @@ QCoro::Task<> LoginTelaState::executarEsqueciMinhaSenha()
         mostrarErro(traduzirErro(*mensagem, l));
         co_return;
     }
-    auto dialogo = app()->dialogs()->open(AppRouter::screenUrl(QStringLiteral("screens/login/ModalSenhaEnviada.qml")),
+    auto dialogo = app()->dialogs()->open(moduleUrl(u"screens/login/ModalSenhaEnviada.qml"),
                                           {{QStringLiteral("email"), m_email}});
     co_await dialogo;
 }
@@ -306,13 +308,13 @@ void LoginTelaState::mostrarModalReativacao()
     if (!app())
         return;
     // Nothing waits for the dialog's answer; the task ends when it is closed.
-    app()->dialogs()->open(AppRouter::screenUrl(QStringLiteral("screens/login/ModalReativacaoInfo.qml")));
+    app()->dialogs()->open(moduleUrl(u"screens/login/ModalReativacaoInfo.qml"));
 }
 
 void LoginTelaState::abrirCadastro()
 {
     if (app())
-        app()->navigator()->push(AppRouter::cadastroUrl());
+        app()->navigator()->push(moduleUrl(u"screens/login/CadastroUsuarioTela.qml"));
 }
 
 } // namespace vindral

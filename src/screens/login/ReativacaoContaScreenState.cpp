@@ -1,12 +1,16 @@
 #include "screens/login/ReativacaoContaScreenState.h"
 
-#include "l10n/AppLocalizations.h"
-#include "app_router/AppRouter.h"
 #include "backend/Backend.h"
 #include "backend/BackendError.h"
 #include "backend/docdb/FieldValue.h"
+#include "core/Clock.h"
+#include "core/ModuleFiles.h"
+#include "l10n/AppLocalizations.h"
 #include "services/AppContext.h"
 #include "services/AuthService.h"
+#include "services/DialogHost.h"
+#include "services/MessageBarService.h"
+#include "services/Navigator.h"
 
 namespace vindral {
 
@@ -95,7 +99,7 @@ QCoro::Task<> ReativacaoContaScreenState::executarExclusao()
     if (m_ocupado || !app())
         co_return;
     QPointer<ReativacaoContaScreenState> self(this);
-    auto aviso = app()->dialogs()->open(AppRouter::screenUrl(QStringLiteral("screens/login/ModalAvisoFinalExclusao.qml")));
+    auto aviso = app()->dialogs()->open(moduleUrl(u"screens/login/ModalAvisoFinalExclusao.qml"));
     const QVariant resposta = co_await aviso;
     if (!self || resposta.typeId() != QMetaType::Bool || !resposta.toBool())
         co_return;

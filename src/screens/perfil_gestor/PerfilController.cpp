@@ -1,13 +1,18 @@
 #include "screens/perfil_gestor/PerfilController.h"
 
-#include "app_router/AppRouter.h"
 #include "backend/Backend.h"
+#include "core/Clock.h"
+#include "core/ModuleFiles.h"
+#include "device/Device.h"
 #include "l10n/AppLocalizations.h"
 #include "models/PerfilUsuario.h"
 #include "models/TextoDe.h"
 #include "screens/perfil_gestor/PerfilFormatos.h"
 #include "services/AppContext.h"
 #include "services/AuthService.h"
+#include "services/DialogHost.h"
+#include "services/MessageBarService.h"
+#include "services/Navigator.h"
 #include "services/TextoDoErro.h"
 #include "utils/AppConstants.h"
 #include "utils/CountryFormats.h"
@@ -33,17 +38,17 @@ QVariant nulo()
 
 QUrl PerfilController::painelAdminUrl()
 {
-    return AppRouter::screenUrl(QStringLiteral("screens/admin/AdminLayoutStandIn.qml"));
+    return moduleUrl(u"screens/admin/AdminLayoutStandIn.qml");
 }
 
 QUrl PerfilController::countrySelectorUrl()
 {
-    return AppRouter::screenUrl(QStringLiteral("screens/perfil_gestor/CountrySelectorModal.qml"));
+    return moduleUrl(u"screens/perfil_gestor/CountrySelectorModal.qml");
 }
 
 QUrl PerfilController::modalExclusaoUrl()
 {
-    return AppRouter::screenUrl(QStringLiteral("screens/perfil_gestor/ModalAgendarExclusao.qml"));
+    return moduleUrl(u"screens/perfil_gestor/ModalAgendarExclusao.qml");
 }
 
 PerfilController::PerfilController(QObject *parent)
