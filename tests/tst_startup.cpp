@@ -12,6 +12,7 @@
 #include "screens/inicio/VerificacaoInicialState.h"
 #include "screens/onboarding/PermissionsOnboardingState.h"
 #include "services/MessageBarService.h"
+#include "services/Navigator.h"
 #include "support/BackendTest.h"
 #include "support/TestSupport.h"
 #include "utils/LegalTexts.h"

@@ -3,8 +3,9 @@
 
 #include "app_router/AppRouter.h"
 
-#include "core/ModuleFiles.h"
 #include "backend/Backend.h"
+#include "core/ModuleFiles.h"
+#include "services/Navigator.h"
 #include "support/BackendTest.h"
 #include "support/TestSupport.h"
 

@@ -22,14 +22,14 @@ const RouteTable &AppRouter::routes()
     return table;
 }
 
-Navigator::Page AppRouter::generateRoute(const QString &name)
+Page AppRouter::generateRoute(const QString &name)
 {
     return routes().page(name);
 }
 
-Navigator::Page AppRouter::generateAvailableRoute(const QString &name)
+Page AppRouter::generateAvailableRoute(const QString &name)
 {
-    Navigator::Page page = generateRoute(name);
+    Page page = generateRoute(name);
     if (!QFile::exists(u':' + page.source.path())) {
         qCWarning(lcRouter).noquote() << "Tela ainda não disponível nesta versão:" << page.source.fileName();
         page.source = moduleUrl(u"screens/inicio/TelaIndisponivel.qml");

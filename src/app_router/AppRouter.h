@@ -2,7 +2,7 @@
 // Turns route names ("/", "/login", "/cadastro?email=...") into pages of the navigator, from the
 // routes every subsystem declares (app_router/Subsystems.cpp).
 
-#include "services/Navigator.h"
+#include "services/Page.h"
 
 namespace vindral {
 
@@ -15,10 +15,10 @@ public:
     // screen.
     static const RouteTable &routes();
     // The page of a route name.
-    static Navigator::Page generateRoute(const QString &name);
+    static Page generateRoute(const QString &name);
     // generateRoute() for the running application: a screen whose QML file is not part of this
     // build opens a plain placeholder page instead of failing to load.
-    static Navigator::Page generateAvailableRoute(const QString &name);
+    static Page generateAvailableRoute(const QString &name);
 };
 
 } // namespace vindral

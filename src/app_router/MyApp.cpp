@@ -39,3 +39,5 @@ const AppLocalizations &MyApp::catalogueFor(const QString &requested)
 }
 
 } // namespace vindral
+
+#include "moc_MyApp.cpp"

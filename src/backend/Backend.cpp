@@ -133,3 +133,5 @@ QCoro::Task<> Backend::deliverMail(docdb::DocumentSnapshot doc)
 }
 
 } // namespace vindral
+
+#include "moc_Backend.cpp"

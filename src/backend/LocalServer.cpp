@@ -153,3 +153,5 @@ void LocalServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *
 }
 
 } // namespace vindral
+
+#include "moc_LocalServer.cpp"

@@ -40,3 +40,5 @@ void ClockTimer::arm()
 }
 
 } // namespace vindral
+
+#include "moc_ClockTimer.cpp"

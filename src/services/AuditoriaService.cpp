@@ -106,3 +106,5 @@ QCoro::Task<> AuditoriaService::registrarDownload(QString detalhe, QString arqui
 }
 
 } // namespace vindral
+
+#include "moc_AuditoriaService.cpp"

@@ -381,3 +381,5 @@ QCoro::Task<> AuthService::deleteAccount(int pageId, const AppLocalizations &l)
 }
 
 } // namespace vindral
+
+#include "moc_AuthService.cpp"

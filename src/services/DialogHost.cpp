@@ -65,3 +65,5 @@ bool DialogHost::isOpen(int id) const
 }
 
 } // namespace vindral
+
+#include "moc_DialogHost.cpp"

@@ -210,3 +210,5 @@ QCoro::Task<> GarbageCollectorService::apagarAgora(QString url)
 }
 
 } // namespace vindral
+
+#include "moc_GarbageCollectorService.cpp"

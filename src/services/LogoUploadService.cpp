@@ -77,3 +77,5 @@ QCoro::Task<> LogoUploadService::removerLogo()
 }
 
 } // namespace vindral
+
+#include "moc_LogoUploadService.cpp"

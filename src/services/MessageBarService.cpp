@@ -61,3 +61,5 @@ void MessageBarService::triggerAction()
 }
 
 } // namespace vindral
+
+#include "moc_MessageBarService.cpp"

@@ -173,3 +173,5 @@ QCoro::Task<QVariant> Navigator::pushForResult(const QUrl &source, const QVarian
 }
 
 } // namespace vindral
+
+#include "moc_Navigator.cpp"

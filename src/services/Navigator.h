@@ -1,11 +1,12 @@
 #pragma once
 // The application's page stack. QML's StackView mirrors it; C++ decides what is shown.
 
+#include "core/Completion.h"
+#include "services/Page.h"
+
 #include <QObject>
 #include <QUrl>
 #include <QVariantMap>
-
-#include "core/Completion.h"
 
 #include <QCoro/QCoroTask>
 
@@ -24,13 +25,7 @@ class Navigator : public QObject
     Q_PROPERTY(QString topRoute READ topRoute NOTIFY stackChanged)
 
 public:
-    struct Page
-    {
-        int id = 0;
-        QString route; // the name the page was opened by (empty for direct pushes)
-        QUrl source;   // the QML file of the page
-        QVariantMap properties;
-    };
+    using Page = vindral::Page;
     // Turns a route name (with its query) into the page to show.
     using RouteGenerator = std::function<Page(const QString &name)>;
 

@@ -188,3 +188,5 @@ QCoro::Task<> mostrarModalNovidadeLembretes(AppContext &app)
 }
 
 } // namespace vindral
+
+#include "moc_NovidadesService.cpp"

@@ -23,9 +23,9 @@ void RouteTable::setFallback(const QString &path)
     m_fallback = path;
 }
 
-Navigator::Page RouteTable::page(const QString &name) const
+Page RouteTable::page(const QString &name) const
 {
-    Navigator::Page page;
+    Page page;
     page.route = name.isEmpty() ? QStringLiteral("/") : name;
     const QUrl url(page.route);
     auto it = m_routes.find(url.path(QUrl::FullyDecoded));

@@ -3,7 +3,7 @@
 // its own in its registration function (see docs/ARCHITECTURE.md), and the navigator turns a
 // route name into the page the route opens.
 
-#include "services/Navigator.h"
+#include "services/Page.h"
 
 #include <QString>
 #include <QUrlQuery>
@@ -27,7 +27,7 @@ public:
     void setFallback(const QString &path);
 
     // The page of a route name. Only the path chooses the screen ("/login?x=1" opens "/login").
-    Navigator::Page page(const QString &name) const;
+    Page page(const QString &name) const;
     bool contains(const QString &path) const { return m_routes.count(path) > 0; }
     QStringList paths() const;
 

@@ -189,3 +189,5 @@ QCoro::Task<> UploadService::deletarImagem(QString url)
 }
 
 } // namespace vindral
+
+#include "moc_UploadService.cpp"

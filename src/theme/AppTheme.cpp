@@ -131,3 +131,5 @@ const ThemeData &AppTheme::dark()
 }
 
 } // namespace vindral
+
+#include "moc_AppTheme.cpp"

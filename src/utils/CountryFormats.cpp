@@ -509,3 +509,5 @@ QString CountryFormatter::verificarDocumento(const QString &country, const QStri
 }
 
 } // namespace vindral
+
+#include "moc_CountryFormats.cpp"

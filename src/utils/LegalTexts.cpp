@@ -61,3 +61,5 @@ QVariantMap LegalTexts::getPoliticaPrivacidade(const QString &locale)
 }
 
 } // namespace vindral
+
+#include "moc_LegalTexts.cpp"

@@ -203,3 +203,5 @@ void VerificadorVersao::openDownloadPage()
 }
 
 } // namespace vindral
+
+#include "moc_VerificadorVersao.cpp"

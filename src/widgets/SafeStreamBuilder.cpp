@@ -101,3 +101,5 @@ void SafeStreamBuilder::apply(quint64 sequence, bool failed, const QVariant &val
 }
 
 } // namespace vindral
+
+#include "moc_SafeStreamBuilder.cpp"

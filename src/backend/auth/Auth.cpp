@@ -255,3 +255,5 @@ QCoro::Task<QString> Auth::getIdToken(bool forceRefresh)
 }
 
 } // namespace vindral
+
+#include "moc_Auth.cpp"

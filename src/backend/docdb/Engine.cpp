@@ -1519,3 +1519,5 @@ void Engine::poll()
 }
 
 } // namespace vindral::docdb
+
+#include "moc_Engine.cpp"

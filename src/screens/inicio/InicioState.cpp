@@ -29,3 +29,5 @@ bool InicioState::mostrada() const
 }
 
 } // namespace vindral
+
+#include "moc_InicioState.cpp"

@@ -112,3 +112,5 @@ QCoro::Task<> TelaVerificacaoEmailState::logout()
 }
 
 } // namespace vindral
+
+#include "moc_TelaVerificacaoEmailState.cpp"

@@ -236,3 +236,5 @@ QCoro::Task<> AceiteTermosAction::aceitar()
 }
 
 } // namespace vindral
+
+#include "moc_VerificacaoInicialState.cpp"

@@ -462,3 +462,5 @@ QCoro::Task<> CadastroUsuarioTelaState::executarCancelarEVoltar()
 }
 
 } // namespace vindral
+
+#include "moc_CadastroUsuarioTelaState.cpp"

@@ -318,3 +318,5 @@ void LoginTelaState::abrirCadastro()
 }
 
 } // namespace vindral
+
+#include "moc_LoginTelaState.cpp"

@@ -162,3 +162,5 @@ QCoro::Task<> ReativacaoContaScreenState::executarSaida()
 }
 
 } // namespace vindral
+
+#include "moc_ReativacaoContaScreenState.cpp"

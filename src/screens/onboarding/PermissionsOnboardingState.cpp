@@ -39,3 +39,5 @@ void PermissionsOnboardingState::concluirOnboarding()
 }
 
 } // namespace vindral
+
+#include "moc_PermissionsOnboardingState.cpp"

@@ -113,3 +113,5 @@ void CountrySelectorState::construirLista()
 }
 
 } // namespace vindral
+
+#include "moc_CountrySelectorState.cpp"

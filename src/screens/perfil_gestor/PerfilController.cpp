@@ -682,3 +682,5 @@ void PerfilController::voltar()
 }
 
 } // namespace vindral
+
+#include "moc_PerfilController.cpp"
