@@ -514,8 +514,8 @@ private Q_SLOTS:
         nav.pushNamed(QStringLiteral("/login"));
         const int page = nav.pushNamed(QStringLiteral("/onboarding"));
         PermissionsOnboardingState state;
+        state.setPageId(page);
         state.setApp(fixture.app.get());
-        state.iniciar(page);
         if (mainButton)
             state.solicitarPermissoes();
         else

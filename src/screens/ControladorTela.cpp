@@ -55,6 +55,14 @@ QString ControladorTela::recurso(const QString &caminho)
     return moduleUrl(caminho).toString();
 }
 
+void ControladorTela::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    onStart();
+}
+
 bool ControladorTela::aindaMostrada() const
 {
     return m_app && m_pageId != 0 && m_app->navigator()->isShown(m_pageId);

@@ -37,6 +37,10 @@ public:
     // when this build does not carry it (the screen then shows its fallback).
     Q_INVOKABLE static QString recurso(const QString &caminho);
 
+    // Called by the base page once the state has its page id and the application: runs onStart()
+    // the first time.
+    Q_INVOKABLE void start();
+
     // True while the page is on the navigator's stack.
     bool aindaMostrada() const;
     // The catalogue of the locale the user chose.
@@ -53,6 +57,8 @@ protected:
     // Runs when the application changes, before appChanged is announced: a screen takes from the
     // new application what it works with (the signed-in user, its services) and starts loading.
     virtual void aoTrocarApp() {}
+    // The screen starts its work here (timers, first checks), with its page id and application set.
+    virtual void onStart() {}
 
     // The screen's red bar and green bar, shown only while the screen is shown.
     void mostrarErro(const QString &texto) const;
@@ -62,6 +68,7 @@ private:
     QPointer<AppContext> m_app;
     QMetaObject::Connection m_localeConnection;
     int m_pageId = 0;
+    bool m_started = false;
 };
 
 } // namespace vindral

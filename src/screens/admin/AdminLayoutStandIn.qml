@@ -5,7 +5,7 @@ import Vindral
 
 // Stand-in for the administration console's frame until the console arrives: the profile's
 // shortcut opens it, and its side menu's exit clears the navigation and opens the manager's home.
-Page {
+BasePage {
     id: page
 
     readonly property var colors: App.theme.colors

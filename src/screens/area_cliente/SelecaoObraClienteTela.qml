@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Vindral
 
 // The client's project choice: where the access gate sends a project's client.
-Page {
+BasePage {
     background: Rectangle { color: App.theme.colors.background }
 
     Label {

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Vindral
 
 // The material calculators (route "/calculadora-materiais").
-Page {
+BasePage {
     background: Rectangle { color: App.theme.colors.background }
 
     Label {

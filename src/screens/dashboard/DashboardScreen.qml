@@ -6,7 +6,7 @@ import Vindral
 // The manager's home (route "/dashboard"): the first place a manager, engineer or team member
 // lands. Until the home of projects is built it offers the way to the profile. When first shown
 // it starts the silent sweep of the deferred-deletion collector.
-Page {
+BasePage {
     id: page
 
     background: Rectangle { color: App.theme.colors.background }

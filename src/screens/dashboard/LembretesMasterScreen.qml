@@ -5,7 +5,7 @@ import Vindral
 
 // The reminders screen, opened from the reminders announcement; the reminders themselves come
 // with the dashboard's own screens.
-Page {
+BasePage {
     id: page
 
     background: Rectangle { color: App.theme.colors.background }

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Vindral
 
 // Shown by a route whose screen is not part of this build.
-Page {
+BasePage {
     Label {
         anchors.centerIn: parent
         text: "Vindral"

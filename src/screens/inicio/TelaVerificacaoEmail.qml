@@ -6,15 +6,15 @@ import Vindral
 
 // The screen of a signed-in user whose address is not verified yet: re-checks it every 3 seconds,
 // resends the verification e-mail and signs out.
-Page {
+BasePage {
     id: page
+    screenState: state
 
     readonly property bool dark: App.theme.dark
     readonly property color accent: dark ? "#00E5FF" : "#0056D2"
 
     TelaVerificacaoEmailState {
         id: state
-        app: App
     }
 
     background: Rectangle {
@@ -165,6 +165,4 @@ Page {
         }
     }
 
-    // The page being created is the navigator's top page.
-    Component.onCompleted: state.iniciar(App.navigator.topId)
 }

@@ -34,6 +34,10 @@ public:
     QCoro::Task<> reenviar();
     QCoro::Task<> logout();
 
+protected:
+    // The page is shown: iniciar() for it.
+    void onStart() override { iniciar(pageId()); }
+
 Q_SIGNALS:
     void enviandoChanged();
 

@@ -5,12 +5,12 @@ import Vindral
 
 // The first screen (route "/"): only a progress indicator while its state decides where the
 // user goes. It is always left by replacing it.
-Page {
+BasePage {
     id: page
+    screenState: state
 
     VerificacaoInicialState {
         id: state
-        app: App
     }
 
     BusyIndicator {
@@ -19,6 +19,4 @@ Page {
         Material.accent: "#00E5FF"
     }
 
-    // The page being created is the navigator's top page.
-    Component.onCompleted: state.iniciar(App.navigator.topId)
 }

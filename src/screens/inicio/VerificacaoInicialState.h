@@ -37,6 +37,10 @@ public:
     // `termos_aceitos`, counting only a boolean true.
     static bool termosAceitos(const QVariantMap &perfil);
 
+protected:
+    // The page is shown: iniciar() for it.
+    void onStart() override { iniciar(pageId()); }
+
 Q_SIGNALS:
     void decididoChanged();
 

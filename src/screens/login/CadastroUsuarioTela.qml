@@ -9,8 +9,9 @@ import Vindral
 // The sign-up form (route "/cadastro"). E-mail mode creates the account; social mode (isGoogle
 // or isApple) completes an account that signed in with Google or Apple. CadastroUsuarioTelaState
 // decides; this file draws.
-Page {
+BasePage {
     id: page
+    screenState: estado
 
     // Start values: the invited or Google address (read-only when given), the names, the flags.
     property string email: ""
@@ -30,7 +31,6 @@ Page {
 
     CadastroUsuarioTelaState {
         id: estado
-        app: App
         emailInicial: page.email
         nomeInicial: page.primeiroNome
         sobrenomeInicial: page.sobrenome
@@ -38,10 +38,7 @@ Page {
         isApple: page.isApple
     }
 
-    Component.onCompleted: {
-        estado.pageId = App.navigator.topId
-        forceActiveFocus()
-    }
+    Component.onCompleted: forceActiveFocus()
 
     // The system's way back runs the same cancel as the back arrow.
     focus: true

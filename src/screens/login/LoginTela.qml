@@ -9,8 +9,9 @@ import Vindral
 
 // The sign-in screen (route "/login"): e-mail and password or Google, the password reset, the
 // sign-up link and the reactivation help. LoginTelaState decides; this file draws.
-Page {
+BasePage {
     id: page
+    screenState: estado
 
     readonly property bool dark: App.theme.dark
     readonly property var colors: App.theme.colors
@@ -20,10 +21,8 @@ Page {
 
     LoginTelaState {
         id: estado
-        app: App
     }
 
-    Component.onCompleted: estado.pageId = App.navigator.topId
 
     // The screen's sign-in button: a login icon and the label; filled in the light theme, an
     // outline that glows white under the pointer in the dark theme.

@@ -7,8 +7,9 @@ import Vindral
 
 // The screen of an account scheduled for deletion: days left, reactivate, delete at once, or
 // sign out. The access gate opens it with the profile document's fields (userData).
-Page {
+BasePage {
     id: page
+    screenState: estado
 
     property var userData: ({})
 
@@ -18,11 +19,9 @@ Page {
 
     ReativacaoContaScreenState {
         id: estado
-        app: App
         dadosUsuario: page.userData || {}
     }
 
-    Component.onCompleted: estado.pageId = App.navigator.topId
 
     component BotaoTexto: T.AbstractButton {
         id: botao

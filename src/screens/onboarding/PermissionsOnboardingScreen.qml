@@ -6,12 +6,12 @@ import Vindral
 
 // Explains the device permissions the application uses (camera, notifications). Both buttons
 // record that it was seen and restart at "/"; this build requests no permission.
-Page {
+BasePage {
     id: page
+    screenState: state
 
     PermissionsOnboardingState {
         id: state
-        app: App
     }
 
     background: Rectangle { color: App.theme.colors.background }
@@ -152,6 +152,4 @@ Page {
         }
     }
 
-    // The page being created is the navigator's top page.
-    Component.onCompleted: state.iniciar(App.navigator.topId)
 }

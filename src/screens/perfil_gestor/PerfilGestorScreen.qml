@@ -8,18 +8,17 @@ import Vindral
 // The signed-in manager's own profile: header, theme, notification preferences, company identity
 // and report footer, the administration shortcut (super administrator only), personal data,
 // security and account deletion. Everything it decides and writes is PerfilController's.
-Page {
+BasePage {
     id: page
+    screenState: perfil
 
     readonly property var colors: App.theme.colors
     readonly property alias controller: perfil
 
     PerfilController {
         id: perfil
-        app: App
     }
 
-    Component.onCompleted: perfil.pageId = App.navigator.topId
 
     background: Rectangle { color: page.colors.background }
 
