@@ -11,6 +11,9 @@
 #include "screens/perfil_gestor/CountrySelectorState.h"
 #include "screens/perfil_gestor/PerfilController.h"
 #include "screens/perfil_gestor/PerfilFormatos.h"
+#include "screens/perfil_gestor/SecaoIdentidadeVisualState.h"
+#include "screens/perfil_gestor/SecaoSegurancaState.h"
+#include "services/AppServices.h"
 #include "services/AuthService.h"
 #include "services/DialogHost.h"
 #include "services/MessageBarService.h"
@@ -59,7 +62,7 @@ struct Pagina
     void abrir()
     {
         c = std::make_unique<PerfilController>();
-        PerfilServicos s;
+        AppServices s = AppServices::fromApp(*f.app);
         s.uploadFoto = [this](QString arquivo, QString pasta) -> QCoro::Task<QVariantMap> {
             envios << pasta + u'|' + arquivo;
             if (uploadFalha)
@@ -78,12 +81,12 @@ struct Pagina
             auto r = b->db().doc(caminho(user)).update({{QStringLiteral("logo_empresa_url"), docdb::FieldValue::deleteField()}});
             co_await r;
         };
-        s.isOnline = [this]() -> QCoro::Task<bool> { co_return online; };
+        s.checkConnectivity = [this]() -> QCoro::Task<bool> { co_return online; };
         s.mostrarAlertaBloqueioLogout = [this]() -> QCoro::Task<> {
             ++alertasOffline;
             co_return;
         };
-        c->setServicos(std::move(s));
+        c->setServices(std::move(s));
         c->setApp(f.app.get());
         c->setPageId(pageId);
         QCoreApplication::processEvents();
@@ -178,8 +181,8 @@ private Q_SLOTS:
         QCOMPARE(p.c->telefone(), QStringLiteral("+5511987654321"));
         QCOMPARE(p.c->paisCadastro(), QStringLiteral("portugal"));
         QCOMPARE(p.c->paisOrigem(), QStringLiteral("Portugal"));
-        QCOMPARE(p.c->textoRodape(), QStringLiteral("Eng. Ana - CREA 1"));
-        QCOMPARE(p.c->logoUrl(), QStringLiteral("http://x/logo.png"));
+        QCOMPARE(p.c->identidadeVisual()->textoRodape(), QStringLiteral("Eng. Ana - CREA 1"));
+        QCOMPARE(p.c->identidadeVisual()->logoUrl(), QStringLiteral("http://x/logo.png"));
         QCOMPARE(p.c->tipoConta(), QStringLiteral("fisica"));
         QVERIFY(p.c->documentoSalvo());
         QCOMPARE(p.c->documento(), QStringLiteral("529.982.247-25"));
@@ -467,20 +470,20 @@ private Q_SLOTS:
         Pagina p({{QStringLiteral("nome"), QStringLiteral("Ana")}});
         if (loginAntigo)
             p.f.clock.advance(qint64(p.b->settings().recentLoginMaxAgeSeconds() + 1) * 1000);
-        p.c->setNovaSenha(nova);
-        p.c->verificarSenhaEmTempoReal(nova);
-        p.c->setConfirmacaoSenha(confirmacao);
-        p.c->verificarConfirmacaoSenha(confirmacao);
-        p.run(p.c->executarAlteracaoSenha());
+        p.c->seguranca()->setNovaSenha(nova);
+        p.c->seguranca()->verificarSenhaEmTempoReal(nova);
+        p.c->seguranca()->setConfirmacaoSenha(confirmacao);
+        p.c->seguranca()->verificarConfirmacaoSenha(confirmacao);
+        p.run(p.c->seguranca()->executarAlteracaoSenha());
 
         QCOMPARE(p.ultimaMensagem(), mensagem);
         if (!mensagem.isEmpty())
             QCOMPARE(p.mensagens().last().kind, mensagem == p.l().profileSnackPassChanged() ? MessageBarService::Success
                                                                                            : MessageBarService::Error);
         const bool trocou = mensagem == p.l().profileSnackPassChanged();
-        QCOMPARE(p.c->novaSenha().isEmpty(), trocou || nova.isEmpty());
+        QCOMPARE(p.c->seguranca()->novaSenha().isEmpty(), trocou || nova.isEmpty());
         if (trocou)
-            QVERIFY(!p.c->senhaForte() && !p.c->senhasCoincidem());
+            QVERIFY(!p.c->seguranca()->senhaForte() && !p.c->seguranca()->senhasCoincidem());
         QVERIFY(p.b->auth().currentUser()); // the user stays signed in
         QVERIFY(!p.c->loading());
         await(p.b->auth().signOut());
@@ -490,25 +493,25 @@ private Q_SLOTS:
     void verificacaoAoVivo()
     {
         Pagina p;
-        QSignalSpy estado(p.c.get(), &PerfilController::estadoChanged);
+        QSignalSpy estado(p.c->seguranca(), &SecaoSegurancaState::verificacaoChanged);
         // The confirmation typed first: no match until both are equal.
-        p.c->setConfirmacaoSenha(QStringLiteral("Abc#12"));
-        p.c->verificarConfirmacaoSenha(QStringLiteral("Abc#12"));
-        QVERIFY(!p.c->senhasCoincidem());
+        p.c->seguranca()->setConfirmacaoSenha(QStringLiteral("Abc#12"));
+        p.c->seguranca()->verificarConfirmacaoSenha(QStringLiteral("Abc#12"));
+        QVERIFY(!p.c->seguranca()->senhasCoincidem());
         QCOMPARE(estado.size(), 0);
-        p.c->setNovaSenha(QStringLiteral("Abc#1"));
-        p.c->verificarSenhaEmTempoReal(QStringLiteral("Abc#1"));
-        QVERIFY(!p.c->senhaForte());
-        QVERIFY(!p.c->senhasCoincidem());
+        p.c->seguranca()->setNovaSenha(QStringLiteral("Abc#1"));
+        p.c->seguranca()->verificarSenhaEmTempoReal(QStringLiteral("Abc#1"));
+        QVERIFY(!p.c->seguranca()->senhaForte());
+        QVERIFY(!p.c->seguranca()->senhasCoincidem());
         QCOMPARE(estado.size(), 0); // nothing changed, nothing announced
-        p.c->setNovaSenha(QStringLiteral("Abc#12"));
-        p.c->verificarSenhaEmTempoReal(QStringLiteral("Abc#12"));
-        QVERIFY(p.c->senhaForte());
-        QVERIFY(p.c->senhasCoincidem());
+        p.c->seguranca()->setNovaSenha(QStringLiteral("Abc#12"));
+        p.c->seguranca()->verificarSenhaEmTempoReal(QStringLiteral("Abc#12"));
+        QVERIFY(p.c->seguranca()->senhaForte());
+        QVERIFY(p.c->seguranca()->senhasCoincidem());
         QCOMPARE(estado.size(), 1);
-        p.c->setConfirmacaoSenha(QString());
-        p.c->verificarConfirmacaoSenha(QString());
-        QVERIFY(!p.c->senhasCoincidem());
+        p.c->seguranca()->setConfirmacaoSenha(QString());
+        p.c->seguranca()->verificarConfirmacaoSenha(QString());
+        QVERIFY(!p.c->seguranca()->senhasCoincidem());
     }
 
     // ---- deletion schedule ----
@@ -517,9 +520,9 @@ private Q_SLOTS:
     {
         Pagina p(perfilCompleto());
         const QDateTime confirmacao = p.f.clock.now();
-        auto tarefa = iniciar(p.c->executarExclusao());
+        auto tarefa = iniciar(p.c->seguranca()->executarExclusao());
         QCOMPARE(p.f.app->dialogs()->entries().size(), size_t(1));
-        QCOMPARE(p.f.app->dialogs()->entries().front().source, PerfilController::modalExclusaoUrl());
+        QCOMPARE(p.f.app->dialogs()->entries().front().source, SecaoSegurancaState::modalExclusaoUrl());
         p.f.app->dialogs()->close(p.f.app->dialogs()->topId(), true);
         QTRY_VERIFY(*tarefa);
 
@@ -548,7 +551,7 @@ private Q_SLOTS:
         QFETCH(QString, caso);
         Pagina p(caso == "semDocumento" ? QVariantMap() : perfilCompleto());
         const QVariantMap antes = p.documento();
-        auto tarefa = iniciar(p.c->executarExclusao());
+        auto tarefa = iniciar(p.c->seguranca()->executarExclusao());
         const int dialogo = p.f.app->dialogs()->topId();
         if (caso == "cancel")
             p.f.app->dialogs()->close(dialogo, false);
@@ -572,7 +575,7 @@ private Q_SLOTS:
         // The setting is " Chefe@Vindral.App ": compared trimmed and in lower case.
         Pagina p(perfilCompleto(), kAdmin);
         QVERIFY(p.c->superAdmin());
-        p.run(p.c->executarExclusao());
+        p.run(p.c->seguranca()->executarExclusao());
         QVERIFY(p.f.app->dialogs()->entries().empty());
         QCOMPARE(p.ultimaMensagem(), p.l().profileSnackDeleteAdminProtect());
         QVERIFY(!p.documento().contains("status_conta"));
@@ -627,14 +630,14 @@ private Q_SLOTS:
             doc.insert(QStringLiteral("texto_rodape"), texto);
         Pagina p(doc);
         if (doc.contains(QStringLiteral("texto_rodape")))
-            QCOMPARE(p.c->textoRodape(), texto);
+            QCOMPARE(p.c->identidadeVisual()->textoRodape(), texto);
         else
-            p.c->editarRodape(texto);
+            p.c->identidadeVisual()->editarRodape(texto);
         // The field's counter: over the limit only for a longer stored footer.
-        QCOMPARE(p.c->contadorRodape(), contador);
-        QCOMPARE(p.c->rodapeExcedido(), !grava);
+        QCOMPARE(p.c->identidadeVisual()->contadorRodape(), contador);
+        QCOMPARE(p.c->identidadeVisual()->rodapeExcedido(), !grava);
         QSignalSpy ocupado(p.c.get(), &PerfilController::estadoChanged);
-        p.run(p.c->executarSalvarRodape());
+        p.run(p.c->identidadeVisual()->executarSalvarRodape());
         const QVariantMap d = p.documento();
         if (grava) {
             QCOMPARE(d.value("texto_rodape").toString(), guardado);
@@ -656,16 +659,16 @@ private Q_SLOTS:
     {
         Pagina p(perfilCompleto());
         // Typing stops at 80 characters.
-        p.c->editarRodape(QString(80, u'x'));
-        p.c->editarRodape(QString(81, u'x'));
-        QCOMPARE(p.c->textoRodape(), QString(80, u'x'));
-        p.run(p.c->executarLimparRodape());
+        p.c->identidadeVisual()->editarRodape(QString(80, u'x'));
+        p.c->identidadeVisual()->editarRodape(QString(81, u'x'));
+        QCOMPARE(p.c->identidadeVisual()->textoRodape(), QString(80, u'x'));
+        p.run(p.c->identidadeVisual()->executarLimparRodape());
         const QVariantMap d = p.documento();
         QVERIFY(!d.contains("texto_rodape"));
         QVERIFY(d.value("config").toMap().contains("texto_rodape"));
         QVERIFY(d.value("config").toMap().value("texto_rodape").isNull());
         QCOMPARE(d.value("config").toMap().value("tema").toString(), QStringLiteral("azul"));
-        QVERIFY(p.c->textoRodape().isEmpty());
+        QVERIFY(p.c->identidadeVisual()->textoRodape().isEmpty());
         QCOMPARE(p.ultimaMensagem(), p.l().profileSnackFooterCleared());
         const QVariantMap pdf = await(PdfCommonsStandIn::getDadosUsuarioAtual(*p.f.app));
         QCOMPARE(pdf.value("textoRodape").toString(), QStringLiteral("Ana Souza"));
@@ -675,18 +678,18 @@ private Q_SLOTS:
     {
         Pagina p(perfilCompleto());
         // Cancelled or failed (the service reports its failures): no message of the page.
-        p.run(p.c->executarUploadLogo());
-        QCOMPARE(p.c->logoUrl(), QStringLiteral("http://x/logo.png"));
+        p.run(p.c->identidadeVisual()->executarUploadLogo());
+        QCOMPARE(p.c->identidadeVisual()->logoUrl(), QStringLiteral("http://x/logo.png"));
         QVERIFY(p.mensagens().isEmpty());
         QVERIFY(!p.c->loading());
 
         p.logoEscolhido = QStringLiteral("http://x/novo.png");
-        p.run(p.c->executarUploadLogo());
-        QCOMPARE(p.c->logoUrl(), QStringLiteral("http://x/novo.png"));
+        p.run(p.c->identidadeVisual()->executarUploadLogo());
+        QCOMPARE(p.c->identidadeVisual()->logoUrl(), QStringLiteral("http://x/novo.png"));
         QCOMPARE(p.ultimaMensagem(), p.l().profileSnackLogoUpdated());
 
-        p.run(p.c->executarRemocaoLogo());
-        QVERIFY(p.c->logoUrl().isEmpty());
+        p.run(p.c->identidadeVisual()->executarRemocaoLogo());
+        QVERIFY(p.c->identidadeVisual()->logoUrl().isEmpty());
         QVERIFY(!p.documento().contains("logo_empresa_url"));
         QCOMPARE(p.ultimaMensagem(), p.l().profileSnackLogoRemoved());
     }

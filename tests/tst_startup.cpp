@@ -11,6 +11,7 @@
 #include "screens/inicio/TelaVerificacaoEmailState.h"
 #include "screens/inicio/VerificacaoInicialState.h"
 #include "screens/onboarding/PermissionsOnboardingState.h"
+#include "services/AppServices.h"
 #include "services/MessageBarService.h"
 #include "services/Navigator.h"
 #include "support/BackendTest.h"
@@ -50,6 +51,7 @@ struct Inicio
 
     int reloads = 0;
     QStringList reads;
+    QStringList readPaths;
     QList<int> gates;
     QStringList resent;
     int logouts = 0;
@@ -77,8 +79,9 @@ struct Inicio
         if (f->user && f->verifiedRemotely)
             f->user->emailVerified = true;
     }
-    static QCoro::Task<std::optional<QVariantMap>> read(Inicio *f, docdb::Source source)
+    static QCoro::Task<std::optional<QVariantMap>> read(Inicio *f, QString path, docdb::Source source)
     {
+        f->readPaths.append(path);
         f->reads.append(source == docdb::Source::Cache ? QStringLiteral("cache") : QStringLiteral("default"));
         co_await sleepFor(f->clock, f->readDelayMs);
         co_return source == docdb::Source::Cache ? f->cacheDoc : f->serverDoc;
@@ -100,17 +103,17 @@ struct Inicio
         co_return;
     }
 
-    InicioDependencies deps()
+    AppServices deps()
     {
-        InicioDependencies d;
+        AppServices d;
         d.clock = &clock;
         d.navigator = &nav;
         d.messages = &messages;
         d.currentUser = [this] { return user; };
         d.checkConnectivity = [this] { return check(this); };
         d.reloadUser = [this] { return reload(this); };
-        d.readUserDocument = [this](QString, docdb::Source source) { return read(this, source); };
-        d.acceptTerms = [](QString) -> QCoro::Task<> { co_return; };
+        d.readDocument = [this](QString path, docdb::Source source) { return read(this, path, source); };
+        d.updateDocument = [](QString, QVariantMap) -> QCoro::Task<> { co_return; };
         d.accessGate = [this](int pageId, AuthUser) { return gate(this, pageId); };
         d.resendVerificationEmail = [this](QString email) { return resend(this, email); };
         d.logout = [this] { return logout(this); };
@@ -281,6 +284,9 @@ private Q_SLOTS:
         f.clock.advance(500);
 
         QCOMPARE(f.reads.join(u','), reads);
+        // Every read is of the signed-in user's profile.
+        for (const QString &path : std::as_const(f.readPaths))
+            QCOMPARE(path, QStringLiteral("usuarios/uid-ana"));
         QCOMPARE(f.reloads, reloads);
         if (destination == QLatin1String("gate")) {
             QCOMPARE(f.gates, QList<int>{pageId});
@@ -372,7 +378,7 @@ private Q_SLOTS:
                                     {QStringLiteral("termos_aceitos"), false}}));
 
         QList<int> gates;
-        InicioDependencies deps = InicioDependencies::fromApp(*fixture.app);
+        AppServices deps = AppServices::fromApp(*fixture.app);
         deps.accessGate = [&gates](int pageId, AuthUser) -> QCoro::Task<> {
             gates.append(pageId);
             return []() -> QCoro::Task<> { co_return; }();
@@ -380,7 +386,7 @@ private Q_SLOTS:
         Navigator &nav = *fixture.app->navigator();
         nav.setRouteGenerator(&AppRouter::generateRoute);
         const int termsPage = nav.push(moduleUrl(u"screens/onboarding/TermosUsoTela.qml"));
-        auto *acao = new AceiteTermosAction(std::make_shared<const InicioDependencies>(deps), user);
+        auto *acao = new AceiteTermosAction(std::make_shared<const AppServices>(deps), user);
         acao->setParent(&nav);
         acao->setPageId(termsPage);
 
@@ -475,7 +481,7 @@ private Q_SLOTS:
                                         });
         Navigator &nav = *fixture.app->navigator();
         const int page = nav.push(moduleUrl(u"screens/inicio/TelaVerificacaoEmail.qml"));
-        TelaVerificacaoEmailState state(InicioDependencies::fromApp(*fixture.app));
+        TelaVerificacaoEmailState state(AppServices::fromApp(*fixture.app));
         state.iniciar(page);
         auto envio = test::start(finished(state.reenviar()));
         QVERIFY(state.enviando());

@@ -3,6 +3,8 @@
 
 #include "support/TestSupport.h"
 
+#include "backend/docdb/Database.h"
+#include "services/AppServices.h"
 #include "theme/LocaleService.h"
 #include "theme/ThemeService.h"
 #include "utils/VerificadorVersao.h"
@@ -590,14 +592,19 @@ private Q_SLOTS:
         AppInfo info;
         info.version = QStringLiteral("1.0.0");
         int reads = 0;
-        VerificadorVersao gate(VerificadorVersao::Dependencies{
-            s.app.clock, connectivity, launcher, info,
-            [&]() -> QCoro::Task<std::optional<QVariantMap>> {
-                ++reads;
-                co_return QVariantMap{{QStringLiteral("min_version"), QStringLiteral("2.0.0")},
-                                      {QStringLiteral("link_windows"), QStringLiteral("https://vindral.test/baixar")}};
-            },
-            {}, {}, QStringLiteral("https://vindral.test"), QStringLiteral("pt")});
+        AppServices services;
+        services.clock = &s.app.clock;
+        services.urlLauncher = &launcher;
+        services.appInfo = info;
+        services.checkConnectivity = [&] { return connectivity.check(); };
+        services.readDocument = [&](QString, docdb::Source) -> QCoro::Task<std::optional<QVariantMap>> {
+            ++reads;
+            co_return QVariantMap{{QStringLiteral("min_version"), QStringLiteral("2.0.0")},
+                                  {QStringLiteral("link_windows"), QStringLiteral("https://vindral.test/baixar")}};
+        };
+        services.webAddress = QStringLiteral("https://vindral.test");
+        services.systemLanguage = QStringLiteral("pt");
+        VerificadorVersao gate(std::move(services));
 
         // Without a gate the child is shown.
         QQuickItem *view = s.load(R"(VerificadorVersaoView {

@@ -7,6 +7,7 @@
 #include "device/Device.h"
 #include "screens/ocorrencias/OcorrenciaController.h"
 #include "services/AppContext.h"
+#include "services/AppServices.h"
 #include "services/NotificationService.h"
 #include "services/SyncService.h"
 #include "utils/VerificadorVersao.h"
@@ -113,29 +114,10 @@ void Application::proverObjetosRaiz()
     Backend *backend = m_context->backend();
     Device &device = m_context->device();
     const Settings settings = backend ? backend->settings() : Settings::load(device.paths.settingsFile());
-    VerificadorVersao::Dependencies gate{
-        m_context->clock(),
-        *device.connectivity,
-        *device.urlLauncher,
-        device.appInfo,
-        [backend]() -> QCoro::Task<std::optional<QVariantMap>> {
-            if (!backend)
-                throw BackendError(QStringLiteral("unavailable"));
-            const docdb::DocumentSnapshot doc =
-                co_await backend->db().doc(QStringLiteral("app_settings/app_version")).get(docdb::Source::Server);
-            if (!doc.exists())
-                co_return std::nullopt;
-            co_return doc.data();
-        },
-        [backend]() -> QString {
-            if (!backend || !backend->auth().currentUser())
-                return {};
-            return backend->auth().currentUser()->email;
-        },
-        settings.superAdminEmail(),
-        settings.webAddress(),
-        VerificadorVersao::linguaDoSistema(),
-    };
+    AppServices gate = AppServices::fromApp(*m_context);
+    gate.superAdminEmail = settings.superAdminEmail();
+    gate.webAddress = settings.webAddress();
+    gate.systemLanguage = VerificadorVersao::linguaDoSistema();
     // Its view starts it when first shown and has it decide again when the theme or the language
     // changes (the whole root is rebuilt then).
     m_versionGate = std::make_unique<VerificadorVersao>(std::move(gate));

@@ -4,16 +4,25 @@
 #include "core/ModuleFiles.h"
 #include "l10n/AppLocalizations.h"
 #include "services/AppContext.h"
+#include "services/AppServices.h"
 #include "services/MessageBarService.h"
 #include "services/Navigator.h"
+#include "services/TextoDoErro.h"
 #include "theme/LocaleService.h"
-
 
 namespace vindral {
 
 ControladorTela::ControladorTela(QObject *parent)
     : QObject(parent)
 {
+}
+
+ControladorTela::~ControladorTela() = default;
+
+void ControladorTela::setServices(AppServices services)
+{
+    m_services = std::make_shared<const AppServices>(std::move(services));
+    m_ownServices = true;
 }
 
 AppContext *ControladorTela::app() const
@@ -27,6 +36,8 @@ void ControladorTela::setApp(AppContext *app)
         return;
     disconnect(m_localeConnection);
     m_app = app;
+    if (!m_ownServices)
+        m_services = app ? std::make_shared<const AppServices>(AppServices::fromApp(*app, this)) : nullptr;
     if (app)
         m_localeConnection = connect(app->locale(), &LocaleService::localeChanged, this, &ControladorTela::catalogoChanged);
     aoTrocarApp();
@@ -65,7 +76,8 @@ void ControladorTela::start()
 
 bool ControladorTela::aindaMostrada() const
 {
-    return m_app && m_pageId != 0 && m_app->navigator()->isShown(m_pageId);
+    const Navigator *navigator = m_services ? m_services->navigator : nullptr;
+    return navigator && m_pageId != 0 && navigator->isShown(m_pageId);
 }
 
 const AppLocalizations &ControladorTela::catalogo() const
@@ -83,14 +95,19 @@ Backend *ControladorTela::backend() const
 
 void ControladorTela::mostrarErro(const QString &texto) const
 {
-    if (aindaMostrada())
-        m_app->messages()->showError(texto);
+    if (aindaMostrada() && m_services->messages)
+        m_services->messages->showError(texto);
 }
 
 void ControladorTela::mostrarSucesso(const QString &texto) const
 {
-    if (aindaMostrada())
-        m_app->messages()->showSuccess(texto);
+    if (aindaMostrada() && m_services->messages)
+        m_services->messages->showSuccess(texto);
+}
+
+QString ControladorTela::textoErroGeral(const std::exception &e) const
+{
+    return catalogo().commonErrorMessage(textoDoErro(e));
 }
 
 } // namespace vindral

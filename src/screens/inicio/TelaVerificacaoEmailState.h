@@ -3,7 +3,7 @@
 // 3 seconds and returns to "/" once it is verified; it resends the verification e-mail and signs
 // the user out.
 
-#include "screens/inicio/InicioState.h"
+#include "screens/ControladorTela.h"
 
 #include <QtQml/qqmlregistration.h>
 
@@ -11,7 +11,7 @@ namespace vindral {
 
 class ClockTimer;
 
-class TelaVerificacaoEmailState : public InicioState
+class TelaVerificacaoEmailState : public ControladorTela
 {
     Q_OBJECT
     QML_ELEMENT
@@ -21,7 +21,7 @@ public:
     static constexpr qint64 kIntervaloVerificacaoMs = 3000;
 
     explicit TelaVerificacaoEmailState(QObject *parent = nullptr);
-    explicit TelaVerificacaoEmailState(InicioDependencies deps, QObject *parent = nullptr);
+    explicit TelaVerificacaoEmailState(AppServices services, QObject *parent = nullptr);
 
     bool enviando() const { return m_enviando; }
 

@@ -387,35 +387,32 @@ QCoro::Task<> CadastroUsuarioTelaState::executarCadastro()
         mostrarErro(problema);
         co_return;
     }
-    setSalvando(true);
-    QPointer<CadastroUsuarioTelaState> self(this);
-    const QString documento = CountryFormats::documentoArmazenado(m_documento);
-    const QString telefone = CountryFormats::telefoneArmazenado(m_ddi, m_telefone);
-    AuthService &auth = *app()->authService();
-    std::optional<QString> mensagem;
-    if (modoSocial()) {
-        auto completar = auth.completarCadastroOAuth(documento, l, m_nome.trimmed(), m_sobrenome.trimmed(), telefone,
-                                                     m_tipoConta);
-        mensagem = co_await completar;
-    } else {
-        auto criar = auth.cadastrarCompleto(documento, m_email.trimmed(), l, m_nome.trimmed(), m_senha.trimmed(),
-                                            m_sobrenome.trimmed(), telefone, m_tipoConta);
-        mensagem = co_await criar;
-    }
-    if (!self)
-        co_return;
-    if (mensagem) {
+    auto operacao = guarded(&CadastroUsuarioTelaState::setSalvando, [this, l = &l](Guard step) -> QCoro::Task<> {
+        const QString documento = CountryFormats::documentoArmazenado(m_documento);
+        const QString telefone = CountryFormats::telefoneArmazenado(m_ddi, m_telefone);
+        AuthService &auth = *app()->authService();
+        std::optional<QString> mensagem;
+        if (modoSocial()) {
+            auto completar = step(auth.completarCadastroOAuth(documento, *l, m_nome.trimmed(), m_sobrenome.trimmed(),
+                                                              telefone, m_tipoConta));
+            mensagem = co_await completar;
+        } else {
+            auto criar = step(auth.cadastrarCompleto(documento, m_email.trimmed(), *l, m_nome.trimmed(),
+                                                     m_senha.trimmed(), m_sobrenome.trimmed(), telefone, m_tipoConta));
+            mensagem = co_await criar;
+        }
+        if (mensagem) {
+            mostrarErro(*mensagem);
+            co_return;
+        }
+        auto configuracao = step(configurarUsuario());
+        co_await configuracao;
         setSalvando(false);
-        mostrarErro(*mensagem);
-        co_return;
-    }
-    co_await configurarUsuario();
-    if (!self)
-        co_return;
-    setSalvando(false);
-    // The first verification screen takes over from the start.
-    if (aindaMostrada())
-        app()->navigator()->pushNamedAndRemoveAll(QStringLiteral("/"));
+        // The first verification screen takes over from the start.
+        if (aindaMostrada())
+            app()->navigator()->pushNamedAndRemoveAll(QStringLiteral("/"));
+    });
+    co_await operacao;
 }
 
 QCoro::Task<> CadastroUsuarioTelaState::configurarUsuario()

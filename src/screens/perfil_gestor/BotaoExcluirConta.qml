@@ -9,6 +9,7 @@ T.AbstractButton {
     id: root
 
     property PerfilController controller: null
+    readonly property SecaoSegurancaState estado: controller ? controller.seguranca : null
 
     text: L10n.t.profileBtnDeleteAccount
     enabled: controller !== null && !controller.loading
@@ -18,7 +19,7 @@ T.AbstractButton {
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
     opacity: enabled ? 1 : 0.5
     Accessible.name: text
-    onClicked: controller.excluirContaPermanentemente()
+    onClicked: estado.excluirContaPermanentemente()
 
     HoverHandler { cursorShape: Qt.PointingHandCursor }
 

@@ -12,17 +12,18 @@ GlassCard {
     id: root
 
     property PerfilController controller: null
+    readonly property SecaoIdentidadeVisualState estado: controller ? controller.identidadeVisual : null
 
     readonly property var colors: App.theme.colors
     readonly property bool ocupado: controller !== null && controller.loading
-    readonly property string logo: controller ? controller.logoUrl : ""
+    readonly property string logo: controller ? estado.logoUrl : ""
     readonly property bool temLogo: logo !== ""
 
     padding: 20
     radius: 16
 
     Connections {
-        target: root.controller
+        target: root.estado
         function onRodapeSalvo() { rodape.field.focus = false }
     }
 
@@ -94,7 +95,7 @@ GlassCard {
             enabled: !root.ocupado
             text: root.temLogo ? L10n.t.profileBtnChangeLogo : L10n.t.profileBtnUploadLogo
             Accessible.name: text
-            onClicked: root.controller.uploadLogoEmpresa()
+            onClicked: root.estado.uploadLogoEmpresa()
             HoverHandler { cursorShape: Qt.PointingHandCursor }
             contentItem: Item {
                 ImagemSegura {
@@ -128,7 +129,7 @@ GlassCard {
                 text: root.temLogo ? L10n.t.profileBtnChangeLogo : L10n.t.profileBtnUploadLogo
                 icone: "upload"
                 enabled: !root.ocupado
-                onClicked: root.controller.uploadLogoEmpresa()
+                onClicked: root.estado.uploadLogoEmpresa()
             }
             BotaoTexto {
                 objectName: "removeLogoButton"
@@ -137,7 +138,7 @@ GlassCard {
                 icone: "delete"
                 cor: "#FF5252"
                 enabled: !root.ocupado
-                onClicked: root.controller.removerLogoEmpresa()
+                onClicked: root.estado.removerLogoEmpresa()
             }
         }
 
@@ -181,15 +182,15 @@ GlassCard {
             Layout.fillWidth: true
             prefixIcon: "edit"
             hintText: L10n.t.profileFooterHintPro
-            text: root.controller ? root.controller.textoRodape : ""
-            onEdited: text => root.controller.editarRodape(text)
+            text: root.controller ? root.estado.textoRodape : ""
+            onEdited: text => root.estado.editarRodape(text)
         }
         Text {
             objectName: "footerCounter"
             Layout.alignment: Qt.AlignRight
-            text: root.controller ? root.controller.contadorRodape : ""
+            text: root.controller ? root.estado.contadorRodape : ""
             font.pixelSize: 11
-            color: root.controller && root.controller.rodapeExcedido ? root.colors.error : root.colors.hint
+            color: root.controller && root.estado.rodapeExcedido ? root.colors.error : root.colors.hint
         }
 
         RowLayout {
@@ -200,14 +201,14 @@ GlassCard {
                 text: L10n.t.profileBtnClearFooter
                 cor: root.colors.text
                 enabled: !root.ocupado
-                onClicked: root.controller.limparRodapePersonalizado()
+                onClicked: root.estado.limparRodapePersonalizado()
             }
             BotaoTexto {
                 objectName: "saveFooterButton"
                 text: L10n.t.profileBtnSaveFooter
                 icone: "check"
                 enabled: !root.ocupado
-                onClicked: root.controller.salvarRodapePersonalizado()
+                onClicked: root.estado.salvarRodapePersonalizado()
             }
         }
     }

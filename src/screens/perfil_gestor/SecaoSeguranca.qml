@@ -9,12 +9,13 @@ GlassCard {
     id: root
 
     property PerfilController controller: null
+    readonly property SecaoSegurancaState estado: controller ? controller.seguranca : null
 
     readonly property var colors: App.theme.colors
     readonly property bool ocupado: controller !== null && controller.loading
-    readonly property bool forte: controller !== null && controller.senhaForte
-    readonly property bool coincidem: controller !== null && controller.senhasCoincidem
-    readonly property bool senhaVazia: !controller || controller.novaSenha === ""
+    readonly property bool forte: controller !== null && estado.senhaForte
+    readonly property bool coincidem: controller !== null && estado.senhasCoincidem
+    readonly property bool senhaVazia: !controller || estado.novaSenha === ""
     readonly property color corForca: senhaVazia ? "#9E9E9E" : (forte ? "#00C853" : "#FFAB00")
 
     padding: 20
@@ -39,10 +40,10 @@ GlassCard {
             hintText: L10n.t.profileHintNewPass
             prefixIcon: "lock"
             password: true
-            text: root.controller ? root.controller.novaSenha : ""
+            text: root.controller ? root.estado.novaSenha : ""
             onEdited: text => {
-                root.controller.novaSenha = text
-                root.controller.verificarSenhaEmTempoReal(text)
+                root.estado.novaSenha = text
+                root.estado.verificarSenhaEmTempoReal(text)
             }
         }
 
@@ -83,16 +84,16 @@ GlassCard {
             hintText: L10n.t.profileHintConfirmPass
             prefixIcon: "lock_reset"
             password: true
-            text: root.controller ? root.controller.confirmacaoSenha : ""
+            text: root.controller ? root.estado.confirmacaoSenha : ""
             onEdited: text => {
-                root.controller.confirmacaoSenha = text
-                root.controller.verificarConfirmacaoSenha(text)
+                root.estado.confirmacaoSenha = text
+                root.estado.verificarConfirmacaoSenha(text)
             }
         }
 
         RowLayout {
             objectName: "matchLine"
-            visible: root.controller !== null && root.controller.confirmacaoSenha !== ""
+            visible: root.controller !== null && root.estado.confirmacaoSenha !== ""
             spacing: 6
             AppIcon {
                 name: root.coincidem ? "check_circle" : "cancel"
@@ -112,7 +113,7 @@ GlassCard {
             implicitHeight: 45
             text: L10n.t.profileBtnUpdatePass
             loading: root.ocupado
-            pressAction: root.controller && !root.ocupado ? function() { root.controller.alterarSenha() } : null
+            pressAction: root.controller && !root.ocupado ? function() { root.estado.alterarSenha() } : null
         }
     }
 }
