@@ -3,6 +3,7 @@
 
 #include "backend/Backend.h"
 #include "device/Connectivity.h"
+#include "services/AccountEmailFunctions.h"
 #include "support/BackendTest.h"
 #include "utils/Clock.h"
 
@@ -57,6 +58,42 @@ private Q_SLOTS:
                  QStringLiteral("permission-denied"));
     }
 
+    void resetLinkTakeoverIsRefused()
+    {
+        Env env;
+        QVERIFY(env.backend->start());
+        Backend &b = *env.backend;
+        AccountEmailFunctions::registerOn(b);
+        await(b.auth().createUserWithEmailAndPassword(QStringLiteral("vitima@obra.com"), QStringLiteral("Senha#1")));
+        await(b.auth().signOut());
+        await(b.auth().createUserWithEmailAndPassword(QStringLiteral("ladrao@obra.com"), QStringLiteral("Senha#1")));
+
+        // Anyone may ask for a reset e-mail to be sent to an address...
+        QSignalSpy processed(&b, &Backend::mailProcessed);
+        await(b.functionsClient().call(AccountEmailFunctions::PasswordResetEmail,
+                                       QVariantMap{{QStringLiteral("email"), QStringLiteral("vitima@obra.com")}}));
+        // ...but nobody reaches the queued e-mail and its link but its recipient's mailbox.
+        const auto mail = b.db().collection(QStringLiteral("mail"));
+        QCOMPARE(failureCode(mail.get()), QStringLiteral("permission-denied"));
+        QCOMPARE(failureCode(mail.where(QStringLiteral("to"), docdb::Op::Equal, QStringLiteral("vitima@obra.com")).get()),
+                 QStringLiteral("permission-denied"));
+        QCOMPARE(failureCode(mail.count()), QStringLiteral("permission-denied"));
+        const QString id = await(b.adminDb().collection(QStringLiteral("mail")).get()).docs().first().id();
+        QCOMPARE(failureCode(mail.doc(id).get()), QStringLiteral("permission-denied"));
+        QCOMPARE(failureCode(mail.doc(id).update({{QStringLiteral("to"), QStringLiteral("ladrao@obra.com")}})),
+                 QStringLiteral("permission-denied"));
+        QObject context;
+        QStringList errors;
+        mail.addSnapshotListener(&context, [](const docdb::QuerySnapshot &) {}, [&](const BackendError &e) { errors << e.code(); });
+        QTRY_COMPARE(errors, QStringList{QStringLiteral("permission-denied")});
+        QTRY_COMPARE(processed.size(), 1);
+        const QStringList files = QDir(QDir(b.dataDir()).filePath(QStringLiteral("outbox"))).entryList({QStringLiteral("*.eml")});
+        QCOMPARE(files.size(), 1);
+        QFile eml(QDir(QDir(b.dataDir()).filePath(QStringLiteral("outbox"))).filePath(files.first()));
+        QVERIFY(eml.open(QIODevice::ReadOnly));
+        QVERIFY(eml.readAll().contains("vitima@obra.com"));
+    }
+
     void queuedMailLandsInTheOutbox()
     {
         Env env;
@@ -82,18 +119,19 @@ private Q_SLOTS:
         Env env;
         QVERIFY(env.backend->start());
         Backend &b = *env.backend;
-        await(b.auth().createUserWithEmailAndPassword(QStringLiteral("eng@obra.com"), QStringLiteral("Senha#1")));
+        const AuthUser eng = await(b.auth().createUserWithEmailAndPassword(QStringLiteral("eng@obra.com"), QStringLiteral("Senha#1")));
         const QString token = await(b.auth().getIdToken());
+        const QString path = QStringLiteral("usuarios/%1/foto.jpg").arg(eng.uid);
 
         QNetworkAccessManager nam;
         QUrl upload = b.server().baseUrl();
         upload.setPath(QStringLiteral("/v0/b/%1/o").arg(b.files().bucket()));
-        upload.setQuery(QStringLiteral("name=obras%2Fo1%2Ffoto.jpg"));
+        upload.setQuery(QStringLiteral("name=") + QString::fromLatin1(QUrl::toPercentEncoding(path)));
         QNetworkRequest req(upload);
         req.setRawHeader("Authorization", "Bearer " + token.toUtf8());
         req.setHeader(QNetworkRequest::ContentTypeHeader, "image/jpeg");
         QCOMPARE(fetch(nam, req, "POST", "jpeg-bytes").status, 200);
-        const QString url = await(b.files().downloadUrl(QStringLiteral("obras/o1/foto.jpg")));
+        const QString url = await(b.files().downloadUrl(path));
         QCOMPARE(fetch(nam, QNetworkRequest(QUrl(url))).body, QByteArray("jpeg-bytes"));
 
         b.functions().addCallable(QStringLiteral("eco"), [](Identity caller, QVariant data) -> QCoro::Task<QVariant> {

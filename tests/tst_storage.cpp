@@ -1,6 +1,7 @@
 // The file store: objects and their metadata, download addresses, the REST upload endpoint, and
 // paths that must never leave the store's folder.
 
+#include "backend/AccessRules.h"
 #include "backend/LocalServer.h"
 #include "backend/Settings.h"
 #include "backend/storage/FileStore.h"
@@ -42,7 +43,27 @@ struct StoreFixture
         server.start(QStringLiteral("127.0.0.1"), 0);
         store = std::make_unique<FileStore>(dataDir, QStringLiteral("vindral.local"), server.baseUrl(), clock);
         store->serve(server, verifyTestToken);
+        // u1 owns the project o1; u2 owns o2, where u1 is a client, and manages o3 for u1.
+        documents = {
+            {QStringLiteral("obras/o1"), QVariantMap{{QStringLiteral("usuario_id"), QStringLiteral("u1")}}},
+            {QStringLiteral("obras/o2"), QVariantMap{{QStringLiteral("usuario_id"), QStringLiteral("u2")}}},
+            {QStringLiteral("obras/o2/membros/u1"), QVariantMap{{QStringLiteral("papel"), QStringLiteral("cliente")}}},
+            {QStringLiteral("obras/o3"), QVariantMap{{QStringLiteral("usuario_id"), QStringLiteral("u1")}}},
+            {QStringLiteral("obras/o3/membros/u2"), QVariantMap{{QStringLiteral("papel"), QStringLiteral("gestor")}}},
+        };
+        store->setWriteRule([this](const Identity &caller, const QString &path) {
+            return access::storageAllows(
+                caller, path, access::StorageOperation::Write,
+                [this](const QString &doc) -> std::optional<QVariantMap> {
+                    if (!documents.contains(doc))
+                        return std::nullopt;
+                    return documents.value(doc).toMap();
+                },
+                AccessPolicy{{}, QStringLiteral("vindral.local")});
+        });
     }
+
+    QVariantMap documents;
 
     // The upload exactly as the image upload service sends it.
     HttpReply restUpload(const QString &path, const QByteArray &bytes, const QByteArray &contentType,
@@ -241,6 +262,37 @@ private Q_SLOTS:
                                 + answer.value(QStringLiteral("downloadTokens")).toString();
         QCOMPARE(address, await(f.store->downloadUrl(path)));
         QCOMPARE(f.get(address).body, QByteArray("png bytes"));
+    }
+
+    void uploadOwnership_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("token");
+        QTest::addColumn<int>("status");
+        QTest::newRow("own folder") << "usuarios/u1/branding/logo.png" << QByteArray("good-token") << 200;
+        QTest::newRow("another user's folder") << "usuarios/u2/branding/logo.png" << QByteArray("good-token") << 403;
+        QTest::newRow("own folder, forged token") << "usuarios/u1/branding/logo.png" << QByteArray("forged") << 401;
+        QTest::newRow("a user's folder itself") << "usuarios/u1" << QByteArray("good-token") << 403;
+        QTest::newRow("own project") << "obras/o1/album/1.jpg" << QByteArray("good-token") << 200;
+        QTest::newRow("someone else's project") << "obras/o1/album/1.jpg" << QByteArray("other-token") << 403;
+        QTest::newRow("project where a client") << "obras/o2/album/1.jpg" << QByteArray("good-token") << 403;
+        QTest::newRow("project where a manager") << "obras/o3/album/1.jpg" << QByteArray("other-token") << 200;
+        QTest::newRow("unknown project") << "obras/o9/album/1.jpg" << QByteArray("good-token") << 403;
+        QTest::newRow("folder without a rule") << "a/b.txt" << QByteArray("good-token") << 403;
+    }
+
+    void uploadOwnership()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, token);
+        QFETCH(int, status);
+        StoreFixture f;
+        const bool existed = path.count(QLatin1Char('/')) > 1;
+        if (existed)
+            await(f.store->putData(path, "kept", QStringLiteral("text/plain")));
+        QCOMPARE(f.restUpload(path, "replaced", "text/plain", token).status, status);
+        if (existed)
+            QCOMPARE(await(f.store->getData(path)), status == 200 ? QByteArray("replaced") : QByteArray("kept"));
     }
 
     void refusedRequests_data()

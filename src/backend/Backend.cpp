@@ -1,5 +1,6 @@
 #include "backend/Backend.h"
 
+#include "backend/AccessRules.h"
 #include "utils/Clock.h"
 
 #include <QDir>
@@ -44,13 +45,14 @@ Backend::Backend(Options options, Clock &clock, Connectivity &connectivity, QObj
 {
     QDir().mkpath(m_dataDir);
     m_store = std::make_unique<docdb::DocumentStore>(QDir(m_dataDir).filePath(QStringLiteral("vindral.db")), clock, connectivity);
-    docdb::installDefaultRules(m_store->rules());
+    m_policy = AccessPolicy{m_settings.superAdminEmail(), m_settings.string(QStringLiteral("storage_bucket"))};
+    access::installCollectionRules(m_store->rules(), m_policy);
     m_authBackend = std::make_unique<AuthBackend>(m_dataDir, m_settings, clock, options.hashCost);
     m_auth = std::make_unique<Auth>(*m_authBackend, m_dataDir, std::move(options.openBrowser));
     Auth *auth = m_auth.get();
     m_db = m_store->client([auth] { return auth->identity(); });
     m_adminDb = m_store->admin();
-    m_files = FileStore::fromSettings(m_settings, m_dataDir, clock);
+    m_files = makeFileStore();
     m_functions = std::make_unique<FunctionRegistry>();
     m_functionsClient = std::make_unique<FunctionsClient>(*m_functions, [auth] { return auth->identity(); }, clock);
     m_mail = std::make_unique<MailDelivery>(m_settings, QDir(m_dataDir).filePath(QStringLiteral("outbox")), clock);
@@ -61,6 +63,19 @@ Backend::~Backend()
     m_mailListener.remove();
     // The server's handlers point into the services below: close it first.
     m_server.reset();
+}
+
+std::unique_ptr<FileStore> Backend::makeFileStore()
+{
+    auto files = FileStore::fromSettings(m_settings, m_dataDir, m_clock);
+    docdb::DocumentStore *store = m_store.get();
+    const AccessPolicy policy = m_policy;
+    files->setWriteRule([store, policy](const Identity &caller, const QString &path) {
+        return access::storageAllows(
+            caller, path, access::StorageOperation::Write,
+            [store](const QString &documentPath) { return store->lookup(documentPath); }, policy);
+    });
+    return files;
 }
 
 IdTokenVerifier Backend::idTokenVerifier() const
@@ -88,7 +103,7 @@ bool Backend::start()
     // another port is rebuilt; the usual case keeps the one made at construction).
     if (m_server->port() != configured) {
         m_settings.set(QStringLiteral("backend_port"), int(m_server->port()));
-        m_files = FileStore::fromSettings(m_settings, m_dataDir, m_clock);
+        m_files = makeFileStore();
     }
     m_authBackend->registerRoutes(*m_server);
     m_files->serve(*m_server, idTokenVerifier());

@@ -3,6 +3,7 @@
 // database, accounts, the file store, functions and mail delivery, created together and wired to
 // each other. The application owns one; a test builds one in a temporary folder.
 
+#include "backend/AccessRules.h"
 #include "backend/IdTokenVerifier.h"
 #include "backend/LocalServer.h"
 #include "backend/Settings.h"
@@ -59,12 +60,15 @@ public:
     FunctionsClient &functionsClient() { return *m_functionsClient; }
     MailDelivery &mail() { return *m_mail; }
     IdTokenVerifier idTokenVerifier() const;
+    // What the access rules of this deployment are built with.
+    const AccessPolicy &accessPolicy() const { return m_policy; }
 
 Q_SIGNALS:
     // A queued e-mail got its delivery state (tests wait for this).
     void mailProcessed(const QString &documentId, const QString &state);
 
 private:
+    std::unique_ptr<FileStore> makeFileStore();
     void startMailDelivery();
     QCoro::Task<> deliverMail(docdb::DocumentSnapshot doc);
 
@@ -72,6 +76,7 @@ private:
     Settings m_settings;
     QString m_settingsFile;
     Clock &m_clock;
+    AccessPolicy m_policy;
     std::unique_ptr<LocalServer> m_server;
     std::unique_ptr<docdb::DocumentStore> m_store;
     std::unique_ptr<AuthBackend> m_authBackend;

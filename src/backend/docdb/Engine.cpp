@@ -565,44 +565,79 @@ SnapshotMetadata Engine::metadataFor(const ClientState &client, Source source) c
     return m;
 }
 
-std::function<std::optional<QVariantMap>(const QString &)> Engine::ruleLookup()
+std::optional<QVariantMap> Engine::lookup(const QString &documentPath)
 {
-    return [this](const QString &documentPath) -> std::optional<QVariantMap> {
-        const QString collectionPath = documentPath.section(QLatin1Char('/'), 0, -2);
-        const QString id = documentPath.section(QLatin1Char('/'), -1);
-        if (collectionPath.isEmpty() || id.isEmpty())
-            return std::nullopt;
-        TableInfo *t = table(path::lastSegment(collectionPath), false);
-        std::optional<QByteArray> blob = t ? readBlob(*t, path::key(collectionPath), id) : std::nullopt;
-        if (!blob)
-            return std::nullopt;
-        return detail::decodeDocument(*blob);
-    };
+    if (!m_db)
+        return std::nullopt;
+    const QStringList segments = documentPath.split(QLatin1Char('/'));
+    if (segments.size() < 2 || segments.size() % 2 != 0 || segments.contains(QString()))
+        return std::nullopt;
+    const QString collectionPath = documentPath.section(QLatin1Char('/'), 0, -2);
+    const QString id = segments.last();
+    TableInfo *t = table(path::lastSegment(collectionPath), !m_inWrite);
+    std::optional<QByteArray> blob = t ? readBlob(*t, path::key(collectionPath), id) : std::nullopt;
+    if (!blob)
+        return std::nullopt;
+    return detail::decodeDocument(*blob);
 }
 
-void Engine::checkRead(const Identity &caller, RuleRequest::Operation op, const QString &path, bool group,
-                       const std::optional<QByteArray> &existing)
+std::function<std::optional<QVariantMap>(const QString &)> Engine::ruleLookup()
+{
+    return [this](const QString &documentPath) { return lookup(documentPath); };
+}
+
+void Engine::checkRead(const Identity &caller, const QString &documentPath, const std::optional<QByteArray> &existing)
 {
     if (caller.isAdmin)
         return;
-    const QString collectionId = group ? path : path::lastSegment(op == RuleRequest::Operation::List
-                                                                      ? path
-                                                                      : path.section(QLatin1Char('/'), 0, -2));
-    if (!m_rules.hasRulesFor(collectionId)) {
-        if (!caller.isSignedIn())
-            throw denied();
-        return;
-    }
     RuleRequest request;
-    request.operation = op;
-    request.path = path;
-    request.collectionGroup = group;
+    request.operation = RuleRequest::Operation::Get;
+    request.path = documentPath;
     request.caller = caller;
     request.lookup = ruleLookup();
     if (existing)
         request.existing = detail::decodeDocument(*existing);
     if (!m_rules.allows(request))
         throw denied();
+}
+
+QueryAccess Engine::checkQuery(const Identity &caller, const QueryShape &shape)
+{
+    if (caller.isAdmin)
+        return QueryAccess::Allowed;
+    RuleRequest request;
+    request.operation = RuleRequest::Operation::List;
+    request.path = shape.group ? shape.collectionId : shape.collectionPath;
+    request.collectionGroup = shape.group;
+    request.caller = caller;
+    request.lookup = ruleLookup();
+    std::vector<Conjunction> dnf{{}};
+    for (const auto &f : shape.filters)
+        dnf = product(dnf, disjunctiveForm(*f));
+    for (const Conjunction &conj : dnf) {
+        QueryConstraints c;
+        for (const FilterNode *cond : conj) {
+            if (cond->op == Op::Equal)
+                c.equal.insert(cond->field, cond->value);
+            else if (cond->op == Op::In && cond->value.toList().size() == 1)
+                c.equal.insert(cond->field, cond->value.toList().first());
+            else if (cond->op == Op::ArrayContains)
+                c.arrayContains.insert(cond->field, cond->value);
+        }
+        request.alternatives.push_back(std::move(c));
+    }
+    const QueryAccess access = m_rules.queryAccess(request);
+    if (access == QueryAccess::Denied)
+        throw denied();
+    return access;
+}
+
+void Engine::checkResults(const Identity &caller, const QueryShape &shape, const std::vector<Row> &rows)
+{
+    for (const Row &r : rows) {
+        const QString collectionPath = shape.group ? path::fromKey(r.parentKey) : shape.collectionPath;
+        checkRead(caller, collectionPath + QLatin1Char('/') + r.id, r.blob);
+    }
 }
 
 // ---- reads -------------------------------------------------------------------------------------
@@ -633,7 +668,7 @@ DocumentSnapshot Engine::getDocument(const std::shared_ptr<const ClientState> &c
     const Identity caller = client->caller();
     TableInfo *t = table(path::lastSegment(collectionPath), true);
     std::optional<QByteArray> blob = t ? readBlob(*t, path::key(collectionPath), id) : std::nullopt;
-    checkRead(caller, RuleRequest::Operation::Get, collectionPath + QLatin1Char('/') + id, false, blob);
+    checkRead(caller, collectionPath + QLatin1Char('/') + id, blob);
     auto d = std::make_shared<DocumentSnapshot::Data>();
     d->client = client;
     d->collectionPath = collectionPath;
@@ -651,7 +686,7 @@ std::optional<QByteArray> Engine::readForTransaction(const ClientState &client, 
     requireServer(client);
     TableInfo *t = table(path::lastSegment(collectionPath), true);
     std::optional<QByteArray> blob = t ? readBlob(*t, path::key(collectionPath), id) : std::nullopt;
-    checkRead(client.caller(), RuleRequest::Operation::Get, collectionPath + QLatin1Char('/') + id, false, blob);
+    checkRead(client.caller(), collectionPath + QLatin1Char('/') + id, blob);
     return blob;
 }
 
@@ -1094,9 +1129,11 @@ QuerySnapshot Engine::runQuery(const std::shared_ptr<const ClientState> &client,
     trimStatements();
     if (source == Source::Server)
         requireServer(*client);
-    checkRead(client->caller(), RuleRequest::Operation::List, shape.group ? shape.collectionId : shape.collectionPath,
-              shape.group, std::nullopt);
+    const Identity caller = client->caller();
+    const QueryAccess access = checkQuery(caller, shape);
     std::vector<Row> rows = queryRows(shape);
+    if (access == QueryAccess::EachResult)
+        checkResults(caller, shape, rows);
     QuerySnapshot snap;
     snap.m_metadata = metadataFor(*client, source);
     snap.m_docs.reserve(qsizetype(rows.size()));
@@ -1117,8 +1154,14 @@ qint64 Engine::count(const std::shared_ptr<const ClientState> &client, const Que
 {
     trimStatements();
     requireServer(*client);
-    checkRead(client->caller(), RuleRequest::Operation::List, shape.group ? shape.collectionId : shape.collectionPath,
-              shape.group, std::nullopt);
+    const Identity caller = client->caller();
+    if (checkQuery(caller, shape) == QueryAccess::EachResult) {
+        // The count of documents the caller may not see would tell about them: count what
+        // passes the rules, or refuse.
+        std::vector<Row> rows = queryRows(shape);
+        checkResults(caller, shape, rows);
+        return qint64(rows.size());
+    }
     if (shape.limit == 0)
         return 0;
     TableInfo *t = table(shape.collectionId, true);
@@ -1145,15 +1188,13 @@ void Engine::applyWrite(const WriteOp &op, const Identity &caller, const QDateTi
 {
     const QString collectionId = path::lastSegment(op.collectionPath);
     const QString parentKey = path::key(op.collectionPath);
-    const bool ruled = !caller.isAdmin && m_rules.hasRulesFor(collectionId);
+    const bool ruled = !caller.isAdmin;
     TableInfo *t = table(collectionId, false);
     if (!t) {
         if (op.kind == WriteOp::Kind::Update)
             throw BackendError(QStringLiteral("not-found"),
                                QStringLiteral("No document to update: %1/%2").arg(op.collectionPath, op.id));
         if (op.kind == WriteOp::Kind::Delete) {
-            if (!caller.isAdmin && !ruled && !caller.isSignedIn())
-                throw denied();
             if (ruled) {
                 RuleRequest r;
                 r.operation = RuleRequest::Operation::Delete;
@@ -1209,24 +1250,20 @@ void Engine::applyWrite(const WriteOp &op, const Identity &caller, const QDateTi
         break;
     }
 
-    if (!caller.isAdmin) {
-        if (ruled) {
-            RuleRequest r;
-            r.operation = op.kind == WriteOp::Kind::Delete ? RuleRequest::Operation::Delete
-                          : existing                      ? RuleRequest::Operation::Update
-                                                          : RuleRequest::Operation::Create;
-            r.path = op.collectionPath + QLatin1Char('/') + op.id;
-            r.caller = caller;
-            r.lookup = ruleLookup();
-            if (existing)
-                r.existing = detail::decodeDocument(*existing);
-            if (op.kind != WriteOp::Kind::Delete)
-                r.incoming = detail::decodeDocument(blob.data(), qsizetype(blob.size()));
-            if (!m_rules.allows(r))
-                throw denied();
-        } else if (!caller.isSignedIn()) {
+    if (ruled) {
+        RuleRequest r;
+        r.operation = op.kind == WriteOp::Kind::Delete ? RuleRequest::Operation::Delete
+                      : existing                      ? RuleRequest::Operation::Update
+                                                      : RuleRequest::Operation::Create;
+        r.path = op.collectionPath + QLatin1Char('/') + op.id;
+        r.caller = caller;
+        r.lookup = ruleLookup();
+        if (existing)
+            r.existing = detail::decodeDocument(*existing);
+        if (op.kind != WriteOp::Kind::Delete)
+            r.incoming = detail::decodeDocument(blob.data(), qsizetype(blob.size()));
+        if (!m_rules.allows(r))
             throw denied();
-        }
     }
 
     // Array memberships before and after.
@@ -1419,9 +1456,10 @@ void Engine::refresh(const std::shared_ptr<ListenerState> &state)
         const SnapshotMetadata metadata = metadataFor(*state->client, Source::Default);
         if (state->isQuery) {
             const QueryShape &shape = *state->shape;
-            checkRead(caller, RuleRequest::Operation::List, shape.group ? shape.collectionId : shape.collectionPath,
-                      shape.group, std::nullopt);
+            const QueryAccess access = checkQuery(caller, shape);
             std::vector<Row> rows = queryRows(shape);
+            if (access == QueryAccess::EachResult)
+                checkResults(caller, shape, rows);
             std::vector<std::pair<QString, QByteArray>> seen;
             seen.reserve(rows.size());
             for (const Row &r : rows)
@@ -1452,8 +1490,7 @@ void Engine::refresh(const std::shared_ptr<ListenerState> &state)
         } else {
             TableInfo *t = table(path::lastSegment(state->collectionPath), true);
             std::optional<QByteArray> blob = t ? readBlob(*t, state->parentKey, state->docId) : std::nullopt;
-            checkRead(caller, RuleRequest::Operation::Get, state->collectionPath + QLatin1Char('/') + state->docId,
-                      false, blob);
+            checkRead(caller, state->collectionPath + QLatin1Char('/') + state->docId, blob);
             std::vector<std::pair<QString, QByteArray>> seen;
             if (blob)
                 seen.emplace_back(QString(), *blob);

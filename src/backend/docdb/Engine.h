@@ -94,6 +94,9 @@ public:
     std::optional<QByteArray> readForTransaction(const ClientState &client, const QString &collectionPath,
                                                  const QString &id);
 
+    // A document as stored now, for rules; none when missing (or the path is malformed).
+    std::optional<QVariantMap> lookup(const QString &documentPath);
+
     ListenerRegistration listen(std::shared_ptr<ListenerState> state);
     void removeListener(ListenerState *state);
 
@@ -162,8 +165,12 @@ private:
 
     // What RuleRequest::lookup reads with.
     std::function<std::optional<QVariantMap>(const QString &)> ruleLookup();
-    void checkRead(const Identity &caller, RuleRequest::Operation op, const QString &path, bool group,
-                   const std::optional<QByteArray> &existing);
+    // Throws "permission-denied" unless the caller may read the document (stored as `existing`).
+    void checkRead(const Identity &caller, const QString &documentPath, const std::optional<QByteArray> &existing);
+    // Throws "permission-denied" for a query the rules refuse; EachResult when each of its
+    // results must then pass checkResults.
+    QueryAccess checkQuery(const Identity &caller, const QueryShape &shape);
+    void checkResults(const Identity &caller, const QueryShape &shape, const std::vector<Row> &rows);
     void applyWrite(const WriteOp &op, const Identity &caller, const QDateTime &now, std::vector<Change> &changes);
 
     void notifyLocal(const std::vector<Change> &changes);

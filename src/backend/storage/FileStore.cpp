@@ -163,6 +163,7 @@ struct FileStore::Private
     QUrl baseUrl;
     Clock &clock;
     sqlite3 *db = nullptr;
+    WriteRule writeRule;
 
     explicit Private(Clock &c)
         : clock(c)
@@ -348,7 +349,10 @@ StorageRef FileStore::ref(const QString &path) const
     return StorageRef{d->bucket, checkedPath(path, true)};
 }
 
-StorageRef FileStore::refFromUrl(const QString &downloadUrl) const
+namespace {
+
+// The bucket and the (unchecked) path of a download address; throws "invalid-argument".
+StorageRef splitDownloadUrl(const QString &downloadUrl)
 {
     const QUrl url(downloadUrl, QUrl::StrictMode);
     const QString prefix = QStringLiteral("/v0/b/");
@@ -357,11 +361,33 @@ StorageRef FileStore::refFromUrl(const QString &downloadUrl) const
     const qsizetype objectAt = encoded.indexOf(QLatin1String("/o/"), prefix.size());
     if (!url.isValid() || !web || !encoded.startsWith(prefix) || objectAt < 0)
         throw BackendError(kInvalidArgument, QStringLiteral("Endereço de download inválido: %1").arg(downloadUrl));
-    const QString bucket = QUrl::fromPercentEncoding(encoded.mid(prefix.size(), objectAt - prefix.size()).toUtf8());
-    if (bucket != d->bucket)
+    return StorageRef{QUrl::fromPercentEncoding(encoded.mid(prefix.size(), objectAt - prefix.size()).toUtf8()),
+                      QUrl::fromPercentEncoding(encoded.mid(objectAt + 3).toUtf8())};
+}
+
+} // namespace
+
+StorageRef FileStore::refFromUrl(const QString &downloadUrl) const
+{
+    const StorageRef ref = splitDownloadUrl(downloadUrl);
+    if (ref.bucket != d->bucket)
         throw BackendError(kInvalidArgument, QStringLiteral("Endereço de outro bucket: %1").arg(downloadUrl));
-    const QString path = QUrl::fromPercentEncoding(encoded.mid(objectAt + 3).toUtf8());
-    return StorageRef{d->bucket, checkedPath(path, false)};
+    return StorageRef{d->bucket, checkedPath(ref.fullPath, false)};
+}
+
+std::optional<StorageRef> FileStore::parseDownloadUrl(const QString &downloadUrl)
+{
+    try {
+        const StorageRef ref = splitDownloadUrl(downloadUrl);
+        return StorageRef{ref.bucket, checkedPath(ref.fullPath, false)};
+    } catch (const BackendError &) {
+        return std::nullopt;
+    }
+}
+
+void FileStore::setWriteRule(WriteRule rule)
+{
+    d->writeRule = std::move(rule);
 }
 
 QCoro::Task<StorageMetadata> FileStore::putData(QString path, QByteArray bytes, QString contentType, QVariantMap customMetadata)
@@ -493,6 +519,13 @@ void FileStore::serve(LocalServer &server, IdTokenVerifier verifyIdToken)
         if (!caller)
             co_return HttpResponse::error(401, QStringLiteral("Invalid or missing ID token."), QStringLiteral("UNAUTHENTICATED"));
         const QString name = request.query.queryItemValue(QStringLiteral("name"), QUrl::FullyDecoded);
+        try {
+            checkedPath(name, false);
+        } catch (const BackendError &e) {
+            co_return HttpResponse::error(400, e.message(), QStringLiteral("INVALID_ARGUMENT"));
+        }
+        if (!d->writeRule || !d->writeRule(*caller, name))
+            co_return HttpResponse::error(403, QStringLiteral("Permission denied."), QStringLiteral("PERMISSION_DENIED"));
         try {
             const StorageMetadata m = co_await putData(name, request.body, QString::fromUtf8(request.header("content-type")));
             qCDebug(lcStorage).noquote() << "Upload REST gravado:" << m.fullPath << m.size << "bytes por" << caller->uid;

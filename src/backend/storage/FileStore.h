@@ -21,7 +21,9 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace vindral {
 
@@ -99,6 +101,13 @@ public:
     // The object a download address points at; throws "invalid-argument" for an address that is
     // not one of this store's (another bucket, another form, an unsafe path).
     StorageRef refFromUrl(const QString &downloadUrl) const;
+    // The bucket and checked path of a download address of any store; none for anything else.
+    static std::optional<StorageRef> parseDownloadUrl(const QString &downloadUrl);
+
+    // Decides whether a caller of the REST interface may write (upload over) the object at a
+    // path. Without one, nobody may.
+    using WriteRule = std::function<bool(const Identity &caller, const QString &path)>;
+    void setWriteRule(WriteRule rule);
 
     // Stores bytes at path, replacing an object there (which gets a new download token; its old
     // address stops working). An empty content type is guessed from the file name.
