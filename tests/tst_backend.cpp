@@ -8,6 +8,9 @@
 #include "utils/Clock.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -141,23 +144,60 @@ private Q_SLOTS:
         QCOMPARE(answer.value(QStringLiteral("uid")).toString(), b.auth().currentUser()->uid);
     }
 
-    void aTakenPortFallsBackAndIsKept()
+    void aTakenPortIsAClearErrorAndNothingIsRewritten()
     {
         Env first;
         QVERIFY(first.backend->start());
         QTemporaryDir dir;
         const QString settingsFile = dir.filePath(QStringLiteral("settings.json"));
+        const QByteArray written = "{\n  \"backend_port\": " + QByteArray::number(first.backend->server().port())
+                                   + ",\n  \"support_email\": \"suporte@obra.com\"\n}\n";
+        QFile f(settingsFile);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(written);
+        f.close();
+
         Backend::Options o;
         o.dataDir = dir.filePath(QStringLiteral("data"));
         o.settingsFile = settingsFile;
         o.settings = Settings::load(settingsFile, QProcessEnvironment());
-        o.settings.set(QStringLiteral("backend_port"), int(first.backend->server().port()));
         o.hashCost = AuthBackend::HashCost::Minimal;
         Connectivity net;
         Backend second(std::move(o), Clock::system(), net);
-        QVERIFY(second.start());
-        QVERIFY(second.server().port() != first.backend->server().port());
-        QCOMPARE(Settings::load(settingsFile, QProcessEnvironment()).backendPort(), int(second.server().port()));
+        // The port never moves: another one would break stored addresses and hand their tokens to
+        // whatever holds this one.
+        QVERIFY(!second.start());
+        QVERIFY(second.startError().contains(QString::number(first.backend->server().port())));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), written);
+    }
+
+    void dataFolderIsTheOwnersAlone()
+    {
+        Env env;
+        QVERIFY(env.backend->start());
+        Backend &b = *env.backend;
+        const AuthUser ana = await(b.auth().createUserWithEmailAndPassword(QStringLiteral("ana@obra.com"), QStringLiteral("Senha#1")));
+        await(b.db().doc(QStringLiteral("usuarios/") + ana.uid).set({{QStringLiteral("nome"), QStringLiteral("Ana")}}));
+        await(b.files().putData(QStringLiteral("usuarios/%1/logo.png").arg(ana.uid), "png"));
+        QSignalSpy processed(&b, &Backend::mailProcessed);
+        await(b.adminDb().collection(QStringLiteral("mail")).add({{QStringLiteral("to"), QStringLiteral("ana@obra.com")},
+                                                                  {QStringLiteral("message"), QVariantMap{{QStringLiteral("subject"), QStringLiteral("x")},
+                                                                                                          {QStringLiteral("text"), QStringLiteral("y")}}}}));
+        QTRY_COMPARE(processed.size(), 1);
+
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                                | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QCOMPARE(QFileInfo(b.dataDir()).permissions() & others, QFileDevice::Permissions());
+        QStringList files;
+        QDirIterator it(b.dataDir(), QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo info(it.next());
+            files << info.fileName();
+            QVERIFY2((info.permissions() & others) == QFileDevice::Permissions(), qPrintable(info.filePath()));
+        }
+        for (const char *expected : {"vindral.db", "vindral.db-wal", "accounts.db", "files.sqlite", "auth_signing.key", "outbox"})
+            QVERIFY2(files.contains(QLatin1String(expected)), expected);
     }
 };
 

@@ -2,16 +2,23 @@
 
 #include "backend/LocalServer.h"
 #include "backend/Settings.h"
+#include "backend/BackendError.h"
+#include "backend/PrivateFiles.h"
 #include "support/TestSupport.h"
 
 #include <QCoroNetworkReply>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace vindral;
 
@@ -97,6 +104,96 @@ private Q_SLOTS:
 
         const Settings again = Settings::load(file);
         QCOMPARE(again.backendPort(), Settings::defaults().value(QStringLiteral("backend_port")).toInt());
+        QCOMPARE(QFileInfo(file).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
+    }
+
+    void badSettingsAreAClearErrorAndStayAsWritten_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("environment"); // NAME=value
+        QTest::addColumn<QString>("named");       // what the message names
+        QTest::newRow("trailing comma") << QByteArray("{\"backend_port\": 47615,}") << "" << "JSON";
+        QTest::newRow("not an object") << QByteArray("[1, 2]") << "" << "objeto";
+        QTest::newRow("port is text") << QByteArray(R"({"backend_port": "abc"})") << "" << "backend_port";
+        QTest::newRow("port too large") << QByteArray(R"({"backend_port": 70000})") << "" << "backend_port";
+        QTest::newRow("port with a fraction") << QByteArray(R"({"backend_port": 4761.5})") << "" << "backend_port";
+        QTest::newRow("port from the environment") << QByteArray("{}") << "VINDRAL_BACKEND_PORT=-1" << "backend_port";
+        QTest::newRow("host on every interface") << QByteArray(R"({"backend_host": "0.0.0.0"})") << "" << "backend_host";
+        QTest::newRow("host on the network") << QByteArray(R"({"backend_host": "192.168.0.10"})") << "" << "backend_host";
+        QTest::newRow("host by name") << QByteArray(R"({"backend_host": "example.com"})") << "" << "backend_host";
+        QTest::newRow("no idle time") << QByteArray(R"({"http_idle_timeout_seconds": 0})") << "" << "http_idle_timeout_seconds";
+        QTest::newRow("no uploads") << QByteArray(R"({"upload_max_bytes": 0})") << "" << "upload_max_bytes";
+        QTest::newRow("unknown mail security") << QByteArray(R"({"smtp_security": "ssl3"})") << "" << "smtp_security";
+        QTest::newRow("bucket with blanks") << QByteArray(R"({"storage_bucket": "Meu Bucket"})") << "" << "storage_bucket";
+    }
+
+    void badSettingsAreAClearErrorAndStayAsWritten()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, environment);
+        QFETCH(QString, named);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("settings.json"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        QProcessEnvironment env;
+        if (!environment.isEmpty())
+            env.insert(environment.section(QLatin1Char('='), 0, 0), environment.section(QLatin1Char('='), 1));
+        try {
+            Settings::load(file, env);
+            QFAIL("loaded");
+        } catch (const BackendError &e) {
+            QCOMPARE(e.code(), QStringLiteral("invalid-argument"));
+            QVERIFY2(e.message().contains(named) && e.message().contains(file), qPrintable(e.message()));
+        }
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), content);
+    }
+
+    void loopbackHostsAreAccepted_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::newRow("IPv4") << "127.0.0.1";
+        QTest::newRow("other IPv4 loopback") << "127.0.0.2";
+        QTest::newRow("IPv6") << "::1";
+        QTest::newRow("name") << "localhost";
+    }
+
+    void loopbackHostsAreAccepted()
+    {
+        QFETCH(QString, host);
+        QCOMPARE(Settings::fromMap({{QStringLiteral("backend_host"), host}}).backendHost(), host);
+    }
+
+    void fullDiskLeavesNoHalfWrittenSettings()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("settings.json"));
+        // Files may not grow past 16 bytes: the defaults cannot be written.
+        struct rlimit before;
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = before;
+        small.rlim_cur = 16;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const Settings s = Settings::load(file, QProcessEnvironment());
+        // Replacing a file that is there leaves it whole.
+        const QString kept = dir.filePath(QStringLiteral("kept.json"));
+        QString error;
+        QVERIFY(privatefiles::writeAtomically(kept, "{}", &error));
+        QVERIFY(!privatefiles::writeAtomically(kept, QByteArray(4096, ' '), &error));
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, previous);
+        // The defaults serve this run; no truncated file is left to break the next one.
+        QCOMPARE(s.backendPort(), Settings::defaults().value(QStringLiteral("backend_port")).toInt());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kept.json")});
+        QFile f(kept);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("{}"));
+        Settings::load(file, QProcessEnvironment());
+        QVERIFY(QFile::exists(file));
     }
 };
 

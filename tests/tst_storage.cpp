@@ -215,7 +215,9 @@ private Q_SLOTS:
         QVERIFY(QFile::link(f.dir.path(), f.store->rootDir() + QStringLiteral("/up")));
         QVERIFY(QFile::link(f.dir.filePath(QStringLiteral("planted.txt")), f.store->rootDir() + QStringLiteral("/dangling")));
         QCOMPARE(failureCode(f.store->putData(QStringLiteral("up/evil.txt"), "evil")), QStringLiteral("invalid-argument"));
-        QCOMPARE(failureCode(f.store->putData(QStringLiteral("dangling"), "evil")), QStringLiteral("invalid-argument"));
+        // An object named like a link is a new file beside it, never written through it.
+        QCOMPARE(failureCode(f.store->putData(QStringLiteral("dangling"), "evil")), QString());
+        QVERIFY(!QFileInfo::exists(f.dir.filePath(QStringLiteral("planted.txt"))));
         QCOMPARE(failureCode(f.store->getData(QStringLiteral("up/secret.txt"))), QStringLiteral("object-not-found"));
         QVERIFY(f.strayFiles().isEmpty());
     }

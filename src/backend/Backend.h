@@ -32,8 +32,7 @@ public:
     {
         QString dataDir;
         Settings settings;
-        // Where the settings came from; a port chosen because the configured one was taken is
-        // written back there, so the profile's stored file addresses stay valid.
+        // Where the settings came from (named in error messages).
         QString settingsFile;
         AuthBackend::HashCost hashCost = AuthBackend::HashCost::Interactive;
         GoogleOAuth::BrowserOpener openBrowser;
@@ -42,8 +41,10 @@ public:
     Backend(Options options, Clock &clock, Connectivity &connectivity, QObject *parent = nullptr);
     ~Backend() override;
 
-    // Starts the loopback server and mail delivery. False when no port could be opened.
+    // Starts the loopback server (on the configured port, never another) and mail delivery.
+    // False when the port cannot be opened; startError() then says why, for the user.
     bool start();
+    QString startError() const { return m_startError; }
 
     const Settings &settings() const { return m_settings; }
     QString dataDir() const { return m_dataDir; }
@@ -89,6 +90,7 @@ private:
     std::unique_ptr<MailDelivery> m_mail;
     docdb::ListenerRegistration m_mailListener;
     QSet<QString> m_mailInFlight;
+    QString m_startError;
 };
 
 } // namespace vindral

@@ -1,5 +1,6 @@
 #include "backend/auth/AccountStore.h"
 
+#include "backend/PrivateFiles.h"
 #include "backend/SqliteStatement.h"
 
 #include "backend/BackendError.h"
@@ -99,7 +100,8 @@ struct AccountStore::Db
 AccountStore::AccountStore(const QString &file)
     : d(std::make_unique<Db>())
 {
-    QDir().mkpath(QFileInfo(file).absolutePath());
+    privatefiles::makeDir(QFileInfo(file).absolutePath());
+    privatefiles::prepareFile(file);
     if (sqlite3_open_v2(QFile::encodeName(file).constData(), &d->db,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr)
         != SQLITE_OK) {

@@ -1,5 +1,6 @@
 #include "backend/docdb/Engine.h"
 
+#include "backend/PrivateFiles.h"
 #include "backend/docdb/Encoding.h"
 #include "backend/docdb/Writes.h"
 #include "device/Connectivity.h"
@@ -252,6 +253,8 @@ Engine::~Engine()
 
 void Engine::open()
 {
+    // Owner-only from the start: the journal files SQLite makes take the database file's mode.
+    privatefiles::prepareFile(m_filePath);
     const int rc = sqlite3_open_v2(m_filePath.toUtf8().constData(), &m_db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {

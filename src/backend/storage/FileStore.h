@@ -60,6 +60,8 @@ struct StorageMetadata
     QDateTime updated;
     QStringList downloadTokens;
     QVariantMap customMetadata; // text values
+    // The store's own name of the file holding this version (not part of the REST answer).
+    QString file;
 
     QString name() const { return StorageRef{bucket, fullPath}.name(); }
     // The REST answer: {"name": fullPath, "bucket", "contentType", "size": "<bytes>", "md5Hash",
@@ -128,9 +130,13 @@ public:
     QString downloadUrlFor(const StorageMetadata &object) const;
 
     // Hangs the download and REST upload endpoints off the server. The store must outlive it.
-    void serve(LocalServer &server, IdTokenVerifier verifyIdToken);
+    // Uploads larger than maxUploadBytes are refused (413).
+    static constexpr qint64 DefaultMaxUploadBytes = 100LL * 1024 * 1024;
+    void serve(LocalServer &server, IdTokenVerifier verifyIdToken, qint64 maxUploadBytes = DefaultMaxUploadBytes);
 
 private:
+    QCoro::Task<std::optional<HttpResponse>> admitUpload(HttpRequest head, IdTokenVerifier verify) const;
+
     struct Private;
     std::unique_ptr<Private> d;
 };
