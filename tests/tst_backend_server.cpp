@@ -14,6 +14,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -40,6 +41,54 @@ Reply fetch(QNetworkAccessManager &nam, const QNetworkRequest &request, const QB
     reply->deleteLater();
     return r;
 }
+// A client that writes exactly what it is given and reads whatever comes back.
+struct RawClient
+{
+    QTcpSocket socket;
+    QByteArray received;
+
+    explicit RawClient(quint16 port)
+    {
+        QObject::connect(&socket, &QTcpSocket::readyRead, [this] { received += socket.readAll(); });
+        socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+        (void)QTest::qWaitFor([this] { return socket.state() == QAbstractSocket::ConnectedState; }, 5000);
+    }
+    void send(const QByteArray &bytes) { socket.write(bytes); }
+    // Waits for `count` complete answers; their status codes.
+    QList<int> answers(int count = 1)
+    {
+        QList<int> statuses;
+        (void)QTest::qWaitFor([&] {
+            statuses.clear();
+            qsizetype at = 0;
+            while (true) {
+                const qsizetype end = received.indexOf("\r\n\r\n", at);
+                if (end < 0)
+                    break;
+                const QByteArray head = received.mid(at, end - at).toLower();
+                const qsizetype cl = head.indexOf("content-length:");
+                const qsizetype length = cl < 0 ? 0 : head.mid(cl + 15, head.indexOf("\r\n", cl) - cl - 15).trimmed().toLongLong();
+                if (received.size() < end + 4 + length)
+                    break;
+                statuses << head.mid(9, 3).toInt();
+                at = end + 4 + length;
+            }
+            return statuses.size() >= count;
+        }, 5000);
+        return statuses;
+    }
+    bool closedByServer()
+    {
+        return QTest::qWaitFor([this] { return socket.state() == QAbstractSocket::UnconnectedState; }, 5000);
+    }
+};
+
+QByteArray postHead(const QByteArray &path, qint64 length, const QByteArray &extra = {})
+{
+    return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + QByteArray::number(length) + "\r\n" + extra
+           + "\r\n";
+}
+
 } // namespace
 
 class TestBackendServer : public QObject
@@ -85,6 +134,118 @@ private Q_SLOTS:
 
         QCOMPARE(fetch(nam, QNetworkRequest(base.resolved(QUrl(QStringLiteral("/v0x"))))).status, 404);
         QCOMPARE(fetch(nam, QNetworkRequest(base.resolved(QUrl(QStringLiteral("/echo"))))).status, 404); // GET
+    }
+
+    void bodiesAreJudgedByTheirHeadFirst()
+    {
+        LocalServer server;
+        QVERIFY(server.start(QStringLiteral("127.0.0.1"), 0));
+        QStringList seen; // what the handler got: "<body bytes in memory>/<bytes in the file>"
+        LocalServer::RouteOptions options;
+        options.maxBodyBytes = 1024 * 1024;
+        options.bodyToFile = true;
+        options.admit = [](HttpRequest head) -> QCoro::Task<std::optional<HttpResponse>> {
+            if (head.bearerToken() != QLatin1String("ok"))
+                co_return HttpResponse::error(401, QStringLiteral("no token"));
+            co_return std::nullopt;
+        };
+        server.route("POST", QStringLiteral("/up"), [&seen](HttpRequest r) -> QCoro::Task<HttpResponse> {
+            seen << QStringLiteral("%1/%2").arg(r.body.size()).arg(QFileInfo(r.bodyFile).size());
+            co_return HttpResponse::json({}, 201);
+        }, options);
+        const QByteArray gib = QByteArray::number(1024LL * 1024 * 1024);
+
+        // A gigabyte announced without a token: refused before a byte of it is sent.
+        RawClient anonymous(server.port());
+        anonymous.send(postHead("/up", 1024LL * 1024 * 1024));
+        QCOMPARE(anonymous.answers(), QList<int>{401});
+        QVERIFY(anonymous.closedByServer());
+
+        // With the token, but more than the route takes: refused before the body too.
+        RawClient big(server.port());
+        big.send(postHead("/up", 1024LL * 1024 * 1024, "Authorization: Bearer ok\r\n"));
+        QCOMPARE(big.answers(), QList<int>{413});
+        QVERIFY(big.closedByServer());
+
+        // Within the cap the body arrives in pieces and reaches the handler as a file.
+        RawClient fine(server.port());
+        const QByteArray body(300 * 1024, 'b');
+        fine.send(postHead("/up", body.size(), "Authorization: Bearer ok\r\n"));
+        for (qsizetype at = 0; at < body.size(); at += 64 * 1024) {
+            fine.send(body.mid(at, 64 * 1024));
+            QTest::qWait(1);
+        }
+        QCOMPARE(fine.answers(), QList<int>{201});
+        QCOMPARE(seen, QStringList{QStringLiteral("0/307200")});
+
+        // A chunked body that outgrows the cap is cut off.
+        RawClient chunked(server.port());
+        chunked.send("POST /up HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer ok\r\nTransfer-Encoding: chunked\r\n\r\n");
+        const QByteArray chunk(512 * 1024, 'c');
+        for (int i = 0; i < 3 && chunked.socket.state() == QAbstractSocket::ConnectedState; ++i)
+            chunked.send(QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n");
+        QCOMPARE(chunked.answers(), QList<int>{413});
+        QCOMPARE(seen.size(), 1);
+    }
+
+    void idleConnectionsAreClosed()
+    {
+        LocalServer server;
+        HttpLimits limits;
+        limits.idleTimeoutMs = 200;
+        server.setLimits(limits);
+        QVERIFY(server.start(QStringLiteral("127.0.0.1"), 0));
+        server.route("GET", QStringLiteral("/"), [](HttpRequest) -> QCoro::Task<HttpResponse> { co_return HttpResponse::json({}); });
+        RawClient silent(server.port());
+        RawClient halfHead(server.port());
+        halfHead.send("GET / HTTP/1.1\r\nHost: 127");
+        RawClient afterAnswer(server.port());
+        afterAnswer.send("GET / HTTP/1.1\r\nHost: x\r\n\r\n");
+        QCOMPARE(afterAnswer.answers(), QList<int>{200});
+        QVERIFY(silent.closedByServer());
+        QVERIFY(halfHead.closedByServer());
+        QVERIFY(afterAnswer.closedByServer());
+        QTRY_COMPARE(server.openConnections(), 0);
+    }
+
+    void connectionCloseIsHonoured()
+    {
+        LocalServer server;
+        QVERIFY(server.start(QStringLiteral("127.0.0.1"), 0));
+        server.route("GET", QStringLiteral("/ok"), [](HttpRequest) -> QCoro::Task<HttpResponse> { co_return HttpResponse::json({}); });
+        // Kept alive: two requests, two answers, the connection stays.
+        RawClient kept(server.port());
+        kept.send("GET /ok HTTP/1.1\r\nHost: x\r\n\r\nGET /nada HTTP/1.1\r\nHost: x\r\n\r\n");
+        QCOMPARE(kept.answers(2), (QList<int>{200, 404}));
+        QVERIFY(!QTest::qWaitFor([&] { return kept.socket.state() != QAbstractSocket::ConnectedState; }, 100));
+        // Asked to close: the answer, then the end.
+        RawClient closing(server.port());
+        closing.send("GET /ok HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+        QCOMPARE(closing.answers(), QList<int>{200});
+        QVERIFY(closing.received.toLower().contains("connection: close"));
+        QVERIFY(closing.closedByServer());
+    }
+
+    void connectionsAreBounded()
+    {
+        LocalServer server;
+        HttpLimits limits;
+        limits.maxConnections = 2;
+        server.setLimits(limits);
+        QVERIFY(server.start(QStringLiteral("127.0.0.1"), 0));
+        server.route("GET", QStringLiteral("/"), [](HttpRequest) -> QCoro::Task<HttpResponse> { co_return HttpResponse::json({}); });
+        auto first = std::make_unique<RawClient>(server.port());
+        RawClient second(server.port());
+        QTRY_COMPARE(server.openConnections(), 2);
+        RawClient third(server.port());
+        QCOMPARE(third.answers(), QList<int>{503});
+        QVERIFY(third.closedByServer());
+        // A place freed is a place taken.
+        first.reset();
+        QTRY_COMPARE(server.openConnections(), 1);
+        RawClient fourth(server.port());
+        fourth.send("GET / HTTP/1.1\r\nHost: x\r\n\r\n");
+        QCOMPARE(fourth.answers(), QList<int>{200});
     }
 
     void settingsFileAndEnvironment()

@@ -14,8 +14,11 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sqlite3.h>
 
 using namespace vindral;
 using namespace vindral::test;
@@ -295,6 +298,66 @@ private Q_SLOTS:
         QCOMPARE(f.restUpload(path, "replaced", "text/plain", token).status, status);
         if (existed)
             QCOMPARE(await(f.store->getData(path)), status == 200 ? QByteArray("replaced") : QByteArray("kept"));
+    }
+
+    void replacedOnlyOnceItsMetadataIsCommitted()
+    {
+        StoreFixture f;
+        const QString path = QStringLiteral("obras/o1/a.txt");
+        const QString oldAddress = f.store->downloadUrlFor(await(f.store->putData(path, "old bytes")));
+        // The metadata cannot be committed: as when the process dies right before it.
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(QDir(f.dataDir).filePath(QStringLiteral("files.sqlite"))).constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, "CREATE TRIGGER cut BEFORE INSERT ON objects BEGIN SELECT RAISE(ABORT, 'cut'); END", nullptr,
+                              nullptr, nullptr),
+                 SQLITE_OK);
+        QVERIFY(!failureCode(f.store->putData(path, "new bytes")).isEmpty());
+        const HttpReply served = f.get(oldAddress);
+        QCOMPARE(served.status, 200);
+        QCOMPARE(served.body, QByteArray("old bytes"));
+        QCOMPARE(await(f.store->getData(path)), QByteArray("old bytes"));
+        QCOMPARE(QDir(f.store->rootDir() + QStringLiteral("/obras/o1")).entryList(QDir::Files).size(), 1);
+
+        // Committed, the new bytes are served under a new token and the old file is gone.
+        QCOMPARE(sqlite3_exec(db, "DROP TRIGGER cut", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        const QString newAddress = f.store->downloadUrlFor(await(f.store->putData(path, "new bytes")));
+        QCOMPARE(f.get(oldAddress).status, 403);
+        QCOMPARE(f.get(newAddress).body, QByteArray("new bytes"));
+        QCOMPARE(QDir(f.store->rootDir() + QStringLiteral("/obras/o1")).entryList(QDir::Files).size(), 1);
+    }
+
+    void hugeUploadWithoutTokenIsRefusedBeforeItsBody()
+    {
+        StoreFixture f;
+        QTcpSocket socket;
+        QByteArray received;
+        QObject::connect(&socket, &QTcpSocket::readyRead, [&] { received += socket.readAll(); });
+        socket.connectToHost(QStringLiteral("127.0.0.1"), f.server.port());
+        // A gigabyte announced: only the head is ever sent.
+        for (const QByteArray &token : {QByteArray(), QByteArray("Authorization: Bearer forged\r\n"),
+                                        QByteArray("Authorization: Bearer other-token\r\n")}) {
+            if (socket.state() != QAbstractSocket::ConnectedState) {
+                received.clear();
+                socket.connectToHost(QStringLiteral("127.0.0.1"), f.server.port());
+            }
+            QVERIFY(QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }, 5000));
+            socket.write("POST /v0/b/vindral.local/o?name=obras%2Fo1%2Fbig.bin HTTP/1.1\r\nHost: x\r\n" + token
+                         + "Content-Type: application/octet-stream\r\nContent-Length: 1073741824\r\n\r\n");
+            QVERIFY(QTest::qWaitFor([&] { return received.contains("\r\n\r\n"); }, 5000));
+            QCOMPARE(received.mid(9, 3), token.contains("other") ? QByteArray("403") : QByteArray("401"));
+            QVERIFY(QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, 5000));
+        }
+        QVERIFY(f.strayFiles().isEmpty());
+    }
+
+    void contentTypeWithControlCharacters()
+    {
+        StoreFixture f;
+        QCOMPARE(failureCode(f.store->putData(QStringLiteral("obras/o1/a.html"), "x", QStringLiteral("text/html\r\nSet-Cookie: a=b"))),
+                 QStringLiteral("invalid-argument"));
+        QCOMPARE(f.restUpload(QStringLiteral("obras/o1/a.html"), "x", "text/html\x01").status, 400);
+        QCOMPARE(failureCode(f.store->metadata(QStringLiteral("obras/o1/a.html"))), QStringLiteral("object-not-found"));
     }
 
     void refusedRequests_data()

@@ -605,14 +605,6 @@ void LocalServer::onRequestHead(quint64 session, std::shared_ptr<Head> head)
         respond(session, HttpResponse::error(404, QStringLiteral("not found"), QStringLiteral("NOT_FOUND")), head->bodyPending);
         return;
     }
-    const qint64 cap = route->options.maxBodyBytes > 0 ? route->options.maxBodyBytes : d->limits.maxBodyBytes;
-    if (head->contentLength > cap) {
-        respond(session,
-                HttpResponse::error(413, QStringLiteral("The request body is larger than %1 bytes.").arg(cap),
-                                    QStringLiteral("PAYLOAD_TOO_LARGE")),
-                true);
-        return;
-    }
     admit(session, *route, std::move(req), head->bodyPending);
 }
 
@@ -634,7 +626,15 @@ QCoro::Task<> LocalServer::admit(quint64 session, Route route, HttpRequest reque
             co_return;
         }
     }
+    // Who asks comes first; then whether what they announce fits.
     const qint64 cap = route.options.maxBodyBytes > 0 ? route.options.maxBodyBytes : d->limits.maxBodyBytes;
+    if (request.contentLength > cap) {
+        respond(session,
+                HttpResponse::error(413, QStringLiteral("The request body is larger than %1 bytes.").arg(cap),
+                                    QStringLiteral("PAYLOAD_TOO_LARGE")),
+                true);
+        co_return;
+    }
     const QString file = route.options.bodyToFile && bodyPending ? d->newSpoolFile() : QString();
     d->waiting.insert(session, {std::move(route), std::move(request)});
     if (d->core)

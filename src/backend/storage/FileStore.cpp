@@ -251,6 +251,8 @@ struct FileStore::Private
             .bind(8, m.updated.toMSecsSinceEpoch())
             .bind(9, m.file);
         q.step();
+        if (q.constraintFailed())
+            throw dbError(db);
     }
 
     // Writes a new version of the object through `write` (which feeds the bytes to the file and
@@ -327,6 +329,8 @@ struct FileStore::Private
         Statement q(db, "DELETE FROM objects WHERE path = ?1");
         q.bind(1, path);
         q.step();
+        if (q.constraintFailed())
+            throw dbError(db);
         removeFile(m.file);
     }
 
