@@ -4,12 +4,16 @@
 #include "tst_docdb_support.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimeZone>
 #include <QUrl>
 
 #include <cmath>
+
+#include <sqlite3.h>
 
 using namespace vindral;
 using namespace vindral::docdb;
@@ -668,6 +672,54 @@ private Q_SLOTS:
         f->store.reset();
         QCOMPARE(test::errorOf(ref.get()), QStringLiteral("unavailable"));
         QCOMPARE(test::errorOf(ref.set({{"v", 2}})), QStringLiteral("unavailable"));
+    }
+
+    // The file is plain SQLite: the stock sqlite3 tool opens it and finds it sound, also after
+    // queries gave it key columns, indexes and array fields, and after an older file's indexes
+    // over our own function were replaced.
+    void stockToolChecksTheFile()
+    {
+        const QString tool = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+        if (tool.isEmpty())
+            QFAIL("the sqlite3 command-line tool is missing (./dev installs it)");
+        auto integrity = [&](const QString &file) {
+            QProcess p;
+            p.start(tool, {file, QStringLiteral("PRAGMA integrity_check;")});
+            if (!p.waitForFinished(20000))
+                return QByteArray("timeout");
+            return (p.readAllStandardOutput() + p.readAllStandardError()).trimmed();
+        };
+        auto f = std::make_unique<test::DocDb>();
+        const QString file = f->store->filePath();
+        auto obras = f->db.collection(QStringLiteral("obras"));
+        for (int i = 0; i < 30; ++i)
+            test::await(obras.doc(QStringLiteral("o%1").arg(i)).set({{"dono", QStringLiteral("u%1").arg(i % 3)}, {"n", i},
+                                                                     {"tags", QVariantList{QStringLiteral("t%1").arg(i % 4)}}}));
+        QCOMPARE(test::await(obras.where("dono", Op::Equal, "u1").orderBy("n", Direction::Descending).get()).size(), 10);
+        QCOMPARE(test::await(obras.where("tags", Op::ArrayContains, "t2").get()).size(), 7);
+        test::await(obras.doc(QStringLiteral("o31")).set({{"dono", "u1"}, {"n", 99}}));
+        test::await(obras.doc(QStringLiteral("o1")).update({{"n", -1}}));
+        QCOMPARE(test::await(obras.where("dono", Op::Equal, "u1").orderBy("n").limit(1).get()).docs().first().id(), QStringLiteral("o1"));
+        f->store.reset();
+        QCOMPARE(integrity(file), QByteArray("ok"));
+
+        // A file of the earlier format, with an index over vkey(): it goes on opening.
+        sqlite3 *raw = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(file).constData(), &raw), SQLITE_OK);
+        sqlite3_create_function_v2(raw, "vkey", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                   [](sqlite3_context *ctx, int, sqlite3_value **) { sqlite3_result_null(ctx); }, nullptr,
+                                   nullptr, nullptr);
+        QCOMPARE(sqlite3_exec(raw, "CREATE INDEX x_old ON d_1(vkey(data, 'n')); UPDATE docdb_meta SET value = 1 WHERE key = 'format'",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(raw);
+        QVERIFY(integrity(file) != "ok");
+        f->store = std::make_unique<DocumentStore>(file, f->clock, f->connectivity);
+        test::installOpenRules(f->store->rules());
+        f->db = f->store->client([&] { return f->user; });
+        QCOMPARE(test::await(f->db.collection(QStringLiteral("obras")).where("n", Op::GreaterOrEqual, 29).get()).size(), 2);
+        f->store.reset();
+        QCOMPARE(integrity(file), QByteArray("ok"));
     }
 
     void badFileIsUnavailable()

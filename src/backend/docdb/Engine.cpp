@@ -21,8 +21,9 @@ namespace {
 
 constexpr int MaxDisjunctions = 30;
 
-// vkey(data, 'a.b'): the sort key of a field of a stored document, NULL when missing. Expression
-// indexes over it index every field a query uses.
+// vkey(data, 'a.b'): the sort key of a field of a stored document, NULL when missing. Fills a new
+// key column in one statement, and drops the expression indexes of files made before key columns;
+// never part of the file's schema.
 void vkeyFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     const void *blob = sqlite3_value_blob(argv[0]);
@@ -79,11 +80,6 @@ std::string sqlQuote(const QString &s)
     }
     out.push_back('\'');
     return out;
-}
-
-std::string keyExpr(const QString &field)
-{
-    return "vkey(data," + sqlQuote(field) + ")";
 }
 
 quint64 fnv1a(const std::string &s)
@@ -282,8 +278,27 @@ void Engine::open()
         exec("CREATE TABLE IF NOT EXISTS docdb_collections(num INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE)");
         exec("CREATE TABLE IF NOT EXISTS docdb_array_fields(num INTEGER NOT NULL, field TEXT NOT NULL, "
              "PRIMARY KEY(num, field)) WITHOUT ROWID");
-        exec("INSERT OR IGNORE INTO docdb_meta(key, value) VALUES('format', 1), ('catalog', 0)");
+        exec("CREATE TABLE IF NOT EXISTS docdb_fields(num INTEGER NOT NULL, field TEXT NOT NULL, col TEXT NOT NULL, "
+             "PRIMARY KEY(num, field)) WITHOUT ROWID");
+        exec("INSERT OR IGNORE INTO docdb_meta(key, value) VALUES('format', 2), ('catalog', 0)");
+        // Files of format 1 indexed fields through expressions over vkey(): indexes that only this
+        // program could read. They go; queries make column indexes in their place.
+        {
+            std::vector<std::string> old;
+            sqlite3_stmt *s = prepare("SELECT name FROM sqlite_master WHERE type = 'index' AND sql LIKE '%vkey(%'");
+            {
+                StatementReset reset{s};
+                while (sqlite3_step(s) == SQLITE_ROW)
+                    old.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
+            }
+            for (const std::string &name : old)
+                exec(("DROP INDEX IF EXISTS " + name).c_str());
+            if (!old.empty())
+                exec("UPDATE docdb_meta SET value = value + 1 WHERE key = 'catalog'");
+            exec("UPDATE docdb_meta SET value = 2 WHERE key = 'format' AND value < 2");
+        }
         exec("COMMIT");
+        trimStatements();
         loadCatalog();
         sqlite3_stmt *s = prepare("PRAGMA data_version");
         StatementReset reset{s};
@@ -383,6 +398,17 @@ void Engine::loadCatalog()
             auto it = m_tables.find(columnText(s, 0));
             if (it != m_tables.end())
                 it->arrayFields.push_back(columnText(s, 1));
+        }
+    }
+    {
+        sqlite3_stmt *s = prepare("SELECT c.name, f.field, f.col FROM docdb_fields f "
+                                  "JOIN docdb_collections c ON c.num = f.num ORDER BY f.col");
+        StatementReset reset{s};
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            auto it = m_tables.find(columnText(s, 0));
+            if (it != m_tables.end())
+                it->keyColumns.emplace_back(columnText(s, 1),
+                                            std::string(reinterpret_cast<const char *>(sqlite3_column_text(s, 2))));
         }
     }
     {
@@ -493,6 +519,58 @@ void Engine::ensureArrayField(const QString &collectionId, const QString &field)
         rollbackWrite();
         throw;
     }
+}
+
+void Engine::ensureKeyColumns(const QString &collectionId, const std::vector<QString> &fields)
+{
+    beginWrite();
+    try {
+        TableInfo *t = table(collectionId, false);
+        for (const QString &field : fields) {
+            if (!t || t->keyColumn(field))
+                continue;
+            // Named by number: a field path may hold any character.
+            int next = 1;
+            for (const auto &[f, column] : t->keyColumns)
+                next = std::max(next, std::stoi(column.substr(1)) + 1);
+            const std::string column = "k" + std::to_string(next);
+            exec(("ALTER TABLE " + t->data + " ADD COLUMN " + column + " BLOB").c_str());
+            exec(("UPDATE " + t->data + " SET " + column + " = vkey(data, " + sqlQuote(field) + ")").c_str());
+            sqlite3_stmt *s = prepare("INSERT INTO docdb_fields(num, field, col) VALUES(?1, ?2, ?3)");
+            {
+                StatementReset reset{s};
+                sqlite3_bind_int(s, 1, t->num);
+                bindText(s, 2, field.toUtf8());
+                sqlite3_bind_text(s, 3, column.data(), int(column.size()), SQLITE_TRANSIENT);
+                if (sqlite3_step(s) != SQLITE_DONE)
+                    fail(QStringLiteral("internal"), QStringLiteral("Cannot register a key column"));
+            }
+            m_catalogDirty = true;
+            exec("UPDATE docdb_meta SET value = value + 1 WHERE key = 'catalog'");
+            ++m_catalogVersion;
+            t->keyColumns.emplace_back(field, column);
+        }
+        commitWrite();
+    } catch (...) {
+        rollbackWrite();
+        throw;
+    }
+    // Statements prepared before the new columns read the table as it was.
+    for (auto &[sql, stmt] : m_statements)
+        sqlite3_finalize(stmt);
+    m_statements.clear();
+}
+
+Engine::Compiled Engine::compileWithColumns(const QueryShape &shape, TableInfo *&t, bool forCount)
+{
+    Compiled c = compile(shape, *t, forCount);
+    if (c.missingKeys.empty())
+        return c;
+    ensureKeyColumns(shape.collectionId, c.missingKeys);
+    t = table(shape.collectionId, true);
+    if (!t)
+        throw BackendError(QStringLiteral("internal"), QStringLiteral("The collection vanished"));
+    return compile(shape, *t, forCount);
 }
 
 void Engine::ensureIndexes(const Compiled &compiled)
@@ -696,6 +774,14 @@ std::optional<QByteArray> Engine::readForTransaction(const ClientState &client, 
 Engine::Compiled Engine::compile(const QueryShape &shape, const TableInfo &t, bool forCount)
 {
     Compiled c;
+    // The column holding a field's sort key; a field without one yet is noted for the caller.
+    auto keyExpr = [&](const QString &field) -> std::string {
+        if (const std::string *column = t.keyColumn(field))
+            return *column;
+        if (std::find(c.missingKeys.begin(), c.missingKeys.end(), field) == c.missingKeys.end())
+            c.missingKeys.push_back(field);
+        return "NULL";
+    };
     auto param = [&c](Bind b) {
         c.binds.push_back(std::move(b));
         return "?" + std::to_string(c.binds.size());
@@ -1107,7 +1193,7 @@ std::vector<Engine::Row> Engine::queryRows(const QueryShape &shape)
     TableInfo *t = table(shape.collectionId, true);
     if (!t)
         return rows;
-    Compiled c = compile(shape, *t, false);
+    Compiled c = compileWithColumns(shape, t, false);
     if (c.empty)
         return rows;
     for (const QString &f : c.arrayFields)
@@ -1170,7 +1256,7 @@ qint64 Engine::count(const std::shared_ptr<const ClientState> &client, const Que
     TableInfo *t = table(shape.collectionId, true);
     if (!t)
         return 0;
-    Compiled c = compile(shape, *t, true);
+    Compiled c = compileWithColumns(shape, t, true);
     if (c.empty)
         return 0;
     for (const QString &f : c.arrayFields)
@@ -1306,27 +1392,59 @@ void Engine::applyWrite(const WriteOp &op, const Identity &caller, const QDateTi
             if (rc != SQLITE_DONE)
                 fail(codeFor(rc), QStringLiteral("Cannot delete"));
         }
-    } else if (needExisting && existing) {
-        sqlite3_stmt *s = prepare("UPDATE " + t->data + " SET data = ?2 WHERE rid = ?1");
-        StatementReset reset{s};
-        sqlite3_bind_int64(s, 1, rid);
-        sqlite3_bind_blob(s, 2, blob.data(), int(blob.size()), SQLITE_STATIC);
-        const int rc = sqlite3_step(s);
-        if (rc != SQLITE_DONE)
-            fail(codeFor(rc), QStringLiteral("Cannot write"));
     } else {
-        sqlite3_stmt *s = prepare(needExisting ? "INSERT INTO " + t->data + "(parent, id, data) VALUES(?1, ?2, ?3)"
-                                               : "INSERT INTO " + t->data
-                                                     + "(parent, id, data) VALUES(?1, ?2, ?3) "
-                                                       "ON CONFLICT(parent, id) DO UPDATE SET data = excluded.data");
-        StatementReset reset{s};
-        sqlite3_bind_text(s, 1, parentUtf8.constData(), int(parentUtf8.size()), SQLITE_STATIC);
-        sqlite3_bind_text(s, 2, idUtf8.constData(), int(idUtf8.size()), SQLITE_STATIC);
-        sqlite3_bind_blob(s, 3, blob.data(), int(blob.size()), SQLITE_STATIC);
-        const int rc = sqlite3_step(s);
-        if (rc != SQLITE_DONE)
-            fail(codeFor(rc), QStringLiteral("Cannot write"));
-        rid = sqlite3_last_insert_rowid(m_db);
+        // The sort keys of the fields the table keeps columns for, from the new document.
+        std::vector<std::optional<std::string>> keys;
+        keys.reserve(t->keyColumns.size());
+        for (const auto &[field, column] : t->keyColumns) {
+            std::string key;
+            if (detail::storedFieldKey(blob.data(), qsizetype(blob.size()), utf8(field), key))
+                keys.emplace_back(std::move(key));
+            else
+                keys.emplace_back();
+        }
+        auto bindKeys = [&](sqlite3_stmt *s, int first) {
+            for (size_t i = 0; i < keys.size(); ++i) {
+                if (keys[i])
+                    sqlite3_bind_blob(s, first + int(i), keys[i]->data(), int(keys[i]->size()), SQLITE_STATIC);
+                else
+                    sqlite3_bind_null(s, first + int(i));
+            }
+        };
+        if (needExisting && existing) {
+            std::string sql = "UPDATE " + t->data + " SET data = ?2";
+            for (size_t i = 0; i < t->keyColumns.size(); ++i)
+                sql += ", " + t->keyColumns[i].second + " = ?" + std::to_string(i + 3);
+            sqlite3_stmt *s = prepare(sql + " WHERE rid = ?1");
+            StatementReset reset{s};
+            sqlite3_bind_int64(s, 1, rid);
+            sqlite3_bind_blob(s, 2, blob.data(), int(blob.size()), SQLITE_STATIC);
+            bindKeys(s, 3);
+            const int rc = sqlite3_step(s);
+            if (rc != SQLITE_DONE)
+                fail(codeFor(rc), QStringLiteral("Cannot write"));
+        } else {
+            std::string columns = "parent, id, data", values = "?1, ?2, ?3", updates = "data = excluded.data";
+            for (size_t i = 0; i < t->keyColumns.size(); ++i) {
+                const std::string &column = t->keyColumns[i].second;
+                columns += ", " + column;
+                values += ", ?" + std::to_string(i + 4);
+                updates += ", " + column + " = excluded." + column;
+            }
+            std::string sql = "INSERT INTO " + t->data + "(" + columns + ") VALUES(" + values + ")";
+            if (!needExisting)
+                sql += " ON CONFLICT(parent, id) DO UPDATE SET " + updates;
+            sqlite3_stmt *s = prepare(sql);
+            StatementReset reset{s};
+            sqlite3_bind_text(s, 1, parentUtf8.constData(), int(parentUtf8.size()), SQLITE_STATIC);
+            sqlite3_bind_text(s, 2, idUtf8.constData(), int(idUtf8.size()), SQLITE_STATIC);
+            sqlite3_bind_blob(s, 3, blob.data(), int(blob.size()), SQLITE_STATIC);
+            bindKeys(s, 4);
+            const int rc = sqlite3_step(s);
+            if (rc != SQLITE_DONE)
+                fail(codeFor(rc), QStringLiteral("Cannot write"));
+            rid = sqlite3_last_insert_rowid(m_db);
+        }
     }
 
     if (!removedKeys.empty()) {
