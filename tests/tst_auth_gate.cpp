@@ -3,6 +3,7 @@
 
 #include "app_router/AppRouter.h"
 #include "backend/Backend.h"
+#include "ServicesTestSupport.h"
 #include "services/AuthGateService.h"
 #include "support/BackendTest.h"
 #include "support/TestSupport.h"
@@ -158,7 +159,8 @@ private Q_SLOTS:
 
         Fixture f;
         Backend &b = f.enableBackend();
-        const AuthUser user = await(b.auth().createUserWithEmailAndPassword(kEmail, QStringLiteral("Senha#1")));
+        await(b.auth().createUserWithEmailAndPassword(kEmail, QStringLiteral("Senha#1")));
+        const AuthUser user = test::verificarEmail(b);
         if (perfil.isValid())
             await(b.adminDb().doc(QStringLiteral("usuarios/") + user.uid).set(perfil.toMap()));
         for (int i = 0; i < obras.size(); ++i)
@@ -197,7 +199,8 @@ private Q_SLOTS:
     {
         Fixture f;
         Backend &b = f.enableBackend();
-        const AuthUser user = await(b.auth().createUserWithEmailAndPassword(kEmail, QStringLiteral("Senha#1")));
+        await(b.auth().createUserWithEmailAndPassword(kEmail, QStringLiteral("Senha#1")));
+        const AuthUser user = test::verificarEmail(b);
         Navigator &nav = *f.app->navigator();
         nav.pushNamed(QStringLiteral("/"));
         const int page = nav.pushNamed(QStringLiteral("/login"));
