@@ -297,7 +297,9 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     Connectivity connectivity;
     DocumentStore store(dir.filePath(QStringLiteral("docdb.db")), Clock::system(), connectivity);
-    installDefaultRules(store.rules());
+    // The benchmark's user reads and writes its collection: the rules run, with nothing to refuse.
+    store.rules().add(QStringLiteral("obras/{id}"), [](const RuleRequest &r) { return !r.caller.uid.isEmpty(); },
+                      [](const RuleRequest &) { return QueryAccess::Allowed; });
     const Identity user = Identity::user(QStringLiteral("bench"), QStringLiteral("bench@vindral.app"));
     Database db = store.client([&user] { return user; });
     Raw raw(dir.filePath(QStringLiteral("raw.db")));

@@ -47,6 +47,22 @@ inline AuthUser entrarComo(Backend &b, const QString &email)
     }
 }
 
+// Verifies the signed-in user's address through the link the verification e-mail carries.
+inline AuthUser verificarEmail(Backend &b)
+{
+    const QUrl link(await(b.authBackend().generateEmailVerificationLink(b.auth().currentUser()->email)));
+    await(b.authBackend().applyActionCode(QUrlQuery(link).queryItemValue(QStringLiteral("oobCode"))));
+    return await(b.auth().reload());
+}
+
+// Signs in as the user of this e-mail (creating the account the first time) with the address
+// verified, as the screens past the verification screen have it.
+inline AuthUser entrarVerificado(Backend &b, const QString &email)
+{
+    entrarComo(b, email);
+    return verificarEmail(b);
+}
+
 // Runs a task to its end, advancing the virtual clock by `passoMs` whenever it waits, and hands
 // back its value or rethrows its error. Loopback sockets get real time to answer between steps.
 template<typename T>

@@ -138,6 +138,92 @@ private Q_SLOTS:
         QVERIFY(errorOf(f.a.auth.signInWithEmailAndPassword(kAna, kAnaPassword)).isEmpty());
     }
 
+    void parallelWrongPasswordsLockToo()
+    {
+        AccountsFixture f;
+        run(f.a.auth.createUserWithEmailAndPassword(kAna, kAnaPassword));
+        run(f.a.auth.signOut());
+        // Twice the allowed failures, all sent before the first is answered.
+        QStringList codes;
+        auto attempt = [&](QString password) -> QCoro::Task<> {
+            try {
+                co_await f.a.backend.signInWithPassword(kAna, password);
+                codes << QString();
+            } catch (const BackendError &e) {
+                codes << e.code();
+            }
+        };
+        for (int i = 0; i < 2 * AuthBackend::kMaxFailedSignIns; ++i)
+            attempt(QStringLiteral("errada%1").arg(i));
+        QTRY_COMPARE(codes.size(), 2 * AuthBackend::kMaxFailedSignIns);
+        QCOMPARE(codes.count(QStringLiteral("wrong-password")), AuthBackend::kMaxFailedSignIns);
+        QCOMPARE(codes.count(QStringLiteral("too-many-requests")), AuthBackend::kMaxFailedSignIns);
+        QCOMPARE(errorOf(f.a.backend.signInWithPassword(kAna, kAnaPassword)), QStringLiteral("too-many-requests"));
+    }
+
+    void everyAddressCostsTheSameCheck()
+    {
+        AccountsFixture f;
+        run(f.a.auth.createUserWithEmailAndPassword(kAna, kAnaPassword));
+        run(f.a.auth.signOut());
+        // Known or not, an address is answered only after a password hash has been checked (off
+        // this thread): no early answer tells the addresses with an account apart.
+        for (const QString &address : {kAna, QStringLiteral("ninguem@example.com")}) {
+            bool answered = false;
+            auto attempt = [&]() -> QCoro::Task<> {
+                try {
+                    co_await f.a.backend.signInWithPassword(address, QStringLiteral("errada"));
+                } catch (const BackendError &) {
+                }
+                answered = true;
+            };
+            attempt();
+            QVERIFY2(!answered, qPrintable(address));
+            QTRY_VERIFY(answered);
+        }
+    }
+
+    void invisibleCharactersInAddresses_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("zero-width space") << QStringLiteral("ana\u200B@example.com");
+        QTest::newRow("zero-width joiner") << QStringLiteral("an\u200Da@example.com");
+        QTest::newRow("byte-order mark") << QStringLiteral("\uFEFFana@example.com");
+        QTest::newRow("soft hyphen") << QStringLiteral("ana@exam\u00ADple.com");
+        QTest::newRow("right-to-left mark") << QStringLiteral("ana@example.com\u200F");
+        QTest::newRow("no-break space") << QStringLiteral("an\u00A0a@example.com");
+        QTest::newRow("hangul filler") << QStringLiteral("ana\u3164@example.com");
+        QTest::newRow("control character") << QStringLiteral("ana\u0007@example.com");
+    }
+
+    void invisibleCharactersInAddresses()
+    {
+        QFETCH(QString, address);
+        AccountsFixture f;
+        run(f.a.auth.createUserWithEmailAndPassword(kAna, kAnaPassword));
+        run(f.a.auth.signOut());
+        QCOMPARE(errorOf(f.a.auth.createUserWithEmailAndPassword(address, kAnaPassword)), QStringLiteral("invalid-email"));
+        QCOMPARE(errorOf(f.a.auth.signInWithEmailAndPassword(address, kAnaPassword)), QStringLiteral("invalid-email"));
+        QVERIFY(AuthBackend::isValidEmail(QStringLiteral("joão.ñandú@exemplo.com.br"))); // letters of any language pass
+    }
+
+    void idTokensEndWithAResetOrTheAccount()
+    {
+        AccountsFixture f;
+        run(f.a.auth.createUserWithEmailAndPassword(kAna, kAnaPassword));
+        const QString before = run(f.a.auth.getIdToken());
+        QVERIFY(verifyError(f.a.backend, before).isEmpty());
+        const QString code = oobCode(run(f.a.backend.generatePasswordResetLink(kAna)));
+        run(f.a.backend.confirmPasswordReset(code, QStringLiteral("nova123")));
+        // Refused at once, well before the hour it was issued for.
+        QCOMPARE(verifyError(f.a.backend, before), QStringLiteral("id-token-revoked"));
+        run(f.a.auth.signInWithEmailAndPassword(kAna, QStringLiteral("nova123")));
+        const QString after = run(f.a.auth.getIdToken(true));
+        QVERIFY(verifyError(f.a.backend, after).isEmpty());
+        run(f.a.auth.deleteUser());
+        QCOMPARE(verifyError(f.a.backend, after), QStringLiteral("id-token-revoked"));
+    }
+
     void secretsAreNeverStoredInClear()
     {
         AccountsFixture f;

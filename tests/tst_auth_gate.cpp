@@ -2,7 +2,7 @@
 // the local cache and when every read fails, always replacing the whole page stack.
 
 #include "backend/Backend.h"
-
+#include "ServicesTestSupport.h"
 #include "core/ModuleFiles.h"
 #include "services/AuthGateService.h"
 #include "services/Navigator.h"
@@ -160,7 +160,8 @@ private Q_SLOTS:
 
         Fixture f;
         Backend &b = f.enableBackend();
-        const AuthUser user = await(b.auth().createUserWithEmailAndPassword(kEmail, QStringLiteral("Senha#1")));
+        await(b.auth().createUserWithEmailAndPassword(kEmail, QStringLiteral("Senha#1")));
+        const AuthUser user = test::verificarEmail(b);
         if (perfil.isValid())
             await(b.adminDb().doc(QStringLiteral("usuarios/") + user.uid).set(perfil.toMap()));
         for (int i = 0; i < obras.size(); ++i)
@@ -199,7 +200,8 @@ private Q_SLOTS:
     {
         Fixture f;
         Backend &b = f.enableBackend();
-        const AuthUser user = await(b.auth().createUserWithEmailAndPassword(kEmail, QStringLiteral("Senha#1")));
+        await(b.auth().createUserWithEmailAndPassword(kEmail, QStringLiteral("Senha#1")));
+        const AuthUser user = test::verificarEmail(b);
         Navigator &nav = *f.app->navigator();
         nav.pushNamed(QStringLiteral("/"));
         const int page = nav.pushNamed(QStringLiteral("/login"));

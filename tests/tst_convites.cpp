@@ -28,6 +28,16 @@ QList<docdb::DocumentSnapshot> emails(Backend &b)
     return test::await(b.adminDb().collection(QStringLiteral("mail")).get()).docs();
 }
 
+// Signs in as the project's owner; the project o1 gets the name given (none: no key).
+void gestorDaObra(Backend &b, const QString &nome)
+{
+    const AuthUser gestor = test::entrarComo(b, QStringLiteral("gestor@obra.com"));
+    QVariantMap obra{{QStringLiteral("usuario_id"), gestor.uid}};
+    if (!nome.isEmpty())
+        obra.insert(QStringLiteral("nome"), nome);
+    test::await(b.adminDb().doc(QStringLiteral("obras/o1")).set(obra));
+}
+
 } // namespace
 
 class TestConvites : public QObject
@@ -122,10 +132,10 @@ private Q_SLOTS:
         QFETCH(QString, botao);
         test::Fixture f;
         Backend &b = test::backendDeServicos(f, kConfiguracoes);
-        test::entrarComo(b, QStringLiteral("gestor@obra.com"));
         const QString obra = QStringLiteral("Casa <script>alert(1)</script> & Cia");
+        gestorDaObra(b, obra);
 
-        test::await(ConviteService::enviarConviteEmail(*f.app, QStringLiteral(" Novo@Cliente.com "), funcao, obra));
+        test::await(ConviteService::enviarConviteEmail(*f.app, QStringLiteral(" Novo@Cliente.com "), funcao, QStringLiteral("o1")));
         const QList<docdb::DocumentSnapshot> fila = emails(b);
         QCOMPARE(fila.size(), 1);
         QCOMPARE(fila.first().get(QStringLiteral("to")).toString(), QStringLiteral(" Novo@Cliente.com "));
@@ -155,9 +165,9 @@ private Q_SLOTS:
     {
         test::Fixture f;
         Backend &b = test::backendDeServicos(f, kConfiguracoes);
-        test::entrarComo(b, QStringLiteral("gestor@obra.com"));
-        test::await(ConviteService::enviarAvisoCarenciaEmail(*f.app, QStringLiteral("c@x.com"), QStringLiteral("Casa <1>")));
-        test::await(ConviteService::enviarAvisoRevogacaoEmail(*f.app, QStringLiteral("c@x.com"), QStringLiteral("Casa <1>")));
+        gestorDaObra(b, QStringLiteral("Casa <1>"));
+        test::await(ConviteService::enviarAvisoCarenciaEmail(*f.app, QStringLiteral("c@x.com"), QStringLiteral("o1")));
+        test::await(ConviteService::enviarAvisoRevogacaoEmail(*f.app, QStringLiteral("c@x.com"), QStringLiteral("o1")));
         QStringList assuntos;
         for (const docdb::DocumentSnapshot &d : emails(b)) {
             assuntos.append(d.get(QStringLiteral("message.subject")).toString());
@@ -171,6 +181,43 @@ private Q_SLOTS:
         assuntos.sort();
         QCOMPARE(assuntos, (QStringList{QStringLiteral("⏳ Aviso Importante: Download de Fotos - Casa <1>"),
                                         QStringLiteral("🔒 Acesso Revogado: Casa <1>")}));
+    }
+
+    void emailsSoPorQuemGereAObra()
+    {
+        test::Fixture f;
+        Backend &b = test::backendDeServicos(f, kConfiguracoes);
+        gestorDaObra(b, QString());
+        const AuthUser eng = test::entrarComo(b, QStringLiteral("eng@obra.com"));
+        const AuthUser cliente = test::entrarComo(b, QStringLiteral("cliente@obra.com"));
+        test::await(b.adminDb().doc(QStringLiteral("obras/o1/membros/") + eng.uid).set({{QStringLiteral("papel"), QStringLiteral("gestor")}}));
+        test::await(b.adminDb().doc(QStringLiteral("obras/o1/membros/") + cliente.uid).set({{QStringLiteral("papel"), QStringLiteral("cliente")}}));
+        test::await(b.adminDb().doc(QStringLiteral("usuarios/") + cliente.uid).set({{QStringLiteral("email"), QStringLiteral("cliente@obra.com")}}));
+
+        // A client, a stranger and nobody are refused: nothing queued, the refusal only logged.
+        test::Registro registro;
+        test::await(ConviteService::enviarConviteEmail(*f.app, QStringLiteral("alvo@x.com"), QStringLiteral("Equipe"), QStringLiteral("o1")));
+        QCOMPARE(test::failureCode(ConviteService::buscarUidPorEmail(*f.app, QStringLiteral("cliente@obra.com"), QStringLiteral("o1"))),
+                 QStringLiteral("permission-denied"));
+        test::entrarComo(b, QStringLiteral("estranho@obra.com"));
+        test::await(ConviteService::enviarAvisoRevogacaoEmail(*f.app, QStringLiteral("alvo@x.com"), QStringLiteral("o1")));
+        test::await(b.auth().signOut());
+        test::await(ConviteService::enviarAvisoCarenciaEmail(*f.app, QStringLiteral("alvo@x.com"), QStringLiteral("o1")));
+        QVERIFY(emails(b).isEmpty());
+        QCOMPARE(registro.contar(QStringLiteral("❌ [E-mail] Erro ao enfileirar e-mail: ")), 3);
+        // Users never write the queue themselves.
+        test::entrarComo(b, QStringLiteral("eng@obra.com"));
+        QCOMPARE(test::failureCode(b.db().collection(QStringLiteral("mail")).add({{QStringLiteral("to"), QStringLiteral("a@b.c")}})),
+                 QStringLiteral("permission-denied"));
+
+        // A manager of the project is accepted; a project without a name is "Obra".
+        test::await(ConviteService::enviarAvisoRevogacaoEmail(*f.app, QStringLiteral("alvo@x.com"), QStringLiteral("o1")));
+        QCOMPARE(emails(b).size(), 1);
+        QCOMPARE(emails(b).first().get(QStringLiteral("message.subject")).toString(), QStringLiteral("🔒 Acesso Revogado: Obra"));
+        QCOMPARE(test::await(ConviteService::buscarUidPorEmail(*f.app, QStringLiteral(" Cliente@Obra.com "), QStringLiteral("o1"))),
+                 cliente.uid);
+        QCOMPARE(test::await(ConviteService::buscarUidPorEmail(*f.app, QStringLiteral("ninguem@obra.com"), QStringLiteral("o1"))),
+                 QString());
     }
 
     void conviteWhatsApp()

@@ -4,12 +4,16 @@
 #include "tst_docdb_support.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimeZone>
 #include <QUrl>
 
 #include <cmath>
+
+#include <sqlite3.h>
 
 using namespace vindral;
 using namespace vindral::docdb;
@@ -291,12 +295,16 @@ private Q_SLOTS:
         QCOMPARE(test::await(notas.doc(QStringLiteral("n0")).get()).get("v"), QVariant(qint64(0)));
         QCOMPARE(test::errorOf(failing.commit()), QStringLiteral("failed-precondition"));
 
-        // A refused write fails the whole batch too (a brand-new collection included).
+        // A refused write fails the whole batch too (a brand-new collection included). A
+        // collection without a rule is closed.
+        f.store->rules().clear();
+        f.store->rules().add(QStringLiteral("colecao_nova/{id}"), [](const RuleRequest &) { return true; });
         auto denied = f.db.batch();
         denied.set(f.db.doc(QStringLiteral("colecao_nova/x")), V(1))
             .set(f.db.doc(QStringLiteral("usuarios/outro")), {{"nome", "x"}});
         QCOMPARE(test::errorOf(denied.commit()), QStringLiteral("permission-denied"));
-        QCOMPARE(test::await(f.db.collection(QStringLiteral("colecao_nova")).get()).size(), 0);
+        QCOMPARE(test::await(f.admin.collection(QStringLiteral("colecao_nova")).get()).size(), 0);
+        test::installOpenRules(f.store->rules());
 
         auto big = f.db.batch();
         for (int i = 0; i <= WriteBatch::MaxWrites; ++i)
@@ -386,62 +394,6 @@ private Q_SLOTS:
 
     // ---- rules -----------------------------------------------------------------------------
 
-    void rules_data()
-    {
-        QTest::addColumn<QString>("caller"); // "" nobody, "admin", or a uid
-        QTest::addColumn<int>("action");
-        QTest::addColumn<bool>("allowed");
-        enum { WriteOwnProfile, WriteOtherProfile, DeleteOtherProfile, ReadOtherProfile, ListProfiles,
-               NotifyAsSelf, NotifyAsOther, NotifyWithoutSender, MarkNotificationRead, WriteProject };
-        QTest::newRow("own profile") << "u1" << int(WriteOwnProfile) << true;
-        QTest::newRow("someone else's profile") << "u1" << int(WriteOtherProfile) << false;
-        QTest::newRow("delete someone else's profile") << "u1" << int(DeleteOtherProfile) << false;
-        QTest::newRow("read someone else's profile") << "u1" << int(ReadOtherProfile) << true;
-        QTest::newRow("list profiles") << "u1" << int(ListProfiles) << true;
-        QTest::newRow("nobody reads a profile") << "" << int(ReadOtherProfile) << false;
-        QTest::newRow("nobody lists profiles") << "" << int(ListProfiles) << false;
-        QTest::newRow("notification as self") << "u1" << int(NotifyAsSelf) << true;
-        QTest::newRow("notification in another name") << "u1" << int(NotifyAsOther) << false;
-        QTest::newRow("notification without sender") << "u1" << int(NotifyWithoutSender) << false;
-        QTest::newRow("mark a notification read") << "u1" << int(MarkNotificationRead) << true;
-        QTest::newRow("signed-in user writes elsewhere") << "u1" << int(WriteProject) << true;
-        QTest::newRow("nobody writes elsewhere") << "" << int(WriteProject) << false;
-        QTest::newRow("backend code writes any profile") << "admin" << int(WriteOtherProfile) << true;
-        QTest::newRow("backend code notifies for anyone") << "admin" << int(NotifyAsOther) << true;
-    }
-
-    void rules()
-    {
-        QFETCH(QString, caller);
-        QFETCH(int, action);
-        QFETCH(bool, allowed);
-        test::DocDb f;
-        test::await(f.admin.doc(QStringLiteral("usuarios/u2")).set({{"nome", "Bia"}}));
-        test::await(f.admin.doc(QStringLiteral("notificacoes/n1")).set({{"usuario_id", "u1"}, {"enviado_por", "u2"}}));
-        Database client = caller == QLatin1String("admin") ? f.admin : f.db;
-        f.user = caller.isEmpty() ? Identity() : Identity::user(caller);
-        auto notif = [&](const QVariantMap &data) {
-            return client.collection(QStringLiteral("notificacoes")).add(data);
-        };
-        QString code;
-        switch (action) {
-        case 0: code = test::errorOf(client.doc(QStringLiteral("usuarios/u1")).set({{"nome", "Ana"}})); break;
-        case 1: code = test::errorOf(client.doc(QStringLiteral("usuarios/u2")).update({{"nome", "X"}})); break;
-        case 2: code = test::errorOf(client.doc(QStringLiteral("usuarios/u2")).remove()); break;
-        case 3: code = test::errorOf(client.doc(QStringLiteral("usuarios/u2")).get()); break;
-        case 4: code = test::errorOf(client.collection(QStringLiteral("usuarios")).get()); break;
-        case 5: code = test::errorOf(notif({{"usuario_id", "u2"}, {"enviado_por", "u1"}})); break;
-        case 6: code = test::errorOf(notif({{"usuario_id", "u2"}, {"enviado_por", "u2"}})); break;
-        case 7: code = test::errorOf(notif({{"usuario_id", "u2"}})); break;
-        case 8: code = test::errorOf(client.doc(QStringLiteral("notificacoes/n1")).update({{"lida", true}})); break;
-        case 9: code = test::errorOf(client.doc(QStringLiteral("obras/o1")).set({{"nome", "A"}})); break;
-        }
-        QCOMPARE(code, allowed ? QString() : QStringLiteral("permission-denied"));
-        if (!allowed) // a refused write changed nothing
-            QCOMPARE(test::await(f.admin.doc(QStringLiteral("usuarios/u2")).get()).data(),
-                     (QVariantMap{{"nome", "Bia"}}));
-    }
-
     void rulesSeeTheDocumentAfterSentinels()
     {
         test::DocDb f;
@@ -460,9 +412,74 @@ private Q_SLOTS:
         QCOMPARE(seen->existing->value("n"), QVariant(qint64(1)));
         QCOMPARE(seen->incoming->value("n"), QVariant(qint64(3)));
         QCOMPARE(seen->incoming->value("t"), QVariant(T0));
+        // Without a query hook each result of a query is asked as a read at its own path.
         test::await(f.db.collectionGroup(QStringLiteral("membros")).get());
-        QCOMPARE(int(seen->operation), int(RuleRequest::Operation::List));
-        QVERIFY(seen->collectionGroup);
+        QCOMPARE(int(seen->operation), int(RuleRequest::Operation::Get));
+        QCOMPARE(seen->path, QStringLiteral("obras/o9/membros/u1"));
+        QCOMPARE(seen->existing->value("n"), QVariant(qint64(3)));
+    }
+
+    void queriesAreDecidedByFiltersOrByEachResult()
+    {
+        test::DocDb f;
+        f.store->rules().clear();
+        std::vector<QueryConstraints> alternatives;
+        // Readable: documents of the caller. A query pinning "dono" to the caller is allowed
+        // from its filters; any other query is allowed only when every result is readable.
+        f.store->rules().add(
+            QStringLiteral("itens/{id}"),
+            [](const RuleRequest &r) {
+                return r.isWrite() || (r.existing && r.existing->value("dono").toString() == r.caller.uid);
+            },
+            [&](const RuleRequest &r) {
+                alternatives = r.alternatives;
+                return r.everyAlternative([&](const QueryConstraints &c) { return c.pins("dono", r.caller.uid); })
+                           ? QueryAccess::Allowed
+                           : QueryAccess::EachResult;
+            });
+        auto itens = f.db.collection(QStringLiteral("itens"));
+        test::await(f.admin.doc(QStringLiteral("itens/a")).set({{"dono", "u1"}, {"n", 1}}));
+        test::await(f.admin.doc(QStringLiteral("itens/b")).set({{"dono", "u1"}, {"n", 2}}));
+
+        QCOMPARE(test::await(itens.get()).size(), 2); // each result readable
+        QCOMPARE(alternatives.size(), size_t(1));
+        test::await(f.admin.doc(QStringLiteral("itens/c")).set({{"dono", "u2"}, {"n", 3}}));
+        QCOMPARE(test::errorOf(itens.get()), QStringLiteral("permission-denied"));
+        QCOMPARE(test::errorOf(itens.count()), QStringLiteral("permission-denied"));
+        QCOMPARE(test::await(itens.where("n", Op::Less, 3).get()).size(), 2);
+        QCOMPARE(test::await(itens.where("dono", Op::Equal, "u1").get()).size(), 2);
+        QCOMPARE(test::await(itens.where("dono", Op::Equal, "u1").count()), qint64(2));
+        QCOMPARE(alternatives.front().equal.value("dono"), QVariant(QStringLiteral("u1")));
+        // Every alternative of an OR must be settled by its own filters.
+        QCOMPARE(test::errorOf(itens.where(Filter::or_({Filter("dono", Op::Equal, "u1"), Filter("n", Op::Equal, 3)})).get()),
+                 QStringLiteral("permission-denied"));
+        QCOMPARE(alternatives.size(), size_t(2));
+        QCOMPARE(test::await(itens.where(Filter::or_({Filter("dono", Op::Equal, "u1"), Filter("n", Op::Equal, 1)})).get()).size(),
+                 2);
+
+        // A live query that comes to hold an unreadable document is refused, then stops.
+        QObject context;
+        QStringList errors;
+        int snapshots = 0;
+        itens.where("n", Op::Less, 10).where("n", Op::Greater, 2).addSnapshotListener(
+            &context, [&](const QuerySnapshot &) { ++snapshots; }, [&](const BackendError &e) { errors << e.code(); });
+        f.deliver();
+        QCOMPARE(errors, QStringList{"permission-denied"});
+        QCOMPARE(snapshots, 0);
+        errors.clear();
+        itens.where("n", Op::Less, 3).addSnapshotListener(
+            &context, [&](const QuerySnapshot &) { ++snapshots; }, [&](const BackendError &e) { errors << e.code(); });
+        f.deliver();
+        QCOMPARE(snapshots, 1);
+        test::await(f.admin.doc(QStringLiteral("itens/d")).set({{"dono", "u2"}, {"n", 0}}));
+        f.deliver();
+        QCOMPARE(errors, QStringList{"permission-denied"});
+
+        // A path no rule names is closed, to reads and writes alike.
+        QCOMPARE(test::errorOf(f.db.doc(QStringLiteral("outra/x")).get()), QStringLiteral("permission-denied"));
+        QCOMPARE(test::errorOf(f.db.collection(QStringLiteral("outra")).get()), QStringLiteral("permission-denied"));
+        QCOMPARE(test::errorOf(f.db.doc(QStringLiteral("outra/x")).set({{"v", 1}})), QStringLiteral("permission-denied"));
+        QCOMPARE(test::errorOf(f.db.doc(QStringLiteral("outra/x")).remove()), QStringLiteral("permission-denied"));
     }
 
     // ---- offline ---------------------------------------------------------------------------
@@ -655,6 +672,54 @@ private Q_SLOTS:
         f->store.reset();
         QCOMPARE(test::errorOf(ref.get()), QStringLiteral("unavailable"));
         QCOMPARE(test::errorOf(ref.set({{"v", 2}})), QStringLiteral("unavailable"));
+    }
+
+    // The file is plain SQLite: the stock sqlite3 tool opens it and finds it sound, also after
+    // queries gave it key columns, indexes and array fields, and after an older file's indexes
+    // over our own function were replaced.
+    void stockToolChecksTheFile()
+    {
+        const QString tool = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+        if (tool.isEmpty())
+            QFAIL("the sqlite3 command-line tool is missing (./dev installs it)");
+        auto integrity = [&](const QString &file) {
+            QProcess p;
+            p.start(tool, {file, QStringLiteral("PRAGMA integrity_check;")});
+            if (!p.waitForFinished(20000))
+                return QByteArray("timeout");
+            return (p.readAllStandardOutput() + p.readAllStandardError()).trimmed();
+        };
+        auto f = std::make_unique<test::DocDb>();
+        const QString file = f->store->filePath();
+        auto obras = f->db.collection(QStringLiteral("obras"));
+        for (int i = 0; i < 30; ++i)
+            test::await(obras.doc(QStringLiteral("o%1").arg(i)).set({{"dono", QStringLiteral("u%1").arg(i % 3)}, {"n", i},
+                                                                     {"tags", QVariantList{QStringLiteral("t%1").arg(i % 4)}}}));
+        QCOMPARE(test::await(obras.where("dono", Op::Equal, "u1").orderBy("n", Direction::Descending).get()).size(), 10);
+        QCOMPARE(test::await(obras.where("tags", Op::ArrayContains, "t2").get()).size(), 7);
+        test::await(obras.doc(QStringLiteral("o31")).set({{"dono", "u1"}, {"n", 99}}));
+        test::await(obras.doc(QStringLiteral("o1")).update({{"n", -1}}));
+        QCOMPARE(test::await(obras.where("dono", Op::Equal, "u1").orderBy("n").limit(1).get()).docs().first().id(), QStringLiteral("o1"));
+        f->store.reset();
+        QCOMPARE(integrity(file), QByteArray("ok"));
+
+        // A file of the earlier format, with an index over vkey(): it goes on opening.
+        sqlite3 *raw = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(file).constData(), &raw), SQLITE_OK);
+        sqlite3_create_function_v2(raw, "vkey", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                   [](sqlite3_context *ctx, int, sqlite3_value **) { sqlite3_result_null(ctx); }, nullptr,
+                                   nullptr, nullptr);
+        QCOMPARE(sqlite3_exec(raw, "CREATE INDEX x_old ON d_1(vkey(data, 'n')); UPDATE docdb_meta SET value = 1 WHERE key = 'format'",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(raw);
+        QVERIFY(integrity(file) != "ok");
+        f->store = std::make_unique<DocumentStore>(file, f->clock, f->connectivity);
+        test::installOpenRules(f->store->rules());
+        f->db = f->store->client([&] { return f->user; });
+        QCOMPARE(test::await(f->db.collection(QStringLiteral("obras")).where("n", Op::GreaterOrEqual, 29).get()).size(), 2);
+        f->store.reset();
+        QCOMPARE(integrity(file), QByteArray("ok"));
     }
 
     void badFileIsUnavailable()

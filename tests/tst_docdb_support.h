@@ -2,6 +2,7 @@
 // Fixture of the document database tests: a store in a temporary folder over a virtual clock and
 // a connectivity switch, with a user client (following `user`) and an admin client.
 
+#include "backend/AccessRules.h"
 #include "backend/docdb/Database.h"
 #include "device/Connectivity.h"
 #include "support/TestSupport.h"
@@ -74,12 +75,37 @@ QString errorOf(QCoro::Task<T> task)
     return QString();
 }
 
+// Rules for tests of the engine itself: any signed-in user reads and writes any document up to
+// three collections deep, and nobody else does.
+inline void installOpenRules(docdb::Rules &rules)
+{
+    const auto signedIn = [](const docdb::RuleRequest &r) { return !r.caller.uid.isEmpty(); };
+    const auto query = [](const docdb::RuleRequest &r) {
+        return r.caller.uid.isEmpty() ? docdb::QueryAccess::Denied : docdb::QueryAccess::Allowed;
+    };
+    for (const char *pattern : {"{c1}/{d1}", "{c1}/{d1}/{c2}/{d2}", "{c1}/{d1}/{c2}/{d2}/{c3}/{d3}"})
+        rules.add(QLatin1String(pattern), signedIn, query);
+}
+
 struct DocDb
 {
+    // The application's own access rules instead of the open ones.
+    struct ApplicationRules
+    {
+        AccessPolicy policy;
+    };
+
     explicit DocDb(const QString &fileName = QStringLiteral("docs.db"))
     {
         store = std::make_unique<docdb::DocumentStore>(dir.filePath(fileName), clock, connectivity);
-        docdb::installDefaultRules(store->rules());
+        installOpenRules(store->rules());
+        db = store->client([this] { return user; });
+        admin = store->admin();
+    }
+    explicit DocDb(const ApplicationRules &rules)
+    {
+        store = std::make_unique<docdb::DocumentStore>(dir.filePath(QStringLiteral("docs.db")), clock, connectivity);
+        access::installCollectionRules(store->rules(), rules.policy);
         db = store->client([this] { return user; });
         admin = store->admin();
     }

@@ -148,7 +148,8 @@ private Q_SLOTS:
         QFETCH(bool, porDeletarImagem);
         test::Fixture f;
         Backend &b = f.enableBackend();
-        test::entrarComo(b, QStringLiteral("gestor@obra.com"));
+        const AuthUser gestor = test::entrarComo(b, QStringLiteral("gestor@obra.com"));
+        test::await(b.adminDb().doc(QStringLiteral("obras/o1")).set({{QStringLiteral("usuario_id"), gestor.uid}}));
         const QString foto = QStringLiteral("obras/o1/album/1700000000000.jpg");
         const QString thumb = QStringLiteral("obras/o1/album/thumbs/thumb_1700000000000.jpg");
         const QString urlFoto = guardar(b, foto);
@@ -177,6 +178,29 @@ private Q_SLOTS:
         QVERIFY(existe(b, QStringLiteral("obras/o1/album/outra.jpg")));
         QVERIFY(fila(b).isEmpty());
         QVERIFY(!gc.emExecucao());
+    }
+
+    void soEnderecosProprios()
+    {
+        test::Fixture f;
+        Backend &b = f.enableBackend();
+        const AuthUser dono = test::entrarComo(b, QStringLiteral("dono@obra.com"));
+        const QString meu = guardar(b, QStringLiteral("usuarios/%1/branding/logo.png").arg(dono.uid));
+        const AuthUser outro = test::entrarComo(b, QStringLiteral("outro@obra.com"));
+        GarbageCollectorService &gc = GarbageCollectorService::instance(*f.app);
+        // Someone else's file (alone or among one's own) cannot be queued for deletion.
+        const QString dele = guardar(b, QStringLiteral("usuarios/%1/branding/logo.png").arg(outro.uid));
+        QVERIFY(!test::emTempoVirtual(f.clock, gc.agendarDelecao({meu})));
+        QVERIFY(!test::emTempoVirtual(f.clock, gc.agendarDelecao({dele, meu})));
+        QVERIFY(fila(b).isEmpty());
+        QVERIFY(test::emTempoVirtual(f.clock, gc.agendarDelecao({dele})));
+        QCOMPARE(fila(b).size(), 1);
+        // The queue itself is the backend's: users neither read nor change it.
+        QCOMPARE(test::failureCode(b.db().collection(QStringLiteral("sistema_lixeira")).get()),
+                 QStringLiteral("permission-denied"));
+        QCOMPARE(test::failureCode(b.db().doc(QStringLiteral("sistema_lixeira/") + fila(b).first().id()).remove()),
+                 QStringLiteral("permission-denied"));
+        QCOMPARE(fila(b).size(), 1);
     }
 
     void parDaFoto_data()

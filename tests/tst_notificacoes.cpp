@@ -54,10 +54,12 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("dono"), QStringLiteral("cli2")};
         QTest::newRow("the owner is also a client grant: once")
             << QVariantMap{{QStringLiteral("usuario_id"), QStringLiteral("dono")}}
-            << Grants{grant(QStringLiteral("dono"), QStringLiteral("cliente"))} << QStringList{QStringLiteral("dono")};
+            << Grants{grant(QStringLiteral("dono"), QStringLiteral("cliente")), grant(QStringLiteral("$eu"), QStringLiteral("colaborador"))}
+            << QStringList{QStringLiteral("dono")};
         QTest::newRow("older project: owner in uid_proprietario")
             << QVariantMap{{QStringLiteral("uid_proprietario"), QStringLiteral("antigo")}, {QStringLiteral("uid"), QStringLiteral("x")}}
-            << Grants{} << QStringList{QStringLiteral("antigo")};
+            << Grants{grant(QStringLiteral("$eu"), QStringLiteral("colaborador"), QStringLiteral("Equipe (RDO)"))}
+            << QStringList{QStringLiteral("antigo")};
         QTest::newRow("nobody to tell")
             << QVariantMap{{QStringLiteral("usuario_id"), QStringLiteral("$eu")}}
             << Grants{grant(QStringLiteral("eng1"), QStringLiteral("colaborador"), QStringLiteral("Engenheiro (Admin)"))}
@@ -76,8 +78,11 @@ private Q_SLOTS:
             it.value() = trocar(it.value().toString(), eu);
         test::await(b.adminDb().doc(QStringLiteral("obras/o1")).set(obra));
         for (QVariantMap g : membros) {
-            g[QStringLiteral("uid")] = trocar(g.value(QStringLiteral("uid")).toString(), eu);
-            test::await(b.adminDb().collection(QStringLiteral("obras/o1/membros")).add(g));
+            const QString uid = trocar(g.value(QStringLiteral("uid")).toString(), eu);
+            g[QStringLiteral("uid")] = uid;
+            // A grant is kept under its member's uid (one without a uid under an automatic id).
+            const docdb::CollectionReference grants = b.adminDb().collection(QStringLiteral("obras/o1/membros"));
+            test::await(grants.doc(uid.isEmpty() ? grants.doc().id() : uid).set(g));
         }
         test::Registro registro;
 

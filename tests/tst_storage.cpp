@@ -1,6 +1,7 @@
 // The file store: objects and their metadata, download addresses, the REST upload endpoint, and
 // paths that must never leave the store's folder.
 
+#include "backend/AccessRules.h"
 #include "backend/LocalServer.h"
 
 #include "core/VirtualClock.h"
@@ -15,8 +16,11 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sqlite3.h>
 
 using namespace vindral;
 using namespace vindral::test;
@@ -44,7 +48,27 @@ struct StoreFixture
         server.start(QStringLiteral("127.0.0.1"), 0);
         store = std::make_unique<FileStore>(dataDir, QStringLiteral("vindral.local"), server.baseUrl(), clock);
         store->serve(server, verifyTestToken);
+        // u1 owns the project o1; u2 owns o2, where u1 is a client, and manages o3 for u1.
+        documents = {
+            {QStringLiteral("obras/o1"), QVariantMap{{QStringLiteral("usuario_id"), QStringLiteral("u1")}}},
+            {QStringLiteral("obras/o2"), QVariantMap{{QStringLiteral("usuario_id"), QStringLiteral("u2")}}},
+            {QStringLiteral("obras/o2/membros/u1"), QVariantMap{{QStringLiteral("papel"), QStringLiteral("cliente")}}},
+            {QStringLiteral("obras/o3"), QVariantMap{{QStringLiteral("usuario_id"), QStringLiteral("u1")}}},
+            {QStringLiteral("obras/o3/membros/u2"), QVariantMap{{QStringLiteral("papel"), QStringLiteral("gestor")}}},
+        };
+        store->setWriteRule([this](const Identity &caller, const QString &path) {
+            return access::storageAllows(
+                caller, path, access::StorageOperation::Write,
+                [this](const QString &doc) -> std::optional<QVariantMap> {
+                    if (!documents.contains(doc))
+                        return std::nullopt;
+                    return documents.value(doc).toMap();
+                },
+                AccessPolicy{{}, QStringLiteral("vindral.local")});
+        });
     }
+
+    QVariantMap documents;
 
     // The upload exactly as the image upload service sends it.
     HttpReply restUpload(const QString &path, const QByteArray &bytes, const QByteArray &contentType,
@@ -196,7 +220,9 @@ private Q_SLOTS:
         QVERIFY(QFile::link(f.dir.path(), f.store->rootDir() + QStringLiteral("/up")));
         QVERIFY(QFile::link(f.dir.filePath(QStringLiteral("planted.txt")), f.store->rootDir() + QStringLiteral("/dangling")));
         QCOMPARE(failureCode(f.store->putData(QStringLiteral("up/evil.txt"), "evil")), QStringLiteral("invalid-argument"));
-        QCOMPARE(failureCode(f.store->putData(QStringLiteral("dangling"), "evil")), QStringLiteral("invalid-argument"));
+        // An object named like a link is a new file beside it, never written through it.
+        QCOMPARE(failureCode(f.store->putData(QStringLiteral("dangling"), "evil")), QString());
+        QVERIFY(!QFileInfo::exists(f.dir.filePath(QStringLiteral("planted.txt"))));
         QCOMPARE(failureCode(f.store->getData(QStringLiteral("up/secret.txt"))), QStringLiteral("object-not-found"));
         QVERIFY(f.strayFiles().isEmpty());
     }
@@ -243,6 +269,97 @@ private Q_SLOTS:
                                 + answer.value(QStringLiteral("downloadTokens")).toString();
         QCOMPARE(address, await(f.store->downloadUrl(path)));
         QCOMPARE(f.get(address).body, QByteArray("png bytes"));
+    }
+
+    void uploadOwnership_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("token");
+        QTest::addColumn<int>("status");
+        QTest::newRow("own folder") << "usuarios/u1/branding/logo.png" << QByteArray("good-token") << 200;
+        QTest::newRow("another user's folder") << "usuarios/u2/branding/logo.png" << QByteArray("good-token") << 403;
+        QTest::newRow("own folder, forged token") << "usuarios/u1/branding/logo.png" << QByteArray("forged") << 401;
+        QTest::newRow("a user's folder itself") << "usuarios/u1" << QByteArray("good-token") << 403;
+        QTest::newRow("own project") << "obras/o1/album/1.jpg" << QByteArray("good-token") << 200;
+        QTest::newRow("someone else's project") << "obras/o1/album/1.jpg" << QByteArray("other-token") << 403;
+        QTest::newRow("project where a client") << "obras/o2/album/1.jpg" << QByteArray("good-token") << 403;
+        QTest::newRow("project where a manager") << "obras/o3/album/1.jpg" << QByteArray("other-token") << 200;
+        QTest::newRow("unknown project") << "obras/o9/album/1.jpg" << QByteArray("good-token") << 403;
+        QTest::newRow("folder without a rule") << "a/b.txt" << QByteArray("good-token") << 403;
+    }
+
+    void uploadOwnership()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, token);
+        QFETCH(int, status);
+        StoreFixture f;
+        const bool existed = path.count(QLatin1Char('/')) > 1;
+        if (existed)
+            await(f.store->putData(path, "kept", QStringLiteral("text/plain")));
+        QCOMPARE(f.restUpload(path, "replaced", "text/plain", token).status, status);
+        if (existed)
+            QCOMPARE(await(f.store->getData(path)), status == 200 ? QByteArray("replaced") : QByteArray("kept"));
+    }
+
+    void replacedOnlyOnceItsMetadataIsCommitted()
+    {
+        StoreFixture f;
+        const QString path = QStringLiteral("obras/o1/a.txt");
+        const QString oldAddress = f.store->downloadUrlFor(await(f.store->putData(path, "old bytes")));
+        // The metadata cannot be committed: as when the process dies right before it.
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(QDir(f.dataDir).filePath(QStringLiteral("files.sqlite"))).constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, "CREATE TRIGGER cut BEFORE INSERT ON objects BEGIN SELECT RAISE(ABORT, 'cut'); END", nullptr,
+                              nullptr, nullptr),
+                 SQLITE_OK);
+        QVERIFY(!failureCode(f.store->putData(path, "new bytes")).isEmpty());
+        const HttpReply served = f.get(oldAddress);
+        QCOMPARE(served.status, 200);
+        QCOMPARE(served.body, QByteArray("old bytes"));
+        QCOMPARE(await(f.store->getData(path)), QByteArray("old bytes"));
+        QCOMPARE(QDir(f.store->rootDir() + QStringLiteral("/obras/o1")).entryList(QDir::Files).size(), 1);
+
+        // Committed, the new bytes are served under a new token and the old file is gone.
+        QCOMPARE(sqlite3_exec(db, "DROP TRIGGER cut", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        const QString newAddress = f.store->downloadUrlFor(await(f.store->putData(path, "new bytes")));
+        QCOMPARE(f.get(oldAddress).status, 403);
+        QCOMPARE(f.get(newAddress).body, QByteArray("new bytes"));
+        QCOMPARE(QDir(f.store->rootDir() + QStringLiteral("/obras/o1")).entryList(QDir::Files).size(), 1);
+    }
+
+    void hugeUploadWithoutTokenIsRefusedBeforeItsBody()
+    {
+        StoreFixture f;
+        QTcpSocket socket;
+        QByteArray received;
+        QObject::connect(&socket, &QTcpSocket::readyRead, [&] { received += socket.readAll(); });
+        socket.connectToHost(QStringLiteral("127.0.0.1"), f.server.port());
+        // A gigabyte announced: only the head is ever sent.
+        for (const QByteArray &token : {QByteArray(), QByteArray("Authorization: Bearer forged\r\n"),
+                                        QByteArray("Authorization: Bearer other-token\r\n")}) {
+            if (socket.state() != QAbstractSocket::ConnectedState) {
+                received.clear();
+                socket.connectToHost(QStringLiteral("127.0.0.1"), f.server.port());
+            }
+            QVERIFY(QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }, 5000));
+            socket.write("POST /v0/b/vindral.local/o?name=obras%2Fo1%2Fbig.bin HTTP/1.1\r\nHost: x\r\n" + token
+                         + "Content-Type: application/octet-stream\r\nContent-Length: 1073741824\r\n\r\n");
+            QVERIFY(QTest::qWaitFor([&] { return received.contains("\r\n\r\n"); }, 5000));
+            QCOMPARE(received.mid(9, 3), token.contains("other") ? QByteArray("403") : QByteArray("401"));
+            QVERIFY(QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, 5000));
+        }
+        QVERIFY(f.strayFiles().isEmpty());
+    }
+
+    void contentTypeWithControlCharacters()
+    {
+        StoreFixture f;
+        QCOMPARE(failureCode(f.store->putData(QStringLiteral("obras/o1/a.html"), "x", QStringLiteral("text/html\r\nSet-Cookie: a=b"))),
+                 QStringLiteral("invalid-argument"));
+        QCOMPARE(f.restUpload(QStringLiteral("obras/o1/a.html"), "x", "text/html\x01").status, 400);
+        QCOMPARE(failureCode(f.store->metadata(QStringLiteral("obras/o1/a.html"))), QStringLiteral("object-not-found"));
     }
 
     void refusedRequests_data()

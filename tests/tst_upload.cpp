@@ -80,7 +80,8 @@ private Q_SLOTS:
     {
         test::Fixture f;
         Backend &b = f.enableBackend();
-        test::entrarComo(b, QStringLiteral("gestor@obra.com"));
+        const AuthUser gestor = test::entrarComo(b, QStringLiteral("gestor@obra.com"));
+        test::await(b.adminDb().doc(QStringLiteral("obras/o1")).set({{QStringLiteral("usuario_id"), gestor.uid}}));
         const QByteArray original = fotoJpeg({2400, 1800});
         QVERIFY(original.size() >= StorageService::LimiarCompressao);
         const QString arquivo = gravar(f.dir.path(), QStringLiteral("foto.jpeg"), original);
@@ -122,13 +123,13 @@ private Q_SLOTS:
     {
         test::Fixture f;
         Backend &b = f.enableBackend();
-        test::entrarComo(b, QStringLiteral("gestor@obra.com"));
+        const AuthUser gestor = test::entrarComo(b, QStringLiteral("gestor@obra.com"));
         const QByteArray png = pngPequeno();
         const QString arquivo = gravar(f.dir.path(), QStringLiteral("logo.PNG"), png);
 
         UploadService upload(*f.app);
         const QVariantMap r = test::emTempoVirtual(
-            f.clock, upload.uploadFotoInteligente(arquivo, QStringLiteral("usuarios/u/branding"), TipoUpload::capaObra));
+            f.clock, upload.uploadFotoInteligente(arquivo, QStringLiteral("usuarios/%1/branding").arg(gestor.uid), TipoUpload::capaObra));
         const StorageRef ref = b.files().refFromUrl(r.value(QStringLiteral("url_original")).toString());
         const StorageRef thumb = b.files().refFromUrl(r.value(QStringLiteral("url_thumb")).toString());
         QVERIFY(ref.fullPath.endsWith(QLatin1String(".png")));

@@ -90,7 +90,7 @@ void Application::iniciarBackend()
         m_context->setBackend(std::make_unique<Backend>(std::move(options), m_context->clock(), *device.connectivity));
         Backend &backend = *m_context->backend();
         if (!backend.start())
-            throw BackendError(QStringLiteral("unavailable"), QStringLiteral("servidor local indisponível"));
+            throw BackendError(QStringLiteral("unavailable"), backend.startError());
 
         // The embedded backend has no client attestation to activate, and its document database
         // is a local file: persistence and cache need no settings.

@@ -1,38 +1,17 @@
 #include "backend/Backend.h"
 
+#include "backend/AccessRules.h"
+#include "backend/PrivateFiles.h"
 #include "core/Clock.h"
 
 #include <QDir>
 #include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLoggingCategory>
 #include <QPointer>
-#include <QSaveFile>
 
 Q_LOGGING_CATEGORY(lcBackend, "vindral.backend")
 
 namespace vindral {
-
-namespace {
-// Keeps the port a profile ended up with, so that stored download addresses keep working.
-void persistPort(const QString &settingsFile, int port)
-{
-    if (settingsFile.isEmpty())
-        return;
-    QFile in(settingsFile);
-    QJsonObject obj;
-    if (in.open(QIODevice::ReadOnly))
-        obj = QJsonDocument::fromJson(in.readAll()).object();
-    in.close();
-    obj.insert(QStringLiteral("backend_port"), port);
-    QSaveFile out(settingsFile);
-    if (out.open(QIODevice::WriteOnly)) {
-        out.write(QJsonDocument(obj).toJson(QJsonDocument::Indented));
-        out.commit();
-    }
-}
-} // namespace
 
 Backend::Backend(Options options, Clock &clock, Connectivity &connectivity, QObject *parent)
     : QObject(parent)
@@ -42,15 +21,17 @@ Backend::Backend(Options options, Clock &clock, Connectivity &connectivity, QObj
     , m_clock(clock)
     , m_server(std::make_unique<LocalServer>())
 {
-    QDir().mkpath(m_dataDir);
+    // The folder holds password hashes, tokens, reset links and the SMTP password.
+    privatefiles::makeDir(m_dataDir);
     m_store = std::make_unique<docdb::DocumentStore>(QDir(m_dataDir).filePath(QStringLiteral("vindral.db")), clock, connectivity);
-    docdb::installDefaultRules(m_store->rules());
+    m_policy = AccessPolicy{m_settings.superAdminEmail(), m_settings.string(QStringLiteral("storage_bucket"))};
+    access::installCollectionRules(m_store->rules(), m_policy);
     m_authBackend = std::make_unique<AuthBackend>(m_dataDir, m_settings, clock, options.hashCost);
     m_auth = std::make_unique<Auth>(*m_authBackend, m_dataDir, std::move(options.openBrowser));
     Auth *auth = m_auth.get();
     m_db = m_store->client([auth] { return auth->identity(); });
     m_adminDb = m_store->admin();
-    m_files = FileStore::fromSettings(m_settings, m_dataDir, clock);
+    m_files = makeFileStore();
     m_functions = std::make_unique<FunctionRegistry>();
     m_functionsClient = std::make_unique<FunctionsClient>(*m_functions, [auth] { return auth->identity(); }, clock);
     m_mail = std::make_unique<MailDelivery>(m_settings, QDir(m_dataDir).filePath(QStringLiteral("outbox")), clock);
@@ -63,6 +44,19 @@ Backend::~Backend()
     m_server.reset();
 }
 
+std::unique_ptr<FileStore> Backend::makeFileStore()
+{
+    auto files = FileStore::fromSettings(m_settings, m_dataDir, m_clock);
+    docdb::DocumentStore *store = m_store.get();
+    const AccessPolicy policy = m_policy;
+    files->setWriteRule([store, policy](const Identity &caller, const QString &path) {
+        return access::storageAllows(
+            caller, path, access::StorageOperation::Write,
+            [store](const QString &documentPath) { return store->lookup(documentPath); }, policy);
+    });
+    return files;
+}
+
 IdTokenVerifier Backend::idTokenVerifier() const
 {
     AuthBackend *auth = m_authBackend.get();
@@ -71,27 +65,29 @@ IdTokenVerifier Backend::idTokenVerifier() const
 
 bool Backend::start()
 {
+    // The port is the one configured, always: stored download addresses carry it, so moving to
+    // another one would break them, and would send their tokens to whatever holds the port.
     const int configured = m_settings.backendPort();
-    bool listening = m_server->start(m_settings.backendHost(), quint16(configured));
-    if (!listening) {
-        listening = m_server->start(m_settings.backendHost(), 0);
-        if (listening) {
-            qCWarning(lcBackend).noquote() << "⚠️ Porta" << configured << "ocupada; servidor local na porta"
-                                           << m_server->port();
-            if (configured != 0)
-                persistPort(m_settingsFile, m_server->port());
-        }
-    }
-    if (!listening)
+    HttpLimits limits;
+    limits.maxConnections = m_settings.httpMaxConnections();
+    limits.idleTimeoutMs = m_settings.httpIdleTimeoutSeconds() * 1000;
+    m_server->setLimits(limits);
+    m_server->setSpoolDir(QDir(m_dataDir).filePath(QStringLiteral("tmp")));
+    if (!m_server->start(m_settings.backendHost(), quint16(configured))) {
+        m_startError = QStringLiteral("A porta %1 de %2 está em uso por outro programa. Feche esse programa ou escolha "
+                                      "outra porta em \"backend_port\" nas configurações (%3).")
+                           .arg(configured)
+                           .arg(m_settings.backendHost(), m_settingsFile.isEmpty() ? QStringLiteral("settings.json") : m_settingsFile);
+        qCCritical(lcBackend).noquote() << m_startError;
         return false;
-    // Addresses handed out from now on point at the port actually in use (a store built for
-    // another port is rebuilt; the usual case keeps the one made at construction).
+    }
+    // Port 0 (tests) takes any free port: addresses handed out point at the one in use.
     if (m_server->port() != configured) {
         m_settings.set(QStringLiteral("backend_port"), int(m_server->port()));
-        m_files = FileStore::fromSettings(m_settings, m_dataDir, m_clock);
+        m_files = makeFileStore();
     }
     m_authBackend->registerRoutes(*m_server);
-    m_files->serve(*m_server, idTokenVerifier());
+    m_files->serve(*m_server, idTokenVerifier(), m_settings.uploadMaxBytes());
     m_functions->serve(*m_server, idTokenVerifier());
     startMailDelivery();
     return true;

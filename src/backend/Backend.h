@@ -3,6 +3,7 @@
 // database, accounts, the file store, functions and mail delivery, created together and wired to
 // each other. The application owns one; a test builds one in a temporary folder.
 
+#include "backend/AccessRules.h"
 #include "backend/IdTokenVerifier.h"
 #include "backend/LocalServer.h"
 #include "backend/Settings.h"
@@ -31,8 +32,7 @@ public:
     {
         QString dataDir;
         Settings settings;
-        // Where the settings came from; a port chosen because the configured one was taken is
-        // written back there, so the profile's stored file addresses stay valid.
+        // Where the settings came from (named in error messages).
         QString settingsFile;
         AuthBackend::HashCost hashCost = AuthBackend::HashCost::Interactive;
         GoogleOAuth::BrowserOpener openBrowser;
@@ -41,8 +41,10 @@ public:
     Backend(Options options, Clock &clock, Connectivity &connectivity, QObject *parent = nullptr);
     ~Backend() override;
 
-    // Starts the loopback server and mail delivery. False when no port could be opened.
+    // Starts the loopback server (on the configured port, never another) and mail delivery.
+    // False when the port cannot be opened; startError() then says why, for the user.
     bool start();
+    QString startError() const { return m_startError; }
 
     const Settings &settings() const { return m_settings; }
     QString dataDir() const { return m_dataDir; }
@@ -59,12 +61,15 @@ public:
     FunctionsClient &functionsClient() { return *m_functionsClient; }
     MailDelivery &mail() { return *m_mail; }
     IdTokenVerifier idTokenVerifier() const;
+    // What the access rules of this deployment are built with.
+    const AccessPolicy &accessPolicy() const { return m_policy; }
 
 Q_SIGNALS:
     // A queued e-mail got its delivery state (tests wait for this).
     void mailProcessed(const QString &documentId, const QString &state);
 
 private:
+    std::unique_ptr<FileStore> makeFileStore();
     void startMailDelivery();
     QCoro::Task<> deliverMail(docdb::DocumentSnapshot doc);
 
@@ -72,6 +77,7 @@ private:
     Settings m_settings;
     QString m_settingsFile;
     Clock &m_clock;
+    AccessPolicy m_policy;
     std::unique_ptr<LocalServer> m_server;
     std::unique_ptr<docdb::DocumentStore> m_store;
     std::unique_ptr<AuthBackend> m_authBackend;
@@ -84,6 +90,7 @@ private:
     std::unique_ptr<MailDelivery> m_mail;
     docdb::ListenerRegistration m_mailListener;
     QSet<QString> m_mailInFlight;
+    QString m_startError;
 };
 
 } // namespace vindral

@@ -1,15 +1,37 @@
 #include "backend/LocalServer.h"
 
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
+#include <QDir>
+#include <QFile>
+#include <QHash>
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QPointer>
-#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include <array>
+#include <atomic>
+#include <cstdio>
+#include <limits>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
 
 Q_LOGGING_CATEGORY(lcServer, "vindral.backend.server")
 
 namespace vindral {
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
 
 QByteArray HttpRequest::header(const QByteArray &name) const
 {
@@ -59,20 +81,472 @@ HttpResponse HttpResponse::error(int status, const QString &message, const QStri
     return json(QJsonObject{{QStringLiteral("error"), err}}, status);
 }
 
-LocalServer::LocalServer(QObject *parent)
-    : QAbstractHttpServer(parent)
+// ---- the I/O side ------------------------------------------------------------------------------
+
+// What the I/O thread hands over once a request's head is in.
+struct LocalServer::Head
 {
+    QByteArray method;
+    QByteArray target;
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    qint64 contentLength = -1;
+    bool bodyPending = false;
+};
+
+namespace {
+
+class Session;
+
+// How long a refused connection may linger to read what the client still sends before it is
+// closed, so that the client gets to read the answer instead of a reset.
+constexpr int kLingerMs = 2000;
+constexpr std::size_t kLingerBytes = 1024 * 1024;
+
+std::string text(const QByteArray &b)
+{
+    return std::string(b.constData(), std::size_t(b.size()));
+}
+
+QByteArray bytes(beast::string_view s)
+{
+    return QByteArray(s.data(), qsizetype(s.size()));
+}
+
+} // namespace
+
+struct LocalServer::Core
+{
+    // Declared before the I/O context: sessions that the context's destruction releases still
+    // reach them.
+    std::mutex targetMutex;
+    LocalServer *target = nullptr;
+    HttpLimits limits;
+    std::atomic<int> open{0};
+    quint64 nextId = 0;
+
+    asio::io_context ioc{1};
+    tcp::acceptor acceptor{ioc};
+    // Only touched on the I/O thread (and after it stopped).
+    std::unordered_map<quint64, std::shared_ptr<Session>> sessions;
+    std::thread thread;
+
+    ~Core() { stop(); }
+
+    // Runs fn(server) on the server's thread, unless the server is going away.
+    template<typename Fn>
+    void toServer(Fn fn)
+    {
+        std::lock_guard<std::mutex> lock(targetMutex);
+        if (LocalServer *server = target)
+            QMetaObject::invokeMethod(server, [server, fn = std::move(fn)]() mutable { fn(server); }, Qt::QueuedConnection);
+    }
+
+    // Runs fn(session) on the I/O thread when the session is still open.
+    template<typename Fn>
+    void toSession(quint64 id, Fn fn)
+    {
+        asio::post(ioc, [this, id, fn = std::move(fn)]() mutable {
+            const auto it = sessions.find(id);
+            if (it != sessions.end())
+                fn(*it->second);
+        });
+    }
+
+    void accept();
+    void refuseBusy(tcp::socket socket);
+
+    // From a session to the server.
+    void headArrived(quint64 id, std::shared_ptr<Head> head)
+    {
+        toServer([id, head](LocalServer *server) { server->onRequestHead(id, head); });
+    }
+    void bodyArrived(quint64 id, QByteArray body, QString file)
+    {
+        toServer([id, body = std::move(body), file = std::move(file)](LocalServer *server) mutable {
+            server->onRequestBody(id, std::move(body), std::move(file));
+        });
+    }
+    void closed(quint64 id)
+    {
+        toServer([id](LocalServer *server) { server->onConnectionClosed(id); });
+    }
+
+    void stop()
+    {
+        if (thread.joinable()) {
+            ioc.stop();
+            thread.join();
+        }
+        beast::error_code ec;
+        acceptor.close(ec);
+        sessions.clear();
+    }
+};
+
+namespace {
+
+class Session : public std::enable_shared_from_this<Session>
+{
+public:
+    Session(LocalServer::Core &core, tcp::socket socket, quint64 id)
+        : m_core(core)
+        , m_stream(std::move(socket))
+        , m_id(id)
+    {
+        ++m_core.open;
+    }
+
+    ~Session()
+    {
+        --m_core.open;
+        if (!m_bodyPath.empty())
+            std::remove(m_bodyPath.c_str());
+    }
+
+    void start() { readHead(); }
+
+    // The server let the request in: read its body into memory or into `file`, at most `cap` bytes.
+    void readBody(const QString &file, qint64 cap)
+    {
+        if (!m_bodyUnread) {
+            deliver(QByteArray(), QString());
+            return;
+        }
+        auto self = shared_from_this();
+        auto go = [self, file, cap] {
+            if (file.isEmpty()) {
+                self->m_stringBody.emplace(std::move(*self->m_head));
+                self->m_stringBody->body_limit(std::uint64_t(cap));
+                self->readSome(*self->m_stringBody, QString());
+            } else {
+                self->m_fileBody.emplace(std::move(*self->m_head));
+                self->m_fileBody->body_limit(std::uint64_t(cap));
+                beast::error_code ec;
+                self->m_bodyPath = QFile::encodeName(file).toStdString();
+                self->m_fileBody->get().body().open(self->m_bodyPath.c_str(), beast::file_mode::write, ec);
+                if (ec) {
+                    qCWarning(lcServer).noquote() << "Não foi possível gravar o corpo da requisição:" << ec.message().c_str();
+                    self->respond(500, "application/json", R"({"error":{"code":500,"message":"internal error"}})", {}, true);
+                    return;
+                }
+                self->readSome(*self->m_fileBody, file);
+            }
+        };
+        if (!m_expectContinue) {
+            go();
+            return;
+        }
+        static const std::string continueLine = "HTTP/1.1 100 Continue\r\n\r\n";
+        m_stream.expires_after(std::chrono::milliseconds(m_core.limits.idleTimeoutMs));
+        asio::async_write(m_stream, asio::buffer(continueLine), [self, go](beast::error_code ec, std::size_t) {
+            if (ec)
+                self->close();
+            else
+                go();
+        });
+    }
+
+    void respond(int status, const QByteArray &contentType, const QByteArray &body,
+                 const QList<std::pair<QByteArray, QByteArray>> &headers, bool forceClose)
+    {
+        if (m_closed || m_writing)
+            return;
+        auto res = std::make_shared<http::response<http::string_body>>(http::int_to_status(unsigned(status)), m_version);
+        res->set(http::field::content_type, text(contentType));
+        for (const auto &[name, value] : headers)
+            res->insert(text(name), text(value));
+        res->body() = text(body);
+        const bool keep = m_keepAlive && !forceClose && !m_bodyUnread;
+        res->keep_alive(keep);
+        res->prepare_payload();
+        m_writing = true;
+        auto self = shared_from_this();
+        m_stream.expires_after(std::chrono::milliseconds(m_core.limits.idleTimeoutMs));
+        http::async_write(m_stream, *res, [self, res, keep](beast::error_code ec, std::size_t) {
+            self->m_writing = false;
+            if (ec)
+                self->close();
+            else if (keep)
+                self->readHead();
+            else
+                self->finish();
+        });
+    }
+
+    void close()
+    {
+        if (m_closed)
+            return;
+        m_closed = true;
+        beast::error_code ec;
+        m_stream.socket().shutdown(tcp::socket::shutdown_both, ec);
+        m_stream.socket().close(ec);
+        m_core.closed(m_id);
+        auto keep = shared_from_this(); // erasing the map's reference must not end this call
+        m_core.sessions.erase(m_id);
+    }
+
+private:
+    void readHead()
+    {
+        m_head.emplace();
+        m_stringBody.reset();
+        m_fileBody.reset();
+        m_head->header_limit(std::uint32_t(m_core.limits.maxHeadBytes));
+        // Sizes are judged by the route once the head is in, not here.
+        m_head->body_limit(std::numeric_limits<std::uint64_t>::max());
+        m_stream.expires_after(std::chrono::milliseconds(m_core.limits.idleTimeoutMs));
+        auto self = shared_from_this();
+        http::async_read_header(m_stream, m_buffer, *m_head,
+                                [self](beast::error_code ec, std::size_t) { self->onHead(ec); });
+    }
+
+    void onHead(beast::error_code ec)
+    {
+        if (ec == http::error::header_limit) {
+            respond(431, "application/json", R"({"error":{"code":431,"message":"request head too large"}})", {}, true);
+            return;
+        }
+        if (ec && ec.category() == http::make_error_code(http::error::bad_target).category()
+            && ec != http::error::end_of_stream && ec != http::error::partial_message) {
+            respond(400, "application/json", R"({"error":{"code":400,"message":"bad request"}})", {}, true);
+            return;
+        }
+        if (ec) {
+            close();
+            return;
+        }
+        m_stream.expires_never();
+        const auto &req = m_head->get();
+        auto head = std::make_shared<LocalServer::Head>();
+        head->method = bytes(req.method_string());
+        head->target = bytes(req.target());
+        for (const auto &field : req)
+            head->headers.append({bytes(field.name_string()).toLower(), bytes(field.value())});
+        if (const auto length = m_head->content_length())
+            head->contentLength = qint64(std::min<std::uint64_t>(*length, std::uint64_t(std::numeric_limits<qint64>::max())));
+        head->bodyPending = !m_head->is_done();
+        m_bodyUnread = head->bodyPending;
+        m_keepAlive = m_head->keep_alive();
+        m_version = req.version();
+        m_expectContinue = beast::iequals(req[http::field::expect], "100-continue");
+        m_core.headArrived(m_id, std::move(head));
+    }
+
+    template<typename Parser>
+    void readSome(Parser &parser, const QString &file)
+    {
+        m_stream.expires_after(std::chrono::milliseconds(m_core.limits.idleTimeoutMs));
+        auto self = shared_from_this();
+        http::async_read_some(m_stream, m_buffer, parser, [self, &parser, file](beast::error_code ec, std::size_t) {
+            if (ec == http::error::body_limit) {
+                self->dropBodyFile();
+                self->respond(413, "application/json", R"({"error":{"code":413,"message":"request body too large"}})",
+                              {}, true);
+                return;
+            }
+            if (ec) {
+                self->close();
+                return;
+            }
+            if (!parser.is_done()) {
+                self->readSome(parser, file);
+                return;
+            }
+            self->m_stream.expires_never();
+            self->m_bodyUnread = false;
+            if constexpr (std::is_same_v<Parser, http::request_parser<http::string_body>>) {
+                self->deliver(QByteArray::fromStdString(parser.get().body()), QString());
+            } else {
+                parser.get().body().close();
+                self->m_bodyPath.clear(); // the server's now
+                self->deliver(QByteArray(), file);
+            }
+        });
+    }
+
+    void deliver(QByteArray body, QString file)
+    {
+        m_core.bodyArrived(m_id, std::move(body), std::move(file));
+    }
+
+    void dropBodyFile()
+    {
+        if (m_fileBody)
+            m_fileBody->get().body().close();
+        if (!m_bodyPath.empty())
+            std::remove(m_bodyPath.c_str());
+        m_bodyPath.clear();
+    }
+
+    // After the last answer: no more sending; what the client still sends (a body that was not
+    // read) is read and thrown away for a moment, so that it reads the answer rather than a reset.
+    void finish()
+    {
+        beast::error_code ec;
+        m_stream.socket().shutdown(tcp::socket::shutdown_send, ec);
+        if (!m_bodyUnread || ec) {
+            close();
+            return;
+        }
+        m_lingered = 0;
+        m_stream.expires_after(std::chrono::milliseconds(kLingerMs));
+        linger();
+    }
+
+    void linger()
+    {
+        auto self = shared_from_this();
+        m_stream.async_read_some(asio::buffer(m_scratch), [self](beast::error_code ec, std::size_t n) {
+            self->m_lingered += n;
+            if (ec || self->m_lingered > kLingerBytes)
+                self->close();
+            else
+                self->linger();
+        });
+    }
+
+    LocalServer::Core &m_core;
+    beast::tcp_stream m_stream;
+    beast::flat_buffer m_buffer;
+    const quint64 m_id;
+    std::optional<http::request_parser<http::empty_body>> m_head;
+    std::optional<http::request_parser<http::string_body>> m_stringBody;
+    std::optional<http::request_parser<http::file_body>> m_fileBody;
+    std::string m_bodyPath;
+    unsigned m_version = 11;
+    bool m_keepAlive = false;
+    bool m_bodyUnread = false;
+    bool m_expectContinue = false;
+    bool m_writing = false;
+    bool m_closed = false;
+    std::size_t m_lingered = 0;
+    std::array<char, 8192> m_scratch{};
+};
+
+} // namespace
+
+void LocalServer::Core::accept()
+{
+    acceptor.async_accept(ioc, [this](beast::error_code ec, tcp::socket socket) {
+        if (ec == asio::error::operation_aborted || !acceptor.is_open())
+            return;
+        if (!ec) {
+            if (open.load() >= limits.maxConnections) {
+                refuseBusy(std::move(socket));
+            } else {
+                const quint64 id = ++nextId;
+                auto session = std::make_shared<Session>(*this, std::move(socket), id);
+                sessions.emplace(id, session);
+                session->start();
+            }
+        }
+        accept();
+    });
+}
+
+void LocalServer::Core::refuseBusy(tcp::socket socket)
+{
+    static const std::string busy = [] {
+        const std::string body = R"({"error":{"code":503,"message":"too many connections","status":"UNAVAILABLE"}})";
+        return "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\nContent-Length: "
+               + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    }();
+    auto s = std::make_shared<tcp::socket>(std::move(socket));
+    asio::async_write(*s, asio::buffer(busy), [s](beast::error_code, std::size_t) {
+        beast::error_code ec;
+        s->shutdown(tcp::socket::shutdown_both, ec);
+        s->close(ec);
+    });
+}
+
+// ---- the server's side -------------------------------------------------------------------------
+
+struct LocalServer::Private
+{
+    std::vector<Route> routes;
+    std::unique_ptr<Core> core;
+    HttpLimits limits;
+    QString spoolDir;
+    std::unique_ptr<QTemporaryDir> ownSpool;
+    QString host;
+    // Requests whose body is being read, by connection.
+    QHash<quint64, std::pair<Route, HttpRequest>> waiting;
+
+    QString newSpoolFile()
+    {
+        if (spoolDir.isEmpty()) {
+            if (!ownSpool)
+                ownSpool = std::make_unique<QTemporaryDir>();
+            spoolDir = ownSpool->path();
+        }
+        QDir().mkpath(spoolDir);
+        QFile::setPermissions(spoolDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return QDir(spoolDir).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".body"));
+    }
+};
+
+LocalServer::LocalServer(QObject *parent)
+    : QObject(parent)
+    , d(std::make_unique<Private>())
+{
+}
+
+LocalServer::~LocalServer()
+{
+    if (d->core) {
+        {
+            std::lock_guard<std::mutex> lock(d->core->targetMutex);
+            d->core->target = nullptr;
+        }
+        d->core->stop();
+    }
+    for (const auto &[route, request] : std::as_const(d->waiting))
+        if (!request.bodyFile.isEmpty())
+            QFile::remove(request.bodyFile);
+}
+
+void LocalServer::setLimits(const HttpLimits &limits)
+{
+    d->limits = limits;
+}
+
+void LocalServer::setSpoolDir(const QString &dir)
+{
+    d->spoolDir = dir;
 }
 
 bool LocalServer::start(const QString &host, quint16 port)
 {
-    m_host = host.isEmpty() ? QStringLiteral("127.0.0.1") : host;
-    const quint16 bound = listen(QHostAddress(m_host), port);
-    if (bound == 0) {
-        qCWarning(lcServer).noquote() << "Erro ao iniciar o servidor local na porta" << port;
+    d->host = host.isEmpty() ? QStringLiteral("127.0.0.1") : host;
+    auto core = std::make_unique<Core>();
+    core->limits = d->limits;
+    beast::error_code ec;
+    const auto address = asio::ip::make_address(d->host.toStdString(), ec);
+    if (!ec) {
+        const tcp::endpoint endpoint(address, port);
+        core->acceptor.open(endpoint.protocol(), ec);
+        if (!ec)
+            core->acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+        if (!ec)
+            core->acceptor.bind(endpoint, ec);
+        if (!ec)
+            core->acceptor.listen(asio::socket_base::max_listen_connections, ec);
+    }
+    if (ec) {
+        qCWarning(lcServer).noquote() << "Erro ao iniciar o servidor local na porta" << port << "-" << ec.message().c_str();
         return false;
     }
-    m_port = bound;
+    m_port = core->acceptor.local_endpoint().port();
+    core->target = this;
+    core->accept();
+    Core *raw = core.get();
+    core->thread = std::thread([raw] { raw->ioc.run(); });
+    if (d->core) {
+        std::lock_guard<std::mutex> lock(d->core->targetMutex);
+        d->core->target = nullptr;
+    }
+    d->core = std::move(core);
     return true;
 }
 
@@ -80,76 +554,142 @@ QUrl LocalServer::baseUrl() const
 {
     QUrl url;
     url.setScheme(QStringLiteral("http"));
-    url.setHost(m_host);
+    url.setHost(d->host);
     url.setPort(m_port);
     return url;
 }
 
-void LocalServer::route(const QByteArray &method, const QString &pathPrefix, Handler handler)
+int LocalServer::openConnections() const
 {
-    m_routes.push_back(Route{method.toUpper(), pathPrefix, std::move(handler)});
-    std::stable_sort(m_routes.begin(), m_routes.end(),
+    return d->core ? d->core->open.load() : 0;
+}
+
+void LocalServer::route(const QByteArray &method, const QString &pathPrefix, Handler handler, RouteOptions options)
+{
+    d->routes.push_back(Route{method.toUpper(), pathPrefix, std::move(handler), std::move(options)});
+    std::stable_sort(d->routes.begin(), d->routes.end(),
                      [](const Route &a, const Route &b) { return a.prefix.size() > b.prefix.size(); });
 }
 
-namespace {
-QCoro::Task<> respond(LocalServer::Handler handler, HttpRequest request, std::shared_ptr<QHttpServerResponder> responder,
-                      QPointer<QTcpSocket> socket)
+const LocalServer::Route *LocalServer::findRoute(const HttpRequest &req) const
 {
+    for (const Route &r : d->routes) {
+        if (r.method != req.method)
+            continue;
+        if (req.path == r.prefix
+            || (req.path.startsWith(r.prefix)
+                && (r.prefix.endsWith(QLatin1Char('/')) || req.path.at(r.prefix.size()) == QLatin1Char('/'))))
+            return &r;
+    }
+    return nullptr;
+}
+
+void LocalServer::onRequestHead(quint64 session, std::shared_ptr<Head> head)
+{
+    HttpRequest req;
+    req.method = head->method;
+    req.headers = head->headers;
+    req.contentLength = head->contentLength;
+    req.url = head->target.startsWith('/')
+                  ? QUrl::fromEncoded(QByteArray("http://") + baseUrl().authority().toUtf8() + head->target)
+                  : QUrl::fromEncoded(head->target);
+    if (!req.url.isValid() || !head->target.startsWith('/')) {
+        respond(session, HttpResponse::error(400, QStringLiteral("bad request target"), QStringLiteral("INVALID_ARGUMENT")), true);
+        return;
+    }
+    req.path = req.url.path(QUrl::FullyDecoded);
+    req.query = QUrlQuery(req.url);
+
+    const Route *route = findRoute(req);
+    if (!route) {
+        respond(session, HttpResponse::error(404, QStringLiteral("not found"), QStringLiteral("NOT_FOUND")), head->bodyPending);
+        return;
+    }
+    admit(session, *route, std::move(req), head->bodyPending);
+}
+
+QCoro::Task<> LocalServer::admit(quint64 session, Route route, HttpRequest request, bool bodyPending)
+{
+    QPointer<LocalServer> self(this);
+    if (route.options.admit) {
+        std::optional<HttpResponse> refusal;
+        try {
+            refusal = co_await route.options.admit(request);
+        } catch (const std::exception &e) {
+            qCWarning(lcServer).noquote() << "Erro ao examinar requisição:" << e.what();
+            refusal = HttpResponse::error(500, QStringLiteral("internal error"), QStringLiteral("INTERNAL"));
+        }
+        if (!self)
+            co_return;
+        if (refusal) {
+            respond(session, *refusal, bodyPending);
+            co_return;
+        }
+    }
+    // Who asks comes first; then whether what they announce fits.
+    const qint64 cap = route.options.maxBodyBytes > 0 ? route.options.maxBodyBytes : d->limits.maxBodyBytes;
+    if (request.contentLength > cap) {
+        respond(session,
+                HttpResponse::error(413, QStringLiteral("The request body is larger than %1 bytes.").arg(cap),
+                                    QStringLiteral("PAYLOAD_TOO_LARGE")),
+                true);
+        co_return;
+    }
+    const QString file = route.options.bodyToFile && bodyPending ? d->newSpoolFile() : QString();
+    d->waiting.insert(session, {std::move(route), std::move(request)});
+    if (d->core)
+        d->core->toSession(session, [file, cap](Session &s) { s.readBody(file, cap); });
+}
+
+void LocalServer::onRequestBody(quint64 session, QByteArray body, QString bodyFile)
+{
+    auto it = d->waiting.find(session);
+    if (it == d->waiting.end()) {
+        if (!bodyFile.isEmpty())
+            QFile::remove(bodyFile);
+        return;
+    }
+    auto [route, request] = std::move(it.value());
+    d->waiting.erase(it);
+    request.body = std::move(body);
+    request.bodyFile = std::move(bodyFile);
+    handle(session, std::move(route), std::move(request));
+}
+
+void LocalServer::onConnectionClosed(quint64 session)
+{
+    const auto it = d->waiting.find(session);
+    if (it == d->waiting.end())
+        return;
+    if (!it->second.bodyFile.isEmpty())
+        QFile::remove(it->second.bodyFile);
+    d->waiting.erase(it);
+}
+
+QCoro::Task<> LocalServer::handle(quint64 session, Route route, HttpRequest request)
+{
+    QPointer<LocalServer> self(this);
+    const QString bodyFile = request.bodyFile;
     HttpResponse response;
     try {
-        response = co_await handler(std::move(request));
+        response = co_await route.handler(std::move(request));
     } catch (const std::exception &e) {
         qCWarning(lcServer).noquote() << "Erro ao responder requisição:" << e.what();
         response = HttpResponse::error(500, QStringLiteral("internal error"), QStringLiteral("INTERNAL"));
     }
-    if (!socket)
-        co_return; // the client went away
-    responder->writeStatusLine(QHttpServerResponder::StatusCode(response.status));
-    responder->writeHeader("Content-Type", response.contentType);
-    responder->writeHeader("Content-Length", QByteArray::number(response.body.size()));
-    for (const auto &[k, v] : response.headers)
-        responder->writeHeader(k, v);
-    responder->writeBody(response.body);
-}
-} // namespace
-
-bool LocalServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
-{
-    HttpRequest req;
-    switch (request.method()) {
-    case QHttpServerRequest::Method::Get: req.method = "GET"; break;
-    case QHttpServerRequest::Method::Post: req.method = "POST"; break;
-    case QHttpServerRequest::Method::Put: req.method = "PUT"; break;
-    case QHttpServerRequest::Method::Delete: req.method = "DELETE"; break;
-    case QHttpServerRequest::Method::Head: req.method = "HEAD"; break;
-    case QHttpServerRequest::Method::Options: req.method = "OPTIONS"; break;
-    case QHttpServerRequest::Method::Patch: req.method = "PATCH"; break;
-    default: req.method = "OTHER"; break;
-    }
-    req.url = request.url();
-    req.path = request.url().path(QUrl::FullyDecoded);
-    req.query = request.query();
-    for (const auto &[k, v] : request.headers())
-        req.headers.append({k.toLower(), v});
-    req.body = request.body();
-
-    for (const Route &r : m_routes) {
-        if (r.method != req.method)
-            continue;
-        if (req.path == r.prefix || (req.path.startsWith(r.prefix) && (r.prefix.endsWith(QLatin1Char('/')) || req.path.at(r.prefix.size()) == QLatin1Char('/')))) {
-            auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
-            respond(r.handler, std::move(req), responder, QPointer<QTcpSocket>(socket));
-            return true;
-        }
-    }
-    return false;
+    if (!bodyFile.isEmpty())
+        QFile::remove(bodyFile);
+    if (self)
+        respond(session, response, false);
 }
 
-void LocalServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
+void LocalServer::respond(quint64 session, const HttpResponse &response, bool close)
 {
-    const HttpResponse r = HttpResponse::error(404, QStringLiteral("not found"), QStringLiteral("NOT_FOUND"));
-    makeResponder(request, socket).write(r.body, {{"Content-Type", r.contentType}}, QHttpServerResponder::StatusCode::NotFound);
+    if (!d->core)
+        return;
+    d->core->toSession(session, [response, close](Session &s) {
+        s.respond(response.status, response.contentType, response.body, response.headers, close);
+    });
 }
 
 } // namespace vindral

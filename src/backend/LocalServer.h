@@ -1,19 +1,29 @@
 #pragma once
-// The backend's HTTP server on the loopback interface: download addresses of the file store,
-// the upload endpoint, HTTPS functions and the pages of e-mail verification and password reset.
-// Handlers are coroutines; each route is a method and a path prefix, longest prefix first.
+// The backend's HTTP server: download addresses of the file store, the upload endpoint, HTTPS
+// functions and the pages of e-mail verification and password reset, on the loopback interface
+// in the embedded mode (the team server reuses it on the network).
+//
+// Connections are handled on a thread of their own (Boost.Beast over its own I/O context): the
+// head of a request is read first, with a size limit; the route is chosen and may refuse the
+// request from its head alone (an ID token checked, a size announced above the route's cap)
+// before a byte of the body is read; the body then goes to memory or, for routes that ask, is
+// streamed to a temporary file. Connections are bounded in number, idle ones are closed, and
+// "Connection: close" is honoured. Route handlers are coroutines that run on the thread that owns
+// the server; each route is a method and a path prefix, longest prefix first.
 
-#include <QAbstractHttpServer>
 #include <QByteArray>
-#include <QHostAddress>
 #include <QJsonObject>
 #include <QList>
+#include <QObject>
+#include <QString>
 #include <QUrl>
 #include <QUrlQuery>
 
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace vindral {
@@ -25,7 +35,13 @@ struct HttpRequest
     QString path;      // percent-decoded path
     QUrlQuery query;
     QList<std::pair<QByteArray, QByteArray>> headers; // names in lower case
+    // The body in memory; empty when it went to bodyFile.
     QByteArray body;
+    // For routes that stream bodies to disk: the temporary file holding the body, removed once the
+    // handler has answered.
+    QString bodyFile;
+    // The size the client announced (Content-Length); -1 when it announced none.
+    qint64 contentLength = -1;
 
     QByteArray header(const QByteArray &name) const;
     // The token of an "Authorization: Bearer <token>" header, or empty.
@@ -48,25 +64,61 @@ struct HttpResponse
     static HttpResponse error(int status, const QString &message, const QString &reason = {});
 };
 
-class LocalServer : public QAbstractHttpServer
+struct HttpLimits
+{
+    // Connections open at once; one more is answered 503 and closed.
+    int maxConnections = 64;
+    // A connection that sends nothing for this long (while its request's head or body is awaited,
+    // or between requests) is closed.
+    int idleTimeoutMs = 30000;
+    // The largest head (request line and headers).
+    int maxHeadBytes = 16 * 1024;
+    // The largest body kept in memory (routes that stream to disk set their own cap).
+    qint64 maxBodyBytes = 1024 * 1024;
+};
+
+struct HttpRouteOptions
+{
+    // Looks at a request's head (no body yet): an answer refuses the request without reading its
+    // body; none lets it in.
+    using Admission = std::function<QCoro::Task<std::optional<HttpResponse>>(HttpRequest head)>;
+
+    // The largest body this route accepts (0: the server's maxBodyBytes); a larger announced
+    // size is answered 413 before the body is read, a larger body is cut off with 413.
+    qint64 maxBodyBytes = 0;
+    // The body goes to a temporary file (HttpRequest::bodyFile) instead of memory.
+    bool bodyToFile = false;
+    Admission admit;
+};
+
+class LocalServer : public QObject
 {
     Q_OBJECT
 public:
     using Handler = std::function<QCoro::Task<HttpResponse>(HttpRequest)>;
+    using RouteOptions = HttpRouteOptions;
 
     explicit LocalServer(QObject *parent = nullptr);
+    ~LocalServer() override;
+
+    // Before start().
+    void setLimits(const HttpLimits &limits);
+    // Where streamed bodies are written (a private temporary folder by default).
+    void setSpoolDir(const QString &dir);
 
     // Listens on host:port (port 0 picks a free one). False when the port is taken.
     bool start(const QString &host, quint16 port);
     quint16 port() const { return m_port; }
     // "http://127.0.0.1:<port>"
     QUrl baseUrl() const;
+    // Connections open now (for tests and diagnostics).
+    int openConnections() const;
 
-    void route(const QByteArray &method, const QString &pathPrefix, Handler handler);
+    void route(const QByteArray &method, const QString &pathPrefix, Handler handler, RouteOptions options = {});
 
-protected:
-    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
-    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
+    // Internals of the I/O side, defined in the source.
+    struct Head;
+    struct Core;
 
 private:
     struct Route
@@ -74,9 +126,19 @@ private:
         QByteArray method;
         QString prefix;
         Handler handler;
+        RouteOptions options;
     };
-    std::vector<Route> m_routes;
-    QString m_host;
+    struct Private;
+
+    const Route *findRoute(const HttpRequest &request) const;
+    void onRequestHead(quint64 session, std::shared_ptr<Head> head);
+    QCoro::Task<> admit(quint64 session, Route route, HttpRequest request, bool bodyPending);
+    void onRequestBody(quint64 session, QByteArray body, QString bodyFile);
+    void onConnectionClosed(quint64 session);
+    QCoro::Task<> handle(quint64 session, Route route, HttpRequest request);
+    void respond(quint64 session, const HttpResponse &response, bool close);
+
+    std::unique_ptr<Private> d;
     quint16 m_port = 0;
 };
 

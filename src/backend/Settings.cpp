@@ -1,18 +1,45 @@
 #include "backend/Settings.h"
 
+#include "backend/BackendError.h"
+#include "backend/PrivateFiles.h"
+#include "backend/mail/SmtpClient.h"
 #include "core/ModuleFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
-#include <QSaveFile>
+#include <QRegularExpression>
 
 Q_LOGGING_CATEGORY(lcSettings, "vindral.settings")
 
 namespace vindral {
+
+namespace {
+
+BackendError invalid(const QString &origin, const QString &what)
+{
+    return BackendError(QStringLiteral("invalid-argument"), QStringLiteral("Configuração inválida em %1: %2").arg(origin, what));
+}
+
+// A whole number from JSON (a number without fraction) or from the environment (its digits).
+std::optional<qint64> wholeNumber(const QVariant &value)
+{
+    bool ok = false;
+    if (value.metaType().id() == QMetaType::QString) {
+        const qint64 n = value.toString().trimmed().toLongLong(&ok);
+        return ok ? std::optional<qint64>(n) : std::nullopt;
+    }
+    const double d = value.toDouble(&ok);
+    if (!ok || d != double(qint64(d)))
+        return std::nullopt;
+    return qint64(d);
+}
+
+} // namespace
 
 QVariantMap Settings::defaults()
 {
@@ -29,6 +56,7 @@ Settings Settings::fromMap(const QVariantMap &values, const QProcessEnvironment 
     for (auto it = values.begin(); it != values.end(); ++it)
         s.m_values.insert(it.key(), it.value());
     s.applyEnvironment(env);
+    s.validate(QStringLiteral("configurações"));
     return s;
 }
 
@@ -39,20 +67,31 @@ Settings Settings::load(const QString &file, const QProcessEnvironment &env)
     if (f.open(QIODevice::ReadOnly)) {
         QJsonParseError err;
         const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &err);
-        if (err.error == QJsonParseError::NoError && doc.isObject())
-            values = doc.object().toVariantMap();
-        else
-            qCWarning(lcSettings).noquote() << "Configurações ilegíveis em" << file << "-" << err.errorString()
-                                            << "; usando os valores padrão.";
-    } else if (!QFileInfo::exists(file)) {
-        QDir().mkpath(QFileInfo(file).absolutePath());
-        QSaveFile out(file);
-        if (out.open(QIODevice::WriteOnly)) {
-            out.write(QJsonDocument(QJsonObject::fromVariantMap(defaults())).toJson(QJsonDocument::Indented));
-            out.commit();
-        }
+        if (err.error != QJsonParseError::NoError)
+            throw invalid(file, QStringLiteral("o arquivo não é um JSON válido (%1, posição %2). Corrija-o ou apague-o para "
+                                               "voltar aos valores padrão.")
+                                    .arg(err.errorString())
+                                    .arg(err.offset));
+        if (!doc.isObject())
+            throw invalid(file, QStringLiteral("o arquivo deve conter um objeto JSON."));
+        values = doc.object().toVariantMap();
+        privatefiles::restrict(file);
+    } else if (QFileInfo::exists(file)) {
+        throw invalid(file, QStringLiteral("o arquivo não pode ser lido (%1).").arg(f.errorString()));
+    } else {
+        QString error;
+        const QByteArray content = QJsonDocument(QJsonObject::fromVariantMap(defaults())).toJson(QJsonDocument::Indented);
+        privatefiles::makeDir(QFileInfo(file).absolutePath());
+        if (!privatefiles::writeAtomically(file, content, &error))
+            qCWarning(lcSettings).noquote() << "Não foi possível gravar as configurações padrão em" << file << "-" << error;
     }
-    return fromMap(values, env);
+    Settings s;
+    s.m_values = defaults();
+    for (auto it = values.begin(); it != values.end(); ++it)
+        s.m_values.insert(it.key(), it.value());
+    s.applyEnvironment(env);
+    s.validate(file);
+    return s;
 }
 
 int Settings::integer(const QString &key, int fallback) const
@@ -60,6 +99,12 @@ int Settings::integer(const QString &key, int fallback) const
     bool ok = false;
     const int v = m_values.value(key).toInt(&ok);
     return ok ? v : fallback;
+}
+
+qint64 Settings::uploadMaxBytes() const
+{
+    const std::optional<qint64> n = wholeNumber(m_values.value(QStringLiteral("upload_max_bytes")));
+    return n && *n > 0 ? *n : 100LL * 1024 * 1024;
 }
 
 void Settings::applyEnvironment(const QProcessEnvironment &env)
@@ -70,6 +115,51 @@ void Settings::applyEnvironment(const QProcessEnvironment &env)
         if (env.contains(name))
             m_values.insert(key, env.value(name));
     }
+}
+
+void Settings::validate(const QString &origin) const
+{
+    struct Range
+    {
+        const char *key;
+        qint64 min;
+        qint64 max;
+    };
+    static const Range ranges[] = {
+        {"backend_port", 0, 65535},
+        {"smtp_port", 1, 65535},
+        {"smtp_timeout_seconds", 1, 3600},
+        {"recent_login_max_age_seconds", 1, 30LL * 24 * 3600},
+        {"http_max_connections", 1, 100000},
+        {"http_idle_timeout_seconds", 1, 3600},
+        {"upload_max_bytes", 1, std::numeric_limits<qint64>::max()},
+    };
+    for (const Range &r : ranges) {
+        const QString key = QLatin1String(r.key);
+        if (!m_values.contains(key))
+            continue;
+        const std::optional<qint64> n = wholeNumber(m_values.value(key));
+        if (!n || *n < r.min || *n > r.max)
+            throw invalid(origin, QStringLiteral("\"%1\" deve ser um número inteiro entre %2 e %3 (valor: %4).")
+                                      .arg(key)
+                                      .arg(r.min)
+                                      .arg(r.max)
+                                      .arg(m_values.value(key).toString()));
+    }
+    // The embedded backend serves this machine only: its server listens on a loopback address.
+    const QString host = backendHost().trimmed();
+    const QHostAddress address(host);
+    if (!host.isEmpty() && host != QLatin1String("localhost") && (address.isNull() || !address.isLoopback()))
+        throw invalid(origin, QStringLiteral("\"backend_host\" deve ser um endereço local (127.0.0.1, ::1 ou localhost), "
+                                             "não \"%1\".")
+                                  .arg(host));
+    static const QRegularExpression bucketName(QStringLiteral("^[a-z0-9][a-z0-9._-]*$"));
+    if (!bucketName.match(string(QStringLiteral("storage_bucket"))).hasMatch())
+        throw invalid(origin, QStringLiteral("\"storage_bucket\" deve ter letras minúsculas, dígitos, '.', '_' ou '-' (valor: %1).")
+                                  .arg(string(QStringLiteral("storage_bucket"))));
+    if (m_values.contains(QStringLiteral("smtp_security"))
+        && !SmtpConfig::parseSecurity(string(QStringLiteral("smtp_security"))))
+        throw invalid(origin, QStringLiteral("\"smtp_security\" deve ser \"starttls\", \"tls\" ou \"none\"."));
 }
 
 } // namespace vindral

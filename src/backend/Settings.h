@@ -1,8 +1,13 @@
 #pragma once
 // Deployment settings: one JSON file in the data folder, each key overridable by an environment
 // variable VINDRAL_<KEY IN CAPITALS> (VINDRAL_SMTP_HOST, VINDRAL_BACKEND_PORT, ...). A missing
-// file is created from the defaults that ship with the application. Secrets (SMTP password, OAuth
-// client secret) live only here or in the environment and are never logged.
+// file is created (owner-only, atomically) from the defaults that ship with the application; a
+// file that cannot be read is never overwritten. Secrets (SMTP password, OAuth client secret)
+// live only here or in the environment and are never logged.
+//
+// The values are checked when loaded: a file that does not parse, or a value out of its range
+// (ports, time-outs, sizes, a backend host that is not this machine's loopback address, ...),
+// fails with BackendError "invalid-argument" whose message names the file and the key.
 
 #include <QProcessEnvironment>
 #include <QString>
@@ -15,9 +20,9 @@ class Settings
 public:
     Settings() = default;
     // Reads `file` (writing the defaults there first when it does not exist), then applies the
-    // environment overrides.
+    // environment overrides and checks the values.
     static Settings load(const QString &file, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment());
-    // Defaults plus overrides, without touching the disk (tests).
+    // Defaults plus overrides, checked, without touching the disk (tests).
     static Settings fromMap(const QVariantMap &values, const QProcessEnvironment &env = QProcessEnvironment());
     static QVariantMap defaults();
 
@@ -39,9 +44,16 @@ public:
     QString googleClientSecret() const { return string(QStringLiteral("google_client_secret")); }
     int recentLoginMaxAgeSeconds() const { return integer(QStringLiteral("recent_login_max_age_seconds"), 300); }
     bool smtpConfigured() const { return !string(QStringLiteral("smtp_host")).isEmpty(); }
+    // The backend server's limits: connections at once, idle time before a connection is closed,
+    // and the largest upload.
+    int httpMaxConnections() const { return integer(QStringLiteral("http_max_connections"), 64); }
+    int httpIdleTimeoutSeconds() const { return integer(QStringLiteral("http_idle_timeout_seconds"), 30); }
+    qint64 uploadMaxBytes() const;
 
 private:
     void applyEnvironment(const QProcessEnvironment &env);
+    // Throws "invalid-argument" naming `origin` and the first bad key.
+    void validate(const QString &origin) const;
     QVariantMap m_values;
 };
 

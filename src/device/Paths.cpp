@@ -1,6 +1,7 @@
 #include "device/Paths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
 namespace vindral {
@@ -10,7 +11,9 @@ Paths::Paths(QString dataDir, QString documentsDir, QString tempDir)
     , m_documents(QDir(documentsDir).absolutePath())
     , m_temp(QDir(tempDir).absolutePath())
 {
+    // The data folder holds the backend's secrets (hashes, tokens, links): the owner's alone.
     QDir().mkpath(m_data);
+    QFile::setPermissions(m_data, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 Paths Paths::desktop(const QString &dataDir)

@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "device/Device.h"
 #include "services/AuthService.h"
+#include "services/ConviteFunctions.h"
 #include "services/DialogHost.h"
 #include "services/GarbageCollectorService.h"
 #include "services/MessageBarService.h"
@@ -99,8 +100,11 @@ void AppContext::setBackend(std::unique_ptr<Backend> backend)
     delete m_authService;
     m_authService = nullptr;
     m_backend = std::move(backend);
-    if (m_backend)
+    if (m_backend) {
+        // In the embedded mode the application hosts the backend's functions as well.
+        ConviteFunctions::registerOn(*m_backend);
         m_authService = new AuthService(*m_backend, *m_navigator, *m_messages, this);
+    }
 }
 
 } // namespace vindral

@@ -5,6 +5,7 @@
 #include "l10n/AppLocalizations.h"
 #include "services/AppContext.h"
 #include "services/AuditoriaService.h"
+#include "services/ConviteFunctions.h"
 #include "services/MessageBarService.h"
 #include "services/Navigator.h"
 #include "services/PapelMembro.h"
@@ -52,20 +53,22 @@ Backend &backendDe(AppContext &app)
     return *app.backend();
 }
 
-QCoro::Task<> gravarEmailNoBanco(AppContext &app, QString para, ConviteService::Email email)
+// Asks the backend to queue an e-mail about a project; logs the outcome and never fails.
+QCoro::Task<> gravarEmailNoBanco(AppContext &app, QString para, QVariantMap pedido)
 {
     try {
-        auto gravacao = backendDe(app).db().collection(QStringLiteral("mail")).add({
-            {QStringLiteral("to"), para},
-            {QStringLiteral("message"), QVariantMap{{QStringLiteral("subject"), email.assunto},
-                                                    {QStringLiteral("html"), email.html}}},
-            {QStringLiteral("createdAt"), docdb::FieldValue::serverTimestamp()},
-        });
-        co_await gravacao;
+        pedido.insert(QStringLiteral("email"), para);
+        auto chamada = backendDe(app).functionsClient().call(ConviteFunctions::EnviarEmailDeObra, pedido);
+        co_await chamada;
         qCInfo(lcConvite).noquote() << QStringLiteral("📧 [E-mail] E-mail enfileirado para envio: ") + para;
     } catch (const std::exception &e) {
         qCWarning(lcConvite).noquote() << QStringLiteral("❌ [E-mail] Erro ao enfileirar e-mail: ") + textoDoErro(e);
     }
+}
+
+QVariantMap pedidoDeEmail(const char *tipo, const QString &obraId)
+{
+    return {{QStringLiteral("tipo"), QString::fromLatin1(tipo)}, {QStringLiteral("obraId"), obraId}};
 }
 
 } // namespace
@@ -243,31 +246,32 @@ QCoro::Task<> ConviteService::concederAcessoNoFirestore(AppContext &app, QString
     }
 }
 
-QCoro::Task<> ConviteService::enviarConviteEmail(AppContext &app, QString email, QString funcao, QString nomeObra)
+QCoro::Task<> ConviteService::enviarConviteEmail(AppContext &app, QString email, QString funcao, QString obraId)
 {
-    try {
-        Backend &backend = backendDe(app);
-        const std::optional<AuthUser> &usuario = backend.auth().currentUser();
-        const QString convidante = usuario && !usuario->email.isEmpty() ? usuario->email : QStringLiteral("Gestor");
-        const QString link = gerarLinkInteligente(backend.settings().webAddress(), email);
-        auto gravacao = gravarEmailNoBanco(app, email, emailDeConvite(perfilDoEmail(funcao), nomeObra, convidante, funcao, link));
-        co_await gravacao;
-    } catch (const std::exception &e) {
-        qCWarning(lcConvite).noquote() << QStringLiteral("❌ [E-mail] Erro ao enfileirar e-mail: ") + textoDoErro(e);
-    }
-}
-
-QCoro::Task<> ConviteService::enviarAvisoCarenciaEmail(AppContext &app, QString email, QString nomeObra)
-{
-    const QString web = app.backend() ? app.backend()->settings().webAddress() : QString();
-    auto gravacao = gravarEmailNoBanco(app, email, emailDeCarencia(nomeObra, web));
+    QVariantMap pedido = pedidoDeEmail("convite", obraId);
+    pedido.insert(QStringLiteral("funcao"), funcao);
+    auto gravacao = gravarEmailNoBanco(app, email, pedido);
     co_await gravacao;
 }
 
-QCoro::Task<> ConviteService::enviarAvisoRevogacaoEmail(AppContext &app, QString email, QString nomeObra)
+QCoro::Task<> ConviteService::enviarAvisoCarenciaEmail(AppContext &app, QString email, QString obraId)
 {
-    auto gravacao = gravarEmailNoBanco(app, email, emailDeRevogacao(nomeObra));
+    auto gravacao = gravarEmailNoBanco(app, email, pedidoDeEmail("carencia", obraId));
     co_await gravacao;
+}
+
+QCoro::Task<> ConviteService::enviarAvisoRevogacaoEmail(AppContext &app, QString email, QString obraId)
+{
+    auto gravacao = gravarEmailNoBanco(app, email, pedidoDeEmail("revogacao", obraId));
+    co_await gravacao;
+}
+
+QCoro::Task<QString> ConviteService::buscarUidPorEmail(AppContext &app, QString email, QString obraId)
+{
+    auto chamada = backendDe(app).functionsClient().call(
+        ConviteFunctions::BuscarUidPorEmail, QVariantMap{{QStringLiteral("email"), email}, {QStringLiteral("obraId"), obraId}});
+    const QVariant resposta = co_await chamada;
+    co_return resposta.toMap().value(QStringLiteral("uid")).toString();
 }
 
 QCoro::Task<> ConviteService::enviarConviteWhatsApp(AppContext &app, int pageId, const AppLocalizations &l, QString email,

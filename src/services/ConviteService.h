@@ -1,6 +1,7 @@
 #pragma once
-// Project invitations: the access grant of an invited member, the queued e-mails (invitation,
-// grace period, revocation) and the prepared WhatsApp invitation. An invitation is addressed by
+// Project invitations: the access grant of an invited member, the e-mails (invitation, grace
+// period, revocation, queued by the backend functions of ConviteFunctions) and the prepared
+// WhatsApp invitation. An invitation is addressed by
 // e-mail; a person without an account gets a link to the sign-up form with the e-mail filled in.
 //
 // The e-mail bodies are HTML: the project name, the inviter and the function label are escaped
@@ -37,10 +38,15 @@ public:
     // signed-in user is audited. Database errors reach the caller.
     static QCoro::Task<> concederAcessoNoFirestore(AppContext &app, QString email, QString funcao, QString obraId,
                                                    QString uid);
-    // Queue the e-mails; never fail (a queuing failure is logged).
-    static QCoro::Task<> enviarConviteEmail(AppContext &app, QString email, QString funcao, QString nomeObra);
-    static QCoro::Task<> enviarAvisoCarenciaEmail(AppContext &app, QString email, QString nomeObra);
-    static QCoro::Task<> enviarAvisoRevogacaoEmail(AppContext &app, QString email, QString nomeObra);
+    // Queue the e-mails about the project obraId through the backend, which builds them with the
+    // project's name and accepts them only from its owner or a manager; never fail (a refusal or
+    // a queuing failure is logged).
+    static QCoro::Task<> enviarConviteEmail(AppContext &app, QString email, QString funcao, QString obraId);
+    static QCoro::Task<> enviarAvisoCarenciaEmail(AppContext &app, QString email, QString obraId);
+    static QCoro::Task<> enviarAvisoRevogacaoEmail(AppContext &app, QString email, QString obraId);
+    // The uid of the user with this e-mail (empty when there is none), asked of the backend by the
+    // project's owner or a manager before inviting. Errors reach the caller.
+    static QCoro::Task<QString> buscarUidPorEmail(AppContext &app, QString email, QString obraId);
     // Opens WhatsApp with the invitation; shows an error bar while the calling page is still shown
     // when it cannot. Never fails.
     static QCoro::Task<> enviarConviteWhatsApp(AppContext &app, int pageId, const AppLocalizations &l, QString email,

@@ -80,7 +80,9 @@ QCoro::Task<> GarbageCollectorService::iniciarLimpezaSilenciosa(bool instantaneo
         Backend *backend = m_app.backend();
         if (!backend)
             throw BackendError(QStringLiteral("unavailable"), QStringLiteral("Backend indisponível."));
-        const docdb::CollectionReference fila = backend->db().collection(kColecao);
+        // The queue holds every user's addresses: the sweep works on it as the backend, never
+        // as the signed-in user.
+        const docdb::CollectionReference fila = backend->adminDb().collection(kColecao);
         // Kept documents (addresses that failed) stay in the queue; each batch starts after the
         // previous one so that a sweep never reads the same documents twice.
         std::optional<docdb::DocumentSnapshot> ultimo;

@@ -83,9 +83,11 @@ QString failureCode(QCoro::Task<T> task)
     return {};
 }
 
-// An ID-token check that knows one token, "good-token", of the user u1.
+// An ID-token check that knows two tokens: "good-token" of the user u1 and "other-token" of u2.
 inline QCoro::Task<Identity> verifyTestToken(QString token)
 {
+    if (token == QLatin1String("other-token"))
+        co_return Identity{QStringLiteral("u2"), QStringLiteral("u2@example.com"), true, false};
     if (token != QLatin1String("good-token"))
         throw BackendError(QStringLiteral("invalid-id-token"));
     co_return Identity{QStringLiteral("u1"), QStringLiteral("u1@example.com"), true, false};

@@ -1,5 +1,6 @@
 #include "backend/auth/AccountStore.h"
 
+#include "backend/PrivateFiles.h"
 #include "backend/SqliteStatement.h"
 
 #include "backend/BackendError.h"
@@ -27,7 +28,8 @@ CREATE TABLE IF NOT EXISTS users (
     photo_url TEXT NOT NULL DEFAULT '',
     providers TEXT NOT NULL DEFAULT '',
     created_at INTEGER NOT NULL,
-    last_sign_in_at INTEGER NOT NULL
+    last_sign_in_at INTEGER NOT NULL,
+    token_generation INTEGER NOT NULL DEFAULT 0
 );
 CREATE TABLE IF NOT EXISTS sessions (
     token_hash BLOB PRIMARY KEY,
@@ -72,7 +74,8 @@ void exec(sqlite3 *db, const char *sql)
 }
 
 const char *const kAccountColumns =
-    "uid, email, password_hash, email_verified, display_name, photo_url, providers, created_at, last_sign_in_at";
+    "uid, email, password_hash, email_verified, display_name, photo_url, providers, created_at, last_sign_in_at, "
+    "token_generation";
 
 AccountStore::Account readAccount(const Statement &s)
 {
@@ -86,6 +89,7 @@ AccountStore::Account readAccount(const Statement &s)
     a.user.providers = s.text(6).split(QLatin1Char(','), Qt::SkipEmptyParts);
     a.user.creationTime = QDateTime::fromMSecsSinceEpoch(s.integer(7), Qt::UTC);
     a.user.lastSignInTime = QDateTime::fromMSecsSinceEpoch(s.integer(8), Qt::UTC);
+    a.tokenGeneration = s.integer(9);
     return a;
 }
 
@@ -99,7 +103,8 @@ struct AccountStore::Db
 AccountStore::AccountStore(const QString &file)
     : d(std::make_unique<Db>())
 {
-    QDir().mkpath(QFileInfo(file).absolutePath());
+    privatefiles::makeDir(QFileInfo(file).absolutePath());
+    privatefiles::prepareFile(file);
     if (sqlite3_open_v2(QFile::encodeName(file).constData(), &d->db,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr)
         != SQLITE_OK) {
@@ -111,6 +116,15 @@ AccountStore::AccountStore(const QString &file)
     sqlite3_busy_timeout(d->db, 5000);
     exec(d->db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA secure_delete=ON;");
     exec(d->db, kSchema);
+    // Files made before ID tokens could be revoked lack the generation.
+    bool hasGeneration = false;
+    {
+        Statement columns(d->db, "PRAGMA table_info(users)");
+        while (columns.step())
+            hasGeneration = hasGeneration || columns.text(1) == QLatin1String("token_generation");
+    }
+    if (!hasGeneration)
+        exec(d->db, "ALTER TABLE users ADD COLUMN token_generation INTEGER NOT NULL DEFAULT 0");
 }
 
 AccountStore::~AccountStore()
@@ -160,13 +174,14 @@ void bindAccount(Statement &s, const AccountStore::Account &a)
         .bind(6, a.user.photoURL)
         .bind(7, a.user.providers.join(QLatin1Char(',')))
         .bind(8, a.user.creationTime.toMSecsSinceEpoch())
-        .bind(9, a.user.lastSignInTime.toMSecsSinceEpoch());
+        .bind(9, a.user.lastSignInTime.toMSecsSinceEpoch())
+        .bind(10, a.tokenGeneration);
 }
 } // namespace
 
 void AccountStore::insertAccount(const Account &account)
 {
-    Statement s(d->db, (QByteArray("INSERT INTO users (") + kAccountColumns + ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)").constData());
+    Statement s(d->db, (QByteArray("INSERT INTO users (") + kAccountColumns + ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)").constData());
     bindAccount(s, account);
     s.step();
     if (s.constraintFailed())
@@ -177,7 +192,7 @@ void AccountStore::updateAccount(const Account &account)
 {
     Statement s(d->db,
                 "UPDATE users SET email = ?2, password_hash = ?3, email_verified = ?4, display_name = ?5, photo_url = ?6, "
-                "providers = ?7, created_at = ?8, last_sign_in_at = ?9 WHERE uid = ?1");
+                "providers = ?7, created_at = ?8, last_sign_in_at = ?9, token_generation = ?10 WHERE uid = ?1");
     bindAccount(s, account);
     s.step();
     if (s.constraintFailed())

@@ -21,6 +21,9 @@ public:
     {
         AuthUser user;
         QByteArray passwordHash; // argon2id string, empty for accounts without a password
+        // Raised when every ID token issued so far must stop working (password reset, a
+        // takeover of an unverified account); tokens carry the generation they were issued in.
+        qint64 tokenGeneration = 0;
     };
     struct Session
     {

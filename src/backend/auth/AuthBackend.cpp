@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QThreadPool>
 
+#include <mutex>
+
 #include <sodium.h>
 
 Q_LOGGING_CATEGORY(lcAuth, "vindral.backend.auth")
@@ -95,21 +97,25 @@ struct OffThread
     T await_resume() { return std::move(**result); }
 };
 
+// The argon2id string of a password; empty when memory ran out. Slow on purpose.
+QByteArray computeHash(QByteArray pw, AuthBackend::HashCost cost)
+{
+    const bool cheap = cost == AuthBackend::HashCost::Minimal;
+    char out[crypto_pwhash_STRBYTES];
+    QByteArray result;
+    if (crypto_pwhash_str(out, pw.constData(), quint64(pw.size()),
+                          cheap ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          cheap ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE)
+        == 0)
+        result = QByteArray(out);
+    sodium_memzero(pw.data(), size_t(pw.size()));
+    return result;
+}
+
 QCoro::Task<QByteArray> hashPassword(QString password, AuthBackend::HashCost cost)
 {
     // Named, not a temporary of the co_await expression: g++ 12 destroys such temporaries twice.
-    OffThread<QByteArray> hashing{[pw = password.toUtf8(), cost]() mutable {
-        const bool cheap = cost == AuthBackend::HashCost::Minimal;
-        char out[crypto_pwhash_STRBYTES];
-        QByteArray result;
-        if (crypto_pwhash_str(out, pw.constData(), quint64(pw.size()),
-                              cheap ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                              cheap ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE)
-            == 0)
-            result = QByteArray(out);
-        sodium_memzero(pw.data(), size_t(pw.size()));
-        return result;
-    }};
+    OffThread<QByteArray> hashing{[pw = password.toUtf8(), cost]() mutable { return computeHash(std::move(pw), cost); }};
     const QByteArray hash = co_await hashing;
     if (hash.isEmpty())
         throw error("internal", QStringLiteral("Não foi possível proteger a senha (memória insuficiente)."));
@@ -184,15 +190,52 @@ struct AuthBackend::Private
     {
     }
 
+    // The hash an address without an account (or without a password) is checked against, so
+    // that every sign-in attempt costs the same time whatever the address. Made in the background
+    // at start-up.
+    struct Decoy
+    {
+        std::mutex mutex;
+        QByteArray hash;
+    };
+
     Settings settings;
     Clock &clock;
     HashCost cost;
+    std::shared_ptr<Decoy> decoy = std::make_shared<Decoy>();
     std::unique_ptr<AccountStore> store;
     std::unique_ptr<IdTokenSigner> signer;
     GoogleOAuth google;
     QUrl linkBase;
 
     qint64 nowMs() const { return clock.now().toMSecsSinceEpoch(); }
+
+    static QByteArray decoyPassword() { return randomUrlToken(16); }
+
+    void prepareDecoy()
+    {
+        QThreadPool::globalInstance()->start([decoy = decoy, cost = cost] {
+            const QByteArray hash = computeHash(decoyPassword(), cost);
+            std::lock_guard<std::mutex> lock(decoy->mutex);
+            if (decoy->hash.isEmpty())
+                decoy->hash = hash;
+        });
+    }
+
+    QCoro::Task<QByteArray> decoyHash()
+    {
+        std::shared_ptr<Decoy> kept = decoy;
+        {
+            std::lock_guard<std::mutex> lock(kept->mutex);
+            if (!kept->hash.isEmpty())
+                co_return kept->hash;
+        }
+        const QByteArray hash = co_await hashPassword(QString::fromLatin1(decoyPassword()), cost);
+        std::lock_guard<std::mutex> lock(kept->mutex);
+        if (kept->hash.isEmpty())
+            kept->hash = hash;
+        co_return kept->hash;
+    }
 
     struct Resolved
     {
@@ -280,6 +323,7 @@ AuthBackend::AuthBackend(const QString &dataDir, const Settings &settings, Clock
     if (sodium_init() < 0)
         throw error("internal", QStringLiteral("libsodium indisponível"));
     d = std::make_unique<Private>(dataDir, settings, clock, cost);
+    d->prepareDecoy();
 }
 
 AuthBackend::~AuthBackend() = default;
@@ -300,6 +344,27 @@ bool AuthBackend::isValidEmail(const QString &email)
     // a domain without a dot.
     static const QRegularExpression pattern(
         QStringLiteral(R"(^[^\s@<>()\[\]\\,;:"]+@(?:[^\s@<>()\[\]\\,;:".]+\.)+[^\s@<>()\[\]\\,;:".]+$)"));
+    // Characters that show nothing (zero-width spaces and joiners, direction marks, soft hyphens,
+    // byte-order marks), any blank or control character: an address holding one looks like
+    // another and would open a second account under the same-looking address.
+    for (const char32_t u : email.toUcs4()) {
+        switch (QChar::category(u)) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Other_Surrogate:
+        case QChar::Other_PrivateUse:
+        case QChar::Other_NotAssigned:
+        case QChar::Separator_Space:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            return false;
+        default:
+            break;
+        }
+        // Fillers that draw nothing though they count as letters, and the invisible joiner.
+        if (u == 0x034F || u == 0x115F || u == 0x1160 || u == 0x3164 || u == 0xFFA0)
+            return false;
+    }
     return email.size() <= 254 && pattern.match(email).hasMatch();
 }
 
@@ -329,19 +394,28 @@ QCoro::Task<AuthSession> AuthBackend::signInWithPassword(QString email, QString 
     if (d->store->failures(address).lockedUntilMs > d->nowMs())
         throw error("too-many-requests",
                     QStringLiteral("Muitas tentativas de login sem sucesso. Aguarde alguns minutos e tente novamente."));
+    // Counted before the (slow) check and cleared on success, so that attempts made all at once
+    // count as much as attempts made one after the other.
+    d->recordFailure(address);
     const auto account = d->store->accountByEmail(address);
-    if (!account) {
-        d->recordFailure(address);
+    const bool hasPassword = account && !account->passwordHash.isEmpty();
+    // An address without an account or without a password is checked against a decoy: every
+    // attempt takes the same time, whatever the address.
+    QByteArray hash;
+    if (hasPassword) {
+        hash = account->passwordHash;
+    } else {
+        auto decoy = d->decoyHash();
+        hash = co_await decoy;
+    }
+    auto check = checkPasswordHash(hash, password);
+    const bool matches = co_await check;
+    if (!account)
         throw userNotFound();
-    }
-    if (account->passwordHash.isEmpty()) {
-        d->recordFailure(address);
+    if (!hasPassword)
         throw error("invalid-credential", QStringLiteral("Esta conta não tem senha: entre com o Google."));
-    }
-    if (!co_await checkPasswordHash(account->passwordHash, password)) {
-        d->recordFailure(address);
+    if (!matches)
         throw error("wrong-password", QStringLiteral("Senha incorreta."));
-    }
     d->store->clearFailures(address);
     // Read again: the account may have changed while the hash was being checked.
     auto current = d->store->accountByUid(account->user.uid);
@@ -369,6 +443,7 @@ QCoro::Task<AuthSession> AuthBackend::signInWithGoogle(GoogleOAuth::BrowserOpene
         // password and its sessions go, so that nobody else keeps a way into this account.
         account->passwordHash.clear();
         account->user.providers.removeAll(providers::password);
+        ++account->tokenGeneration;
         d->store->removeSessionsOf(account->user.uid);
         qCInfo(lcAuth) << "Senha de conta não verificada removida ao entrar com Google.";
     }
@@ -398,6 +473,7 @@ QCoro::Task<IdToken> AuthBackend::issueIdToken(QString refreshToken)
                               {QStringLiteral("email"), r.account.user.email},
                               {QStringLiteral("email_verified"), r.account.user.emailVerified},
                               {QStringLiteral("auth_time"), r.session.signedInAtMs / 1000},
+                              {QStringLiteral("gen"), r.account.tokenGeneration},
                               {QStringLiteral("iat"), iat},
                               {QStringLiteral("exp"), exp}};
     co_return IdToken{d->signer->sign(payload), QDateTime::fromSecsSinceEpoch(exp, Qt::UTC)};
@@ -454,6 +530,10 @@ Identity AuthBackend::verifyIdToken(const QString &token) const
         throw error("invalid-id-token", QStringLiteral("Token de ID inválido: conteúdo."));
     if (d->nowMs() / 1000 >= qint64(exp.toDouble()))
         throw error("id-token-expired", QStringLiteral("O token de ID expirou."));
+    // A password reset (or the account's deletion) ends every token issued before it at once.
+    const auto account = d->store->accountByUid(uid);
+    if (!account || qint64(payload.value(QStringLiteral("gen")).toDouble()) != account->tokenGeneration)
+        throw error("id-token-revoked", QStringLiteral("O token de ID foi revogado. Entre novamente."));
     return Identity{uid, payload.value(QStringLiteral("email")).toString(),
                     payload.value(QStringLiteral("email_verified")).toBool(), false};
 }
@@ -519,6 +599,7 @@ QCoro::Task<> AuthBackend::confirmPasswordReset(QString code, QString newPasswor
         account->passwordHash = hash;
         if (!account->user.hasProvider(providers::password))
             account->user.providers.append(providers::password);
+        ++account->tokenGeneration;
         d->store->updateAccount(*account);
         d->store->removeSessionsOf(account->user.uid);
         d->store->clearFailures(account->user.email);

@@ -7,7 +7,7 @@
 // Every failure throws BackendError with a stable code: "invalid-email", "weak-password",
 // "email-already-in-use", "user-not-found", "wrong-password", "invalid-credential",
 // "too-many-requests", "requires-recent-login", "user-token-expired", "invalid-id-token",
-// "id-token-expired", "invalid-action-code", "expired-action-code", "operation-not-allowed",
+// "id-token-expired", "id-token-revoked", "invalid-action-code", "expired-action-code", "operation-not-allowed",
 // "canceled", "network-request-failed", "internal".
 
 #include "backend/Identity.h"
@@ -89,7 +89,8 @@ public:
     QCoro::Task<> signOut(QString refreshToken);
 
     // --- Backend operations ------------------------------------------------------------------
-    // The caller of a request, from its ID token. Pure computation, never waits.
+    // The caller of a request, from its ID token: refused once the account is gone or its
+    // password was reset after the token was issued. Never waits.
     Identity verifyIdToken(const QString &token) const;
     QCoro::Task<std::optional<AuthUser>> getUser(QString uid);
     QCoro::Task<std::optional<AuthUser>> getUserByEmail(QString email);

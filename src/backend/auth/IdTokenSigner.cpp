@@ -1,6 +1,7 @@
 #include "backend/auth/IdTokenSigner.h"
 
 #include "backend/BackendError.h"
+#include "backend/PrivateFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,7 +57,7 @@ IdTokenSigner::IdTokenSigner(const QString &keyFile)
 {
     if (sodium_init() < 0)
         throw BackendError(QStringLiteral("internal"), QStringLiteral("libsodium indisponível"));
-    QDir().mkpath(QFileInfo(keyFile).absolutePath());
+    privatefiles::makeDir(QFileInfo(keyFile).absolutePath());
     QFile f(keyFile);
     // NewOnly: when two processes start together, one creates the key and the other reads it.
     if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {

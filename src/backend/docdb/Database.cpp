@@ -637,6 +637,11 @@ Rules &DocumentStore::rules()
     return m_engine->rules();
 }
 
+std::optional<QVariantMap> DocumentStore::lookup(const QString &documentPath) const
+{
+    return m_engine->lookup(documentPath);
+}
+
 QString DocumentStore::filePath() const
 {
     return m_engine->filePath();

@@ -373,6 +373,9 @@ public:
 
     Rules &rules();
     QString filePath() const;
+    // A document as stored now, without rules ("obras/abc"); none when it does not exist or the
+    // path is not a document's. What rules outside the database (the file store's) read with.
+    std::optional<QVariantMap> lookup(const QString &documentPath) const;
 
     // How often live listeners look for writes made by other processes.
     static constexpr int PollIntervalMs = 250;

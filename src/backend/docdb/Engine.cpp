@@ -1,5 +1,6 @@
 #include "backend/docdb/Engine.h"
 
+#include "backend/PrivateFiles.h"
 #include "backend/docdb/Encoding.h"
 #include "backend/docdb/Writes.h"
 #include "core/ClockTimer.h"
@@ -21,8 +22,9 @@ namespace {
 
 constexpr int MaxDisjunctions = 30;
 
-// vkey(data, 'a.b'): the sort key of a field of a stored document, NULL when missing. Expression
-// indexes over it index every field a query uses.
+// vkey(data, 'a.b'): the sort key of a field of a stored document, NULL when missing. Fills a new
+// key column in one statement, and drops the expression indexes of files made before key columns;
+// never part of the file's schema.
 void vkeyFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     const void *blob = sqlite3_value_blob(argv[0]);
@@ -79,11 +81,6 @@ std::string sqlQuote(const QString &s)
     }
     out.push_back('\'');
     return out;
-}
-
-std::string keyExpr(const QString &field)
-{
-    return "vkey(data," + sqlQuote(field) + ")";
 }
 
 quint64 fnv1a(const std::string &s)
@@ -253,6 +250,8 @@ Engine::~Engine()
 
 void Engine::open()
 {
+    // Owner-only from the start: the journal files SQLite makes take the database file's mode.
+    privatefiles::prepareFile(m_filePath);
     const int rc = sqlite3_open_v2(m_filePath.toUtf8().constData(), &m_db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
@@ -280,8 +279,27 @@ void Engine::open()
         exec("CREATE TABLE IF NOT EXISTS docdb_collections(num INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE)");
         exec("CREATE TABLE IF NOT EXISTS docdb_array_fields(num INTEGER NOT NULL, field TEXT NOT NULL, "
              "PRIMARY KEY(num, field)) WITHOUT ROWID");
-        exec("INSERT OR IGNORE INTO docdb_meta(key, value) VALUES('format', 1), ('catalog', 0)");
+        exec("CREATE TABLE IF NOT EXISTS docdb_fields(num INTEGER NOT NULL, field TEXT NOT NULL, col TEXT NOT NULL, "
+             "PRIMARY KEY(num, field)) WITHOUT ROWID");
+        exec("INSERT OR IGNORE INTO docdb_meta(key, value) VALUES('format', 2), ('catalog', 0)");
+        // Files of format 1 indexed fields through expressions over vkey(): indexes that only this
+        // program could read. They go; queries make column indexes in their place.
+        {
+            std::vector<std::string> old;
+            sqlite3_stmt *s = prepare("SELECT name FROM sqlite_master WHERE type = 'index' AND sql LIKE '%vkey(%'");
+            {
+                StatementReset reset{s};
+                while (sqlite3_step(s) == SQLITE_ROW)
+                    old.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
+            }
+            for (const std::string &name : old)
+                exec(("DROP INDEX IF EXISTS " + name).c_str());
+            if (!old.empty())
+                exec("UPDATE docdb_meta SET value = value + 1 WHERE key = 'catalog'");
+            exec("UPDATE docdb_meta SET value = 2 WHERE key = 'format' AND value < 2");
+        }
         exec("COMMIT");
+        trimStatements();
         loadCatalog();
         sqlite3_stmt *s = prepare("PRAGMA data_version");
         StatementReset reset{s};
@@ -381,6 +399,17 @@ void Engine::loadCatalog()
             auto it = m_tables.find(columnText(s, 0));
             if (it != m_tables.end())
                 it->arrayFields.push_back(columnText(s, 1));
+        }
+    }
+    {
+        sqlite3_stmt *s = prepare("SELECT c.name, f.field, f.col FROM docdb_fields f "
+                                  "JOIN docdb_collections c ON c.num = f.num ORDER BY f.col");
+        StatementReset reset{s};
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            auto it = m_tables.find(columnText(s, 0));
+            if (it != m_tables.end())
+                it->keyColumns.emplace_back(columnText(s, 1),
+                                            std::string(reinterpret_cast<const char *>(sqlite3_column_text(s, 2))));
         }
     }
     {
@@ -493,6 +522,58 @@ void Engine::ensureArrayField(const QString &collectionId, const QString &field)
     }
 }
 
+void Engine::ensureKeyColumns(const QString &collectionId, const std::vector<QString> &fields)
+{
+    beginWrite();
+    try {
+        TableInfo *t = table(collectionId, false);
+        for (const QString &field : fields) {
+            if (!t || t->keyColumn(field))
+                continue;
+            // Named by number: a field path may hold any character.
+            int next = 1;
+            for (const auto &[f, column] : t->keyColumns)
+                next = std::max(next, std::stoi(column.substr(1)) + 1);
+            const std::string column = "k" + std::to_string(next);
+            exec(("ALTER TABLE " + t->data + " ADD COLUMN " + column + " BLOB").c_str());
+            exec(("UPDATE " + t->data + " SET " + column + " = vkey(data, " + sqlQuote(field) + ")").c_str());
+            sqlite3_stmt *s = prepare("INSERT INTO docdb_fields(num, field, col) VALUES(?1, ?2, ?3)");
+            {
+                StatementReset reset{s};
+                sqlite3_bind_int(s, 1, t->num);
+                bindText(s, 2, field.toUtf8());
+                sqlite3_bind_text(s, 3, column.data(), int(column.size()), SQLITE_TRANSIENT);
+                if (sqlite3_step(s) != SQLITE_DONE)
+                    fail(QStringLiteral("internal"), QStringLiteral("Cannot register a key column"));
+            }
+            m_catalogDirty = true;
+            exec("UPDATE docdb_meta SET value = value + 1 WHERE key = 'catalog'");
+            ++m_catalogVersion;
+            t->keyColumns.emplace_back(field, column);
+        }
+        commitWrite();
+    } catch (...) {
+        rollbackWrite();
+        throw;
+    }
+    // Statements prepared before the new columns read the table as it was.
+    for (auto &[sql, stmt] : m_statements)
+        sqlite3_finalize(stmt);
+    m_statements.clear();
+}
+
+Engine::Compiled Engine::compileWithColumns(const QueryShape &shape, TableInfo *&t, bool forCount)
+{
+    Compiled c = compile(shape, *t, forCount);
+    if (c.missingKeys.empty())
+        return c;
+    ensureKeyColumns(shape.collectionId, c.missingKeys);
+    t = table(shape.collectionId, true);
+    if (!t)
+        throw BackendError(QStringLiteral("internal"), QStringLiteral("The collection vanished"));
+    return compile(shape, *t, forCount);
+}
+
 void Engine::ensureIndexes(const Compiled &compiled)
 {
     for (const auto &[name, definition] : compiled.indexes) {
@@ -566,44 +647,79 @@ SnapshotMetadata Engine::metadataFor(const ClientState &client, Source source) c
     return m;
 }
 
-std::function<std::optional<QVariantMap>(const QString &)> Engine::ruleLookup()
+std::optional<QVariantMap> Engine::lookup(const QString &documentPath)
 {
-    return [this](const QString &documentPath) -> std::optional<QVariantMap> {
-        const QString collectionPath = documentPath.section(QLatin1Char('/'), 0, -2);
-        const QString id = documentPath.section(QLatin1Char('/'), -1);
-        if (collectionPath.isEmpty() || id.isEmpty())
-            return std::nullopt;
-        TableInfo *t = table(path::lastSegment(collectionPath), false);
-        std::optional<QByteArray> blob = t ? readBlob(*t, path::key(collectionPath), id) : std::nullopt;
-        if (!blob)
-            return std::nullopt;
-        return detail::decodeDocument(*blob);
-    };
+    if (!m_db)
+        return std::nullopt;
+    const QStringList segments = documentPath.split(QLatin1Char('/'));
+    if (segments.size() < 2 || segments.size() % 2 != 0 || segments.contains(QString()))
+        return std::nullopt;
+    const QString collectionPath = documentPath.section(QLatin1Char('/'), 0, -2);
+    const QString id = segments.last();
+    TableInfo *t = table(path::lastSegment(collectionPath), !m_inWrite);
+    std::optional<QByteArray> blob = t ? readBlob(*t, path::key(collectionPath), id) : std::nullopt;
+    if (!blob)
+        return std::nullopt;
+    return detail::decodeDocument(*blob);
 }
 
-void Engine::checkRead(const Identity &caller, RuleRequest::Operation op, const QString &path, bool group,
-                       const std::optional<QByteArray> &existing)
+std::function<std::optional<QVariantMap>(const QString &)> Engine::ruleLookup()
+{
+    return [this](const QString &documentPath) { return lookup(documentPath); };
+}
+
+void Engine::checkRead(const Identity &caller, const QString &documentPath, const std::optional<QByteArray> &existing)
 {
     if (caller.isAdmin)
         return;
-    const QString collectionId = group ? path : path::lastSegment(op == RuleRequest::Operation::List
-                                                                      ? path
-                                                                      : path.section(QLatin1Char('/'), 0, -2));
-    if (!m_rules.hasRulesFor(collectionId)) {
-        if (!caller.isSignedIn())
-            throw denied();
-        return;
-    }
     RuleRequest request;
-    request.operation = op;
-    request.path = path;
-    request.collectionGroup = group;
+    request.operation = RuleRequest::Operation::Get;
+    request.path = documentPath;
     request.caller = caller;
     request.lookup = ruleLookup();
     if (existing)
         request.existing = detail::decodeDocument(*existing);
     if (!m_rules.allows(request))
         throw denied();
+}
+
+QueryAccess Engine::checkQuery(const Identity &caller, const QueryShape &shape)
+{
+    if (caller.isAdmin)
+        return QueryAccess::Allowed;
+    RuleRequest request;
+    request.operation = RuleRequest::Operation::List;
+    request.path = shape.group ? shape.collectionId : shape.collectionPath;
+    request.collectionGroup = shape.group;
+    request.caller = caller;
+    request.lookup = ruleLookup();
+    std::vector<Conjunction> dnf{{}};
+    for (const auto &f : shape.filters)
+        dnf = product(dnf, disjunctiveForm(*f));
+    for (const Conjunction &conj : dnf) {
+        QueryConstraints c;
+        for (const FilterNode *cond : conj) {
+            if (cond->op == Op::Equal)
+                c.equal.insert(cond->field, cond->value);
+            else if (cond->op == Op::In && cond->value.toList().size() == 1)
+                c.equal.insert(cond->field, cond->value.toList().first());
+            else if (cond->op == Op::ArrayContains)
+                c.arrayContains.insert(cond->field, cond->value);
+        }
+        request.alternatives.push_back(std::move(c));
+    }
+    const QueryAccess access = m_rules.queryAccess(request);
+    if (access == QueryAccess::Denied)
+        throw denied();
+    return access;
+}
+
+void Engine::checkResults(const Identity &caller, const QueryShape &shape, const std::vector<Row> &rows)
+{
+    for (const Row &r : rows) {
+        const QString collectionPath = shape.group ? path::fromKey(r.parentKey) : shape.collectionPath;
+        checkRead(caller, collectionPath + QLatin1Char('/') + r.id, r.blob);
+    }
 }
 
 // ---- reads -------------------------------------------------------------------------------------
@@ -634,7 +750,7 @@ DocumentSnapshot Engine::getDocument(const std::shared_ptr<const ClientState> &c
     const Identity caller = client->caller();
     TableInfo *t = table(path::lastSegment(collectionPath), true);
     std::optional<QByteArray> blob = t ? readBlob(*t, path::key(collectionPath), id) : std::nullopt;
-    checkRead(caller, RuleRequest::Operation::Get, collectionPath + QLatin1Char('/') + id, false, blob);
+    checkRead(caller, collectionPath + QLatin1Char('/') + id, blob);
     auto d = std::make_shared<DocumentSnapshot::Data>();
     d->client = client;
     d->collectionPath = collectionPath;
@@ -652,13 +768,21 @@ std::optional<QByteArray> Engine::readForTransaction(const ClientState &client, 
     requireServer(client);
     TableInfo *t = table(path::lastSegment(collectionPath), true);
     std::optional<QByteArray> blob = t ? readBlob(*t, path::key(collectionPath), id) : std::nullopt;
-    checkRead(client.caller(), RuleRequest::Operation::Get, collectionPath + QLatin1Char('/') + id, false, blob);
+    checkRead(client.caller(), collectionPath + QLatin1Char('/') + id, blob);
     return blob;
 }
 
 Engine::Compiled Engine::compile(const QueryShape &shape, const TableInfo &t, bool forCount)
 {
     Compiled c;
+    // The column holding a field's sort key; a field without one yet is noted for the caller.
+    auto keyExpr = [&](const QString &field) -> std::string {
+        if (const std::string *column = t.keyColumn(field))
+            return *column;
+        if (std::find(c.missingKeys.begin(), c.missingKeys.end(), field) == c.missingKeys.end())
+            c.missingKeys.push_back(field);
+        return "NULL";
+    };
     auto param = [&c](Bind b) {
         c.binds.push_back(std::move(b));
         return "?" + std::to_string(c.binds.size());
@@ -1070,7 +1194,7 @@ std::vector<Engine::Row> Engine::queryRows(const QueryShape &shape)
     TableInfo *t = table(shape.collectionId, true);
     if (!t)
         return rows;
-    Compiled c = compile(shape, *t, false);
+    Compiled c = compileWithColumns(shape, t, false);
     if (c.empty)
         return rows;
     for (const QString &f : c.arrayFields)
@@ -1095,9 +1219,11 @@ QuerySnapshot Engine::runQuery(const std::shared_ptr<const ClientState> &client,
     trimStatements();
     if (source == Source::Server)
         requireServer(*client);
-    checkRead(client->caller(), RuleRequest::Operation::List, shape.group ? shape.collectionId : shape.collectionPath,
-              shape.group, std::nullopt);
+    const Identity caller = client->caller();
+    const QueryAccess access = checkQuery(caller, shape);
     std::vector<Row> rows = queryRows(shape);
+    if (access == QueryAccess::EachResult)
+        checkResults(caller, shape, rows);
     QuerySnapshot snap;
     snap.m_metadata = metadataFor(*client, source);
     snap.m_docs.reserve(qsizetype(rows.size()));
@@ -1118,14 +1244,20 @@ qint64 Engine::count(const std::shared_ptr<const ClientState> &client, const Que
 {
     trimStatements();
     requireServer(*client);
-    checkRead(client->caller(), RuleRequest::Operation::List, shape.group ? shape.collectionId : shape.collectionPath,
-              shape.group, std::nullopt);
+    const Identity caller = client->caller();
+    if (checkQuery(caller, shape) == QueryAccess::EachResult) {
+        // The count of documents the caller may not see would tell about them: count what
+        // passes the rules, or refuse.
+        std::vector<Row> rows = queryRows(shape);
+        checkResults(caller, shape, rows);
+        return qint64(rows.size());
+    }
     if (shape.limit == 0)
         return 0;
     TableInfo *t = table(shape.collectionId, true);
     if (!t)
         return 0;
-    Compiled c = compile(shape, *t, true);
+    Compiled c = compileWithColumns(shape, t, true);
     if (c.empty)
         return 0;
     for (const QString &f : c.arrayFields)
@@ -1146,15 +1278,13 @@ void Engine::applyWrite(const WriteOp &op, const Identity &caller, const QDateTi
 {
     const QString collectionId = path::lastSegment(op.collectionPath);
     const QString parentKey = path::key(op.collectionPath);
-    const bool ruled = !caller.isAdmin && m_rules.hasRulesFor(collectionId);
+    const bool ruled = !caller.isAdmin;
     TableInfo *t = table(collectionId, false);
     if (!t) {
         if (op.kind == WriteOp::Kind::Update)
             throw BackendError(QStringLiteral("not-found"),
                                QStringLiteral("No document to update: %1/%2").arg(op.collectionPath, op.id));
         if (op.kind == WriteOp::Kind::Delete) {
-            if (!caller.isAdmin && !ruled && !caller.isSignedIn())
-                throw denied();
             if (ruled) {
                 RuleRequest r;
                 r.operation = RuleRequest::Operation::Delete;
@@ -1210,24 +1340,20 @@ void Engine::applyWrite(const WriteOp &op, const Identity &caller, const QDateTi
         break;
     }
 
-    if (!caller.isAdmin) {
-        if (ruled) {
-            RuleRequest r;
-            r.operation = op.kind == WriteOp::Kind::Delete ? RuleRequest::Operation::Delete
-                          : existing                      ? RuleRequest::Operation::Update
-                                                          : RuleRequest::Operation::Create;
-            r.path = op.collectionPath + QLatin1Char('/') + op.id;
-            r.caller = caller;
-            r.lookup = ruleLookup();
-            if (existing)
-                r.existing = detail::decodeDocument(*existing);
-            if (op.kind != WriteOp::Kind::Delete)
-                r.incoming = detail::decodeDocument(blob.data(), qsizetype(blob.size()));
-            if (!m_rules.allows(r))
-                throw denied();
-        } else if (!caller.isSignedIn()) {
+    if (ruled) {
+        RuleRequest r;
+        r.operation = op.kind == WriteOp::Kind::Delete ? RuleRequest::Operation::Delete
+                      : existing                      ? RuleRequest::Operation::Update
+                                                      : RuleRequest::Operation::Create;
+        r.path = op.collectionPath + QLatin1Char('/') + op.id;
+        r.caller = caller;
+        r.lookup = ruleLookup();
+        if (existing)
+            r.existing = detail::decodeDocument(*existing);
+        if (op.kind != WriteOp::Kind::Delete)
+            r.incoming = detail::decodeDocument(blob.data(), qsizetype(blob.size()));
+        if (!m_rules.allows(r))
             throw denied();
-        }
     }
 
     // Array memberships before and after.
@@ -1267,27 +1393,59 @@ void Engine::applyWrite(const WriteOp &op, const Identity &caller, const QDateTi
             if (rc != SQLITE_DONE)
                 fail(codeFor(rc), QStringLiteral("Cannot delete"));
         }
-    } else if (needExisting && existing) {
-        sqlite3_stmt *s = prepare("UPDATE " + t->data + " SET data = ?2 WHERE rid = ?1");
-        StatementReset reset{s};
-        sqlite3_bind_int64(s, 1, rid);
-        sqlite3_bind_blob(s, 2, blob.data(), int(blob.size()), SQLITE_STATIC);
-        const int rc = sqlite3_step(s);
-        if (rc != SQLITE_DONE)
-            fail(codeFor(rc), QStringLiteral("Cannot write"));
     } else {
-        sqlite3_stmt *s = prepare(needExisting ? "INSERT INTO " + t->data + "(parent, id, data) VALUES(?1, ?2, ?3)"
-                                               : "INSERT INTO " + t->data
-                                                     + "(parent, id, data) VALUES(?1, ?2, ?3) "
-                                                       "ON CONFLICT(parent, id) DO UPDATE SET data = excluded.data");
-        StatementReset reset{s};
-        sqlite3_bind_text(s, 1, parentUtf8.constData(), int(parentUtf8.size()), SQLITE_STATIC);
-        sqlite3_bind_text(s, 2, idUtf8.constData(), int(idUtf8.size()), SQLITE_STATIC);
-        sqlite3_bind_blob(s, 3, blob.data(), int(blob.size()), SQLITE_STATIC);
-        const int rc = sqlite3_step(s);
-        if (rc != SQLITE_DONE)
-            fail(codeFor(rc), QStringLiteral("Cannot write"));
-        rid = sqlite3_last_insert_rowid(m_db);
+        // The sort keys of the fields the table keeps columns for, from the new document.
+        std::vector<std::optional<std::string>> keys;
+        keys.reserve(t->keyColumns.size());
+        for (const auto &[field, column] : t->keyColumns) {
+            std::string key;
+            if (detail::storedFieldKey(blob.data(), qsizetype(blob.size()), utf8(field), key))
+                keys.emplace_back(std::move(key));
+            else
+                keys.emplace_back();
+        }
+        auto bindKeys = [&](sqlite3_stmt *s, int first) {
+            for (size_t i = 0; i < keys.size(); ++i) {
+                if (keys[i])
+                    sqlite3_bind_blob(s, first + int(i), keys[i]->data(), int(keys[i]->size()), SQLITE_STATIC);
+                else
+                    sqlite3_bind_null(s, first + int(i));
+            }
+        };
+        if (needExisting && existing) {
+            std::string sql = "UPDATE " + t->data + " SET data = ?2";
+            for (size_t i = 0; i < t->keyColumns.size(); ++i)
+                sql += ", " + t->keyColumns[i].second + " = ?" + std::to_string(i + 3);
+            sqlite3_stmt *s = prepare(sql + " WHERE rid = ?1");
+            StatementReset reset{s};
+            sqlite3_bind_int64(s, 1, rid);
+            sqlite3_bind_blob(s, 2, blob.data(), int(blob.size()), SQLITE_STATIC);
+            bindKeys(s, 3);
+            const int rc = sqlite3_step(s);
+            if (rc != SQLITE_DONE)
+                fail(codeFor(rc), QStringLiteral("Cannot write"));
+        } else {
+            std::string columns = "parent, id, data", values = "?1, ?2, ?3", updates = "data = excluded.data";
+            for (size_t i = 0; i < t->keyColumns.size(); ++i) {
+                const std::string &column = t->keyColumns[i].second;
+                columns += ", " + column;
+                values += ", ?" + std::to_string(i + 4);
+                updates += ", " + column + " = excluded." + column;
+            }
+            std::string sql = "INSERT INTO " + t->data + "(" + columns + ") VALUES(" + values + ")";
+            if (!needExisting)
+                sql += " ON CONFLICT(parent, id) DO UPDATE SET " + updates;
+            sqlite3_stmt *s = prepare(sql);
+            StatementReset reset{s};
+            sqlite3_bind_text(s, 1, parentUtf8.constData(), int(parentUtf8.size()), SQLITE_STATIC);
+            sqlite3_bind_text(s, 2, idUtf8.constData(), int(idUtf8.size()), SQLITE_STATIC);
+            sqlite3_bind_blob(s, 3, blob.data(), int(blob.size()), SQLITE_STATIC);
+            bindKeys(s, 4);
+            const int rc = sqlite3_step(s);
+            if (rc != SQLITE_DONE)
+                fail(codeFor(rc), QStringLiteral("Cannot write"));
+            rid = sqlite3_last_insert_rowid(m_db);
+        }
     }
 
     if (!removedKeys.empty()) {
@@ -1420,9 +1578,10 @@ void Engine::refresh(const std::shared_ptr<ListenerState> &state)
         const SnapshotMetadata metadata = metadataFor(*state->client, Source::Default);
         if (state->isQuery) {
             const QueryShape &shape = *state->shape;
-            checkRead(caller, RuleRequest::Operation::List, shape.group ? shape.collectionId : shape.collectionPath,
-                      shape.group, std::nullopt);
+            const QueryAccess access = checkQuery(caller, shape);
             std::vector<Row> rows = queryRows(shape);
+            if (access == QueryAccess::EachResult)
+                checkResults(caller, shape, rows);
             std::vector<std::pair<QString, QByteArray>> seen;
             seen.reserve(rows.size());
             for (const Row &r : rows)
@@ -1453,8 +1612,7 @@ void Engine::refresh(const std::shared_ptr<ListenerState> &state)
         } else {
             TableInfo *t = table(path::lastSegment(state->collectionPath), true);
             std::optional<QByteArray> blob = t ? readBlob(*t, state->parentKey, state->docId) : std::nullopt;
-            checkRead(caller, RuleRequest::Operation::Get, state->collectionPath + QLatin1Char('/') + state->docId,
-                      false, blob);
+            checkRead(caller, state->collectionPath + QLatin1Char('/') + state->docId, blob);
             std::vector<std::pair<QString, QByteArray>> seen;
             if (blob)
                 seen.emplace_back(QString(), *blob);

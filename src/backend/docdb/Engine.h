@@ -1,15 +1,18 @@
 #pragma once
 // The storage engine behind a DocumentStore (internal to the document database).
 //
-// Layout of the SQLite file: one table per collection id, d_<n>(rid, parent, id, data), where
-// parent is the collection path in stored form (see path::key) and data the stored document.
-// Collections that share an id (the "membros" of every project) share a table, which is what a
-// collection-group query reads. Field values are indexed on demand: the first query of a shape
-// creates an expression index over vkey(data, 'field') (the field's sort key) that fits it, so
-// every later query of that shape is an index range scan like a hand-written one. Array
-// membership has its own table a_<n>(field, elem, rid), kept for the fields that some query has
-// asked array-contains of. The catalog of tables and array fields lives in the file, versioned,
-// so that several processes on one file agree on it.
+// Layout of the SQLite file: one table per collection id, d_<n>(rid, parent, id, data, k1, k2, ...),
+// where parent is the collection path in stored form (see path::key), data the stored document and
+// each k<m> the sort key of one field (NULL when the document lacks it). Collections that share an
+// id (the "membros" of every project) share a table, which is what a collection-group query reads.
+// Fields are indexed on demand: the first query that filters or orders on a field gives the table
+// its key column, and the first query of a shape creates an index over those columns that fits
+// it, so that every later query of that shape is an index range scan like a hand-written one. The
+// file holds plain columns and indexes only (no function of ours in its schema), so the stock
+// sqlite3 tool opens and checks it. Array membership has its own table a_<n>(field, elem, rid),
+// kept for the fields that some query has asked array-contains of. The catalog of tables, key
+// columns and array fields lives in the file, versioned, so that several processes on one file
+// agree on it.
 //
 // Everything runs on the calling thread: one connection does the reads and is the one writer of
 // this process. Other processes' commits are noticed through PRAGMA data_version, polled on the
@@ -95,6 +98,9 @@ public:
     std::optional<QByteArray> readForTransaction(const ClientState &client, const QString &collectionPath,
                                                  const QString &id);
 
+    // A document as stored now, for rules; none when missing (or the path is malformed).
+    std::optional<QVariantMap> lookup(const QString &documentPath);
+
     ListenerRegistration listen(std::shared_ptr<ListenerState> state);
     void removeListener(ListenerState *state);
 
@@ -113,6 +119,16 @@ private:
         std::string data;   // "d_<n>"
         std::string arrays; // "a_<n>"
         std::vector<QString> arrayFields;
+        // The columns holding a field's sort key ("k<m>"), one per field some query has used.
+        std::vector<std::pair<QString, std::string>> keyColumns;
+
+        const std::string *keyColumn(const QString &field) const
+        {
+            for (const auto &[f, column] : keyColumns)
+                if (f == field)
+                    return &column;
+            return nullptr;
+        }
     };
     struct Row
     {
@@ -136,6 +152,8 @@ private:
         // Where to say "INDEXED BY <name>" in sql, once the index is known to exist.
         std::vector<std::pair<size_t, std::string>> hints;
         std::vector<QString> arrayFields;
+        // Fields the query needs a key column for that the table does not have yet.
+        std::vector<QString> missingKeys;
     };
 
     void open();
@@ -149,6 +167,10 @@ private:
     TableInfo *table(const QString &collectionId, bool refresh);
     TableInfo &createTable(const QString &collectionId);
     void ensureArrayField(const QString &collectionId, const QString &field);
+    // Adds a key column per field (filled for the documents already stored).
+    void ensureKeyColumns(const QString &collectionId, const std::vector<QString> &fields);
+    // Compiles the query, first giving the table the key columns it needs.
+    Compiled compileWithColumns(const QueryShape &shape, TableInfo *&table, bool forCount);
     void ensureIndexes(const Compiled &compiled);
 
     void beginWrite();
@@ -163,8 +185,12 @@ private:
 
     // What RuleRequest::lookup reads with.
     std::function<std::optional<QVariantMap>(const QString &)> ruleLookup();
-    void checkRead(const Identity &caller, RuleRequest::Operation op, const QString &path, bool group,
-                   const std::optional<QByteArray> &existing);
+    // Throws "permission-denied" unless the caller may read the document (stored as `existing`).
+    void checkRead(const Identity &caller, const QString &documentPath, const std::optional<QByteArray> &existing);
+    // Throws "permission-denied" for a query the rules refuse; EachResult when each of its
+    // results must then pass checkResults.
+    QueryAccess checkQuery(const Identity &caller, const QueryShape &shape);
+    void checkResults(const Identity &caller, const QueryShape &shape, const std::vector<Row> &rows);
     void applyWrite(const WriteOp &op, const Identity &caller, const QDateTime &now, std::vector<Change> &changes);
 
     void notifyLocal(const std::vector<Change> &changes);

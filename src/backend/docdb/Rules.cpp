@@ -2,26 +2,46 @@
 
 namespace vindral::docdb {
 
-void Rules::add(const QString &pattern, Rule rule)
+namespace {
+
+bool sameValue(const QVariant &a, const QVariant &b)
 {
-    m_entries.push_back(Entry{pattern.split(QLatin1Char('/'), Qt::SkipEmptyParts), std::move(rule)});
+    return a.isValid() && a.metaType() == b.metaType() && a == b;
+}
+
+} // namespace
+
+bool QueryConstraints::pins(const QString &field, const QVariant &value) const
+{
+    const auto it = equal.constFind(field);
+    return it != equal.constEnd() && sameValue(it.value(), value);
+}
+
+bool QueryConstraints::contains(const QString &field, const QVariant &value) const
+{
+    const auto it = arrayContains.constFind(field);
+    return it != arrayContains.constEnd() && sameValue(it.value(), value);
+}
+
+bool RuleRequest::everyAlternative(const std::function<bool(const QueryConstraints &)> &test) const
+{
+    if (alternatives.empty())
+        return false;
+    for (const QueryConstraints &c : alternatives)
+        if (!test(c))
+            return false;
+    return true;
+}
+
+void Rules::add(const QString &pattern, Rule rule, QueryRule query)
+{
+    m_entries.push_back(
+        Entry{pattern.split(QLatin1Char('/'), Qt::SkipEmptyParts), std::move(rule), std::move(query)});
 }
 
 void Rules::clear()
 {
     m_entries.clear();
-}
-
-bool Rules::hasRulesFor(const QString &collectionId) const
-{
-    for (const Entry &e : m_entries) {
-        if (e.segments.size() < 2)
-            continue;
-        const QString &coll = e.segments.at(e.segments.size() - 2);
-        if (coll == collectionId || coll.startsWith(QLatin1Char('{')))
-            return true;
-    }
-    return false;
 }
 
 bool Rules::match(const Entry &entry, const QStringList &segments, bool list, bool group,
@@ -60,21 +80,38 @@ bool Rules::allows(RuleRequest &request) const
 {
     if (request.caller.isAdmin)
         return true;
+    if (request.operation == RuleRequest::Operation::List)
+        return queryAccess(request) == QueryAccess::Allowed;
     const QStringList segments = request.path.split(QLatin1Char('/'));
-    const bool list = request.operation == RuleRequest::Operation::List;
-    bool matched = false;
     QHash<QString, QString> params;
     for (const Entry &e : m_entries) {
-        if (!match(e, segments, list, request.collectionGroup, params))
+        if (!e.rule || !match(e, segments, false, false, params))
             continue;
-        matched = true;
         request.params = params;
         if (e.rule(request))
             return true;
     }
-    if (!matched)
-        return request.caller.isSignedIn();
     return false;
+}
+
+QueryAccess Rules::queryAccess(RuleRequest &request) const
+{
+    if (request.caller.isAdmin)
+        return QueryAccess::Allowed;
+    const QStringList segments = request.path.split(QLatin1Char('/'));
+    QueryAccess best = QueryAccess::Denied;
+    QHash<QString, QString> params;
+    for (const Entry &e : m_entries) {
+        if (!match(e, segments, true, request.collectionGroup, params))
+            continue;
+        request.params = params;
+        const QueryAccess access = e.query ? e.query(request) : QueryAccess::EachResult;
+        if (access == QueryAccess::Allowed)
+            return access;
+        if (access == QueryAccess::EachResult && e.rule)
+            best = QueryAccess::EachResult;
+    }
+    return best;
 }
 
 } // namespace vindral::docdb

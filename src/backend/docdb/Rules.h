@@ -1,13 +1,21 @@
 #pragma once
 // Access rules of the document database: hooks registered per document path pattern, asked
-// before every read and write made on behalf of a user.
+// before every read and write made on behalf of a user. What no rule allows is denied.
 //
 // A pattern is a document path whose segments may be wildcards, e.g. "usuarios/{uid}" or
 // "obras/{obraId}/membros/{uid}". For a request, every rule whose pattern matches the path is
 // asked and the request is allowed when one of them allows it. A path that no pattern matches is
-// open to signed-in callers and closed to everybody else. Backend code (an admin identity)
-// passes every rule. A query is asked once, as "list" on its collection; a collection-group
-// query matches the patterns whose last collection is the group (wildcards left empty).
+// closed to everybody but backend code (an admin identity), which passes every rule.
+//
+// Queries are decided from their filters: each rule's query hook sees the query's alternatives
+// (its filters as an OR of ANDs) and answers Allowed (the filters alone keep every result
+// readable, e.g. "usuario_id == caller"), Denied, or EachResult: the query runs and each document
+// it returns must pass the rule as a Get, else the whole query is refused. A rule without a query
+// hook decides its queries per result. A collection-group query matches the patterns whose last
+// collection is the group (wildcards left unbound); its results are checked at their own paths.
+//
+// The rules decide from the request alone (and from documents read through `lookup`), with no
+// tie to this process: the same table can run in a network server with verified ID tokens.
 
 #include "backend/Identity.h"
 
@@ -21,6 +29,17 @@
 #include <vector>
 
 namespace vindral::docdb {
+
+// One alternative of a query: the conditions that all hold for every document it returns.
+struct QueryConstraints
+{
+    QHash<QString, QVariant> equal;         // field == value (also "in" a single value)
+    QHash<QString, QVariant> arrayContains; // field array-contains value
+
+    // Values compare with their types: the text "1" does not pin a field to the number 1.
+    bool pins(const QString &field, const QVariant &value) const;
+    bool contains(const QString &field, const QVariant &value) const;
+};
 
 struct RuleRequest
 {
@@ -37,43 +56,48 @@ struct RuleRequest
     std::optional<QVariantMap> existing;
     // The document as it will be after the write, sentinels resolved (Create, Update).
     std::optional<QVariantMap> incoming;
+    // List: the query's alternatives; a query without filters has one empty alternative.
+    std::vector<QueryConstraints> alternatives;
     // Reads another document as stored now (a path such as "obras/abc"), for rules that depend
     // on it; none when it does not exist. Set by the database for every request it asks about.
     std::function<std::optional<QVariantMap>(const QString &documentPath)> lookup;
 
     bool isRead() const { return operation == Operation::Get || operation == Operation::List; }
     bool isWrite() const { return !isRead(); }
+    // True when the query has alternatives and each of them satisfies `test`.
+    bool everyAlternative(const std::function<bool(const QueryConstraints &)> &test) const;
 };
 
+enum class QueryAccess { Denied, EachResult, Allowed };
+
 // A rule decides from the request alone; it runs inside the database's write and must not call
-// the database.
+// the database (only request.lookup).
 using Rule = std::function<bool(const RuleRequest &request)>;
+using QueryRule = std::function<QueryAccess(const RuleRequest &request)>;
 
 class Rules
 {
 public:
-    void add(const QString &pattern, Rule rule);
+    // `rule` decides gets and writes (and each result of a query the query hook leaves to it);
+    // `query`, when given, decides queries from their filters.
+    void add(const QString &pattern, Rule rule, QueryRule query = {});
     void clear();
 
-    // True when some rule for this collection id could match (lets the write path skip reading
-    // the stored document when nothing will look at it).
-    bool hasRulesFor(const QString &collectionId) const;
-
-    // Decides a request; fills request.params from the matching pattern.
+    // Decides a Get, Create, Update or Delete; fills request.params from the matching pattern.
     bool allows(RuleRequest &request) const;
+    // Decides a List from its filters.
+    QueryAccess queryAccess(RuleRequest &request) const;
 
 private:
     struct Entry
     {
         QStringList segments;
         Rule rule;
+        QueryRule query;
     };
     static bool match(const Entry &entry, const QStringList &segments, bool list, bool group,
                       QHash<QString, QString> &params);
     std::vector<Entry> m_entries;
 };
-
-// The rules the application starts with.
-void installDefaultRules(Rules &rules);
 
 } // namespace vindral::docdb

@@ -1,11 +1,14 @@
 #include "backend/mail/MailDelivery.h"
 
 #include "backend/BackendError.h"
+#include "backend/PrivateFiles.h"
 #include "backend/mail/MailMessage.h"
 #include "backend/mail/SmtpClient.h"
 #include "core/Clock.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -23,7 +26,7 @@ MailDelivery::MailDelivery(Settings settings, QString outboxDir, Clock &clock)
 
 QVariantMap MailDelivery::writeToOutbox(const QString &docId, const QByteArray &message) const
 {
-    if (!QDir().mkpath(m_outboxDir))
+    if (!privatefiles::makeDir(m_outboxDir))
         throw BackendError(QStringLiteral("unavailable"), QStringLiteral("Não foi possível criar a pasta %1").arg(m_outboxDir));
     // Named by time first, so that a listing of the folder reads in the order mails were sent.
     QString id = docId;
@@ -33,8 +36,15 @@ QVariantMap MailDelivery::writeToOutbox(const QString &docId, const QByteArray &
                          + id.left(64) + QStringLiteral(".eml");
     const QString path = QDir(m_outboxDir).filePath(name);
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(message) != message.size() || !out.commit())
+    // An e-mail may hold a password-reset link: only the owner reads the outbox.
+    if (!out.open(QIODevice::WriteOnly) || !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || out.write(message) != message.size() || !out.commit())
         throw BackendError(QStringLiteral("unavailable"), QStringLiteral("Não foi possível gravar %1: %2").arg(path, out.errorString()));
+    // A full disk may cut the file short without the write reporting it.
+    if (QFileInfo(path).size() != message.size()) {
+        QFile::remove(path);
+        throw BackendError(QStringLiteral("unavailable"), QStringLiteral("Não foi possível gravar %1: disco cheio?").arg(path));
+    }
     return {{QStringLiteral("file"), path}};
 }
 

@@ -2,6 +2,7 @@
 
 #include "backend/BackendError.h"
 #include "backend/LocalServer.h"
+#include "backend/PrivateFiles.h"
 #include "backend/SqliteStatement.h"
 #include "backend/Settings.h"
 #include "core/Clock.h"
@@ -70,6 +71,27 @@ QString checkedPath(const QString &path, bool allowRoot)
             throw invalidPath(path, QStringLiteral("segmento relativo"));
     }
     return path;
+}
+
+// A content type goes back out as a header of every download: no line breaks or other control
+// characters, and a sane length.
+QString checkedContentType(const QString &contentType)
+{
+    if (contentType.size() > 255)
+        throw BackendError(kInvalidArgument, QStringLiteral("Tipo de conteúdo longo demais."));
+    for (const QChar c : contentType)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            throw BackendError(kInvalidArgument, QStringLiteral("Tipo de conteúdo com caractere de controle."));
+    return contentType;
+}
+
+// The file name of a new version of an object: its path plus a random suffix, so that the
+// version served until the metadata names the new one is never touched.
+QString newVersionName(const QString &path)
+{
+    unsigned char raw[8];
+    randombytes_buf(raw, sizeof raw);
+    return path + QLatin1Char('~') + QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(raw), sizeof raw).toHex());
 }
 
 bool tokenMatches(const QString &given, const QStringList &tokens)
@@ -163,6 +185,7 @@ struct FileStore::Private
     QUrl baseUrl;
     Clock &clock;
     sqlite3 *db = nullptr;
+    WriteRule writeRule;
 
     explicit Private(Clock &c)
         : clock(c)
@@ -186,7 +209,7 @@ struct FileStore::Private
 
     std::optional<StorageMetadata> load(const QString &path) const
     {
-        Statement q(db, "SELECT content_type, size, md5, tokens, metadata, created_ms, updated_ms FROM objects WHERE path = ?1");
+        Statement q(db, "SELECT content_type, size, md5, tokens, metadata, created_ms, updated_ms, file FROM objects WHERE path = ?1");
         q.bind(1, path);
         if (!q.step())
             return std::nullopt;
@@ -200,6 +223,9 @@ struct FileStore::Private
         m.customMetadata = QJsonDocument::fromJson(q.text(4).toUtf8()).object().toVariantMap();
         m.timeCreated = QDateTime::fromMSecsSinceEpoch(q.integer(5), Qt::UTC);
         m.updated = QDateTime::fromMSecsSinceEpoch(q.integer(6), Qt::UTC);
+        // Objects stored before versions were kept under their path itself.
+        const QString file = q.text(7);
+        m.file = file.isEmpty() ? path : file;
         return m;
     }
 
@@ -213,8 +239,8 @@ struct FileStore::Private
 
     void save(const StorageMetadata &m) const
     {
-        Statement q(db, "INSERT OR REPLACE INTO objects (path, content_type, size, md5, tokens, metadata, created_ms, updated_ms) "
-                        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+        Statement q(db, "INSERT OR REPLACE INTO objects (path, content_type, size, md5, tokens, metadata, created_ms, updated_ms, file) "
+                        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
         q.bind(1, m.fullPath)
             .bind(2, m.contentType)
             .bind(3, m.size)
@@ -222,31 +248,45 @@ struct FileStore::Private
             .bind(5, m.downloadTokens.join(QLatin1Char(',')))
             .bind(6, QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(m.customMetadata)).toJson(QJsonDocument::Compact)))
             .bind(7, m.timeCreated.toMSecsSinceEpoch())
-            .bind(8, m.updated.toMSecsSinceEpoch());
+            .bind(8, m.updated.toMSecsSinceEpoch())
+            .bind(9, m.file);
         q.step();
+        if (q.constraintFailed())
+            throw dbError(db);
     }
 
-    // Writes the object's file through `write` (which feeds the bytes to the file and the hash)
-    // and records its metadata. The file is replaced atomically.
+    // Writes a new version of the object through `write` (which feeds the bytes to the file and
+    // the hash), then records its metadata; only once that is committed does the object's address
+    // serve the new bytes, and only then is the version it replaces removed. A crash at any point
+    // leaves either the old object (and perhaps an unreferenced file) or the new one.
     template<typename Writer>
     StorageMetadata store(const QString &path, const QString &contentType, const QVariantMap &custom, Writer write)
     {
         checkedPath(path, false);
-        const QString file = resolve(path);
-        if (!QDir().mkpath(QFileInfo(file).path()))
+        checkedContentType(contentType);
+        const QString version = newVersionName(path);
+        const QString file = resolve(version);
+        if (!mkPrivatePath(QFileInfo(file).path()))
             throw BackendError(QStringLiteral("unknown"), QStringLiteral("Não foi possível criar a pasta de %1").arg(path));
-        resolve(path); // the folders just made must still be ours
+        resolve(version); // the folders just made must still be ours
         QSaveFile out(file);
         if (!out.open(QIODevice::WriteOnly))
             throw BackendError(QStringLiteral("unknown"), QStringLiteral("Não foi possível gravar %1: %2").arg(path, out.errorString()));
+        out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QCryptographicHash md5(QCryptographicHash::Md5);
         const qint64 size = write(out, md5);
         if (size < 0 || !out.commit())
             throw BackendError(QStringLiteral("unknown"), QStringLiteral("Não foi possível gravar %1: %2").arg(path, out.errorString()));
+        // A full disk may cut the file short without the write reporting it.
+        if (QFileInfo(file).size() != size) {
+            QFile::remove(file);
+            throw BackendError(QStringLiteral("unknown"), QStringLiteral("Não foi possível gravar %1: disco cheio?").arg(path));
+        }
 
         StorageMetadata m;
         m.bucket = bucket;
         m.fullPath = path;
+        m.file = version;
         m.contentType = contentType.isEmpty() ? guessContentType(path) : contentType;
         m.size = size;
         m.md5Hash = QString::fromLatin1(md5.result().toBase64());
@@ -254,23 +294,56 @@ struct FileStore::Private
         m.downloadTokens = {QUuid::createUuid().toString(QUuid::WithoutBraces)};
         for (auto it = custom.begin(); it != custom.end(); ++it)
             m.customMetadata.insert(it.key(), it.value().toString());
-        save(m);
+        std::optional<StorageMetadata> replaced;
+        try {
+            replaced = load(path);
+            save(m);
+        } catch (...) {
+            QFile::remove(file);
+            throw;
+        }
+        if (replaced && replaced->file != m.file)
+            removeFile(replaced->file);
         return m;
+    }
+
+    // A stored file that no metadata names any more.
+    void removeFile(const QString &name)
+    {
+        try {
+            const QString file = resolve(name);
+            if (QFileInfo(file).isFile() && !QFile::remove(file))
+                qCWarning(lcStorage).noquote() << "Arquivo antigo não apagado:" << name;
+            // Folders left empty go too, so that listings and the disk agree.
+            QString dir = QFileInfo(file).path();
+            while (dir.size() > root.size() && QDir().rmdir(dir))
+                dir = QFileInfo(dir).path();
+        } catch (const BackendError &e) {
+            qCWarning(lcStorage).noquote() << e.message();
+        }
     }
 
     void removeObject(const QString &path)
     {
         const StorageMetadata m = require(path);
-        const QString file = resolve(path);
-        if (QFileInfo(file).isFile() && !QFile::remove(file))
-            throw BackendError(QStringLiteral("unknown"), QStringLiteral("Não foi possível apagar %1").arg(path));
         Statement q(db, "DELETE FROM objects WHERE path = ?1");
         q.bind(1, path);
         q.step();
-        // Folders left empty go too, so that listings and the disk agree.
-        QString dir = QFileInfo(file).path();
-        while (dir.size() > root.size() && QDir().rmdir(dir))
-            dir = QFileInfo(dir).path();
+        if (q.constraintFailed())
+            throw dbError(db);
+        removeFile(m.file);
+    }
+
+    bool mkPrivatePath(const QString &dir) const
+    {
+        if (QFileInfo(dir).isDir())
+            return true;
+        if (!QDir().mkpath(dir))
+            return false;
+        // Every folder made on the way is the owner's alone.
+        for (QString d = dir; d.size() > root.size(); d = QFileInfo(d).path())
+            QFile::setPermissions(d, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        return true;
     }
 
     HttpResponse download(const QString &objectPath, const HttpRequest &request) const;
@@ -285,11 +358,12 @@ FileStore::FileStore(const QString &dataDir, const QString &bucket, const QUrl &
     d->bucket = bucket;
     d->baseUrl = baseUrl;
     const QString files = QDir(dataDir).filePath(QStringLiteral("files"));
-    if (!QDir().mkpath(files))
+    if (!privatefiles::makeDir(files))
         throw BackendError(QStringLiteral("unknown"), QStringLiteral("Não foi possível criar a pasta %1").arg(files));
     d->root = QFileInfo(files).canonicalFilePath();
 
     const QByteArray dbFile = QDir(dataDir).filePath(QStringLiteral("files.sqlite")).toUtf8();
+    privatefiles::prepareFile(QString::fromUtf8(dbFile));
     if (sqlite3_open(dbFile.constData(), &d->db) != SQLITE_OK) {
         BackendError e = dbError(d->db);
         sqlite3_close(d->db);
@@ -305,6 +379,18 @@ FileStore::FileStore(const QString &dataDir, const QString &bucket, const QUrl &
         Statement s(d->db, sql);
         while (s.step()) {
         }
+    }
+    // The file holding the current version of an object (empty for objects stored under their
+    // path before versions were kept).
+    bool hasFileColumn = false;
+    {
+        Statement columns(d->db, "PRAGMA table_info(objects)");
+        while (columns.step())
+            hasFileColumn = hasFileColumn || columns.text(1) == QLatin1String("file");
+    }
+    if (!hasFileColumn) {
+        Statement add(d->db, "ALTER TABLE objects ADD COLUMN file TEXT NOT NULL DEFAULT ''");
+        add.step();
     }
 }
 
@@ -348,7 +434,10 @@ StorageRef FileStore::ref(const QString &path) const
     return StorageRef{d->bucket, checkedPath(path, true)};
 }
 
-StorageRef FileStore::refFromUrl(const QString &downloadUrl) const
+namespace {
+
+// The bucket and the (unchecked) path of a download address; throws "invalid-argument".
+StorageRef splitDownloadUrl(const QString &downloadUrl)
 {
     const QUrl url(downloadUrl, QUrl::StrictMode);
     const QString prefix = QStringLiteral("/v0/b/");
@@ -357,11 +446,33 @@ StorageRef FileStore::refFromUrl(const QString &downloadUrl) const
     const qsizetype objectAt = encoded.indexOf(QLatin1String("/o/"), prefix.size());
     if (!url.isValid() || !web || !encoded.startsWith(prefix) || objectAt < 0)
         throw BackendError(kInvalidArgument, QStringLiteral("Endereço de download inválido: %1").arg(downloadUrl));
-    const QString bucket = QUrl::fromPercentEncoding(encoded.mid(prefix.size(), objectAt - prefix.size()).toUtf8());
-    if (bucket != d->bucket)
+    return StorageRef{QUrl::fromPercentEncoding(encoded.mid(prefix.size(), objectAt - prefix.size()).toUtf8()),
+                      QUrl::fromPercentEncoding(encoded.mid(objectAt + 3).toUtf8())};
+}
+
+} // namespace
+
+StorageRef FileStore::refFromUrl(const QString &downloadUrl) const
+{
+    const StorageRef ref = splitDownloadUrl(downloadUrl);
+    if (ref.bucket != d->bucket)
         throw BackendError(kInvalidArgument, QStringLiteral("Endereço de outro bucket: %1").arg(downloadUrl));
-    const QString path = QUrl::fromPercentEncoding(encoded.mid(objectAt + 3).toUtf8());
-    return StorageRef{d->bucket, checkedPath(path, false)};
+    return StorageRef{d->bucket, checkedPath(ref.fullPath, false)};
+}
+
+std::optional<StorageRef> FileStore::parseDownloadUrl(const QString &downloadUrl)
+{
+    try {
+        const StorageRef ref = splitDownloadUrl(downloadUrl);
+        return StorageRef{ref.bucket, checkedPath(ref.fullPath, false)};
+    } catch (const BackendError &) {
+        return std::nullopt;
+    }
+}
+
+void FileStore::setWriteRule(WriteRule rule)
+{
+    d->writeRule = std::move(rule);
 }
 
 QCoro::Task<StorageMetadata> FileStore::putData(QString path, QByteArray bytes, QString contentType, QVariantMap customMetadata)
@@ -407,8 +518,8 @@ QCoro::Task<QString> FileStore::downloadUrl(QString path)
 
 QCoro::Task<QByteArray> FileStore::getData(QString path)
 {
-    d->require(path);
-    QFile f(d->resolve(path));
+    const StorageMetadata m = d->require(path);
+    QFile f(d->resolve(m.file));
     if (!f.open(QIODevice::ReadOnly))
         throw notFound(path);
     co_return f.readAll();
@@ -471,7 +582,7 @@ HttpResponse FileStore::Private::download(const QString &objectPath, const HttpR
         return HttpResponse::error(404, QStringLiteral("Not Found."), QStringLiteral("NOT_FOUND"));
     if (!tokenMatches(request.query.queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded), m->downloadTokens))
         return HttpResponse::error(403, QStringLiteral("Permission denied."), QStringLiteral("PERMISSION_DENIED"));
-    QFile f(resolve(objectPath));
+    QFile f(resolve(m->file));
     if (!f.open(QIODevice::ReadOnly))
         return HttpResponse::error(404, QStringLiteral("Not Found."), QStringLiteral("NOT_FOUND"));
     HttpResponse r = HttpResponse::bytes(f.readAll(), m->contentType.toUtf8());
@@ -480,7 +591,25 @@ HttpResponse FileStore::Private::download(const QString &objectPath, const HttpR
     return r;
 }
 
-void FileStore::serve(LocalServer &server, IdTokenVerifier verifyIdToken)
+QCoro::Task<std::optional<HttpResponse>> FileStore::admitUpload(HttpRequest head, IdTokenVerifier verify) const
+{
+    auto authentication = authenticateRequest(head, verify);
+    const std::optional<Identity> caller = co_await authentication;
+    if (!caller)
+        co_return HttpResponse::error(401, QStringLiteral("Invalid or missing ID token."), QStringLiteral("UNAUTHENTICATED"));
+    const QString name = head.query.queryItemValue(QStringLiteral("name"), QUrl::FullyDecoded);
+    try {
+        checkedPath(name, false);
+        checkedContentType(QString::fromUtf8(head.header("content-type")));
+    } catch (const BackendError &e) {
+        co_return HttpResponse::error(400, e.message(), QStringLiteral("INVALID_ARGUMENT"));
+    }
+    if (!d->writeRule || !d->writeRule(*caller, name))
+        co_return HttpResponse::error(403, QStringLiteral("Permission denied."), QStringLiteral("PERMISSION_DENIED"));
+    co_return std::nullopt;
+}
+
+void FileStore::serve(LocalServer &server, IdTokenVerifier verifyIdToken, qint64 maxUploadBytes)
 {
     const QString objects = QStringLiteral("/v0/b/%1/o").arg(d->bucket);
 
@@ -488,21 +617,39 @@ void FileStore::serve(LocalServer &server, IdTokenVerifier verifyIdToken)
         co_return d->download(request.path.mid(objects.size() + 1), request);
     });
 
-    server.route("POST", objects, [this, verifyIdToken](HttpRequest request) -> QCoro::Task<HttpResponse> {
-        const std::optional<Identity> caller = co_await authenticateRequest(request, verifyIdToken);
-        if (!caller)
-            co_return HttpResponse::error(401, QStringLiteral("Invalid or missing ID token."), QStringLiteral("UNAUTHENTICATED"));
-        const QString name = request.query.queryItemValue(QStringLiteral("name"), QUrl::FullyDecoded);
-        try {
-            const StorageMetadata m = co_await putData(name, request.body, QString::fromUtf8(request.header("content-type")));
-            qCDebug(lcStorage).noquote() << "Upload REST gravado:" << m.fullPath << m.size << "bytes por" << caller->uid;
-            co_return HttpResponse::json(m.toJson());
-        } catch (const BackendError &e) {
-            if (e.code() != kInvalidArgument)
-                throw;
-            co_return HttpResponse::error(400, e.message(), QStringLiteral("INVALID_ARGUMENT"));
-        }
-    });
+    // The upload is judged from its head (token, name, content type, announced size) before any
+    // byte of its body is read; the body then goes to a temporary file, never whole into memory.
+    LocalServer::RouteOptions upload;
+    upload.maxBodyBytes = maxUploadBytes;
+    upload.bodyToFile = true;
+    upload.admit = [this, verifyIdToken](HttpRequest head) { return admitUpload(std::move(head), verifyIdToken); };
+    server.route(
+        "POST", objects,
+        [this, verifyIdToken](HttpRequest request) -> QCoro::Task<HttpResponse> {
+            // Checked again: the token may have expired, the rule changed, while the body came in.
+            auto admission = admitUpload(request, verifyIdToken);
+            if (std::optional<HttpResponse> refusal = co_await admission)
+                co_return *refusal;
+            const QString name = request.query.queryItemValue(QStringLiteral("name"), QUrl::FullyDecoded);
+            const QString contentType = QString::fromUtf8(request.header("content-type"));
+            try {
+                StorageMetadata m;
+                if (request.bodyFile.isEmpty()) {
+                    auto storing = putData(name, request.body, contentType);
+                    m = co_await storing;
+                } else {
+                    auto storing = putFile(name, request.bodyFile, contentType);
+                    m = co_await storing;
+                }
+                qCDebug(lcStorage).noquote() << "Upload REST gravado:" << m.fullPath << m.size << "bytes";
+                co_return HttpResponse::json(m.toJson());
+            } catch (const BackendError &e) {
+                if (e.code() != kInvalidArgument)
+                    throw;
+                co_return HttpResponse::error(400, e.message(), QStringLiteral("INVALID_ARGUMENT"));
+            }
+        },
+        upload);
 }
 
 } // namespace vindral

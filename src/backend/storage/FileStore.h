@@ -21,7 +21,9 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace vindral {
 
@@ -58,6 +60,8 @@ struct StorageMetadata
     QDateTime updated;
     QStringList downloadTokens;
     QVariantMap customMetadata; // text values
+    // The store's own name of the file holding this version (not part of the REST answer).
+    QString file;
 
     QString name() const { return StorageRef{bucket, fullPath}.name(); }
     // The REST answer: {"name": fullPath, "bucket", "contentType", "size": "<bytes>", "md5Hash",
@@ -99,6 +103,13 @@ public:
     // The object a download address points at; throws "invalid-argument" for an address that is
     // not one of this store's (another bucket, another form, an unsafe path).
     StorageRef refFromUrl(const QString &downloadUrl) const;
+    // The bucket and checked path of a download address of any store; none for anything else.
+    static std::optional<StorageRef> parseDownloadUrl(const QString &downloadUrl);
+
+    // Decides whether a caller of the REST interface may write (upload over) the object at a
+    // path. Without one, nobody may.
+    using WriteRule = std::function<bool(const Identity &caller, const QString &path)>;
+    void setWriteRule(WriteRule rule);
 
     // Stores bytes at path, replacing an object there (which gets a new download token; its old
     // address stops working). An empty content type is guessed from the file name.
@@ -119,9 +130,13 @@ public:
     QString downloadUrlFor(const StorageMetadata &object) const;
 
     // Hangs the download and REST upload endpoints off the server. The store must outlive it.
-    void serve(LocalServer &server, IdTokenVerifier verifyIdToken);
+    // Uploads larger than maxUploadBytes are refused (413).
+    static constexpr qint64 DefaultMaxUploadBytes = 100LL * 1024 * 1024;
+    void serve(LocalServer &server, IdTokenVerifier verifyIdToken, qint64 maxUploadBytes = DefaultMaxUploadBytes);
 
 private:
+    QCoro::Task<std::optional<HttpResponse>> admitUpload(HttpRequest head, IdTokenVerifier verify) const;
+
     struct Private;
     std::unique_ptr<Private> d;
 };

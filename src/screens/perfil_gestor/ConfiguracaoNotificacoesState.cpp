@@ -64,12 +64,11 @@ QCoro::Task<> ConfiguracaoNotificacoesState::executarAtualizacao(QString chave, 
     Backend *backend = this->backend();
     if (!backend || m_uid.isEmpty())
         co_return;
-    if (chave == ChavePush)
-        m_push = valor;
-    else if (chave == ChaveEmail)
-        m_email = valor;
-    else
+    bool *alvo = chave == ChavePush ? &m_push : chave == ChaveEmail ? &m_email : nullptr;
+    if (!alvo)
         co_return;
+    const bool anterior = *alvo;
+    *alvo = valor;
     Q_EMIT changed();
 
     QPointer<ConfiguracaoNotificacoesState> self(this);
@@ -81,8 +80,12 @@ QCoro::Task<> ConfiguracaoNotificacoesState::executarAtualizacao(QString chave, 
         qCDebug(lcNotificacoesPerfil) << "preference not saved:" << e.what();
         falhou = true;
     }
-    if (falhou && self)
-        co_await carregarPreferencias();
+    if (!falhou || !self)
+        co_return;
+    // The switch goes back at once; the stored values then replace it when they can be read.
+    *alvo = anterior;
+    Q_EMIT changed();
+    co_await carregarPreferencias();
 }
 
 } // namespace vindral

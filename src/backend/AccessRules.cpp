@@ -1,0 +1,320 @@
+#include "backend/AccessRules.h"
+
+#include "backend/docdb/Rules.h"
+#include "backend/storage/FileStore.h"
+
+#include <QSet>
+
+namespace vindral::access {
+
+namespace {
+
+using docdb::QueryAccess;
+using docdb::QueryConstraints;
+using docdb::RuleRequest;
+using Operation = RuleRequest::Operation;
+
+QString normalizedEmail(const QVariant &value)
+{
+    return value.toString().trimmed().toLower();
+}
+
+bool isText(const QVariant &value)
+{
+    return value.metaType().id() == QMetaType::QString;
+}
+
+bool signedIn(const Identity &caller)
+{
+    return !caller.uid.isEmpty();
+}
+
+// The project's owner: `usuario_id`, else `uid_proprietario`, else `uid`.
+QString projectOwner(const QVariantMap &project)
+{
+    for (const char *key : {"usuario_id", "uid_proprietario", "uid"}) {
+        const QString uid = project.value(QLatin1String(key)).toString();
+        if (!uid.isEmpty())
+            return uid;
+    }
+    return {};
+}
+
+const char *const kOwnerKeys[] = {"usuario_id", "uid_proprietario", "uid"};
+
+bool invitedWithVerifiedEmail(const QVariantMap &project, const Identity &caller)
+{
+    const QString email = normalizedEmail(caller.email);
+    if (!caller.emailVerified || email.isEmpty())
+        return false;
+    const QVariantList invited = project.value(QStringLiteral("membros_emails")).toList();
+    for (const QVariant &e : invited)
+        if (normalizedEmail(e) == email)
+            return true;
+    return false;
+}
+
+ProjectRole roleIn(const QString &obraId, const Identity &caller, const DocumentLookup &lookup,
+                        const std::optional<QVariantMap> &knownProject = std::nullopt)
+{
+    if (!signedIn(caller) || !lookup || obraId.isEmpty())
+        return ProjectRole::None;
+    const std::optional<QVariantMap> project = knownProject ? knownProject : lookup(QStringLiteral("obras/") + obraId);
+    if (!project)
+        return ProjectRole::None;
+    if (projectOwner(*project) == caller.uid)
+        return ProjectRole::Owner;
+    const std::optional<QVariantMap> grant = lookup(QStringLiteral("obras/%1/membros/%2").arg(obraId, caller.uid));
+    if (grant && grant->value(QStringLiteral("ativo"), true).toBool()) {
+        const QString papel = grant->value(QStringLiteral("papel")).toString();
+        if (papel == QLatin1String("gestor"))
+            return ProjectRole::Manager;
+        if (papel == QLatin1String("cliente"))
+            return ProjectRole::Client;
+        return ProjectRole::Team;
+    }
+    return invitedWithVerifiedEmail(*project, caller) ? ProjectRole::Invited : ProjectRole::None;
+}
+
+// Which keys differ between two versions of a document.
+QSet<QString> changedKeys(const QVariantMap &before, const QVariantMap &after)
+{
+    QSet<QString> changed;
+    for (auto it = after.begin(); it != after.end(); ++it)
+        if (!before.contains(it.key()) || before.value(it.key()) != it.value())
+            changed.insert(it.key());
+    for (auto it = before.begin(); it != before.end(); ++it)
+        if (!after.contains(it.key()))
+            changed.insert(it.key());
+    return changed;
+}
+
+QString param(const RuleRequest &r, const char *name)
+{
+    return r.params.value(QLatin1String(name));
+}
+
+QueryAccess allowedOr(bool allowed, QueryAccess otherwise = QueryAccess::EachResult)
+{
+    return allowed ? QueryAccess::Allowed : otherwise;
+}
+
+} // namespace
+
+ProjectRole projectRole(const QString &obraId, const Identity &caller, const DocumentLookup &lookup)
+{
+    return roleIn(obraId, caller, lookup);
+}
+
+bool isSuperAdmin(const Identity &caller, const AccessPolicy &policy)
+{
+    const QString admin = policy.superAdminEmail.trimmed().toLower();
+    return signedIn(caller) && !admin.isEmpty() && caller.emailVerified && normalizedEmail(caller.email) == admin;
+}
+
+bool storageAllows(const Identity &caller, const QString &path, StorageOperation operation,
+                   const DocumentLookup &lookup, const AccessPolicy &policy)
+{
+    if (caller.isAdmin)
+        return true;
+    if (!signedIn(caller))
+        return false;
+    const QStringList segments = path.split(QLatin1Char('/'));
+    if (segments.size() < 3 || segments.contains(QString()))
+        return false;
+    const QString &top = segments.at(0);
+    // A user's own folder: only that user writes it.
+    if (top == QLatin1String("usuarios")) {
+        if (segments.at(1) == caller.uid)
+            return true;
+        return operation == StorageOperation::Read && isSuperAdmin(caller, policy);
+    }
+    // A project's folder: written by those who work on the project, read by everyone it is
+    // shared with.
+    if (top == QLatin1String("obras")) {
+        const ProjectRole role = roleIn(segments.at(1), caller, lookup);
+        if (operation == StorageOperation::Write)
+            return role == ProjectRole::Owner || role == ProjectRole::Manager || role == ProjectRole::Team;
+        return role != ProjectRole::None || isSuperAdmin(caller, policy);
+    }
+    return false;
+}
+
+void installCollectionRules(docdb::Rules &rules, const AccessPolicy &policy)
+{
+    // A profile belongs to its user; the super administrator reads and writes any. Others find a
+    // user by e-mail through a backend function, never by reading profiles.
+    rules.add(
+        QStringLiteral("usuarios/{uid}"),
+        [policy](const RuleRequest &r) {
+            return signedIn(r.caller) && (r.caller.uid == param(r, "uid") || isSuperAdmin(r.caller, policy));
+        },
+        [policy](const RuleRequest &r) { return allowedOr(isSuperAdmin(r.caller, policy)); });
+
+    // Projects: read by their owner, members and invited (verified) addresses; written by the
+    // owner and its managers, who cannot hand the project to someone else. The features that
+    // register and edit projects refine this.
+    rules.add(
+        QStringLiteral("obras/{obraId}"),
+        [policy](const RuleRequest &r) {
+            if (!signedIn(r.caller))
+                return false;
+            const QString obraId = param(r, "obraId");
+            switch (r.operation) {
+            case Operation::Get:
+            case Operation::List:
+                return isSuperAdmin(r.caller, policy)
+                       || (r.existing && roleIn(obraId, r.caller, r.lookup, r.existing) != ProjectRole::None);
+            case Operation::Create:
+                return r.incoming && isText(r.incoming->value(QStringLiteral("usuario_id")))
+                       && r.incoming->value(QStringLiteral("usuario_id")).toString() == r.caller.uid;
+            case Operation::Update: {
+                if (!r.existing || !r.incoming)
+                    return false;
+                const ProjectRole role = roleIn(obraId, r.caller, r.lookup, r.existing);
+                if (role != ProjectRole::Owner && role != ProjectRole::Manager)
+                    return false;
+                for (const char *key : kOwnerKeys)
+                    if (r.existing->value(QLatin1String(key)) != r.incoming->value(QLatin1String(key)))
+                        return false;
+                return true;
+            }
+            case Operation::Delete:
+                return r.existing && projectOwner(*r.existing) == r.caller.uid;
+            }
+            return false;
+        },
+        [policy](const RuleRequest &r) {
+            if (!signedIn(r.caller))
+                return QueryAccess::Denied;
+            const QString email = normalizedEmail(r.caller.email);
+            const bool verified = r.caller.emailVerified && !email.isEmpty();
+            return allowedOr(isSuperAdmin(r.caller, policy) || r.everyAlternative([&](const QueryConstraints &c) {
+                                 return c.pins(QStringLiteral("usuario_id"), r.caller.uid)
+                                        || c.pins(QStringLiteral("uid_proprietario"), r.caller.uid)
+                                        || (verified && c.contains(QStringLiteral("membros_emails"), email));
+                             }));
+        });
+
+    // Access grants of a project's members. Any signed-in user reads them. A member writes their
+    // own grant only when the project invited their verified address (the invitation sync after
+    // sign-in) and may give it up; the project's owner and its managers write anyone's.
+    rules.add(
+        QStringLiteral("obras/{obraId}/membros/{uid}"),
+        [](const RuleRequest &r) {
+            if (!signedIn(r.caller))
+                return false;
+            if (r.isRead())
+                return true;
+            if (!r.lookup)
+                return false;
+            const QString obraId = param(r, "obraId");
+            const std::optional<QVariantMap> project = r.lookup(QStringLiteral("obras/") + obraId);
+            if (!project)
+                return false;
+            const ProjectRole role = roleIn(obraId, r.caller, r.lookup, project);
+            if (role == ProjectRole::Owner || role == ProjectRole::Manager)
+                return true;
+            if (param(r, "uid") != r.caller.uid)
+                return false;
+            return r.operation == Operation::Delete || invitedWithVerifiedEmail(*project, r.caller);
+        },
+        [](const RuleRequest &r) { return signedIn(r.caller) ? QueryAccess::Allowed : QueryAccess::Denied; });
+
+    // In-app notifications: read and marked (read, download used) only by their recipient; the
+    // sender is the caller and stays so.
+    rules.add(
+        QStringLiteral("notificacoes/{id}"),
+        [](const RuleRequest &r) {
+            if (!signedIn(r.caller))
+                return false;
+            const QString recipient = QStringLiteral("usuario_id");
+            switch (r.operation) {
+            case Operation::Get:
+            case Operation::List:
+                return r.existing && r.existing->value(recipient).toString() == r.caller.uid;
+            case Operation::Create: {
+                const QVariant sender = r.incoming ? r.incoming->value(QStringLiteral("enviado_por")) : QVariant();
+                return isText(sender) && sender.toString() == r.caller.uid;
+            }
+            case Operation::Update: {
+                if (!r.existing || !r.incoming || r.existing->value(recipient).toString() != r.caller.uid)
+                    return false;
+                static const QSet<QString> marks{QStringLiteral("lida"), QStringLiteral("download_usado")};
+                return marks.contains(changedKeys(*r.existing, *r.incoming));
+            }
+            case Operation::Delete:
+                return false;
+            }
+            return false;
+        },
+        [](const RuleRequest &r) {
+            return allowedOr(signedIn(r.caller) && r.everyAlternative([&](const QueryConstraints &c) {
+                                 return c.pins(QStringLiteral("usuario_id"), r.caller.uid);
+                             }));
+        });
+
+    // Outgoing e-mails hold other people's links: only the backend queues, reads and sends them.
+    rules.add(
+        QStringLiteral("mail/{id}"), [](const RuleRequest &) { return false; },
+        [](const RuleRequest &) { return QueryAccess::Denied; });
+
+    // The deferred-deletion queue: a user adds only addresses of stored files they may delete;
+    // the sweep runs as the backend.
+    rules.add(
+        QStringLiteral("sistema_lixeira/{id}"),
+        [policy](const RuleRequest &r) {
+            if (!signedIn(r.caller) || r.operation != Operation::Create || !r.incoming)
+                return false;
+            const QVariant urls = r.incoming->value(QStringLiteral("urls"));
+            if (urls.metaType().id() != QMetaType::QVariantList)
+                return false;
+            for (const QVariant &item : urls.toList()) {
+                // The sweep skips anything that is not an address: harmless.
+                if (!isText(item) || !item.toString().startsWith(QLatin1String("http")))
+                    continue;
+                const std::optional<StorageRef> ref = FileStore::parseDownloadUrl(item.toString());
+                if (!ref || ref->bucket != policy.storageBucket
+                    || !storageAllows(r.caller, ref->fullPath, StorageOperation::Write, r.lookup, policy))
+                    return false;
+            }
+            return true;
+        },
+        [](const RuleRequest &) { return QueryAccess::Denied; });
+
+    // Deployment switches and contacts: anyone reads them (the version gate runs before
+    // sign-in); only the backend writes them.
+    for (const char *pattern : {"app_settings/{id}", "configuracoes/{id}"}) {
+        rules.add(
+            QLatin1String(pattern), [](const RuleRequest &r) { return r.operation == Operation::Get; },
+            [](const RuleRequest &) { return QueryAccess::Allowed; });
+    }
+
+    // Audit records name the user who acted: written in that user's own name, never changed or
+    // removed, read by that user and the super administrator.
+    rules.add(
+        QStringLiteral("logs_consumo_digital/{id}"),
+        [policy](const RuleRequest &r) {
+            if (!signedIn(r.caller))
+                return false;
+            const QString actor = QStringLiteral("usuario_uid");
+            switch (r.operation) {
+            case Operation::Get:
+            case Operation::List:
+                return isSuperAdmin(r.caller, policy) || (r.existing && r.existing->value(actor).toString() == r.caller.uid);
+            case Operation::Create:
+                return r.incoming && isText(r.incoming->value(actor)) && r.incoming->value(actor).toString() == r.caller.uid;
+            case Operation::Update:
+            case Operation::Delete:
+                return false;
+            }
+            return false;
+        },
+        [policy](const RuleRequest &r) {
+            return allowedOr(isSuperAdmin(r.caller, policy) || (signedIn(r.caller) && r.everyAlternative([&](const QueryConstraints &c) {
+                                 return c.pins(QStringLiteral("usuario_uid"), r.caller.uid);
+                             })));
+        });
+}
+
+} // namespace vindral::access

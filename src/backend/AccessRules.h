@@ -1,0 +1,58 @@
+#pragma once
+// Who may read and write what: the table of collection rules of the document database and the
+// ownership rules of the file store's paths, in one place. Every collection written today has an
+// explicit entry; a collection or stored path that no entry names is closed to users (backend
+// code passes everything). The features that add collections or stored folders add their entries
+// here, with a table test.
+//
+// The rules decide from the caller's identity, the request and documents read through a lookup,
+// so the same table can run in a network server that verifies ID tokens.
+
+#include "backend/Identity.h"
+
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+#include <optional>
+
+namespace vindral {
+
+namespace docdb {
+class Rules;
+}
+
+// Deployment facts the rules need.
+struct AccessPolicy
+{
+    // The super administrator's address (lower case); empty: there is none.
+    QString superAdminEmail;
+    // The file store's bucket: download addresses of another bucket are nobody's.
+    QString storageBucket;
+};
+
+// Reads a document as stored now ("obras/abc"); none when it does not exist.
+using DocumentLookup = std::function<std::optional<QVariantMap>(const QString &documentPath)>;
+
+namespace access {
+
+// The caller is the deployment's super administrator (verified address equal to the setting).
+bool isSuperAdmin(const Identity &caller, const AccessPolicy &policy);
+
+// What the caller is to a project, from the project's document and the caller's access grant
+// (`obras/{id}/membros/{uid}`, active): its owner, a manager ("gestor"), a team member, a client,
+// only invited (a verified address in `membros_emails`), or nothing.
+enum class ProjectRole { None, Invited, Client, Team, Manager, Owner };
+ProjectRole projectRole(const QString &obraId, const Identity &caller, const DocumentLookup &lookup);
+
+// Stored files: reading (other than through a download address, which carries its own token)
+// and writing (upload, replace, delete) of the object at `path`.
+enum class StorageOperation { Read, Write };
+bool storageAllows(const Identity &caller, const QString &path, StorageOperation operation,
+                   const DocumentLookup &lookup, const AccessPolicy &policy);
+
+// Registers the collection rules on a document database.
+void installCollectionRules(docdb::Rules &rules, const AccessPolicy &policy);
+
+} // namespace access
+} // namespace vindral
