@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Vindral
 
 // The floating message bar at the bottom of the window.
 Rectangle {
@@ -11,7 +12,7 @@ Rectangle {
     z: 1000
     visible: service !== null && service.visible
     color: service ? service.color : "transparent"
-    radius: 8
+    radius: AppTheme.radius8
     width: Math.min(parent ? parent.width - 32 : 600, 640)
     height: Math.max(48, label.implicitHeight + 24)
     x: parent ? (parent.width - width) / 2 : 0
@@ -25,16 +26,16 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: action.visible ? action.left : parent.right
         anchors.verticalCenter: parent.verticalCenter
-        anchors.margins: 16
+        anchors.margins: AppTheme.space16
         text: bar.service ? bar.service.text : ""
-        color: "white"
+        color: App.theme.colors.white
         wrapMode: Text.Wrap
     }
 
     Button {
         id: action
         anchors.right: parent.right
-        anchors.rightMargin: 8
+        anchors.rightMargin: AppTheme.space8
         anchors.verticalCenter: parent.verticalCenter
         visible: bar.service !== null && bar.service.actionLabel !== ""
         text: bar.service ? bar.service.actionLabel : ""

@@ -19,22 +19,22 @@ BasePage {
         Rectangle {
             Layout.fillHeight: true
             implicitWidth: 260
-            color: Qt.rgba(page.colors.primary.r, page.colors.primary.g, page.colors.primary.b, 0.08)
+            color: AppTheme.alpha(page.colors.primary, 0.08)
 
             ColumnLayout {
                 anchors.fill: parent
-                anchors.margins: 20
-                spacing: 8
+                anchors.margins: AppTheme.space20
+                spacing: AppTheme.space8
 
                 Text {
                     text: L10n.t.adminPanelTitle
-                    font.pixelSize: 20
+                    font.pixelSize: AppTheme.fontSize20
                     font.bold: true
                     color: page.colors.text
                 }
                 Text {
                     text: L10n.t.adminPanelSubtitle
-                    font.pixelSize: 12
+                    font.pixelSize: AppTheme.fontSize12
                     color: page.colors.text
                     opacity: 0.7
                 }

@@ -9,7 +9,7 @@ BasePage {
     Label {
         anchors.centerIn: parent
         text: L10n.t.calcMaterialsTitle
-        font.pixelSize: 24
+        font.pixelSize: AppTheme.fontSize24
         font.bold: true
     }
 }

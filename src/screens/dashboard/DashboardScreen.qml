@@ -13,12 +13,12 @@ BasePage {
 
     ColumnLayout {
         anchors.centerIn: parent
-        spacing: 16
+        spacing: AppTheme.space16
 
         Label {
             Layout.alignment: Qt.AlignHCenter
             text: L10n.t.dashboardMenuProjects
-            font.pixelSize: 24
+            font.pixelSize: AppTheme.fontSize24
             font.bold: true
         }
 

@@ -12,12 +12,12 @@ BasePage {
 
     ColumnLayout {
         anchors.centerIn: parent
-        spacing: 16
+        spacing: AppTheme.space16
 
         Label {
             Layout.alignment: Qt.AlignHCenter
             text: L10n.t.novidadeLembretesTitle
-            font.pixelSize: 22
+            font.pixelSize: AppTheme.fontSize22
             font.bold: true
         }
 

@@ -7,7 +7,7 @@ BasePage {
     Label {
         anchors.centerIn: parent
         text: "Vindral"
-        font.pixelSize: 32
+        font.pixelSize: AppTheme.fontSize32
         font.bold: true
     }
 }

@@ -16,7 +16,7 @@ BasePage {
     BusyIndicator {
         anchors.centerIn: parent
         running: true
-        Material.accent: "#00E5FF"
+        Material.accent: App.theme.colors.brandCyan
     }
 
 }

@@ -22,8 +22,8 @@ BasePage {
 
     readonly property bool dark: App.theme.dark
     readonly property var colors: App.theme.colors
-    readonly property color vermelho: "#FF5252"
-    readonly property color azulNota: "#1D4ED8"
+    readonly property color vermelho: App.theme.colors.error
+    readonly property color azulNota: App.theme.colors.brandBlueDeep
 
     function semAsterisco(texto) {
         return texto.replace(/\*/g, "").trim()
@@ -63,14 +63,14 @@ BasePage {
             id: imagem
             anchors.fill: parent
             visible: bandeira.codigo !== ""
-            radius: 2
+            radius: AppTheme.radius2
             url: WidgetLogic.flagUrl(estado.flagServiceUrl, bandeira.codigo)
             replacement: Component {
                 Item {
                     Rectangle {
                         anchors.fill: parent
                         visible: imagem.imageState === WidgetLogic.Loading
-                        color: Qt.rgba(0.5, 0.5, 0.5, 0.3)
+                        color: AppTheme.alpha(App.theme.colors.midGrey, 0.3)
                     }
                     AppIcon {
                         anchors.centerIn: parent
@@ -107,13 +107,13 @@ BasePage {
         property string texto: ""
         Text {
             text: parent.texto
-            font.pixelSize: 13
+            font.pixelSize: AppTheme.fontSize13
             font.weight: Font.DemiBold
             color: page.colors.text
         }
         Text {
             text: " *"
-            font.pixelSize: 13
+            font.pixelSize: AppTheme.fontSize13
             font.weight: Font.DemiBold
             color: page.vermelho
         }
@@ -128,8 +128,8 @@ BasePage {
         property bool busy: false
         readonly property bool ativo: typeof pressAction === "function"
         readonly property bool glowing: page.dark && hovered && ativo
-        readonly property color conteudo: !ativo ? Qt.rgba(1, 1, 1, 0.6)
-                                        : (!page.dark || glowing ? "white" : page.colors.primary)
+        readonly property color conteudo: !ativo ? AppTheme.alpha(App.theme.colors.white, 0.6)
+                                        : (!page.dark || glowing ? App.theme.colors.white : page.colors.primary)
 
         enabled: ativo
         hoverEnabled: true
@@ -143,8 +143,8 @@ BasePage {
             Rectangle {
                 id: sombra
                 anchors.fill: parent
-                radius: 12
-                color: "black"
+                radius: AppTheme.radius12
+                color: App.theme.colors.black
                 visible: false
             }
             DropShadow {
@@ -154,15 +154,15 @@ BasePage {
                 verticalOffset: 4
                 radius: 12
                 samples: 25
-                color: Qt.rgba(page.colors.primary.r, page.colors.primary.g, page.colors.primary.b, 0.3)
+                color: AppTheme.alpha(page.colors.primary, 0.3)
                 transparentBorder: true
             }
             RectangularGlow {
                 anchors.fill: parent
                 glowRadius: 8
                 spread: 0.1
-                cornerRadius: 12 + glowRadius
-                color: Qt.rgba(1, 1, 1, 0.15)
+                cornerRadius: AppTheme.radius12 + glowRadius
+                color: AppTheme.alpha(App.theme.colors.white, 0.15)
                 opacity: botao.glowing ? 1 : 0
                 visible: opacity > 0
                 Behavior on opacity { NumberAnimation { duration: 200 } }
@@ -170,12 +170,12 @@ BasePage {
             Rectangle {
                 id: fundo
                 anchors.fill: parent
-                radius: 12
+                radius: AppTheme.radius12
                 border.width: 1.5
                 border.color: !botao.ativo ? page.colors.disabled
                             : !page.dark ? "transparent"
-                            : botao.glowing ? "white" : page.colors.primary
-                color: botao.glowing ? Qt.rgba(1, 1, 1, 0.05) : "transparent"
+                            : botao.glowing ? App.theme.colors.white : page.colors.primary
+                color: botao.glowing ? AppTheme.alpha(App.theme.colors.white, 0.05) : "transparent"
                 gradient: botao.ativo && !page.dark ? claro : null
                 Behavior on border.color { ColorAnimation { duration: 200 } }
                 Gradient {
@@ -184,7 +184,7 @@ BasePage {
                     GradientStop { position: 0; color: page.colors.primary }
                     GradientStop {
                         position: 1
-                        color: Qt.rgba(page.colors.primary.r, page.colors.primary.g, page.colors.primary.b, 0.8)
+                        color: AppTheme.alpha(page.colors.primary, 0.8)
                     }
                 }
             }
@@ -196,7 +196,7 @@ BasePage {
                 visible: !botao.busy
                 text: botao.text
                 color: botao.conteudo
-                font.pixelSize: 16
+                font.pixelSize: AppTheme.fontSize16
                 font.weight: Font.Bold
                 font.letterSpacing: 1.2
             }
@@ -224,7 +224,7 @@ BasePage {
         Rectangle {
             anchors.fill: parent
             visible: page.dark && estado.fundoUrl !== ""
-            color: Qt.rgba(0, 0, 0, 0.8)
+            color: AppTheme.alpha(App.theme.colors.black, 0.8)
         }
     }
 
@@ -241,7 +241,7 @@ BasePage {
             width: page.width >= 800 ? 600 : rolagem.width - 40
             x: (rolagem.width - width) / 2
             y: Math.max(20 + barra.height, (rolagem.contentHeight - implicitHeight) / 2)
-            spacing: 20
+            spacing: AppTheme.space20
 
             // The badge: a person-add icon, or the "G" of Google, or Apple's icon.
             Item {
@@ -253,37 +253,37 @@ BasePage {
                     glowRadius: 20
                     spread: 0
                     cornerRadius: selo.radius + glowRadius
-                    color: Qt.rgba(page.colors.primary.r, page.colors.primary.g, page.colors.primary.b, 0.2)
+                    color: AppTheme.alpha(page.colors.primary, 0.2)
                 }
                 Rectangle {
                     id: selo
                     width: 45 + 32
                     height: width
                     radius: width / 2
-                    color: !estado.modoSocial ? Qt.rgba(page.colors.primary.r, page.colors.primary.g, page.colors.primary.b, 0.1)
-                         : (page.isApple && page.dark ? "#333333" : "white")
+                    color: !estado.modoSocial ? AppTheme.alpha(page.colors.primary, 0.1)
+                         : (page.isApple && page.dark ? App.theme.colors.charcoal : App.theme.colors.white)
                     AppIcon {
                         anchors.centerIn: parent
                         visible: !estado.modoSocial || page.isApple
                         size: estado.modoSocial ? 45 : 40
                         name: estado.modoSocial ? "apple" : "person_add"
-                        color: !estado.modoSocial ? page.colors.primary : (page.dark ? "white" : "black")
+                        color: !estado.modoSocial ? page.colors.primary : (page.dark ? App.theme.colors.white : App.theme.colors.black)
                     }
                     Text {
                         anchors.centerIn: parent
                         visible: estado.modoSocial && !page.isApple
                         text: "G"
-                        font.pixelSize: 45
+                        font.pixelSize: AppTheme.fontSize45
                         font.bold: true
-                        color: "#4285F4"
+                        color: App.theme.colors.google
                     }
                 }
             }
 
             GlassCard {
                 Layout.fillWidth: true
-                padding: 32
-                radius: 10
+                padding: AppTheme.space32
+                radius: AppTheme.radius10
                 accessibleName: titulo.text
                 blurSource: page.background
 
@@ -295,7 +295,7 @@ BasePage {
                         id: titulo
                         Layout.fillWidth: true
                         text: estado.modoSocial ? L10n.t.registerOAuthAlmostThere : L10n.t.registerTitle
-                        font.pixelSize: 28
+                        font.pixelSize: AppTheme.fontSize28
                         font.weight: Font.Bold
                         color: page.colors.text
                         wrapMode: Text.Wrap
@@ -306,8 +306,8 @@ BasePage {
                         Layout.topMargin: -10
                         text: !estado.modoSocial ? L10n.t.registerSubtitle
                             : (page.isApple ? L10n.t.registerOAuthLinkApple : L10n.t.registerOAuthLinkGoogle)
-                        font.pixelSize: 14
-                        color: Qt.rgba(page.colors.text.r, page.colors.text.g, page.colors.text.b, 0.7)
+                        font.pixelSize: AppTheme.fontSize14
+                        color: AppTheme.alpha(page.colors.text, 0.7)
                         wrapMode: Text.Wrap
                     }
 
@@ -315,10 +315,10 @@ BasePage {
                     Rectangle {
                         Layout.fillWidth: true
                         implicitHeight: 45
-                        radius: 8
+                        radius: AppTheme.radius8
                         color: "transparent"
                         border.width: 1
-                        border.color: Qt.rgba(page.colors.divider.r, page.colors.divider.g, page.colors.divider.b, 0.5)
+                        border.color: AppTheme.alpha(page.colors.divider, 0.5)
                         clip: true
 
                         RowLayout {
@@ -344,8 +344,7 @@ BasePage {
                                     onClicked: estado.escolherTipoConta(modelData.tipo)
                                     HoverHandler { cursorShape: Qt.PointingHandCursor }
                                     background: Rectangle {
-                                        color: metade.escolhida ? Qt.rgba(page.colors.primary.r, page.colors.primary.g,
-                                                                          page.colors.primary.b, 0.15) : "transparent"
+                                        color: metade.escolhida ? AppTheme.alpha(page.colors.primary, 0.15) : "transparent"
                                         Rectangle {
                                             visible: metade.index === 1
                                             width: 1
@@ -358,7 +357,7 @@ BasePage {
                                         horizontalAlignment: Text.AlignHCenter
                                         verticalAlignment: Text.AlignVCenter
                                         color: metade.escolhida ? page.colors.primary
-                                             : Qt.rgba(page.colors.text.r, page.colors.text.g, page.colors.text.b, 0.7)
+                                             : AppTheme.alpha(page.colors.text, 0.7)
                                         font.weight: metade.escolhida ? Font.Bold : Font.Normal
                                         elide: Text.ElideRight
                                     }
@@ -369,7 +368,7 @@ BasePage {
 
                     RowLayout {
                         Layout.fillWidth: true
-                        spacing: 12
+                        spacing: AppTheme.space12
                         CampoConta {
                             Layout.fillWidth: true
                             Layout.alignment: Qt.AlignTop
@@ -393,7 +392,7 @@ BasePage {
 
                     ColumnLayout {
                         Layout.fillWidth: true
-                        spacing: 6
+                        spacing: AppTheme.space6
                         RotuloObrigatorio { texto: page.semAsterisco(L10n.t.registerLabelCountry) }
                         ComboBox {
                             id: pais
@@ -406,16 +405,16 @@ BasePage {
                             Accessible.name: page.semAsterisco(L10n.t.registerLabelCountry)
                             onActivated: index => estado.escolherPais(estado.paises[index])
                             background: Rectangle {
-                                radius: 8
-                                color: page.dark ? Qt.rgba(0, 0, 0, 0.3) : Qt.rgba(0.5, 0.5, 0.5, 0.1)
+                                radius: AppTheme.radius8
+                                color: page.dark ? AppTheme.alpha(App.theme.colors.black, 0.3) : AppTheme.alpha(App.theme.colors.midGrey, 0.1)
                                 border.width: pais.activeFocus ? 1.5 : 1
-                                border.color: (estado.errosCampos.pais || "") !== "" ? Qt.rgba(1, 0x52 / 255, 0x52 / 255, 0.5)
+                                border.color: (estado.errosCampos.pais || "") !== "" ? AppTheme.alpha(App.theme.colors.error, 0.5)
                                             : pais.activeFocus ? page.colors.primary
-                                            : page.dark ? Qt.rgba(1, 1, 1, 0.1) : Qt.rgba(0, 0, 0, 0.12)
+                                            : page.dark ? AppTheme.alpha(App.theme.colors.white, 0.1) : AppTheme.alpha(App.theme.colors.black, 0.12)
                             }
                             contentItem: Row {
-                                leftPadding: 16
-                                spacing: 12
+                                leftPadding: AppTheme.space16
+                                spacing: AppTheme.space12
                                 Bandeira {
                                     anchors.verticalCenter: parent.verticalCenter
                                     visible: estado.pais !== ""
@@ -424,8 +423,8 @@ BasePage {
                                 Text {
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: pais.displayText
-                                    font.pixelSize: 15
-                                    color: estado.pais === "" ? Qt.rgba(page.colors.hint.r, page.colors.hint.g, page.colors.hint.b, 0.4)
+                                    font.pixelSize: AppTheme.fontSize15
+                                    color: estado.pais === "" ? AppTheme.alpha(page.colors.hint, 0.4)
                                                               : page.colors.text
                                 }
                             }
@@ -438,7 +437,7 @@ BasePage {
                                 highlighted: pais.highlightedIndex === index
                                 Accessible.name: text
                                 contentItem: Row {
-                                    spacing: 12
+                                    spacing: AppTheme.space12
                                     Bandeira {
                                         anchors.verticalCenter: parent.verticalCenter
                                         codigo: opcao.modelData.flagCode
@@ -455,7 +454,7 @@ BasePage {
                             visible: (estado.errosCampos.pais || "") !== ""
                             Layout.leftMargin: 12
                             text: estado.errosCampos.pais || ""
-                            font.pixelSize: 12
+                            font.pixelSize: AppTheme.fontSize12
                             color: page.colors.error
                         }
                     }
@@ -495,8 +494,8 @@ BasePage {
                         prefixo: T.AbstractButton {
                             id: ddi
                             height: parent ? parent.height : 48
-                            leftPadding: 12
-                            rightPadding: 8
+                            leftPadding: AppTheme.space12
+                            rightPadding: AppTheme.space8
                             implicitWidth: implicitContentWidth + leftPadding + rightPadding
                             text: estado.ddi
                             Accessible.name: L10n.t.registerDdiPickerTitle + " " + estado.ddi
@@ -504,7 +503,7 @@ BasePage {
                             HoverHandler { cursorShape: Qt.PointingHandCursor }
                             background: null
                             contentItem: Row {
-                                spacing: 4
+                                spacing: AppTheme.space4
                                 Bandeira {
                                     anchors.verticalCenter: parent.verticalCenter
                                     codigo: estado.flagCode
@@ -532,7 +531,7 @@ BasePage {
 
                     ColumnLayout {
                         Layout.fillWidth: true
-                        spacing: 4
+                        spacing: AppTheme.space4
                         CampoConta {
                             Layout.fillWidth: true
                             label: L10n.t.registerLabelEmail
@@ -548,7 +547,7 @@ BasePage {
                             Layout.fillWidth: true
                             visible: estado.emailSomenteLeitura
                             text: estado.modoSocial ? L10n.t.registerOAuthEmailNotice : L10n.t.registerEmailLockedNotice
-                            font.pixelSize: 11
+                            font.pixelSize: AppTheme.fontSize11
                             font.bold: estado.modoSocial
                             color: estado.modoSocial ? page.azulNota : page.colors.hint
                             wrapMode: Text.Wrap
@@ -558,7 +557,7 @@ BasePage {
                     ColumnLayout {
                         Layout.fillWidth: true
                         visible: !estado.modoSocial
-                        spacing: 12
+                        spacing: AppTheme.space12
 
                         CampoConta {
                             Layout.fillWidth: true
@@ -577,12 +576,12 @@ BasePage {
                         ColumnLayout {
                             id: forca
                             readonly property color cor: estado.senha === "" ? page.colors.disabled
-                                                        : estado.senhaForte ? (page.dark ? "#00C853" : "#138A36")
-                                                        : (page.dark ? "#FF5252" : "#B30000")
+                                                        : estado.senhaForte ? (page.dark ? App.theme.colors.success : App.theme.colors.successDeep)
+                                                        : (page.dark ? App.theme.colors.error : App.theme.colors.errorDeep)
                             Layout.fillWidth: true
-                            spacing: 4
+                            spacing: AppTheme.space4
                             RowLayout {
-                                spacing: 6
+                                spacing: AppTheme.space6
                                 AppIcon {
                                     size: 16
                                     name: estado.senhaForte ? "check_circle" : "shield"
@@ -592,7 +591,7 @@ BasePage {
                                     Layout.fillWidth: true
                                     text: estado.senhaForte ? L10n.t.registerPasswordStrong
                                                             : L10n.t.registerPasswordRequirementsTitle
-                                    font.pixelSize: 12
+                                    font.pixelSize: AppTheme.fontSize12
                                     font.weight: Font.Bold
                                     color: forca.cor
                                     wrapMode: Text.Wrap
@@ -603,7 +602,7 @@ BasePage {
                                 Layout.leftMargin: 20
                                 visible: !estado.senhaForte
                                 text: L10n.t.registerPasswordRequirementsList
-                                font.pixelSize: 11
+                                font.pixelSize: AppTheme.fontSize11
                                 lineHeight: 1.4
                                 color: forca.cor
                                 wrapMode: Text.Wrap
@@ -625,10 +624,10 @@ BasePage {
 
                         RowLayout {
                             readonly property bool conferem: estado.senhasConferem
-                            readonly property color cor: conferem ? (page.dark ? "#00C853" : "#138A36")
-                                                                  : (page.dark ? "#FF5252" : "#B30000")
+                            readonly property color cor: conferem ? (page.dark ? App.theme.colors.success : App.theme.colors.successDeep)
+                                                                  : (page.dark ? App.theme.colors.error : App.theme.colors.errorDeep)
                             visible: estado.confirmacaoDigitada
-                            spacing: 6
+                            spacing: AppTheme.space6
                             AppIcon {
                                 size: 16
                                 name: parent.conferem ? "check_circle" : "cancel"
@@ -636,7 +635,7 @@ BasePage {
                             }
                             Text {
                                 text: parent.conferem ? "As senhas conferem" : "As senhas não conferem"
-                                font.pixelSize: 12
+                                font.pixelSize: AppTheme.fontSize12
                                 font.weight: Font.Bold
                                 color: parent.cor
                             }
@@ -645,7 +644,7 @@ BasePage {
 
                     RowLayout {
                         Layout.fillWidth: true
-                        spacing: 10
+                        spacing: AppTheme.space10
 
                         T.CheckBox {
                             id: termos
@@ -659,7 +658,7 @@ BasePage {
                             HoverHandler { cursorShape: Qt.PointingHandCursor }
                             indicator: Rectangle {
                                 anchors.fill: parent
-                                radius: 4
+                                radius: AppTheme.radius4
                                 color: termos.checked ? page.colors.primary : "transparent"
                                 border.width: 2
                                 border.color: termos.checked ? page.colors.primary : page.colors.hint
@@ -678,7 +677,7 @@ BasePage {
                             spacing: 0
                             Text {
                                 text: L10n.t.registerTermsPrefix
-                                font.pixelSize: 13
+                                font.pixelSize: AppTheme.fontSize13
                                 color: page.colors.text
                             }
                             LinkTexto {
@@ -687,7 +686,7 @@ BasePage {
                             }
                             Text {
                                 text: L10n.t.registerTermsAnd
-                                font.pixelSize: 13
+                                font.pixelSize: AppTheme.fontSize13
                                 color: page.colors.text
                             }
                             LinkTexto {
@@ -696,7 +695,7 @@ BasePage {
                             }
                             Text {
                                 text: "."
-                                font.pixelSize: 13
+                                font.pixelSize: AppTheme.fontSize13
                                 color: page.colors.text
                             }
                         }
@@ -724,7 +723,7 @@ BasePage {
         T.AbstractButton {
             id: voltar
             anchors.left: parent.left
-            anchors.leftMargin: 4
+            anchors.leftMargin: AppTheme.space4
             anchors.verticalCenter: parent.verticalCenter
             implicitWidth: 48
             implicitHeight: 48

@@ -15,7 +15,7 @@ BasePage {
 
     readonly property bool dark: App.theme.dark
     readonly property var colors: App.theme.colors
-    readonly property color ambar: "#FFAB00"
+    readonly property color ambar: App.theme.colors.warning
 
     ReativacaoContaScreenState {
         id: estado
@@ -26,7 +26,7 @@ BasePage {
     component BotaoTexto: T.AbstractButton {
         id: botao
         property color cor: page.colors.text
-        padding: 10
+        padding: AppTheme.space10
         implicitWidth: implicitContentWidth + leftPadding + rightPadding
         implicitHeight: implicitContentHeight + topPadding + bottomPadding
         Accessible.name: text
@@ -34,7 +34,7 @@ BasePage {
         contentItem: Text {
             text: botao.text
             color: botao.cor
-            font.pixelSize: 14
+            font.pixelSize: AppTheme.fontSize14
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
         }
@@ -45,7 +45,7 @@ BasePage {
         color: page.colors.background
         Rectangle {
             anchors.fill: parent
-            color: Qt.rgba(0, 0, 0, page.dark ? 0.5 : 0.2)
+            color: AppTheme.alpha(App.theme.colors.black, page.dark ? 0.5 : 0.2)
         }
     }
 
@@ -61,19 +61,19 @@ BasePage {
             width: Math.min(480, rolagem.width - 40)
             x: (rolagem.width - width) / 2
             y: Math.max(20, (rolagem.contentHeight - implicitHeight) / 2)
-            padding: 32
+            padding: AppTheme.space32
             accessibleName: L10n.t.reactivationScheduledDeletionTitle
 
             ColumnLayout {
                 width: parent.width
-                spacing: 16
+                spacing: AppTheme.space16
 
                 Rectangle {
                     Layout.alignment: Qt.AlignHCenter
                     width: 88
                     height: 88
-                    radius: 44
-                    color: Qt.rgba(1, 0xAB / 255, 0, 0.15)
+                    radius: width / 2
+                    color: AppTheme.alpha(App.theme.colors.warning, 0.15)
                     border.width: 2
                     border.color: page.ambar
                     AppIcon {
@@ -87,7 +87,7 @@ BasePage {
                 Text {
                     Layout.fillWidth: true
                     text: L10n.t.reactivationScheduledDeletionTitle
-                    font.pixelSize: 24
+                    font.pixelSize: AppTheme.fontSize24
                     font.weight: Font.Bold
                     color: page.colors.text
                     horizontalAlignment: Text.AlignHCenter
@@ -97,8 +97,8 @@ BasePage {
                 Text {
                     Layout.fillWidth: true
                     text: L10n.t.reactivationScheduledDeletionSubtitle
-                    font.pixelSize: 14
-                    color: Qt.rgba(page.colors.text.r, page.colors.text.g, page.colors.text.b, 0.7)
+                    font.pixelSize: AppTheme.fontSize14
+                    color: AppTheme.alpha(page.colors.text, 0.7)
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
                 }
@@ -106,15 +106,15 @@ BasePage {
                 Rectangle {
                     Layout.fillWidth: true
                     implicitHeight: prazo.implicitHeight + 24
-                    radius: 12
-                    color: Qt.rgba(1, 0xAB / 255, 0, 0.08)
+                    radius: AppTheme.radius12
+                    color: AppTheme.alpha(App.theme.colors.warning, 0.08)
                     border.width: 1
                     border.color: page.ambar
 
                     RowLayout {
                         id: prazo
                         anchors.centerIn: parent
-                        spacing: 10
+                        spacing: AppTheme.space10
                         AppIcon {
                             size: 24
                             name: "hourglass_empty"
@@ -124,7 +124,7 @@ BasePage {
                             objectName: "diasRestantes"
                             // Read from the current time at every build.
                             text: L10n.t.reactivationDaysLeft(estado.diasRestantes)
-                            font.pixelSize: 18
+                            font.pixelSize: AppTheme.fontSize18
                             font.weight: Font.Bold
                             color: page.ambar
                         }
@@ -141,7 +141,7 @@ BasePage {
                 ColumnLayout {
                     Layout.fillWidth: true
                     visible: !estado.ocupado
-                    spacing: 8
+                    spacing: AppTheme.space8
 
                     T.Button {
                         id: reativar
@@ -152,13 +152,13 @@ BasePage {
                         onClicked: estado.reativarConta()
                         HoverHandler { cursorShape: Qt.PointingHandCursor }
                         background: Rectangle {
-                            radius: 12
+                            radius: AppTheme.radius12
                             color: reativar.down ? Qt.darker(page.colors.primary, 1.1) : page.colors.primary
                         }
                         contentItem: Item {
                             Row {
                                 anchors.centerIn: parent
-                                spacing: 8
+                                spacing: AppTheme.space8
                                 AppIcon {
                                     anchors.verticalCenter: parent.verticalCenter
                                     size: 22
@@ -169,7 +169,7 @@ BasePage {
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: reativar.text
                                     color: page.colors.onPrimary
-                                    font.pixelSize: 16
+                                    font.pixelSize: AppTheme.fontSize16
                                     font.weight: Font.Bold
                                 }
                             }
@@ -187,7 +187,7 @@ BasePage {
                     BotaoTexto {
                         Layout.fillWidth: true
                         text: L10n.t.reactivationBtnDeleteNow
-                        cor: "#FF5252"
+                        cor: App.theme.colors.error
                         onClicked: estado.excluirImediatamente()
                     }
 

@@ -22,13 +22,13 @@ BasePage {
         property string titulo: ""
         property string descricao: ""
         Layout.fillWidth: true
-        padding: 16
-        radius: 16
+        padding: AppTheme.space16
+        radius: AppTheme.radius16
         accessibleName: titulo
 
         RowLayout {
             width: cartao.availableWidth
-            spacing: 16
+            spacing: AppTheme.space16
             AppIcon {
                 Layout.alignment: Qt.AlignTop
                 name: cartao.icone
@@ -37,7 +37,7 @@ BasePage {
             }
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: 4
+                spacing: AppTheme.space4
                 Label {
                     Layout.fillWidth: true
                     text: cartao.titulo
@@ -64,7 +64,7 @@ BasePage {
             id: column
             anchors.centerIn: parent
             width: Math.min(450, page.width - 48)
-            spacing: 20
+            spacing: AppTheme.space20
 
             AppIcon {
                 Layout.alignment: Qt.AlignHCenter
@@ -76,7 +76,7 @@ BasePage {
             Label {
                 Layout.fillWidth: true
                 text: L10n.t.onboardingTitlePerms
-                font.pixelSize: 26
+                font.pixelSize: AppTheme.fontSize26
                 font.bold: true
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
@@ -127,7 +127,7 @@ BasePage {
                         visible: !state.ocupado
                         text: autorizar.text
                         font.bold: true
-                        color: "white"
+                        color: App.theme.colors.white
                     }
                 }
             }

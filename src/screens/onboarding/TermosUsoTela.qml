@@ -28,7 +28,7 @@ BasePage {
 
     footer: Pane {
         visible: page.modoAceite
-        padding: 16
+        padding: AppTheme.space16
         background: Rectangle { color: App.theme.colors.surface }
 
         Button {

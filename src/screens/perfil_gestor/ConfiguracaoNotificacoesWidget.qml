@@ -27,14 +27,14 @@ Item {
         property bool ligado: true
         property string objeto: ""
         signal alterado(bool valor)
-        spacing: 12
+        spacing: AppTheme.space12
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 2
+            spacing: AppTheme.space2
             Text {
                 Layout.fillWidth: true
                 text: linha.titulo
-                font.pixelSize: 14
+                font.pixelSize: AppTheme.fontSize14
                 font.bold: true
                 color: root.colors.text
                 wrapMode: Text.Wrap
@@ -42,7 +42,7 @@ Item {
             Text {
                 Layout.fillWidth: true
                 text: linha.descricao
-                font.pixelSize: 12
+                font.pixelSize: AppTheme.fontSize12
                 color: root.colors.text
                 opacity: 0.7
                 wrapMode: Text.Wrap
@@ -71,15 +71,15 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         visible: !estado.carregando
-        padding: 20
-        radius: 16
+        padding: AppTheme.space20
+        radius: AppTheme.radius16
 
         ColumnLayout {
             anchors.fill: parent
-            spacing: 12
+            spacing: AppTheme.space12
 
             RowLayout {
-                spacing: 10
+                spacing: AppTheme.space10
                 AppIcon {
                     name: "notifications"
                     size: 22
@@ -88,7 +88,7 @@ Item {
                 Text {
                     Layout.fillWidth: true
                     text: L10n.t.notificationPrefsTitle
-                    font.pixelSize: 16
+                    font.pixelSize: AppTheme.fontSize16
                     font.bold: true
                     color: root.colors.text
                 }
@@ -104,7 +104,7 @@ Item {
             Rectangle {
                 Layout.fillWidth: true
                 implicitHeight: 1
-                color: Qt.rgba(root.colors.divider.r, root.colors.divider.g, root.colors.divider.b, 0.3)
+                color: AppTheme.alpha(root.colors.divider, 0.3)
             }
             Linha {
                 Layout.fillWidth: true

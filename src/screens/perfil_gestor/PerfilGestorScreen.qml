@@ -45,7 +45,7 @@ BasePage {
         }
         background: Rectangle {
             radius: width / 2
-            color: botao.hovered ? Qt.rgba(0.5, 0.5, 0.5, 0.15) : "transparent"
+            color: botao.hovered ? AppTheme.alpha(App.theme.colors.midGrey, 0.15) : "transparent"
         }
     }
 
@@ -55,9 +55,9 @@ BasePage {
 
         RowLayout {
             anchors.fill: parent
-            anchors.leftMargin: 4
-            anchors.rightMargin: 8
-            spacing: 4
+            anchors.leftMargin: AppTheme.space4
+            anchors.rightMargin: AppTheme.space8
+            spacing: AppTheme.space4
 
             BotaoIcone {
                 objectName: "backButton"
@@ -69,7 +69,7 @@ BasePage {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
                 text: L10n.t.profileTitle
-                font.pixelSize: 18
+                font.pixelSize: AppTheme.fontSize18
                 font.bold: true
                 color: page.colors.text
                 elide: Text.ElideRight
@@ -83,7 +83,7 @@ BasePage {
                 text: L10n.t.profileLogoutTooltip
                 dica: text
                 icone: "logout"
-                cor: "#FF5252"
+                cor: App.theme.colors.error
                 onClicked: perfil.sair()
             }
         }
@@ -104,7 +104,7 @@ BasePage {
             width: Math.min(600, rolagem.width - 32)
             x: (rolagem.width - width) / 2
             y: 24
-            spacing: 20
+            spacing: AppTheme.space20
 
             PerfilHeader {
                 Layout.fillWidth: true
@@ -149,7 +149,7 @@ BasePage {
         anchors.fill: parent
         z: 100
         visible: perfil.loading
-        color: Qt.rgba(0, 0, 0, 0.5)
+        color: AppTheme.alpha(App.theme.colors.black, 0.5)
 
         MouseArea {
             anchors.fill: parent

@@ -19,8 +19,8 @@ GlassCard {
     readonly property string logo: controller ? estado.logoUrl : ""
     readonly property bool temLogo: logo !== ""
 
-    padding: 20
-    radius: 16
+    padding: AppTheme.space20
+    radius: AppTheme.radius16
 
     Connections {
         target: root.estado
@@ -31,7 +31,7 @@ GlassCard {
         id: botao
         property string icone: ""
         property color cor: root.colors.primary
-        padding: 8
+        padding: AppTheme.space8
         hoverEnabled: true
         implicitWidth: implicitContentWidth + leftPadding + rightPadding
         implicitHeight: Math.max(36, implicitContentHeight + topPadding + bottomPadding)
@@ -39,7 +39,7 @@ GlassCard {
         Accessible.name: text
         HoverHandler { cursorShape: Qt.PointingHandCursor }
         contentItem: RowLayout {
-            spacing: 6
+            spacing: AppTheme.space6
             AppIcon {
                 visible: botao.icone !== ""
                 name: botao.icone
@@ -48,23 +48,23 @@ GlassCard {
             }
             Text {
                 text: botao.text
-                font.pixelSize: 14
+                font.pixelSize: AppTheme.fontSize14
                 font.bold: true
                 color: botao.cor
             }
         }
         background: Rectangle {
-            radius: 6
-            color: botao.hovered ? Qt.rgba(botao.cor.r, botao.cor.g, botao.cor.b, 0.08) : "transparent"
+            radius: AppTheme.radius6
+            color: botao.hovered ? AppTheme.alpha(botao.cor, 0.08) : "transparent"
         }
     }
 
     ColumnLayout {
         anchors.fill: parent
-        spacing: 14
+        spacing: AppTheme.space14
 
         RowLayout {
-            spacing: 10
+            spacing: AppTheme.space10
             AppIcon {
                 name: "branding_watermark"
                 size: 22
@@ -73,7 +73,7 @@ GlassCard {
             Text {
                 Layout.fillWidth: true
                 text: L10n.t.profileVisualIdentity
-                font.pixelSize: 16
+                font.pixelSize: AppTheme.fontSize16
                 font.bold: true
                 color: root.colors.text
             }
@@ -81,7 +81,7 @@ GlassCard {
         Text {
             Layout.fillWidth: true
             text: L10n.t.profileVisualIdentityDesc
-            font.pixelSize: 12
+            font.pixelSize: AppTheme.fontSize12
             color: root.colors.text
             opacity: 0.7
             wrapMode: Text.Wrap
@@ -100,7 +100,7 @@ GlassCard {
             contentItem: Item {
                 ImagemSegura {
                     anchors.fill: parent
-                    anchors.margins: 6
+                    anchors.margins: AppTheme.space6
                     visible: root.temLogo
                     url: root.logo
                     fillMode: Image.PreserveAspectFit
@@ -114,7 +114,7 @@ GlassCard {
                 }
             }
             background: Rectangle {
-                radius: 12
+                radius: AppTheme.radius12
                 color: "transparent"
                 border.width: 1.5
                 border.color: root.colors.primary
@@ -123,7 +123,7 @@ GlassCard {
 
         RowLayout {
             Layout.alignment: Qt.AlignHCenter
-            spacing: 8
+            spacing: AppTheme.space8
             BotaoTexto {
                 objectName: "uploadLogoButton"
                 text: root.temLogo ? L10n.t.profileBtnChangeLogo : L10n.t.profileBtnUploadLogo
@@ -136,7 +136,7 @@ GlassCard {
                 visible: root.temLogo
                 text: L10n.t.profileBtnRemove
                 icone: "delete"
-                cor: "#FF5252"
+                cor: App.theme.colors.error
                 enabled: !root.ocupado
                 onClicked: root.estado.removerLogoEmpresa()
             }
@@ -145,11 +145,11 @@ GlassCard {
         Rectangle {
             Layout.fillWidth: true
             implicitHeight: 1
-            color: Qt.rgba(root.colors.divider.r, root.colors.divider.g, root.colors.divider.b, 0.3)
+            color: AppTheme.alpha(root.colors.divider, 0.3)
         }
 
         RowLayout {
-            spacing: 8
+            spacing: AppTheme.space8
             AppIcon {
                 name: "short_text"
                 size: 20
@@ -157,7 +157,7 @@ GlassCard {
             }
             Text {
                 text: L10n.t.profileFooterReports
-                font.pixelSize: 15
+                font.pixelSize: AppTheme.fontSize15
                 font.bold: true
                 color: root.colors.text
             }
@@ -170,7 +170,7 @@ GlassCard {
         Text {
             Layout.fillWidth: true
             text: L10n.t.profileFooterDesc
-            font.pixelSize: 12
+            font.pixelSize: AppTheme.fontSize12
             color: root.colors.text
             opacity: 0.7
             wrapMode: Text.Wrap
@@ -189,13 +189,13 @@ GlassCard {
             objectName: "footerCounter"
             Layout.alignment: Qt.AlignRight
             text: root.controller ? root.estado.contadorRodape : ""
-            font.pixelSize: 11
+            font.pixelSize: AppTheme.fontSize11
             color: root.controller && root.estado.rodapeExcedido ? root.colors.error : root.colors.hint
         }
 
         RowLayout {
             Layout.alignment: Qt.AlignRight
-            spacing: 8
+            spacing: AppTheme.space8
             BotaoTexto {
                 objectName: "clearFooterButton"
                 text: L10n.t.profileBtnClearFooter

@@ -16,19 +16,19 @@ GlassCard {
     readonly property bool forte: controller !== null && estado.senhaForte
     readonly property bool coincidem: controller !== null && estado.senhasCoincidem
     readonly property bool senhaVazia: !controller || estado.novaSenha === ""
-    readonly property color corForca: senhaVazia ? "#9E9E9E" : (forte ? "#00C853" : "#FFAB00")
+    readonly property color corForca: senhaVazia ? App.theme.colors.grey : (forte ? App.theme.colors.success : App.theme.colors.warning)
 
-    padding: 20
-    radius: 16
+    padding: AppTheme.space20
+    radius: AppTheme.radius16
 
     ColumnLayout {
         anchors.fill: parent
-        spacing: 14
+        spacing: AppTheme.space14
 
         Text {
             Layout.fillWidth: true
             text: L10n.t.profileSectionSecurity
-            font.pixelSize: 16
+            font.pixelSize: AppTheme.fontSize16
             font.bold: true
             color: root.colors.text
         }
@@ -50,9 +50,9 @@ GlassCard {
         ColumnLayout {
             objectName: "strengthLine"
             Layout.fillWidth: true
-            spacing: 4
+            spacing: AppTheme.space4
             RowLayout {
-                spacing: 6
+                spacing: AppTheme.space6
                 AppIcon {
                     name: root.forte ? "check_circle" : "shield"
                     size: 16
@@ -61,7 +61,7 @@ GlassCard {
                 Text {
                     Layout.fillWidth: true
                     text: root.forte ? L10n.t.profilePassSecure : L10n.t.profilePassReqsTitle
-                    font.pixelSize: 12
+                    font.pixelSize: AppTheme.fontSize12
                     font.bold: true
                     color: root.corForca
                     wrapMode: Text.Wrap
@@ -71,7 +71,7 @@ GlassCard {
                 Layout.fillWidth: true
                 visible: !root.forte
                 text: L10n.t.profilePassReqsList
-                font.pixelSize: 11
+                font.pixelSize: AppTheme.fontSize11
                 color: root.corForca
                 wrapMode: Text.Wrap
             }
@@ -94,16 +94,16 @@ GlassCard {
         RowLayout {
             objectName: "matchLine"
             visible: root.controller !== null && root.estado.confirmacaoSenha !== ""
-            spacing: 6
+            spacing: AppTheme.space6
             AppIcon {
                 name: root.coincidem ? "check_circle" : "cancel"
                 size: 16
-                color: root.coincidem ? "#00C853" : "#FF5252"
+                color: root.coincidem ? App.theme.colors.success : App.theme.colors.error
             }
             Text {
                 text: root.coincidem ? L10n.t.profilePassMatch : L10n.t.profilePassMismatch
-                font.pixelSize: 12
-                color: root.coincidem ? "#00C853" : "#FF5252"
+                font.pixelSize: AppTheme.fontSize12
+                color: root.coincidem ? App.theme.colors.success : App.theme.colors.error
             }
         }
 
