@@ -2,6 +2,9 @@
 // the local cache and when every read fails, always replacing the whole page stack.
 
 #include "backend/Backend.h"
+
+#include "device/Device.h"
+#include "services/AppContext.h"
 #include "ServicesTestSupport.h"
 #include "core/ModuleFiles.h"
 #include "services/AuthGateService.h"

@@ -4,11 +4,13 @@
 
 #include "backend/Backend.h"
 
-#include "services/MessageBarService.h"
-#include "services/Navigator.h"
+#include "core/VirtualClock.h"
 #include "l10n/AppLocalizations.h"
 #include "models/AcessoMembro.h"
+#include "services/AppContext.h"
 #include "services/AuthService.h"
+#include "services/MessageBarService.h"
+#include "services/Navigator.h"
 #include "services/PapelMembro.h"
 #include "support/BackendTest.h"
 #include "support/TestSupport.h"

@@ -4,10 +4,12 @@
 
 #include "ServicesTestSupport.h"
 
+#include "device/Device.h"
+#include "l10n/AppLocalizations.h"
+#include "services/AppContext.h"
+#include "services/ConviteService.h"
 #include "services/MessageBarService.h"
 #include "services/Navigator.h"
-#include "l10n/AppLocalizations.h"
-#include "services/ConviteService.h"
 #include "services/PapelMembro.h"
 
 #include <QTest>

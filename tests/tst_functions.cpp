@@ -2,6 +2,8 @@
 // time-out in virtual time; HTTPS functions behind the ID-token check.
 
 #include "backend/functions/Functions.h"
+
+#include "core/VirtualClock.h"
 #include "support/BackendTest.h"
 #include "support/TestSupport.h"
 #include "core/Clock.h"

@@ -2,6 +2,8 @@
 // SMTP against a scripted server on loopback.
 
 #include "backend/Settings.h"
+
+#include "core/VirtualClock.h"
 #include "backend/mail/MailDelivery.h"
 #include "support/BackendTest.h"
 #include "support/TestSupport.h"

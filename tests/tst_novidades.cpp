@@ -4,6 +4,9 @@
 
 #include "ServicesTestSupport.h"
 
+#include "core/VirtualClock.h"
+#include "device/Device.h"
+#include "services/AppContext.h"
 #include "services/DialogHost.h"
 #include "services/Navigator.h"
 #include "services/NovidadesService.h"

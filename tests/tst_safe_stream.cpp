@@ -2,6 +2,8 @@
 // that arrive out of order, all in virtual time.
 
 #include "backend/BackendError.h"
+
+#include "core/VirtualClock.h"
 #include "support/TestSupport.h"
 #include "widgets/SafeStreamBuilder.h"
 

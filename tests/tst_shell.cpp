@@ -4,6 +4,7 @@
 
 #include "core/ClockTimer.h"
 #include "core/Timeout.h"
+#include "core/VirtualClock.h"
 #include "services/DialogHost.h"
 #include "services/MessageBarService.h"
 #include "services/Navigator.h"

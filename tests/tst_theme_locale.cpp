@@ -4,6 +4,8 @@
 
 #include "support/TestSupport.h"
 
+#include "device/Device.h"
+#include "services/AppContext.h"
 #include "support/Golden.h"
 #include "theme/AppTheme.h"
 #include "theme/LocaleService.h"

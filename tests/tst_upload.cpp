@@ -4,10 +4,13 @@
 
 #include "ServicesTestSupport.h"
 
+#include "core/VirtualClock.h"
+#include "device/Device.h"
+#include "l10n/AppLocalizations.h"
+#include "services/AppContext.h"
+#include "services/LogoUploadService.h"
 #include "services/MessageBarService.h"
 #include "services/Navigator.h"
-#include "l10n/AppLocalizations.h"
-#include "services/LogoUploadService.h"
 #include "services/UploadService.h"
 
 #include <QBuffer>

@@ -3,8 +3,11 @@
 
 #include "backend/BackendError.h"
 
-#include "services/AppServices.h"
 #include "backend/docdb/Database.h"
+#include "core/VirtualClock.h"
+#include "device/Connectivity.h"
+#include "device/Device.h"
+#include "services/AppServices.h"
 #include "support/TestSupport.h"
 #include "utils/VerificadorVersao.h"
 

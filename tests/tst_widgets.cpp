@@ -4,6 +4,10 @@
 #include "support/TestSupport.h"
 
 #include "backend/docdb/Database.h"
+#include "core/VirtualClock.h"
+#include "device/Connectivity.h"
+#include "device/Device.h"
+#include "services/AppContext.h"
 #include "services/AppServices.h"
 #include "theme/LocaleService.h"
 #include "theme/ThemeService.h"

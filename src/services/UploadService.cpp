@@ -1,6 +1,7 @@
 #include "services/UploadService.h"
 
 #include "backend/Backend.h"
+#include "core/Clock.h"
 #include "device/Device.h"
 #include "services/AppContext.h"
 #include "services/GarbageCollectorService.h"

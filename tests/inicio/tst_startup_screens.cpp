@@ -5,6 +5,9 @@
 
 #include "backend/Backend.h"
 #include "core/ModuleFiles.h"
+#include "core/VirtualClock.h"
+#include "device/Device.h"
+#include "services/AppContext.h"
 #include "services/Navigator.h"
 #include "support/BackendTest.h"
 #include "support/TestSupport.h"

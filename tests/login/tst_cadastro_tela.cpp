@@ -4,11 +4,12 @@
 
 #include "CadastroTestSupport.h"
 
-#include "theme/LocaleService.h"
 #include "l10n/AppLocalizations.h"
 #include "screens/login/CadastroUsuarioTelaState.h"
+#include "services/AppContext.h"
 #include "support/BackendTest.h"
 #include "support/TestSupport.h"
+#include "theme/LocaleService.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -4,9 +4,10 @@
 
 #include "screens/login/CadastroUsuarioTelaState.h"
 
-#include "theme/ThemeService.h"
 #include "screens/login/LoginTelaState.h"
+#include "services/AppContext.h"
 #include "support/TestSupport.h"
+#include "theme/ThemeService.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>

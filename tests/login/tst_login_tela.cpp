@@ -5,16 +5,19 @@
 
 #include "l10n/AppLocalizations.h"
 
+#include "backend/Backend.h"
+#include "core/VirtualClock.h"
+#include "device/Device.h"
+#include "screens/login/CadastroUsuarioTelaState.h"
+#include "screens/login/LoginTelaState.h"
+#include "services/AppContext.h"
+#include "services/AuthService.h"
 #include "services/DialogHost.h"
 #include "services/MessageBarService.h"
 #include "services/Navigator.h"
-#include "theme/LocaleService.h"
-#include "backend/Backend.h"
-#include "screens/login/CadastroUsuarioTelaState.h"
-#include "screens/login/LoginTelaState.h"
-#include "services/AuthService.h"
 #include "support/BackendTest.h"
 #include "support/TestSupport.h"
+#include "theme/LocaleService.h"
 
 #include <QDir>
 #include <QNetworkAccessManager>

@@ -4,12 +4,14 @@
 
 #include "l10n/AppLocalizations.h"
 
+#include "backend/Backend.h"
+#include "core/VirtualClock.h"
+#include "screens/login/ReativacaoContaScreenState.h"
+#include "services/AppContext.h"
+#include "services/AuthService.h"
 #include "services/DialogHost.h"
 #include "services/MessageBarService.h"
 #include "services/Navigator.h"
-#include "backend/Backend.h"
-#include "screens/login/ReativacaoContaScreenState.h"
-#include "services/AuthService.h"
 #include "support/BackendTest.h"
 #include "support/TestSupport.h"
 

@@ -5,6 +5,8 @@
 #include "ServicesTestSupport.h"
 
 #include "core/ModuleFiles.h"
+#include "core/VirtualClock.h"
+#include "device/Device.h"
 #include "l10n/AppLocalizations.h"
 #include "pdf/PdfCommonsStandIn.h"
 #include "screens/perfil_gestor/ConfiguracaoNotificacoesState.h"
@@ -13,6 +15,7 @@
 #include "screens/perfil_gestor/PerfilFormatos.h"
 #include "screens/perfil_gestor/SecaoIdentidadeVisualState.h"
 #include "screens/perfil_gestor/SecaoSegurancaState.h"
+#include "services/AppContext.h"
 #include "services/AppServices.h"
 #include "services/AuthService.h"
 #include "services/DialogHost.h"

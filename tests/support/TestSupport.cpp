@@ -1,7 +1,9 @@
 #include "support/TestSupport.h"
 
 #include "backend/Backend.h"
+#include "core/VirtualClock.h"
 #include "device/Device.h"
+#include "services/AppContext.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -10,10 +12,23 @@
 namespace vindral::test {
 
 Fixture::Fixture()
+    : m_clock(std::make_unique<VirtualClock>())
+    , clock(*m_clock)
 {
     auto device = std::make_unique<FakeDevice>(dir.path());
     app = std::make_unique<AppContext>(std::move(device), clock);
     AppContext::setCurrent(app.get());
+}
+
+Fixture::~Fixture()
+{
+    // The profile goes before the clock its services run on.
+    app.reset();
+}
+
+FakeDevice &Fixture::device() const
+{
+    return static_cast<FakeDevice &>(app->device());
 }
 
 Backend &Fixture::enableBackend()

@@ -2,11 +2,6 @@
 // Helpers shared by the tests: fake profiles in virtual time, running tasks to completion, and
 // a message handler that turns unexpected warnings into failures.
 
-#include "core/Clock.h"
-#include "core/VirtualClock.h"
-#include "device/Device.h"
-#include "services/AppContext.h"
-
 #include <QCoro/QCoroTask>
 #include <QImage>
 #include <QTemporaryDir>
@@ -15,19 +10,30 @@
 #include <optional>
 
 namespace vindral {
+class AppContext;
 class Backend;
+struct FakeDevice;
+class VirtualClock;
 }
 
 namespace vindral::test {
 
-// A profile over fake device services in a temporary folder, with a virtual clock.
+// A profile over fake device services in a temporary folder, with a virtual clock. The header
+// names the types only: a test includes what it uses of them (services/AppContext.h,
+// core/VirtualClock.h, device/Device.h).
 struct Fixture
 {
     Fixture();
+    ~Fixture();
     QTemporaryDir dir;
-    VirtualClock clock;
+
+private:
+    std::unique_ptr<VirtualClock> m_clock;
+
+public:
+    VirtualClock &clock;
     std::unique_ptr<AppContext> app;
-    FakeDevice &device() const { return static_cast<FakeDevice &>(app->device()); }
+    FakeDevice &device() const;
     // Attaches a started backend in the fixture's folder (free port, cheap password hashes).
     Backend &enableBackend();
 };
