@@ -57,13 +57,16 @@ private Q_SLOTS:
             QVERIFY2(object, qPrintable(component.errorString()));
             // A page or dialog gets a window to live in, as it would in the application.
             std::unique_ptr<QQuickWindow> window;
+            QQuickWindow *shown = qobject_cast<QQuickWindow *>(object.get());
             if (auto *item = qobject_cast<QQuickItem *>(object.get())) {
                 window = std::make_unique<QQuickWindow>();
                 window->resize(1024, 768);
                 item->setParentItem(window->contentItem());
                 window->show();
+                shown = window.get();
             }
-            QTest::qWait(50);
+            if (shown)
+                QVERIFY(test::waitForFrame(shown));
             object.reset();
         }
         const QStringList messages = catcher.messages();

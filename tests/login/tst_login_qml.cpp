@@ -50,7 +50,8 @@ QStringList mostrar(const QUrl &url, const QVariantMap &propriedades, bool escur
         window.show();
         if (mexer)
             mexer(object.get());
-        QTest::qWait(30);
+        if (!test::waitForFrame(&window))
+            return {QStringLiteral("the view was never drawn")};
     }
     return catcher.messages();
 }

@@ -8,6 +8,10 @@
 #include <QBuffer>
 #include <QFile>
 #include <QMutex>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 namespace vindral::test {
 
@@ -59,6 +63,17 @@ QString writeFile(const QString &path, const QByteArray &bytes)
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
         qFatal("fixture not written: %s", qPrintable(path));
     return path;
+}
+
+bool waitForFrame(QQuickWindow *window, int timeoutMs)
+{
+    if (!window || !QTest::qWaitForWindowExposed(window, timeoutMs))
+        return false;
+    if (!QQuickTest::qWaitForPolish(window, timeoutMs))
+        return false;
+    QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
+    window->update();
+    return swapped.wait(timeoutMs);
 }
 
 namespace {

@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 
+class QQuickWindow;
+
 namespace vindral {
 class AppContext;
 class Backend;
@@ -62,6 +64,10 @@ QByteArray encodedImage(const QImage &image, const char *format, int quality = -
 
 // Writes a fixture file whole and returns its path; a fixture that cannot be written stops the test.
 QString writeFile(const QString &path, const QByteArray &bytes);
+
+// Waits until the window is exposed, laid out (nothing left to polish) and has drawn a frame: the
+// condition for "the view has settled", in place of a fixed sleep. False after timeoutMs.
+bool waitForFrame(QQuickWindow *window, int timeoutMs = 5000);
 
 // Collects warnings and criticals while alive; `expect()` marks messages that are fine.
 class MessageCatcher
