@@ -100,12 +100,13 @@ void TelaVerificacaoEmailState::sair()
 
 QCoro::Task<> TelaVerificacaoEmailState::logout()
 {
-    QPointer<TelaVerificacaoEmailState> self(this);
-    const std::shared_ptr<const AppServices> deps = services();
-    auto saida = deps->logout();
-    co_await saida;
-    if (self && aindaMostrada())
+    auto operacao = guarded([this](Guard step) -> QCoro::Task<> {
+        const std::shared_ptr<const AppServices> deps = services();
+        auto saida = step.shown(deps->logout());
+        co_await saida;
         deps->navigator->replaceNamed(QStringLiteral("/login"));
+    });
+    co_await operacao;
 }
 
 } // namespace vindral

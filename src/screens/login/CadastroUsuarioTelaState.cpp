@@ -442,20 +442,22 @@ QCoro::Task<> CadastroUsuarioTelaState::executarCancelarEVoltar()
 {
     if (!app())
         co_return;
-    QPointer<CadastroUsuarioTelaState> self(this);
-    if (modoSocial() && app()->authService()) {
-        // No half-registered Google or Apple session may stay open.
-        qCInfo(lcCadastro).noquote() << "🛑 [CadastroUsuario] Cancelamento de fluxo SSO detectado. Deslogando...";
-        auto sair = app()->authService()->logout();
-        co_await sair;
-    }
-    if (!self || !aindaMostrada())
-        co_return;
-    Navigator *nav = app()->navigator();
-    if (nav->depth() > 1)
-        nav->pop();
-    else
-        nav->pushNamedAndRemoveAll(QStringLiteral("/login"));
+    auto operacao = guarded([this](Guard step) -> QCoro::Task<> {
+        if (modoSocial() && app()->authService()) {
+            // No half-registered Google or Apple session may stay open.
+            qCInfo(lcCadastro).noquote() << "🛑 [CadastroUsuario] Cancelamento de fluxo SSO detectado. Deslogando...";
+            auto sair = step(app()->authService()->logout());
+            co_await sair;
+        }
+        if (!aindaMostrada())
+            co_return;
+        Navigator *nav = app()->navigator();
+        if (nav->depth() > 1)
+            nav->pop();
+        else
+            nav->pushNamedAndRemoveAll(QStringLiteral("/login"));
+    });
+    co_await operacao;
 }
 
 } // namespace vindral

@@ -302,15 +302,15 @@ QCoro::Task<> PerfilController::executarEscolhaPais()
 {
     if (!app())
         co_return;
-    QPointer<PerfilController> self(this);
-    auto folha = app()->dialogs()->open(countrySelectorUrl(), {{QStringLiteral("flagServiceUrl"), flagServiceUrl()}},
-                                         DialogHost::BottomSheet);
-    const QVariant escolha = co_await folha;
-    if (!self)
-        co_return;
-    const QString nome = escolha.toMap().value(QStringLiteral("name")).toString();
-    if (!nome.isEmpty())
-        setPaisOrigem(nome);
+    auto operacao = guarded([this](Guard step) -> QCoro::Task<> {
+        auto folha = step(app()->dialogs()->open(
+            countrySelectorUrl(), {{QStringLiteral("flagServiceUrl"), flagServiceUrl()}}, DialogHost::BottomSheet));
+        const QVariant escolha = co_await folha;
+        const QString nome = escolha.toMap().value(QStringLiteral("name")).toString();
+        if (!nome.isEmpty())
+            setPaisOrigem(nome);
+    });
+    co_await operacao;
 }
 
 // ---- photo ----
