@@ -400,6 +400,7 @@ Page {
                         RotuloObrigatorio { texto: page.semAsterisco(L10n.t.registerLabelCountry) }
                         ComboBox {
                             id: pais
+                            objectName: "countryBox"
                             Layout.fillWidth: true
                             implicitHeight: 52
                             model: estado.opcoesPaises
@@ -497,6 +498,7 @@ Page {
                         larguraPrefixo: ddi.implicitWidth
                         prefixo: T.AbstractButton {
                             id: ddi
+                            objectName: "ddiButton"
                             height: parent ? parent.height : 48
                             leftPadding: 12
                             rightPadding: 8
