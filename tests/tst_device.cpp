@@ -4,6 +4,7 @@
 #include "support/TestSupport.h"
 
 #include <QFile>
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -147,6 +148,26 @@ private Q_SLOTS:
         auto cancelled = test::start(picker.saveFile(QStringLiteral("rdo.pdf"), {}));
         picker.answer(requested.last().first().toInt(), {});
         QVERIFY(!cancelled.value().has_value());
+    }
+
+    // A dialog whose implementation would not load is never shown: the request ends as cancelled
+    // and the missing modules are named. The check names exactly the modules that do not import.
+    void dialogWithMissingImplementationIsRefused()
+    {
+        DesktopFilePicker picker;
+        QSignalSpy requested(&picker, &DesktopFilePicker::dialogRequested);
+        QSignalSpy unavailable(&picker, &DesktopFilePicker::dialogUnavailable);
+        picker.setDialogCheck([] { return QStringList{QStringLiteral("Qt.labs.folderlistmodel")}; });
+        auto image = test::start(picker.pickImage(FilePicker::ImageSource::Gallery, 0, 90));
+        QVERIFY(image.done());
+        QVERIFY(!image.value().has_value());
+        QCOMPARE(requested.size(), 0);
+        QCOMPARE(unavailable.size(), 1);
+        QCOMPARE(unavailable.first().first().toString(), QStringLiteral("Qt.labs.folderlistmodel"));
+
+        QQmlEngine engine;
+        QCOMPARE(DesktopFilePicker::missingQmlModules(engine, {QStringLiteral("QtQml"), QStringLiteral("Vindral.NoSuchModule")}),
+                 QStringList{QStringLiteral("Vindral.NoSuchModule")});
     }
 
     // The save dialog opens on the suggested name inside the documents folder, not at the root.

@@ -64,6 +64,14 @@ bool Application::start()
     proverObjetosRaiz();
 
     m_engine.addImportPath(QStringLiteral("qrc:/"));
+    // Qt's own file dialog ends the process when a module of its implementation is missing:
+    // each dialog is checked first and refused with a message instead.
+    if (auto *picker = qobject_cast<DesktopFilePicker *>(m_context->device().filePicker.get())) {
+        QQmlEngine *engine = &m_engine;
+        picker->setDialogCheck([engine] {
+            return DesktopFilePicker::missingQmlModules(*engine, DesktopFilePicker::dialogModules());
+        });
+    }
     m_engine.load(QUrl(QStringLiteral("qrc:/Vindral/Main.qml")));
     if (m_engine.rootObjects().isEmpty())
         return false;
