@@ -4,7 +4,6 @@
 #include "support/TestSupport.h"
 
 #include <QFile>
-#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -151,7 +150,7 @@ private Q_SLOTS:
     }
 
     // A dialog whose implementation would not load is never shown: the request ends as cancelled
-    // and the missing modules are named. The check names exactly the modules that do not import.
+    // and the missing modules are named.
     void dialogWithMissingImplementationIsRefused()
     {
         DesktopFilePicker picker;
@@ -165,9 +164,6 @@ private Q_SLOTS:
         QCOMPARE(unavailable.size(), 1);
         QCOMPARE(unavailable.first().first().toString(), QStringLiteral("Qt.labs.folderlistmodel"));
 
-        QQmlEngine engine;
-        QCOMPARE(DesktopFilePicker::missingQmlModules(engine, {QStringLiteral("QtQml"), QStringLiteral("Vindral.NoSuchModule")}),
-                 QStringList{QStringLiteral("Vindral.NoSuchModule")});
     }
 
     // The save dialog opens on the suggested name inside the documents folder, not at the root.

@@ -99,6 +99,15 @@ private Q_SLOTS:
         VERIFY_SCENE_QUIET(s);
     }
 
+    // The check names exactly the modules that do not import; the dialog's own modules do.
+    void moduleCheck()
+    {
+        QQmlEngine engine;
+        QCOMPARE(DesktopFilePicker::missingQmlModules(engine, {QStringLiteral("QtQuick"), QStringLiteral("Vindral.NoSuchModule")}),
+                 QStringList{QStringLiteral("Vindral.NoSuchModule")});
+        QCOMPARE(DesktopFilePicker::missingQmlModules(engine, DesktopFilePicker::dialogModules()), QStringList());
+    }
+
     // A missing module of the dialog's implementation: a message names it and nothing opens.
     void missingImplementation()
     {

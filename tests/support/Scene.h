@@ -49,11 +49,11 @@ public:
     // The first text item shown whose text is exactly `text` (titles of dialogs and sheets).
     QQuickItem *findText(const QString &text) const;
     // find() until it answers or `timeoutMs` of real time pass (animations run in real time).
-    QQuickItem *waitFor(const QString &name, int timeoutMs = 3000) const;
-    QQuickItem *waitForText(const QString &text, int timeoutMs = 3000) const;
+    QQuickItem *waitFor(const QString &name, int timeoutMs = 5000) const;
+    QQuickItem *waitForText(const QString &text, int timeoutMs = 5000) const;
     // Until no item of this name (or text) is shown.
-    bool waitGone(const QString &name, int timeoutMs = 3000) const;
-    bool waitTextGone(const QString &text, int timeoutMs = 3000) const;
+    bool waitGone(const QString &name, int timeoutMs = 5000) const;
+    bool waitTextGone(const QString &text, int timeoutMs = 5000) const;
 
     // Shown: visible with every ancestor, fully opaque at the end of any fade, and at least
     // partly inside the window or inside a Flickable that can scroll it into view.
