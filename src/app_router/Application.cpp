@@ -22,6 +22,9 @@ StartOptions Application::parseArguments(const QStringList &arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Vindral - Gestão Inteligente: gestão de obras para construtoras."));
+    // The toolkit's own options are single-dash words ("-platform offscreen"); they are read
+    // here before the toolkit sees them, so they are known (and left out of the help).
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addHelpOption();
     parser.addVersionOption();
     QCommandLineOption dataDir(QStringList{QStringLiteral("data-dir")},
@@ -29,6 +32,18 @@ StartOptions Application::parseArguments(const QStringList &arguments)
                                               "(default: the user's application-data folder)."),
                                QStringLiteral("DIR"));
     parser.addOption(dataDir);
+    for (const char *name : {"platform", "platformpluginpath", "platformtheme", "plugin", "qmljsdebugger", "qwindowgeometry",
+                             "qwindowicon", "qwindowtitle", "display", "geometry", "style", "stylesheet", "session", "name",
+                             "title"}) {
+        QCommandLineOption toolkit(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+        toolkit.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(toolkit);
+    }
+    for (const char *name : {"reverse", "nograb", "dograb", "sync"}) {
+        QCommandLineOption toolkit(QString::fromLatin1(name));
+        toolkit.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(toolkit);
+    }
     parser.process(arguments);
     StartOptions options;
     options.dataDir = parser.value(dataDir);

@@ -23,7 +23,9 @@ struct StartOptions
 class Application
 {
 public:
-    // Parses the command line (--data-dir, --help, --version). Exits the process for --help.
+    // Parses the command line (--data-dir, --help, --version and the toolkit's own options).
+    // Needs only a core application: --help, --version and a wrong option print and exit the
+    // process without a display.
     static StartOptions parseArguments(const QStringList &arguments);
 
     explicit Application(const StartOptions &options);
