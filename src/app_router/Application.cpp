@@ -12,6 +12,8 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
+#include <QLockFile>
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcStartup, "vindral.startup")
@@ -61,6 +63,11 @@ Application::Application(const StartOptions &options)
     qCInfo(lcStartup).noquote() << "Pasta de dados:" << m_context->dataDir();
 }
 
+QString Application::lockFileName()
+{
+    return QStringLiteral("vindral.lock");
+}
+
 Application::~Application()
 {
     // Windows and bindings go before the services they read.
@@ -75,7 +82,8 @@ bool Application::start()
 {
     // The toolkit is up (main created the application object) and QLocale carries the date
     // formats of every locale, so there is nothing to load before the backend.
-    iniciarBackend();
+    if (reservarPasta())
+        iniciarBackend();
     proverObjetosRaiz();
 
     m_engine.addImportPath(QStringLiteral("qrc:/"));
@@ -90,8 +98,44 @@ bool Application::start()
     m_engine.load(QUrl(QStringLiteral("qrc:/Vindral/Main.qml")));
     if (m_engine.rootObjects().isEmpty())
         return false;
-    m_context->navigator()->pushNamed(QStringLiteral("/"));
+    if (m_problem == Problem::None) {
+        m_context->navigator()->pushNamed(QStringLiteral("/"));
+    } else {
+        // No route leads anywhere from here: every screen would need the data folder.
+        m_context->navigator()->pushAndRemoveAll(
+            AppRouter::screenUrl(QStringLiteral("screens/inicio/TelaFalhaInicio.qml")),
+            {{QStringLiteral("pasta"), QDir::toNativeSeparators(m_context->dataDir())},
+             {QStringLiteral("jaAberto"), m_problem == Problem::AlreadyOpen},
+             {QStringLiteral("detalhe"), m_problemDetail}});
+    }
     return true;
+}
+
+// One instance per data folder: a second one would share the database and the file store with
+// the first while each believes it is alone (sessions, mail delivery, the local server's port).
+// The lock lives in the folder and goes when the process ends, even by a crash (a lock whose
+// process is gone is taken over). Separate processes that open the same database directly are
+// not affected: the lock belongs to the application, not to the database.
+bool Application::reservarPasta()
+{
+    const QString pasta = m_context->dataDir();
+    m_lock = std::make_unique<QLockFile>(QDir(pasta).filePath(lockFileName()));
+    m_lock->setStaleLockTime(0);
+    if (m_lock->tryLock(0))
+        return true;
+    if (m_lock->error() == QLockFile::LockFailedError) {
+        m_problem = Problem::AlreadyOpen;
+        qCWarning(lcStartup).noquote() << "Outra instância do Vindral já usa a pasta de dados" << pasta;
+    } else {
+        m_problem = Problem::BackendFailed;
+        m_problemDetail = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(pasta),
+                                                      m_lock->error() == QLockFile::PermissionError
+                                                          ? QStringLiteral("sem permissão de escrita")
+                                                          : QStringLiteral("não foi possível criar arquivos"));
+        qCWarning(lcStartup).noquote() << "Pasta de dados inutilizável:" << pasta;
+    }
+    m_lock.reset();
+    return false;
 }
 
 // The backend and the services that must run from the first moment. One guarded block: the
@@ -122,6 +166,10 @@ void Application::iniciarBackend()
         m_context->iniciarLimpezaSilenciosa();
     } catch (const std::exception &e) {
         qCWarning(lcStartup).noquote() << QStringLiteral("Erro na inicialização do Firebase: ") + QString::fromUtf8(e.what());
+        // Nothing that needs the data runs: the backend goes, and the window shows the problem.
+        m_context->setBackend(nullptr);
+        m_problem = Problem::BackendFailed;
+        m_problemDetail = QString::fromUtf8(e.what());
     }
 }
 
@@ -133,7 +181,8 @@ void Application::proverObjetosRaiz()
 
     Backend *backend = m_context->backend();
     Device &device = m_context->device();
-    const Settings settings = backend ? backend->settings() : Settings::load(device.paths.settingsFile());
+    // Without a backend the folder is left as it is: the defaults stand in for its settings.
+    const Settings settings = backend ? backend->settings() : Settings::fromMap({}, QProcessEnvironment::systemEnvironment());
     VerificadorVersao::Dependencies gate{
         m_context->clock(),
         *device.connectivity,

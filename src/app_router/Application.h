@@ -5,6 +5,8 @@
 #include <QQmlApplicationEngine>
 #include <QStringList>
 
+class QLockFile;
+
 #include <memory>
 
 namespace vindral {
@@ -31,18 +33,29 @@ public:
     explicit Application(const StartOptions &options);
     ~Application();
 
-    // Connects the backend, provides the root objects, loads the main window and opens the first
-    // route. A backend that fails to come up is logged and the window opens all the same; false
-    // only when QML failed to load.
+    // Takes the data folder for this instance, connects the backend, provides the root objects,
+    // loads the main window and opens the first route. When the folder is held by another
+    // instance, or the backend fails to come up, the window shows the start-up problem screen
+    // (naming the folder) instead, and nothing in the folder is changed. False only when QML
+    // failed to load.
     bool start();
+
+    enum class Problem { None, AlreadyOpen, BackendFailed };
+    Problem problem() const { return m_problem; }
+    // The name of the lock file that keeps a second instance off a data folder.
+    static QString lockFileName();
     AppContext &context() const { return *m_context; }
     QQmlApplicationEngine &engine() { return m_engine; }
 
 private:
+    bool reservarPasta();
     void iniciarBackend();
     void proverObjetosRaiz();
 
     std::unique_ptr<AppContext> m_context;
+    std::unique_ptr<QLockFile> m_lock;
+    Problem m_problem = Problem::None;
+    QString m_problemDetail;
     std::unique_ptr<OcorrenciaController> m_ocorrencias;
     std::unique_ptr<VerificadorVersao> m_versionGate;
     std::unique_ptr<RootObjects> m_root;

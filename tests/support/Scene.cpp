@@ -7,6 +7,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -61,7 +62,7 @@ bool isText(const QQuickItem *item)
 Scene::Scene(QQuickWindow *window)
     : m_window(window)
 {
-    m_catcher.clear();
+    // What was logged while the window was made counts too: whoever made it cleared the list.
     if (m_window && !m_window->isExposed()) {
         m_window->show();
         (void)QTest::qWaitForWindowExposed(m_window);
@@ -330,8 +331,10 @@ RunningApp::RunningApp(const QVariantMap &settings, const QString &dataDir)
     }
     QVariantMap values{{QStringLiteral("backend_port"), 0}};
     values.insert(settings);
-    if (QDir().mkpath(m_dataDir)) {
-        QFile file(QDir(m_dataDir).filePath(QStringLiteral("settings.json")));
+    const QString settingsFile = QDir(m_dataDir).filePath(QStringLiteral("settings.json"));
+    const bool usable = QFileInfo(m_dataDir).isDir() || (!QFileInfo::exists(m_dataDir) && QDir().mkpath(m_dataDir));
+    if (usable && !QFileInfo::exists(settingsFile)) {
+        QFile file(settingsFile);
         if (file.open(QIODevice::WriteOnly))
             file.write(QJsonDocument(QJsonObject::fromVariantMap(values)).toJson());
     }

@@ -101,8 +101,9 @@ private:
 class RunningApp
 {
 public:
-    // `settings` are written to the data folder's settings file first; by default the backend
-    // takes a free port. An empty `dataDir` means a fresh temporary folder.
+    // `settings` are written to the data folder's settings file first when it has none (by
+    // default the backend takes a free port); an existing folder is used exactly as it is. An
+    // empty `dataDir` means a fresh temporary folder.
     explicit RunningApp(const QVariantMap &settings = {}, const QString &dataDir = {});
     ~RunningApp();
 
