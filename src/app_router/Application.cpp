@@ -9,6 +9,7 @@
 #include "services/SyncService.h"
 #include "utils/VerificadorVersao.h"
 #include "widgets/NetworkCacheFactory.h"
+#include "widgets/TextFieldAccessibility.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -87,6 +88,8 @@ bool Application::start()
     proverObjetosRaiz();
 
     m_engine.addImportPath(QStringLiteral("qrc:/"));
+    // Text fields tell assistive tools the text as drawn: a password only as its mask.
+    installTextFieldAccessibility();
     // Qt's own file dialog ends the process when a module of its implementation is missing:
     // each dialog is checked first and refused with a message instead.
     if (auto *picker = qobject_cast<DesktopFilePicker *>(m_context->device().filePicker.get())) {

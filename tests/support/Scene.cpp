@@ -2,6 +2,7 @@
 
 #include "app_router/Application.h"
 #include "services/AppContext.h"
+#include "widgets/TextFieldAccessibility.h"
 
 #include <QAccessible>
 #include <QDeadlineTimer>
@@ -75,8 +76,10 @@ Scene::Scene(QQuickWindow *window)
 
 std::unique_ptr<Scene> Scene::load(const QUrl &url, const QVariantMap &properties, QSize size)
 {
-    // Controls name themselves (a button by its text) only while accessibility is active.
+    // Controls name themselves (a button by its text) only while accessibility is active, and
+    // text fields answer as they do in the application.
     QAccessible::setActive(true);
+    installTextFieldAccessibility();
     std::unique_ptr<Scene> scene(new Scene);
     scene->m_catcher.clear();
     scene->m_engine = std::make_unique<QQmlEngine>();
