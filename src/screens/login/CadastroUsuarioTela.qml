@@ -235,7 +235,8 @@ Page {
         id: rolagem
         anchors.fill: parent
         contentWidth: width
-        contentHeight: Math.max(height, coluna.implicitHeight + 40 + barra.height)
+        // Room below the finish button for the message bar.
+        contentHeight: Math.max(height, coluna.implicitHeight + 40 + barra.height + App.messages.clearance)
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
 
@@ -243,7 +244,10 @@ Page {
             id: coluna
             width: page.width >= 800 ? 600 : rolagem.width - 40
             x: (rolagem.width - width) / 2
-            y: Math.max(20 + barra.height, (rolagem.contentHeight - implicitHeight) / 2)
+            // Centred in the window when it fits, above the message bar's room; from the top
+            // otherwise.
+            y: Math.max(20 + barra.height, Math.min((rolagem.height - implicitHeight) / 2,
+                                                    rolagem.height - implicitHeight - App.messages.clearance))
             spacing: 20
 
             // The badge: a person-add icon, or the "G" of Google, or Apple's icon.
