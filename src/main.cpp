@@ -5,33 +5,31 @@
 #include <QQuickStyle>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <cstdio>
+
 Q_IMPORT_QML_PLUGIN(VindralPlugin)
 
-namespace {
-void nomear()
+int main(int argc, char *argv[])
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Vindral"));
     QCoreApplication::setApplicationName(QStringLiteral("Vindral"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VINDRAL_VERSION));
-}
-} // namespace
 
-int main(int argc, char *argv[])
-{
-    // The options are read before the window system is touched, so --help, --version and a
-    // wrong option print and exit on a machine (or a terminal) without any display.
-    vindral::StartOptions options;
-    {
-        QCoreApplication linhaDeComando(argc, argv);
-        nomear();
-        options = vindral::Application::parseArguments(linhaDeComando.arguments());
+    // The command line is read before the window system is touched, so --help, --version and a
+    // wrong option print and exit on a machine (or in a terminal) without any display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const vindral::CommandLine line = vindral::Application::readCommandLine(arguments);
+    if (line.exit) {
+        std::fputs(line.output.toLocal8Bit().constData(), line.exitCode == 0 ? stdout : stderr);
+        return line.exitCode;
     }
 
     QGuiApplication app(argc, argv);
-    nomear();
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
-    vindral::Application application(options);
+    vindral::Application application(line.options);
     if (!application.start())
         return 1;
     return app.exec();

@@ -21,15 +21,15 @@ Q_LOGGING_CATEGORY(lcStartup, "vindral.startup")
 
 namespace vindral {
 
-StartOptions Application::parseArguments(const QStringList &arguments)
+CommandLine Application::readCommandLine(const QStringList &arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Vindral - Gestão Inteligente: gestão de obras para construtoras."));
     // The toolkit's own options are single-dash words ("-platform offscreen"); they are read
     // here before the toolkit sees them, so they are known (and left out of the help).
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.addHelpOption();
-    parser.addVersionOption();
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
     QCommandLineOption dataDir(QStringList{QStringLiteral("data-dir")},
                                QStringLiteral("Folder for the database, files, outbox, settings and preferences "
                                               "(default: the user's application-data folder)."),
@@ -47,10 +47,27 @@ StartOptions Application::parseArguments(const QStringList &arguments)
         toolkit.setFlags(QCommandLineOption::HiddenFromHelp);
         parser.addOption(toolkit);
     }
-    parser.process(arguments);
-    StartOptions options;
-    options.dataDir = parser.value(dataDir);
-    return options;
+
+    CommandLine line;
+    const QString program = arguments.isEmpty() ? QStringLiteral("vindral") : arguments.first();
+    if (!parser.parse(arguments)) {
+        line.exit = true;
+        line.exitCode = 1;
+        line.output = program + QStringLiteral(": ") + parser.errorText() + u'\n';
+        return line;
+    }
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
+        line.exit = true;
+        line.output = parser.helpText().replace(QStringLiteral("<executable_name>"), program);
+        return line;
+    }
+    if (parser.isSet(version)) {
+        line.exit = true;
+        line.output = QCoreApplication::applicationName() + u' ' + QCoreApplication::applicationVersion() + u'\n';
+        return line;
+    }
+    line.options.dataDir = parser.value(dataDir);
+    return line;
 }
 
 Application::Application(const StartOptions &options)

@@ -22,13 +22,24 @@ struct StartOptions
     QString dataDir;
 };
 
+// The command line as read before any application object exists: either the options to start
+// with, or a text to print (help, version, a wrong option) and the exit code to end with.
+struct CommandLine
+{
+    StartOptions options;
+    bool exit = false;
+    int exitCode = 0;
+    QString output; // for standard output when exitCode is 0, standard error otherwise
+};
+
 class Application
 {
 public:
-    // Parses the command line (--data-dir, --help, --version and the toolkit's own options).
-    // Needs only a core application: --help, --version and a wrong option print and exit the
-    // process without a display.
-    static StartOptions parseArguments(const QStringList &arguments);
+    // Reads the command line (--data-dir, --help, --version and the toolkit's own options)
+    // without an application object, so that --help, --version and a wrong option are answered
+    // without a display (and without a second application object, which would cost the
+    // accessibility bus its connection).
+    static CommandLine readCommandLine(const QStringList &arguments);
 
     explicit Application(const StartOptions &options);
     ~Application();

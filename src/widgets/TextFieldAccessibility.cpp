@@ -127,11 +127,17 @@ public:
         if (!m_item)
             return {};
         switch (t) {
-        case QAccessible::Name:
-        case QAccessible::Description:
-            if (QObject *attached = accessibleAttached(m_item))
-                return attached->property(t == QAccessible::Name ? "name" : "description").toString();
-            return {};
+        case QAccessible::Name: {
+            // Qt Quick keeps a password field's Accessible.name to itself; the placeholder, which
+            // is the field's name on screen, stands in for it.
+            QObject *attached = accessibleAttached(m_item);
+            const QString name = attached ? attached->property("name").toString() : QString();
+            return name.isEmpty() ? m_item->property("placeholderText").toString() : name;
+        }
+        case QAccessible::Description: {
+            QObject *attached = accessibleAttached(m_item);
+            return attached ? attached->property("description").toString() : QString();
+        }
         case QAccessible::Value:
             return shown();
         default:
