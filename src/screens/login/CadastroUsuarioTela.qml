@@ -178,7 +178,10 @@ Page {
                 border.color: !botao.ativo ? page.colors.disabled
                             : !page.dark ? "transparent"
                             : botao.glowing ? "white" : page.colors.primary
-                color: botao.glowing ? Qt.rgba(1, 1, 1, 0.05) : "transparent"
+                // Qt Quick paints no gradient on a transparent rectangle: the colour under the
+                // gradient must be opaque for the light theme's fill to show.
+                color: botao.ativo && !page.dark ? page.colors.primary
+                     : botao.glowing ? Qt.rgba(1, 1, 1, 0.05) : "transparent"
                 gradient: botao.ativo && !page.dark ? claro : null
                 Behavior on border.color { ColorAnimation { duration: 200 } }
                 Gradient {
