@@ -48,6 +48,14 @@ struct DialogHostForeign
     QML_UNCREATABLE("Owned by the application")
 };
 
+// The open dialogs' list model: its rows are read by the dialog layer.
+struct DialogListModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(vindral::DialogListModel)
+    QML_ANONYMOUS
+};
+
 struct MessageBarServiceForeign
 {
     Q_GADGET

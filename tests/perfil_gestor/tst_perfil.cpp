@@ -477,6 +477,8 @@ private Q_SLOTS:
         p.c->seguranca()->verificarSenhaEmTempoReal(nova);
         p.c->seguranca()->setConfirmacaoSenha(confirmacao);
         p.c->seguranca()->verificarConfirmacaoSenha(confirmacao);
+        // The live line says "strong" exactly when the change accepts the rule.
+        QCOMPARE(p.c->seguranca()->senhaForte(), !nova.isEmpty() && mensagem != p.l().profileSnackPassReqs());
         p.run(p.c->seguranca()->executarAlteracaoSenha());
 
         QCOMPARE(p.ultimaMensagem(), mensagem);

@@ -93,7 +93,8 @@ BasePage {
         id: rolagem
         anchors.fill: parent
         contentWidth: width
-        contentHeight: coluna.implicitHeight + 48
+        // Room below the last button for the message bar.
+        contentHeight: coluna.implicitHeight + 48 + App.messages.clearance
         boundsBehavior: Flickable.StopAtBounds
         clip: true
 
