@@ -112,7 +112,7 @@ private Q_SLOTS:
             moduleUrl(u"screens/perfil_gestor/PerfilGestorScreen.qml"));
         QVERIFY(s.click(QStringLiteral("countryRow")));
         QVERIFY(s.waitForText(l.countryModalTitle()));
-        s.settle(300);
+        QVERIFY(s.waitImagesLoaded());
 
         // An audit record asks for the public address only where a service is configured.
         await(AuditoriaService::instance(run.context()).registrarAcao(QStringLiteral("teste"), QStringLiteral("obra-1"),

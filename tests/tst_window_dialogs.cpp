@@ -109,9 +109,9 @@ private Q_SLOTS:
         QVERIFY(s.typeInto(s.find(l.passwordHint()), kSenha));
         QVERIFY(s.click(l.enterButton()));
         QVERIFY(s.waitForText(l.loginVerifyEmailTitle(), 10000));
+        QTRY_VERIFY(s.popupOpen(s.findText(l.loginVerifyEmailTitle())));
         s.clickAt(QPointF(5, 5));
-        s.settle(200);
-        QVERIFY2(s.findText(l.loginVerifyEmailTitle()), "a tap outside closed the resend dialog");
+        QVERIFY2(s.popupOpen(s.findText(l.loginVerifyEmailTitle())), "a tap outside closed the resend dialog");
         QVERIFY(s.click(l.loginVerifyEmailBtnClose()));
         QVERIFY(s.waitTextGone(l.loginVerifyEmailTitle()));
 

@@ -106,8 +106,7 @@ private Q_SLOTS:
                                                   .adjusted(-40, 0, 0, 0)));
 
         QVERIFY(s.typeInto(s.find(l.profileHintNewPass()), QStringLiteral("Ab#12 ")));
-        s.settle(100);
-        QCOMPARE(s.find(QStringLiteral("strengthTitle"))->property("text").toString(), l.profilePassReqsTitle());
+        QTRY_COMPARE(s.find(QStringLiteral("strengthTitle"))->property("text").toString(), l.profilePassReqsTitle());
         s.key(Qt::Key_Backspace);
         s.type(QStringLiteral("3"));
         QTRY_COMPARE(s.find(QStringLiteral("strengthTitle"))->property("text").toString(), l.profilePassSecure());
@@ -129,9 +128,9 @@ private Q_SLOTS:
         QVERIFY(estado);
         preencherCadastro(*estado);
         estado->setTermosAceitos(false);
-        s.settle(100);
+        s.settle();
         rolarAteOFim(concluir);
-        s.settle(100);
+        s.settle();
         QVERIFY(s.click(concluir));
 
         QQuickItem *barra = s.waitFor(QStringLiteral("messageBar"));
