@@ -2,7 +2,7 @@
 // and the application before the state starts, and guarded() keeps the busy flag, the error bar
 // and the "still shown" checks of an asynchronous operation in one place.
 
-#include "support/TestSupport.h"
+#include "support/Scene.h"
 
 #include "core/Completion.h"
 #include "core/VirtualClock.h"
@@ -124,28 +124,23 @@ private Q_SLOTS:
     void basePageWiresItsState()
     {
         test::Fixture f;
-        test::MessageCatcher catcher;
         QTemporaryDir dir;
         const QString pagePath = test::writeFile(dir.filePath(QStringLiteral("ProbePage.qml")),
                                                  "import Vindral\nimport Probe\n"
                                                  "BasePage {\n  screenState: probe\n  ProbeState { id: probe; objectName: \"probe\" }\n}\n");
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport Vindral\n"
-                          "Window { width: 400; height: 300; visible: true\n"
-                          "  NavigatorView { anchors.fill: parent; navigator: App.navigator } }",
-                          QUrl());
-        std::unique_ptr<QObject> window(component.create());
-        QVERIFY2(window, qPrintable(component.errorString()));
+        auto scene = test::Scene::loadQml("import QtQuick\nimport Vindral\n"
+                                          "NavigatorView { width: 400; height: 300; navigator: App.navigator }",
+                                          {}, QSize(400, 300));
+        QObject *view = scene->root();
+        QVERIFY2(view, qPrintable(scene->loadError()));
 
         Navigator &nav = *f.app->navigator();
         nav.push(QUrl::fromLocalFile(pagePath));
         const int second = nav.push(QUrl::fromLocalFile(pagePath));
-        QVERIFY(test::waitForFrame(qobject_cast<QQuickWindow *>(window.get())));
-        QList<ProbeState *> states = window->findChildren<ProbeState *>(QStringLiteral("probe"));
+        scene->settle();
+        QList<ProbeState *> states = view->findChildren<ProbeState *>(QStringLiteral("probe"));
         QTRY_COMPARE(states.size(), 2);
-        states = window->findChildren<ProbeState *>(QStringLiteral("probe"));
+        states = view->findChildren<ProbeState *>(QStringLiteral("probe"));
         auto *top = *std::find_if(states.begin(), states.end(), [&](ProbeState *s) { return s->pageId() == second; });
         // The page id came from the navigator and was there before the state started.
         QCOMPARE(top->startedWithPage, second);
@@ -154,7 +149,7 @@ private Q_SLOTS:
         QVERIFY(top->aindaMostrada());
         nav.pop();
         QVERIFY(!nav.isShown(second));
-        QVERIFY2(catcher.messages().isEmpty(), qPrintable(catcher.messages().join(u'\n')));
+        VERIFY_SCENE_QUIET(*scene);
     }
 
     void guardedOperation_data()

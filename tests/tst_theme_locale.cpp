@@ -2,7 +2,7 @@
 // their fallbacks, the mirror of the locale to the user's document, the selector's table and the
 // country-to-locale table.
 
-#include "support/TestSupport.h"
+#include "support/Scene.h"
 
 #include "device/Device.h"
 #include "services/AppContext.h"
@@ -126,20 +126,20 @@ private Q_SLOTS:
     {
         test::Fixture fixture;
         fixture.app->theme()->setThemeMode(ThemeService::Dark);
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport Vindral\nQtObject {\n"
-                          "  property color lightPrimary: AppTheme.lightTheme.primary\n"
-                          "  property color current: App.theme.colors.background\n"
-                          "  property string font: AppTheme.fontFamily\n"
-                          "  property string selector: App.locale.selectorKey\n"
-                          "}",
-                          QUrl());
-        std::unique_ptr<QObject> object(component.create());
-        QVERIFY2(object, qPrintable(component.errorString()));
+        auto scene = test::Scene::loadQml("import QtQuick\nimport Vindral\nQtObject {\n"
+                                          "  property color lightPrimary: AppTheme.lightTheme.primary\n"
+                                          "  property color current: App.theme.colors.background\n"
+                                          "  property color faded: AppTheme.alpha(App.theme.colors.primary, 0.3)\n"
+                                          "  property int body: AppTheme.fontSize14\n"
+                                          "  property string font: AppTheme.fontFamily\n"
+                                          "  property string selector: App.locale.selectorKey\n"
+                                          "}");
+        QObject *object = scene->root();
+        QVERIFY2(object, qPrintable(scene->loadError()));
         QCOMPARE(object->property("lightPrimary").value<QColor>().rgba(), QRgb(0xFF0056D2));
         QCOMPARE(object->property("current").value<QColor>().rgba(), QRgb(0xFF121212));
+        QCOMPARE(object->property("faded").value<QColor>().rgba(), QRgb(0x4D00E5FF));
+        QCOMPARE(object->property("body").toInt(), 14);
         QCOMPARE(object->property("font").toString(), QStringLiteral("Inter"));
         QCOMPARE(object->property("selector").toString(), QStringLiteral("pt_BR"));
     }

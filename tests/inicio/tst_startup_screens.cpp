@@ -10,7 +10,7 @@
 #include "services/AppContext.h"
 #include "services/Navigator.h"
 #include "support/BackendTest.h"
-#include "support/TestSupport.h"
+#include "support/Scene.h"
 
 #include <QAccessible>
 #include <QQmlComponent>
@@ -33,22 +33,17 @@ namespace {
 struct Window
 {
     test::Fixture app;
-    test::MessageCatcher catcher;
-    QQmlEngine engine;
-    std::unique_ptr<QQuickWindow> window;
+    std::unique_ptr<test::Scene> scene;
+    QQuickWindow *window = nullptr;
 
     Window()
     {
-        catcher.clear();
         app.app->navigator()->setRouteGenerator(&AppRouter::generateAvailableRoute);
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Vindral/Main.qml")));
-        window.reset(qobject_cast<QQuickWindow *>(component.create()));
-        if (!window)
-            qWarning().noquote() << component.errorString();
-        else
-            (void)QTest::qWaitForWindowExposed(window.get());
+        scene = test::Scene::load(moduleUrl(u"Main.qml"));
+        window = scene->window();
     }
+
+    QStringList messages() const { return scene->warnings(); }
 
     Navigator &nav() const { return *app.app->navigator(); }
 
@@ -79,12 +74,7 @@ struct Window
         return page() ? page()->findChild<T *>(QLatin1String(objectName)) : nullptr;
     }
 
-    void click(QQuickItem *item)
-    {
-        QQuickTest::qWaitForPolish(window.get());
-        const QPoint at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-        QTest::mouseClick(window.get(), Qt::LeftButton, {}, at);
-    }
+    void click(QQuickItem *item) { scene->click(item); }
 };
 
 QString accessibleName(QObject *item)
@@ -152,7 +142,7 @@ private Q_SLOTS:
         w.nav().push(screen);
         QTRY_VERIFY(w.page() && w.page()->isVisible());
         QCOMPARE(unnamedButtons(w.page()), QStringList());
-        QVERIFY2(w.catcher.messages().isEmpty(), qPrintable(w.catcher.messages().join(u'\n')));
+        QVERIFY2(w.messages().isEmpty(), qPrintable(w.messages().join(u'\n')));
     }
 
     void firstScreenSendsASignedOutUserToSignIn()
@@ -186,8 +176,10 @@ private Q_SLOTS:
         QTRY_COMPARE(w.nav().topRoute(), QStringLiteral("/dashboard"));
         QCOMPARE(w.nav().depth(), 1);
         QTRY_VERIFY(w.page() && w.page()->isVisible());
-        for (const QString &message : w.catcher.messages())
+        for (const QString &message : w.messages())
             QVERIFY2(!message.contains(QLatin1String(".qml")), qPrintable(message));
+        // The backend's own log lines on the way are not the subject here.
+        w.scene->clearWarnings();
     }
 
     void termsModes()
@@ -205,7 +197,7 @@ private Q_SLOTS:
         w.click(w.find("agreeButton"));
         w.click(w.find("agreeButton"));
         QCOMPARE(acao.vezes, 2); // each press runs the action again
-        QVERIFY(w.catcher.messages().isEmpty());
+        QVERIFY(w.messages().isEmpty());
     }
 
     void privacyEndsWithItsLastUpdate()

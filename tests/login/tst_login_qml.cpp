@@ -4,16 +4,13 @@
 
 #include "screens/login/CadastroUsuarioTelaState.h"
 
+#include "core/ModuleFiles.h"
 #include "screens/login/LoginTelaState.h"
 #include "services/AppContext.h"
-#include "support/TestSupport.h"
+#include "support/Scene.h"
 #include "theme/ThemeService.h"
 
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
 #include <QQuickStyle>
-#include <QQuickWindow>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -25,35 +22,25 @@ namespace {
 
 QUrl tela(const char *arquivo)
 {
-    return QUrl(QStringLiteral("qrc:/Vindral/screens/login/") + QLatin1String(arquivo));
+    return moduleUrl(QStringLiteral("screens/login/") + QLatin1String(arquivo));
 }
 
-// Shows the view in a window, lets `mexer` change its state, and returns every warning.
+// Shows the view in a scene, lets `mexer` change its state, and returns every warning.
 QStringList mostrar(const QUrl &url, const QVariantMap &propriedades, bool escuro,
                     const std::function<void(QObject *)> &mexer = {})
 {
     test::Fixture fixture;
     fixture.app->theme()->setThemeMode(escuro ? ThemeService::Dark : ThemeService::Light);
-    test::MessageCatcher catcher;
-    {
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        QQmlComponent component(&engine, url);
-        std::unique_ptr<QObject> object(component.createWithInitialProperties(propriedades));
-        if (!object)
-            return {component.errorString()};
-        QQuickWindow window;
-        window.resize(700, 900);
-        auto *item = qobject_cast<QQuickItem *>(object.get());
-        item->setParentItem(window.contentItem());
-        item->setSize(QSizeF(700, 900));
-        window.show();
-        if (mexer)
-            mexer(object.get());
-        if (!test::waitForFrame(&window))
-            return {QStringLiteral("the view was never drawn")};
-    }
-    return catcher.messages();
+    auto scene = test::Scene::load(url, propriedades, QSize(700, 900));
+    if (!scene->root())
+        return {scene->loadError()};
+    if (mexer)
+        mexer(scene->root());
+    scene->settle();
+    const QStringList avisos = scene->warnings();
+    // Reported by the caller, for every view at once.
+    scene->clearWarnings();
+    return avisos;
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "services/DialogHost.h"
 #include "services/MessageBarService.h"
 #include "services/Navigator.h"
+#include "support/Scene.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -784,16 +785,10 @@ private Q_SLOTS:
         QCOMPARE(folha.kind, DialogHost::BottomSheet);
         QCOMPARE(folha.properties.value("flagServiceUrl").toString(), QStringLiteral("https://flags.test"));
         // A tap on the sheet's row of the United States, with an English interface.
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        QQmlComponent component(&engine, folha.source);
-        std::unique_ptr<QObject> modal(component.createWithInitialProperties({{QStringLiteral("dialogId"), folha.id}}));
-        QVERIFY2(modal, qPrintable(component.errorString()));
-        modal->findChild<CountrySelectorState *>()->setLocaleName(QStringLiteral("en_US"));
-        QQuickWindow janela;
-        janela.resize(480, 900);
-        qobject_cast<QQuickItem *>(modal.get())->setParentItem(janela.contentItem());
-        auto *raiz = qobject_cast<QQuickItem *>(modal.get());
+        auto cena = Scene::load(folha.source, {{QStringLiteral("dialogId"), folha.id}}, QSize(480, 900));
+        QVERIFY2(cena->root(), qPrintable(cena->loadError()));
+        cena->root()->findChild<CountrySelectorState *>()->setLocaleName(QStringLiteral("en_US"));
+        auto *raiz = qobject_cast<QQuickItem *>(cena->root());
         QTRY_VERIFY(itemVisual(raiz, QStringLiteral("country_us")));
         QMetaObject::invokeMethod(itemVisual(raiz, QStringLiteral("country_us")), "clicked");
         QTRY_VERIFY(*tarefa);
@@ -822,18 +817,10 @@ private Q_SLOTS:
     void formularioFormataAoDigitar()
     {
         Pagina p({{QStringLiteral("nome"), QStringLiteral("Ana")}}, kAna, QString());
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        QQmlComponent component(&engine, moduleUrl(u"screens/perfil_gestor/PerfilGestorScreen.qml"));
-        std::unique_ptr<QObject> tela(component.create());
-        QVERIFY2(tela, qPrintable(component.errorString()));
-        QQuickWindow janela;
-        janela.resize(800, 2400);
-        auto *item = qobject_cast<QQuickItem *>(tela.get());
-        item->setParentItem(janela.contentItem());
-        item->setSize(janela.size());
-        janela.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&janela));
+        auto cena = Scene::load(moduleUrl(u"screens/perfil_gestor/PerfilGestorScreen.qml"), {}, QSize(800, 2400));
+        QObject *tela = cena->root();
+        QVERIFY2(tela, qPrintable(cena->loadError()));
+        QQuickWindow &janela = *cena->window();
         auto *perfil = tela->property("controller").value<PerfilController *>();
         QVERIFY(perfil);
 
@@ -867,13 +854,9 @@ private Q_SLOTS:
         QFETCH(bool, admin);
         Pagina p(perfilCompleto(), email, QString());
 
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        QQmlComponent component(&engine, moduleUrl(u"screens/perfil_gestor/PerfilGestorScreen.qml"));
-        std::unique_ptr<QObject> tela(component.create());
-        QVERIFY2(tela, qPrintable(component.errorString()));
-        QQuickWindow janela;
-        qobject_cast<QQuickItem *>(tela.get())->setParentItem(janela.contentItem());
+        auto cena = Scene::load(moduleUrl(u"screens/perfil_gestor/PerfilGestorScreen.qml"));
+        QObject *tela = cena->root();
+        QVERIFY2(tela, qPrintable(cena->loadError()));
         auto *atalho = tela->findChild<QQuickItem *>(QStringLiteral("adminShortcut"));
         auto *selo = tela->findChild<QQuickItem *>(QStringLiteral("adminBadge"));
         QVERIFY(atalho && selo);
@@ -886,6 +869,11 @@ private Q_SLOTS:
         QCOMPARE(p.f.app->navigator()->depth(), antes + (admin ? 1 : 0));
         if (admin)
             QCOMPARE(p.f.app->navigator()->pages().back().source, PerfilController::painelAdminUrl());
+        // The fixture's photo lives on a host that does not exist: its failed load is the only
+        // warning.
+        for (const QString &m : cena->warnings())
+            QVERIFY2(m.contains(QLatin1String("Host x not found")), qPrintable(m));
+        cena->clearWarnings();
     }
 };
 

@@ -74,23 +74,20 @@ Scene::Scene(QQuickWindow *window)
     }
 }
 
-std::unique_ptr<Scene> Scene::load(const QUrl &url, const QVariantMap &properties, QSize size)
+std::unique_ptr<Scene> Scene::load(const QUrl &url, const QVariantMap &properties, QSize size,
+                                   const EnginePreparation &prepare)
 {
-    return make([&](QQmlComponent &component) { component.loadUrl(url); }, properties, size, nullptr);
+    return make([&](QQmlComponent &component) { component.loadUrl(url); }, properties, size, true, prepare);
 }
 
-std::unique_ptr<Scene> Scene::load(const QUrl &url, QQmlNetworkAccessManagerFactory *network)
+std::unique_ptr<Scene> Scene::loadQml(const QByteArray &qml, const QVariantMap &properties, QSize size,
+                                      const EnginePreparation &prepare)
 {
-    return make([&](QQmlComponent &component) { component.loadUrl(url); }, {}, QSize(1280, 800), network);
-}
-
-std::unique_ptr<Scene> Scene::loadQml(const QByteArray &qml, const QVariantMap &properties, QSize size, const QUrl &baseUrl)
-{
-    return make([&](QQmlComponent &component) { component.setData(qml, baseUrl); }, properties, size, nullptr);
+    return make([&](QQmlComponent &component) { component.setData(qml, QUrl()); }, properties, size, false, prepare);
 }
 
 std::unique_ptr<Scene> Scene::make(const std::function<void(QQmlComponent &)> &source, const QVariantMap &properties,
-                                   QSize size, QQmlNetworkAccessManagerFactory *network)
+                                   QSize size, bool fill, const EnginePreparation &prepare)
 {
     // Controls name themselves (a button by its text) only while accessibility is active, and
     // text fields answer as they do in the application.
@@ -99,9 +96,9 @@ std::unique_ptr<Scene> Scene::make(const std::function<void(QQmlComponent &)> &s
     std::unique_ptr<Scene> scene(new Scene);
     scene->m_catcher.clear();
     scene->m_engine = std::make_unique<QQmlEngine>();
-    if (network)
-        scene->m_engine->setNetworkAccessManagerFactory(network);
     scene->m_engine->addImportPath(QStringLiteral("qrc:/"));
+    if (prepare)
+        prepare(*scene->m_engine);
     QQmlComponent component(scene->m_engine.get());
     source(component);
     scene->m_root.reset(component.createWithInitialProperties(properties));
@@ -118,7 +115,8 @@ std::unique_ptr<Scene> Scene::make(const std::function<void(QQmlComponent &)> &s
         scene->m_window = scene->m_ownWindow.get();
         scene->m_window->resize(size);
         item->setParentItem(scene->m_window->contentItem());
-        item->setSize(QSizeF(size));
+        if (fill)
+            item->setSize(QSizeF(size));
     }
     if (scene->m_window) {
         scene->m_window->show();
@@ -136,6 +134,11 @@ Scene::~Scene()
     m_root.reset();
     m_ownWindow.reset();
     m_engine.reset();
+    // Every warning logged while the scene lived, also on its way out, fails the test, unless
+    // the test took it as expected (clearWarnings()).
+    const QStringList left = m_catcher.messages();
+    if (!left.isEmpty())
+        QTest::qFail(qPrintable(QStringLiteral("warnings while the scene lived:\n") + left.join(u'\n')), __FILE__, __LINE__);
 }
 
 QString Scene::accessibleName(const QQuickItem *item)

@@ -1,9 +1,12 @@
 #pragma once
-// A headless scene driven the way a user drives it: a Qt Quick window (the application's own main
-// window, or one QML file shown in a window of its own), items found by object name or by the
-// name the accessibility interface gives them, and clicks and keys sent as real mouse and key
-// events at the item's place in the window. Every warning and critical message logged while the
-// scene lives is collected; a test fails on any with VERIFY_SCENE_QUIET.
+// The one helper for a headless scene, driven the way a user drives it: a Qt Quick window (the
+// application's own main window, or one QML file or text shown in a window of its own), items
+// found by object name or by the name the accessibility interface gives them, and clicks and
+// keys sent as real mouse and key events at the item's place in the window. It waits on
+// conditions (an item shown, a frame drawn, images loaded), never for a fixed time. Every warning
+// and critical message logged while the scene lives is collected: VERIFY_SCENE_QUIET fails the
+// test on them at a point of its choice, and the scene fails the test on any left when it goes
+// (a test that expects one checks it and calls clearWarnings()).
 
 #include "support/TestSupport.h"
 
@@ -13,8 +16,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QUrl>
-
-class QQmlNetworkAccessManagerFactory;
 #include <QVariantMap>
 
 #include <functional>
@@ -36,14 +37,15 @@ public:
     // as it is, any other item is put into a new window and sized to fill it, and an object that
     // is neither is only created (its properties read by the test). The scene has settled when
     // load() returns.
+    // `prepare` readies the engine before the object is made (a network access factory, a
+    // context property the QML records into).
+    using EnginePreparation = std::function<void(QQmlEngine &)>;
     static std::unique_ptr<Scene> load(const QUrl &url, const QVariantMap &properties = {},
-                                       QSize size = QSize(1280, 800));
-    // The same for a QML text written by the test ("import QtQuick\nimport Vindral\n..."), with
-    // `baseUrl` for the relative addresses it uses.
+                                       QSize size = QSize(1280, 800), const EnginePreparation &prepare = {});
+    // The same for a QML text written by the test ("import QtQuick\nimport Vindral\n..."). An
+    // item keeps the size the text gives it (a page loaded by address fills the window).
     static std::unique_ptr<Scene> loadQml(const QByteArray &qml, const QVariantMap &properties = {},
-                                          QSize size = QSize(1280, 800), const QUrl &baseUrl = {});
-    // load() with the engine's network access made by `network` (the application's disk cache).
-    static std::unique_ptr<Scene> load(const QUrl &url, QQmlNetworkAccessManagerFactory *network);
+                                          QSize size = QSize(1280, 800), const EnginePreparation &prepare = {});
     ~Scene();
     Scene(const Scene &) = delete;
     Scene &operator=(const Scene &) = delete;
@@ -109,7 +111,7 @@ public:
 private:
     Scene() = default;
     static std::unique_ptr<Scene> make(const std::function<void(QQmlComponent &)> &source, const QVariantMap &properties,
-                                       QSize size, QQmlNetworkAccessManagerFactory *network);
+                                       QSize size, bool fill, const EnginePreparation &prepare);
     QString m_loadError;
     MessageCatcher m_catcher;
     std::unique_ptr<QQmlEngine> m_engine;
