@@ -47,6 +47,7 @@ void setPalette(ThemeData &t)
     t.brandBlue = solid(kBlue);
     t.brandBlueDeep = solid(0xFF1D4ED8);
     t.brandCyan = solid(kCyan);
+    t.skyBlue = solid(0xFF40C4FF);
     t.surfaceDark = solid(0xFF1E1E1E);
     t.pageDark = solid(0xFF121212);
     t.pageLight = solid(0xFFF5F7FA);
