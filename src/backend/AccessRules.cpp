@@ -152,6 +152,10 @@ bool storageAllows(const Identity &caller, const QString &path, StorageOperation
     if (top == QLatin1String("obras")) {
         if (operation == StorageOperation::Write) {
             const ProjectRole role = roleIn(segments.at(1), caller, lookup);
+            // The cover ("obras/{id}/capa/...") is the project's face on every card: only those
+            // who run the project change it.
+            if (segments.at(2) == QLatin1String("capa"))
+                return projectroles::runsProject(role);
             return projectroles::runsProject(role) || role == ProjectRole::Team;
         }
         return readsProject(segments.at(1), caller, lookup) || isSuperAdmin(caller, policy);
@@ -185,11 +189,17 @@ void installCollectionRules(docdb::Rules &rules, const AccessPolicy &policy)
             case Operation::List:
                 return isSuperAdmin(r.caller, policy) || (r.existing && readsProject(obraId, r.caller, r.lookup, r.existing));
             case Operation::Create: {
-                if (!r.incoming || !isText(r.incoming->value(QStringLiteral("usuario_id")))
-                    || r.incoming->value(QStringLiteral("usuario_id")).toString() != r.caller.uid)
+                // A project is created in the creator's own name: `usuario_id` and its copy `uid`
+                // both name the caller.
+                if (!r.incoming)
                     return false;
-                // The copies of the owner key name the creator too, or nobody: another user's uid
-                // there would put the project into that user's lists.
+                for (const char *key : {"usuario_id", "uid"}) {
+                    const QVariant v = r.incoming->value(QLatin1String(key));
+                    if (!isText(v) || v.toString() != r.caller.uid)
+                        return false;
+                }
+                // The older owner key names the creator too, or nobody: another user's uid there
+                // would put the project into that user's lists.
                 for (const char *key : kOwnerKeys) {
                     const QVariant v = r.incoming->value(QLatin1String(key));
                     if (v.isValid() && !v.isNull() && v != QVariant(r.caller.uid))

@@ -55,6 +55,20 @@ QCoro::Task<> gravarDocumento(QPointer<AppContext> app, QString path, QVariantMa
     co_await escrita;
 }
 
+QCoro::Task<qint64> contarDocumentos(QPointer<AppContext> app, QString collectionPath)
+{
+    const docdb::CollectionReference colecao = backendOf(app).db().collection(collectionPath);
+    try {
+        auto contagem = colecao.count();
+        co_return co_await contagem;
+    } catch (const std::exception &) {
+        // The count needs the server: offline the documents themselves are counted.
+    }
+    auto leitura = colecao.get();
+    const docdb::QuerySnapshot documentos = co_await leitura;
+    co_return documentos.size();
+}
+
 QCoro::Task<std::optional<QString>> reenviarVerificacao(QPointer<AppContext> app, QString email)
 {
     AuthService *auth = app ? app->authService() : nullptr;
@@ -195,6 +209,7 @@ AppServices AppServices::fromApp(AppContext &context, QObject *owner)
     s.readDocument = [app](QString path, docdb::Source source) { return lerDocumento(app, path, source); };
     s.updateDocument = [app](QString path, QVariantMap fields) { return atualizarDocumento(app, path, fields); };
     s.setDocument = [app](QString path, QVariantMap data) { return gravarDocumento(app, path, data); };
+    s.countDocuments = [app](QString collectionPath) { return contarDocumentos(app, collectionPath); };
 
     auto imagens = std::make_shared<ServicosDeImagem>();
     imagens->app = app;

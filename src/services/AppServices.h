@@ -78,6 +78,10 @@ struct AppServices
     std::function<QCoro::Task<>(QString path, QVariantMap fields)> updateDocument;
     // Replaces the document at `path` (creating it) with `data`.
     std::function<QCoro::Task<>(QString path, QVariantMap data)> setDocument;
+    // The number of documents of the collection at `path`: a count aggregation (no document is
+    // transferred), else, when the count fails (offline), a plain read of the collection. Throws
+    // when both fail.
+    std::function<QCoro::Task<qint64>(QString collectionPath)> countDocuments;
 
     // Pictures.
     // Uploads a picked picture into the folder with the `perfil` profile and answers

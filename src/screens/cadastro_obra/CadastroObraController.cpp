@@ -196,6 +196,28 @@ CadastroObraController::CadastroObraController(QObject *parent)
 {
     // Labels follow the interface language.
     connect(this, &ControladorTela::catalogoChanged, this, &CadastroObraController::formularioChanged);
+    // A field's error goes once the field changes.
+    const QPair<TextFieldState *, QString> comErro[] = {
+        {m_nome, QStringLiteral("nome")},
+        {m_cliente, QStringLiteral("cliente")},
+        {m_dataInicio, QStringLiteral("dataInicio")},
+        {m_valor, QStringLiteral("valor")},
+    };
+    for (const auto &[campo, nome] : comErro)
+        connect(campo, &TextFieldState::textChanged, this, [this, nome = nome] { limparErro(nome); });
+}
+
+ErroCadastro CadastroObraController::erroNoCampo(const QString &campo, const QString &mensagem)
+{
+    m_erros = {{campo, mensagem}};
+    notificar();
+    return ErroCadastro(mensagem);
+}
+
+void CadastroObraController::limparErro(const QString &campo)
+{
+    if (m_erros.remove(campo) > 0)
+        notificar();
 }
 
 CadastroObraController::~CadastroObraController() = default;
@@ -311,6 +333,7 @@ void CadastroObraController::init(const QString &obraId, bool isBrasil, const QV
     m_valorContratoInicial = 0.0;
     m_status = ObraStatusManager::aIniciar;
     m_isBrasil = isBrasil;
+    m_erros.clear();
 
     if (dadosObra.isEmpty() || obraId.isEmpty()) {
         m_gerarEtapasAutomaticas = isBrasil;
@@ -661,19 +684,23 @@ QCoro::Task<> CadastroObraController::reescalarEtapasArmazenadas(QString obraId,
 QCoro::Task<CadastroObraController::ResultadoSalvar> CadastroObraController::salvarObra()
 {
     const AppLocalizations &l = catalogo();
+    if (!m_erros.isEmpty()) {
+        m_erros.clear();
+        notificar();
+    }
     if (m_nome->text().trimmed().isEmpty())
-        throw ErroCadastro(l.errProjectNameRequired());
+        throw erroNoCampo(QStringLiteral("nome"), l.errProjectNameRequired());
     if (m_cliente->text().trimmed().isEmpty())
-        throw ErroCadastro(l.errProjectClientRequired());
+        throw erroNoCampo(QStringLiteral("cliente"), l.errProjectClientRequired());
     if (m_dataInicio->text().trimmed().isEmpty())
-        throw ErroCadastro(l.errProjectStartDateRequired());
+        throw erroNoCampo(QStringLiteral("dataInicio"), l.errProjectStartDateRequired());
     const QString uid = uidAtual();
     if (uid.isEmpty())
         throw ErroCadastro(l.errProjectUserNotAuthenticated());
     const double valor = lerValor(m_valor->text());
     const bool gerarEtapas = m_gerarEtapasAutomaticas && m_isBrasil;
     if (gerarEtapas && valor <= 0)
-        throw ErroCadastro(l.errProjectValueRequiredAuto());
+        throw erroNoCampo(QStringLiteral("valor"), l.errProjectValueRequiredAuto());
     const double area = lerArea(m_area->text());
 
     setLoading(true);
@@ -870,14 +897,20 @@ QCoro::Task<> CadastroObraController::executarEscolhaData(QString campo)
     QDate inicial = lerData(alvo->text()).value_or(hoje(services().get()));
     // The picker offers 2020 to 2030: a date outside opens on the nearest day it offers.
     inicial = std::clamp(inicial, PrimeiraDataSelecionavel, UltimaDataSelecionavel);
+    const auto dia = [](const QDate &d) {
+        return QVariantMap{{QStringLiteral("ano"), d.year()}, {QStringLiteral("mes"), d.month()}, {QStringLiteral("dia"), d.day()}};
+    };
     auto dialogo = dialogs->open(moduleUrl(u"screens/cadastro_obra/widgets/ModalSelecionarData.qml"),
-                                 {{QStringLiteral("dataInicial"), inicial},
-                                  {QStringLiteral("primeiraData"), PrimeiraDataSelecionavel},
-                                  {QStringLiteral("ultimaData"), UltimaDataSelecionavel}});
-    const QVariant escolha = co_await dialogo;
-    if (!self || escolha.metaType().id() != QMetaType::QDate)
+                                 {{QStringLiteral("dataInicial"), dia(inicial)},
+                                  {QStringLiteral("primeiraData"), dia(PrimeiraDataSelecionavel)},
+                                  {QStringLiteral("ultimaData"), dia(UltimaDataSelecionavel)}});
+    const QVariant resposta = co_await dialogo;
+    const QVariantMap escolha = resposta.toMap();
+    const QDate escolhida(escolha.value(QStringLiteral("ano")).toInt(), escolha.value(QStringLiteral("mes")).toInt(),
+                          escolha.value(QStringLiteral("dia")).toInt());
+    if (!self || !escolhida.isValid())
         co_return;
-    alvo->setText(textoData(escolha.toDate()));
+    alvo->setText(textoData(escolhida));
 }
 
 QCoro::Task<> CadastroObraController::executarNovaArea()

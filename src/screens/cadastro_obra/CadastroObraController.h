@@ -106,6 +106,9 @@ class CadastroObraController : public ControladorTela
     Q_PROPERTY(QString simboloMoeda READ simboloMoeda NOTIFY formularioChanged)
     // The explanation of area parts was already shown on this screen.
     Q_PROPERTY(bool infoAreaVista READ infoAreaVista NOTIFY formularioChanged)
+    // The message of the field the last save stopped at ("nome", "cliente", "dataInicio",
+    // "valor"), shown beside it until the field is changed.
+    Q_PROPERTY(QVariantMap erros READ erros NOTIFY formularioChanged)
 
 public:
     static constexpr qint64 LimiteGravacaoMs = 10000;
@@ -169,6 +172,7 @@ public:
     bool mostrarEtapasAutomaticas() const { return !edicao() && m_paisOrigemBrasil; }
     QString simboloMoeda() const;
     bool infoAreaVista() const { return m_infoAreaVista; }
+    QVariantMap erros() const { return m_erros; }
 
     // ---- the form ----
 
@@ -271,6 +275,9 @@ protected:
 
 private:
     void notificar() { Q_EMIT formularioChanged(); }
+    // Records the message beside the field and returns the error to throw.
+    ErroCadastro erroNoCampo(const QString &campo, const QString &mensagem);
+    void limparErro(const QString &campo);
     void setLoading(bool value);
     void acompanharUsuario();
     void limparCapa();
@@ -307,6 +314,7 @@ private:
     bool m_paisOrigemBrasil = true;
     bool m_infoAreaVista = false;
     bool m_paisLido = false;
+    QVariantMap m_erros;
     docdb::ListenerRegistration m_usuarioListener;
 };
 
