@@ -6,6 +6,7 @@
 #include "l10n/AppLocalizations.h"
 #include "services/AuthService.h"
 #include "services/ConviteFunctions.h"
+#include "services/ObraFunctions.h"
 #include "services/DialogHost.h"
 #include "services/GarbageCollectorService.h"
 #include "services/MessageBarService.h"
@@ -111,6 +112,7 @@ void AppContext::setBackend(std::unique_ptr<Backend> backend)
     if (m_backend) {
         // In the embedded mode the application hosts the backend's functions as well.
         ConviteFunctions::registerOn(*m_backend);
+        ObraFunctions::registerOn(*m_backend);
         m_authService = new AuthService(*m_backend, *m_navigator, *m_messages, this);
     }
 }
