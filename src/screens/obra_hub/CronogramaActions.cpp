@@ -5,6 +5,7 @@
 #include "services/DialogHost.h"
 
 #include <QDate>
+#include <QJSValue>
 
 #include <cmath>
 
@@ -37,8 +38,16 @@ QUrl CronogramaActions::modalDetalhesUrl()
     return moduleUrl(u"screens/obra_hub/tabs/ModalDetalhesEtapa.qml");
 }
 
-std::optional<CronogramaActions::EtapaEditada> CronogramaActions::lerResposta(const QVariant &resposta)
+QVariant CronogramaActions::respostaNormal(const QVariant &resposta)
 {
+    if (resposta.metaType() == QMetaType::fromType<QJSValue>())
+        return resposta.value<QJSValue>().toVariant();
+    return resposta;
+}
+
+std::optional<CronogramaActions::EtapaEditada> CronogramaActions::lerResposta(const QVariant &dado)
+{
+    const QVariant resposta = respostaNormal(dado);
     if (resposta.metaType().id() != QMetaType::QVariantMap)
         return std::nullopt;
     const QVariantMap m = resposta.toMap();

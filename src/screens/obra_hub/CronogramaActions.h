@@ -57,6 +57,10 @@ public:
     // The read-only details.
     static QCoro::Task<> mostrarDialogoDetalhes(DialogHost *dialogs, QVariantMap etapa);
 
+    // A dialog's answer as C++ values: a JavaScript object or array handed to the dialog host
+    // becomes a map or a list.
+    static QVariant respostaNormal(const QVariant &resposta);
+
     // A dialog's answer as the six values; none for anything but a confirmed answer.
     static std::optional<EtapaEditada> lerResposta(const QVariant &resposta);
 

@@ -514,7 +514,8 @@ QCoro::Task<bool> ObraHubState::salvarAlteracoes(std::function<void()> aposSuces
     if (!s || !s->dialogs)
         co_return false;
     auto dialogo = s->dialogs->open(modalRegressoUrl(), {});
-    const QVariant resposta = co_await dialogo;
+    const QVariant bruta = co_await dialogo;
+    const QVariant resposta = CronogramaActions::respostaNormal(bruta);
     if (!self || resposta.metaType().id() != QMetaType::QVariantMap)
         co_return false;
     const QString motivo = resposta.toMap().value(QStringLiteral("motivo")).toString();

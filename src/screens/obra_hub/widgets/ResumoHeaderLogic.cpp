@@ -6,6 +6,7 @@
 #include "utils/ObraStatusManager.h"
 
 #include <QHash>
+#include <QJSValue>
 #include <QVariantMap>
 
 #include <algorithm>
@@ -59,6 +60,14 @@ QString traduzir(const Rotulo (&tabela)[N], const QString &valor, const QString 
     return valor;
 }
 
+// A value handed over from QML: a JavaScript object or array becomes a map or a list.
+QVariant normal(const QVariant &valor)
+{
+    if (valor.metaType() == QMetaType::fromType<QJSValue>())
+        return valor.value<QJSValue>().toVariant();
+    return valor;
+}
+
 const AppLocalizations &catalogo(const QString &locale)
 {
     return SupportedLocales::catalogueFor(locale.isEmpty() ? QStringLiteral("pt_BR") : locale);
@@ -74,8 +83,9 @@ QString ResumoHeaderLogic::rotuloStatus(const QString &status, const QString &lo
            }).toUpper();
 }
 
-int ResumoHeaderLogic::contagemEscopo(const QVariant &escopo)
+int ResumoHeaderLogic::contagemEscopo(const QVariant &dado)
 {
+    const QVariant escopo = normal(dado);
     if (escopo.metaType().id() != QMetaType::QVariantMap)
         return 0;
     int total = 0;
@@ -96,8 +106,9 @@ QString ResumoHeaderLogic::traduzirItem(const QString &valor, const QString &loc
     return traduzir(kItens, valor, locale.isEmpty() ? QStringLiteral("pt_BR") : locale);
 }
 
-QVariantList ResumoHeaderLogic::secoesEscopo(const QVariant &escopo, const QString &locale)
+QVariantList ResumoHeaderLogic::secoesEscopo(const QVariant &dado, const QString &locale)
 {
+    const QVariant escopo = normal(dado);
     QVariantList secoes;
     if (escopo.metaType().id() != QMetaType::QVariantMap)
         return secoes;
@@ -120,7 +131,7 @@ QVariantList ResumoHeaderLogic::secoesEscopo(const QVariant &escopo, const QStri
 QString ResumoHeaderLogic::tooltipArea(const QVariant &areas, const QString &locale)
 {
     const AppLocalizations &textos = catalogo(locale);
-    const QVariantList lista = areas.toList();
+    const QVariantList lista = normal(areas).toList();
     if (lista.isEmpty())
         return textos.hubHeaderTooltipNoArea();
     QStringList linhas;

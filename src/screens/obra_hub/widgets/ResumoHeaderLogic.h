@@ -18,12 +18,14 @@ class ResumoHeaderLogic : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    Q_PROPERTY(int larguraLarga READ larguraLarga CONSTANT)
 
 public:
     using QObject::QObject;
 
     // The header's wide layout from this width on, the narrow one below it.
     static constexpr int LarguraLarga = 650;
+    static int larguraLarga() { return LarguraLarga; }
 
     // The status label in capitals (the fallback label for an unknown key).
     Q_INVOKABLE static QString rotuloStatus(const QString &status, const QString &locale);
