@@ -54,6 +54,7 @@ BasePage {
         width: Math.min(page.width - 32, 520)
 
         ColumnLayout {
+            anchors.fill: parent
             spacing: AppTheme.space16
 
             NeonTextField {

@@ -149,6 +149,8 @@ DashboardController::DashboardController(QObject *parent)
     , m_statusFiltro(ProjectListModel::Todas)
     , m_projetos(new ProjectListModel(this))
 {
+    connect(this, &ControladorTela::appChanged, this, &DashboardController::saudacaoChanged);
+    connect(this, &ControladorTela::catalogoChanged, this, &DashboardController::saudacaoChanged);
     m_projetos->setContador([this](QString obraId) -> QCoro::Task<qint64> {
         const std::shared_ptr<const AppServices> s = services();
         if (!s || !s->countDocuments)
@@ -242,18 +244,28 @@ void DashboardController::ouvirUsuario()
         });
 }
 
+DashboardController::DadosUsuario DashboardController::dadosDoUsuario(const QVariantMap &doc, const AuthUser &user,
+                                                                     const QString &superAdminEmail)
+{
+    DadosUsuario d;
+    const QVariant urlFoto = doc.value(PerfilUsuario::Chave::urlFoto);
+    d.foto = urlFoto.isValid() && !urlFoto.isNull() ? urlFoto.toString() : textoDe(doc.value(PerfilUsuario::Chave::fotoUrl));
+    if (user.hasProvider(providers::google) && d.foto.isEmpty())
+        d.foto = user.photoURL;
+    const QVariant nome = doc.value(PerfilUsuario::Chave::nome);
+    d.nome = nome.isValid() && !nome.isNull() ? nome.toString() : user.displayName;
+    const QString admin = superAdminEmail.trimmed().toLower();
+    d.admin = !admin.isEmpty() && user.email.toLower() == admin;
+    return d;
+}
+
 void DashboardController::aplicarUsuario(const QVariantMap &doc)
 {
-    const QVariant urlFoto = doc.value(PerfilUsuario::Chave::urlFoto);
-    QString foto = urlFoto.isValid() && !urlFoto.isNull() ? urlFoto.toString() : textoDe(doc.value(PerfilUsuario::Chave::fotoUrl));
-    if (m_user->hasProvider(providers::google) && foto.isEmpty())
-        foto = m_user->photoURL;
-    const QVariant nome = doc.value(PerfilUsuario::Chave::nome);
-    m_nomeUsuario = nome.isValid() && !nome.isNull() ? nome.toString() : m_user->displayName;
-    m_fotoUrl = foto;
-    const QString admin = services()->superAdminEmail.trimmed().toLower();
+    const DadosUsuario d = dadosDoUsuario(doc, *m_user, services()->superAdminEmail);
     const bool eraAdmin = m_isAdmin;
-    m_isAdmin = !admin.isEmpty() && m_user->email.toLower() == admin;
+    m_nomeUsuario = d.nome;
+    m_fotoUrl = d.foto;
+    m_isAdmin = d.admin;
     Q_EMIT usuarioChanged();
     if (m_isAdmin && !eraAdmin)
         ouvirSuporte();
