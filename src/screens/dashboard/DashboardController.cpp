@@ -41,23 +41,6 @@ QString caminhoNotificacao(const QString &id)
     return kNotificacoes + QLatin1Char('/') + id;
 }
 
-// The list's one read: own projects and those shared with the account's address, in one OR query
-// (a project both owned and shared comes back once).
-QCoro::Task<QVariant> lerProjetosDe(docdb::Database db, QString uid, QString email)
-{
-    const docdb::Filter filtro = docdb::Filter::or_({
-        docdb::Filter(Obra::Chave::usuarioId, Op::Equal, uid),
-        docdb::Filter(Obra::Chave::membrosEmails, Op::ArrayContains, email),
-    });
-    auto leitura = db.collection(Obra::Colecao).where(filtro).get();
-    const docdb::QuerySnapshot snap = co_await leitura;
-    QVariantList projetos;
-    projetos.reserve(snap.size());
-    for (const docdb::DocumentSnapshot &d : snap.docs())
-        projetos.append(QVariantMap{{QStringLiteral("id"), d.id()}, {QStringLiteral("dados"), d.data()}});
-    co_return projetos;
-}
-
 // The offline warm-up: the reads only fill the local cache; every failure ends it quietly.
 QCoro::Task<> aquecerCache(docdb::Database db, QString uid)
 {
@@ -88,18 +71,6 @@ QCoro::Task<> atualizarColaboradores(Backend *backend)
     ColaboradorService servico(*backend);
     auto atualizacao = servico.forcarAtualizacaoCache();
     co_await atualizacao;
-}
-
-QList<DocumentListModel::Documento> documentosDe(const QVariant &valor)
-{
-    QList<DocumentListModel::Documento> docs;
-    const QVariantList lista = valor.toList();
-    docs.reserve(lista.size());
-    for (const QVariant &item : lista) {
-        const QVariantMap m = item.toMap();
-        docs.append({m.value(QStringLiteral("id")).toString(), m.value(QStringLiteral("dados")).toMap()});
-    }
-    return docs;
 }
 
 } // namespace
@@ -360,7 +331,24 @@ void DashboardController::atualizarLista()
 {
     if (!m_leitura || !m_leitura->hasData())
         return;
-    m_projetos->mostrar(ProjectListModel::filtrarEOrdenar(documentosDe(m_leitura->value()), m_filtroTexto, m_statusFiltro));
+    m_projetos->mostrar(ProjectListModel::filtrarEOrdenar(ProjectListModel::daLeitura(m_leitura->value()), m_filtroTexto, m_statusFiltro));
+}
+
+// The list's one read: own projects and those shared with the account's address, in one OR query
+// (a project both owned and shared comes back once).
+QCoro::Task<QVariant> DashboardController::lerProjetosDe(docdb::Database db, QString uid, QString email)
+{
+    const docdb::Filter filtro = docdb::Filter::or_({
+        docdb::Filter(Obra::Chave::usuarioId, Op::Equal, uid),
+        docdb::Filter(Obra::Chave::membrosEmails, Op::ArrayContains, email),
+    });
+    auto leitura = db.collection(Obra::Colecao).where(filtro).get();
+    const docdb::QuerySnapshot snap = co_await leitura;
+    QVariantList projetos;
+    projetos.reserve(snap.size());
+    for (const docdb::DocumentSnapshot &d : snap.docs())
+        projetos.append(QVariantMap{{QStringLiteral("id"), d.id()}, {QStringLiteral("dados"), d.data()}});
+    co_return projetos;
 }
 
 QCoro::Task<QVariant> DashboardController::lerProjetos()

@@ -152,6 +152,9 @@ public:
     QCoro::Task<> forcarSincronizacaoOfflineRdo();
     // The one read of the project list: every project the user owns or is invited to, once each.
     QCoro::Task<QVariant> lerProjetos();
+    // The same read for a database client, a uid and the account's address as it is: one OR query
+    // of `usuario_id` and `membros_emails`; a list of {id, dados}.
+    static QCoro::Task<QVariant> lerProjetosDe(docdb::Database db, QString uid, QString email);
 
     // The dialog's "Baixar ZIP" opens only http(s) addresses of this application's file store.
     bool linkDoArmazenamento(const QString &link) const;
