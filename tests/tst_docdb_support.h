@@ -4,6 +4,7 @@
 
 #include "backend/AccessRules.h"
 #include "backend/docdb/Database.h"
+#include "core/VirtualClock.h"
 #include "device/Connectivity.h"
 #include "support/TestSupport.h"
 

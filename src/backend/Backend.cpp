@@ -2,7 +2,7 @@
 
 #include "backend/AccessRules.h"
 #include "backend/PrivateFiles.h"
-#include "utils/Clock.h"
+#include "core/Clock.h"
 
 #include <QDir>
 #include <QFile>
@@ -129,3 +129,5 @@ QCoro::Task<> Backend::deliverMail(docdb::DocumentSnapshot doc)
 }
 
 } // namespace vindral
+
+#include "moc_Backend.cpp"

@@ -693,3 +693,5 @@ void LocalServer::respond(quint64 session, const HttpResponse &response, bool cl
 }
 
 } // namespace vindral
+
+#include "moc_LocalServer.cpp"

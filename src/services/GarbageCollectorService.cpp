@@ -1,10 +1,11 @@
 #include "services/GarbageCollectorService.h"
 
 #include "backend/Backend.h"
+#include "core/Clock.h"
+#include "device/Connectivity.h"
 #include "services/SharedInstance.h"
 #include "services/TextoDoErro.h"
 #include "services/UploadService.h"
-#include "utils/Clock.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -211,3 +212,5 @@ QCoro::Task<> GarbageCollectorService::apagarAgora(QString url)
 }
 
 } // namespace vindral
+
+#include "moc_GarbageCollectorService.cpp"

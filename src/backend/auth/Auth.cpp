@@ -1,6 +1,7 @@
 #include "backend/auth/Auth.h"
 
 #include "backend/BackendError.h"
+#include "core/Clock.h"
 
 #include <QDir>
 #include <QFile>
@@ -254,3 +255,5 @@ QCoro::Task<QString> Auth::getIdToken(bool forceRefresh)
 }
 
 } // namespace vindral
+
+#include "moc_Auth.cpp"

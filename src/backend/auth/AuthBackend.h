@@ -14,7 +14,6 @@
 #include "backend/Settings.h"
 #include "backend/auth/AuthUser.h"
 #include "backend/auth/GoogleOAuth.h"
-#include "utils/Clock.h"
 
 #include <QCoro/QCoroTask>
 
@@ -23,6 +22,8 @@
 #include <optional>
 
 namespace vindral {
+
+class Clock;
 
 class AccountStore;
 class IdTokenSigner;

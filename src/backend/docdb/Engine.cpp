@@ -3,6 +3,7 @@
 #include "backend/PrivateFiles.h"
 #include "backend/docdb/Encoding.h"
 #include "backend/docdb/Writes.h"
+#include "core/ClockTimer.h"
 #include "device/Connectivity.h"
 
 #include <QLoggingCategory>
@@ -1676,3 +1677,5 @@ void Engine::poll()
 }
 
 } // namespace vindral::docdb
+
+#include "moc_Engine.cpp"
