@@ -466,14 +466,26 @@ private Q_SLOTS:
         f.deliver();
         QCOMPARE(errors, QStringList{"permission-denied"});
         QCOMPARE(snapshots, 0);
+        // Once running, a live query leaves out what its user may not read: an unreadable
+        // newcomer is not reported, and a document the user loses goes as a removal.
         errors.clear();
+        QList<QStringList> results;
         itens.where("n", Op::Less, 3).addSnapshotListener(
-            &context, [&](const QuerySnapshot &) { ++snapshots; }, [&](const BackendError &e) { errors << e.code(); });
+            &context,
+            [&](const QuerySnapshot &s) {
+                QStringList ids;
+                for (const auto &d : s.docs())
+                    ids << d.id();
+                results << ids;
+            },
+            [&](const BackendError &e) { errors << e.code(); });
         f.deliver();
-        QCOMPARE(snapshots, 1);
         test::await(f.admin.doc(QStringLiteral("itens/d")).set({{"dono", "u2"}, {"n", 0}}));
         f.deliver();
-        QCOMPARE(errors, QStringList{"permission-denied"});
+        test::await(f.admin.doc(QStringLiteral("itens/b")).update({{"dono", "u2"}}));
+        f.deliver();
+        QCOMPARE(results, (QList<QStringList>{{"a", "b"}, {"a"}}));
+        QCOMPARE(errors, QStringList());
 
         // A path no rule names is closed, to reads and writes alike.
         QCOMPARE(test::errorOf(f.db.doc(QStringLiteral("outra/x")).get()), QStringLiteral("permission-denied"));

@@ -51,16 +51,21 @@ constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDe
 
 } // namespace
 
-Auth::Auth(AuthBackend &backend, const QString &dataDir, GoogleOAuth::BrowserOpener openBrowser, QObject *parent)
+Auth::Auth(AuthApi &backend, const QString &dataDir, GoogleOAuth::BrowserOpener openBrowser, QString sessionScope,
+           QObject *parent)
     : QObject(parent)
     , m_backend(backend)
     , m_sessionFile(QDir(dataDir).filePath(QStringLiteral("auth_session.json")))
+    , m_sessionScope(std::move(sessionScope))
     , m_openBrowser(std::move(openBrowser))
 {
     QFile f(m_sessionFile);
     if (!f.open(QIODevice::ReadOnly))
         return;
     const QJsonObject saved = QJsonDocument::fromJson(f.readAll()).object();
+    // A sign-in kept for another backend (the embedded one, another server) means nothing here.
+    if (saved.value(QStringLiteral("scope")).toString() != m_sessionScope)
+        return;
     const QString token = saved.value(QStringLiteral("refreshToken")).toString();
     const AuthUser user = userFromJson(saved.value(QStringLiteral("user")).toObject());
     if (token.isEmpty() || user.uid.isEmpty()) {
@@ -85,8 +90,10 @@ void Auth::saveSession() const
         create.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly);
     }
     QSaveFile out(m_sessionFile);
-    const QJsonObject saved{{QStringLiteral("refreshToken"), m_refreshToken},
-                            {QStringLiteral("user"), m_user ? userToJson(*m_user) : QJsonObject()}};
+    QJsonObject saved{{QStringLiteral("refreshToken"), m_refreshToken},
+                      {QStringLiteral("user"), m_user ? userToJson(*m_user) : QJsonObject()}};
+    if (!m_sessionScope.isEmpty())
+        saved.insert(QStringLiteral("scope"), m_sessionScope);
     if (!out.open(QIODevice::WriteOnly) || out.write(QJsonDocument(saved).toJson(QJsonDocument::Compact)) < 0 || !out.commit())
         qCWarning(lcAuthClient).noquote() << "Não foi possível salvar a sessão em" << m_sessionFile << "-" << out.errorString();
     QFile::setPermissions(m_sessionFile, kOwnerOnly);
