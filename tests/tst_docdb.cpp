@@ -43,6 +43,10 @@ class TestDocDb : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Every test runs against the embedded engine and against a team server (one table).
+    void initTestCase_data() { test::addBackendRows(); }
+    void init() { test::selectBackend(); }
+
     // ---- values ----------------------------------------------------------------------------
 
     void roundTrip_data()
@@ -516,6 +520,12 @@ private Q_SLOTS:
         QFETCH(int, source);
         QFETCH(QString, error);
         QFETCH(bool, fromCache);
+        if (test::remoteRow()) {
+            // A client of the team server keeps no copy yet: every read needs the server.
+            if (!online || Source(source) == Source::Cache)
+                error = QStringLiteral("unavailable");
+            fromCache = false;
+        }
         test::DocDb f;
         test::await(f.db.doc(QStringLiteral("usuarios/u1")).set({{"nome", "Ana"}}));
         f.connectivity.setForcedOffline(!online);
@@ -529,8 +539,39 @@ private Q_SLOTS:
         }
     }
 
+    void offlineWritesFailAgainstTheServer()
+    {
+        if (!test::remoteRow())
+            QSKIP("the embedded engine writes offline");
+        test::DocDb f;
+        const auto ref = f.db.doc(QStringLiteral("obras/o1"));
+        test::await(ref.set({{"v", 1}}));
+        f.connectivity.setForcedOffline(true);
+        try {
+            test::await(ref.update({{"v", 2}}));
+            QFAIL("an offline write succeeded");
+        } catch (const BackendError &e) {
+            QCOMPARE(e.code(), QStringLiteral("unavailable"));
+            QVERIFY2(e.message().contains(QStringLiteral("não foi gravada")), qPrintable(e.message()));
+        }
+        QCOMPARE(test::errorOf(f.db.batch().set(f.db.doc(QStringLiteral("obras/o2")), {{"v", 1}}).commit()),
+                 QStringLiteral("unavailable"));
+        QCOMPARE(test::errorOf(f.db.runTransaction([&](Transaction &tx) -> QCoro::Task<> {
+                     co_await tx.get(ref);
+                     tx.update(ref, {{"v", 3}});
+                 })),
+                 QStringLiteral("unavailable"));
+        QCOMPARE(test::await(f.admin.doc(QStringLiteral("obras/o1")).get()).get("v"), QVariant(qint64(1)));
+        QCOMPARE(test::await(f.admin.collection(QStringLiteral("obras")).count()), qint64(1));
+        f.connectivity.setForcedOffline(false);
+        test::await(ref.update({{"v", 2}}));
+        QCOMPARE(test::await(f.db.doc(QStringLiteral("obras/o1")).get()).get("v"), QVariant(qint64(2)));
+    }
+
     void offlineWritesGoOnServerOnlyOperationsFail()
     {
+        if (test::remoteRow())
+            QSKIP("a client of the team server does not write offline");
         test::DocDb f;
         const auto ref = f.db.doc(QStringLiteral("obras/o1"));
         test::await(ref.set({{"v", 1}}));
@@ -644,13 +685,14 @@ private Q_SLOTS:
         f.deliver();
         f.clock.advance(DocumentStore::PollIntervalMs);
         QCOMPARE(other, 0);
-        QCOMPARE(f.clock.pendingTimers(), 0); // no listener left: no polling
+        if (!f.remote())
+            QCOMPARE(f.clock.pendingTimers(), 0); // no listener left: no polling
     }
 
     void listenerErrorWhenRefused()
     {
         test::DocDb f;
-        f.user = Identity();
+        f.signIn(Identity());
         QObject context;
         QStringList errors;
         int snapshots = 0;
@@ -662,14 +704,14 @@ private Q_SLOTS:
         QCOMPARE(snapshots, 0);
 
         // A listener whose user signs out gets the refusal at its next change, then stops.
-        f.user = Identity::user(QStringLiteral("u1"));
+        f.signIn(Identity::user(QStringLiteral("u1")));
         errors.clear();
         f.db.doc(QStringLiteral("usuarios/u1"))
             .addSnapshotListener(&context, [&](const DocumentSnapshot &) { ++snapshots; },
                                  [&](const BackendError &e) { errors << e.code(); });
         f.deliver();
         QCOMPARE(snapshots, 1);
-        f.user = Identity();
+        f.signIn(Identity());
         test::await(f.admin.doc(QStringLiteral("usuarios/u1")).set({{"nome", "x"}}));
         f.deliver();
         QCOMPARE(errors, QStringList{"permission-denied"});
@@ -691,6 +733,8 @@ private Q_SLOTS:
     // over our own function were replaced.
     void stockToolChecksTheFile()
     {
+        if (test::remoteRow())
+            QSKIP("the embedded engine's file");
         const QString tool = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
         if (tool.isEmpty())
             QFAIL("the sqlite3 command-line tool is missing (./dev installs it)");
@@ -736,6 +780,8 @@ private Q_SLOTS:
 
     void badFileIsUnavailable()
     {
+        if (test::remoteRow())
+            QSKIP("the embedded engine's file");
         QTemporaryDir dir;
         VirtualClock clock;
         Connectivity net;

@@ -1015,7 +1015,8 @@ Engine::Compiled Engine::compile(const QueryShape &shape, const TableInfo &t, bo
             const DocumentSnapshot &doc = *cursor.document;
             if (!doc.exists())
                 throw invalid(QStringLiteral("A cursor document must exist"));
-            const QByteArray &blob = doc.d->blob;
+            // A document read through the team server carries its fields, not the stored form.
+            const QByteArray blob = doc.d->blob.isEmpty() ? detail::encodeDocument(doc.data()) : doc.d->blob;
             for (const OrderField &o : orders) {
                 std::string key;
                 if (!detail::storedFieldKey(blob.constData(), blob.size(), utf8(o.field), key))

@@ -288,12 +288,13 @@ void RemoteConnection::onMessage(const QByteArray &bytes)
         m_info = info;
         m_state = State::Open;
         m_reconnectDelayMs = 1000;
-        finishOpening(nullptr);
-        Q_EMIT openChanged(true);
-        // Live queries registered while closed (or before a drop) are asked for again.
+        // Live queries registered while closed (or before a drop) are asked for again, ahead of
+        // the requests that waited for the connection.
         const auto lids = m_listeners.keys();
         for (qint64 lid : lids)
             startListening(lid);
+        finishOpening(nullptr);
+        Q_EMIT openChanged(true);
         return;
     }
     if (type == QLatin1String("error")) {
@@ -431,7 +432,9 @@ void RemoteConnection::unlisten(qint64 lid)
 
 QCoro::Task<> RemoteConnection::sync()
 {
-    auto pinging = request(QStringLiteral("ping"), {}, Caller::Anyone);
+    // Behind whatever the current user's requests are waiting for (a token handed over, a live
+    // query asked for).
+    auto pinging = request(QStringLiteral("ping"), {}, Caller::Current);
     co_await pinging;
 }
 

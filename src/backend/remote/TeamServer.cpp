@@ -42,10 +42,21 @@ bool openToAnyone(const QString &op)
     static const QSet<QString> ops{QStringLiteral("ping"),        QStringLiteral("auth"),
                                    QStringLiteral("auth.signUp"), QStringLiteral("auth.signIn"),
                                    QStringLiteral("auth.google"), QStringLiteral("auth.refresh"),
-                                   QStringLiteral("auth.signOut"), QStringLiteral("doc.get"),
-                                   QStringLiteral("fn.call")};
+                                   QStringLiteral("auth.signOut"), QStringLiteral("fn.call")};
     return ops.contains(op);
 }
+
+// Resumes a coroutine on a later turn of the event loop, after the events already posted.
+struct NextTurn
+{
+    QObject *context;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> h) const
+    {
+        QMetaObject::invokeMethod(context, [h] { h.resume(); }, Qt::QueuedConnection);
+    }
+    void await_resume() const noexcept {}
+};
 
 QCborMap sessionToWire(const AuthSession &session)
 {
@@ -288,14 +299,21 @@ private:
 
     QCoro::Task<QCborValue> dispatch(QString op, QCborMap args)
     {
-        if (op == QLatin1String("ping"))
+        if (op == QLatin1String("ping")) {
+            // Answered after what is already on its way: live-query changes reach this
+            // connection one turn of the event loop after their commit.
+            NextTurn later{this};
+            co_await later;
             co_return QCborValue(true);
+        }
         if (op == QLatin1String("auth"))
             co_return authenticate(args);
 
         // Without a valid token only the open requests go on; a bad token fails all of them.
+        // Documents are decided by the access rules, whose every entry says what a caller
+        // without an account gets (nothing but the deployment's public settings).
         const Identity who = caller();
-        if (!openToAnyone(op) && !who.isSignedIn())
+        if (!openToAnyone(op) && !docdb::ServedDocuments::handles(op) && !who.isSignedIn())
             throw unauthenticated();
 
         if (docdb::ServedDocuments::handles(op)) {

@@ -5,9 +5,9 @@
 // every request: documents and live queries (with the access rules), accounts, stored files (with
 // the storage rules), callable functions and a pass of the deferred-deletion sweep. Without a
 // valid token a connection gets only sign-up, sign-in, the renewal of a token, the callables open
-// to anyone (the password-reset e-mail) and reads of documents the rules open to everyone (the
-// deployment's public settings, read before sign-in); a token that is forged, expired or another
-// server's is refused.
+// to anyone (the password-reset e-mail) and what the access rules give a caller without an
+// account (the deployment's public settings, read before sign-in); a token that is forged,
+// expired or another server's is refused, and so is every request after it until a good one.
 
 #include "backend/AccessRules.h"
 #include "backend/Identity.h"
