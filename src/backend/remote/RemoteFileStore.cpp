@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMimeDatabase>
 #include <QNetworkReply>
 #include <QTimeZone>
 
@@ -101,8 +102,10 @@ QCoro::Task<StorageMetadata> RemoteFileStore::upload(QString path, QIODevice *bo
     url.setQuery(QStringLiteral("name=") + QString::fromLatin1(QUrl::toPercentEncoding(path)));
     QNetworkRequest request(url);
     request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
-    if (!contentType.isEmpty())
-        request.setHeader(QNetworkRequest::ContentTypeHeader, contentType.toUtf8());
+    // Without one the type is told by the file's name, as the embedded store does.
+    if (contentType.isEmpty())
+        contentType = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension).name();
+    request.setHeader(QNetworkRequest::ContentTypeHeader, contentType.toUtf8());
     if (!customMetadata.isEmpty())
         request.setRawHeader("X-Vindral-Metadata",
                              QJsonDocument(QJsonObject::fromVariantMap(customMetadata)).toJson(QJsonDocument::Compact));

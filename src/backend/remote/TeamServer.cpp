@@ -207,12 +207,16 @@ private:
         }
     }
 
-    Identity signedInCaller()
+    // The caller when the token is still good, else nobody.
+    Identity callerIfValid()
     {
-        const Identity who = caller();
-        if (!who.isSignedIn())
-            throw unauthenticated();
-        return who;
+        if (m_token.isEmpty())
+            return Identity::anonymous();
+        try {
+            return m_services.verifyIdToken(m_token).identity;
+        } catch (const BackendError &) {
+            return Identity::anonymous();
+        }
     }
 
     QCborValue authenticate(const QCborMap &args)
@@ -309,10 +313,11 @@ private:
         if (op == QLatin1String("auth"))
             co_return authenticate(args);
 
-        // Without a valid token only the open requests go on; a bad token fails all of them.
+        // Without a valid token only the open requests go on; a bad token fails all the others.
+        // The open ones (sign-in, renewal of the token...) run without it, however stale it is.
         // Documents are decided by the access rules, whose every entry says what a caller
         // without an account gets (nothing but the deployment's public settings).
-        const Identity who = caller();
+        const Identity who = openToAnyone(op) ? callerIfValid() : caller();
         if (!openToAnyone(op) && !docdb::ServedDocuments::handles(op) && !who.isSignedIn())
             throw unauthenticated();
 
