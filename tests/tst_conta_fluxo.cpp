@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QTest>
+#include <QUrlQuery>
 
 using namespace vindral;
 
@@ -135,6 +136,63 @@ private Q_SLOTS:
         QTRY_COMPARE(p.nav().topRoute(), QStringLiteral("/dashboard"));
         QCOMPARE(p.nav().depth(), 1);
         QVERIFY(p.auth().currentUser()->emailVerified);
+    }
+
+    // The reset e-mail's link opens its page in the e-mail's language, and the page holds a new
+    // password to the application's rule (a refused one leaves the link usable) and stores it as
+    // the sign-in sends it, without blanks at its ends.
+    void passwordResetPage_data()
+    {
+        QTest::addColumn<QString>("pedida");
+        QTest::addColumn<QString>("idioma");
+        QTest::newRow("Portuguese") << "pt" << "pt";
+        QTest::newRow("English") << "en" << "en";
+        QTest::newRow("Spanish") << "es" << "es";
+        QTest::newRow("unknown: Portuguese") << "fr" << "pt";
+    }
+
+    void passwordResetPage()
+    {
+        QFETCH(QString, pedida);
+        QFETCH(QString, idioma);
+        Perfil p;
+        test::await(p.backend.authBackend().createUser(Email, QStringLiteral("Antiga!1")));
+        test::await(p.backend.functionsClient().call(QStringLiteral("customPasswordResetEmail"),
+                                                     QVariantMap{{"email", Email}, {"lang", pedida}}));
+        const auto mails = test::await(p.backend.adminDb().collection(QStringLiteral("mail")).get());
+        QCOMPARE(mails.size(), 1);
+        const QString html = mails.docs().first().data().value("message").toMap().value("html").toString();
+        const QRegularExpressionMatch href = QRegularExpression(QStringLiteral("href=\"([^\"]+)\"")).match(html);
+        QVERIFY(href.hasMatch());
+        const QUrl link(href.captured(1).replace(QStringLiteral("&amp;"), QStringLiteral("&")));
+        QCOMPARE(QUrlQuery(link).queryItemValue(QStringLiteral("lang")), idioma);
+
+        const AppLocalizations &l = AppLocalizations::lookup(idioma);
+        QNetworkAccessManager nam;
+        const test::HttpReply form = test::fetch(nam, QNetworkRequest(link));
+        QCOMPARE(form.status, 200);
+        QVERIFY(QString::fromUtf8(form.body).contains(l.authPageResetTitle().toHtmlEscaped()));
+        QVERIFY(form.body.contains("lang=\"" + l.localeName().replace(u'_', u'-').toUtf8() + '"'));
+
+        const QUrl action = link.adjusted(QUrl::RemoveQuery);
+        const QString code = QUrlQuery(link).queryItemValue(QStringLiteral("oobCode"), QUrl::FullyDecoded);
+        auto post = [&](const QString &senha) {
+            QNetworkRequest request(action);
+            request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/x-www-form-urlencoded"));
+            const QByteArray body = "mode=resetPassword&oobCode=" + QUrl::toPercentEncoding(code) + "&lang="
+                                    + QUrl::toPercentEncoding(idioma) + "&newPassword=" + QUrl::toPercentEncoding(senha);
+            return test::fetch(nam, request, "POST", body);
+        };
+        // Long enough for the backend, but without a capital letter or a special character.
+        const test::HttpReply fraca = post(QStringLiteral("fraquinha"));
+        QCOMPARE(fraca.status, 400);
+        QVERIFY(QString::fromUtf8(fraca.body).contains(l.authErrPassReqs().toHtmlEscaped()));
+        QVERIFY(fraca.body.contains("newPassword")); // the form again: the link still works
+        // Strong only once its blanks are gone is strong too: it is stored without them.
+        const test::HttpReply feita = post(QStringLiteral(" Nova!Senha1 "));
+        QCOMPARE(feita.status, 200);
+        QVERIFY(QString::fromUtf8(feita.body).contains(l.authPageResetDoneTitle().toHtmlEscaped()));
+        QVERIFY(test::await(p.backend.auth().signInWithEmailAndPassword(Email, QStringLiteral("Nova!Senha1"))).uid.size());
     }
 
     void addressInUseKeepsTheForm()

@@ -2,6 +2,12 @@
 // account type, the checks made before an account is created, and what gets stored.
 
 #include "utils/CountryFormats.h"
+#include "l10n/AppLocalizations.h"
+#include "screens/perfil_gestor/CountrySelectorState.h"
+#include "theme/LocaleService.h"
+
+#include <QFile>
+#include <QImage>
 
 #include <QJSEngine>
 #include <QQmlComponent>
@@ -241,6 +247,30 @@ private Q_SLOTS:
     {
         QCOMPARE(CountryFormats::flagUrl("https://flags.example", "br"), QStringLiteral("https://flags.example/w40/br.png"));
         QCOMPARE(CountryFormats::flagUrl("https://flags.example/", "gb", 80), QStringLiteral("https://flags.example/w80/gb.png"));
+    }
+
+    // Without a flag service every flag a screen lists comes with the application, in both
+    // widths, and is a picture of that width.
+    void everyListedFlagIsShipped()
+    {
+        QStringList codes;
+        for (const CountryEntry &c : CountryFormats::paises())
+            if (!c.flagCode.isEmpty())
+                codes << c.flagCode;
+        for (const Country &c : CountrySelectorState::paises(AppLocalizations::lookup(u"pt", u"BR")))
+            codes << c.isoCode;
+        for (const LocaleService::LanguageOption &o : LocaleService::languageTable())
+            codes << o.flag;
+        codes.removeDuplicates();
+        QVERIFY(codes.size() >= 19);
+        for (const QString &code : std::as_const(codes)) {
+            for (const int width : {40, 80}) {
+                const QString url = CountryFormats::flagUrl(QString(), code, width);
+                QVERIFY2(!url.isEmpty(), qPrintable(code));
+                const QImage flag(url.mid(3)); // "qrc:/..." read as ":/..."
+                QVERIFY2(flag.width() == width && flag.height() > width / 2, qPrintable(url));
+            }
+        }
     }
 
     void qmlFormatterUsesTheCatalogueLookup()

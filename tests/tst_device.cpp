@@ -149,6 +149,23 @@ private Q_SLOTS:
         QVERIFY(!cancelled.value().has_value());
     }
 
+    // A dialog whose implementation would not load is never shown: the request ends as cancelled
+    // and the missing modules are named.
+    void dialogWithMissingImplementationIsRefused()
+    {
+        DesktopFilePicker picker;
+        QSignalSpy requested(&picker, &DesktopFilePicker::dialogRequested);
+        QSignalSpy unavailable(&picker, &DesktopFilePicker::dialogUnavailable);
+        picker.setDialogCheck([] { return QStringList{QStringLiteral("Qt.labs.folderlistmodel")}; });
+        auto image = test::start(picker.pickImage(FilePicker::ImageSource::Gallery, 0, 90));
+        QVERIFY(image.done());
+        QVERIFY(!image.value().has_value());
+        QCOMPARE(requested.size(), 0);
+        QCOMPARE(unavailable.size(), 1);
+        QCOMPARE(unavailable.first().first().toString(), QStringLiteral("Qt.labs.folderlistmodel"));
+
+    }
+
     // The save dialog opens on the suggested name inside the documents folder, not at the root.
     void saveDialogStartsInTheDocumentsFolder()
     {

@@ -467,6 +467,8 @@ private Q_SLOTS:
         p.c->verificarSenhaEmTempoReal(nova);
         p.c->setConfirmacaoSenha(confirmacao);
         p.c->verificarConfirmacaoSenha(confirmacao);
+        // The live line says "strong" exactly when the change accepts the rule.
+        QCOMPARE(p.c->senhaForte(), !nova.isEmpty() && mensagem != p.l().profileSnackPassReqs());
         p.run(p.c->executarAlteracaoSenha());
 
         QCOMPARE(p.ultimaMensagem(), mensagem);

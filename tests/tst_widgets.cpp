@@ -569,7 +569,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("url");
         QTest::newRow("plain") << "https://flags.test" << "br" << "https://flags.test/w40/br.png";
         QTest::newRow("trailing slash") << "https://flags.test/" << "mx" << "https://flags.test/w40/mx.png";
-        QTest::newRow("no service") << "" << "br" << "";
+        QTest::newRow("shipped") << "" << "br" << "qrc:/Vindral/assets/flags/w40/br.png";
+        QTest::newRow("shipped, any case") << " " << "MX" << "qrc:/Vindral/assets/flags/w40/mx.png";
+        QTest::newRow("not shipped") << "" << "zz" << "";
+        QTest::newRow("not a file name") << "" << "../w80/br" << "";
+        QTest::newRow("no code") << "https://flags.test" << "" << "";
     }
 
     void flagAddresses()

@@ -9,30 +9,65 @@
 #include "services/SyncService.h"
 #include "utils/VerificadorVersao.h"
 #include "widgets/NetworkCacheFactory.h"
+#include "widgets/TextFieldAccessibility.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
+#include <QLockFile>
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcStartup, "vindral.startup")
 
 namespace vindral {
 
-StartOptions Application::parseArguments(const QStringList &arguments)
+CommandLine Application::readCommandLine(const QStringList &arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Vindral - Gestão Inteligente: gestão de obras para construtoras."));
-    parser.addHelpOption();
-    parser.addVersionOption();
+    // The toolkit's own options are single-dash words ("-platform offscreen"); they are read
+    // here before the toolkit sees them, so they are known (and left out of the help).
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
     QCommandLineOption dataDir(QStringList{QStringLiteral("data-dir")},
                                QStringLiteral("Folder for the database, files, outbox, settings and preferences "
                                               "(default: the user's application-data folder)."),
                                QStringLiteral("DIR"));
     parser.addOption(dataDir);
-    parser.process(arguments);
-    StartOptions options;
-    options.dataDir = parser.value(dataDir);
-    return options;
+    for (const char *name : {"platform", "platformpluginpath", "platformtheme", "plugin", "qmljsdebugger", "qwindowgeometry",
+                             "qwindowicon", "qwindowtitle", "display", "geometry", "style", "stylesheet", "session", "name",
+                             "title"}) {
+        QCommandLineOption toolkit(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+        toolkit.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(toolkit);
+    }
+    for (const char *name : {"reverse", "nograb", "dograb", "sync"}) {
+        QCommandLineOption toolkit(QString::fromLatin1(name));
+        toolkit.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(toolkit);
+    }
+
+    CommandLine line;
+    const QString program = arguments.isEmpty() ? QStringLiteral("vindral") : arguments.first();
+    if (!parser.parse(arguments)) {
+        line.exit = true;
+        line.exitCode = 1;
+        line.output = program + QStringLiteral(": ") + parser.errorText() + u'\n';
+        return line;
+    }
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
+        line.exit = true;
+        line.output = parser.helpText().replace(QStringLiteral("<executable_name>"), program);
+        return line;
+    }
+    if (parser.isSet(version)) {
+        line.exit = true;
+        line.output = QCoreApplication::applicationName() + u' ' + QCoreApplication::applicationVersion() + u'\n';
+        return line;
+    }
+    line.options.dataDir = parser.value(dataDir);
+    return line;
 }
 
 Application::Application(const StartOptions &options)
@@ -44,6 +79,11 @@ Application::Application(const StartOptions &options)
     m_engine.setNetworkAccessManagerFactory(m_networkFactory.get());
     m_context->navigator()->setRouteGenerator(&AppRouter::generateAvailableRoute);
     qCInfo(lcStartup).noquote() << "Pasta de dados:" << m_context->dataDir();
+}
+
+QString Application::lockFileName()
+{
+    return QStringLiteral("vindral.lock");
 }
 
 Application::~Application()
@@ -60,15 +100,62 @@ bool Application::start()
 {
     // The toolkit is up (main created the application object) and QLocale carries the date
     // formats of every locale, so there is nothing to load before the backend.
-    iniciarBackend();
+    if (reservarPasta())
+        iniciarBackend();
     proverObjetosRaiz();
 
     m_engine.addImportPath(QStringLiteral("qrc:/"));
+    // Text fields tell assistive tools the text as drawn: a password only as its mask.
+    installTextFieldAccessibility();
+    // Qt's own file dialog ends the process when a module of its implementation is missing:
+    // each dialog is checked first and refused with a message instead.
+    if (auto *picker = qobject_cast<DesktopFilePicker *>(m_context->device().filePicker.get())) {
+        QQmlEngine *engine = &m_engine;
+        picker->setDialogCheck([engine] {
+            return DesktopFilePicker::missingQmlModules(*engine, DesktopFilePicker::dialogModules());
+        });
+    }
     m_engine.load(QUrl(QStringLiteral("qrc:/Vindral/Main.qml")));
     if (m_engine.rootObjects().isEmpty())
         return false;
-    m_context->navigator()->pushNamed(QStringLiteral("/"));
+    if (m_problem == Problem::None) {
+        m_context->navigator()->pushNamed(QStringLiteral("/"));
+    } else {
+        // No route leads anywhere from here: every screen would need the data folder.
+        m_context->navigator()->pushAndRemoveAll(
+            AppRouter::screenUrl(QStringLiteral("screens/inicio/TelaFalhaInicio.qml")),
+            {{QStringLiteral("pasta"), QDir::toNativeSeparators(m_context->dataDir())},
+             {QStringLiteral("jaAberto"), m_problem == Problem::AlreadyOpen},
+             {QStringLiteral("detalhe"), m_problemDetail}});
+    }
     return true;
+}
+
+// One instance per data folder: a second one would share the database and the file store with
+// the first while each believes it is alone (sessions, mail delivery, the local server's port).
+// The lock lives in the folder and goes when the process ends, even by a crash (a lock whose
+// process is gone is taken over). Separate processes that open the same database directly are
+// not affected: the lock belongs to the application, not to the database.
+bool Application::reservarPasta()
+{
+    const QString pasta = m_context->dataDir();
+    m_lock = std::make_unique<QLockFile>(QDir(pasta).filePath(lockFileName()));
+    m_lock->setStaleLockTime(0);
+    if (m_lock->tryLock(0))
+        return true;
+    if (m_lock->error() == QLockFile::LockFailedError) {
+        m_problem = Problem::AlreadyOpen;
+        qCWarning(lcStartup).noquote() << "Outra instância do Vindral já usa a pasta de dados" << pasta;
+    } else {
+        m_problem = Problem::BackendFailed;
+        m_problemDetail = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(pasta),
+                                                      m_lock->error() == QLockFile::PermissionError
+                                                          ? QStringLiteral("sem permissão de escrita")
+                                                          : QStringLiteral("não foi possível criar arquivos"));
+        qCWarning(lcStartup).noquote() << "Pasta de dados inutilizável:" << pasta;
+    }
+    m_lock.reset();
+    return false;
 }
 
 // The backend and the services that must run from the first moment. One guarded block: the
@@ -114,6 +201,10 @@ void Application::iniciarBackend()
         m_context->iniciarLimpezaSilenciosa();
     } catch (const std::exception &e) {
         qCWarning(lcStartup).noquote() << QStringLiteral("Erro na inicialização do Firebase: ") + QString::fromUtf8(e.what());
+        // Nothing that needs the data runs: the backend goes, and the window shows the problem.
+        m_context->setBackend(nullptr);
+        m_problem = Problem::BackendFailed;
+        m_problemDetail = QString::fromUtf8(e.what());
     }
 }
 
@@ -125,7 +216,8 @@ void Application::proverObjetosRaiz()
 
     Backend *backend = m_context->backend();
     Device &device = m_context->device();
-    const Settings settings = backend ? backend->settings() : Settings::load(device.paths.settingsFile());
+    // Without a backend the folder is left as it is: the defaults stand in for its settings.
+    const Settings settings = backend ? backend->settings() : Settings::fromMap({}, QProcessEnvironment::systemEnvironment());
     VerificadorVersao::Dependencies gate{
         m_context->clock(),
         *device.connectivity,

@@ -5,6 +5,8 @@
 #include <QQmlApplicationEngine>
 #include <QStringList>
 
+class QLockFile;
+
 #include <memory>
 
 namespace vindral {
@@ -20,27 +22,51 @@ struct StartOptions
     QString dataDir;
 };
 
+// The command line as read before any application object exists: either the options to start
+// with, or a text to print (help, version, a wrong option) and the exit code to end with.
+struct CommandLine
+{
+    StartOptions options;
+    bool exit = false;
+    int exitCode = 0;
+    QString output; // for standard output when exitCode is 0, standard error otherwise
+};
+
 class Application
 {
 public:
-    // Parses the command line (--data-dir, --help, --version). Exits the process for --help.
-    static StartOptions parseArguments(const QStringList &arguments);
+    // Reads the command line (--data-dir, --help, --version and the toolkit's own options)
+    // without an application object, so that --help, --version and a wrong option are answered
+    // without a display (and without a second application object, which would cost the
+    // accessibility bus its connection).
+    static CommandLine readCommandLine(const QStringList &arguments);
 
     explicit Application(const StartOptions &options);
     ~Application();
 
-    // Connects the backend, provides the root objects, loads the main window and opens the first
-    // route. A backend that fails to come up is logged and the window opens all the same; false
-    // only when QML failed to load.
+    // Takes the data folder for this instance, connects the backend, provides the root objects,
+    // loads the main window and opens the first route. When the folder is held by another
+    // instance, or the backend fails to come up, the window shows the start-up problem screen
+    // (naming the folder) instead, and nothing in the folder is changed. False only when QML
+    // failed to load.
     bool start();
+
+    enum class Problem { None, AlreadyOpen, BackendFailed };
+    Problem problem() const { return m_problem; }
+    // The name of the lock file that keeps a second instance off a data folder.
+    static QString lockFileName();
     AppContext &context() const { return *m_context; }
     QQmlApplicationEngine &engine() { return m_engine; }
 
 private:
+    bool reservarPasta();
     void iniciarBackend();
     void proverObjetosRaiz();
 
     std::unique_ptr<AppContext> m_context;
+    std::unique_ptr<QLockFile> m_lock;
+    Problem m_problem = Problem::None;
+    QString m_problemDetail;
     std::unique_ptr<OcorrenciaController> m_ocorrencias;
     std::unique_ptr<VerificadorVersao> m_versionGate;
     std::unique_ptr<RootObjects> m_root;

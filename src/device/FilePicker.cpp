@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QQmlComponent>
+#include <QQmlEngine>
 
 namespace vindral {
 
@@ -32,12 +34,39 @@ DesktopFilePicker::~DesktopFilePicker()
         completion.complete({});
 }
 
-QCoro::Task<QStringList> DesktopFilePicker::request(Mode mode, const QStringList &filters, const QString &suggestedName)
+const QStringList &DesktopFilePicker::dialogModules()
 {
+    static const QStringList modules{QStringLiteral("QtQuick.Dialogs"), QStringLiteral("Qt.labs.folderlistmodel")};
+    return modules;
+}
+
+QStringList DesktopFilePicker::missingQmlModules(QQmlEngine &engine, const QStringList &modules)
+{
+    QStringList missing;
+    for (const QString &module : modules) {
+        QQmlComponent probe(&engine);
+        probe.setData(QStringLiteral("import QtQml\nimport %1\nQtObject {}\n").arg(module).toUtf8(),
+                      QUrl(QStringLiteral("qrc:/dialog-check.qml")));
+        if (probe.status() != QQmlComponent::Ready)
+            missing.append(module);
+    }
+    return missing;
+}
+
+QCoro::Task<QStringList> DesktopFilePicker::request(Mode mode, Purpose purpose, const QStringList &filters,
+                                                    const QString &suggestedName)
+{
+    if (m_check) {
+        const QStringList missing = m_check();
+        if (!missing.isEmpty()) {
+            Q_EMIT dialogUnavailable(missing.join(QStringLiteral(", ")));
+            co_return QStringList();
+        }
+    }
     const int id = m_next++;
     Completion<QStringList> completion;
     m_waiters.emplace(id, completion);
-    Q_EMIT dialogRequested(id, mode, filters, suggestedFileUrl(suggestedName));
+    Q_EMIT dialogRequested(id, mode, filters, suggestedFileUrl(suggestedName), purpose);
     auto paths = completion.wait();
     co_return co_await std::move(paths);
 }
@@ -58,7 +87,7 @@ void DesktopFilePicker::answer(int requestId, const QList<QUrl> &urls)
 
 QCoro::Task<std::optional<QString>> DesktopFilePicker::pickImage(ImageSource, int, int)
 {
-    const QStringList paths = co_await request(OpenFile, kImageFilters, {});
+    const QStringList paths = co_await request(OpenFile, ImagePurpose, kImageFilters, {});
     if (paths.isEmpty())
         co_return std::nullopt;
     co_return paths.first();
@@ -66,17 +95,17 @@ QCoro::Task<std::optional<QString>> DesktopFilePicker::pickImage(ImageSource, in
 
 QCoro::Task<QStringList> DesktopFilePicker::pickImages(int, int)
 {
-    co_return co_await request(OpenFiles, kImageFilters, {});
+    co_return co_await request(OpenFiles, ImagesPurpose, kImageFilters, {});
 }
 
 QCoro::Task<QStringList> DesktopFilePicker::pickFiles(const QStringList &nameFilters, bool multiple)
 {
-    co_return co_await request(multiple ? OpenFiles : OpenFile, nameFilters, {});
+    co_return co_await request(multiple ? OpenFiles : OpenFile, FilesPurpose, nameFilters, {});
 }
 
 QCoro::Task<std::optional<QString>> DesktopFilePicker::saveFile(const QString &suggestedName, const QStringList &nameFilters)
 {
-    const QStringList paths = co_await request(SaveFile, nameFilters, suggestedName);
+    const QStringList paths = co_await request(SaveFile, SavePurpose, nameFilters, suggestedName);
     if (paths.isEmpty())
         co_return std::nullopt;
     co_return paths.first();

@@ -12,9 +12,12 @@
 #include <QCoro/QCoroTask>
 
 #include <coroutine>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+
+class QQmlEngine;
 
 namespace vindral {
 
@@ -36,13 +39,27 @@ public:
     virtual QCoro::Task<std::optional<QString>> saveFile(const QString &suggestedName, const QStringList &nameFilters) = 0;
 };
 
-// Shows the dialogs through QML: emits dialogRequested() and waits for answer().
+// Shows the dialogs through QML: emits dialogRequested() and waits for answer(). Before each
+// dialog it runs the dialog check: a dialog whose implementation would not load (Qt's own file
+// dialog ends the process then) is not shown; the request ends as cancelled and
+// dialogUnavailable() names what is missing.
 class DesktopFilePicker final : public FilePicker
 {
     Q_OBJECT
 public:
     enum Mode { OpenFile, OpenFiles, SaveFile };
     Q_ENUM(Mode)
+    // What the dialog is for (its title): one image, several images, files, a file to save.
+    enum Purpose { ImagePurpose, ImagesPurpose, FilesPurpose, SavePurpose };
+    Q_ENUM(Purpose)
+
+    // The QML modules the file dialog's own implementation imports.
+    static const QStringList &dialogModules();
+    // The modules of `modules` that `engine` cannot import ("" for none).
+    static QStringList missingQmlModules(QQmlEngine &engine, const QStringList &modules);
+    // Returns the modules that are missing; none set means nothing is checked.
+    using DialogCheck = std::function<QStringList()>;
+    void setDialogCheck(DialogCheck check) { m_check = std::move(check); }
 
     // startFolder: where the save dialog opens with its suggested name (the documents folder).
     explicit DesktopFilePicker(QString startFolder = {}, QObject *parent = nullptr);
@@ -62,12 +79,17 @@ public:
     QUrl suggestedFileUrl(const QString &suggestedName) const;
 
 Q_SIGNALS:
-    // suggestedFile is a file address (empty when there is no suggestion).
-    void dialogRequested(int requestId, int mode, const QStringList &nameFilters, const QUrl &suggestedFile);
+    // suggestedFile is a file address (empty when there is no suggestion); purpose a Purpose.
+    void dialogRequested(int requestId, int mode, const QStringList &nameFilters, const QUrl &suggestedFile,
+                         int purpose);
+    // A dialog was not shown because these modules are missing (joined with ", ").
+    void dialogUnavailable(const QString &missing);
 
 private:
-    QCoro::Task<QStringList> request(Mode mode, const QStringList &filters, const QString &suggestedName);
+    QCoro::Task<QStringList> request(Mode mode, Purpose purpose, const QStringList &filters,
+                                     const QString &suggestedName);
     QString m_startFolder;
+    DialogCheck m_check;
     std::map<int, Completion<QStringList>> m_waiters;
     int m_next = 1;
 };

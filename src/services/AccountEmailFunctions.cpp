@@ -3,8 +3,11 @@
 #include "backend/Backend.h"
 #include "backend/docdb/FieldValue.h"
 #include "l10n/AppLocalizations.h"
+#include "services/AuthService.h"
 
 #include <QLoggingCategory>
+#include <QUrl>
+#include <QUrlQuery>
 
 namespace vindral {
 
@@ -14,10 +17,50 @@ namespace {
 
 enum class Kind { Verify, Reset };
 
-const AppLocalizations &catalogueFor(const QString &lang)
+// "pt", "en" or "es": the language of an e-mail and of the page its link opens.
+QString languageOf(const QString &lang)
 {
     const QString language = lang.trimmed().toLower().left(2);
-    return AppLocalizations::lookup(AppLocalizations::isSupported(language) ? QStringView(language) : QStringView(u"pt"));
+    return AppLocalizations::isSupported(language) ? language : QStringLiteral("pt");
+}
+
+const AppLocalizations &catalogueFor(const QString &lang)
+{
+    return AppLocalizations::lookup(languageOf(lang));
+}
+
+// The link opens its page in the e-mail's language.
+QString withLanguage(const QString &link, const QString &language)
+{
+    QUrl url(link);
+    QUrlQuery query(url);
+    query.removeAllQueryItems(QStringLiteral("lang"));
+    query.addQueryItem(QStringLiteral("lang"), language);
+    url.setQuery(query);
+    return url.toString(QUrl::FullyEncoded);
+}
+
+ActionPageTexts pageTexts(const QString &lang)
+{
+    const AppLocalizations &l = catalogueFor(lang);
+    ActionPageTexts t;
+    t.htmlLang = l.localeName().replace(u'_', u'-');
+    t.verifiedTitle = l.authPageVerifiedTitle();
+    t.verifiedBody = l.authPageVerifiedBody(QStringLiteral("%1"));
+    t.resetTitle = l.authPageResetTitle();
+    t.resetAccount = l.authPageResetAccount(QStringLiteral("%1"));
+    t.newPasswordLabel = l.authPageResetLabel();
+    t.passwordRule = l.registerPasswordRequirementsList();
+    t.saveButton = l.authPageResetButton();
+    t.weakPassword = l.authErrPassReqs();
+    t.changedTitle = l.authPageResetDoneTitle();
+    t.changedBody = l.authPageResetDoneBody();
+    t.failedTitle = l.authPageFailedTitle();
+    t.invalidLink = l.authPageInvalidLink();
+    t.expiredLink = l.authPageExpiredLink();
+    t.accountGone = l.authPageAccountGone();
+    t.genericFailure = l.authPageGenericFailure();
+    return t;
 }
 
 QCoro::Task<QVariant> sendAccountEmail(Backend *backend, Kind kind, QVariant data)
@@ -34,7 +77,7 @@ QCoro::Task<QVariant> sendAccountEmail(Backend *backend, Kind kind, QVariant dat
     const AppLocalizations &l = catalogueFor(payload.value(QStringLiteral("lang")).toString());
     auto generate = kind == Kind::Verify ? backend->authBackend().generateEmailVerificationLink(user->email)
                                          : backend->authBackend().generatePasswordResetLink(user->email);
-    const QString link = co_await generate;
+    const QString link = withLanguage(co_await generate, languageOf(payload.value(QStringLiteral("lang")).toString()));
     const QString escaped = link.toHtmlEscaped();
     const QVariantMap message{
         {QStringLiteral("subject"), kind == Kind::Verify ? l.authEmailVerifySubject() : l.authEmailResetSubject()},
@@ -55,6 +98,9 @@ QCoro::Task<QVariant> sendAccountEmail(Backend *backend, Kind kind, QVariant dat
 
 void AccountEmailFunctions::registerOn(Backend &backend)
 {
+    // The pages behind the links speak the e-mail's language and hold a new password to the
+    // same rule as the application's forms.
+    backend.authBackend().setActionPagePolicy({&pageTexts, &AuthService::isSenhaForte});
     FunctionRegistry &registry = backend.functions();
     Backend *b = &backend;
     if (!registry.hasCallable(VerifyEmail))

@@ -3,7 +3,8 @@
 // verification link) and "customPasswordResetEmail" (the password-reset link). Each takes
 // {email, lang}, builds the e-mail in the language "lang" ("pt", "en" or "es"; Portuguese for
 // anything else) around a one-use link of the accounts backend, and queues it in `mail`.
-// An address without an account answers "not-found".
+// An address without an account answers "not-found". The link carries the language, and the
+// page it opens speaks it; a new password set there meets the application's password rule.
 
 #include <QString>
 

@@ -1,6 +1,7 @@
 #include "services/AppContext.h"
 
 #include "backend/Backend.h"
+#include "l10n/AppLocalizations.h"
 #include "services/AuthService.h"
 #include "services/ConviteFunctions.h"
 #include "services/GarbageCollectorService.h"
@@ -23,6 +24,13 @@ AppContext::AppContext(std::unique_ptr<Device> device, Clock &clock, QObject *pa
     , m_theme(new ThemeService(*m_device->preferences, this))
     , m_locale(new LocaleService(*m_device->preferences, this))
 {
+    // A file dialog that cannot be shown says why, in the user's language.
+    if (auto *picker = qobject_cast<DesktopFilePicker *>(m_device->filePicker.get())) {
+        connect(picker, &DesktopFilePicker::dialogUnavailable, this, [this](const QString &missing) {
+            const AppLocalizations &l = AppLocalizations::lookup(m_locale->languageCode(), m_locale->countryCode());
+            m_messages->showError(l.fileDialogUnavailable(missing));
+        });
+    }
 }
 
 AppContext::~AppContext()

@@ -2,8 +2,48 @@
 
 namespace vindral {
 
+namespace {
+enum Role { DialogIdRole = Qt::UserRole + 1, SourceRole, PropertiesRole, KindRole, DismissibleRole };
+} // namespace
+
+DialogListModel::DialogListModel(DialogHost &host)
+    : QAbstractListModel(&host)
+    , m_host(host)
+{
+}
+
+int DialogListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_host.m_entries.size());
+}
+
+QVariant DialogListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= int(m_host.m_entries.size()))
+        return {};
+    const DialogHost::Entry &e = m_host.m_entries[size_t(index.row())];
+    switch (role) {
+    case DialogIdRole: return e.id;
+    case SourceRole: return e.source;
+    case PropertiesRole: return e.properties;
+    case KindRole: return int(e.kind);
+    case DismissibleRole: return e.dismissible;
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> DialogListModel::roleNames() const
+{
+    return {{DialogIdRole, "dialogId"},
+            {SourceRole, "source"},
+            {PropertiesRole, "properties"},
+            {KindRole, "kind"},
+            {DismissibleRole, "dismissible"}};
+}
+
 DialogHost::DialogHost(QObject *parent)
     : QObject(parent)
+    , m_model(new DialogListModel(*this))
 {
 }
 
@@ -17,7 +57,10 @@ DialogHost::~DialogHost()
 QCoro::Task<QVariant> DialogHost::open(const QUrl &source, const QVariantMap &properties, Kind kind, bool dismissible)
 {
     const int id = m_nextId++;
+    const int row = int(m_entries.size());
+    m_model->beginInsertRows({}, row, row);
     m_entries.push_back(Entry{id, source, properties, kind, dismissible});
+    m_model->endInsertRows();
     Completion<QVariant> completion;
     m_waiters.emplace(id, completion);
     Q_EMIT dialogsChanged();
@@ -31,7 +74,10 @@ void DialogHost::close(int id, const QVariant &result)
     auto it = std::find_if(m_entries.begin(), m_entries.end(), [id](const Entry &e) { return e.id == id; });
     if (it == m_entries.end())
         return;
+    const int row = int(it - m_entries.begin());
+    m_model->beginRemoveRows({}, row, row);
     m_entries.erase(it);
+    m_model->endRemoveRows();
     Q_EMIT dialogsChanged();
     auto wit = m_waiters.find(id);
     if (wit == m_waiters.end())

@@ -8,6 +8,22 @@ MessageBarService::MessageBarService(Clock &clock, QObject *parent)
 {
 }
 
+QString MessageBarService::iconFor(Kind kind)
+{
+    switch (kind) {
+    case Error:
+        return QStringLiteral("error");
+    case Success:
+        return QStringLiteral("check_circle");
+    case Warning:
+    case Orange:
+        return QStringLiteral("warning");
+    case Info:
+        break;
+    }
+    return QStringLiteral("info");
+}
+
 QColor MessageBarService::colorFor(Kind kind)
 {
     switch (kind) {

@@ -20,6 +20,11 @@ class MessageBarService : public QObject
     Q_PROPERTY(Kind kind READ kind NOTIFY changed)
     Q_PROPERTY(QColor color READ color NOTIFY changed)
     Q_PROPERTY(QString actionLabel READ actionLabel NOTIFY changed)
+    Q_PROPERTY(QString iconName READ iconName NOTIFY changed)
+    // How far the bar floats from the window's edges, and the room a scrolling page leaves below
+    // its last control so that the bar never covers it.
+    Q_PROPERTY(int margin READ margin CONSTANT)
+    Q_PROPERTY(int clearance READ clearance CONSTANT)
 
 public:
     enum Kind { Error, Success, Warning, Info, Orange };
@@ -38,6 +43,8 @@ public:
     static constexpr QRgb WarningColor = 0xFFFFAB00;
     static constexpr QRgb OrangeColor = 0xFFFF9800;
     static constexpr QRgb InfoColor = 0xFF323232;
+    static constexpr int Margin = 20;
+    static constexpr int MinHeight = 48;
 
     explicit MessageBarService(Clock &clock = Clock::system(), QObject *parent = nullptr);
 
@@ -54,10 +61,15 @@ public:
     Kind kind() const { return m_current.kind; }
     QColor color() const { return colorFor(m_current.kind); }
     QString actionLabel() const { return m_current.actionLabel; }
+    QString iconName() const { return iconFor(m_current.kind); }
+    static int margin() { return Margin; }
+    static int clearance() { return MinHeight + 2 * Margin; }
     const Message &current() const { return m_current; }
     const QList<Message> &history() const { return m_history; }
 
     static QColor colorFor(Kind kind);
+    // An error icon for errors, a check for successes, a warning sign for warnings.
+    static QString iconFor(Kind kind);
 
 Q_SIGNALS:
     void changed();

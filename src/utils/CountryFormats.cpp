@@ -1,5 +1,7 @@
 #include "utils/CountryFormats.h"
 
+#include <QFile>
+
 #include <QHash>
 
 #include <algorithm>
@@ -441,10 +443,20 @@ bool CountryFormats::ddiCustomValido(const QString &text)
 
 QString CountryFormats::flagUrl(const QString &serviceBase, const QString &flagCode, int width)
 {
-    QString base = serviceBase;
+    const QString code = flagCode.trimmed().toLower();
+    if (code.isEmpty())
+        return {};
+    QString base = serviceBase.trimmed();
     while (base.endsWith(u'/'))
         base.chop(1);
-    return QStringLiteral("%1/w%2/%3.png").arg(base).arg(width).arg(flagCode.toLower());
+    if (!base.isEmpty())
+        return QStringLiteral("%1/w%2/%3.png").arg(base).arg(width).arg(code);
+    // The shipped flags (public-domain drawings) come in two widths; a code is only ever a
+    // file name here, never a path.
+    if (code.contains(u'/') || code.contains(u'.'))
+        return {};
+    const QString shipped = QStringLiteral("/Vindral/assets/flags/w%1/%2.png").arg(width > 40 ? 80 : 40).arg(code);
+    return QFile::exists(u':' + shipped) ? QStringLiteral("qrc:") + shipped : QString();
 }
 
 CountryFormatter::CountryFormatter(QObject *parent)

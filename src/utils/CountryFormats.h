@@ -100,7 +100,9 @@ public:
     static QString filtrarDdiCustom(const QString &text);
     static bool ddiCustomValido(const QString &text);
 
-    // Address of a flag image of the flag-image service: base + "/w<width>/" + code + ".png".
+    // Address of a flag image. With a flag-image service: base + "/w<width>/" + code + ".png".
+    // Without one, the flag shipped with the application (40 and 80 pixels wide, for every
+    // country and language the screens list), or "" for a code it does not ship.
     static QString flagUrl(const QString &serviceBase, const QString &flagCode, int width = 40);
 };
 

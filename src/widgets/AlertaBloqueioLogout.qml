@@ -49,6 +49,7 @@ Rectangle {
             Layout.alignment: Qt.AlignRight
             text: L10n.t.connectivityOfflineBtnOk
             flat: true
+            Accessible.name: text
             onClicked: App.dialogs.close(alerta.dialogId)
         }
     }

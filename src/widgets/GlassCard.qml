@@ -40,11 +40,13 @@ T.Control {
     }
 
     background: Item {
+        // The shadow effect also paints this shape under the card: in the light theme it takes
+        // the card's own colour, or its edge shows as a dark rim around the white card.
         Rectangle {
             id: shadowShape
             anchors.fill: parent
             radius: root.radius
-            color: "black"
+            color: root.dark ? "black" : (root.hasColor ? root.backgroundColor : "white")
             visible: false
         }
         DropShadow {

@@ -9,6 +9,7 @@ import Vindral
 //   service's address, a deployment setting; without one every flag shows the globe).
 T.AbstractButton {
     id: root
+    objectName: "languageSelector"
 
     property bool darkBackground: false
     property string flagServiceUrl: ""

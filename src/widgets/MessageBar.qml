@@ -1,33 +1,53 @@
 import QtQuick
 import QtQuick.Controls
+import Vindral
 
-// The floating message bar at the bottom of the window.
+// The floating message bar at the bottom of the window: 20 from the edges, corner radius 10, the
+// message's icon and its text in white (weight 500) on the colour of its kind. Scrolling pages
+// leave App.messages.clearance free below their last control, so the bar never covers it.
 Rectangle {
     id: bar
 
     property var service: null
+    readonly property int margin: service ? service.margin : 20
 
+    objectName: "messageBar"
     parent: Overlay.overlay
     z: 1000
     visible: service !== null && service.visible
     color: service ? service.color : "transparent"
-    radius: 8
-    width: Math.min(parent ? parent.width - 32 : 600, 640)
+    radius: 10
+    width: Math.min(parent ? parent.width - 2 * margin : 600, 640)
     height: Math.max(48, label.implicitHeight + 24)
     x: parent ? (parent.width - width) / 2 : 0
-    y: parent ? parent.height - height - 16 : 0
+    y: parent ? parent.height - height - margin : 0
 
     Accessible.role: Accessible.AlertMessage
     Accessible.name: label.text
 
+    // Anchored, not laid out in a row: the wrapped text's height settles after its width.
+    AppIcon {
+        id: icon
+        objectName: "messageIcon"
+        anchors.left: parent.left
+        anchors.leftMargin: 16
+        anchors.verticalCenter: parent.verticalCenter
+        size: 20
+        name: bar.service ? bar.service.iconName : "info"
+        color: "white"
+    }
+
     Label {
         id: label
-        anchors.left: parent.left
+        objectName: "messageText"
+        anchors.left: icon.right
+        anchors.leftMargin: 12
         anchors.right: action.visible ? action.left : parent.right
+        anchors.rightMargin: action.visible ? 8 : 16
         anchors.verticalCenter: parent.verticalCenter
-        anchors.margins: 16
         text: bar.service ? bar.service.text : ""
         color: "white"
+        font.weight: Font.Medium
         wrapMode: Text.Wrap
     }
 

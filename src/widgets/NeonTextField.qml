@@ -83,6 +83,19 @@ ColumnLayout {
                         : Qt.rgba(root.colors.divider.r, root.colors.divider.g, root.colors.divider.b, 0.2)
         }
 
+        // The template draws no placeholder of its own.
+        Text {
+            objectName: "hint"
+            x: field.leftPadding
+            width: field.width - field.leftPadding - field.rightPadding
+            anchors.verticalCenter: parent.verticalCenter
+            visible: field.text === "" && field.preeditText === ""
+            text: field.placeholderText
+            font: field.font
+            color: field.placeholderTextColor
+            elide: Text.ElideRight
+        }
+
         AppIcon {
             visible: root.prefixIcon !== ""
             anchors.left: parent.left

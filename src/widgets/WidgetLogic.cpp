@@ -1,6 +1,7 @@
 #include "widgets/WidgetLogic.h"
 
 #include "theme/LocaleService.h"
+#include "utils/CountryFormats.h"
 
 namespace vindral {
 
@@ -44,12 +45,7 @@ int WidgetLogic::tamanhoIconePlaceholder(qreal width)
 
 QString WidgetLogic::flagUrl(const QString &serviceUrl, const QString &flagCode)
 {
-    QString base = serviceUrl.trimmed();
-    if (base.isEmpty() || flagCode.isEmpty())
-        return {};
-    while (base.endsWith(u'/'))
-        base.chop(1);
-    return base + QStringLiteral("/w40/") + flagCode + QStringLiteral(".png");
+    return CountryFormats::flagUrl(serviceUrl, flagCode, 40);
 }
 
 QVariantMap WidgetLogic::languageOption(const QString &key)

@@ -43,8 +43,9 @@ public:
     // The placeholder's icon: 30 when the width is unknown (0 or less) or at least 50, else 20.
     Q_INVOKABLE static int tamanhoIconePlaceholder(qreal width);
 
-    // LanguageSelector: the flag image of a flag code from the flag service ("" without a
-    // service address: the selector then shows its globe).
+    // The flag image of a flag code, 40 pixels wide: from the flag service when one is
+    // configured, else the flag shipped with the application ("" for a code it does not ship:
+    // the caller then shows its globe).
     Q_INVOKABLE static QString flagUrl(const QString &serviceUrl, const QString &flagCode);
     // The selector's entry {key, name, short, flag} of a table key; empty for an unknown key.
     Q_INVOKABLE static QVariantMap languageOption(const QString &key);

@@ -49,16 +49,21 @@ namespace {
 QMutex g_mutex;
 QStringList g_messages;
 QtMessageHandler g_previous = nullptr;
+// Catchers nest (a scene inside a test that already catches): only the outermost installs the
+// handler, so it never calls itself as "the previous one".
+int g_catchers = 0;
 } // namespace
 
 MessageCatcher::MessageCatcher()
 {
-    g_previous = qInstallMessageHandler(&MessageCatcher::handler);
+    if (g_catchers++ == 0)
+        g_previous = qInstallMessageHandler(&MessageCatcher::handler);
 }
 
 MessageCatcher::~MessageCatcher()
 {
-    qInstallMessageHandler(g_previous);
+    if (--g_catchers == 0)
+        qInstallMessageHandler(g_previous);
 }
 
 QStringList MessageCatcher::messages() const

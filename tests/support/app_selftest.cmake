@@ -2,9 +2,6 @@
 # running when the time-out stops it and must not have printed a QML warning or error.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-# The run has no network: without a flag-image service the screens show their globe instead of
-# failing image loads (which Qt Quick reports as QML warnings).
-file(WRITE ${WORK}/data/settings.json "{ \"flag_service_url\": \"\" }\n")
 set(ENV{QT_QPA_PLATFORM} offscreen)
 execute_process(
     COMMAND ${APP} --data-dir ${WORK}/data

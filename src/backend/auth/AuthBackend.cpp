@@ -133,46 +133,52 @@ QCoro::Task<bool> checkPasswordHash(QByteArray hash, QString password)
 
 // --- Pages of the action links ---------------------------------------------------------------
 
-QString page(const QString &title, const QString &body)
+QString page(const ActionPageTexts &t, const QString &title, const QString &body)
 {
     return QStringLiteral(
-               "<!DOCTYPE html><html lang=\"pt-BR\"><head><meta charset=\"utf-8\">"
+               "<!DOCTYPE html><html lang=\"%3\"><head><meta charset=\"utf-8\">"
                "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"><title>%1 - Vindral</title>"
                "<style>body{font-family:sans-serif;background:#f4f6f8;color:#1c2430;margin:0}"
                "main{max-width:420px;margin:12vh auto;background:#fff;padding:32px;border-radius:12px}"
-               "h1{font-size:1.4em}.erro{color:#c62828}input{width:100%;padding:10px;margin:8px 0 16px;"
+               "h1{font-size:1.4em}.erro{color:#c62828}.regra{font-size:.9em;color:#555}"
+               "input{width:100%;padding:10px;margin:8px 0 16px;"
                "box-sizing:border-box}button{padding:10px 20px;background:#0056d2;color:#fff;border:0;"
                "border-radius:6px}</style></head><body><main><h1>%1</h1>%2</main></body></html>")
-        .arg(title, body);
+        .arg(title.toHtmlEscaped(), body, t.htmlLang.toHtmlEscaped());
 }
 
-HttpResponse errorPage(const BackendError &e)
+HttpResponse errorPage(const ActionPageTexts &t, const BackendError &e)
 {
     QString text;
     if (e.code() == QLatin1String("invalid-action-code"))
-        text = QStringLiteral("Este link é inválido ou já foi usado. Peça um novo no aplicativo.");
+        text = t.invalidLink;
     else if (e.code() == QLatin1String("expired-action-code"))
-        text = QStringLiteral("Este link expirou. Peça um novo no aplicativo.");
+        text = t.expiredLink;
     else if (e.code() == QLatin1String("user-not-found"))
-        text = QStringLiteral("A conta deste link não existe mais.");
+        text = t.accountGone;
     else
-        text = QStringLiteral("Não foi possível concluir a operação. Tente novamente mais tarde.");
-    return HttpResponse::html(page(QStringLiteral("Não foi possível concluir"), QStringLiteral("<p>%1</p>").arg(text)), 400);
+        text = t.genericFailure;
+    return HttpResponse::html(page(t, t.failedTitle, QStringLiteral("<p>%1</p>").arg(text.toHtmlEscaped())), 400);
 }
 
-HttpResponse resetForm(const QString &code, const QString &email, const QString &problem = {})
+HttpResponse resetForm(const ActionPageTexts &t, const QString &language, const QString &code, const QString &email,
+                       const QString &problem = {})
 {
-    QString body = QStringLiteral("<p>Conta: <b>%1</b></p>").arg(email.toHtmlEscaped());
+    QString body = QStringLiteral("<p>%1</p>").arg(t.resetAccount.arg(email.toHtmlEscaped()));
     if (!problem.isEmpty())
         body += QStringLiteral("<p class=\"erro\">%1</p>").arg(problem.toHtmlEscaped());
     body += QStringLiteral("<form method=\"post\" action=\"%1\">"
                            "<input type=\"hidden\" name=\"mode\" value=\"%2\">"
                            "<input type=\"hidden\" name=\"oobCode\" value=\"%3\">"
-                           "<label for=\"senha\">Nova senha (pelo menos 6 caracteres)</label>"
+                           "<input type=\"hidden\" name=\"lang\" value=\"%4\">"
+                           "<label for=\"senha\">%5</label><p class=\"regra\">%6</p>"
                            "<input id=\"senha\" type=\"password\" name=\"newPassword\" required autocomplete=\"new-password\">"
-                           "<button type=\"submit\">Salvar nova senha</button></form>")
-                .arg(kActionPath, kResetPassword, code.toHtmlEscaped());
-    return HttpResponse::html(page(QStringLiteral("Redefinir senha"), body), problem.isEmpty() ? 200 : 400);
+                           "<button type=\"submit\">%7</button></form>")
+                .arg(kActionPath, kResetPassword, code.toHtmlEscaped(), language.toHtmlEscaped(),
+                     t.newPasswordLabel.toHtmlEscaped(),
+                     t.passwordRule.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")),
+                     t.saveButton.toHtmlEscaped());
+    return HttpResponse::html(page(t, t.resetTitle, body), problem.isEmpty() ? 200 : 400);
 }
 
 } // namespace
@@ -206,6 +212,14 @@ struct AuthBackend::Private
     std::unique_ptr<IdTokenSigner> signer;
     GoogleOAuth google;
     QUrl linkBase;
+    ActionPagePolicy policy;
+
+    ActionPageTexts texts(const QString &language) const { return policy.texts ? policy.texts(language) : ActionPageTexts(); }
+    bool acceptsPassword(const QString &password) const
+    {
+        return policy.acceptsPassword ? policy.acceptsPassword(password)
+                                      : password.toUcs4().size() >= AuthBackend::kMinPasswordLength;
+    }
 
     qint64 nowMs() const { return clock.now().toMSecsSinceEpoch(); }
 
@@ -637,24 +651,28 @@ void AuthBackend::registerRoutes(LocalServer &server, const QUrl &linkBase)
     server.route("POST", kActionPath, [this](HttpRequest request) { return submitNewPassword(std::move(request)); });
 }
 
+void AuthBackend::setActionPagePolicy(ActionPagePolicy policy)
+{
+    d->policy = std::move(policy);
+}
+
 QCoro::Task<HttpResponse> AuthBackend::actionPage(HttpRequest request)
 {
     const QString mode = request.query.queryItemValue(QStringLiteral("mode"), QUrl::FullyDecoded);
     const QString code = request.query.queryItemValue(QStringLiteral("oobCode"), QUrl::FullyDecoded);
+    const QString language = request.query.queryItemValue(QStringLiteral("lang"), QUrl::FullyDecoded);
+    const ActionPageTexts t = d->texts(language);
     try {
         if (mode == kVerifyEmail) {
             const AuthUser user = co_await applyActionCode(code);
-            co_return HttpResponse::html(page(QStringLiteral("E-mail verificado"),
-                                              QStringLiteral("<p>O endereço <b>%1</b> foi verificado com sucesso.</p>"
-                                                             "<p>Você já pode voltar ao Vindral e continuar.</p>")
-                                                  .arg(user.email.toHtmlEscaped())));
+            co_return HttpResponse::html(page(t, t.verifiedTitle, t.verifiedBody.arg(user.email.toHtmlEscaped())));
         }
         if (mode == kResetPassword)
-            co_return resetForm(code, co_await verifyPasswordResetCode(code));
+            co_return resetForm(t, language, code, co_await verifyPasswordResetCode(code));
     } catch (const BackendError &e) {
-        co_return errorPage(e);
+        co_return errorPage(t, e);
     }
-    co_return errorPage(error("invalid-action-code", QString()));
+    co_return errorPage(t, error("invalid-action-code", QString()));
 }
 
 QCoro::Task<HttpResponse> AuthBackend::submitNewPassword(HttpRequest request)
@@ -662,25 +680,29 @@ QCoro::Task<HttpResponse> AuthBackend::submitNewPassword(HttpRequest request)
     const QUrlQuery form = request.form();
     const QString mode = form.queryItemValue(QStringLiteral("mode"), QUrl::FullyDecoded);
     const QString code = form.queryItemValue(QStringLiteral("oobCode"), QUrl::FullyDecoded);
-    const QString password = form.queryItemValue(QStringLiteral("newPassword"), QUrl::FullyDecoded);
+    const QString language = form.queryItemValue(QStringLiteral("lang"), QUrl::FullyDecoded);
+    // Stored as the application's sign-in sends it: without blanks at its ends.
+    const QString password = form.queryItemValue(QStringLiteral("newPassword"), QUrl::FullyDecoded).trimmed();
+    const ActionPageTexts t = d->texts(language);
     if (mode != kResetPassword)
-        co_return errorPage(error("invalid-action-code", QString()));
+        co_return errorPage(t, error("invalid-action-code", QString()));
     QString problem;
     try {
+        // The application's own rule, before anything is used up.
+        if (!d->acceptsPassword(password))
+            throw error("weak-password", t.weakPassword);
         co_await confirmPasswordReset(code, password);
-        co_return HttpResponse::html(page(QStringLiteral("Senha alterada"),
-                                          QStringLiteral("<p>Sua senha foi alterada.</p>"
-                                                         "<p>Você já pode entrar no Vindral com a nova senha.</p>")));
+        co_return HttpResponse::html(page(t, t.changedTitle, t.changedBody));
     } catch (const BackendError &e) {
         if (e.code() != QLatin1String("weak-password"))
-            co_return errorPage(e);
-        problem = e.message();
+            co_return errorPage(t, e);
+        problem = t.weakPassword;
     }
     // A weak password leaves the code unused: show the form again with the reason.
     try {
-        co_return resetForm(code, co_await verifyPasswordResetCode(code), problem);
+        co_return resetForm(t, language, code, co_await verifyPasswordResetCode(code), problem);
     } catch (const BackendError &e) {
-        co_return errorPage(e);
+        co_return errorPage(t, e);
     }
 }
 

@@ -19,6 +19,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -29,6 +30,39 @@ class IdTokenSigner;
 class LocalServer;
 struct HttpRequest;
 struct HttpResponse;
+
+// The texts of the pages the verification and password-reset links open, in one language.
+// Texts marked (HTML) are inserted as they are; %1 is an e-mail address, already escaped.
+struct ActionPageTexts
+{
+    QString htmlLang = QStringLiteral("pt-BR");
+    QString verifiedTitle = QStringLiteral("E-mail verificado");
+    QString verifiedBody = QStringLiteral("<p>O endereço <b>%1</b> foi verificado com sucesso.</p>"
+                                          "<p>Você já pode voltar ao Vindral e continuar.</p>"); // (HTML)
+    QString resetTitle = QStringLiteral("Redefinir senha");
+    QString resetAccount = QStringLiteral("Conta: <b>%1</b>"); // (HTML)
+    QString newPasswordLabel = QStringLiteral("Nova senha");
+    QString passwordRule = QStringLiteral("Pelo menos 6 caracteres."); // under the label, line by line
+    QString saveButton = QStringLiteral("Salvar nova senha");
+    QString weakPassword = QStringLiteral("A senha deve ter pelo menos 6 caracteres.");
+    QString changedTitle = QStringLiteral("Senha alterada");
+    QString changedBody = QStringLiteral("<p>Sua senha foi alterada.</p>"
+                                         "<p>Você já pode entrar no Vindral com a nova senha.</p>"); // (HTML)
+    QString failedTitle = QStringLiteral("Não foi possível concluir");
+    QString invalidLink = QStringLiteral("Este link é inválido ou já foi usado. Peça um novo no aplicativo.");
+    QString expiredLink = QStringLiteral("Este link expirou. Peça um novo no aplicativo.");
+    QString accountGone = QStringLiteral("A conta deste link não existe mais.");
+    QString genericFailure = QStringLiteral("Não foi possível concluir a operação. Tente novamente mais tarde.");
+};
+
+// How the application words and checks what its action links ask: the page texts for the
+// language a link carries ("lang", the language its e-mail was written in), and the rule a new
+// password must meet. Without one the pages are in Portuguese and only the minimum length holds.
+struct ActionPagePolicy
+{
+    std::function<ActionPageTexts(const QString &language)> texts;
+    std::function<bool(const QString &password)> acceptsPassword;
+};
 
 class AuthBackend : public AuthApi
 {
@@ -96,6 +130,7 @@ public:
     // Serves GET/POST /auth/action on the backend's server; links then point at that server
     // (at linkBase when given: the team server's public address).
     void registerRoutes(LocalServer &server, const QUrl &linkBase = {});
+    void setActionPagePolicy(ActionPagePolicy policy);
 
 private:
     QCoro::Task<AuthSession> sessionForGoogleProfile(GoogleProfile profile);

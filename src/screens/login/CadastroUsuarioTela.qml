@@ -178,7 +178,10 @@ Page {
                 border.color: !botao.ativo ? page.colors.disabled
                             : !page.dark ? "transparent"
                             : botao.glowing ? "white" : page.colors.primary
-                color: botao.glowing ? Qt.rgba(1, 1, 1, 0.05) : "transparent"
+                // Qt Quick paints no gradient on a transparent rectangle: the colour under the
+                // gradient must be opaque for the light theme's fill to show.
+                color: botao.ativo && !page.dark ? page.colors.primary
+                     : botao.glowing ? Qt.rgba(1, 1, 1, 0.05) : "transparent"
                 gradient: botao.ativo && !page.dark ? claro : null
                 Behavior on border.color { ColorAnimation { duration: 200 } }
                 Gradient {
@@ -235,7 +238,8 @@ Page {
         id: rolagem
         anchors.fill: parent
         contentWidth: width
-        contentHeight: Math.max(height, coluna.implicitHeight + 40 + barra.height)
+        // Room below the finish button for the message bar.
+        contentHeight: Math.max(height, coluna.implicitHeight + 40 + barra.height + App.messages.clearance)
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
 
@@ -243,7 +247,10 @@ Page {
             id: coluna
             width: page.width >= 800 ? 600 : rolagem.width - 40
             x: (rolagem.width - width) / 2
-            y: Math.max(20 + barra.height, (rolagem.contentHeight - implicitHeight) / 2)
+            // Centred in the window when it fits, above the message bar's room; from the top
+            // otherwise.
+            y: Math.max(20 + barra.height, Math.min((rolagem.height - implicitHeight) / 2,
+                                                    rolagem.height - implicitHeight - App.messages.clearance))
             spacing: 20
 
             // The badge: a person-add icon, or the "G" of Google, or Apple's icon.
@@ -400,6 +407,7 @@ Page {
                         RotuloObrigatorio { texto: page.semAsterisco(L10n.t.registerLabelCountry) }
                         ComboBox {
                             id: pais
+                            objectName: "countryBox"
                             Layout.fillWidth: true
                             implicitHeight: 52
                             model: estado.opcoesPaises
@@ -497,6 +505,7 @@ Page {
                         larguraPrefixo: ddi.implicitWidth
                         prefixo: T.AbstractButton {
                             id: ddi
+                            objectName: "ddiButton"
                             height: parent ? parent.height : 48
                             leftPadding: 12
                             rightPadding: 8

@@ -176,7 +176,8 @@ Page {
         id: rolagem
         anchors.fill: parent
         contentWidth: width
-        contentHeight: Math.max(height, coluna.implicitHeight + 40)
+        // Room below the last control for the message bar.
+        contentHeight: Math.max(height, coluna.implicitHeight + 40 + App.messages.clearance)
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
 
@@ -184,7 +185,10 @@ Page {
             id: coluna
             width: page.width > 800 ? 400 : rolagem.width - 40
             x: (rolagem.width - width) / 2
-            y: Math.max(20, (rolagem.contentHeight - implicitHeight) / 2)
+            // Centred in the window when it fits, above the message bar's room; from the top
+            // otherwise.
+            y: Math.max(20, Math.min((rolagem.height - implicitHeight) / 2,
+                                     rolagem.height - implicitHeight - App.messages.clearance))
             spacing: 0
 
             Image {

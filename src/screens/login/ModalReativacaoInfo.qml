@@ -2,21 +2,64 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Templates as T
+import Qt5Compat.GraphicalEffects as Effects
 import Vindral
 
 // How a scheduled deletion is cancelled: by signing in again. Closes on a tap outside.
+// A frosted panel: the page behind it is blurred under the tinted fill, so that only the
+// dialog's own texts are legible.
 Rectangle {
     id: root
 
     property int dialogId: 0
     readonly property var colors: App.theme.colors
+    // The page (not the overlay this dialog lives in).
+    readonly property Item fundo: ApplicationWindow.contentItem
 
     implicitWidth: 400
     implicitHeight: conteudo.implicitHeight + 48
     radius: 24
-    color: App.theme.dark ? Qt.rgba(0, 0, 0, 0.85) : Qt.rgba(1, 1, 1, 0.85)
-    border.width: 1.5
-    border.color: Qt.rgba(0, 0xE5 / 255, 1, 0.3)
+    color: "transparent"
+
+    Item {
+        anchors.fill: parent
+        visible: root.fundo !== null
+        ShaderEffectSource {
+            id: atras
+            anchors.fill: parent
+            visible: false
+            sourceItem: root.fundo
+            sourceRect: root.fundo ? root.mapToItem(root.fundo, 0, 0, root.width, root.height) : Qt.rect(0, 0, 0, 0)
+        }
+        Effects.GaussianBlur {
+            id: desfocado
+            anchors.fill: parent
+            source: atras
+            radius: 30
+            samples: 61
+            deviation: 15
+            visible: false
+        }
+        Rectangle {
+            id: mascara
+            anchors.fill: parent
+            radius: root.radius
+            visible: false
+        }
+        Effects.OpacityMask {
+            anchors.fill: parent
+            source: desfocado
+            maskSource: mascara
+        }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: root.radius
+        color: App.theme.dark ? Qt.rgba(0, 0, 0, 0.85) : Qt.rgba(1, 1, 1, 0.85)
+        border.width: 1.5
+        border.color: Qt.rgba(0, 0xE5 / 255, 1, 0.3)
+    }
 
     ColumnLayout {
         id: conteudo

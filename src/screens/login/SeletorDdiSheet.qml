@@ -110,6 +110,7 @@ Rectangle {
             model: root.estado ? root.estado.opcoesDdi : []
             delegate: Linha {
                 required property var modelData
+                objectName: "ddi_" + modelData.flagCode
                 text: modelData.name
                 bandeira: modelData.flagCode
                 ddi: modelData.diallingCode
@@ -127,6 +128,7 @@ Rectangle {
 
         T.ItemDelegate {
             id: outro
+            objectName: "ddiOther"
             Layout.fillWidth: true
             implicitHeight: 52
             leftPadding: 20

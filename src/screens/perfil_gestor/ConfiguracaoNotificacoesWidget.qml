@@ -20,19 +20,26 @@ Item {
         app: App
     }
 
-    component Linha: RowLayout {
+    // One preference: its title and description, and the switch at the right, centred on them.
+    // Anchored rather than laid out in a row: the row kept its switch where a first, taller pass
+    // of the wrapped texts had put it, over the next row's switch.
+    component Linha: Item {
         id: linha
         property string titulo: ""
         property string descricao: ""
         property bool ligado: true
         property string objeto: ""
         signal alterado(bool valor)
-        spacing: 12
-        ColumnLayout {
-            Layout.fillWidth: true
+        implicitHeight: Math.max(textos.implicitHeight, chave.implicitHeight)
+        Column {
+            id: textos
+            anchors.left: parent.left
+            anchors.right: chave.left
+            anchors.rightMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
             spacing: 2
             Text {
-                Layout.fillWidth: true
+                width: parent.width
                 text: linha.titulo
                 font.pixelSize: 14
                 font.bold: true
@@ -40,7 +47,7 @@ Item {
                 wrapMode: Text.Wrap
             }
             Text {
-                Layout.fillWidth: true
+                width: parent.width
                 text: linha.descricao
                 font.pixelSize: 12
                 color: root.colors.text
@@ -49,7 +56,10 @@ Item {
             }
         }
         Switch {
+            id: chave
             objectName: linha.objeto
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
             checked: linha.ligado
             Material.accent: root.colors.primary
             Accessible.name: linha.titulo
@@ -66,53 +76,57 @@ Item {
         running: visible
     }
 
-    GlassCard {
+    // The card is made once the preferences are read: a layout laid out while hidden kept the
+    // rows' switches where the hidden card had put them, one over the other.
+    Loader {
         id: cartao
         anchors.left: parent.left
         anchors.right: parent.right
-        visible: !estado.carregando
-        padding: 20
-        radius: 16
+        active: !estado.carregando
+        sourceComponent: GlassCard {
+            padding: 20
+            radius: 16
 
-        ColumnLayout {
-            anchors.fill: parent
-            spacing: 12
+            ColumnLayout {
+                anchors.fill: parent
+                spacing: 12
 
-            RowLayout {
-                spacing: 10
-                AppIcon {
-                    name: "notifications"
-                    size: 22
-                    color: root.colors.primary
+                RowLayout {
+                    spacing: 10
+                    AppIcon {
+                        name: "notifications"
+                        size: 22
+                        color: root.colors.primary
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        text: L10n.t.notificationPrefsTitle
+                        font.pixelSize: 16
+                        font.bold: true
+                        color: root.colors.text
+                    }
                 }
-                Text {
+                Linha {
                     Layout.fillWidth: true
-                    text: L10n.t.notificationPrefsTitle
-                    font.pixelSize: 16
-                    font.bold: true
-                    color: root.colors.text
+                    objeto: "pushSwitch"
+                    titulo: L10n.t.notificationPushTitle
+                    descricao: L10n.t.notificationPushDesc
+                    ligado: estado.push
+                    onAlterado: valor => estado.atualizarPreferencia("notificacoes_push", valor)
                 }
-            }
-            Linha {
-                Layout.fillWidth: true
-                objeto: "pushSwitch"
-                titulo: L10n.t.notificationPushTitle
-                descricao: L10n.t.notificationPushDesc
-                ligado: estado.push
-                onAlterado: valor => estado.atualizarPreferencia("notificacoes_push", valor)
-            }
-            Rectangle {
-                Layout.fillWidth: true
-                implicitHeight: 1
-                color: Qt.rgba(root.colors.divider.r, root.colors.divider.g, root.colors.divider.b, 0.3)
-            }
-            Linha {
-                Layout.fillWidth: true
-                objeto: "emailSwitch"
-                titulo: L10n.t.notificationEmailTitle
-                descricao: L10n.t.notificationEmailDesc
-                ligado: estado.email
-                onAlterado: valor => estado.atualizarPreferencia("notificacoes_email", valor)
+                Rectangle {
+                    Layout.fillWidth: true
+                    implicitHeight: 1
+                    color: Qt.rgba(root.colors.divider.r, root.colors.divider.g, root.colors.divider.b, 0.3)
+                }
+                Linha {
+                    Layout.fillWidth: true
+                    objeto: "emailSwitch"
+                    titulo: L10n.t.notificationEmailTitle
+                    descricao: L10n.t.notificationEmailDesc
+                    ligado: estado.email
+                    onAlterado: valor => estado.atualizarPreferencia("notificacoes_email", valor)
+                }
             }
         }
     }

@@ -1,6 +1,7 @@
 #include "screens/perfil_gestor/CountrySelectorState.h"
 
 #include "l10n/AppLocalizations.h"
+#include "utils/CountryFormats.h"
 
 namespace vindral {
 
@@ -18,12 +19,7 @@ const AppLocalizations &catalogoDe(const QString &localeName)
 
 QString Country::flagUrl(const QString &serviceBase) const
 {
-    if (serviceBase.isEmpty())
-        return {};
-    QString base = serviceBase;
-    while (base.endsWith(u'/'))
-        base.chop(1);
-    return base + QStringLiteral("/w80/") + isoCode.toLower() + QStringLiteral(".png");
+    return CountryFormats::flagUrl(serviceBase, isoCode, 80);
 }
 
 QVariantMap Country::toMap(const QString &serviceBase) const

@@ -19,8 +19,8 @@ struct Country
     QString diallingCode; // "+55"
     QString isoCode; // "br"
 
-    // The flag image of the flag-image service: base + "/w80/" + ISO code + ".png"; empty
-    // without a service address (the row then shows its globe).
+    // The flag image, 80 pixels wide: base + "/w80/" + ISO code + ".png" with a flag-image
+    // service, else the flag shipped with the application.
     QString flagUrl(const QString &serviceBase) const;
     // {name, diallingCode, isoCode, flagUrl}: what a row shows and the sheet hands back.
     QVariantMap toMap(const QString &serviceBase) const;

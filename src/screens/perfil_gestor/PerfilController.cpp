@@ -532,7 +532,9 @@ QCoro::Task<> PerfilController::executarLimparRodape()
 
 void PerfilController::verificarSenhaEmTempoReal(const QString &texto)
 {
-    const bool forte = AuthService::isSenhaForte(texto);
+    // The line judges what the change would store: the text without blanks at its ends (a
+    // password strong only by a trailing blank would read "strong" and then be refused).
+    const bool forte = AuthService::isSenhaForte(texto) && AuthService::isSenhaForte(texto.trimmed());
     const bool coincidem = !texto.isEmpty() && texto == m_confirmacaoSenha;
     if (forte == m_senhaForte && coincidem == m_senhasCoincidem)
         return;

@@ -94,7 +94,8 @@ Page {
         id: rolagem
         anchors.fill: parent
         contentWidth: width
-        contentHeight: coluna.implicitHeight + 48
+        // Room below the last button for the message bar.
+        contentHeight: coluna.implicitHeight + 48 + App.messages.clearance
         boundsBehavior: Flickable.StopAtBounds
         clip: true
 

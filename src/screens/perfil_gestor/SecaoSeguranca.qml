@@ -46,33 +46,48 @@ GlassCard {
             }
         }
 
-        ColumnLayout {
+        // The icon beside the first line and the list under it, anchored: in a row layout the
+        // wrapped texts' first, taller pass left the icon over the list.
+        Item {
             objectName: "strengthLine"
             Layout.fillWidth: true
-            spacing: 4
-            RowLayout {
-                spacing: 6
-                AppIcon {
-                    name: root.forte ? "check_circle" : "shield"
-                    size: 16
-                    color: root.corForca
-                }
+            implicitHeight: linhas.implicitHeight
+            AppIcon {
+                id: iconeForca
+                objectName: "strengthIcon"
+                anchors.left: parent.left
+                // Level with the first line of the title (about the icon's height).
+                anchors.top: parent.top
+                name: root.forte ? "check_circle" : "shield"
+                size: 16
+                color: root.corForca
+            }
+            Column {
+                id: linhas
+                anchors.left: iconeForca.right
+                anchors.leftMargin: 6
+                anchors.right: parent.right
+                spacing: 4
                 Text {
-                    Layout.fillWidth: true
+                    id: tituloForca
+                    objectName: "strengthTitle"
+                    width: parent.width
                     text: root.forte ? L10n.t.profilePassSecure : L10n.t.profilePassReqsTitle
                     font.pixelSize: 12
                     font.bold: true
                     color: root.corForca
                     wrapMode: Text.Wrap
                 }
-            }
-            Text {
-                Layout.fillWidth: true
-                visible: !root.forte
-                text: L10n.t.profilePassReqsList
-                font.pixelSize: 11
-                color: root.corForca
-                wrapMode: Text.Wrap
+                Text {
+                    objectName: "strengthRequirements"
+                    width: parent.width
+                    visible: !root.forte
+                    text: L10n.t.profilePassReqsList
+                    font.pixelSize: 11
+                    lineHeight: 1.3
+                    color: root.corForca
+                    wrapMode: Text.Wrap
+                }
             }
         }
 

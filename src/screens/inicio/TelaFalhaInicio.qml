@@ -1,0 +1,119 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Vindral
+
+// Shown in place of every other screen when the application cannot start on its data folder:
+// the backend did not come up (a damaged or unreadable database, a folder that cannot be
+// written, a broken key), or another window already uses the folder. It names the folder and
+// touches nothing; the only way on is to close the application.
+//   pasta: the data folder; jaAberto: another instance holds the folder; detalhe: the cause.
+Page {
+    id: page
+
+    property string pasta: ""
+    property bool jaAberto: false
+    property string detalhe: ""
+
+    readonly property var colors: App.theme.colors
+
+    background: Rectangle { color: page.colors.background }
+
+    Flickable {
+        id: rolagem
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: Math.max(height, cartao.implicitHeight + 48)
+        boundsBehavior: Flickable.StopAtBounds
+
+        GlassCard {
+            id: cartao
+            width: Math.min(560, rolagem.width - 32)
+            x: (rolagem.width - width) / 2
+            y: Math.max(24, (rolagem.contentHeight - implicitHeight) / 2)
+            padding: 28
+            radius: 16
+            accessibleName: titulo.text
+
+            ColumnLayout {
+                width: parent.width
+                spacing: 14
+
+                AppIcon {
+                    Layout.alignment: Qt.AlignHCenter
+                    name: page.jaAberto ? "info" : "error"
+                    size: 48
+                    color: page.jaAberto ? "#FFAB00" : "#FF5252"
+                }
+                Text {
+                    id: titulo
+                    objectName: "startupProblemTitle"
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    text: page.jaAberto ? L10n.t.startupAlreadyOpenTitle : L10n.t.startupFailureTitle
+                    font.pixelSize: 20
+                    font.bold: true
+                    color: page.colors.text
+                    wrapMode: Text.Wrap
+                }
+                Text {
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    text: page.jaAberto ? L10n.t.startupAlreadyOpenBody : L10n.t.startupFailureBody
+                    font.pixelSize: 14
+                    lineHeight: 1.3
+                    color: page.colors.text
+                    wrapMode: Text.Wrap
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: L10n.t.startupFailureFolderLabel
+                    font.pixelSize: 12
+                    font.bold: true
+                    color: page.colors.fieldLabel
+                }
+                // The folder, whole and selectable, so it can be copied into a file manager.
+                TextEdit {
+                    objectName: "dataFolder"
+                    Layout.fillWidth: true
+                    text: page.pasta
+                    readOnly: true
+                    selectByMouse: true
+                    wrapMode: TextEdit.WrapAnywhere
+                    font.family: "monospace"
+                    font.pixelSize: 13
+                    color: page.colors.text
+                    selectionColor: page.colors.primary
+                    Accessible.name: L10n.t.startupFailureFolderLabel
+                }
+                Text {
+                    Layout.fillWidth: true
+                    visible: !page.jaAberto
+                    text: L10n.t.startupFailureHint
+                    font.pixelSize: 13
+                    color: page.colors.text
+                    opacity: 0.8
+                    wrapMode: Text.Wrap
+                }
+                Text {
+                    objectName: "startupProblemDetail"
+                    Layout.fillWidth: true
+                    visible: page.detalhe !== ""
+                    text: L10n.t.startupFailureDetail(page.detalhe)
+                    font.pixelSize: 11
+                    color: page.colors.hint
+                    wrapMode: Text.WrapAnywhere
+                }
+                NeonButton {
+                    objectName: "closeApplication"
+                    Layout.fillWidth: true
+                    Layout.topMargin: 6
+                    implicitHeight: 48
+                    text: L10n.t.startupFailureBtnClose
+                    pressAction: function() { Qt.quit() }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,371 @@
+#include "support/Scene.h"
+
+#include "app_router/Application.h"
+#include "services/AppContext.h"
+#include "widgets/TextFieldAccessibility.h"
+
+#include <QAccessible>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlComponent>
+#include <QTest>
+
+#include <algorithm>
+
+namespace vindral::test {
+
+namespace {
+
+// Children in the order they are painted: by z, then by their place among their siblings.
+QList<QQuickItem *> paintOrder(QQuickItem *item)
+{
+    QList<QQuickItem *> children = item->childItems();
+    std::stable_sort(children.begin(), children.end(), [](QQuickItem *a, QQuickItem *b) { return a->z() < b->z(); });
+    return children;
+}
+
+void collect(QQuickItem *item, const std::function<bool(QQuickItem *)> &test, QList<QQuickItem *> &out)
+{
+    if (!item->isVisible())
+        return;
+    if (test(item))
+        out.append(item);
+    for (QQuickItem *child : paintOrder(item))
+        collect(child, test, out);
+}
+
+QQuickItem *sceneRoot(QQuickWindow *window)
+{
+    QQuickItem *content = window->contentItem();
+    return content->parentItem() ? content->parentItem() : content;
+}
+
+QQuickItem *nearestFlickable(QQuickItem *item)
+{
+    for (QQuickItem *p = item ? item->parentItem() : nullptr; p; p = p->parentItem())
+        if (p->inherits("QQuickFlickable") && p->property("interactive").toBool())
+            return p;
+    return nullptr;
+}
+
+bool isText(const QQuickItem *item)
+{
+    return item->inherits("QQuickText") || item->inherits("QQuickTextEdit") || item->inherits("QQuickTextInput");
+}
+
+} // namespace
+
+Scene::Scene(QQuickWindow *window)
+    : m_window(window)
+{
+    // What was logged while the window was made counts too: whoever made it cleared the list.
+    if (m_window && !m_window->isExposed()) {
+        m_window->show();
+        (void)QTest::qWaitForWindowExposed(m_window);
+    }
+    if (m_window) {
+        m_window->requestActivate();
+        (void)QTest::qWaitForWindowActive(m_window, 1000);
+    }
+}
+
+std::unique_ptr<Scene> Scene::load(const QUrl &url, const QVariantMap &properties, QSize size)
+{
+    // Controls name themselves (a button by its text) only while accessibility is active, and
+    // text fields answer as they do in the application.
+    QAccessible::setActive(true);
+    installTextFieldAccessibility();
+    std::unique_ptr<Scene> scene(new Scene);
+    scene->m_catcher.clear();
+    scene->m_engine = std::make_unique<QQmlEngine>();
+    scene->m_engine->addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(scene->m_engine.get(), url);
+    scene->m_root.reset(component.createWithInitialProperties(properties));
+    if (!scene->m_root) {
+        qWarning().noquote() << component.errorString();
+        return scene;
+    }
+    if (auto *window = qobject_cast<QQuickWindow *>(scene->m_root.get())) {
+        scene->m_window = window;
+        window->resize(size);
+    } else if (auto *item = qobject_cast<QQuickItem *>(scene->m_root.get())) {
+        scene->m_ownWindow = std::make_unique<QQuickWindow>();
+        scene->m_window = scene->m_ownWindow.get();
+        scene->m_window->resize(size);
+        item->setParentItem(scene->m_window->contentItem());
+        item->setSize(QSizeF(size));
+    }
+    if (scene->m_window) {
+        scene->m_window->show();
+        (void)QTest::qWaitForWindowExposed(scene->m_window);
+        scene->m_window->requestActivate();
+        (void)QTest::qWaitForWindowActive(scene->m_window, 1000);
+    }
+    return scene;
+}
+
+Scene::~Scene()
+{
+    // The object goes before its window and its engine.
+    m_root.reset();
+    m_ownWindow.reset();
+    m_engine.reset();
+}
+
+QString Scene::accessibleName(const QQuickItem *item)
+{
+    if (!item)
+        return {};
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(const_cast<QQuickItem *>(item));
+    return iface ? iface->text(QAccessible::Name) : QString();
+}
+
+QList<QQuickItem *> Scene::findAll(const std::function<bool(QQuickItem *)> &test) const
+{
+    QList<QQuickItem *> out;
+    if (m_window)
+        collect(sceneRoot(m_window), [&](QQuickItem *i) { return isShown(i) && test(i); }, out);
+    return out;
+}
+
+QQuickItem *Scene::find(const QString &name) const
+{
+    // The one painted last is the one on top (a dialog's button over the page's).
+    const QList<QQuickItem *> found = findAll([&](QQuickItem *i) {
+        return i->objectName() == name || accessibleName(i) == name;
+    });
+    return found.isEmpty() ? nullptr : found.last();
+}
+
+QQuickItem *Scene::findText(const QString &text) const
+{
+    const QList<QQuickItem *> found = findAll([&](QQuickItem *i) {
+        return isText(i) && i->property("text").toString() == text;
+    });
+    return found.isEmpty() ? nullptr : found.last();
+}
+
+QQuickItem *Scene::waitFor(const QString &name, int timeoutMs) const
+{
+    QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        if (QQuickItem *item = find(name))
+            return item;
+        if (deadline.hasExpired())
+            return nullptr;
+        settle(20);
+    }
+}
+
+QQuickItem *Scene::waitForText(const QString &text, int timeoutMs) const
+{
+    QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        if (QQuickItem *item = findText(text))
+            return item;
+        if (deadline.hasExpired())
+            return nullptr;
+        settle(20);
+    }
+}
+
+bool Scene::waitGone(const QString &name, int timeoutMs) const
+{
+    // Gone means not even fading out: a closing popup still takes the input meant for the page.
+    QDeadlineTimer deadline(timeoutMs);
+    const auto present = [&] {
+        QList<QQuickItem *> out;
+        collect(sceneRoot(m_window), [&](QQuickItem *i) { return i->objectName() == name || accessibleName(i) == name; }, out);
+        return !out.isEmpty();
+    };
+    while (present()) {
+        if (deadline.hasExpired())
+            return false;
+        settle(20);
+    }
+    return true;
+}
+
+bool Scene::waitTextGone(const QString &text, int timeoutMs) const
+{
+    QDeadlineTimer deadline(timeoutMs);
+    const auto present = [&] {
+        QList<QQuickItem *> out;
+        collect(sceneRoot(m_window), [&](QQuickItem *i) { return isText(i) && i->property("text").toString() == text; }, out);
+        return !out.isEmpty();
+    };
+    while (present()) {
+        if (deadline.hasExpired())
+            return false;
+        settle(20);
+    }
+    return true;
+}
+
+QRectF Scene::sceneRect(const QQuickItem *item) const
+{
+    return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
+}
+
+bool Scene::isShown(const QQuickItem *item) const
+{
+    if (!item || !m_window || !item->isVisible() || item->window() != m_window)
+        return false;
+    qreal opacity = 1;
+    for (const QQuickItem *i = item; i; i = i->parentItem())
+        opacity *= i->opacity();
+    if (opacity < 0.99)
+        return false;
+    // Outside the window only where a Flickable can bring it in.
+    const QRectF r = sceneRect(item);
+    const QRectF windowRect(0, 0, m_window->width(), m_window->height());
+    return r.intersects(windowRect) || (r.isEmpty() && windowRect.contains(r.topLeft())) || nearestFlickable(const_cast<QQuickItem *>(item));
+}
+
+bool Scene::scrollIntoView(QQuickItem *item)
+{
+    if (!item || !m_window)
+        return false;
+    for (QQuickItem *flick = nearestFlickable(item); flick; flick = nearestFlickable(flick)) {
+        const QRectF inFlick = item->mapRectToItem(flick, QRectF(0, 0, item->width(), item->height()));
+        const qreal height = flick->height();
+        if (inFlick.top() >= 0 && inFlick.bottom() <= height)
+            continue;
+        const qreal contentY = flick->property("contentY").toReal();
+        const qreal originY = flick->property("originY").toReal();
+        const qreal maxY = originY + std::max<qreal>(0, flick->property("contentHeight").toReal() - height);
+        // Centre the item in the Flickable as far as the content allows.
+        const qreal wanted = contentY + inFlick.center().y() - height / 2;
+        flick->setProperty("contentY", std::clamp(wanted, originY, maxY));
+        settle(20);
+    }
+    const QRectF r = sceneRect(item);
+    return r.intersects(QRectF(0, 0, m_window->width(), m_window->height()));
+}
+
+bool Scene::click(QQuickItem *item)
+{
+    if (!item || !scrollIntoView(item))
+        return false;
+    const QRectF windowRect(0, 0, m_window->width(), m_window->height());
+    const QPointF centre = sceneRect(item).intersected(windowRect).center();
+    clickAt(centre);
+    return true;
+}
+
+void Scene::clickAt(QPointF scenePos)
+{
+    QTest::mouseMove(m_window, scenePos.toPoint());
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, scenePos.toPoint());
+    settle();
+}
+
+bool Scene::typeInto(QQuickItem *item, const QString &text)
+{
+    if (!click(item))
+        return false;
+    type(text);
+    return true;
+}
+
+void Scene::type(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(m_window, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, m_window, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    settle();
+}
+
+void Scene::key(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(m_window, key, modifiers);
+    settle();
+}
+
+void Scene::settle(int ms) const
+{
+    QTest::qWait(ms);
+}
+
+QStringList Scene::unnamedControls() const
+{
+    QStringList out;
+    const QList<QQuickItem *> controls = findAll([](QQuickItem *i) {
+        return i->isEnabled()
+               && (i->inherits("QQuickAbstractButton") || i->inherits("QQuickTextInput") || i->inherits("QQuickComboBox")
+                   || i->inherits("QQuickSlider") || (i->inherits("QQuickTextEdit") && !i->property("readOnly").toBool()));
+    });
+    for (QQuickItem *c : controls) {
+        if (accessibleName(c).trimmed().isEmpty()) {
+            const QRectF r = sceneRect(c);
+            out.append(QStringLiteral("%1 \"%2\" at %3,%4 %5x%6")
+                           .arg(QString::fromLatin1(c->metaObject()->className()), c->objectName())
+                           .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()));
+        }
+    }
+    return out;
+}
+
+QImage Scene::grab() const
+{
+    return m_window ? m_window->grabWindow() : QImage();
+}
+
+bool Scene::saveShot(const QString &path) const
+{
+    return grab().save(path);
+}
+
+RunningApp::RunningApp(const QVariantMap &settings, const QString &dataDir)
+{
+    if (dataDir.isEmpty()) {
+        m_tempDir = std::make_unique<QTemporaryDir>();
+        m_dataDir = m_tempDir->path();
+    } else {
+        m_dataDir = dataDir;
+    }
+    QVariantMap values{{QStringLiteral("backend_port"), 0}};
+    values.insert(settings);
+    const QString settingsFile = QDir(m_dataDir).filePath(QStringLiteral("settings.json"));
+    const bool usable = QFileInfo(m_dataDir).isDir() || (!QFileInfo::exists(m_dataDir) && QDir().mkpath(m_dataDir));
+    if (usable && !QFileInfo::exists(settingsFile)) {
+        QFile file(settingsFile);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(QJsonDocument(QJsonObject::fromVariantMap(values)).toJson());
+    }
+    m_catcher.clear();
+    QAccessible::setActive(true);
+    m_app = std::make_unique<Application>(StartOptions{m_dataDir});
+    m_started = m_app->start();
+    QQuickWindow *window = nullptr;
+    const auto roots = m_app->engine().rootObjects();
+    if (!roots.isEmpty())
+        window = qobject_cast<QQuickWindow *>(roots.first());
+    m_scene = std::make_unique<Scene>(window);
+}
+
+RunningApp::~RunningApp()
+{
+    m_scene.reset();
+    m_app.reset();
+}
+
+QString RunningApp::dataDir() const
+{
+    return m_dataDir;
+}
+
+AppContext &RunningApp::context() const
+{
+    return m_app->context();
+}
+
+} // namespace vindral::test

@@ -1,0 +1,140 @@
+#pragma once
+// A headless scene driven the way a user drives it: a Qt Quick window (the application's own main
+// window, or one QML file shown in a window of its own), items found by object name or by the
+// name the accessibility interface gives them, and clicks and keys sent as real mouse and key
+// events at the item's place in the window. Every warning and critical message logged while the
+// scene lives is collected; a test fails on any with VERIFY_SCENE_QUIET.
+
+#include "support/TestSupport.h"
+
+#include <QPointer>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+
+namespace vindral {
+class Application;
+class AppContext;
+}
+
+namespace vindral::test {
+
+class Scene
+{
+public:
+    // Drives a window someone else created and keeps alive (the application's main window).
+    explicit Scene(QQuickWindow *window);
+    // Loads `url` in an engine of its own and shows it in a window of `size`: a Window is shown
+    // as it is, any other item is put into a new window and sized to fill it.
+    static std::unique_ptr<Scene> load(const QUrl &url, const QVariantMap &properties = {},
+                                       QSize size = QSize(1280, 800));
+    ~Scene();
+    Scene(const Scene &) = delete;
+    Scene &operator=(const Scene &) = delete;
+
+    QQuickWindow *window() const { return m_window; }
+    // The loaded object (load() only).
+    QObject *root() const { return m_root.get(); }
+
+    // --- Finding --------------------------------------------------------------------------
+    // The first item shown that has this object name or this accessible name (exact match).
+    QQuickItem *find(const QString &name) const;
+    // Every item shown for which `test` holds, in the order a reader meets them.
+    QList<QQuickItem *> findAll(const std::function<bool(QQuickItem *)> &test) const;
+    // The first text item shown whose text is exactly `text` (titles of dialogs and sheets).
+    QQuickItem *findText(const QString &text) const;
+    // find() until it answers or `timeoutMs` of real time pass (animations run in real time).
+    QQuickItem *waitFor(const QString &name, int timeoutMs = 5000) const;
+    QQuickItem *waitForText(const QString &text, int timeoutMs = 5000) const;
+    // Until no item of this name (or text) is shown.
+    bool waitGone(const QString &name, int timeoutMs = 5000) const;
+    bool waitTextGone(const QString &text, int timeoutMs = 5000) const;
+
+    // Shown: visible with every ancestor, fully opaque at the end of any fade, and at least
+    // partly inside the window or inside a Flickable that can scroll it into view.
+    bool isShown(const QQuickItem *item) const;
+    QRectF sceneRect(const QQuickItem *item) const;
+    static QString accessibleName(const QQuickItem *item);
+
+    // --- Acting ---------------------------------------------------------------------------
+    // Scrolls the nearest Flickable so the item is in view, then clicks its centre. False
+    // when the item is null or stays out of view.
+    bool click(QQuickItem *item);
+    bool click(const QString &name) { return click(waitFor(name)); }
+    // Clicks at a point of the window (an outside tap).
+    void clickAt(QPointF scenePos);
+    // Clicks the item, then types the text as key presses.
+    bool typeInto(QQuickItem *item, const QString &text);
+    void type(const QString &text);
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // Puts the item in view by moving the nearest Flickable (the wheel a user would turn).
+    bool scrollIntoView(QQuickItem *item);
+    // Lets the event loop run for `ms` of real time (bindings, layouts, animations).
+    void settle(int ms = 30) const;
+
+    // --- Watching -------------------------------------------------------------------------
+    QStringList warnings() const { return m_catcher.messages(); }
+    // The interactive controls shown (buttons, fields, switches, drop-downs) that have no
+    // accessible name, each described by its type, object name and place.
+    QStringList unnamedControls() const;
+    void clearWarnings() { m_catcher.clear(); }
+    QImage grab() const;
+    // Writes a picture of the window to `path` (for a look after a failure).
+    bool saveShot(const QString &path) const;
+
+private:
+    Scene() = default;
+    MessageCatcher m_catcher;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QObject> m_root;
+    std::unique_ptr<QQuickWindow> m_ownWindow;
+    QPointer<QQuickWindow> m_window;
+};
+
+// The application as a user starts it (the real Application: settings file, backend, root
+// objects, main window) on a data folder of its own, shown headless and driven through a Scene.
+class RunningApp
+{
+public:
+    // `settings` are written to the data folder's settings file first when it has none (by
+    // default the backend takes a free port); an existing folder is used exactly as it is. An
+    // empty `dataDir` means a fresh temporary folder.
+    explicit RunningApp(const QVariantMap &settings = {}, const QString &dataDir = {});
+    ~RunningApp();
+
+    // False when the window did not load (the Scene is then empty).
+    bool started() const { return m_started; }
+    QString dataDir() const;
+    Application &application() const { return *m_app; }
+    AppContext &context() const;
+    Scene &scene() const { return *m_scene; }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_tempDir;
+    QString m_dataDir;
+    MessageCatcher m_catcher;
+    std::unique_ptr<Application> m_app;
+    std::unique_ptr<Scene> m_scene;
+    bool m_started = false;
+};
+
+} // namespace vindral::test
+
+// Fails the test with every control shown that has no accessible name.
+#define VERIFY_SCENE_NAMED(scene)                                                                        \
+    do {                                                                                                 \
+        const QStringList sceneUnnamed_ = (scene).unnamedControls();                                    \
+        QVERIFY2(sceneUnnamed_.isEmpty(), qPrintable(sceneUnnamed_.join(QLatin1Char('\n'))));           \
+    } while (false)
+
+// Fails the test with every warning the scene collected.
+#define VERIFY_SCENE_QUIET(scene)                                                                        \
+    do {                                                                                                 \
+        const QStringList sceneWarnings_ = (scene).warnings();                                           \
+        QVERIFY2(sceneWarnings_.isEmpty(), qPrintable(sceneWarnings_.join(QLatin1Char('\n'))));          \
+    } while (false)

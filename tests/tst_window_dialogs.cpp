@@ -1,0 +1,199 @@
+// The application's real window, driven headless as a user drives it: every dialog, bottom sheet
+// and picker of the account screens and the profile opens from its control, shows its title and
+// closes again, with no QML warning on the way.
+
+#include "support/Scene.h"
+
+#include "app_router/AppRouter.h"
+#include "app_router/Application.h"
+#include "backend/Backend.h"
+#include "l10n/AppLocalizations.h"
+#include "l10n/L10n.h"
+#include "services/AppContext.h"
+#include "support/BackendTest.h"
+
+#include <QQuickStyle>
+#include <QStandardPaths>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(VindralPlugin)
+
+using namespace vindral;
+using namespace vindral::test;
+
+namespace {
+
+const QString kSenha = QStringLiteral("Forte!1");
+
+const AppLocalizations &textos(RunningApp &run)
+{
+    return L10n::of(&run.application().engine())->catalogue();
+}
+
+// Opens the page and waits until its control `marca` is shown; false also when a control shown
+// has no accessible name.
+bool abrir(RunningApp &run, const QUrl &tela, const QVariantMap &propriedades, const QString &marca)
+{
+    run.context().navigator()->pushAndRemoveAll(tela, propriedades);
+    return run.scene().waitFor(marca, 5000) != nullptr && run.scene().unnamedControls().isEmpty();
+}
+
+AuthUser criarConta(RunningApp &run, const QString &email, bool verificada)
+{
+    Backend &b = *run.context().backend();
+    const AuthSession s = await(b.authBackend().createUser(email, kSenha));
+    if (verificada) {
+        const QString link = await(b.authBackend().generateEmailVerificationLink(email));
+        await(b.authBackend().applyActionCode(QUrlQuery(QUrl(link)).queryItemValue(QStringLiteral("oobCode"))));
+    }
+    return s.user;
+}
+
+} // namespace
+
+// Opens with a click on `controle`, checks that `titulo` is shown with every control named, closes with a click on
+// `fechar` (or with Escape when it is empty) and checks that the title is gone.
+#define OPEN_AND_CLOSE(scene, controle, titulo, fechar)                                                  \
+    do {                                                                                                 \
+        QVERIFY2((scene).click(controle), qPrintable(QStringLiteral("no control ") + (controle)));      \
+        QVERIFY2((scene).waitForText(titulo), qPrintable(QStringLiteral("not shown: ") + (titulo)));    \
+        VERIFY_SCENE_NAMED(scene);                                                                       \
+        if (QString(fechar).isEmpty())                                                                   \
+            (scene).key(Qt::Key_Escape);                                                                 \
+        else                                                                                             \
+            QVERIFY2((scene).click(fechar), qPrintable(QStringLiteral("no button ") + (fechar)));       \
+        QVERIFY2((scene).waitTextGone(titulo), qPrintable(QStringLiteral("still shown: ") + (titulo))); \
+    } while (false)
+
+class TestWindowDialogs : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+    }
+
+    void signIn()
+    {
+        RunningApp run;
+        QVERIFY(run.started());
+        Scene &s = run.scene();
+        const AppLocalizations &l = textos(run);
+        criarConta(run, QStringLiteral("ana@example.com"), true);
+        criarConta(run, QStringLiteral("bia@example.com"), false);
+        QVERIFY(abrir(run, AppRouter::loginUrl(), {}, l.forgotPassword()));
+
+        // "Problemas ao acessar?": how a scheduled deletion is cancelled.
+        OPEN_AND_CLOSE(s, l.loginHelpIssue(), l.loginReactivateTitle(), l.loginDialogBtnOk());
+        // ... and it also closes on a tap outside.
+        QVERIFY(s.click(l.loginHelpIssue()));
+        QVERIFY(s.waitForText(l.loginReactivateTitle()));
+        s.clickAt(QPointF(5, 5));
+        QVERIFY(s.waitTextGone(l.loginReactivateTitle()));
+
+        // Forgot password: the confirmation that the link was sent.
+        QVERIFY(s.typeInto(s.find(l.emailHint()), QStringLiteral("ana@example.com")));
+        OPEN_AND_CLOSE(s, l.forgotPassword(), l.loginForgotSentTitle(), l.loginDialogBtnOk());
+
+        // An address not yet confirmed: the resend dialog, which only its button closes.
+        QQuickItem *email = s.find(l.emailHint());
+        QVERIFY(s.click(email));
+        s.key(Qt::Key_A, Qt::ControlModifier);
+        s.type(QStringLiteral("bia@example.com"));
+        QVERIFY(s.typeInto(s.find(l.passwordHint()), kSenha));
+        QVERIFY(s.click(l.enterButton()));
+        QVERIFY(s.waitForText(l.loginVerifyEmailTitle(), 10000));
+        s.clickAt(QPointF(5, 5));
+        s.settle(200);
+        QVERIFY2(s.findText(l.loginVerifyEmailTitle()), "a tap outside closed the resend dialog");
+        QVERIFY(s.click(l.loginVerifyEmailBtnClose()));
+        QVERIFY(s.waitTextGone(l.loginVerifyEmailTitle()));
+
+        // The language menu.
+        OPEN_AND_CLOSE(s, QStringLiteral("languageSelector"), QStringLiteral("English (US)"), QString());
+        VERIFY_SCENE_QUIET(s);
+    }
+
+    void signUp()
+    {
+        RunningApp run;
+        QVERIFY(run.started());
+        Scene &s = run.scene();
+        const AppLocalizations &l = textos(run);
+        QVERIFY(abrir(run, AppRouter::cadastroUrl(), {}, QStringLiteral("ddiButton")));
+
+        // The country drop-down lists the countries; a choice closes it.
+        QVERIFY(s.click(QStringLiteral("countryBox")));
+        QVERIFY(s.waitForText(l.countryPortugal()));
+        QVERIFY(s.click(s.findText(l.countryPortugal())));
+        QVERIFY(s.waitTextGone(l.countryAngola()));
+
+        // The dialling-code sheet, closed by a tap outside, then by a choice.
+        QVERIFY(s.click(QStringLiteral("ddiButton")));
+        QVERIFY(s.waitForText(l.registerDdiPickerTitle()));
+        s.clickAt(QPointF(5, 5));
+        QVERIFY(s.waitTextGone(l.registerDdiPickerTitle()));
+        QVERIFY(s.click(QStringLiteral("ddiButton")));
+        QVERIFY(s.waitForText(l.registerDdiPickerTitle()));
+        QVERIFY(s.click(QStringLiteral("ddi_br")));
+        QVERIFY(s.waitTextGone(l.registerDdiPickerTitle()));
+
+        // Its last row leads to the custom code dialog.
+        QVERIFY(s.click(QStringLiteral("ddiButton")));
+        QVERIFY(s.waitForText(l.registerDdiPickerTitle()));
+        QVERIFY(s.click(QStringLiteral("ddiOther")));
+        QVERIFY(s.waitTextGone(l.registerDdiPickerTitle()));
+        QVERIFY(s.waitForText(l.registerDdiCustomTitle()));
+        QVERIFY(s.click(l.commonBtnCancel()));
+        QVERIFY(s.waitTextGone(l.registerDdiCustomTitle()));
+        VERIFY_SCENE_QUIET(s);
+    }
+
+    void reactivation()
+    {
+        RunningApp run;
+        QVERIFY(run.started());
+        Scene &s = run.scene();
+        const AppLocalizations &l = textos(run);
+        const QVariantMap dados{{QStringLiteral("data_exclusao_final"), QDateTime::currentDateTimeUtc().addDays(12)}};
+        QVERIFY(abrir(run, AppRouter::screenUrl(QStringLiteral("screens/login/ReativacaoContaScreen.qml")),
+                      {{QStringLiteral("userData"), dados}}, l.reactivationBtnDeleteNow()));
+        OPEN_AND_CLOSE(s, l.reactivationBtnDeleteNow(), l.reactivationWarningFinalTitle(), l.commonBtnCancelCaps());
+        VERIFY_SCENE_QUIET(s);
+    }
+
+    void profile()
+    {
+        RunningApp run;
+        QVERIFY(run.started());
+        Scene &s = run.scene();
+        const AppLocalizations &l = textos(run);
+        criarConta(run, QStringLiteral("gestor@example.com"), true);
+        await(run.context().backend()->auth().signInWithEmailAndPassword(QStringLiteral("gestor@example.com"), kSenha));
+        QVERIFY(abrir(run, AppRouter::screenUrl(QStringLiteral("screens/perfil_gestor/PerfilGestorScreen.qml")), {},
+                      QStringLiteral("countryRow")));
+
+        // The country selector: a choice closes it and becomes the country of origin.
+        QVERIFY(s.click(QStringLiteral("countryRow")));
+        QVERIFY(s.waitForText(l.countryModalTitle()));
+        QVERIFY(s.click(QStringLiteral("country_pt")));
+        QVERIFY(s.waitTextGone(l.countryModalTitle()));
+        QTRY_COMPARE(s.find(QStringLiteral("countryRow"))->property("text").toString(), l.countryPortugal());
+
+        OPEN_AND_CLOSE(s, l.profileFooterTooltipTitle(), l.profileFooterTooltipDesc(), l.infoTooltipBtnClose());
+        OPEN_AND_CLOSE(s, l.profileBtnDeleteAccount(), l.profileModalSuspendTitle(), l.commonBtnCancelCaps());
+        OPEN_AND_CLOSE(s, QStringLiteral("languageSelector"), QStringLiteral("English (US)"), QString());
+
+        // Signing out while offline is refused with a warning.
+        run.context().connectivity()->setForcedOffline(true);
+        OPEN_AND_CLOSE(s, QStringLiteral("logoutButton"), l.connectivityOfflineTitle(), l.connectivityOfflineBtnOk());
+        VERIFY_SCENE_QUIET(s);
+    }
+};
+
+QTEST_MAIN(TestWindowDialogs)
+#include "tst_window_dialogs.moc"

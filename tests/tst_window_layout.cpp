@@ -1,0 +1,153 @@
+// Layout in the real window, where a user sees it: controls that must not lie on top of each
+// other, and the message bar, which floats over the page without covering the control that
+// caused it.
+
+#include "support/Scene.h"
+
+#include "CadastroTestSupport.h"
+#include "app_router/AppRouter.h"
+#include "app_router/Application.h"
+#include "backend/Backend.h"
+#include "l10n/AppLocalizations.h"
+#include "l10n/L10n.h"
+#include "screens/login/CadastroUsuarioTelaState.h"
+#include "services/AppContext.h"
+#include "support/BackendTest.h"
+
+#include <QQuickStyle>
+#include <QStandardPaths>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(VindralPlugin)
+
+using namespace vindral;
+using namespace vindral::test;
+
+namespace {
+
+const AppLocalizations &textos(RunningApp &run)
+{
+    return L10n::of(&run.application().engine())->catalogue();
+}
+
+bool abrirPerfil(RunningApp &run)
+{
+    Backend &b = *run.context().backend();
+    await(b.authBackend().createUser(QStringLiteral("gestor@example.com"), QStringLiteral("Forte!1")));
+    await(b.auth().signInWithEmailAndPassword(QStringLiteral("gestor@example.com"), QStringLiteral("Forte!1")));
+    run.context().navigator()->pushAndRemoveAll(
+        AppRouter::screenUrl(QStringLiteral("screens/perfil_gestor/PerfilGestorScreen.qml")));
+    return run.scene().waitFor(QStringLiteral("pushSwitch"), 5000) != nullptr;
+}
+
+// Scrolls the page's Flickable to its end, as a user does to reach the last button.
+void rolarAteOFim(QQuickItem *item)
+{
+    for (QQuickItem *p = item->parentItem(); p; p = p->parentItem()) {
+        if (p->inherits("QQuickFlickable")) {
+            const qreal fim = p->property("originY").toReal() + p->property("contentHeight").toReal() - p->height();
+            p->setProperty("contentY", std::max<qreal>(0, fim));
+            return;
+        }
+    }
+}
+
+} // namespace
+
+class TestWindowLayout : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+    }
+
+    // Each notification switch sits on its own row, and a click changes only its own preference.
+    void profileSwitchesApart()
+    {
+        RunningApp run;
+        QVERIFY(run.started());
+        Scene &s = run.scene();
+        QVERIFY(abrirPerfil(run));
+        QQuickItem *push = s.find(QStringLiteral("pushSwitch"));
+        QQuickItem *email = s.find(QStringLiteral("emailSwitch"));
+        QVERIFY(push && email);
+        QVERIFY(s.scrollIntoView(push));
+        QVERIFY2(!s.sceneRect(push).intersects(s.sceneRect(email)),
+                 qPrintable(QStringLiteral("push at %1, e-mail at %2")
+                                .arg(s.sceneRect(push).y()).arg(s.sceneRect(email).y())));
+        QVERIFY(push->property("checked").toBool() && email->property("checked").toBool());
+        QVERIFY(s.click(push));
+        QTRY_VERIFY(!push->property("checked").toBool());
+        QVERIFY(email->property("checked").toBool());
+        VERIFY_SCENE_QUIET(s);
+    }
+
+    // The strength line's icon stays beside its title, clear of the requirements under it; and
+    // a password strong only by a blank at its end reads as not strong, as the change judges it.
+    void profileStrengthLine()
+    {
+        RunningApp run;
+        QVERIFY(run.started());
+        Scene &s = run.scene();
+        const AppLocalizations &l = textos(run);
+        QVERIFY(abrirPerfil(run));
+        QQuickItem *icone = s.find(QStringLiteral("strengthIcon"));
+        QQuickItem *lista = s.find(QStringLiteral("strengthRequirements"));
+        QVERIFY(icone && lista);
+        QVERIFY(s.scrollIntoView(icone));
+        QVERIFY(!s.sceneRect(icone).intersects(s.sceneRect(lista)));
+        QVERIFY(s.sceneRect(icone).intersects(s.sceneRect(s.find(QStringLiteral("strengthTitle")))
+                                                  .adjusted(-40, 0, 0, 0)));
+
+        QVERIFY(s.typeInto(s.find(l.profileHintNewPass()), QStringLiteral("Ab#12 ")));
+        s.settle(100);
+        QCOMPARE(s.find(QStringLiteral("strengthTitle"))->property("text").toString(), l.profilePassReqsTitle());
+        s.key(Qt::Key_Backspace);
+        s.type(QStringLiteral("3"));
+        QTRY_COMPARE(s.find(QStringLiteral("strengthTitle"))->property("text").toString(), l.profilePassSecure());
+        VERIFY_SCENE_QUIET(s);
+    }
+
+    // A refusal at the end of the sign-up form: the red bar with its error icon, corner radius 10
+    // and medium weight, clear of the finish button even with the page scrolled to its end.
+    void messageBarLeavesTheFinishButtonFree()
+    {
+        RunningApp run;
+        QVERIFY(run.started());
+        Scene &s = run.scene();
+        const AppLocalizations &l = textos(run);
+        run.context().navigator()->pushAndRemoveAll(AppRouter::cadastroUrl());
+        QQuickItem *concluir = s.waitFor(l.registerBtnFinish());
+        QVERIFY(concluir);
+        auto *estado = s.window()->findChild<CadastroUsuarioTelaState *>();
+        QVERIFY(estado);
+        preencherCadastro(*estado);
+        estado->setTermosAceitos(false);
+        s.settle(100);
+        rolarAteOFim(concluir);
+        s.settle(100);
+        QVERIFY(s.click(concluir));
+
+        QQuickItem *barra = s.waitFor(QStringLiteral("messageBar"));
+        QVERIFY(barra);
+        QCOMPARE(s.find(QStringLiteral("messageText"))->property("text").toString(), l.registerAcceptTermsError());
+        QCOMPARE(barra->property("color").value<QColor>(), QColor(0xFF, 0x52, 0x52));
+        QCOMPARE(barra->property("radius").toReal(), 10.0);
+        QCOMPARE(s.find(QStringLiteral("messageIcon"))->property("name").toString(), QStringLiteral("error"));
+        QCOMPARE(s.find(QStringLiteral("messageText"))->property("font").value<QFont>().weight(), QFont::Medium);
+        const QRectF janela(0, 0, s.window()->width(), s.window()->height());
+        QCOMPARE(s.sceneRect(barra).bottom(), janela.bottom() - 20);
+        QVERIFY2(!s.sceneRect(barra).intersects(s.sceneRect(concluir)),
+                 qPrintable(QStringLiteral("bar from %1, button to %2")
+                                .arg(s.sceneRect(barra).top()).arg(s.sceneRect(concluir).bottom())));
+        VERIFY_SCENE_QUIET(s);
+    }
+};
+
+QTEST_MAIN(TestWindowLayout)
+#include "tst_window_layout.moc"
