@@ -645,6 +645,10 @@ void LocalServer::Core::accept()
             if (open.load() >= limits.maxConnections) {
                 refuseBusy(std::move(socket));
             } else {
+                // Answers and pushes go out as soon as they are written (no waiting for the
+                // acknowledgement of the previous segment).
+                beast::error_code ignored;
+                socket.set_option(tcp::no_delay(true), ignored);
                 const quint64 id = ++nextId;
                 if (tls) {
                     auto session = std::make_shared<HttpSession<TlsStream>>(*this, TlsStream(std::move(socket), *tls), id);

@@ -86,7 +86,7 @@ QCoro::Task<DocumentSnapshot> RemoteEngine::get(std::shared_ptr<const ClientStat
     const QCborValue answer = co_await asking;
     std::optional<QVariantMap> data;
     if (answer[QLatin1String("x")].toBool())
-        data = mapFromWire(answer[QLatin1String("d")]);
+        data = wire::storedFromWire(answer[QLatin1String("d")]);
     co_return Access::snapshot(snapshotData(client, pathOf(collectionPath, id), std::move(data)));
 }
 
@@ -97,8 +97,8 @@ QCoro::Task<QuerySnapshot> RemoteEngine::query(std::shared_ptr<const ClientState
     auto asking = connection().request(QStringLiteral("query.get"), QCborMap{{QStringLiteral("q"), wire::shapeToWire(*shape)}});
     const QCborValue answer = co_await asking;
     QList<DocumentSnapshot> docs;
-    for (const QCborValue &doc : answer[QLatin1String("docs")].toArray())
-        docs.append(Access::snapshot(snapshotData(client, doc[0].toString(), mapFromWire(doc[1]))));
+    for (wire::WireDocument &doc : wire::documentsFromWire(answer[QLatin1String("docs")]))
+        docs.append(Access::snapshot(snapshotData(client, doc.path, std::move(doc.data).value_or(QVariantMap()))));
     co_return Access::querySnapshot(std::move(docs), SnapshotMetadata{});
 }
 
@@ -131,7 +131,7 @@ RemoteEngine::transactionGet(std::shared_ptr<const ClientState> client, QString 
     std::optional<QVariantMap> data;
     std::optional<QByteArray> revision;
     if (answer[QLatin1String("x")].toBool()) {
-        data = mapFromWire(answer[QLatin1String("d")]);
+        data = wire::storedFromWire(answer[QLatin1String("d")]);
         revision = answer[QLatin1String("r")].toByteArray();
     }
     co_return std::pair<DocumentSnapshot, TransactionRead>(
@@ -215,24 +215,17 @@ void RemoteEngine::onPush(qint64 lid, const QCborMap &push)
     try {
         if (state->isQuery) {
             QHash<QString, QVariantMap> docs;
-            for (const QCborValue &item : push.value(QLatin1String("docs")).toArray()) {
-                if (item.isString()) { // unchanged since the last push
-                    const QString path = item.toString();
-                    const QVariantMap data = live.docs.value(path);
-                    docs.insert(path, data);
-                    result.emplace_back(path, data);
-                } else {
-                    const QString path = item[0].toString();
-                    const QVariantMap data = mapFromWire(item[1]);
-                    docs.insert(path, data);
-                    result.emplace_back(path, data);
-                }
+            for (wire::WireDocument &item : wire::documentsFromWire(push.value(QLatin1String("docs")))) {
+                // A document without data is unchanged since the last push.
+                const QVariantMap data = item.data ? std::move(*item.data) : live.docs.value(item.path);
+                docs.insert(item.path, data);
+                result.emplace_back(item.path, data);
             }
             live.docs = std::move(docs);
         } else {
             const QCborValue doc = push.value(QLatin1String("doc"));
-            if (doc.isMap())
-                result.emplace_back(pathOf(state->collectionPath, state->docId), mapFromWire(doc));
+            if (!doc.isNull())
+                result.emplace_back(pathOf(state->collectionPath, state->docId), wire::storedFromWire(doc));
         }
     } catch (const BackendError &) {
         return; // a malformed push changes nothing

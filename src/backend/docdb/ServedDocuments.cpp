@@ -55,16 +55,16 @@ QCborValue ServedDocuments::handle(const QString &op, const QCborMap &args)
         const DocumentSnapshot doc = m_engine->getDocument(m_client, collectionPath, id, Source::Server);
         QCborMap out{{QStringLiteral("x"), doc.exists()}};
         if (doc.exists())
-            out.insert(QStringLiteral("d"), remote::toWire(doc.data()));
+            out.insert(QStringLiteral("d"), wire::storedToWire(Access::data(doc)->blob));
         return out;
     }
     if (op == QLatin1String("query.get")) {
         const auto shape = wire::shapeFromWire(args.value(QLatin1String("q")));
         const QuerySnapshot snap = m_engine->runQuery(m_client, *shape, Source::Server);
-        QCborArray docs;
+        wire::DocumentsWriter docs(snap.size());
         for (const DocumentSnapshot &doc : snap.docs())
-            docs.append(wire::documentToWire(pathOf(doc), doc.data()));
-        return QCborMap{{QStringLiteral("docs"), docs}};
+            docs.add(pathOf(doc), Access::data(doc)->blob);
+        return QCborMap{{QStringLiteral("docs"), docs.finish()}};
     }
     if (op == QLatin1String("query.count")) {
         const auto shape = wire::shapeFromWire(args.value(QLatin1String("q")));
@@ -79,7 +79,7 @@ QCborValue ServedDocuments::handle(const QString &op, const QCborMap &args)
         const std::optional<QByteArray> blob = m_engine->readForTransaction(*m_client, collectionPath, id);
         QCborMap out{{QStringLiteral("x"), blob.has_value()}};
         if (blob) {
-            out.insert(QStringLiteral("d"), remote::toWire(detail::decodeDocument(*blob)));
+            out.insert(QStringLiteral("d"), wire::storedToWire(*blob));
             out.insert(QStringLiteral("r"), revisionOf(*blob));
         }
         return out;
@@ -188,7 +188,7 @@ void ServedDocuments::onQuery(qint64 lid, quint64 generation, const QuerySnapsho
         live->stale = true;
         return;
     }
-    QCborArray docs;
+    wire::DocumentsWriter docs(snapshot.size());
     QHash<QString, QByteArray> sent;
     QStringList order;
     for (const DocumentSnapshot &doc : snapshot.docs()) {
@@ -196,9 +196,9 @@ void ServedDocuments::onQuery(qint64 lid, quint64 generation, const QuerySnapsho
         const QByteArray &blob = Access::data(doc)->blob;
         const auto known = live->sent.constFind(path);
         if (known != live->sent.constEnd() && known.value() == blob)
-            docs.append(path);
+            docs.addUnchanged(path);
         else
-            docs.append(wire::documentToWire(path, doc.data()));
+            docs.add(path, blob);
         sent.insert(path, blob);
         order.append(path);
     }
@@ -212,7 +212,7 @@ void ServedDocuments::onQuery(qint64 lid, quint64 generation, const QuerySnapsho
     m_push(QCborMap{{QStringLiteral("t"), QStringLiteral("snap")},
                     {QStringLiteral("lid"), lid},
                     {QStringLiteral("v"), m_engine->version()},
-                    {QStringLiteral("docs"), docs}});
+                    {QStringLiteral("docs"), docs.finish()}});
 }
 
 void ServedDocuments::onDocument(qint64 lid, quint64 generation, const DocumentSnapshot &snapshot)
@@ -235,7 +235,7 @@ void ServedDocuments::onDocument(qint64 lid, quint64 generation, const DocumentS
     m_push(QCborMap{{QStringLiteral("t"), QStringLiteral("snap")},
                     {QStringLiteral("lid"), lid},
                     {QStringLiteral("v"), m_engine->version()},
-                    {QStringLiteral("doc"), snapshot.exists() ? remote::toWire(snapshot.data()) : QCborValue(nullptr)}});
+                    {QStringLiteral("doc"), snapshot.exists() ? wire::storedToWire(Access::data(snapshot)->blob) : QCborValue(nullptr)}});
 }
 
 void ServedDocuments::onError(qint64 lid, quint64 generation, const BackendError &error)

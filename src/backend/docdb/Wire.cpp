@@ -3,6 +3,8 @@
 #include "backend/docdb/Encoding.h"
 #include "backend/remote/Protocol.h"
 
+#include <QCborStreamReader>
+
 namespace vindral::docdb::wire {
 
 namespace {
@@ -150,6 +152,71 @@ std::pair<QString, QString> splitDocumentPath(const QString &documentPath)
 QCborArray documentToWire(const QString &documentPath, const QVariantMap &data)
 {
     return QCborArray{documentPath, remote::toWire(data)};
+}
+
+DocumentsWriter::DocumentsWriter(qsizetype count)
+{
+    m_writer.startArray(quint64(count));
+}
+
+void DocumentsWriter::add(const QString &path, const QByteArray &stored)
+{
+    m_writer.startArray(2);
+    m_writer.append(path);
+    detail::writeStoredAsCbor(m_writer, stored);
+    m_writer.endArray();
+}
+
+void DocumentsWriter::addUnchanged(const QString &path)
+{
+    m_writer.append(path);
+}
+
+QCborValue DocumentsWriter::finish()
+{
+    m_writer.endArray();
+    return QCborValue(QCborTag(24), m_bytes);
+}
+
+std::vector<WireDocument> documentsFromWire(const QCborValue &value)
+{
+    QCborStreamReader r(remote::embeddedBytes(value));
+    if (!r.isArray() || !r.enterContainer())
+        throw invalid(QStringLiteral("Malformed documents"));
+    std::vector<WireDocument> docs;
+    while (r.hasNext()) {
+        if (r.isString()) {
+            docs.push_back(WireDocument{remote::readText(r), std::nullopt});
+            continue;
+        }
+        if (!r.isArray() || !r.enterContainer())
+            throw invalid(QStringLiteral("Malformed document"));
+        WireDocument doc;
+        doc.path = remote::readText(r);
+        doc.data = remote::readMap(r);
+        if (!r.leaveContainer())
+            throw invalid(QStringLiteral("Malformed document"));
+        docs.push_back(std::move(doc));
+    }
+    if (r.lastError() != QCborError::NoError)
+        throw invalid(QStringLiteral("Malformed documents"));
+    return docs;
+}
+
+QCborValue storedToWire(const QByteArray &stored)
+{
+    QByteArray bytes;
+    {
+        QCborStreamWriter w(&bytes);
+        detail::writeStoredAsCbor(w, stored);
+    }
+    return QCborValue(QCborTag(24), bytes);
+}
+
+QVariantMap storedFromWire(const QCborValue &value)
+{
+    QCborStreamReader r(remote::embeddedBytes(value));
+    return remote::readMap(r);
 }
 
 QCborMap shapeToWire(const QueryShape &shape)

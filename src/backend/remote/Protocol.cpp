@@ -5,6 +5,7 @@
 
 #include <QAssociativeIterable>
 #include <QCborArray>
+#include <QCborStreamReader>
 #include <QDateTime>
 #include <QSequentialIterable>
 #include <QTimeZone>
@@ -212,6 +213,167 @@ QVariantMap mapFromWire(const QCborValue &value)
     return out;
 }
 
+namespace {
+
+constexpr int kMaxDepth = 64;
+
+QVariant readValueAt(QCborStreamReader &r, int depth);
+
+void advance(QCborStreamReader &r)
+{
+    if (!r.next())
+        throw invalid(QStringLiteral("Malformed CBOR"));
+}
+
+QVariantMap readMapAt(QCborStreamReader &r, int depth)
+{
+    if (!r.isMap() || depth > kMaxDepth || !r.enterContainer())
+        throw invalid(QStringLiteral("A map was expected"));
+    QVariantMap map;
+    while (r.hasNext()) {
+        if (!r.isString())
+            throw invalid(QStringLiteral("Map keys must be text"));
+        QString key = readText(r);
+        QVariant value = readValueAt(r, depth + 1);
+        map.insert(map.cend(), std::move(key), std::move(value));
+    }
+    if (r.lastError() != QCborError::NoError || !r.leaveContainer())
+        throw invalid(QStringLiteral("Malformed CBOR map"));
+    return map;
+}
+
+QVariant readValueAt(QCborStreamReader &r, int depth)
+{
+    if (depth > kMaxDepth)
+        throw invalid(QStringLiteral("Values nest too deep"));
+    switch (r.type()) {
+    case QCborStreamReader::UnsignedInteger: {
+        const quint64 n = r.toUnsignedInteger();
+        if (n > quint64(std::numeric_limits<qint64>::max()))
+            throw invalid(QStringLiteral("A whole number out of range came over the network"));
+        advance(r);
+        return QVariant(qint64(n));
+    }
+    case QCborStreamReader::NegativeInteger: {
+        const quint64 magnitude = quint64(r.toNegativeInteger());
+        if (magnitude == 0 || magnitude > (quint64(1) << 63))
+            throw invalid(QStringLiteral("A whole number out of range came over the network"));
+        advance(r);
+        return QVariant(qint64(-qint64(magnitude - 1) - 1));
+    }
+    case QCborStreamReader::ByteArray: {
+        QByteArray bytes;
+        auto chunk = r.readByteArray();
+        while (chunk.status == QCborStreamReader::Ok) {
+            bytes += chunk.data;
+            chunk = r.readByteArray();
+        }
+        if (chunk.status == QCborStreamReader::Error)
+            throw invalid(QStringLiteral("Malformed bytes"));
+        return QVariant(bytes);
+    }
+    case QCborStreamReader::String:
+        return QVariant(readText(r));
+    case QCborStreamReader::Array: {
+        if (!r.enterContainer())
+            throw invalid(QStringLiteral("Malformed array"));
+        QVariantList list;
+        while (r.hasNext())
+            list.append(readValueAt(r, depth + 1));
+        if (r.lastError() != QCborError::NoError || !r.leaveContainer())
+            throw invalid(QStringLiteral("Malformed array"));
+        return list;
+    }
+    case QCborStreamReader::Map:
+        return readMapAt(r, depth);
+    case QCborStreamReader::Tag: {
+        const QCborTag tag = r.toTag();
+        advance(r);
+        if (tag == QCborTag(1) && (r.isInteger() || r.isDouble())) {
+            const qint64 ms = r.isInteger() ? r.toInteger() * 1000 : qRound64(r.toDouble() * 1000.0);
+            advance(r);
+            return QVariant(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC));
+        }
+        if (tag == QCborTag(0) && r.isString()) {
+            const QDateTime t = QDateTime::fromString(readText(r), Qt::ISODateWithMs);
+            if (!t.isValid())
+                throw invalid(QStringLiteral("Malformed timestamp"));
+            return QVariant(t.toUTC());
+        }
+        if (tag == QCborTag(SentinelTag) && r.isArray()) {
+            // Rare on this path (documents as stored hold no sentinels): read as a tree.
+            const QVariant args = readValueAt(r, depth + 1);
+            QCborArray array;
+            for (const QVariant &v : args.toList())
+                array.append(toWire(v));
+            return fromWire(QCborValue(QCborTag(SentinelTag), array));
+        }
+        throw invalid(QStringLiteral("A value of an unknown type came over the network"));
+    }
+    case QCborStreamReader::SimpleType: {
+        const QCborSimpleType type = r.toSimpleType();
+        if (type != QCborSimpleType::False && type != QCborSimpleType::True && type != QCborSimpleType::Null)
+            throw invalid(QStringLiteral("A value of an unknown type came over the network"));
+        advance(r);
+        if (type == QCborSimpleType::Null)
+            return QVariant::fromValue(nullptr);
+        return QVariant(type == QCborSimpleType::True);
+    }
+    case QCborStreamReader::Float16: {
+        const double d = double(r.toFloat16());
+        advance(r);
+        return QVariant(d);
+    }
+    case QCborStreamReader::Float: {
+        const double d = double(r.toFloat());
+        advance(r);
+        return QVariant(d);
+    }
+    case QCborStreamReader::Double: {
+        const double d = r.toDouble();
+        advance(r);
+        return QVariant(d);
+    }
+    default:
+        break;
+    }
+    throw invalid(QStringLiteral("Malformed CBOR"));
+}
+
+} // namespace
+
+QVariant readValue(QCborStreamReader &reader)
+{
+    return readValueAt(reader, 0);
+}
+
+QVariantMap readMap(QCborStreamReader &reader)
+{
+    return readMapAt(reader, 0);
+}
+
+QString readText(QCborStreamReader &r)
+{
+    if (!r.isString())
+        throw invalid(QStringLiteral("Text was expected"));
+    QString text;
+    auto chunk = r.readString();
+    while (chunk.status == QCborStreamReader::Ok) {
+        text += chunk.data;
+        chunk = r.readString();
+    }
+    if (chunk.status == QCborStreamReader::Error)
+        throw invalid(QStringLiteral("Malformed text"));
+    return text;
+}
+
+QByteArray embeddedBytes(const QCborValue &value)
+{
+    if (!value.isTag() || value.tag() != QCborTag(24) || !value.taggedValue().isByteArray())
+        throw invalid(QStringLiteral("An embedded CBOR item was expected"));
+    return value.taggedValue().toByteArray();
+}
+
 QCborMap errorToWire(const BackendError &error)
 {
     return QCborMap{{QStringLiteral("code"), error.code()}, {QStringLiteral("message"), error.message()}};
@@ -248,8 +410,8 @@ AuthUser userFromWire(const QCborValue &v)
     u.photoURL = v[QLatin1String("photoURL")].toString();
     for (const QCborValue &p : v[QLatin1String("providers")].toArray())
         u.providers.append(p.toString());
-    u.creationTime = QDateTime::fromMSecsSinceEpoch(v[QLatin1String("creationTime")].toInteger(), QTimeZone::utc());
-    u.lastSignInTime = QDateTime::fromMSecsSinceEpoch(v[QLatin1String("lastSignInTime")].toInteger(), QTimeZone::utc());
+    u.creationTime = QDateTime::fromMSecsSinceEpoch(v[QLatin1String("creationTime")].toInteger(), Qt::UTC);
+    u.lastSignInTime = QDateTime::fromMSecsSinceEpoch(v[QLatin1String("lastSignInTime")].toInteger(), Qt::UTC);
     if (u.uid.isEmpty())
         throw BackendError(QStringLiteral("internal"), QStringLiteral("The server answered without a user"));
     return u;
@@ -279,8 +441,8 @@ StorageMetadata metadataFromWire(const QCborValue &v)
     m.contentType = v[QLatin1String("contentType")].toString();
     m.size = v[QLatin1String("size")].toInteger();
     m.md5Hash = v[QLatin1String("md5Hash")].toString();
-    m.timeCreated = QDateTime::fromMSecsSinceEpoch(v[QLatin1String("timeCreated")].toInteger(), QTimeZone::utc());
-    m.updated = QDateTime::fromMSecsSinceEpoch(v[QLatin1String("updated")].toInteger(), QTimeZone::utc());
+    m.timeCreated = QDateTime::fromMSecsSinceEpoch(v[QLatin1String("timeCreated")].toInteger(), Qt::UTC);
+    m.updated = QDateTime::fromMSecsSinceEpoch(v[QLatin1String("updated")].toInteger(), Qt::UTC);
     for (const QCborValue &t : v[QLatin1String("downloadTokens")].toArray())
         m.downloadTokens.append(t.toString());
     if (v[QLatin1String("customMetadata")].isMap())

@@ -16,6 +16,8 @@
 
 #include <optional>
 
+class QCborStreamReader;
+
 namespace vindral {
 struct StorageMetadata;
 }
@@ -44,6 +46,15 @@ QCborMap toWire(const QVariantMap &map);
 // values, unknown tags, maps with keys that are not text).
 QVariant fromWire(const QCborValue &value);
 QVariantMap mapFromWire(const QCborValue &value);
+
+// The same reading, straight from encoded CBOR (the documents of an answer or a push come as an
+// embedded item, tag 24, and are read without an intermediate tree). Each reads one item and
+// moves past it; throws "invalid-argument" for malformed input.
+QVariant readValue(QCborStreamReader &reader);
+QVariantMap readMap(QCborStreamReader &reader);
+QString readText(QCborStreamReader &reader);
+// The bytes of an embedded CBOR item (tag 24); throws "invalid-argument" for anything else.
+QByteArray embeddedBytes(const QCborValue &value);
 
 // Errors: {"code": text, "message": text}.
 QCborMap errorToWire(const BackendError &error);
