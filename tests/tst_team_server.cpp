@@ -291,6 +291,33 @@ private Q_SLOTS:
         QCOMPARE(failureCode(third.db().doc(QStringLiteral("usuarios/") + uid).get()), QStringLiteral("permission-denied"));
     }
 
+    void idTokensAreKeptAndRenewedWhenTheAddressIsVerified()
+    {
+        Team team;
+        Backend &gestor = team.client(QStringLiteral("gestor"));
+        const AuthUser g = await(gestor.auth().createUserWithEmailAndPassword(QStringLiteral("gestor@obra.com"), kSenha));
+        await(gestor.db().doc(QStringLiteral("obras/o1")).set(
+            {{QStringLiteral("usuario_id"), g.uid},
+             {QStringLiteral("membros_emails"), QVariantList{QStringLiteral("membro@obra.com")}}}));
+        // One token for many requests.
+        const QString first = await(gestor.auth().getIdToken());
+        team.clock.advance(2000);
+        await(gestor.db().doc(QStringLiteral("obras/o1")).get());
+        QCOMPARE(await(gestor.auth().getIdToken()), first);
+
+        // An invited member reads the project as soon as the address is verified: the token that
+        // said "not verified" is replaced at once.
+        Backend &membro = team.client(QStringLiteral("membro"));
+        await(membro.auth().createUserWithEmailAndPassword(QStringLiteral("membro@obra.com"), kSenha));
+        QCOMPARE(failureCode(membro.db().doc(QStringLiteral("obras/o1")).get()), QStringLiteral("permission-denied"));
+        await(membro.functionsClient().call(AccountEmailFunctions::VerifyEmail,
+                                            QVariantMap{{QStringLiteral("email"), QStringLiteral("membro@obra.com")}}));
+        QNetworkAccessManager nam;
+        QCOMPARE(test::fetch(nam, QNetworkRequest(QUrl(team.linkInMailTo(QStringLiteral("membro@obra.com"))))).status, 200);
+        QVERIFY(await(membro.auth().reload()).emailVerified);
+        QVERIFY(await(membro.db().doc(QStringLiteral("obras/o1")).get()).exists());
+    }
+
     void accountEmailsFilesAndFunctionsRunOnTheServer()
     {
         Team team;

@@ -72,6 +72,7 @@ Backend::Backend(RemoteOptions options, Clock &clock, Connectivity &connectivity
     m_connection->setTokenSource([auth](bool forceRefresh) { return auth->getIdToken(forceRefresh); });
     // Whoever signs in or out, the server hears of it at once (its live queries follow).
     connect(auth, &Auth::authStateChanged, m_connection, &remote::RemoteConnection::refreshAuthentication);
+    connect(auth, &Auth::userChanged, m_connection, &remote::RemoteConnection::refreshAuthentication);
     m_remoteEngine = std::make_shared<docdb::RemoteEngine>(*m_connection);
     m_remoteEngine->setSelf(m_remoteEngine);
     m_db = m_remoteEngine->client([auth] { return auth->identity(); });

@@ -237,17 +237,22 @@ struct AuthBackend::Private
 
     QCoro::Task<QByteArray> decoyHash()
     {
+        // Copies are handed out: QCoro 0.8 moves from a non-const lvalue given to co_return, which
+        // would empty the kept hash and make the next unknown address cost a second hash.
         std::shared_ptr<Decoy> kept = decoy;
         {
             std::lock_guard<std::mutex> lock(kept->mutex);
-            if (!kept->hash.isEmpty())
-                co_return kept->hash;
+            if (!kept->hash.isEmpty()) {
+                const QByteArray copy = kept->hash;
+                co_return copy;
+            }
         }
         const QByteArray hash = co_await hashPassword(QString::fromLatin1(decoyPassword()), cost);
         std::lock_guard<std::mutex> lock(kept->mutex);
         if (kept->hash.isEmpty())
             kept->hash = hash;
-        co_return kept->hash;
+        const QByteArray copy = kept->hash;
+        co_return copy;
     }
 
     struct Resolved
