@@ -254,6 +254,42 @@ private Q_SLOTS:
                  QStringLiteral("permission-denied"));
     }
 
+    void liveQueriesOutliveDroppedConnectionsAndExpiredTokens()
+    {
+        Team team;
+        Backend &ana = team.client(QStringLiteral("ana"));
+        const AuthUser a = await(ana.auth().createUserWithEmailAndPassword(QStringLiteral("ana@obra.com"), kSenha));
+        const QString path = QStringLiteral("usuarios/") + a.uid;
+        await(ana.db().doc(path).set({{QStringLiteral("nome"), QStringLiteral("Ana")}}));
+        QObject context;
+        QStringList names, errors;
+        ana.db().doc(path).addSnapshotListener(
+            &context, [&](const docdb::DocumentSnapshot &s) { names << s.get(QStringLiteral("nome")).toString(); },
+            [&](const BackendError &e) { errors << e.code(); });
+        QTRY_COMPARE(names, QStringList{"Ana"});
+
+        // The connection drops; a change made meanwhile arrives once it is back.
+        ana.connection()->close();
+        QTRY_VERIFY(!ana.connection()->isOpen());
+        await(team.server->adminDb().doc(path).update({{QStringLiteral("nome"), QStringLiteral("Ana Paula")}}));
+        team.clock.advance(remote::RemoteConnection::MaxReconnectDelayMs);
+        QTRY_COMPARE(names, (QStringList{"Ana", "Ana Paula"}));
+
+        // Hours pass without a request: the token is renewed on its own before it runs out, and
+        // the pushes go on.
+        // (Steps just past each renewal, short of the request's own time-out: virtual time does
+        // not wait for the network.)
+        QSignalSpy renewed(ana.connection(), &remote::RemoteConnection::tokenAccepted);
+        for (int hour = 0; hour < 3; ++hour) {
+            team.clock.advance((56 * 60 + 10) * 1000);
+            QTRY_COMPARE(renewed.size(), hour + 1);
+        }
+        await(team.server->adminDb().doc(path).update({{QStringLiteral("nome"), QStringLiteral("Ana P.")}}));
+        QTRY_COMPARE(names.size(), 3);
+        QCOMPARE(names.last(), QStringLiteral("Ana P."));
+        QCOMPARE(errors, QStringList());
+    }
+
     void keptSignInSurvivesRestartsAndTokensRenewSilently()
     {
         Team team;

@@ -347,6 +347,7 @@ QCoro::Task<> RemoteConnection::ensureAuthenticated(bool forceRefresh)
         throwOffline();
     m_sentToken = token;
     scheduleRenewal(answer[QLatin1String("ttl")].toInteger());
+    Q_EMIT tokenAccepted();
 }
 
 QCoro::Task<QCborValue> RemoteConnection::request(QString op, QCborMap args, Caller caller, qint64 timeoutMs)

@@ -101,6 +101,8 @@ public:
 
 Q_SIGNALS:
     void openChanged(bool open);
+    // The server took a token for this connection (none: anonymous).
+    void tokenAccepted();
 
 private:
     enum class State { Closed, Opening, Open };
