@@ -923,6 +923,11 @@ void LocalServer::onRequestHead(quint64 session, std::shared_ptr<Head> head)
             return;
         }
     }
+    if (head->upgrade) {
+        // No WebSocket lives here: said plainly, and the connection ends.
+        respond(session, HttpResponse::error(404, QStringLiteral("not found"), QStringLiteral("NOT_FOUND")), true);
+        return;
+    }
 
     const Route *route = findRoute(req);
     if (!route) {
