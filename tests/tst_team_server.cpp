@@ -9,6 +9,7 @@
 #include "backend/remote/RemoteConnection.h"
 #include "services/AccountEmailFunctions.h"
 #include "services/ConviteFunctions.h"
+#include "services/GarbageCollectorService.h"
 #include "support/BackendTest.h"
 #include "support/TestSupport.h"
 
@@ -396,11 +397,15 @@ private Q_SLOTS:
         await(ana.files().remove(logo));
         QCOMPARE(failureCode(ana.files().metadata(logo)), QStringLiteral("object-not-found"));
 
-        // The sweep runs on the server when a client asks for a pass.
+        // The application's sweep asks the server for a pass; the queue and the files are swept
+        // there.
         int passes = 0;
         team.server->setSweep([&] { ++passes; });
-        await(ana.requestSweep());
+        Connectivity online;
+        GarbageCollectorService sweeper(ana, team.clock, online);
+        await(sweeper.iniciarLimpezaSilenciosa(true));
         QCOMPARE(passes, 1);
+        QVERIFY(!sweeper.emExecucao());
     }
 
     void badTokensAreRefusedAtEveryRequest_data()
