@@ -778,6 +778,44 @@ private Q_SLOTS:
         QCOMPARE(integrity(file), QByteArray("ok"));
     }
 
+    // The team server numbers its commits and keeps what each one changed, in the commit itself.
+    void changeFeedNumbersEachCommit()
+    {
+        if (test::remoteRow())
+            QSKIP("the store's own feed");
+        test::DocDb f;
+        f.store->enableChangeFeed();
+        QCOMPARE(f.store->version(), qint64(0));
+        test::await(f.db.doc(QStringLiteral("obras/o1")).set({{"v", 1}}));
+        test::await(f.db.batch()
+                        .set(f.db.doc(QStringLiteral("obras/o2")), {{"v", 2}})
+                        .remove(f.db.doc(QStringLiteral("obras/o1")))
+                        .commit());
+        QCOMPARE(f.store->version(), qint64(2));
+        // A refused batch takes no number and leaves no trace.
+        QCOMPARE(test::errorOf(f.db.batch().set(f.db.doc(QStringLiteral("obras/o3")), {{"v", 3}})
+                                   .update(f.db.doc(QStringLiteral("obras/ausente")), {{"v", 4}})
+                                   .commit()),
+                 QStringLiteral("not-found"));
+        QCOMPARE(f.store->version(), qint64(2));
+        sqlite3 *raw = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(f.store->filePath()).constData(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt *q = nullptr;
+        sqlite3_prepare_v2(raw, "SELECT version, path, deleted FROM docdb_changes ORDER BY version, path", -1, &q, nullptr);
+        QStringList rows;
+        while (sqlite3_step(q) == SQLITE_ROW)
+            rows << QStringLiteral("%1 %2 %3").arg(sqlite3_column_int64(q, 0))
+                        .arg(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(q, 1))))
+                        .arg(sqlite3_column_int(q, 2));
+        sqlite3_finalize(q);
+        sqlite3_close(raw);
+        QCOMPARE(rows, (QStringList{"1 obras/o1 0", "2 obras/o1 1", "2 obras/o2 0"}));
+        // Reopened, the count goes on from where it was.
+        f.store = std::make_unique<DocumentStore>(f.store->filePath(), f.clock, f.connectivity);
+        f.store->enableChangeFeed();
+        QCOMPARE(f.store->version(), qint64(2));
+    }
+
     void badFileIsUnavailable()
     {
         if (test::remoteRow())
