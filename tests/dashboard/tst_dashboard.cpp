@@ -482,7 +482,7 @@ private Q_SLOTS:
         const QString base = h.b->files().baseUrl().toString();
         if (link == QLatin1String("store")) {
             const StorageMetadata meta = await(h.b->files().putData(QStringLiteral("obras/o1/zips/fotos.zip"), "zip"));
-            link = h.b->files().downloadUrlFor(meta);
+            link = await(h.b->files().downloadUrl(meta.fullPath));
         } else if (link == QLatin1String("otherBucket")) {
             link = base + QStringLiteral("/v0/b/outro/o/obras%2Fx.zip?alt=media&token=t");
         }

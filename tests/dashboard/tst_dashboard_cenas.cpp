@@ -262,8 +262,9 @@ private Q_SLOTS:
         Home h;
         auto notificacoes = h.b->adminDb().collection(QStringLiteral("notificacoes"));
         const StorageMetadata zip = await(h.b->files().putData(QStringLiteral("obras/o1/zips/fotos.zip"), "zip"));
+        const QString link = await(h.b->files().downloadUrl(zip.fullPath));
         await(notificacoes.add({{"usuario_id", h.user.uid}, {"titulo", "Fotos prontas"}, {"mensagem", "O arquivo está pronto."},
-                                {"lida", false}, {"data", inicio(2025, 3, 4)}, {"link_acao", h.b->files().downloadUrlFor(zip)}}));
+                                {"lida", false}, {"data", inicio(2025, 3, 4)}, {"link_acao", link}}));
         await(notificacoes.add({{"usuario_id", h.user.uid}, {"mensagem", "Sem título"}, {"lida", true}, {"data", inicio(2025, 3, 1)}}));
         auto cena = home(QSize(1280, 800));
         QVERIFY2(cena->root(), qPrintable(cena->loadError()));
