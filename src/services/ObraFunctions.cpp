@@ -16,7 +16,7 @@ Q_LOGGING_CATEGORY(lcObraFunctions, "vindral.projects.backend")
 namespace {
 
 // Every stored object under a folder, its sub-folders included.
-QCoro::Task<QList<StorageRef>> arquivosSob(FileStore *arquivos, QString pasta)
+QCoro::Task<QList<StorageRef>> arquivosSob(FileStorage *arquivos, QString pasta)
 {
     QList<StorageRef> achados;
     QStringList pendentes{pasta};
@@ -49,14 +49,13 @@ QCoro::Task<QVariant> excluirObra(Backend *backend, Identity caller, QVariant da
                            QStringLiteral("Apenas o proprietário pode excluir a obra."));
 
     // The files first: once queued, the sweep removes them whatever happens to the documents.
-    FileStore *arquivos = &backend->files();
+    FileStorage *arquivos = &backend->files();
     auto busca = arquivosSob(arquivos, Obra::caminho(obraId));
     const QList<StorageRef> achados = co_await busca;
     QVariantList urls;
     for (const StorageRef &ref : achados) {
-        auto meta = arquivos->metadata(ref.fullPath);
-        const StorageMetadata m = co_await meta;
-        urls.append(arquivos->downloadUrlFor(m));
+        auto endereco = arquivos->downloadUrl(ref.fullPath);
+        urls.append(co_await endereco);
     }
     if (!urls.isEmpty()) {
         auto fila = db.collection(QStringLiteral("sistema_lixeira"))

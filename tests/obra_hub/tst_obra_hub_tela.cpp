@@ -65,7 +65,7 @@ struct Janela
         hub = cena->waitFor(QStringLiteral("ObraSidebarMenu"));
         // The page has slid in before anything is clicked.
         QObject *pilha = cena->root()->findChild<QObject *>(QStringLiteral("pilha"));
-        QTest::qWaitFor([pilha] { return pilha && !pilha->property("busy").toBool(); });
+        (void)QTest::qWaitFor([pilha] { return pilha && !pilha->property("busy").toBool(); });
         cena->settle();
     }
 

@@ -1,5 +1,6 @@
 #include "screens/obra_hub/ObraHubState.h"
 
+#include "backend/Backend.h"
 #include "backend/BackendError.h"
 #include "backend/docdb/Database.h"
 #include "core/Clock.h"
@@ -695,9 +696,13 @@ QCoro::Task<> ObraHubState::confirmarExclusao()
     }
     if (!self || !aindaMostrada())
         co_return;
-    // The queued files go with the next sweep.
-    if (AppContext *a = app())
-        GarbageCollectorService::instance(*a).iniciarLimpezaSilenciosa();
+    // The queued files go with the next sweep (on the team server in the remote mode).
+    if (AppContext *a = app()) {
+        if (a->backend() && a->backend()->isRemote())
+            a->backend()->requestSweep();
+        else
+            GarbageCollectorService::instance(*a).iniciarLimpezaSilenciosa();
+    }
     const QString sucesso = catalogo().hubDeleteSuccess();
     if (s->navigator)
         s->navigator->pop();

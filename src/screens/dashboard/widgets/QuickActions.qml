@@ -19,6 +19,7 @@ GlassCard {
     radius: AppTheme.radius16
 
     GridLayout {
+        anchors.fill: parent
         columns: root.mobile ? 2 : 4
         columnSpacing: AppTheme.space10
         rowSpacing: AppTheme.space10
@@ -45,6 +46,10 @@ GlassCard {
             icone: "push_pin"
             text: L10n.t.notesTitle
             onClicked: App.navigator.push(Qt.resolvedUrl("../LembretesMasterScreen.qml"))
+        }
+        Item {
+            visible: !root.mobile
+            Layout.fillWidth: true
         }
     }
 

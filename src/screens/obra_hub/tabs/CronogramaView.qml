@@ -73,11 +73,19 @@ Column {
                         contentItem: AppIcon { name: "delete"; size: 20; color: root.colors.error }
                     }
                 }
-                Label {
-                    text: CurrencyHelper.formatarComLocale(L10n.localeName, cartao.modelData.valor_orcado || 0)
-                          + "   " + L10n.t.etapaCardWeight(Number(cartao.modelData.peso || 0).toFixed(2))
-                    font.pixelSize: AppTheme.fontSize12
-                    color: root.colors.hint
+                RowLayout {
+                    spacing: AppTheme.space12
+                    Label {
+                        objectName: "etapaValor_" + cartao.index
+                        text: CurrencyHelper.formatarComLocale(L10n.localeName, cartao.modelData.valor_orcado || 0)
+                        font.pixelSize: AppTheme.fontSize12
+                        color: root.colors.hint
+                    }
+                    Label {
+                        text: L10n.t.etapaCardWeight(Number(cartao.modelData.peso || 0).toFixed(2))
+                        font.pixelSize: AppTheme.fontSize12
+                        color: root.colors.hint
+                    }
                 }
                 RowLayout {
                     Layout.fillWidth: true
