@@ -53,8 +53,12 @@ Item {
         objectName: "statusBadge"
         text: root.rotuloStatus
         Accessible.name: text
-        implicitWidth: linhaBadge.implicitWidth + 16
-        implicitHeight: linhaBadge.implicitHeight + 8
+        leftPadding: AppTheme.space8
+        rightPadding: AppTheme.space8
+        topPadding: AppTheme.space4
+        bottomPadding: AppTheme.space4
+        implicitWidth: linhaBadge.implicitWidth + leftPadding + rightPadding
+        implicitHeight: linhaBadge.implicitHeight + topPadding + bottomPadding
         onClicked: root.editarStatus()
         HoverHandler { cursorShape: Qt.PointingHandCursor }
         background: Rectangle {
@@ -332,8 +336,12 @@ Item {
                             visible: root.contagemEscopo > 0
                             text: L10n.t.hubHeaderScope
                             Accessible.name: text
-                            implicitWidth: linhaEscopo.implicitWidth + 16
-                            implicitHeight: linhaEscopo.implicitHeight + 10
+                            leftPadding: AppTheme.space8
+                            rightPadding: AppTheme.space8
+                            topPadding: AppTheme.space4
+                            bottomPadding: AppTheme.space4
+                            implicitWidth: linhaEscopo.implicitWidth + leftPadding + rightPadding
+                            implicitHeight: linhaEscopo.implicitHeight + topPadding + bottomPadding
                             onClicked: escopo.open()
                             HoverHandler { cursorShape: Qt.PointingHandCursor }
                             background: Rectangle { radius: AppTheme.radius8; color: AppTheme.alpha(root.destaque, 0.08); border.color: AppTheme.alpha(root.destaque, 0.3) }
