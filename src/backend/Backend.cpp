@@ -2,13 +2,14 @@
 
 #include "backend/AccessRules.h"
 #include "backend/PrivateFiles.h"
-#include "backend/docdb/RemoteEngine.h"
+#include "backend/docdb/SyncEngine.h"
 #include "backend/remote/RemoteAuth.h"
 #include "backend/remote/RemoteConnection.h"
 #include "backend/remote/RemoteFileStore.h"
 #include "backend/remote/TeamServer.h"
 #include "utils/Clock.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
@@ -73,9 +74,22 @@ Backend::Backend(RemoteOptions options, Clock &clock, Connectivity &connectivity
     // Whoever signs in or out, the server hears of it at once (its live queries follow).
     connect(auth, &Auth::authStateChanged, m_connection, &remote::RemoteConnection::refreshAuthentication);
     connect(auth, &Auth::userChanged, m_connection, &remote::RemoteConnection::refreshAuthentication);
-    m_remoteEngine = std::make_shared<docdb::RemoteEngine>(*m_connection);
-    m_remoteEngine->setSelf(m_remoteEngine);
-    m_db = m_remoteEngine->client([auth] { return auth->identity(); });
+    // The offline copies of this server's documents, one per account.
+    const QByteArray server =
+        QCryptographicHash::hash(options.serverUrl.toString(QUrl::RemoveUserInfo | QUrl::StripTrailingSlash).toUtf8(),
+                                 QCryptographicHash::Sha256)
+            .toHex()
+            .left(16);
+    const QString cacheDir = QDir(m_dataDir).filePath(QStringLiteral("cache/") + QString::fromLatin1(server));
+    privatefiles::makeDir(QDir(m_dataDir).filePath(QStringLiteral("cache")));
+    m_syncEngine = std::make_shared<docdb::SyncEngine>(*m_connection, clock, connectivity, cacheDir);
+    m_syncEngine->setSelf(m_syncEngine);
+    const auto followUser = [auth, sync = m_syncEngine.get()] {
+        sync->setUser(auth->currentUser() ? auth->currentUser()->uid : QString());
+    };
+    followUser();
+    connect(auth, &Auth::authStateChanged, m_syncEngine.get(), followUser);
+    m_db = m_syncEngine->client([auth] { return auth->identity(); });
     m_remoteFiles = std::make_unique<remote::RemoteFileStore>(
         *m_connection, [auth]() { return auth->getIdToken(false); }, m_settings.string(QStringLiteral("storage_bucket")));
     QPointer<remote::RemoteConnection> connection(m_connection);
@@ -97,7 +111,10 @@ Backend::~Backend()
     m_teamServer.reset();
     // The server's handlers point into the services below: close it first.
     m_server.reset();
-    // Requests still waiting on the team server end now, while what they reach is still here.
+    // The offline copy closes before the connection it speaks through; requests still waiting
+    // on the team server end now, while what they reach is still here.
+    if (m_syncEngine)
+        m_syncEngine->shutdown();
     delete m_connection;
     m_connection = nullptr;
 }

@@ -5,7 +5,8 @@
 //  - team server: the same, listening on the network (TLS when configured) with the WebSocket
 //    endpoint every application instance uses (the `vindral-server` program);
 //  - remote: the application's clients of a team server (`server_url`): documents, accounts,
-//    files and functions behind the same API, with nothing stored or served here.
+//    files and functions behind the same API; the documents with an offline copy per server and
+//    account under <data>/cache/ and a queue of writes waiting for the server.
 // The application owns one; a test builds one in a temporary folder.
 
 #include "backend/AccessRules.h"
@@ -38,7 +39,7 @@ class RemoteAuth;
 } // namespace remote
 
 namespace docdb {
-class RemoteEngine;
+class SyncEngine;
 }
 
 class Backend : public QObject
@@ -98,6 +99,8 @@ public:
     QCoro::Task<> requestSweep();
     // Remote mode: the connection to the team server.
     remote::RemoteConnection *connection() const { return m_connection; }
+    // Remote mode: the document database's offline copy and its queue of writes.
+    docdb::SyncEngine *sync() const { return m_syncEngine.get(); }
 
     // What only exists where the backend runs (embedded, team server); in the remote mode each
     // throws BackendError "failed-precondition".
@@ -152,7 +155,7 @@ private:
     // The remote mode.
     remote::RemoteConnection *m_connection = nullptr;
     std::unique_ptr<remote::RemoteAuth> m_remoteAuth;
-    std::shared_ptr<docdb::RemoteEngine> m_remoteEngine;
+    std::shared_ptr<docdb::SyncEngine> m_syncEngine;
     std::unique_ptr<FileStorage> m_remoteFiles;
 };
 
