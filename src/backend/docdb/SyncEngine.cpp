@@ -86,6 +86,8 @@ struct SyncEngine::Live
     bool raised = false;
     // An empty first snapshot waits for the server (or for being offline).
     bool held = false;
+    // What the user was last shown (a snapshot that shows the same is not sent again).
+    std::vector<std::pair<QString, QByteArray>> shown;
 };
 
 SyncEngine::SyncEngine(ServerChannel &channel, Clock &clock, Connectivity &connectivity, QString cacheDir, QObject *parent)
@@ -793,6 +795,17 @@ void SyncEngine::deliver(const std::shared_ptr<Live> &live, const QuerySnapshot 
         live->held = true;
         return;
     }
+    std::vector<std::pair<QString, QByteArray>> shown;
+    if (query) {
+        shown.reserve(size_t(query->size()));
+        for (const DocumentSnapshot &d : query->docs())
+            shown.emplace_back(d.reference().path(), Access::data(d)->blob);
+    } else if (doc->exists()) {
+        shown.emplace_back(QString(), Access::data(*doc)->blob);
+    }
+    if (live->raised && shown == live->shown)
+        return;
+    live->shown = std::move(shown);
     live->held = false;
     live->raised = true;
     const bool fromCache = !live->synced;
