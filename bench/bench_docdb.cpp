@@ -9,7 +9,7 @@
 
 #include "backend/docdb/Database.h"
 #include "device/Connectivity.h"
-#include "utils/Clock.h"
+#include "core/Clock.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

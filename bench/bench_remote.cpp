@@ -19,7 +19,7 @@
 #include "backend/remote/RemoteConnection.h"
 #include "backend/remote/TeamServer.h"
 #include "device/Connectivity.h"
-#include "utils/Clock.h"
+#include "core/Clock.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

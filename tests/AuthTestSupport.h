@@ -5,6 +5,7 @@
 #include "backend/BackendError.h"
 #include "backend/auth/Auth.h"
 #include "backend/auth/AuthBackend.h"
+#include "core/VirtualClock.h"
 
 #include <QEventLoop>
 #include <QTemporaryDir>

@@ -4,6 +4,9 @@
 // the log lines the services write.
 
 #include "backend/Backend.h"
+#include "core/VirtualClock.h"
+#include "device/Device.h"
+#include "services/AppContext.h"
 #include "support/BackendTest.h"
 #include "support/TestSupport.h"
 

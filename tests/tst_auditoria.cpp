@@ -3,6 +3,8 @@
 // records that only their own user writes and nobody changes.
 
 #include "ServicesTestSupport.h"
+
+#include "core/VirtualClock.h"
 #include "backend/LocalServer.h"
 #include "services/AuditoriaService.h"
 

@@ -1,10 +1,14 @@
 // The access gate: which home a signed-in user reaches from the documents about them, also from
 // the local cache and when every read fails, always replacing the whole page stack.
 
-#include "app_router/AppRouter.h"
 #include "backend/Backend.h"
+
+#include "device/Device.h"
+#include "services/AppContext.h"
 #include "ServicesTestSupport.h"
+#include "core/ModuleFiles.h"
 #include "services/AuthGateService.h"
+#include "services/Navigator.h"
 #include "support/BackendTest.h"
 #include "support/TestSupport.h"
 
@@ -180,7 +184,7 @@ private Q_SLOTS:
         if (destino.startsWith(QLatin1Char('/')))
             QCOMPARE(nav.topRoute(), destino);
         else
-            QCOMPARE(nav.pages().back().source, AppRouter::screenUrl(destino));
+            QCOMPARE(nav.pages().back().source, moduleUrl(destino));
         const QStringList lines = log.lines();
         for (const QString &line : logs)
             QVERIFY2(lines.contains(line), qPrintable(lines.join(QLatin1Char('\n'))));

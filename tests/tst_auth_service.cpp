@@ -3,9 +3,14 @@
 // deletion that a refusal leaves whole, and the account e-mails with their one-use links.
 
 #include "backend/Backend.h"
+
+#include "core/VirtualClock.h"
 #include "l10n/AppLocalizations.h"
 #include "models/AcessoMembro.h"
+#include "services/AppContext.h"
 #include "services/AuthService.h"
+#include "services/MessageBarService.h"
+#include "services/Navigator.h"
 #include "services/PapelMembro.h"
 #include "support/BackendTest.h"
 #include "support/TestSupport.h"

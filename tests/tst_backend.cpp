@@ -5,7 +5,7 @@
 #include "device/Connectivity.h"
 #include "services/AccountEmailFunctions.h"
 #include "support/BackendTest.h"
-#include "utils/Clock.h"
+#include "core/Clock.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -215,7 +215,8 @@ private Q_SLOTS:
         fine.send(postHead("/up", body.size(), "Authorization: Bearer ok\r\n"));
         for (qsizetype at = 0; at < body.size(); at += 64 * 1024) {
             fine.send(body.mid(at, 64 * 1024));
-            QTest::qWait(1);
+            // Each piece leaves before the next is written, so the server reads them apart.
+            QVERIFY(QTest::qWaitFor([&] { return fine.socket.bytesToWrite() == 0; }, 5000));
         }
         QCOMPARE(fine.answers(), QList<int>{201});
         QCOMPARE(seen, QStringList{QStringLiteral("0/307200")});

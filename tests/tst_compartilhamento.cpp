@@ -3,8 +3,14 @@
 // inside the window.
 
 #include "ServicesTestSupport.h"
+
+#include "device/Device.h"
 #include "l10n/AppLocalizations.h"
+#include "services/AppContext.h"
 #include "services/ConnectivityService.h"
+#include "services/DialogHost.h"
+#include "services/MessageBarService.h"
+#include "services/Navigator.h"
 #include "services/ShareHelper.h"
 #include "services/WhatsAppHelper.h"
 

@@ -4,11 +4,15 @@
 // a social sign-up).
 
 #include "CadastroTestSupport.h"
+
 #include "backend/Backend.h"
 #include "l10n/AppLocalizations.h"
 #include "screens/login/CadastroUsuarioTelaState.h"
 #include "screens/login/LoginTelaState.h"
+#include "services/AppContext.h"
 #include "services/AuthService.h"
+#include "services/MessageBarService.h"
+#include "services/Navigator.h"
 #include "support/BackendTest.h"
 #include "support/TestSupport.h"
 

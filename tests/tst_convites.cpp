@@ -3,8 +3,13 @@
 // the client invitation's audit record, and the WhatsApp invitation.
 
 #include "ServicesTestSupport.h"
+
+#include "device/Device.h"
 #include "l10n/AppLocalizations.h"
+#include "services/AppContext.h"
 #include "services/ConviteService.h"
+#include "services/MessageBarService.h"
+#include "services/Navigator.h"
 #include "services/PapelMembro.h"
 
 #include <QTest>

@@ -2,6 +2,7 @@
 // account type, the checks made before an account is created, and what gets stored.
 
 #include "utils/CountryFormats.h"
+#include "support/Scene.h"
 #include "l10n/AppLocalizations.h"
 #include "screens/perfil_gestor/CountrySelectorState.h"
 #include "theme/LocaleService.h"
@@ -292,17 +293,13 @@ private Q_SLOTS:
 
     void qmlFormatterFromQml()
     {
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport Vindral\nCountryFormatter {\n"
-                          "  textLookup: (key) => key === 'registerLabelCNPJ' ? 'CNPJ' : key\n"
-                          "  property string label: getDocumentLabel('brasil', 'juridica')\n"
-                          "  property string phone: formatPhone('+55', '', '1134567890')\n"
-                          "}",
-                          QUrl());
-        std::unique_ptr<QObject> object(component.create());
-        QVERIFY2(object, qPrintable(component.errorString()));
+        auto scene = test::Scene::loadQml("import QtQuick\nimport Vindral\nCountryFormatter {\n"
+                                          "  textLookup: (key) => key === 'registerLabelCNPJ' ? 'CNPJ' : key\n"
+                                          "  property string label: getDocumentLabel('brasil', 'juridica')\n"
+                                          "  property string phone: formatPhone('+55', '', '1134567890')\n"
+                                          "}");
+        QObject *object = scene->root();
+        QVERIFY2(object, qPrintable(scene->loadError()));
         QCOMPARE(object->property("label").toString(), QStringLiteral("CNPJ"));
         QCOMPARE(object->property("phone").toString(), QStringLiteral("(11) 3456-7890"));
     }

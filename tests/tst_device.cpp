@@ -1,6 +1,8 @@
 // The device services: preferences across restarts, connectivity switch, URL launcher, share.
 
 #include "device/Device.h"
+
+#include "theme/ThemeService.h"
 #include "support/TestSupport.h"
 
 #include <QFile>

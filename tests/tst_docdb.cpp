@@ -807,4 +807,5 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(TestDocDb)
+#include "core/VirtualClock.h"
 #include "tst_docdb.moc"

@@ -165,4 +165,5 @@ int main(int argc, char **argv)
     return QTest::qExec(&test, argc, argv);
 }
 
+#include "core/VirtualClock.h"
 #include "tst_docdb_process.moc"

@@ -15,6 +15,7 @@
 #include "backend/docdb/SyncEngine.h"
 #include "backend/remote/RemoteConnection.h"
 #include "backend/remote/TeamServer.h"
+#include "core/VirtualClock.h"
 #include "device/Connectivity.h"
 #include "support/TestSupport.h"
 

@@ -4,12 +4,16 @@
 
 #include "support/Scene.h"
 
-#include "app_router/AppRouter.h"
 #include "app_router/Application.h"
 #include "backend/Backend.h"
+#include "core/ModuleFiles.h"
+#include "device/Device.h"
+#include "device/FilePicker.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/L10n.h"
 #include "services/AppContext.h"
+#include "services/MessageBarService.h"
+#include "services/Navigator.h"
 #include "support/BackendTest.h"
 
 #include <QQuickStyle>
@@ -41,7 +45,7 @@ bool abrirPerfil(RunningApp &run)
     await(b.authBackend().createUser(QStringLiteral("gestor@example.com"), QStringLiteral("Forte!1")));
     await(b.auth().signInWithEmailAndPassword(QStringLiteral("gestor@example.com"), QStringLiteral("Forte!1")));
     run.context().navigator()->pushAndRemoveAll(
-        AppRouter::screenUrl(QStringLiteral("screens/perfil_gestor/PerfilGestorScreen.qml")));
+        moduleUrl(u"screens/perfil_gestor/PerfilGestorScreen.qml"));
     return run.scene().waitFor(QStringLiteral("cameraButton"), 5000) != nullptr;
 }
 

@@ -2,9 +2,11 @@
 // time-out in virtual time; HTTPS functions behind the ID-token check.
 
 #include "backend/functions/Functions.h"
+
+#include "core/VirtualClock.h"
 #include "support/BackendTest.h"
 #include "support/TestSupport.h"
-#include "utils/Clock.h"
+#include "core/Clock.h"
 
 #include <QJsonDocument>
 #include <QRegularExpression>

@@ -3,6 +3,10 @@
 // with its thumbnail whichever of the two addresses is given.
 
 #include "ServicesTestSupport.h"
+
+#include "core/VirtualClock.h"
+#include "device/Connectivity.h"
+#include "services/AppContext.h"
 #include "services/GarbageCollectorService.h"
 #include "services/UploadService.h"
 

@@ -3,6 +3,8 @@
 // the thread pool rather than on the user-interface thread.
 
 #include "services/StorageService.h"
+
+#include "core/VirtualClock.h"
 #include "support/TestSupport.h"
 
 #include <QBuffer>

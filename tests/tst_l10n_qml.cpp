@@ -3,7 +3,7 @@
 
 #include "l10n/AppLocalizations.h"
 #include "l10n/L10n.h"
-#include "support/TestSupport.h"
+#include "support/Scene.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -92,11 +92,7 @@ class TestL10nQml : public QObject
 private Q_SLOTS:
     void bindingsFollowTheLocale()
     {
-        test::MessageCatcher catcher;
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        QQmlComponent component(&engine);
-        component.setData(R"(
+        auto scene = test::Scene::loadQml(R"(
             import QtQuick
             import Vindral
             QtObject {
@@ -104,15 +100,14 @@ private Q_SLOTS:
                 property string title: L10n.t.loginTitle
                 property string left: L10n.t.reactivationDaysLeft(days)
                 property string name: L10n.localeName
-            })",
-                          QUrl());
-        std::unique_ptr<QObject> object(component.create());
-        QVERIFY2(object, qPrintable(component.errorString()));
+            })");
+        QObject *object = scene->root();
+        QVERIFY2(object, qPrintable(scene->loadError()));
         QCOMPARE(object->property("title").toString(), QStringLiteral("Acesse sua conta"));
         QCOMPARE(object->property("left").toString(), QStringLiteral("1500 dias restantes"));
         QCOMPARE(object->property("name").toString(), QStringLiteral("pt_BR"));
 
-        L10n *l10n = L10n::of(&engine);
+        L10n *l10n = L10n::of(scene->engine());
         QVERIFY(l10n);
         l10n->setLocale(QStringLiteral("pt_PT"));
         QCOMPARE(object->property("title").toString(), QStringLiteral("Aceda à sua conta"));
@@ -124,13 +119,14 @@ private Q_SLOTS:
         QCOMPARE(object->property("name").toString(), QStringLiteral("en"));
         object->setProperty("days", 1);
         QCOMPARE(object->property("left").toString(), QStringLiteral("1 days left"));
-        QVERIFY2(catcher.messages().isEmpty(), qPrintable(catcher.messages().join(QLatin1Char('\n'))));
+        VERIFY_SCENE_QUIET(*scene);
 
         // A language without texts keeps the catalogue in use.
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("unsupported locale \"fr_FR\"")));
         l10n->setLocale(QStringLiteral("fr_FR"));
         QCOMPARE(l10n->locale(), QStringLiteral("en_NZ"));
         QCOMPARE(object->property("title").toString(), QStringLiteral("Login to your account"));
+        scene->clearWarnings(); // the one expected above
     }
 
     void checkKeyUses_data()

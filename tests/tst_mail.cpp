@@ -2,10 +2,12 @@
 // SMTP against a scripted server on loopback.
 
 #include "backend/Settings.h"
+
+#include "core/VirtualClock.h"
 #include "backend/mail/MailDelivery.h"
 #include "support/BackendTest.h"
 #include "support/TestSupport.h"
-#include "utils/Clock.h"
+#include "core/Clock.h"
 
 #include <QDir>
 #include <QFile>

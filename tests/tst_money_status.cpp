@@ -3,7 +3,7 @@
 
 #include "utils/CurrencyHelper.h"
 #include "utils/ObraStatusManager.h"
-#include "support/TestSupport.h"
+#include "support/Scene.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -223,12 +223,7 @@ private Q_SLOTS:
 
     void fromQml()
     {
-        test::MessageCatcher catcher;
-        catcher.clear();
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        QQmlComponent component(&engine);
-        component.setData(R"(
+        auto scene = test::Scene::loadQml(R"(
             import QtQuick
             import Vindral
             QtObject {
@@ -241,10 +236,9 @@ private Q_SLOTS:
                 property string chave: ObraStatusManager.chaveRotulo("paralisada")
                 property color cor: ObraStatusManager.cor("concluida", false)
                 property int opcoes: ObraStatusManager.valores.length
-            })",
-                          QUrl(QStringLiteral("qrc:/tst_money_status.qml")));
-        std::unique_ptr<QObject> o(component.create());
-        QVERIFY2(o, qPrintable(component.errorString()));
+            })");
+        QObject *o = scene->root();
+        QVERIFY2(o, qPrintable(scene->loadError()));
         const QVariantMap digitado = o->property("digitado").toMap();
         QCOMPARE(digitado.value("text").toString(), QStringLiteral("123.45"));
         QCOMPARE(digitado.value("cursorPosition").toInt(), 6);
@@ -255,7 +249,7 @@ private Q_SLOTS:
         QCOMPARE(o->property("chave").toString(), QStringLiteral("statusParalisada"));
         QCOMPARE(o->property("cor").value<QColor>().rgba(), QRgb(0xFF00C853));
         QCOMPARE(o->property("opcoes").toInt(), 4);
-        QVERIFY2(catcher.messages().isEmpty(), qPrintable(catcher.messages().join('\n')));
+        VERIFY_SCENE_QUIET(*scene);
     }
 };
 

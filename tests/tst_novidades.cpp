@@ -3,6 +3,12 @@
 // announcement dialog.
 
 #include "ServicesTestSupport.h"
+
+#include "core/VirtualClock.h"
+#include "device/Device.h"
+#include "services/AppContext.h"
+#include "services/DialogHost.h"
+#include "services/Navigator.h"
 #include "services/NovidadesService.h"
 
 #include <QTest>

@@ -4,13 +4,14 @@
 
 #include "support/Scene.h"
 
-#include "app_router/AppRouter.h"
 #include "app_router/Application.h"
 #include "backend/Backend.h"
+#include "core/ModuleFiles.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/L10n.h"
 #include "services/AppContext.h"
 #include "services/AuditoriaService.h"
+#include "services/Navigator.h"
 #include "support/BackendTest.h"
 
 #include <QHostAddress>
@@ -94,7 +95,7 @@ private Q_SLOTS:
 
         // The screens with flags: sign-up (countries, dialling codes), the language menu, and
         // the profile's country selector.
-        run.context().navigator()->pushAndRemoveAll(AppRouter::cadastroUrl());
+        run.context().navigator()->pushAndRemoveAll(moduleUrl(u"screens/login/CadastroUsuarioTela.qml"));
         QVERIFY(s.click(QStringLiteral("countryBox")));
         QVERIFY(s.waitForText(l.countryAngola()));
         s.key(Qt::Key_Escape);
@@ -108,10 +109,10 @@ private Q_SLOTS:
         s.key(Qt::Key_Escape);
         QVERIFY(s.waitTextGone(QStringLiteral("English (US)")));
         run.context().navigator()->pushAndRemoveAll(
-            AppRouter::screenUrl(QStringLiteral("screens/perfil_gestor/PerfilGestorScreen.qml")));
+            moduleUrl(u"screens/perfil_gestor/PerfilGestorScreen.qml"));
         QVERIFY(s.click(QStringLiteral("countryRow")));
         QVERIFY(s.waitForText(l.countryModalTitle()));
-        s.settle(300);
+        QVERIFY(s.waitImagesLoaded());
 
         // An audit record asks for the public address only where a service is configured.
         await(AuditoriaService::instance(run.context()).registrarAcao(QStringLiteral("teste"), QStringLiteral("obra-1"),

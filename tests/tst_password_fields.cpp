@@ -4,12 +4,13 @@
 
 #include "support/Scene.h"
 
-#include "app_router/AppRouter.h"
 #include "app_router/Application.h"
 #include "backend/Backend.h"
+#include "core/ModuleFiles.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/L10n.h"
 #include "services/AppContext.h"
+#include "services/Navigator.h"
 #include "support/BackendTest.h"
 
 #include <QAccessible>
@@ -78,14 +79,14 @@ private Q_SLOTS:
         QVERIFY(run.started());
         Scene &s = run.scene();
         const AppLocalizations &l = L10n::of(&run.application().engine())->catalogue();
-        QUrl url = AppRouter::loginUrl();
+        QUrl url = moduleUrl(u"screens/login/LoginTela.qml");
         if (tela == QLatin1String("cadastro")) {
-            url = AppRouter::cadastroUrl();
+            url = moduleUrl(u"screens/login/CadastroUsuarioTela.qml");
         } else if (tela == QLatin1String("perfil")) {
             Backend &b = *run.context().backend();
             await(b.authBackend().createUser(QStringLiteral("gestor@example.com"), QStringLiteral("Forte!1")));
             await(b.auth().signInWithEmailAndPassword(QStringLiteral("gestor@example.com"), QStringLiteral("Forte!1")));
-            url = AppRouter::screenUrl(QStringLiteral("screens/perfil_gestor/PerfilGestorScreen.qml"));
+            url = moduleUrl(u"screens/perfil_gestor/PerfilGestorScreen.qml");
         }
         run.context().navigator()->pushAndRemoveAll(url);
         const QString nome = l.keyText(AppLocalizations::keyIndex(campo));

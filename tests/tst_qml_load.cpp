@@ -1,16 +1,12 @@
 // Every QML file of the application loads and instantiates headless without a warning.
 // New files are picked up automatically from the module's resources.
 
-#include "support/TestSupport.h"
+#include "support/Scene.h"
 #include "widgets/NetworkCacheFactory.h"
 
 #include <QDirIterator>
 #include <QGuiApplication>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickStyle>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -45,29 +41,13 @@ private Q_SLOTS:
     {
         QFETCH(QUrl, url);
         test::Fixture fixture;
-        test::MessageCatcher catcher;
-        {
-            NetworkCacheFactory networkFactory(NetworkCacheFactory::cacheDirFor(fixture.dir.path()));
-            QQmlEngine engine;
-            engine.setNetworkAccessManagerFactory(&networkFactory);
-            engine.addImportPath(QStringLiteral("qrc:/"));
-            QQmlComponent component(&engine, url);
-            QVERIFY2(component.status() == QQmlComponent::Ready, qPrintable(component.errorString()));
-            std::unique_ptr<QObject> object(component.create());
-            QVERIFY2(object, qPrintable(component.errorString()));
-            // A page or dialog gets a window to live in, as it would in the application.
-            std::unique_ptr<QQuickWindow> window;
-            if (auto *item = qobject_cast<QQuickItem *>(object.get())) {
-                window = std::make_unique<QQuickWindow>();
-                window->resize(1024, 768);
-                item->setParentItem(window->contentItem());
-                window->show();
-            }
-            QTest::qWait(50);
-            object.reset();
-        }
-        const QStringList messages = catcher.messages();
-        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
+        // Network images are cached on disk as in the application.
+        NetworkCacheFactory networkFactory(NetworkCacheFactory::cacheDirFor(fixture.dir.path()));
+        // A page or dialog gets a window to live in, as it would in the application.
+        auto scene = test::Scene::load(url, {}, QSize(1024, 768),
+                                       [&](QQmlEngine &engine) { engine.setNetworkAccessManagerFactory(&networkFactory); });
+        QVERIFY2(scene->root(), qPrintable(scene->loadError()));
+        VERIFY_SCENE_QUIET(*scene);
     }
 };
 

@@ -2,7 +2,9 @@
 // that arrive out of order, all in virtual time.
 
 #include "backend/BackendError.h"
-#include "support/TestSupport.h"
+
+#include "core/VirtualClock.h"
+#include "support/Scene.h"
 #include "widgets/SafeStreamBuilder.h"
 
 #include <QQmlComponent>
@@ -208,13 +210,9 @@ private Q_SLOTS:
     void qmlFace()
     {
         test::Fixture app;
-        test::MessageCatcher catcher;
         StreamFixture f;
         f.last = {100, QStringLiteral("Obra Central")};
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        QQmlComponent component(&engine);
-        component.setData(R"(
+        auto scene = test::Scene::loadQml(R"(
             import QtQuick
             import Vindral
             SafeStreamBuilder {
@@ -225,10 +223,9 @@ private Q_SLOTS:
                     }
                 }
             })",
-                          QUrl());
-        std::unique_ptr<QObject> view(component.createWithInitialProperties(
-            {{QStringLiteral("stream"), QVariant::fromValue(static_cast<QObject *>(f.stream.get()))}}));
-        QVERIFY2(view, qPrintable(component.errorString()));
+            {{QStringLiteral("stream"), QVariant::fromValue(static_cast<QObject *>(f.stream.get()))}});
+        QObject *view = scene->root();
+        QVERIFY2(view, qPrintable(scene->loadError()));
         QVERIFY(f.stream->isRunning());
         QCOMPARE(f.reads, 1);
         auto *text = view->property("item").value<QQuickItem *>();
@@ -236,9 +233,9 @@ private Q_SLOTS:
         QCOMPARE(text->property("text").toString(), QStringLiteral("…"));
         f.clock.advance(100);
         QCOMPARE(text->property("text").toString(), QStringLiteral("Obra Central"));
-        view.reset();
+        VERIFY_SCENE_QUIET(*scene);
+        scene.reset();
         QVERIFY(!f.stream->isRunning());
-        QVERIFY2(catcher.messages().isEmpty(), qPrintable(catcher.messages().join(u'\n')));
     }
 };
 

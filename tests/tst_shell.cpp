@@ -1,7 +1,13 @@
 // The shell services: page stack, dialogs, message bar, virtual time and time-outs.
 
 #include "support/TestSupport.h"
-#include "utils/Timeout.h"
+
+#include "core/ClockTimer.h"
+#include "core/Timeout.h"
+#include "core/VirtualClock.h"
+#include "services/DialogHost.h"
+#include "services/MessageBarService.h"
+#include "services/Navigator.h"
 
 #include <QSignalSpy>
 #include <QTest>

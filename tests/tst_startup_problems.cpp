@@ -10,6 +10,7 @@
 #include "l10n/AppLocalizations.h"
 #include "l10n/L10n.h"
 #include "services/AppContext.h"
+#include "services/Navigator.h"
 #include "support/BackendTest.h"
 
 #include <QDir>

@@ -3,10 +3,12 @@
 
 #include "backend/AccessRules.h"
 #include "backend/LocalServer.h"
+
+#include "core/VirtualClock.h"
 #include "backend/Settings.h"
 #include "backend/storage/FileStore.h"
 #include "support/BackendTest.h"
-#include "utils/Clock.h"
+#include "core/Clock.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -14,7 +14,8 @@
 #include "backend/docdb/Encoding.h"
 #include "backend/remote/Protocol.h"
 #include "device/Connectivity.h"
-#include "utils/Clock.h"
+#include "core/Clock.h"
+#include "core/VirtualClock.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -12,6 +12,8 @@
 #include "services/ConviteFunctions.h"
 #include "services/GarbageCollectorService.h"
 #include "support/BackendTest.h"
+#include "core/VirtualClock.h"
+#include "device/Connectivity.h"
 #include "support/TestSupport.h"
 
 #include <QCborArray>

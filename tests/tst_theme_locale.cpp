@@ -2,12 +2,18 @@
 // their fallbacks, the mirror of the locale to the user's document, the selector's table and the
 // country-to-locale table.
 
-#include "support/TestSupport.h"
+#include "support/Scene.h"
+
+#include "device/Device.h"
+#include "services/AppContext.h"
+#include "support/Golden.h"
 #include "theme/AppTheme.h"
 #include "theme/LocaleService.h"
 #include "theme/ThemeService.h"
 #include "utils/AppConstants.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMetaProperty>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -74,11 +80,6 @@ struct FakeUserDocument
     }
 };
 
-QVariant themeValue(const ThemeData &theme, const char *name)
-{
-    const int index = ThemeData::staticMetaObject.indexOfProperty(name);
-    return index < 0 ? QVariant() : ThemeData::staticMetaObject.property(index).readOnGadget(&theme);
-}
 
 } // namespace
 
@@ -87,91 +88,58 @@ class TestThemeLocale : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void themeValues_data()
+    // Every token of both themes and every shared measure, against tests/golden/theme.json.
+    void themeMatchesGolden()
     {
-        QTest::addColumn<bool>("dark");
-        QTest::addColumn<QString>("property");
-        QTest::addColumn<QVariant>("expected");
-        const auto rgba = [](QRgb v) { return QVariant(QColor::fromRgba(v)); };
-        QTest::newRow("light primary") << false << "primary" << rgba(0xFF0056D2);
-        QTest::newRow("light tertiary container") << false << "tertiaryContainer" << rgba(0xFF0056D2);
-        QTest::newRow("light on tertiary") << false << "onTertiary" << rgba(0xFFFFFFFF);
-        QTest::newRow("light surface tint") << false << "surfaceTint" << rgba(0x00000000);
-        QTest::newRow("light background") << false << "background" << rgba(0xFFF5F7FA);
-        QTest::newRow("light surface") << false << "surface" << rgba(0xFFFFFFFF);
-        QTest::newRow("light text") << false << "text" << rgba(0xFF2D3436);
-        QTest::newRow("light error") << false << "error" << rgba(0xFFFF5252);
-        QTest::newRow("light elevated disabled") << false << "elevatedDisabledFill" << rgba(0x4D9E9E9E);
-        QTest::newRow("light elevated shadow") << false << "elevatedShadow" << rgba(0x660056D2);
-        QTest::newRow("light elevated pressed") << false << "elevatedPressedOverlay" << rgba(0x33FFFFFF);
-        QTest::newRow("light elevated elevation") << false << "elevatedElevation" << QVariant(qreal(8));
-        QTest::newRow("light text button") << false << "textButton" << rgba(0xFF2D3436);
-        QTest::newRow("light outlined border") << false << "outlinedBorder" << rgba(0xFF0056D2);
-        QTest::newRow("light fab icon") << false << "fabIcon" << rgba(0xFFFFFFFF);
-        QTest::newRow("light field fill") << false << "fieldFill" << rgba(0x1A9E9E9E);
-        QTest::newRow("light field border") << false << "fieldBorder" << rgba(0x4D9E9E9E);
-        QTest::newRow("light field label") << false << "fieldLabel" << rgba(0x8A000000);
-        QTest::newRow("light field hint") << false << "fieldHint" << rgba(0x4D000000);
-        QTest::newRow("light dialog elevation") << false << "dialogElevation" << QVariant(qreal(5));
-        QTest::newRow("light icons") << false << "icon" << rgba(0xFF636E72);
-        QTest::newRow("light dividers") << false << "divider" << rgba(0x1F000000);
-        QTest::newRow("light app bar") << false << "appBar" << rgba(0x00000000);
-        QTest::newRow("light app bar title") << false << "appBarForeground" << rgba(0xFF2D3436);
-        QTest::newRow("light app bar title size") << false << "appBarTitleSize" << QVariant(20);
-        QTest::newRow("dark primary") << true << "primary" << rgba(0xFF00E5FF);
-        QTest::newRow("dark on secondary") << true << "onSecondary" << rgba(0xFF000000);
-        QTest::newRow("dark background") << true << "background" << rgba(0xFF121212);
-        QTest::newRow("dark surface") << true << "surface" << rgba(0xFF1E1E1E);
-        QTest::newRow("dark text") << true << "text" << rgba(0xFFFFFFFF);
-        QTest::newRow("dark error") << true << "error" << rgba(0xFFFF5252);
-        QTest::newRow("dark elevated text") << true << "elevatedText" << rgba(0xFF000000);
-        QTest::newRow("dark elevated shadow") << true << "elevatedShadow" << rgba(0x8000E5FF);
-        QTest::newRow("dark elevated elevation") << true << "elevatedElevation" << QVariant(qreal(10));
-        QTest::newRow("dark text button") << true << "textButton" << rgba(0xB3FFFFFF);
-        QTest::newRow("dark outlined text") << true << "outlinedText" << rgba(0xFFFFFFFF);
-        QTest::newRow("dark outlined border") << true << "outlinedBorder" << rgba(0x1FFFFFFF);
-        QTest::newRow("dark fab") << true << "fab" << rgba(0xFF00E5FF);
-        QTest::newRow("dark field fill") << true << "fieldFill" << rgba(0x4D000000);
-        QTest::newRow("dark field border") << true << "fieldBorder" << rgba(0x1AFFFFFF);
-        QTest::newRow("dark field label") << true << "fieldLabel" << rgba(0xB3FFFFFF);
-        QTest::newRow("dark field hint") << true << "fieldHint" << rgba(0x4DFFFFFF);
-        QTest::newRow("dark dialog") << true << "dialog" << rgba(0xFF1E1E1E);
-        QTest::newRow("dark dialog elevation") << true << "dialogElevation" << QVariant(qreal(0));
-        QTest::newRow("dark icons") << true << "icon" << rgba(0xB3FFFFFF);
-        QTest::newRow("dark dividers") << true << "divider" << rgba(0x3DFFFFFF);
-    }
-
-    void themeValues()
-    {
-        QFETCH(bool, dark);
-        QFETCH(QString, property);
-        QFETCH(QVariant, expected);
-        const QVariant actual = themeValue(AppTheme::forDark(dark), qPrintable(property));
-        QVERIFY2(actual.isValid(), qPrintable(property));
-        if (expected.typeId() == QMetaType::QColor)
-            QCOMPARE(actual.value<QColor>().rgba(), expected.value<QColor>().rgba());
-        else
-            QCOMPARE(actual, expected);
+        const auto colourOrValue = [](const QVariant &v) {
+            return v.typeId() == QMetaType::QColor ? QJsonValue(v.value<QColor>().name(QColor::HexArgb))
+                                                   : QJsonValue::fromVariant(v);
+        };
+        QJsonObject root;
+        const QMetaObject &data = ThemeData::staticMetaObject;
+        for (const bool dark : {false, true}) {
+            QJsonObject theme;
+            for (int i = data.propertyOffset(); i < data.propertyCount(); ++i)
+                theme.insert(QString::fromLatin1(data.property(i).name()),
+                             colourOrValue(data.property(i).readOnGadget(&AppTheme::forDark(dark))));
+            root.insert(dark ? QStringLiteral("dark") : QStringLiteral("light"), theme);
+        }
+        QJsonObject shared;
+        AppTheme appTheme;
+        const QMetaObject &measures = AppTheme::staticMetaObject;
+        for (int i = measures.propertyOffset(); i < measures.propertyCount(); ++i) {
+            const QVariant v = measures.property(i).read(&appTheme);
+            if (v.canConvert<ThemeData>() && v.typeId() != QMetaType::QString)
+                continue; // the two themes above
+            shared.insert(QString::fromLatin1(measures.property(i).name()), colourOrValue(v));
+        }
+        // How a faded colour is rounded.
+        shared.insert(QStringLiteral("alpha(primary of light, 0.3)"),
+                      colourOrValue(AppTheme::alpha(AppTheme::light().primary, 0.3)));
+        root.insert(QStringLiteral("shared"), shared);
+        const QString diff = test::compareWithGolden(QStringLiteral("theme.json"),
+                                                     QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Indented)));
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
     }
 
     void themesReachQml()
     {
         test::Fixture fixture;
         fixture.app->theme()->setThemeMode(ThemeService::Dark);
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport Vindral\nQtObject {\n"
-                          "  property color lightPrimary: AppTheme.lightTheme.primary\n"
-                          "  property color current: App.theme.colors.background\n"
-                          "  property string font: AppTheme.fontFamily\n"
-                          "  property string selector: App.locale.selectorKey\n"
-                          "}",
-                          QUrl());
-        std::unique_ptr<QObject> object(component.create());
-        QVERIFY2(object, qPrintable(component.errorString()));
+        auto scene = test::Scene::loadQml("import QtQuick\nimport Vindral\nQtObject {\n"
+                                          "  property color lightPrimary: AppTheme.lightTheme.primary\n"
+                                          "  property color current: App.theme.colors.background\n"
+                                          "  property color faded: AppTheme.alpha(App.theme.colors.primary, 0.3)\n"
+                                          "  property int body: AppTheme.fontSize14\n"
+                                          "  property string font: AppTheme.fontFamily\n"
+                                          "  property string selector: App.locale.selectorKey\n"
+                                          "}");
+        QObject *object = scene->root();
+        QVERIFY2(object, qPrintable(scene->loadError()));
         QCOMPARE(object->property("lightPrimary").value<QColor>().rgba(), QRgb(0xFF0056D2));
         QCOMPARE(object->property("current").value<QColor>().rgba(), QRgb(0xFF121212));
+        QCOMPARE(object->property("faded").value<QColor>().rgba(), QRgb(0x4D00E5FF));
+        QCOMPARE(object->property("body").toInt(), 14);
         QCOMPARE(object->property("font").toString(), QStringLiteral("Inter"));
         QCOMPARE(object->property("selector").toString(), QStringLiteral("pt_BR"));
     }

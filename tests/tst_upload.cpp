@@ -3,8 +3,14 @@
 // stored as picked, the failures as "Falha no upload: " with their cause, and the company logo.
 
 #include "ServicesTestSupport.h"
+
+#include "core/VirtualClock.h"
+#include "device/Device.h"
 #include "l10n/AppLocalizations.h"
+#include "services/AppContext.h"
 #include "services/LogoUploadService.h"
+#include "services/MessageBarService.h"
+#include "services/Navigator.h"
 #include "services/UploadService.h"
 
 #include <QBuffer>

@@ -2,6 +2,12 @@
 // settings say, the update card's texts and its download link.
 
 #include "backend/BackendError.h"
+
+#include "backend/docdb/Database.h"
+#include "core/VirtualClock.h"
+#include "device/Connectivity.h"
+#include "device/Device.h"
+#include "services/AppServices.h"
 #include "support/TestSupport.h"
 #include "utils/VerificadorVersao.h"
 
@@ -22,6 +28,8 @@ struct GateFixture
     qint64 readDelayMs = 0;
     bool readFails = false;
     int reads = 0;
+    QStringList readPaths;
+    QList<docdb::Source> readSources;
     QString userEmail;
     std::unique_ptr<VerificadorVersao> gate;
 
@@ -29,19 +37,33 @@ struct GateFixture
     {
         AppInfo info;
         info.version = installed;
-        gate = std::make_unique<VerificadorVersao>(VerificadorVersao::Dependencies{
-            clock, connectivity, launcher, info,
-            [this]() -> QCoro::Task<std::optional<QVariantMap>> {
-                ++reads;
-                const auto answer = settings;
-                const bool fails = readFails;
-                co_await sleepFor(clock, readDelayMs);
-                if (fails)
-                    throw BackendError(QStringLiteral("unavailable"));
-                co_return answer;
-            },
-            [this] { return userEmail; }, QStringLiteral("admin@vindral.test"), QStringLiteral("https://vindral.test"),
-            systemLanguage});
+        AppServices s;
+        s.clock = &clock;
+        s.urlLauncher = &launcher;
+        s.appInfo = info;
+        s.checkConnectivity = [this] { return connectivity.check(); };
+        s.readDocument = [this](QString path, docdb::Source source) -> QCoro::Task<std::optional<QVariantMap>> {
+            ++reads;
+            readPaths.append(path);
+            readSources.append(source);
+            const auto answer = settings;
+            const bool fails = readFails;
+            co_await sleepFor(clock, readDelayMs);
+            if (fails)
+                throw BackendError(QStringLiteral("unavailable"));
+            co_return answer;
+        };
+        s.currentUser = [this]() -> std::optional<AuthUser> {
+            if (userEmail.isEmpty())
+                return std::nullopt;
+            AuthUser user;
+            user.email = userEmail;
+            return user;
+        };
+        s.superAdminEmail = QStringLiteral("admin@vindral.test");
+        s.webAddress = QStringLiteral("https://vindral.test");
+        s.systemLanguage = systemLanguage;
+        gate = std::make_unique<VerificadorVersao>(std::move(s));
     }
 
     // Starts the gate and lets every pending read finish.
@@ -128,6 +150,9 @@ private Q_SLOTS:
         QVERIFY(!f.gate->isLoading());
         QCOMPARE(f.gate->isBlocked(), blocked);
         QCOMPARE(f.reads, 1);
+        // The settings document, from the server only.
+        QCOMPARE(f.readPaths, QStringList{QStringLiteral("app_settings/app_version")});
+        QCOMPARE(f.readSources, QList<docdb::Source>{docdb::Source::Server});
     }
 
     void everyRebuildReadsAgain()

@@ -1,7 +1,16 @@
 // The shared components in QML: each is created with properties in a window and its state read
 // back (texts, what is shown, accessible names), as a screen would use it.
 
-#include "support/TestSupport.h"
+#include "support/Scene.h"
+
+#include "backend/docdb/Database.h"
+#include "core/VirtualClock.h"
+#include "device/Connectivity.h"
+#include "device/Device.h"
+#include "services/AppContext.h"
+#include "services/AppServices.h"
+#include "theme/LocaleService.h"
+#include "theme/ThemeService.h"
 #include "utils/VerificadorVersao.h"
 #include "widgets/NetworkCacheFactory.h"
 #include "widgets/WidgetLogic.h"
@@ -30,60 +39,44 @@ using namespace vindral;
 
 namespace {
 
-// A window over a test profile, with the image cache in its data folder. load() creates a QML
-// snippet, which may record calls in `probe` (probe.name = value).
+// A test profile with the image cache in its data folder; load() shows a QML snippet in the shared
+// scene helper, where it may record calls in `probe` (probe.name = value).
 struct Scene
 {
     test::Fixture app;
-    test::MessageCatcher catcher;
     NetworkCacheFactory network{NetworkCacheFactory::cacheDirFor(app.dir.path())};
-    QQmlEngine engine;
     QQmlPropertyMap probe;
-    QQuickWindow window;
-    std::unique_ptr<QObject> root;
-
-    Scene()
-    {
-        engine.setNetworkAccessManagerFactory(&network);
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        engine.rootContext()->setContextProperty(QStringLiteral("probe"), &probe);
-        window.resize(800, 600);
-        catcher.clear();
-    }
+    std::unique_ptr<test::Scene> scene;
 
     QQuickItem *load(const QByteArray &body)
     {
-        QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport QtQuick.Controls\nimport Vindral\n" + body, QUrl());
-        root.reset(component.create());
-        if (!root) {
-            qWarning().noquote() << component.errorString();
-            return nullptr;
-        }
-        auto *item = qobject_cast<QQuickItem *>(root.get());
-        item->setParentItem(window.contentItem());
-        window.show();
-        if (!QTest::qWaitForWindowExposed(&window))
-            return nullptr;
-        return item;
+        scene = test::Scene::loadQml("import QtQuick\nimport QtQuick.Controls\nimport Vindral\n" + body, {},
+                                     QSize(800, 600), [this](QQmlEngine &engine) {
+                                         engine.setNetworkAccessManagerFactory(&network);
+                                         engine.rootContext()->setContextProperty(QStringLiteral("probe"), &probe);
+                                     });
+        return qobject_cast<QQuickItem *>(scene->root());
     }
 
     template<typename T = QQuickItem>
     T *find(const char *objectName) const
     {
-        return root->findChild<T *>(QLatin1String(objectName));
+        return scene->root()->findChild<T *>(QLatin1String(objectName));
     }
+
+    QQuickWindow *window() const { return scene->window(); }
+    QQmlEngine &engine() const { return *scene->engine(); }
 
     QPoint centre(QQuickItem *item)
     {
-        QQuickTest::qWaitForPolish(&window);
+        scene->settle();
         return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
     }
 
-    void click(QQuickItem *item) { QTest::mouseClick(&window, Qt::LeftButton, {}, centre(item)); }
-    void hover(QQuickItem *item) { QTest::mouseMove(&window, centre(item)); }
+    void click(QQuickItem *item) { QTest::mouseClick(window(), Qt::LeftButton, {}, centre(item)); }
+    void hover(QQuickItem *item) { QTest::mouseMove(window(), centre(item)); }
 
-    QStringList messages() const { return catcher.messages(); }
+    QStringList messages() const { return scene->warnings(); }
 };
 
 QVariant call(QObject *object, const char *function)
@@ -236,11 +229,11 @@ private Q_SLOTS:
 
         // Typing reports every change; a locked field takes no typing.
         s.click(input);
-        QTest::keyClick(&s.window, Qt::Key_X);
+        QTest::keyClick(s.window(), Qt::Key_X);
         QCOMPARE(s.probe.value("edited").toString(), QStringLiteral("segredox"));
         field->setProperty("locked", true);
         QVERIFY(input->property("readOnly").toBool());
-        QTest::keyClick(&s.window, Qt::Key_Y);
+        QTest::keyClick(s.window(), Qt::Key_Y);
         QCOMPARE(field->property("text").toString(), QStringLiteral("segredox"));
         QVERIFY2(s.messages().isEmpty(), qPrintable(s.messages().join(u'\n')));
     }
@@ -296,7 +289,7 @@ private Q_SLOTS:
         QVERIFY(empty);
         empty->setProperty("actionLabel", actionLabel);
         if (callback) {
-            QQmlExpression set(s.engine.contextForObject(empty), empty,
+            QQmlExpression set(s.engine().contextForObject(empty), empty,
                                QStringLiteral("action = () => probe.acted = true"));
             set.evaluate();
             QVERIFY(!set.hasError());
@@ -415,6 +408,7 @@ private Q_SLOTS:
         // The broken image is reported in the log; nothing else is.
         for (const QString &m : s.messages())
             QVERIFY2(m.contains(QLatin1String("missing.png")) || m.contains(QLatin1String("Not Found")), qPrintable(m));
+        s.scene->clearWarnings();
     }
 
     // An image loaded once is read from the data folder's cache afterwards, by a new engine
@@ -591,14 +585,19 @@ private Q_SLOTS:
         AppInfo info;
         info.version = QStringLiteral("1.0.0");
         int reads = 0;
-        VerificadorVersao gate(VerificadorVersao::Dependencies{
-            s.app.clock, connectivity, launcher, info,
-            [&]() -> QCoro::Task<std::optional<QVariantMap>> {
-                ++reads;
-                co_return QVariantMap{{QStringLiteral("min_version"), QStringLiteral("2.0.0")},
-                                      {QStringLiteral("link_windows"), QStringLiteral("https://vindral.test/baixar")}};
-            },
-            {}, {}, QStringLiteral("https://vindral.test"), QStringLiteral("pt")});
+        AppServices services;
+        services.clock = &s.app.clock;
+        services.urlLauncher = &launcher;
+        services.appInfo = info;
+        services.checkConnectivity = [&] { return connectivity.check(); };
+        services.readDocument = [&](QString, docdb::Source) -> QCoro::Task<std::optional<QVariantMap>> {
+            ++reads;
+            co_return QVariantMap{{QStringLiteral("min_version"), QStringLiteral("2.0.0")},
+                                  {QStringLiteral("link_windows"), QStringLiteral("https://vindral.test/baixar")}};
+        };
+        services.webAddress = QStringLiteral("https://vindral.test");
+        services.systemLanguage = QStringLiteral("pt");
+        VerificadorVersao gate(std::move(services));
 
         // Without a gate the child is shown.
         QQuickItem *view = s.load(R"(VerificadorVersaoView {

@@ -4,12 +4,14 @@
 
 #include "support/Scene.h"
 
-#include "app_router/AppRouter.h"
 #include "app_router/Application.h"
 #include "backend/Backend.h"
+#include "core/ModuleFiles.h"
+#include "device/Connectivity.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/L10n.h"
 #include "services/AppContext.h"
+#include "services/Navigator.h"
 #include "support/BackendTest.h"
 
 #include <QQuickStyle>
@@ -85,7 +87,7 @@ private Q_SLOTS:
         const AppLocalizations &l = textos(run);
         criarConta(run, QStringLiteral("ana@example.com"), true);
         criarConta(run, QStringLiteral("bia@example.com"), false);
-        QVERIFY(abrir(run, AppRouter::loginUrl(), {}, l.forgotPassword()));
+        QVERIFY(abrir(run, moduleUrl(u"screens/login/LoginTela.qml"), {}, l.forgotPassword()));
 
         // "Problemas ao acessar?": how a scheduled deletion is cancelled.
         OPEN_AND_CLOSE(s, l.loginHelpIssue(), l.loginReactivateTitle(), l.loginDialogBtnOk());
@@ -107,9 +109,9 @@ private Q_SLOTS:
         QVERIFY(s.typeInto(s.find(l.passwordHint()), kSenha));
         QVERIFY(s.click(l.enterButton()));
         QVERIFY(s.waitForText(l.loginVerifyEmailTitle(), 10000));
+        QTRY_VERIFY(s.popupOpen(s.findText(l.loginVerifyEmailTitle())));
         s.clickAt(QPointF(5, 5));
-        s.settle(200);
-        QVERIFY2(s.findText(l.loginVerifyEmailTitle()), "a tap outside closed the resend dialog");
+        QVERIFY2(s.popupOpen(s.findText(l.loginVerifyEmailTitle())), "a tap outside closed the resend dialog");
         QVERIFY(s.click(l.loginVerifyEmailBtnClose()));
         QVERIFY(s.waitTextGone(l.loginVerifyEmailTitle()));
 
@@ -124,7 +126,7 @@ private Q_SLOTS:
         QVERIFY(run.started());
         Scene &s = run.scene();
         const AppLocalizations &l = textos(run);
-        QVERIFY(abrir(run, AppRouter::cadastroUrl(), {}, QStringLiteral("ddiButton")));
+        QVERIFY(abrir(run, moduleUrl(u"screens/login/CadastroUsuarioTela.qml"), {}, QStringLiteral("ddiButton")));
 
         // The country drop-down lists the countries; a choice closes it.
         QVERIFY(s.click(QStringLiteral("countryBox")));
@@ -160,7 +162,7 @@ private Q_SLOTS:
         Scene &s = run.scene();
         const AppLocalizations &l = textos(run);
         const QVariantMap dados{{QStringLiteral("data_exclusao_final"), QDateTime::currentDateTimeUtc().addDays(12)}};
-        QVERIFY(abrir(run, AppRouter::screenUrl(QStringLiteral("screens/login/ReativacaoContaScreen.qml")),
+        QVERIFY(abrir(run, moduleUrl(u"screens/login/ReativacaoContaScreen.qml"),
                       {{QStringLiteral("userData"), dados}}, l.reactivationBtnDeleteNow()));
         OPEN_AND_CLOSE(s, l.reactivationBtnDeleteNow(), l.reactivationWarningFinalTitle(), l.commonBtnCancelCaps());
         VERIFY_SCENE_QUIET(s);
@@ -174,7 +176,7 @@ private Q_SLOTS:
         const AppLocalizations &l = textos(run);
         criarConta(run, QStringLiteral("gestor@example.com"), true);
         await(run.context().backend()->auth().signInWithEmailAndPassword(QStringLiteral("gestor@example.com"), kSenha));
-        QVERIFY(abrir(run, AppRouter::screenUrl(QStringLiteral("screens/perfil_gestor/PerfilGestorScreen.qml")), {},
+        QVERIFY(abrir(run, moduleUrl(u"screens/perfil_gestor/PerfilGestorScreen.qml"), {},
                       QStringLiteral("countryRow")));
 
         // The country selector: a choice closes it and becomes the country of origin.

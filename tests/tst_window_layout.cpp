@@ -5,13 +5,14 @@
 #include "support/Scene.h"
 
 #include "CadastroTestSupport.h"
-#include "app_router/AppRouter.h"
 #include "app_router/Application.h"
 #include "backend/Backend.h"
+#include "core/ModuleFiles.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/L10n.h"
 #include "screens/login/CadastroUsuarioTelaState.h"
 #include "services/AppContext.h"
+#include "services/Navigator.h"
 #include "support/BackendTest.h"
 
 #include <QQuickStyle>
@@ -37,7 +38,7 @@ bool abrirPerfil(RunningApp &run)
     await(b.authBackend().createUser(QStringLiteral("gestor@example.com"), QStringLiteral("Forte!1")));
     await(b.auth().signInWithEmailAndPassword(QStringLiteral("gestor@example.com"), QStringLiteral("Forte!1")));
     run.context().navigator()->pushAndRemoveAll(
-        AppRouter::screenUrl(QStringLiteral("screens/perfil_gestor/PerfilGestorScreen.qml")));
+        moduleUrl(u"screens/perfil_gestor/PerfilGestorScreen.qml"));
     return run.scene().waitFor(QStringLiteral("pushSwitch"), 5000) != nullptr;
 }
 
@@ -105,8 +106,7 @@ private Q_SLOTS:
                                                   .adjusted(-40, 0, 0, 0)));
 
         QVERIFY(s.typeInto(s.find(l.profileHintNewPass()), QStringLiteral("Ab#12 ")));
-        s.settle(100);
-        QCOMPARE(s.find(QStringLiteral("strengthTitle"))->property("text").toString(), l.profilePassReqsTitle());
+        QTRY_COMPARE(s.find(QStringLiteral("strengthTitle"))->property("text").toString(), l.profilePassReqsTitle());
         s.key(Qt::Key_Backspace);
         s.type(QStringLiteral("3"));
         QTRY_COMPARE(s.find(QStringLiteral("strengthTitle"))->property("text").toString(), l.profilePassSecure());
@@ -121,16 +121,16 @@ private Q_SLOTS:
         QVERIFY(run.started());
         Scene &s = run.scene();
         const AppLocalizations &l = textos(run);
-        run.context().navigator()->pushAndRemoveAll(AppRouter::cadastroUrl());
+        run.context().navigator()->pushAndRemoveAll(moduleUrl(u"screens/login/CadastroUsuarioTela.qml"));
         QQuickItem *concluir = s.waitFor(l.registerBtnFinish());
         QVERIFY(concluir);
         auto *estado = s.window()->findChild<CadastroUsuarioTelaState *>();
         QVERIFY(estado);
         preencherCadastro(*estado);
         estado->setTermosAceitos(false);
-        s.settle(100);
+        s.settle();
         rolarAteOFim(concluir);
-        s.settle(100);
+        s.settle();
         QVERIFY(s.click(concluir));
 
         QQuickItem *barra = s.waitFor(QStringLiteral("messageBar"));

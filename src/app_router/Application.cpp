@@ -3,8 +3,13 @@
 #include "app_router/AppRouter.h"
 #include "app_router/RootObjects.h"
 #include "backend/Backend.h"
+#include "core/Clock.h"
+#include "core/ModuleFiles.h"
+#include "device/Device.h"
 #include "screens/ocorrencias/OcorrenciaController.h"
 #include "services/AppContext.h"
+#include "services/AppServices.h"
+#include "services/Navigator.h"
 #include "services/NotificationService.h"
 #include "services/SyncService.h"
 #include "utils/VerificadorVersao.h"
@@ -16,6 +21,8 @@
 #include <QDir>
 #include <QLockFile>
 #include <QLoggingCategory>
+#include <QQuickWindow>
+#include <QTimer>
 
 Q_LOGGING_CATEGORY(lcStartup, "vindral.startup")
 
@@ -35,6 +42,9 @@ CommandLine Application::readCommandLine(const QStringList &arguments)
                                               "(default: the user's application-data folder)."),
                                QStringLiteral("DIR"));
     parser.addOption(dataDir);
+    QCommandLineOption selfTest(QStringList{QStringLiteral("self-test")},
+                                QStringLiteral("Start, show the first screen and quit (exit code 0); for the tests."));
+    parser.addOption(selfTest);
     for (const char *name : {"platform", "platformpluginpath", "platformtheme", "plugin", "qmljsdebugger", "qwindowgeometry",
                              "qwindowicon", "qwindowtitle", "display", "geometry", "style", "stylesheet", "session", "name",
                              "title"}) {
@@ -67,11 +77,13 @@ CommandLine Application::readCommandLine(const QStringList &arguments)
         return line;
     }
     line.options.dataDir = parser.value(dataDir);
+    line.options.selfTest = parser.isSet(selfTest);
     return line;
 }
 
 Application::Application(const StartOptions &options)
-    : m_context(std::make_unique<AppContext>(Device::desktop(options.dataDir), Clock::system()))
+    : m_options(options)
+    , m_context(std::make_unique<AppContext>(Device::desktop(options.dataDir), Clock::system()))
     , m_networkFactory(std::make_unique<NetworkCacheFactory>(NetworkCacheFactory::cacheDirFor(m_context->dataDir())))
 {
     AppContext::setCurrent(m_context.get());
@@ -123,12 +135,44 @@ bool Application::start()
     } else {
         // No route leads anywhere from here: every screen would need the data folder.
         m_context->navigator()->pushAndRemoveAll(
-            AppRouter::screenUrl(QStringLiteral("screens/inicio/TelaFalhaInicio.qml")),
+            moduleUrl(u"screens/inicio/TelaFalhaInicio.qml"),
             {{QStringLiteral("pasta"), QDir::toNativeSeparators(m_context->dataDir())},
              {QStringLiteral("jaAberto"), m_problem == Problem::AlreadyOpen},
              {QStringLiteral("detalhe"), m_problemDetail}});
     }
+    if (m_options.selfTest)
+        armarAutoteste();
     return true;
+}
+
+// The self-test's end: the first verification screen has handed over to the screen the user
+// starts on (or the start-up problem screen is up), and the window has drawn it.
+void Application::armarAutoteste()
+{
+    auto *window = qobject_cast<QQuickWindow *>(m_engine.rootObjects().constFirst());
+    Navigator *navigator = m_context->navigator();
+    const QUrl primeira = moduleUrl(u"screens/inicio/VerificacaoInicial.qml");
+    auto mostrada = std::make_shared<bool>(false);
+    auto verificar = [window, navigator, primeira, mostrada] {
+        if (*mostrada || !window || navigator->depth() == 0 || navigator->pages().back().source == primeira)
+            return;
+        *mostrada = true;
+        const QUrl tela = navigator->pages().back().source;
+        QObject::connect(
+            window, &QQuickWindow::frameSwapped, qApp,
+            [tela] {
+                qCInfo(lcStartup).noquote() << "self-test: first screen shown:" << tela.toString();
+                QCoreApplication::exit(0);
+            },
+            Qt::SingleShotConnection);
+        window->update();
+    };
+    QObject::connect(navigator, &Navigator::stackChanged, qApp, verificar);
+    verificar();
+    QTimer::singleShot(60000, qApp, [] {
+        qCCritical(lcStartup).noquote() << "self-test: no first screen within 60 s";
+        QCoreApplication::exit(1);
+    });
 }
 
 // One instance per data folder: a second one would share the database and the file store with
@@ -215,32 +259,12 @@ void Application::proverObjetosRaiz()
     m_ocorrencias = std::make_unique<OcorrenciaController>();
 
     Backend *backend = m_context->backend();
-    Device &device = m_context->device();
     // Without a backend the folder is left as it is: the defaults stand in for its settings.
     const Settings settings = backend ? backend->settings() : Settings::fromMap({}, QProcessEnvironment::systemEnvironment());
-    VerificadorVersao::Dependencies gate{
-        m_context->clock(),
-        *device.connectivity,
-        *device.urlLauncher,
-        device.appInfo,
-        [backend]() -> QCoro::Task<std::optional<QVariantMap>> {
-            if (!backend)
-                throw BackendError(QStringLiteral("unavailable"));
-            const docdb::DocumentSnapshot doc =
-                co_await backend->db().doc(QStringLiteral("app_settings/app_version")).get(docdb::Source::Server);
-            if (!doc.exists())
-                co_return std::nullopt;
-            co_return doc.data();
-        },
-        [backend]() -> QString {
-            if (!backend || !backend->auth().currentUser())
-                return {};
-            return backend->auth().currentUser()->email;
-        },
-        settings.superAdminEmail(),
-        settings.webAddress(),
-        VerificadorVersao::linguaDoSistema(),
-    };
+    AppServices gate = AppServices::fromApp(*m_context);
+    gate.superAdminEmail = settings.superAdminEmail();
+    gate.webAddress = settings.webAddress();
+    gate.systemLanguage = VerificadorVersao::linguaDoSistema();
     // Its view starts it when first shown and has it decide again when the theme or the language
     // changes (the whole root is rebuilt then).
     m_versionGate = std::make_unique<VerificadorVersao>(std::move(gate));

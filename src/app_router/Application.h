@@ -20,6 +20,8 @@ class NetworkCacheFactory;
 struct StartOptions
 {
     QString dataDir;
+    // --self-test: quit (exit code 0) once the start-up has shown its first screen.
+    bool selfTest = false;
 };
 
 // The command line as read before any application object exists: either the options to start
@@ -60,9 +62,11 @@ public:
 
 private:
     bool reservarPasta();
+    void armarAutoteste();
     void iniciarBackend();
     void proverObjetosRaiz();
 
+    StartOptions m_options;
     std::unique_ptr<AppContext> m_context;
     std::unique_ptr<QLockFile> m_lock;
     Problem m_problem = Problem::None;

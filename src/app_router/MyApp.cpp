@@ -1,41 +1,24 @@
 #include "app_router/MyApp.h"
 
-#include "l10n/AppLocalizations.h"
+#include "l10n/SupportedLocales.h"
 
 namespace vindral {
 
 QStringList MyApp::supportedLocales()
 {
-    return {QStringLiteral("pt_BR"), QStringLiteral("pt_PT"), QStringLiteral("en_US"), QStringLiteral("en_GB"),
-            QStringLiteral("en_AU"), QStringLiteral("en_CA"), QStringLiteral("es_MX"), QStringLiteral("es_ES")};
+    return SupportedLocales::list();
 }
 
 QString MyApp::resolveLocale(const QString &requested)
 {
-    const QStringList supported = supportedLocales();
-    const QString normalised = QString(requested).replace(u'-', u'_');
-    const QString language = normalised.section(u'_', 0, 0).toLower();
-    const QString country = normalised.section(u'_', 1, 1).toUpper();
-    const QString exact = country.isEmpty() ? language : language + u'_' + country;
-    if (supported.contains(exact))
-        return exact;
-    for (const QString &locale : supported) {
-        if (locale.startsWith(language + u'_'))
-            return locale;
-    }
-    if (!country.isEmpty()) {
-        for (const QString &locale : supported) {
-            if (locale.endsWith(u'_' + country))
-                return locale;
-        }
-    }
-    return supported.first();
+    return SupportedLocales::resolve(requested);
 }
 
 const AppLocalizations &MyApp::catalogueFor(const QString &requested)
 {
-    const QString locale = resolveLocale(requested);
-    return AppLocalizations::lookup(locale.section(u'_', 0, 0), locale.section(u'_', 1, 1));
+    return SupportedLocales::catalogueFor(requested);
 }
 
 } // namespace vindral
+
+#include "moc_MyApp.cpp"

@@ -31,3 +31,5 @@ RootObjects *RootObjects::create(QQmlEngine *, QJSEngine *engine)
 }
 
 } // namespace vindral
+
+#include "moc_RootObjects.cpp"

@@ -7,7 +7,7 @@
 #include "backend/remote/RemoteConnection.h"
 #include "backend/remote/RemoteFileStore.h"
 #include "backend/remote/TeamServer.h"
-#include "utils/Clock.h"
+#include "core/Clock.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -316,3 +316,5 @@ QCoro::Task<> Backend::deliverMail(docdb::DocumentSnapshot doc)
 }
 
 } // namespace vindral
+
+#include "moc_Backend.cpp"

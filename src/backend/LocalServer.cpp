@@ -1034,3 +1034,5 @@ void LocalServer::respond(quint64 session, const HttpResponse &response, bool cl
 }
 
 } // namespace vindral
+
+#include "moc_LocalServer.cpp"

@@ -3,6 +3,7 @@
 #include "backend/BackendError.h"
 #include "backend/PrivateFiles.h"
 #include "backend/mail/SmtpClient.h"
+#include "core/ModuleFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,7 +43,7 @@ std::optional<qint64> wholeNumber(const QVariant &value)
 
 QVariantMap Settings::defaults()
 {
-    QFile f(QStringLiteral(":/Vindral/assets/config/settings.default.json"));
+    QFile f(moduleFilePath(u"assets/config/settings.default.json"));
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QJsonDocument::fromJson(f.readAll()).object().toVariantMap();

@@ -17,3 +17,5 @@ void SystemClipboard::setText(const QString &text)
 }
 
 } // namespace vindral
+
+#include "moc_Clipboard.cpp"

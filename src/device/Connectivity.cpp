@@ -51,3 +51,5 @@ bool SystemConnectivity::systemOnline() const
 }
 
 } // namespace vindral
+
+#include "moc_Connectivity.cpp"

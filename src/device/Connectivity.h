@@ -3,7 +3,6 @@
 // calls then fail on their own); forceOffline() lets tests and users work as if disconnected.
 
 #include <QObject>
-#include <QtQml/qqmlregistration.h>
 
 #include <QCoro/QCoroTask>
 
@@ -12,8 +11,6 @@ namespace vindral {
 class Connectivity : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Owned by the application")
     Q_PROPERTY(bool online READ isOnline NOTIFY onlineChanged)
     Q_PROPERTY(bool forcedOffline READ isForcedOffline WRITE setForcedOffline NOTIFY onlineChanged)
 

@@ -146,3 +146,5 @@ QCoro::Task<std::optional<QString>> FakeFilePicker::saveFile(const QString &sugg
 }
 
 } // namespace vindral
+
+#include "moc_FilePicker.cpp"

@@ -5,9 +5,8 @@
 #include <QObject>
 #include <QStringList>
 #include <QUrl>
-#include <QtQml/qqmlregistration.h>
 
-#include "utils/Completion.h"
+#include "core/Completion.h"
 
 #include <QCoro/QCoroTask>
 

@@ -117,3 +117,5 @@ void MemoryPreferences::remove(const QString &key)
 }
 
 } // namespace vindral
+
+#include "moc_Preferences.cpp"

@@ -46,3 +46,5 @@ QCoro::Task<Share::Result> FakeShare::shareFiles(const QStringList &paths, const
 }
 
 } // namespace vindral
+
+#include "moc_Share.cpp"

@@ -31,3 +31,5 @@ QCoro::Task<bool> FakeUrlLauncher::open(const QUrl &url)
 }
 
 } // namespace vindral
+
+#include "moc_UrlLauncher.cpp"

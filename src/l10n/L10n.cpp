@@ -94,3 +94,5 @@ QString L10n::compose(int catalogue, int key, const QVariantList &args) const
 }
 
 } // namespace vindral
+
+#include "moc_L10n.cpp"

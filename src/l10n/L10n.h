@@ -3,7 +3,7 @@
 
 #include <QJSValue>
 #include <QObject>
-#include <QtQml/qqmlregistration.h>
+#include <QVariantList>
 
 class QQmlEngine;
 
@@ -22,8 +22,6 @@ class AppLocalizations;
 class L10n : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     // The locale as set: a language code, an underscore and a country code, or a language alone.
     Q_PROPERTY(QString locale READ locale WRITE setLocale NOTIFY localeChanged)
     // The canonical name of the catalogue in use ("pt_BR", or "pt" for pt_AO).

@@ -1,11 +1,14 @@
 #include "screens/ControladorTela.h"
 
-#include "l10n/AppLocalizations.h"
-#include "app_router/AppRouter.h"
 #include "backend/Backend.h"
+#include "core/ModuleFiles.h"
+#include "l10n/AppLocalizations.h"
 #include "services/AppContext.h"
-
-#include <QFile>
+#include "services/AppServices.h"
+#include "services/MessageBarService.h"
+#include "services/Navigator.h"
+#include "services/TextoDoErro.h"
+#include "theme/LocaleService.h"
 
 namespace vindral {
 
@@ -14,12 +17,27 @@ ControladorTela::ControladorTela(QObject *parent)
 {
 }
 
+ControladorTela::~ControladorTela() = default;
+
+void ControladorTela::setServices(AppServices services)
+{
+    m_services = std::make_shared<const AppServices>(std::move(services));
+    m_ownServices = true;
+}
+
+AppContext *ControladorTela::app() const
+{
+    return m_app;
+}
+
 void ControladorTela::setApp(AppContext *app)
 {
     if (m_app == app)
         return;
     disconnect(m_localeConnection);
     m_app = app;
+    if (!m_ownServices)
+        m_services = app ? std::make_shared<const AppServices>(AppServices::fromApp(*app, this)) : nullptr;
     if (app)
         m_localeConnection = connect(app->locale(), &LocaleService::localeChanged, this, &ControladorTela::catalogoChanged);
     aoTrocarApp();
@@ -43,14 +61,23 @@ QString ControladorTela::flagServiceUrl() const
 
 QString ControladorTela::recurso(const QString &caminho)
 {
-    if (!QFile::exists(QStringLiteral(":/Vindral/") + caminho))
+    if (!moduleFileExists(caminho))
         return {};
-    return AppRouter::screenUrl(caminho).toString();
+    return moduleUrl(caminho).toString();
+}
+
+void ControladorTela::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    onStart();
 }
 
 bool ControladorTela::aindaMostrada() const
 {
-    return m_app && m_pageId != 0 && m_app->navigator()->isShown(m_pageId);
+    const Navigator *navigator = m_services ? m_services->navigator : nullptr;
+    return navigator && m_pageId != 0 && navigator->isShown(m_pageId);
 }
 
 const AppLocalizations &ControladorTela::catalogo() const
@@ -68,14 +95,22 @@ Backend *ControladorTela::backend() const
 
 void ControladorTela::mostrarErro(const QString &texto) const
 {
-    if (aindaMostrada())
-        m_app->messages()->showError(texto);
+    if (aindaMostrada() && m_services->messages)
+        m_services->messages->showError(texto);
 }
 
 void ControladorTela::mostrarSucesso(const QString &texto) const
 {
-    if (aindaMostrada())
-        m_app->messages()->showSuccess(texto);
+    if (aindaMostrada() && m_services->messages)
+        m_services->messages->showSuccess(texto);
+}
+
+QString ControladorTela::textoErroGeral(const std::exception &e) const
+{
+    return catalogo().commonErrorMessage(textoDoErro(e));
 }
 
 } // namespace vindral
+
+// Compiled here, where the types of the properties are complete.
+#include "moc_ControladorTela.cpp"

@@ -1,35 +1,44 @@
 #pragma once
 // What the state classes of the screens share: the application they act in, the page they
-// belong to ("is the screen still shown"), the catalogue of the user's locale, the screen's
-// message bar and the backend.
+// belong to ("is the screen still shown"), what they use of the rest of the application
+// (AppServices), the catalogue of the user's locale, the screen's message bar, the backend, and
+// the guard around an asynchronous operation (guarded()).
 
-#include "services/AppContext.h"
-
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <type_traits>
+
 namespace vindral {
 
+class AppContext;
 class AppLocalizations;
+struct AppServices;
 class Backend;
 
 class ControladorTela : public QObject
 {
     Q_OBJECT
     QML_ANONYMOUS
-    // Set by the page: `app: App`.
+    // Set by the base page (BasePage.qml), after the page id.
     Q_PROPERTY(vindral::AppContext *app READ app WRITE setApp NOTIFY appChanged)
-    // The navigator's id of the page; the page sets it once it is created.
+    // The navigator's id of the page, set by the base page.
     Q_PROPERTY(int pageId READ pageId WRITE setPageId NOTIFY pageIdChanged)
     // The flag-image service of the deployment settings; empty without a backend.
     Q_PROPERTY(QString flagServiceUrl READ flagServiceUrl NOTIFY appChanged)
 
 public:
     explicit ControladorTela(QObject *parent = nullptr);
+    ~ControladorTela() override;
 
-    AppContext *app() const { return m_app; }
+    AppContext *app() const;
     void setApp(AppContext *app);
     int pageId() const { return m_pageId; }
     void setPageId(int id);
@@ -37,6 +46,15 @@ public:
     // The address of an image that ships with the application ("assets/images/..."), or empty
     // when this build does not carry it (the screen then shows its fallback).
     Q_INVOKABLE static QString recurso(const QString &caminho);
+
+    // What the screen uses of the application: built from each application the screen is given
+    // (AppServices::fromApp), unless a test handed its own with setServices(). Null before either.
+    const std::shared_ptr<const AppServices> &services() const { return m_services; }
+    void setServices(AppServices services);
+
+    // Called by the base page once the state has its page id and the application: runs onStart()
+    // the first time.
+    Q_INVOKABLE void start();
 
     // True while the page is on the navigator's stack.
     bool aindaMostrada() const;
@@ -54,15 +72,131 @@ protected:
     // Runs when the application changes, before appChanged is announced: a screen takes from the
     // new application what it works with (the signed-in user, its services) and starts loading.
     virtual void aoTrocarApp() {}
+    // The screen starts its work here (timers, first checks), with its page id and application set.
+    virtual void onStart() {}
 
     // The screen's red bar and green bar, shown only while the screen is shown.
     void mostrarErro(const QString &texto) const;
     void mostrarSucesso(const QString &texto) const;
+    // The general error message with the error's text (a BackendError's sentence, else what()).
+    QString textoErroGeral(const std::exception &e) const;
+
+    // ---- the guard around an asynchronous operation ----
+
+    // Thrown by a Guard step to end the operation quietly; guarded() catches it.
+    struct OperationEnded
+    {
+    };
+
+    // The steps of a guarded operation. Each awaits a task, then ends the operation quietly when
+    // the screen's object was destroyed meanwhile (nothing of the screen may be touched then):
+    //     co_await step(task)          the object must still exist
+    //     co_await step.shown(task)    and its page must still be shown
+    // An operation that leaves the page calls step.keepBusy() first: the busy flag then stays set
+    // while the page goes (its controls stay disabled during the transition).
+    class Guard
+    {
+    public:
+        explicit Guard(ControladorTela *screen)
+            : m_screen(screen)
+            , m_keepBusy(std::make_shared<bool>(false))
+        {
+        }
+        void keepBusy() const { *m_keepBusy = true; }
+        bool busyKept() const { return *m_keepBusy; }
+        template<typename T>
+        QCoro::Task<T> operator()(QCoro::Task<T> task) const
+        {
+            return await(m_screen, std::move(task), false);
+        }
+        template<typename T>
+        QCoro::Task<T> shown(QCoro::Task<T> task) const
+        {
+            return await(m_screen, std::move(task), true);
+        }
+
+    private:
+        // A failure of the task is rethrown only while the screen is there (and shown, when
+        // asked): otherwise the operation ends quietly as after a success.
+        template<typename T>
+        static QCoro::Task<T> await(QPointer<ControladorTela> screen, QCoro::Task<T> task, bool mustBeShown)
+        {
+            std::exception_ptr error;
+            std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> value;
+            try {
+                if constexpr (std::is_void_v<T>) {
+                    co_await std::move(task);
+                    value = true;
+                } else {
+                    value = co_await std::move(task);
+                }
+            } catch (...) {
+                error = std::current_exception();
+            }
+            if (!screen || (mustBeShown && !screen->aindaMostrada()))
+                throw OperationEnded{};
+            if (error)
+                std::rethrow_exception(error);
+            if constexpr (!std::is_void_v<T>)
+                co_return std::move(*value);
+        }
+
+        QPointer<ControladorTela> m_screen;
+        std::shared_ptr<bool> m_keepBusy;
+    };
+
+    // How a failure is told: the text of the screen's error bar for an exception the body let out.
+    using ErrorText = std::function<QString(const std::exception &)>;
+
+    // Runs `body(step)` (a coroutine taking a Guard by value) as one operation of the screen:
+    //   - the busy flag: setBusy(true) before the body and setBusy(false) after it (also after a
+    //     failure), unless the operation ended because the screen went away or the body called
+    //     keepBusy(); no flag when null;
+    //   - a failure (an exception out of the body) is shown in the error bar while the screen is
+    //     shown, as errorText(e) (by default the general error message with the error's text);
+    //   - a step that finds the screen gone (or no longer shown) ends the operation quietly.
+    // Completes with true when the body ran to its end.
+    template<typename Self, typename Body>
+    QCoro::Task<bool> guarded(void (Self::*setBusy)(bool), Body body, ErrorText errorText = {})
+    {
+        QPointer<ControladorTela> self(this);
+        Self *screen = static_cast<Self *>(this);
+        if (setBusy)
+            (screen->*setBusy)(true);
+        bool done = false;
+        const Guard guard(this);
+        try {
+            auto run = body(guard);
+            co_await run;
+            done = true;
+        } catch (const OperationEnded &) {
+            co_return false;
+        } catch (const std::exception &e) {
+            if (!self)
+                co_return false;
+            mostrarErro(errorText ? errorText(e) : textoErroGeral(e));
+        }
+        if (!self)
+            co_return done;
+        if (setBusy && !guard.busyKept())
+            (screen->*setBusy)(false);
+        co_return done;
+    }
+
+    // guarded() for an operation without a busy flag.
+    template<typename Body>
+    QCoro::Task<bool> guarded(Body body, ErrorText errorText = {})
+    {
+        return guarded<ControladorTela>(nullptr, std::move(body), std::move(errorText));
+    }
 
 private:
     QPointer<AppContext> m_app;
+    std::shared_ptr<const AppServices> m_services;
+    bool m_ownServices = false;
     QMetaObject::Connection m_localeConnection;
     int m_pageId = 0;
+    bool m_started = false;
 };
 
 } // namespace vindral

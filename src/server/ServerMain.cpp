@@ -13,7 +13,7 @@
 #include "services/AccountEmailFunctions.h"
 #include "services/ConviteFunctions.h"
 #include "services/GarbageCollectorService.h"
-#include "utils/Clock.h"
+#include "core/Clock.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

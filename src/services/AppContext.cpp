@@ -1,11 +1,19 @@
 #include "services/AppContext.h"
 
 #include "backend/Backend.h"
+#include "core/Clock.h"
+#include "device/Device.h"
 #include "l10n/AppLocalizations.h"
 #include "services/AuthService.h"
 #include "services/ConviteFunctions.h"
+#include "services/DialogHost.h"
 #include "services/GarbageCollectorService.h"
+#include "services/MessageBarService.h"
+#include "services/Navigator.h"
+#include "theme/LocaleService.h"
+#include "theme/ThemeService.h"
 
+#include <QJSEngine>
 #include <QPointer>
 
 namespace vindral {
@@ -75,6 +83,26 @@ void AppContext::iniciarLimpezaSilenciosa()
         GarbageCollectorService::instance(*this).iniciarLimpezaSilenciosa();
 }
 
+Connectivity *AppContext::connectivity() const
+{
+    return m_device->connectivity.get();
+}
+
+QObject *AppContext::filePicker() const
+{
+    return m_device->filePicker.get();
+}
+
+QString AppContext::appVersion() const
+{
+    return m_device->appInfo.version;
+}
+
+QString AppContext::dataDir() const
+{
+    return m_device->paths.dataDir();
+}
+
 void AppContext::setBackend(std::unique_ptr<Backend> backend)
 {
     delete m_authService;
@@ -90,3 +118,6 @@ void AppContext::setBackend(std::unique_ptr<Backend> backend)
 }
 
 } // namespace vindral
+
+// Compiled here, where the types of the properties are complete.
+#include "moc_AppContext.cpp"

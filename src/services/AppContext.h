@@ -3,30 +3,31 @@
 // services and the theme and locale. main() builds one for the desktop; a test builds one over
 // fakes and virtual time. QML reaches it through the `App` singleton.
 
-#include "app_router/Navigator.h"
-#include "device/Device.h"
-#include "services/DialogHost.h"
-#include "services/MessageBarService.h"
-#include "theme/LocaleService.h"
-#include "theme/ThemeService.h"
-#include "utils/Clock.h"
+// The header names the services only: a file that uses one includes its header.
 
 #include <QObject>
-#include <QQmlEngine>
-#include <QtQml/qqmlregistration.h>
 
 #include <memory>
+
+class QJSEngine;
+class QQmlEngine;
 
 namespace vindral {
 
 class AuthService;
 class Backend;
+class Clock;
+class Connectivity;
+struct Device;
+class DialogHost;
+class LocaleService;
+class MessageBarService;
+class Navigator;
+class ThemeService;
 
 class AppContext : public QObject
 {
     Q_OBJECT
-    QML_NAMED_ELEMENT(App)
-    QML_SINGLETON
     Q_PROPERTY(vindral::Navigator *navigator READ navigator CONSTANT)
     Q_PROPERTY(vindral::DialogHost *dialogs READ dialogs CONSTANT)
     Q_PROPERTY(vindral::MessageBarService *messages READ messages CONSTANT)
@@ -63,10 +64,10 @@ public:
     MessageBarService *messages() const { return m_messages; }
     ThemeService *theme() const { return m_theme; }
     LocaleService *locale() const { return m_locale; }
-    Connectivity *connectivity() const { return m_device->connectivity.get(); }
-    QObject *filePicker() const { return m_device->filePicker.get(); }
-    QString appVersion() const { return m_device->appInfo.version; }
-    QString dataDir() const { return m_device->paths.dataDir(); }
+    Connectivity *connectivity() const;
+    QObject *filePicker() const;
+    QString appVersion() const;
+    QString dataDir() const;
 
 private:
     std::unique_ptr<Device> m_device;

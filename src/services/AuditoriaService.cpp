@@ -3,7 +3,7 @@
 #include "backend/Backend.h"
 #include "services/SharedInstance.h"
 #include "services/TextoDoErro.h"
-#include "utils/Timeout.h"
+#include "core/Timeout.h"
 
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
@@ -106,3 +106,5 @@ QCoro::Task<> AuditoriaService::registrarDownload(QString detalhe, QString arqui
 }
 
 } // namespace vindral
+
+#include "moc_AuditoriaService.cpp"

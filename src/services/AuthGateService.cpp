@@ -1,11 +1,13 @@
 #include "services/AuthGateService.h"
 
-#include "app_router/AppRouter.h"
 #include "backend/Backend.h"
+#include "core/ModuleFiles.h"
+#include "core/Timeout.h"
+#include "device/Connectivity.h"
 #include "models/TextoDe.h"
 #include "services/AppContext.h"
 #include "services/AuthService.h"
-#include "utils/Timeout.h"
+#include "services/Navigator.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -206,7 +208,7 @@ QCoro::Task<> AuthGateService::redirecionarUsuario(AppContext &app, int pageId, 
         if (leituras.perfil->get(QStringLiteral("status_conta")).toString() == QLatin1String("agendada_para_exclusao")) {
             qCInfo(lcAuthGate).noquote()
                 << QStringLiteral("🛑 [AuthGate] Conta agendada para exclusão. Redirecionando para Reativação.");
-            nav->pushAndRemoveAll(AppRouter::screenUrl(TelaReativacao),
+            nav->pushAndRemoveAll(moduleUrl(TelaReativacao),
                                   {{PropriedadeDadosUsuario, leituras.perfil->data()}});
             co_return;
         }
@@ -224,7 +226,7 @@ QCoro::Task<> AuthGateService::redirecionarUsuario(AppContext &app, int pageId, 
             }
             if (papel == Papel::Cliente) {
                 qCInfo(lcAuthGate).noquote() << QStringLiteral("🎉 [AuthGate] Perfil CLIENTE. Enviando para Seleção de Obras.");
-                nav->pushAndRemoveAll(AppRouter::screenUrl(TelaSelecaoObraCliente));
+                nav->pushAndRemoveAll(moduleUrl(TelaSelecaoObraCliente));
                 co_return;
             }
         }

@@ -2,7 +2,7 @@
 
 #include "services/PapelMembro.h"
 
-#include "app_router/Navigator.h"
+#include "services/Navigator.h"
 #include "backend/Backend.h"
 #include "l10n/AppLocalizations.h"
 #include "models/AcessoMembro.h"
@@ -384,3 +384,5 @@ QCoro::Task<> AuthService::deleteAccount(int pageId, const AppLocalizations &l)
 }
 
 } // namespace vindral
+
+#include "moc_AuthService.cpp"

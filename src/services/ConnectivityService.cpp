@@ -1,6 +1,6 @@
 #include "services/ConnectivityService.h"
 
-#include "app_router/AppRouter.h"
+#include "core/ModuleFiles.h"
 #include "device/Connectivity.h"
 #include "services/DialogHost.h"
 
@@ -14,7 +14,7 @@ QCoro::Task<bool> ConnectivityService::isOnline(Connectivity &connectivity)
 
 QUrl ConnectivityService::alertaBloqueioLogout()
 {
-    return AppRouter::screenUrl(QStringLiteral("widgets/AlertaBloqueioLogout.qml"));
+    return moduleUrl(u"widgets/AlertaBloqueioLogout.qml");
 }
 
 QCoro::Task<> ConnectivityService::mostrarAlertaBloqueioLogout(DialogHost &dialogs)

@@ -1,10 +1,13 @@
 #include "services/ConviteService.h"
 
 #include "backend/Backend.h"
+#include "device/Device.h"
 #include "l10n/AppLocalizations.h"
 #include "services/AppContext.h"
 #include "services/AuditoriaService.h"
 #include "services/ConviteFunctions.h"
+#include "services/MessageBarService.h"
+#include "services/Navigator.h"
 #include "services/PapelMembro.h"
 #include "services/TextoDoErro.h"
 #include "services/WhatsAppHelper.h"

@@ -111,3 +111,5 @@ bool DialogHost::isOpen(int id) const
 }
 
 } // namespace vindral
+
+#include "moc_DialogHost.cpp"

@@ -6,9 +6,8 @@
 #include <QObject>
 #include <QUrl>
 #include <QVariantMap>
-#include <QtQml/qqmlregistration.h>
 
-#include "utils/Completion.h"
+#include "core/Completion.h"
 
 #include <QCoro/QCoroTask>
 
@@ -25,7 +24,6 @@ class DialogHost;
 class DialogListModel : public QAbstractListModel
 {
     Q_OBJECT
-    QML_ANONYMOUS
 public:
     explicit DialogListModel(DialogHost &host);
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -40,8 +38,6 @@ private:
 class DialogHost : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Owned by the application")
     Q_PROPERTY(QVariantList dialogs READ dialogs NOTIFY dialogsChanged)
     Q_PROPERTY(vindral::DialogListModel *model READ model CONSTANT)
 

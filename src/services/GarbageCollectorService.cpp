@@ -1,11 +1,11 @@
 #include "services/GarbageCollectorService.h"
 
 #include "backend/Backend.h"
+#include "core/Clock.h"
+#include "device/Connectivity.h"
 #include "services/SharedInstance.h"
 #include "services/TextoDoErro.h"
 #include "services/UploadService.h"
-#include "device/Connectivity.h"
-#include "utils/Clock.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -232,3 +232,5 @@ QCoro::Task<> GarbageCollectorService::apagarAgora(QString url)
 }
 
 } // namespace vindral
+
+#include "moc_GarbageCollectorService.cpp"

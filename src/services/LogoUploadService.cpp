@@ -1,8 +1,11 @@
 #include "services/LogoUploadService.h"
 
 #include "backend/Backend.h"
+#include "device/Device.h"
 #include "l10n/AppLocalizations.h"
 #include "services/AppContext.h"
+#include "services/MessageBarService.h"
+#include "services/Navigator.h"
 #include "services/TextoDoErro.h"
 #include "services/UploadService.h"
 
@@ -74,3 +77,5 @@ QCoro::Task<> LogoUploadService::removerLogo()
 }
 
 } // namespace vindral
+
+#include "moc_LogoUploadService.cpp"

@@ -1,5 +1,7 @@
 #include "services/MessageBarService.h"
 
+#include "core/Clock.h"
+
 namespace vindral {
 
 MessageBarService::MessageBarService(Clock &clock, QObject *parent)
@@ -75,3 +77,5 @@ void MessageBarService::triggerAction()
 }
 
 } // namespace vindral
+
+#include "moc_MessageBarService.cpp"

@@ -2,19 +2,16 @@
 // The transient message bar at the bottom of the window: one message at a time, newest wins,
 // hidden again after its duration. Tests read current() and history().
 
-#include "utils/Clock.h"
-
 #include <QColor>
 #include <QObject>
-#include <QtQml/qqmlregistration.h>
 
 namespace vindral {
+
+class Clock;
 
 class MessageBarService : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Owned by the application")
     Q_PROPERTY(bool visible READ isVisible NOTIFY changed)
     Q_PROPERTY(QString text READ text NOTIFY changed)
     Q_PROPERTY(Kind kind READ kind NOTIFY changed)
@@ -46,7 +43,7 @@ public:
     static constexpr int Margin = 20;
     static constexpr int MinHeight = 48;
 
-    explicit MessageBarService(Clock &clock = Clock::system(), QObject *parent = nullptr);
+    explicit MessageBarService(Clock &clock, QObject *parent = nullptr);
 
     Q_INVOKABLE void show(Kind kind, const QString &text, int durationMs = 4000, const QString &actionLabel = {});
     Q_INVOKABLE void showError(const QString &text) { show(Error, text); }
@@ -79,7 +76,7 @@ private:
     Clock &m_clock;
     Message m_current;
     bool m_visible = false;
-    Clock::TimerId m_hideTimer = 0;
+    quint64 m_hideTimer = 0; // a Clock::TimerId
     QList<Message> m_history;
 };
 

@@ -3,7 +3,7 @@
 // every operation completes at once without doing anything. The service also keeps the root
 // navigator for services that navigate without a screen of their own.
 
-#include "app_router/Navigator.h"
+#include "services/Navigator.h"
 
 #include <QPointer>
 

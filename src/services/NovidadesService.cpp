@@ -1,7 +1,11 @@
 #include "services/NovidadesService.h"
 
-#include "app_router/AppRouter.h"
 #include "backend/Backend.h"
+#include "core/Clock.h"
+#include "core/ModuleFiles.h"
+#include "device/Device.h"
+#include "services/DialogHost.h"
+#include "services/Navigator.h"
 #include "services/SharedInstance.h"
 #include "services/TextoDoErro.h"
 
@@ -84,12 +88,12 @@ NovidadesService &NovidadesService::instance(AppContext &app)
 
 QUrl NovidadesService::telaLembretes()
 {
-    return AppRouter::screenUrl(QStringLiteral("screens/dashboard/LembretesMasterScreen.qml"));
+    return moduleUrl(u"screens/dashboard/LembretesMasterScreen.qml");
 }
 
 QUrl NovidadesService::modalLembretes()
 {
-    return AppRouter::screenUrl(QStringLiteral("widgets/ModalNovidadeLembretes.qml"));
+    return moduleUrl(u"widgets/ModalNovidadeLembretes.qml");
 }
 
 QCoro::Task<> NovidadesService::carregar()
@@ -184,3 +188,5 @@ QCoro::Task<> mostrarModalNovidadeLembretes(AppContext &app)
 }
 
 } // namespace vindral
+
+#include "moc_NovidadesService.cpp"

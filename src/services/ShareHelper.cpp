@@ -1,6 +1,8 @@
 #include "services/ShareHelper.h"
 
+#include "device/Device.h"
 #include "services/AppContext.h"
+#include "services/MessageBarService.h"
 #include "services/TextoDoErro.h"
 
 #include <QLoggingCategory>

@@ -1,5 +1,7 @@
 #include "services/StorageService.h"
 
+#include "core/Clock.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -142,6 +144,11 @@ QString gravarTemporario(const QString &pasta, qint64 ms, const QByteArray &byte
 }
 
 } // namespace
+
+StorageService::StorageService(QString tempDir)
+    : StorageService(std::move(tempDir), Clock::system())
+{
+}
 
 StorageService::StorageService(QString tempDir, Clock &clock, QThreadPool *pool)
     : m_tempDir(std::move(tempDir))

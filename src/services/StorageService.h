@@ -4,8 +4,6 @@
 // thumbnail that the upload service stores. Decoding, resizing and encoding never run on the
 // user-interface thread.
 
-#include "utils/Clock.h"
-
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
@@ -17,6 +15,8 @@
 #include <optional>
 
 namespace vindral {
+
+class Clock;
 
 // The use of a picture. The order of the values follows their compression width.
 enum class TipoUpload { perfil, capaObra, feed, rdo, documento };
@@ -51,7 +51,9 @@ public:
 
     // Compressed copies go to tempDir. The work runs on `pool`, by default a pool of its own:
     // Qt spreads large image scaling over its global pool, but not from a thread of that pool.
-    explicit StorageService(QString tempDir, Clock &clock = Clock::system(), QThreadPool *pool = nullptr);
+    // On the real clock.
+    explicit StorageService(QString tempDir);
+    StorageService(QString tempDir, Clock &clock, QThreadPool *pool = nullptr);
 
     // Target width of a use; none for `documento`, which is never compressed.
     static std::optional<int> larguraAlvo(TipoUpload tipo);

@@ -1,6 +1,8 @@
 #include "services/UploadService.h"
 
 #include "backend/Backend.h"
+#include "core/Clock.h"
+#include "device/Device.h"
 #include "services/AppContext.h"
 #include "services/GarbageCollectorService.h"
 #include "services/TextoDoErro.h"
@@ -188,3 +190,5 @@ QCoro::Task<> UploadService::deletarImagem(QString url)
 }
 
 } // namespace vindral
+
+#include "moc_UploadService.cpp"

@@ -1,8 +1,11 @@
 #include "services/WhatsAppHelper.h"
 
 #include "backend/Backend.h"
+#include "device/Device.h"
 #include "l10n/AppLocalizations.h"
 #include "services/AppContext.h"
+#include "services/MessageBarService.h"
+#include "services/Navigator.h"
 #include "services/TextoDoErro.h"
 
 #include <QLoggingCategory>

@@ -26,9 +26,40 @@ QColor solid(QRgb rgb)
     return QColor::fromRgba(rgb);
 }
 
+// The palette both themes share.
+void setPalette(ThemeData &t)
+{
+    t.white = solid(kWhite);
+    t.black = solid(kBlack);
+    t.grey = solid(0xFF9E9E9E);
+    t.greyLight = solid(0xFFBDBDBD);
+    t.greyLighter = solid(0xFFE0E0E0);
+    t.midGrey = QColor::fromRgbF(0.5, 0.5, 0.5);
+    t.success = solid(0xFF00C853);
+    t.successDark = solid(0xFF2E7D32);
+    t.successDeep = solid(0xFF138A36);
+    t.successPale = solid(0xFFE8F5E9);
+    t.warning = solid(0xFFFFAB00);
+    t.orange = solid(0xFFFF9800);
+    t.gold = solid(0xFFFFD700);
+    t.errorDeep = solid(0xFFB30000);
+    t.google = solid(0xFF4285F4);
+    t.brandBlue = solid(kBlue);
+    t.brandBlueDeep = solid(0xFF1D4ED8);
+    t.brandCyan = solid(kCyan);
+    t.surfaceDark = solid(0xFF1E1E1E);
+    t.pageDark = solid(0xFF121212);
+    t.pageLight = solid(0xFFF5F7FA);
+    t.charcoal = solid(0xFF333333);
+    t.night = solid(0xFF1A1A2E);
+    t.nearBlack = solid(0xFF1A1A1A);
+    t.deepBlack = solid(0xFF0A0A0A);
+}
+
 ThemeData makeLight()
 {
     ThemeData t;
+    setPalette(t);
     t.dark = false;
     // Primary, secondary, tertiary and their containers are all the brand blue, white on top.
     t.primary = t.secondary = t.tertiary = solid(kBlue);
@@ -73,6 +104,7 @@ ThemeData makeLight()
 ThemeData makeDark()
 {
     ThemeData t;
+    setPalette(t);
     t.dark = true;
     // Primary and secondary are cyan with black on top; tertiary and the containers follow them.
     t.primary = t.secondary = t.tertiary = solid(kCyan);
@@ -118,6 +150,13 @@ ThemeData makeDark()
 
 } // namespace
 
+QColor AppTheme::alpha(const QColor &color, qreal opacity)
+{
+    QColor c = color;
+    c.setAlphaF(float(opacity));
+    return c;
+}
+
 const ThemeData &AppTheme::light()
 {
     static const ThemeData theme = makeLight();
@@ -131,3 +170,5 @@ const ThemeData &AppTheme::dark()
 }
 
 } // namespace vindral
+
+#include "moc_AppTheme.cpp"

@@ -1,19 +1,24 @@
 #pragma once
-// The application's two themes, light and dark: colours, elevations and shapes that the QML
-// views and the Material style read. ThemeData holds one theme's values; AppTheme (a QML
-// singleton) offers both and the measures they share.
+// The application's two themes, light and dark: the design tokens every QML view reads instead of
+// writing a colour, a font size or a corner radius of its own. ThemeData holds one theme's
+// colours (the roles of the Material scheme, the application's own roles, and the palette both
+// themes share); AppTheme (a QML singleton) offers both themes, the alpha variant of any colour,
+// and the measures they share: type sizes, spacing and corner radii.
+//
+// QML reads the current theme as App.theme.colors.<token>, a faded colour as
+// AppTheme.alpha(App.theme.colors.<token>, opacity), and the measures as
+// AppTheme.fontSize<px>, AppTheme.space<px> and AppTheme.radius<px>. The tests check the tokens
+// against a golden file and that no QML file writes a colour, a font size or a radius itself.
 
 #include <QColor>
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 namespace vindral {
 
 class ThemeData
 {
     Q_GADGET
-    QML_VALUE_TYPE(themeData)
     Q_PROPERTY(bool dark MEMBER dark CONSTANT)
     // Colour scheme.
     Q_PROPERTY(QColor primary MEMBER primary CONSTANT)
@@ -64,6 +69,33 @@ class ThemeData
     Q_PROPERTY(qreal appBarElevation MEMBER appBarElevation CONSTANT)
     Q_PROPERTY(int appBarTitleSize MEMBER appBarTitleSize CONSTANT)
     Q_PROPERTY(bool appBarTitleBold MEMBER appBarTitleBold CONSTANT)
+    // The palette: the same in both themes, for what has no role of its own (status colours,
+    // brand colours, badges, the fixed dark and light surfaces of some cards).
+    Q_PROPERTY(QColor white MEMBER white CONSTANT)
+    Q_PROPERTY(QColor black MEMBER black CONSTANT)
+    Q_PROPERTY(QColor grey MEMBER grey CONSTANT)
+    Q_PROPERTY(QColor greyLight MEMBER greyLight CONSTANT)
+    Q_PROPERTY(QColor greyLighter MEMBER greyLighter CONSTANT)
+    Q_PROPERTY(QColor midGrey MEMBER midGrey CONSTANT)
+    Q_PROPERTY(QColor success MEMBER success CONSTANT)
+    Q_PROPERTY(QColor successDark MEMBER successDark CONSTANT)
+    Q_PROPERTY(QColor successDeep MEMBER successDeep CONSTANT)
+    Q_PROPERTY(QColor successPale MEMBER successPale CONSTANT)
+    Q_PROPERTY(QColor warning MEMBER warning CONSTANT)
+    Q_PROPERTY(QColor orange MEMBER orange CONSTANT)
+    Q_PROPERTY(QColor gold MEMBER gold CONSTANT)
+    Q_PROPERTY(QColor errorDeep MEMBER errorDeep CONSTANT)
+    Q_PROPERTY(QColor google MEMBER google CONSTANT)
+    Q_PROPERTY(QColor brandBlue MEMBER brandBlue CONSTANT)
+    Q_PROPERTY(QColor brandBlueDeep MEMBER brandBlueDeep CONSTANT)
+    Q_PROPERTY(QColor brandCyan MEMBER brandCyan CONSTANT)
+    Q_PROPERTY(QColor surfaceDark MEMBER surfaceDark CONSTANT)
+    Q_PROPERTY(QColor pageDark MEMBER pageDark CONSTANT)
+    Q_PROPERTY(QColor pageLight MEMBER pageLight CONSTANT)
+    Q_PROPERTY(QColor charcoal MEMBER charcoal CONSTANT)
+    Q_PROPERTY(QColor night MEMBER night CONSTANT)
+    Q_PROPERTY(QColor nearBlack MEMBER nearBlack CONSTANT)
+    Q_PROPERTY(QColor deepBlack MEMBER deepBlack CONSTANT)
 
 public:
     bool dark = false;
@@ -82,6 +114,7 @@ public:
     qreal appBarElevation = 0;
     int appBarTitleSize = 0;
     bool appBarTitleBold = false;
+    QColor white, black, grey, greyLight, greyLighter, midGrey, success, successDark, successDeep, successPale, warning, orange, gold, errorDeep, google, brandBlue, brandBlueDeep, brandCyan, surfaceDark, pageDark, pageLight, charcoal, night, nearBlack, deepBlack;
 
     bool operator==(const ThemeData &) const = default;
 };
@@ -89,8 +122,6 @@ public:
 class AppTheme : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(vindral::ThemeData lightTheme READ lightTheme CONSTANT)
     Q_PROPERTY(vindral::ThemeData darkTheme READ darkTheme CONSTANT)
     Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
@@ -100,6 +131,45 @@ class AppTheme : public QObject
     Q_PROPERTY(qreal elevatedLetterSpacing READ elevatedLetterSpacing CONSTANT)
     Q_PROPERTY(int buttonWeight READ buttonWeight CONSTANT)
     Q_PROPERTY(int animationMs READ animationMs CONSTANT)
+    // The scales of measures, named by their size in pixels: type sizes, corner radii and spacing.
+    Q_PROPERTY(int fontSize10 READ fontSize10 CONSTANT)
+    Q_PROPERTY(int fontSize11 READ fontSize11 CONSTANT)
+    Q_PROPERTY(int fontSize12 READ fontSize12 CONSTANT)
+    Q_PROPERTY(int fontSize13 READ fontSize13 CONSTANT)
+    Q_PROPERTY(int fontSize14 READ fontSize14 CONSTANT)
+    Q_PROPERTY(int fontSize15 READ fontSize15 CONSTANT)
+    Q_PROPERTY(int fontSize16 READ fontSize16 CONSTANT)
+    Q_PROPERTY(int fontSize18 READ fontSize18 CONSTANT)
+    Q_PROPERTY(int fontSize20 READ fontSize20 CONSTANT)
+    Q_PROPERTY(int fontSize22 READ fontSize22 CONSTANT)
+    Q_PROPERTY(int fontSize24 READ fontSize24 CONSTANT)
+    Q_PROPERTY(int fontSize26 READ fontSize26 CONSTANT)
+    Q_PROPERTY(int fontSize28 READ fontSize28 CONSTANT)
+    Q_PROPERTY(int fontSize32 READ fontSize32 CONSTANT)
+    Q_PROPERTY(int fontSize45 READ fontSize45 CONSTANT)
+    Q_PROPERTY(int fontSize48 READ fontSize48 CONSTANT)
+    Q_PROPERTY(int radius2 READ radius2 CONSTANT)
+    Q_PROPERTY(int radius4 READ radius4 CONSTANT)
+    Q_PROPERTY(int radius6 READ radius6 CONSTANT)
+    Q_PROPERTY(int radius8 READ radius8 CONSTANT)
+    Q_PROPERTY(int radius10 READ radius10 CONSTANT)
+    Q_PROPERTY(int radius12 READ radius12 CONSTANT)
+    Q_PROPERTY(int radius16 READ radius16 CONSTANT)
+    Q_PROPERTY(int radius20 READ radius20 CONSTANT)
+    Q_PROPERTY(int radius24 READ radius24 CONSTANT)
+    Q_PROPERTY(int radius32 READ radius32 CONSTANT)
+    Q_PROPERTY(int space2 READ space2 CONSTANT)
+    Q_PROPERTY(int space4 READ space4 CONSTANT)
+    Q_PROPERTY(int space6 READ space6 CONSTANT)
+    Q_PROPERTY(int space8 READ space8 CONSTANT)
+    Q_PROPERTY(int space10 READ space10 CONSTANT)
+    Q_PROPERTY(int space12 READ space12 CONSTANT)
+    Q_PROPERTY(int space14 READ space14 CONSTANT)
+    Q_PROPERTY(int space16 READ space16 CONSTANT)
+    Q_PROPERTY(int space20 READ space20 CONSTANT)
+    Q_PROPERTY(int space24 READ space24 CONSTANT)
+    Q_PROPERTY(int space32 READ space32 CONSTANT)
+    Q_PROPERTY(int space40 READ space40 CONSTANT)
 
 public:
     using QObject::QObject;
@@ -120,6 +190,48 @@ public:
     static qreal elevatedLetterSpacing() { return 1; }
     static int buttonWeight() { return 600; }
     static int animationMs() { return 200; }
+
+    // A colour at the given opacity (0..1): the alpha variants of the tokens.
+    Q_INVOKABLE static QColor alpha(const QColor &color, qreal opacity);
+
+    static int fontSize10() { return 10; }
+    static int fontSize11() { return 11; }
+    static int fontSize12() { return 12; }
+    static int fontSize13() { return 13; }
+    static int fontSize14() { return 14; }
+    static int fontSize15() { return 15; }
+    static int fontSize16() { return 16; }
+    static int fontSize18() { return 18; }
+    static int fontSize20() { return 20; }
+    static int fontSize22() { return 22; }
+    static int fontSize24() { return 24; }
+    static int fontSize26() { return 26; }
+    static int fontSize28() { return 28; }
+    static int fontSize32() { return 32; }
+    static int fontSize45() { return 45; }
+    static int fontSize48() { return 48; }
+    static int radius2() { return 2; }
+    static int radius4() { return 4; }
+    static int radius6() { return 6; }
+    static int radius8() { return 8; }
+    static int radius10() { return 10; }
+    static int radius12() { return 12; }
+    static int radius16() { return 16; }
+    static int radius20() { return 20; }
+    static int radius24() { return 24; }
+    static int radius32() { return 32; }
+    static int space2() { return 2; }
+    static int space4() { return 4; }
+    static int space6() { return 6; }
+    static int space8() { return 8; }
+    static int space10() { return 10; }
+    static int space12() { return 12; }
+    static int space14() { return 14; }
+    static int space16() { return 16; }
+    static int space20() { return 20; }
+    static int space24() { return 24; }
+    static int space32() { return 32; }
+    static int space40() { return 40; }
 };
 
 } // namespace vindral

@@ -109,3 +109,5 @@ void LocaleService::selectLanguage(const QString &key)
 }
 
 } // namespace vindral
+
+#include "moc_LocaleService.cpp"

@@ -8,7 +8,6 @@
 #include <QLocale>
 #include <QObject>
 #include <QVariantList>
-#include <QtQml/qqmlregistration.h>
 
 #include <QCoro/QCoroTask>
 
@@ -19,8 +18,6 @@ namespace vindral {
 class LocaleService : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Owned by the application")
     Q_PROPERTY(QString languageCode READ languageCode NOTIFY localeChanged)
     Q_PROPERTY(QString countryCode READ countryCode NOTIFY localeChanged)
     // "pt_BR", or the language alone ("pt") when the locale has no country.

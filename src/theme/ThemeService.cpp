@@ -69,3 +69,5 @@ bool ThemeService::isDark() const
 }
 
 } // namespace vindral
+
+#include "moc_ThemeService.cpp"

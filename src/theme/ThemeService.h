@@ -6,15 +6,12 @@
 #include "theme/AppTheme.h"
 
 #include <QObject>
-#include <QtQml/qqmlregistration.h>
 
 namespace vindral {
 
 class ThemeService : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Owned by the application")
     Q_PROPERTY(Mode mode READ mode WRITE setThemeMode NOTIFY modeChanged)
     Q_PROPERTY(bool dark READ isDark NOTIFY modeChanged)
     // The light or the dark theme, whichever applies now.

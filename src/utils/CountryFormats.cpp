@@ -521,3 +521,5 @@ QString CountryFormatter::verificarDocumento(const QString &country, const QStri
 }
 
 } // namespace vindral
+
+#include "moc_CountryFormats.cpp"

@@ -8,7 +8,6 @@
 #include <QObject>
 #include <QString>
 #include <QVariantList>
-#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 
@@ -111,7 +110,6 @@ public:
 class CountryFormatter : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
     Q_PROPERTY(QJSValue textLookup READ textLookup WRITE setTextLookup NOTIFY textLookupChanged)
     // [{key, name, diallingCode, flagCode}] in the order of the form.
     Q_PROPERTY(QVariantList paises READ paises NOTIFY textLookupChanged)

@@ -140,3 +140,5 @@ QVariantMap CurrencyInputFormatter::formatEdit(const QString &text, int cursorPo
 }
 
 } // namespace vindral
+
+#include "moc_CurrencyHelper.cpp"

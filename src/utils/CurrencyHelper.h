@@ -6,7 +6,6 @@
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
-#include <QtQml/qqmlregistration.h>
 
 namespace vindral {
 
@@ -51,7 +50,6 @@ public:
 class CurrencyInputFormatter : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
     Q_PROPERTY(QString languageCode READ languageCode WRITE setLanguageCode NOTIFY languageCodeChanged)
 
 public:
@@ -88,8 +86,6 @@ private:
 class CurrencyHelperQml : public QObject
 {
     Q_OBJECT
-    QML_NAMED_ELEMENT(CurrencyHelper)
-    QML_SINGLETON
 
 public:
     using QObject::QObject;

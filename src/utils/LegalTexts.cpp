@@ -1,5 +1,7 @@
 #include "utils/LegalTexts.h"
 
+#include "core/ModuleFiles.h"
+
 #include <QFile>
 #include <QHash>
 #include <QJsonDocument>
@@ -16,7 +18,7 @@ QVariantMap documento(const QString &tipo, const QString &variante)
     auto it = carregados.constFind(nome);
     if (it != carregados.constEnd())
         return *it;
-    QFile file(QStringLiteral(":/Vindral/assets/legal/%1.json").arg(nome));
+    QFile file(moduleFilePath(QStringLiteral("assets/legal/%1.json").arg(nome)));
     QVariantMap doc;
     if (file.open(QIODevice::ReadOnly))
         doc = QJsonDocument::fromJson(file.readAll()).toVariant().toMap();
@@ -59,3 +61,5 @@ QVariantMap LegalTexts::getPoliticaPrivacidade(const QString &locale)
 }
 
 } // namespace vindral
+
+#include "moc_LegalTexts.cpp"

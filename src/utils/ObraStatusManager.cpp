@@ -84,3 +84,5 @@ QString ObraStatusManager::icone(const QString &status)
 }
 
 } // namespace vindral
+
+#include "moc_ObraStatusManager.cpp"

@@ -7,7 +7,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
-#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 
@@ -53,8 +52,6 @@ public:
 class ObraStatusManagerQml : public QObject
 {
     Q_OBJECT
-    QML_NAMED_ELEMENT(ObraStatusManager)
-    QML_SINGLETON
     Q_PROPERTY(QStringList valores READ valores CONSTANT)
     Q_PROPERTY(double limiarConcluidaHub MEMBER m_limiarHub CONSTANT)
     Q_PROPERTY(double limiarConcluidaCartao MEMBER m_limiarCartao CONSTANT)

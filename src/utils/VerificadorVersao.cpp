@@ -1,6 +1,8 @@
 #include "utils/VerificadorVersao.h"
 
-#include "utils/Timeout.h"
+#include "backend/docdb/Database.h"
+#include "core/Timeout.h"
+#include "device/UrlLauncher.h"
 
 #include <QHash>
 #include <QLocale>
@@ -47,9 +49,9 @@ const QHash<QString, CardTexts> &cardTable()
 
 } // namespace
 
-VerificadorVersao::VerificadorVersao(Dependencies deps, QObject *parent)
+VerificadorVersao::VerificadorVersao(AppServices services, QObject *parent)
     : QObject(parent)
-    , m_deps(std::move(deps))
+    , m_deps(std::move(services))
     , m_downloadUrl(m_deps.webAddress)
 {
 }
@@ -112,9 +114,10 @@ void VerificadorVersao::setBlocked(bool blocked)
 
 bool VerificadorVersao::isSuperAdmin() const
 {
-    if (!m_deps.currentUserEmail || m_deps.superAdminEmail.isEmpty())
+    if (!m_deps.currentUser || m_deps.superAdminEmail.isEmpty())
         return false;
-    const QString email = m_deps.currentUserEmail();
+    const std::optional<AuthUser> user = m_deps.currentUser();
+    const QString email = user ? user->email : QString();
     return !email.isEmpty() && email.compare(m_deps.superAdminEmail, Qt::CaseInsensitive) == 0;
 }
 
@@ -123,7 +126,8 @@ QCoro::Task<> VerificadorVersao::iniciar()
     QPointer<VerificadorVersao> self(this);
     bool online = true;
     try {
-        online = co_await m_deps.connectivity.check();
+        if (m_deps.checkConnectivity)
+            online = co_await m_deps.checkConnectivity();
     } catch (...) {
         // A check that fails leaves the offline flag unset.
     }
@@ -146,15 +150,16 @@ QCoro::Task<> VerificadorVersao::avaliar()
     }
     QPointer<VerificadorVersao> self(this);
     const quint64 evaluation = ++m_evaluation;
-    Clock &clock = m_deps.clock;
+    Clock &clock = *m_deps.clock;
     // The content stays usable while the read is pending.
     setBlocked(false);
 
     std::optional<std::optional<QVariantMap>> read;
     try {
-        if (!m_deps.readSettings)
+        if (!m_deps.readDocument)
             co_return;
-        read = co_await withTimeout(clock, m_deps.readSettings(), kReadTimeoutMs);
+        read = co_await withTimeout(clock, m_deps.readDocument(QStringLiteral("app_settings/app_version"), docdb::Source::Server),
+                                    kReadTimeoutMs);
     } catch (...) {
         co_return; // a read error lets the user in
     }
@@ -190,7 +195,7 @@ QCoro::Task<> VerificadorVersao::abrirLinkAtualizacao()
 {
     const QString url = m_downloadUrl;
     try {
-        if (!co_await m_deps.urlLauncher.open(QUrl(url)))
+        if (!m_deps.urlLauncher || !co_await m_deps.urlLauncher->open(QUrl(url)))
             qCWarning(lcVersionGate).noquote() << "Erro ao abrir link de atualização: " + url + QStringLiteral(" não pôde ser aberto");
     } catch (const std::exception &e) {
         qCWarning(lcVersionGate).noquote() << "Erro ao abrir link de atualização: " + QString::fromUtf8(e.what());
@@ -203,3 +208,5 @@ void VerificadorVersao::openDownloadPage()
 }
 
 } // namespace vindral
+
+#include "moc_VerificadorVersao.cpp"

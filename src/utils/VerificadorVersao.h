@@ -5,14 +5,10 @@
 // still loading, a failed or slow read, a missing document, an unreadable version, and always for
 // the super administrator.
 
-#include "device/AppInfo.h"
-#include "device/Connectivity.h"
-#include "device/UrlLauncher.h"
-#include "utils/Clock.h"
+#include "services/AppServices.h"
 
 #include <QObject>
 #include <QVariantMap>
-#include <QtQml/qqmlregistration.h>
 
 #include <QCoro/QCoroTask>
 
@@ -24,8 +20,6 @@ namespace vindral {
 class VerificadorVersao : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Owned by the application")
     Q_PROPERTY(bool loading READ isLoading NOTIFY stateChanged)
     Q_PROPERTY(bool offline READ isOffline NOTIFY stateChanged)
     Q_PROPERTY(bool blocked READ isBlocked NOTIFY stateChanged)
@@ -35,26 +29,13 @@ class VerificadorVersao : public QObject
     Q_PROPERTY(QString systemLanguage READ systemLanguage CONSTANT)
 
 public:
-    // Reads app_settings/app_version from the server only. No value when the document does not
-    // exist; throws when the read fails.
-    using SettingsReader = std::function<QCoro::Task<std::optional<QVariantMap>>()>;
-
-    struct Dependencies
-    {
-        Clock &clock;
-        Connectivity &connectivity;
-        UrlLauncher &urlLauncher;
-        AppInfo appInfo;
-        SettingsReader readSettings;
-        std::function<QString()> currentUserEmail; // empty when nobody is signed in
-        QString superAdminEmail;
-        QString webAddress; // the download page when the document names none
-        QString systemLanguage; // the operating system's language ("pt", "fr", ...)
-    };
-
     static constexpr qint64 kReadTimeoutMs = 2000;
 
-    explicit VerificadorVersao(Dependencies deps, QObject *parent = nullptr);
+    // Uses of `services`: clock, urlLauncher, appInfo, checkConnectivity, readDocument (the
+    // settings document app_settings/app_version, from the server only), currentUser,
+    // superAdminEmail, webAddress (the download page when the document names none) and
+    // systemLanguage.
+    explicit VerificadorVersao(AppServices services, QObject *parent = nullptr);
 
     bool isLoading() const { return m_loading; }
     bool isOffline() const { return m_offline; }
@@ -99,7 +80,7 @@ private:
     void setBlocked(bool blocked);
     bool isSuperAdmin() const;
 
-    Dependencies m_deps;
+    AppServices m_deps;
     bool m_loading = true;
     bool m_offline = false;
     bool m_blocked = false;

@@ -11,28 +11,28 @@ Rectangle {
 
     implicitWidth: 400
     implicitHeight: conteudo.implicitHeight + 48
-    radius: 16
-    color: "#1E1E1E"
+    radius: AppTheme.radius16
+    color: App.theme.colors.surfaceDark
 
     ColumnLayout {
         id: conteudo
         anchors.fill: parent
-        anchors.margins: 24
-        spacing: 16
+        anchors.margins: AppTheme.space24
+        spacing: AppTheme.space16
 
         RowLayout {
-            spacing: 12
+            spacing: AppTheme.space12
 
             Label {
                 text: "📵"
-                color: "#FF9800"
-                font.pixelSize: 28
+                color: App.theme.colors.orange
+                font.pixelSize: AppTheme.fontSize28
             }
             Label {
                 Layout.fillWidth: true
                 text: L10n.t.connectivityOfflineTitle
-                color: "white"
-                font.pixelSize: 18
+                color: App.theme.colors.white
+                font.pixelSize: AppTheme.fontSize18
                 font.bold: true
                 wrapMode: Text.Wrap
             }
@@ -41,7 +41,7 @@ Rectangle {
         Label {
             Layout.fillWidth: true
             text: L10n.t.connectivityOfflineDesc
-            color: Qt.rgba(1, 1, 1, 0.7)
+            color: AppTheme.alpha(App.theme.colors.white, 0.7)
             wrapMode: Text.Wrap
         }
 

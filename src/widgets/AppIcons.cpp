@@ -136,3 +136,5 @@ QStringList AppIcons::names()
 }
 
 } // namespace vindral
+
+#include "moc_AppIcons.cpp"

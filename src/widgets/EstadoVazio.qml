@@ -24,17 +24,17 @@ Flickable {
     component BotaoAcaoVazioNeon: T.AbstractButton {
         id: button
 
-        property color color: "black"
+        property color color: App.theme.colors.black
         property bool dark: false
         property var callback: null
 
         readonly property bool glowing: dark && hovered
 
         hoverEnabled: true
-        leftPadding: 24
-        rightPadding: 24
-        topPadding: 12
-        bottomPadding: 12
+        leftPadding: AppTheme.space24
+        rightPadding: AppTheme.space24
+        topPadding: AppTheme.space12
+        bottomPadding: AppTheme.space12
         implicitWidth: implicitContentWidth + leftPadding + rightPadding
         implicitHeight: implicitContentHeight + topPadding + bottomPadding
         Accessible.name: text
@@ -50,15 +50,15 @@ Flickable {
                 verticalOffset: 2
                 radius: 6
                 samples: 13
-                color: Qt.rgba(button.color.r, button.color.g, button.color.b, 0.4)
+                color: AppTheme.alpha(button.color, 0.4)
                 transparentBorder: true
             }
             RectangularGlow {
                 anchors.fill: parent
                 anchors.margins: -1
                 glowRadius: 8
-                cornerRadius: 8 + glowRadius
-                color: Qt.rgba(1, 1, 1, 0.15)
+                cornerRadius: AppTheme.radius8 + glowRadius
+                color: AppTheme.alpha(App.theme.colors.white, 0.15)
                 opacity: button.glowing ? 1 : 0
                 visible: opacity > 0
                 Behavior on opacity { NumberAnimation { duration: 200 } }
@@ -66,19 +66,19 @@ Flickable {
             Rectangle {
                 id: fill
                 anchors.fill: parent
-                radius: 8
-                color: !button.dark ? button.color : (button.glowing ? Qt.rgba(1, 1, 1, 0.05) : "transparent")
+                radius: AppTheme.radius8
+                color: !button.dark ? button.color : (button.glowing ? AppTheme.alpha(App.theme.colors.white, 0.05) : "transparent")
                 border.width: button.dark ? 1.5 : 0
-                border.color: button.glowing ? "white" : button.color
+                border.color: button.glowing ? App.theme.colors.white : button.color
                 Behavior on color { ColorAnimation { duration: 200 } }
                 Behavior on border.color { ColorAnimation { duration: 200 } }
             }
         }
         contentItem: Text {
             text: button.text.toUpperCase()
-            font.pixelSize: 12
+            font.pixelSize: AppTheme.fontSize12
             font.bold: true
-            color: !button.dark ? "white" : (button.glowing ? "white" : button.color)
+            color: !button.dark ? App.theme.colors.white : (button.glowing ? App.theme.colors.white : button.color)
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             Behavior on color { ColorAnimation { duration: 200 } }
@@ -122,15 +122,15 @@ Flickable {
                     anchors.fill: parent
                     anchors.margins: -1
                     glowRadius: 15
-                    cornerRadius: 12 + glowRadius
-                    color: Qt.rgba(root.colors.primary.r, root.colors.primary.g, root.colors.primary.b, 0.1)
+                    cornerRadius: AppTheme.radius12 + glowRadius
+                    color: AppTheme.alpha(root.colors.primary, 0.1)
                 }
                 Rectangle {
                     anchors.fill: parent
-                    radius: 12
+                    radius: AppTheme.radius12
                     color: root.colors.surface
                     border.width: 1.2
-                    border.color: Qt.rgba(root.colors.primary.r, root.colors.primary.g, root.colors.primary.b, 0.3)
+                    border.color: AppTheme.alpha(root.colors.primary, 0.3)
                 }
                 AppIcon {
                     anchors.centerIn: parent
@@ -144,7 +144,7 @@ Flickable {
         Text {
             Layout.fillWidth: true
             text: root.title
-            font.pixelSize: 16
+            font.pixelSize: AppTheme.fontSize16
             font.bold: true
             color: root.colors.text
             horizontalAlignment: Text.AlignHCenter
@@ -155,7 +155,7 @@ Flickable {
             Layout.fillWidth: true
             Layout.topMargin: 8
             text: root.subtitle
-            font.pixelSize: 12
+            font.pixelSize: AppTheme.fontSize12
             opacity: 0.7
             color: root.colors.text
             horizontalAlignment: Text.AlignHCenter

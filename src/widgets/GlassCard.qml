@@ -14,7 +14,7 @@ T.Control {
     default property alias content: holder.data
 
     property var backgroundColor: null
-    property real radius: 24
+    property real radius: AppTheme.radius24
     property var tapAction: null
     property Item blurSource: null
     property string accessibleName: ""
@@ -25,7 +25,7 @@ T.Control {
     // Only the theme's own dark glass is frosted.
     readonly property bool blurred: dark && !hasColor
 
-    padding: 20
+    padding: AppTheme.space20
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset, implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset, implicitContentHeight + topPadding + bottomPadding)
 
@@ -46,7 +46,7 @@ T.Control {
             id: shadowShape
             anchors.fill: parent
             radius: root.radius
-            color: root.dark ? "black" : (root.hasColor ? root.backgroundColor : "white")
+            color: root.dark ? App.theme.colors.black : (root.hasColor ? root.backgroundColor : App.theme.colors.white)
             visible: false
         }
         DropShadow {
@@ -56,7 +56,7 @@ T.Control {
             verticalOffset: root.dark ? 10 : 4
             radius: root.dark ? 20 : 10
             samples: root.dark ? 41 : 21
-            color: root.dark ? Qt.rgba(0, 0, 0, 0.3) : Qt.rgba(0, 0, 0, 0.05)
+            color: root.dark ? AppTheme.alpha(App.theme.colors.black, 0.3) : AppTheme.alpha(App.theme.colors.black, 0.05)
             transparentBorder: true
         }
 
@@ -98,9 +98,9 @@ T.Control {
         Rectangle {
             anchors.fill: parent
             radius: root.radius
-            color: root.hasColor ? root.backgroundColor : (root.dark ? Qt.rgba(0x1E / 255, 0x1E / 255, 0x1E / 255, 0.4) : "white")
+            color: root.hasColor ? root.backgroundColor : (root.dark ? AppTheme.alpha(App.theme.colors.surfaceDark, 0.4) : App.theme.colors.white)
             border.width: 1
-            border.color: root.dark ? Qt.rgba(1, 1, 1, 0.08) : Qt.rgba(0x9E / 255, 0x9E / 255, 0x9E / 255, 0.2)
+            border.color: root.dark ? AppTheme.alpha(App.theme.colors.white, 0.08) : AppTheme.alpha(App.theme.colors.grey, 0.2)
         }
 
         // The splash of a tap, in the accent colour, clipped to the corners.

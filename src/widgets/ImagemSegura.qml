@@ -58,13 +58,13 @@ Item {
         id: placeholderBox
         Rectangle {
             radius: root.radius
-            color: Qt.rgba(0x9E / 255, 0x9E / 255, 0x9E / 255, 0.2)
+            color: AppTheme.alpha(App.theme.colors.grey, 0.2)
             AppIcon {
                 objectName: "placeholderIcon"
                 anchors.centerIn: parent
                 size: root.placeholderIconSize
                 name: root.imageState === WidgetLogic.Failed ? "image_not_supported" : "person"
-                color: "#BDBDBD"
+                color: App.theme.colors.greyLight
             }
         }
     }
@@ -73,14 +73,14 @@ Item {
         id: loadingBox
         Rectangle {
             radius: root.radius
-            color: Qt.rgba(0x9E / 255, 0x9E / 255, 0x9E / 255, 0.1)
+            color: AppTheme.alpha(App.theme.colors.grey, 0.1)
             BusyIndicator {
                 anchors.centerIn: parent
                 width: 20
                 height: 20
                 padding: 0
                 running: true
-                Material.accent: "#BDBDBD"
+                Material.accent: App.theme.colors.greyLight
             }
         }
     }

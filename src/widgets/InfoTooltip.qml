@@ -13,14 +13,14 @@ T.AbstractButton {
 
     property string title: ""
     property string message: ""
-    property color dialogColor: "#1E1E1E"
-    property color titleColor: "#00E5FF"
-    property color messageColor: Qt.rgba(1, 1, 1, 0.7)
+    property color dialogColor: App.theme.colors.surfaceDark
+    property color titleColor: App.theme.colors.brandCyan
+    property color messageColor: AppTheme.alpha(App.theme.colors.white, 0.7)
     readonly property alias dialog: dialog
 
     implicitWidth: 18 + 2 * padding
     implicitHeight: 18 + 2 * padding
-    padding: 4
+    padding: AppTheme.space4
     hoverEnabled: true
     Accessible.name: title
     onClicked: dialog.open()
@@ -30,7 +30,7 @@ T.AbstractButton {
     contentItem: AppIcon {
         size: 18
         name: "info"
-        color: "#9E9E9E"
+        color: App.theme.colors.grey
     }
 
     Popup {
@@ -42,28 +42,28 @@ T.AbstractButton {
         width: Math.min(parent ? parent.width - 80 : 400, 400)
         x: parent ? (parent.width - width) / 2 : 0
         y: parent ? (parent.height - height) / 2 : 0
-        padding: 24
+        padding: AppTheme.space24
 
         background: Rectangle {
-            radius: 8
+            radius: AppTheme.radius8
             color: root.dialogColor
         }
 
         contentItem: Column {
-            spacing: 16
+            spacing: AppTheme.space16
 
             Text {
                 width: dialog.availableWidth
                 text: root.title
                 font.bold: true
-                font.pixelSize: 18
+                font.pixelSize: AppTheme.fontSize18
                 color: root.titleColor
                 wrapMode: Text.Wrap
             }
             Text {
                 width: dialog.availableWidth
                 text: root.message
-                font.pixelSize: 14
+                font.pixelSize: AppTheme.fontSize14
                 lineHeight: 1.5
                 color: root.messageColor
                 wrapMode: Text.Wrap

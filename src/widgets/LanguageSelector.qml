@@ -15,13 +15,13 @@ T.AbstractButton {
     property string flagServiceUrl: ""
 
     readonly property var current: WidgetLogic.languageOption(App.locale.selectorKey)
-    readonly property color foreground: darkBackground ? "white" : Qt.rgba(0, 0, 0, 0.87)
+    readonly property color foreground: darkBackground ? App.theme.colors.white : AppTheme.alpha(App.theme.colors.black, 0.87)
 
     hoverEnabled: true
-    leftPadding: 10
-    rightPadding: 6
-    topPadding: 6
-    bottomPadding: 6
+    leftPadding: AppTheme.space10
+    rightPadding: AppTheme.space6
+    topPadding: AppTheme.space6
+    bottomPadding: AppTheme.space6
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
     text: current.short || ""
@@ -40,7 +40,7 @@ T.AbstractButton {
         property string code: ""
         width: 24
         height: 16
-        radius: 2
+        radius: AppTheme.radius2
         url: WidgetLogic.flagUrl(root.flagServiceUrl, code)
         replacement: Component {
             Item {
@@ -48,21 +48,21 @@ T.AbstractButton {
                     anchors.centerIn: parent
                     size: 14
                     name: "language"
-                    color: "#9E9E9E"
+                    color: App.theme.colors.grey
                 }
             }
         }
     }
 
     background: Rectangle {
-        radius: 8
-        color: root.darkBackground ? Qt.rgba(0, 0, 0, 0.3) : Qt.rgba(1, 1, 1, 0.8)
+        radius: AppTheme.radius8
+        color: root.darkBackground ? AppTheme.alpha(App.theme.colors.black, 0.3) : AppTheme.alpha(App.theme.colors.white, 0.8)
         border.width: 1
-        border.color: root.darkBackground ? Qt.rgba(1, 1, 1, 0.24) : "#E0E0E0"
+        border.color: root.darkBackground ? AppTheme.alpha(App.theme.colors.white, 0.24) : App.theme.colors.greyLighter
     }
 
     contentItem: Row {
-        spacing: 6
+        spacing: AppTheme.space6
         Flag {
             anchors.verticalCenter: parent.verticalCenter
             code: root.current.flag || ""
@@ -71,7 +71,7 @@ T.AbstractButton {
             anchors.verticalCenter: parent.verticalCenter
             text: root.text
             font.bold: true
-            font.pixelSize: 13
+            font.pixelSize: AppTheme.fontSize13
             color: root.foreground
         }
         AppIcon {
@@ -100,8 +100,8 @@ T.AbstractButton {
                 onTriggered: App.locale.selectLanguage(modelData.key)
 
                 contentItem: Row {
-                    leftPadding: 4
-                    spacing: 12
+                    leftPadding: AppTheme.space4
+                    spacing: AppTheme.space12
                     Flag {
                         anchors.verticalCenter: parent.verticalCenter
                         code: entry.modelData.flag
@@ -109,7 +109,7 @@ T.AbstractButton {
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: entry.text
-                        font.pixelSize: 14
+                        font.pixelSize: AppTheme.fontSize14
                         color: App.theme.colors.text
                     }
                 }

@@ -16,7 +16,7 @@ Rectangle {
     z: 1000
     visible: service !== null && service.visible
     color: service ? service.color : "transparent"
-    radius: 10
+    radius: AppTheme.radius10
     width: Math.min(parent ? parent.width - 2 * margin : 600, 640)
     height: Math.max(48, label.implicitHeight + 24)
     x: parent ? (parent.width - width) / 2 : 0
@@ -30,23 +30,23 @@ Rectangle {
         id: icon
         objectName: "messageIcon"
         anchors.left: parent.left
-        anchors.leftMargin: 16
+        anchors.leftMargin: AppTheme.space16
         anchors.verticalCenter: parent.verticalCenter
         size: 20
         name: bar.service ? bar.service.iconName : "info"
-        color: "white"
+        color: App.theme.colors.white
     }
 
     Label {
         id: label
         objectName: "messageText"
         anchors.left: icon.right
-        anchors.leftMargin: 12
+        anchors.leftMargin: AppTheme.space12
         anchors.right: action.visible ? action.left : parent.right
         anchors.rightMargin: action.visible ? 8 : 16
         anchors.verticalCenter: parent.verticalCenter
         text: bar.service ? bar.service.text : ""
-        color: "white"
+        color: App.theme.colors.white
         font.weight: Font.Medium
         wrapMode: Text.Wrap
     }
@@ -54,7 +54,7 @@ Rectangle {
     Button {
         id: action
         anchors.right: parent.right
-        anchors.rightMargin: 8
+        anchors.rightMargin: AppTheme.space8
         anchors.verticalCenter: parent.verticalCenter
         visible: bar.service !== null && bar.service.actionLabel !== ""
         text: bar.service ? bar.service.actionLabel : ""

@@ -16,35 +16,35 @@ Rectangle {
 
     implicitWidth: 420
     implicitHeight: conteudo.implicitHeight + 48
-    radius: 16
+    radius: AppTheme.radius16
     color: App.theme.colors.surface
 
     ColumnLayout {
         id: conteudo
         anchors.fill: parent
-        anchors.margins: 24
-        spacing: 12
+        anchors.margins: AppTheme.space24
+        spacing: AppTheme.space12
 
         RowLayout {
-            spacing: 12
+            spacing: AppTheme.space12
 
             Rectangle {
                 Layout.preferredWidth: 48
                 Layout.preferredHeight: 48
-                radius: 24
-                color: Qt.rgba(App.theme.colors.primary.r, App.theme.colors.primary.g, App.theme.colors.primary.b, 0.15)
+                radius: AppTheme.radius24
+                color: AppTheme.alpha(App.theme.colors.primary, 0.15)
 
                 Label {
                     anchors.centerIn: parent
                     text: "📌"
                     color: App.theme.colors.primary
-                    font.pixelSize: 22
+                    font.pixelSize: AppTheme.fontSize22
                 }
             }
 
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: 4
+                spacing: AppTheme.space4
 
                 NovidadeBadge {
                     fontSize: 10
@@ -54,7 +54,7 @@ Rectangle {
                     Layout.fillWidth: true
                     text: L10n.t.novidadeLembretesTitle
                     color: App.theme.colors.text
-                    font.pixelSize: 18
+                    font.pixelSize: AppTheme.fontSize18
                     font.bold: true
                     wrapMode: Text.Wrap
                 }
@@ -79,7 +79,7 @@ Rectangle {
                 required property var modelData
 
                 Layout.fillWidth: true
-                spacing: 8
+                spacing: AppTheme.space8
 
                 Label {
                     text: parent.modelData.icone

@@ -18,7 +18,7 @@ T.AbstractButton {
 
     readonly property bool glowing: App.theme.dark && hovered && enabled
     readonly property color tint: !enabled ? App.theme.colors.disabled
-                                           : (glowing ? "white" : App.theme.colors.primary)
+                                           : (glowing ? App.theme.colors.white : App.theme.colors.primary)
 
     enabled: WidgetLogic.isCallback(pressAction)
     hoverEnabled: true
@@ -35,16 +35,16 @@ T.AbstractButton {
             anchors.margins: -1
             glowRadius: 8
             spread: 0
-            cornerRadius: 6 + glowRadius
-            color: Qt.rgba(1, 1, 1, 0.15)
+            cornerRadius: AppTheme.radius6 + glowRadius
+            color: AppTheme.alpha(App.theme.colors.white, 0.15)
             opacity: root.glowing ? 1 : 0
             visible: opacity > 0
             Behavior on opacity { NumberAnimation { duration: 200 } }
         }
         Rectangle {
             anchors.fill: parent
-            radius: 6
-            color: root.glowing ? Qt.rgba(1, 1, 1, 0.05) : "transparent"
+            radius: AppTheme.radius6
+            color: root.glowing ? AppTheme.alpha(App.theme.colors.white, 0.05) : "transparent"
             border.width: 1
             border.color: root.tint
             Behavior on color { ColorAnimation { duration: 200 } }

@@ -38,13 +38,13 @@ ColumnLayout {
         return errorText === ""
     }
 
-    spacing: 6
+    spacing: AppTheme.space6
 
     Text {
         Layout.fillWidth: true
         visible: root.label !== ""
         text: root.label
-        font.pixelSize: 12
+        font.pixelSize: AppTheme.fontSize12
         color: root.colors.fieldLabel
         elide: Text.ElideRight
     }
@@ -56,13 +56,13 @@ ColumnLayout {
         Layout.fillWidth: true
         implicitWidth: Math.max(200, contentWidth + leftPadding + rightPadding)
         implicitHeight: Math.max(48, contentHeight + topPadding + bottomPadding)
-        padding: 16
+        padding: AppTheme.space16
         leftPadding: root.prefixIcon !== "" ? 16 + 20 + 12 : 16
         rightPadding: root.password ? 16 + 24 + 8 : 16
         readOnly: root.inactive
         echoMode: root.password && !root.passwordVisible ? TextInput.Password : TextInput.Normal
         placeholderText: root.hintText
-        placeholderTextColor: Qt.rgba(root.colors.hint.r, root.colors.hint.g, root.colors.hint.b, 0.3)
+        placeholderTextColor: AppTheme.alpha(root.colors.hint, 0.3)
         color: root.locked ? root.colors.disabled : root.colors.text
         font.weight: root.locked ? Font.Medium : Font.Normal
         selectionColor: root.colors.primary
@@ -74,13 +74,13 @@ ColumnLayout {
         onTextEdited: root.edited(text)
 
         background: Rectangle {
-            radius: 6
-            color: root.locked ? Qt.rgba(root.colors.disabled.r, root.colors.disabled.g, root.colors.disabled.b, 0.1)
+            radius: AppTheme.radius6
+            color: root.locked ? AppTheme.alpha(root.colors.disabled, 0.1)
                                : root.colors.fieldFill
             border.width: root.locked ? 0 : (field.activeFocus ? 1.5 : 1)
             border.color: root.errorText !== "" ? root.colors.error
                         : field.activeFocus && !root.inactive ? root.colors.primary
-                        : Qt.rgba(root.colors.divider.r, root.colors.divider.g, root.colors.divider.b, 0.2)
+                        : AppTheme.alpha(root.colors.divider, 0.2)
         }
 
         // The template draws no placeholder of its own.
@@ -99,7 +99,7 @@ ColumnLayout {
         AppIcon {
             visible: root.prefixIcon !== ""
             anchors.left: parent.left
-            anchors.leftMargin: 16
+            anchors.leftMargin: AppTheme.space16
             anchors.verticalCenter: parent.verticalCenter
             size: 20
             name: root.prefixIcon
@@ -111,7 +111,7 @@ ColumnLayout {
             objectName: "passwordToggle"
             visible: root.password
             anchors.right: parent.right
-            anchors.rightMargin: 8
+            anchors.rightMargin: AppTheme.space8
             anchors.verticalCenter: parent.verticalCenter
             implicitWidth: 36
             implicitHeight: 36
@@ -134,7 +134,7 @@ ColumnLayout {
         Layout.leftMargin: 12
         visible: root.errorText !== ""
         text: root.errorText
-        font.pixelSize: 12
+        font.pixelSize: AppTheme.fontSize12
         color: root.colors.error
         wrapMode: Text.Wrap
     }

@@ -5,18 +5,18 @@ import Vindral
 Rectangle {
     id: badge
 
-    property real fontSize: 10
+    property real fontSize: AppTheme.fontSize10
 
     implicitWidth: label.implicitWidth + 12
     implicitHeight: label.implicitHeight + 4
-    radius: 4
-    color: "#00C853"
+    radius: AppTheme.radius4
+    color: App.theme.colors.success
 
     Text {
         id: label
         anchors.centerIn: parent
         text: L10n.t.novidadeBadge
-        color: "white"
+        color: App.theme.colors.white
         font.pixelSize: badge.fontSize
         font.weight: Font.Black
         font.letterSpacing: 0.5

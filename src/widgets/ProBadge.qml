@@ -1,5 +1,6 @@
 import QtQuick
 import Qt5Compat.GraphicalEffects
+import Vindral
 
 // The gold label (AppColors.buildProBadge): the administrator badge of the profile header.
 //   text.
@@ -15,20 +16,20 @@ Item {
         anchors.fill: parent
         anchors.margins: -1
         glowRadius: 10
-        cornerRadius: 6 + glowRadius
-        color: Qt.rgba(1, 0.843, 0, 0.4)
+        cornerRadius: AppTheme.radius6 + glowRadius
+        color: AppTheme.alpha(App.theme.colors.gold, 0.4)
     }
     Rectangle {
         anchors.fill: parent
-        radius: 6
-        color: "#FFD700"
+        radius: AppTheme.radius6
+        color: App.theme.colors.gold
     }
     Text {
         id: label
         anchors.centerIn: parent
         text: root.text
-        color: "black"
-        font.pixelSize: 10
+        color: App.theme.colors.black
+        font.pixelSize: AppTheme.fontSize10
         font.weight: Font.Black
         font.letterSpacing: 0.5
     }

@@ -1,5 +1,7 @@
 #include "widgets/SafeStreamBuilder.h"
 
+#include "core/ClockTimer.h"
+
 #include <QPointer>
 
 #include <exception>
@@ -99,3 +101,5 @@ void SafeStreamBuilder::apply(quint64 sequence, bool failed, const QVariant &val
 }
 
 } // namespace vindral
+
+#include "moc_SafeStreamBuilder.cpp"

@@ -8,7 +8,8 @@
 // read older than the one last applied is dropped, so a slow old read cannot put back a value
 // (or an error) that a newer read has already replaced.
 
-#include "utils/Clock.h"
+#include "core/ClockTimer.h"
+
 
 #include <QObject>
 #include <QVariant>
@@ -20,6 +21,9 @@
 #include <functional>
 
 namespace vindral {
+
+class Clock;
+class ClockTimer;
 
 class SafeStreamBuilder : public QObject
 {

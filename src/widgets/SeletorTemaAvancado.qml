@@ -16,15 +16,15 @@ GlassCard {
         { mode: ThemeService.Dark, label: L10n.t.themeSelectorDark, icon: "dark_mode" }
     ]
 
-    padding: 20
-    radius: 6
+    padding: AppTheme.space20
+    radius: AppTheme.radius6
 
     ColumnLayout {
         anchors.fill: parent
-        spacing: 16
+        spacing: AppTheme.space16
 
         RowLayout {
-            spacing: 10
+            spacing: AppTheme.space10
             AppIcon {
                 name: "palette"
                 size: 22
@@ -33,7 +33,7 @@ GlassCard {
             Text {
                 Layout.fillWidth: true
                 text: L10n.t.themeSelectorTitle
-                font.pixelSize: 16
+                font.pixelSize: AppTheme.fontSize16
                 font.bold: true
                 color: root.colors.text
                 elide: Text.ElideRight
@@ -46,8 +46,8 @@ GlassCard {
             Layout.fillWidth: true
             implicitHeight: 48
             implicitWidth: 3 * 110
-            radius: 6
-            color: Qt.rgba(root.colors.background.r, root.colors.background.g, root.colors.background.b, 0.5)
+            radius: AppTheme.radius6
+            color: AppTheme.alpha(root.colors.background, 0.5)
 
             readonly property real slot: (width - 8) / 3
 
@@ -57,8 +57,8 @@ GlassCard {
                 height: parent.height - 8
                 width: strip.slot
                 x: 4 + strip.slot * Math.max(0, root.options.findIndex(o => o.mode === root.mode))
-                radius: 6
-                color: Qt.rgba(root.colors.primary.r, root.colors.primary.g, root.colors.primary.b, 0.2)
+                radius: AppTheme.radius6
+                color: AppTheme.alpha(root.colors.primary, 0.2)
                 border.width: 1
                 border.color: root.colors.primary
                 Behavior on x { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
@@ -89,7 +89,7 @@ GlassCard {
                         contentItem: Item {
                             Row {
                                 anchors.centerIn: parent
-                                spacing: 6
+                                spacing: AppTheme.space6
                                 AppIcon {
                                     anchors.verticalCenter: parent.verticalCenter
                                     name: option.modelData.icon
@@ -99,7 +99,7 @@ GlassCard {
                                 Text {
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: option.text
-                                    font.pixelSize: 13
+                                    font.pixelSize: AppTheme.fontSize13
                                     font.bold: option.selected
                                     color: option.tint
                                 }
@@ -114,7 +114,7 @@ GlassCard {
         Text {
             Layout.fillWidth: true
             text: root.mode === ThemeService.System ? L10n.t.themeSelectorSystemDesc : L10n.t.themeSelectorManualDesc
-            font.pixelSize: 11
+            font.pixelSize: AppTheme.fontSize11
             color: root.colors.text
             opacity: 0.6
             wrapMode: Text.Wrap

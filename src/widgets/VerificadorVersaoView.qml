@@ -73,16 +73,16 @@ Item {
             id: page
 
             readonly property bool dark: App.theme.dark
-            readonly property color accent: dark ? "#00E5FF" : "#0056D2"
+            readonly property color accent: App.theme.colors.primary
             // Read through a property of the gate, so the texts follow its state.
             readonly property bool live: root.gate !== null && root.gate.blocked
 
-            color: dark ? "#121212" : "#F5F7FA"
+            color: App.theme.colors.background
 
             Rectangle {
                 anchors.fill: parent
-                color: page.dark ? Qt.rgba(0, 0, 0, 0.85)
-                                 : Qt.rgba(App.theme.colors.primary.r, App.theme.colors.primary.g, App.theme.colors.primary.b, 0.05)
+                color: page.dark ? AppTheme.alpha(App.theme.colors.black, 0.85)
+                                 : AppTheme.alpha(App.theme.colors.primary, 0.05)
             }
 
             Flickable {
@@ -98,8 +98,8 @@ Item {
                     RectangularGlow {
                         anchors.fill: box
                         glowRadius: 20
-                        cornerRadius: 16 + glowRadius
-                        color: Qt.rgba(page.accent.r, page.accent.g, page.accent.b, 0.2)
+                        cornerRadius: AppTheme.radius16 + glowRadius
+                        color: AppTheme.alpha(page.accent, 0.2)
                     }
 
                     Rectangle {
@@ -107,7 +107,7 @@ Item {
                         anchors.centerIn: parent
                         width: Math.min(400, parent.width - 40)
                         height: column.implicitHeight + 64
-                        radius: 16
+                        radius: AppTheme.radius16
                         color: App.theme.colors.surface
                         border.width: 1.5
                         border.color: page.accent
@@ -115,8 +115,8 @@ Item {
                         ColumnLayout {
                             id: column
                             anchors.fill: parent
-                            anchors.margins: 32
-                            spacing: 20
+                            anchors.margins: AppTheme.space32
+                            spacing: AppTheme.space20
 
                             AppIcon {
                                 Layout.alignment: Qt.AlignHCenter
@@ -128,7 +128,7 @@ Item {
                                 objectName: "updateTitle"
                                 Layout.fillWidth: true
                                 text: page.live ? root.gate.texto("title") : ""
-                                font.pixelSize: 22
+                                font.pixelSize: AppTheme.fontSize22
                                 font.bold: true
                                 font.capitalization: Font.AllUppercase
                                 color: App.theme.colors.text
@@ -139,7 +139,7 @@ Item {
                                 objectName: "updateDescription"
                                 Layout.fillWidth: true
                                 text: page.live ? root.gate.texto("desc") : ""
-                                font.pixelSize: 15
+                                font.pixelSize: AppTheme.fontSize15
                                 color: App.theme.colors.text
                                 opacity: 0.8
                                 horizontalAlignment: Text.AlignHCenter
@@ -157,25 +157,25 @@ Item {
                                 HoverHandler { cursorShape: Qt.PointingHandCursor }
 
                                 background: Rectangle {
-                                    radius: 8
+                                    radius: AppTheme.radius8
                                     color: download.down ? Qt.darker(page.accent, 1.15) : page.accent
                                 }
                                 contentItem: Item {
                                     Row {
                                         anchors.centerIn: parent
-                                        spacing: 10
+                                        spacing: AppTheme.space10
                                         AppIcon {
                                             anchors.verticalCenter: parent.verticalCenter
                                             name: "download"
                                             size: 22
-                                            color: page.dark ? "black" : "white"
+                                            color: App.theme.colors.onPrimary
                                         }
                                         Text {
                                             anchors.verticalCenter: parent.verticalCenter
                                             text: download.text
                                             font.bold: true
                                             font.letterSpacing: 1
-                                            color: page.dark ? "black" : "white"
+                                            color: App.theme.colors.onPrimary
                                         }
                                     }
                                 }

@@ -62,3 +62,5 @@ QVariantMap WidgetLogic::languageOption(const QString &key)
 }
 
 } // namespace vindral
+
+#include "moc_WidgetLogic.cpp"

@@ -5,7 +5,6 @@
 #include "widgets/TextFieldAccessibility.h"
 
 #include <QAccessible>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -71,10 +70,24 @@ Scene::Scene(QQuickWindow *window)
     if (m_window) {
         m_window->requestActivate();
         (void)QTest::qWaitForWindowActive(m_window, 1000);
+        settle();
     }
 }
 
-std::unique_ptr<Scene> Scene::load(const QUrl &url, const QVariantMap &properties, QSize size)
+std::unique_ptr<Scene> Scene::load(const QUrl &url, const QVariantMap &properties, QSize size,
+                                   const EnginePreparation &prepare)
+{
+    return make([&](QQmlComponent &component) { component.loadUrl(url); }, properties, size, true, prepare);
+}
+
+std::unique_ptr<Scene> Scene::loadQml(const QByteArray &qml, const QVariantMap &properties, QSize size,
+                                      const EnginePreparation &prepare)
+{
+    return make([&](QQmlComponent &component) { component.setData(qml, QUrl()); }, properties, size, false, prepare);
+}
+
+std::unique_ptr<Scene> Scene::make(const std::function<void(QQmlComponent &)> &source, const QVariantMap &properties,
+                                   QSize size, bool fill, const EnginePreparation &prepare)
 {
     // Controls name themselves (a button by its text) only while accessibility is active, and
     // text fields answer as they do in the application.
@@ -84,10 +97,14 @@ std::unique_ptr<Scene> Scene::load(const QUrl &url, const QVariantMap &propertie
     scene->m_catcher.clear();
     scene->m_engine = std::make_unique<QQmlEngine>();
     scene->m_engine->addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(scene->m_engine.get(), url);
+    if (prepare)
+        prepare(*scene->m_engine);
+    QQmlComponent component(scene->m_engine.get());
+    source(component);
     scene->m_root.reset(component.createWithInitialProperties(properties));
     if (!scene->m_root) {
-        qWarning().noquote() << component.errorString();
+        scene->m_loadError = component.errorString();
+        qWarning().noquote() << scene->m_loadError;
         return scene;
     }
     if (auto *window = qobject_cast<QQuickWindow *>(scene->m_root.get())) {
@@ -98,7 +115,8 @@ std::unique_ptr<Scene> Scene::load(const QUrl &url, const QVariantMap &propertie
         scene->m_window = scene->m_ownWindow.get();
         scene->m_window->resize(size);
         item->setParentItem(scene->m_window->contentItem());
-        item->setSize(QSizeF(size));
+        if (fill)
+            item->setSize(QSizeF(size));
     }
     if (scene->m_window) {
         scene->m_window->show();
@@ -106,6 +124,7 @@ std::unique_ptr<Scene> Scene::load(const QUrl &url, const QVariantMap &propertie
         scene->m_window->requestActivate();
         (void)QTest::qWaitForWindowActive(scene->m_window, 1000);
     }
+    scene->settle();
     return scene;
 }
 
@@ -115,6 +134,11 @@ Scene::~Scene()
     m_root.reset();
     m_ownWindow.reset();
     m_engine.reset();
+    // Every warning logged while the scene lived, also on its way out, fails the test, unless
+    // the test took it as expected (clearWarnings()).
+    const QStringList left = m_catcher.messages();
+    if (!left.isEmpty())
+        QTest::qFail(qPrintable(QStringLiteral("warnings while the scene lived:\n") + left.join(u'\n')), __FILE__, __LINE__);
 }
 
 QString Scene::accessibleName(const QQuickItem *item)
@@ -152,59 +176,37 @@ QQuickItem *Scene::findText(const QString &text) const
 
 QQuickItem *Scene::waitFor(const QString &name, int timeoutMs) const
 {
-    QDeadlineTimer deadline(timeoutMs);
-    for (;;) {
-        if (QQuickItem *item = find(name))
-            return item;
-        if (deadline.hasExpired())
-            return nullptr;
-        settle(20);
-    }
+    QQuickItem *item = nullptr;
+    (void)QTest::qWaitFor([&] { return (item = find(name)) != nullptr; }, timeoutMs);
+    return item;
 }
 
 QQuickItem *Scene::waitForText(const QString &text, int timeoutMs) const
 {
-    QDeadlineTimer deadline(timeoutMs);
-    for (;;) {
-        if (QQuickItem *item = findText(text))
-            return item;
-        if (deadline.hasExpired())
-            return nullptr;
-        settle(20);
-    }
+    QQuickItem *item = nullptr;
+    (void)QTest::qWaitFor([&] { return (item = findText(text)) != nullptr; }, timeoutMs);
+    return item;
 }
 
 bool Scene::waitGone(const QString &name, int timeoutMs) const
 {
     // Gone means not even fading out: a closing popup still takes the input meant for the page.
-    QDeadlineTimer deadline(timeoutMs);
     const auto present = [&] {
         QList<QQuickItem *> out;
         collect(sceneRoot(m_window), [&](QQuickItem *i) { return i->objectName() == name || accessibleName(i) == name; }, out);
         return !out.isEmpty();
     };
-    while (present()) {
-        if (deadline.hasExpired())
-            return false;
-        settle(20);
-    }
-    return true;
+    return QTest::qWaitFor([&] { return !present(); }, timeoutMs);
 }
 
 bool Scene::waitTextGone(const QString &text, int timeoutMs) const
 {
-    QDeadlineTimer deadline(timeoutMs);
     const auto present = [&] {
         QList<QQuickItem *> out;
         collect(sceneRoot(m_window), [&](QQuickItem *i) { return isText(i) && i->property("text").toString() == text; }, out);
         return !out.isEmpty();
     };
-    while (present()) {
-        if (deadline.hasExpired())
-            return false;
-        settle(20);
-    }
-    return true;
+    return QTest::qWaitFor([&] { return !present(); }, timeoutMs);
 }
 
 QRectF Scene::sceneRect(const QQuickItem *item) const
@@ -242,7 +244,7 @@ bool Scene::scrollIntoView(QQuickItem *item)
         // Centre the item in the Flickable as far as the content allows.
         const qreal wanted = contentY + inFlick.center().y() - height / 2;
         flick->setProperty("contentY", std::clamp(wanted, originY, maxY));
-        settle(20);
+        settle();
     }
     const QRectF r = sceneRect(item);
     return r.intersects(QRectF(0, 0, m_window->width(), m_window->height()));
@@ -290,9 +292,33 @@ void Scene::key(Qt::Key key, Qt::KeyboardModifiers modifiers)
     settle();
 }
 
-void Scene::settle(int ms) const
+void Scene::settle() const
 {
-    QTest::qWait(ms);
+    if (m_window)
+        (void)waitForFrame(m_window);
+    else
+        QCoreApplication::processEvents();
+}
+
+bool Scene::waitImagesLoaded(int timeoutMs) const
+{
+    const auto loading = [&] {
+        return !findAll([](QQuickItem *i) {
+                    // Image.Loading is 2 in every image element of Qt Quick.
+                    return i->inherits("QQuickImageBase") && i->property("status").toInt() == 2;
+                }).isEmpty();
+    };
+    return QTest::qWaitFor([&] { return !loading(); }, timeoutMs) && (settle(), true);
+}
+
+bool Scene::popupOpen(const QQuickItem *inside) const
+{
+
+    for (const QObject *o = inside; o; o = o->parent()) {
+        if (o->inherits("QQuickPopup"))
+            return o->property("opened").toBool();
+    }
+    return false;
 }
 
 QStringList Scene::unnamedControls() const

@@ -1,13 +1,17 @@
 #pragma once
-// A headless scene driven the way a user drives it: a Qt Quick window (the application's own main
-// window, or one QML file shown in a window of its own), items found by object name or by the
-// name the accessibility interface gives them, and clicks and keys sent as real mouse and key
-// events at the item's place in the window. Every warning and critical message logged while the
-// scene lives is collected; a test fails on any with VERIFY_SCENE_QUIET.
+// The one helper for a headless scene, driven the way a user drives it: a Qt Quick window (the
+// application's own main window, or one QML file or text shown in a window of its own), items
+// found by object name or by the name the accessibility interface gives them, and clicks and
+// keys sent as real mouse and key events at the item's place in the window. It waits on
+// conditions (an item shown, a frame drawn, images loaded), never for a fixed time. Every warning
+// and critical message logged while the scene lives is collected: VERIFY_SCENE_QUIET fails the
+// test on them at a point of its choice, and the scene fails the test on any left when it goes
+// (a test that expects one checks it and calls clearWarnings()).
 
 #include "support/TestSupport.h"
 
 #include <QPointer>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -30,16 +34,27 @@ public:
     // Drives a window someone else created and keeps alive (the application's main window).
     explicit Scene(QQuickWindow *window);
     // Loads `url` in an engine of its own and shows it in a window of `size`: a Window is shown
-    // as it is, any other item is put into a new window and sized to fill it.
+    // as it is, any other item is put into a new window and sized to fill it, and an object that
+    // is neither is only created (its properties read by the test). The scene has settled when
+    // load() returns.
+    // `prepare` readies the engine before the object is made (a network access factory, a
+    // context property the QML records into).
+    using EnginePreparation = std::function<void(QQmlEngine &)>;
     static std::unique_ptr<Scene> load(const QUrl &url, const QVariantMap &properties = {},
-                                       QSize size = QSize(1280, 800));
+                                       QSize size = QSize(1280, 800), const EnginePreparation &prepare = {});
+    // The same for a QML text written by the test ("import QtQuick\nimport Vindral\n..."). An
+    // item keeps the size the text gives it (a page loaded by address fills the window).
+    static std::unique_ptr<Scene> loadQml(const QByteArray &qml, const QVariantMap &properties = {},
+                                          QSize size = QSize(1280, 800), const EnginePreparation &prepare = {});
     ~Scene();
     Scene(const Scene &) = delete;
     Scene &operator=(const Scene &) = delete;
 
     QQuickWindow *window() const { return m_window; }
-    // The loaded object (load() only).
+    // The loaded object (load() only), and why it could not be made.
     QObject *root() const { return m_root.get(); }
+    QString loadError() const { return m_loadError; }
+    QQmlEngine *engine() const { return m_engine.get(); }
 
     // --- Finding --------------------------------------------------------------------------
     // The first item shown that has this object name or this accessible name (exact match).
@@ -74,8 +89,14 @@ public:
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // Puts the item in view by moving the nearest Flickable (the wheel a user would turn).
     bool scrollIntoView(QQuickItem *item);
-    // Lets the event loop run for `ms` of real time (bindings, layouts, animations).
-    void settle(int ms = 30) const;
+    // Until the window has laid out and drawn a frame with everything done so far (bindings,
+    // layouts, the effect of the last click or key).
+    void settle() const;
+    // Until no image shown is still loading (network and file images), then settle().
+    bool waitImagesLoaded(int timeoutMs = 5000) const;
+    // Whether the popup (dialog, sheet, menu) that holds this item is fully open: false while it
+    // opens, and false as soon as it starts to close (before its closing fade ends).
+    bool popupOpen(const QQuickItem *inside) const;
 
     // --- Watching -------------------------------------------------------------------------
     QStringList warnings() const { return m_catcher.messages(); }
@@ -89,6 +110,9 @@ public:
 
 private:
     Scene() = default;
+    static std::unique_ptr<Scene> make(const std::function<void(QQmlComponent &)> &source, const QVariantMap &properties,
+                                       QSize size, bool fill, const EnginePreparation &prepare);
+    QString m_loadError;
     MessageCatcher m_catcher;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QObject> m_root;

@@ -1,18 +1,38 @@
 #include "support/TestSupport.h"
 
 #include "backend/Backend.h"
+#include "core/VirtualClock.h"
+#include "device/Device.h"
+#include "services/AppContext.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QMutex>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 namespace vindral::test {
 
 Fixture::Fixture()
+    : m_clock(std::make_unique<VirtualClock>())
+    , clock(*m_clock)
 {
     auto device = std::make_unique<FakeDevice>(dir.path());
     app = std::make_unique<AppContext>(std::move(device), clock);
     AppContext::setCurrent(app.get());
+}
+
+Fixture::~Fixture()
+{
+    // The profile goes before the clock its services run on.
+    app.reset();
+}
+
+FakeDevice &Fixture::device() const
+{
+    return static_cast<FakeDevice &>(app->device());
 }
 
 Backend &Fixture::enableBackend()
@@ -43,6 +63,17 @@ QString writeFile(const QString &path, const QByteArray &bytes)
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
         qFatal("fixture not written: %s", qPrintable(path));
     return path;
+}
+
+bool waitForFrame(QQuickWindow *window, int timeoutMs)
+{
+    if (!window || !QTest::qWaitForWindowExposed(window, timeoutMs))
+        return false;
+    if (!QQuickTest::qWaitForPolish(window, timeoutMs))
+        return false;
+    QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
+    window->update();
+    return swapped.wait(timeoutMs);
 }
 
 namespace {

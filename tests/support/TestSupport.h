@@ -2,9 +2,6 @@
 // Helpers shared by the tests: fake profiles in virtual time, running tasks to completion, and
 // a message handler that turns unexpected warnings into failures.
 
-#include "services/AppContext.h"
-#include "utils/Clock.h"
-
 #include <QCoro/QCoroTask>
 #include <QImage>
 #include <QTemporaryDir>
@@ -12,20 +9,33 @@
 #include <memory>
 #include <optional>
 
+class QQuickWindow;
+
 namespace vindral {
+class AppContext;
 class Backend;
+struct FakeDevice;
+class VirtualClock;
 }
 
 namespace vindral::test {
 
-// A profile over fake device services in a temporary folder, with a virtual clock.
+// A profile over fake device services in a temporary folder, with a virtual clock. The header
+// names the types only: a test includes what it uses of them (services/AppContext.h,
+// core/VirtualClock.h, device/Device.h).
 struct Fixture
 {
     Fixture();
+    ~Fixture();
     QTemporaryDir dir;
-    VirtualClock clock;
+
+private:
+    std::unique_ptr<VirtualClock> m_clock;
+
+public:
+    VirtualClock &clock;
     std::unique_ptr<AppContext> app;
-    FakeDevice &device() const { return static_cast<FakeDevice &>(app->device()); }
+    FakeDevice &device() const;
     // Attaches a started backend in the fixture's folder (free port, cheap password hashes).
     Backend &enableBackend();
 };
@@ -54,6 +64,10 @@ QByteArray encodedImage(const QImage &image, const char *format, int quality = -
 
 // Writes a fixture file whole and returns its path; a fixture that cannot be written stops the test.
 QString writeFile(const QString &path, const QByteArray &bytes);
+
+// Waits until the window is exposed, laid out (nothing left to polish) and has drawn a frame: the
+// condition for "the view has settled", in place of a fixed sleep. False after timeoutMs.
+bool waitForFrame(QQuickWindow *window, int timeoutMs = 5000);
 
 // Collects warnings and criticals while alive; `expect()` marks messages that are fine.
 class MessageCatcher

@@ -1,21 +1,23 @@
-# Starts the application offscreen on a fresh data folder for a few seconds. It must still be
-# running when the time-out stops it and must not have printed a QML warning or error.
+# Starts the real application offscreen on a fresh data folder with --self-test: it must show its
+# first screen and quit by itself with exit code 0, without printing a QML warning or error.
 file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK})
+file(MAKE_DIRECTORY ${WORK}/data)
+# A free port for the backend, so that the test runs beside another instance on this machine.
+file(WRITE ${WORK}/data/settings.json "{ \"backend_port\": 0 }\n")
 set(ENV{QT_QPA_PLATFORM} offscreen)
 execute_process(
-    COMMAND ${APP} --data-dir ${WORK}/data
-    TIMEOUT 6
+    COMMAND ${APP} --data-dir ${WORK}/data --self-test
+    TIMEOUT 90
     RESULT_VARIABLE rc
     OUTPUT_VARIABLE out
     ERROR_VARIABLE err)
 message("${out}${err}")
-if(NOT rc MATCHES "timeout")
-    message(FATAL_ERROR "the application stopped by itself (${rc}) instead of running")
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "the self-test did not end well (${rc})")
 endif()
-if("${out}${err}" MATCHES "(qrc:/[^ ]*\\.qml|file:/[^ ]*\\.qml|QQmlApplicationEngine failed|ReferenceError|TypeError)")
+if(NOT "${out}${err}" MATCHES "self-test: first screen shown: qrc:/Vindral/screens/login/LoginTela.qml")
+    message(FATAL_ERROR "the self-test did not reach the sign-in screen")
+endif()
+if("${out}${err}" MATCHES "(qrc:/[^ ]*\\.qml:|file:/[^ ]*\\.qml|QQmlApplicationEngine failed|ReferenceError|TypeError)")
     message(FATAL_ERROR "the application printed a QML warning or error")
-endif()
-if(NOT EXISTS ${WORK}/data)
-    message(FATAL_ERROR "the data folder was not created")
 endif()

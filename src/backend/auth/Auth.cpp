@@ -1,6 +1,7 @@
 #include "backend/auth/Auth.h"
 
 #include "backend/BackendError.h"
+#include "core/Clock.h"
 
 #include <QDir>
 #include <QFile>
@@ -278,3 +279,5 @@ QCoro::Task<QString> Auth::getIdToken(bool forceRefresh)
 }
 
 } // namespace vindral
+
+#include "moc_Auth.cpp"

@@ -4,6 +4,7 @@
 #include "backend/LocalServer.h"
 #include "backend/auth/AccountStore.h"
 #include "backend/auth/IdTokenSigner.h"
+#include "core/Clock.h"
 
 #include <QDir>
 #include <QJsonObject>

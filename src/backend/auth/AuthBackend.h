@@ -15,7 +15,6 @@
 #include "backend/auth/AuthApi.h"
 #include "backend/auth/AuthUser.h"
 #include "backend/auth/GoogleOAuth.h"
-#include "utils/Clock.h"
 
 #include <QCoro/QCoroTask>
 
@@ -24,6 +23,8 @@
 #include <optional>
 
 namespace vindral {
+
+class Clock;
 
 class AccountStore;
 class IdTokenSigner;

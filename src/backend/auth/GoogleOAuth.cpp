@@ -2,6 +2,7 @@
 
 #include "backend/BackendError.h"
 #include "backend/LocalServer.h"
+#include "core/Clock.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

@@ -5,7 +5,6 @@
 // given by the caller so that the backend does not depend on the desktop.
 
 #include "backend/Settings.h"
-#include "utils/Clock.h"
 
 #include <QString>
 #include <QUrl>
@@ -15,6 +14,8 @@
 #include <functional>
 
 namespace vindral {
+
+class Clock;
 
 // What the browser step of a sign-in brings back: the one-use code and what redeeming it needs.
 struct GoogleAuthorization

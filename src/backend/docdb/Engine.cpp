@@ -3,6 +3,7 @@
 #include "backend/PrivateFiles.h"
 #include "backend/docdb/Encoding.h"
 #include "backend/docdb/Writes.h"
+#include "core/ClockTimer.h"
 #include "device/Connectivity.h"
 
 #include <QCryptographicHash>
@@ -1919,3 +1920,5 @@ void Engine::poll()
 }
 
 } // namespace vindral::docdb
+
+#include "moc_Engine.cpp"

@@ -19,7 +19,6 @@
 // injected clock while listeners exist.
 
 #include "backend/docdb/Internal.h"
-#include "utils/Clock.h"
 
 #include <QHash>
 #include <QObject>
@@ -35,6 +34,8 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace vindral {
+class Clock;
+class ClockTimer;
 class Connectivity;
 }
 

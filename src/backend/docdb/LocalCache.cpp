@@ -2,6 +2,7 @@
 
 #include "backend/docdb/Encoding.h"
 #include "backend/remote/Protocol.h"
+#include "core/Clock.h"
 
 #include <QCborArray>
 #include <QLoggingCategory>

@@ -398,3 +398,5 @@ void ServedDocuments::restartListeners()
 }
 
 } // namespace vindral::docdb
+
+#include "moc_ServedDocuments.cpp"

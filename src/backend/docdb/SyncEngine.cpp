@@ -4,7 +4,7 @@
 #include "backend/docdb/Wire.h"
 #include "backend/remote/Protocol.h"
 #include "device/Connectivity.h"
-#include "utils/Clock.h"
+#include "core/Clock.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -983,3 +983,5 @@ void SyncEngine::onPushes(const QCborArray &pushes)
 }
 
 } // namespace vindral::docdb
+
+#include "moc_SyncEngine.cpp"

@@ -1,7 +1,7 @@
 #include "backend/functions/Functions.h"
 
 #include "backend/BackendError.h"
-#include "utils/Timeout.h"
+#include "core/Timeout.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

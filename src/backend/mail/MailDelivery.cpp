@@ -4,7 +4,7 @@
 #include "backend/PrivateFiles.h"
 #include "backend/mail/MailMessage.h"
 #include "backend/mail/SmtpClient.h"
-#include "utils/Clock.h"
+#include "core/Clock.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "backend/mail/SmtpClient.h"
 
 #include "backend/BackendError.h"
-#include "utils/Clock.h"
+#include "core/Clock.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "backend/remote/RemoteAuth.h"
 
 #include "backend/remote/RemoteConnection.h"
-#include "utils/Clock.h"
+#include "core/Clock.h"
 
 namespace vindral::remote {
 

@@ -1,7 +1,7 @@
 #include "backend/remote/RemoteConnection.h"
 
 #include "device/Connectivity.h"
-#include "utils/Clock.h"
+#include "core/Clock.h"
 
 #include <QLoggingCategory>
 #include <QWebSocket>
@@ -518,3 +518,5 @@ void RemoteConnection::scheduleRenewal(qint64 ttlMs)
 }
 
 } // namespace vindral::remote
+
+#include "moc_RemoteConnection.cpp"

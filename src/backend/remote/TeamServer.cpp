@@ -7,7 +7,7 @@
 #include "backend/functions/Functions.h"
 #include "backend/remote/Protocol.h"
 #include "backend/storage/FileStore.h"
-#include "utils/Clock.h"
+#include "core/Clock.h"
 
 #include <QCborArray>
 #include <QLoggingCategory>
@@ -504,3 +504,5 @@ void TeamServer::accept(WebSocketPeer *peer)
 }
 
 } // namespace vindral
+
+#include "moc_TeamServer.cpp"

@@ -5,7 +5,7 @@
 #include "backend/PrivateFiles.h"
 #include "backend/SqliteStatement.h"
 #include "backend/Settings.h"
-#include "utils/Clock.h"
+#include "core/Clock.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -5,7 +5,7 @@ import Vindral
 
 // Stand-in for the administration console's frame until the console arrives: the profile's
 // shortcut opens it, and its side menu's exit clears the navigation and opens the manager's home.
-Page {
+BasePage {
     id: page
 
     readonly property var colors: App.theme.colors
@@ -19,22 +19,22 @@ Page {
         Rectangle {
             Layout.fillHeight: true
             implicitWidth: 260
-            color: Qt.rgba(page.colors.primary.r, page.colors.primary.g, page.colors.primary.b, 0.08)
+            color: AppTheme.alpha(page.colors.primary, 0.08)
 
             ColumnLayout {
                 anchors.fill: parent
-                anchors.margins: 20
-                spacing: 8
+                anchors.margins: AppTheme.space20
+                spacing: AppTheme.space8
 
                 Text {
                     text: L10n.t.adminPanelTitle
-                    font.pixelSize: 20
+                    font.pixelSize: AppTheme.fontSize20
                     font.bold: true
                     color: page.colors.text
                 }
                 Text {
                     text: L10n.t.adminPanelSubtitle
-                    font.pixelSize: 12
+                    font.pixelSize: AppTheme.fontSize12
                     color: page.colors.text
                     opacity: 0.7
                 }

@@ -3,13 +3,13 @@ import QtQuick.Controls
 import Vindral
 
 // The material calculators (route "/calculadora-materiais").
-Page {
+BasePage {
     background: Rectangle { color: App.theme.colors.background }
 
     Label {
         anchors.centerIn: parent
         text: L10n.t.calcMaterialsTitle
-        font.pixelSize: 24
+        font.pixelSize: AppTheme.fontSize24
         font.bold: true
     }
 }

@@ -6,19 +6,19 @@ import Vindral
 // The manager's home (route "/dashboard"): the first place a manager, engineer or team member
 // lands. Until the home of projects is built it offers the way to the profile. When first shown
 // it starts the silent sweep of the deferred-deletion collector.
-Page {
+BasePage {
     id: page
 
     background: Rectangle { color: App.theme.colors.background }
 
     ColumnLayout {
         anchors.centerIn: parent
-        spacing: 16
+        spacing: AppTheme.space16
 
         Label {
             Layout.alignment: Qt.AlignHCenter
             text: L10n.t.dashboardMenuProjects
-            font.pixelSize: 24
+            font.pixelSize: AppTheme.fontSize24
             font.bold: true
         }
 

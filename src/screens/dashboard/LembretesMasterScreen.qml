@@ -5,19 +5,19 @@ import Vindral
 
 // The reminders screen, opened from the reminders announcement; the reminders themselves come
 // with the dashboard's own screens.
-Page {
+BasePage {
     id: page
 
     background: Rectangle { color: App.theme.colors.background }
 
     ColumnLayout {
         anchors.centerIn: parent
-        spacing: 16
+        spacing: AppTheme.space16
 
         Label {
             Layout.alignment: Qt.AlignHCenter
             text: L10n.t.novidadeLembretesTitle
-            font.pixelSize: 22
+            font.pixelSize: AppTheme.fontSize22
             font.bold: true
         }
 

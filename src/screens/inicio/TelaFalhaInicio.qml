@@ -9,7 +9,7 @@ import Vindral
 // written, a broken key), or another window already uses the folder. It names the folder and
 // touches nothing; the only way on is to close the application.
 //   pasta: the data folder; jaAberto: another instance holds the folder; detalhe: the cause.
-Page {
+BasePage {
     id: page
 
     property string pasta: ""
@@ -33,18 +33,18 @@ Page {
             x: (rolagem.width - width) / 2
             y: Math.max(24, (rolagem.contentHeight - implicitHeight) / 2)
             padding: 28
-            radius: 16
+            radius: AppTheme.radius16
             accessibleName: titulo.text
 
             ColumnLayout {
                 width: parent.width
-                spacing: 14
+                spacing: AppTheme.space14
 
                 AppIcon {
                     Layout.alignment: Qt.AlignHCenter
                     name: page.jaAberto ? "info" : "error"
                     size: 48
-                    color: page.jaAberto ? "#FFAB00" : "#FF5252"
+                    color: page.jaAberto ? App.theme.colors.warning : App.theme.colors.error
                 }
                 Text {
                     id: titulo
@@ -52,7 +52,7 @@ Page {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
                     text: page.jaAberto ? L10n.t.startupAlreadyOpenTitle : L10n.t.startupFailureTitle
-                    font.pixelSize: 20
+                    font.pixelSize: AppTheme.fontSize20
                     font.bold: true
                     color: page.colors.text
                     wrapMode: Text.Wrap
@@ -61,7 +61,7 @@ Page {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
                     text: page.jaAberto ? L10n.t.startupAlreadyOpenBody : L10n.t.startupFailureBody
-                    font.pixelSize: 14
+                    font.pixelSize: AppTheme.fontSize14
                     lineHeight: 1.3
                     color: page.colors.text
                     wrapMode: Text.Wrap
@@ -69,7 +69,7 @@ Page {
                 Text {
                     Layout.fillWidth: true
                     text: L10n.t.startupFailureFolderLabel
-                    font.pixelSize: 12
+                    font.pixelSize: AppTheme.fontSize12
                     font.bold: true
                     color: page.colors.fieldLabel
                 }
@@ -82,7 +82,7 @@ Page {
                     selectByMouse: true
                     wrapMode: TextEdit.WrapAnywhere
                     font.family: "monospace"
-                    font.pixelSize: 13
+                    font.pixelSize: AppTheme.fontSize13
                     color: page.colors.text
                     selectionColor: page.colors.primary
                     Accessible.name: L10n.t.startupFailureFolderLabel
@@ -91,7 +91,7 @@ Page {
                     Layout.fillWidth: true
                     visible: !page.jaAberto
                     text: L10n.t.startupFailureHint
-                    font.pixelSize: 13
+                    font.pixelSize: AppTheme.fontSize13
                     color: page.colors.text
                     opacity: 0.8
                     wrapMode: Text.Wrap
@@ -101,7 +101,7 @@ Page {
                     Layout.fillWidth: true
                     visible: page.detalhe !== ""
                     text: L10n.t.startupFailureDetail(page.detalhe)
-                    font.pixelSize: 11
+                    font.pixelSize: AppTheme.fontSize11
                     color: page.colors.hint
                     wrapMode: Text.WrapAnywhere
                 }

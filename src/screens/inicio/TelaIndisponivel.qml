@@ -3,11 +3,11 @@ import QtQuick.Controls
 import Vindral
 
 // Shown by a route whose screen is not part of this build.
-Page {
+BasePage {
     Label {
         anchors.centerIn: parent
         text: "Vindral"
-        font.pixelSize: 32
+        font.pixelSize: AppTheme.fontSize32
         font.bold: true
     }
 }

@@ -6,15 +6,15 @@ import Vindral
 
 // The screen of a signed-in user whose address is not verified yet: re-checks it every 3 seconds,
 // resends the verification e-mail and signs out.
-Page {
+BasePage {
     id: page
+    screenState: state
 
     readonly property bool dark: App.theme.dark
-    readonly property color accent: dark ? "#00E5FF" : "#0056D2"
+    readonly property color accent: App.theme.colors.primary
 
     TelaVerificacaoEmailState {
         id: state
-        app: App
     }
 
     background: Rectangle {
@@ -23,8 +23,8 @@ Page {
             anchors.fill: parent
             visible: page.dark
             gradient: Gradient {
-                GradientStop { position: 0; color: Qt.rgba(0, 0, 0, 0.4) }
-                GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0.8) }
+                GradientStop { position: 0; color: AppTheme.alpha(App.theme.colors.black, 0.4) }
+                GradientStop { position: 1; color: AppTheme.alpha(App.theme.colors.black, 0.8) }
             }
         }
     }
@@ -39,19 +39,19 @@ Page {
             id: card
             anchors.centerIn: parent
             width: page.width >= 800 ? 450 : Math.min(450, page.width - 48)
-            padding: 40
-            radius: 16
+            padding: AppTheme.space40
+            radius: AppTheme.radius16
 
             ColumnLayout {
                 width: card.availableWidth
-                spacing: 16
+                spacing: AppTheme.space16
 
                 Rectangle {
                     Layout.alignment: Qt.AlignHCenter
                     implicitWidth: 88
                     implicitHeight: 88
-                    radius: 44
-                    color: Qt.rgba(page.accent.r, page.accent.g, page.accent.b, 0.12)
+                    radius: width / 2
+                    color: AppTheme.alpha(page.accent, 0.12)
                     AppIcon {
                         anchors.centerIn: parent
                         name: "mark_email_unread"
@@ -63,7 +63,7 @@ Page {
                 Label {
                     Layout.fillWidth: true
                     text: L10n.t.mainVerifEmailTitle
-                    font.pixelSize: 24
+                    font.pixelSize: AppTheme.fontSize24
                     font.bold: true
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
@@ -72,7 +72,7 @@ Page {
                 Label {
                     Layout.fillWidth: true
                     text: L10n.t.mainVerifEmailDesc
-                    font.pixelSize: 15
+                    font.pixelSize: AppTheme.fontSize15
                     opacity: 0.8
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
@@ -81,25 +81,25 @@ Page {
                 Rectangle {
                     Layout.fillWidth: true
                     implicitHeight: hint.implicitHeight + 24
-                    radius: 8
-                    color: Qt.rgba(1, 0xAB / 255, 0, 0.1)
-                    border.color: Qt.rgba(1, 0xAB / 255, 0, 0.5)
+                    radius: AppTheme.radius8
+                    color: AppTheme.alpha(App.theme.colors.warning, 0.1)
+                    border.color: AppTheme.alpha(App.theme.colors.warning, 0.5)
 
                     RowLayout {
                         id: hint
                         anchors.fill: parent
-                        anchors.margins: 12
-                        spacing: 10
+                        anchors.margins: AppTheme.space12
+                        spacing: AppTheme.space10
                         AppIcon {
                             Layout.alignment: Qt.AlignTop
                             name: "info"
                             size: 20
-                            color: "#FFAB00"
+                            color: App.theme.colors.warning
                         }
                         Label {
                             Layout.fillWidth: true
                             text: L10n.t.emailDeliveryWarning
-                            font.pixelSize: 13
+                            font.pixelSize: AppTheme.fontSize13
                             wrapMode: Text.Wrap
                         }
                     }
@@ -128,19 +128,19 @@ Page {
                         }
                         Row {
                             anchors.centerIn: parent
-                            spacing: 10
+                            spacing: AppTheme.space10
                             visible: !state.enviando
                             AppIcon {
                                 anchors.verticalCenter: parent.verticalCenter
                                 name: "send"
                                 size: 20
-                                color: page.dark ? "black" : "white"
+                                color: App.theme.colors.onPrimary
                             }
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: resend.text
                                 font.bold: true
-                                color: page.dark ? "black" : "white"
+                                color: App.theme.colors.onPrimary
                             }
                         }
                     }
@@ -157,7 +157,7 @@ Page {
                     contentItem: Text {
                         text: logout.text
                         font.underline: true
-                        color: "#FF5252"
+                        color: App.theme.colors.error
                         horizontalAlignment: Text.AlignHCenter
                     }
                 }
@@ -165,6 +165,4 @@ Page {
         }
     }
 
-    // The page being created is the navigator's top page.
-    Component.onCompleted: state.iniciar(App.navigator.topId)
 }

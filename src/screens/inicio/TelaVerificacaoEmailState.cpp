@@ -1,8 +1,9 @@
 #include "screens/inicio/TelaVerificacaoEmailState.h"
 
-#include "app_router/Navigator.h"
+#include "core/ClockTimer.h"
+#include "services/Navigator.h"
 #include "l10n/AppLocalizations.h"
-#include "services/AppContext.h"
+#include "services/AppServices.h"
 #include "services/MessageBarService.h"
 
 #include <QPointer>
@@ -10,13 +11,14 @@
 namespace vindral {
 
 TelaVerificacaoEmailState::TelaVerificacaoEmailState(QObject *parent)
-    : InicioState(parent)
+    : ControladorTela(parent)
 {
 }
 
-TelaVerificacaoEmailState::TelaVerificacaoEmailState(InicioDependencies deps, QObject *parent)
-    : InicioState(std::move(deps), parent)
+TelaVerificacaoEmailState::TelaVerificacaoEmailState(AppServices services, QObject *parent)
+    : ControladorTela(parent)
 {
+    setServices(std::move(services));
 }
 
 void TelaVerificacaoEmailState::setEnviando(bool enviando)
@@ -29,10 +31,10 @@ void TelaVerificacaoEmailState::setEnviando(bool enviando)
 
 void TelaVerificacaoEmailState::iniciar(int pageId)
 {
-    if (m_timer || !m_deps)
+    if (m_timer || !services())
         return;
     setPageId(pageId);
-    m_timer = new ClockTimer(*m_deps->clock, kIntervaloVerificacaoMs, true, this);
+    m_timer = new ClockTimer(*services()->clock, kIntervaloVerificacaoMs, true, this);
     connect(m_timer, &ClockTimer::timeout, this, [this] { verificarAgora(); });
     m_timer->start();
 }
@@ -40,7 +42,7 @@ void TelaVerificacaoEmailState::iniciar(int pageId)
 QCoro::Task<> TelaVerificacaoEmailState::verificarAgora()
 {
     QPointer<TelaVerificacaoEmailState> self(this);
-    const std::shared_ptr<const InicioDependencies> deps = m_deps;
+    const std::shared_ptr<const AppServices> deps = services();
     // Ticks may overlap when a reload is slow; each acts on its own answer. Errors are ignored:
     // the next tick tries again.
     try {
@@ -53,7 +55,7 @@ QCoro::Task<> TelaVerificacaoEmailState::verificarAgora()
         const std::optional<AuthUser> user = deps->currentUser();
         if (user && user->emailVerified) {
             m_timer->stop();
-            if (mostrada())
+            if (aindaMostrada())
                 deps->navigator->replaceNamed(QStringLiteral("/"));
         }
     } catch (...) {
@@ -68,31 +70,27 @@ void TelaVerificacaoEmailState::reenviarEmail()
 
 QCoro::Task<> TelaVerificacaoEmailState::reenviar()
 {
-    QPointer<TelaVerificacaoEmailState> self(this);
-    const std::shared_ptr<const InicioDependencies> deps = m_deps;
-    setEnviando(true);
-    const AppLocalizations &l = deps->textos();
-
-    const std::optional<AuthUser> user = deps->currentUser();
-    if (!user || user->email.isEmpty()) {
-        if (mostrada()) {
-            deps->messages->showError(l.authErrUserNotFound());
-            deps->navigator->replaceNamed(QStringLiteral("/login"));
+    auto operacao = guarded(&TelaVerificacaoEmailState::setEnviando, [this](Guard step) -> QCoro::Task<> {
+        const std::shared_ptr<const AppServices> deps = services();
+        const AppLocalizations &l = deps->textos();
+        const std::optional<AuthUser> user = deps->currentUser();
+        if (!user || user->email.isEmpty()) {
+            if (aindaMostrada()) {
+                deps->messages->showError(l.authErrUserNotFound());
+                deps->navigator->replaceNamed(QStringLiteral("/login"));
+            }
+            co_return;
         }
-        setEnviando(false);
-        co_return;
-    }
-
-    auto envio = deps->resendVerificationEmail(user->email.trimmed());
-    const std::optional<QString> erro = co_await envio;
-    if (!self)
-        co_return;
-    if (!erro)
-        deps->messages->showSuccess(l.mainVerifEmailResent());
-    else
-        deps->messages->showError(l.mainVerifEmailErrorPrefix() + QStringLiteral(": ") + *erro);
-    if (mostrada())
-        setEnviando(false);
+        auto envio = step(deps->resendVerificationEmail(user->email.trimmed()));
+        const std::optional<QString> erro = co_await envio;
+        if (!erro)
+            deps->messages->showSuccess(l.mainVerifEmailResent());
+        else
+            deps->messages->showError(l.mainVerifEmailErrorPrefix() + QStringLiteral(": ") + *erro);
+        if (!aindaMostrada())
+            step.keepBusy();
+    });
+    co_await operacao;
 }
 
 void TelaVerificacaoEmailState::sair()
@@ -102,12 +100,15 @@ void TelaVerificacaoEmailState::sair()
 
 QCoro::Task<> TelaVerificacaoEmailState::logout()
 {
-    QPointer<TelaVerificacaoEmailState> self(this);
-    const std::shared_ptr<const InicioDependencies> deps = m_deps;
-    auto saida = deps->logout();
-    co_await saida;
-    if (self && mostrada())
+    auto operacao = guarded([this](Guard step) -> QCoro::Task<> {
+        const std::shared_ptr<const AppServices> deps = services();
+        auto saida = step.shown(deps->logout());
+        co_await saida;
         deps->navigator->replaceNamed(QStringLiteral("/login"));
+    });
+    co_await operacao;
 }
 
 } // namespace vindral
+
+#include "moc_TelaVerificacaoEmailState.cpp"

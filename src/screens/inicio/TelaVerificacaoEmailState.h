@@ -3,14 +3,15 @@
 // 3 seconds and returns to "/" once it is verified; it resends the verification e-mail and signs
 // the user out.
 
-#include "screens/inicio/InicioState.h"
-#include "utils/Clock.h"
+#include "screens/ControladorTela.h"
 
 #include <QtQml/qqmlregistration.h>
 
 namespace vindral {
 
-class TelaVerificacaoEmailState : public InicioState
+class ClockTimer;
+
+class TelaVerificacaoEmailState : public ControladorTela
 {
     Q_OBJECT
     QML_ELEMENT
@@ -20,7 +21,7 @@ public:
     static constexpr qint64 kIntervaloVerificacaoMs = 3000;
 
     explicit TelaVerificacaoEmailState(QObject *parent = nullptr);
-    explicit TelaVerificacaoEmailState(InicioDependencies deps, QObject *parent = nullptr);
+    explicit TelaVerificacaoEmailState(AppServices services, QObject *parent = nullptr);
 
     bool enviando() const { return m_enviando; }
 
@@ -32,6 +33,10 @@ public:
     QCoro::Task<> verificarAgora();
     QCoro::Task<> reenviar();
     QCoro::Task<> logout();
+
+protected:
+    // The page is shown: iniciar() for it.
+    void onStart() override { iniciar(pageId()); }
 
 Q_SIGNALS:
     void enviandoChanged();

@@ -5,20 +5,18 @@ import Vindral
 
 // The first screen (route "/"): only a progress indicator while its state decides where the
 // user goes. It is always left by replacing it.
-Page {
+BasePage {
     id: page
+    screenState: state
 
     VerificacaoInicialState {
         id: state
-        app: App
     }
 
     BusyIndicator {
         anchors.centerIn: parent
         running: true
-        Material.accent: "#00E5FF"
+        Material.accent: App.theme.colors.brandCyan
     }
 
-    // The page being created is the navigator's top page.
-    Component.onCompleted: state.iniciar(App.navigator.topId)
 }

@@ -1,9 +1,11 @@
 #include "screens/inicio/VerificacaoInicialState.h"
 
-#include "app_router/AppRouter.h"
-#include "app_router/Navigator.h"
-#include "services/AppContext.h"
-#include "utils/Timeout.h"
+#include "backend/docdb/Database.h"
+#include "backend/docdb/FieldValue.h"
+#include "core/ModuleFiles.h"
+#include "core/Timeout.h"
+#include "services/AppServices.h"
+#include "services/Navigator.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -20,11 +22,11 @@ bool temValor(const QVariant &v)
 }
 
 // A read that fails or runs out of time counts as no document.
-QCoro::Task<std::optional<QVariantMap>> lerComTimeout(std::shared_ptr<const InicioDependencies> deps, QString uid,
+QCoro::Task<std::optional<QVariantMap>> lerComTimeout(std::shared_ptr<const AppServices> deps, QString uid,
                                                       docdb::Source source, qint64 timeoutMs)
 {
     try {
-        auto leitura = withTimeout(*deps->clock, deps->readUserDocument(uid, source), timeoutMs);
+        auto leitura = withTimeout(*deps->clock, deps->readDocument(QStringLiteral("usuarios/") + uid, source), timeoutMs);
         const auto lido = co_await leitura;
         if (lido && *lido)
             co_return **lido;
@@ -33,10 +35,14 @@ QCoro::Task<std::optional<QVariantMap>> lerComTimeout(std::shared_ptr<const Inic
     co_return std::nullopt;
 }
 
-QCoro::Task<> aceitarTermos(std::shared_ptr<const InicioDependencies> deps, AuthUser user, int pageId)
+QCoro::Task<> aceitarTermos(std::shared_ptr<const AppServices> deps, AuthUser user, int pageId)
 {
     try {
-        auto escrita = deps->acceptTerms(user.uid);
+        // An update: a profile that does not exist yet is not created here.
+        auto escrita = deps->updateDocument(QStringLiteral("usuarios/") + user.uid, {
+            {QStringLiteral("aceitou_termos"), true},
+            {QStringLiteral("data_aceite_termos"), docdb::FieldValue::serverTimestamp()},
+        });
         co_await escrita;
     } catch (...) {
         qCWarning(lcInicio).noquote()
@@ -49,13 +55,14 @@ QCoro::Task<> aceitarTermos(std::shared_ptr<const InicioDependencies> deps, Auth
 } // namespace
 
 VerificacaoInicialState::VerificacaoInicialState(QObject *parent)
-    : InicioState(parent)
+    : ControladorTela(parent)
 {
 }
 
-VerificacaoInicialState::VerificacaoInicialState(InicioDependencies deps, QObject *parent)
-    : InicioState(std::move(deps), parent)
+VerificacaoInicialState::VerificacaoInicialState(AppServices services, QObject *parent)
+    : ControladorTela(parent)
 {
+    setServices(std::move(services));
 }
 
 bool VerificacaoInicialState::termosAceitos(const QVariantMap &perfil)
@@ -77,29 +84,29 @@ bool VerificacaoInicialState::decidir()
 
 void VerificacaoInicialState::iniciar(int pageId)
 {
-    if (m_iniciado || !m_deps)
+    if (m_iniciado || !services())
         return;
     m_iniciado = true;
     setPageId(pageId);
-    m_deps->clock->schedule(kAtrasoInicialMs, this, [this] {
-        if (!mostrada() || m_decidido)
+    services()->clock->schedule(kAtrasoInicialMs, this, [this] {
+        if (!aindaMostrada() || m_decidido)
             return;
-        m_deps->clock->schedule(kTimeoutSegurancaMs, this, [this] { timeoutSeguranca(); });
+        services()->clock->schedule(kTimeoutSegurancaMs, this, [this] { timeoutSeguranca(); });
         verificar();
     });
 }
 
 void VerificacaoInicialState::abrirVerificacaoEmail()
 {
-    m_deps->navigator->replace(AppRouter::verificacaoEmailUrl());
+    services()->navigator->replace(moduleUrl(u"screens/inicio/TelaVerificacaoEmail.qml"));
 }
 
 void VerificacaoInicialState::abrirTermos(const AuthUser &user)
 {
-    Navigator *navigator = m_deps->navigator;
-    auto *acao = new AceiteTermosAction(m_deps, user);
+    Navigator *navigator = services()->navigator;
+    auto *acao = new AceiteTermosAction(services(), user);
     acao->setParent(navigator);
-    const int termos = navigator->replace(AppRouter::termosUsoUrl(),
+    const int termos = navigator->replace(moduleUrl(u"screens/onboarding/TermosUsoTela.qml"),
                                           {{QStringLiteral("acceptAction"), QVariant::fromValue<QObject *>(acao)}});
     acao->setPageId(termos);
 }
@@ -107,7 +114,7 @@ void VerificacaoInicialState::abrirTermos(const AuthUser &user)
 QCoro::Task<> VerificacaoInicialState::verificar()
 {
     QPointer<VerificacaoInicialState> self(this);
-    const std::shared_ptr<const InicioDependencies> deps = m_deps;
+    const std::shared_ptr<const AppServices> deps = services();
 
     std::optional<AuthUser> user = deps->currentUser();
     if (!user) {
@@ -152,7 +159,7 @@ QCoro::Task<> VerificacaoInicialState::verificar()
     }
 
     if (!user->emailVerified) {
-        if (mostrada() && !m_decidido)
+        if (aindaMostrada() && !m_decidido)
             abrirVerificacaoEmail();
         co_return;
     }
@@ -175,7 +182,7 @@ QCoro::Task<> VerificacaoInicialState::verificar()
                 co_return;
         }
         if (perfil && !termosAceitos(*perfil)) {
-            if (mostrada() && !m_decidido)
+            if (aindaMostrada() && !m_decidido)
                 abrirTermos(*user);
             co_return;
         }
@@ -185,7 +192,7 @@ QCoro::Task<> VerificacaoInicialState::verificar()
     if (!self)
         co_return;
 
-    if (mostrada() && decidir()) {
+    if (aindaMostrada() && decidir()) {
         auto portao = deps->accessGate(pageId(), *user);
         co_await portao;
     }
@@ -193,21 +200,21 @@ QCoro::Task<> VerificacaoInicialState::verificar()
 
 void VerificacaoInicialState::timeoutSeguranca()
 {
-    if (!mostrada() || !decidir())
+    if (!aindaMostrada() || !decidir())
         return;
     qCInfo(lcInicio).noquote() << QStringLiteral("🛡️ [Safety] Timeout global ativado. Forçando entrada.");
-    const std::optional<AuthUser> user = m_deps->currentUser();
+    const std::optional<AuthUser> user = services()->currentUser();
     if (!user) {
-        m_deps->navigator->replaceNamed(QStringLiteral("/login"));
+        services()->navigator->replaceNamed(QStringLiteral("/login"));
     } else if (!user->emailVerified) {
         // Entry is forced past slow reads, never past an address known to be unverified.
         abrirVerificacaoEmail();
     } else {
-        m_deps->accessGate(pageId(), *user); // not awaited
+        services()->accessGate(pageId(), *user); // not awaited
     }
 }
 
-AceiteTermosAction::AceiteTermosAction(std::shared_ptr<const InicioDependencies> deps, AuthUser user)
+AceiteTermosAction::AceiteTermosAction(std::shared_ptr<const AppServices> deps, AuthUser user)
     : m_deps(std::move(deps))
     , m_user(std::move(user))
 {
@@ -236,3 +243,5 @@ QCoro::Task<> AceiteTermosAction::aceitar()
 }
 
 } // namespace vindral
+
+#include "moc_VerificacaoInicialState.cpp"

@@ -6,13 +6,14 @@
 // and fall back to counting the user as offline or the document as missing. The decision flag
 // makes sure only one hand-over happens, whether from the normal flow or the safety time-out.
 
-#include "screens/inicio/InicioState.h"
+#include "screens/ControladorTela.h"
+#include "services/AppServices.h"
 
 #include <QtQml/qqmlregistration.h>
 
 namespace vindral {
 
-class VerificacaoInicialState : public InicioState
+class VerificacaoInicialState : public ControladorTela
 {
     Q_OBJECT
     QML_ELEMENT
@@ -26,7 +27,7 @@ public:
     static constexpr qint64 kTimeoutCacheMs = 3000;
 
     explicit VerificacaoInicialState(QObject *parent = nullptr);
-    explicit VerificacaoInicialState(InicioDependencies deps, QObject *parent = nullptr);
+    explicit VerificacaoInicialState(AppServices services, QObject *parent = nullptr);
 
     bool decidido() const { return m_decidido; }
 
@@ -36,6 +37,10 @@ public:
     // The value of the terms acceptance in a user document: `aceitou_termos`, else
     // `termos_aceitos`, counting only a boolean true.
     static bool termosAceitos(const QVariantMap &perfil);
+
+protected:
+    // The page is shown: iniciar() for it.
+    void onStart() override { iniciar(pageId()); }
 
 Q_SIGNALS:
     void decididoChanged();
@@ -62,7 +67,7 @@ class AceiteTermosAction : public QObject
     QML_UNCREATABLE("Created by the first verification screen")
 
 public:
-    AceiteTermosAction(std::shared_ptr<const InicioDependencies> deps, AuthUser user);
+    AceiteTermosAction(std::shared_ptr<const AppServices> deps, AuthUser user);
 
     // The terms page this action belongs to.
     void setPageId(int pageId);
@@ -70,7 +75,7 @@ public:
     QCoro::Task<> aceitar();
 
 private:
-    std::shared_ptr<const InicioDependencies> m_deps;
+    std::shared_ptr<const AppServices> m_deps;
     AuthUser m_user;
     int m_pageId = 0;
 };

@@ -9,8 +9,9 @@ import Vindral
 // The sign-up form (route "/cadastro"). E-mail mode creates the account; social mode (isGoogle
 // or isApple) completes an account that signed in with Google or Apple. CadastroUsuarioTelaState
 // decides; this file draws.
-Page {
+BasePage {
     id: page
+    screenState: estado
 
     // Start values: the invited or Google address (read-only when given), the names, the flags.
     property string email: ""
@@ -21,8 +22,8 @@ Page {
 
     readonly property bool dark: App.theme.dark
     readonly property var colors: App.theme.colors
-    readonly property color vermelho: "#FF5252"
-    readonly property color azulNota: "#1D4ED8"
+    readonly property color vermelho: App.theme.colors.error
+    readonly property color azulNota: App.theme.colors.brandBlueDeep
 
     function semAsterisco(texto) {
         return texto.replace(/\*/g, "").trim()
@@ -30,7 +31,6 @@ Page {
 
     CadastroUsuarioTelaState {
         id: estado
-        app: App
         emailInicial: page.email
         nomeInicial: page.primeiroNome
         sobrenomeInicial: page.sobrenome
@@ -38,10 +38,7 @@ Page {
         isApple: page.isApple
     }
 
-    Component.onCompleted: {
-        estado.pageId = App.navigator.topId
-        forceActiveFocus()
-    }
+    Component.onCompleted: forceActiveFocus()
 
     // The system's way back runs the same cancel as the back arrow.
     focus: true
@@ -66,14 +63,14 @@ Page {
             id: imagem
             anchors.fill: parent
             visible: bandeira.codigo !== ""
-            radius: 2
+            radius: AppTheme.radius2
             url: WidgetLogic.flagUrl(estado.flagServiceUrl, bandeira.codigo)
             replacement: Component {
                 Item {
                     Rectangle {
                         anchors.fill: parent
                         visible: imagem.imageState === WidgetLogic.Loading
-                        color: Qt.rgba(0.5, 0.5, 0.5, 0.3)
+                        color: AppTheme.alpha(App.theme.colors.midGrey, 0.3)
                     }
                     AppIcon {
                         anchors.centerIn: parent
@@ -110,13 +107,13 @@ Page {
         property string texto: ""
         Text {
             text: parent.texto
-            font.pixelSize: 13
+            font.pixelSize: AppTheme.fontSize13
             font.weight: Font.DemiBold
             color: page.colors.text
         }
         Text {
             text: " *"
-            font.pixelSize: 13
+            font.pixelSize: AppTheme.fontSize13
             font.weight: Font.DemiBold
             color: page.vermelho
         }
@@ -131,8 +128,8 @@ Page {
         property bool busy: false
         readonly property bool ativo: typeof pressAction === "function"
         readonly property bool glowing: page.dark && hovered && ativo
-        readonly property color conteudo: !ativo ? Qt.rgba(1, 1, 1, 0.6)
-                                        : (!page.dark || glowing ? "white" : page.colors.primary)
+        readonly property color conteudo: !ativo ? AppTheme.alpha(App.theme.colors.white, 0.6)
+                                        : (!page.dark || glowing ? App.theme.colors.white : page.colors.primary)
 
         enabled: ativo
         hoverEnabled: true
@@ -146,8 +143,8 @@ Page {
             Rectangle {
                 id: sombra
                 anchors.fill: parent
-                radius: 12
-                color: "black"
+                radius: AppTheme.radius12
+                color: App.theme.colors.black
                 visible: false
             }
             DropShadow {
@@ -157,15 +154,15 @@ Page {
                 verticalOffset: 4
                 radius: 12
                 samples: 25
-                color: Qt.rgba(page.colors.primary.r, page.colors.primary.g, page.colors.primary.b, 0.3)
+                color: AppTheme.alpha(page.colors.primary, 0.3)
                 transparentBorder: true
             }
             RectangularGlow {
                 anchors.fill: parent
                 glowRadius: 8
                 spread: 0.1
-                cornerRadius: 12 + glowRadius
-                color: Qt.rgba(1, 1, 1, 0.15)
+                cornerRadius: AppTheme.radius12 + glowRadius
+                color: AppTheme.alpha(App.theme.colors.white, 0.15)
                 opacity: botao.glowing ? 1 : 0
                 visible: opacity > 0
                 Behavior on opacity { NumberAnimation { duration: 200 } }
@@ -173,15 +170,15 @@ Page {
             Rectangle {
                 id: fundo
                 anchors.fill: parent
-                radius: 12
+                radius: AppTheme.radius12
                 border.width: 1.5
                 border.color: !botao.ativo ? page.colors.disabled
                             : !page.dark ? "transparent"
-                            : botao.glowing ? "white" : page.colors.primary
+                            : botao.glowing ? App.theme.colors.white : page.colors.primary
                 // Qt Quick paints no gradient on a transparent rectangle: the colour under the
                 // gradient must be opaque for the light theme's fill to show.
                 color: botao.ativo && !page.dark ? page.colors.primary
-                     : botao.glowing ? Qt.rgba(1, 1, 1, 0.05) : "transparent"
+                     : botao.glowing ? AppTheme.alpha(App.theme.colors.white, 0.05) : "transparent"
                 gradient: botao.ativo && !page.dark ? claro : null
                 Behavior on border.color { ColorAnimation { duration: 200 } }
                 Gradient {
@@ -190,7 +187,7 @@ Page {
                     GradientStop { position: 0; color: page.colors.primary }
                     GradientStop {
                         position: 1
-                        color: Qt.rgba(page.colors.primary.r, page.colors.primary.g, page.colors.primary.b, 0.8)
+                        color: AppTheme.alpha(page.colors.primary, 0.8)
                     }
                 }
             }
@@ -202,7 +199,7 @@ Page {
                 visible: !botao.busy
                 text: botao.text
                 color: botao.conteudo
-                font.pixelSize: 16
+                font.pixelSize: AppTheme.fontSize16
                 font.weight: Font.Bold
                 font.letterSpacing: 1.2
             }
@@ -230,7 +227,7 @@ Page {
         Rectangle {
             anchors.fill: parent
             visible: page.dark && estado.fundoUrl !== ""
-            color: Qt.rgba(0, 0, 0, 0.8)
+            color: AppTheme.alpha(App.theme.colors.black, 0.8)
         }
     }
 
@@ -251,7 +248,7 @@ Page {
             // otherwise.
             y: Math.max(20 + barra.height, Math.min((rolagem.height - implicitHeight) / 2,
                                                     rolagem.height - implicitHeight - App.messages.clearance))
-            spacing: 20
+            spacing: AppTheme.space20
 
             // The badge: a person-add icon, or the "G" of Google, or Apple's icon.
             Item {
@@ -263,37 +260,37 @@ Page {
                     glowRadius: 20
                     spread: 0
                     cornerRadius: selo.radius + glowRadius
-                    color: Qt.rgba(page.colors.primary.r, page.colors.primary.g, page.colors.primary.b, 0.2)
+                    color: AppTheme.alpha(page.colors.primary, 0.2)
                 }
                 Rectangle {
                     id: selo
                     width: 45 + 32
                     height: width
                     radius: width / 2
-                    color: !estado.modoSocial ? Qt.rgba(page.colors.primary.r, page.colors.primary.g, page.colors.primary.b, 0.1)
-                         : (page.isApple && page.dark ? "#333333" : "white")
+                    color: !estado.modoSocial ? AppTheme.alpha(page.colors.primary, 0.1)
+                         : (page.isApple && page.dark ? App.theme.colors.charcoal : App.theme.colors.white)
                     AppIcon {
                         anchors.centerIn: parent
                         visible: !estado.modoSocial || page.isApple
                         size: estado.modoSocial ? 45 : 40
                         name: estado.modoSocial ? "apple" : "person_add"
-                        color: !estado.modoSocial ? page.colors.primary : (page.dark ? "white" : "black")
+                        color: !estado.modoSocial ? page.colors.primary : (page.dark ? App.theme.colors.white : App.theme.colors.black)
                     }
                     Text {
                         anchors.centerIn: parent
                         visible: estado.modoSocial && !page.isApple
                         text: "G"
-                        font.pixelSize: 45
+                        font.pixelSize: AppTheme.fontSize45
                         font.bold: true
-                        color: "#4285F4"
+                        color: App.theme.colors.google
                     }
                 }
             }
 
             GlassCard {
                 Layout.fillWidth: true
-                padding: 32
-                radius: 10
+                padding: AppTheme.space32
+                radius: AppTheme.radius10
                 accessibleName: titulo.text
                 blurSource: page.background
 
@@ -305,7 +302,7 @@ Page {
                         id: titulo
                         Layout.fillWidth: true
                         text: estado.modoSocial ? L10n.t.registerOAuthAlmostThere : L10n.t.registerTitle
-                        font.pixelSize: 28
+                        font.pixelSize: AppTheme.fontSize28
                         font.weight: Font.Bold
                         color: page.colors.text
                         wrapMode: Text.Wrap
@@ -316,8 +313,8 @@ Page {
                         Layout.topMargin: -10
                         text: !estado.modoSocial ? L10n.t.registerSubtitle
                             : (page.isApple ? L10n.t.registerOAuthLinkApple : L10n.t.registerOAuthLinkGoogle)
-                        font.pixelSize: 14
-                        color: Qt.rgba(page.colors.text.r, page.colors.text.g, page.colors.text.b, 0.7)
+                        font.pixelSize: AppTheme.fontSize14
+                        color: AppTheme.alpha(page.colors.text, 0.7)
                         wrapMode: Text.Wrap
                     }
 
@@ -325,10 +322,10 @@ Page {
                     Rectangle {
                         Layout.fillWidth: true
                         implicitHeight: 45
-                        radius: 8
+                        radius: AppTheme.radius8
                         color: "transparent"
                         border.width: 1
-                        border.color: Qt.rgba(page.colors.divider.r, page.colors.divider.g, page.colors.divider.b, 0.5)
+                        border.color: AppTheme.alpha(page.colors.divider, 0.5)
                         clip: true
 
                         RowLayout {
@@ -354,8 +351,7 @@ Page {
                                     onClicked: estado.escolherTipoConta(modelData.tipo)
                                     HoverHandler { cursorShape: Qt.PointingHandCursor }
                                     background: Rectangle {
-                                        color: metade.escolhida ? Qt.rgba(page.colors.primary.r, page.colors.primary.g,
-                                                                          page.colors.primary.b, 0.15) : "transparent"
+                                        color: metade.escolhida ? AppTheme.alpha(page.colors.primary, 0.15) : "transparent"
                                         Rectangle {
                                             visible: metade.index === 1
                                             width: 1
@@ -368,7 +364,7 @@ Page {
                                         horizontalAlignment: Text.AlignHCenter
                                         verticalAlignment: Text.AlignVCenter
                                         color: metade.escolhida ? page.colors.primary
-                                             : Qt.rgba(page.colors.text.r, page.colors.text.g, page.colors.text.b, 0.7)
+                                             : AppTheme.alpha(page.colors.text, 0.7)
                                         font.weight: metade.escolhida ? Font.Bold : Font.Normal
                                         elide: Text.ElideRight
                                     }
@@ -379,7 +375,7 @@ Page {
 
                     RowLayout {
                         Layout.fillWidth: true
-                        spacing: 12
+                        spacing: AppTheme.space12
                         CampoConta {
                             Layout.fillWidth: true
                             Layout.alignment: Qt.AlignTop
@@ -403,7 +399,7 @@ Page {
 
                     ColumnLayout {
                         Layout.fillWidth: true
-                        spacing: 6
+                        spacing: AppTheme.space6
                         RotuloObrigatorio { texto: page.semAsterisco(L10n.t.registerLabelCountry) }
                         ComboBox {
                             id: pais
@@ -417,16 +413,16 @@ Page {
                             Accessible.name: page.semAsterisco(L10n.t.registerLabelCountry)
                             onActivated: index => estado.escolherPais(estado.paises[index])
                             background: Rectangle {
-                                radius: 8
-                                color: page.dark ? Qt.rgba(0, 0, 0, 0.3) : Qt.rgba(0.5, 0.5, 0.5, 0.1)
+                                radius: AppTheme.radius8
+                                color: page.dark ? AppTheme.alpha(App.theme.colors.black, 0.3) : AppTheme.alpha(App.theme.colors.midGrey, 0.1)
                                 border.width: pais.activeFocus ? 1.5 : 1
-                                border.color: (estado.errosCampos.pais || "") !== "" ? Qt.rgba(1, 0x52 / 255, 0x52 / 255, 0.5)
+                                border.color: (estado.errosCampos.pais || "") !== "" ? AppTheme.alpha(App.theme.colors.error, 0.5)
                                             : pais.activeFocus ? page.colors.primary
-                                            : page.dark ? Qt.rgba(1, 1, 1, 0.1) : Qt.rgba(0, 0, 0, 0.12)
+                                            : page.dark ? AppTheme.alpha(App.theme.colors.white, 0.1) : AppTheme.alpha(App.theme.colors.black, 0.12)
                             }
                             contentItem: Row {
-                                leftPadding: 16
-                                spacing: 12
+                                leftPadding: AppTheme.space16
+                                spacing: AppTheme.space12
                                 Bandeira {
                                     anchors.verticalCenter: parent.verticalCenter
                                     visible: estado.pais !== ""
@@ -435,8 +431,8 @@ Page {
                                 Text {
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: pais.displayText
-                                    font.pixelSize: 15
-                                    color: estado.pais === "" ? Qt.rgba(page.colors.hint.r, page.colors.hint.g, page.colors.hint.b, 0.4)
+                                    font.pixelSize: AppTheme.fontSize15
+                                    color: estado.pais === "" ? AppTheme.alpha(page.colors.hint, 0.4)
                                                               : page.colors.text
                                 }
                             }
@@ -449,7 +445,7 @@ Page {
                                 highlighted: pais.highlightedIndex === index
                                 Accessible.name: text
                                 contentItem: Row {
-                                    spacing: 12
+                                    spacing: AppTheme.space12
                                     Bandeira {
                                         anchors.verticalCenter: parent.verticalCenter
                                         codigo: opcao.modelData.flagCode
@@ -466,7 +462,7 @@ Page {
                             visible: (estado.errosCampos.pais || "") !== ""
                             Layout.leftMargin: 12
                             text: estado.errosCampos.pais || ""
-                            font.pixelSize: 12
+                            font.pixelSize: AppTheme.fontSize12
                             color: page.colors.error
                         }
                     }
@@ -507,8 +503,8 @@ Page {
                             id: ddi
                             objectName: "ddiButton"
                             height: parent ? parent.height : 48
-                            leftPadding: 12
-                            rightPadding: 8
+                            leftPadding: AppTheme.space12
+                            rightPadding: AppTheme.space8
                             implicitWidth: implicitContentWidth + leftPadding + rightPadding
                             text: estado.ddi
                             Accessible.name: L10n.t.registerDdiPickerTitle + " " + estado.ddi
@@ -516,7 +512,7 @@ Page {
                             HoverHandler { cursorShape: Qt.PointingHandCursor }
                             background: null
                             contentItem: Row {
-                                spacing: 4
+                                spacing: AppTheme.space4
                                 Bandeira {
                                     anchors.verticalCenter: parent.verticalCenter
                                     codigo: estado.flagCode
@@ -544,7 +540,7 @@ Page {
 
                     ColumnLayout {
                         Layout.fillWidth: true
-                        spacing: 4
+                        spacing: AppTheme.space4
                         CampoConta {
                             Layout.fillWidth: true
                             label: L10n.t.registerLabelEmail
@@ -560,7 +556,7 @@ Page {
                             Layout.fillWidth: true
                             visible: estado.emailSomenteLeitura
                             text: estado.modoSocial ? L10n.t.registerOAuthEmailNotice : L10n.t.registerEmailLockedNotice
-                            font.pixelSize: 11
+                            font.pixelSize: AppTheme.fontSize11
                             font.bold: estado.modoSocial
                             color: estado.modoSocial ? page.azulNota : page.colors.hint
                             wrapMode: Text.Wrap
@@ -570,7 +566,7 @@ Page {
                     ColumnLayout {
                         Layout.fillWidth: true
                         visible: !estado.modoSocial
-                        spacing: 12
+                        spacing: AppTheme.space12
 
                         CampoConta {
                             Layout.fillWidth: true
@@ -589,12 +585,12 @@ Page {
                         ColumnLayout {
                             id: forca
                             readonly property color cor: estado.senha === "" ? page.colors.disabled
-                                                        : estado.senhaForte ? (page.dark ? "#00C853" : "#138A36")
-                                                        : (page.dark ? "#FF5252" : "#B30000")
+                                                        : estado.senhaForte ? (page.dark ? App.theme.colors.success : App.theme.colors.successDeep)
+                                                        : (page.dark ? App.theme.colors.error : App.theme.colors.errorDeep)
                             Layout.fillWidth: true
-                            spacing: 4
+                            spacing: AppTheme.space4
                             RowLayout {
-                                spacing: 6
+                                spacing: AppTheme.space6
                                 AppIcon {
                                     size: 16
                                     name: estado.senhaForte ? "check_circle" : "shield"
@@ -604,7 +600,7 @@ Page {
                                     Layout.fillWidth: true
                                     text: estado.senhaForte ? L10n.t.registerPasswordStrong
                                                             : L10n.t.registerPasswordRequirementsTitle
-                                    font.pixelSize: 12
+                                    font.pixelSize: AppTheme.fontSize12
                                     font.weight: Font.Bold
                                     color: forca.cor
                                     wrapMode: Text.Wrap
@@ -615,7 +611,7 @@ Page {
                                 Layout.leftMargin: 20
                                 visible: !estado.senhaForte
                                 text: L10n.t.registerPasswordRequirementsList
-                                font.pixelSize: 11
+                                font.pixelSize: AppTheme.fontSize11
                                 lineHeight: 1.4
                                 color: forca.cor
                                 wrapMode: Text.Wrap
@@ -637,10 +633,10 @@ Page {
 
                         RowLayout {
                             readonly property bool conferem: estado.senhasConferem
-                            readonly property color cor: conferem ? (page.dark ? "#00C853" : "#138A36")
-                                                                  : (page.dark ? "#FF5252" : "#B30000")
+                            readonly property color cor: conferem ? (page.dark ? App.theme.colors.success : App.theme.colors.successDeep)
+                                                                  : (page.dark ? App.theme.colors.error : App.theme.colors.errorDeep)
                             visible: estado.confirmacaoDigitada
-                            spacing: 6
+                            spacing: AppTheme.space6
                             AppIcon {
                                 size: 16
                                 name: parent.conferem ? "check_circle" : "cancel"
@@ -648,7 +644,7 @@ Page {
                             }
                             Text {
                                 text: parent.conferem ? "As senhas conferem" : "As senhas não conferem"
-                                font.pixelSize: 12
+                                font.pixelSize: AppTheme.fontSize12
                                 font.weight: Font.Bold
                                 color: parent.cor
                             }
@@ -657,7 +653,7 @@ Page {
 
                     RowLayout {
                         Layout.fillWidth: true
-                        spacing: 10
+                        spacing: AppTheme.space10
 
                         T.CheckBox {
                             id: termos
@@ -671,7 +667,7 @@ Page {
                             HoverHandler { cursorShape: Qt.PointingHandCursor }
                             indicator: Rectangle {
                                 anchors.fill: parent
-                                radius: 4
+                                radius: AppTheme.radius4
                                 color: termos.checked ? page.colors.primary : "transparent"
                                 border.width: 2
                                 border.color: termos.checked ? page.colors.primary : page.colors.hint
@@ -690,7 +686,7 @@ Page {
                             spacing: 0
                             Text {
                                 text: L10n.t.registerTermsPrefix
-                                font.pixelSize: 13
+                                font.pixelSize: AppTheme.fontSize13
                                 color: page.colors.text
                             }
                             LinkTexto {
@@ -699,7 +695,7 @@ Page {
                             }
                             Text {
                                 text: L10n.t.registerTermsAnd
-                                font.pixelSize: 13
+                                font.pixelSize: AppTheme.fontSize13
                                 color: page.colors.text
                             }
                             LinkTexto {
@@ -708,7 +704,7 @@ Page {
                             }
                             Text {
                                 text: "."
-                                font.pixelSize: 13
+                                font.pixelSize: AppTheme.fontSize13
                                 color: page.colors.text
                             }
                         }
@@ -736,7 +732,7 @@ Page {
         T.AbstractButton {
             id: voltar
             anchors.left: parent.left
-            anchors.leftMargin: 4
+            anchors.leftMargin: AppTheme.space4
             anchors.verticalCenter: parent.verticalCenter
             implicitWidth: 48
             implicitHeight: 48

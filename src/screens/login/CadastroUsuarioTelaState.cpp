@@ -1,11 +1,13 @@
 #include "screens/login/CadastroUsuarioTelaState.h"
 
-#include "l10n/AppLocalizations.h"
-#include "app_router/AppRouter.h"
 #include "backend/Backend.h"
 #include "backend/docdb/FieldValue.h"
+#include "core/ModuleFiles.h"
+#include "l10n/AppLocalizations.h"
 #include "services/AppContext.h"
 #include "services/AuthService.h"
+#include "services/DialogHost.h"
+#include "services/Navigator.h"
 #include "utils/AppConstants.h"
 
 #include <QLoggingCategory>
@@ -298,7 +300,7 @@ void CadastroUsuarioTelaState::abrirSeletorDdi()
 {
     if (!app())
         return;
-    app()->dialogs()->open(AppRouter::screenUrl(QStringLiteral("screens/login/SeletorDdiSheet.qml")),
+    app()->dialogs()->open(moduleUrl(u"screens/login/SeletorDdiSheet.qml"),
                            {{QStringLiteral("estado"), QVariant::fromValue<QObject *>(this)}}, DialogHost::BottomSheet);
 }
 
@@ -306,20 +308,20 @@ void CadastroUsuarioTelaState::abrirDdiCustom()
 {
     if (!app())
         return;
-    app()->dialogs()->open(AppRouter::screenUrl(QStringLiteral("screens/login/ModalDdiCustom.qml")),
+    app()->dialogs()->open(moduleUrl(u"screens/login/ModalDdiCustom.qml"),
                            {{QStringLiteral("estado"), QVariant::fromValue<QObject *>(this)}});
 }
 
 void CadastroUsuarioTelaState::abrirTermos()
 {
     if (app())
-        app()->navigator()->push(AppRouter::termosUsoUrl());
+        app()->navigator()->push(moduleUrl(u"screens/onboarding/TermosUsoTela.qml"));
 }
 
 void CadastroUsuarioTelaState::abrirPrivacidade()
 {
     if (app())
-        app()->navigator()->push(AppRouter::politicaPrivacidadeUrl());
+        app()->navigator()->push(moduleUrl(u"screens/onboarding/PoliticaPrivacidadeTela.qml"));
 }
 
 bool CadastroUsuarioTelaState::validarFormulario()
@@ -385,35 +387,32 @@ QCoro::Task<> CadastroUsuarioTelaState::executarCadastro()
         mostrarErro(problema);
         co_return;
     }
-    setSalvando(true);
-    QPointer<CadastroUsuarioTelaState> self(this);
-    const QString documento = CountryFormats::documentoArmazenado(m_documento);
-    const QString telefone = CountryFormats::telefoneArmazenado(m_ddi, m_telefone);
-    AuthService &auth = *app()->authService();
-    std::optional<QString> mensagem;
-    if (modoSocial()) {
-        auto completar = auth.completarCadastroOAuth(documento, l, m_nome.trimmed(), m_sobrenome.trimmed(), telefone,
-                                                     m_tipoConta);
-        mensagem = co_await completar;
-    } else {
-        auto criar = auth.cadastrarCompleto(documento, m_email.trimmed(), l, m_nome.trimmed(), m_senha.trimmed(),
-                                            m_sobrenome.trimmed(), telefone, m_tipoConta);
-        mensagem = co_await criar;
-    }
-    if (!self)
-        co_return;
-    if (mensagem) {
+    auto operacao = guarded(&CadastroUsuarioTelaState::setSalvando, [this, l = &l](Guard step) -> QCoro::Task<> {
+        const QString documento = CountryFormats::documentoArmazenado(m_documento);
+        const QString telefone = CountryFormats::telefoneArmazenado(m_ddi, m_telefone);
+        AuthService &auth = *app()->authService();
+        std::optional<QString> mensagem;
+        if (modoSocial()) {
+            auto completar = step(auth.completarCadastroOAuth(documento, *l, m_nome.trimmed(), m_sobrenome.trimmed(),
+                                                              telefone, m_tipoConta));
+            mensagem = co_await completar;
+        } else {
+            auto criar = step(auth.cadastrarCompleto(documento, m_email.trimmed(), *l, m_nome.trimmed(),
+                                                     m_senha.trimmed(), m_sobrenome.trimmed(), telefone, m_tipoConta));
+            mensagem = co_await criar;
+        }
+        if (mensagem) {
+            mostrarErro(*mensagem);
+            co_return;
+        }
+        auto configuracao = step(configurarUsuario());
+        co_await configuracao;
         setSalvando(false);
-        mostrarErro(*mensagem);
-        co_return;
-    }
-    co_await configurarUsuario();
-    if (!self)
-        co_return;
-    setSalvando(false);
-    // The first verification screen takes over from the start.
-    if (aindaMostrada())
-        app()->navigator()->pushNamedAndRemoveAll(QStringLiteral("/"));
+        // The first verification screen takes over from the start.
+        if (aindaMostrada())
+            app()->navigator()->pushNamedAndRemoveAll(QStringLiteral("/"));
+    });
+    co_await operacao;
 }
 
 QCoro::Task<> CadastroUsuarioTelaState::configurarUsuario()
@@ -443,20 +442,24 @@ QCoro::Task<> CadastroUsuarioTelaState::executarCancelarEVoltar()
 {
     if (!app())
         co_return;
-    QPointer<CadastroUsuarioTelaState> self(this);
-    if (modoSocial() && app()->authService()) {
-        // No half-registered Google or Apple session may stay open.
-        qCInfo(lcCadastro).noquote() << "🛑 [CadastroUsuario] Cancelamento de fluxo SSO detectado. Deslogando...";
-        auto sair = app()->authService()->logout();
-        co_await sair;
-    }
-    if (!self || !aindaMostrada())
-        co_return;
-    Navigator *nav = app()->navigator();
-    if (nav->depth() > 1)
-        nav->pop();
-    else
-        nav->pushNamedAndRemoveAll(QStringLiteral("/login"));
+    auto operacao = guarded([this](Guard step) -> QCoro::Task<> {
+        if (modoSocial() && app()->authService()) {
+            // No half-registered Google or Apple session may stay open.
+            qCInfo(lcCadastro).noquote() << "🛑 [CadastroUsuario] Cancelamento de fluxo SSO detectado. Deslogando...";
+            auto sair = step(app()->authService()->logout());
+            co_await sair;
+        }
+        if (!aindaMostrada())
+            co_return;
+        Navigator *nav = app()->navigator();
+        if (nav->depth() > 1)
+            nav->pop();
+        else
+            nav->pushNamedAndRemoveAll(QStringLiteral("/login"));
+    });
+    co_await operacao;
 }
 
 } // namespace vindral
+
+#include "moc_CadastroUsuarioTelaState.cpp"

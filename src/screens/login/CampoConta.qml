@@ -27,7 +27,7 @@ ColumnLayout {
     property int inputMethodHints: Qt.ImhNone
     property int maximumLength: 32767
     property color corFoco: App.theme.colors.primary
-    property color corRepouso: App.theme.dark ? Qt.rgba(1, 1, 1, 0.1) : Qt.rgba(0, 0, 0, 0.12)
+    property color corRepouso: App.theme.dark ? AppTheme.alpha(App.theme.colors.white, 0.1) : AppTheme.alpha(App.theme.colors.black, 0.12)
     // Between the content and the box: 16 in the sign-up form, a single line in the sign-in form.
     property int margemInterna: 16
     // An item shown at the start of the box in place of the icon (the sign-up phone's code box).
@@ -46,7 +46,7 @@ ColumnLayout {
             field.text = texto
     }
 
-    spacing: 6
+    spacing: AppTheme.space6
 
     onValorChanged: mostrar(valor)
     Component.onCompleted: mostrar(valor)
@@ -56,16 +56,16 @@ ColumnLayout {
         Layout.fillWidth: true
         Text {
             text: root.label
-            font.pixelSize: 13
+            font.pixelSize: AppTheme.fontSize13
             font.weight: Font.DemiBold
             color: root.colors.text
         }
         Text {
             visible: root.obrigatorio
             text: " *"
-            font.pixelSize: 13
+            font.pixelSize: AppTheme.fontSize13
             font.weight: Font.DemiBold
-            color: "#FF5252"
+            color: App.theme.colors.error
         }
     }
 
@@ -100,10 +100,10 @@ ColumnLayout {
         }
 
         background: Rectangle {
-            radius: 8
-            color: root.dark ? Qt.rgba(0, 0, 0, 0.3) : Qt.rgba(0.5, 0.5, 0.5, 0.1)
+            radius: AppTheme.radius8
+            color: root.dark ? AppTheme.alpha(App.theme.colors.black, 0.3) : AppTheme.alpha(App.theme.colors.midGrey, 0.1)
             border.width: field.activeFocus && !root.somenteLeitura ? 1.5 : 1
-            border.color: root.erro !== "" ? Qt.rgba(1, 0x52 / 255, 0x52 / 255, 0.5)
+            border.color: root.erro !== "" ? AppTheme.alpha(App.theme.colors.error, 0.5)
                         : field.activeFocus && !root.somenteLeitura ? root.corFoco
                         : root.corRepouso
         }
@@ -116,14 +116,14 @@ ColumnLayout {
             visible: field.text === "" && field.preeditText === ""
             text: field.placeholderText
             font: field.font
-            color: Qt.rgba(root.colors.hint.r, root.colors.hint.g, root.colors.hint.b, 0.4)
+            color: AppTheme.alpha(root.colors.hint, 0.4)
             elide: Text.ElideRight
         }
 
         AppIcon {
             visible: root.icone !== "" && root.larguraPrefixo === 0
             anchors.left: parent.left
-            anchors.leftMargin: 16
+            anchors.leftMargin: AppTheme.space16
             anchors.verticalCenter: parent.verticalCenter
             size: 20
             name: root.icone
@@ -141,7 +141,7 @@ ColumnLayout {
         T.AbstractButton {
             visible: root.senha
             anchors.right: parent.right
-            anchors.rightMargin: 8
+            anchors.rightMargin: AppTheme.space8
             anchors.verticalCenter: parent.verticalCenter
             implicitWidth: 36
             implicitHeight: 36
@@ -163,7 +163,7 @@ ColumnLayout {
         Layout.leftMargin: 12
         visible: root.erro !== "" || root.ajuda !== ""
         text: root.erro !== "" ? root.erro : root.ajuda
-        font.pixelSize: 12
+        font.pixelSize: AppTheme.fontSize12
         color: root.erro !== "" ? root.colors.error : root.colors.hint
         wrapMode: Text.Wrap
     }

@@ -9,21 +9,20 @@ import Vindral
 
 // The sign-in screen (route "/login"): e-mail and password or Google, the password reset, the
 // sign-up link and the reactivation help. LoginTelaState decides; this file draws.
-Page {
+BasePage {
     id: page
+    screenState: estado
 
     readonly property bool dark: App.theme.dark
     readonly property var colors: App.theme.colors
     // The accent of the fields' focus and of the waiting panel.
-    readonly property color accent: dark ? "#00E5FF" : "#1D4ED8"
-    readonly property color nearBlack: Qt.rgba(0, 0, 0, 0.87)
+    readonly property color accent: dark ? App.theme.colors.brandCyan : App.theme.colors.brandBlueDeep
+    readonly property color nearBlack: AppTheme.alpha(App.theme.colors.black, 0.87)
 
     LoginTelaState {
         id: estado
-        app: App
     }
 
-    Component.onCompleted: estado.pageId = App.navigator.topId
 
     // The screen's sign-in button: a login icon and the label; filled in the light theme, an
     // outline that glows white under the pointer in the dark theme.
@@ -32,13 +31,13 @@ Page {
 
         property var pressAction: null
         readonly property bool glowing: page.dark && hovered
-        readonly property color conteudo: !page.dark || glowing ? "white" : page.colors.primary
+        readonly property color conteudo: !page.dark || glowing ? App.theme.colors.white : page.colors.primary
 
         hoverEnabled: true
-        leftPadding: 16
-        rightPadding: 16
-        topPadding: 10
-        bottomPadding: 10
+        leftPadding: AppTheme.space16
+        rightPadding: AppTheme.space16
+        topPadding: AppTheme.space10
+        bottomPadding: AppTheme.space10
         implicitWidth: implicitContentWidth + leftPadding + rightPadding
         implicitHeight: implicitContentHeight + topPadding + bottomPadding
         Accessible.name: text
@@ -50,8 +49,8 @@ Page {
             Rectangle {
                 id: sombra
                 anchors.fill: parent
-                radius: 6
-                color: "black"
+                radius: AppTheme.radius6
+                color: App.theme.colors.black
                 visible: false
             }
             Effects.DropShadow {
@@ -61,15 +60,15 @@ Page {
                 verticalOffset: 2
                 radius: 6
                 samples: 13
-                color: Qt.rgba(page.colors.primary.r, page.colors.primary.g, page.colors.primary.b, 0.3)
+                color: AppTheme.alpha(page.colors.primary, 0.3)
                 transparentBorder: true
             }
             Effects.RectangularGlow {
                 anchors.fill: parent
                 glowRadius: 8
                 spread: 0.1
-                cornerRadius: 6 + glowRadius
-                color: Qt.rgba(1, 1, 1, 0.15)
+                cornerRadius: AppTheme.radius6 + glowRadius
+                color: AppTheme.alpha(App.theme.colors.white, 0.15)
                 opacity: botao.glowing ? 1 : 0
                 visible: opacity > 0
                 Behavior on opacity { NumberAnimation { duration: 200 } }
@@ -77,10 +76,10 @@ Page {
             Rectangle {
                 id: fill
                 anchors.fill: parent
-                radius: 6
-                color: !page.dark ? page.colors.primary : (botao.glowing ? Qt.rgba(1, 1, 1, 0.05) : "transparent")
+                radius: AppTheme.radius6
+                color: !page.dark ? page.colors.primary : (botao.glowing ? AppTheme.alpha(App.theme.colors.white, 0.05) : "transparent")
                 border.width: 1.5
-                border.color: !page.dark ? "transparent" : (botao.glowing ? "white" : page.colors.primary)
+                border.color: !page.dark ? "transparent" : (botao.glowing ? App.theme.colors.white : page.colors.primary)
                 Behavior on color { ColorAnimation { duration: 200 } }
                 Behavior on border.color { ColorAnimation { duration: 200 } }
             }
@@ -92,7 +91,7 @@ Page {
             Row {
                 id: linha
                 anchors.centerIn: parent
-                spacing: 6
+                spacing: AppTheme.space6
                 AppIcon {
                     anchors.verticalCenter: parent.verticalCenter
                     size: 18
@@ -102,7 +101,7 @@ Page {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: botao.text
-                    font.pixelSize: 16
+                    font.pixelSize: AppTheme.fontSize16
                     font.weight: Font.Bold
                     font.family: AppTheme.fontFamily
                     color: botao.conteudo
@@ -118,7 +117,7 @@ Page {
         property int tamanho: 14
         property bool negrito: false
         property bool sublinhado: false
-        padding: 6
+        padding: AppTheme.space6
         implicitWidth: implicitContentWidth + leftPadding + rightPadding
         implicitHeight: implicitContentHeight + topPadding + bottomPadding
         Accessible.name: text
@@ -145,8 +144,8 @@ Page {
                     y1: 0
                     x2: page.width
                     y2: page.height
-                    GradientStop { position: 0; color: "#1A1A1A" }
-                    GradientStop { position: 1; color: "#0A0A0A" }
+                    GradientStop { position: 0; color: App.theme.colors.nearBlack }
+                    GradientStop { position: 1; color: App.theme.colors.deepBlack }
                 }
                 startX: 0
                 startY: 0
@@ -166,8 +165,8 @@ Page {
         Rectangle {
             anchors.fill: parent
             gradient: Gradient {
-                GradientStop { position: 0; color: Qt.rgba(0, 0, 0, 0.5) }
-                GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0.9) }
+                GradientStop { position: 0; color: AppTheme.alpha(App.theme.colors.black, 0.5) }
+                GradientStop { position: 1; color: AppTheme.alpha(App.theme.colors.black, 0.9) }
             }
         }
     }
@@ -206,8 +205,8 @@ Page {
                 Layout.topMargin: 10
                 Layout.bottomMargin: 30
                 text: L10n.t.appSubtitle.toUpperCase()
-                color: page.dark ? "#00E5FF" : "white"
-                font.pixelSize: 15
+                color: page.dark ? App.theme.colors.brandCyan : App.theme.colors.white
+                font.pixelSize: AppTheme.fontSize15
                 font.weight: Font.Black
                 font.letterSpacing: 4
                 font.family: AppTheme.fontFamily
@@ -216,20 +215,20 @@ Page {
             GlassCard {
                 Layout.fillWidth: true
                 padding: 30
-                radius: 10
+                radius: AppTheme.radius10
                 accessibleName: L10n.t.loginTitle
                 blurSource: page.background
 
                 ColumnLayout {
                     width: parent.width
-                    spacing: 16
+                    spacing: AppTheme.space16
 
                     Text {
                         Layout.fillWidth: true
                         text: L10n.t.loginTitle
-                        font.pixelSize: 20
+                        font.pixelSize: AppTheme.fontSize20
                         font.weight: Font.DemiBold
-                        color: page.dark ? "white" : page.nearBlack
+                        color: page.dark ? App.theme.colors.white : page.nearBlack
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.Wrap
                     }
@@ -272,16 +271,16 @@ Page {
                         Layout.fillWidth: true
                         Layout.preferredHeight: 50
                         visible: estado.loading
-                        radius: 8
-                        color: Qt.rgba(0, 0, 0, 0.3)
+                        radius: AppTheme.radius8
+                        color: AppTheme.alpha(App.theme.colors.black, 0.3)
                         border.width: 1
-                        border.color: Qt.rgba(page.accent.r, page.accent.g, page.accent.b, 0.3)
+                        border.color: AppTheme.alpha(page.accent, 0.3)
 
                         RowLayout {
                             anchors.fill: parent
-                            anchors.leftMargin: 16
-                            anchors.rightMargin: 16
-                            spacing: 12
+                            anchors.leftMargin: AppTheme.space16
+                            anchors.rightMargin: AppTheme.space16
+                            spacing: AppTheme.space12
 
                             BusyIndicator {
                                 Layout.preferredWidth: 18
@@ -295,13 +294,13 @@ Page {
                                 spacing: 0
                                 Text {
                                     text: L10n.t.loading
-                                    color: "white"
-                                    font.pixelSize: 11
+                                    color: App.theme.colors.white
+                                    font.pixelSize: AppTheme.fontSize11
                                 }
                                 Text {
                                     text: estado.contagem + " s"
                                     color: page.accent
-                                    font.pixelSize: 12
+                                    font.pixelSize: AppTheme.fontSize12
                                     font.weight: Font.Bold
                                 }
                             }
@@ -309,7 +308,7 @@ Page {
                             T.AbstractButton {
                                 id: cancelar
                                 text: L10n.t.commonBtnCancelCaps
-                                padding: 6
+                                padding: AppTheme.space6
                                 implicitWidth: implicitContentWidth + leftPadding + rightPadding
                                 implicitHeight: implicitContentHeight + topPadding + bottomPadding
                                 Accessible.name: text
@@ -317,8 +316,8 @@ Page {
                                 HoverHandler { cursorShape: Qt.PointingHandCursor }
                                 contentItem: Text {
                                     text: cancelar.text
-                                    color: "#FF5252"
-                                    font.pixelSize: 12
+                                    color: App.theme.colors.error
+                                    font.pixelSize: AppTheme.fontSize12
                                     font.weight: Font.Bold
                                 }
                                 background: null
@@ -335,11 +334,11 @@ Page {
 
                     RowLayout {
                         Layout.fillWidth: true
-                        spacing: 10
+                        spacing: AppTheme.space10
                         Rectangle { Layout.fillWidth: true; height: 1; color: page.colors.divider }
                         Text {
                             text: L10n.t.orSeparator
-                            font.pixelSize: 12
+                            font.pixelSize: AppTheme.fontSize12
                             color: page.colors.hint
                         }
                         Rectangle { Layout.fillWidth: true; height: 1; color: page.colors.divider }
@@ -356,29 +355,28 @@ Page {
                         onClicked: estado.loginGoogle()
                         HoverHandler { cursorShape: Qt.PointingHandCursor }
                         background: Rectangle {
-                            radius: 8
-                            color: google.hovered ? Qt.rgba(page.colors.primary.r, page.colors.primary.g,
-                                                            page.colors.primary.b, 0.05) : "transparent"
+                            radius: AppTheme.radius8
+                            color: google.hovered ? AppTheme.alpha(page.colors.primary, 0.05) : "transparent"
                             border.width: 1
                             border.color: page.colors.outlinedBorder
                         }
                         contentItem: Item {
                             Row {
                                 anchors.centerIn: parent
-                                spacing: 10
+                                spacing: AppTheme.space10
                                 Text {
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: "G"
-                                    font.pixelSize: 18
+                                    font.pixelSize: AppTheme.fontSize18
                                     font.bold: true
-                                    color: "#4285F4"
+                                    color: App.theme.colors.google
                                 }
                                 Text {
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: google.text
-                                    font.pixelSize: 14
+                                    font.pixelSize: AppTheme.fontSize14
                                     font.weight: Font.DemiBold
-                                    color: page.dark ? "white" : page.nearBlack
+                                    color: page.dark ? App.theme.colors.white : page.nearBlack
                                 }
                             }
                         }
@@ -389,13 +387,13 @@ Page {
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
                             text: L10n.t.noAccount + " "
-                            color: page.dark ? "white" : page.nearBlack
-                            font.pixelSize: 14
+                            color: page.dark ? App.theme.colors.white : page.nearBlack
+                            font.pixelSize: AppTheme.fontSize14
                         }
                         LinkTexto {
                             anchors.verticalCenter: parent.verticalCenter
                             text: L10n.t.registerAction
-                            cor: "#1D4ED8"
+                            cor: App.theme.colors.brandBlueDeep
                             negrito: true
                             sublinhado: true
                             onClicked: estado.abrirCadastro()
@@ -418,8 +416,8 @@ Page {
     LanguageSelector {
         anchors.top: parent.top
         anchors.right: parent.right
-        anchors.topMargin: 40
-        anchors.rightMargin: 20
+        anchors.topMargin: AppTheme.space40
+        anchors.rightMargin: AppTheme.space20
         darkBackground: true
         flagServiceUrl: estado.flagServiceUrl
     }

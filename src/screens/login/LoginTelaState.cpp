@@ -1,13 +1,15 @@
 #include "screens/login/LoginTelaState.h"
 
+#include "core/ClockTimer.h"
+#include "core/ModuleFiles.h"
+#include "core/Timeout.h"
 #include "l10n/AppLocalizations.h"
-#include "app_router/AppRouter.h"
 #include "screens/login/CadastroUsuarioTelaState.h"
 #include "services/AppContext.h"
 #include "services/AuthGateService.h"
 #include "services/AuthService.h"
-#include "utils/Clock.h"
-#include "utils/Timeout.h"
+#include "services/DialogHost.h"
+#include "services/Navigator.h"
 
 #include <QRegularExpression>
 
@@ -177,57 +179,65 @@ QCoro::Task<> LoginTelaState::executarLoginEmail()
     }
     if (!app() || !app()->authService())
         co_return;
-    setLoading(true);
-    QPointer<LoginTelaState> self(this);
-    const QString email = m_email.trimmed();
-    AuthService &auth = *app()->authService();
-    auto login = auth.loginEmail(email, m_senha.trimmed(), l);
-    const std::optional<QString> mensagem = co_await login;
-    if (!self || !aindaMostrada())
-        co_return;
-    if (mensagem) {
-        setLoading(false);
-        mostrarErro(traduzirErro(*mensagem, l));
-        co_return;
-    }
-    const std::optional<AuthUser> user = auth.currentUser();
-    if (!user || user->emailVerified) {
-        if (!user)
+    // The flag stays set while the access gate hands the user on; it is cleared on the way to
+    // anything else.
+    auto operacao = guarded(&LoginTelaState::setLoading, [this, l = &l](Guard step) -> QCoro::Task<> {
+        const QString email = m_email.trimmed();
+        AuthService &auth = *app()->authService();
+        auto login = step.shown(auth.loginEmail(email, m_senha.trimmed(), *l));
+        const std::optional<QString> mensagem = co_await login;
+        if (mensagem) {
             setLoading(false);
-        co_await entrar();
-        co_return;
-    }
-    // Not verified yet: sign out again and offer to send the link once more.
-    setLoading(false);
-    m_emailPendente = user->email.isEmpty() ? email : user->email;
-    co_await auth.logout();
-    if (!self || !aindaMostrada())
-        co_return;
-    setReenviando(false);
-    auto dialogo = app()->dialogs()->open(AppRouter::screenUrl(QStringLiteral("screens/login/ModalVerificacaoEmail.qml")),
-                                          {{QStringLiteral("estado"), QVariant::fromValue<QObject *>(this)}},
-                                          DialogHost::Modal, false);
-    co_await dialogo;
+            mostrarErro(traduzirErro(*mensagem, *l));
+            co_return;
+        }
+        const std::optional<AuthUser> user = auth.currentUser();
+        if (!user || user->emailVerified) {
+            if (!user)
+                setLoading(false);
+            else
+                step.keepBusy();
+            auto entrada = entrar();
+            co_await entrada;
+            co_return;
+        }
+        // Not verified yet: sign out again and offer to send the link once more.
+        setLoading(false);
+        m_emailPendente = user->email.isEmpty() ? email : user->email;
+        auto saida = step.shown(auth.logout());
+        co_await saida;
+        setReenviando(false);
+        auto dialogo = app()->dialogs()->open(moduleUrl(u"screens/login/ModalVerificacaoEmail.qml"),
+                                              {{QStringLiteral("estado"), QVariant::fromValue<QObject *>(this)}},
+                                              DialogHost::Modal, false);
+        co_await dialogo;
+    });
+    co_await operacao;
 }
 
 QCoro::Task<> LoginTelaState::executarReenvioVerificacao(int dialogId)
 {
     if (m_reenviando || !app() || !app()->authService())
         co_return;
-    setReenviando(true);
-    QPointer<LoginTelaState> self(this);
-    const AppLocalizations &l = catalogo();
-    auto reenvio = app()->authService()->reenviarEmailVerificacao(m_emailPendente, l);
-    const std::optional<QString> erro = co_await reenvio;
-    if (!self || !app()->dialogs()->isOpen(dialogId) || !aindaMostrada())
-        co_return;
-    if (!erro) {
-        app()->dialogs()->close(dialogId);
-        mostrarSucesso(l.loginMsgResent());
-    } else {
-        setReenviando(false);
-        mostrarErro(QStringLiteral("Erro: ") + *erro);
-    }
+    auto operacao = guarded(&LoginTelaState::setReenviando, [this, dialogId](Guard step) -> QCoro::Task<> {
+        const AppLocalizations &l = catalogo();
+        auto reenvio = step.shown(app()->authService()->reenviarEmailVerificacao(m_emailPendente, l));
+        const std::optional<QString> erro = co_await reenvio;
+        if (!app()->dialogs()->isOpen(dialogId)) {
+            step.keepBusy();
+            co_return;
+        }
+        if (!erro) {
+            // The dialog closes with the flag set; it is cleared when the dialog opens again.
+            step.keepBusy();
+            app()->dialogs()->close(dialogId);
+            mostrarSucesso(l.loginMsgResent());
+        } else {
+            setReenviando(false);
+            mostrarErro(QStringLiteral("Erro: ") + *erro);
+        }
+    });
+    co_await operacao;
 }
 
 QCoro::Task<> LoginTelaState::executarLoginGoogle()
@@ -252,7 +262,7 @@ QCoro::Task<> LoginTelaState::executarLoginGoogle()
         if (resultado && resultado->startsWith(QStringLiteral("REDIRECT_TO_REGISTER"))) {
             setLoading(false);
             const DadosCadastro d = lerRedirecionamento(*resultado);
-            app()->navigator()->replace(AppRouter::cadastroUrl(),
+            app()->navigator()->replace(moduleUrl(u"screens/login/CadastroUsuarioTela.qml"),
                                         {{CadastroUsuarioTelaState::PropriedadeEmail, d.email},
                                          {CadastroUsuarioTelaState::PropriedadeNome, d.nome},
                                          {CadastroUsuarioTelaState::PropriedadeSobrenome, d.sobrenome},
@@ -287,18 +297,18 @@ QCoro::Task<> LoginTelaState::executarEsqueciMinhaSenha()
     }
     if (!app() || !app()->authService())
         co_return;
-    QPointer<LoginTelaState> self(this);
-    auto recuperar = app()->authService()->recuperarSenha(m_email.trimmed(), l);
-    const std::optional<QString> mensagem = co_await recuperar;
-    if (!self || !aindaMostrada())
-        co_return;
-    if (mensagem) {
-        mostrarErro(traduzirErro(*mensagem, l));
-        co_return;
-    }
-    auto dialogo = app()->dialogs()->open(AppRouter::screenUrl(QStringLiteral("screens/login/ModalSenhaEnviada.qml")),
-                                          {{QStringLiteral("email"), m_email}});
-    co_await dialogo;
+    auto operacao = guarded([this, l = &l](Guard step) -> QCoro::Task<> {
+        auto recuperar = step.shown(app()->authService()->recuperarSenha(m_email.trimmed(), *l));
+        const std::optional<QString> mensagem = co_await recuperar;
+        if (mensagem) {
+            mostrarErro(traduzirErro(*mensagem, *l));
+            co_return;
+        }
+        auto dialogo = app()->dialogs()->open(moduleUrl(u"screens/login/ModalSenhaEnviada.qml"),
+                                              {{QStringLiteral("email"), m_email}});
+        co_await dialogo;
+    });
+    co_await operacao;
 }
 
 void LoginTelaState::mostrarModalReativacao()
@@ -306,13 +316,15 @@ void LoginTelaState::mostrarModalReativacao()
     if (!app())
         return;
     // Nothing waits for the dialog's answer; the task ends when it is closed.
-    app()->dialogs()->open(AppRouter::screenUrl(QStringLiteral("screens/login/ModalReativacaoInfo.qml")));
+    app()->dialogs()->open(moduleUrl(u"screens/login/ModalReativacaoInfo.qml"));
 }
 
 void LoginTelaState::abrirCadastro()
 {
     if (app())
-        app()->navigator()->push(AppRouter::cadastroUrl());
+        app()->navigator()->push(moduleUrl(u"screens/login/CadastroUsuarioTela.qml"));
 }
 
 } // namespace vindral
+
+#include "moc_LoginTelaState.cpp"

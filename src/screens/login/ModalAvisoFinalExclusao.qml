@@ -10,25 +10,25 @@ Pane {
 
     property int dialogId: 0
 
-    padding: 24
+    padding: AppTheme.space24
     implicitWidth: 420
 
     ColumnLayout {
         anchors.fill: parent
-        spacing: 16
+        spacing: AppTheme.space16
 
         RowLayout {
-            spacing: 10
+            spacing: AppTheme.space10
             AppIcon {
                 size: 28
                 name: "warning"
-                color: "#FF5252"
+                color: App.theme.colors.error
             }
             Label {
                 Layout.fillWidth: true
                 text: L10n.t.reactivationWarningFinalTitle
-                color: "#FF5252"
-                font.pixelSize: 18
+                color: App.theme.colors.error
+                font.pixelSize: AppTheme.fontSize18
                 font.weight: Font.Bold
                 wrapMode: Text.Wrap
             }
@@ -42,7 +42,7 @@ Pane {
 
         RowLayout {
             Layout.alignment: Qt.AlignRight
-            spacing: 8
+            spacing: AppTheme.space8
             Button {
                 text: L10n.t.commonBtnCancelCaps
                 flat: true
@@ -52,19 +52,19 @@ Pane {
             T.Button {
                 id: apagar
                 text: L10n.t.reactivationBtnDeleteImmediate
-                padding: 12
+                padding: AppTheme.space12
                 implicitWidth: implicitContentWidth + leftPadding + rightPadding
                 implicitHeight: implicitContentHeight + topPadding + bottomPadding
                 Accessible.name: text
                 onClicked: App.dialogs.close(root.dialogId, true)
                 HoverHandler { cursorShape: Qt.PointingHandCursor }
                 background: Rectangle {
-                    radius: 8
-                    color: "#FF5252"
+                    radius: AppTheme.radius8
+                    color: App.theme.colors.error
                 }
                 contentItem: Text {
                     text: apagar.text
-                    color: "white"
+                    color: App.theme.colors.white
                     font.weight: Font.Bold
                 }
             }

@@ -13,17 +13,17 @@ Pane {
 
     CountryFormatter { id: formatos }
 
-    padding: 24
+    padding: AppTheme.space24
     implicitWidth: 360
 
     ColumnLayout {
         anchors.fill: parent
-        spacing: 12
+        spacing: AppTheme.space12
 
         Label {
             Layout.fillWidth: true
             text: L10n.t.registerDdiCustomTitle
-            font.pixelSize: 18
+            font.pixelSize: AppTheme.fontSize18
             font.weight: Font.Bold
             wrapMode: Text.Wrap
         }
@@ -54,7 +54,7 @@ Pane {
 
         RowLayout {
             Layout.alignment: Qt.AlignRight
-            spacing: 8
+            spacing: AppTheme.space8
             Button {
                 text: L10n.t.commonBtnCancel
                 flat: true

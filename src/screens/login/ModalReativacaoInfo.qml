@@ -18,7 +18,7 @@ Rectangle {
 
     implicitWidth: 400
     implicitHeight: conteudo.implicitHeight + 48
-    radius: 24
+    radius: AppTheme.radius24
     color: "transparent"
 
     Item {
@@ -56,16 +56,16 @@ Rectangle {
     Rectangle {
         anchors.fill: parent
         radius: root.radius
-        color: App.theme.dark ? Qt.rgba(0, 0, 0, 0.85) : Qt.rgba(1, 1, 1, 0.85)
+        color: App.theme.dark ? AppTheme.alpha(App.theme.colors.black, 0.85) : AppTheme.alpha(App.theme.colors.white, 0.85)
         border.width: 1.5
-        border.color: Qt.rgba(0, 0xE5 / 255, 1, 0.3)
+        border.color: AppTheme.alpha(App.theme.colors.brandCyan, 0.3)
     }
 
     ColumnLayout {
         id: conteudo
         anchors.fill: parent
-        anchors.margins: 24
-        spacing: 16
+        anchors.margins: AppTheme.space24
+        spacing: AppTheme.space16
 
         AppIcon {
             Layout.alignment: Qt.AlignHCenter
@@ -77,7 +77,7 @@ Rectangle {
         Label {
             Layout.fillWidth: true
             text: L10n.t.loginReactivateTitle
-            font.pixelSize: 20
+            font.pixelSize: AppTheme.fontSize20
             font.weight: Font.Bold
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
@@ -86,7 +86,7 @@ Rectangle {
         Label {
             Layout.fillWidth: true
             text: L10n.t.loginReactivateDesc
-            font.pixelSize: 14
+            font.pixelSize: AppTheme.fontSize14
             lineHeight: 1.5
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
@@ -96,19 +96,19 @@ Rectangle {
             id: ok
             Layout.fillWidth: true
             text: L10n.t.loginDialogBtnOk
-            topPadding: 16
-            bottomPadding: 16
+            topPadding: AppTheme.space16
+            bottomPadding: AppTheme.space16
             implicitHeight: implicitContentHeight + topPadding + bottomPadding
             Accessible.name: text
             onClicked: App.dialogs.close(root.dialogId)
             HoverHandler { cursorShape: Qt.PointingHandCursor }
             background: Rectangle {
-                radius: 12
+                radius: AppTheme.radius12
                 color: root.colors.primary
             }
             contentItem: Text {
                 text: ok.text
-                color: "white"
+                color: App.theme.colors.white
                 font.weight: Font.Bold
                 horizontalAlignment: Text.AlignHCenter
             }

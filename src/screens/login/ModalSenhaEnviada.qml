@@ -12,28 +12,28 @@ Rectangle {
 
     implicitWidth: 400
     implicitHeight: conteudo.implicitHeight + 48
-    radius: 10
+    radius: AppTheme.radius10
     color: App.theme.colors.dialog
     border.width: 1
-    border.color: "#00E5FF"
+    border.color: App.theme.colors.brandCyan
 
     ColumnLayout {
         id: conteudo
         anchors.fill: parent
-        anchors.margins: 24
-        spacing: 16
+        anchors.margins: AppTheme.space24
+        spacing: AppTheme.space16
 
         RowLayout {
-            spacing: 10
+            spacing: AppTheme.space10
             AppIcon {
                 size: 24
                 name: "mark_email_read"
-                color: "#00E5FF"
+                color: App.theme.colors.brandCyan
             }
             Label {
                 Layout.fillWidth: true
                 text: L10n.t.loginForgotSentTitle
-                font.pixelSize: 18
+                font.pixelSize: AppTheme.fontSize18
                 font.weight: Font.Bold
                 wrapMode: Text.Wrap
             }

@@ -13,17 +13,17 @@ Pane {
     property var estado: null
     readonly property bool reenviando: estado !== null && estado.reenviando
 
-    padding: 24
+    padding: AppTheme.space24
     implicitWidth: 420
 
     ColumnLayout {
         anchors.fill: parent
-        spacing: 16
+        spacing: AppTheme.space16
 
         Label {
             Layout.fillWidth: true
             text: L10n.t.loginVerifyEmailTitle
-            font.pixelSize: 20
+            font.pixelSize: AppTheme.fontSize20
             font.weight: Font.Bold
             wrapMode: Text.Wrap
         }
@@ -37,26 +37,26 @@ Pane {
         Rectangle {
             Layout.fillWidth: true
             implicitHeight: aviso.implicitHeight + 24
-            radius: 8
-            color: Qt.rgba(1, 0xAB / 255, 0, 0.1)
+            radius: AppTheme.radius8
+            color: AppTheme.alpha(App.theme.colors.warning, 0.1)
             border.width: 1
-            border.color: Qt.rgba(1, 0xAB / 255, 0, 0.3)
+            border.color: AppTheme.alpha(App.theme.colors.warning, 0.3)
 
             RowLayout {
                 id: aviso
                 anchors.fill: parent
-                anchors.margins: 12
-                spacing: 8
+                anchors.margins: AppTheme.space12
+                spacing: AppTheme.space8
                 AppIcon {
                     Layout.alignment: Qt.AlignTop
                     size: 18
                     name: "info"
-                    color: "#FFAB00"
+                    color: App.theme.colors.warning
                 }
                 Label {
                     Layout.fillWidth: true
                     text: L10n.t.emailDeliveryWarning
-                    font.pixelSize: 12
+                    font.pixelSize: AppTheme.fontSize12
                     wrapMode: Text.Wrap
                 }
             }
@@ -64,7 +64,7 @@ Pane {
 
         RowLayout {
             Layout.alignment: Qt.AlignRight
-            spacing: 8
+            spacing: AppTheme.space8
 
             Button {
                 id: reenviar

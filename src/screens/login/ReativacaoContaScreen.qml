@@ -7,27 +7,26 @@ import Vindral
 
 // The screen of an account scheduled for deletion: days left, reactivate, delete at once, or
 // sign out. The access gate opens it with the profile document's fields (userData).
-Page {
+BasePage {
     id: page
+    screenState: estado
 
     property var userData: ({})
 
     readonly property bool dark: App.theme.dark
     readonly property var colors: App.theme.colors
-    readonly property color ambar: "#FFAB00"
+    readonly property color ambar: App.theme.colors.warning
 
     ReativacaoContaScreenState {
         id: estado
-        app: App
         dadosUsuario: page.userData || {}
     }
 
-    Component.onCompleted: estado.pageId = App.navigator.topId
 
     component BotaoTexto: T.AbstractButton {
         id: botao
         property color cor: page.colors.text
-        padding: 10
+        padding: AppTheme.space10
         implicitWidth: implicitContentWidth + leftPadding + rightPadding
         implicitHeight: implicitContentHeight + topPadding + bottomPadding
         Accessible.name: text
@@ -35,7 +34,7 @@ Page {
         contentItem: Text {
             text: botao.text
             color: botao.cor
-            font.pixelSize: 14
+            font.pixelSize: AppTheme.fontSize14
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
         }
@@ -46,7 +45,7 @@ Page {
         color: page.colors.background
         Rectangle {
             anchors.fill: parent
-            color: Qt.rgba(0, 0, 0, page.dark ? 0.5 : 0.2)
+            color: AppTheme.alpha(App.theme.colors.black, page.dark ? 0.5 : 0.2)
         }
     }
 
@@ -62,19 +61,19 @@ Page {
             width: Math.min(480, rolagem.width - 40)
             x: (rolagem.width - width) / 2
             y: Math.max(20, (rolagem.contentHeight - implicitHeight) / 2)
-            padding: 32
+            padding: AppTheme.space32
             accessibleName: L10n.t.reactivationScheduledDeletionTitle
 
             ColumnLayout {
                 width: parent.width
-                spacing: 16
+                spacing: AppTheme.space16
 
                 Rectangle {
                     Layout.alignment: Qt.AlignHCenter
                     width: 88
                     height: 88
-                    radius: 44
-                    color: Qt.rgba(1, 0xAB / 255, 0, 0.15)
+                    radius: width / 2
+                    color: AppTheme.alpha(App.theme.colors.warning, 0.15)
                     border.width: 2
                     border.color: page.ambar
                     AppIcon {
@@ -88,7 +87,7 @@ Page {
                 Text {
                     Layout.fillWidth: true
                     text: L10n.t.reactivationScheduledDeletionTitle
-                    font.pixelSize: 24
+                    font.pixelSize: AppTheme.fontSize24
                     font.weight: Font.Bold
                     color: page.colors.text
                     horizontalAlignment: Text.AlignHCenter
@@ -98,8 +97,8 @@ Page {
                 Text {
                     Layout.fillWidth: true
                     text: L10n.t.reactivationScheduledDeletionSubtitle
-                    font.pixelSize: 14
-                    color: Qt.rgba(page.colors.text.r, page.colors.text.g, page.colors.text.b, 0.7)
+                    font.pixelSize: AppTheme.fontSize14
+                    color: AppTheme.alpha(page.colors.text, 0.7)
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
                 }
@@ -107,15 +106,15 @@ Page {
                 Rectangle {
                     Layout.fillWidth: true
                     implicitHeight: prazo.implicitHeight + 24
-                    radius: 12
-                    color: Qt.rgba(1, 0xAB / 255, 0, 0.08)
+                    radius: AppTheme.radius12
+                    color: AppTheme.alpha(App.theme.colors.warning, 0.08)
                     border.width: 1
                     border.color: page.ambar
 
                     RowLayout {
                         id: prazo
                         anchors.centerIn: parent
-                        spacing: 10
+                        spacing: AppTheme.space10
                         AppIcon {
                             size: 24
                             name: "hourglass_empty"
@@ -125,7 +124,7 @@ Page {
                             objectName: "diasRestantes"
                             // Read from the current time at every build.
                             text: L10n.t.reactivationDaysLeft(estado.diasRestantes)
-                            font.pixelSize: 18
+                            font.pixelSize: AppTheme.fontSize18
                             font.weight: Font.Bold
                             color: page.ambar
                         }
@@ -142,7 +141,7 @@ Page {
                 ColumnLayout {
                     Layout.fillWidth: true
                     visible: !estado.ocupado
-                    spacing: 8
+                    spacing: AppTheme.space8
 
                     T.Button {
                         id: reativar
@@ -153,13 +152,13 @@ Page {
                         onClicked: estado.reativarConta()
                         HoverHandler { cursorShape: Qt.PointingHandCursor }
                         background: Rectangle {
-                            radius: 12
+                            radius: AppTheme.radius12
                             color: reativar.down ? Qt.darker(page.colors.primary, 1.1) : page.colors.primary
                         }
                         contentItem: Item {
                             Row {
                                 anchors.centerIn: parent
-                                spacing: 8
+                                spacing: AppTheme.space8
                                 AppIcon {
                                     anchors.verticalCenter: parent.verticalCenter
                                     size: 22
@@ -170,7 +169,7 @@ Page {
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: reativar.text
                                     color: page.colors.onPrimary
-                                    font.pixelSize: 16
+                                    font.pixelSize: AppTheme.fontSize16
                                     font.weight: Font.Bold
                                 }
                             }
@@ -188,7 +187,7 @@ Page {
                     BotaoTexto {
                         Layout.fillWidth: true
                         text: L10n.t.reactivationBtnDeleteNow
-                        cor: "#FF5252"
+                        cor: App.theme.colors.error
                         onClicked: estado.excluirImediatamente()
                     }
 

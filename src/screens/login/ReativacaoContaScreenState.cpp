@@ -1,12 +1,16 @@
 #include "screens/login/ReativacaoContaScreenState.h"
 
-#include "l10n/AppLocalizations.h"
-#include "app_router/AppRouter.h"
 #include "backend/Backend.h"
 #include "backend/BackendError.h"
 #include "backend/docdb/FieldValue.h"
+#include "core/Clock.h"
+#include "core/ModuleFiles.h"
+#include "l10n/AppLocalizations.h"
 #include "services/AppContext.h"
 #include "services/AuthService.h"
+#include "services/DialogHost.h"
+#include "services/MessageBarService.h"
+#include "services/Navigator.h"
 
 namespace vindral {
 
@@ -62,32 +66,25 @@ QCoro::Task<> ReativacaoContaScreenState::executarReativacao()
 {
     if (m_ocupado || !app())
         co_return;
-    setOcupado(true);
-    QPointer<ReativacaoContaScreenState> self(this);
-    const AppLocalizations &l = catalogo();
-    QString erro;
-    try {
-        const std::optional<AuthUser> user = app()->authService() ? app()->authService()->currentUser() : std::nullopt;
-        Backend *b = backend();
-        if (!user || !b)
-            throw BackendError(QStringLiteral("no-current-user"));
-        auto escrita = b->db().collection(QStringLiteral("usuarios")).doc(user->uid).update({
-            {QStringLiteral("status_conta"), QStringLiteral("ativo")},
-            {QStringLiteral("data_exclusao_final"), docdb::FieldValue::deleteField()},
-        });
-        co_await escrita;
-    } catch (const std::exception &e) {
-        erro = QString::fromUtf8(e.what());
-    }
-    if (!self)
-        co_return;
-    if (!erro.isNull()) {
-        setOcupado(false);
-        mostrarErro(l.commonErrorMessage(erro));
-        co_return;
-    }
-    // The first verification screen runs the start-up checks again.
-    irPara(QStringLiteral("/"));
+    const AppLocalizations *l = &catalogo();
+    auto operacao = guarded(
+        &ReativacaoContaScreenState::setOcupado,
+        [this](Guard step) -> QCoro::Task<> {
+            const std::optional<AuthUser> user = app()->authService() ? app()->authService()->currentUser() : std::nullopt;
+            Backend *b = backend();
+            if (!user || !b)
+                throw BackendError(QStringLiteral("no-current-user"));
+            auto escrita = step(b->db().collection(QStringLiteral("usuarios")).doc(user->uid).update({
+                {QStringLiteral("status_conta"), QStringLiteral("ativo")},
+                {QStringLiteral("data_exclusao_final"), docdb::FieldValue::deleteField()},
+            }));
+            co_await escrita;
+            // The first verification screen runs the start-up checks again.
+            step.keepBusy();
+            irPara(QStringLiteral("/"));
+        },
+        [l](const std::exception &e) { return l->commonErrorMessage(QString::fromUtf8(e.what())); });
+    co_await operacao;
 }
 
 QCoro::Task<> ReativacaoContaScreenState::executarExclusao()
@@ -95,66 +92,67 @@ QCoro::Task<> ReativacaoContaScreenState::executarExclusao()
     if (m_ocupado || !app())
         co_return;
     QPointer<ReativacaoContaScreenState> self(this);
-    auto aviso = app()->dialogs()->open(AppRouter::screenUrl(QStringLiteral("screens/login/ModalAvisoFinalExclusao.qml")));
+    auto aviso = app()->dialogs()->open(moduleUrl(u"screens/login/ModalAvisoFinalExclusao.qml"));
     const QVariant resposta = co_await aviso;
     if (!self || resposta.typeId() != QMetaType::Bool || !resposta.toBool())
         co_return;
-    setOcupado(true);
-    const AppLocalizations &l = catalogo();
-    const std::optional<AuthUser> user = app()->authService() ? app()->authService()->currentUser() : std::nullopt;
-    Backend *b = backend();
-    // The profile's deletion failing ends quietly; the account's deletion failing is told, except
-    // for a sign-in too old, which signs out instead.
-    bool perfilFalhou = false;
-    std::optional<BackendError> falha;
-    if (user && b) {
-        try {
-            auto remocao = b->db().collection(QStringLiteral("usuarios")).doc(user->uid).remove();
-            co_await remocao;
+    const AppLocalizations *l = &catalogo();
+    auto operacao = guarded(&ReativacaoContaScreenState::setOcupado, [this, l](Guard step) -> QCoro::Task<> {
+        const std::optional<AuthUser> user = app()->authService() ? app()->authService()->currentUser() : std::nullopt;
+        Backend *b = backend();
+        if (user && b) {
+            // The profile's deletion failing ends quietly; the account's deletion failing is
+            // told, except for a sign-in too old, which signs out instead.
+            bool perfilFalhou = false;
+            std::optional<BackendError> falha;
             try {
-                auto exclusao = b->auth().deleteUser();
-                co_await exclusao;
-            } catch (const BackendError &e) {
-                falha = e;
+                auto remocao = b->db().collection(QStringLiteral("usuarios")).doc(user->uid).remove();
+                co_await remocao;
+                try {
+                    auto exclusao = step(b->auth().deleteUser());
+                    co_await exclusao;
+                } catch (const BackendError &e) {
+                    falha = e;
+                }
+            } catch (const std::exception &) {
+                perfilFalhou = true;
             }
-        } catch (const std::exception &) {
-            perfilFalhou = true;
-        }
-        if (!self)
-            co_return;
-        if (perfilFalhou) {
-            setOcupado(false);
-            co_return;
-        }
-        if (falha && falha->code() == QLatin1String("requires-recent-login")) {
-            // The profile is gone already; the account stays until the user signs in again.
-            if (aindaMostrada())
-                app()->messages()->showWarning(l.reactivationForceLoginWarning());
-            auto sair = app()->authService()->logout();
-            co_await sair;
-            if (self)
+            if (perfilFalhou)
+                co_return;
+            if (falha && falha->code() == QLatin1String("requires-recent-login")) {
+                // The profile is gone already; the account stays until the user signs in again.
+                if (aindaMostrada())
+                    app()->messages()->showWarning(l->reactivationForceLoginWarning());
+                auto sair = step(app()->authService()->logout());
+                co_await sair;
+                step.keepBusy();
                 irPara(QStringLiteral("/login"));
-            co_return;
+                co_return;
+            }
+            if (falha) {
+                mostrarErro(l->commonErrorMessage(falha->message().isEmpty() ? falha->toString() : falha->message()));
+                co_return;
+            }
         }
-        if (falha) {
-            setOcupado(false);
-            mostrarErro(l.commonErrorMessage(falha->message().isEmpty() ? falha->toString() : falha->message()));
-            co_return;
-        }
-    }
-    irPara(QStringLiteral("/login"));
+        step.keepBusy();
+        irPara(QStringLiteral("/login"));
+    });
+    co_await operacao;
 }
 
 QCoro::Task<> ReativacaoContaScreenState::executarSaida()
 {
     if (m_ocupado || !app() || !app()->authService())
         co_return;
-    setOcupado(true);
-    QPointer<ReativacaoContaScreenState> self(this);
-    auto sair = app()->authService()->logout();
-    co_await sair;
-    if (self)
+    auto operacao = guarded(&ReativacaoContaScreenState::setOcupado, [this](Guard step) -> QCoro::Task<> {
+        auto sair = step(app()->authService()->logout());
+        co_await sair;
+        step.keepBusy();
         irPara(QStringLiteral("/login"));
+    });
+    co_await operacao;
 }
 
 } // namespace vindral
+
+#include "moc_ReativacaoContaScreenState.cpp"

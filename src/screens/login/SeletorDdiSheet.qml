@@ -17,8 +17,8 @@ Rectangle {
 
     implicitWidth: 480
     implicitHeight: Math.min(coluna.implicitHeight, Window.height * 0.75)
-    color: App.theme.dark ? "#1A1A2E" : "white"
-    radius: 20
+    color: App.theme.dark ? App.theme.colors.night : App.theme.colors.white
+    radius: AppTheme.radius20
     // Only the top corners are round.
     Rectangle {
         anchors.left: parent.left
@@ -35,20 +35,20 @@ Rectangle {
         property bool destacada: false
         width: ListView.view ? ListView.view.width : implicitWidth
         implicitHeight: 52
-        leftPadding: 20
-        rightPadding: 20
+        leftPadding: AppTheme.space20
+        rightPadding: AppTheme.space20
         Accessible.name: text + " " + ddi
         HoverHandler { cursorShape: Qt.PointingHandCursor }
         background: Rectangle {
-            color: linha.destacada ? Qt.rgba(root.colors.primary.r, root.colors.primary.g, root.colors.primary.b, 0.08)
-                 : linha.hovered ? Qt.rgba(0.5, 0.5, 0.5, 0.08) : "transparent"
+            color: linha.destacada ? AppTheme.alpha(root.colors.primary, 0.08)
+                 : linha.hovered ? AppTheme.alpha(App.theme.colors.midGrey, 0.08) : "transparent"
         }
         contentItem: RowLayout {
-            spacing: 12
+            spacing: AppTheme.space12
             ImagemSegura {
                 Layout.preferredWidth: 32
                 Layout.preferredHeight: 22
-                radius: 2
+                radius: AppTheme.radius2
                 url: WidgetLogic.flagUrl(root.estado ? root.estado.flagServiceUrl : "", linha.bandeira)
                 replacement: Component {
                     Item {
@@ -85,15 +85,15 @@ Rectangle {
             Layout.topMargin: 12
             width: 40
             height: 4
-            radius: 2
-            color: Qt.rgba(0.5, 0.5, 0.5, 0.5)
+            radius: AppTheme.radius2
+            color: AppTheme.alpha(App.theme.colors.midGrey, 0.5)
         }
 
         Text {
             Layout.fillWidth: true
             Layout.margins: 16
             text: L10n.t.registerDdiPickerTitle
-            font.pixelSize: 16
+            font.pixelSize: AppTheme.fontSize16
             font.weight: Font.Bold
             color: root.colors.text
             horizontalAlignment: Text.AlignHCenter
@@ -131,8 +131,8 @@ Rectangle {
             objectName: "ddiOther"
             Layout.fillWidth: true
             implicitHeight: 52
-            leftPadding: 20
-            rightPadding: 20
+            leftPadding: AppTheme.space20
+            rightPadding: AppTheme.space20
             text: L10n.t.registerCountryOther
             Accessible.name: text + " " + L10n.t.registerDdiCustomLabel
             HoverHandler { cursorShape: Qt.PointingHandCursor }
@@ -141,9 +141,9 @@ Rectangle {
                 if (root.estado)
                     root.estado.abrirDdiCustom()
             }
-            background: Rectangle { color: outro.hovered ? Qt.rgba(0.5, 0.5, 0.5, 0.08) : "transparent" }
+            background: Rectangle { color: outro.hovered ? AppTheme.alpha(App.theme.colors.midGrey, 0.08) : "transparent" }
             contentItem: RowLayout {
-                spacing: 12
+                spacing: AppTheme.space12
                 AppIcon {
                     size: 22
                     name: "add"
@@ -157,7 +157,7 @@ Rectangle {
                 Text {
                     text: L10n.t.registerDdiCustomLabel
                     color: root.colors.hint
-                    font.pixelSize: 12
+                    font.pixelSize: AppTheme.fontSize12
                 }
             }
         }

@@ -32,7 +32,7 @@ ToolBar {
             objectName: "documentTitle"
             Layout.fillWidth: true
             text: bar.titulo
-            font.pixelSize: 16
+            font.pixelSize: AppTheme.fontSize16
             font.bold: true
             horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideRight

@@ -28,18 +28,18 @@ ScrollView {
         x: 16
         y: 16
         width: root.availableWidth - 32
-        padding: 24
-        radius: 16
+        padding: AppTheme.space24
+        radius: AppTheme.radius16
 
         ColumnLayout {
             width: card.availableWidth
-            spacing: 12
+            spacing: AppTheme.space12
 
             Label {
                 objectName: "documentHeader"
                 Layout.fillWidth: true
                 text: root.texto(root.documento.header)
-                font.pixelSize: 22
+                font.pixelSize: AppTheme.fontSize22
                 font.bold: true
                 wrapMode: Text.Wrap
             }
@@ -67,13 +67,13 @@ ScrollView {
                     required property var modelData
                     Layout.fillWidth: true
                     Layout.topMargin: 12
-                    spacing: 6
+                    spacing: AppTheme.space6
 
                     Label {
                         Layout.fillWidth: true
                         text: root.texto(modelData ? modelData.title : "")
                         font.bold: true
-                        font.pixelSize: 16
+                        font.pixelSize: AppTheme.fontSize16
                         color: App.theme.colors.primary
                         wrapMode: Text.Wrap
                     }
@@ -92,7 +92,7 @@ ScrollView {
                 Layout.topMargin: 24
                 visible: root.mostrarUltimaAtualizacao
                 text: root.texto(root.documento.last_update)
-                font.pixelSize: 12
+                font.pixelSize: AppTheme.fontSize12
                 color: App.theme.colors.hint
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap

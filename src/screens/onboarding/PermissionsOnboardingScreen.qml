@@ -6,12 +6,12 @@ import Vindral
 
 // Explains the device permissions the application uses (camera, notifications). Both buttons
 // record that it was seen and restart at "/"; this build requests no permission.
-Page {
+BasePage {
     id: page
+    screenState: state
 
     PermissionsOnboardingState {
         id: state
-        app: App
     }
 
     background: Rectangle { color: App.theme.colors.background }
@@ -22,13 +22,13 @@ Page {
         property string titulo: ""
         property string descricao: ""
         Layout.fillWidth: true
-        padding: 16
-        radius: 16
+        padding: AppTheme.space16
+        radius: AppTheme.radius16
         accessibleName: titulo
 
         RowLayout {
             width: cartao.availableWidth
-            spacing: 16
+            spacing: AppTheme.space16
             AppIcon {
                 Layout.alignment: Qt.AlignTop
                 name: cartao.icone
@@ -37,7 +37,7 @@ Page {
             }
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: 4
+                spacing: AppTheme.space4
                 Label {
                     Layout.fillWidth: true
                     text: cartao.titulo
@@ -64,7 +64,7 @@ Page {
             id: column
             anchors.centerIn: parent
             width: Math.min(450, page.width - 48)
-            spacing: 20
+            spacing: AppTheme.space20
 
             AppIcon {
                 Layout.alignment: Qt.AlignHCenter
@@ -76,7 +76,7 @@ Page {
             Label {
                 Layout.fillWidth: true
                 text: L10n.t.onboardingTitlePerms
-                font.pixelSize: 26
+                font.pixelSize: AppTheme.fontSize26
                 font.bold: true
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
@@ -127,7 +127,7 @@ Page {
                         visible: !state.ocupado
                         text: autorizar.text
                         font.bold: true
-                        color: "white"
+                        color: App.theme.colors.white
                     }
                 }
             }
@@ -152,6 +152,4 @@ Page {
         }
     }
 
-    // The page being created is the navigator's top page.
-    Component.onCompleted: state.iniciar(App.navigator.topId)
 }

@@ -1,5 +1,9 @@
 #include "screens/onboarding/PermissionsOnboardingState.h"
 
+#include "device/Device.h"
+#include "services/AppContext.h"
+#include "services/Navigator.h"
+
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcOnboarding, "vindral.onboarding")
@@ -35,3 +39,5 @@ void PermissionsOnboardingState::concluirOnboarding()
 }
 
 } // namespace vindral
+
+#include "moc_PermissionsOnboardingState.cpp"

@@ -22,8 +22,6 @@ public:
 
     bool ocupado() const { return m_ocupado; }
 
-    // The page that shows this screen.
-    Q_INVOKABLE void iniciar(int pageId) { setPageId(pageId); }
     // The main button: busy, no permission request in this build, then the completion.
     Q_INVOKABLE void solicitarPermissoes();
     // The text button, and the end of the main button: records the preference and opens "/" in

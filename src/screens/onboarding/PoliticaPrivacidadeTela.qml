@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Vindral
 
 // The privacy policy (reader only), ending with its last-update line.
-Page {
+BasePage {
     id: page
 
     readonly property var documento: LegalTexts.getPoliticaPrivacidade(L10n.locale)

@@ -6,7 +6,7 @@ import Vindral
 // The terms of use. With an accept action (the first verification screen gives one) it is the
 // acceptance gate: no way back and a bottom agree button that runs the action on every press.
 // Without one it is a reader with a back arrow.
-Page {
+BasePage {
     id: page
 
     property QtObject acceptAction: null
@@ -28,7 +28,7 @@ Page {
 
     footer: Pane {
         visible: page.modoAceite
-        padding: 16
+        padding: AppTheme.space16
         background: Rectangle { color: App.theme.colors.surface }
 
         Button {

@@ -12,7 +12,7 @@ T.AbstractButton {
 
     text: L10n.t.profileAdminPanelTitle
     hoverEnabled: true
-    padding: 20
+    padding: AppTheme.space20
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
     Accessible.name: text
@@ -21,19 +21,19 @@ T.AbstractButton {
     HoverHandler { cursorShape: Qt.PointingHandCursor }
 
     contentItem: RowLayout {
-        spacing: 14
+        spacing: AppTheme.space14
         AppIcon {
             name: "admin_panel_settings"
             size: 30
-            color: "#FFD700"
+            color: App.theme.colors.gold
         }
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 2
+            spacing: AppTheme.space2
             Text {
                 Layout.fillWidth: true
                 text: root.text
-                font.pixelSize: 16
+                font.pixelSize: AppTheme.fontSize16
                 font.bold: true
                 color: root.colors.text
                 elide: Text.ElideRight
@@ -41,7 +41,7 @@ T.AbstractButton {
             Text {
                 Layout.fillWidth: true
                 text: L10n.t.profileAdminPanelDesc
-                font.pixelSize: 12
+                font.pixelSize: AppTheme.fontSize12
                 color: root.colors.text
                 opacity: 0.7
                 wrapMode: Text.Wrap
@@ -55,9 +55,9 @@ T.AbstractButton {
     }
 
     background: Rectangle {
-        radius: 16
-        color: App.theme.dark ? Qt.rgba(1, 0.84, 0, root.hovered ? 0.12 : 0.08) : Qt.rgba(1, 0.84, 0, root.hovered ? 0.2 : 0.14)
+        radius: AppTheme.radius16
+        color: App.theme.dark ? AppTheme.alpha(App.theme.colors.gold, root.hovered ? 0.12 : 0.08) : AppTheme.alpha(App.theme.colors.gold, root.hovered ? 0.2 : 0.14)
         border.width: 1
-        border.color: Qt.rgba(1, 0.84, 0, 0.5)
+        border.color: AppTheme.alpha(App.theme.colors.gold, 0.5)
     }
 }

@@ -9,40 +9,41 @@ T.AbstractButton {
     id: root
 
     property PerfilController controller: null
+    readonly property SecaoSegurancaState estado: controller ? controller.seguranca : null
 
     text: L10n.t.profileBtnDeleteAccount
     enabled: controller !== null && !controller.loading
     hoverEnabled: true
-    padding: 16
+    padding: AppTheme.space16
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
     opacity: enabled ? 1 : 0.5
     Accessible.name: text
-    onClicked: controller.excluirContaPermanentemente()
+    onClicked: estado.excluirContaPermanentemente()
 
     HoverHandler { cursorShape: Qt.PointingHandCursor }
 
     contentItem: RowLayout {
-        spacing: 8
+        spacing: AppTheme.space8
         Item { Layout.fillWidth: true }
         AppIcon {
             name: "warning"
             size: 20
-            color: "#FF5252"
+            color: App.theme.colors.error
         }
         Text {
             text: root.text
-            font.pixelSize: 14
+            font.pixelSize: AppTheme.fontSize14
             font.bold: true
-            color: "#FF5252"
+            color: App.theme.colors.error
         }
         Item { Layout.fillWidth: true }
     }
 
     background: Rectangle {
-        radius: 12
-        color: Qt.rgba(1, 0.32, 0.32, root.hovered ? 0.14 : 0.08)
+        radius: AppTheme.radius12
+        color: AppTheme.alpha(App.theme.colors.error, root.hovered ? 0.14 : 0.08)
         border.width: 1
-        border.color: Qt.rgba(1, 0.32, 0.32, 0.4)
+        border.color: AppTheme.alpha(App.theme.colors.error, 0.4)
     }
 }

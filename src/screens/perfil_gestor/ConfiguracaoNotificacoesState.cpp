@@ -89,3 +89,5 @@ QCoro::Task<> ConfiguracaoNotificacoesState::executarAtualizacao(QString chave, 
 }
 
 } // namespace vindral
+
+#include "moc_ConfiguracaoNotificacoesState.cpp"

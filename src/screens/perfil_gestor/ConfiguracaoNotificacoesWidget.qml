@@ -35,13 +35,13 @@ Item {
             id: textos
             anchors.left: parent.left
             anchors.right: chave.left
-            anchors.rightMargin: 12
+            anchors.rightMargin: AppTheme.space12
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 2
+            spacing: AppTheme.space2
             Text {
                 width: parent.width
                 text: linha.titulo
-                font.pixelSize: 14
+                font.pixelSize: AppTheme.fontSize14
                 font.bold: true
                 color: root.colors.text
                 wrapMode: Text.Wrap
@@ -49,7 +49,7 @@ Item {
             Text {
                 width: parent.width
                 text: linha.descricao
-                font.pixelSize: 12
+                font.pixelSize: AppTheme.fontSize12
                 color: root.colors.text
                 opacity: 0.7
                 wrapMode: Text.Wrap
@@ -84,15 +84,15 @@ Item {
         anchors.right: parent.right
         active: !estado.carregando
         sourceComponent: GlassCard {
-            padding: 20
-            radius: 16
+            padding: AppTheme.space20
+            radius: AppTheme.radius16
 
             ColumnLayout {
                 anchors.fill: parent
-                spacing: 12
+                spacing: AppTheme.space12
 
                 RowLayout {
-                    spacing: 10
+                    spacing: AppTheme.space10
                     AppIcon {
                         name: "notifications"
                         size: 22
@@ -101,7 +101,7 @@ Item {
                     Text {
                         Layout.fillWidth: true
                         text: L10n.t.notificationPrefsTitle
-                        font.pixelSize: 16
+                        font.pixelSize: AppTheme.fontSize16
                         font.bold: true
                         color: root.colors.text
                     }
@@ -117,7 +117,7 @@ Item {
                 Rectangle {
                     Layout.fillWidth: true
                     implicitHeight: 1
-                    color: Qt.rgba(root.colors.divider.r, root.colors.divider.g, root.colors.divider.b, 0.3)
+                    color: AppTheme.alpha(root.colors.divider, 0.3)
                 }
                 Linha {
                     Layout.fillWidth: true

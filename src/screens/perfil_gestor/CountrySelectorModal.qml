@@ -20,7 +20,7 @@ Rectangle {
     implicitWidth: 480
     implicitHeight: Math.max(320, (Window.height > 0 ? Window.height : 640) * 0.75)
     color: colors.surface
-    radius: 20
+    radius: AppTheme.radius20
 
     CountrySelectorState {
         id: estado
@@ -30,20 +30,20 @@ Rectangle {
 
     ColumnLayout {
         anchors.fill: parent
-        anchors.margins: 16
-        spacing: 12
+        anchors.margins: AppTheme.space16
+        spacing: AppTheme.space12
 
         Rectangle {
             Layout.alignment: Qt.AlignHCenter
             implicitWidth: 40
             implicitHeight: 4
-            radius: 2
-            color: Qt.rgba(0.5, 0.5, 0.5, 0.4)
+            radius: AppTheme.radius2
+            color: AppTheme.alpha(App.theme.colors.midGrey, 0.4)
         }
         Text {
             Layout.fillWidth: true
             text: L10n.t.countryModalTitle
-            font.pixelSize: 18
+            font.pixelSize: AppTheme.fontSize18
             font.bold: true
             color: root.colors.text
         }
@@ -52,16 +52,16 @@ Rectangle {
             objectName: "countrySearch"
             Layout.fillWidth: true
             placeholderText: L10n.t.countryModalSearchHint
-            leftPadding: 40
+            leftPadding: AppTheme.space40
             Accessible.name: placeholderText
             onTextEdited: estado.filtrar(text)
             background: Rectangle {
-                radius: 10
+                radius: AppTheme.radius10
                 color: root.colors.fieldFill
             }
             AppIcon {
                 anchors.left: parent.left
-                anchors.leftMargin: 12
+                anchors.leftMargin: AppTheme.space12
                 anchors.verticalCenter: parent.verticalCenter
                 name: "search"
                 size: 18
@@ -83,7 +83,7 @@ Rectangle {
                 objectName: "country_" + modelData.isoCode
                 width: lista.width
                 implicitHeight: 52
-                padding: 10
+                padding: AppTheme.space10
                 text: modelData.name
                 hoverEnabled: true
                 Accessible.name: modelData.name + " " + modelData.diallingCode
@@ -91,23 +91,23 @@ Rectangle {
                 HoverHandler { cursorShape: Qt.PointingHandCursor }
 
                 contentItem: RowLayout {
-                    spacing: 12
+                    spacing: AppTheme.space12
                     ImagemSegura {
                         id: bandeira
                         implicitWidth: 32
                         implicitHeight: 24
-                        radius: 4
+                        radius: AppTheme.radius4
                         url: linha.modelData.flagUrl
                         replacement: Component {
                             Rectangle {
-                                radius: 4
-                                color: Qt.rgba(0.62, 0.62, 0.62, 0.15)
+                                radius: AppTheme.radius4
+                                color: AppTheme.alpha(App.theme.colors.grey, 0.15)
                                 AppIcon {
                                     anchors.centerIn: parent
                                     visible: bandeira.imageState !== WidgetLogic.Loading
                                     name: "language"
                                     size: 18
-                                    color: "#9E9E9E"
+                                    color: App.theme.colors.grey
                                 }
                             }
                         }
@@ -115,24 +115,24 @@ Rectangle {
                     Text {
                         Layout.fillWidth: true
                         text: linha.modelData.name
-                        font.pixelSize: 15
+                        font.pixelSize: AppTheme.fontSize15
                         color: root.colors.text
                         elide: Text.ElideRight
                     }
                     Text {
                         text: linha.modelData.diallingCode
-                        font.pixelSize: 15
+                        font.pixelSize: AppTheme.fontSize15
                         font.bold: true
                         color: root.colors.text
                     }
                 }
                 background: Rectangle {
-                    color: linha.hovered ? Qt.rgba(0.5, 0.5, 0.5, 0.08) : "transparent"
+                    color: linha.hovered ? AppTheme.alpha(App.theme.colors.midGrey, 0.08) : "transparent"
                     Rectangle {
                         anchors.bottom: parent.bottom
                         width: parent.width
                         height: 1
-                        color: Qt.rgba(root.colors.divider.r, root.colors.divider.g, root.colors.divider.b, 0.2)
+                        color: AppTheme.alpha(root.colors.divider, 0.2)
                     }
                 }
             }

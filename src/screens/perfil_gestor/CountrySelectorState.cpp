@@ -109,3 +109,5 @@ void CountrySelectorState::construirLista()
 }
 
 } // namespace vindral
+
+#include "moc_CountrySelectorState.cpp"

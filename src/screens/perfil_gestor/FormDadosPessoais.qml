@@ -24,28 +24,28 @@ GlassCard {
         return ok
     }
 
-    padding: 20
-    radius: 16
+    padding: AppTheme.space20
+    radius: AppTheme.radius16
 
     ColumnLayout {
         anchors.fill: parent
-        spacing: 16
+        spacing: AppTheme.space16
 
         Text {
             Layout.fillWidth: true
             text: L10n.t.profileSectionPersonalData
-            font.pixelSize: 16
+            font.pixelSize: AppTheme.fontSize16
             font.bold: true
             color: root.colors.text
         }
 
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 6
+            spacing: AppTheme.space6
 
             Text {
                 text: "País de Origem"
-                font.pixelSize: 12
+                font.pixelSize: AppTheme.fontSize12
                 color: root.colors.fieldLabel
             }
             T.AbstractButton {
@@ -53,13 +53,13 @@ GlassCard {
                 objectName: "countryRow"
                 Layout.fillWidth: true
                 implicitHeight: 48
-                padding: 14
+                padding: AppTheme.space14
                 text: root.controller ? root.controller.paisOrigem : ""
                 Accessible.name: "País de Origem: " + text
                 onClicked: root.controller.escolherPaisOrigem()
                 HoverHandler { cursorShape: Qt.PointingHandCursor }
                 contentItem: RowLayout {
-                    spacing: 12
+                    spacing: AppTheme.space12
                     AppIcon {
                         name: "language"
                         size: 20
@@ -68,7 +68,7 @@ GlassCard {
                     Text {
                         Layout.fillWidth: true
                         text: pais.text
-                        font.pixelSize: 15
+                        font.pixelSize: AppTheme.fontSize15
                         color: root.colors.text
                         elide: Text.ElideRight
                     }
@@ -79,10 +79,10 @@ GlassCard {
                     }
                 }
                 background: Rectangle {
-                    radius: 6
+                    radius: AppTheme.radius6
                     color: root.colors.fieldFill
                     border.width: 1
-                    border.color: Qt.rgba(root.colors.divider.r, root.colors.divider.g, root.colors.divider.b, 0.2)
+                    border.color: AppTheme.alpha(root.colors.divider, 0.2)
                 }
             }
         }

@@ -13,25 +13,25 @@ Rectangle {
     property int dialogId: 0
 
     readonly property var colors: App.theme.colors
-    readonly property color ambar: "#FFAB00"
+    readonly property color ambar: App.theme.colors.warning
 
     implicitWidth: 420
     implicitHeight: conteudo.implicitHeight + 48
-    radius: 16
+    radius: AppTheme.radius16
     color: colors.dialog
 
     ColumnLayout {
         id: conteudo
         anchors.fill: parent
-        anchors.margins: 24
-        spacing: 16
+        anchors.margins: AppTheme.space24
+        spacing: AppTheme.space16
 
         Rectangle {
             Layout.alignment: Qt.AlignHCenter
             implicitWidth: 64
             implicitHeight: 64
-            radius: 32
-            color: Qt.rgba(1, 0.67, 0, 0.15)
+            radius: AppTheme.radius32
+            color: AppTheme.alpha(App.theme.colors.warning, 0.15)
             AppIcon {
                 anchors.centerIn: parent
                 name: "schedule"
@@ -43,7 +43,7 @@ Rectangle {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             text: L10n.t.profileModalSuspendTitle
-            font.pixelSize: 20
+            font.pixelSize: AppTheme.fontSize20
             font.bold: true
             color: root.ambar
         }
@@ -51,14 +51,14 @@ Rectangle {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             text: L10n.t.profileModalSuspendDesc
-            font.pixelSize: 14
+            font.pixelSize: AppTheme.fontSize14
             lineHeight: 1.3
             color: root.colors.text
             wrapMode: Text.Wrap
         }
         RowLayout {
             Layout.fillWidth: true
-            spacing: 12
+            spacing: AppTheme.space12
             Button {
                 objectName: "cancelButton"
                 Layout.fillWidth: true
@@ -73,7 +73,7 @@ Rectangle {
                 text: L10n.t.profileModalSuspendBtnConfirm
                 highlighted: true
                 Material.accent: root.ambar
-                Material.foreground: "black"
+                Material.foreground: App.theme.colors.black
                 Accessible.name: text
                 onClicked: App.dialogs.close(root.dialogId, true)
             }

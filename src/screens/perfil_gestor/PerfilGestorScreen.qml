@@ -8,18 +8,17 @@ import Vindral
 // The signed-in manager's own profile: header, theme, notification preferences, company identity
 // and report footer, the administration shortcut (super administrator only), personal data,
 // security and account deletion. Everything it decides and writes is PerfilController's.
-Page {
+BasePage {
     id: page
+    screenState: perfil
 
     readonly property var colors: App.theme.colors
     readonly property alias controller: perfil
 
     PerfilController {
         id: perfil
-        app: App
     }
 
-    Component.onCompleted: perfil.pageId = App.navigator.topId
 
     background: Rectangle { color: page.colors.background }
 
@@ -46,7 +45,7 @@ Page {
         }
         background: Rectangle {
             radius: width / 2
-            color: botao.hovered ? Qt.rgba(0.5, 0.5, 0.5, 0.15) : "transparent"
+            color: botao.hovered ? AppTheme.alpha(App.theme.colors.midGrey, 0.15) : "transparent"
         }
     }
 
@@ -56,9 +55,9 @@ Page {
 
         RowLayout {
             anchors.fill: parent
-            anchors.leftMargin: 4
-            anchors.rightMargin: 8
-            spacing: 4
+            anchors.leftMargin: AppTheme.space4
+            anchors.rightMargin: AppTheme.space8
+            spacing: AppTheme.space4
 
             BotaoIcone {
                 objectName: "backButton"
@@ -70,7 +69,7 @@ Page {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
                 text: L10n.t.profileTitle
-                font.pixelSize: 18
+                font.pixelSize: AppTheme.fontSize18
                 font.bold: true
                 color: page.colors.text
                 elide: Text.ElideRight
@@ -84,7 +83,7 @@ Page {
                 text: L10n.t.profileLogoutTooltip
                 dica: text
                 icone: "logout"
-                cor: "#FF5252"
+                cor: App.theme.colors.error
                 onClicked: perfil.sair()
             }
         }
@@ -106,7 +105,7 @@ Page {
             width: Math.min(600, rolagem.width - 32)
             x: (rolagem.width - width) / 2
             y: 24
-            spacing: 20
+            spacing: AppTheme.space20
 
             PerfilHeader {
                 Layout.fillWidth: true
@@ -151,7 +150,7 @@ Page {
         anchors.fill: parent
         z: 100
         visible: perfil.loading
-        color: Qt.rgba(0, 0, 0, 0.5)
+        color: AppTheme.alpha(App.theme.colors.black, 0.5)
 
         MouseArea {
             anchors.fill: parent

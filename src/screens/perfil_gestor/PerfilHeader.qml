@@ -17,7 +17,7 @@ ColumnLayout {
     readonly property string foto: controller ? controller.fotoCabecalho : ""
     readonly property string inicial: nome !== "" ? nome.charAt(0).toUpperCase() : "U"
 
-    spacing: 10
+    spacing: AppTheme.space10
 
     component BotaoRedondo: T.AbstractButton {
         id: botao
@@ -32,7 +32,7 @@ ColumnLayout {
                 anchors.centerIn: parent
                 name: botao.icone
                 size: 18
-                color: "white"
+                color: App.theme.colors.white
             }
         }
         background: Rectangle {
@@ -59,12 +59,12 @@ ColumnLayout {
         Component {
             id: inicialGrande
             Rectangle {
-                radius: 64
-                color: Qt.rgba(root.colors.primary.r, root.colors.primary.g, root.colors.primary.b, 0.2)
+                radius: width / 2
+                color: AppTheme.alpha(root.colors.primary, 0.2)
                 Text {
                     anchors.centerIn: parent
                     text: root.inicial
-                    font.pixelSize: 48
+                    font.pixelSize: AppTheme.fontSize48
                     font.bold: true
                     color: root.colors.primary
                 }
@@ -75,7 +75,7 @@ ColumnLayout {
             anchors.centerIn: parent
             width: 128
             height: 128
-            radius: 64
+            radius: width / 2
             url: root.foto
             replacement: inicialGrande
         }
@@ -95,7 +95,7 @@ ColumnLayout {
             visible: root.foto !== ""
             text: L10n.t.profileBtnRemovePhoto
             icone: "delete"
-            fundo: "#FF5252"
+            fundo: App.theme.colors.error
             enabled: root.controller !== null && !root.controller.loading
             onClicked: root.controller.removerFoto()
         }
@@ -105,7 +105,7 @@ ColumnLayout {
         Layout.fillWidth: true
         horizontalAlignment: Text.AlignHCenter
         text: root.nome !== "" ? root.nome.toUpperCase() : L10n.t.profileDefaultUser
-        font.pixelSize: 20
+        font.pixelSize: AppTheme.fontSize20
         font.bold: true
         color: root.colors.text
         wrapMode: Text.Wrap
@@ -115,14 +115,14 @@ ColumnLayout {
         Layout.alignment: Qt.AlignHCenter
         implicitWidth: tipo.implicitWidth + 20
         implicitHeight: tipo.implicitHeight + 8
-        radius: 10
-        color: Qt.rgba(root.colors.primary.r, root.colors.primary.g, root.colors.primary.b, 0.12)
+        radius: AppTheme.radius10
+        color: AppTheme.alpha(root.colors.primary, 0.12)
         Text {
             id: tipo
             anchors.centerIn: parent
             text: root.controller && root.controller.tipoConta !== "fisica" ? L10n.t.profileTypeCompany
                                                                             : L10n.t.profileTypeIndividual
-            font.pixelSize: 11
+            font.pixelSize: AppTheme.fontSize11
             font.bold: true
             color: root.colors.primary
         }

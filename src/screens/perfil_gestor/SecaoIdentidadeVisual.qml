@@ -12,17 +12,18 @@ GlassCard {
     id: root
 
     property PerfilController controller: null
+    readonly property SecaoIdentidadeVisualState estado: controller ? controller.identidadeVisual : null
 
     readonly property var colors: App.theme.colors
     readonly property bool ocupado: controller !== null && controller.loading
-    readonly property string logo: controller ? controller.logoUrl : ""
+    readonly property string logo: controller ? estado.logoUrl : ""
     readonly property bool temLogo: logo !== ""
 
-    padding: 20
-    radius: 16
+    padding: AppTheme.space20
+    radius: AppTheme.radius16
 
     Connections {
-        target: root.controller
+        target: root.estado
         function onRodapeSalvo() { rodape.field.focus = false }
     }
 
@@ -30,7 +31,7 @@ GlassCard {
         id: botao
         property string icone: ""
         property color cor: root.colors.primary
-        padding: 8
+        padding: AppTheme.space8
         hoverEnabled: true
         implicitWidth: implicitContentWidth + leftPadding + rightPadding
         implicitHeight: Math.max(36, implicitContentHeight + topPadding + bottomPadding)
@@ -38,7 +39,7 @@ GlassCard {
         Accessible.name: text
         HoverHandler { cursorShape: Qt.PointingHandCursor }
         contentItem: RowLayout {
-            spacing: 6
+            spacing: AppTheme.space6
             AppIcon {
                 visible: botao.icone !== ""
                 name: botao.icone
@@ -47,23 +48,23 @@ GlassCard {
             }
             Text {
                 text: botao.text
-                font.pixelSize: 14
+                font.pixelSize: AppTheme.fontSize14
                 font.bold: true
                 color: botao.cor
             }
         }
         background: Rectangle {
-            radius: 6
-            color: botao.hovered ? Qt.rgba(botao.cor.r, botao.cor.g, botao.cor.b, 0.08) : "transparent"
+            radius: AppTheme.radius6
+            color: botao.hovered ? AppTheme.alpha(botao.cor, 0.08) : "transparent"
         }
     }
 
     ColumnLayout {
         anchors.fill: parent
-        spacing: 14
+        spacing: AppTheme.space14
 
         RowLayout {
-            spacing: 10
+            spacing: AppTheme.space10
             AppIcon {
                 name: "branding_watermark"
                 size: 22
@@ -72,7 +73,7 @@ GlassCard {
             Text {
                 Layout.fillWidth: true
                 text: L10n.t.profileVisualIdentity
-                font.pixelSize: 16
+                font.pixelSize: AppTheme.fontSize16
                 font.bold: true
                 color: root.colors.text
             }
@@ -80,7 +81,7 @@ GlassCard {
         Text {
             Layout.fillWidth: true
             text: L10n.t.profileVisualIdentityDesc
-            font.pixelSize: 12
+            font.pixelSize: AppTheme.fontSize12
             color: root.colors.text
             opacity: 0.7
             wrapMode: Text.Wrap
@@ -94,12 +95,12 @@ GlassCard {
             enabled: !root.ocupado
             text: root.temLogo ? L10n.t.profileBtnChangeLogo : L10n.t.profileBtnUploadLogo
             Accessible.name: text
-            onClicked: root.controller.uploadLogoEmpresa()
+            onClicked: root.estado.uploadLogoEmpresa()
             HoverHandler { cursorShape: Qt.PointingHandCursor }
             contentItem: Item {
                 ImagemSegura {
                     anchors.fill: parent
-                    anchors.margins: 6
+                    anchors.margins: AppTheme.space6
                     visible: root.temLogo
                     url: root.logo
                     fillMode: Image.PreserveAspectFit
@@ -113,7 +114,7 @@ GlassCard {
                 }
             }
             background: Rectangle {
-                radius: 12
+                radius: AppTheme.radius12
                 color: "transparent"
                 border.width: 1.5
                 border.color: root.colors.primary
@@ -122,33 +123,33 @@ GlassCard {
 
         RowLayout {
             Layout.alignment: Qt.AlignHCenter
-            spacing: 8
+            spacing: AppTheme.space8
             BotaoTexto {
                 objectName: "uploadLogoButton"
                 text: root.temLogo ? L10n.t.profileBtnChangeLogo : L10n.t.profileBtnUploadLogo
                 icone: "upload"
                 enabled: !root.ocupado
-                onClicked: root.controller.uploadLogoEmpresa()
+                onClicked: root.estado.uploadLogoEmpresa()
             }
             BotaoTexto {
                 objectName: "removeLogoButton"
                 visible: root.temLogo
                 text: L10n.t.profileBtnRemove
                 icone: "delete"
-                cor: "#FF5252"
+                cor: App.theme.colors.error
                 enabled: !root.ocupado
-                onClicked: root.controller.removerLogoEmpresa()
+                onClicked: root.estado.removerLogoEmpresa()
             }
         }
 
         Rectangle {
             Layout.fillWidth: true
             implicitHeight: 1
-            color: Qt.rgba(root.colors.divider.r, root.colors.divider.g, root.colors.divider.b, 0.3)
+            color: AppTheme.alpha(root.colors.divider, 0.3)
         }
 
         RowLayout {
-            spacing: 8
+            spacing: AppTheme.space8
             AppIcon {
                 name: "short_text"
                 size: 20
@@ -156,7 +157,7 @@ GlassCard {
             }
             Text {
                 text: L10n.t.profileFooterReports
-                font.pixelSize: 15
+                font.pixelSize: AppTheme.fontSize15
                 font.bold: true
                 color: root.colors.text
             }
@@ -169,7 +170,7 @@ GlassCard {
         Text {
             Layout.fillWidth: true
             text: L10n.t.profileFooterDesc
-            font.pixelSize: 12
+            font.pixelSize: AppTheme.fontSize12
             color: root.colors.text
             opacity: 0.7
             wrapMode: Text.Wrap
@@ -181,33 +182,33 @@ GlassCard {
             Layout.fillWidth: true
             prefixIcon: "edit"
             hintText: L10n.t.profileFooterHintPro
-            text: root.controller ? root.controller.textoRodape : ""
-            onEdited: text => root.controller.editarRodape(text)
+            text: root.controller ? root.estado.textoRodape : ""
+            onEdited: text => root.estado.editarRodape(text)
         }
         Text {
             objectName: "footerCounter"
             Layout.alignment: Qt.AlignRight
-            text: root.controller ? root.controller.contadorRodape : ""
-            font.pixelSize: 11
-            color: root.controller && root.controller.rodapeExcedido ? root.colors.error : root.colors.hint
+            text: root.controller ? root.estado.contadorRodape : ""
+            font.pixelSize: AppTheme.fontSize11
+            color: root.controller && root.estado.rodapeExcedido ? root.colors.error : root.colors.hint
         }
 
         RowLayout {
             Layout.alignment: Qt.AlignRight
-            spacing: 8
+            spacing: AppTheme.space8
             BotaoTexto {
                 objectName: "clearFooterButton"
                 text: L10n.t.profileBtnClearFooter
                 cor: root.colors.text
                 enabled: !root.ocupado
-                onClicked: root.controller.limparRodapePersonalizado()
+                onClicked: root.estado.limparRodapePersonalizado()
             }
             BotaoTexto {
                 objectName: "saveFooterButton"
                 text: L10n.t.profileBtnSaveFooter
                 icone: "check"
                 enabled: !root.ocupado
-                onClicked: root.controller.salvarRodapePersonalizado()
+                onClicked: root.estado.salvarRodapePersonalizado()
             }
         }
     }

@@ -9,25 +9,26 @@ GlassCard {
     id: root
 
     property PerfilController controller: null
+    readonly property SecaoSegurancaState estado: controller ? controller.seguranca : null
 
     readonly property var colors: App.theme.colors
     readonly property bool ocupado: controller !== null && controller.loading
-    readonly property bool forte: controller !== null && controller.senhaForte
-    readonly property bool coincidem: controller !== null && controller.senhasCoincidem
-    readonly property bool senhaVazia: !controller || controller.novaSenha === ""
-    readonly property color corForca: senhaVazia ? "#9E9E9E" : (forte ? "#00C853" : "#FFAB00")
+    readonly property bool forte: controller !== null && estado.senhaForte
+    readonly property bool coincidem: controller !== null && estado.senhasCoincidem
+    readonly property bool senhaVazia: !controller || estado.novaSenha === ""
+    readonly property color corForca: senhaVazia ? App.theme.colors.grey : (forte ? App.theme.colors.success : App.theme.colors.warning)
 
-    padding: 20
-    radius: 16
+    padding: AppTheme.space20
+    radius: AppTheme.radius16
 
     ColumnLayout {
         anchors.fill: parent
-        spacing: 14
+        spacing: AppTheme.space14
 
         Text {
             Layout.fillWidth: true
             text: L10n.t.profileSectionSecurity
-            font.pixelSize: 16
+            font.pixelSize: AppTheme.fontSize16
             font.bold: true
             color: root.colors.text
         }
@@ -39,10 +40,10 @@ GlassCard {
             hintText: L10n.t.profileHintNewPass
             prefixIcon: "lock"
             password: true
-            text: root.controller ? root.controller.novaSenha : ""
+            text: root.controller ? root.estado.novaSenha : ""
             onEdited: text => {
-                root.controller.novaSenha = text
-                root.controller.verificarSenhaEmTempoReal(text)
+                root.estado.novaSenha = text
+                root.estado.verificarSenhaEmTempoReal(text)
             }
         }
 
@@ -65,15 +66,15 @@ GlassCard {
             Column {
                 id: linhas
                 anchors.left: iconeForca.right
-                anchors.leftMargin: 6
+                anchors.leftMargin: AppTheme.space6
                 anchors.right: parent.right
-                spacing: 4
+                spacing: AppTheme.space4
                 Text {
                     id: tituloForca
                     objectName: "strengthTitle"
                     width: parent.width
                     text: root.forte ? L10n.t.profilePassSecure : L10n.t.profilePassReqsTitle
-                    font.pixelSize: 12
+                    font.pixelSize: AppTheme.fontSize12
                     font.bold: true
                     color: root.corForca
                     wrapMode: Text.Wrap
@@ -83,7 +84,7 @@ GlassCard {
                     width: parent.width
                     visible: !root.forte
                     text: L10n.t.profilePassReqsList
-                    font.pixelSize: 11
+                    font.pixelSize: AppTheme.fontSize11
                     lineHeight: 1.3
                     color: root.corForca
                     wrapMode: Text.Wrap
@@ -98,26 +99,26 @@ GlassCard {
             hintText: L10n.t.profileHintConfirmPass
             prefixIcon: "lock_reset"
             password: true
-            text: root.controller ? root.controller.confirmacaoSenha : ""
+            text: root.controller ? root.estado.confirmacaoSenha : ""
             onEdited: text => {
-                root.controller.confirmacaoSenha = text
-                root.controller.verificarConfirmacaoSenha(text)
+                root.estado.confirmacaoSenha = text
+                root.estado.verificarConfirmacaoSenha(text)
             }
         }
 
         RowLayout {
             objectName: "matchLine"
-            visible: root.controller !== null && root.controller.confirmacaoSenha !== ""
-            spacing: 6
+            visible: root.controller !== null && root.estado.confirmacaoSenha !== ""
+            spacing: AppTheme.space6
             AppIcon {
                 name: root.coincidem ? "check_circle" : "cancel"
                 size: 16
-                color: root.coincidem ? "#00C853" : "#FF5252"
+                color: root.coincidem ? App.theme.colors.success : App.theme.colors.error
             }
             Text {
                 text: root.coincidem ? L10n.t.profilePassMatch : L10n.t.profilePassMismatch
-                font.pixelSize: 12
-                color: root.coincidem ? "#00C853" : "#FF5252"
+                font.pixelSize: AppTheme.fontSize12
+                color: root.coincidem ? App.theme.colors.success : App.theme.colors.error
             }
         }
 
@@ -127,7 +128,7 @@ GlassCard {
             implicitHeight: 45
             text: L10n.t.profileBtnUpdatePass
             loading: root.ocupado
-            pressAction: root.controller && !root.ocupado ? function() { root.controller.alterarSenha() } : null
+            pressAction: root.controller && !root.ocupado ? function() { root.estado.alterarSenha() } : null
         }
     }
 }

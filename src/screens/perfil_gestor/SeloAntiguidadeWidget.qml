@@ -11,17 +11,17 @@ Rectangle {
 
     property string texto: ""
 
-    readonly property color tinta: App.theme.dark ? App.theme.colors.secondary : "#2E7D32"
+    readonly property color tinta: App.theme.dark ? App.theme.colors.secondary : App.theme.colors.successDark
 
     implicitWidth: linha.implicitWidth + 20
     implicitHeight: linha.implicitHeight + 8
-    radius: 12
-    color: App.theme.dark ? Qt.rgba(tinta.r, tinta.g, tinta.b, 0.12) : "#E8F5E9"
+    radius: AppTheme.radius12
+    color: App.theme.dark ? AppTheme.alpha(tinta, 0.12) : App.theme.colors.successPale
 
     RowLayout {
         id: linha
         anchors.centerIn: parent
-        spacing: 6
+        spacing: AppTheme.space6
         AppIcon {
             name: "verified"
             size: 14
@@ -29,7 +29,7 @@ Rectangle {
         }
         Text {
             text: root.texto
-            font.pixelSize: 11
+            font.pixelSize: AppTheme.fontSize11
             font.bold: true
             color: root.tinta
         }

@@ -1,0 +1,162 @@
+#pragma once
+// The C++ types of the lower layers that QML uses, declared to the module "Vindral". The lower
+// layers are plain static libraries that know nothing of the module; each declaration here
+// gives a type its QML name and role (singleton, uncreatable, value type), as a QML_ELEMENT in
+// the type's own header would.
+
+#include "device/Connectivity.h"
+#include "l10n/L10n.h"
+#include "services/AppContext.h"
+#include "services/DialogHost.h"
+#include "services/MessageBarService.h"
+#include "services/Navigator.h"
+#include "theme/AppTheme.h"
+#include "theme/LocaleService.h"
+#include "theme/ThemeService.h"
+#include "utils/CountryFormats.h"
+#include "utils/CurrencyHelper.h"
+#include "utils/LegalTexts.h"
+#include "utils/ObraStatusManager.h"
+#include "utils/VerificadorVersao.h"
+
+#include <QtQml/qqml.h>
+
+namespace vindral::qmltypes {
+
+// Shell services, owned by the application and reached through `App`.
+struct AppForeign
+{
+    Q_GADGET
+    QML_FOREIGN(vindral::AppContext)
+    QML_NAMED_ELEMENT(App)
+    QML_SINGLETON
+};
+
+struct NavigatorForeign
+{
+    Q_GADGET
+    QML_FOREIGN(vindral::Navigator)
+    QML_NAMED_ELEMENT(Navigator)
+    QML_UNCREATABLE("Owned by the application")
+};
+
+struct DialogHostForeign
+{
+    Q_GADGET
+    QML_FOREIGN(vindral::DialogHost)
+    QML_NAMED_ELEMENT(DialogHost)
+    QML_UNCREATABLE("Owned by the application")
+};
+
+// The open dialogs' list model: its rows are read by the dialog layer.
+struct DialogListModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(vindral::DialogListModel)
+    QML_ANONYMOUS
+};
+
+struct MessageBarServiceForeign
+{
+    Q_GADGET
+    QML_FOREIGN(vindral::MessageBarService)
+    QML_NAMED_ELEMENT(MessageBarService)
+    QML_UNCREATABLE("Owned by the application")
+};
+
+struct ConnectivityForeign
+{
+    Q_GADGET
+    QML_FOREIGN(vindral::Connectivity)
+    QML_NAMED_ELEMENT(Connectivity)
+    QML_UNCREATABLE("Owned by the application")
+};
+
+struct VerificadorVersaoForeign
+{
+    Q_GADGET
+    QML_FOREIGN(vindral::VerificadorVersao)
+    QML_NAMED_ELEMENT(VerificadorVersao)
+    QML_UNCREATABLE("Owned by the application")
+};
+
+// Texts, theme and locale.
+struct L10nForeign
+{
+    Q_GADGET
+    QML_FOREIGN(vindral::L10n)
+    QML_NAMED_ELEMENT(L10n)
+    QML_SINGLETON
+};
+
+struct ThemeDataForeign
+{
+    Q_GADGET
+    QML_FOREIGN(vindral::ThemeData)
+    QML_VALUE_TYPE(themeData)
+};
+
+struct AppThemeForeign
+{
+    Q_GADGET
+    QML_FOREIGN(vindral::AppTheme)
+    QML_NAMED_ELEMENT(AppTheme)
+    QML_SINGLETON
+};
+
+struct ThemeServiceForeign
+{
+    Q_GADGET
+    QML_FOREIGN(vindral::ThemeService)
+    QML_NAMED_ELEMENT(ThemeService)
+    QML_UNCREATABLE("Owned by the application")
+};
+
+struct LocaleServiceForeign
+{
+    Q_GADGET
+    QML_FOREIGN(vindral::LocaleService)
+    QML_NAMED_ELEMENT(LocaleService)
+    QML_UNCREATABLE("Owned by the application")
+};
+
+// Helpers of the views.
+struct CountryFormatterForeign
+{
+    Q_GADGET
+    QML_FOREIGN(vindral::CountryFormatter)
+    QML_NAMED_ELEMENT(CountryFormatter)
+};
+
+struct CurrencyInputFormatterForeign
+{
+    Q_GADGET
+    QML_FOREIGN(vindral::CurrencyInputFormatter)
+    QML_NAMED_ELEMENT(CurrencyInputFormatter)
+};
+
+struct CurrencyHelperForeign
+{
+    Q_GADGET
+    QML_FOREIGN(vindral::CurrencyHelperQml)
+    QML_NAMED_ELEMENT(CurrencyHelper)
+    QML_SINGLETON
+};
+
+struct LegalTextsForeign
+{
+    Q_GADGET
+    QML_FOREIGN(vindral::LegalTexts)
+    QML_NAMED_ELEMENT(LegalTexts)
+    QML_SINGLETON
+};
+
+struct ObraStatusManagerForeign
+{
+    Q_GADGET
+    QML_FOREIGN(vindral::ObraStatusManagerQml)
+    QML_NAMED_ELEMENT(ObraStatusManager)
+    QML_SINGLETON
+};
+
+} // namespace vindral::qmltypes

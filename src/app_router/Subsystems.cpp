@@ -1,0 +1,30 @@
+#include "app_router/Subsystems.h"
+
+#include "screens/admin/AdminRoutes.h"
+#include "screens/area_cliente/AreaClienteRoutes.h"
+#include "screens/calculadoras/CalculadorasRoutes.h"
+#include "screens/dashboard/DashboardRoutes.h"
+#include "screens/inicio/InicioRoutes.h"
+#include "screens/login/LoginRoutes.h"
+#include "screens/ocorrencias/OcorrenciasRoutes.h"
+#include "screens/onboarding/OnboardingRoutes.h"
+#include "screens/perfil_gestor/PerfilGestorRoutes.h"
+
+namespace vindral {
+
+// One line per subsystem folder of screens/ (a registration in a static library is called from
+// here: an object that registers itself when loaded would be dropped by the linker).
+void registerSubsystems(RouteTable &routes)
+{
+    registerAdminRoutes(routes);
+    registerAreaClienteRoutes(routes);
+    registerCalculadorasRoutes(routes);
+    registerDashboardRoutes(routes);
+    registerInicioRoutes(routes);
+    registerLoginRoutes(routes);
+    registerOcorrenciasRoutes(routes);
+    registerOnboardingRoutes(routes);
+    registerPerfilGestorRoutes(routes);
+}
+
+} // namespace vindral

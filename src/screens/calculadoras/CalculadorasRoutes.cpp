@@ -1,0 +1,12 @@
+#include "screens/calculadoras/CalculadorasRoutes.h"
+
+#include "services/RouteTable.h"
+
+namespace vindral {
+
+void registerCalculadorasRoutes(RouteTable &routes)
+{
+    routes.add(QStringLiteral("/calculadora-materiais"), QStringLiteral("screens/calculadoras/CalculadoraMateriaisScreen.qml"));
+}
+
+} // namespace vindral

@@ -1,0 +1,3 @@
+#include "screens/ocorrencias/OcorrenciaController.h"
+
+#include "moc_OcorrenciaController.cpp"

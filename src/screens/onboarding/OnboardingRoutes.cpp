@@ -1,0 +1,12 @@
+#include "screens/onboarding/OnboardingRoutes.h"
+
+#include "services/RouteTable.h"
+
+namespace vindral {
+
+void registerOnboardingRoutes(RouteTable &routes)
+{
+    routes.add(QStringLiteral("/onboarding"), QStringLiteral("screens/onboarding/PermissionsOnboardingScreen.qml"));
+}
+
+} // namespace vindral

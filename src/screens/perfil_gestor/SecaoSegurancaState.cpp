@@ -1,0 +1,159 @@
+#include "screens/perfil_gestor/SecaoSegurancaState.h"
+
+#include "backend/Backend.h"
+#include "core/Clock.h"
+#include "core/ModuleFiles.h"
+#include "l10n/AppLocalizations.h"
+#include "models/PerfilUsuario.h"
+#include "screens/perfil_gestor/PerfilController.h"
+#include "services/AppContext.h"
+#include "services/AuthService.h"
+#include "services/DialogHost.h"
+#include "services/MessageBarService.h"
+#include "services/Navigator.h"
+
+#include <QLoggingCategory>
+
+namespace vindral {
+
+Q_LOGGING_CATEGORY(lcSeguranca, "vindral.profile.security")
+
+namespace {
+using Chave = PerfilUsuario::Chave;
+}
+
+QUrl SecaoSegurancaState::modalExclusaoUrl()
+{
+    return moduleUrl(u"screens/perfil_gestor/ModalAgendarExclusao.qml");
+}
+
+SecaoSegurancaState::SecaoSegurancaState(PerfilController &perfil)
+    : QObject(&perfil)
+    , m_perfil(perfil)
+{
+}
+
+void SecaoSegurancaState::setNovaSenha(const QString &v)
+{
+    if (v == m_novaSenha)
+        return;
+    m_novaSenha = v;
+    Q_EMIT novaSenhaChanged();
+}
+
+void SecaoSegurancaState::setConfirmacaoSenha(const QString &v)
+{
+    if (v == m_confirmacaoSenha)
+        return;
+    m_confirmacaoSenha = v;
+    Q_EMIT confirmacaoSenhaChanged();
+}
+
+void SecaoSegurancaState::verificarSenhaEmTempoReal(const QString &texto)
+{
+    // The line judges what the change would store: the text without blanks at its ends (a
+    // password strong only by a trailing blank would read "strong" and then be refused).
+    const bool forte = AuthService::isSenhaForte(texto) && AuthService::isSenhaForte(texto.trimmed());
+    const bool coincidem = !texto.isEmpty() && texto == m_confirmacaoSenha;
+    if (forte == m_senhaForte && coincidem == m_senhasCoincidem)
+        return;
+    m_senhaForte = forte;
+    m_senhasCoincidem = coincidem;
+    Q_EMIT verificacaoChanged();
+}
+
+void SecaoSegurancaState::verificarConfirmacaoSenha(const QString &texto)
+{
+    const bool coincidem = !texto.isEmpty() && texto == m_novaSenha;
+    if (coincidem == m_senhasCoincidem)
+        return;
+    m_senhasCoincidem = coincidem;
+    Q_EMIT verificacaoChanged();
+}
+
+QCoro::Task<> SecaoSegurancaState::executarAlteracaoSenha()
+{
+    PerfilController &p = m_perfil;
+    if (!p.backend() || !p.usuario() || m_novaSenha.isEmpty())
+        co_return;
+    // The stored password is the typed one without surrounding blanks, so the rule must hold for
+    // that text too: blanks at the ends never make a password strong.
+    const QString senha = m_novaSenha.trimmed();
+    if (!AuthService::isSenhaForte(m_novaSenha) || !AuthService::isSenhaForte(senha)) {
+        p.mostrarErro(p.catalogo().profileSnackPassReqs());
+        co_return;
+    }
+    if (m_novaSenha != m_confirmacaoSenha) {
+        p.mostrarErro(p.catalogo().profileSnackPassMismatch());
+        co_return;
+    }
+    auto operacao = p.guarded(
+        &PerfilController::setLoading,
+        [this, senha](PerfilController::Guard step) -> QCoro::Task<> {
+            auto troca = step(m_perfil.backend()->auth().updatePassword(senha));
+            co_await troca;
+            if (m_perfil.aindaMostrada()) {
+                m_perfil.mostrarSucesso(m_perfil.catalogo().profileSnackPassChanged());
+                setNovaSenha(QString());
+                setConfirmacaoSenha(QString());
+                m_senhaForte = false;
+                m_senhasCoincidem = false;
+                Q_EMIT verificacaoChanged();
+            }
+        },
+        [this](const std::exception &e) {
+            qCDebug(lcSeguranca) << "password not changed:" << e.what();
+            return m_perfil.catalogo().profileSnackPassRelogin();
+        });
+    co_await operacao;
+}
+
+QCoro::Task<> SecaoSegurancaState::executarExclusao()
+{
+    PerfilController &p = m_perfil;
+    AuthService *auth = p.app() ? p.app()->authService() : nullptr;
+    if (!auth)
+        co_return;
+    const std::optional<AuthUser> user = auth->currentUser();
+    if (!user)
+        co_return;
+    const QString admin = p.backend()->settings().superAdminEmail();
+    if (!admin.isEmpty() && user->email.trimmed().toLower() == admin) {
+        p.mostrarErro(p.catalogo().profileSnackDeleteAdminProtect());
+        co_return;
+    }
+
+    QPointer<PerfilController> self(&p);
+    QPointer<AppContext> app(p.app());
+    const int pagina = p.pageId();
+    auto dialogo = app->dialogs()->open(modalExclusaoUrl(), {}, DialogHost::Modal, true);
+    const QVariant resposta = co_await dialogo;
+    if (!self || !app || resposta.typeId() != QMetaType::Bool || !resposta.toBool())
+        co_return;
+
+    const AppLocalizations *l = &p.catalogo();
+    const QString uid = user->uid;
+    // The steps after the schedule act through the application only: signing out and leaving the
+    // page destroy it and this state with it.
+    auto operacao = p.guarded(&PerfilController::setLoading, [app, pagina, l, uid](PerfilController::Guard) -> QCoro::Task<> {
+        const QDateTime fim = app->clock().now().addSecs(PrazoExclusaoSegundos);
+        auto agendamento = app->backend()->db().collection(PerfilUsuario::Colecao).doc(uid).update({
+            {Chave::statusConta, PerfilUsuario::StatusAgendadaParaExclusao},
+            {Chave::dataExclusaoFinal, fim},
+        });
+        co_await agendamento;
+        if (!app)
+            co_return;
+        auto saida = app->authService()->logout();
+        co_await saida;
+        if (app && app->navigator()->isShown(pagina)) {
+            app->messages()->show(MessageBarService::Success, l->profileSnackSuspended());
+            app->navigator()->pushNamedAndRemoveAll(QStringLiteral("/login"));
+        }
+    });
+    co_await operacao;
+}
+
+} // namespace vindral
+
+#include "moc_SecaoSegurancaState.cpp"

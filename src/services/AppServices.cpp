@@ -1,0 +1,183 @@
+#include "services/AppServices.h"
+
+#include "backend/Backend.h"
+#include "device/Device.h"
+#include "l10n/SupportedLocales.h"
+#include "services/AppContext.h"
+#include "services/AuthGateService.h"
+#include "services/AuthService.h"
+#include "services/ConnectivityService.h"
+#include "services/LogoUploadService.h"
+#include "services/UploadService.h"
+#include "theme/LocaleService.h"
+
+#include <QLocale>
+#include <QPointer>
+
+namespace vindral {
+
+namespace {
+
+// Each operation is a named coroutine taking its arguments by value, so that it outlives the
+// screen that started it.
+
+Backend &backendOf(const QPointer<AppContext> &app)
+{
+    if (!app || !app->backend())
+        throw BackendError(QStringLiteral("unavailable"), QStringLiteral("backend indisponível"));
+    return *app->backend();
+}
+
+QCoro::Task<> recarregarUsuario(QPointer<AppContext> app)
+{
+    auto recarga = backendOf(app).auth().reload();
+    co_await recarga;
+}
+
+QCoro::Task<std::optional<QVariantMap>> lerDocumento(QPointer<AppContext> app, QString path, docdb::Source source)
+{
+    auto leitura = backendOf(app).db().doc(path).get(source);
+    const docdb::DocumentSnapshot doc = co_await leitura;
+    if (!doc.exists())
+        co_return std::nullopt;
+    co_return doc.data();
+}
+
+QCoro::Task<> atualizarDocumento(QPointer<AppContext> app, QString path, QVariantMap fields)
+{
+    auto escrita = backendOf(app).db().doc(path).update(fields);
+    co_await escrita;
+}
+
+QCoro::Task<std::optional<QString>> reenviarVerificacao(QPointer<AppContext> app, QString email)
+{
+    AuthService *auth = app ? app->authService() : nullptr;
+    if (!auth)
+        co_return QStringLiteral("backend indisponível");
+    auto envio = auth->reenviarEmailVerificacao(email, SupportedLocales::catalogueFor(app->locale()->name()));
+    co_return co_await envio;
+}
+
+QCoro::Task<> sair(QPointer<AppContext> app)
+{
+    if (AuthService *auth = app ? app->authService() : nullptr) {
+        auto saida = auth->logout();
+        co_await saida;
+    }
+}
+
+QCoro::Task<> portaoDeAcesso(QPointer<AppContext> app, int pageId, AuthUser user)
+{
+    if (!app)
+        co_return;
+    co_await AuthGateService::redirecionarUsuario(*app, pageId, user);
+}
+
+QCoro::Task<QVariantMap> semServicoDeUpload()
+{
+    throw BackendError(QStringLiteral("unavailable"), QStringLiteral("Serviço de upload indisponível."));
+    co_return {};
+}
+
+QCoro::Task<> nada()
+{
+    co_return;
+}
+
+QCoro::Task<bool> semConexao()
+{
+    co_return false;
+}
+
+QCoro::Task<std::optional<QString>> nenhumLogo()
+{
+    co_return std::nullopt;
+}
+
+// The picture services of one owner, made on first use.
+struct ServicosDeImagem
+{
+    QPointer<AppContext> app;
+    QPointer<QObject> owner;
+    bool ownerGiven = false;
+    QPointer<UploadService> upload;
+    QPointer<LogoUploadService> logo;
+
+    UploadService *uploadService()
+    {
+        if (!upload && app && (owner || !ownerGiven))
+            upload = new UploadService(*app, owner ? owner.data() : app.data());
+        return upload;
+    }
+    LogoUploadService *logoService()
+    {
+        if (!logo && app && (owner || !ownerGiven))
+            logo = new LogoUploadService(*app, owner ? owner.data() : app.data());
+        return logo;
+    }
+};
+
+} // namespace
+
+AppServices AppServices::fromApp(AppContext &context, QObject *owner)
+{
+    QPointer<AppContext> app(&context);
+    AppServices s;
+    s.clock = &context.clock();
+    s.navigator = context.navigator();
+    s.dialogs = context.dialogs();
+    s.messages = context.messages();
+    s.urlLauncher = context.device().urlLauncher.get();
+    s.appInfo = context.device().appInfo;
+    s.textos = [app]() -> const AppLocalizations & {
+        return SupportedLocales::catalogueFor(app ? app->locale()->name() : QString());
+    };
+    if (Backend *backend = context.backend()) {
+        s.superAdminEmail = backend->settings().superAdminEmail();
+        s.webAddress = backend->settings().webAddress();
+    }
+    s.systemLanguage = QLocale::system().name().section(u'_', 0, 0);
+
+    s.currentUser = [app]() -> std::optional<AuthUser> {
+        return app && app->backend() ? app->backend()->auth().currentUser() : std::nullopt;
+    };
+    s.reloadUser = [app] { return recarregarUsuario(app); };
+    s.logout = [app] { return sair(app); };
+    s.resendVerificationEmail = [app](QString email) { return reenviarVerificacao(app, email); };
+    s.accessGate = [app](int pageId, AuthUser user) { return portaoDeAcesso(app, pageId, user); };
+
+    s.checkConnectivity = [app]() {
+        return app ? ConnectivityService::isOnline(*app->connectivity()) : semConexao();
+    };
+    s.mostrarAlertaBloqueioLogout = [app]() {
+        return app ? ConnectivityService::mostrarAlertaBloqueioLogout(*app->dialogs()) : nada();
+    };
+
+    s.readDocument = [app](QString path, docdb::Source source) { return lerDocumento(app, path, source); };
+    s.updateDocument = [app](QString path, QVariantMap fields) { return atualizarDocumento(app, path, fields); };
+
+    auto imagens = std::make_shared<ServicosDeImagem>();
+    imagens->app = app;
+    imagens->owner = owner;
+    imagens->ownerGiven = owner != nullptr;
+    s.uploadFoto = [imagens](QString arquivo, QString pasta) {
+        UploadService *upload = imagens->uploadService();
+        return upload ? upload->uploadFotoInteligente(std::move(arquivo), std::move(pasta), TipoUpload::perfil)
+                      : semServicoDeUpload();
+    };
+    s.deletarImagem = [imagens](QString url) {
+        UploadService *upload = imagens->uploadService();
+        return upload ? upload->deletarImagem(std::move(url)) : nada();
+    };
+    s.selecionarEEnviarLogo = [imagens](int pageId, const AppLocalizations &l) {
+        LogoUploadService *logo = imagens->logoService();
+        return logo ? logo->selecionarEEnviarLogo(pageId, l) : nenhumLogo();
+    };
+    s.removerLogo = [imagens]() {
+        LogoUploadService *logo = imagens->logoService();
+        return logo ? logo->removerLogo() : nada();
+    };
+    return s;
+}
+
+} // namespace vindral

@@ -1,0 +1,95 @@
+#pragma once
+// AppServices: what a screen's state (and the version gate) uses of the rest of the application,
+// as shell services and replaceable operations. fromApp() wires them to the running application;
+// a test builds one from its fixture and replaces the operations it needs to control (a read that
+// hangs, an upload that fails, an access gate that only counts).
+//
+// One seam for every screen: add an operation here when a screen must reach outside its own
+// state and a test must be able to stand in for it. Keep operations general (read a document,
+// not read one screen's document) so that screens share them.
+
+#include "backend/auth/AuthUser.h"
+#include "device/AppInfo.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+#include <optional>
+
+namespace vindral {
+
+class AppContext;
+class AppLocalizations;
+class Clock;
+class DialogHost;
+class MessageBarService;
+class Navigator;
+class UrlLauncher;
+
+namespace docdb {
+enum class Source;
+}
+
+struct AppServices
+{
+    // The shell.
+    Clock *clock = nullptr;
+    Navigator *navigator = nullptr;
+    DialogHost *dialogs = nullptr;
+    MessageBarService *messages = nullptr;
+    UrlLauncher *urlLauncher = nullptr;
+    AppInfo appInfo;
+    // The text catalogue of the user's locale.
+    std::function<const AppLocalizations &()> textos;
+
+    // Deployment settings and the system (empty without a backend).
+    QString superAdminEmail;
+    QString webAddress;
+    // The operating system's language ("pt", "fr", ...).
+    QString systemLanguage;
+
+    // The session.
+    // The signed-in user as last known locally; none when signed out.
+    std::function<std::optional<AuthUser>()> currentUser;
+    // Reads the signed-in user's fields again from the accounts backend.
+    std::function<QCoro::Task<>()> reloadUser;
+    std::function<QCoro::Task<>()> logout;
+    // Sends the verification e-mail again: none when sent (or when the wait ran out), else the
+    // error's text.
+    std::function<QCoro::Task<std::optional<QString>>(QString email)> resendVerificationEmail;
+    // Chooses the user's home and opens it, unless the calling page (pageId) is gone meanwhile.
+    std::function<QCoro::Task<>(int pageId, AuthUser user)> accessGate;
+
+    // The device.
+    // True when the network is reachable.
+    std::function<QCoro::Task<bool>()> checkConnectivity;
+    // The alert shown instead of signing out while offline; completes when it closes.
+    std::function<QCoro::Task<>()> mostrarAlertaBloqueioLogout;
+
+    // Documents, as the signed-in user.
+    // The document at `path` from the given source; none when it does not exist. Throws the
+    // backend's error (also "unavailable" without a backend).
+    std::function<QCoro::Task<std::optional<QVariantMap>>(QString path, docdb::Source source)> readDocument;
+    // Updates fields of the document at `path` (fails when it does not exist).
+    std::function<QCoro::Task<>(QString path, QVariantMap fields)> updateDocument;
+
+    // Pictures.
+    // Uploads a picked picture into the folder with the `perfil` profile and answers
+    // {"url_original", "url_thumb", "size_bytes"}; throws when the upload fails.
+    std::function<QCoro::Task<QVariantMap>(QString arquivo, QString pasta)> uploadFoto;
+    // Hands a stored picture to the deferred deletion; never fails.
+    std::function<QCoro::Task<>(QString url)> deletarImagem;
+    // Picks, uploads and records the company logo: its address, or none when cancelled or failed
+    // (the failure already shown while the page is shown).
+    std::function<QCoro::Task<std::optional<QString>>(int pageId, const AppLocalizations &l)> selecionarEEnviarLogo;
+    // Deletes `logo_empresa_url` from the user document; the stored image stays.
+    std::function<QCoro::Task<>()> removerLogo;
+
+    // The operations of the running application. The picture services they use are made on
+    // first use as children of `owner` (each user of the upload service has its own).
+    static AppServices fromApp(AppContext &app, QObject *owner = nullptr);
+};
+
+} // namespace vindral

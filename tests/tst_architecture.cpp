@@ -1,0 +1,402 @@
+// The rules of the source tree: includes go down the layers of docs/ARCHITECTURE.md (whose table
+// this test reads), a subsystem of screens/ never includes another and is registered in
+// app_router/Subsystems.cpp, and no QML file writes its own colour, font size or corner radius.
+// Each rule is also run on a small planted tree, to show that it catches what it must.
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString kSourceDir = QStringLiteral(VINDRAL_SOURCE_DIR);
+
+QString readText(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+// The layer of each folder, from the table of the "## Layers" section: rows "| 0 | `core` | ...".
+QMap<QString, int> readLayerTable(const QString &markdown)
+{
+    QMap<QString, int> layers;
+    const qsizetype section = markdown.indexOf(QLatin1String("\n## Layers"));
+    if (section < 0)
+        return layers;
+    const qsizetype end = markdown.indexOf(QLatin1String("\n## "), section + 1);
+    const QString text = markdown.mid(section, end < 0 ? -1 : end - section);
+    static const QRegularExpression row(QStringLiteral(R"(^\|\s*(\d+)\s*\|([^|]*)\|)"),
+                                        QRegularExpression::MultilineOption);
+    static const QRegularExpression folder(QStringLiteral("`([a-z_0-9]+)`"));
+    for (auto rows = row.globalMatch(text); rows.hasNext();) {
+        const auto r = rows.next();
+        const int layer = r.captured(1).toInt();
+        for (auto names = folder.globalMatch(r.captured(2)); names.hasNext();)
+            layers.insert(names.next().captured(1), layer);
+    }
+    return layers;
+}
+
+QStringList filesUnder(const QString &root, const QStringList &patterns)
+{
+    QStringList files;
+    QDirIterator it(root, patterns, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(QDir(root).relativeFilePath(it.next()));
+    files.sort();
+    return files;
+}
+
+// The subsystem of a path under screens/ ("screens/login/X.h" -> "login"); empty for the
+// scaffolding at the root of screens/ and for every other folder.
+QString subsystemOf(const QString &path)
+{
+    const QStringList parts = path.split(u'/');
+    return parts.size() >= 3 && parts[0] == QLatin1String("screens") ? parts[1] : QString();
+}
+
+// Every include of the tree `src` that breaks a rule, as "file:line: what".
+QStringList checkIncludes(const QString &src, const QMap<QString, int> &layers)
+{
+    QStringList problems;
+    const int top = layers.isEmpty() ? 0 : *std::max_element(layers.begin(), layers.end()) + 1;
+    static const QRegularExpression include(QStringLiteral(R"re(^\s*#\s*include\s+"([^"]+)")re"),
+                                            QRegularExpression::MultilineOption);
+    for (const QString &file : filesUnder(src, {QStringLiteral("*.h"), QStringLiteral("*.cpp")})) {
+        const QString folder = file.contains(u'/') ? file.section(u'/', 0, 0) : QString();
+        if (!folder.isEmpty() && !layers.contains(folder)) {
+            problems << file + QStringLiteral(": folder '") + folder + QStringLiteral("' has no row in the layer table");
+            continue;
+        }
+        const int own = folder.isEmpty() ? top : layers.value(folder);
+        const QString text = readText(src + u'/' + file);
+        for (auto it = include.globalMatch(text); it.hasNext();) {
+            const auto m = it.next();
+            const QString target = m.captured(1);
+            const int line = int(text.left(m.capturedStart()).count(u'\n')) + 1;
+            const QString where = file + u':' + QString::number(line) + QStringLiteral(": ");
+            if (target.startsWith(QLatin1String("../")) || target.startsWith(QLatin1String("./"))) {
+                problems << where + QStringLiteral("relative include \"") + target + u'"';
+                continue;
+            }
+            if (!target.contains(u'/'))
+                continue; // a moc file, a generated header, or one beside the file
+            const QString targetFolder = target.section(u'/', 0, 0);
+            if (!layers.contains(targetFolder)) {
+                problems << where + QStringLiteral("include of an unknown folder \"") + target + u'"';
+                continue;
+            }
+            if (layers.value(targetFolder) > own) {
+                problems << where + QStringLiteral("upward include \"") + target + QStringLiteral("\" (layer ")
+                                + QString::number(layers.value(targetFolder)) + QStringLiteral(" from layer ")
+                                + QString::number(own) + u')';
+                continue;
+            }
+            const QString from = subsystemOf(file);
+            const QString to = subsystemOf(target);
+            if (!to.isEmpty() && folder == QLatin1String("screens") && from != to)
+                problems << where + QStringLiteral("include of another subsystem \"") + target + u'"';
+        }
+    }
+    return problems;
+}
+
+// "perfil_gestor" -> "PerfilGestor".
+QString camel(const QString &folder)
+{
+    QString name;
+    for (const QString &part : folder.split(u'_', Qt::SkipEmptyParts))
+        name += part.left(1).toUpper() + part.mid(1);
+    return name;
+}
+
+// Every subsystem folder of screens/ has its registration, and the list in
+// app_router/Subsystems.cpp calls exactly those.
+QStringList checkSubsystems(const QString &src)
+{
+    QStringList problems;
+    const QString list = readText(src + QStringLiteral("/app_router/Subsystems.cpp"));
+    QStringList folders = QDir(src + QStringLiteral("/screens")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QStringList expected;
+    for (const QString &folder : folders) {
+        const QString name = camel(folder);
+        const QString function = QStringLiteral("register") + name + QStringLiteral("Routes");
+        expected << function;
+        const QString header = QStringLiteral("screens/") + folder + u'/' + name + QStringLiteral("Routes.h");
+        if (!readText(src + u'/' + header).contains(function + u'('))
+            problems << header + QStringLiteral(": missing, or it does not declare ") + function;
+        if (!list.contains(function + QStringLiteral("(routes);")))
+            problems << QStringLiteral("app_router/Subsystems.cpp: ") + function + QStringLiteral(" is not called");
+    }
+    static const QRegularExpression call(QStringLiteral(R"(\b(register\w+Routes)\(routes\);)"));
+    for (auto it = call.globalMatch(list); it.hasNext();) {
+        const QString function = it.next().captured(1);
+        if (!expected.contains(function))
+            problems << QStringLiteral("app_router/Subsystems.cpp: ") + function + QStringLiteral(" has no folder in screens/");
+    }
+    return problems;
+}
+
+// The colours, font sizes and corner radii a QML file writes itself instead of taking them from
+// the theme, as "file:line: what".
+QStringList checkQmlTokens(const QString &src)
+{
+    QStringList problems;
+    static const QRegularExpression colourString(
+        QStringLiteral(R"re("(#[0-9A-Fa-f]{3,8}|white|black|red|green|blue|yellow|orange|gray|grey|cyan|magenta|gold|silver|purple|pink|brown|navy)")re"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression colourFunction(QStringLiteral(R"(\bQt\.(rgba|rgb|hsla|hsva|hsl|hsv)\s*\()"));
+    static const QRegularExpression fontSize(QStringLiteral(R"(\b(pixelSize|pointSize)\s*:\s*-?[0-9])"));
+    static const QRegularExpression fontSizeProperty(QStringLiteral(R"(\bproperty\s+\w+\s+fontSize\s*:\s*[0-9])"));
+    static const QRegularExpression radius(QStringLiteral(R"(\b(radius|cornerRadius)\s*:\s*([0-9][0-9.]*))"));
+    // The effects whose `radius` is the reach of a blur or a shadow, not a corner.
+    static const QRegularExpression blurElement(
+        QStringLiteral(R"(^\s*(?:\w+\.)?(DropShadow|InnerShadow|GaussianBlur|FastBlur|RecursiveBlur|Glow|ZoomBlur|MaskedBlur|DirectionalBlur|RadialBlur)\s*\{)"));
+    static const QRegularExpression openElement(QStringLiteral(R"(^\s*(?:\w+\.)*[A-Z]\w*\s*\{)"));
+
+    for (const QString &file : filesUnder(src, {QStringLiteral("*.qml")})) {
+        const QStringList lines = readText(src + u'/' + file).split(u'\n');
+        // The element each open brace belongs to: true for a blur effect.
+        QList<bool> blurStack;
+        for (int i = 0; i < lines.size(); ++i) {
+            QString line = lines[i];
+            const qsizetype comment = line.indexOf(QLatin1String("//"));
+            if (comment >= 0 && !line.left(comment).contains(u'"'))
+                line = line.left(comment);
+            const QString where = file + u':' + QString::number(i + 1) + QStringLiteral(": ");
+            const bool opens = openElement.match(line).hasMatch();
+            const bool blur = blurElement.match(line).hasMatch();
+            const bool insideBlur = blur || (!opens && !blurStack.isEmpty() && blurStack.last());
+            if (auto m = colourString.match(line); m.hasMatch())
+                problems << where + QStringLiteral("colour literal ") + m.captured(0);
+            if (auto m = colourFunction.match(line); m.hasMatch())
+                problems << where + QStringLiteral("colour built in QML (") + m.captured(0) + QStringLiteral("...)");
+            if (fontSize.match(line).hasMatch() || fontSizeProperty.match(line).hasMatch())
+                problems << where + QStringLiteral("font size written as a number");
+            for (auto it = radius.globalMatch(line); it.hasNext();) {
+                const auto m = it.next();
+                if (m.captured(2).toDouble() == 0)
+                    continue;
+                if (m.captured(1) == QLatin1String("radius") && insideBlur)
+                    continue;
+                problems << where + QStringLiteral("corner radius written as a number");
+            }
+            // Follow the braces: a line that opens an element pushes its kind, every other
+            // opening brace inherits the kind around it.
+            for (QChar c : line) {
+                if (c == u'{') {
+                    blurStack.append(opens ? blur : (!blurStack.isEmpty() && blurStack.last()));
+                } else if (c == u'}' && !blurStack.isEmpty()) {
+                    blurStack.removeLast();
+                }
+            }
+        }
+    }
+    return problems;
+}
+
+QString architectureDoc()
+{
+    return readText(kSourceDir + QStringLiteral("/docs/ARCHITECTURE.md"));
+}
+
+// A small source tree in a temporary folder: {path, text} pairs.
+struct Planted
+{
+    explicit Planted(const QList<QPair<QString, QString>> &files)
+    {
+        for (const auto &[path, text] : files) {
+            const QString full = dir.filePath(path);
+            QDir().mkpath(QFileInfo(full).path());
+            QFile f(full);
+            if (f.open(QIODevice::WriteOnly))
+                f.write(text.toUtf8());
+        }
+    }
+    QString root() const { return dir.path(); }
+    QTemporaryDir dir;
+};
+
+QString join(const QStringList &problems)
+{
+    return problems.join(u'\n');
+}
+
+// Each problem on its own line of the log (a test message is cut short), then the verdict.
+bool reportNone(const QStringList &problems)
+{
+    for (const QString &p : problems)
+        qWarning().noquote() << p;
+    return problems.isEmpty();
+}
+
+} // namespace
+
+class TestArchitecture : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void layerTableIsReadFromTheDoc()
+    {
+        const QMap<QString, int> layers = readLayerTable(architectureDoc());
+        QVERIFY2(!layers.isEmpty(), "docs/ARCHITECTURE.md has no layer table under \"## Layers\"");
+        // The ground is below everything, the start-up above everything.
+        QCOMPARE(layers.value(QStringLiteral("core")), 0);
+        for (const QString &folder : layers.keys())
+            QVERIFY2(layers.value(folder) <= layers.value(QStringLiteral("app_router")), qPrintable(folder));
+    }
+
+    void includesGoDownTheLayers()
+    {
+        const QMap<QString, int> layers = readLayerTable(architectureDoc());
+        const QStringList problems = checkIncludes(kSourceDir + QStringLiteral("/src"), layers);
+        QVERIFY2(reportNone(problems), "includes break the layers (listed above)");
+    }
+
+    void everySubsystemIsRegistered()
+    {
+        const QStringList problems = checkSubsystems(kSourceDir + QStringLiteral("/src"));
+        QVERIFY2(reportNone(problems), "subsystems not registered (listed above)");
+    }
+
+    void qmlTakesItsTokensFromTheTheme()
+    {
+        const QStringList problems = checkQmlTokens(kSourceDir + QStringLiteral("/src"));
+        QVERIFY2(reportNone(problems), "QML writes its own colours, font sizes or radii (listed above)");
+    }
+
+    // ---- the rules on planted trees ----
+
+    void plantedIncludes_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("problem"); // empty: none expected
+
+        QTest::newRow("down a layer") << "services/Svc.cpp" << "#include \"core/Clock.h\"\n" << "";
+        QTest::newRow("same layer, other folder") << "services/Svc.cpp" << "#include \"models/Model.h\"\n" << "";
+        QTest::newRow("moc and generated files") << "services/Svc.cpp" << "#include \"moc_Svc.cpp\"\n" << "";
+        QTest::newRow("own subsystem") << "screens/login/A.cpp" << "#include \"screens/login/B.h\"\n" << "";
+        QTest::newRow("scaffolding from a subsystem") << "screens/login/A.cpp" << "#include \"screens/Base.h\"\n" << "";
+        QTest::newRow("root file above all") << "main.cpp" << "#include \"app_router/App.h\"\n" << "";
+        QTest::newRow("ground includes a service") << "core/Clock.h" << "#pragma once\n#include \"services/Svc.h\"\n"
+                                                   << "core/Clock.h:2: upward include \"services/Svc.h\"";
+        QTest::newRow("backend includes a screen") << "backend/Db.cpp" << "#include \"screens/login/A.h\"\n"
+                                                   << "upward include";
+        QTest::newRow("widget includes a screen") << "widgets/W.cpp" << "#include \"screens/login/A.h\"\n"
+                                                  << "upward include";
+        QTest::newRow("indented include") << "device/D.cpp" << "#if 1\n  #  include \"services/Svc.h\"\n#endif\n"
+                                          << "device/D.cpp:2: upward include";
+        QTest::newRow("other subsystem") << "screens/login/A.cpp" << "#include \"screens/perfil_gestor/P.h\"\n"
+                                         << "include of another subsystem";
+        QTest::newRow("scaffolding includes a subsystem") << "screens/Base.cpp" << "#include \"screens/login/A.h\"\n"
+                                                          << "include of another subsystem";
+        QTest::newRow("relative include") << "services/Svc.cpp" << "#include \"../core/Clock.h\"\n"
+                                          << "relative include";
+        QTest::newRow("unknown folder included") << "services/Svc.cpp" << "#include \"extras/X.h\"\n"
+                                                 << "include of an unknown folder";
+        QTest::newRow("folder without a layer") << "extras/X.cpp" << "\n" << "has no row in the layer table";
+    }
+
+    void plantedIncludes()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, text);
+        QFETCH(QString, problem);
+        const QString doc = QStringLiteral("# Doc\n\n## Layers\n\n| layer | folders | library |\n|---|---|---|\n"
+                                           "| 0 | `core` | a |\n| 1 | `device` | b |\n| 2 | `backend` | c |\n"
+                                           "| 3 | `models` `services` | d |\n| 4 | `widgets` | e |\n"
+                                           "| 5 | `screens` | e |\n| 6 | `app_router` | e |\n\n## Next\n\n| 9 | `extras` | x |\n");
+        Planted tree({{file, text}});
+        const QStringList problems = checkIncludes(tree.root(), readLayerTable(doc));
+        if (problem.isEmpty()) {
+            QVERIFY2(problems.isEmpty(), qPrintable(join(problems)));
+        } else {
+            QCOMPARE(problems.size(), 1);
+            QVERIFY2(problems.first().contains(problem), qPrintable(problems.first()));
+        }
+    }
+
+    void plantedSubsystems_data()
+    {
+        QTest::addColumn<QString>("list"); // app_router/Subsystems.cpp
+        QTest::addColumn<bool>("withHeader");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("registered") << "registerPerfilGestorRoutes(routes);" << true << "";
+        QTest::newRow("not in the list") << "" << true << "registerPerfilGestorRoutes is not called";
+        QTest::newRow("no registration file") << "registerPerfilGestorRoutes(routes);" << false
+                                              << "does not declare registerPerfilGestorRoutes";
+        QTest::newRow("listed without a folder") << "registerPerfilGestorRoutes(routes);\nregisterObrasRoutes(routes);"
+                                                 << true << "registerObrasRoutes has no folder";
+    }
+
+    void plantedSubsystems()
+    {
+        QFETCH(QString, list);
+        QFETCH(bool, withHeader);
+        QFETCH(QString, problem);
+        QList<QPair<QString, QString>> files{{QStringLiteral("app_router/Subsystems.cpp"), list},
+                                             {QStringLiteral("screens/perfil_gestor/Tela.qml"), QString()}};
+        if (withHeader)
+            files.append({QStringLiteral("screens/perfil_gestor/PerfilGestorRoutes.h"),
+                          QStringLiteral("void registerPerfilGestorRoutes(RouteTable &routes);\n")});
+        Planted tree(files);
+        const QStringList problems = checkSubsystems(tree.root());
+        if (problem.isEmpty()) {
+            QVERIFY2(problems.isEmpty(), qPrintable(join(problems)));
+        } else {
+            QCOMPARE(problems.size(), 1);
+            QVERIFY2(problems.first().contains(problem), qPrintable(problems.first()));
+        }
+    }
+
+    void plantedQml_data()
+    {
+        QTest::addColumn<QString>("qml");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("tokens") << "Rectangle {\n  color: App.theme.colors.surface\n  radius: AppTheme.radius12\n"
+                                   "  Text { font.pixelSize: AppTheme.fontSize14 }\n}\n"
+                                << "";
+        QTest::newRow("alpha variant") << "Rectangle { color: AppTheme.alpha(App.theme.colors.primary, 0.2) }\n" << "";
+        QTest::newRow("transparent, square and circle")
+            << "Rectangle {\n  color: \"transparent\"\n  radius: 0\n}\nRectangle { radius: width / 2 }\n" << "";
+        QTest::newRow("blur radius") << "DropShadow {\n  radius: 8\n  samples: 17\n}\n" << "";
+        QTest::newRow("comment") << "Item {} // was \"#FFFFFF\" and radius: 8\n" << "";
+        QTest::newRow("hex colour") << "Rectangle { color: \"#1E1E1E\" }\n" << "colour literal \"#1E1E1E\"";
+        QTest::newRow("named colour") << "Text { color: \"white\" }\n" << "colour literal \"white\"";
+        QTest::newRow("rebuilt alpha") << "Rectangle { color: Qt.rgba(c.r, c.g, c.b, 0.4) }\n" << "colour built in QML";
+        QTest::newRow("font size") << "Text { font.pixelSize: 12 }\n" << "font size written as a number";
+        QTest::newRow("font size group") << "Text {\n  font {\n    pointSize: 9\n  }\n}\n" << "font size";
+        QTest::newRow("font size property") << "Item { property real fontSize: 10 }\n" << "font size";
+        QTest::newRow("corner radius") << "Rectangle { radius: 8 }\n" << "corner radius written as a number";
+        QTest::newRow("glow corner") << "RectangularGlow { cornerRadius: 6 + glowRadius }\n" << "corner radius";
+        QTest::newRow("radius property") << "Item { property real radius: 24 }\n" << "corner radius";
+        QTest::newRow("rectangle after a shadow") << "Item {\n  DropShadow { radius: 8 }\n  Rectangle { radius: 8 }\n}\n"
+                                                  << "page.qml:3: corner radius";
+    }
+
+    void plantedQml()
+    {
+        QFETCH(QString, qml);
+        QFETCH(QString, problem);
+        Planted tree({{QStringLiteral("page.qml"), qml}});
+        const QStringList problems = checkQmlTokens(tree.root());
+        if (problem.isEmpty()) {
+            QVERIFY2(problems.isEmpty(), qPrintable(join(problems)));
+        } else {
+            QCOMPARE(problems.size(), 1);
+            QVERIFY2(problems.first().contains(problem), qPrintable(problems.first()));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestArchitecture)
+#include "tst_architecture.moc"
