@@ -7,6 +7,7 @@
 #include "backend/remote/RemoteConnection.h"
 #include "backend/remote/RemoteFileStore.h"
 #include "backend/remote/TeamServer.h"
+#include "backend/storage/PendingUploads.h"
 #include "core/Clock.h"
 
 #include <QCryptographicHash>
@@ -27,6 +28,7 @@ Backend::Backend(Options options, Clock &clock, Connectivity &connectivity, QObj
     , m_settings(std::move(options.settings))
     , m_settingsFile(std::move(options.settingsFile))
     , m_clock(clock)
+    , m_connectivity(&connectivity)
     , m_server(std::make_unique<LocalServer>())
     , m_teamOptions(std::move(options.teamServer))
 {
@@ -44,6 +46,20 @@ Backend::Backend(Options options, Clock &clock, Connectivity &connectivity, QObj
     m_functions = std::make_unique<FunctionRegistry>();
     m_functionsClient = std::make_unique<FunctionsClient>(*m_functions, [auth] { return auth->identity(); }, clock);
     m_mail = std::make_unique<MailDelivery>(m_settings, QDir(m_dataDir).filePath(QStringLiteral("outbox")), clock);
+    if (!m_teamOptions)
+        startPendingUploads(QStringLiteral("local"));
+}
+
+void Backend::startPendingUploads(const QString &scope)
+{
+    Connectivity *network = m_connectivity;
+    m_uploads = std::make_unique<PendingUploads>([this]() -> FileStorage & { return files(); }, *network, m_clock,
+                                                 QDir(m_dataDir).filePath(QStringLiteral("pendentes/") + scope));
+    Auth *auth = m_auth.get();
+    PendingUploads *uploads = m_uploads.get();
+    const auto followUser = [auth, uploads] { uploads->setUser(auth->currentUser() ? auth->currentUser()->uid : QString()); };
+    followUser();
+    connect(auth, &Auth::authStateChanged, uploads, followUser);
 }
 
 Backend::Backend(RemoteOptions options, Clock &clock, Connectivity &connectivity, QObject *parent)
@@ -51,6 +67,7 @@ Backend::Backend(RemoteOptions options, Clock &clock, Connectivity &connectivity
     , m_dataDir(QDir(options.dataDir).absolutePath())
     , m_settings(std::move(options.settings))
     , m_clock(clock)
+    , m_connectivity(&connectivity)
 {
     privatefiles::makeDir(m_dataDir);
     // A server with a certificate of its own (not from a public authority) is trusted through
@@ -92,6 +109,7 @@ Backend::Backend(RemoteOptions options, Clock &clock, Connectivity &connectivity
     m_db = m_syncEngine->client([auth] { return auth->identity(); });
     m_remoteFiles = std::make_unique<remote::RemoteFileStore>(
         *m_connection, [auth]() { return auth->getIdToken(false); }, m_settings.string(QStringLiteral("storage_bucket")));
+    startPendingUploads(QString::fromLatin1(server));
     QPointer<remote::RemoteConnection> connection(m_connection);
     m_functionsClient = std::make_unique<FunctionsClient>(
         [connection](QString name, QVariant data) -> QCoro::Task<QVariant> {
@@ -107,6 +125,8 @@ Backend::Backend(RemoteOptions options, Clock &clock, Connectivity &connectivity
 
 Backend::~Backend()
 {
+    // Jobs in flight end before the stores they write to.
+    m_uploads.reset();
     m_mailListener.remove();
     m_teamServer.reset();
     // The server's handlers point into the services below: close it first.

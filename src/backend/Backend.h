@@ -31,6 +31,7 @@ namespace vindral {
 
 class Clock;
 class Connectivity;
+class PendingUploads;
 class TeamServer;
 
 namespace remote {
@@ -95,6 +96,9 @@ public:
     docdb::Database db() const { return m_db; }
     FileStorage &files() { return m_remoteFiles ? static_cast<FileStorage &>(*m_remoteFiles) : *m_files; }
     FunctionsClient &functionsClient() { return *m_functionsClient; }
+    // Files kept in the data folder until the file store can take them (both modes).
+    PendingUploads &pendingUploads() { return *m_uploads; }
+    Connectivity &connectivity() const { return *m_connectivity; }
     // Remote mode: asks the team server for a pass of the deferred-deletion sweep.
     QCoro::Task<> requestSweep();
     // Remote mode: the connection to the team server.
@@ -134,6 +138,7 @@ private:
     Settings m_settings;
     QString m_settingsFile;
     Clock &m_clock;
+    Connectivity *m_connectivity = nullptr;
     AccessPolicy m_policy;
     std::unique_ptr<LocalServer> m_server;
     std::unique_ptr<docdb::DocumentStore> m_store;
@@ -157,6 +162,9 @@ private:
     std::unique_ptr<remote::RemoteAuth> m_remoteAuth;
     std::shared_ptr<docdb::SyncEngine> m_syncEngine;
     std::unique_ptr<FileStorage> m_remoteFiles;
+    std::unique_ptr<PendingUploads> m_uploads;
+
+    void startPendingUploads(const QString &scope);
 };
 
 } // namespace vindral
