@@ -4,6 +4,8 @@
 
 #include "tst_docdb_support.h"
 
+#include "backend/ProjectRoles.h"
+
 #include <QTest>
 
 using namespace vindral;
@@ -51,7 +53,9 @@ QMap<QString, Collection> collections()
              {[](const QString &uid) { return QStringLiteral("usuarios/") + uid; }, owned("uid", {{"nome", "Ana"}}),
               QStringLiteral("uid"), {{"nome", "Bia"}}});
     c.insert(QStringLiteral("obras"),
-             {byId("obras"), owned("usuario_id", {{"nome", "Casa"}}), QStringLiteral("usuario_id"), {{"nome", "Casa 2"}}});
+             {byId("obras"),
+              [](const QString &uid) { return QVariantMap{{"usuario_id", uid}, {"uid", uid}, {"nome", "Casa"}}; },
+              QStringLiteral("usuario_id"), {{"nome", "Casa 2"}}});
     c.insert(QStringLiteral("notificacoes"),
              {byId("notificacoes"),
               [](const QString &uid) {
@@ -74,6 +78,12 @@ QMap<QString, Collection> collections()
              {byId("app_settings"), owned("dono", {{"versao", "1.0.0"}}), QStringLiteral("dono"), {{"versao", "9"}}});
     c.insert(QStringLiteral("configuracoes"),
              {byId("configuracoes"), owned("dono", {{"whatsapp", "5511"}}), QStringLiteral("dono"), {{"whatsapp", "0"}}});
+    c.insert(QStringLiteral("suporte_mensagens"),
+             {byId("suporte_mensagens"), owned("usuario_id", {{"lida_pelo_admin", false}}), QStringLiteral("usuario_id"),
+              {{"lida_pelo_admin", true}}});
+    c.insert(QStringLiteral("tickets_suporte"),
+             {byId("tickets_suporte"), owned("usuario_id", {{"status", "aberto"}}), QStringLiteral("usuario_id"),
+              {{"status", "resolvido"}}});
     return c;
 }
 
@@ -125,6 +135,11 @@ private Q_SLOTS:
             {"app_settings", "delete", "----"},   {"configuracoes", "get", "oxns"},
             {"configuracoes", "queryAll", "oxns"}, {"configuracoes", "create", "----"},
             {"configuracoes", "update", "----"},  {"configuracoes", "delete", "----"},
+            {"suporte_mensagens", "get", "---s"}, {"suporte_mensagens", "queryOwn", "---s"},
+            {"suporte_mensagens", "queryAll", "---s"}, {"suporte_mensagens", "create", "----"},
+            {"suporte_mensagens", "update", "----"}, {"suporte_mensagens", "delete", "----"},
+            {"tickets_suporte", "get", "---s"},   {"tickets_suporte", "queryAll", "---s"},
+            {"tickets_suporte", "update", "----"}, {"tickets_suporte", "delete", "----"},
         };
         const char *callers[] = {"owner", "other", "nobody", "super"};
         for (const Row &r : rows)
@@ -166,6 +181,8 @@ private Q_SLOTS:
                 data.insert(QStringLiteral("enviado_por"), f.user.uid);
             if (collection == QLatin1String("logs_consumo_digital") || collection == QLatin1String("obras")) {
                 data.insert(c.ownerField, f.user.uid);
+                if (data.contains(QStringLiteral("uid"))) // a project's copy of its owner key
+                    data.insert(QStringLiteral("uid"), f.user.uid);
                 code = test::errorOf(f.db.doc(c.path(f.user.uid.isEmpty() ? u1 : f.user.uid)).set(data));
             } else {
                 code = test::errorOf(mine.set(data));
@@ -203,6 +220,12 @@ private Q_SLOTS:
         QTest::newRow("another's file queued for deletion") << "queueOthersFile" << false;
         QTest::newRow("another bucket's file queued") << "queueOtherBucket" << false;
         QTest::newRow("super administrator reads a notification") << "superReadsNotification" << false;
+        QTest::newRow("project created with another's uid copy") << "projectForOtherCopy" << false;
+        QTest::newRow("member named in membros writes its own grant") << "ownGrantWithEntry" << true;
+        QTest::newRow("invited without a member entry writes its own grant") << "ownGrantWithoutEntry" << false;
+        QTest::newRow("own collaborators read") << "ownTeam" << true;
+        QTest::newRow("another's collaborators read") << "othersTeam" << false;
+        QTest::newRow("own collaborator written") << "ownTeamWrite" << false;
     }
 
     void namedWrites()
@@ -265,11 +288,149 @@ private Q_SLOTS:
             code = test::errorOf(queue(address(QStringLiteral("vindral.local"), QStringLiteral("usuarios/u2/a.jpg"))));
         else if (what == QLatin1String("queueOtherBucket"))
             code = test::errorOf(queue(address(QStringLiteral("outro"), QStringLiteral("obras/o2/a.jpg"))));
-        else if (what == QLatin1String("superReadsNotification")) {
+        else if (what == QLatin1String("ownTeam"))
+            code = test::errorOf(f.db.collection(QStringLiteral("usuarios/u1/equipe")).get());
+        else if (what == QLatin1String("othersTeam"))
+            code = test::errorOf(f.db.collection(QStringLiteral("usuarios/u2/equipe")).get());
+        else if (what == QLatin1String("ownTeamWrite"))
+            code = test::errorOf(f.db.collection(QStringLiteral("usuarios/u1/equipe")).add({{"nome", "Zé"}}));
+        else if (what == QLatin1String("projectForOtherCopy"))
+            code = test::errorOf(obras.add({{"usuario_id", "u1"}, {"uid", "u2"}}));
+        else if (what.startsWith(QLatin1String("ownGrant"))) {
+            // o3 invites u2's address; o4 also names it in membros.
+            test::await(f.admin.doc(QStringLiteral("obras/o4"))
+                            .set({{"usuario_id", "u9"},
+                                  {"membros", QVariantList{QVariantMap{{"email", "u2@vindral.app"}, {"funcao", "Equipe (RDO)"}}}},
+                                  {"membros_emails", QVariantList{"u2@vindral.app"}}}));
+            f.user = callerNamed(QStringLiteral("other"));
+            const QString obra = what == QLatin1String("ownGrantWithEntry") ? QStringLiteral("o4") : QStringLiteral("o3");
+            code = test::errorOf(f.db.doc(QStringLiteral("obras/%1/membros/u2").arg(obra)).set({{"papel", "gestor"}}));
+        } else if (what == QLatin1String("superReadsNotification")) {
             f.user = callerNamed(QStringLiteral("super"));
             code = test::errorOf(notificacoes.doc(QStringLiteral("n1")).get());
         }
         QCOMPARE(code, allowed ? QString() : QStringLiteral("permission-denied"));
+    }
+
+    // The one role derivation the rules and the screens share: owner keys, then the member entry
+    // (by uid or by address) and the words of its function.
+    void projectRoleFromDocument_data()
+    {
+        QTest::addColumn<QVariantMap>("obra");
+        QTest::addColumn<QString>("uid");
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<int>("role");
+        auto membro = [](const QVariantMap &entry) { return QVariantMap{{"usuario_id", "dono"}, {"membros", QVariantList{entry}}}; };
+        const QVariantMap legado{{"uid_proprietario", "ana"}};
+        QTest::newRow("owner by usuario_id") << QVariantMap{{"usuario_id", "ana"}} << "ana" << "" << int(ProjectRole::Owner);
+        QTest::newRow("owner by the older key") << legado << "ana" << "" << int(ProjectRole::Owner);
+        QTest::newRow("usuario_id wins over the older key")
+            << QVariantMap{{"usuario_id", "bia"}, {"uid_proprietario", "ana"}} << "ana" << "" << int(ProjectRole::None);
+        QTest::newRow("address matched trimmed and in small letters")
+            << membro({{"email", " Eng@Obra.com "}, {"funcao", "Engineer (Admin)"}}) << "x" << "eng@obra.COM "
+            << int(ProjectRole::Manager);
+        QTest::newRow("entry matched by uid") << membro({{"uid", "x"}, {"funcao", "Equipe (RDO)"}}) << "x" << ""
+                                              << int(ProjectRole::Team);
+        QTest::newRow("team in Spanish") << membro({{"email", "a@b.c"}, {"funcao", "Equipo (Reportes)"}}) << "x" << "a@b.c"
+                                         << int(ProjectRole::Team);
+        QTest::newRow("client in English") << membro({{"email", "a@b.c"}, {"funcao", "Client (Viewer)"}}) << "x" << "a@b.c"
+                                           << int(ProjectRole::Client);
+        QTest::newRow("management words come first") << membro({{"email", "a@b.c"}, {"funcao", "Cliente admin"}}) << "x"
+                                                      << "a@b.c" << int(ProjectRole::Manager);
+        QTest::newRow("a function without the words") << membro({{"email", "a@b.c"}, {"funcao", "Pedreiro"}}) << "x"
+                                                      << "a@b.c" << int(ProjectRole::None);
+        QTest::newRow("no address given matches no entry")
+            << membro({{"email", ""}, {"funcao", "Engenheiro (Admin)"}}) << "x" << "" << int(ProjectRole::None);
+    }
+
+    void projectRoleFromDocument()
+    {
+        QFETCH(QVariantMap, obra);
+        QFETCH(QString, uid);
+        QFETCH(QString, email);
+        QFETCH(int, role);
+        QCOMPARE(int(projectroles::roleIn(obra, uid, email)), role);
+    }
+
+    // Who reads a project and its reports, changes its status and deletes it. The project names
+    // a manager, a team member and a client in `membros` and invites one more address; the
+    // client also holds a manager's grant, which the member entry overrides.
+    void projectAccess_data()
+    {
+        QTest::addColumn<QString>("caller");
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<bool>("allowed");
+        struct Row
+        {
+            const char *caller;
+            const char *allowed; // get, reports, status, delete: 'y' or '-'
+        };
+        const Row rows[] = {
+            {"owner", "yyyy"},   {"legacyOwner", "yyyy"}, {"manager", "yyy-"}, {"unverifiedManager", "----"},
+            {"team", "yy--"},    {"client", "yy--"},      {"invited", "yy--"}, {"grantManager", "yyy-"},
+            {"other", "----"},   {"nobody", "----"},      {"super", "yy--"},
+        };
+        const char *operations[] = {"get", "reports", "status", "delete"};
+        for (const Row &r : rows)
+            for (int i = 0; i < 4; ++i)
+                QTest::addRow("%s %s", operations[i], r.caller)
+                    << QString::fromLatin1(r.caller) << QString::fromLatin1(operations[i]) << (r.allowed[i] == 'y');
+    }
+
+    void projectAccess()
+    {
+        QFETCH(QString, caller);
+        QFETCH(QString, operation);
+        QFETCH(bool, allowed);
+        test::DocDb f(test::DocDb::ApplicationRules{{kSuperAdmin, QStringLiteral("vindral.local")}});
+        auto entry = [](const char *email, const char *funcao) { return QVariantMap{{"email", email}, {"funcao", funcao}}; };
+        const QVariantMap obra{
+            {"usuario_id", "dono"},
+            {"nome", "Casa"},
+            {"membros", QVariantList{entry("eng@vindral.app", "Engenheiro (Admin)"), entry("rdo@vindral.app", "Equipe (RDO)"),
+                                     entry("cli@vindral.app", "Cliente (Visualizador)")}},
+            {"membros_emails", QVariantList{"eng@vindral.app", "rdo@vindral.app", "cli@vindral.app", "conv@vindral.app"}},
+        };
+        const bool legacy = caller == QLatin1String("legacyOwner");
+        QVariantMap stored = obra;
+        if (legacy) {
+            stored.remove(QStringLiteral("usuario_id"));
+            stored.insert(QStringLiteral("uid_proprietario"), QStringLiteral("dono"));
+        }
+        test::await(f.admin.doc(QStringLiteral("obras/o1")).set(stored));
+        test::await(f.admin.doc(QStringLiteral("obras/o1/diarios/r1")).set({{"clima", "Ensolarado"}}));
+        test::await(f.admin.doc(QStringLiteral("obras/o1/membros/cli")).set({{"papel", "gestor"}}));
+        test::await(f.admin.doc(QStringLiteral("obras/o1/membros/grant")).set({{"papel", "gestor"}, {"ativo", true}}));
+        const QHash<QString, Identity> callers{
+            {"owner", Identity::user("dono", "dono@vindral.app")},
+            {"legacyOwner", Identity::user("dono", "dono@vindral.app")},
+            {"manager", Identity::user("eng", "Eng@Vindral.app")},
+            {"unverifiedManager", Identity::user("eng", "eng@vindral.app", false)},
+            {"team", Identity::user("rdo", "rdo@vindral.app")},
+            {"client", Identity::user("cli", "cli@vindral.app")},
+            {"invited", Identity::user("conv", "conv@vindral.app")},
+            {"grantManager", Identity::user("grant", "grant@vindral.app")},
+            {"other", Identity::user("u6", "u6@vindral.app")},
+            {"nobody", Identity()},
+            {"super", Identity::user("sa", kSuperAdmin)},
+        };
+        f.user = callers.value(caller);
+        const DocumentReference ref = f.db.doc(QStringLiteral("obras/o1"));
+        QString code;
+        if (operation == QLatin1String("get")) {
+            code = test::errorOf(ref.get());
+        } else if (operation == QLatin1String("reports")) {
+            code = test::errorOf(ref.collection(QStringLiteral("diarios")).count());
+            QCOMPARE(test::errorOf(ref.collection(QStringLiteral("diarios")).get()), code);
+        } else if (operation == QLatin1String("status")) {
+            code = test::errorOf(ref.update({{"status", "paralisada"}}));
+        } else if (operation == QLatin1String("delete")) {
+            code = test::errorOf(ref.remove());
+        }
+        QCOMPARE(code, allowed ? QString() : QStringLiteral("permission-denied"));
+        // Nobody writes a report through these rules.
+        QCOMPARE(test::errorOf(ref.collection(QStringLiteral("diarios")).add({{"clima", "Chuva"}})),
+                 QStringLiteral("permission-denied"));
     }
 
     void membersAsToday()

@@ -198,8 +198,8 @@ private Q_SLOTS:
         QTest::newRow("em_andamento") << "em_andamento" << "Em Andamento" << QRgb(0xFF0056D2) << QRgb(0xFF0056D2) << "construction";
         QTest::newRow("paralisada") << "paralisada" << "Paralisada" << QRgb(0xFFFFAB00) << QRgb(0xFFFFAB00) << "pause_circle_outline";
         QTest::newRow("concluida") << "concluida" << "Concluída" << QRgb(0xFF00C853) << QRgb(0xFF00C853) << "check_circle_outline";
-        QTest::newRow("other") << "cancelada" << "Desconhecido" << QRgb(0xFF9E9E9E) << QRgb(0x8AFFFFFF) << "";
-        QTest::newRow("empty") << "" << "Desconhecido" << QRgb(0xFF9E9E9E) << QRgb(0x8AFFFFFF) << "";
+        QTest::newRow("other") << "cancelada" << "Desconhecido" << QRgb(0xFF9E9E9E) << QRgb(0xFF9E9E9E) << "";
+        QTest::newRow("empty") << "" << "Desconhecido" << QRgb(0xFF9E9E9E) << QRgb(0xFF9E9E9E) << "";
     }
 
     void statusDisplay()

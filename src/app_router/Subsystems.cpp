@@ -2,10 +2,12 @@
 
 #include "screens/admin/AdminRoutes.h"
 #include "screens/area_cliente/AreaClienteRoutes.h"
+#include "screens/cadastro_obra/CadastroObraRoutes.h"
 #include "screens/calculadoras/CalculadorasRoutes.h"
 #include "screens/dashboard/DashboardRoutes.h"
 #include "screens/inicio/InicioRoutes.h"
 #include "screens/login/LoginRoutes.h"
+#include "screens/obra_hub/ObraHubRoutes.h"
 #include "screens/ocorrencias/OcorrenciasRoutes.h"
 #include "screens/onboarding/OnboardingRoutes.h"
 #include "screens/perfil_gestor/PerfilGestorRoutes.h"
@@ -18,10 +20,12 @@ void registerSubsystems(RouteTable &routes)
 {
     registerAdminRoutes(routes);
     registerAreaClienteRoutes(routes);
+    registerCadastroObraRoutes(routes);
     registerCalculadorasRoutes(routes);
     registerDashboardRoutes(routes);
     registerInicioRoutes(routes);
     registerLoginRoutes(routes);
+    registerObraHubRoutes(routes);
     registerOcorrenciasRoutes(routes);
     registerOnboardingRoutes(routes);
     registerPerfilGestorRoutes(routes);

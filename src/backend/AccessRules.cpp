@@ -29,23 +29,19 @@ bool signedIn(const Identity &caller)
     return !caller.uid.isEmpty();
 }
 
-// The project's owner: `usuario_id`, else `uid_proprietario`, else `uid`.
-QString projectOwner(const QVariantMap &project)
-{
-    for (const char *key : {"usuario_id", "uid_proprietario", "uid"}) {
-        const QString uid = project.value(QLatin1String(key)).toString();
-        if (!uid.isEmpty())
-            return uid;
-    }
-    return {};
-}
-
+// The keys that name a project's owner: nobody changes them after creation.
 const char *const kOwnerKeys[] = {"usuario_id", "uid_proprietario", "uid"};
+
+// The caller's address as the rules trust it: only once verified.
+QString trustedEmail(const Identity &caller)
+{
+    return caller.emailVerified ? normalizedEmail(caller.email) : QString();
+}
 
 bool invitedWithVerifiedEmail(const QVariantMap &project, const Identity &caller)
 {
-    const QString email = normalizedEmail(caller.email);
-    if (!caller.emailVerified || email.isEmpty())
+    const QString email = trustedEmail(caller);
+    if (email.isEmpty())
         return false;
     const QVariantList invited = project.value(QStringLiteral("membros_emails")).toList();
     for (const QVariant &e : invited)
@@ -54,16 +50,28 @@ bool invitedWithVerifiedEmail(const QVariantMap &project, const Identity &caller
     return false;
 }
 
+std::optional<QVariantMap> projectOf(const QString &obraId, const DocumentLookup &lookup,
+                                     const std::optional<QVariantMap> &knownProject)
+{
+    if (knownProject)
+        return knownProject;
+    if (!lookup || obraId.isEmpty())
+        return std::nullopt;
+    return lookup(QStringLiteral("obras/") + obraId);
+}
+
 ProjectRole roleIn(const QString &obraId, const Identity &caller, const DocumentLookup &lookup,
-                        const std::optional<QVariantMap> &knownProject = std::nullopt)
+                   const std::optional<QVariantMap> &knownProject = std::nullopt)
 {
     if (!signedIn(caller) || !lookup || obraId.isEmpty())
         return ProjectRole::None;
-    const std::optional<QVariantMap> project = knownProject ? knownProject : lookup(QStringLiteral("obras/") + obraId);
+    const std::optional<QVariantMap> project = projectOf(obraId, lookup, knownProject);
     if (!project)
         return ProjectRole::None;
-    if (projectOwner(*project) == caller.uid)
-        return ProjectRole::Owner;
+    const QString email = trustedEmail(caller);
+    const ProjectRole role = projectroles::roleIn(*project, caller.uid, email);
+    if (role != ProjectRole::None || projectroles::memberEntry(*project, caller.uid, email))
+        return role;
     const std::optional<QVariantMap> grant = lookup(QStringLiteral("obras/%1/membros/%2").arg(obraId, caller.uid));
     if (grant && grant->value(QStringLiteral("ativo"), true).toBool()) {
         const QString papel = grant->value(QStringLiteral("papel")).toString();
@@ -73,7 +81,17 @@ ProjectRole roleIn(const QString &obraId, const Identity &caller, const Document
             return ProjectRole::Client;
         return ProjectRole::Team;
     }
-    return invitedWithVerifiedEmail(*project, caller) ? ProjectRole::Invited : ProjectRole::None;
+    return ProjectRole::None;
+}
+
+// The caller may read the project: any role, or an invitation to their verified address.
+bool readsProject(const QString &obraId, const Identity &caller, const DocumentLookup &lookup,
+                  const std::optional<QVariantMap> &knownProject = std::nullopt)
+{
+    const std::optional<QVariantMap> project = projectOf(obraId, lookup, knownProject);
+    if (!signedIn(caller) || !project)
+        return false;
+    return roleIn(obraId, caller, lookup, project) != ProjectRole::None || invitedWithVerifiedEmail(*project, caller);
 }
 
 // Which keys differ between two versions of a document.
@@ -132,10 +150,15 @@ bool storageAllows(const Identity &caller, const QString &path, StorageOperation
     // A project's folder: written by those who work on the project, read by everyone it is
     // shared with.
     if (top == QLatin1String("obras")) {
-        const ProjectRole role = roleIn(segments.at(1), caller, lookup);
-        if (operation == StorageOperation::Write)
-            return role == ProjectRole::Owner || role == ProjectRole::Manager || role == ProjectRole::Team;
-        return role != ProjectRole::None || isSuperAdmin(caller, policy);
+        if (operation == StorageOperation::Write) {
+            const ProjectRole role = roleIn(segments.at(1), caller, lookup);
+            // The cover ("obras/{id}/capa/...") is the project's face on every card: only those
+            // who run the project change it.
+            if (segments.at(2) == QLatin1String("capa"))
+                return projectroles::runsProject(role);
+            return projectroles::runsProject(role) || role == ProjectRole::Team;
+        }
+        return readsProject(segments.at(1), caller, lookup) || isSuperAdmin(caller, policy);
     }
     return false;
 }
@@ -151,9 +174,10 @@ void installCollectionRules(docdb::Rules &rules, const AccessPolicy &policy)
         },
         [policy](const RuleRequest &r) { return allowedOr(isSuperAdmin(r.caller, policy)); });
 
-    // Projects: read by their owner, members and invited (verified) addresses; written by the
-    // owner and its managers, who cannot hand the project to someone else. The features that
-    // register and edit projects refine this.
+    // Projects: read by their owner, members and invited (verified) addresses; created in the
+    // creator's own name; written (basic data, stages, status) by the owner and its managers, who
+    // cannot hand the project to someone else; deleted by the owner. The features that write
+    // other keys of a project refine this.
     rules.add(
         QStringLiteral("obras/{obraId}"),
         [policy](const RuleRequest &r) {
@@ -163,16 +187,30 @@ void installCollectionRules(docdb::Rules &rules, const AccessPolicy &policy)
             switch (r.operation) {
             case Operation::Get:
             case Operation::List:
-                return isSuperAdmin(r.caller, policy)
-                       || (r.existing && roleIn(obraId, r.caller, r.lookup, r.existing) != ProjectRole::None);
-            case Operation::Create:
-                return r.incoming && isText(r.incoming->value(QStringLiteral("usuario_id")))
-                       && r.incoming->value(QStringLiteral("usuario_id")).toString() == r.caller.uid;
+                return isSuperAdmin(r.caller, policy) || (r.existing && readsProject(obraId, r.caller, r.lookup, r.existing));
+            case Operation::Create: {
+                // A project is created in the creator's own name: `usuario_id` and its copy `uid`
+                // both name the caller.
+                if (!r.incoming)
+                    return false;
+                for (const char *key : {"usuario_id", "uid"}) {
+                    const QVariant v = r.incoming->value(QLatin1String(key));
+                    if (!isText(v) || v.toString() != r.caller.uid)
+                        return false;
+                }
+                // The older owner key names the creator too, or nobody: another user's uid there
+                // would put the project into that user's lists.
+                for (const char *key : kOwnerKeys) {
+                    const QVariant v = r.incoming->value(QLatin1String(key));
+                    if (v.isValid() && !v.isNull() && v != QVariant(r.caller.uid))
+                        return false;
+                }
+                return true;
+            }
             case Operation::Update: {
                 if (!r.existing || !r.incoming)
                     return false;
-                const ProjectRole role = roleIn(obraId, r.caller, r.lookup, r.existing);
-                if (role != ProjectRole::Owner && role != ProjectRole::Manager)
+                if (!projectroles::runsProject(roleIn(obraId, r.caller, r.lookup, r.existing)))
                     return false;
                 for (const char *key : kOwnerKeys)
                     if (r.existing->value(QLatin1String(key)) != r.incoming->value(QLatin1String(key)))
@@ -180,7 +218,7 @@ void installCollectionRules(docdb::Rules &rules, const AccessPolicy &policy)
                 return true;
             }
             case Operation::Delete:
-                return r.existing && projectOwner(*r.existing) == r.caller.uid;
+                return r.existing && projectroles::ownerUid(*r.existing) == r.caller.uid;
             }
             return false;
         },
@@ -197,8 +235,10 @@ void installCollectionRules(docdb::Rules &rules, const AccessPolicy &policy)
         });
 
     // Access grants of a project's members. Any signed-in user reads them. A member writes their
-    // own grant only when the project invited their verified address (the invitation sync after
-    // sign-in) and may give it up; the project's owner and its managers write anyone's.
+    // own grant only when the project's `membros` holds an entry for their verified address (the
+    // invitation sync after sign-in copies it) and may give it up; the project's owner and its
+    // managers write anyone's. A grant counts for the role only where `membros` names nobody, so
+    // a member cannot raise their own role by writing their grant.
     rules.add(
         QStringLiteral("obras/{obraId}/membros/{uid}"),
         [](const RuleRequest &r) {
@@ -212,14 +252,47 @@ void installCollectionRules(docdb::Rules &rules, const AccessPolicy &policy)
             const std::optional<QVariantMap> project = r.lookup(QStringLiteral("obras/") + obraId);
             if (!project)
                 return false;
-            const ProjectRole role = roleIn(obraId, r.caller, r.lookup, project);
-            if (role == ProjectRole::Owner || role == ProjectRole::Manager)
+            if (projectroles::runsProject(roleIn(obraId, r.caller, r.lookup, project)))
                 return true;
             if (param(r, "uid") != r.caller.uid)
                 return false;
-            return r.operation == Operation::Delete || invitedWithVerifiedEmail(*project, r.caller);
+            const QString email = trustedEmail(r.caller);
+            return r.operation == Operation::Delete
+                   || (!email.isEmpty() && projectroles::memberEntry(*project, QString(), email).has_value());
         },
         [](const RuleRequest &r) { return signedIn(r.caller) ? QueryAccess::Allowed : QueryAccess::Denied; });
+
+    // A project's daily reports: read by everyone the project is shared with (the home counts
+    // them on each project's card and keeps the owner's for offline use). The reports feature
+    // adds their writers.
+    rules.add(
+        QStringLiteral("obras/{obraId}/diarios/{id}"),
+        [policy](const RuleRequest &r) {
+            return r.isRead() && (isSuperAdmin(r.caller, policy) || readsProject(param(r, "obraId"), r.caller, r.lookup));
+        },
+        [policy](const RuleRequest &r) {
+            return allowedOr(signedIn(r.caller)
+                                 && (isSuperAdmin(r.caller, policy) || readsProject(param(r, "obraId"), r.caller, r.lookup)),
+                             QueryAccess::Denied);
+        });
+
+    // A manager's collaborators: read by that manager (the home refreshes their offline copy).
+    // The team feature adds their writers.
+    rules.add(
+        QStringLiteral("usuarios/{uid}/equipe/{id}"),
+        [](const RuleRequest &r) { return r.isRead() && signedIn(r.caller) && r.caller.uid == param(r, "uid"); },
+        [](const RuleRequest &r) {
+            return allowedOr(signedIn(r.caller) && r.caller.uid == param(r, "uid"), QueryAccess::Denied);
+        });
+
+    // Support messages (filled by the backend) and support requests: the super administrator's
+    // support bell follows the unread messages and the open requests. The help centre adds the
+    // requests' own writers and readers.
+    for (const char *pattern : {"suporte_mensagens/{id}", "tickets_suporte/{id}"}) {
+        rules.add(
+            QLatin1String(pattern), [policy](const RuleRequest &r) { return r.isRead() && isSuperAdmin(r.caller, policy); },
+            [policy](const RuleRequest &r) { return allowedOr(isSuperAdmin(r.caller, policy), QueryAccess::Denied); });
+    }
 
     // In-app notifications: read and marked (read, download used) only by their recipient; the
     // sender is the caller and stays so.

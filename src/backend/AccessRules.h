@@ -9,6 +9,7 @@
 // so the same table can run in a network server that verifies ID tokens.
 
 #include "backend/Identity.h"
+#include "backend/ProjectRoles.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -39,10 +40,11 @@ namespace access {
 // The caller is the deployment's super administrator (verified address equal to the setting).
 bool isSuperAdmin(const Identity &caller, const AccessPolicy &policy);
 
-// What the caller is to a project, from the project's document and the caller's access grant
-// (`obras/{id}/membros/{uid}`, active): its owner, a manager ("gestor"), a team member, a client,
-// only invited (a verified address in `membros_emails`), or nothing.
-enum class ProjectRole { None, Invited, Client, Team, Manager, Owner };
+// What the caller is to a project: the role the project document gives (ProjectRoles.h, the
+// caller's address counting only once verified); for a caller the document's `membros` does not
+// name, the role of their active access grant (`obras/{id}/membros/{uid}`, written by the owner
+// or a manager); else none. Being only invited (a verified address in `membros_emails`) is no
+// role: it lets the caller read the project, nothing more.
 ProjectRole projectRole(const QString &obraId, const Identity &caller, const DocumentLookup &lookup);
 
 // Stored files: reading (other than through a download address, which carries its own token)

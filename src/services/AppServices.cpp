@@ -49,6 +49,26 @@ QCoro::Task<> atualizarDocumento(QPointer<AppContext> app, QString path, QVarian
     co_await escrita;
 }
 
+QCoro::Task<> gravarDocumento(QPointer<AppContext> app, QString path, QVariantMap data)
+{
+    auto escrita = backendOf(app).db().doc(path).set(data);
+    co_await escrita;
+}
+
+QCoro::Task<qint64> contarDocumentos(QPointer<AppContext> app, QString collectionPath)
+{
+    const docdb::CollectionReference colecao = backendOf(app).db().collection(collectionPath);
+    try {
+        auto contagem = colecao.count();
+        co_return co_await contagem;
+    } catch (const std::exception &) {
+        // The count needs the server: offline the documents themselves are counted.
+    }
+    auto leitura = colecao.get();
+    const docdb::QuerySnapshot documentos = co_await leitura;
+    co_return documentos.size();
+}
+
 QCoro::Task<std::optional<QString>> reenviarVerificacao(QPointer<AppContext> app, QString email)
 {
     AuthService *auth = app ? app->authService() : nullptr;
@@ -117,6 +137,39 @@ struct ServicosDeImagem
     }
 };
 
+// A picture service of the application made for one call and dropped after it: the call outlives
+// the screen that started it (the application ends it when it goes first).
+QCoro::Task<QVariantMap> enviarPelaAplicacao(QPointer<AppContext> app, QString arquivo, QString pasta, TipoUpload tipo)
+{
+    if (!app)
+        co_return co_await semServicoDeUpload();
+    QPointer<UploadService> upload(new UploadService(*app, app.data()));
+    std::exception_ptr erro;
+    QVariantMap resultado;
+    try {
+        auto envio = upload->uploadFotoInteligente(std::move(arquivo), std::move(pasta), tipo);
+        resultado = co_await envio;
+    } catch (...) {
+        erro = std::current_exception();
+    }
+    if (upload)
+        upload->deleteLater();
+    if (erro)
+        std::rethrow_exception(erro);
+    co_return resultado;
+}
+
+QCoro::Task<> deletarPelaAplicacao(QPointer<AppContext> app, QString url)
+{
+    if (!app)
+        co_return;
+    QPointer<UploadService> upload(new UploadService(*app, app.data()));
+    auto exclusao = upload->deletarImagem(std::move(url));
+    co_await exclusao;
+    if (upload)
+        upload->deleteLater();
+}
+
 } // namespace
 
 AppServices AppServices::fromApp(AppContext &context, QObject *owner)
@@ -155,6 +208,8 @@ AppServices AppServices::fromApp(AppContext &context, QObject *owner)
 
     s.readDocument = [app](QString path, docdb::Source source) { return lerDocumento(app, path, source); };
     s.updateDocument = [app](QString path, QVariantMap fields) { return atualizarDocumento(app, path, fields); };
+    s.setDocument = [app](QString path, QVariantMap data) { return gravarDocumento(app, path, data); };
+    s.countDocuments = [app](QString collectionPath) { return contarDocumentos(app, collectionPath); };
 
     auto imagens = std::make_shared<ServicosDeImagem>();
     imagens->app = app;
@@ -169,6 +224,10 @@ AppServices AppServices::fromApp(AppContext &context, QObject *owner)
         UploadService *upload = imagens->uploadService();
         return upload ? upload->deletarImagem(std::move(url)) : nada();
     };
+    s.uploadFotoEmSegundoPlano = [app](QString arquivo, QString pasta, TipoUpload tipo) {
+        return enviarPelaAplicacao(app, std::move(arquivo), std::move(pasta), tipo);
+    };
+    s.deletarImagemEmSegundoPlano = [app](QString url) { return deletarPelaAplicacao(app, std::move(url)); };
     s.selecionarEEnviarLogo = [imagens](int pageId, const AppLocalizations &l) {
         LogoUploadService *logo = imagens->logoService();
         return logo ? logo->selecionarEEnviarLogo(pageId, l) : nenhumLogo();

@@ -28,6 +28,8 @@ class MessageBarService;
 class Navigator;
 class UrlLauncher;
 
+enum class TipoUpload;
+
 namespace docdb {
 enum class Source;
 }
@@ -74,6 +76,12 @@ struct AppServices
     std::function<QCoro::Task<std::optional<QVariantMap>>(QString path, docdb::Source source)> readDocument;
     // Updates fields of the document at `path` (fails when it does not exist).
     std::function<QCoro::Task<>(QString path, QVariantMap fields)> updateDocument;
+    // Replaces the document at `path` (creating it) with `data`.
+    std::function<QCoro::Task<>(QString path, QVariantMap data)> setDocument;
+    // The number of documents of the collection at `path`: a count aggregation (no document is
+    // transferred), else, when the count fails (offline), a plain read of the collection. Throws
+    // when both fail.
+    std::function<QCoro::Task<qint64>(QString collectionPath)> countDocuments;
 
     // Pictures.
     // Uploads a picked picture into the folder with the `perfil` profile and answers
@@ -81,6 +89,11 @@ struct AppServices
     std::function<QCoro::Task<QVariantMap>(QString arquivo, QString pasta)> uploadFoto;
     // Hands a stored picture to the deferred deletion; never fails.
     std::function<QCoro::Task<>(QString url)> deletarImagem;
+    // The same two for work that outlives the screen that starts it (a cover uploaded in the
+    // background after the screen closed): run by the application's own picture services, with
+    // the upload kind given. The upload throws UploadError.
+    std::function<QCoro::Task<QVariantMap>(QString arquivo, QString pasta, TipoUpload tipo)> uploadFotoEmSegundoPlano;
+    std::function<QCoro::Task<>(QString url)> deletarImagemEmSegundoPlano;
     // Picks, uploads and records the company logo: its address, or none when cancelled or failed
     // (the failure already shown while the page is shown).
     std::function<QCoro::Task<std::optional<QString>>(int pageId, const AppLocalizations &l)> selecionarEEnviarLogo;

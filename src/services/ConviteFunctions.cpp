@@ -33,8 +33,7 @@ QVariantMap projetoGerido(Backend &backend, const Identity &caller, const QStrin
         throw invalid(QStringLiteral("Identificador de obra inválido."));
     docdb::DocumentStore &store = backend.store();
     const DocumentLookup lookup = [&store](const QString &path) { return store.lookup(path); };
-    const access::ProjectRole role = access::projectRole(obraId, caller, lookup);
-    if (role != access::ProjectRole::Owner && role != access::ProjectRole::Manager)
+    if (!projectroles::runsProject(access::projectRole(obraId, caller, lookup)))
         throw BackendError(QStringLiteral("permission-denied"),
                            QStringLiteral("Somente o dono ou um gestor da obra pode convidar."));
     return lookup(QStringLiteral("obras/") + obraId).value_or(QVariantMap());

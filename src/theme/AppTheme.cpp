@@ -47,6 +47,7 @@ void setPalette(ThemeData &t)
     t.brandBlue = solid(kBlue);
     t.brandBlueDeep = solid(0xFF1D4ED8);
     t.brandCyan = solid(kCyan);
+    t.skyBlue = solid(0xFF40C4FF);
     t.surfaceDark = solid(0xFF1E1E1E);
     t.pageDark = solid(0xFF121212);
     t.pageLight = solid(0xFFF5F7FA);
@@ -54,6 +55,8 @@ void setPalette(ThemeData &t)
     t.night = solid(0xFF1A1A2E);
     t.nearBlack = solid(0xFF1A1A1A);
     t.deepBlack = solid(0xFF0A0A0A);
+    t.successForest = solid(0xFF1B5E20);
+    t.redDark = solid(0xFFD32F2F);
 }
 
 ThemeData makeLight()

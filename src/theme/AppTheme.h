@@ -89,6 +89,7 @@ class ThemeData
     Q_PROPERTY(QColor brandBlue MEMBER brandBlue CONSTANT)
     Q_PROPERTY(QColor brandBlueDeep MEMBER brandBlueDeep CONSTANT)
     Q_PROPERTY(QColor brandCyan MEMBER brandCyan CONSTANT)
+    Q_PROPERTY(QColor skyBlue MEMBER skyBlue CONSTANT)
     Q_PROPERTY(QColor surfaceDark MEMBER surfaceDark CONSTANT)
     Q_PROPERTY(QColor pageDark MEMBER pageDark CONSTANT)
     Q_PROPERTY(QColor pageLight MEMBER pageLight CONSTANT)
@@ -96,6 +97,8 @@ class ThemeData
     Q_PROPERTY(QColor night MEMBER night CONSTANT)
     Q_PROPERTY(QColor nearBlack MEMBER nearBlack CONSTANT)
     Q_PROPERTY(QColor deepBlack MEMBER deepBlack CONSTANT)
+    Q_PROPERTY(QColor successForest MEMBER successForest CONSTANT)
+    Q_PROPERTY(QColor redDark MEMBER redDark CONSTANT)
 
 public:
     bool dark = false;
@@ -114,7 +117,8 @@ public:
     qreal appBarElevation = 0;
     int appBarTitleSize = 0;
     bool appBarTitleBold = false;
-    QColor white, black, grey, greyLight, greyLighter, midGrey, success, successDark, successDeep, successPale, warning, orange, gold, errorDeep, google, brandBlue, brandBlueDeep, brandCyan, surfaceDark, pageDark, pageLight, charcoal, night, nearBlack, deepBlack;
+    QColor white, black, grey, greyLight, greyLighter, midGrey, success, successDark, successDeep, successPale, warning, orange, gold, errorDeep, google, brandBlue, brandBlueDeep, brandCyan, skyBlue, surfaceDark, pageDark, pageLight, charcoal, night, nearBlack, deepBlack;
+    QColor successForest, redDark;
 
     bool operator==(const ThemeData &) const = default;
 };

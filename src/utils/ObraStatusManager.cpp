@@ -14,7 +14,8 @@ QStringList ObraStatusManager::valores()
 
 namespace {
 
-// How a status is shown. Colour 0 is the grey of the theme.
+// How a status is shown. Colour 0 is grey, white at 54 % in the dark theme; any other value is
+// plain grey in both themes.
 struct Exibicao
 {
     QLatin1String chave;
@@ -28,7 +29,7 @@ constexpr Exibicao exibicoes[] = {
     {QLatin1String("statusEmAndamento"), QLatin1String("construction"), 0xFF0056D2},
     {QLatin1String("statusParalisada"), QLatin1String("pause_circle_outline"), 0xFFFFAB00},
     {QLatin1String("statusConcluida"), QLatin1String("check_circle_outline"), 0xFF00C853},
-    {QLatin1String("statusDesconhecido"), QLatin1String(), 0},
+    {QLatin1String("statusDesconhecido"), QLatin1String(), 0xFF9E9E9E},
 };
 
 const Exibicao &exibicao(const QString &status)

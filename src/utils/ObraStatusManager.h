@@ -41,7 +41,7 @@ public:
     // The label of a status, looked up by its key in the current text catalogue.
     static QString getLabel(const QString &status, const std::function<QString(const QString &chave)> &catalogo);
 
-    // Grey (white at 54 % in the dark theme) for "a_iniciar" and unknown values; blue, amber and
+    // Grey (white at 54 % in the dark theme) for "a_iniciar", grey for unknown values; blue, amber and
     // green for the others.
     static QColor cor(const QString &status, bool temaEscuro);
     // Material icon name of a status; empty for unknown values.

@@ -1,35 +1,36 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Vindral
 
-// The manager's home (route "/dashboard"): the first place a manager, engineer or team member
-// lands. Until the home of projects is built it offers the way to the profile. When first shown
-// it starts the silent sweep of the deferred-deletion collector.
+// The manager's home (route "/dashboard"). It owns the home's one DashboardController and shows
+// the desktop layout (side menu beside the content) from a body width of 1024, the mobile layout
+// (drawer, top bar, three tabs) below. The choice follows every resize; the controller, with its
+// section, search text and status filter, stays.
 BasePage {
     id: page
+    screenState: home
+
+    readonly property alias controller: home
+    readonly property bool desktop: home.layoutDesktop(width)
+
+    DashboardController {
+        id: home
+    }
 
     background: Rectangle { color: App.theme.colors.background }
 
-    ColumnLayout {
-        anchors.centerIn: parent
-        spacing: AppTheme.space16
-
-        Label {
-            Layout.alignment: Qt.AlignHCenter
-            text: L10n.t.dashboardMenuProjects
-            font.pixelSize: AppTheme.fontSize24
-            font.bold: true
-        }
-
-        Button {
-            Layout.alignment: Qt.AlignHCenter
-            text: L10n.t.profileTitle
-            Accessible.name: text
-            onClicked: App.navigator.push(Qt.resolvedUrl("../perfil_gestor/PerfilGestorScreen.qml"))
-        }
+    Loader {
+        id: layout
+        anchors.fill: parent
+        sourceComponent: page.desktop ? desktopLayout : mobileLayout
     }
 
-    // The manager's home starts the deferred-deletion sweep when it is first shown.
-    Component.onCompleted: App.iniciarLimpezaSilenciosa()
+    Component {
+        id: desktopLayout
+        DashboardDesktopLayout { controller: home }
+    }
+    Component {
+        id: mobileLayout
+        DashboardMobileLayout { controller: home }
+    }
 }

@@ -1,0 +1,84 @@
+#include "backend/ProjectRoles.h"
+
+#include <QStringList>
+#include <QVariantList>
+
+namespace vindral::projectroles {
+
+namespace {
+
+QString text(const QVariant &value)
+{
+    return value.metaType().id() == QMetaType::QString ? value.toString() : QString();
+}
+
+bool containsAny(const QString &lowered, const QStringList &words)
+{
+    for (const QString &w : words)
+        if (lowered.contains(w))
+            return true;
+    return false;
+}
+
+} // namespace
+
+QString ownerUid(const QVariantMap &obra)
+{
+    const QString owner = text(obra.value(QStringLiteral("usuario_id")));
+    if (!owner.isEmpty())
+        return owner;
+    return text(obra.value(QStringLiteral("uid_proprietario")));
+}
+
+ProjectRole roleOfFunction(const QString &funcao)
+{
+    static const QStringList management{
+        QStringLiteral("engenheiro"), QStringLiteral("admin"),   QStringLiteral("sócio"), QStringLiteral("engineer"),
+        QStringLiteral("ingeniero"),  QStringLiteral("partner"), QStringLiteral("socio"),
+    };
+    static const QStringList team{
+        QStringLiteral("equipe"), QStringLiteral("operacional"), QStringLiteral("rdo"),       QStringLiteral("team"),
+        QStringLiteral("equipo"), QStringLiteral("operational"), QStringLiteral("operativo"),
+    };
+    static const QStringList client{
+        QStringLiteral("cliente"), QStringLiteral("proprietário"), QStringLiteral("dono"),
+        QStringLiteral("client"),  QStringLiteral("owner"),        QStringLiteral("propietario"),
+    };
+    const QString f = funcao.toLower();
+    if (containsAny(f, management))
+        return ProjectRole::Manager;
+    if (containsAny(f, team))
+        return ProjectRole::Team;
+    if (containsAny(f, client))
+        return ProjectRole::Client;
+    return ProjectRole::None;
+}
+
+std::optional<QVariantMap> memberEntry(const QVariantMap &obra, const QString &uid, const QString &email)
+{
+    const QString address = email.trimmed().toLower();
+    const QVariantList membros = obra.value(QStringLiteral("membros")).toList();
+    for (const QVariant &item : membros) {
+        if (item.metaType().id() != QMetaType::QVariantMap)
+            continue;
+        const QVariantMap entry = item.toMap();
+        const QString entryUid = text(entry.value(QStringLiteral("uid")));
+        const QString entryEmail = text(entry.value(QStringLiteral("email"))).trimmed().toLower();
+        if ((!uid.isEmpty() && entryUid == uid) || (!address.isEmpty() && entryEmail == address))
+            return entry;
+    }
+    return std::nullopt;
+}
+
+ProjectRole roleIn(const QVariantMap &obra, const QString &uid, const QString &email)
+{
+    const QString owner = ownerUid(obra);
+    if (!uid.isEmpty() && owner == uid)
+        return ProjectRole::Owner;
+    const std::optional<QVariantMap> entry = memberEntry(obra, uid, email);
+    if (!entry)
+        return ProjectRole::None;
+    return roleOfFunction(text(entry->value(QStringLiteral("funcao"))));
+}
+
+} // namespace vindral::projectroles

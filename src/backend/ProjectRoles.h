@@ -1,0 +1,45 @@
+#pragma once
+// What a signed-in user is to a project, read from the project document alone: its owner, a
+// manager, a team member, a client, or nothing. The one derivation shared by the access rules
+// (which decide who may change a project) and the screens (the project hub, the status editor),
+// so that a screen never offers what the rules refuse.
+//
+// The owner is `usuario_id`, or the older `uid_proprietario` when `usuario_id` is absent. Anyone
+// else is classified by their entry in `membros` (the first map whose `uid` is the user's uid or
+// whose `email`, trimmed and in small letters, is the user's address): the words of the entry's
+// function label decide, management words first, then team words, then client words.
+
+#include <QString>
+#include <QVariantMap>
+
+#include <optional>
+
+namespace vindral {
+
+enum class ProjectRole { None, Client, Team, Manager, Owner };
+
+namespace projectroles {
+
+// The owner's uid: `usuario_id`, else `uid_proprietario` (an empty text counts as absent).
+QString ownerUid(const QVariantMap &obra);
+
+// The role a function label names ("Engenheiro (Admin)" a manager, "Team (Reports)" a team
+// member, "Cliente (Lector)" a client); None for a label with none of the words.
+ProjectRole roleOfFunction(const QString &funcao);
+
+// The user's entry in the project's `membros`; none when no entry names them. An empty uid or
+// e-mail matches nothing.
+std::optional<QVariantMap> memberEntry(const QVariantMap &obra, const QString &uid, const QString &email);
+
+// The user's role in the project. `email` is compared trimmed and in small letters; pass an empty
+// text where the address cannot be trusted (an unverified account).
+ProjectRole roleIn(const QVariantMap &obra, const QString &uid, const QString &email);
+
+// The owner and the managers run the project: its basic data, its stages and its status.
+inline bool runsProject(ProjectRole role)
+{
+    return role == ProjectRole::Owner || role == ProjectRole::Manager;
+}
+
+} // namespace projectroles
+} // namespace vindral

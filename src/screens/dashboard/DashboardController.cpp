@@ -1,0 +1,599 @@
+#include "screens/dashboard/DashboardController.h"
+
+#include "backend/Backend.h"
+#include "backend/ProjectRoles.h"
+#include "backend/docdb/Database.h"
+#include "core/Clock.h"
+#include "core/ModuleFiles.h"
+#include "device/UrlLauncher.h"
+#include "l10n/AppLocalizations.h"
+#include "models/Obra.h"
+#include "models/PerfilUsuario.h"
+#include "models/TextoDe.h"
+#include "screens/dashboard/ProjectListModel.h"
+#include "services/AppContext.h"
+#include "services/AppServices.h"
+#include "services/ColaboradorService.h"
+#include "services/DialogHost.h"
+#include "services/Navigator.h"
+#include "services/NovidadesService.h"
+#include "utils/ObraStatusManager.h"
+#include "widgets/SafeStreamBuilder.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+
+namespace vindral {
+
+Q_LOGGING_CATEGORY(lcDashboard, "vindral.home")
+
+namespace {
+
+using docdb::Op;
+
+const QString kNotificacoes = QStringLiteral("notificacoes");
+const QString kUsuarioId = QStringLiteral("usuario_id");
+const QString kLida = QStringLiteral("lida");
+const QString kDownloadUsado = QStringLiteral("download_usado");
+
+QString caminhoNotificacao(const QString &id)
+{
+    return kNotificacoes + QLatin1Char('/') + id;
+}
+
+// The offline warm-up: the reads only fill the local cache; every failure ends it quietly.
+QCoro::Task<> aquecerCache(docdb::Database db, QString uid)
+{
+    try {
+        auto leitura = db.collection(Obra::Colecao).where(Obra::Chave::usuarioId, Op::Equal, uid).get();
+        const docdb::QuerySnapshot obras = co_await leitura;
+        for (const docdb::DocumentSnapshot &obra : obras.docs()) {
+            auto diarios = db.collection(Obra::caminhoSub(obra.id(), Obra::Sub::diarios)).get();
+            co_await diarios;
+        }
+    } catch (const std::exception &e) {
+        qCDebug(lcDashboard) << "warm-up ended:" << e.what();
+    }
+}
+
+QCoro::Task<> marcarLida(std::shared_ptr<const AppServices> services, QString id)
+{
+    try {
+        auto escrita = services->updateDocument(caminhoNotificacao(id), {{kLida, true}});
+        co_await escrita;
+    } catch (const std::exception &e) {
+        qCDebug(lcDashboard) << "read flag not written:" << e.what();
+    }
+}
+
+QCoro::Task<> atualizarColaboradores(Backend *backend)
+{
+    ColaboradorService servico(*backend);
+    auto atualizacao = servico.forcarAtualizacaoCache();
+    co_await atualizacao;
+}
+
+} // namespace
+
+QUrl DashboardController::cadastroObraUrl()
+{
+    return moduleUrl(u"screens/cadastro_obra/CadastroObraTela.qml");
+}
+
+QUrl DashboardController::obraHubUrl()
+{
+    return moduleUrl(u"screens/obra_hub/ObraHubTela.qml");
+}
+
+QUrl DashboardController::loginUrl()
+{
+    return moduleUrl(u"screens/login/LoginTela.qml");
+}
+
+QUrl DashboardController::perfilUrl()
+{
+    return moduleUrl(u"screens/perfil_gestor/PerfilGestorScreen.qml");
+}
+
+QUrl DashboardController::adminUrl()
+{
+    return moduleUrl(u"screens/admin/AdminLayoutStandIn.qml");
+}
+
+QUrl DashboardController::painelNotificacoesUrl()
+{
+    return moduleUrl(u"screens/dashboard/widgets/PainelNotificacoesModal.qml");
+}
+
+QUrl DashboardController::modalNotificacaoUrl()
+{
+    return moduleUrl(u"screens/dashboard/widgets/ModalNotificacao.qml");
+}
+
+QUrl DashboardController::modalStatusUrl()
+{
+    return moduleUrl(u"widgets/ModalStatusObra.qml");
+}
+
+DashboardController::DashboardController(QObject *parent)
+    : ControladorTela(parent)
+    , m_statusFiltro(ProjectListModel::Todas)
+    , m_projetos(new ProjectListModel(this))
+{
+    connect(this, &ControladorTela::appChanged, this, &DashboardController::saudacaoChanged);
+    connect(this, &ControladorTela::catalogoChanged, this, &DashboardController::saudacaoChanged);
+    m_projetos->setContador([this](QString obraId) -> QCoro::Task<qint64> {
+        const std::shared_ptr<const AppServices> s = services();
+        if (!s || !s->countDocuments)
+            throw BackendError(QStringLiteral("unavailable"), QStringLiteral("sem backend"));
+        return s->countDocuments(Obra::caminhoSub(obraId, Obra::Sub::diarios));
+    });
+}
+
+DashboardController::~DashboardController()
+{
+    pararOuvintes();
+}
+
+void DashboardController::pararOuvintes()
+{
+    m_usuarioListener.remove();
+    m_naoLidasListener.remove();
+    m_mensagensListener.remove();
+    m_ticketsListener.remove();
+}
+
+void DashboardController::aoTrocarApp()
+{
+    pararOuvintes();
+    delete m_leitura;
+    m_leitura = nullptr;
+    Backend *b = backend();
+    m_user = b ? b->auth().currentUser() : std::nullopt;
+    if (!b || !services())
+        return;
+    const docdb::Database db = b->db();
+    const QString uid = m_user ? m_user->uid : QString();
+    const QString email = m_user ? m_user->email : QString();
+    m_leitura = new SafeStreamBuilder(*services()->clock, [db, uid, email] { return lerProjetosDe(db, uid, email); },
+                                      SafeStreamBuilder::kRefreshMs, this);
+    connect(m_leitura, &SafeStreamBuilder::snapshotChanged, this, &DashboardController::atualizarLista);
+    if (!m_user)
+        return;
+    ouvirUsuario();
+    ouvirSinos();
+    atualizarColaboradores(b);
+    forcarSincronizacaoOfflineRdo();
+}
+
+void DashboardController::onStart()
+{
+    AppContext *a = app();
+    if (!a || !a->backend())
+        return;
+    a->iniciarLimpezaSilenciosa();
+    prepararNovidades();
+}
+
+QCoro::Task<> DashboardController::prepararNovidades()
+{
+    QPointer<DashboardController> self(this);
+    QPointer<AppContext> contexto(app());
+    if (!contexto)
+        co_return;
+    NovidadesService &novidades = NovidadesService::instance(*contexto);
+    auto carga = novidades.carregar();
+    co_await carga;
+    if (!self || !contexto || !aindaMostrada() || !novidades.cardVisivel())
+        co_return;
+    auto dialogo = mostrarModalNovidadeLembretes(*contexto);
+    co_await dialogo;
+}
+
+QCoro::Task<> DashboardController::forcarSincronizacaoOfflineRdo()
+{
+    Backend *b = backend();
+    if (!b || !m_user)
+        co_return;
+    auto aquecimento = aquecerCache(b->db(), m_user->uid);
+    co_await aquecimento;
+}
+
+// ---- the user document ----
+
+void DashboardController::ouvirUsuario()
+{
+    const QPointer<DashboardController> self(this);
+    m_usuarioListener = backend()->db().doc(PerfilUsuario::Colecao + QLatin1Char('/') + m_user->uid).addSnapshotListener(
+        this,
+        [self](const docdb::DocumentSnapshot &snap) {
+            if (self && snap.exists())
+                self->aplicarUsuario(snap.data());
+        },
+        [](const BackendError &e) {
+            qCWarning(lcDashboard).noquote() << QStringLiteral("Erro ao escutar dados do usuário: ") + e.message();
+        });
+}
+
+DashboardController::DadosUsuario DashboardController::dadosDoUsuario(const QVariantMap &doc, const AuthUser &user,
+                                                                     const QString &superAdminEmail)
+{
+    DadosUsuario d;
+    const QVariant urlFoto = doc.value(PerfilUsuario::Chave::urlFoto);
+    d.foto = urlFoto.isValid() && !urlFoto.isNull() ? urlFoto.toString() : textoDe(doc.value(PerfilUsuario::Chave::fotoUrl));
+    if (user.hasProvider(providers::google) && d.foto.isEmpty())
+        d.foto = user.photoURL;
+    const QVariant nome = doc.value(PerfilUsuario::Chave::nome);
+    d.nome = nome.isValid() && !nome.isNull() ? nome.toString() : user.displayName;
+    const QString admin = superAdminEmail.trimmed().toLower();
+    d.admin = !admin.isEmpty() && user.email.toLower() == admin;
+    return d;
+}
+
+void DashboardController::aplicarUsuario(const QVariantMap &doc)
+{
+    const DadosUsuario d = dadosDoUsuario(doc, *m_user, services()->superAdminEmail);
+    const bool eraAdmin = m_isAdmin;
+    m_nomeUsuario = d.nome;
+    m_fotoUrl = d.foto;
+    m_isAdmin = d.admin;
+    Q_EMIT usuarioChanged();
+    if (m_isAdmin && !eraAdmin)
+        ouvirSuporte();
+}
+
+// ---- bells ----
+
+void DashboardController::ouvirSinos()
+{
+    const QPointer<DashboardController> self(this);
+    m_naoLidasListener = backend()
+                             ->db()
+                             .collection(kNotificacoes)
+                             .where(kUsuarioId, Op::Equal, m_user->uid)
+                             .where(kLida, Op::Equal, false)
+                             .addSnapshotListener(
+                                 this,
+                                 [self](const docdb::QuerySnapshot &snap) {
+                                     if (self && self->m_naoLidas != !snap.isEmpty()) {
+                                         self->m_naoLidas = !snap.isEmpty();
+                                         Q_EMIT self->sinosChanged();
+                                     }
+                                 },
+                                 [self](const BackendError &e) {
+                                     qCDebug(lcDashboard) << "unread notifications not followed:" << e.message();
+                                     if (self && self->m_naoLidas) {
+                                         self->m_naoLidas = false;
+                                         Q_EMIT self->sinosChanged();
+                                     }
+                                 });
+}
+
+void DashboardController::ouvirSuporte()
+{
+    const QPointer<DashboardController> self(this);
+    auto seguir = [this, self](const docdb::Query &consulta, bool DashboardController::*alvo) {
+        return consulta.addSnapshotListener(
+            this,
+            [self, alvo](const docdb::QuerySnapshot &snap) {
+                if (self && self->*alvo != !snap.isEmpty()) {
+                    self->*alvo = !snap.isEmpty();
+                    Q_EMIT self->sinosChanged();
+                }
+            },
+            [self, alvo](const BackendError &e) {
+                qCDebug(lcDashboard) << "support requests not followed:" << e.message();
+                if (self && self->*alvo) {
+                    self->*alvo = false;
+                    Q_EMIT self->sinosChanged();
+                }
+            });
+    };
+    const docdb::Database db = backend()->db();
+    m_mensagensListener = seguir(db.collection(QStringLiteral("suporte_mensagens")).where(QStringLiteral("lida_pelo_admin"), Op::Equal, false),
+                                 &DashboardController::m_mensagensSuporte);
+    m_ticketsListener = seguir(db.collection(QStringLiteral("tickets_suporte")).where(QStringLiteral("status"), Op::Equal, QStringLiteral("aberto")),
+                               &DashboardController::m_ticketsAbertos);
+}
+
+// ---- filters ----
+
+void DashboardController::setFiltroTexto(const QString &texto)
+{
+    m_filtroTexto = texto.toLower();
+    Q_EMIT filtrosChanged();
+    atualizarLista();
+}
+
+void DashboardController::setTextoBusca(const QString &texto)
+{
+    m_textoBusca = texto;
+    setFiltroTexto(texto);
+}
+
+void DashboardController::setStatusFiltro(const QString &status)
+{
+    m_statusFiltro = status;
+    Q_EMIT filtrosChanged();
+    atualizarLista();
+}
+
+void DashboardController::setMenuIndex(int index)
+{
+    m_menuIndex = index;
+    m_filtroTexto.clear();
+    m_textoBusca.clear();
+    Q_EMIT filtrosChanged();
+    atualizarLista();
+}
+
+void DashboardController::atualizarLista()
+{
+    if (!m_leitura || !m_leitura->hasData())
+        return;
+    m_projetos->mostrar(ProjectListModel::filtrarEOrdenar(ProjectListModel::daLeitura(m_leitura->value()), m_filtroTexto, m_statusFiltro));
+}
+
+// The list's one read: own projects and those shared with the account's address, in one OR query
+// (a project both owned and shared comes back once).
+QCoro::Task<QVariant> DashboardController::lerProjetosDe(docdb::Database db, QString uid, QString email)
+{
+    const docdb::Filter filtro = docdb::Filter::or_({
+        docdb::Filter(Obra::Chave::usuarioId, Op::Equal, uid),
+        docdb::Filter(Obra::Chave::membrosEmails, Op::ArrayContains, email),
+    });
+    auto leitura = db.collection(Obra::Colecao).where(filtro).get();
+    const docdb::QuerySnapshot snap = co_await leitura;
+    QVariantList projetos;
+    projetos.reserve(snap.size());
+    for (const docdb::DocumentSnapshot &d : snap.docs())
+        projetos.append(QVariantMap{{QStringLiteral("id"), d.id()}, {QStringLiteral("dados"), d.data()}});
+    co_return projetos;
+}
+
+QCoro::Task<QVariant> DashboardController::lerProjetos()
+{
+    Backend *b = backend();
+    if (!b)
+        throw BackendError(QStringLiteral("unavailable"), QStringLiteral("backend indisponível"));
+    auto leitura = lerProjetosDe(b->db(), uid(), email());
+    co_return co_await leitura;
+}
+
+// ---- decisions ----
+
+QString DashboardController::saudacao(int hora, const AppLocalizations &l)
+{
+    if (hora >= 5 && hora <= 11)
+        return l.greetingMorning();
+    if (hora >= 12 && hora <= 17)
+        return l.greetingAfternoon();
+    return l.greetingEvening();
+}
+
+QString DashboardController::saudacaoAgora() const
+{
+    const std::shared_ptr<const AppServices> &s = services();
+    const QDateTime agora = s && s->clock ? s->clock->now() : QDateTime::currentDateTimeUtc();
+    return saudacao(agora.toLocalTime().time().hour(), catalogo());
+}
+
+QString DashboardController::nomeCurto(const QString &nome)
+{
+    const QStringList partes = nome.trimmed().split(QLatin1Char(' '));
+    if (partes.size() <= 1)
+        return partes.value(0);
+    return partes.first() + QLatin1Char(' ') + partes.last();
+}
+
+int DashboardController::colunasGrid(qreal largura)
+{
+    if (largura > 1400)
+        return 4;
+    if (largura >= 900)
+        return 3;
+    return 2;
+}
+
+bool DashboardController::podeAlterarStatus(const QVariantMap &obra) const
+{
+    return m_user && projectroles::runsProject(projectroles::roleIn(obra, m_user->uid, m_user->email));
+}
+
+QString DashboardController::statusDoCartao(const QVariantMap &obra)
+{
+    return Obra::status(obra, ObraStatusManager::LimiarConcluidaCartao);
+}
+
+QString DashboardController::textoEnviadaEm(const QVariant &data)
+{
+    const std::optional<QDateTime> quando = Obra::data(data);
+    return quando ? quando->toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QString();
+}
+
+bool DashboardController::linkDoArmazenamento(const QString &link) const
+{
+    Backend *b = backend();
+    if (!b)
+        return false;
+    const QUrl url(link.trimmed(), QUrl::StrictMode);
+    const QUrl base = b->files().baseUrl();
+    if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))
+        || url.host().compare(base.host(), Qt::CaseInsensitive) != 0 || url.port(80) != base.port(80))
+        return false;
+    try {
+        b->files().refFromUrl(link.trimmed());
+        return true;
+    } catch (const BackendError &) {
+        return false;
+    }
+}
+
+// ---- navigation ----
+
+void DashboardController::novaObra()
+{
+    if (services() && services()->navigator)
+        services()->navigator->push(cadastroObraUrl());
+}
+
+void DashboardController::abrirObra(const QString &obraId, const QVariantMap &dados)
+{
+    if (services() && services()->navigator && !obraId.isEmpty())
+        services()->navigator->push(obraHubUrl(), {{QStringLiteral("obraId"), obraId}, {QStringLiteral("dadosObra"), dados}});
+}
+
+void DashboardController::abrirPerfil()
+{
+    if (services() && services()->navigator)
+        services()->navigator->push(perfilUrl());
+}
+
+void DashboardController::abrirAdmin()
+{
+    if (m_isAdmin && services() && services()->navigator)
+        services()->navigator->push(adminUrl());
+}
+
+void DashboardController::abrirStatus(const QString &obraId, const QVariantMap &obra)
+{
+    if (!podeAlterarStatus(obra) || !services() || !services()->dialogs || obraId.isEmpty())
+        return;
+    services()->dialogs->open(modalStatusUrl(),
+                              {{QStringLiteral("obraId"), obraId}, {QStringLiteral("statusAtual"), statusDoCartao(obra)}},
+                              DialogHost::BottomSheet);
+}
+
+// ---- notifications ----
+
+void DashboardController::mostrarNotificacoes()
+{
+    if (services() && services()->dialogs && m_user)
+        services()->dialogs->open(painelNotificacoesUrl(), {{QStringLiteral("controller"), QVariant::fromValue<QObject *>(this)}},
+                                  DialogHost::BottomSheet);
+}
+
+void DashboardController::lerNotificacao(const QString &id, const QString &titulo, const QString &mensagem,
+                                         const QVariant &data, const QVariant &link, const QVariant &downloadUsado)
+{
+    const std::shared_ptr<const AppServices> s = services();
+    if (!s || id.isEmpty())
+        return;
+    if (s->updateDocument)
+        marcarLida(s, id);
+    const QString endereco = textoDe(link).trimmed();
+    const bool usado = downloadUsado.metaType().id() == QMetaType::Bool && downloadUsado.toBool();
+    if (!s->dialogs)
+        return;
+    s->dialogs->open(modalNotificacaoUrl(), {
+                                                {QStringLiteral("controller"), QVariant::fromValue<QObject *>(this)},
+                                                {QStringLiteral("notificacaoId"), id},
+                                                {QStringLiteral("titulo"), titulo},
+                                                {QStringLiteral("mensagem"), mensagem},
+                                                {QStringLiteral("enviadaEm"), textoEnviadaEm(data)},
+                                                {QStringLiteral("link"), endereco},
+                                                {QStringLiteral("mostrarZip"), !endereco.isEmpty() && !usado},
+                                            });
+}
+
+QCoro::Task<> DashboardController::executarBaixarZip(int dialogId, QString id, QString link)
+{
+    const std::shared_ptr<const AppServices> s = services();
+    if (!s)
+        co_return;
+    QPointer<DashboardController> self(this);
+    bool marcado = false;
+    try {
+        auto escrita = s->updateDocument(caminhoNotificacao(id), {{kDownloadUsado, true}});
+        co_await escrita;
+        marcado = true;
+    } catch (const std::exception &e) {
+        qCWarning(lcDashboard).noquote() << QStringLiteral("Erro ao marcar o download: ") + QString::fromUtf8(e.what());
+    }
+    if (!self)
+        co_return;
+    // A link is followed only once it is marked used, and only to this application's file store.
+    const QUrl url(link.trimmed());
+    bool aberto = false;
+    if (marcado && linkDoArmazenamento(link) && s->urlLauncher && s->urlLauncher->canOpen(url)) {
+        auto abertura = s->urlLauncher->open(url);
+        aberto = co_await abertura;
+    }
+    if (!aberto)
+        qCWarning(lcDashboard).noquote() << QStringLiteral("Não foi possível abrir o link: ") + link;
+    if (s->dialogs && s->dialogs->isOpen(dialogId))
+        s->dialogs->close(dialogId);
+}
+
+QCoro::Task<> DashboardController::executarMarcarTodas()
+{
+    Backend *b = backend();
+    if (!b || !m_user)
+        co_return;
+    try {
+        const docdb::Database db = b->db();
+        auto leitura = db.collection(kNotificacoes).where(kUsuarioId, Op::Equal, m_user->uid).where(kLida, Op::Equal, false).get();
+        const docdb::QuerySnapshot naoLidas = co_await leitura;
+        const QList<docdb::DocumentSnapshot> docs = naoLidas.docs();
+        for (qsizetype inicio = 0; inicio < docs.size(); inicio += docdb::WriteBatch::MaxWrites) {
+            docdb::WriteBatch lote = db.batch();
+            for (qsizetype i = inicio; i < qMin(docs.size(), inicio + docdb::WriteBatch::MaxWrites); ++i)
+                lote.update(docs.at(i).reference(), {{kLida, true}});
+            auto gravacao = lote.commit();
+            co_await gravacao;
+        }
+    } catch (const std::exception &e) {
+        qCDebug(lcDashboard) << "notifications not marked read:" << e.what();
+    }
+}
+
+// ---- signing out ----
+
+QCoro::Task<> DashboardController::executarSair()
+{
+    const std::shared_ptr<const AppServices> s = services();
+    if (!s)
+        co_return;
+    QPointer<DashboardController> self(this);
+    bool online = true;
+    if (s->checkConnectivity) {
+        try {
+            auto verificacao = s->checkConnectivity();
+            online = co_await verificacao;
+        } catch (const std::exception &) {
+            online = false;
+        }
+    }
+    if (!self)
+        co_return;
+    if (!online) {
+        if (s->mostrarAlertaBloqueioLogout) {
+            auto alerta = s->mostrarAlertaBloqueioLogout();
+            co_await alerta;
+        }
+        co_return;
+    }
+    auto saida = executarLogout();
+    co_await saida;
+}
+
+QCoro::Task<> DashboardController::executarLogout()
+{
+    const std::shared_ptr<const AppServices> s = services();
+    if (!s)
+        co_return;
+    QPointer<DashboardController> self(this);
+    pararOuvintes();
+    if (m_leitura)
+        m_leitura->stop();
+    if (s->logout) {
+        auto saida = s->logout();
+        co_await saida;
+    }
+    if (self && aindaMostrada() && s->navigator)
+        s->navigator->replace(loginUrl());
+}
+
+} // namespace vindral
+
+#include "moc_DashboardController.cpp"

@@ -1,0 +1,63 @@
+#pragma once
+// The state of the notification panel (PainelNotificacoesModal.qml): the user's notifications,
+// newest first, followed live in a page that grows by 10 whenever the list is scrolled to within
+// 50 pixels of its end. A notification without `data` is not listed (the order on `data` leaves
+// it out); the bell still counts it until all are marked read.
+
+#include "backend/docdb/Database.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+namespace vindral {
+
+class DashboardController;
+class DocumentListModel;
+
+class PainelNotificacoesState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(vindral::DashboardController *controller READ controller WRITE setController NOTIFY controllerChanged)
+    Q_PROPERTY(int limite READ limite NOTIFY limiteChanged)
+    // A result has arrived (until then, and after a failed query, the panel shows its spinner).
+    Q_PROPERTY(bool carregado READ carregado NOTIFY carregadoChanged)
+    Q_PROPERTY(vindral::DocumentListModel *notificacoes READ notificacoes CONSTANT)
+
+public:
+    static constexpr int PaginaInicial = 10;
+    static constexpr int Passo = 10;
+    static constexpr qreal MargemFim = 50;
+
+    explicit PainelNotificacoesState(QObject *parent = nullptr);
+    ~PainelNotificacoesState() override;
+
+    DashboardController *controller() const { return m_controller; }
+    void setController(DashboardController *controller);
+    int limite() const { return m_limite; }
+    bool carregado() const { return m_carregado; }
+    DocumentListModel *notificacoes() const { return m_notificacoes; }
+
+    // The list moved: at or past the end minus 50 pixels the page grows by 10.
+    Q_INVOKABLE void aoRolar(qreal contentY, qreal contentHeight, qreal altura);
+    // Opens the notification of a row (its title "Aviso" when it has none).
+    Q_INVOKABLE void abrir(int row);
+
+Q_SIGNALS:
+    void controllerChanged();
+    void limiteChanged();
+    void carregadoChanged();
+
+private:
+    void ouvir();
+    void setCarregado(bool value);
+
+    QPointer<DashboardController> m_controller;
+    DocumentListModel *m_notificacoes;
+    docdb::ListenerRegistration m_listener;
+    int m_limite = PaginaInicial;
+    bool m_carregado = false;
+};
+
+} // namespace vindral

@@ -1,0 +1,150 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Qt5Compat.GraphicalEffects
+import Vindral
+
+// The home on a wide window: the side menu (250 wide) beside a column with the header and the
+// bells, and under them the section of `menuIndex`: 0 the overview (filter bar and the grid of
+// projects scrolling, the quick actions fixed at the bottom), 1 the projects (filter bar and the
+// list of wide cards), 2 the help centre, anything else nothing.
+//   controller (the home's DashboardController).
+Item {
+    id: root
+
+    property DashboardController controller: null
+
+    readonly property var colors: App.theme.colors
+    readonly property int secao: controller ? controller.menuIndex : 0
+
+    // A faint glow of the primary colour from the top-left corner.
+    RadialGradient {
+        anchors.fill: parent
+        horizontalOffset: -width / 2
+        verticalOffset: -height / 2
+        horizontalRadius: Math.max(width, height) * 0.6
+        verticalRadius: horizontalRadius
+        gradient: Gradient {
+            GradientStop { position: 0.0; color: AppTheme.alpha(root.colors.primary, 0.08) }
+            GradientStop { position: 1.0; color: "transparent" }
+        }
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        SidebarMenu {
+            Layout.preferredWidth: 250
+            Layout.fillHeight: true
+            nomeUsuario: root.controller ? root.controller.nomeUsuario : ""
+            fotoUrl: root.controller ? root.controller.fotoUrl : ""
+            isAdmin: root.controller ? root.controller.isAdmin : false
+            menuIndex: root.secao
+            onMenuTap: index => { if (root.controller) root.controller.setMenuIndex(index) }
+            onLogout: if (root.controller) root.controller.sair()
+            onPerfilTap: if (root.controller) root.controller.abrirPerfil()
+            onAdminTap: if (root.controller) root.controller.abrirAdmin()
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.margins: AppTheme.space24
+            spacing: AppTheme.space20
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: AppTheme.space16
+
+                DashboardHeader {
+                    Layout.fillWidth: true
+                    controller: root.controller
+                }
+                ColumnLayout {
+                    Layout.alignment: Qt.AlignTop
+                    spacing: AppTheme.space8
+                    SupportBell { controller: root.controller }
+                    NotificationBell { controller: root.controller }
+                }
+            }
+
+            Loader {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                sourceComponent: root.secao === 0 ? overview : root.secao === 1 ? projects : root.secao === 2 ? help : null
+            }
+        }
+    }
+
+    Component {
+        id: overview
+        ColumnLayout {
+            spacing: AppTheme.space16
+            Flickable {
+                id: rolagem
+                objectName: "overviewScroll"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                clip: true
+                contentWidth: width
+                contentHeight: overviewColumn.implicitHeight
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {}
+                ColumnLayout {
+                    id: overviewColumn
+                    width: rolagem.width
+                    spacing: AppTheme.space16
+                    FilterBar {
+                        Layout.fillWidth: true
+                        controller: root.controller
+                        mobile: false
+                    }
+                    ProjectList {
+                        Layout.fillWidth: true
+                        controller: root.controller
+                        lista: false
+                    }
+                }
+            }
+            QuickActions {
+                Layout.fillWidth: true
+                mobile: false
+            }
+        }
+    }
+
+    Component {
+        id: projects
+        ColumnLayout {
+            spacing: AppTheme.space16
+            FilterBar {
+                Layout.fillWidth: true
+                controller: root.controller
+                mobile: false
+            }
+            Flickable {
+                id: rolagemLista
+                objectName: "projectsScroll"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                clip: true
+                contentWidth: width
+                contentHeight: lista.implicitHeight
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {}
+                ProjectList {
+                    id: lista
+                    width: rolagemLista.width
+                    controller: root.controller
+                    lista: true
+                }
+            }
+        }
+    }
+
+    Component {
+        id: help
+        HelpSectionNew { mobile: false }
+    }
+}

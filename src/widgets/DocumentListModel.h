@@ -1,0 +1,64 @@
+#pragma once
+// DocumentListModel: a list of documents (id and data) for a QML view that is read again and again
+// (a re-read every few seconds, a live query). Each new result is applied as the smallest change
+// to the rows: a document whose data did not change keeps its row untouched, a changed one gets
+// one dataChanged, and only documents that came, went or moved insert, remove or move rows. The
+// view therefore keeps the delegates (and their state) of everything that did not change, and
+// keeps its scroll position while a longer result replaces a shorter one.
+//
+// Roles: docId (text), dados (the data map), and those a subclass adds.
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+namespace vindral {
+
+class DocumentListModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made in C++ by the state that reads the documents")
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    struct Documento
+    {
+        QString id;
+        QVariantMap dados;
+        bool operator==(const Documento &) const = default;
+    };
+
+    enum Role { DocIdRole = Qt::UserRole + 1, DadosRole, FirstExtraRole };
+
+    explicit DocumentListModel(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    int count() const { return int(m_rows.size()); }
+    const QList<Documento> &documentos() const { return m_rows; }
+    // The row of a document; -1 when it is not listed.
+    int indexOf(const QString &id) const;
+    Q_INVOKABLE QVariantMap get(int row) const;
+
+    // Makes the rows equal to `novos` (ids unique) with the fewest row changes.
+    void aplicar(const QList<Documento> &novos);
+
+Q_SIGNALS:
+    void countChanged();
+
+protected:
+    // A subclass's own roles, from FirstExtraRole on.
+    virtual QVariant extra(const Documento &doc, int role) const;
+    virtual QHash<int, QByteArray> extraRoles() const { return {}; }
+    // Tells the view that the subclass's roles of a document changed.
+    void extrasMudaram(const QString &id, const QList<int> &roles);
+
+private:
+    QList<Documento> m_rows;
+};
+
+} // namespace vindral

@@ -1,0 +1,114 @@
+#include "widgets/ModalStatusObraState.h"
+
+#include "l10n/AppLocalizations.h"
+#include "l10n/SupportedLocales.h"
+#include "models/Obra.h"
+#include "services/AppContext.h"
+#include "services/AppServices.h"
+#include "utils/ObraStatusManager.h"
+
+#include <QLoggingCategory>
+
+namespace vindral {
+
+Q_LOGGING_CATEGORY(lcStatusObra, "vindral.projects.status")
+
+ModalStatusObraState::ModalStatusObraState(QObject *parent)
+    : QObject(parent)
+{
+}
+
+ModalStatusObraState::~ModalStatusObraState() = default;
+
+void ModalStatusObraState::setApp(AppContext *app)
+{
+    if (app == m_app)
+        return;
+    m_app = app;
+    if (app && !m_services)
+        m_services = std::make_shared<const AppServices>(AppServices::fromApp(*app, this));
+    Q_EMIT appChanged();
+}
+
+void ModalStatusObraState::setServices(AppServices services)
+{
+    m_services = std::make_shared<const AppServices>(std::move(services));
+}
+
+void ModalStatusObraState::setObraId(const QString &id)
+{
+    if (id == m_obraId)
+        return;
+    m_obraId = id;
+    Q_EMIT obraIdChanged();
+}
+
+void ModalStatusObraState::setStatusAtual(const QString &status)
+{
+    if (m_statusDado && status == m_statusAtual)
+        return;
+    m_statusAtual = status;
+    Q_EMIT statusAtualChanged();
+    // The selection starts from the status the caller gave when the sheet opened.
+    if (!m_statusDado) {
+        m_statusDado = true;
+        setTempStatus(status);
+    }
+}
+
+void ModalStatusObraState::setTempStatus(const QString &status)
+{
+    if (status == m_tempStatus)
+        return;
+    m_tempStatus = status;
+    Q_EMIT tempStatusChanged();
+}
+
+QStringList ModalStatusObraState::opcoes() const
+{
+    return ObraStatusManager::valores();
+}
+
+QString ModalStatusObraState::rotulo(const QString &status) const
+{
+    const AppLocalizations &l = m_services && m_services->textos ? m_services->textos() : SupportedLocales::catalogueFor({});
+    return ObraStatusManager::getLabel(status, [&l](const QString &chave) {
+        return l.compose(AppLocalizations::keyIndex(chave), {});
+    });
+}
+
+void ModalStatusObraState::setSalvando(bool value)
+{
+    if (value == m_salvando)
+        return;
+    m_salvando = value;
+    Q_EMIT salvandoChanged();
+}
+
+QCoro::Task<bool> ModalStatusObraState::salvar()
+{
+    if (m_salvando || !m_services || !m_services->updateDocument || m_obraId.isEmpty())
+        co_return false;
+    QPointer<ModalStatusObraState> self(this);
+    const std::shared_ptr<const AppServices> services = m_services;
+    const QString status = m_tempStatus;
+    setSalvando(true);
+    bool salvo = false;
+    try {
+        auto escrita = services->updateDocument(Obra::caminho(m_obraId), Obra::mudancaStatus(status));
+        co_await escrita;
+        salvo = true;
+    } catch (const std::exception &e) {
+        qCWarning(lcStatusObra).noquote() << QStringLiteral("Erro ao atualizar status: ") + QString::fromUtf8(e.what());
+    }
+    if (!self)
+        co_return salvo;
+    setSalvando(false);
+    if (salvo)
+        Q_EMIT statusAlterado(status);
+    co_return salvo;
+}
+
+} // namespace vindral
+
+#include "moc_ModalStatusObraState.cpp"
