@@ -39,7 +39,8 @@ Connectivity &network(test::Fixture &f)
 void createProject(Backend &b, const QString &id)
 {
     await(b.db().doc(QStringLiteral("obras/") + id).set(
-        {{QStringLiteral("usuario_id"), b.auth().currentUser()->uid}, {QStringLiteral("nome"), QStringLiteral("Edifício Ipê")}}));
+        {{QStringLiteral("usuario_id"), b.auth().currentUser()->uid}, {QStringLiteral("uid"), b.auth().currentUser()->uid},
+         {QStringLiteral("nome"), QStringLiteral("Edifício Ipê")}}));
 }
 
 // Runs until the queue of files is empty, in virtual time.

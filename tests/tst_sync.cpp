@@ -180,7 +180,7 @@ private Q_SLOTS:
             WriteBatch batch = app->db().batch();
             batch.update(app->db().doc(perfil), {{QStringLiteral("versao"), 3}, {QStringLiteral("visitas"), FieldValue::increment(1)}});
             batch.set(app->db().doc(QStringLiteral("obras/o1")),
-                      {{QStringLiteral("usuario_id"), uid}, {QStringLiteral("nome"), QStringLiteral("Edifício Ipê")}});
+                      {{QStringLiteral("usuario_id"), uid}, {QStringLiteral("uid"), uid}, {QStringLiteral("nome"), QStringLiteral("Edifício Ipê")}});
             await(batch.commit());
             QCOMPARE(app->sync()->pendingWrites(), 3);
             // The user sees them at once, marked as not confirmed yet.
