@@ -107,21 +107,6 @@ bool readsProject(const QString &obraId, const Identity &caller, const DocumentL
     return roleIn(obraId, caller, lookup, project) != ProjectRole::None || invitedWithVerifiedEmail(*project, caller);
 }
 
-// The caller may read the project's finance: its owner or a manager, or its client while the
-// client access settings show the client finance.
-bool readsFinance(const QString &obraId, const Identity &caller, const DocumentLookup &lookup)
-{
-    const std::optional<QVariantMap> project = projectOf(obraId, lookup, std::nullopt);
-    if (!signedIn(caller) || !project)
-        return false;
-    const ProjectRole role = roleIn(obraId, caller, lookup, project);
-    if (projectroles::runsProject(role))
-        return true;
-    const QString access = project->value(QStringLiteral("permissao_financeiro_cliente")).toString();
-    return role == ProjectRole::Client
-           && (access == QLatin1String("completo") || access == QLatin1String("resumido"));
-}
-
 // Which keys differ between two versions of a document.
 QSet<QString> changedKeys(const QVariantMap &before, const QVariantMap &after)
 {
@@ -313,14 +298,22 @@ void installCollectionRules(docdb::Rules &rules, const AccessPolicy &policy)
                              QueryAccess::Denied);
         });
 
-    // A project's finance entries: read by the owner and its managers, and by its client while
-    // the client access settings give the client finance ("completo" or "resumido"); the hub sums
-    // them per stage. The finance feature adds their writers.
+    // A project's finance entries: read by every member of the project (the client's finance tab
+    // reads them in both its views, the hub's pass over the paid amounts runs for every role) and
+    // by the super administrator; added, changed and deleted by the owner and its managers only.
     rules.add(
         QStringLiteral("obras/{obraId}/financeiro/{id}"),
-        [](const RuleRequest &r) { return r.isRead() && readsFinance(param(r, "obraId"), r.caller, r.lookup); },
-        [](const RuleRequest &r) {
-            return allowedOr(readsFinance(param(r, "obraId"), r.caller, r.lookup), QueryAccess::Denied);
+        [policy](const RuleRequest &r) {
+            const QString obraId = param(r, "obraId");
+            if (!r.isRead())
+                return projectroles::runsProject(roleIn(obraId, r.caller, r.lookup));
+            return isSuperAdmin(r.caller, policy) || roleIn(obraId, r.caller, r.lookup) != ProjectRole::None;
+        },
+        [policy](const RuleRequest &r) {
+            return allowedOr(signedIn(r.caller)
+                                 && (isSuperAdmin(r.caller, policy)
+                                     || roleIn(param(r, "obraId"), r.caller, r.lookup) != ProjectRole::None),
+                             QueryAccess::Denied);
         });
 
     // A project's stored reports, filled by the backend: read by everyone the project is shared

@@ -55,6 +55,12 @@ QCoro::Task<> gravarDocumento(QPointer<AppContext> app, QString path, QVariantMa
     co_await escrita;
 }
 
+QCoro::Task<> apagarDocumento(QPointer<AppContext> app, QString path)
+{
+    auto remocao = backendOf(app).db().doc(path).remove();
+    co_await remocao;
+}
+
 QCoro::Task<qint64> contarDocumentos(QPointer<AppContext> app, QString collectionPath)
 {
     const docdb::CollectionReference colecao = backendOf(app).db().collection(collectionPath);
@@ -233,6 +239,7 @@ AppServices AppServices::fromApp(AppContext &context, QObject *owner)
     s.readDocument = [app](QString path, docdb::Source source) { return lerDocumento(app, path, source); };
     s.updateDocument = [app](QString path, QVariantMap fields) { return atualizarDocumento(app, path, fields); };
     s.setDocument = [app](QString path, QVariantMap data) { return gravarDocumento(app, path, data); };
+    s.deleteDocument = [app](QString path) { return apagarDocumento(app, path); };
     s.countDocuments = [app](QString collectionPath) { return contarDocumentos(app, collectionPath); };
     s.addDocument = [app](QString collectionPath, QVariantMap data) { return adicionarDocumento(app, collectionPath, data); };
     s.readCollection = [app](QString collectionPath) { return lerColecao(app, collectionPath); };

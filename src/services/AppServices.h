@@ -78,6 +78,8 @@ struct AppServices
     std::function<QCoro::Task<>(QString path, QVariantMap fields)> updateDocument;
     // Replaces the document at `path` (creating it) with `data`.
     std::function<QCoro::Task<>(QString path, QVariantMap data)> setDocument;
+    // Deletes the document at `path`.
+    std::function<QCoro::Task<>(QString path)> deleteDocument;
     // The number of documents of the collection at `path`: a count aggregation (no document is
     // transferred), else, when the count fails (offline), a plain read of the collection. Throws
     // when both fail.

@@ -62,6 +62,10 @@ void setPalette(ThemeData &t)
     t.slate = solid(0xFF636E72);
     t.orangeAccent = solid(0xFFFFAB40);
     t.purpleAccent = solid(0xFFE040FB);
+    t.navy = solid(0xFF0D47A1);
+    t.redDeep = solid(0xFFB71C1C);
+    t.redStrong = solid(0xFFC62828);
+    t.redAccent = solid(0xFFFF5252);
 }
 
 ThemeData makeLight()

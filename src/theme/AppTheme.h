@@ -104,6 +104,11 @@ class ThemeData
     Q_PROPERTY(QColor slate MEMBER slate CONSTANT)
     Q_PROPERTY(QColor orangeAccent MEMBER orangeAccent CONSTANT)
     Q_PROPERTY(QColor purpleAccent MEMBER purpleAccent CONSTANT)
+    // Finance: income in blue, expenses in deep red, the client's expense amounts.
+    Q_PROPERTY(QColor navy MEMBER navy CONSTANT)
+    Q_PROPERTY(QColor redDeep MEMBER redDeep CONSTANT)
+    Q_PROPERTY(QColor redStrong MEMBER redStrong CONSTANT)
+    Q_PROPERTY(QColor redAccent MEMBER redAccent CONSTANT)
 
 public:
     bool dark = false;
@@ -125,6 +130,7 @@ public:
     QColor white, black, grey, greyLight, greyLighter, midGrey, success, successDark, successDeep, successPale, warning, orange, gold, errorDeep, google, brandBlue, brandBlueDeep, brandCyan, skyBlue, surfaceDark, pageDark, pageLight, charcoal, night, nearBlack, deepBlack;
     QColor successForest, redDark;
     QColor blueDeep, blueGreyDark, slate, orangeAccent, purpleAccent;
+    QColor navy, redDeep, redStrong, redAccent;
 
     bool operator==(const ThemeData &) const = default;
 };
@@ -168,6 +174,7 @@ class AppTheme : public QObject
     Q_PROPERTY(int radius20 READ radius20 CONSTANT)
     Q_PROPERTY(int radius24 READ radius24 CONSTANT)
     Q_PROPERTY(int radius32 READ radius32 CONSTANT)
+    Q_PROPERTY(int radius30 READ radius30 CONSTANT)
     Q_PROPERTY(int space2 READ space2 CONSTANT)
     Q_PROPERTY(int space4 READ space4 CONSTANT)
     Q_PROPERTY(int space6 READ space6 CONSTANT)
@@ -229,6 +236,7 @@ public:
     static int radius16() { return 16; }
     static int radius20() { return 20; }
     static int radius24() { return 24; }
+    static int radius30() { return 30; }
     static int radius32() { return 32; }
     static int space2() { return 2; }
     static int space4() { return 4; }

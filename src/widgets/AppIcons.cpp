@@ -184,6 +184,17 @@ const QHash<QString, IconPaths> &table()
         {QStringLiteral("history_edu"), {"", "M4 4h12v16H4z M8 8h4 M8 12h4 M14 20l6-10-2-1-6 10z"}},
         {QStringLiteral("lock_outline"), {"", "M5 10h14v11H5z M8 10V7a4 4 0 0 1 8 0v3 M12 14v3"}},
         {QStringLiteral("info_outline"), {"M11 11h2v6h-2z M11 7h2v2h-2z", "M2 12a10 10 0 1 0 20 0a10 10 0 1 0 -20 0"}},
+        {QStringLiteral("arrow_upward"), {"", "M12 20V4 M6 10l6-6 6 6"}},
+        {QStringLiteral("search_off"), {"", "M3 10a7 7 0 1 0 14 0a7 7 0 1 0 -14 0 M15 15l6 6 M7 7l6 6 M13 7l-6 6"}},
+        {QStringLiteral("receipt"), {"", "M6 2h12v20l-3-2-3 2-3-2-3 2z M9 7h6 M9 11h6 M9 15h4"}},
+        {QStringLiteral("table_chart"), {"", "M3 4h18v16H3z M3 9h18 M3 14h18 M9 9v11 M15 9v11"}},
+        {QStringLiteral("account_balance_wallet"), {"", "M3 6h16v14H3z M3 6l12-3v3 M14 11h7v5h-7z"}},
+        {QStringLiteral("layers"), {"", "M12 3l9 5-9 5-9-5z M3 13l9 5 9-5"}},
+        {QStringLiteral("refresh"), {"", "M20 12a8 8 0 1 1-2.3-5.7 M20 4v5h-5"}},
+        {QStringLiteral("balance"), {"", "M12 3v18 M7 21h10 M4 7h16 M4 7l-3 7a3 3 0 0 0 6 0z M20 7l-3 7a3 3 0 0 0 6 0z"}},
+        {QStringLiteral("bar_chart"), {"", "M4 20V10 M10 20V4 M16 20v-8 M2 21h20"}},
+        {QStringLiteral("work"), {"", "M3 7h18v13H3z M9 7V4h6v3 M3 12h18"}},
+        {QStringLiteral("filter_list_off"), {"", "M4 6h16 M7 12h10 M10 18h4 M3 3l18 18"}},
     };
     return icons;
 }

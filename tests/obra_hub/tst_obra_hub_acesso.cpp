@@ -131,17 +131,20 @@ private Q_SLOTS:
                  allowed ? QString() : QStringLiteral("permission-denied"));
     }
 
-    // Finance entries: the owner and the managers; the client while its setting shows finance.
+    // Finance entries: read by every member of the project (whatever the client's finance
+    // setting) and the super administrator; added, changed and deleted by the owner and managers.
     void financeiro_data()
     {
         QTest::addColumn<QString>("caller");
         QTest::addColumn<QString>("permissao");
-        QTest::addColumn<bool>("allowed");
-        for (const char *p : {"", "bloqueado", "resumido", "completo"}) {
-            const bool cliente = QByteArray(p) == "resumido" || QByteArray(p) == "completo";
+        QTest::addColumn<bool>("reads");
+        QTest::addColumn<bool>("writes");
+        for (const char *p : {"", "bloqueado", "completo"}) {
             for (int i = 0; i < kQuem.size(); ++i) {
-                const bool ok = i < 2 || (kQuem.at(i) == QLatin1String("cli") && cliente);
-                QTest::addRow("finance '%s': %s", p, qPrintable(kQuem.at(i))) << kQuem.at(i) << QString::fromLatin1(p) << ok;
+                const QString &q = kQuem.at(i);
+                const bool membro = q != QLatin1String("nobody") && q != QLatin1String("outro");
+                QTest::addRow("finance '%s': %s", p, qPrintable(q))
+                    << q << QString::fromLatin1(p) << membro << (i < 2);
             }
         }
     }
@@ -149,15 +152,17 @@ private Q_SLOTS:
     {
         QFETCH(QString, caller);
         QFETCH(QString, permissao);
-        QFETCH(bool, allowed);
+        QFETCH(bool, reads);
+        QFETCH(bool, writes);
         abrir(permissao.isEmpty() ? projeto() : projeto({{"permissao_financeiro_cliente", permissao}}));
         f->user = quem(caller);
-        const QString erro = allowed ? QString() : QStringLiteral("permission-denied");
-        QCOMPARE(test::errorOf(f->db.collection(QStringLiteral("obras/o1/financeiro")).get()), erro);
-        QCOMPARE(test::errorOf(f->db.doc(QStringLiteral("obras/o1/financeiro/l1")).get()), erro);
-        // Nobody writes them here: the finance feature adds its writers.
-        QCOMPARE(test::errorOf(f->db.doc(QStringLiteral("obras/o1/financeiro/l2")).set({{"valor", 1.0}})),
-                 QStringLiteral("permission-denied"));
+        const QString negado = QStringLiteral("permission-denied");
+        QCOMPARE(test::errorOf(f->db.collection(QStringLiteral("obras/o1/financeiro")).get()), reads ? QString() : negado);
+        QCOMPARE(test::errorOf(f->db.doc(QStringLiteral("obras/o1/financeiro/l1")).get()), reads ? QString() : negado);
+        const QString escrita = writes ? QString() : negado;
+        QCOMPARE(test::errorOf(f->db.collection(QStringLiteral("obras/o1/financeiro")).add({{"valor", 1.0}})), escrita);
+        QCOMPARE(test::errorOf(f->db.doc(QStringLiteral("obras/o1/financeiro/l1")).update({{"valor", 2.0}})), escrita);
+        QCOMPARE(test::errorOf(f->db.doc(QStringLiteral("obras/o1/financeiro/l1")).remove()), escrita);
     }
 
     // Stored reports: read by everyone the project is shared with and the super administrator;

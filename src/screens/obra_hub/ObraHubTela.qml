@@ -315,6 +315,9 @@ BasePage {
             obraId: estado.obraId
             nomesEtapas: estado.nomesEtapas
             resumo: estado.corpo.resumo === true
+            // Clients read the finance; the owner and the managers record it.
+            podeEditar: estado.isDono || estado.isGestor
+            pageId: page.pageId
         }
     }
     Component {

@@ -1,0 +1,134 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vindral
+
+// The finance entries: a card per entry (tap to edit, swipe towards the start to delete after a
+// confirmation), or the empty state with an add button.
+//   linhas (the controller's rows), podeEditar; editar(entrada), adicionar(), excluir(id).
+ColumnLayout {
+    id: root
+
+    property var linhas: []
+    property bool podeEditar: true
+    readonly property var colors: App.theme.colors
+    readonly property color acento: App.theme.dark ? colors.brandCyan : colors.brandBlue
+
+    signal editar(var entrada)
+    signal adicionar()
+    signal excluir(string id)
+
+    objectName: "FinanceiroLista"
+    spacing: AppTheme.space8
+
+    EstadoVazio {
+        objectName: "listaVazia"
+        visible: root.linhas.length === 0
+        Layout.fillWidth: true
+        Layout.preferredHeight: 300
+        icon: "search_off"
+        title: L10n.t.financeListEmptyTitle
+        subtitle: L10n.t.financeListEmptySub
+        actionLabel: root.podeEditar ? L10n.t.financeListEmptyBtn : ""
+        action: root.podeEditar ? function () { root.adicionar() } : null
+    }
+
+    Repeater {
+        model: root.linhas
+        delegate: SwipeDelegate {
+            id: linha
+            required property var modelData
+            required property int index
+            objectName: "lancamento_" + index
+            Layout.fillWidth: true
+            Layout.leftMargin: AppTheme.space20
+            Layout.rightMargin: AppTheme.space20
+            padding: 0
+            text: modelData.descricao
+            Accessible.name: modelData.descricao + " " + modelData.valor
+            swipe.enabled: root.podeEditar
+            onClicked: if (root.podeEditar) root.editar(modelData.entrada)
+            swipe.onCompleted: {
+                root.excluir(modelData.id)
+                swipe.close()
+            }
+            background: Item {}
+            swipe.right: Rectangle {
+                width: parent.width
+                height: parent.height
+                anchors.right: parent.right
+                radius: AppTheme.radius12
+                color: root.colors.redAccent
+                AppIcon {
+                    anchors.right: parent.right
+                    anchors.rightMargin: AppTheme.space20
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "delete"
+                    size: 24
+                    color: root.colors.white
+                }
+            }
+            contentItem: GlassCard {
+                radius: AppTheme.radius12
+                leftPadding: AppTheme.space16
+                rightPadding: AppTheme.space16
+                topPadding: AppTheme.space12
+                bottomPadding: AppTheme.space12
+                RowLayout {
+                    width: parent ? parent.width : 0
+                    spacing: AppTheme.space12
+                    Rectangle {
+                        implicitWidth: 36
+                        implicitHeight: 36
+                        radius: width / 2
+                        color: AppTheme.alpha(linha.modelData.receita ? root.colors.successForest : root.colors.redDeep, 0.1)
+                        AppIcon {
+                            anchors.centerIn: parent
+                            name: linha.modelData.receita ? "arrow_downward" : "arrow_upward"
+                            size: 18
+                            color: linha.modelData.receita ? root.colors.successForest : root.colors.redDeep
+                        }
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: AppTheme.space2
+                        Label {
+                            Layout.fillWidth: true
+                            text: linha.modelData.descricao
+                            font.bold: true
+                            elide: Text.ElideRight
+                            color: root.colors.text
+                        }
+                        RowLayout {
+                            Layout.fillWidth: true
+                            spacing: AppTheme.space4
+                            Label { text: linha.modelData.data; font.pixelSize: AppTheme.fontSize12; color: root.colors.hint }
+                            Rectangle {
+                                visible: linha.modelData.temEtapa
+                                implicitWidth: 4
+                                implicitHeight: 4
+                                radius: width / 2
+                                color: root.colors.hint
+                            }
+                            Label {
+                                objectName: "etapa"
+                                Layout.fillWidth: true
+                                visible: linha.modelData.temEtapa
+                                text: linha.modelData.etapa
+                                font.pixelSize: AppTheme.fontSize12
+                                color: root.acento
+                                elide: Text.ElideRight
+                            }
+                        }
+                    }
+                    Label {
+                        objectName: "valor"
+                        text: linha.modelData.valor
+                        font.bold: true
+                        color: linha.modelData.receita ? root.colors.successForest : root.colors.redDeep
+                    }
+                }
+            }
+        }
+    }
+}

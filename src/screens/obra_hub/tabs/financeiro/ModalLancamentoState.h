@@ -1,0 +1,111 @@
+#pragma once
+// The finance entry form (ModalLancamento.qml): a new entry or an edit of one, with its type,
+// description, amount, an optional stage and, for expenses, an optional team member it advances.
+// The form writes only its six keys: an edit leaves every other key of the entry as stored. A new
+// entry notifies the project's owner and clients.
+
+#include "screens/ControladorTela.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <optional>
+
+namespace vindral {
+
+class ModalLancamentoState : public ControladorTela
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString obraId MEMBER m_obraId NOTIFY camposChanged)
+    Q_PROPERTY(QStringList nomesEtapas READ nomesEtapas WRITE setNomesEtapas NOTIFY camposChanged)
+    // The entry being edited (with its "id"); empty for a new entry. Set once, after the names.
+    Q_PROPERTY(QVariantMap lancamento READ lancamento WRITE setLancamento NOTIFY camposChanged)
+    Q_PROPERTY(bool edicao READ edicao NOTIFY camposChanged)
+    Q_PROPERTY(QString descricao READ descricao WRITE setDescricao NOTIFY camposChanged)
+    Q_PROPERTY(QString valorTexto READ valorTexto WRITE setValorTexto NOTIFY camposChanged)
+    Q_PROPERTY(QString tipoSelecionado READ tipoSelecionado WRITE setTipoSelecionado NOTIFY camposChanged)
+    // The chosen stage; empty when none.
+    Q_PROPERTY(QString etapaVinculada READ etapaVinculada WRITE setEtapaVinculada NOTIFY camposChanged)
+    // The chosen member's id, empty when none; shown only when it is one of `equipe`.
+    Q_PROPERTY(QString colaboradorId READ colaboradorId NOTIFY camposChanged)
+    Q_PROPERTY(int indiceColaborador READ indiceColaborador NOTIFY camposChanged)
+    // Each {id, nome, cargo, texto (name and role as offered)}.
+    Q_PROPERTY(QVariantList equipe READ equipe NOTIFY camposChanged)
+    Q_PROPERTY(bool carregandoEquipe READ carregandoEquipe NOTIFY camposChanged)
+    Q_PROPERTY(bool salvando READ salvando NOTIFY camposChanged)
+    Q_PROPERTY(QString simboloMoeda READ simboloMoeda NOTIFY camposChanged)
+
+public:
+    explicit ModalLancamentoState(QObject *parent = nullptr);
+
+    QStringList nomesEtapas() const { return m_nomesEtapas; }
+    void setNomesEtapas(const QStringList &n);
+    QVariantMap lancamento() const { return m_lancamento; }
+    void setLancamento(const QVariantMap &e);
+    bool edicao() const { return !m_lancamento.isEmpty(); }
+    QString descricao() const { return m_descricao; }
+    void setDescricao(const QString &d);
+    QString valorTexto() const { return m_valorTexto; }
+    void setValorTexto(const QString &v);
+    QString tipoSelecionado() const { return m_tipo; }
+    void setTipoSelecionado(const QString &t);
+    QString etapaVinculada() const { return m_etapa.value_or(QString()); }
+    void setEtapaVinculada(const QString &e);
+    QString colaboradorId() const { return m_colaboradorId.value_or(QString()); }
+    int indiceColaborador() const;
+    QVariantList equipe() const { return m_equipe; }
+    bool carregandoEquipe() const { return m_carregandoEquipe; }
+    bool salvando() const { return m_salvando; }
+    QString simboloMoeda() const;
+
+    // The typed amount: "," read as "."; anything that does not read as a number is 0.
+    static double lerValor(const QString &texto);
+    // The notification of a new entry: "Nova Despesa"/"Nova Receita" + ": " + the description as
+    // typed + " (R$ " + the amount as typed + ")".
+    static QString mensagemNotificacao(const QString &tipo, const QString &descricao, const QString &valorTexto);
+
+    // A stage name as shown (the standard phases in the user's language); the stored name stays.
+    Q_INVOKABLE QString traduzir(const QString &nome) const { return nome; }
+
+    // The member chosen in the drop-down (empty: none); fills the empty description.
+    Q_INVOKABLE void escolherColaborador(const QString &id);
+
+    // The map the save writes.
+    QVariantMap mapaParaSalvar() const;
+
+    Q_INVOKABLE void salvar() { executarSalvar(); }
+    // True when written: the sheet closes (fechar()). Bad input or a failed write keeps it open.
+    QCoro::Task<bool> executarSalvar();
+    Q_INVOKABLE void deletar() { executarDeletar(); }
+    QCoro::Task<bool> executarDeletar();
+    // Loads the signed-in user's team members ordered by name.
+    QCoro::Task<> carregarEquipe();
+
+Q_SIGNALS:
+    void camposChanged();
+    void fechar();
+
+protected:
+    void aoTrocarApp() override;
+
+private:
+    void setSalvando(bool v);
+
+    QString m_obraId;
+    QStringList m_nomesEtapas;
+    QVariantMap m_lancamento;
+    QString m_descricao;
+    QString m_valorTexto;
+    QString m_tipo = QStringLiteral("despesa");
+    std::optional<QString> m_etapa;
+    std::optional<QString> m_colaboradorId;
+    QVariantList m_equipe;
+    bool m_carregandoEquipe = true;
+    bool m_equipePedida = false;
+    bool m_salvando = false;
+};
+
+} // namespace vindral
