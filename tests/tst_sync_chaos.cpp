@@ -1,6 +1,6 @@
 // A bounded run of several application processes against the team server program on loopback,
-// with connections dropped, clients cut off the network, and clients and the server killed and
-// started again along the way. Each client writes a seeded sequence of single writes and batches
+// with connections dropped, clients cut off the network, and clients and the server killed (or the
+// server stopped in order) and started again along the way. Each client writes a seeded sequence of single writes and batches
 // (sets, merges, updates, deletions, increments, array unions) on its own profile, on a project
 // they all manage and on documents they all share, and logs every write it started and every one
 // whose task ended (kept in its queue, or confirmed by the server). At the end every client is
@@ -455,6 +455,15 @@ public:
         process->kill();
         process->waitForFinished(10000);
     }
+    // SIGTERM: the program's own orderly end.
+    void stop()
+    {
+        if (!process)
+            return;
+        process->terminate();
+        if (!process->waitForFinished(10000))
+            kill();
+    }
     void send(const QByteArray &command)
     {
         if (running())
@@ -513,26 +522,34 @@ class TestSyncChaos : public QObject
     QString clientDir(int i) const { return m_dir.filePath(QStringLiteral("client%1").arg(i)); }
     QUrl url() const { return QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(m_port)); }
 
+    // On the port of the first start: a killed server's port may take a moment to be free.
     bool startServer()
     {
-        m_server.start(QStringLiteral(VINDRAL_SERVER),
-                       {QStringLiteral("--data-dir"), serverDir(), QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(m_port)},
-                       QString());
-        // The server says where it listens.
-        const QRegularExpression listening(QStringLiteral("Servidor da equipe em 127\\.0\\.0\\.1:(\\d+)"));
-        QRegularExpressionMatch match;
-        const bool up = QTest::qWaitFor(
-            [&] {
-                for (const QString &l : std::as_const(m_server.lines))
-                    if ((match = listening.match(l)).hasMatch())
-                        return true;
-                return !m_server.running();
-            },
-            30000);
-        if (!up || !match.hasMatch())
-            return false;
-        m_port = quint16(match.captured(1).toUInt());
-        return true;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            if (attempt > 0)
+                QTest::qWait(500);
+            m_server.start(QStringLiteral(VINDRAL_SERVER),
+                           {QStringLiteral("--data-dir"), serverDir(), QStringLiteral("--listen"),
+                            QStringLiteral("127.0.0.1:%1").arg(m_port)},
+                           QString());
+            // The server says where it listens.
+            const QRegularExpression listening(QStringLiteral("Servidor da equipe em 127\\.0\\.0\\.1:(\\d+)"));
+            QRegularExpressionMatch match;
+            const bool up = QTest::qWaitFor(
+                [&] {
+                    for (const QString &l : std::as_const(m_server.lines))
+                        if ((match = listening.match(l)).hasMatch())
+                            return true;
+                    return !m_server.running();
+                },
+                30000);
+            if (up && match.hasMatch() && m_server.running()) {
+                m_port = quint16(match.captured(1).toUInt());
+                return true;
+            }
+            m_server.kill();
+        }
+        return false;
     }
     QString serverLog() const { return m_server.history.mid(std::max<qsizetype>(0, m_server.history.size() - 40)).join(QLatin1Char('\n')); }
 
@@ -624,7 +641,14 @@ private Q_SLOTS:
                 serverBackAt = -1;
             }
             const int who = chaos.bounded(kClients);
-            const int what = chaos.bounded(100);
+            int what = chaos.bounded(100);
+            // Past half the time, each kind of kill has happened at least once.
+            if (now > seconds * 500) {
+                if (!done.count("server killed") && serverBackAt < 0)
+                    what = 30;
+                else if (!done.count("client killed"))
+                    what = 0;
+            }
             if (what < 25) {
                 if (restartAt[who] < 0) {
                     clients[who].kill();
@@ -634,9 +658,10 @@ private Q_SLOTS:
                 }
             } else if (what < 40) {
                 if (serverBackAt < 0) {
-                    m_server.kill();
+                    const bool orderly = chaos.bounded(4) == 0 && done.count("server killed");
+                    orderly ? m_server.stop() : m_server.kill();
                     serverBackAt = now + 200 + chaos.bounded(1800);
-                    ++done["server killed"];
+                    ++done[orderly ? "server stopped" : "server killed"];
                 }
             } else if (what < 70) {
                 clients[who].send("drop");
