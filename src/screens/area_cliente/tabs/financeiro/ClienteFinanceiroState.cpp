@@ -1,0 +1,362 @@
+#include "screens/area_cliente/tabs/financeiro/ClienteFinanceiroState.h"
+
+#include "backend/Backend.h"
+#include "core/ModuleFiles.h"
+#include "l10n/AppLocalizations.h"
+#include "models/Lancamento.h"
+#include "models/Obra.h"
+#include "pdf/ExtratoFinanceiroPdf.h"
+#include "services/AppContext.h"
+#include "services/AppServices.h"
+#include "services/DialogHost.h"
+#include "services/MessageBarService.h"
+#include "services/TextoDoErro.h"
+#include "theme/LocaleService.h"
+#include "utils/CurrencyHelper.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QSet>
+
+#include <algorithm>
+
+namespace vindral {
+
+Q_LOGGING_CATEGORY(lcClienteFinanceiro, "vindral.client.finance")
+
+namespace {
+
+bool ingles(const QString &idioma)
+{
+    return idioma == QLatin1String("en");
+}
+
+// The client tab's money: "es" in es_ES, "en" in en_US, any other language in pt_BR.
+QString moedaDoCliente(const QString &idioma, double valor)
+{
+    const QString locale = idioma == QLatin1String("es")   ? QStringLiteral("es_ES")
+                           : idioma == QLatin1String("en") ? QStringLiteral("en_US")
+                                                           : QStringLiteral("pt_BR");
+    return CurrencyHelper::formatarComLocale(locale, valor);
+}
+
+} // namespace
+
+ClienteFinanceiroState::ClienteFinanceiroState(QObject *parent)
+    : ControladorTela(parent)
+{
+    connect(this, &ControladorTela::catalogoChanged, this, [this] {
+        recalcular();
+        Q_EMIT dadosChanged();
+    });
+}
+
+ClienteFinanceiroState::~ClienteFinanceiroState()
+{
+    m_subObra.remove();
+    m_subLancamentos.remove();
+}
+
+void ClienteFinanceiroState::aoTrocarApp()
+{
+    iniciar();
+}
+
+void ClienteFinanceiroState::setObraId(const QString &id)
+{
+    if (m_obraId == id)
+        return;
+    m_obraId = id;
+    iniciar();
+    Q_EMIT dadosChanged();
+}
+
+void ClienteFinanceiroState::iniciar()
+{
+    Backend *b = backend();
+    m_subObra.remove();
+    m_subLancamentos.remove();
+    if (!b || m_obraId.isEmpty())
+        return;
+    m_subObra = b->db().doc(Obra::caminho(m_obraId)).addSnapshotListener(
+        this,
+        [this](const docdb::DocumentSnapshot &snap) {
+            processarObra(snap.exists() ? std::optional<QVariantMap>(snap.data()) : std::nullopt);
+        },
+        [](const BackendError &e) { qCDebug(lcClienteFinanceiro) << "project not followed:" << e.what(); });
+    m_subLancamentos = b->db()
+                           .collection(Obra::caminhoSub(m_obraId, Obra::Sub::financeiro))
+                           .orderBy(Lancamento::Chave::data, docdb::Direction::Descending)
+                           .addSnapshotListener(
+                               this,
+                               [this](const docdb::QuerySnapshot &snap) {
+                                   QVariantList lista;
+                                   for (const docdb::DocumentSnapshot &d : snap.docs())
+                                       lista.append(d.data());
+                                   processarLancamentos(lista);
+                               },
+                               [](const BackendError &e) {
+                                   qCDebug(lcClienteFinanceiro) << "entries not followed:" << e.what();
+                               });
+}
+
+void ClienteFinanceiroState::processarObra(const std::optional<QVariantMap> &dados)
+{
+    m_obraRecebida = true;
+    m_obra = dados;
+    recalcular();
+    Q_EMIT dadosChanged();
+}
+
+void ClienteFinanceiroState::processarLancamentos(const QVariantList &entradas)
+{
+    m_lancamentosRecebidos = true;
+    m_lancamentos = entradas;
+    recalcular();
+    Q_EMIT dadosChanged();
+}
+
+bool ClienteFinanceiroState::superAdmin() const
+{
+    const std::shared_ptr<const AppServices> s = services();
+    if (!s || !s->currentUser || s->superAdminEmail.isEmpty())
+        return false;
+    const std::optional<AuthUser> user = s->currentUser();
+    return user && user->email.trimmed().toLower() == s->superAdminEmail.trimmed().toLower();
+}
+
+bool ClienteFinanceiroState::detalhado() const
+{
+    return m_obra && (superAdmin() || Obra::flag(*m_obra, Obra::Chave::configClienteFinanceiroCompleto, false) == true);
+}
+
+bool ClienteFinanceiroState::downloadPermitido() const
+{
+    return m_obra && (superAdmin() || Obra::flag(*m_obra, Obra::Chave::clientePodeBaixarPdfs, true));
+}
+
+bool ClienteFinanceiroState::eficienciaOferecida() const
+{
+    return !m_obra || Obra::flag(*m_obra, Obra::Chave::exibirGraficoEficiencia, true);
+}
+
+void ClienteFinanceiroState::setBusca(const QString &b)
+{
+    m_busca = b;
+    recalcular();
+    Q_EMIT dadosChanged();
+}
+
+void ClienteFinanceiroState::setEtapa(const QString &e)
+{
+    m_etapa = e.isEmpty() ? std::nullopt : std::optional<QString>(e);
+    recalcular();
+    Q_EMIT dadosChanged();
+}
+
+void ClienteFinanceiroState::setPeriodo(std::optional<QDate> inicio, std::optional<QDate> fim)
+{
+    if (inicio && fim && *fim < *inicio)
+        std::swap(*inicio, *fim);
+    m_inicio = inicio && fim ? inicio : std::nullopt;
+    m_fim = inicio && fim ? fim : std::nullopt;
+    recalcular();
+    Q_EMIT dadosChanged();
+}
+
+bool ClienteFinanceiroState::definirPeriodo(const QString &inicio, const QString &fim)
+{
+    const QString padrao = ingles(app() ? app()->locale()->languageCode() : QString()) ? QStringLiteral("MM/dd/yyyy")
+                                                                                      : QStringLiteral("dd/MM/yyyy");
+    const QDate a = QDate::fromString(inicio.trimmed(), padrao);
+    const QDate b = QDate::fromString(fim.trimmed(), padrao);
+    const auto dentro = [](const QDate &d) { return d.isValid() && d >= PrimeiroDia && d <= UltimoDia; };
+    if (!dentro(a) || !dentro(b))
+        return false;
+    setPeriodo(a, b);
+    return true;
+}
+
+QCoro::Task<> ClienteFinanceiroState::executarEscolhaPeriodo()
+{
+    const std::shared_ptr<const AppServices> s = services();
+    if (!s || !s->dialogs)
+        co_return;
+    QPointer<ClienteFinanceiroState> self(this);
+    const bool en = ingles(app() ? app()->locale()->languageCode() : QString());
+    const QString padrao = en ? QStringLiteral("MM/dd/yyyy") : QStringLiteral("dd/MM/yyyy");
+    auto dialogo = s->dialogs->open(moduleUrl(u"screens/area_cliente/tabs/financeiro/SeletorPeriodo.qml"),
+                                    {{QStringLiteral("inicio"), m_inicio ? m_inicio->toString(padrao) : QString()},
+                                     {QStringLiteral("fim"), m_fim ? m_fim->toString(padrao) : QString()},
+                                     {QStringLiteral("padrao"), padrao.toUpper()},
+                                     {QStringLiteral("estado"), QVariant::fromValue(static_cast<QObject *>(this))}});
+    co_await dialogo;
+    Q_UNUSED(self);
+}
+
+void ClienteFinanceiroState::limparFiltros()
+{
+    m_inicio.reset();
+    m_fim.reset();
+    m_etapa.reset();
+    m_busca.clear();
+    recalcular();
+    Q_EMIT dadosChanged();
+}
+
+QString ClienteFinanceiroState::textoPeriodo() const
+{
+    if (!m_inicio || !m_fim)
+        return catalogo().clientFinFilterByDate();
+    const QString padrao = ingles(app() ? app()->locale()->languageCode() : QString()) ? QStringLiteral("MM/dd")
+                                                                                      : QStringLiteral("dd/MM");
+    return m_inicio->toString(padrao) + QStringLiteral(" - ") + m_fim->toString(padrao);
+}
+
+void ClienteFinanceiroState::recalcular()
+{
+    const AppLocalizations &t = catalogo();
+    const QString idioma = app() ? app()->locale()->languageCode() : QStringLiteral("pt");
+    const QVariantMap obra = m_obra.value_or(QVariantMap());
+
+    // The figures: always over every entry of the stream.
+    const QVariantMap metricas = Lancamento::metricas(obra, m_lancamentos);
+    const double fisico = m_obra ? Lancamento::progressoFisicoCliente(obra) : 0.0;
+    const double contrato = Lancamento::contratoDoCabecalho(obra);
+    const double financeiro = metricas.value(QStringLiteral("total_vinculado")).toDouble() / contrato * 100.0;
+    double pago = 0;
+    QSet<QString> nomes;
+    for (const QVariant &item : std::as_const(m_lancamentos)) {
+        const QVariantMap e = item.toMap();
+        if (Lancamento::receitaExata(e))
+            pago += Lancamento::valor(e);
+        const QString etapa = Lancamento::texto(e, Lancamento::Chave::etapaVinculada);
+        if (!etapa.isEmpty())
+            nomes.insert(etapa);
+    }
+    m_nomesEtapas = QStringList(nomes.begin(), nomes.end());
+    std::sort(m_nomesEtapas.begin(), m_nomesEtapas.end());
+    const double area = metricas.value(QStringLiteral("area")).toDouble();
+    m_figuras = {
+        {QStringLiteral("fisico"), fisico},
+        {QStringLiteral("fisicoTexto"), QString::number(fisico, 'f', 1) + QStringLiteral("%")},
+        {QStringLiteral("fracaoFisica"), std::clamp(fisico / 100.0, 0.0, 1.0)},
+        {QStringLiteral("contratoCabecalho"), moedaDoCliente(idioma, contrato)},
+        {QStringLiteral("contratoSimples"), moedaDoCliente(idioma, Lancamento::contrato(obra))},
+        {QStringLiteral("financeiroPct"), financeiro},
+        {QStringLiteral("eficiencia"), Lancamento::nomeEficiencia(Lancamento::eficiencia(financeiro, fisico))},
+        {QStringLiteral("etapasTexto"), Lancamento::listaEtapasTexto(obra, QStringLiteral("Nenhuma etapa cadastrada."),
+                                                                     QStringLiteral("Etapas não nomeadas."))},
+        {QStringLiteral("totalPago"), moedaDoCliente(idioma, pago)},
+        {QStringLiteral("totalGeral"), moedaDoCliente(idioma, metricas.value(QStringLiteral("total_geral")).toDouble())},
+        {QStringLiteral("totalAdm"), moedaDoCliente(idioma, metricas.value(QStringLiteral("total_adm")).toDouble())},
+        {QStringLiteral("custoM2"), area > 0 ? moedaDoCliente(idioma, metricas.value(QStringLiteral("custo_m2")).toDouble())
+                                             : QStringLiteral("--")},
+        {QStringLiteral("areaTexto"), area > 0 ? t.clientFinKpiAreaValid(QString::number(area, 'f', 1))
+                                               : t.clientFinKpiAreaInvalid()},
+        {QStringLiteral("temArea"), area > 0},
+    };
+
+    // The list: search, range and stage, in stream order.
+    const QString busca = m_busca.toLower();
+    const QDateTime de = m_inicio ? QDateTime(*m_inicio, QTime(0, 0)) : QDateTime();
+    const QDateTime ate = m_fim ? QDateTime(*m_fim, QTime(23, 59, 59)) : QDateTime();
+    m_filtradas.clear();
+    m_cartoes.clear();
+    for (const QVariant &item : std::as_const(m_lancamentos)) {
+        const QVariantMap e = item.toMap();
+        if (!busca.isEmpty() && !Lancamento::texto(e, Lancamento::Chave::descricao).toLower().contains(busca))
+            continue;
+        const QVariant data = e.value(Lancamento::Chave::data);
+        const bool temData = data.metaType().id() == QMetaType::QDateTime;
+        if (m_inicio) {
+            if (!temData)
+                continue;
+            const QDateTime local = data.toDateTime().toLocalTime();
+            if (local < de || local > ate)
+                continue;
+        }
+        if (m_etapa && Lancamento::texto(e, Lancamento::Chave::etapaVinculada) != *m_etapa)
+            continue;
+        m_filtradas.append(e);
+        const QVariant descricao = e.value(Lancamento::Chave::descricao);
+        m_cartoes.append(QVariantMap{
+            {QStringLiteral("entrada"), e},
+            {QStringLiteral("receita"), Lancamento::receitaExata(e)},
+            {QStringLiteral("descricao"), (!descricao.isValid() || descricao.isNull()) ? t.financeListNoDesc() : descricao.toString()},
+            {QStringLiteral("data"), temData ? data.toDateTime().toLocalTime().toString(ingles(idioma) ? QStringLiteral("MM/dd/yyyy")
+                                                                                                       : QStringLiteral("dd/MM/yyyy"))
+                                             : QStringLiteral("-")},
+            {QStringLiteral("etapa"), Lancamento::texto(e, Lancamento::Chave::etapaVinculada)},
+            {QStringLiteral("valor"), moedaDoCliente(idioma, Lancamento::valor(e))},
+        });
+    }
+}
+
+QCoro::Task<> ClienteFinanceiroState::executarExportacao(bool simples)
+{
+    const std::shared_ptr<const AppServices> s = services();
+    if (!s)
+        co_return;
+    const AppLocalizations &t = catalogo();
+    if (!downloadPermitido()) {
+        if (s->dialogs) {
+            auto aviso = s->dialogs->open(moduleUrl(u"screens/area_cliente/tabs/financeiro/AvisoBloqueioExtrato.qml"));
+            co_await aviso;
+        }
+        co_return;
+    }
+    const QVariantList entradas = simples ? m_lancamentos : m_filtradas;
+    if (entradas.isEmpty()) {
+        mostrarErro(t.clientFinPdfEmpty());
+        co_return;
+    }
+    if (s->messages)
+        s->messages->showSuccess(t.clientFinPdfGenerating());
+    QPointer<ClienteFinanceiroState> self(this);
+    const QVariantMap obra = m_obra.value_or(QVariantMap());
+    const bool completo = detalhado();
+    try {
+        std::optional<QString> logo;
+        std::optional<QString> rodape;
+        const QString gestor = Obra::texto(obra, Obra::Chave::usuarioId);
+        if (!gestor.isEmpty() && s->readDocument) {
+            try {
+                auto leitura = s->readDocument(QStringLiteral("usuarios/") + gestor, docdb::Source::Default);
+                const std::optional<QVariantMap> doc = co_await leitura;
+                if (doc) {
+                    logo = Obra::texto(*doc, QStringLiteral("logo_empresa_url"));
+                    const QVariantMap config = doc->value(QStringLiteral("config")).toMap();
+                    rodape = config.contains(QStringLiteral("texto_rodape"))
+                                 ? Obra::texto(config, QStringLiteral("texto_rodape"))
+                                 : Obra::texto(*doc, QStringLiteral("texto_rodape"));
+                }
+            } catch (const std::exception &e) {
+                qCWarning(lcClienteFinanceiro).noquote() << "Erro ao buscar dados do gestor: " << textoDoErro(e);
+            }
+        }
+        if (!self || !aindaMostrada() || !app())
+            co_return;
+        const QString nome = obra.contains(Obra::Chave::nome) ? Obra::texto(obra, Obra::Chave::nome) : QStringLiteral("Obra");
+        const QString cliente = obra.contains(Obra::Chave::clienteNome) ? Obra::texto(obra, Obra::Chave::clienteNome)
+                                                                        : QStringLiteral("Cliente");
+        const double fisico = Lancamento::progressoFisicoCliente(obra);
+        if (completo) {
+            auto extrato = ExtratoFinanceiroPdf::gerarExtratoFinanceiro(*app(), cliente, nome, entradas, fisico,
+                                                                        Lancamento::totalOrcado(obra),
+                                                                        Lancamento::contrato(obra), logo, rodape);
+            co_await extrato;
+        } else {
+            auto extrato = ExtratoFinanceiroPdf::gerarExtratoResumido(*app(), cliente, nome, entradas, fisico,
+                                                                      Lancamento::contrato(obra), logo);
+            co_await extrato;
+        }
+    } catch (const std::exception &e) {
+        if (self)
+            mostrarErro(t.commonErrorMessage(textoDoErro(e)));
+    }
+}
+
+} // namespace vindral
+
+#include "moc_ClienteFinanceiroState.cpp"

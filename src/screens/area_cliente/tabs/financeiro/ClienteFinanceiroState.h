@@ -1,0 +1,115 @@
+#pragma once
+// The client's finance tab: the chosen project and its finance entries followed live (the two
+// streams the client area gives: the project document, and the entries ordered by date, newest
+// first), the choice between the detailed and the simple view, the figures computed from all
+// entries, the filters of the list (search, date range, stage) and the statement export with its
+// permission. Nothing is written.
+
+#include "backend/docdb/Database.h"
+#include "screens/ControladorTela.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <optional>
+
+namespace vindral {
+
+class ClienteFinanceiroState : public ControladorTela
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString obraId READ obraId WRITE setObraId NOTIFY dadosChanged)
+    Q_PROPERTY(bool obraRecebida READ obraRecebida NOTIFY dadosChanged)
+    Q_PROPERTY(bool lancamentosRecebidos READ lancamentosRecebidos NOTIFY dadosChanged)
+    Q_PROPERTY(bool detalhado READ detalhado NOTIFY dadosChanged)
+    Q_PROPERTY(bool downloadPermitido READ downloadPermitido NOTIFY dadosChanged)
+    Q_PROPERTY(bool eficienciaOferecida READ eficienciaOferecida NOTIFY dadosChanged)
+    // {fisico, contratoCabecalho, contratoSimples, metricas, financeiroPct, eficiencia,
+    //  etapasTexto, totalPago (incomes), totalGeral, totalAdm, custoM2, area, temArea}
+    Q_PROPERTY(QVariantMap figuras READ figuras NOTIFY dadosChanged)
+    // The stage names the entries carry, distinct and sorted.
+    Q_PROPERTY(QStringList nomesEtapas READ nomesEtapas NOTIFY dadosChanged)
+    // The cards of the filtered entries: {entrada, receita, descricao, data, etapa, valor}.
+    Q_PROPERTY(QVariantList cartoes READ cartoes NOTIFY dadosChanged)
+    Q_PROPERTY(QString busca READ busca WRITE setBusca NOTIFY dadosChanged)
+    Q_PROPERTY(QString etapa READ etapa WRITE setEtapa NOTIFY dadosChanged)
+    Q_PROPERTY(bool temPeriodo READ temPeriodo NOTIFY dadosChanged)
+    // The range in force as "dd/MM - dd/MM" ("MM/dd" in English), else the date filter's label.
+    Q_PROPERTY(QString textoPeriodo READ textoPeriodo NOTIFY dadosChanged)
+
+public:
+    static inline const QDate PrimeiroDia = QDate(2020, 1, 1);
+    static inline const QDate UltimoDia = QDate(2030, 1, 1);
+
+    explicit ClienteFinanceiroState(QObject *parent = nullptr);
+    ~ClienteFinanceiroState() override;
+
+    QString obraId() const { return m_obraId; }
+    void setObraId(const QString &id);
+    bool obraRecebida() const { return m_obraRecebida; }
+    bool lancamentosRecebidos() const { return m_lancamentosRecebidos; }
+    bool detalhado() const;
+    bool downloadPermitido() const;
+    bool eficienciaOferecida() const;
+    QVariantMap figuras() const { return m_figuras; }
+    QStringList nomesEtapas() const { return m_nomesEtapas; }
+    QVariantList cartoes() const { return m_cartoes; }
+    QString busca() const { return m_busca; }
+    void setBusca(const QString &b);
+    QString etapa() const { return m_etapa.value_or(QString()); }
+    void setEtapa(const QString &e); // empty: no stage
+    bool temPeriodo() const { return m_inicio.has_value(); }
+    QString textoPeriodo() const;
+    QVariantList filtradas() const { return m_filtradas; }
+
+    // The date range from its first to its last day (both included, to 23:59:59); none clears it.
+    void setPeriodo(std::optional<QDate> inicio, std::optional<QDate> fim);
+    // Reads the two days typed in the range dialog ("dd/MM/yyyy"); false when one does not read or
+    // lies outside 1 January 2020 .. 1 January 2030 (nothing changes then).
+    Q_INVOKABLE bool definirPeriodo(const QString &inicio, const QString &fim);
+    Q_INVOKABLE void escolherPeriodo() { executarEscolhaPeriodo(); }
+    QCoro::Task<> executarEscolhaPeriodo();
+    // The clear button: range, stage and search, in this order.
+    Q_INVOKABLE void limparFiltros();
+
+    // The export button of the detailed view (the filtered entries) or of the simple view (all).
+    Q_INVOKABLE void exportar(bool simples) { executarExportacao(simples); }
+    QCoro::Task<> executarExportacao(bool simples);
+
+    // For tests: the snapshots as the streams deliver them.
+    void processarObra(const std::optional<QVariantMap> &dados);
+    void processarLancamentos(const QVariantList &entradas);
+
+Q_SIGNALS:
+    void dadosChanged();
+
+protected:
+    void aoTrocarApp() override;
+
+private:
+    void iniciar();
+    void recalcular();
+    bool superAdmin() const;
+
+    QString m_obraId;
+    bool m_obraRecebida = false;
+    bool m_lancamentosRecebidos = false;
+    std::optional<QVariantMap> m_obra;
+    QVariantList m_lancamentos;
+    QVariantList m_filtradas;
+    QVariantList m_cartoes;
+    QStringList m_nomesEtapas;
+    QVariantMap m_figuras;
+    QString m_busca;
+    std::optional<QString> m_etapa;
+    std::optional<QDate> m_inicio;
+    std::optional<QDate> m_fim;
+    docdb::ListenerRegistration m_subObra;
+    docdb::ListenerRegistration m_subLancamentos;
+};
+
+} // namespace vindral

@@ -1,0 +1,206 @@
+// The client's finance tab: the view the manager allows, the figures over all entries, the list's
+// filters (the date range inclusive to the last day's end), and the statement export with its
+// permission, over the embedded backend.
+
+#include "ServicesTestSupport.h"
+
+#include "core/ModuleFiles.h"
+#include "device/FilePicker.h"
+#include "l10n/AppLocalizations.h"
+#include "screens/area_cliente/tabs/financeiro/ClienteFinanceiroState.h"
+#include "services/AppServices.h"
+#include "services/DialogHost.h"
+#include "services/MessageBarService.h"
+#include "services/Navigator.h"
+#include "utils/CurrencyHelper.h"
+
+#include <QFile>
+#include <QTest>
+
+using namespace vindral;
+using namespace vindral::test;
+
+namespace {
+
+QVariantMap lanc(const QString &tipo, double valor, const QVariant &data = {}, const QString &etapa = {},
+                 const QString &descricao = QStringLiteral("x"))
+{
+    QVariantMap e{{"tipo", tipo}, {"valor", valor}, {"descricao", descricao}};
+    if (data.isValid())
+        e.insert("data", data);
+    if (!etapa.isEmpty())
+        e.insert("etapa_vinculada", etapa);
+    return e;
+}
+
+QDateTime local(int d, int h, int m, int s)
+{
+    return QDateTime(QDate(2026, 3, d), QTime(h, m, s));
+}
+
+const AppLocalizations &pt()
+{
+    return AppLocalizations::lookup(u"pt", u"BR");
+}
+
+} // namespace
+
+class TestClienteFinanceiro : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void escolhaDaVista_data()
+    {
+        QTest::addColumn<QVariant>("obra");
+        QTest::addColumn<bool>("detalhado");
+        QTest::addColumn<bool>("download");
+        QTest::addColumn<bool>("eficiencia");
+        QTest::newRow("missing document") << QVariant() << false << false << true;
+        QTest::newRow("defaults") << QVariant(QVariantMap{}) << false << true << true;
+        QTest::newRow("full, downloads off, no chart")
+            << QVariant(QVariantMap{{"config_cliente_financeiro_completo", true}, {"cliente_pode_baixar_pdfs", false},
+                                    {"exibir_grafico_eficiencia", false}})
+            << true << false << false;
+    }
+    void escolhaDaVista()
+    {
+        QFETCH(QVariant, obra);
+        QFETCH(bool, detalhado);
+        QFETCH(bool, download);
+        QFETCH(bool, eficiencia);
+        ClienteFinanceiroState s;
+        s.processarObra(obra.isValid() ? std::optional<QVariantMap>(obra.toMap()) : std::nullopt);
+        QCOMPARE(s.detalhado(), detalhado);
+        QCOMPARE(s.downloadPermitido(), download);
+        QCOMPARE(s.eficienciaOferecida(), eficiencia);
+    }
+
+    // The range runs from the first day's start to the last day's 23:59:59; entries without a
+    // date drop out of a range. Search reads the description only; the figures ignore filters.
+    void filtros_data()
+    {
+        QTest::addColumn<QString>("busca");
+        QTest::addColumn<bool>("periodo");
+        QTest::addColumn<QString>("etapa");
+        QTest::addColumn<QStringList>("descricoes");
+        QTest::newRow("none") << "" << false << "" << QStringList{"a", "b", "c", "d"};
+        QTest::newRow("1 to 3 March") << "" << true << "" << QStringList{"a", "c"};
+        QTest::newRow("stage exact") << "" << false << "Fundação" << QStringList{"a", "b"};
+        QTest::newRow("search in description only") << "FUND" << false << "" << QStringList{};
+        QTest::newRow("search") << "C" << false << "" << QStringList{"c"};
+    }
+    void filtros()
+    {
+        QFETCH(QString, busca);
+        QFETCH(bool, periodo);
+        QFETCH(QString, etapa);
+        QFETCH(QStringList, descricoes);
+        ClienteFinanceiroState s;
+        s.processarObra(QVariantMap{});
+        s.processarLancamentos({lanc("despesa", 10, local(3, 23, 59, 59), "Fundação", "a"),
+                                lanc("despesa", 20, local(4, 0, 0, 0), "Fundação", "b"),
+                                lanc("receita", 30, local(1, 0, 0, 0), {}, "c"), lanc("receita", 40, {}, {}, "d")});
+        s.setBusca(busca);
+        if (periodo)
+            s.setPeriodo(QDate(2026, 3, 1), QDate(2026, 3, 3));
+        s.setEtapa(etapa);
+        QStringList vistos;
+        for (const QVariant &c : s.cartoes())
+            vistos.append(c.toMap()["descricao"].toString());
+        QCOMPARE(vistos, descricoes);
+        QCOMPARE(s.nomesEtapas(), QStringList{"Fundação"});
+        s.limparFiltros();
+        QCOMPARE(s.cartoes().size(), 4);
+        QVERIFY(!s.temPeriodo());
+        QCOMPARE(s.etapa(), QString());
+    }
+
+    void periodoDigitado_data()
+    {
+        QTest::addColumn<QString>("inicio");
+        QTest::addColumn<QString>("fim");
+        QTest::addColumn<bool>("aceito");
+        QTest::newRow("inside") << "01/03/2026" << "03/03/2026" << true;
+        QTest::newRow("before 2020") << "31/12/2019" << "03/03/2026" << false;
+        QTest::newRow("after 1 January 2030") << "01/03/2026" << "02/01/2030" << false;
+        QTest::newRow("not a date") << "ontem" << "03/03/2026" << false;
+    }
+    void periodoDigitado()
+    {
+        QFETCH(QString, inicio);
+        QFETCH(QString, fim);
+        QFETCH(bool, aceito);
+        ClienteFinanceiroState s;
+        QCOMPARE(s.definirPeriodo(inicio, fim), aceito);
+        QCOMPARE(s.temPeriodo(), aceito);
+    }
+
+    // Simple view figures: the total paid is the sum of incomes over all entries; the progress
+    // is the stored percent (a stored 0.8 counts as the fraction 80 %).
+    void figurasDaVistaSimples()
+    {
+        ClienteFinanceiroState s;
+        s.processarObra(QVariantMap{{"progresso", 0.8}, {"valor_contrato", 1000.0}, {"area_total", 0.0}, {"area", 120.0}});
+        s.processarLancamentos({lanc("receita", 300), lanc("entrada", 200), lanc("despesa", 120, {}, "A"), lanc("despesa", 60)});
+        const QVariantMap f = s.figuras();
+        QCOMPARE(f["fisico"].toDouble(), 80.0);
+        QCOMPARE(f["fisicoTexto"].toString(), QStringLiteral("80.0%"));
+        QCOMPARE(f["totalPago"].toString(), CurrencyHelper::formatarComLocale(QStringLiteral("pt_BR"), 500));
+        QCOMPARE(f["areaTexto"].toString(), pt().clientFinKpiAreaValid("120.0"));
+        QCOMPARE(f["eficiencia"].toString(), QStringLiteral("seguranca")); // 12 % against 80 %
+    }
+
+    // Export: not allowed shows the notice; nothing left by the filters says so; otherwise the
+    // statement is saved under its name with the manager's identity.
+    void exportacao()
+    {
+        Fixture f;
+        Backend &b = backendDeServicos(f);
+        const AuthUser gestor = entrarVerificado(b, QStringLiteral("gestor@obra.com"));
+        const AuthUser cliente = entrarVerificado(b, QStringLiteral("cli@obra.com"));
+        await(b.adminDb().doc("obras/o1").set({{"usuario_id", gestor.uid}, {"nome", "Casa Sol"}, {"cliente_nome", "Bia"},
+                                                {"config_cliente_financeiro_completo", true},
+                                                {"cliente_pode_baixar_pdfs", false}}));
+        await(b.adminDb().doc("obras/o1/membros/" + cliente.uid).set({{"uid", cliente.uid}, {"papel", "cliente"}}));
+        await(b.adminDb().doc("usuarios/" + gestor.uid).set({{"nome", "Gil"}, {"config", QVariantMap{{"texto_rodape", "Gil Obras"}}}}));
+        await(b.adminDb().collection("obras/o1/financeiro").add(lanc("receita", 100, local(2, 10, 0, 0), {}, "Parcela")));
+        f.app->navigator()->push(moduleUrl(u"screens/dashboard/DashboardScreen.qml"));
+        const int pagina = f.app->navigator()->push(moduleUrl(u"screens/area_cliente/SelecaoObraClienteTela.qml"));
+        ClienteFinanceiroState s;
+        s.setPageId(pagina);
+        s.setApp(f.app.get());
+        s.setObraId("o1");
+        QTRY_VERIFY(s.lancamentosRecebidos() && s.obraRecebida());
+        QCOMPARE(s.cartoes().size(), 1);
+
+        auto bloqueado = start([](ClienteFinanceiroState *e) -> QCoro::Task<bool> {
+            auto exportacao = e->executarExportacao(false);
+            co_await exportacao;
+            co_return true;
+        }(&s));
+        QTRY_COMPARE(f.app->dialogs()->entries().empty() ? QString() : f.app->dialogs()->entries().back().source.fileName(),
+                     QStringLiteral("AvisoBloqueioExtrato.qml"));
+        f.app->dialogs()->close(f.app->dialogs()->topId());
+        QTRY_VERIFY(bloqueado.done());
+
+        await(b.adminDb().doc("obras/o1").update({{"cliente_pode_baixar_pdfs", true}}));
+        QTRY_VERIFY(s.downloadPermitido());
+        s.setBusca("nada");
+        await(s.executarExportacao(false));
+        QCOMPARE(f.app->messages()->current().text, pt().clientFinPdfEmpty());
+        QVERIFY(f.device().fakePicker()->lastSuggestedName().isEmpty());
+
+        s.setBusca("");
+        const QString caminho = f.dir.filePath("extrato.pdf");
+        f.device().fakePicker()->enqueue({caminho});
+        await(s.executarExportacao(false));
+        QCOMPARE(f.device().fakePicker()->lastSuggestedName(), QStringLiteral("Extrato_Casa_Sol.pdf"));
+        QFile arquivo(caminho);
+        QVERIFY(arquivo.open(QIODevice::ReadOnly));
+        QVERIFY(arquivo.readAll().startsWith("%PDF"));
+    }
+};
+
+QTEST_MAIN(TestClienteFinanceiro)
+#include "tst_cliente_financeiro.moc"
