@@ -334,7 +334,7 @@ private Q_SLOTS:
         QCOMPARE(c.totalEntradas(), entradas);
         QCOMPARE(c.totalSaidas(), saidas);
         QCOMPARE(c.saldo(), entradas - saidas);
-        QCOMPARE(c.linhas().size(), ids.size());
+        QCOMPARE(c.linhas()->rowCount(), ids.size());
     }
 
     // The header follows the stage filter; the contract stays. Legacy expenses count in the
@@ -407,7 +407,8 @@ private Q_SLOTS:
         QCOMPARE(c->nomeCliente(), QStringLiteral("Bia"));
         QCOMPARE(c->totalOrcado(), 1000.0);
         QCOMPARE(c->progressoFisico(), 20.0); // no weights: (400 × 50 %) / 1000
-        QCOMPARE(c->linhas().first().toMap()["data"].toString(), QStringLiteral("01/02/2026"));
+        QCOMPARE(c->linhaDe(0)["data"].toString(), QStringLiteral("01/02/2026"));
+        QCOMPARE(c->linhaDe(0)["etapa"].toString(), QStringLiteral("Fundação"));
         QVariantMap outro = entrada("despesa", 10);
         outro.insert("data", QDateTime(QDate(2026, 3, 1), QTime(10, 0)));
         h.lancar(outro);

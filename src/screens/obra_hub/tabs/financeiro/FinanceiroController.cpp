@@ -36,8 +36,45 @@ QString dataDaLinha(const QVariant &valor)
 
 } // namespace
 
+LinhasFinanceiro::LinhasFinanceiro(FinanceiroController &controller)
+    : QAbstractListModel(&controller)
+    , m_controller(controller)
+{
+}
+
+int LinhasFinanceiro::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_linhas;
+}
+
+QVariant LinhasFinanceiro::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_linhas || role != Qt::UserRole)
+        return {};
+    return m_controller.linhaDe(index.row());
+}
+
+QHash<int, QByteArray> LinhasFinanceiro::roleNames() const
+{
+    return {{Qt::UserRole, "linha"}};
+}
+
+QVariantMap LinhasFinanceiro::linha(int indice) const
+{
+    return indice >= 0 && indice < m_linhas ? m_controller.linhaDe(indice) : QVariantMap();
+}
+
+void LinhasFinanceiro::redefinir(int linhas)
+{
+    beginResetModel();
+    m_linhas = linhas;
+    endResetModel();
+    Q_EMIT countChanged();
+}
+
 FinanceiroController::FinanceiroController(QObject *parent)
     : ControladorTela(parent)
+    , m_linhas(new LinhasFinanceiro(*this))
 {
     connect(this, &ControladorTela::catalogoChanged, this, [this] {
         recalcularTudo();
@@ -89,12 +126,14 @@ void FinanceiroController::iniciarOuvintes()
                               this,
                               [this](const docdb::QuerySnapshot &snap) {
                                   QVariantList lista;
+                                  QStringList ids;
+                                  lista.reserve(snap.docs().size());
+                                  ids.reserve(snap.docs().size());
                                   for (const docdb::DocumentSnapshot &d : snap.docs()) {
-                                      QVariantMap dados = d.data();
-                                      dados.insert(Lancamento::Chave::id, d.id());
-                                      lista.append(dados);
+                                      lista.append(d.data());
+                                      ids.append(d.id());
                                   }
-                                  processarLancamentos(lista);
+                                  processarLancamentos(lista, ids);
                               },
                               [this](const BackendError &e) {
                                   qCWarning(lcFinanceiro).noquote() << "Erro stream financeiro: " << e.what();
@@ -128,7 +167,66 @@ void FinanceiroController::processarDadosObra(const std::optional<QVariantMap> &
 
 void FinanceiroController::processarLancamentos(const QVariantList &entradasComId)
 {
-    m_transacoes = entradasComId;
+    QVariantList dados;
+    QStringList ids;
+    for (const QVariant &item : entradasComId) {
+        QVariantMap e = item.toMap();
+        ids.append(e.take(Lancamento::Chave::id).toString());
+        dados.append(e);
+    }
+    processarLancamentos(dados, ids);
+}
+
+QVariant FinanceiroController::comId(const Item &i) const
+{
+    QVariantMap e = i.entrada.toMap();
+    e.insert(Lancamento::Chave::id, i.id);
+    return e;
+}
+
+QVariantList FinanceiroController::transacoes() const
+{
+    if (!m_transacoesProntas) {
+        m_transacoes.clear();
+        m_transacoes.reserve(qsizetype(m_itens.size()));
+        for (const Item &i : m_itens)
+            m_transacoes.append(comId(i));
+        m_transacoesProntas = true;
+    }
+    return m_transacoes;
+}
+
+void FinanceiroController::processarLancamentos(const QVariantList &dados, const QStringList &ids)
+{
+    m_transacoes.clear();
+    m_transacoesProntas = false;
+    m_itens.clear();
+    m_itens.reserve(dados.size());
+    m_textosBusca.clear();
+    for (qsizetype n = 0; n < dados.size(); ++n) {
+        const QVariant &item = dados.at(n);
+        const QVariantMap e = item.toMap();
+        Item i;
+        i.entrada = item;
+        i.id = ids.value(n);
+        const auto etapa = e.constFind(Lancamento::Chave::etapaVinculada);
+        i.temEtapa = etapa != e.constEnd() && !etapa->isNull();
+        i.etapa = Lancamento::texto(e, Lancamento::Chave::etapaVinculada);
+        const QString tipo = Lancamento::tipo(e);
+        const auto igual = [&](const QString &nome) { return tipo.compare(nome, Qt::CaseInsensitive) == 0; };
+        const auto contem = [&](const QString &nome) { return tipo.contains(nome, Qt::CaseInsensitive); };
+        i.tipoMinusculo = tipo;
+        i.receitaControlador = igual(Lancamento::Receita) || igual(Lancamento::Entrada);
+        i.despesaControlador = igual(Lancamento::Despesa) || igual(Lancamento::Saida);
+        i.contemReceita = i.receitaControlador
+                          || (!i.despesaControlador && (contem(Lancamento::Receita) || contem(Lancamento::Entrada)));
+        i.contemDespesa = i.despesaControlador
+                          || (!i.receitaControlador && (contem(Lancamento::Despesa) || contem(Lancamento::Saida)));
+        i.valor = Lancamento::valor(e);
+        i.receitaExata = tipo == Lancamento::Receita || tipo == Lancamento::Entrada;
+        i.despesaExata = tipo == Lancamento::Despesa || tipo == Lancamento::Saida;
+        m_itens.push_back(std::move(i));
+    }
     recalcularTudo();
     m_isLoading = false;
     Q_EMIT dadosChanged();
@@ -165,64 +263,107 @@ QString FinanceiroController::traduzirEtapa(const QString &nome) const
     return nome;
 }
 
+QVariantList FinanceiroController::transacoesFiltradas() const
+{
+    if (!m_filtradasProntas) {
+        m_filtradas.clear();
+        m_filtradas.reserve(qsizetype(m_indices.size()));
+        for (int n : m_indices)
+            m_filtradas.append(comId(m_itens[n]));
+        m_filtradasProntas = true;
+    }
+    return m_filtradas;
+}
+
+QVariantMap FinanceiroController::linhaDe(int indice) const
+{
+    if (indice < 0 || indice >= int(m_indices.size()))
+        return {};
+    const Item &i = m_itens[m_indices[indice]];
+    const QVariantMap e = comId(i).toMap();
+    return {
+        {QStringLiteral("id"), e.value(Lancamento::Chave::id)},
+        {QStringLiteral("entrada"), e},
+        {QStringLiteral("receita"), i.receitaExata},
+        {QStringLiteral("descricao"), e.contains(Lancamento::Chave::descricao)
+                                          ? Lancamento::texto(e, Lancamento::Chave::descricao)
+                                          : catalogo().financeListNoDesc()},
+        {QStringLiteral("data"), dataDaLinha(e.value(Lancamento::Chave::data))},
+        {QStringLiteral("etapa"), e.contains(Lancamento::Chave::etapaVinculada) ? traduzirEtapa(i.etapa) : QString()},
+        {QStringLiteral("temEtapa"), i.temEtapa},
+        {QStringLiteral("valor"), moeda(i.valor)},
+    };
+}
+
 void FinanceiroController::recalcularTudo()
 {
+    const AppLocalizations &t = catalogo();
+
     // The filters.
     const QString busca = m_filtroTexto.toLower();
-    m_filtradas.clear();
-    for (const QVariant &item : std::as_const(m_transacoes)) {
-        const QVariantMap e = item.toMap();
-        if (!busca.isEmpty()) {
-            const bool achou = Lancamento::texto(e, Lancamento::Chave::descricao).toLower().contains(busca)
-                               || Lancamento::texto(e, Lancamento::Chave::categoria).toLower().contains(busca)
-                               || Lancamento::texto(e, Lancamento::Chave::etapaVinculada).toLower().contains(busca);
-            if (!achou)
-                continue;
+    if (!busca.isEmpty() && m_textosBusca.size() != qsizetype(m_itens.size())) {
+        // Description, category and stage, lower-cased, apart by a character no search holds.
+        m_textosBusca.clear();
+        m_textosBusca.reserve(m_itens.size());
+        for (const Item &i : m_itens) {
+            const QVariantMap e = i.entrada.toMap();
+            m_textosBusca.append((Lancamento::texto(e, Lancamento::Chave::descricao) + QChar(0)
+                                  + Lancamento::texto(e, Lancamento::Chave::categoria) + QChar(0) + i.etapa)
+                                     .toLower());
         }
-        if (!Lancamento::passaFiltroTipo(e, m_filtroTipo))
-            continue;
-        if (m_filtroEtapa != QLatin1String("todas")
-            && Lancamento::texto(e, Lancamento::Chave::etapaVinculada) != m_filtroEtapa)
-            continue;
-        m_filtradas.append(e);
     }
-
-    // The totals.
+    const bool porEtapa = m_filtroEtapa != QLatin1String("todas");
+    const bool todosOsTipos = m_filtroTipo == QLatin1String("todos");
+    const QString tipoFiltro = m_filtroTipo.toLower();
+    const auto passaTipo = [&](const Item &i) {
+        if (todosOsTipos)
+            return true;
+        if (m_filtroTipo == Lancamento::Receita)
+            return i.contemReceita;
+        if (m_filtroTipo == Lancamento::Despesa)
+            return i.contemDespesa;
+        return i.tipoMinusculo.contains(tipoFiltro, Qt::CaseInsensitive);
+    };
+    m_indices.clear();
+    m_indices.reserve(m_itens.size());
+    m_filtradas.clear();
+    m_filtradasProntas = false;
     m_totalEntradas = 0;
     m_totalSaidas = 0;
-    for (const QVariant &item : std::as_const(m_filtradas)) {
-        const QVariantMap e = item.toMap();
-        if (Lancamento::receitaNoControlador(e))
-            m_totalEntradas += Lancamento::valor(e);
-        else if (Lancamento::despesaNoControlador(e))
-            m_totalSaidas += Lancamento::valor(e);
+    for (int n = 0; n < int(m_itens.size()); ++n) {
+        const Item &i = m_itens[n];
+        if (!busca.isEmpty() && !m_textosBusca.at(n).contains(busca))
+            continue;
+        if (!passaTipo(i))
+            continue;
+        if (porEtapa && i.etapa != m_filtroEtapa)
+            continue;
+        m_indices.push_back(n);
+        // The totals follow the filters.
+        if (i.receitaControlador)
+            m_totalEntradas += i.valor;
+        else if (i.despesaControlador)
+            m_totalSaidas += i.valor;
     }
-
-    // The rows of the list.
-    const AppLocalizations &t = catalogo();
-    m_linhas.clear();
-    for (const QVariant &item : std::as_const(m_filtradas)) {
-        const QVariantMap e = item.toMap();
-        const bool receita = Lancamento::receitaExata(e);
-        m_linhas.append(QVariantMap{
-            {QStringLiteral("id"), e.value(Lancamento::Chave::id)},
-            {QStringLiteral("entrada"), e},
-            {QStringLiteral("receita"), receita},
-            {QStringLiteral("descricao"), e.contains(Lancamento::Chave::descricao)
-                                              ? Lancamento::texto(e, Lancamento::Chave::descricao)
-                                              : t.financeListNoDesc()},
-            {QStringLiteral("data"), dataDaLinha(e.value(Lancamento::Chave::data))},
-            {QStringLiteral("etapa"), e.contains(Lancamento::Chave::etapaVinculada)
-                                          ? traduzirEtapa(Lancamento::texto(e, Lancamento::Chave::etapaVinculada))
-                                          : QString()},
-            {QStringLiteral("temEtapa"), e.contains(Lancamento::Chave::etapaVinculada)
-                                             && !e.value(Lancamento::Chave::etapaVinculada).isNull()},
-            {QStringLiteral("valor"), moeda(Lancamento::valor(e))},
-        });
-    }
+    m_linhas->redefinir(int(m_indices.size()));
 
     // The figures of the header and of the summary layout.
-    const QVariantMap metricas = Lancamento::metricas(m_obra, m_filtradas);
+    double geral = 0, vinculado = 0, adm = 0;
+    for (int n : m_indices) {
+        const Item &i = m_itens[n];
+        if (!i.despesaExata)
+            continue;
+        geral += i.valor;
+        (i.etapa.isEmpty() ? adm : vinculado) += i.valor;
+    }
+    double area = Obra::numero(m_obra, QStringLiteral("area_total"));
+    if (!(area > 0))
+        area = Obra::numero(m_obra, QStringLiteral("area"));
+    const QVariantMap metricas{{QStringLiteral("total_geral"), geral},
+                               {QStringLiteral("total_vinculado"), vinculado},
+                               {QStringLiteral("total_adm"), adm},
+                               {QStringLiteral("custo_m2"), area > 0 ? geral / area : geral},
+                               {QStringLiteral("area"), area}};
     const double contrato = Lancamento::contratoDoCabecalho(m_obra);
     const double financeiroPct = metricas.value(QStringLiteral("total_vinculado")).toDouble() / contrato * 100.0;
     const auto status = Lancamento::eficiencia(financeiroPct, m_progressoFisico);
@@ -233,21 +374,23 @@ void FinanceiroController::recalcularTudo()
     QHash<QString, double> gastos;
     const QString semEtapa = t.financeViewResumoNoStep();
     double receitas = 0, despesas = 0;
-    for (const QVariant &item : std::as_const(m_filtradas)) {
-        const QVariantMap e = item.toMap();
-        const double v = Lancamento::valor(e);
-        if (!Lancamento::despesaExata(e)) {
+    for (int n : m_indices) {
+        const Item &i = m_itens[n];
+        const double v = i.valor;
+        if (!i.despesaExata) {
             receitas += v;
             continue;
         }
         despesas += v;
-        if (Lancamento::vinculadaAEtapa(e))
-            pagoPorEtapa[Lancamento::texto(e, Lancamento::Chave::etapaVinculada)] += v;
-        const QVariant etapa = e.value(Lancamento::Chave::etapaVinculada);
-        const QString chave = (!etapa.isValid() || etapa.isNull()) ? semEtapa : etapa.toString();
-        if (!gastos.contains(chave))
+        if (!i.etapa.isEmpty())
+            pagoPorEtapa[i.etapa] += v;
+        const QString &chave = i.temEtapa ? i.etapa : semEtapa;
+        auto g = gastos.find(chave);
+        if (g == gastos.end()) {
             ordemGastos.append(chave);
-        gastos[chave] += v;
+            g = gastos.insert(chave, 0.0);
+        }
+        *g += v;
     }
     QVariantList etapasGrafico;
     double previsto = 0, pago = 0;
@@ -329,7 +472,7 @@ void FinanceiroController::setGerandoPdf(bool v)
 
 QCoro::Task<> FinanceiroController::gerarExtrato(bool completo)
 {
-    if (m_filtradas.isEmpty()) {
+    if (m_indices.empty()) {
         mostrarErro(catalogo().financeCtrlErrNoTransactions());
         co_return;
     }
@@ -340,11 +483,11 @@ QCoro::Task<> FinanceiroController::gerarExtrato(bool completo)
     setGerandoPdf(true);
     if (aindaMostrada()) {
         if (completo) {
-            auto extrato = ExtratoFinanceiroPdf::gerarExtratoFinanceiro(*a, m_nomeCliente, m_nomeObra, m_filtradas,
+            auto extrato = ExtratoFinanceiroPdf::gerarExtratoFinanceiro(*a, m_nomeCliente, m_nomeObra, transacoesFiltradas(),
                                                                         m_progressoFisico, m_totalOrcado, m_valorContrato);
             co_await extrato;
         } else {
-            auto extrato = ExtratoFinanceiroPdf::gerarExtratoResumido(*a, m_nomeCliente, m_nomeObra, m_filtradas,
+            auto extrato = ExtratoFinanceiroPdf::gerarExtratoResumido(*a, m_nomeCliente, m_nomeObra, transacoesFiltradas(),
                                                                       m_progressoFisico, m_valorContrato);
             co_await extrato;
         }

@@ -9,12 +9,39 @@
 #include "backend/docdb/Database.h"
 #include "screens/ControladorTela.h"
 
+#include <QAbstractListModel>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
 
 namespace vindral {
+
+class FinanceiroController;
+
+// The rows of the finance list, made when a delegate asks for one (a project may hold thousands
+// of entries; only the rows on screen are formatted). One role, "linha": {id, entrada (the map),
+// receita, descricao, data, etapa, temEtapa, valor}.
+class LinhasFinanceiro : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
+public:
+    explicit LinhasFinanceiro(FinanceiroController &controller);
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+    // The row of the entry at `indice` of the filtered list.
+    Q_INVOKABLE QVariantMap linha(int indice) const;
+    void redefinir(int linhas);
+Q_SIGNALS:
+    void countChanged();
+
+private:
+    FinanceiroController &m_controller;
+    int m_linhas = 0;
+};
 
 class FinanceiroController : public ControladorTela
 {
@@ -41,7 +68,7 @@ class FinanceiroController : public ControladorTela
     Q_PROPERTY(QVariantMap obra READ obra NOTIFY dadosChanged)
     Q_PROPERTY(bool obraRecebida READ obraRecebida NOTIFY dadosChanged)
     // The rows of the list: {id, entrada (the map), receita, descricao, data, etapa, valor}.
-    Q_PROPERTY(QVariantList linhas READ linhas NOTIFY dadosChanged)
+    Q_PROPERTY(vindral::LinhasFinanceiro *linhas READ linhas CONSTANT)
     // The figures of the header and of the summary layout, over the filtered entries: see painel().
     Q_PROPERTY(QVariantMap painel READ painel NOTIFY dadosChanged)
 
@@ -58,8 +85,8 @@ public:
     double valorContrato() const { return m_valorContrato; }
     double progressoFisico() const { return m_progressoFisico; }
     double totalOrcado() const { return m_totalOrcado; }
-    QVariantList transacoes() const { return m_transacoes; }
-    QVariantList transacoesFiltradas() const { return m_filtradas; }
+    QVariantList transacoes() const;
+    QVariantList transacoesFiltradas() const;
     double totalEntradas() const { return m_totalEntradas; }
     double totalSaidas() const { return m_totalSaidas; }
     double saldo() const { return m_totalEntradas - m_totalSaidas; }
@@ -70,7 +97,9 @@ public:
     QString filtroEtapa() const { return m_filtroEtapa; }
     QVariantMap obra() const { return m_obra; }
     bool obraRecebida() const { return m_obraRecebida; }
-    QVariantList linhas() const { return m_linhas; }
+    LinhasFinanceiro *linhas() const { return m_linhas; }
+    // The display row of one filtered entry.
+    QVariantMap linhaDe(int indice) const;
 
     // {metricas, contrato (the header's: 1 when missing), financeiroPct, eficiencia ("adiantado",
     //  "equilibrado", "seguranca"), etapasTexto, etapasGrafico (the stages with "valor_pago" from
@@ -111,6 +140,8 @@ public:
     // For tests: the snapshots as the live queries deliver them.
     void processarDadosObra(const std::optional<QVariantMap> &dados);
     void processarLancamentos(const QVariantList &entradasComId);
+    // The same from the documents' data and ids apart (the id is added when an entry is read).
+    void processarLancamentos(const QVariantList &dados, const QStringList &ids);
 
 Q_SIGNALS:
     void dadosChanged();
@@ -129,8 +160,10 @@ private:
     double m_valorContrato = 0;
     double m_progressoFisico = 0;
     double m_totalOrcado = 0;
-    QVariantList m_transacoes;
-    QVariantList m_filtradas;
+    mutable QVariantList m_transacoes; // made from m_itens when asked for
+    mutable bool m_transacoesProntas = true;
+    mutable QVariantList m_filtradas; // made from m_indices when asked for
+    mutable bool m_filtradasProntas = false;
     double m_totalEntradas = 0;
     double m_totalSaidas = 0;
     bool m_isLoading = true;
@@ -140,7 +173,29 @@ private:
     QString m_filtroEtapa = QStringLiteral("todas");
     QVariantMap m_obra;
     bool m_obraRecebida = false;
-    QVariantList m_linhas;
+    // Each entry as read, with what the filters and sums look at taken out once per snapshot.
+    struct Item
+    {
+        QVariant entrada; // the stored data, without "id"
+        QString id;
+        QString etapa;        // "etapa_vinculada" as text
+        bool temEtapa = false; // the key is present and not null
+        QString tipoMinusculo; // only for a type filter other than the three known ones
+        bool receitaControlador = false; // lower-cased "receita" or "entrada"
+        bool despesaControlador = false; // lower-cased "despesa" or "saida"
+        bool contemReceita = false;      // the type filter's containment tests
+        bool contemDespesa = false;
+        double valor = 0;
+        bool receitaExata = false;
+        bool despesaExata = false;
+    };
+    std::vector<Item> m_itens;
+    // The entry of an item as readers see it: its data with "id".
+    QVariant comId(const Item &i) const;
+    // The lower-cased description, category and stage of each item, made on the first search.
+    mutable QStringList m_textosBusca;
+    std::vector<int> m_indices; // the filtered items
+    LinhasFinanceiro *m_linhas = nullptr;
     QVariantMap m_painel;
     docdb::ListenerRegistration m_subObra;
     docdb::ListenerRegistration m_subFinanceiro;

@@ -5,11 +5,11 @@ import Vindral
 
 // The finance entries: a card per entry (tap to edit, swipe towards the start to delete after a
 // confirmation), or the empty state with an add button.
-//   linhas (the controller's rows), podeEditar; editar(entrada), adicionar(), excluir(id).
+//   linhas (the controller's rows: a model with the role "linha"), podeEditar; editar(entrada), adicionar(), excluir(id).
 ColumnLayout {
     id: root
 
-    property var linhas: []
+    property var linhas: null
     property bool podeEditar: true
     readonly property var colors: App.theme.colors
     readonly property color acento: App.theme.dark ? colors.brandCyan : colors.brandBlue
@@ -23,7 +23,7 @@ ColumnLayout {
 
     EstadoVazio {
         objectName: "listaVazia"
-        visible: root.linhas.length === 0
+        visible: !root.linhas || root.linhas.count === 0
         Layout.fillWidth: true
         Layout.preferredHeight: 300
         icon: "search_off"
@@ -37,8 +37,9 @@ ColumnLayout {
         model: root.linhas
         delegate: SwipeDelegate {
             id: linha
-            required property var modelData
+            required property var linha
             required property int index
+            readonly property var modelData: linha
             objectName: "lancamento_" + index
             Layout.fillWidth: true
             Layout.leftMargin: AppTheme.space20

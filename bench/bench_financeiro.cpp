@@ -1,0 +1,264 @@
+// Benchmark of the hub's finance section on a project of 5,000 entries against raw SQLite with
+// one column per key, in the same run.
+//
+//   finance_open       the first snapshot of the entries query (ordered by date, newest first)
+//                      reaching the controller's list and totals, against reading all rows by
+//                      date into maps and summing them;
+//   finance_new_entry  a new entry written through the access rules reaching the list and the
+//                      totals, against one raw insert followed by the same re-read and totals;
+//   finance_search     a change of the search text, against the same filter and totals over the
+//                      same rows held in plain structs.
+//
+// Output: "NAME ratio=R" (ours divided by raw, best of several rounds); the times go to stderr.
+
+#include "BenchSupport.h"
+#include "backend/AccessRules.h"
+#include "backend/docdb/Database.h"
+#include "core/Clock.h"
+#include "device/Connectivity.h"
+#include "screens/obra_hub/tabs/financeiro/FinanceiroController.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <functional>
+#include <limits>
+
+using namespace vindral;
+using namespace vindral::docdb;
+
+namespace {
+
+constexpr int Entries = 5000;
+constexpr int Rounds = 7;
+const QString kUid = QStringLiteral("gestor0001");
+const QDateTime Epoch(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC);
+const QStringList kEtapas{"Fundação", "Estrutura", "Alvenaria", "Telhado", "Acabamento"};
+
+QVariantMap entrada(int i)
+{
+    QVariantMap e{{"descricao", QStringLiteral("Lançamento %1 de material").arg(i)},
+                  {"valor", 100.0 + i % 900},
+                  {"tipo", i % 4 == 0 ? "receita" : "despesa"},
+                  {"data", Epoch.addSecs(i * 3600)},
+                  {"colaborador_id", QVariant::fromValue(nullptr)}};
+    e.insert("etapa_vinculada", i % 6 == 0 ? QVariant::fromValue(nullptr) : QVariant(kEtapas.at(i % 5)));
+    return e;
+}
+
+struct Linha
+{
+    QString id, descricao, tipo, etapa, categoria;
+    double valor = 0;
+    qint64 data = 0;
+};
+
+class Raw
+{
+public:
+    explicit Raw(const QString &file)
+    {
+        sqlite3_open(file.toUtf8().constData(), &db);
+        exec("PRAGMA journal_mode=WAL");
+        exec("PRAGMA synchronous=NORMAL");
+        exec("CREATE TABLE financeiro(id TEXT PRIMARY KEY, descricao TEXT, valor REAL, tipo TEXT, data INTEGER, "
+             "etapa_vinculada TEXT, colaborador_id TEXT)");
+        exec("CREATE INDEX financeiro_data ON financeiro(data)");
+        sqlite3_prepare_v2(db, "SELECT id, descricao, valor, tipo, data, etapa_vinculada, colaborador_id FROM financeiro "
+                               "ORDER BY data DESC", -1, &query, nullptr);
+        sqlite3_prepare_v2(db, "INSERT INTO financeiro VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)", -1, &insertStmt, nullptr);
+    }
+    ~Raw()
+    {
+        sqlite3_finalize(query);
+        sqlite3_finalize(insertStmt);
+        sqlite3_close(db);
+    }
+    void exec(const char *sql) { sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+    void insert(const QString &id, const QVariantMap &d)
+    {
+        const QByteArray i = id.toUtf8(), desc = d["descricao"].toString().toUtf8(), tipo = d["tipo"].toString().toUtf8(),
+                         etapa = d["etapa_vinculada"].toString().toUtf8();
+        sqlite3_bind_text(insertStmt, 1, i.constData(), int(i.size()), SQLITE_STATIC);
+        sqlite3_bind_text(insertStmt, 2, desc.constData(), int(desc.size()), SQLITE_STATIC);
+        sqlite3_bind_double(insertStmt, 3, d["valor"].toDouble());
+        sqlite3_bind_text(insertStmt, 4, tipo.constData(), int(tipo.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(insertStmt, 5, d["data"].toDateTime().toMSecsSinceEpoch());
+        if (d["etapa_vinculada"].isNull())
+            sqlite3_bind_null(insertStmt, 6);
+        else
+            sqlite3_bind_text(insertStmt, 6, etapa.constData(), int(etapa.size()), SQLITE_STATIC);
+        sqlite3_bind_null(insertStmt, 7);
+        sqlite3_step(insertStmt);
+        sqlite3_reset(insertStmt);
+    }
+    // All rows by date into maps, and the totals.
+    double lerESomar(QList<QVariantMap> &rows)
+    {
+        rows.clear();
+        double entradas = 0, saidas = 0;
+        while (sqlite3_step(query) == SQLITE_ROW) {
+            QVariantMap m;
+            m.insert("id", QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(query, 0))));
+            m.insert("descricao", QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(query, 1))));
+            m.insert("valor", sqlite3_column_double(query, 2));
+            const QString tipo = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(query, 3)));
+            m.insert("tipo", tipo);
+            m.insert("data", QDateTime::fromMSecsSinceEpoch(sqlite3_column_int64(query, 4), Qt::UTC));
+            m.insert("etapa_vinculada", sqlite3_column_type(query, 5) == SQLITE_NULL
+                                            ? QVariant::fromValue(nullptr)
+                                            : QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(query, 5)))));
+            m.insert("colaborador_id", QVariant::fromValue(nullptr));
+            (tipo == QLatin1String("receita") ? entradas : saidas) += sqlite3_column_double(query, 2);
+            rows.append(std::move(m));
+        }
+        sqlite3_reset(query);
+        return entradas - saidas;
+    }
+    sqlite3 *db = nullptr;
+    sqlite3_stmt *query = nullptr;
+    sqlite3_stmt *insertStmt = nullptr;
+};
+
+qint64 timeNs(const std::function<void()> &work)
+{
+    QElapsedTimer t;
+    t.start();
+    work();
+    return t.nsecsElapsed();
+}
+
+void esperar(const std::function<bool()> &pronto)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!pronto()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (t.elapsed() > 30000) {
+            std::fprintf(stderr, "no snapshot arrived\n");
+            std::exit(1);
+        }
+    }
+}
+
+void imprimir(const char *nome, qint64 ours, qint64 raw)
+{
+    std::printf("%s ratio=%.2f\n", nome, double(ours) / double(std::max<qint64>(raw, 1)));
+    std::fprintf(stderr, "  %-18s ours %8.2f ms   raw %8.2f ms\n", nome, ours / 1e6, raw / 1e6);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    Connectivity connectivity;
+    DocumentStore store(dir.filePath(QStringLiteral("docdb.db")), Clock::system(), connectivity);
+    access::installCollectionRules(store.rules(), AccessPolicy{});
+    const Database admin = store.admin();
+    const Database db = store.client([] { return Identity::user(kUid, QStringLiteral("gestor@obra.com")); });
+    Raw raw(dir.filePath(QStringLiteral("raw.db")));
+
+    await(admin.doc(QStringLiteral("obras/o1")).set({{"usuario_id", kUid}, {"uid", kUid}, {"nome", "Obra"}}));
+    raw.exec("BEGIN");
+    for (int i = 0; i < Entries; ++i) {
+        const QString id = QStringLiteral("l%1").arg(i, 5, 10, QLatin1Char('0'));
+        const QVariantMap e = entrada(i);
+        await(admin.doc(QStringLiteral("obras/o1/financeiro/") + id).set(e));
+        raw.insert(id, e);
+    }
+    raw.exec("COMMIT");
+
+    // The controller fed by the live query, as the section wires it.
+    FinanceiroController controller;
+    int entregues = 0;
+    ListenerRegistration ouvinte;
+    const auto abrir = [&] {
+        ouvinte.remove();
+        ouvinte = db.collection(QStringLiteral("obras/o1/financeiro"))
+                      .orderBy(QStringLiteral("data"), Direction::Descending)
+                      .addSnapshotListener(&controller, [&](const QuerySnapshot &snap) {
+                          QVariantList lista;
+                          QStringList ids;
+                          lista.reserve(snap.docs().size());
+                          ids.reserve(snap.docs().size());
+                          for (const DocumentSnapshot &d : snap.docs()) {
+                              lista.append(d.data());
+                              ids.append(d.id());
+                          }
+                          controller.processarLancamentos(lista, ids);
+                          ++entregues;
+                      });
+    };
+
+    // finance_open
+    qint64 oursOpen = std::numeric_limits<qint64>::max(), rawOpen = std::numeric_limits<qint64>::max();
+    QList<QVariantMap> rows;
+    double sink = 0;
+    for (int r = 0; r < Rounds; ++r) {
+        const int antes = entregues;
+        oursOpen = std::min(oursOpen, timeNs([&] {
+                                abrir();
+                                esperar([&] { return entregues > antes; });
+                            }));
+        rawOpen = std::min(rawOpen, timeNs([&] { sink += raw.lerESomar(rows); }));
+    }
+    if (controller.transacoes().size() != Entries || rows.size() != Entries) {
+        std::fprintf(stderr, "the lists are wrong: %lld / %lld\n", qint64(controller.transacoes().size()), qint64(rows.size()));
+        return 1;
+    }
+    imprimir("finance_open", oursOpen, rawOpen);
+
+    // finance_new_entry
+    qint64 oursNew = std::numeric_limits<qint64>::max(), rawNew = std::numeric_limits<qint64>::max();
+    for (int r = 0; r < Rounds; ++r) {
+        const QVariantMap e = entrada(Entries + r);
+        const int antes = entregues;
+        oursNew = std::min(oursNew, timeNs([&] {
+                               await(db.collection(QStringLiteral("obras/o1/financeiro")).add(e));
+                               esperar([&] { return entregues > antes; });
+                           }));
+        rawNew = std::min(rawNew, timeNs([&] {
+                              raw.insert(QStringLiteral("n%1").arg(r), e);
+                              sink += raw.lerESomar(rows);
+                          }));
+    }
+    if (controller.transacoes().size() != Entries + Rounds) {
+        std::fprintf(stderr, "new entries did not arrive\n");
+        return 1;
+    }
+    imprimir("finance_new_entry", oursNew, rawNew);
+
+    // finance_search
+    QList<Linha> linhas;
+    for (const QVariantMap &m : std::as_const(rows))
+        linhas.append({m["id"].toString(), m["descricao"].toString(), m["tipo"].toString(), m["etapa_vinculada"].toString(),
+                       QString(), m["valor"].toDouble(), m["data"].toDateTime().toMSecsSinceEpoch()});
+    const QStringList buscas{"material", "lançamento 12", "telhado", "xyz", ""};
+    qint64 oursSearch = std::numeric_limits<qint64>::max(), rawSearch = std::numeric_limits<qint64>::max();
+    for (int r = 0; r < Rounds; ++r) {
+        const QString busca = buscas.at(r % buscas.size());
+        oursSearch = std::min(oursSearch, timeNs([&] { controller.setFiltroTexto(busca); }));
+        rawSearch = std::min(rawSearch, timeNs([&] {
+                                 const QString b = busca.toLower();
+                                 QList<const Linha *> filtradas;
+                                 double entradas = 0, saidas = 0;
+                                 for (const Linha &l : std::as_const(linhas)) {
+                                     if (!b.isEmpty() && !l.descricao.toLower().contains(b) && !l.categoria.toLower().contains(b)
+                                         && !l.etapa.toLower().contains(b))
+                                         continue;
+                                     filtradas.append(&l);
+                                     (l.tipo == QLatin1String("receita") ? entradas : saidas) += l.valor;
+                                 }
+                                 sink += entradas - saidas + filtradas.size();
+                             }));
+    }
+    imprimir("finance_search", oursSearch, rawSearch);
+    std::fprintf(stderr, "  (%f)\n", sink);
+    return 0;
+}
