@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Vindral
 
 // The client's finance tab, read-only. The detailed view (the manager gave the full finance):
@@ -237,12 +238,12 @@ Flickable {
                         }
                     }
                 }
-                ItemDelegate {
+                T.AbstractButton {
                     objectName: "alternarCabecalhoCliente"
                     Layout.fillWidth: true
                     implicitHeight: 28
                     text: L10n.t.clientFinTabEfficiency + " / " + L10n.t.clientFinTabCosts
-                    Accessible.name: text
+                        Accessible.name: text
                     onClicked: root.headerAberto = !root.headerAberto
                     contentItem: Item {
                         AppIcon { anchors.centerIn: parent; name: root.headerAberto ? "expand_less" : "expand_more"; size: 22; color: root.colors.hint }

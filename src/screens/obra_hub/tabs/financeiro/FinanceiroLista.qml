@@ -36,10 +36,10 @@ ColumnLayout {
     Repeater {
         model: root.linhas
         delegate: SwipeDelegate {
-            id: linha
+            id: cartaoLinha
             required property var linha
             required property int index
-            readonly property var modelData: linha
+            readonly property var modelData: linha || ({})
             objectName: "lancamento_" + index
             Layout.fillWidth: true
             Layout.leftMargin: AppTheme.space20
@@ -82,12 +82,12 @@ ColumnLayout {
                         implicitWidth: 36
                         implicitHeight: 36
                         radius: width / 2
-                        color: AppTheme.alpha(linha.modelData.receita ? root.colors.successForest : root.colors.redDeep, 0.1)
+                        color: AppTheme.alpha(cartaoLinha.modelData.receita ? root.colors.successForest : root.colors.redDeep, 0.1)
                         AppIcon {
                             anchors.centerIn: parent
-                            name: linha.modelData.receita ? "arrow_downward" : "arrow_upward"
+                            name: cartaoLinha.modelData.receita ? "arrow_downward" : "arrow_upward"
                             size: 18
-                            color: linha.modelData.receita ? root.colors.successForest : root.colors.redDeep
+                            color: cartaoLinha.modelData.receita ? root.colors.successForest : root.colors.redDeep
                         }
                     }
                     ColumnLayout {
@@ -95,7 +95,7 @@ ColumnLayout {
                         spacing: AppTheme.space2
                         Label {
                             Layout.fillWidth: true
-                            text: linha.modelData.descricao
+                            text: cartaoLinha.modelData.descricao
                             font.bold: true
                             elide: Text.ElideRight
                             color: root.colors.text
@@ -103,9 +103,9 @@ ColumnLayout {
                         RowLayout {
                             Layout.fillWidth: true
                             spacing: AppTheme.space4
-                            Label { text: linha.modelData.data; font.pixelSize: AppTheme.fontSize12; color: root.colors.hint }
+                            Label { text: cartaoLinha.modelData.data; font.pixelSize: AppTheme.fontSize12; color: root.colors.hint }
                             Rectangle {
-                                visible: linha.modelData.temEtapa
+                                visible: cartaoLinha.modelData.temEtapa
                                 implicitWidth: 4
                                 implicitHeight: 4
                                 radius: width / 2
@@ -114,8 +114,8 @@ ColumnLayout {
                             Label {
                                 objectName: "etapa"
                                 Layout.fillWidth: true
-                                visible: linha.modelData.temEtapa
-                                text: linha.modelData.etapa
+                                visible: cartaoLinha.modelData.temEtapa
+                                text: cartaoLinha.modelData.etapa
                                 font.pixelSize: AppTheme.fontSize12
                                 color: root.acento
                                 elide: Text.ElideRight
@@ -124,9 +124,9 @@ ColumnLayout {
                     }
                     Label {
                         objectName: "valor"
-                        text: linha.modelData.valor
+                        text: cartaoLinha.modelData.valor
                         font.bold: true
-                        color: linha.modelData.receita ? root.colors.successForest : root.colors.redDeep
+                        color: cartaoLinha.modelData.receita ? root.colors.successForest : root.colors.redDeep
                     }
                 }
             }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Vindral
 
 // The finance section of the hub. Full layout: the collapsible header (two figures; opened, the
@@ -292,7 +293,7 @@ ColumnLayout {
             }
 
             // The strip that opens and closes the header.
-            ItemDelegate {
+            T.AbstractButton {
                 objectName: "alternarCabecalho"
                 Layout.fillWidth: true
                 implicitHeight: 28
