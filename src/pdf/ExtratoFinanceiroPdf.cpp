@@ -170,12 +170,16 @@ QCoro::Task<> salvarEAbrir(QPointer<AppContext> a, QByteArray bytes, QString nom
     const std::optional<QString> caminho = co_await escolha;
     if (!a || !caminho || caminho->isEmpty())
         co_return;
-    QFile arquivo(*caminho);
+    // A name chosen without the extension gets it, so no other kind of file is overwritten.
+    QString destino = *caminho;
+    if (!destino.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        destino += QStringLiteral(".pdf");
+    QFile arquivo(destino);
     if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(bytes) != bytes.size())
         throw std::runtime_error(arquivo.errorString().toStdString());
     arquivo.close();
     if (UrlLauncher *launcher = a->device().urlLauncher.get()) {
-        auto abertura = launcher->open(QUrl::fromLocalFile(*caminho));
+        auto abertura = launcher->open(QUrl::fromLocalFile(destino));
         co_await abertura;
     }
 }
