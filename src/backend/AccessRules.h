@@ -11,6 +11,7 @@
 #include "backend/Identity.h"
 #include "backend/ProjectRoles.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QVariantMap>
 
@@ -30,6 +31,8 @@ struct AccessPolicy
     QString superAdminEmail;
     // The file store's bucket: download addresses of another bucket are nobody's.
     QString storageBucket;
+    // The time the rules judge by (a member's grace period); the system clock when not given.
+    std::function<QDateTime()> now = {};
 };
 
 // Reads a document as stored now ("obras/abc"); none when it does not exist.

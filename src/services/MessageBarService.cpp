@@ -23,6 +23,7 @@ QString MessageBarService::iconFor(Kind kind)
     case Progress:
         return {};
     case Info:
+    case Brand:
         break;
     }
     return QStringLiteral("info");
@@ -41,6 +42,8 @@ QColor MessageBarService::colorFor(Kind kind)
         return QColor::fromRgba(OrangeColor);
     case Progress:
         return QColor::fromRgba(ProgressColor);
+    case Brand:
+        return QColor::fromRgba(BrandColor);
     case Info:
         break;
     }

@@ -25,7 +25,8 @@ class MessageBarService : public QObject
 
 public:
     // Progress: work going on in the background, told with a small spinner in place of the icon.
-    enum Kind { Error, Success, Warning, Info, Orange, Progress };
+    // Brand: an announcement in the product's blue.
+    enum Kind { Error, Success, Warning, Info, Orange, Progress, Brand };
     Q_ENUM(Kind)
 
     struct Message
@@ -42,6 +43,7 @@ public:
     static constexpr QRgb OrangeColor = 0xFFFF9800;
     static constexpr QRgb InfoColor = 0xFF323232;
     static constexpr QRgb ProgressColor = 0xFF607D8B; // blue-grey
+    static constexpr QRgb BrandColor = 0xFF0056D2;
     static constexpr int Margin = 20;
     static constexpr int MinHeight = 48;
 
