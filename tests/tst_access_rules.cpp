@@ -94,6 +94,10 @@ class TestAccessRules : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Every test runs against the embedded engine and against a team server (one table).
+    void initTestCase_data() { test::addBackendRows(); }
+    void init() { test::selectBackend(); }
+
     void collectionTable_data()
     {
         QTest::addColumn<QString>("collection");

@@ -17,6 +17,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebSocket>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -134,6 +135,47 @@ private Q_SLOTS:
 
         QCOMPARE(fetch(nam, QNetworkRequest(base.resolved(QUrl(QStringLiteral("/v0x"))))).status, 404);
         QCOMPARE(fetch(nam, QNetworkRequest(base.resolved(QUrl(QStringLiteral("/echo"))))).status, 404); // GET
+    }
+
+    void webSocketsCarryMessagesBothWaysWithinTheirLimits()
+    {
+        LocalServer server;
+        QVERIFY(server.start(QStringLiteral("127.0.0.1"), 0));
+        QList<QByteArray> received;
+        int gone = 0;
+        LocalServer::WebSocketOptions options;
+        options.maxMessageBytes = 1024;
+        server.webSocketRoute(QStringLiteral("/ws"), [&](WebSocketPeer *peer, const HttpRequest &) {
+            QObject::connect(peer, &WebSocketPeer::messageReceived, peer, [&, peer](const QByteArray &m) {
+                received << m;
+                peer->send("eco:" + m);
+            });
+            QObject::connect(peer, &WebSocketPeer::disconnected, [&] { ++gone; });
+        }, options);
+        server.route("GET", QStringLiteral("/"), [](HttpRequest) -> QCoro::Task<HttpResponse> {
+            co_return HttpResponse::bytes("http", "text/plain");
+        });
+
+        QWebSocket client;
+        QList<QByteArray> answers;
+        QObject::connect(&client, &QWebSocket::binaryMessageReceived, [&](const QByteArray &m) { answers << m; });
+        client.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(server.port())));
+        QTRY_COMPARE(client.state(), QAbstractSocket::ConnectedState);
+        client.sendBinaryMessage(QByteArray("\x00um", 3));
+        client.sendBinaryMessage("dois");
+        QTRY_COMPARE(answers, (QList<QByteArray>{QByteArray("eco:\x00um", 7), "eco:dois"}));
+        QCOMPARE(server.openConnections(), 1);
+        // Plain requests still go to the HTTP routes, and an upgrade of another path is not taken.
+        QNetworkAccessManager nam;
+        QCOMPARE(fetch(nam, QNetworkRequest(server.baseUrl().resolved(QUrl(QStringLiteral("/"))))).body, QByteArray("http"));
+        QWebSocket stranger;
+        stranger.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/outro").arg(server.port())));
+        QTRY_COMPARE(stranger.state(), QAbstractSocket::UnconnectedState);
+        // A message above the limit ends the connection.
+        client.sendBinaryMessage(QByteArray(2048, 'x'));
+        QTRY_COMPARE(gone, 1);
+        QTRY_COMPARE(client.state(), QAbstractSocket::UnconnectedState);
+        QCOMPARE(received.size(), 2);
     }
 
     void bodiesAreJudgedByTheirHeadFirst()
@@ -287,6 +329,10 @@ private Q_SLOTS:
         QTest::newRow("no uploads") << QByteArray(R"({"upload_max_bytes": 0})") << "" << "upload_max_bytes";
         QTest::newRow("unknown mail security") << QByteArray(R"({"smtp_security": "ssl3"})") << "" << "smtp_security";
         QTest::newRow("bucket with blanks") << QByteArray(R"({"storage_bucket": "Meu Bucket"})") << "" << "storage_bucket";
+        QTest::newRow("team server over plain web") << QByteArray("{\"server_url\": \"https://obras.example.com\"}") << "" << "server_url";
+        QTest::newRow("team server with a path") << QByteArray("{\"server_url\": \"wss://obras.example.com/app\"}") << "" << "server_url";
+        QTest::newRow("team server without host") << QByteArray("{}") << "VINDRAL_SERVER_URL=wss://" << "server_url";
+        QTest::newRow("public address of another scheme") << QByteArray("{\"server_public_url\": \"ftp://x.com\"}") << "" << "server_public_url";
     }
 
     void badSettingsAreAClearErrorAndStayAsWritten()

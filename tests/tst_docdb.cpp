@@ -43,6 +43,10 @@ class TestDocDb : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Every test runs against the embedded engine and against a team server (one table).
+    void initTestCase_data() { test::addBackendRows(); }
+    void init() { test::selectBackend(); }
+
     // ---- values ----------------------------------------------------------------------------
 
     void roundTrip_data()
@@ -466,14 +470,26 @@ private Q_SLOTS:
         f.deliver();
         QCOMPARE(errors, QStringList{"permission-denied"});
         QCOMPARE(snapshots, 0);
+        // Once running, a live query leaves out what its user may not read: an unreadable
+        // newcomer is not reported, and a document the user loses goes as a removal.
         errors.clear();
+        QList<QStringList> results;
         itens.where("n", Op::Less, 3).addSnapshotListener(
-            &context, [&](const QuerySnapshot &) { ++snapshots; }, [&](const BackendError &e) { errors << e.code(); });
+            &context,
+            [&](const QuerySnapshot &s) {
+                QStringList ids;
+                for (const auto &d : s.docs())
+                    ids << d.id();
+                results << ids;
+            },
+            [&](const BackendError &e) { errors << e.code(); });
         f.deliver();
-        QCOMPARE(snapshots, 1);
         test::await(f.admin.doc(QStringLiteral("itens/d")).set({{"dono", "u2"}, {"n", 0}}));
         f.deliver();
-        QCOMPARE(errors, QStringList{"permission-denied"});
+        test::await(f.admin.doc(QStringLiteral("itens/b")).update({{"dono", "u2"}}));
+        f.deliver();
+        QCOMPARE(results, (QList<QStringList>{{"a", "b"}, {"a"}}));
+        QCOMPARE(errors, QStringList());
 
         // A path no rule names is closed, to reads and writes alike.
         QCOMPARE(test::errorOf(f.db.doc(QStringLiteral("outra/x")).get()), QStringLiteral("permission-denied"));
@@ -504,6 +520,12 @@ private Q_SLOTS:
         QFETCH(int, source);
         QFETCH(QString, error);
         QFETCH(bool, fromCache);
+        if (test::remoteRow()) {
+            // A client of the team server keeps no copy yet: every read needs the server.
+            if (!online || Source(source) == Source::Cache)
+                error = QStringLiteral("unavailable");
+            fromCache = false;
+        }
         test::DocDb f;
         test::await(f.db.doc(QStringLiteral("usuarios/u1")).set({{"nome", "Ana"}}));
         f.connectivity.setForcedOffline(!online);
@@ -517,8 +539,39 @@ private Q_SLOTS:
         }
     }
 
+    void offlineWritesFailAgainstTheServer()
+    {
+        if (!test::remoteRow())
+            QSKIP("the embedded engine writes offline");
+        test::DocDb f;
+        const auto ref = f.db.doc(QStringLiteral("obras/o1"));
+        test::await(ref.set({{"v", 1}}));
+        f.connectivity.setForcedOffline(true);
+        try {
+            test::await(ref.update({{"v", 2}}));
+            QFAIL("an offline write succeeded");
+        } catch (const BackendError &e) {
+            QCOMPARE(e.code(), QStringLiteral("unavailable"));
+            QVERIFY2(e.message().contains(QStringLiteral("não foi gravada")), qPrintable(e.message()));
+        }
+        QCOMPARE(test::errorOf(f.db.batch().set(f.db.doc(QStringLiteral("obras/o2")), {{"v", 1}}).commit()),
+                 QStringLiteral("unavailable"));
+        QCOMPARE(test::errorOf(f.db.runTransaction([&](Transaction &tx) -> QCoro::Task<> {
+                     co_await tx.get(ref);
+                     tx.update(ref, {{"v", 3}});
+                 })),
+                 QStringLiteral("unavailable"));
+        QCOMPARE(test::await(f.admin.doc(QStringLiteral("obras/o1")).get()).get("v"), QVariant(qint64(1)));
+        QCOMPARE(test::await(f.admin.collection(QStringLiteral("obras")).count()), qint64(1));
+        f.connectivity.setForcedOffline(false);
+        test::await(ref.update({{"v", 2}}));
+        QCOMPARE(test::await(f.db.doc(QStringLiteral("obras/o1")).get()).get("v"), QVariant(qint64(2)));
+    }
+
     void offlineWritesGoOnServerOnlyOperationsFail()
     {
+        if (test::remoteRow())
+            QSKIP("a client of the team server does not write offline");
         test::DocDb f;
         const auto ref = f.db.doc(QStringLiteral("obras/o1"));
         test::await(ref.set({{"v", 1}}));
@@ -632,13 +685,14 @@ private Q_SLOTS:
         f.deliver();
         f.clock.advance(DocumentStore::PollIntervalMs);
         QCOMPARE(other, 0);
-        QCOMPARE(f.clock.pendingTimers(), 0); // no listener left: no polling
+        if (!f.remote())
+            QCOMPARE(f.clock.pendingTimers(), 0); // no listener left: no polling
     }
 
     void listenerErrorWhenRefused()
     {
         test::DocDb f;
-        f.user = Identity();
+        f.signIn(Identity());
         QObject context;
         QStringList errors;
         int snapshots = 0;
@@ -650,14 +704,14 @@ private Q_SLOTS:
         QCOMPARE(snapshots, 0);
 
         // A listener whose user signs out gets the refusal at its next change, then stops.
-        f.user = Identity::user(QStringLiteral("u1"));
+        f.signIn(Identity::user(QStringLiteral("u1")));
         errors.clear();
         f.db.doc(QStringLiteral("usuarios/u1"))
             .addSnapshotListener(&context, [&](const DocumentSnapshot &) { ++snapshots; },
                                  [&](const BackendError &e) { errors << e.code(); });
         f.deliver();
         QCOMPARE(snapshots, 1);
-        f.user = Identity();
+        f.signIn(Identity());
         test::await(f.admin.doc(QStringLiteral("usuarios/u1")).set({{"nome", "x"}}));
         f.deliver();
         QCOMPARE(errors, QStringList{"permission-denied"});
@@ -679,6 +733,8 @@ private Q_SLOTS:
     // over our own function were replaced.
     void stockToolChecksTheFile()
     {
+        if (test::remoteRow())
+            QSKIP("the embedded engine's file");
         const QString tool = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
         if (tool.isEmpty())
             QFAIL("the sqlite3 command-line tool is missing (./dev installs it)");
@@ -722,8 +778,48 @@ private Q_SLOTS:
         QCOMPARE(integrity(file), QByteArray("ok"));
     }
 
+    // The team server numbers its commits and keeps what each one changed, in the commit itself.
+    void changeFeedNumbersEachCommit()
+    {
+        if (test::remoteRow())
+            QSKIP("the store's own feed");
+        test::DocDb f;
+        f.store->enableChangeFeed();
+        QCOMPARE(f.store->version(), qint64(0));
+        test::await(f.db.doc(QStringLiteral("obras/o1")).set({{"v", 1}}));
+        test::await(f.db.batch()
+                        .set(f.db.doc(QStringLiteral("obras/o2")), {{"v", 2}})
+                        .remove(f.db.doc(QStringLiteral("obras/o1")))
+                        .commit());
+        QCOMPARE(f.store->version(), qint64(2));
+        // A refused batch takes no number and leaves no trace.
+        QCOMPARE(test::errorOf(f.db.batch().set(f.db.doc(QStringLiteral("obras/o3")), {{"v", 3}})
+                                   .update(f.db.doc(QStringLiteral("obras/ausente")), {{"v", 4}})
+                                   .commit()),
+                 QStringLiteral("not-found"));
+        QCOMPARE(f.store->version(), qint64(2));
+        sqlite3 *raw = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(f.store->filePath()).constData(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt *q = nullptr;
+        sqlite3_prepare_v2(raw, "SELECT version, path, deleted FROM docdb_changes ORDER BY version, path", -1, &q, nullptr);
+        QStringList rows;
+        while (sqlite3_step(q) == SQLITE_ROW)
+            rows << QStringLiteral("%1 %2 %3").arg(sqlite3_column_int64(q, 0))
+                        .arg(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(q, 1))))
+                        .arg(sqlite3_column_int(q, 2));
+        sqlite3_finalize(q);
+        sqlite3_close(raw);
+        QCOMPARE(rows, (QStringList{"1 obras/o1 0", "2 obras/o1 1", "2 obras/o2 0"}));
+        // Reopened, the count goes on from where it was.
+        f.store = std::make_unique<DocumentStore>(f.store->filePath(), f.clock, f.connectivity);
+        f.store->enableChangeFeed();
+        QCOMPARE(f.store->version(), qint64(2));
+    }
+
     void badFileIsUnavailable()
     {
+        if (test::remoteRow())
+            QSKIP("the embedded engine's file");
         QTemporaryDir dir;
         VirtualClock clock;
         Connectivity net;

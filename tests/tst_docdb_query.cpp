@@ -186,6 +186,10 @@ class TestDocDbQuery : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Every test runs against the embedded engine and against a team server (one table).
+    void initTestCase_data() { test::addBackendRows(); }
+    void init() { test::selectBackend(); }
+
     void queries_data()
     {
         QTest::addColumn<int>("index");

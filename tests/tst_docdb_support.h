@@ -1,15 +1,28 @@
 #pragma once
 // Fixture of the document database tests: a store in a temporary folder over a virtual clock and
 // a connectivity switch, with a user client (following `user`) and an admin client.
+//
+// The suites run twice, as one table (the global data rows "embedded" and "server"): against the
+// embedded engine, and against a team server in this process over loopback, whose store is
+// `store` and whose rules are its rules. In the second run `db` is the remote client: every
+// operation crosses the WebSocket, and the server checks it with the caller's ID token (here a
+// test token naming `user`). `admin` is backend code: it stays on the store, as on a server.
 
 #include "backend/AccessRules.h"
+#include "backend/LocalServer.h"
 #include "backend/docdb/Database.h"
+#include "backend/docdb/RemoteEngine.h"
+#include "backend/remote/RemoteConnection.h"
+#include "backend/remote/TeamServer.h"
 #include "core/VirtualClock.h"
 #include "device/Connectivity.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <exception>
 #include <optional>
@@ -23,24 +36,34 @@ inline QVariant null()
     return QVariant::fromValue(nullptr);
 }
 
-// The database answers without waiting: runs a task to its end here and returns its value,
-// rethrowing its exception.
+// Runs a task to its end and returns its value, rethrowing its exception. The embedded engine
+// answers without waiting; the team server needs the event loop (loopback, real time).
 template<typename T>
 T await(QCoro::Task<T> task)
 {
     std::optional<T> value;
     std::exception_ptr error;
     bool finished = false;
-    [](QCoro::Task<T> t, std::optional<T> &v, std::exception_ptr &e, bool &f) -> QCoro::Task<> {
+    QEventLoop *loop = nullptr;
+    [](QCoro::Task<T> t, std::optional<T> &v, std::exception_ptr &e, bool &f, QEventLoop *&l) -> QCoro::Task<> {
         try {
             v.emplace(co_await std::move(t));
         } catch (...) {
             e = std::current_exception();
         }
         f = true;
-    }(std::move(task), value, error, finished);
-    if (!finished)
-        throw std::logic_error("task did not finish");
+        if (l)
+            l->quit();
+    }(std::move(task), value, error, finished, loop);
+    if (!finished) {
+        QEventLoop wait;
+        loop = &wait;
+        QTimer::singleShot(20000, &wait, &QEventLoop::quit);
+        wait.exec();
+        loop = nullptr;
+        if (!finished)
+            throw std::logic_error("task did not finish");
+    }
     if (error)
         std::rethrow_exception(error);
     return std::move(*value);
@@ -48,20 +71,10 @@ T await(QCoro::Task<T> task)
 
 inline void await(QCoro::Task<> task)
 {
-    std::exception_ptr error;
-    bool finished = false;
-    [](QCoro::Task<> t, std::exception_ptr &e, bool &f) -> QCoro::Task<> {
-        try {
-            co_await std::move(t);
-        } catch (...) {
-            e = std::current_exception();
-        }
-        f = true;
-    }(std::move(task), error, finished);
-    if (!finished)
-        throw std::logic_error("task did not finish");
-    if (error)
-        std::rethrow_exception(error);
+    await([](QCoro::Task<> t) -> QCoro::Task<bool> {
+        co_await std::move(t);
+        co_return true;
+    }(std::move(task)));
 }
 
 // The error code a task fails with ("" when it succeeds).
@@ -88,6 +101,44 @@ inline void installOpenRules(docdb::Rules &rules)
         rules.add(QLatin1String(pattern), signedIn, query);
 }
 
+// Which backend this row of the suite runs against.
+inline bool &remoteRow()
+{
+    static bool remote = false;
+    return remote;
+}
+
+// For a suite's initTestCase_data() and init().
+inline void addBackendRows()
+{
+    QTest::addColumn<bool>("server");
+    QTest::newRow("embedded") << false;
+    QTest::newRow("server") << true;
+}
+
+inline void selectBackend()
+{
+    QFETCH_GLOBAL(bool, server);
+    remoteRow() = server;
+}
+
+// A token of the tests' own ID-token check: "test|uid|email|verified".
+inline QString testToken(const Identity &who)
+{
+    if (who.uid.isEmpty())
+        return {};
+    return QStringLiteral("test|%1|%2|%3").arg(who.uid, who.email, who.emailVerified ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+inline VerifiedIdToken verifyTestToken(const QString &token, Clock &clock)
+{
+    const QStringList parts = token.split(QLatin1Char('|'));
+    if (parts.size() != 4 || parts.at(0) != QLatin1String("test"))
+        throw BackendError(QStringLiteral("invalid-id-token"), QStringLiteral("Not a test token"));
+    return VerifiedIdToken{Identity::user(parts.at(1), parts.at(2), parts.at(3) == QLatin1String("1")),
+                           clock.now().addSecs(3600)};
+}
+
 struct DocDb
 {
     // The application's own access rules instead of the open ones.
@@ -98,28 +149,93 @@ struct DocDb
 
     explicit DocDb(const QString &fileName = QStringLiteral("docs.db"))
     {
-        store = std::make_unique<docdb::DocumentStore>(dir.filePath(fileName), clock, connectivity);
+        store = std::make_unique<docdb::DocumentStore>(dir.filePath(fileName), clock, serverNetwork());
         installOpenRules(store->rules());
-        db = store->client([this] { return user; });
-        admin = store->admin();
+        connect();
     }
     explicit DocDb(const ApplicationRules &rules)
     {
-        store = std::make_unique<docdb::DocumentStore>(dir.filePath(QStringLiteral("docs.db")), clock, connectivity);
+        store = std::make_unique<docdb::DocumentStore>(dir.filePath(QStringLiteral("docs.db")), clock, serverNetwork());
         access::installCollectionRules(store->rules(), rules.policy);
-        db = store->client([this] { return user; });
-        admin = store->admin();
+        connect();
     }
-    // Lets queued snapshot deliveries run.
-    void deliver() { QCoreApplication::processEvents(); }
+    ~DocDb()
+    {
+        db = docdb::Database();
+        engine.reset();
+        delete connection;
+        team.reset();
+        server.reset();
+    }
+
+    bool remote() const { return connection != nullptr; }
+
+    // Lets queued snapshot deliveries run (with the server: everything it pushed so far).
+    void deliver()
+    {
+        if (connection)
+            await(connection->sync());
+        QCoreApplication::processEvents();
+    }
+
+    // Another user (or nobody) from now on; the server hears of it at once, as it does when the
+    // application's user signs in or out.
+    void signIn(const Identity &who)
+    {
+        user = who;
+        if (connection) {
+            connection->refreshAuthentication();
+            deliver();
+        }
+    }
 
     QTemporaryDir dir;
     VirtualClock clock;
+    // What the client sees of the network.
     Connectivity connectivity;
     std::unique_ptr<docdb::DocumentStore> store;
     Identity user = Identity::user(QStringLiteral("u1"), QStringLiteral("u1@vindral.app"));
     docdb::Database db;
     docdb::Database admin;
+
+    // The team server and the client's connection to it (server rows only).
+    std::unique_ptr<LocalServer> server;
+    std::unique_ptr<TeamServer> team;
+    remote::RemoteConnection *connection = nullptr;
+    std::shared_ptr<docdb::RemoteEngine> engine;
+
+private:
+    // The store's own connectivity: the embedded engine follows the client's switch; a server is
+    // always on its network.
+    Connectivity &serverNetwork() { return remoteRow() ? m_serverNetwork : connectivity; }
+
+    void connect()
+    {
+        admin = store->admin();
+        if (!remoteRow()) {
+            db = store->client([this] { return user; });
+            return;
+        }
+        server = std::make_unique<LocalServer>();
+        if (!server->start(QStringLiteral("127.0.0.1"), 0))
+            throw std::runtime_error("the test server did not start");
+        TeamServer::Services services;
+        services.store = store.get();
+        services.verifyIdToken = [this](const QString &token) { return verifyTestToken(token, clock); };
+        team = std::make_unique<TeamServer>(std::move(services), clock);
+        team->serve(*server);
+        QUrl url;
+        url.setScheme(QStringLiteral("ws"));
+        url.setHost(QStringLiteral("127.0.0.1"));
+        url.setPort(server->port());
+        connection = new remote::RemoteConnection(url, clock, connectivity);
+        connection->setTokenSource([this](bool) -> QCoro::Task<QString> { co_return testToken(user); });
+        engine = std::make_shared<docdb::RemoteEngine>(*connection);
+        engine->setSelf(engine);
+        db = engine->client([this] { return user; });
+    }
+
+    Connectivity m_serverNetwork;
 };
 
 } // namespace vindral::test

@@ -106,8 +106,8 @@ private Q_SLOTS:
         // The addresses are the store's download addresses of what was uploaded.
         const StorageMetadata mOriginal = test::await(b.files().metadata(ref.fullPath));
         const StorageMetadata mThumb = test::await(b.files().metadata(thumb.fullPath));
-        QCOMPARE(r.value(QStringLiteral("url_original")).toString(), b.files().downloadUrlFor(mOriginal));
-        QCOMPARE(r.value(QStringLiteral("url_thumb")).toString(), b.files().downloadUrlFor(mThumb));
+        QCOMPARE(r.value(QStringLiteral("url_original")).toString(), b.localFiles().downloadUrlFor(mOriginal));
+        QCOMPARE(r.value(QStringLiteral("url_thumb")).toString(), b.localFiles().downloadUrlFor(mThumb));
         QCOMPARE(r.value(QStringLiteral("size_bytes")).toLongLong(), mOriginal.size + mThumb.size);
         QCOMPARE(mOriginal.contentType, QStringLiteral("image/jpg"));
         QCOMPARE(mThumb.contentType, QStringLiteral("image/jpg"));

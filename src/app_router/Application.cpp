@@ -209,13 +209,28 @@ void Application::iniciarBackend()
 {
     try {
         Device &device = m_context->device();
-        Backend::Options options;
-        options.dataDir = device.paths.dataDir();
-        options.settingsFile = device.paths.settingsFile();
-        options.settings = Settings::load(options.settingsFile);
+        const QString settingsFile = device.paths.settingsFile();
+        Settings settings = Settings::load(settingsFile);
         UrlLauncher *launcher = device.urlLauncher.get();
-        options.openBrowser = [launcher](QUrl url) { return launcher->open(url); };
-        m_context->setBackend(std::make_unique<Backend>(std::move(options), m_context->clock(), *device.connectivity));
+        GoogleOAuth::BrowserOpener openBrowser = [launcher](QUrl url) { return launcher->open(url); };
+        const QUrl serverUrl = settings.serverUrl();
+        if (serverUrl.isEmpty()) {
+            Backend::Options options;
+            options.dataDir = device.paths.dataDir();
+            options.settingsFile = settingsFile;
+            options.settings = std::move(settings);
+            options.openBrowser = std::move(openBrowser);
+            m_context->setBackend(std::make_unique<Backend>(std::move(options), m_context->clock(), *device.connectivity));
+        } else {
+            // The team server holds the data; this machine keeps only the kept sign-in.
+            qCInfo(lcStartup).noquote() << "Servidor da equipe:" << serverUrl.toString(QUrl::RemoveUserInfo);
+            Backend::RemoteOptions options;
+            options.dataDir = device.paths.dataDir();
+            options.settings = std::move(settings);
+            options.serverUrl = serverUrl;
+            options.openBrowser = std::move(openBrowser);
+            m_context->setBackend(std::make_unique<Backend>(std::move(options), m_context->clock(), *device.connectivity));
+        }
         Backend &backend = *m_context->backend();
         if (!backend.start())
             throw BackendError(QStringLiteral("unavailable"), backend.startError());

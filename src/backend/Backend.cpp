@@ -3,11 +3,18 @@
 #include "backend/AccessRules.h"
 #include "backend/PrivateFiles.h"
 #include "core/Clock.h"
+#include "backend/docdb/RemoteEngine.h"
+#include "backend/remote/RemoteAuth.h"
+#include "backend/remote/RemoteConnection.h"
+#include "backend/remote/RemoteFileStore.h"
+#include "backend/remote/TeamServer.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 
 Q_LOGGING_CATEGORY(lcBackend, "vindral.backend")
 
@@ -20,6 +27,7 @@ Backend::Backend(Options options, Clock &clock, Connectivity &connectivity, QObj
     , m_settingsFile(std::move(options.settingsFile))
     , m_clock(clock)
     , m_server(std::make_unique<LocalServer>())
+    , m_teamOptions(std::move(options.teamServer))
 {
     // The folder holds password hashes, tokens, reset links and the SMTP password.
     privatefiles::makeDir(m_dataDir);
@@ -32,22 +40,135 @@ Backend::Backend(Options options, Clock &clock, Connectivity &connectivity, QObj
     Auth *auth = m_auth.get();
     m_db = m_store->client([auth] { return auth->identity(); });
     m_adminDb = m_store->admin();
-    m_files = makeFileStore();
+    m_files = makeFileStore(m_teamOptions ? m_teamOptions->publicUrl : FileStore::baseUrlFrom(m_settings));
     m_functions = std::make_unique<FunctionRegistry>();
     m_functionsClient = std::make_unique<FunctionsClient>(*m_functions, [auth] { return auth->identity(); }, clock);
     m_mail = std::make_unique<MailDelivery>(m_settings, QDir(m_dataDir).filePath(QStringLiteral("outbox")), clock);
 }
 
+Backend::Backend(RemoteOptions options, Clock &clock, Connectivity &connectivity, QObject *parent)
+    : QObject(parent)
+    , m_dataDir(QDir(options.dataDir).absolutePath())
+    , m_settings(std::move(options.settings))
+    , m_clock(clock)
+{
+    privatefiles::makeDir(m_dataDir);
+    // A server with a certificate of its own (not from a public authority) is trusted through
+    // the certificates named here.
+    const QString authorities = m_settings.string(QStringLiteral("server_ca_certificates"));
+    if (!authorities.isEmpty()) {
+        const QList<QSslCertificate> certificates = QSslCertificate::fromPath(authorities);
+        if (certificates.isEmpty())
+            throw BackendError(QStringLiteral("invalid-argument"),
+                               QStringLiteral("Nenhum certificado legível em \"server_ca_certificates\" (%1).").arg(authorities));
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.addCaCertificates(certificates);
+        QSslConfiguration::setDefaultConfiguration(tls);
+    }
+    m_connection = new remote::RemoteConnection(options.serverUrl, clock, connectivity, this);
+    m_remoteAuth = std::make_unique<remote::RemoteAuth>(*m_connection, m_settings, clock);
+    m_auth = std::make_unique<Auth>(*m_remoteAuth, m_dataDir, std::move(options.openBrowser),
+                                    options.serverUrl.toString(QUrl::RemoveUserInfo));
+    Auth *auth = m_auth.get();
+    m_connection->setTokenSource([auth](bool forceRefresh) { return auth->getIdToken(forceRefresh); });
+    // Whoever signs in or out, the server hears of it at once (its live queries follow).
+    connect(auth, &Auth::authStateChanged, m_connection, &remote::RemoteConnection::refreshAuthentication);
+    connect(auth, &Auth::userChanged, m_connection, &remote::RemoteConnection::refreshAuthentication);
+    m_remoteEngine = std::make_shared<docdb::RemoteEngine>(*m_connection);
+    m_remoteEngine->setSelf(m_remoteEngine);
+    m_db = m_remoteEngine->client([auth] { return auth->identity(); });
+    m_remoteFiles = std::make_unique<remote::RemoteFileStore>(
+        *m_connection, [auth]() { return auth->getIdToken(false); }, m_settings.string(QStringLiteral("storage_bucket")));
+    QPointer<remote::RemoteConnection> connection(m_connection);
+    m_functionsClient = std::make_unique<FunctionsClient>(
+        [connection](QString name, QVariant data) -> QCoro::Task<QVariant> {
+            if (!connection)
+                throw BackendError(QStringLiteral("unavailable"), QStringLiteral("The backend is closed"));
+            auto calling = connection->request(QStringLiteral("fn.call"),
+                                               QCborMap{{QStringLiteral("name"), name},
+                                                        {QStringLiteral("data"), remote::toWire(data)}});
+            co_return remote::fromWire(co_await calling);
+        },
+        clock);
+}
+
 Backend::~Backend()
 {
     m_mailListener.remove();
+    m_teamServer.reset();
     // The server's handlers point into the services below: close it first.
     m_server.reset();
+    // Requests still waiting on the team server end now, while what they reach is still here.
+    delete m_connection;
+    m_connection = nullptr;
 }
 
-std::unique_ptr<FileStore> Backend::makeFileStore()
+void Backend::notHere(const char *what) const
 {
-    auto files = FileStore::fromSettings(m_settings, m_dataDir, m_clock);
+    throw BackendError(QStringLiteral("failed-precondition"),
+                       QStringLiteral("%1 exists only where the backend runs (not in the remote mode)").arg(QLatin1String(what)));
+}
+
+LocalServer &Backend::server()
+{
+    if (!m_server)
+        notHere("The backend's server");
+    return *m_server;
+}
+
+AuthBackend &Backend::authBackend()
+{
+    if (!m_authBackend)
+        notHere("The accounts engine");
+    return *m_authBackend;
+}
+
+docdb::DocumentStore &Backend::store()
+{
+    if (!m_store)
+        notHere("The document store");
+    return *m_store;
+}
+
+docdb::Database Backend::adminDb() const
+{
+    if (!m_adminDb.isValid())
+        notHere("The admin client");
+    return m_adminDb;
+}
+
+FileStore &Backend::localFiles()
+{
+    if (!m_files)
+        notHere("The file store");
+    return *m_files;
+}
+
+FunctionRegistry &Backend::functions()
+{
+    if (!m_functions)
+        notHere("The functions registry");
+    return *m_functions;
+}
+
+MailDelivery &Backend::mail()
+{
+    if (!m_mail)
+        notHere("Mail delivery");
+    return *m_mail;
+}
+
+QCoro::Task<> Backend::requestSweep()
+{
+    if (!m_connection)
+        notHere("A sweep request");
+    auto asking = m_connection->request(QStringLiteral("sweep"), {});
+    co_await asking;
+}
+
+std::unique_ptr<FileStore> Backend::makeFileStore(const QUrl &baseUrl)
+{
+    auto files = std::make_unique<FileStore>(m_dataDir, m_settings.string(QStringLiteral("storage_bucket")), baseUrl, m_clock);
     docdb::DocumentStore *store = m_store.get();
     const AccessPolicy policy = m_policy;
     files->setWriteRule([store, policy](const Identity &caller, const QString &path) {
@@ -60,12 +181,18 @@ std::unique_ptr<FileStore> Backend::makeFileStore()
 
 IdTokenVerifier Backend::idTokenVerifier() const
 {
+    if (!m_authBackend)
+        notHere("The accounts engine");
     AuthBackend *auth = m_authBackend.get();
     return [auth](QString token) -> QCoro::Task<Identity> { co_return auth->verifyIdToken(token); };
 }
 
 bool Backend::start()
 {
+    if (m_connection)
+        return true;
+    if (m_teamOptions)
+        return startTeamServer();
     // The port is the one configured, always: stored download addresses carry it, so moving to
     // another one would break them, and would send their tokens to whatever holds the port.
     const int configured = m_settings.backendPort();
@@ -85,11 +212,54 @@ bool Backend::start()
     // Port 0 (tests) takes any free port: addresses handed out point at the one in use.
     if (m_server->port() != configured) {
         m_settings.set(QStringLiteral("backend_port"), int(m_server->port()));
-        m_files = makeFileStore();
+        m_files = makeFileStore(FileStore::baseUrlFrom(m_settings));
     }
     m_authBackend->registerRoutes(*m_server);
     m_files->serve(*m_server, idTokenVerifier(), m_settings.uploadMaxBytes());
     m_functions->serve(*m_server, idTokenVerifier());
+    startMailDelivery();
+    return true;
+}
+
+bool Backend::startTeamServer()
+{
+    HttpLimits limits;
+    limits.maxConnections = m_settings.httpMaxConnections();
+    limits.idleTimeoutMs = m_settings.httpIdleTimeoutSeconds() * 1000;
+    m_server->setLimits(limits);
+    m_server->setSpoolDir(QDir(m_dataDir).filePath(QStringLiteral("tmp")));
+    m_server->setTls(m_teamOptions->tls);
+    if (!m_server->start(m_teamOptions->host, m_teamOptions->port)) {
+        m_startError = m_server->startError();
+        qCCritical(lcBackend).noquote() << m_startError;
+        return false;
+    }
+    // Links and download addresses point where clients reach this server.
+    QUrl publicUrl = m_teamOptions->publicUrl;
+    if (publicUrl.isEmpty())
+        publicUrl = m_server->baseUrl();
+    else if (publicUrl.port() == 0)
+        publicUrl.setPort(m_server->port()); // a test's free port
+    m_files = makeFileStore(publicUrl);
+    m_store->enableChangeFeed();
+    m_authBackend->registerRoutes(*m_server, publicUrl);
+    m_files->serve(*m_server, idTokenVerifier(), m_settings.uploadMaxBytes());
+    m_functions->serve(*m_server, idTokenVerifier());
+
+    TeamServer::Services services;
+    services.store = m_store.get();
+    AuthBackend *accounts = m_authBackend.get();
+    services.verifyIdToken = [accounts](const QString &token) { return accounts->checkIdToken(token); };
+    services.accounts = accounts;
+    services.files = m_files.get();
+    services.policy = m_policy;
+    services.functions = m_functions.get();
+    services.sweep = [this] {
+        if (m_sweep)
+            m_sweep();
+    };
+    m_teamServer = std::make_unique<TeamServer>(std::move(services), m_clock);
+    m_teamServer->serve(*m_server);
     startMailDelivery();
     return true;
 }

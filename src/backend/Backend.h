@@ -1,7 +1,12 @@
 #pragma once
-// The whole embedded backend of one profile: settings, the loopback server, the document
-// database, accounts, the file store, functions and mail delivery, created together and wired to
-// each other. The application owns one; a test builds one in a temporary folder.
+// The backend of one profile, in one of three modes:
+//  - embedded (the default): settings, the loopback server, the document database, accounts, the
+//    file store, functions and mail delivery in this process, over the data folder;
+//  - team server: the same, listening on the network (TLS when configured) with the WebSocket
+//    endpoint every application instance uses (the `vindral-server` program);
+//  - remote: the application's clients of a team server (`server_url`): documents, accounts,
+//    files and functions behind the same API, with nothing stored or served here.
+// The application owns one; a test builds one in a temporary folder.
 
 #include "backend/AccessRules.h"
 #include "backend/IdTokenVerifier.h"
@@ -16,13 +21,25 @@
 
 #include <QObject>
 #include <QSet>
+#include <QUrl>
 
 #include <memory>
+#include <optional>
 
 namespace vindral {
 
 class Clock;
 class Connectivity;
+class TeamServer;
+
+namespace remote {
+class RemoteConnection;
+class RemoteAuth;
+} // namespace remote
+
+namespace docdb {
+class RemoteEngine;
+}
 
 class Backend : public QObject
 {
@@ -36,42 +53,79 @@ public:
         QString settingsFile;
         AuthBackend::HashCost hashCost = AuthBackend::HashCost::Interactive;
         GoogleOAuth::BrowserOpener openBrowser;
+
+        // The team server: listens on host:port (any address, TLS with `tls`), and gives out
+        // links and download addresses at publicUrl.
+        struct TeamServer
+        {
+            QString host;
+            quint16 port = 0;
+            HttpTls tls;
+            QUrl publicUrl;
+        };
+        std::optional<TeamServer> teamServer;
+    };
+
+    // The remote mode: a client of the team server at serverUrl ("wss://host:port").
+    struct RemoteOptions
+    {
+        QString dataDir;
+        Settings settings;
+        QUrl serverUrl;
+        GoogleOAuth::BrowserOpener openBrowser;
     };
 
     Backend(Options options, Clock &clock, Connectivity &connectivity, QObject *parent = nullptr);
+    Backend(RemoteOptions options, Clock &clock, Connectivity &connectivity, QObject *parent = nullptr);
     ~Backend() override;
 
-    // Starts the loopback server (on the configured port, never another) and mail delivery.
-    // False when the port cannot be opened; startError() then says why, for the user.
+    // Embedded: starts the loopback server (on the configured port, never another) and mail
+    // delivery. Team server: listens on its address and takes the application's connections.
+    // False when the server cannot listen; startError() then says why, for the user. Remote:
+    // nothing to start (the connection opens when first needed).
     bool start();
     QString startError() const { return m_startError; }
 
+    bool isRemote() const { return m_connection != nullptr; }
     const Settings &settings() const { return m_settings; }
     QString dataDir() const { return m_dataDir; }
-    LocalServer &server() { return *m_server; }
-    AuthBackend &authBackend() { return *m_authBackend; }
     Auth &auth() { return *m_auth; }
-    docdb::DocumentStore &store() { return *m_store; }
     // The client acting for the signed-in user (or nobody).
     docdb::Database db() const { return m_db; }
-    // The client for backend code: no access rules.
-    docdb::Database adminDb() const { return m_adminDb; }
-    FileStore &files() { return *m_files; }
-    FunctionRegistry &functions() { return *m_functions; }
+    FileStorage &files() { return m_remoteFiles ? static_cast<FileStorage &>(*m_remoteFiles) : *m_files; }
     FunctionsClient &functionsClient() { return *m_functionsClient; }
-    MailDelivery &mail() { return *m_mail; }
+    // Remote mode: asks the team server for a pass of the deferred-deletion sweep.
+    QCoro::Task<> requestSweep();
+    // Remote mode: the connection to the team server.
+    remote::RemoteConnection *connection() const { return m_connection; }
+
+    // What only exists where the backend runs (embedded, team server); in the remote mode each
+    // throws BackendError "failed-precondition".
+    LocalServer &server();
+    AuthBackend &authBackend();
+    docdb::DocumentStore &store();
+    // The client for backend code: no access rules.
+    docdb::Database adminDb() const;
+    FileStore &localFiles();
+    FunctionRegistry &functions();
+    MailDelivery &mail();
     IdTokenVerifier idTokenVerifier() const;
     // What the access rules of this deployment are built with.
     const AccessPolicy &accessPolicy() const { return m_policy; }
+    // Team server: its endpoint, and what a client's request for a sweep pass starts.
+    TeamServer *teamServer() const { return m_teamServer.get(); }
+    void setSweep(std::function<void()> sweep) { m_sweep = std::move(sweep); }
 
 Q_SIGNALS:
     // A queued e-mail got its delivery state (tests wait for this).
     void mailProcessed(const QString &documentId, const QString &state);
 
 private:
-    std::unique_ptr<FileStore> makeFileStore();
+    std::unique_ptr<FileStore> makeFileStore(const QUrl &baseUrl);
+    bool startTeamServer();
     void startMailDelivery();
     QCoro::Task<> deliverMail(docdb::DocumentSnapshot doc);
+    [[noreturn]] void notHere(const char *what) const;
 
     QString m_dataDir;
     Settings m_settings;
@@ -91,6 +145,15 @@ private:
     docdb::ListenerRegistration m_mailListener;
     QSet<QString> m_mailInFlight;
     QString m_startError;
+    std::optional<Options::TeamServer> m_teamOptions;
+    std::unique_ptr<TeamServer> m_teamServer;
+    std::function<void()> m_sweep;
+
+    // The remote mode.
+    remote::RemoteConnection *m_connection = nullptr;
+    std::unique_ptr<remote::RemoteAuth> m_remoteAuth;
+    std::shared_ptr<docdb::RemoteEngine> m_remoteEngine;
+    std::unique_ptr<FileStorage> m_remoteFiles;
 };
 
 } // namespace vindral

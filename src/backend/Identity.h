@@ -2,6 +2,7 @@
 // Who is calling the backend: a signed-in account, nobody, or the backend's own code (functions,
 // mail delivery), which passes every access rule.
 
+#include <QDateTime>
 #include <QString>
 
 namespace vindral {
@@ -30,6 +31,13 @@ struct Identity
         id.emailVerified = emailVerified;
         return id;
     }
+};
+
+// A checked ID token: who it names, and until when it is valid.
+struct VerifiedIdToken
+{
+    Identity identity;
+    QDateTime expiresAt; // UTC
 };
 
 } // namespace vindral

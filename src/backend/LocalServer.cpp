@@ -11,12 +11,17 @@
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 
 #include <array>
+#include <deque>
 #include <atomic>
 #include <cstdio>
 #include <limits>
@@ -30,6 +35,7 @@ namespace vindral {
 
 namespace beast = boost::beast;
 namespace http = beast::http;
+namespace websocket = beast::websocket;
 namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 
@@ -91,16 +97,17 @@ struct LocalServer::Head
     QList<std::pair<QByteArray, QByteArray>> headers;
     qint64 contentLength = -1;
     bool bodyPending = false;
+    bool upgrade = false;
 };
 
 namespace {
-
-class Session;
 
 // How long a refused connection may linger to read what the client still sends before it is
 // closed, so that the client gets to read the answer instead of a reset.
 constexpr int kLingerMs = 2000;
 constexpr std::size_t kLingerBytes = 1024 * 1024;
+// A TLS handshake has this long to finish.
+constexpr int kHandshakeMs = 15000;
 
 std::string text(const QByteArray &b)
 {
@@ -112,7 +119,24 @@ QByteArray bytes(beast::string_view s)
     return QByteArray(s.data(), qsizetype(s.size()));
 }
 
+using PlainStream = beast::tcp_stream;
+using TlsStream = beast::ssl_stream<beast::tcp_stream>;
+
 } // namespace
+
+// A connection as the server's side sees it: an HTTP session (plain or TLS), or the WebSocket it
+// became. Only used on the I/O thread.
+class LocalServer::SessionBase
+{
+public:
+    virtual ~SessionBase() = default;
+    virtual void readBody(const QString &file, qint64 cap) = 0;
+    virtual void respond(int status, const QByteArray &contentType, const QByteArray &body,
+                         const QList<std::pair<QByteArray, QByteArray>> &headers, bool forceClose) = 0;
+    virtual void upgrade(const WebSocketOptions &options) = 0;
+    virtual void send(QByteArray message) = 0;
+    virtual void closeWebSocket(int code, QByteArray reason) = 0;
+};
 
 struct LocalServer::Core
 {
@@ -125,9 +149,10 @@ struct LocalServer::Core
     quint64 nextId = 0;
 
     asio::io_context ioc{1};
+    std::optional<asio::ssl::context> tls;
     tcp::acceptor acceptor{ioc};
     // Only touched on the I/O thread (and after it stopped).
-    std::unordered_map<quint64, std::shared_ptr<Session>> sessions;
+    std::unordered_map<quint64, std::shared_ptr<SessionBase>> sessions;
     std::thread thread;
 
     ~Core() { stop(); }
@@ -147,8 +172,10 @@ struct LocalServer::Core
     {
         asio::post(ioc, [this, id, fn = std::move(fn)]() mutable {
             const auto it = sessions.find(id);
-            if (it != sessions.end())
-                fn(*it->second);
+            if (it != sessions.end()) {
+                std::shared_ptr<SessionBase> keep = it->second; // fn may end the session
+                fn(*keep);
+            }
         });
     }
 
@@ -164,6 +191,12 @@ struct LocalServer::Core
     {
         toServer([id, body = std::move(body), file = std::move(file)](LocalServer *server) mutable {
             server->onRequestBody(id, std::move(body), std::move(file));
+        });
+    }
+    void messageArrived(quint64 id, QByteArray message)
+    {
+        toServer([id, message = std::move(message)](LocalServer *server) mutable {
+            server->onWebSocketMessage(id, std::move(message));
         });
     }
     void closed(quint64 id)
@@ -185,34 +218,52 @@ struct LocalServer::Core
 
 namespace {
 
-class Session : public std::enable_shared_from_this<Session>
+template<class Stream>
+class WebSocketSession;
+
+template<class Stream>
+class HttpSession : public LocalServer::SessionBase, public std::enable_shared_from_this<HttpSession<Stream>>
 {
 public:
-    Session(LocalServer::Core &core, tcp::socket socket, quint64 id)
+    HttpSession(LocalServer::Core &core, Stream stream, quint64 id)
         : m_core(core)
-        , m_stream(std::move(socket))
+        , m_stream(std::move(stream))
         , m_id(id)
     {
         ++m_core.open;
     }
 
-    ~Session()
+    ~HttpSession() override
     {
         --m_core.open;
         if (!m_bodyPath.empty())
             std::remove(m_bodyPath.c_str());
     }
 
-    void start() { readHead(); }
+    void start()
+    {
+        if constexpr (std::is_same_v<Stream, TlsStream>) {
+            beast::get_lowest_layer(m_stream).expires_after(std::chrono::milliseconds(kHandshakeMs));
+            auto self = this->shared_from_this();
+            m_stream.async_handshake(asio::ssl::stream_base::server, [self](beast::error_code ec) {
+                if (ec)
+                    self->close();
+                else
+                    self->readHead();
+            });
+        } else {
+            readHead();
+        }
+    }
 
     // The server let the request in: read its body into memory or into `file`, at most `cap` bytes.
-    void readBody(const QString &file, qint64 cap)
+    void readBody(const QString &file, qint64 cap) override
     {
         if (!m_bodyUnread) {
             deliver(QByteArray(), QString());
             return;
         }
-        auto self = shared_from_this();
+        auto self = this->shared_from_this();
         auto go = [self, file, cap] {
             if (file.isEmpty()) {
                 self->m_stringBody.emplace(std::move(*self->m_head));
@@ -237,7 +288,7 @@ public:
             return;
         }
         static const std::string continueLine = "HTTP/1.1 100 Continue\r\n\r\n";
-        m_stream.expires_after(std::chrono::milliseconds(m_core.limits.idleTimeoutMs));
+        beast::get_lowest_layer(m_stream).expires_after(std::chrono::milliseconds(m_core.limits.idleTimeoutMs));
         asio::async_write(m_stream, asio::buffer(continueLine), [self, go](beast::error_code ec, std::size_t) {
             if (ec)
                 self->close();
@@ -247,7 +298,7 @@ public:
     }
 
     void respond(int status, const QByteArray &contentType, const QByteArray &body,
-                 const QList<std::pair<QByteArray, QByteArray>> &headers, bool forceClose)
+                 const QList<std::pair<QByteArray, QByteArray>> &headers, bool forceClose) override
     {
         if (m_closed || m_writing)
             return;
@@ -260,8 +311,8 @@ public:
         res->keep_alive(keep);
         res->prepare_payload();
         m_writing = true;
-        auto self = shared_from_this();
-        m_stream.expires_after(std::chrono::milliseconds(m_core.limits.idleTimeoutMs));
+        auto self = this->shared_from_this();
+        beast::get_lowest_layer(m_stream).expires_after(std::chrono::milliseconds(m_core.limits.idleTimeoutMs));
         http::async_write(m_stream, *res, [self, res, keep](beast::error_code ec, std::size_t) {
             self->m_writing = false;
             if (ec)
@@ -273,16 +324,22 @@ public:
         });
     }
 
+    // The server took the upgrade: the connection becomes a WebSocket under the same id.
+    void upgrade(const LocalServer::WebSocketOptions &options) override;
+
+    void send(QByteArray) override {}
+    void closeWebSocket(int, QByteArray) override { close(); }
+
     void close()
     {
         if (m_closed)
             return;
         m_closed = true;
         beast::error_code ec;
-        m_stream.socket().shutdown(tcp::socket::shutdown_both, ec);
-        m_stream.socket().close(ec);
+        beast::get_lowest_layer(m_stream).socket().shutdown(tcp::socket::shutdown_both, ec);
+        beast::get_lowest_layer(m_stream).socket().close(ec);
         m_core.closed(m_id);
-        auto keep = shared_from_this(); // erasing the map's reference must not end this call
+        auto keep = this->shared_from_this(); // erasing the map's reference must not end this call
         m_core.sessions.erase(m_id);
     }
 
@@ -295,8 +352,8 @@ private:
         m_head->header_limit(std::uint32_t(m_core.limits.maxHeadBytes));
         // Sizes are judged by the route once the head is in, not here.
         m_head->body_limit(std::numeric_limits<std::uint64_t>::max());
-        m_stream.expires_after(std::chrono::milliseconds(m_core.limits.idleTimeoutMs));
-        auto self = shared_from_this();
+        beast::get_lowest_layer(m_stream).expires_after(std::chrono::milliseconds(m_core.limits.idleTimeoutMs));
+        auto self = this->shared_from_this();
         http::async_read_header(m_stream, m_buffer, *m_head,
                                 [self](beast::error_code ec, std::size_t) { self->onHead(ec); });
     }
@@ -316,7 +373,7 @@ private:
             close();
             return;
         }
-        m_stream.expires_never();
+        beast::get_lowest_layer(m_stream).expires_never();
         const auto &req = m_head->get();
         auto head = std::make_shared<LocalServer::Head>();
         head->method = bytes(req.method_string());
@@ -326,6 +383,7 @@ private:
         if (const auto length = m_head->content_length())
             head->contentLength = qint64(std::min<std::uint64_t>(*length, std::uint64_t(std::numeric_limits<qint64>::max())));
         head->bodyPending = !m_head->is_done();
+        head->upgrade = websocket::is_upgrade(req);
         m_bodyUnread = head->bodyPending;
         m_keepAlive = m_head->keep_alive();
         m_version = req.version();
@@ -336,8 +394,8 @@ private:
     template<typename Parser>
     void readSome(Parser &parser, const QString &file)
     {
-        m_stream.expires_after(std::chrono::milliseconds(m_core.limits.idleTimeoutMs));
-        auto self = shared_from_this();
+        beast::get_lowest_layer(m_stream).expires_after(std::chrono::milliseconds(m_core.limits.idleTimeoutMs));
+        auto self = this->shared_from_this();
         http::async_read_some(m_stream, m_buffer, parser, [self, &parser, file](beast::error_code ec, std::size_t) {
             if (ec == http::error::body_limit) {
                 self->dropBodyFile();
@@ -353,7 +411,7 @@ private:
                 self->readSome(parser, file);
                 return;
             }
-            self->m_stream.expires_never();
+            beast::get_lowest_layer(self->m_stream).expires_never();
             self->m_bodyUnread = false;
             if constexpr (std::is_same_v<Parser, http::request_parser<http::string_body>>) {
                 self->deliver(QByteArray::fromStdString(parser.get().body()), QString());
@@ -384,20 +442,20 @@ private:
     void finish()
     {
         beast::error_code ec;
-        m_stream.socket().shutdown(tcp::socket::shutdown_send, ec);
+        beast::get_lowest_layer(m_stream).socket().shutdown(tcp::socket::shutdown_send, ec);
         if (!m_bodyUnread || ec) {
             close();
             return;
         }
         m_lingered = 0;
-        m_stream.expires_after(std::chrono::milliseconds(kLingerMs));
+        beast::get_lowest_layer(m_stream).expires_after(std::chrono::milliseconds(kLingerMs));
         linger();
     }
 
     void linger()
     {
-        auto self = shared_from_this();
-        m_stream.async_read_some(asio::buffer(m_scratch), [self](beast::error_code ec, std::size_t n) {
+        auto self = this->shared_from_this();
+        beast::get_lowest_layer(m_stream).async_read_some(asio::buffer(m_scratch), [self](beast::error_code ec, std::size_t n) {
             self->m_lingered += n;
             if (ec || self->m_lingered > kLingerBytes)
                 self->close();
@@ -407,7 +465,7 @@ private:
     }
 
     LocalServer::Core &m_core;
-    beast::tcp_stream m_stream;
+    Stream m_stream;
     beast::flat_buffer m_buffer;
     const quint64 m_id;
     std::optional<http::request_parser<http::empty_body>> m_head;
@@ -424,6 +482,158 @@ private:
     std::array<char, 8192> m_scratch{};
 };
 
+// A connection after its upgrade: binary messages both ways, one write at a time from a queue.
+template<class Stream>
+class WebSocketSession : public LocalServer::SessionBase, public std::enable_shared_from_this<WebSocketSession<Stream>>
+{
+public:
+    WebSocketSession(LocalServer::Core &core, Stream stream, quint64 id, LocalServer::WebSocketOptions options)
+        : m_core(core)
+        , m_ws(std::move(stream))
+        , m_id(id)
+        , m_options(options)
+    {
+        ++m_core.open;
+    }
+
+    ~WebSocketSession() override { --m_core.open; }
+
+    void run(http::request<http::empty_body> request)
+    {
+        // The WebSocket keeps its own time: no deadline on the socket below it.
+        beast::get_lowest_layer(m_ws).expires_never();
+        websocket::stream_base::timeout timeout;
+        timeout.handshake_timeout = std::chrono::milliseconds(kHandshakeMs);
+        // Silent for half of this: a ping; silent for all of it: closed.
+        timeout.idle_timeout = std::chrono::milliseconds(std::max(2000, m_core.limits.idleTimeoutMs * 2));
+        timeout.keep_alive_pings = true;
+        m_ws.set_option(timeout);
+        m_ws.read_message_max(std::uint64_t(m_options.maxMessageBytes));
+        m_ws.binary(true);
+        auto self = this->shared_from_this();
+        m_ws.async_accept(request, [self](beast::error_code ec) {
+            if (ec) {
+                self->close();
+                return;
+            }
+            self->m_accepted = true;
+            self->read();
+            self->writeNext();
+        });
+    }
+
+    void readBody(const QString &, qint64) override {}
+    void respond(int, const QByteArray &, const QByteArray &, const QList<std::pair<QByteArray, QByteArray>> &, bool) override {}
+    void upgrade(const LocalServer::WebSocketOptions &) override {}
+
+    void send(QByteArray message) override
+    {
+        if (m_closed || m_closing)
+            return;
+        m_queuedBytes += message.size();
+        if (m_queuedBytes > m_options.maxQueuedBytes) {
+            // A peer that does not read what it is sent would hold the server's memory.
+            qCWarning(lcServer) << "Conexão WebSocket encerrada: o cliente não lê o que recebe.";
+            close();
+            return;
+        }
+        m_queue.push_back(std::move(message));
+        writeNext();
+    }
+
+    void closeWebSocket(int code, QByteArray reason) override
+    {
+        if (m_closed || m_closing)
+            return;
+        m_closing = true;
+        m_closeReason = websocket::close_reason(websocket::close_code(code), text(reason));
+        writeNext();
+    }
+
+    void close()
+    {
+        if (m_closed)
+            return;
+        m_closed = true;
+        beast::error_code ec;
+        beast::get_lowest_layer(m_ws).socket().shutdown(tcp::socket::shutdown_both, ec);
+        beast::get_lowest_layer(m_ws).socket().close(ec);
+        m_core.closed(m_id);
+        auto keep = this->shared_from_this();
+        m_core.sessions.erase(m_id);
+    }
+
+private:
+    void read()
+    {
+        auto self = this->shared_from_this();
+        m_ws.async_read(m_buffer, [self](beast::error_code ec, std::size_t) {
+            if (ec) {
+                self->close();
+                return;
+            }
+            const auto data = self->m_buffer.data();
+            QByteArray message(static_cast<const char *>(data.data()), qsizetype(data.size()));
+            self->m_buffer.consume(self->m_buffer.size());
+            self->m_core.messageArrived(self->m_id, std::move(message));
+            self->read();
+        });
+    }
+
+    void writeNext()
+    {
+        if (!m_accepted || m_writing || m_closed)
+            return;
+        if (m_queue.empty()) {
+            if (m_closing) {
+                m_writing = true;
+                auto self = this->shared_from_this();
+                m_ws.async_close(m_closeReason, [self](beast::error_code) { self->close(); });
+            }
+            return;
+        }
+        m_writing = true;
+        auto self = this->shared_from_this();
+        m_ws.async_write(asio::buffer(m_queue.front().constData(), std::size_t(m_queue.front().size())),
+                         [self](beast::error_code ec, std::size_t) {
+                             self->m_writing = false;
+                             self->m_queuedBytes -= self->m_queue.front().size();
+                             self->m_queue.pop_front();
+                             if (ec) {
+                                 self->close();
+                                 return;
+                             }
+                             self->writeNext();
+                         });
+    }
+
+    LocalServer::Core &m_core;
+    websocket::stream<Stream> m_ws;
+    const quint64 m_id;
+    LocalServer::WebSocketOptions m_options;
+    beast::flat_buffer m_buffer;
+    std::deque<QByteArray> m_queue;
+    qint64 m_queuedBytes = 0;
+    websocket::close_reason m_closeReason;
+    bool m_accepted = false;
+    bool m_writing = false;
+    bool m_closing = false;
+    bool m_closed = false;
+};
+
+template<class Stream>
+void HttpSession<Stream>::upgrade(const LocalServer::WebSocketOptions &options)
+{
+    if (m_closed || !m_head)
+        return;
+    auto ws = std::make_shared<WebSocketSession<Stream>>(m_core, std::move(m_stream), m_id, options);
+    // The stream is the WebSocket's now: this session must not touch it again.
+    m_closed = true;
+    auto keep = this->shared_from_this();
+    m_core.sessions[m_id] = ws;
+    ws->run(m_head->release());
+}
+
 } // namespace
 
 void LocalServer::Core::accept()
@@ -435,10 +645,20 @@ void LocalServer::Core::accept()
             if (open.load() >= limits.maxConnections) {
                 refuseBusy(std::move(socket));
             } else {
+                // Answers and pushes go out as soon as they are written (no waiting for the
+                // acknowledgement of the previous segment).
+                beast::error_code ignored;
+                socket.set_option(tcp::no_delay(true), ignored);
                 const quint64 id = ++nextId;
-                auto session = std::make_shared<Session>(*this, std::move(socket), id);
-                sessions.emplace(id, session);
-                session->start();
+                if (tls) {
+                    auto session = std::make_shared<HttpSession<TlsStream>>(*this, TlsStream(std::move(socket), *tls), id);
+                    sessions.emplace(id, session);
+                    session->start();
+                } else {
+                    auto session = std::make_shared<HttpSession<PlainStream>>(*this, PlainStream(std::move(socket)), id);
+                    sessions.emplace(id, session);
+                    session->start();
+                }
             }
         }
         accept();
@@ -453,11 +673,40 @@ void LocalServer::Core::refuseBusy(tcp::socket socket)
                + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
     }();
     auto s = std::make_shared<tcp::socket>(std::move(socket));
+    if (tls) {
+        // Nothing readable can be said before a handshake: the connection just ends.
+        beast::error_code ec;
+        s->close(ec);
+        return;
+    }
     asio::async_write(*s, asio::buffer(busy), [s](beast::error_code, std::size_t) {
         beast::error_code ec;
         s->shutdown(tcp::socket::shutdown_both, ec);
         s->close(ec);
     });
+}
+
+// ---- WebSocket peers ---------------------------------------------------------------------------
+
+WebSocketPeer::WebSocketPeer(quint64 id, std::function<void(quint64, QByteArray)> sender,
+                             std::function<void(quint64, int, QByteArray)> closer, QObject *parent)
+    : QObject(parent)
+    , m_id(id)
+    , m_send(std::move(sender))
+    , m_close(std::move(closer))
+{
+}
+
+void WebSocketPeer::send(const QByteArray &message)
+{
+    if (m_open && m_send)
+        m_send(m_id, message);
+}
+
+void WebSocketPeer::close(int code, const QByteArray &reason)
+{
+    if (m_open && m_close)
+        m_close(m_id, code, reason);
 }
 
 // ---- the server's side -------------------------------------------------------------------------
@@ -470,8 +719,17 @@ struct LocalServer::Private
     QString spoolDir;
     std::unique_ptr<QTemporaryDir> ownSpool;
     QString host;
+    HttpTls tls;
+    QString startError;
     // Requests whose body is being read, by connection.
     QHash<quint64, std::pair<Route, HttpRequest>> waiting;
+    struct WebSocketRoute
+    {
+        WebSocketHandler handler;
+        WebSocketOptions options;
+    };
+    QHash<QString, WebSocketRoute> webSocketRoutes;
+    QHash<quint64, QPointer<WebSocketPeer>> peers;
 
     QString newSpoolFile()
     {
@@ -504,6 +762,8 @@ LocalServer::~LocalServer()
     for (const auto &[route, request] : std::as_const(d->waiting))
         if (!request.bodyFile.isEmpty())
             QFile::remove(request.bodyFile);
+    for (const QPointer<WebSocketPeer> &peer : std::as_const(d->peers))
+        delete peer.data();
 }
 
 void LocalServer::setLimits(const HttpLimits &limits)
@@ -516,11 +776,42 @@ void LocalServer::setSpoolDir(const QString &dir)
     d->spoolDir = dir;
 }
 
+void LocalServer::setTls(const HttpTls &tls)
+{
+    d->tls = tls;
+}
+
+bool LocalServer::isTls() const
+{
+    return d->tls.isSet();
+}
+
+QString LocalServer::startError() const
+{
+    return d->startError;
+}
+
 bool LocalServer::start(const QString &host, quint16 port)
 {
     d->host = host.isEmpty() ? QStringLiteral("127.0.0.1") : host;
+    d->startError.clear();
     auto core = std::make_unique<Core>();
     core->limits = d->limits;
+    if (d->tls.isSet()) {
+        try {
+            core->tls.emplace(asio::ssl::context::tls_server);
+            core->tls->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2
+                                   | asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1
+                                   | asio::ssl::context::no_tlsv1_1 | asio::ssl::context::single_dh_use);
+            core->tls->use_certificate_chain_file(QFile::encodeName(d->tls.certificateFile).toStdString());
+            core->tls->use_private_key_file(QFile::encodeName(d->tls.privateKeyFile).toStdString(), asio::ssl::context::pem);
+        } catch (const std::exception &e) {
+            d->startError = QStringLiteral("Não foi possível usar o certificado %1 e a chave %2: %3")
+                                .arg(d->tls.certificateFile, d->tls.privateKeyFile, QString::fromLocal8Bit(e.what()));
+            qCWarning(lcServer).noquote() << d->startError;
+            return false;
+        }
+    }
     beast::error_code ec;
     const auto address = asio::ip::make_address(d->host.toStdString(), ec);
     if (!ec) {
@@ -534,6 +825,10 @@ bool LocalServer::start(const QString &host, quint16 port)
             core->acceptor.listen(asio::socket_base::max_listen_connections, ec);
     }
     if (ec) {
+        d->startError = QStringLiteral("Não foi possível escutar em %1 porta %2: %3")
+                            .arg(d->host)
+                            .arg(port)
+                            .arg(QString::fromLocal8Bit(ec.message().c_str()));
         qCWarning(lcServer).noquote() << "Erro ao iniciar o servidor local na porta" << port << "-" << ec.message().c_str();
         return false;
     }
@@ -553,7 +848,7 @@ bool LocalServer::start(const QString &host, quint16 port)
 QUrl LocalServer::baseUrl() const
 {
     QUrl url;
-    url.setScheme(QStringLiteral("http"));
+    url.setScheme(d->tls.isSet() ? QStringLiteral("https") : QStringLiteral("http"));
     url.setHost(d->host);
     url.setPort(m_port);
     return url;
@@ -562,6 +857,11 @@ QUrl LocalServer::baseUrl() const
 int LocalServer::openConnections() const
 {
     return d->core ? d->core->open.load() : 0;
+}
+
+void LocalServer::webSocketRoute(const QString &path, WebSocketHandler handler, WebSocketOptions options)
+{
+    d->webSocketRoutes.insert(path, Private::WebSocketRoute{std::move(handler), options});
 }
 
 void LocalServer::route(const QByteArray &method, const QString &pathPrefix, Handler handler, RouteOptions options)
@@ -599,6 +899,35 @@ void LocalServer::onRequestHead(quint64 session, std::shared_ptr<Head> head)
     }
     req.path = req.url.path(QUrl::FullyDecoded);
     req.query = QUrlQuery(req.url);
+
+    if (head->upgrade && req.method == "GET") {
+        const auto ws = d->webSocketRoutes.constFind(req.path);
+        if (ws != d->webSocketRoutes.constEnd() && d->core) {
+            Core *core = d->core.get();
+            auto *peer = new WebSocketPeer(
+                session,
+                [core](quint64 id, QByteArray message) {
+                    core->toSession(id, [message = std::move(message)](SessionBase &s) mutable { s.send(std::move(message)); });
+                },
+                [core](quint64 id, int code, QByteArray reason) {
+                    core->toSession(id, [code, reason = std::move(reason)](SessionBase &s) mutable {
+                        s.closeWebSocket(code, std::move(reason));
+                    });
+                },
+                this);
+            d->peers.insert(session, peer);
+            const WebSocketOptions options = ws->options;
+            core->toSession(session, [options](SessionBase &s) { s.upgrade(options); });
+            const WebSocketHandler handler = ws->handler;
+            handler(peer, req);
+            return;
+        }
+    }
+    if (head->upgrade) {
+        // No WebSocket lives here: said plainly, and the connection ends.
+        respond(session, HttpResponse::error(404, QStringLiteral("not found"), QStringLiteral("NOT_FOUND")), true);
+        return;
+    }
 
     const Route *route = findRoute(req);
     if (!route) {
@@ -638,7 +967,7 @@ QCoro::Task<> LocalServer::admit(quint64 session, Route route, HttpRequest reque
     const QString file = route.options.bodyToFile && bodyPending ? d->newSpoolFile() : QString();
     d->waiting.insert(session, {std::move(route), std::move(request)});
     if (d->core)
-        d->core->toSession(session, [file, cap](Session &s) { s.readBody(file, cap); });
+        d->core->toSession(session, [file, cap](SessionBase &s) { s.readBody(file, cap); });
 }
 
 void LocalServer::onRequestBody(quint64 session, QByteArray body, QString bodyFile)
@@ -656,8 +985,20 @@ void LocalServer::onRequestBody(quint64 session, QByteArray body, QString bodyFi
     handle(session, std::move(route), std::move(request));
 }
 
+void LocalServer::onWebSocketMessage(quint64 session, QByteArray message)
+{
+    const QPointer<WebSocketPeer> peer = d->peers.value(session);
+    if (peer && peer->m_open)
+        Q_EMIT peer->messageReceived(message);
+}
+
 void LocalServer::onConnectionClosed(quint64 session)
 {
+    if (const QPointer<WebSocketPeer> peer = d->peers.take(session)) {
+        peer->m_open = false;
+        Q_EMIT peer->disconnected();
+        peer->deleteLater();
+    }
     const auto it = d->waiting.find(session);
     if (it == d->waiting.end())
         return;
@@ -687,7 +1028,7 @@ void LocalServer::respond(quint64 session, const HttpResponse &response, bool cl
 {
     if (!d->core)
         return;
-    d->core->toSession(session, [response, close](Session &s) {
+    d->core->toSession(session, [response, close](SessionBase &s) {
         s.respond(response.status, response.contentType, response.body, response.headers, close);
     });
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The backend's HTTP server: download addresses of the file store, the upload endpoint, HTTPS
 // functions and the pages of e-mail verification and password reset, on the loopback interface
-// in the embedded mode (the team server reuses it on the network).
+// in the embedded mode. The team server reuses it on the network, with TLS (HTTPS and WSS) when a
+// certificate is configured, and with WebSocket routes for its clients' connections.
 //
 // Connections are handled on a thread of their own (Boost.Beast over its own I/O context): the
 // head of a request is read first, with a size limit; the route is chosen and may refuse the
@@ -10,6 +11,11 @@
 // streamed to a temporary file. Connections are bounded in number, idle ones are closed, and
 // "Connection: close" is honoured. Route handlers are coroutines that run on the thread that owns
 // the server; each route is a method and a path prefix, longest prefix first.
+//
+// A WebSocket route takes the upgrade of a GET request to its exact path: the connection then
+// carries binary messages both ways (WebSocketPeer) until either side closes it. Its idle
+// time-out is kept by pings; a peer that does not read what it is sent is closed once too much
+// waits for it.
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -77,6 +83,44 @@ struct HttpLimits
     qint64 maxBodyBytes = 1024 * 1024;
 };
 
+// The certificate (PEM, the server's first, then its chain) and private key (PEM) that make the
+// server speak HTTPS and WSS.
+struct HttpTls
+{
+    QString certificateFile;
+    QString privateKeyFile;
+
+    bool isSet() const { return !certificateFile.isEmpty() || !privateKeyFile.isEmpty(); }
+};
+
+// One accepted WebSocket connection, on the server's thread. The server owns it; it is deleted
+// (later) once disconnected() was emitted.
+class WebSocketPeer : public QObject
+{
+    Q_OBJECT
+public:
+    quint64 id() const { return m_id; }
+    bool isOpen() const { return m_open; }
+    // Queues a binary message. Ignored once the connection is closed.
+    void send(const QByteArray &message);
+    // Closes with a WebSocket close code once what was queued before is sent.
+    void close(int code = 1000, const QByteArray &reason = {});
+
+Q_SIGNALS:
+    void messageReceived(const QByteArray &message);
+    // The connection is over (closed by either side, or broken).
+    void disconnected();
+
+private:
+    friend class LocalServer;
+    WebSocketPeer(quint64 id, std::function<void(quint64, QByteArray)> sender,
+                  std::function<void(quint64, int, QByteArray)> closer, QObject *parent);
+    quint64 m_id;
+    bool m_open = true;
+    std::function<void(quint64, QByteArray)> m_send;
+    std::function<void(quint64, int, QByteArray)> m_close;
+};
+
 struct HttpRouteOptions
 {
     // Looks at a request's head (no body yet): an answer refuses the request without reading its
@@ -105,20 +149,39 @@ public:
     void setLimits(const HttpLimits &limits);
     // Where streamed bodies are written (a private temporary folder by default).
     void setSpoolDir(const QString &dir);
+    // Serve HTTPS and WSS with this certificate and key (before start()).
+    void setTls(const HttpTls &tls);
+    bool isTls() const;
 
-    // Listens on host:port (port 0 picks a free one). False when the port is taken.
+    // Listens on host:port (port 0 picks a free one). False when the port is taken, the address
+    // is not one of this machine's, or the certificate or key cannot be used; startError() says
+    // which.
     bool start(const QString &host, quint16 port);
+    QString startError() const;
     quint16 port() const { return m_port; }
-    // "http://127.0.0.1:<port>"
+    // "http://127.0.0.1:<port>" ("https://..." with TLS)
     QUrl baseUrl() const;
     // Connections open now (for tests and diagnostics).
     int openConnections() const;
 
     void route(const QByteArray &method, const QString &pathPrefix, Handler handler, RouteOptions options = {});
 
+    // Takes WebSocket upgrades of GET <path>. The handler gets the new peer (and the upgrade
+    // request) and connects to its signals. Messages above maxMessageBytes close the connection;
+    // so does more than maxQueuedBytes waiting to be sent to it.
+    struct WebSocketOptions
+    {
+        qint64 maxMessageBytes = 16 * 1024 * 1024;
+        qint64 maxQueuedBytes = 64 * 1024 * 1024;
+    };
+    using WebSocketHandler = std::function<void(WebSocketPeer *peer, const HttpRequest &upgrade)>;
+    void webSocketRoute(const QString &path, WebSocketHandler handler, WebSocketOptions options);
+    void webSocketRoute(const QString &path, WebSocketHandler handler) { webSocketRoute(path, std::move(handler), {}); }
+
     // Internals of the I/O side, defined in the source.
     struct Head;
     struct Core;
+    class SessionBase;
 
 private:
     struct Route
@@ -135,6 +198,7 @@ private:
     QCoro::Task<> admit(quint64 session, Route route, HttpRequest request, bool bodyPending);
     void onRequestBody(quint64 session, QByteArray body, QString bodyFile);
     void onConnectionClosed(quint64 session);
+    void onWebSocketMessage(quint64 session, QByteArray message);
     QCoro::Task<> handle(quint64 session, Route route, HttpRequest request);
     void respond(quint64 session, const HttpResponse &response, bool close);
 

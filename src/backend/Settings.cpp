@@ -101,6 +101,18 @@ int Settings::integer(const QString &key, int fallback) const
     return ok ? v : fallback;
 }
 
+QUrl Settings::serverUrl() const
+{
+    const QString text = string(QStringLiteral("server_url")).trimmed();
+    return text.isEmpty() ? QUrl() : QUrl(text, QUrl::StrictMode);
+}
+
+QUrl Settings::serverPublicUrl() const
+{
+    const QString text = string(QStringLiteral("server_public_url")).trimmed();
+    return text.isEmpty() ? QUrl() : QUrl(text, QUrl::StrictMode);
+}
+
 qint64 Settings::uploadMaxBytes() const
 {
     const std::optional<qint64> n = wholeNumber(m_values.value(QStringLiteral("upload_max_bytes")));
@@ -153,6 +165,20 @@ void Settings::validate(const QString &origin) const
         throw invalid(origin, QStringLiteral("\"backend_host\" deve ser um endereço local (127.0.0.1, ::1 ou localhost), "
                                              "não \"%1\".")
                                   .arg(host));
+    // Addresses of the team server: a WebSocket address for the application, a web address for
+    // the links and downloads the server hands out.
+    const auto checkAddress = [&](const char *key, QStringList schemes) {
+        const QString text = string(QLatin1String(key)).trimmed();
+        if (text.isEmpty())
+            return;
+        const QUrl url(text, QUrl::StrictMode);
+        if (!url.isValid() || url.host().isEmpty() || !schemes.contains(url.scheme()) || !url.userInfo().isEmpty()
+            || (!url.path().isEmpty() && url.path() != QLatin1String("/")) || url.hasQuery() || url.hasFragment())
+            throw invalid(origin, QStringLiteral("\"%1\" deve ser um endereço %2://servidor[:porta] (valor: %3).")
+                                      .arg(QLatin1String(key), schemes.join(QStringLiteral("://... ou ")), text));
+    };
+    checkAddress("server_url", {QStringLiteral("wss"), QStringLiteral("ws")});
+    checkAddress("server_public_url", {QStringLiteral("https"), QStringLiteral("http")});
     static const QRegularExpression bucketName(QStringLiteral("^[a-z0-9][a-z0-9._-]*$"));
     if (!bucketName.match(string(QStringLiteral("storage_bucket"))).hasMatch())
         throw invalid(origin, QStringLiteral("\"storage_bucket\" deve ter letras minúsculas, dígitos, '.', '_' ou '-' (valor: %1).")

@@ -11,6 +11,7 @@
 
 #include <QProcessEnvironment>
 #include <QString>
+#include <QUrl>
 #include <QVariantMap>
 
 namespace vindral {
@@ -49,6 +50,14 @@ public:
     int httpMaxConnections() const { return integer(QStringLiteral("http_max_connections"), 64); }
     int httpIdleTimeoutSeconds() const { return integer(QStringLiteral("http_idle_timeout_seconds"), 30); }
     qint64 uploadMaxBytes() const;
+    // The team server the application works with ("wss://obras.example.com:8443"); empty: the
+    // embedded backend.
+    QUrl serverUrl() const;
+    // The team server's own: the address its links and download addresses use, and its TLS
+    // certificate and key (files).
+    QUrl serverPublicUrl() const;
+    QString serverTlsCertificate() const { return string(QStringLiteral("server_tls_certificate")); }
+    QString serverTlsPrivateKey() const { return string(QStringLiteral("server_tls_private_key")); }
 
 private:
     void applyEnvironment(const QProcessEnvironment &env);

@@ -105,9 +105,11 @@ void AccountEmailFunctions::registerOn(Backend &backend)
     Backend *b = &backend;
     if (!registry.hasCallable(VerifyEmail))
         registry.addCallable(VerifyEmail, [b](Identity, QVariant data) { return sendAccountEmail(b, Kind::Verify, data); });
+    // The reset e-mail serves someone who cannot sign in.
     if (!registry.hasCallable(PasswordResetEmail))
-        registry.addCallable(PasswordResetEmail,
-                             [b](Identity, QVariant data) { return sendAccountEmail(b, Kind::Reset, data); });
+        registry.addCallable(
+            PasswordResetEmail, [b](Identity, QVariant data) { return sendAccountEmail(b, Kind::Reset, data); },
+            FunctionRegistry::Access::Anyone);
 }
 
 } // namespace vindral

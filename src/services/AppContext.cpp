@@ -109,8 +109,10 @@ void AppContext::setBackend(std::unique_ptr<Backend> backend)
     m_authService = nullptr;
     m_backend = std::move(backend);
     if (m_backend) {
-        // In the embedded mode the application hosts the backend's functions as well.
-        ConviteFunctions::registerOn(*m_backend);
+        // In the embedded mode the application hosts the backend's functions as well (in the
+        // remote mode the team server does).
+        if (!m_backend->isRemote())
+            ConviteFunctions::registerOn(*m_backend);
         m_authService = new AuthService(*m_backend, *m_navigator, *m_messages, this);
     }
 }

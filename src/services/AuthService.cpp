@@ -98,7 +98,10 @@ AuthService::AuthService(Backend &backend, Navigator &navigator, MessageBarServi
     , m_navigator(navigator)
     , m_messages(messages)
 {
-    AccountEmailFunctions::registerOn(backend);
+    // The account e-mails are sent where the backend runs: here in the embedded mode, by the
+    // team server in the remote one.
+    if (!backend.isRemote())
+        AccountEmailFunctions::registerOn(backend);
 }
 
 std::optional<AuthUser> AuthService::currentUser() const

@@ -30,7 +30,18 @@ bool semVolta(const BackendError &e)
 
 GarbageCollectorService::GarbageCollectorService(AppContext &app, QObject *parent)
     : QObject(parent)
-    , m_app(app)
+    , m_backend([&app] { return app.backend(); })
+    , m_clock(app.clock())
+    , m_connectivity(*app.connectivity())
+{
+}
+
+GarbageCollectorService::GarbageCollectorService(Backend &backend, Clock &clock, Connectivity &connectivity,
+                                                 QObject *parent)
+    : QObject(parent)
+    , m_backend([&backend] { return &backend; })
+    , m_clock(clock)
+    , m_connectivity(connectivity)
 {
 }
 
@@ -44,7 +55,7 @@ QCoro::Task<bool> GarbageCollectorService::agendarDelecao(QStringList urls)
     if (urls.isEmpty())
         co_return true;
     try {
-        Backend *backend = m_app.backend();
+        Backend *backend = m_backend();
         if (!backend)
             throw BackendError(QStringLiteral("unavailable"), QStringLiteral("Backend indisponível."));
         QVariantList lista;
@@ -70,16 +81,25 @@ QCoro::Task<> GarbageCollectorService::iniciarLimpezaSilenciosa(bool instantaneo
         co_return;
     m_rodando = true;
     QPointer<GarbageCollectorService> self(this);
-    Clock &clock = m_app.clock();
+    Clock &clock = m_clock;
     if (!instantaneo) {
         co_await sleepFor(clock, AtrasoVarreduraMs);
         if (!self)
             co_return;
     }
     try {
-        Backend *backend = m_app.backend();
+        Backend *backend = m_backend();
         if (!backend)
             throw BackendError(QStringLiteral("unavailable"), QStringLiteral("Backend indisponível."));
+        if (backend->isRemote()) {
+            // The queue and the files are the team server's: it sweeps them.
+            auto pedido = backend->requestSweep();
+            co_await pedido;
+            if (!self)
+                co_return;
+            m_rodando = false;
+            co_return;
+        }
         // The queue holds every user's addresses: the sweep works on it as the backend, never
         // as the signed-in user.
         const docdb::CollectionReference fila = backend->adminDb().collection(kColecao);
@@ -142,7 +162,7 @@ QCoro::Task<GarbageCollectorService::Desfecho> GarbageCollectorService::apagarEn
     QPointer<GarbageCollectorService> self(this);
     StorageRef ref;
     try {
-        Backend *backend = m_app.backend();
+        Backend *backend = m_backend();
         if (!backend)
             throw BackendError(QStringLiteral("unavailable"), QStringLiteral("Backend indisponível."));
         ref = backend->files().refFromUrl(url);
@@ -150,7 +170,7 @@ QCoro::Task<GarbageCollectorService::Desfecho> GarbageCollectorService::apagarEn
         qCWarning(lcGarbage).noquote() << QStringLiteral("⚠️ [GARBAGE] Arquivo já não existia ou erro: ") + e.message();
         co_return semVolta(e) ? Desfecho::Desistido : Desfecho::Falhou;
     }
-    co_await sleepFor(m_app.clock(), PausaPorArquivoMs);
+    co_await sleepFor(m_clock, PausaPorArquivoMs);
     if (!self)
         co_return Desfecho::Falhou;
     try {
@@ -175,10 +195,10 @@ QCoro::Task<GarbageCollectorService::Desfecho> GarbageCollectorService::apagarEn
 QCoro::Task<> GarbageCollectorService::apagarArquivo(StorageRef ref)
 {
     // The store is out of reach while offline: the deletion fails and the address stays queued.
-    if (!m_app.connectivity()->isOnline())
+    if (!m_connectivity.isOnline())
         throw BackendError(QStringLiteral("unavailable"),
                            QStringLiteral("Sem conexão com o armazenamento: %1").arg(ref.fullPath));
-    Backend *backend = m_app.backend();
+    Backend *backend = m_backend();
     if (!backend)
         throw BackendError(QStringLiteral("unavailable"), QStringLiteral("Backend indisponível."));
     auto remocao = backend->files().remove(ref.fullPath);
@@ -201,7 +221,7 @@ QCoro::Task<> GarbageCollectorService::apagarPar(StorageRef ref)
 
 QCoro::Task<> GarbageCollectorService::apagarAgora(QString url)
 {
-    Backend *backend = m_app.backend();
+    Backend *backend = m_backend();
     if (!backend)
         throw BackendError(QStringLiteral("unavailable"), QStringLiteral("Backend indisponível."));
     const StorageRef ref = backend->files().refFromUrl(url);

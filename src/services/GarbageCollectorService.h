@@ -7,6 +7,9 @@
 // UploadService::parDaFoto). An address whose deletion fails for a passing reason (offline, an
 // error of the store) stays queued for a later sweep; an address that names nothing deletable
 // (the object is gone, or the address is not one of this store's) is given up.
+//
+// The sweep runs where the backend runs: in the application in the embedded mode, on the team
+// server otherwise (a client's sweep asks the server for a pass).
 
 #include "backend/storage/FileStore.h"
 
@@ -18,6 +21,9 @@
 namespace vindral {
 
 class AppContext;
+class Backend;
+class Clock;
+class Connectivity;
 
 class GarbageCollectorService : public QObject
 {
@@ -30,6 +36,8 @@ public:
     static constexpr qint64 VarreduraForcadaMs = 10000;
 
     GarbageCollectorService(AppContext &app, QObject *parent = nullptr);
+    // The team server's collector, over its own backend.
+    GarbageCollectorService(Backend &backend, Clock &clock, Connectivity &connectivity, QObject *parent = nullptr);
 
     // The application's one collector.
     static GarbageCollectorService &instance(AppContext &app);
@@ -56,7 +64,9 @@ private:
     // Deletes the other half of a picture pair; a half that does not exist is no failure.
     QCoro::Task<> apagarPar(StorageRef ref);
 
-    AppContext &m_app;
+    std::function<Backend *()> m_backend;
+    Clock &m_clock;
+    Connectivity &m_connectivity;
     bool m_rodando = false;
 };
 

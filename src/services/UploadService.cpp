@@ -114,7 +114,7 @@ QCoro::Task<QString> UploadService::uploadViaRestAutenticado(QByteArray bytes, Q
         throw std::runtime_error("Falha ao obter token de autenticação.");
 
     // The store may have been replaced meanwhile (the backend's start moves it to its port).
-    FileStore &files = backend->files();
+    FileStorage &files = backend->files();
     QString base = files.baseUrl().toString(QUrl::FullyEncoded);
     if (base.endsWith(QLatin1Char('/')))
         base.chop(1);

@@ -64,6 +64,7 @@ Item {
         accessibleName: card.f.nome
 
         Item {
+            anchors.fill: parent
             implicitHeight: card.largo ? 200 : narrow.implicitHeight
             clip: true
 
@@ -187,8 +188,8 @@ Item {
                     Layout.fillWidth: true
                     spacing: AppTheme.space8
                     Text {
-                        Layout.fillWidth: true
-                        Layout.maximumWidth: implicitWidth
+                        Layout.preferredWidth: implicitWidth
+                        Layout.minimumWidth: 0
                         text: card.f.nome
                         font.pixelSize: AppTheme.fontSize18
                         font.bold: true

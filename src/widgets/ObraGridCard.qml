@@ -50,41 +50,31 @@ Item {
         id: frame
         anchors.fill: parent
 
+        // A dark fill without a cover, or when it fails to load; the cover; a dark veil over it.
         Rectangle {
-            id: mask
             anchors.fill: parent
             radius: AppTheme.radius16
-            visible: false
+            color: card.colors.nearBlack
         }
-        Item {
-            id: content
+        ImagemSegura {
             anchors.fill: parent
-            layer.enabled: true
-            layer.effect: OpacityMask { maskSource: mask }
-
-            // A dark fill without a cover, or when it fails to load.
-            Rectangle {
-                anchors.fill: parent
-                color: card.colors.nearBlack
-            }
-            ImagemSegura {
-                anchors.fill: parent
-                visible: card.f.capa !== ""
-                url: card.f.capa
-                replacement: Component { Rectangle { color: card.colors.nearBlack } }
-            }
-            Rectangle {
-                anchors.fill: parent
-                color: AppTheme.alpha(card.colors.black, 0.5)
-            }
+            visible: card.f.capa !== ""
+            radius: AppTheme.radius16
+            url: card.f.capa
+            replacement: Component { Rectangle { radius: AppTheme.radius16; color: card.colors.nearBlack } }
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: AppTheme.radius16
+            color: AppTheme.alpha(card.colors.black, 0.5)
         }
 
         Rectangle {
             anchors.fill: parent
             radius: AppTheme.radius16
             color: "transparent"
-            border.width: card.hovered ? 1.5 : 0
-            border.color: AppTheme.alpha(card.colors.primary, 0.6)
+            border.width: card.hovered ? 1.5 : 1
+            border.color: card.hovered ? AppTheme.alpha(card.colors.primary, 0.6) : AppTheme.alpha(card.colors.white, 0.08)
             Behavior on border.width { NumberAnimation { duration: 200 } }
         }
 

@@ -52,16 +52,21 @@ constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDe
 
 } // namespace
 
-Auth::Auth(AuthBackend &backend, const QString &dataDir, GoogleOAuth::BrowserOpener openBrowser, QObject *parent)
+Auth::Auth(AuthApi &backend, const QString &dataDir, GoogleOAuth::BrowserOpener openBrowser, QString sessionScope,
+           QObject *parent)
     : QObject(parent)
     , m_backend(backend)
     , m_sessionFile(QDir(dataDir).filePath(QStringLiteral("auth_session.json")))
+    , m_sessionScope(std::move(sessionScope))
     , m_openBrowser(std::move(openBrowser))
 {
     QFile f(m_sessionFile);
     if (!f.open(QIODevice::ReadOnly))
         return;
     const QJsonObject saved = QJsonDocument::fromJson(f.readAll()).object();
+    // A sign-in kept for another backend (the embedded one, another server) means nothing here.
+    if (saved.value(QStringLiteral("scope")).toString() != m_sessionScope)
+        return;
     const QString token = saved.value(QStringLiteral("refreshToken")).toString();
     const AuthUser user = userFromJson(saved.value(QStringLiteral("user")).toObject());
     if (token.isEmpty() || user.uid.isEmpty()) {
@@ -86,8 +91,10 @@ void Auth::saveSession() const
         create.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly);
     }
     QSaveFile out(m_sessionFile);
-    const QJsonObject saved{{QStringLiteral("refreshToken"), m_refreshToken},
-                            {QStringLiteral("user"), m_user ? userToJson(*m_user) : QJsonObject()}};
+    QJsonObject saved{{QStringLiteral("refreshToken"), m_refreshToken},
+                      {QStringLiteral("user"), m_user ? userToJson(*m_user) : QJsonObject()}};
+    if (!m_sessionScope.isEmpty())
+        saved.insert(QStringLiteral("scope"), m_sessionScope);
     if (!out.open(QIODevice::WriteOnly) || out.write(QJsonDocument(saved).toJson(QJsonDocument::Compact)) < 0 || !out.commit())
         qCWarning(lcAuthClient).noquote() << "Não foi possível salvar a sessão em" << m_sessionFile << "-" << out.errorString();
     QFile::setPermissions(m_sessionFile, kOwnerOnly);
@@ -122,6 +129,10 @@ void Auth::setUser(const AuthUser &user, quint64 generation)
 {
     if (generation != m_generation || !m_user || m_user == user)
         return;
+    // An ID token names the address and whether it is verified: once they change, the next one
+    // is a new token (a server that reads them from the token then sees the change at once).
+    if (m_user->email != user.email || m_user->emailVerified != user.emailVerified)
+        m_idToken = {};
     m_user = user;
     saveSession();
     Q_EMIT userChanged();
@@ -149,21 +160,26 @@ void Auth::handleFailure(quint64 generation)
 
 QCoro::Task<AuthUser> Auth::createUserWithEmailAndPassword(QString email, QString password)
 {
-    const AuthSession session = co_await m_backend.createUser(email, password);
+    // Each task is named, not a temporary of its co_await: g++ 12 destroys such temporaries twice
+    // when the task suspends (as it does over the network).
+    auto creating = m_backend.createUser(email, password);
+    const AuthSession session = co_await creating;
     setSession(session);
     co_return session.user;
 }
 
 QCoro::Task<AuthUser> Auth::signInWithEmailAndPassword(QString email, QString password)
 {
-    const AuthSession session = co_await m_backend.signInWithPassword(email, password);
+    auto signingIn = m_backend.signInWithPassword(email, password);
+    const AuthSession session = co_await signingIn;
     setSession(session);
     co_return session.user;
 }
 
 QCoro::Task<AuthUser> Auth::signInWithGoogle()
 {
-    const AuthSession session = co_await m_backend.signInWithGoogle(m_openBrowser);
+    auto signingIn = m_backend.signInWithGoogle(m_openBrowser);
+    const AuthSession session = co_await signingIn;
     setSession(session);
     co_return session.user;
 }
@@ -175,7 +191,8 @@ QCoro::Task<> Auth::signOut()
     if (token.isEmpty())
         co_return;
     try {
-        co_await m_backend.signOut(token);
+        auto ending = m_backend.signOut(token);
+        co_await ending;
     } catch (const std::exception &e) {
         qCWarning(lcAuthClient).noquote() << "Falha ao encerrar a sessão no servidor:" << e.what();
     }
@@ -187,7 +204,8 @@ QCoro::Task<AuthUser> Auth::callWithSession(std::function<QCoro::Task<AuthUser>(
     const quint64 generation = m_generation;
     AuthUser user;
     try {
-        user = co_await call(token);
+        auto calling = call(token);
+        user = co_await calling;
     } catch (...) {
         handleFailure(generation);
     }
@@ -226,7 +244,8 @@ QCoro::Task<> Auth::deleteUser()
     const QString token = requireSession();
     const quint64 generation = m_generation;
     try {
-        co_await m_backend.deleteUser(token);
+        auto deleting = m_backend.deleteUser(token);
+        co_await deleting;
     } catch (...) {
         handleFailure(generation);
     }
@@ -239,13 +258,18 @@ QCoro::Task<QString> Auth::getIdToken(bool forceRefresh)
     if (!m_user)
         co_return QString();
     const QDateTime now = m_backend.clock().now();
-    if (!forceRefresh && !m_idToken.token.isEmpty() && now.msecsTo(m_idToken.expirationTime) > kTokenRefreshMarginMs)
-        co_return m_idToken.token;
+    if (!forceRefresh && !m_idToken.token.isEmpty() && now.msecsTo(m_idToken.expirationTime) > kTokenRefreshMarginMs) {
+        // A copy: QCoro 0.8 moves from a non-const lvalue given to co_return, which would empty
+        // the kept token.
+        const QString kept = m_idToken.token;
+        co_return kept;
+    }
     const QString token = m_refreshToken;
     const quint64 generation = m_generation;
     IdToken fresh;
     try {
-        fresh = co_await m_backend.issueIdToken(token);
+        auto issuing = m_backend.issueIdToken(token);
+        fresh = co_await issuing;
     } catch (...) {
         handleFailure(generation);
     }

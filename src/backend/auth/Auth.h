@@ -6,7 +6,7 @@
 // ("user-token-expired"), the user is signed out here too.
 
 #include "backend/Identity.h"
-#include "backend/auth/AuthBackend.h"
+#include "backend/auth/AuthApi.h"
 #include "backend/auth/AuthUser.h"
 
 #include <QObject>
@@ -23,8 +23,10 @@ class Auth : public QObject
     Q_OBJECT
 public:
     // dataDir holds the session file; openBrowser serves Google sign-in (none: not available).
-    Auth(AuthBackend &backend, const QString &dataDir, GoogleOAuth::BrowserOpener openBrowser = {},
-         QObject *parent = nullptr);
+    // sessionScope names the backend the kept sign-in belongs to (the team server's address;
+    // empty for the embedded backend): a session kept for another one is not restored.
+    Auth(AuthApi &backend, const QString &dataDir, GoogleOAuth::BrowserOpener openBrowser = {},
+         QString sessionScope = {}, QObject *parent = nullptr);
 
     // The signed-in user as last read (restored at construction from the session file).
     const std::optional<AuthUser> &currentUser() const { return m_user; }
@@ -64,8 +66,9 @@ private:
     // Signs out locally when the backend no longer knows the session, then rethrows.
     [[noreturn]] void handleFailure(quint64 generation);
 
-    AuthBackend &m_backend;
+    AuthApi &m_backend;
     QString m_sessionFile;
+    QString m_sessionScope;
     GoogleOAuth::BrowserOpener m_openBrowser;
     std::optional<AuthUser> m_user;
     QString m_refreshToken;

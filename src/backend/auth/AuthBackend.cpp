@@ -238,17 +238,22 @@ struct AuthBackend::Private
 
     QCoro::Task<QByteArray> decoyHash()
     {
+        // Copies are handed out: QCoro 0.8 moves from a non-const lvalue given to co_return, which
+        // would empty the kept hash and make the next unknown address cost a second hash.
         std::shared_ptr<Decoy> kept = decoy;
         {
             std::lock_guard<std::mutex> lock(kept->mutex);
-            if (!kept->hash.isEmpty())
-                co_return kept->hash;
+            if (!kept->hash.isEmpty()) {
+                const QByteArray copy = kept->hash;
+                co_return copy;
+            }
         }
         const QByteArray hash = co_await hashPassword(QString::fromLatin1(decoyPassword()), cost);
         std::lock_guard<std::mutex> lock(kept->mutex);
         if (kept->hash.isEmpty())
             kept->hash = hash;
-        co_return kept->hash;
+        const QByteArray copy = kept->hash;
+        co_return copy;
     }
 
     struct Resolved
@@ -440,7 +445,26 @@ QCoro::Task<AuthSession> AuthBackend::signInWithPassword(QString email, QString 
 
 QCoro::Task<AuthSession> AuthBackend::signInWithGoogle(GoogleOAuth::BrowserOpener openBrowser)
 {
-    const GoogleProfile profile = co_await d->google.signIn(std::move(openBrowser));
+    GoogleProfile profile = co_await d->google.signIn(std::move(openBrowser));
+    auto opening = sessionForGoogleProfile(std::move(profile));
+    co_return co_await opening;
+}
+
+QCoro::Task<AuthSession> AuthBackend::signInWithGoogle(GoogleAuthorization authorization)
+{
+    auto exchanging = d->google.exchange(std::move(authorization));
+    GoogleProfile profile = co_await exchanging;
+    auto opening = sessionForGoogleProfile(std::move(profile));
+    co_return co_await opening;
+}
+
+QString AuthBackend::googleClientId() const
+{
+    return d->settings.googleClientId().trimmed();
+}
+
+QCoro::Task<AuthSession> AuthBackend::sessionForGoogleProfile(GoogleProfile profile)
+{
     const QString address = normalizeEmail(profile.email);
     // Only an address the provider has verified may open (or create) an account here.
     if (!isValidEmail(address) || !profile.emailVerified)
@@ -537,6 +561,11 @@ QCoro::Task<> AuthBackend::signOut(QString refreshToken)
 
 Identity AuthBackend::verifyIdToken(const QString &token) const
 {
+    return checkIdToken(token).identity;
+}
+
+VerifiedIdToken AuthBackend::checkIdToken(const QString &token) const
+{
     const QJsonObject payload = d->signer->verify(token);
     const QString uid = payload.value(QStringLiteral("uid")).toString();
     const QJsonValue exp = payload.value(QStringLiteral("exp"));
@@ -548,8 +577,9 @@ Identity AuthBackend::verifyIdToken(const QString &token) const
     const auto account = d->store->accountByUid(uid);
     if (!account || qint64(payload.value(QStringLiteral("gen")).toDouble()) != account->tokenGeneration)
         throw error("id-token-revoked", QStringLiteral("O token de ID foi revogado. Entre novamente."));
-    return Identity{uid, payload.value(QStringLiteral("email")).toString(),
-                    payload.value(QStringLiteral("email_verified")).toBool(), false};
+    return VerifiedIdToken{Identity{uid, payload.value(QStringLiteral("email")).toString(),
+                                    payload.value(QStringLiteral("email_verified")).toBool(), false},
+                           QDateTime::fromSecsSinceEpoch(qint64(exp.toDouble()), Qt::UTC)};
 }
 
 QCoro::Task<std::optional<AuthUser>> AuthBackend::getUser(QString uid)
@@ -620,9 +650,9 @@ QCoro::Task<> AuthBackend::confirmPasswordReset(QString code, QString newPasswor
     });
 }
 
-void AuthBackend::registerRoutes(LocalServer &server)
+void AuthBackend::registerRoutes(LocalServer &server, const QUrl &linkBase)
 {
-    d->linkBase = server.baseUrl();
+    d->linkBase = linkBase.isValid() && !linkBase.isEmpty() ? linkBase : server.baseUrl();
     server.route("GET", kActionPath, [this](HttpRequest request) { return actionPage(std::move(request)); });
     server.route("POST", kActionPath, [this](HttpRequest request) { return submitNewPassword(std::move(request)); });
 }

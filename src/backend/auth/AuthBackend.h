@@ -12,6 +12,7 @@
 
 #include "backend/Identity.h"
 #include "backend/Settings.h"
+#include "backend/auth/AuthApi.h"
 #include "backend/auth/AuthUser.h"
 #include "backend/auth/GoogleOAuth.h"
 
@@ -30,20 +31,6 @@ class IdTokenSigner;
 class LocalServer;
 struct HttpRequest;
 struct HttpResponse;
-
-// A signed-in session: the secret that names it (kept by the client, stored here only as a hash)
-// and the user it belongs to.
-struct AuthSession
-{
-    QString refreshToken;
-    AuthUser user;
-};
-
-struct IdToken
-{
-    QString token;
-    QDateTime expirationTime; // UTC
-};
 
 // The texts of the pages the verification and password-reset links open, in one language.
 // Texts marked (HTML) are inserted as they are; %1 is an e-mail address, already escaped.
@@ -78,7 +65,7 @@ struct ActionPagePolicy
     std::function<bool(const QString &password)> acceptsPassword;
 };
 
-class AuthBackend
+class AuthBackend : public AuthApi
 {
 public:
     // Cost of the argon2id password hashes. Interactive: 64 MiB and 2 passes, about a tenth of a
@@ -95,37 +82,39 @@ public:
 
     // Opens (or creates) <dataDir>/accounts.db and <dataDir>/auth_signing.key. Throws BackendError.
     AuthBackend(const QString &dataDir, const Settings &settings, Clock &clock, HashCost cost = HashCost::Interactive);
-    ~AuthBackend();
+    ~AuthBackend() override;
     AuthBackend(const AuthBackend &) = delete;
     AuthBackend &operator=(const AuthBackend &) = delete;
 
-    Clock &clock() const;
+    Clock &clock() const override;
 
     // E-mail addresses are compared trimmed and in lower case.
     static QString normalizeEmail(const QString &email);
     static bool isValidEmail(const QString &normalizedEmail);
 
     // --- Client operations (through `Auth`) ------------------------------------------------
-    // Creates the account with provider "password" and signs it in.
-    QCoro::Task<AuthSession> createUser(QString email, QString password);
-    QCoro::Task<AuthSession> signInWithPassword(QString email, QString password);
-    // Finds the account by the Google address, or creates it (provider "google.com", verified).
-    QCoro::Task<AuthSession> signInWithGoogle(GoogleOAuth::BrowserOpener openBrowser);
-    // The session's user as stored now ("user-token-expired" once the session is gone).
-    QCoro::Task<AuthUser> sessionUser(QString refreshToken);
-    QCoro::Task<IdToken> issueIdToken(QString refreshToken);
+    QCoro::Task<AuthSession> createUser(QString email, QString password) override;
+    QCoro::Task<AuthSession> signInWithPassword(QString email, QString password) override;
+    QCoro::Task<AuthSession> signInWithGoogle(GoogleOAuth::BrowserOpener openBrowser) override;
+    // The second half of a Google sign-in whose browser step ran on a client of the team server.
+    QCoro::Task<AuthSession> signInWithGoogle(GoogleAuthorization authorization);
+    QCoro::Task<AuthUser> sessionUser(QString refreshToken) override;
+    QCoro::Task<IdToken> issueIdToken(QString refreshToken) override;
     QCoro::Task<AuthUser> updateProfile(QString refreshToken, std::optional<QString> displayName,
-                                        std::optional<QString> photoURL);
-    // Needs a sign-in more recent than `recent_login_max_age_seconds`; ends the user's other sessions.
-    QCoro::Task<AuthUser> updatePassword(QString refreshToken, QString newPassword);
-    // Needs a recent sign-in; removes the account, its sessions and its codes.
-    QCoro::Task<> deleteUser(QString refreshToken);
-    QCoro::Task<> signOut(QString refreshToken);
+                                        std::optional<QString> photoURL) override;
+    QCoro::Task<AuthUser> updatePassword(QString refreshToken, QString newPassword) override;
+    QCoro::Task<> deleteUser(QString refreshToken) override;
+    QCoro::Task<> signOut(QString refreshToken) override;
+
+    // The Google client id of this deployment (empty: Google sign-in is not available).
+    QString googleClientId() const;
 
     // --- Backend operations ------------------------------------------------------------------
     // The caller of a request, from its ID token: refused once the account is gone or its
     // password was reset after the token was issued. Never waits.
     Identity verifyIdToken(const QString &token) const;
+    // The same, with the time the token stops being valid.
+    VerifiedIdToken checkIdToken(const QString &token) const;
     QCoro::Task<std::optional<AuthUser>> getUser(QString uid);
     QCoro::Task<std::optional<AuthUser>> getUserByEmail(QString email);
     // http://<host>:<port>/auth/action?mode=verifyEmail&oobCode=... (one use, 24 h).
@@ -139,11 +128,13 @@ public:
     // Uses a reset code: sets the password and ends every session of the account.
     QCoro::Task<> confirmPasswordReset(QString code, QString newPassword);
 
-    // Serves GET/POST /auth/action on the backend's server; links then point at that server.
-    void registerRoutes(LocalServer &server);
+    // Serves GET/POST /auth/action on the backend's server; links then point at that server
+    // (at linkBase when given: the team server's public address).
+    void registerRoutes(LocalServer &server, const QUrl &linkBase = {});
     void setActionPagePolicy(ActionPagePolicy policy);
 
 private:
+    QCoro::Task<AuthSession> sessionForGoogleProfile(GoogleProfile profile);
     QCoro::Task<HttpResponse> actionPage(HttpRequest request);
     QCoro::Task<HttpResponse> submitNewPassword(HttpRequest request);
 

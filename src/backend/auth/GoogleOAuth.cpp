@@ -121,7 +121,17 @@ GoogleOAuth::GoogleOAuth(const Settings &settings, Clock &clock)
 
 QCoro::Task<GoogleProfile> GoogleOAuth::signIn(BrowserOpener openBrowser)
 {
-    if (m_clientId.isEmpty())
+    auto authorizing = authorize(std::move(openBrowser));
+    GoogleAuthorization authorization = co_await authorizing;
+    auto exchanging = exchange(std::move(authorization));
+    co_return co_await exchanging;
+}
+
+QCoro::Task<GoogleAuthorization> GoogleOAuth::authorize(BrowserOpener openBrowser, QString clientId)
+{
+    if (clientId.isEmpty())
+        clientId = m_clientId;
+    if (clientId.isEmpty())
         throw BackendError(QStringLiteral("operation-not-allowed"),
                            QStringLiteral("O login com Google não está disponível: nenhum cliente OAuth foi configurado "
                                           "(google_client_id nas configurações)."));
@@ -165,7 +175,7 @@ QCoro::Task<GoogleProfile> GoogleOAuth::signIn(BrowserOpener openBrowser)
 
     QUrl authorize = m_authorizationEndpoint;
     QUrlQuery params(authorize);
-    params.addQueryItem(QStringLiteral("client_id"), m_clientId);
+    params.addQueryItem(QStringLiteral("client_id"), clientId);
     params.addQueryItem(QStringLiteral("redirect_uri"), redirectUri);
     params.addQueryItem(QStringLiteral("response_type"), QStringLiteral("code"));
     params.addQueryItem(QStringLiteral("scope"), QStringLiteral("email profile"));
@@ -196,16 +206,26 @@ QCoro::Task<GoogleProfile> GoogleOAuth::signIn(BrowserOpener openBrowser)
     const QString code = answer.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);
     if (!error.isEmpty() || code.isEmpty())
         throw refused(error.isEmpty() ? QStringLiteral("resposta de autorização sem código") : error);
+    co_return GoogleAuthorization{code, QString::fromLatin1(verifier), redirectUri};
+}
 
+QCoro::Task<GoogleProfile> GoogleOAuth::exchange(GoogleAuthorization authorization)
+{
+    if (m_clientId.isEmpty())
+        throw BackendError(QStringLiteral("operation-not-allowed"),
+                           QStringLiteral("O login com Google não está disponível: nenhum cliente OAuth foi configurado "
+                                          "(google_client_id nas configurações)."));
+    if (authorization.code.isEmpty() || authorization.codeVerifier.isEmpty())
+        throw refused(QStringLiteral("resposta de autorização sem código"));
     QNetworkAccessManager nam;
     QNetworkRequest tokenRequest(m_tokenEndpoint);
     tokenRequest.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/x-www-form-urlencoded"));
     tokenRequest.setTransferTimeout(30000);
     QList<std::pair<QString, QString>> fields{{QStringLiteral("grant_type"), QStringLiteral("authorization_code")},
-                                              {QStringLiteral("code"), code},
-                                              {QStringLiteral("redirect_uri"), redirectUri},
+                                              {QStringLiteral("code"), authorization.code},
+                                              {QStringLiteral("redirect_uri"), authorization.redirectUri},
                                               {QStringLiteral("client_id"), m_clientId},
-                                              {QStringLiteral("code_verifier"), QString::fromLatin1(verifier)}};
+                                              {QStringLiteral("code_verifier"), authorization.codeVerifier}};
     if (!m_clientSecret.isEmpty())
         fields.append({QStringLiteral("client_secret"), m_clientSecret});
     std::unique_ptr<QNetworkReply, DeleteLater> tokenReply(nam.post(tokenRequest, formEncode(fields)));

@@ -17,6 +17,14 @@ namespace vindral {
 
 class Clock;
 
+// What the browser step of a sign-in brings back: the one-use code and what redeeming it needs.
+struct GoogleAuthorization
+{
+    QString code;
+    QString codeVerifier;
+    QString redirectUri;
+};
+
 struct GoogleProfile
 {
     QString email;
@@ -42,6 +50,13 @@ public:
     // no browser), "canceled" (the user declined or never came back), "invalid-credential" (wrong
     // state, refused code, unusable answer), "network-request-failed".
     QCoro::Task<GoogleProfile> signIn(BrowserOpener openBrowser);
+
+    // The two halves of signIn(), for a sign-in whose code is redeemed by the team server (which
+    // holds the client secret): the browser step on the user's machine, for the given client id
+    // (this one's when empty)...
+    QCoro::Task<GoogleAuthorization> authorize(BrowserOpener openBrowser, QString clientId = {});
+    // ... and the exchange of its code for the account's profile.
+    QCoro::Task<GoogleProfile> exchange(GoogleAuthorization authorization);
 
 private:
     QString m_clientId;

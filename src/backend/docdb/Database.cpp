@@ -33,7 +33,7 @@ const std::shared_ptr<const ClientState> &requireClient(const std::shared_ptr<co
     return client;
 }
 
-Engine &engineOf(const std::shared_ptr<const ClientState> &client)
+EngineApi &engineOf(const std::shared_ptr<const ClientState> &client)
 {
     return *requireClient(client)->engine;
 }
@@ -230,28 +230,30 @@ CollectionReference DocumentReference::collection(const QString &subPath) const
 
 QCoro::Task<DocumentSnapshot> DocumentReference::get(Source source) const
 {
-    co_return engineOf(m_client).getDocument(m_client, m_collectionPath, m_id, source);
+    const auto client = m_client;
+    auto reading = engineOf(client).get(client, m_collectionPath, m_id, source);
+    co_return co_await reading;
 }
 
 QCoro::Task<> DocumentReference::set(const QVariantMap &data, SetOptions options) const
 {
     const auto client = requireClient(m_client);
-    client->engine->commit(*client, {makeOp(setKind(options), *this, data)});
-    co_return;
+    auto writing = client->engine->write(client, {makeOp(setKind(options), *this, data)});
+    co_await writing;
 }
 
 QCoro::Task<> DocumentReference::update(const QVariantMap &fields) const
 {
     const auto client = requireClient(m_client);
-    client->engine->commit(*client, {makeOp(WriteOp::Kind::Update, *this, fields)});
-    co_return;
+    auto writing = client->engine->write(client, {makeOp(WriteOp::Kind::Update, *this, fields)});
+    co_await writing;
 }
 
 QCoro::Task<> DocumentReference::remove() const
 {
     const auto client = requireClient(m_client);
-    client->engine->commit(*client, {makeOp(WriteOp::Kind::Delete, *this, {})});
-    co_return;
+    auto writing = client->engine->write(client, {makeOp(WriteOp::Kind::Delete, *this, {})});
+    co_await writing;
 }
 
 ListenerRegistration DocumentReference::addSnapshotListener(QObject *context,
@@ -372,12 +374,16 @@ Query Query::endBefore(const DocumentSnapshot &document) const
 
 QCoro::Task<QuerySnapshot> Query::get(Source source) const
 {
-    co_return engineOf(m_client).runQuery(m_client, *m_shape, source);
+    const auto client = m_client;
+    auto reading = engineOf(client).query(client, m_shape, source);
+    co_return co_await reading;
 }
 
 QCoro::Task<qint64> Query::count() const
 {
-    co_return engineOf(m_client).count(m_client, *m_shape);
+    const auto client = m_client;
+    auto counting = engineOf(client).countQuery(client, m_shape);
+    co_return co_await counting;
 }
 
 ListenerRegistration Query::addSnapshotListener(QObject *context, std::function<void(const QuerySnapshot &)> onNext,
@@ -496,8 +502,8 @@ QCoro::Task<> WriteBatch::commit()
     m_committed = true;
     const auto client = requireClient(m_client);
     const auto ops = m_ops;
-    client->engine->commit(*client, *ops);
-    co_return;
+    auto writing = client->engine->write(client, *ops);
+    co_await writing;
 }
 
 Transaction::Transaction(std::shared_ptr<TransactionState> state)
@@ -512,17 +518,10 @@ QCoro::Task<DocumentSnapshot> Transaction::get(const DocumentReference &ref)
         throw invalid(QStringLiteral("A transaction must do all its reads before its writes"));
     if (!ref.isValid())
         throw invalid(QStringLiteral("The reference is not bound to a database"));
-    const QString collectionPath = ref.parent().path();
-    std::optional<QByteArray> blob = state->client->engine->readForTransaction(*state->client, collectionPath, ref.id());
-    state->reads.push_back(TransactionRead{collectionPath, ref.id(), blob});
-    auto d = std::make_shared<DocumentSnapshot::Data>();
-    d->client = state->client;
-    d->collectionPath = collectionPath;
-    d->id = ref.id();
-    d->exists = blob.has_value();
-    if (blob)
-        d->blob = std::move(*blob);
-    co_return DocumentSnapshot(std::move(d));
+    auto reading = state->client->engine->transactionGet(state->client, ref.parent().path(), ref.id());
+    std::pair<DocumentSnapshot, TransactionRead> read = co_await reading;
+    state->reads.push_back(std::move(read.second));
+    co_return std::move(read.first);
 }
 
 Transaction &Transaction::set(const DocumentReference &ref, const QVariantMap &data, SetOptions options)
@@ -592,12 +591,15 @@ QCoro::Task<> Database::runTransactionImpl(std::function<QCoro::Task<>(Transacti
         state->client = client;
         Transaction tx(state);
         co_await body(tx);
+        bool conflict = false;
         try {
-            client->engine->commit(*client, state->writes, &state->reads);
-            co_return;
+            auto committing = client->engine->transactionCommit(client, state->writes, state->reads);
+            co_await committing;
         } catch (const TransactionConflict &) {
-            continue;
+            conflict = true;
         }
+        if (!conflict)
+            co_return;
     }
     throw BackendError(QStringLiteral("aborted"),
                        QStringLiteral("The transaction was retried %1 times and gave up").arg(MaxTransactionAttempts));
@@ -614,6 +616,16 @@ DocumentStore::DocumentStore(const QString &filePath, Clock &clock, Connectivity
 DocumentStore::~DocumentStore()
 {
     m_engine->close();
+}
+
+void DocumentStore::enableChangeFeed()
+{
+    m_engine->enableChangeFeed();
+}
+
+qint64 DocumentStore::version() const
+{
+    return m_engine->version();
 }
 
 Database DocumentStore::client(std::function<Identity()> identity) const

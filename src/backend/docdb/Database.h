@@ -13,7 +13,9 @@
 // resolve at commit time.
 //
 // The store is used from the thread that made it. Its tasks finish without suspending (the
-// embedded engine answers at once); live snapshots arrive through the event loop. A malformed
+// embedded engine answers at once), but a client of the team server (RemoteEngine) speaks to the
+// same API over the network: callers never count on a task finishing before they await it. Live
+// snapshots arrive through the event loop. A malformed
 // path throws "invalid-argument" when the reference is built; a query's conditions are checked
 // when it runs.
 
@@ -41,6 +43,7 @@ class Connectivity;
 namespace vindral::docdb {
 
 class Engine;
+struct Access;
 struct ClientState;
 struct QueryShape;
 struct FilterNode;
@@ -138,6 +141,7 @@ private:
     friend class Query;
     friend class WriteBatch;
     friend class Transaction;
+    friend struct Access;
     friend class Engine;
     DocumentReference(std::shared_ptr<const ClientState> client, QString collectionPath, QString id);
     std::shared_ptr<const ClientState> m_client;
@@ -164,6 +168,7 @@ public:
     struct Data;
 
 private:
+    friend struct Access;
     friend class Engine;
     friend class Query;
     friend class Transaction;
@@ -181,6 +186,7 @@ public:
     SnapshotMetadata metadata() const { return m_metadata; }
 
 private:
+    friend struct Access;
     friend class Engine;
     friend class Query;
     QList<DocumentSnapshot> m_docs;
@@ -197,6 +203,7 @@ public:
     bool isActive() const;
 
 private:
+    friend struct Access;
     friend class Engine;
     explicit ListenerRegistration(std::shared_ptr<ListenerState> state);
     std::shared_ptr<ListenerState> m_state;
@@ -237,6 +244,7 @@ public:
                                              std::function<void(const BackendError &)> onError = {}) const;
 
 protected:
+    friend struct Access;
     friend class Database;
     friend class Engine;
     Query(std::shared_ptr<const ClientState> client, std::shared_ptr<const QueryShape> shape);
@@ -348,6 +356,7 @@ public:
 
 private:
     friend class DocumentStore;
+    friend struct Access;
     explicit Database(std::shared_ptr<const ClientState> client);
     QCoro::Task<> runTransactionImpl(std::function<QCoro::Task<>(Transaction &)> body) const;
     std::shared_ptr<const ClientState> m_client;
@@ -377,10 +386,16 @@ public:
     // path is not a document's. What rules outside the database (the file store's) read with.
     std::optional<QVariantMap> lookup(const QString &documentPath) const;
 
+    // Number every commit and keep a feed of what each one changed (the team server's store).
+    void enableChangeFeed();
+    // The number of the last commit; 0 without the feed.
+    qint64 version() const;
+
     // How often live listeners look for writes made by other processes.
     static constexpr int PollIntervalMs = 250;
 
 private:
+    friend struct Access;
     std::shared_ptr<Engine> m_engine;
 };
 

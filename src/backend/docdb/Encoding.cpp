@@ -4,6 +4,7 @@
 #include "backend/docdb/FieldValue.h"
 
 #include <QAssociativeIterable>
+#include <QCborStreamWriter>
 #include <QDateTime>
 #include <QSequentialIterable>
 #include <QTimeZone>
@@ -703,6 +704,112 @@ bool containsSentinel(const QVariantMap &map)
         }
     }
     return false;
+}
+
+namespace {
+
+void writeCborValue(QCborStreamWriter &w, Reader &r);
+
+void writeCborMapBody(QCborStreamWriter &w, Reader &r)
+{
+    const quint64 count = r.varint();
+    w.startMap(count);
+    for (quint64 i = 0; i < count; ++i) {
+        const quint64 klen = r.varint();
+        const unsigned char *k = r.take(klen);
+        if (!k || !r.ok()) {
+            w.appendTextString("", 0);
+            w.appendNull();
+            continue;
+        }
+        w.appendTextString(reinterpret_cast<const char *>(k), qsizetype(klen));
+        writeCborValue(w, r);
+    }
+    w.endMap();
+}
+
+void writeCborValue(QCborStreamWriter &w, Reader &r)
+{
+    if (r.p >= r.end) {
+        r.p = r.end + 1;
+        w.appendNull();
+        return;
+    }
+    switch (*r.p++) {
+    case TagFalse:
+        w.append(false);
+        return;
+    case TagTrue:
+        w.append(true);
+        return;
+    case TagInt:
+        w.append(qint64(r.fixed64()));
+        return;
+    case TagDouble:
+        w.append(std::bit_cast<double>(r.fixed64()));
+        return;
+    case TagTimestamp: {
+        // Tag 1: seconds since the epoch, with the milliseconds as a fraction when there are some.
+        const qint64 ms = qint64(r.fixed64());
+        w.append(QCborTag(1));
+        if (ms % 1000 == 0)
+            w.append(ms / 1000);
+        else
+            w.append(double(ms) / 1000.0);
+        return;
+    }
+    case TagString: {
+        const quint64 n = r.varint();
+        const unsigned char *t = r.take(n);
+        w.appendTextString(t ? reinterpret_cast<const char *>(t) : "", t ? qsizetype(n) : 0);
+        return;
+    }
+    case TagBytes: {
+        const quint64 n = r.varint();
+        const unsigned char *b = r.take(n);
+        w.appendByteString(b ? reinterpret_cast<const char *>(b) : "", b ? qsizetype(n) : 0);
+        return;
+    }
+    case TagArray: {
+        Reader inner{nullptr, nullptr};
+        if (!r.body(inner)) {
+            w.appendNull();
+            return;
+        }
+        const quint64 count = inner.varint();
+        w.startArray(count);
+        for (quint64 i = 0; i < count; ++i)
+            writeCborValue(w, inner);
+        w.endArray();
+        return;
+    }
+    case TagMap: {
+        Reader inner{nullptr, nullptr};
+        if (!r.body(inner)) {
+            w.appendNull();
+            return;
+        }
+        writeCborMapBody(w, inner);
+        return;
+    }
+    case TagNull:
+    default:
+        w.appendNull();
+        return;
+    }
+}
+
+} // namespace
+
+void writeStoredAsCbor(QCborStreamWriter &out, const char *data, qsizetype size)
+{
+    Reader r{reinterpret_cast<const unsigned char *>(data), reinterpret_cast<const unsigned char *>(data) + size};
+    if (!openDocument(r)) {
+        out.startMap(0);
+        out.endMap();
+        return;
+    }
+    writeCborMapBody(out, r);
 }
 
 QVariantMap decodeDocument(const char *data, qsizetype size)

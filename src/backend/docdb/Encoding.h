@@ -13,6 +13,8 @@
 #include <QString>
 #include <QVariant>
 
+class QCborStreamWriter;
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +48,14 @@ QVariantMap decodeDocument(const char *data, qsizetype size);
 inline QVariantMap decodeDocument(const QByteArray &blob)
 {
     return decodeDocument(blob.constData(), blob.size());
+}
+
+// Writes a stored document as a CBOR map straight from its stored form, with the wire's types
+// (see remote/Protocol.h): what the team server sends, without decoding the document first.
+void writeStoredAsCbor(QCborStreamWriter &out, const char *data, qsizetype size);
+inline void writeStoredAsCbor(QCborStreamWriter &out, const QByteArray &blob)
+{
+    writeStoredAsCbor(out, blob.constData(), blob.size());
 }
 
 // The sort key of the value at a dotted field path of a stored document; false when the path

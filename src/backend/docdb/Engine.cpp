@@ -6,6 +6,7 @@
 #include "core/ClockTimer.h"
 #include "device/Connectivity.h"
 
+#include <QCryptographicHash>
 #include <QLoggingCategory>
 #include <QSequentialIterable>
 
@@ -1015,7 +1016,8 @@ Engine::Compiled Engine::compile(const QueryShape &shape, const TableInfo &t, bo
             const DocumentSnapshot &doc = *cursor.document;
             if (!doc.exists())
                 throw invalid(QStringLiteral("A cursor document must exist"));
-            const QByteArray &blob = doc.d->blob;
+            // A document read through the team server carries its fields, not the stored form.
+            const QByteArray blob = doc.d->blob.isEmpty() ? detail::encodeDocument(doc.data()) : doc.d->blob;
             for (const OrderField &o : orders) {
                 std::string key;
                 if (!detail::storedFieldKey(blob.constData(), blob.size(), utf8(o.field), key))
@@ -1475,8 +1477,8 @@ void Engine::applyWrite(const WriteOp &op, const Identity &caller, const QDateTi
         changes.push_back(Change{collectionId, parentKey, op.id});
 }
 
-void Engine::commit(const ClientState &client, const std::vector<WriteOp> &ops,
-                    const std::vector<TransactionRead> *reads)
+qint64 Engine::commit(const ClientState &client, const std::vector<WriteOp> &ops,
+                      const std::vector<TransactionRead> *reads)
 {
     trimStatements();
     if (reads)
@@ -1491,20 +1493,130 @@ void Engine::commit(const ClientState &client, const std::vector<WriteOp> &ops,
         if (reads) {
             for (const TransactionRead &read : *reads) {
                 TableInfo *t = table(path::lastSegment(read.collectionPath), false);
-                const std::optional<QByteArray> current =
+                std::optional<QByteArray> current =
                     t ? readBlob(*t, path::key(read.collectionPath), read.id) : std::nullopt;
+                if (read.isRevision && current)
+                    current = revisionOf(*current);
                 if (current != read.blob)
                     throw TransactionConflict{};
             }
         }
         for (const WriteOp &op : ops)
             applyWrite(op, caller, now, changes);
+        const qint64 version = recordChanges(ops);
         commitWrite();
+        if (m_changeFeed)
+            m_version = version;
     } catch (...) {
         rollbackWrite();
         throw;
     }
     notifyLocal(changes);
+    return m_changeFeed ? m_version : 0;
+}
+
+void Engine::enableChangeFeed()
+{
+    beginWrite();
+    try {
+        exec("CREATE TABLE IF NOT EXISTS docdb_changes(version INTEGER NOT NULL, path TEXT NOT NULL, "
+             "deleted INTEGER NOT NULL, PRIMARY KEY(version, path)) WITHOUT ROWID");
+        exec("INSERT OR IGNORE INTO docdb_meta(key, value) VALUES('version', 0)");
+        commitWrite();
+    } catch (...) {
+        rollbackWrite();
+        throw;
+    }
+    sqlite3_stmt *s = prepare("SELECT value FROM docdb_meta WHERE key = 'version'");
+    StatementReset reset{s};
+    m_version = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 0;
+    m_changeFeed = true;
+}
+
+qint64 Engine::recordChanges(const std::vector<WriteOp> &ops)
+{
+    if (!m_changeFeed || ops.empty())
+        return m_version;
+    exec("UPDATE docdb_meta SET value = value + 1 WHERE key = 'version'");
+    qint64 version = 0;
+    {
+        sqlite3_stmt *s = prepare("SELECT value FROM docdb_meta WHERE key = 'version'");
+        StatementReset reset{s};
+        if (sqlite3_step(s) != SQLITE_ROW)
+            fail(QStringLiteral("internal"), QStringLiteral("Cannot read the version"));
+        version = sqlite3_column_int64(s, 0);
+    }
+    sqlite3_stmt *insert = prepare("INSERT OR REPLACE INTO docdb_changes(version, path, deleted) VALUES(?1, ?2, ?3)");
+    for (const WriteOp &op : ops) {
+        StatementReset reset{insert};
+        const QByteArray p = (op.collectionPath + QLatin1Char('/') + op.id).toUtf8();
+        sqlite3_bind_int64(insert, 1, version);
+        sqlite3_bind_text(insert, 2, p.constData(), int(p.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(insert, 3, op.kind == WriteOp::Kind::Delete ? 1 : 0);
+        if (sqlite3_step(insert) != SQLITE_DONE)
+            fail(QStringLiteral("internal"), QStringLiteral("Cannot record a change"));
+    }
+    // The oldest versions go now and then, in the same commit.
+    if (version % 256 == 0) {
+        sqlite3_stmt *prune = prepare("DELETE FROM docdb_changes WHERE version <= ?1");
+        StatementReset reset{prune};
+        sqlite3_bind_int64(prune, 1, version - FeedLength);
+        if (sqlite3_step(prune) != SQLITE_DONE)
+            fail(QStringLiteral("internal"), QStringLiteral("Cannot trim the change feed"));
+    }
+    return version;
+}
+
+// ---- the engine as a client's backend ----------------------------------------------------------
+
+QByteArray revisionOf(const QByteArray &blob)
+{
+    return QCryptographicHash::hash(blob, QCryptographicHash::Blake2b_160);
+}
+
+QCoro::Task<DocumentSnapshot> Engine::get(std::shared_ptr<const ClientState> client, QString collectionPath, QString id,
+                                          Source source)
+{
+    co_return getDocument(client, collectionPath, id, source);
+}
+
+QCoro::Task<QuerySnapshot> Engine::query(std::shared_ptr<const ClientState> client,
+                                         std::shared_ptr<const QueryShape> shape, Source source)
+{
+    co_return runQuery(client, *shape, source);
+}
+
+QCoro::Task<qint64> Engine::countQuery(std::shared_ptr<const ClientState> client, std::shared_ptr<const QueryShape> shape)
+{
+    co_return count(client, *shape);
+}
+
+QCoro::Task<> Engine::write(std::shared_ptr<const ClientState> client, std::vector<WriteOp> ops)
+{
+    commit(*client, ops);
+    co_return;
+}
+
+QCoro::Task<std::pair<DocumentSnapshot, TransactionRead>>
+Engine::transactionGet(std::shared_ptr<const ClientState> client, QString collectionPath, QString id)
+{
+    std::optional<QByteArray> blob = readForTransaction(*client, collectionPath, id);
+    auto d = std::make_shared<DocumentSnapshot::Data>();
+    d->client = client;
+    d->collectionPath = collectionPath;
+    d->id = id;
+    d->exists = blob.has_value();
+    if (blob)
+        d->blob = *blob;
+    co_return std::pair<DocumentSnapshot, TransactionRead>(DocumentSnapshot(std::move(d)),
+                                                           TransactionRead{collectionPath, id, std::move(blob), false});
+}
+
+QCoro::Task<> Engine::transactionCommit(std::shared_ptr<const ClientState> client, std::vector<WriteOp> ops,
+                                        std::vector<TransactionRead> reads)
+{
+    commit(*client, ops, &reads);
+    co_return;
 }
 
 // ---- listeners ---------------------------------------------------------------------------------
@@ -1580,8 +1692,26 @@ void Engine::refresh(const std::shared_ptr<ListenerState> &state)
             const QueryShape &shape = *state->shape;
             const QueryAccess access = checkQuery(caller, shape);
             std::vector<Row> rows = queryRows(shape);
-            if (access == QueryAccess::EachResult)
-                checkResults(caller, shape, rows);
+            if (access == QueryAccess::EachResult) {
+                if (!state->delivered) {
+                    checkResults(caller, shape, rows);
+                } else {
+                    // Documents the caller lost access to (or never had) leave the results.
+                    rows.erase(std::remove_if(rows.begin(), rows.end(),
+                                              [&](const Row &r) {
+                                                  try {
+                                                      checkRead(caller,
+                                                                (shape.group ? path::fromKey(r.parentKey) : shape.collectionPath)
+                                                                    + QLatin1Char('/') + r.id,
+                                                                r.blob);
+                                                      return false;
+                                                  } catch (const BackendError &) {
+                                                      return true;
+                                                  }
+                                              }),
+                               rows.end());
+                }
+            }
             std::vector<std::pair<QString, QByteArray>> seen;
             seen.reserve(rows.size());
             for (const Row &r : rows)
@@ -1667,6 +1797,12 @@ void Engine::poll()
     try {
         if (!catalogCurrent())
             loadCatalog();
+        if (m_changeFeed) {
+            sqlite3_stmt *s = prepare("SELECT value FROM docdb_meta WHERE key = 'version'");
+            StatementReset reset{s};
+            if (sqlite3_step(s) == SQLITE_ROW)
+                m_version = sqlite3_column_int64(s, 0);
+        }
     } catch (const BackendError &error) {
         qCWarning(lcDocDb) << "Cannot reload the catalog:" << error.toString();
         return;

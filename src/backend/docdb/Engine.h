@@ -43,7 +43,7 @@ namespace vindral::docdb {
 
 struct ListenerState
 {
-    std::weak_ptr<Engine> engine;
+    std::weak_ptr<EngineApi> engine;
     std::shared_ptr<const ClientState> client;
     bool isQuery = false;
     // A document listener.
@@ -60,6 +60,9 @@ struct ListenerState
     std::function<void(const BackendError &)> onError;
     bool active = true;
     bool delivered = false;
+    // After its first snapshot, a live query leaves out the documents its caller may no longer
+    // read (they leave its results) rather than failing as a whole.
+
     // What was last delivered: stored path and data of each document.
     std::vector<std::pair<QString, QByteArray>> last;
 };
@@ -69,7 +72,7 @@ struct TransactionConflict
 {
 };
 
-class Engine : public QObject
+class Engine : public QObject, public EngineApi
 {
     Q_OBJECT
 public:
@@ -77,6 +80,27 @@ public:
     ~Engine() override;
 
     void setSelf(const std::weak_ptr<Engine> &self) { m_self = self; }
+
+    // EngineApi: the operations below, as tasks that finish without suspending.
+    QCoro::Task<DocumentSnapshot> get(std::shared_ptr<const ClientState> client, QString collectionPath, QString id,
+                                      Source source) override;
+    QCoro::Task<QuerySnapshot> query(std::shared_ptr<const ClientState> client, std::shared_ptr<const QueryShape> shape,
+                                     Source source) override;
+    QCoro::Task<qint64> countQuery(std::shared_ptr<const ClientState> client,
+                                   std::shared_ptr<const QueryShape> shape) override;
+    QCoro::Task<> write(std::shared_ptr<const ClientState> client, std::vector<WriteOp> ops) override;
+    QCoro::Task<std::pair<DocumentSnapshot, TransactionRead>>
+    transactionGet(std::shared_ptr<const ClientState> client, QString collectionPath, QString id) override;
+    QCoro::Task<> transactionCommit(std::shared_ptr<const ClientState> client, std::vector<WriteOp> ops,
+                                    std::vector<TransactionRead> reads) override;
+
+    // Keeps a version number raised by every commit, and a feed of the documents each commit
+    // changed (table docdb_changes, written in the commit's own transaction, the newest
+    // FeedLength versions kept). The team server turns it on.
+    void enableChangeFeed();
+    // The version of the last commit (0 without the feed).
+    qint64 version() const { return m_version; }
+    static constexpr qint64 FeedLength = 100000;
     QString filePath() const { return m_filePath; }
     Rules &rules() { return m_rules; }
     void close();
@@ -91,9 +115,9 @@ public:
     qint64 count(const std::shared_ptr<const ClientState> &client, const QueryShape &shape);
 
     // Applies writes atomically. With reads (a transaction), first checks that each read document
-    // is unchanged, else throws TransactionConflict.
-    void commit(const ClientState &client, const std::vector<WriteOp> &ops,
-                const std::vector<TransactionRead> *reads = nullptr);
+    // is unchanged, else throws TransactionConflict. The commit's version (0 without the feed).
+    qint64 commit(const ClientState &client, const std::vector<WriteOp> &ops,
+                  const std::vector<TransactionRead> *reads = nullptr);
     // A transaction's read: the stored data, or none when the document does not exist.
     std::optional<QByteArray> readForTransaction(const ClientState &client, const QString &collectionPath,
                                                  const QString &id);
@@ -101,8 +125,8 @@ public:
     // A document as stored now, for rules; none when missing (or the path is malformed).
     std::optional<QVariantMap> lookup(const QString &documentPath);
 
-    ListenerRegistration listen(std::shared_ptr<ListenerState> state);
-    void removeListener(ListenerState *state);
+    ListenerRegistration listen(std::shared_ptr<ListenerState> state) override;
+    void removeListener(ListenerState *state) override;
 
     // A value bound to a compiled query.
     struct Bind
@@ -192,6 +216,7 @@ private:
     QueryAccess checkQuery(const Identity &caller, const QueryShape &shape);
     void checkResults(const Identity &caller, const QueryShape &shape, const std::vector<Row> &rows);
     void applyWrite(const WriteOp &op, const Identity &caller, const QDateTime &now, std::vector<Change> &changes);
+    qint64 recordChanges(const std::vector<WriteOp> &ops);
 
     void notifyLocal(const std::vector<Change> &changes);
     void refresh(const std::shared_ptr<ListenerState> &state);
@@ -211,6 +236,9 @@ private:
     bool m_catalogDirty = false;
     std::unordered_set<std::string> m_indexes;
     bool m_inWrite = false;
+
+    bool m_changeFeed = false;
+    qint64 m_version = 0;
 
     std::vector<std::shared_ptr<ListenerState>> m_listeners;
     ClockTimer *m_pollTimer = nullptr;

@@ -11,9 +11,11 @@
 
 namespace vindral::docdb {
 
+class EngineApi;
+
 struct ClientState
 {
-    std::shared_ptr<Engine> engine;
+    std::shared_ptr<EngineApi> engine;
     std::function<Identity()> identity;
     bool admin = false;
 
@@ -83,12 +85,70 @@ struct DocumentSnapshot::Data
     const QVariantMap &map() const;
 };
 
-// A document read by a transaction, as it was read (no value: it did not exist).
+// A document read by a transaction, as it was read (no value: it did not exist): its stored
+// form, or (for a read made over the network) its revision.
 struct TransactionRead
 {
     QString collectionPath;
     QString id;
     std::optional<QByteArray> blob;
+    bool isRevision = false;
+};
+
+// A short digest of a stored document that changes whenever the document does: what a client
+// of the team server holds of what its transaction read.
+QByteArray revisionOf(const QByteArray &blob);
+
+// What a Database client's operations run on: the embedded engine (which answers without
+// suspending), or the team server over the network (which always suspends). Errors are thrown as
+// BackendError; a transaction whose reads went stale throws TransactionConflict.
+class EngineApi
+{
+public:
+    virtual ~EngineApi() = default;
+
+    virtual QCoro::Task<DocumentSnapshot> get(std::shared_ptr<const ClientState> client, QString collectionPath,
+                                              QString id, Source source) = 0;
+    virtual QCoro::Task<QuerySnapshot> query(std::shared_ptr<const ClientState> client,
+                                             std::shared_ptr<const QueryShape> shape, Source source) = 0;
+    virtual QCoro::Task<qint64> countQuery(std::shared_ptr<const ClientState> client,
+                                           std::shared_ptr<const QueryShape> shape) = 0;
+    virtual QCoro::Task<> write(std::shared_ptr<const ClientState> client, std::vector<WriteOp> ops) = 0;
+    // A transaction's read: the document, and what its commit checks it against.
+    virtual QCoro::Task<std::pair<DocumentSnapshot, TransactionRead>>
+    transactionGet(std::shared_ptr<const ClientState> client, QString collectionPath, QString id) = 0;
+    virtual QCoro::Task<> transactionCommit(std::shared_ptr<const ClientState> client, std::vector<WriteOp> ops,
+                                            std::vector<TransactionRead> reads) = 0;
+
+    virtual ListenerRegistration listen(std::shared_ptr<ListenerState> state) = 0;
+    virtual void removeListener(ListenerState *state) = 0;
+};
+
+// Reaches the internals of the public classes for the engines and the team server's side of the
+// document database.
+struct Access
+{
+    static Query query(std::shared_ptr<const ClientState> client, std::shared_ptr<const QueryShape> shape)
+    {
+        return Query(std::move(client), std::move(shape));
+    }
+    static const std::shared_ptr<const QueryShape> &shape(const Query &q) { return q.m_shape; }
+    static const std::shared_ptr<const ClientState> &client(const Database &db) { return db.m_client; }
+    static Database database(std::shared_ptr<const ClientState> client) { return Database(std::move(client)); }
+    static DocumentSnapshot snapshot(std::shared_ptr<DocumentSnapshot::Data> d) { return DocumentSnapshot(std::move(d)); }
+    static const std::shared_ptr<DocumentSnapshot::Data> &data(const DocumentSnapshot &s) { return s.d; }
+    static QuerySnapshot querySnapshot(QList<DocumentSnapshot> docs, SnapshotMetadata metadata)
+    {
+        QuerySnapshot q;
+        q.m_docs = std::move(docs);
+        q.m_metadata = metadata;
+        return q;
+    }
+    static ListenerRegistration registration(std::shared_ptr<ListenerState> state)
+    {
+        return ListenerRegistration(std::move(state));
+    }
+    static const std::shared_ptr<Engine> &engine(const DocumentStore &store) { return store.m_engine; }
 };
 
 struct TransactionState

@@ -22,9 +22,13 @@ HttpResponse errorAnswer(const QString &code, const QString &message)
 
 } // namespace
 
-void FunctionRegistry::addCallable(const QString &name, Callable handler)
+void FunctionRegistry::addCallable(const QString &name, Callable handler, Access access)
 {
     m_callables.insert(name, std::move(handler));
+    if (access == Access::Anyone)
+        m_openCallables.insert(name);
+    else
+        m_openCallables.remove(name);
 }
 
 void FunctionRegistry::addHttps(const QString &name, HttpsHandler handler)
@@ -99,16 +103,23 @@ QCoro::Task<HttpResponse> FunctionRegistry::serveHttps(QString prefix, IdTokenVe
 }
 
 FunctionsClient::FunctionsClient(const FunctionRegistry &registry, std::function<Identity()> currentCaller, Clock &clock)
-    : m_registry(registry)
-    , m_currentCaller(std::move(currentCaller))
+    : m_transport([&registry, currentCaller = std::move(currentCaller)](QString name, QVariant data) {
+        const Identity caller = currentCaller ? currentCaller() : Identity::anonymous();
+        return registry.invoke(std::move(name), caller, std::move(data));
+    })
+    , m_clock(clock)
+{
+}
+
+FunctionsClient::FunctionsClient(Transport transport, Clock &clock)
+    : m_transport(std::move(transport))
     , m_clock(clock)
 {
 }
 
 QCoro::Task<QVariant> FunctionsClient::call(QString name, QVariant data, qint64 timeoutMs) const
 {
-    const Identity caller = m_currentCaller ? m_currentCaller() : Identity::anonymous();
-    QCoro::Task<QVariant> run = m_registry.invoke(name, caller, std::move(data));
+    QCoro::Task<QVariant> run = m_transport(name, std::move(data));
     if (timeoutMs <= 0)
         co_return co_await std::move(run);
     std::optional<QVariant> answer = co_await withTimeout(m_clock, std::move(run), timeoutMs);

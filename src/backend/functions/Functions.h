@@ -7,6 +7,7 @@
 #include "backend/LocalServer.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -40,9 +41,14 @@ public:
 
     static constexpr const char *defaultPrefix = "/functions";
 
-    void addCallable(const QString &name, Callable handler);
+    // Who may call a callable through the team server: a signed-in user (the default), or anyone
+    // (the few that serve people who cannot sign in, such as the password-reset e-mail).
+    enum class Access { SignedIn, Anyone };
+
+    void addCallable(const QString &name, Callable handler, Access access = Access::SignedIn);
     void addHttps(const QString &name, HttpsHandler handler);
     bool hasCallable(const QString &name) const { return m_callables.contains(name); }
+    bool isOpenToAnyone(const QString &name) const { return m_openCallables.contains(name); }
 
     // Runs a callable for caller: "not-found" for an unknown name; an error other than a
     // BackendError reaches the caller as "internal", as it would over the network.
@@ -59,25 +65,29 @@ private:
     QCoro::Task<HttpResponse> serveHttps(QString prefix, IdTokenVerifier verify, HttpRequest request) const;
 
     QHash<QString, Callable> m_callables;
+    QSet<QString> m_openCallables;
     QHash<QString, HttpsHandler> m_https;
 };
 
-// The client side of callable functions: runs them as the user signed in at the time of the call.
+// The client side of callable functions: runs them as the user signed in at the time of the call,
+// in this process (embedded mode) or on the team server.
 class FunctionsClient
 {
 public:
     // As long as a hosted call waits before giving up.
     static constexpr qint64 defaultTimeoutMs = 70000;
+    // Runs a function by name and gives its answer (or throws its BackendError).
+    using Transport = std::function<QCoro::Task<QVariant>(QString name, QVariant data)>;
 
     FunctionsClient(const FunctionRegistry &registry, std::function<Identity()> currentCaller, Clock &clock);
+    FunctionsClient(Transport transport, Clock &clock);
 
     // The function's answer; throws its BackendError, or "deadline-exceeded" when timeoutMs pass
     // first (0: no limit).
     QCoro::Task<QVariant> call(QString name, QVariant data = {}, qint64 timeoutMs = defaultTimeoutMs) const;
 
 private:
-    const FunctionRegistry &m_registry;
-    std::function<Identity()> m_currentCaller;
+    Transport m_transport;
     Clock &m_clock;
 };
 

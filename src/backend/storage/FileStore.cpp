@@ -429,9 +429,9 @@ QString FileStore::rootDir() const
     return d->root;
 }
 
-StorageRef FileStore::ref(const QString &path) const
+StorageRef FileStorage::ref(const QString &path) const
 {
-    return StorageRef{d->bucket, checkedPath(path, true)};
+    return StorageRef{bucket(), checkedPath(path, true)};
 }
 
 namespace {
@@ -452,12 +452,13 @@ StorageRef splitDownloadUrl(const QString &downloadUrl)
 
 } // namespace
 
-StorageRef FileStore::refFromUrl(const QString &downloadUrl) const
+StorageRef FileStorage::refFromUrl(const QString &downloadUrl) const
 {
     const StorageRef ref = splitDownloadUrl(downloadUrl);
-    if (ref.bucket != d->bucket)
+    const QString own = bucket();
+    if (ref.bucket != own)
         throw BackendError(kInvalidArgument, QStringLiteral("Endereço de outro bucket: %1").arg(downloadUrl));
-    return StorageRef{d->bucket, checkedPath(ref.fullPath, false)};
+    return StorageRef{own, checkedPath(ref.fullPath, false)};
 }
 
 std::optional<StorageRef> FileStore::parseDownloadUrl(const QString &downloadUrl)
@@ -632,13 +633,16 @@ void FileStore::serve(LocalServer &server, IdTokenVerifier verifyIdToken, qint64
                 co_return *refusal;
             const QString name = request.query.queryItemValue(QStringLiteral("name"), QUrl::FullyDecoded);
             const QString contentType = QString::fromUtf8(request.header("content-type"));
+            // Custom metadata: a JSON object of text values (what the team server's clients send).
+            const QVariantMap custom =
+                QJsonDocument::fromJson(request.header("x-vindral-metadata")).object().toVariantMap();
             try {
                 StorageMetadata m;
                 if (request.bodyFile.isEmpty()) {
-                    auto storing = putData(name, request.body, contentType);
+                    auto storing = putData(name, request.body, contentType, custom);
                     m = co_await storing;
                 } else {
-                    auto storing = putFile(name, request.bodyFile, contentType);
+                    auto storing = putFile(name, request.bodyFile, contentType, custom);
                     m = co_await storing;
                 }
                 qCDebug(lcStorage).noquote() << "Upload REST gravado:" << m.fullPath << m.size << "bytes";

@@ -1,7 +1,7 @@
 #pragma once
 // The file store: objects kept as files under <dataDir>/files/, with their metadata (content type,
 // size, download tokens, times) in a small database beside it, reachable through download
-// addresses served by the backend's loopback HTTP server.
+// addresses served by the backend's HTTP server (the loopback one, or the team server's).
 //
 // Download address of an object:
 //   http://<host>:<port>/v0/b/<bucket>/o/<object path, percent-encoded as one component>?alt=media&token=<download token>
@@ -76,25 +76,17 @@ struct StorageListResult
     QList<StorageRef> prefixes; // sub-folders holding objects, by path
 };
 
-class FileStore
+// The file store as the application uses it: the embedded store (FileStore), or the team
+// server's over the network (RemoteFileStore), where every operation passes the storage rules
+// with the user's ID token. Paths are checked here the same way for both.
+class FileStorage
 {
 public:
-    // Opens (creating when needed) the store under dataDir. baseUrl is the address of the local
-    // server that download addresses point at ("http://127.0.0.1:47615").
-    FileStore(const QString &dataDir, const QString &bucket, const QUrl &baseUrl, Clock &clock);
-    ~FileStore();
-    FileStore(const FileStore &) = delete;
-    FileStore &operator=(const FileStore &) = delete;
+    virtual ~FileStorage() = default;
 
-    // The store of the deployment: bucket from "storage_bucket", addresses on the configured
-    // backend_host:backend_port, so that stored addresses stay valid across restarts.
-    static std::unique_ptr<FileStore> fromSettings(const Settings &settings, const QString &dataDir, Clock &clock);
-    static QUrl baseUrlFrom(const Settings &settings);
-
-    QString bucket() const;
-    QUrl baseUrl() const;
-    // The folder holding the objects' files.
-    QString rootDir() const;
+    virtual QString bucket() const = 0;
+    // Where uploads go and download addresses point ("http://127.0.0.1:47615").
+    virtual QUrl baseUrl() const = 0;
 
     // A checked reference: throws BackendError "invalid-argument" for a path that could leave
     // the store (empty segments, ".", "..", absolute paths, backslashes, control characters).
@@ -103,6 +95,43 @@ public:
     // The object a download address points at; throws "invalid-argument" for an address that is
     // not one of this store's (another bucket, another form, an unsafe path).
     StorageRef refFromUrl(const QString &downloadUrl) const;
+
+    // Stores bytes at path, replacing an object there (which gets a new download token; its old
+    // address stops working). An empty content type is guessed from the file name.
+    virtual QCoro::Task<StorageMetadata> putData(QString path, QByteArray bytes, QString contentType = {},
+                                                 QVariantMap customMetadata = {}) = 0;
+    // Stores a copy of a local file; "invalid-argument" when it cannot be read.
+    virtual QCoro::Task<StorageMetadata> putFile(QString path, QString localFile, QString contentType = {},
+                                                 QVariantMap customMetadata = {}) = 0;
+    // Throw "object-not-found" when nothing is stored at path.
+    virtual QCoro::Task<QString> downloadUrl(QString path) = 0;
+    virtual QCoro::Task<QByteArray> getData(QString path) = 0;
+    virtual QCoro::Task<StorageMetadata> metadata(QString path) = 0;
+    virtual QCoro::Task<> remove(QString path) = 0;
+    virtual QCoro::Task<> removeByUrl(QString downloadUrl) = 0;
+    virtual QCoro::Task<StorageListResult> list(QString folder = {}) = 0;
+};
+
+class FileStore : public FileStorage
+{
+public:
+    // Opens (creating when needed) the store under dataDir. baseUrl is the address of the local
+    // server that download addresses point at ("http://127.0.0.1:47615").
+    FileStore(const QString &dataDir, const QString &bucket, const QUrl &baseUrl, Clock &clock);
+    ~FileStore() override;
+    FileStore(const FileStore &) = delete;
+    FileStore &operator=(const FileStore &) = delete;
+
+    // The store of the deployment: bucket from "storage_bucket", addresses on the configured
+    // backend_host:backend_port, so that stored addresses stay valid across restarts.
+    static std::unique_ptr<FileStore> fromSettings(const Settings &settings, const QString &dataDir, Clock &clock);
+    static QUrl baseUrlFrom(const Settings &settings);
+
+    QString bucket() const override;
+    QUrl baseUrl() const override;
+    // The folder holding the objects' files.
+    QString rootDir() const;
+
     // The bucket and checked path of a download address of any store; none for anything else.
     static std::optional<StorageRef> parseDownloadUrl(const QString &downloadUrl);
 
@@ -111,20 +140,16 @@ public:
     using WriteRule = std::function<bool(const Identity &caller, const QString &path)>;
     void setWriteRule(WriteRule rule);
 
-    // Stores bytes at path, replacing an object there (which gets a new download token; its old
-    // address stops working). An empty content type is guessed from the file name.
     QCoro::Task<StorageMetadata> putData(QString path, QByteArray bytes, QString contentType = {},
-                                         QVariantMap customMetadata = {});
-    // Stores a copy of a local file; "invalid-argument" when it cannot be read.
+                                         QVariantMap customMetadata = {}) override;
     QCoro::Task<StorageMetadata> putFile(QString path, QString localFile, QString contentType = {},
-                                         QVariantMap customMetadata = {});
-    // Throw "object-not-found" when nothing is stored at path.
-    QCoro::Task<QString> downloadUrl(QString path);
-    QCoro::Task<QByteArray> getData(QString path);
-    QCoro::Task<StorageMetadata> metadata(QString path);
-    QCoro::Task<> remove(QString path);
-    QCoro::Task<> removeByUrl(QString downloadUrl);
-    QCoro::Task<StorageListResult> list(QString folder = {});
+                                         QVariantMap customMetadata = {}) override;
+    QCoro::Task<QString> downloadUrl(QString path) override;
+    QCoro::Task<QByteArray> getData(QString path) override;
+    QCoro::Task<StorageMetadata> metadata(QString path) override;
+    QCoro::Task<> remove(QString path) override;
+    QCoro::Task<> removeByUrl(QString downloadUrl) override;
+    QCoro::Task<StorageListResult> list(QString folder = {}) override;
 
     // The download address of a stored object (its first token).
     QString downloadUrlFor(const StorageMetadata &object) const;

@@ -41,23 +41,6 @@ QString caminhoNotificacao(const QString &id)
     return kNotificacoes + QLatin1Char('/') + id;
 }
 
-// The list's one read: own projects and those shared with the account's address, in one OR query
-// (a project both owned and shared comes back once).
-QCoro::Task<QVariant> lerProjetosDe(docdb::Database db, QString uid, QString email)
-{
-    const docdb::Filter filtro = docdb::Filter::or_({
-        docdb::Filter(Obra::Chave::usuarioId, Op::Equal, uid),
-        docdb::Filter(Obra::Chave::membrosEmails, Op::ArrayContains, email),
-    });
-    auto leitura = db.collection(Obra::Colecao).where(filtro).get();
-    const docdb::QuerySnapshot snap = co_await leitura;
-    QVariantList projetos;
-    projetos.reserve(snap.size());
-    for (const docdb::DocumentSnapshot &d : snap.docs())
-        projetos.append(QVariantMap{{QStringLiteral("id"), d.id()}, {QStringLiteral("dados"), d.data()}});
-    co_return projetos;
-}
-
 // The offline warm-up: the reads only fill the local cache; every failure ends it quietly.
 QCoro::Task<> aquecerCache(docdb::Database db, QString uid)
 {
@@ -88,18 +71,6 @@ QCoro::Task<> atualizarColaboradores(Backend *backend)
     ColaboradorService servico(*backend);
     auto atualizacao = servico.forcarAtualizacaoCache();
     co_await atualizacao;
-}
-
-QList<DocumentListModel::Documento> documentosDe(const QVariant &valor)
-{
-    QList<DocumentListModel::Documento> docs;
-    const QVariantList lista = valor.toList();
-    docs.reserve(lista.size());
-    for (const QVariant &item : lista) {
-        const QVariantMap m = item.toMap();
-        docs.append({m.value(QStringLiteral("id")).toString(), m.value(QStringLiteral("dados")).toMap()});
-    }
-    return docs;
 }
 
 } // namespace
@@ -149,6 +120,8 @@ DashboardController::DashboardController(QObject *parent)
     , m_statusFiltro(ProjectListModel::Todas)
     , m_projetos(new ProjectListModel(this))
 {
+    connect(this, &ControladorTela::appChanged, this, &DashboardController::saudacaoChanged);
+    connect(this, &ControladorTela::catalogoChanged, this, &DashboardController::saudacaoChanged);
     m_projetos->setContador([this](QString obraId) -> QCoro::Task<qint64> {
         const std::shared_ptr<const AppServices> s = services();
         if (!s || !s->countDocuments)
@@ -242,18 +215,28 @@ void DashboardController::ouvirUsuario()
         });
 }
 
+DashboardController::DadosUsuario DashboardController::dadosDoUsuario(const QVariantMap &doc, const AuthUser &user,
+                                                                     const QString &superAdminEmail)
+{
+    DadosUsuario d;
+    const QVariant urlFoto = doc.value(PerfilUsuario::Chave::urlFoto);
+    d.foto = urlFoto.isValid() && !urlFoto.isNull() ? urlFoto.toString() : textoDe(doc.value(PerfilUsuario::Chave::fotoUrl));
+    if (user.hasProvider(providers::google) && d.foto.isEmpty())
+        d.foto = user.photoURL;
+    const QVariant nome = doc.value(PerfilUsuario::Chave::nome);
+    d.nome = nome.isValid() && !nome.isNull() ? nome.toString() : user.displayName;
+    const QString admin = superAdminEmail.trimmed().toLower();
+    d.admin = !admin.isEmpty() && user.email.toLower() == admin;
+    return d;
+}
+
 void DashboardController::aplicarUsuario(const QVariantMap &doc)
 {
-    const QVariant urlFoto = doc.value(PerfilUsuario::Chave::urlFoto);
-    QString foto = urlFoto.isValid() && !urlFoto.isNull() ? urlFoto.toString() : textoDe(doc.value(PerfilUsuario::Chave::fotoUrl));
-    if (m_user->hasProvider(providers::google) && foto.isEmpty())
-        foto = m_user->photoURL;
-    const QVariant nome = doc.value(PerfilUsuario::Chave::nome);
-    m_nomeUsuario = nome.isValid() && !nome.isNull() ? nome.toString() : m_user->displayName;
-    m_fotoUrl = foto;
-    const QString admin = services()->superAdminEmail.trimmed().toLower();
+    const DadosUsuario d = dadosDoUsuario(doc, *m_user, services()->superAdminEmail);
     const bool eraAdmin = m_isAdmin;
-    m_isAdmin = !admin.isEmpty() && m_user->email.toLower() == admin;
+    m_nomeUsuario = d.nome;
+    m_fotoUrl = d.foto;
+    m_isAdmin = d.admin;
     Q_EMIT usuarioChanged();
     if (m_isAdmin && !eraAdmin)
         ouvirSuporte();
@@ -348,7 +331,24 @@ void DashboardController::atualizarLista()
 {
     if (!m_leitura || !m_leitura->hasData())
         return;
-    m_projetos->mostrar(ProjectListModel::filtrarEOrdenar(documentosDe(m_leitura->value()), m_filtroTexto, m_statusFiltro));
+    m_projetos->mostrar(ProjectListModel::filtrarEOrdenar(ProjectListModel::daLeitura(m_leitura->value()), m_filtroTexto, m_statusFiltro));
+}
+
+// The list's one read: own projects and those shared with the account's address, in one OR query
+// (a project both owned and shared comes back once).
+QCoro::Task<QVariant> DashboardController::lerProjetosDe(docdb::Database db, QString uid, QString email)
+{
+    const docdb::Filter filtro = docdb::Filter::or_({
+        docdb::Filter(Obra::Chave::usuarioId, Op::Equal, uid),
+        docdb::Filter(Obra::Chave::membrosEmails, Op::ArrayContains, email),
+    });
+    auto leitura = db.collection(Obra::Colecao).where(filtro).get();
+    const docdb::QuerySnapshot snap = co_await leitura;
+    QVariantList projetos;
+    projetos.reserve(snap.size());
+    for (const docdb::DocumentSnapshot &d : snap.docs())
+        projetos.append(QVariantMap{{QStringLiteral("id"), d.id()}, {QStringLiteral("dados"), d.data()}});
+    co_return projetos;
 }
 
 QCoro::Task<QVariant> DashboardController::lerProjetos()

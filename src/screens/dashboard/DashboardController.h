@@ -50,6 +50,9 @@ class DashboardController : public ControladorTela
     // "Todas", "Em Andamento" or "Concluídas".
     Q_PROPERTY(QString statusFiltro READ statusFiltro WRITE setStatusFiltro NOTIFY filtrosChanged)
 
+    // The greeting of the hour when the home got its application (and its language).
+    Q_PROPERTY(QString saudacao READ saudacaoAgora NOTIFY saudacaoChanged)
+
     // The bells' red dots.
     Q_PROPERTY(bool temNaoLidas READ temNaoLidas NOTIFY sinosChanged)
     Q_PROPERTY(bool temSuportePendente READ temSuportePendente NOTIFY sinosChanged)
@@ -94,7 +97,7 @@ public:
     void setTextoBusca(const QString &texto);
     void setStatusFiltro(const QString &status);
     // Another section: the search is cleared (field and filter), the status filter stays.
-    void setMenuIndex(int index);
+    Q_INVOKABLE void setMenuIndex(int index);
 
     // ---- decisions of the home's components ----
 
@@ -149,9 +152,24 @@ public:
     QCoro::Task<> forcarSincronizacaoOfflineRdo();
     // The one read of the project list: every project the user owns or is invited to, once each.
     QCoro::Task<QVariant> lerProjetos();
+    // The same read for a database client, a uid and the account's address as it is: one OR query
+    // of `usuario_id` and `membros_emails`; a list of {id, dados}.
+    static QCoro::Task<QVariant> lerProjetosDe(docdb::Database db, QString uid, QString email);
 
     // The dialog's "Baixar ZIP" opens only http(s) addresses of this application's file store.
     bool linkDoArmazenamento(const QString &link) const;
+    // What the home shows of the signed-in user, from a snapshot of the user document: the name
+    // (`nome`, else the account's display name), the photo (`url_foto`, else `foto_url`; an
+    // account that signs in with Google and has no stored photo shows its Google photo) and
+    // whether the account is the super administrator (its address, in any letter case).
+    struct DadosUsuario
+    {
+        QString nome;
+        QString foto;
+        bool admin = false;
+    };
+    static DadosUsuario dadosDoUsuario(const QVariantMap &doc, const AuthUser &user, const QString &superAdminEmail);
+
     // "dd/MM/yyyy HH:mm" in local time; empty without a time.
     static QString textoEnviadaEm(const QVariant &data);
 
@@ -159,6 +177,7 @@ Q_SIGNALS:
     void usuarioChanged();
     void filtrosChanged();
     void sinosChanged();
+    void saudacaoChanged();
 
 protected:
     void aoTrocarApp() override;

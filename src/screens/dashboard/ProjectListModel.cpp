@@ -47,6 +47,18 @@ QList<DocumentListModel::Documento> ProjectListModel::filtrarEOrdenar(const QLis
     return saida;
 }
 
+QList<DocumentListModel::Documento> ProjectListModel::daLeitura(const QVariant &leitura)
+{
+    QList<Documento> docs;
+    const QVariantList lista = leitura.toList();
+    docs.reserve(lista.size());
+    for (const QVariant &item : lista) {
+        const QVariantMap m = item.toMap();
+        docs.append({m.value(QStringLiteral("id")).toString(), m.value(QStringLiteral("dados")).toMap()});
+    }
+    return docs;
+}
+
 void ProjectListModel::mostrar(const QList<Documento> &projetos)
 {
     aplicar(projetos);

@@ -47,6 +47,9 @@ public:
     static QList<Documento> filtrarEOrdenar(const QList<Documento> &projetos, const QString &filtroTexto,
                                             const QString &statusFiltro);
 
+    // The documents of one read of the list ({id, dados} maps).
+    static QList<Documento> daLeitura(const QVariant &leitura);
+
     // Shows the projects and starts the count of each project not counted before.
     void mostrar(const QList<Documento> &projetos);
 

@@ -27,6 +27,7 @@ Item {
             radius: AppTheme.radius16
 
             RowLayout {
+                anchors.fill: parent
                 spacing: AppTheme.space8
 
                 T.AbstractButton {

@@ -17,7 +17,7 @@ GlassCard {
 
     readonly property var colors: App.theme.colors
     readonly property color accent: App.theme.dark ? colors.primary : colors.brandBlue
-    readonly property string saudacao: controller ? controller.saudacaoAgora() : ""
+    readonly property string saudacao: controller ? controller.saudacao : ""
     readonly property string nome: controller ? controller.nomeCurto(controller.nomeUsuario) : ""
     // The blur of the name's glow in the dark theme.
     readonly property real brilho: 8
@@ -26,6 +26,7 @@ GlassCard {
     padding: AppTheme.space20
 
     Item {
+        anchors.fill: parent
         implicitHeight: header.largo ? umaLinha.implicitHeight : duasLinhas.implicitHeight
 
         RowLayout {

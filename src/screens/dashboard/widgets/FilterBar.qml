@@ -19,15 +19,11 @@ ColumnLayout {
     readonly property var colors: App.theme.colors
     readonly property string statusFiltro: controller ? controller.statusFiltro : "Todas"
     readonly property string textoBusca: controller ? controller.textoBusca : ""
-    property bool buscaAberta: false
-    property bool filtroAberto: false
+    // A new bar opens the panels of the filters in force; the toggles take over from there.
+    property bool buscaAberta: textoBusca !== ""
+    property bool filtroAberto: statusFiltro !== "Todas"
 
     spacing: AppTheme.space12
-
-    Component.onCompleted: {
-        buscaAberta = textoBusca !== ""
-        filtroAberto = statusFiltro !== "Todas"
-    }
 
     RowLayout {
         Layout.fillWidth: true

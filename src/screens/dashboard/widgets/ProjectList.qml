@@ -72,7 +72,7 @@ Item {
                 obraId: docId
                 obra: dados
                 uid: root.controller ? root.controller.uid : ""
-                podeAlterarStatus: root.controller ? root.controller.podeAlterarStatus(dados) : false
+                podeAlterarStatus: root.controller && root.controller.uid !== "" ? root.controller.podeAlterarStatus(dados) : false
                 onTapped: root.controller.abrirObra(docId, dados)
                 onStatusTapped: root.controller.abrirStatus(docId, dados)
             }

@@ -1,0 +1,271 @@
+#include "backend/docdb/ServedDocuments.h"
+
+#include "backend/docdb/Encoding.h"
+#include "backend/docdb/Engine.h"
+#include "backend/docdb/Wire.h"
+#include "backend/remote/Protocol.h"
+
+#include <QCborArray>
+
+namespace vindral::docdb {
+
+namespace {
+
+const QSet<QString> &operations()
+{
+    static const QSet<QString> ops{QStringLiteral("doc.get"),   QStringLiteral("query.get"), QStringLiteral("query.count"),
+                                   QStringLiteral("commit"),    QStringLiteral("tx.get"),    QStringLiteral("tx.commit"),
+                                   QStringLiteral("listen"),    QStringLiteral("unlisten")};
+    return ops;
+}
+
+QString pathOf(const DocumentSnapshot &doc)
+{
+    const auto &d = Access::data(doc);
+    return d->collectionPath + QLatin1Char('/') + d->id;
+}
+
+} // namespace
+
+ServedDocuments::ServedDocuments(DocumentStore &store, std::function<Identity()> caller, Push push, QObject *parent)
+    : QObject(parent)
+    , m_engine(Access::engine(store))
+    , m_client(std::make_shared<ClientState>())
+    , m_push(std::move(push))
+{
+    m_client->engine = m_engine;
+    m_client->identity = std::move(caller);
+}
+
+ServedDocuments::~ServedDocuments()
+{
+    for (Live &live : m_live)
+        live.registration.remove();
+}
+
+bool ServedDocuments::handles(const QString &op)
+{
+    return operations().contains(op);
+}
+
+QCborValue ServedDocuments::handle(const QString &op, const QCborMap &args)
+{
+    if (op == QLatin1String("doc.get")) {
+        const auto [collectionPath, id] = wire::splitDocumentPath(remote::requireText(args, QLatin1String("p")));
+        const DocumentSnapshot doc = m_engine->getDocument(m_client, collectionPath, id, Source::Server);
+        QCborMap out{{QStringLiteral("x"), doc.exists()}};
+        if (doc.exists())
+            out.insert(QStringLiteral("d"), wire::storedToWire(Access::data(doc)->blob));
+        return out;
+    }
+    if (op == QLatin1String("query.get")) {
+        const auto shape = wire::shapeFromWire(args.value(QLatin1String("q")));
+        const QuerySnapshot snap = m_engine->runQuery(m_client, *shape, Source::Server);
+        wire::DocumentsWriter docs(snap.size());
+        for (const DocumentSnapshot &doc : snap.docs())
+            docs.add(pathOf(doc), Access::data(doc)->blob);
+        return QCborMap{{QStringLiteral("docs"), docs.finish()}};
+    }
+    if (op == QLatin1String("query.count")) {
+        const auto shape = wire::shapeFromWire(args.value(QLatin1String("q")));
+        return QCborMap{{QStringLiteral("n"), m_engine->count(m_client, *shape)}};
+    }
+    if (op == QLatin1String("commit")) {
+        const std::vector<WriteOp> ops = wire::opsFromWire(args.value(QLatin1String("w")));
+        return QCborMap{{QStringLiteral("v"), m_engine->commit(*m_client, ops)}};
+    }
+    if (op == QLatin1String("tx.get")) {
+        const auto [collectionPath, id] = wire::splitDocumentPath(remote::requireText(args, QLatin1String("p")));
+        const std::optional<QByteArray> blob = m_engine->readForTransaction(*m_client, collectionPath, id);
+        QCborMap out{{QStringLiteral("x"), blob.has_value()}};
+        if (blob) {
+            out.insert(QStringLiteral("d"), wire::storedToWire(*blob));
+            out.insert(QStringLiteral("r"), revisionOf(*blob));
+        }
+        return out;
+    }
+    if (op == QLatin1String("tx.commit")) {
+        const std::vector<WriteOp> ops = wire::opsFromWire(args.value(QLatin1String("w")));
+        std::vector<TransactionRead> reads;
+        for (const QCborValue &r : remote::requireArray(args, QLatin1String("r"))) {
+            const auto [collectionPath, id] = wire::splitDocumentPath(r[0].toString());
+            const QCborValue revision = r[1];
+            if (!revision.isNull() && !revision.isByteArray())
+                throw BackendError(QStringLiteral("invalid-argument"), QStringLiteral("Malformed revision"));
+            reads.push_back(TransactionRead{collectionPath, id,
+                                            revision.isNull() ? std::nullopt : std::optional<QByteArray>(revision.toByteArray()),
+                                            true});
+        }
+        // Read again now, as the rules see them: a read the caller may no longer make fails.
+        for (const TransactionRead &read : reads)
+            m_engine->readForTransaction(*m_client, read.collectionPath, read.id);
+        try {
+            return QCborMap{{QStringLiteral("v"), m_engine->commit(*m_client, ops, &reads)}};
+        } catch (const TransactionConflict &) {
+            throw BackendError(QStringLiteral("transaction-conflict"),
+                               QStringLiteral("A document read by the transaction changed before its commit."));
+        }
+    }
+    if (op == QLatin1String("listen")) {
+        const qint64 lid = remote::requireInteger(args, QLatin1String("lid"));
+        if (!m_live.contains(lid) && m_live.size() >= MaxListeners)
+            throw BackendError(QStringLiteral("resource-exhausted"),
+                               QStringLiteral("Too many live queries on one connection (%1).").arg(MaxListeners));
+        if (!args.value(QLatin1String("q")).isMap() && !args.value(QLatin1String("doc")).isString())
+            throw BackendError(QStringLiteral("invalid-argument"), QStringLiteral("A live query needs \"q\" or \"doc\""));
+        if (auto it = m_live.find(lid); it != m_live.end())
+            it->registration.remove();
+        Live live;
+        live.args = args;
+        start(lid, live);
+        m_live.insert(lid, std::move(live));
+        return QCborValue(true);
+    }
+    if (op == QLatin1String("unlisten")) {
+        if (auto it = m_live.find(remote::requireInteger(args, QLatin1String("lid"))); it != m_live.end()) {
+            it->registration.remove();
+            m_live.erase(it);
+        }
+        return QCborValue(true);
+    }
+    throw BackendError(QStringLiteral("not-found"), QStringLiteral("Unknown operation %1").arg(op));
+}
+
+void ServedDocuments::start(qint64 lid, Live &live)
+{
+    live.generation = ++m_generation;
+    live.delivered = false;
+    live.stale = false;
+    const quint64 generation = live.generation;
+    auto state = std::make_shared<ListenerState>();
+    state->client = m_client;
+    state->context = this;
+    QPointer<ServedDocuments> self(this);
+    state->onError = [self, lid, generation](const BackendError &e) {
+        if (self)
+            self->onError(lid, generation, e);
+    };
+    const QCborValue doc = live.args.value(QLatin1String("doc"));
+    if (doc.isString()) {
+        const auto [collectionPath, id] = wire::splitDocumentPath(doc.toString());
+        state->isQuery = false;
+        state->collectionPath = collectionPath;
+        state->docId = id;
+        state->parentKey = path::key(collectionPath);
+        state->collectionId = path::lastSegment(collectionPath);
+        state->onDocument = [self, lid, generation](const DocumentSnapshot &s) {
+            if (self)
+                self->onDocument(lid, generation, s);
+        };
+    } else {
+        const auto shape = wire::shapeFromWire(live.args.value(QLatin1String("q")));
+        state->isQuery = true;
+        state->shape = shape;
+        state->collectionId = shape->collectionId;
+        state->parentKey = shape->group ? QString() : path::key(shape->collectionPath);
+        state->onQuery = [self, lid, generation](const QuerySnapshot &s) {
+            if (self)
+                self->onQuery(lid, generation, s);
+        };
+    }
+    live.registration = m_engine->listen(std::move(state));
+}
+
+ServedDocuments::Live *ServedDocuments::current(qint64 lid, quint64 generation)
+{
+    auto it = m_live.find(lid);
+    if (it == m_live.end() || it->generation != generation)
+        return nullptr;
+    return &*it;
+}
+
+void ServedDocuments::onQuery(qint64 lid, quint64 generation, const QuerySnapshot &snapshot)
+{
+    Live *live = current(lid, generation);
+    if (!live)
+        return;
+    if (m_paused) {
+        live->stale = true;
+        return;
+    }
+    wire::DocumentsWriter docs(snapshot.size());
+    QHash<QString, QByteArray> sent;
+    QStringList order;
+    for (const DocumentSnapshot &doc : snapshot.docs()) {
+        const QString path = pathOf(doc);
+        const QByteArray &blob = Access::data(doc)->blob;
+        const auto known = live->sent.constFind(path);
+        if (known != live->sent.constEnd() && known.value() == blob)
+            docs.addUnchanged(path);
+        else
+            docs.add(path, blob);
+        sent.insert(path, blob);
+        order.append(path);
+    }
+    // After a restart the engine reports the results again: nothing to send when the client
+    // already holds them.
+    if (live->delivered && order == live->order && sent == live->sent)
+        return;
+    live->sent = std::move(sent);
+    live->order = std::move(order);
+    live->delivered = true;
+    m_push(QCborMap{{QStringLiteral("t"), QStringLiteral("snap")},
+                    {QStringLiteral("lid"), lid},
+                    {QStringLiteral("v"), m_engine->version()},
+                    {QStringLiteral("docs"), docs.finish()}});
+}
+
+void ServedDocuments::onDocument(qint64 lid, quint64 generation, const DocumentSnapshot &snapshot)
+{
+    Live *live = current(lid, generation);
+    if (!live)
+        return;
+    if (m_paused) {
+        live->stale = true;
+        return;
+    }
+    const QString path = pathOf(snapshot);
+    QHash<QString, QByteArray> sent;
+    if (snapshot.exists())
+        sent.insert(path, Access::data(snapshot)->blob);
+    if (live->delivered && sent == live->sent)
+        return;
+    live->sent = std::move(sent);
+    live->delivered = true;
+    m_push(QCborMap{{QStringLiteral("t"), QStringLiteral("snap")},
+                    {QStringLiteral("lid"), lid},
+                    {QStringLiteral("v"), m_engine->version()},
+                    {QStringLiteral("doc"), snapshot.exists() ? wire::storedToWire(Access::data(snapshot)->blob) : QCborValue(nullptr)}});
+}
+
+void ServedDocuments::onError(qint64 lid, quint64 generation, const BackendError &error)
+{
+    if (!current(lid, generation))
+        return;
+    m_live.remove(lid);
+    m_push(QCborMap{{QStringLiteral("t"), QStringLiteral("lerr")},
+                    {QStringLiteral("lid"), lid},
+                    {QStringLiteral("e"), remote::errorToWire(error)}});
+}
+
+void ServedDocuments::setPaused(bool paused)
+{
+    if (m_paused == paused)
+        return;
+    m_paused = paused;
+    if (!paused)
+        restartListeners();
+}
+
+void ServedDocuments::restartListeners()
+{
+    for (auto it = m_live.begin(); it != m_live.end(); ++it) {
+        it->registration.remove();
+        const bool delivered = it->delivered;
+        start(it.key(), *it);
+        // What the client holds stays known: only differences go out.
+        it->delivered = delivered;
+    }
+}
+
+} // namespace vindral::docdb

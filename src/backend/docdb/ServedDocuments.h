@@ -1,0 +1,66 @@
+#pragma once
+// The document database as one connection to the team server sees it (internal to the document
+// database): its requests run on the store's engine as the connection's caller, with the access
+// rules, and its live queries push what changed. Each push is decided for that caller: a change
+// the caller may not read is not sent, and a document of a live query that the caller lost access
+// to leaves its results (see ListenerState).
+
+#include "backend/docdb/Internal.h"
+
+#include <QCborMap>
+#include <QHash>
+#include <QObject>
+
+namespace vindral::docdb {
+
+class ServedDocuments : public QObject
+{
+    Q_OBJECT
+public:
+    using Push = std::function<void(const QCborMap &message)>;
+
+    static constexpr int MaxListeners = 1000;
+
+    ServedDocuments(DocumentStore &store, std::function<Identity()> caller, Push push, QObject *parent = nullptr);
+    ~ServedDocuments() override;
+
+    // Whether an operation of the protocol is one of the document database's.
+    static bool handles(const QString &op);
+    // Runs one request; throws BackendError. Never suspends: the embedded engine answers at once.
+    QCborValue handle(const QString &op, const QCborMap &args);
+
+    // While paused (the connection's token has run out), nothing is pushed; once resumed, every
+    // live query is looked at again.
+    void setPaused(bool paused);
+    // The caller changed: every live query is started again as the new caller, and pushes only
+    // what differs from what the client holds.
+    void restartListeners();
+    int listenerCount() const { return int(m_live.size()); }
+
+private:
+    struct Live
+    {
+        QCborMap args;
+        ListenerRegistration registration;
+        quint64 generation = 0;
+        // What the client holds: each document's stored form by path, and the results' order.
+        QHash<QString, QByteArray> sent;
+        QStringList order;
+        bool delivered = false;
+        bool stale = false;
+    };
+    void start(qint64 lid, Live &live);
+    void onQuery(qint64 lid, quint64 generation, const QuerySnapshot &snapshot);
+    void onDocument(qint64 lid, quint64 generation, const DocumentSnapshot &snapshot);
+    void onError(qint64 lid, quint64 generation, const BackendError &error);
+    Live *current(qint64 lid, quint64 generation);
+
+    std::shared_ptr<Engine> m_engine;
+    std::shared_ptr<ClientState> m_client;
+    Push m_push;
+    QHash<qint64, Live> m_live;
+    quint64 m_generation = 0;
+    bool m_paused = false;
+};
+
+} // namespace vindral::docdb

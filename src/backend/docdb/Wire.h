@@ -1,0 +1,56 @@
+#pragma once
+// The document database's shapes on the team server's wire (internal to the document database):
+// queries, writes and documents as CBOR, both ways. Everything read from the wire is checked as
+// the public API checks it: a malformed path, operator or value throws "invalid-argument".
+
+#include "backend/docdb/Internal.h"
+
+#include <QCborArray>
+#include <QCborMap>
+#include <QCborStreamWriter>
+
+#include <optional>
+#include <vector>
+
+namespace vindral::docdb::wire {
+
+QCborMap shapeToWire(const QueryShape &shape);
+std::shared_ptr<QueryShape> shapeFromWire(const QCborValue &value);
+
+QCborArray opsToWire(const std::vector<WriteOp> &ops);
+std::vector<WriteOp> opsFromWire(const QCborValue &value);
+
+// "obras/o1" split into its collection path and id; throws for a path that is not a document's.
+std::pair<QString, QString> splitDocumentPath(const QString &path);
+
+// A stored document as a client receives it: [path, data].
+QCborArray documentToWire(const QString &path, const QVariantMap &data);
+
+// Documents of an answer or a push: an embedded CBOR item (tag 24) holding an array whose
+// elements are [path, document] or, for a document the client holds unchanged, the path alone.
+// Written straight from the stored form, read straight into maps.
+class DocumentsWriter
+{
+public:
+    explicit DocumentsWriter(qsizetype count);
+    void add(const QString &path, const QByteArray &stored);
+    void addUnchanged(const QString &path);
+    QCborValue finish();
+
+private:
+    QByteArray m_bytes;
+    QCborStreamWriter m_writer{&m_bytes};
+};
+
+struct WireDocument
+{
+    QString path;
+    std::optional<QVariantMap> data; // none: unchanged since the last push
+};
+std::vector<WireDocument> documentsFromWire(const QCborValue &value);
+
+// One stored document as an embedded CBOR map, and back.
+QCborValue storedToWire(const QByteArray &stored);
+QVariantMap storedFromWire(const QCborValue &value);
+
+} // namespace vindral::docdb::wire

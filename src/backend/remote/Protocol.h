@@ -1,0 +1,81 @@
+#pragma once
+// The team server's wire protocol (docs/PROTOCOL.md): one WebSocket per client, binary messages,
+// each a CBOR map. This file holds what both ends share: the version, the message keys, and the
+// conversions between the backend's values and CBOR that keep every type of a document apart
+// (null and a missing key, whole numbers and fractions, bytes, timestamps, nested maps and
+// arrays, write sentinels).
+
+#include "backend/BackendError.h"
+#include "backend/auth/AuthUser.h"
+
+#include <QByteArray>
+#include <QCborMap>
+#include <QCborValue>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+class QCborStreamReader;
+
+namespace vindral {
+struct StorageMetadata;
+}
+
+namespace vindral::remote {
+
+// Raised whenever a message changes meaning; a client and a server of different versions refuse
+// each other with "protocol-version".
+inline constexpr qint64 ProtocolVersion = 1;
+// The path of the WebSocket on the server.
+inline constexpr const char *SocketPath = "/v1/socket";
+// CBOR tag of a write sentinel: ["<kind>", operand?] (the tag of a typed object with
+// constructor arguments).
+inline constexpr quint64 SentinelTag = 27;
+
+// The error code of a client or server of another protocol version.
+inline const QString ProtocolVersionError = QStringLiteral("protocol-version");
+
+// A value of a document (or of a function's data) as CBOR. Throws BackendError
+// "invalid-argument" for a value the backend cannot hold (a date without time, an invalid
+// timestamp, an unsigned number past the largest whole number, an unknown type).
+QCborValue toWire(const QVariant &value);
+QCborMap toWire(const QVariantMap &map);
+// Back from CBOR: whole numbers as qint64, fractions as double, null as QVariant(nullptr),
+// timestamps as UTC QDateTime. Throws "invalid-argument" for anything else (undefined, simple
+// values, unknown tags, maps with keys that are not text).
+QVariant fromWire(const QCborValue &value);
+QVariantMap mapFromWire(const QCborValue &value);
+
+// The same reading, straight from encoded CBOR (the documents of an answer or a push come as an
+// embedded item, tag 24, and are read without an intermediate tree). Each reads one item and
+// moves past it; throws "invalid-argument" for malformed input.
+QVariant readValue(QCborStreamReader &reader);
+QVariantMap readMap(QCborStreamReader &reader);
+QString readText(QCborStreamReader &reader);
+// The bytes of an embedded CBOR item (tag 24); throws "invalid-argument" for anything else.
+QByteArray embeddedBytes(const QCborValue &value);
+
+// Errors: {"code": text, "message": text}.
+QCborMap errorToWire(const BackendError &error);
+BackendError errorFromWire(const QCborValue &value);
+
+// Accounts and stored objects.
+QCborMap userToWire(const AuthUser &user);
+AuthUser userFromWire(const QCborValue &value);
+QCborMap metadataToWire(const StorageMetadata &metadata);
+StorageMetadata metadataFromWire(const QCborValue &value);
+
+// A whole message to send, and one received (none when it is not a CBOR map).
+QByteArray encode(const QCborMap &message);
+std::optional<QCborMap> decode(const QByteArray &bytes);
+
+// Reading arguments that came over the network: each throws "invalid-argument" naming the key
+// when it is missing or of another type.
+QString requireText(const QCborMap &map, QLatin1String key);
+QString optionalText(const QCborMap &map, QLatin1String key);
+qint64 requireInteger(const QCborMap &map, QLatin1String key);
+QCborMap requireMap(const QCborMap &map, QLatin1String key);
+QCborArray requireArray(const QCborMap &map, QLatin1String key);
+
+} // namespace vindral::remote

@@ -1,0 +1,497 @@
+#include "backend/remote/TeamServer.h"
+
+#include "backend/LocalServer.h"
+#include "backend/auth/AuthBackend.h"
+#include "backend/docdb/Database.h"
+#include "backend/docdb/ServedDocuments.h"
+#include "backend/functions/Functions.h"
+#include "backend/remote/Protocol.h"
+#include "backend/storage/FileStore.h"
+#include "core/Clock.h"
+
+#include <QCborArray>
+#include <QLoggingCategory>
+#include <QPointer>
+
+Q_LOGGING_CATEGORY(lcTeam, "vindral.server")
+
+namespace vindral {
+
+using namespace remote;
+
+namespace {
+
+BackendError unauthenticated()
+{
+    return BackendError(QStringLiteral("unauthenticated"), QStringLiteral("Entre na sua conta para continuar."));
+}
+
+BackendError unimplemented(const QString &op)
+{
+    return BackendError(QStringLiteral("unimplemented"), QStringLiteral("Operação desconhecida: %1").arg(op));
+}
+
+BackendError denied()
+{
+    return BackendError(QStringLiteral("permission-denied"), QStringLiteral("Missing or insufficient permissions."));
+}
+
+// The requests a connection without a valid ID token may make.
+bool openToAnyone(const QString &op)
+{
+    static const QSet<QString> ops{QStringLiteral("ping"),        QStringLiteral("auth"),
+                                   QStringLiteral("auth.signUp"), QStringLiteral("auth.signIn"),
+                                   QStringLiteral("auth.google"), QStringLiteral("auth.refresh"),
+                                   QStringLiteral("auth.signOut"), QStringLiteral("fn.call")};
+    return ops.contains(op);
+}
+
+// Resumes a coroutine on a later turn of the event loop, after the events already posted.
+struct NextTurn
+{
+    QObject *context;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> h) const
+    {
+        QMetaObject::invokeMethod(context, [h] { h.resume(); }, Qt::QueuedConnection);
+    }
+    void await_resume() const noexcept {}
+};
+
+QCborMap sessionToWire(const AuthSession &session)
+{
+    return QCborMap{{QStringLiteral("refreshToken"), session.refreshToken}, {QStringLiteral("user"), userToWire(session.user)}};
+}
+
+} // namespace
+
+class TeamServer::Connection : public QObject
+{
+public:
+    Connection(TeamServer &server, WebSocketPeer *peer)
+        : QObject(&server)
+        , m_server(server)
+        , m_services(server.m_services)
+        , m_peer(peer)
+    {
+        if (m_services.store)
+            m_docs = new docdb::ServedDocuments(
+                *m_services.store, [this] { return m_identity; },
+                [this](const QCborMap &push) { send(push); }, this);
+    }
+
+    ~Connection() override { m_server.m_clock.cancel(m_expiryTimer); }
+
+    void onMessage(const QByteArray &bytes)
+    {
+        const std::optional<QCborMap> message = decode(bytes);
+        if (!message) {
+            refuse(QStringLiteral("invalid-argument"), QStringLiteral("A mensagem não é um mapa CBOR."));
+            return;
+        }
+        const QString type = message->value(QLatin1String("t")).toString();
+        if (type == QLatin1String("hello")) {
+            hello(*message);
+            return;
+        }
+        if (!m_welcomed) {
+            refuse(QStringLiteral("failed-precondition"), QStringLiteral("A conexão começa com \"hello\"."));
+            return;
+        }
+        if (type == QLatin1String("req")) {
+            const QCborValue id = message->value(QLatin1String("id"));
+            if (!id.isInteger()) {
+                refuse(QStringLiteral("invalid-argument"), QStringLiteral("Pedido sem \"id\"."));
+                return;
+            }
+            if (m_inFlight >= MaxRequestsInFlight) {
+                answerError(id.toInteger(), BackendError(QStringLiteral("resource-exhausted"),
+                                                         QStringLiteral("Pedidos demais ao mesmo tempo nesta conexão.")));
+                return;
+            }
+            run(id.toInteger(), message->value(QLatin1String("op")).toString(),
+                message->value(QLatin1String("a")).toMap());
+        }
+    }
+
+private:
+    void send(const QCborMap &message)
+    {
+        if (m_peer)
+            m_peer->send(encode(message));
+    }
+
+    // A connection that does not follow the protocol is told why and closed.
+    void refuse(const QString &code, const QString &why)
+    {
+        send(QCborMap{{QStringLiteral("t"), QStringLiteral("error")},
+                      {QStringLiteral("e"), errorToWire(BackendError(code, why))}});
+        if (m_peer)
+            m_peer->close(4400, code.toUtf8());
+    }
+
+    void hello(const QCborMap &message)
+    {
+        const qint64 version = message.value(QLatin1String("v")).toInteger();
+        if (version != ProtocolVersion) {
+            qCWarning(lcTeam).noquote() << "Cliente de outra versão do protocolo recusado:" << version;
+            refuse(ProtocolVersionError,
+                   QStringLiteral("Este servidor fala a versão %1 do protocolo e o aplicativo, a versão %2. "
+                                  "Atualize o aplicativo (ou o servidor) para a mesma versão.")
+                       .arg(ProtocolVersion)
+                       .arg(version));
+            return;
+        }
+        m_welcomed = true;
+        QCborMap welcome{{QStringLiteral("t"), QStringLiteral("welcome")}, {QStringLiteral("v"), ProtocolVersion}};
+        if (m_services.files) {
+            welcome.insert(QStringLiteral("bucket"), m_services.files->bucket());
+            welcome.insert(QStringLiteral("files"), m_services.files->baseUrl().toString());
+        }
+        if (m_services.accounts)
+            welcome.insert(QStringLiteral("google"), m_services.accounts->googleClientId());
+        send(welcome);
+    }
+
+    void answer(qint64 id, const QCborValue &result)
+    {
+        send(QCborMap{{QStringLiteral("t"), QStringLiteral("res")}, {QStringLiteral("id"), id}, {QStringLiteral("r"), result}});
+    }
+
+    void answerError(qint64 id, const BackendError &error)
+    {
+        send(QCborMap{{QStringLiteral("t"), QStringLiteral("res")}, {QStringLiteral("id"), id}, {QStringLiteral("e"), errorToWire(error)}});
+    }
+
+    QCoro::Task<> run(qint64 id, QString op, QCborMap args)
+    {
+        QPointer<Connection> self(this);
+        ++m_inFlight;
+        std::optional<QCborValue> result;
+        std::optional<BackendError> error;
+        try {
+            auto handling = dispatch(op, args);
+            result = co_await handling;
+        } catch (const BackendError &e) {
+            error = e;
+        } catch (const std::exception &e) {
+            qCWarning(lcTeam).noquote() << "Erro interno ao atender" << op << "-" << e.what();
+            error = BackendError(QStringLiteral("internal"), QStringLiteral("Erro interno do servidor."));
+        }
+        if (!self)
+            co_return;
+        --m_inFlight;
+        if (error)
+            answerError(id, *error);
+        else
+            answer(id, *result);
+    }
+
+    // The caller of this request: the identity of the connection's token, checked again now
+    // (expired, revoked, the account gone).
+    Identity caller()
+    {
+        if (m_token.isEmpty())
+            return Identity::anonymous();
+        try {
+            const VerifiedIdToken verified = m_services.verifyIdToken(m_token);
+            m_identity = verified.identity;
+            return m_identity;
+        } catch (const BackendError &) {
+            // The token is no good any more: nothing runs, and nothing is pushed, in its name.
+            m_token.clear();
+            m_identity = Identity::anonymous();
+            if (m_docs)
+                m_docs->setPaused(true);
+            throw;
+        }
+    }
+
+    // The caller when the token is still good, else nobody.
+    Identity callerIfValid()
+    {
+        if (m_token.isEmpty())
+            return Identity::anonymous();
+        try {
+            return m_services.verifyIdToken(m_token).identity;
+        } catch (const BackendError &) {
+            return Identity::anonymous();
+        }
+    }
+
+    QCborValue authenticate(const QCborMap &args)
+    {
+        m_server.m_clock.cancel(m_expiryTimer);
+        m_expiryTimer = 0;
+        const QCborValue token = args.value(QLatin1String("token"));
+        const Identity before = m_identity;
+        if (!token.isString() || token.toString().isEmpty()) {
+            m_token.clear();
+            m_identity = Identity::anonymous();
+            if (m_docs) {
+                m_docs->setPaused(false);
+                m_docs->restartListeners();
+            }
+            return QCborMap{{QStringLiteral("uid"), QCborValue(nullptr)}};
+        }
+        VerifiedIdToken verified;
+        try {
+            if (!m_services.verifyIdToken)
+                throw BackendError(QStringLiteral("invalid-id-token"), QStringLiteral("Este servidor não verifica tokens."));
+            verified = m_services.verifyIdToken(token.toString());
+        } catch (const BackendError &) {
+            m_token.clear();
+            m_identity = Identity::anonymous();
+            if (m_docs) {
+                m_docs->setPaused(false);
+                m_docs->restartListeners();
+            }
+            throw;
+        }
+        m_token = token.toString();
+        m_identity = verified.identity;
+        const qint64 ttl = m_server.m_clock.now().msecsTo(verified.expiresAt);
+        // Past its expiry the token stands for nobody: pushes wait until the client renews it.
+        QPointer<Connection> self(this);
+        m_expiryTimer = m_server.m_clock.schedule(std::max<qint64>(ttl, 0), this, [self] {
+            if (self && self->m_docs)
+                self->m_docs->setPaused(true);
+        });
+        if (m_docs) {
+            const bool same = before.uid == m_identity.uid && before.email == m_identity.email
+                              && before.emailVerified == m_identity.emailVerified;
+            if (!same)
+                m_docs->restartListeners();
+            m_docs->setPaused(false);
+        }
+        return QCborMap{{QStringLiteral("uid"), m_identity.uid}, {QStringLiteral("ttl"), ttl}};
+    }
+
+    AuthBackend &accounts(const QString &op)
+    {
+        if (!m_services.accounts)
+            throw unimplemented(op);
+        return *m_services.accounts;
+    }
+
+    // The session of a refresh token, when it is the caller's own.
+    QCoro::Task<AuthUser> ownSession(QString refreshToken, Identity who)
+    {
+        auto reading = accounts(QStringLiteral("auth")).sessionUser(refreshToken);
+        const AuthUser user = co_await reading;
+        if (user.uid != who.uid)
+            throw denied();
+        co_return user;
+    }
+
+    DocumentLookup lookup() const
+    {
+        docdb::DocumentStore *store = m_services.store;
+        return [store](const QString &path) -> std::optional<QVariantMap> {
+            return store ? store->lookup(path) : std::nullopt;
+        };
+    }
+
+    FileStore &files(const Identity &who, const QString &path, access::StorageOperation operation)
+    {
+        if (!m_services.files)
+            throw unimplemented(QStringLiteral("files"));
+        if (!access::storageAllows(who, path, operation, lookup(), m_services.policy))
+            throw denied();
+        return *m_services.files;
+    }
+
+    QCoro::Task<QCborValue> dispatch(QString op, QCborMap args)
+    {
+        if (op == QLatin1String("ping")) {
+            // Answered after what is already on its way: live-query changes reach this
+            // connection one turn of the event loop after their commit.
+            NextTurn later{this};
+            co_await later;
+            co_return QCborValue(true);
+        }
+        if (op == QLatin1String("auth"))
+            co_return authenticate(args);
+
+        // Without a valid token only the open requests go on; a bad token fails all the others.
+        // The open ones (sign-in, renewal of the token...) run without it, however stale it is.
+        // Documents are decided by the access rules, whose every entry says what a caller
+        // without an account gets (nothing but the deployment's public settings).
+        const Identity who = openToAnyone(op) ? callerIfValid() : caller();
+        if (!openToAnyone(op) && !docdb::ServedDocuments::handles(op) && !who.isSignedIn())
+            throw unauthenticated();
+
+        if (docdb::ServedDocuments::handles(op)) {
+            if (!m_docs)
+                throw unimplemented(op);
+            co_return m_docs->handle(op, args);
+        }
+
+        if (op == QLatin1String("auth.signUp")) {
+            auto creating = accounts(op).createUser(requireText(args, QLatin1String("email")),
+                                                    requireText(args, QLatin1String("password")));
+            co_return sessionToWire(co_await creating);
+        }
+        if (op == QLatin1String("auth.signIn")) {
+            auto signingIn = accounts(op).signInWithPassword(requireText(args, QLatin1String("email")),
+                                                             requireText(args, QLatin1String("password")));
+            co_return sessionToWire(co_await signingIn);
+        }
+        if (op == QLatin1String("auth.google")) {
+            GoogleAuthorization authorization{requireText(args, QLatin1String("code")),
+                                              requireText(args, QLatin1String("codeVerifier")),
+                                              requireText(args, QLatin1String("redirectUri"))};
+            auto signingIn = accounts(op).signInWithGoogle(std::move(authorization));
+            co_return sessionToWire(co_await signingIn);
+        }
+        if (op == QLatin1String("auth.refresh")) {
+            auto issuing = accounts(op).issueIdToken(requireText(args, QLatin1String("refreshToken")));
+            const IdToken token = co_await issuing;
+            co_return QCborMap{{QStringLiteral("token"), token.token},
+                               {QStringLiteral("ttl"), m_server.m_clock.now().msecsTo(token.expirationTime)}};
+        }
+        if (op == QLatin1String("auth.signOut")) {
+            // Ended with a token of the session's own user, given with the request (the client
+            // forgets its sign-in first and ends the session after).
+            const VerifiedIdToken verified = m_services.verifyIdToken(requireText(args, QLatin1String("idToken")));
+            const QString refreshToken = requireText(args, QLatin1String("refreshToken"));
+            AuthBackend &a = accounts(op);
+            auto reading = a.sessionUser(refreshToken);
+            const AuthUser user = co_await reading;
+            if (user.uid != verified.identity.uid)
+                throw denied();
+            auto ending = a.signOut(refreshToken);
+            co_await ending;
+            co_return QCborValue(true);
+        }
+        if (op == QLatin1String("auth.user")) {
+            auto reading = ownSession(requireText(args, QLatin1String("refreshToken")), who);
+            co_return userToWire(co_await reading);
+        }
+        if (op == QLatin1String("auth.profile")) {
+            const QString refreshToken = requireText(args, QLatin1String("refreshToken"));
+            auto checking = ownSession(refreshToken, who);
+            co_await checking;
+            std::optional<QString> displayName, photoURL;
+            if (args.contains(QLatin1String("displayName")))
+                displayName = requireText(args, QLatin1String("displayName"));
+            if (args.contains(QLatin1String("photoURL")))
+                photoURL = requireText(args, QLatin1String("photoURL"));
+            auto updating = accounts(op).updateProfile(refreshToken, displayName, photoURL);
+            co_return userToWire(co_await updating);
+        }
+        if (op == QLatin1String("auth.password")) {
+            const QString refreshToken = requireText(args, QLatin1String("refreshToken"));
+            auto checking = ownSession(refreshToken, who);
+            co_await checking;
+            auto updating = accounts(op).updatePassword(refreshToken, requireText(args, QLatin1String("password")));
+            co_return userToWire(co_await updating);
+        }
+        if (op == QLatin1String("auth.delete")) {
+            const QString refreshToken = requireText(args, QLatin1String("refreshToken"));
+            auto checking = ownSession(refreshToken, who);
+            co_await checking;
+            auto deleting = accounts(op).deleteUser(refreshToken);
+            co_await deleting;
+            co_return QCborValue(true);
+        }
+
+        if (op == QLatin1String("fn.call")) {
+            if (!m_services.functions)
+                throw unimplemented(op);
+            const QString name = requireText(args, QLatin1String("name"));
+            if (!who.isSignedIn() && !m_services.functions->isOpenToAnyone(name))
+                throw unauthenticated();
+            auto calling = m_services.functions->invoke(name, who, fromWire(args.value(QLatin1String("data"))));
+            co_return toWire(co_await calling);
+        }
+
+        if (op == QLatin1String("files.url")) {
+            const QString path = requireText(args, QLatin1String("p"));
+            auto asking = files(who, path, access::StorageOperation::Read).downloadUrl(path);
+            co_return QCborValue(co_await asking);
+        }
+        if (op == QLatin1String("files.meta")) {
+            const QString path = requireText(args, QLatin1String("p"));
+            auto asking = files(who, path, access::StorageOperation::Read).metadata(path);
+            co_return metadataToWire(co_await asking);
+        }
+        if (op == QLatin1String("files.delete")) {
+            const QString path = requireText(args, QLatin1String("p"));
+            auto deleting = files(who, path, access::StorageOperation::Write).remove(path);
+            co_await deleting;
+            co_return QCborValue(true);
+        }
+        if (op == QLatin1String("files.list")) {
+            const QString folder = requireText(args, QLatin1String("p"));
+            // A folder is read as what would be stored in it.
+            auto listing = files(who, folder + QStringLiteral("/-"), access::StorageOperation::Read).list(folder);
+            const StorageListResult listed = co_await listing;
+            QCborArray items, prefixes;
+            for (const StorageRef &r : listed.items)
+                items.append(r.fullPath);
+            for (const StorageRef &r : listed.prefixes)
+                prefixes.append(r.fullPath);
+            co_return QCborMap{{QStringLiteral("items"), items}, {QStringLiteral("prefixes"), prefixes}};
+        }
+
+        if (op == QLatin1String("sweep")) {
+            if (m_services.sweep)
+                m_services.sweep();
+            co_return QCborValue(true);
+        }
+        throw unimplemented(op);
+    }
+
+    TeamServer &m_server;
+    const Services &m_services;
+    QPointer<WebSocketPeer> m_peer;
+    docdb::ServedDocuments *m_docs = nullptr;
+    bool m_welcomed = false;
+    int m_inFlight = 0;
+    QString m_token;
+    Identity m_identity;
+    Clock::TimerId m_expiryTimer = 0;
+};
+
+TeamServer::TeamServer(Services services, Clock &clock, QObject *parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+    , m_clock(clock)
+{
+}
+
+TeamServer::~TeamServer()
+{
+    const auto connections = m_connections;
+    m_connections.clear();
+    for (Connection *c : connections)
+        delete c;
+}
+
+void TeamServer::serve(LocalServer &server, qint64 maxMessageBytes)
+{
+    LocalServer::WebSocketOptions options;
+    options.maxMessageBytes = maxMessageBytes;
+    QPointer<TeamServer> self(this);
+    server.webSocketRoute(QLatin1String(SocketPath), [self](WebSocketPeer *peer, const HttpRequest &) {
+        if (self)
+            self->accept(peer);
+        else
+            peer->close(1001);
+    }, options);
+}
+
+void TeamServer::accept(WebSocketPeer *peer)
+{
+    auto *connection = new Connection(*this, peer);
+    const quint64 id = peer->id();
+    m_connections.insert(id, connection);
+    connect(peer, &WebSocketPeer::messageReceived, connection, &Connection::onMessage);
+    connect(peer, &WebSocketPeer::disconnected, this, [this, id] {
+        if (Connection *c = m_connections.take(id))
+            c->deleteLater();
+    });
+}
+
+} // namespace vindral

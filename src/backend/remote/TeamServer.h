@@ -1,0 +1,73 @@
+#pragma once
+// The team server's endpoint: the WebSocket every application instance connects to
+// (docs/PROTOCOL.md). Each connection says hello with its protocol version, then sends requests
+// that run on this server's backend as the caller named by the connection's ID token, checked at
+// every request: documents and live queries (with the access rules), accounts, stored files (with
+// the storage rules), callable functions and a pass of the deferred-deletion sweep. Without a
+// valid token a connection gets only sign-up, sign-in, the renewal of a token, the callables open
+// to anyone (the password-reset e-mail) and what the access rules give a caller without an
+// account (the deployment's public settings, read before sign-in); a token that is forged,
+// expired or another server's is refused, and so is every request after it until a good one.
+
+#include "backend/AccessRules.h"
+#include "backend/Identity.h"
+
+#include <QHash>
+#include <QObject>
+#include <QUrl>
+
+#include <functional>
+
+namespace vindral {
+
+class AuthBackend;
+class Clock;
+class FileStore;
+class FunctionRegistry;
+class LocalServer;
+class WebSocketPeer;
+
+namespace docdb {
+class DocumentStore;
+}
+
+class TeamServer : public QObject
+{
+    Q_OBJECT
+public:
+    struct Services
+    {
+        docdb::DocumentStore *store = nullptr;
+        // Checks an ID token: who it names and until when; throws BackendError
+        // ("invalid-id-token", "id-token-expired", "id-token-revoked").
+        std::function<VerifiedIdToken(const QString &token)> verifyIdToken;
+        // Accounts (sign-up, sign-in, sessions); none: those requests are "unimplemented".
+        AuthBackend *accounts = nullptr;
+        FileStore *files = nullptr;
+        AccessPolicy policy;
+        FunctionRegistry *functions = nullptr;
+        // Starts a pass of the deferred-deletion sweep (one at a time; it runs on its own).
+        std::function<void()> sweep;
+    };
+
+    // Requests one connection may have running at once.
+    static constexpr int MaxRequestsInFlight = 64;
+
+    TeamServer(Services services, Clock &clock, QObject *parent = nullptr);
+    ~TeamServer() override;
+
+    // Takes the WebSocket connections at remote::SocketPath. maxMessageBytes bounds one message.
+    void serve(LocalServer &server, qint64 maxMessageBytes = 32 * 1024 * 1024);
+    int connectionCount() const { return int(m_connections.size()); }
+
+    class Connection;
+
+private:
+    void accept(WebSocketPeer *peer);
+
+    Services m_services;
+    Clock &m_clock;
+    QHash<quint64, Connection *> m_connections;
+};
+
+} // namespace vindral

@@ -1,0 +1,201 @@
+// vindral-server: the team server. One backend (documents, accounts, files, functions, mail and
+// the deferred-deletion sweep) that every application instance of a team uses over the network.
+//
+//   vindral-server --data-dir DIR --listen HOST:PORT [--insecure]
+//
+// With a certificate and key configured (server_tls_certificate, server_tls_private_key) it
+// speaks HTTPS and WSS. Without them it listens only on this machine's loopback addresses,
+// unless --insecure is given; that choice is logged at every start.
+
+#include "backend/Backend.h"
+#include "backend/remote/Protocol.h"
+#include "device/Connectivity.h"
+#include "services/AccountEmailFunctions.h"
+#include "services/ConviteFunctions.h"
+#include "services/GarbageCollectorService.h"
+#include "core/Clock.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QHostAddress>
+#include <QHostInfo>
+#include <QLoggingCategory>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
+
+Q_LOGGING_CATEGORY(lcServerMain, "vindral.server")
+
+using namespace vindral;
+
+namespace {
+
+int g_signalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char byte = 1;
+    (void)::write(g_signalPipe[1], &byte, 1);
+}
+
+int fail(const QString &message)
+{
+    std::fprintf(stderr, "vindral-server: %s\n", qPrintable(message));
+    return 2;
+}
+
+struct Listen
+{
+    QString host;
+    quint16 port = 0;
+};
+
+// "HOST:PORT", "[v6]:PORT", "localhost:PORT".
+std::optional<Listen> parseListen(const QString &text)
+{
+    const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
+    if (colon <= 0)
+        return std::nullopt;
+    QString host = text.left(colon);
+    if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']')))
+        host = host.mid(1, host.size() - 2);
+    if (host == QLatin1String("localhost"))
+        host = QStringLiteral("127.0.0.1");
+    bool ok = false;
+    const uint port = text.mid(colon + 1).toUInt(&ok);
+    if (!ok || port > 65535 || QHostAddress(host).isNull())
+        return std::nullopt;
+    return Listen{host, quint16(port)};
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Vindral"));
+    QCoreApplication::setApplicationName(QStringLiteral("vindral-server"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VINDRAL_VERSION));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Vindral team server: the backend shared by every application instance of a team "
+                       "(protocol version %1).")
+            .arg(remote::ProtocolVersion));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption dataDir(QStringList{QStringLiteral("data-dir")},
+                                     QStringLiteral("Folder of the server's database, accounts, files, outbox and settings."),
+                                     QStringLiteral("DIR"));
+    const QCommandLineOption listen(QStringList{QStringLiteral("listen")},
+                                    QStringLiteral("Address and port to listen on, e.g. 0.0.0.0:8443 or 127.0.0.1:47700."),
+                                    QStringLiteral("HOST:PORT"));
+    const QCommandLineOption insecure(
+        QStringList{QStringLiteral("insecure")},
+        QStringLiteral("Listen on a network address without TLS (passwords and data travel unencrypted)."));
+    parser.addOption(dataDir);
+    parser.addOption(listen);
+    parser.addOption(insecure);
+    parser.process(app);
+
+    if (!parser.isSet(dataDir) || parser.value(dataDir).isEmpty())
+        return fail(QStringLiteral("falta --data-dir DIR (a pasta de dados do servidor)."));
+    if (!parser.isSet(listen))
+        return fail(QStringLiteral("falta --listen HOST:PORTA (por exemplo 0.0.0.0:8443)."));
+    const std::optional<Listen> where = parseListen(parser.value(listen));
+    if (!where)
+        return fail(QStringLiteral("--listen \"%1\" não é um endereço HOST:PORTA.").arg(parser.value(listen)));
+
+    const QString folder = QDir(parser.value(dataDir)).absolutePath();
+    const QString settingsFile = QDir(folder).filePath(QStringLiteral("settings.json"));
+    Settings settings;
+    try {
+        QDir().mkpath(folder);
+        settings = Settings::load(settingsFile);
+    } catch (const BackendError &e) {
+        return fail(e.message());
+    }
+
+    Backend::Options::TeamServer team;
+    team.host = where->host;
+    team.port = where->port;
+    team.tls = HttpTls{settings.serverTlsCertificate(), settings.serverTlsPrivateKey()};
+    team.publicUrl = settings.serverPublicUrl();
+    const bool tls = !team.tls.certificateFile.isEmpty() && !team.tls.privateKeyFile.isEmpty();
+    if (team.tls.isSet() && !tls)
+        return fail(QStringLiteral("TLS precisa do certificado e da chave: configure \"server_tls_certificate\" e "
+                                   "\"server_tls_private_key\" juntos (%1).")
+                        .arg(settingsFile));
+    const QHostAddress address(where->host);
+    if (!tls && !address.isLoopback()) {
+        if (!parser.isSet(insecure))
+            return fail(QStringLiteral("recusado: sem certificado TLS, o servidor só escuta em endereços locais "
+                                       "(127.0.0.1, ::1). Configure \"server_tls_certificate\" e \"server_tls_private_key\" "
+                                       "em %1, ou dê --insecure para aceitar conexões sem criptografia (senhas, tokens "
+                                       "e dados trafegariam às claras).")
+                            .arg(settingsFile));
+        qCWarning(lcServerMain).noquote()
+            << QStringLiteral("ATENÇÃO: --insecure: servidor sem TLS em %1:%2; senhas, tokens e dados trafegam sem "
+                              "criptografia.")
+                   .arg(where->host)
+                   .arg(where->port);
+    }
+    if (team.publicUrl.isEmpty()) {
+        // Links and download addresses must name this machine as clients reach it.
+        QUrl url;
+        url.setScheme(tls ? QStringLiteral("https") : QStringLiteral("http"));
+        url.setHost(address == QHostAddress::AnyIPv4 || address == QHostAddress::AnyIPv6 ? QHostInfo::localHostName()
+                                                                                           : where->host);
+        url.setPort(where->port);
+        team.publicUrl = url;
+    }
+
+    Connectivity online;
+    Backend::Options options;
+    options.dataDir = folder;
+    options.settings = settings;
+    options.settingsFile = settingsFile;
+    options.teamServer = team;
+    std::unique_ptr<Backend> backend;
+    try {
+        backend = std::make_unique<Backend>(std::move(options), Clock::system(), online);
+    } catch (const BackendError &e) {
+        return fail(e.message());
+    }
+    // The backend's functions and jobs run here, for every client.
+    AccountEmailFunctions::registerOn(*backend);
+    ConviteFunctions::registerOn(*backend);
+    GarbageCollectorService sweeper(*backend, Clock::system(), online);
+    backend->setSweep([&sweeper] { sweeper.iniciarLimpezaSilenciosa(true); });
+    if (!backend->start())
+        return fail(backend->startError());
+
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) == 0) {
+        std::signal(SIGTERM, onSignal);
+        std::signal(SIGINT, onSignal);
+        auto *notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
+        QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
+            char byte;
+            (void)::read(g_signalPipe[0], &byte, 1);
+            qCInfo(lcServerMain) << "Encerrando o servidor.";
+            QCoreApplication::quit();
+        });
+    }
+
+    QUrl socket = team.publicUrl;
+    socket.setScheme(tls ? QStringLiteral("wss") : QStringLiteral("ws"));
+    qCInfo(lcServerMain).noquote() << QStringLiteral("Servidor da equipe em %1:%2 (%3), dados em %4. Aplicativos: server_url = %5")
+                                          .arg(where->host)
+                                          .arg(backend->server().port())
+                                          .arg(tls ? QStringLiteral("TLS") : QStringLiteral("sem TLS"), folder,
+                                               socket.toString());
+    // A first pass of the deferred-deletion sweep, after the usual pause.
+    sweeper.iniciarLimpezaSilenciosa();
+    const int rc = app.exec();
+    backend.reset();
+    return rc;
+}

@@ -1,0 +1,689 @@
+// The team server with the application's remote clients: two users on one server, the kept
+// sign-in and its renewal, account e-mails and files through the server, tokens that must be
+// refused at every request, protocol versions, TLS, the insecure flag of the program, and a
+// server killed in the middle of a batch (a child process: this test binary with --child-server).
+
+#include "backend/Backend.h"
+#include "backend/auth/IdTokenSigner.h"
+#include "backend/remote/Protocol.h"
+#include "backend/remote/RemoteConnection.h"
+#include "core/VirtualClock.h"
+#include "device/Connectivity.h"
+#include "services/AccountEmailFunctions.h"
+#include "services/ConviteFunctions.h"
+#include "services/GarbageCollectorService.h"
+#include "support/BackendTest.h"
+#include "support/TestSupport.h"
+
+#include <QCborArray>
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebSocket>
+
+#include <csignal>
+#include <cstdio>
+
+using namespace vindral;
+using test::await;
+using test::failureCode;
+
+namespace {
+
+const QString kSenha = QStringLiteral("Senha#1");
+
+// A team server in this process (loopback, a free port) and application clients of it, all on
+// one virtual clock.
+struct Team
+{
+    explicit Team(const HttpTls &tls = {}, const QString &name = QStringLiteral("server"))
+    {
+        Backend::Options o;
+        o.dataDir = dir.filePath(name);
+        o.settings = Settings::fromMap({{QStringLiteral("backend_port"), 0}});
+        o.hashCost = AuthBackend::HashCost::Minimal;
+        o.teamServer = Backend::Options::TeamServer{QStringLiteral("127.0.0.1"), 0, tls, QUrl()};
+        server = std::make_unique<Backend>(std::move(o), clock, serverNetwork);
+        AccountEmailFunctions::registerOn(*server);
+        ConviteFunctions::registerOn(*server);
+        if (!server->start())
+            throw std::runtime_error(server->startError().toStdString());
+    }
+
+    QUrl socketUrl() const
+    {
+        QUrl url;
+        url.setScheme(server->server().isTls() ? QStringLiteral("wss") : QStringLiteral("ws"));
+        url.setHost(QStringLiteral("127.0.0.1"));
+        url.setPort(server->server().port());
+        return url;
+    }
+
+    struct Client
+    {
+        Connectivity network;
+        std::unique_ptr<Backend> backend;
+    };
+
+    Backend &client(const QString &name, const QVariantMap &settings = {})
+    {
+        auto c = std::make_unique<Client>();
+        Backend::RemoteOptions o;
+        o.dataDir = dir.filePath(name);
+        o.settings = Settings::fromMap(settings);
+        o.serverUrl = socketUrl();
+        c->backend = std::make_unique<Backend>(std::move(o), clock, c->network);
+        clients.push_back(std::move(c));
+        return *clients.back()->backend;
+    }
+
+    // Signs a new account up from a client and verifies its address through the link of the
+    // e-mail the server queues.
+    AuthUser signUpVerified(Backend &c, const QString &email)
+    {
+        await(c.auth().createUserWithEmailAndPassword(email, kSenha));
+        await(c.functionsClient().call(AccountEmailFunctions::VerifyEmail,
+                                       QVariantMap{{QStringLiteral("email"), email}, {QStringLiteral("lang"), QStringLiteral("pt")}}));
+        const QString link = linkInMailTo(email);
+        QNetworkAccessManager nam;
+        const test::HttpReply page = test::fetch(nam, QNetworkRequest(QUrl(link)));
+        if (page.status != 200)
+            throw std::runtime_error("the verification page failed");
+        return await(c.auth().reload());
+    }
+
+    QString linkInMailTo(const QString &email)
+    {
+        const auto mails = await(server->adminDb()
+                                     .collection(QStringLiteral("mail"))
+                                     .where(QStringLiteral("to"), docdb::Op::Equal, email)
+                                     .get());
+        QString html = mails.docs().last().get(QStringLiteral("message.html")).toString();
+        html.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("(https?://[^\"'<\\s]+oobCode=[A-Za-z0-9_-]+)")).match(html);
+        return m.captured(1);
+    }
+
+    QTemporaryDir dir;
+    VirtualClock clock;
+    Connectivity serverNetwork;
+    std::unique_ptr<Backend> server;
+    std::vector<std::unique_ptr<Client>> clients;
+};
+
+// A client that speaks the protocol by hand.
+struct Raw
+{
+    explicit Raw(const QUrl &url)
+    {
+        QObject::connect(&socket, &QWebSocket::binaryMessageReceived, [this](const QByteArray &m) {
+            if (auto map = remote::decode(m))
+                received << *map;
+        });
+        QObject::connect(&socket, &QWebSocket::disconnected, [this] { closed = true; });
+        QUrl u = url;
+        u.setPath(QLatin1String(remote::SocketPath));
+        socket.open(u);
+        (void)QTest::qWaitFor([this] { return socket.state() == QAbstractSocket::ConnectedState; }, 5000);
+    }
+    void send(const QCborMap &m) { socket.sendBinaryMessage(remote::encode(m)); }
+    QCborMap next()
+    {
+        (void)QTest::qWaitFor([this] { return !received.isEmpty(); }, 5000);
+        return received.isEmpty() ? QCborMap() : received.takeFirst();
+    }
+    QCborMap hello(qint64 version = remote::ProtocolVersion)
+    {
+        send({{QStringLiteral("t"), QStringLiteral("hello")}, {QStringLiteral("v"), version}});
+        return next();
+    }
+    // The answer to one request.
+    QCborMap request(const QString &op, const QCborMap &args = {})
+    {
+        const qint64 id = ++lastId;
+        send({{QStringLiteral("t"), QStringLiteral("req")}, {QStringLiteral("id"), id}, {QStringLiteral("op"), op}, {QStringLiteral("a"), args}});
+        for (int i = 0; i < 50; ++i) {
+            const QCborMap m = next();
+            if (m.value(QLatin1String("t")).toString() == QLatin1String("res") && m.value(QLatin1String("id")).toInteger() == id)
+                return m;
+            if (m.isEmpty())
+                break;
+        }
+        return {};
+    }
+    static QString code(const QCborMap &answer) { return answer.value(QLatin1String("e"))[QLatin1String("code")].toString(); }
+
+    QWebSocket socket;
+    QList<QCborMap> received;
+    bool closed = false;
+    qint64 lastId = 0;
+};
+
+QStringList ids(const docdb::QuerySnapshot &s)
+{
+    QStringList out;
+    for (const auto &d : s.docs())
+        out << d.id();
+    return out;
+}
+
+QString self()
+{
+    return QCoreApplication::applicationFilePath();
+}
+
+// The child server: stops dead (SIGKILL) while checking the write of lotes/b250, inside the
+// commit of the batch that holds it.
+int childServer(const QString &dataDir)
+{
+    VirtualClock clock;
+    Connectivity net;
+    Backend::Options o;
+    o.dataDir = dataDir;
+    o.settings = Settings::fromMap({{QStringLiteral("backend_port"), 0}});
+    o.hashCost = AuthBackend::HashCost::Minimal;
+    o.teamServer = Backend::Options::TeamServer{QStringLiteral("127.0.0.1"), 0, {}, QUrl()};
+    Backend server(std::move(o), clock, net);
+    server.store().rules().add(QStringLiteral("lotes/{id}"), [](const docdb::RuleRequest &r) {
+        if (r.path == QLatin1String("lotes/b250"))
+            ::raise(SIGKILL);
+        return r.caller.isSignedIn();
+    });
+    if (!server.start())
+        return 1;
+    std::printf("port %d\n", int(server.server().port()));
+    std::fflush(stdout);
+    return QCoreApplication::exec();
+}
+
+} // namespace
+
+class TestTeamServer : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void twoUsersShareOneServer()
+    {
+        Team team;
+        Backend &gestor = team.client(QStringLiteral("gestor"));
+        Backend &membro = team.client(QStringLiteral("membro"));
+        const AuthUser g = team.signUpVerified(gestor, QStringLiteral("gestor@obra.com"));
+        const AuthUser m = team.signUpVerified(membro, QStringLiteral("membro@obra.com"));
+        QVERIFY(m.emailVerified);
+
+        // The member's live query over every project: a query the rules decide per document.
+        QObject context;
+        QList<QStringList> seen;
+        QStringList errors;
+        membro.db()
+            .collection(QStringLiteral("obras"))
+            .where(QStringLiteral("status"), docdb::Op::Equal, QStringLiteral("ativa"))
+            .addSnapshotListener(
+                &context, [&](const docdb::QuerySnapshot &s) { seen << ids(s); },
+                [&](const BackendError &e) { errors << e.code(); });
+        QTRY_COMPARE(seen, (QList<QStringList>{{}}));
+
+        // A project that invites the member reaches the member's screen...
+        await(gestor.db().doc(QStringLiteral("obras/compartilhada")).set(
+            {{QStringLiteral("usuario_id"), g.uid}, {QStringLiteral("uid"), g.uid}, {QStringLiteral("status"), QStringLiteral("ativa")},
+             {QStringLiteral("nome"), QStringLiteral("Edifício Ipê")},
+             {QStringLiteral("membros_emails"), QVariantList{QStringLiteral("membro@obra.com")}}}));
+        QTRY_COMPARE(seen.size(), 2);
+        QCOMPARE(seen.last(), QStringList{"compartilhada"});
+        // ... one that does not is never sent to it ...
+        await(gestor.db().doc(QStringLiteral("obras/particular")).set(
+            {{QStringLiteral("usuario_id"), g.uid}, {QStringLiteral("uid"), g.uid}, {QStringLiteral("status"), QStringLiteral("ativa")},
+             {QStringLiteral("nome"), QStringLiteral("Casa do gestor")}}));
+        await(membro.connection()->sync());
+        QCoreApplication::processEvents();
+        QCOMPARE(seen.size(), 2);
+        // ... and the project the member is taken out of leaves the member's results.
+        await(gestor.db().doc(QStringLiteral("obras/compartilhada")).update(
+            {{QStringLiteral("membros_emails"), docdb::FieldValue::arrayRemove({QStringLiteral("membro@obra.com")})}}));
+        QTRY_COMPARE(seen.size(), 3);
+        QCOMPARE(seen.last(), QStringList());
+        QCOMPARE(errors, QStringList());
+        // What the member may not read, the member's requests do not get either.
+        QCOMPARE(failureCode(membro.db().doc(QStringLiteral("obras/particular")).get()), QStringLiteral("permission-denied"));
+        QCOMPARE(failureCode(membro.db().doc(QStringLiteral("usuarios/") + g.uid).set({{QStringLiteral("nome"), QStringLiteral("x")}})),
+                 QStringLiteral("permission-denied"));
+    }
+
+    void liveQueriesOutliveDroppedConnectionsAndExpiredTokens()
+    {
+        Team team;
+        Backend &ana = team.client(QStringLiteral("ana"));
+        const AuthUser a = await(ana.auth().createUserWithEmailAndPassword(QStringLiteral("ana@obra.com"), kSenha));
+        const QString path = QStringLiteral("usuarios/") + a.uid;
+        await(ana.db().doc(path).set({{QStringLiteral("nome"), QStringLiteral("Ana")}}));
+        QObject context;
+        QStringList names, errors;
+        ana.db().doc(path).addSnapshotListener(
+            &context, [&](const docdb::DocumentSnapshot &s) { names << s.get(QStringLiteral("nome")).toString(); },
+            [&](const BackendError &e) { errors << e.code(); });
+        QTRY_COMPARE(names, QStringList{"Ana"});
+
+        // The connection drops; a change made meanwhile arrives once it is back.
+        ana.connection()->close();
+        QTRY_VERIFY(!ana.connection()->isOpen());
+        await(team.server->adminDb().doc(path).update({{QStringLiteral("nome"), QStringLiteral("Ana Paula")}}));
+        team.clock.advance(remote::RemoteConnection::MaxReconnectDelayMs);
+        QTRY_COMPARE(names, (QStringList{"Ana", "Ana Paula"}));
+
+        // Hours pass without a request: the token is renewed on its own before it runs out, and
+        // the pushes go on.
+        // (Steps just past each renewal, short of the request's own time-out: virtual time does
+        // not wait for the network.)
+        QSignalSpy renewed(ana.connection(), &remote::RemoteConnection::tokenAccepted);
+        for (int hour = 0; hour < 3; ++hour) {
+            team.clock.advance((56 * 60 + 10) * 1000);
+            QTRY_COMPARE(renewed.size(), hour + 1);
+        }
+        await(team.server->adminDb().doc(path).update({{QStringLiteral("nome"), QStringLiteral("Ana P.")}}));
+        QTRY_COMPARE(names.size(), 3);
+        QCOMPARE(names.last(), QStringLiteral("Ana P."));
+        QCOMPARE(errors, QStringList());
+    }
+
+    void keptSignInSurvivesRestartsAndTokensRenewSilently()
+    {
+        Team team;
+        QString uid;
+        {
+            Backend &primeira = team.client(QStringLiteral("perfil"));
+            uid = await(primeira.auth().createUserWithEmailAndPassword(QStringLiteral("ana@obra.com"), kSenha)).uid;
+            await(primeira.db().doc(QStringLiteral("usuarios/") + uid).set({{QStringLiteral("nome"), QStringLiteral("Ana")}}));
+            team.clients.clear(); // the application closes
+        }
+        Backend &again = team.client(QStringLiteral("perfil"));
+        QVERIFY(again.auth().currentUser().has_value());
+        QCOMPARE(again.auth().currentUser()->uid, uid);
+        QCOMPARE(await(again.db().doc(QStringLiteral("usuarios/") + uid).get()).get(QStringLiteral("nome")).toString(),
+                 QStringLiteral("Ana"));
+        // Hours later the ID token has expired: the next request renews it without asking.
+        team.clock.advance(3 * 60 * 60 * 1000);
+        QCOMPARE(await(again.db().doc(QStringLiteral("usuarios/") + uid).get()).get(QStringLiteral("nome")).toString(),
+                 QStringLiteral("Ana"));
+
+        // A sign-in kept for another server is not restored against this one.
+        Team other;
+        QFile::copy(team.dir.filePath(QStringLiteral("perfil/auth_session.json")),
+                    other.dir.filePath(QStringLiteral("perfil/auth_session.json")));
+        QDir().mkpath(other.dir.filePath(QStringLiteral("perfil")));
+        QFile::copy(team.dir.filePath(QStringLiteral("perfil/auth_session.json")),
+                    other.dir.filePath(QStringLiteral("perfil/auth_session.json")));
+        QVERIFY(!other.client(QStringLiteral("perfil")).auth().currentUser().has_value());
+
+        // Signing out ends the session on the server too.
+        await(again.auth().signOut());
+        QTRY_VERIFY(!again.auth().currentUser().has_value());
+        Backend &third = team.client(QStringLiteral("perfil"));
+        QVERIFY(!third.auth().currentUser().has_value());
+        QCOMPARE(failureCode(third.db().doc(QStringLiteral("usuarios/") + uid).get()), QStringLiteral("permission-denied"));
+    }
+
+    void idTokensAreKeptAndRenewedWhenTheAddressIsVerified()
+    {
+        Team team;
+        Backend &gestor = team.client(QStringLiteral("gestor"));
+        const AuthUser g = await(gestor.auth().createUserWithEmailAndPassword(QStringLiteral("gestor@obra.com"), kSenha));
+        await(gestor.db().doc(QStringLiteral("obras/o1")).set(
+            {{QStringLiteral("usuario_id"), g.uid}, {QStringLiteral("uid"), g.uid},
+             {QStringLiteral("membros_emails"), QVariantList{QStringLiteral("membro@obra.com")}}}));
+        // One token for many requests.
+        const QString first = await(gestor.auth().getIdToken());
+        team.clock.advance(2000);
+        await(gestor.db().doc(QStringLiteral("obras/o1")).get());
+        QCOMPARE(await(gestor.auth().getIdToken()), first);
+
+        // An invited member reads the project as soon as the address is verified: the token that
+        // said "not verified" is replaced at once.
+        Backend &membro = team.client(QStringLiteral("membro"));
+        await(membro.auth().createUserWithEmailAndPassword(QStringLiteral("membro@obra.com"), kSenha));
+        QCOMPARE(failureCode(membro.db().doc(QStringLiteral("obras/o1")).get()), QStringLiteral("permission-denied"));
+        await(membro.functionsClient().call(AccountEmailFunctions::VerifyEmail,
+                                            QVariantMap{{QStringLiteral("email"), QStringLiteral("membro@obra.com")}}));
+        QNetworkAccessManager nam;
+        QCOMPARE(test::fetch(nam, QNetworkRequest(QUrl(team.linkInMailTo(QStringLiteral("membro@obra.com"))))).status, 200);
+        QVERIFY(await(membro.auth().reload()).emailVerified);
+        QVERIFY(await(membro.db().doc(QStringLiteral("obras/o1")).get()).exists());
+    }
+
+    void accountEmailsFilesAndFunctionsRunOnTheServer()
+    {
+        Team team;
+        Backend &ana = team.client(QStringLiteral("ana"));
+        Backend &bia = team.client(QStringLiteral("bia"));
+        const AuthUser a = team.signUpVerified(ana, QStringLiteral("ana@obra.com"));
+        const AuthUser b = await(bia.auth().createUserWithEmailAndPassword(QStringLiteral("bia@obra.com"), kSenha));
+        QVERIFY(a.emailVerified);
+
+        // Mail is delivered by the server, to its outbox.
+        QTRY_VERIFY(!QDir(team.dir.filePath(QStringLiteral("server/outbox"))).entryList({QStringLiteral("*.eml")}).isEmpty());
+        QVERIFY(!QFileInfo::exists(team.dir.filePath(QStringLiteral("ana/outbox"))));
+
+        // The password-reset e-mail is asked for by someone signed out.
+        await(bia.auth().signOut());
+        await(bia.functionsClient().call(AccountEmailFunctions::PasswordResetEmail,
+                                         QVariantMap{{QStringLiteral("email"), QStringLiteral("bia@obra.com")}}));
+        QVERIFY(team.linkInMailTo(QStringLiteral("bia@obra.com")).contains(QStringLiteral("resetPassword")));
+        // Other functions need an account.
+        QCOMPARE(failureCode(bia.functionsClient().call(AccountEmailFunctions::VerifyEmail,
+                                                        QVariantMap{{QStringLiteral("email"), QStringLiteral("bia@obra.com")}})),
+                 QStringLiteral("unauthenticated"));
+        await(bia.auth().signInWithEmailAndPassword(QStringLiteral("bia@obra.com"), kSenha));
+
+        // Files: uploaded to the server, read back through their address; the storage rules hold.
+        const QString logo = QStringLiteral("usuarios/%1/logo.png").arg(a.uid);
+        const StorageMetadata stored = await(ana.files().putData(logo, "png-bytes", QStringLiteral("image/png"),
+                                                                 {{QStringLiteral("origem"), QStringLiteral("teste")}}));
+        QCOMPARE(stored.size, 9);
+        QCOMPARE(stored.customMetadata.value(QStringLiteral("origem")).toString(), QStringLiteral("teste"));
+        QCOMPARE(await(ana.files().getData(logo)), QByteArray("png-bytes"));
+        const QString url = await(ana.files().downloadUrl(logo));
+        QVERIFY(url.startsWith(team.server->localFiles().baseUrl().toString()));
+        QCOMPARE(ana.files().refFromUrl(url).fullPath, logo);
+        QCOMPARE(await(ana.files().list(QStringLiteral("usuarios/") + a.uid)).items.size(), 1);
+        QCOMPARE(failureCode(bia.files().remove(logo)), QStringLiteral("permission-denied"));
+        QCOMPARE(failureCode(bia.files().putData(logo, "other")), QStringLiteral("permission-denied"));
+        QCOMPARE(failureCode(bia.files().metadata(logo)), QStringLiteral("permission-denied"));
+        await(bia.files().putData(QStringLiteral("usuarios/%1/foto.jpg").arg(b.uid), "jpg"));
+        await(ana.files().remove(logo));
+        QCOMPARE(failureCode(ana.files().metadata(logo)), QStringLiteral("object-not-found"));
+
+        // The application's sweep asks the server for a pass; the queue and the files are swept
+        // there.
+        int passes = 0;
+        team.server->setSweep([&] { ++passes; });
+        Connectivity online;
+        GarbageCollectorService sweeper(ana, team.clock, online);
+        await(sweeper.iniciarLimpezaSilenciosa(true));
+        QCOMPARE(passes, 1);
+        QVERIFY(!sweeper.emExecucao());
+    }
+
+    void badTokensAreRefusedAtEveryRequest_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("forged") << QStringLiteral("forged");
+        QTest::newRow("expired") << QStringLiteral("expired");
+        QTest::newRow("another server's") << QStringLiteral("other");
+        QTest::newRow("revoked by a password reset") << QStringLiteral("revoked");
+    }
+
+    void badTokensAreRefusedAtEveryRequest()
+    {
+        QFETCH(QString, kind);
+        Team team;
+        Backend &ana = team.client(QStringLiteral("ana"));
+        const AuthUser a = await(ana.auth().createUserWithEmailAndPassword(QStringLiteral("ana@obra.com"), kSenha));
+        await(ana.db().doc(QStringLiteral("usuarios/") + a.uid).set({{QStringLiteral("nome"), QStringLiteral("Ana")}}));
+        const QString logo = QStringLiteral("usuarios/%1/logo.png").arg(a.uid);
+        await(ana.files().putData(logo, "png"));
+        const QString good = await(ana.auth().getIdToken());
+
+        QString bad;
+        if (kind == QLatin1String("forged")) {
+            // The payload claims another user; the signature no longer matches.
+            QList<QByteArray> parts = good.toLatin1().split('.');
+            QJsonObject payload = QJsonDocument::fromJson(QByteArray::fromBase64(parts[1], QByteArray::Base64UrlEncoding)).object();
+            payload.insert(QStringLiteral("uid"), QStringLiteral("intruso"));
+            payload.insert(QStringLiteral("sub"), QStringLiteral("intruso"));
+            parts[1] = QJsonDocument(payload).toJson(QJsonDocument::Compact).toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+            bad = QString::fromLatin1(parts.join('.'));
+        } else if (kind == QLatin1String("other")) {
+            // Signed by another server's key, for the same uid.
+            IdTokenSigner otherKey(team.dir.filePath(QStringLiteral("other.key")));
+            const QJsonObject payload = QJsonDocument::fromJson(QByteArray::fromBase64(good.toLatin1().split('.')[1], QByteArray::Base64UrlEncoding)).object();
+            bad = otherKey.sign(payload);
+        } else {
+            bad = good;
+        }
+
+        Raw raw(team.socketUrl());
+        QCOMPARE(raw.hello().value(QLatin1String("t")).toString(), QStringLiteral("welcome"));
+        if (kind == QLatin1String("expired") || kind == QLatin1String("revoked")) {
+            // Accepted now; refused at the next request once it is no longer valid.
+            QCOMPARE(Raw::code(raw.request(QStringLiteral("auth"), {{QStringLiteral("token"), good}})), QString());
+            if (kind == QLatin1String("expired")) {
+                team.clock.advance(2 * 60 * 60 * 1000);
+            } else {
+                const QString code = QUrlQuery(QUrl(await(team.server->authBackend().generatePasswordResetLink(QStringLiteral("ana@obra.com")))))
+                                         .queryItemValue(QStringLiteral("oobCode"));
+                await(team.server->authBackend().confirmPasswordReset(code, QStringLiteral("Nova#123")));
+            }
+        } else {
+            const QString refused = Raw::code(raw.request(QStringLiteral("auth"), {{QStringLiteral("token"), bad}}));
+            QCOMPARE(refused, QStringLiteral("invalid-id-token"));
+        }
+        const QString expected = kind == QLatin1String("expired")   ? QStringLiteral("id-token-expired")
+                                 : kind == QLatin1String("revoked") ? QStringLiteral("id-token-revoked")
+                                                                    : QString();
+        const QString docPath = QStringLiteral("usuarios/") + a.uid;
+        const QCborMap query{{QStringLiteral("c"), QStringLiteral("usuarios")}};
+        const QCborArray write{QCborArray{QStringLiteral("set"), docPath, QCborMap{{QStringLiteral("nome"), QStringLiteral("Intruso")}}}};
+        const std::pair<QString, QCborMap> requests[] = {
+            {QStringLiteral("doc.get"), {{QStringLiteral("p"), docPath}}},
+            {QStringLiteral("query.get"), {{QStringLiteral("q"), query}}},
+            {QStringLiteral("query.count"), {{QStringLiteral("q"), query}}},
+            {QStringLiteral("commit"), {{QStringLiteral("w"), write}}},
+            {QStringLiteral("tx.get"), {{QStringLiteral("p"), docPath}}},
+            {QStringLiteral("tx.commit"), {{QStringLiteral("w"), write}, {QStringLiteral("r"), QCborArray()}}},
+            {QStringLiteral("listen"), {{QStringLiteral("lid"), 1}, {QStringLiteral("doc"), docPath}}},
+            {QStringLiteral("fn.call"), {{QStringLiteral("name"), AccountEmailFunctions::VerifyEmail},
+                                         {QStringLiteral("data"), QCborMap{{QStringLiteral("email"), QStringLiteral("ana@obra.com")}}}}},
+            {QStringLiteral("files.url"), {{QStringLiteral("p"), logo}}},
+            {QStringLiteral("files.meta"), {{QStringLiteral("p"), logo}}},
+            {QStringLiteral("files.list"), {{QStringLiteral("p"), QStringLiteral("usuarios/") + a.uid}}},
+            {QStringLiteral("files.delete"), {{QStringLiteral("p"), logo}}},
+            {QStringLiteral("sweep"), {}},
+            {QStringLiteral("auth.user"), {{QStringLiteral("refreshToken"), QStringLiteral("x")}}},
+            {QStringLiteral("auth.profile"), {{QStringLiteral("refreshToken"), QStringLiteral("x")}, {QStringLiteral("displayName"), QStringLiteral("y")}}},
+            {QStringLiteral("auth.password"), {{QStringLiteral("refreshToken"), QStringLiteral("x")}, {QStringLiteral("password"), QStringLiteral("Outra#1")}}},
+            {QStringLiteral("auth.delete"), {{QStringLiteral("refreshToken"), QStringLiteral("x")}}},
+            {QStringLiteral("auth.signOut"), {{QStringLiteral("refreshToken"), QStringLiteral("x")}, {QStringLiteral("idToken"), bad}}},
+        };
+        for (const auto &[op, args] : requests) {
+            const QCborMap answer = raw.request(op, args);
+            QString code = Raw::code(answer);
+            if (op == QLatin1String("listen") && code.isEmpty()) {
+                // Taken, then refused in a push of its own.
+                const QCborMap push = raw.next();
+                QCOMPARE(push.value(QLatin1String("t")).toString(), QStringLiteral("lerr"));
+                code = Raw::code(push);
+            }
+            // The first request after the token went bad names why; nothing runs in its name after.
+            const QStringList refusals{QStringLiteral("unauthenticated"), QStringLiteral("permission-denied"), expected,
+                                       QStringLiteral("invalid-id-token")};
+            QVERIFY2(!code.isEmpty() && refusals.contains(code), qPrintable(op + QStringLiteral(": ") + code));
+            if (op == QLatin1String("doc.get") && !expected.isEmpty())
+                QCOMPARE(code, expected);
+        }
+        // Nothing changed.
+        QCOMPARE(await(team.server->adminDb().doc(QStringLiteral("usuarios/") + a.uid).get()).get(QStringLiteral("nome")).toString(),
+                 QStringLiteral("Ana"));
+        QCOMPARE(await(team.server->localFiles().getData(logo)), QByteArray("png"));
+
+        // The server's HTTP endpoints refuse the token too.
+        QNetworkAccessManager nam;
+        QUrl upload = team.server->server().baseUrl();
+        upload.setPath(QStringLiteral("/v0/b/%1/o").arg(team.server->localFiles().bucket()));
+        upload.setQuery(QStringLiteral("name=") + QString::fromLatin1(QUrl::toPercentEncoding(logo)));
+        QNetworkRequest post(upload);
+        post.setRawHeader("Authorization", "Bearer " + bad.toUtf8());
+        post.setHeader(QNetworkRequest::ContentTypeHeader, "image/png");
+        QCOMPARE(test::fetch(nam, post, "POST", "x").status, 401);
+        team.server->functions().addHttps(QStringLiteral("eco"), [](Identity, HttpsFunctionRequest) -> QCoro::Task<HttpResponse> {
+            co_return HttpResponse::json({});
+        });
+        QUrl https = team.server->server().baseUrl();
+        https.setPath(QStringLiteral("/functions/eco"));
+        QNetworkRequest call(https);
+        call.setRawHeader("Authorization", "Bearer " + bad.toUtf8());
+        QCOMPARE(test::fetch(nam, call).status, 401);
+    }
+
+    void aClientOfAnotherProtocolVersionGetsAClearError()
+    {
+        Team team;
+        Raw raw(team.socketUrl());
+        const QCborMap answer = raw.hello(remote::ProtocolVersion + 1);
+        QCOMPARE(answer.value(QLatin1String("t")).toString(), QStringLiteral("error"));
+        QCOMPARE(answer.value(QLatin1String("e"))[QLatin1String("code")].toString(), remote::ProtocolVersionError);
+        QVERIFY(answer.value(QLatin1String("e"))[QLatin1String("message")].toString().contains(QStringLiteral("Atualize")));
+        QTRY_VERIFY(raw.closed);
+        // A request before hello is refused the same way.
+        Raw early(team.socketUrl());
+        early.send({{QStringLiteral("t"), QStringLiteral("req")}, {QStringLiteral("id"), 1}, {QStringLiteral("op"), QStringLiteral("ping")}});
+        QCOMPARE(early.next().value(QLatin1String("t")).toString(), QStringLiteral("error"));
+
+        // And the application, against a server that answers with another version.
+        LocalServer fake;
+        QVERIFY(fake.start(QStringLiteral("127.0.0.1"), 0));
+        fake.webSocketRoute(QLatin1String(remote::SocketPath), [](WebSocketPeer *peer, const HttpRequest &) {
+            QObject::connect(peer, &WebSocketPeer::messageReceived, peer, [peer](const QByteArray &) {
+                peer->send(remote::encode({{QStringLiteral("t"), QStringLiteral("welcome")}, {QStringLiteral("v"), remote::ProtocolVersion + 1}}));
+            });
+        });
+        Connectivity net;
+        QUrl url(QStringLiteral("ws://127.0.0.1"));
+        url.setPort(fake.port());
+        remote::RemoteConnection connection(url, team.clock, net);
+        try {
+            await(connection.open());
+            QFAIL("a server of another version was accepted");
+        } catch (const BackendError &e) {
+            QCOMPARE(e.code(), remote::ProtocolVersionError);
+            QVERIFY2(e.message().contains(QString::number(remote::ProtocolVersion + 1)), qPrintable(e.message()));
+        }
+    }
+
+    void tlsEndToEnd()
+    {
+        const QString fixtures = QStringLiteral(VINDRAL_TEST_FIXTURES) + QStringLiteral("/tls/");
+        Team team(HttpTls{fixtures + QStringLiteral("server.pem"), fixtures + QStringLiteral("server.key")});
+        QCOMPARE(team.socketUrl().scheme(), QStringLiteral("wss"));
+        Backend &ana = team.client(QStringLiteral("ana"),
+                                   {{QStringLiteral("server_ca_certificates"), fixtures + QStringLiteral("server.pem")}});
+        const AuthUser a = await(ana.auth().createUserWithEmailAndPassword(QStringLiteral("ana@obra.com"), kSenha));
+        const QString logo = QStringLiteral("usuarios/%1/logo.png").arg(a.uid);
+        await(ana.files().putData(logo, "png"));
+        const QString url = await(ana.files().downloadUrl(logo));
+        QVERIFY2(url.startsWith(QStringLiteral("https://")), qPrintable(url));
+        QCOMPARE(await(ana.files().getData(logo)), QByteArray("png"));
+        // Plain WebSocket to a TLS server gets nowhere.
+        QWebSocket plain;
+        bool connected = false, ended = false;
+        QObject::connect(&plain, &QWebSocket::connected, [&] { connected = true; });
+        QObject::connect(&plain, &QWebSocket::disconnected, [&] { ended = true; });
+        plain.open(QUrl(QStringLiteral("ws://127.0.0.1:%1%2").arg(team.server->server().port()).arg(QLatin1String(remote::SocketPath))));
+        QTRY_VERIFY(ended);
+        QVERIFY(!connected);
+    }
+
+    void serverKilledInTheMiddleOfABatchLeavesNoPartialBatch()
+    {
+        QTemporaryDir dir;
+        const QString data = dir.filePath(QStringLiteral("server"));
+        auto startServer = [&](QProcess &p) -> int {
+            p.start(self(), {QStringLiteral("--child-server"), data});
+            if (!p.waitForStarted() || !p.waitForReadyRead(20000))
+                return 0;
+            const QByteArray line = p.readLine().trimmed();
+            return line.startsWith("port ") ? line.mid(5).toInt() : 0;
+        };
+        QProcess child;
+        const int port = startServer(child);
+        QVERIFY(port > 0);
+
+        VirtualClock clock;
+        Connectivity net;
+        Backend::RemoteOptions o;
+        o.dataDir = dir.filePath(QStringLiteral("cliente"));
+        o.serverUrl = QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(port));
+        auto client = std::make_unique<Backend>(std::move(o), clock, net);
+        await(client->auth().createUserWithEmailAndPassword(QStringLiteral("ana@obra.com"), kSenha));
+        await(client->db().doc(QStringLiteral("lotes/antes")).set({{QStringLiteral("ok"), true}}));
+        docdb::WriteBatch batch = client->db().batch();
+        for (int i = 0; i < 400; ++i)
+            batch.set(client->db().doc(QStringLiteral("lotes/b%1").arg(i)), {{QStringLiteral("i"), i}});
+        try {
+            await(batch.commit());
+            QFAIL("the batch was confirmed by a server that died during it");
+        } catch (const BackendError &e) {
+            QVERIFY2(e.code() == QLatin1String("unavailable"), qPrintable(e.toString()));
+        }
+        QVERIFY(child.state() == QProcess::NotRunning || child.waitForFinished(10000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+        // The server comes back on its data folder: the earlier write is there, none of the batch.
+        Connectivity serverNet;
+        VirtualClock serverClock;
+        docdb::DocumentStore store(QDir(data).filePath(QStringLiteral("vindral.db")), serverClock, serverNet);
+        QVERIFY(await(store.admin().doc(QStringLiteral("lotes/antes")).get()).exists());
+        QCOMPARE(await(store.admin().collection(QStringLiteral("lotes")).count()), qint64(1));
+    }
+
+    void insecureListeningNeedsTheFlag()
+    {
+        QTemporaryDir dir;
+        QProcess refused;
+        refused.start(QStringLiteral(VINDRAL_SERVER),
+                      {QStringLiteral("--data-dir"), dir.filePath(QStringLiteral("a")), QStringLiteral("--listen"), QStringLiteral("0.0.0.0:0")});
+        QVERIFY(refused.waitForFinished(20000));
+        QCOMPARE(refused.exitCode(), 2);
+        QVERIFY(refused.readAllStandardError().contains("--insecure"));
+
+        QProcess allowed;
+        allowed.setProcessChannelMode(QProcess::MergedChannels);
+        allowed.start(QStringLiteral(VINDRAL_SERVER), {QStringLiteral("--data-dir"), dir.filePath(QStringLiteral("b")),
+                                                       QStringLiteral("--listen"), QStringLiteral("0.0.0.0:0"),
+                                                       QStringLiteral("--insecure")});
+        QByteArray out;
+        QVERIFY(QTest::qWaitFor([&] {
+            out += allowed.readAll();
+            return out.contains("Servidor da equipe");
+        }, 20000));
+        QVERIFY2(out.contains("ATENÇÃO: --insecure"), out.constData());
+        allowed.terminate();
+        QVERIFY(allowed.waitForFinished(10000));
+
+        // Loopback needs no flag; a malformed address is a clear error.
+        QProcess local;
+        local.setProcessChannelMode(QProcess::MergedChannels);
+        local.start(QStringLiteral(VINDRAL_SERVER), {QStringLiteral("--data-dir"), dir.filePath(QStringLiteral("c")),
+                                                     QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")});
+        out.clear();
+        QVERIFY(QTest::qWaitFor([&] {
+            out += local.readAll();
+            return out.contains("Servidor da equipe");
+        }, 20000));
+        QVERIFY(!out.contains("--insecure"));
+        local.terminate();
+        QVERIFY(local.waitForFinished(10000));
+        QProcess bad;
+        bad.start(QStringLiteral(VINDRAL_SERVER), {QStringLiteral("--data-dir"), dir.filePath(QStringLiteral("d")),
+                                                   QStringLiteral("--listen"), QStringLiteral("nowhere")});
+        QVERIFY(bad.waitForFinished(20000));
+        QCOMPARE(bad.exitCode(), 2);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--child-server") == 0)
+        return childServer(QString::fromLocal8Bit(argv[2]));
+    TestTeamServer tc;
+    return QTest::qExec(&tc, argc, argv);
+}
+
+#include "tst_team_server.moc"
