@@ -10,8 +10,8 @@ import Vindral
 BasePage {
     id: page
 
-    screenState: estado
-    LembretesMasterState { id: estado }
+    screenState: tela
+    LembretesMasterState { id: tela }
 
     readonly property var colors: App.theme.colors
 
@@ -36,7 +36,7 @@ BasePage {
                     implicitHeight: 40
                     text: L10n.t.commonBtnBack
                     Accessible.name: text
-                    onClicked: estado.voltar()
+                    onClicked: tela.voltar()
                     HoverHandler { cursorShape: Qt.PointingHandCursor }
                     contentItem: Item {
                         AppIcon { anchors.centerIn: parent; name: "arrow_back"; size: 22; color: page.colors.icon }
@@ -74,16 +74,16 @@ BasePage {
         Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            visible: estado.escolhendo
+            visible: tela.escolhendo
 
             BusyIndicator {
                 anchors.centerIn: parent
-                running: estado.listando
+                running: tela.listando
                 visible: running
             }
             Text {
                 anchors.centerIn: parent
-                visible: !estado.listando && estado.erroListagem
+                visible: !tela.listando && tela.erroListagem
                 text: L10n.t.occErrorLoadingProjects
                 font.pixelSize: AppTheme.fontSize14
                 color: page.colors.error
@@ -91,7 +91,7 @@ BasePage {
             EstadoVazio {
                 objectName: "remindersEmpty"
                 anchors.fill: parent
-                visible: !estado.listando && !estado.erroListagem && estado.obras.length === 0
+                visible: !tela.listando && !tela.erroListagem && tela.obras.length === 0
                 icon: "apartment"
                 title: L10n.t.occNoProjectSelectedTitle
                 subtitle: L10n.t.occNoProjectsActive
@@ -99,7 +99,7 @@ BasePage {
             Flickable {
                 id: escolha
                 anchors.fill: parent
-                visible: !estado.listando && !estado.erroListagem && estado.obras.length > 0
+                visible: !tela.listando && !tela.erroListagem && tela.obras.length > 0
                 clip: true
                 contentWidth: width
                 contentHeight: colunaEscolha.implicitHeight
@@ -117,7 +117,7 @@ BasePage {
                         color: page.colors.text
                     }
                     Repeater {
-                        model: estado.escolhendo ? estado.obras : []
+                        model: tela.escolhendo ? tela.obras : []
                         delegate: T.AbstractButton {
                             id: opcao
                             required property var modelData
@@ -126,7 +126,7 @@ BasePage {
                             implicitHeight: banner.implicitHeight
                             text: modelData.nome
                             Accessible.name: text
-                            onClicked: estado.escolher(modelData.id, modelData.nome ? modelData.nome : "")
+                            onClicked: tela.escolher(modelData.id, modelData.nome ? modelData.nome : "")
                             HoverHandler { cursorShape: Qt.PointingHandCursor }
                             contentItem: OcorrenciaObraHeader {
                                 id: banner
@@ -143,21 +143,21 @@ BasePage {
         Loader {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            active: !estado.escolhendo
+            active: !tela.escolhendo
             visible: active
             sourceComponent: ColumnLayout {
                 spacing: AppTheme.space12
                 OcorrenciaObraHeader {
                     Layout.fillWidth: true
-                    obraId: estado.obraSelecionadaId
-                    acaoTrocar: function() { estado.trocarObra() }
+                    obraId: tela.obraSelecionadaId
+                    acaoTrocar: function() { tela.trocarObra() }
                 }
                 NotasView {
                     objectName: "remindersNotes"
                     Layout.fillWidth: true
                     Layout.fillHeight: true
-                    obraId: estado.obraSelecionadaId
-                    nomeObra: estado.obraSelecionadaNome
+                    obraId: tela.obraSelecionadaId
+                    nomeObra: tela.obraSelecionadaNome
                     pageId: page.pageId
                 }
             }

@@ -57,8 +57,11 @@ Rectangle {
                 text: modelData.nome
                 Accessible.name: text
                 onClicked: {
-                    sheet.controller.setModulo(modelData.modulo)
+                    // Closing the sheet destroys this row: take what the choice needs first.
+                    const controlador = sheet.controller
+                    const modulo = modelData.modulo
                     App.dialogs.close(sheet.dialogId)
+                    controlador.setModulo(modulo)
                 }
                 HoverHandler { cursorShape: Qt.PointingHandCursor }
                 background: Rectangle {
