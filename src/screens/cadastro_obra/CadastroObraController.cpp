@@ -1023,6 +1023,10 @@ QCoro::Task<> CadastroObraController::carregarPais()
             }
         }
         brasil = usuario && paisPermiteEtapasPadrao(*usuario);
+        // The same read gives the country of origin the panels show until the live document
+        // speaks.
+        if (usuario && self)
+            m_paisOrigemBrasil = !*usuario || PerfilUsuario::fromMap(**usuario).paisOrigem() == QLatin1String("Brasil");
     }
     if (!self || !aindaMostrada())
         co_return;

@@ -68,10 +68,15 @@ BasePage {
     Flickable {
         id: rolagem
         objectName: "cadastroRolagem"
-        anchors.fill: parent
+        // The page above the floating button, so that no field ever hides under it.
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: salvar.top
+        anchors.bottomMargin: AppTheme.space8
         contentWidth: width
-        // Room below the finance panel for the floating button and the message bar.
-        contentHeight: coluna.implicitHeight + 48 + salvar.height + 20 + App.messages.clearance
+        // Room below the finance panel for the message bar.
+        contentHeight: coluna.implicitHeight + 32 + App.messages.clearance
         boundsBehavior: Flickable.StopAtBounds
         clip: true
 

@@ -116,6 +116,7 @@ ColumnLayout {
             id: action
             objectName: "fieldAction"
             visible: root.actionIcon !== ""
+            Accessible.ignored: !visible
             anchors.right: parent.right
             anchors.rightMargin: AppTheme.space4
             anchors.verticalCenter: parent.verticalCenter

@@ -220,9 +220,8 @@ GlassCard {
                     Switch {
                         objectName: "autoStepsSwitch"
                         checked: root.gerar
-                        text: L10n.t.formFinanceAutoSteps
-                        display: AbstractButton.IconOnly
-                        Accessible.name: text
+                        // The tile's title is its label: the switch itself shows no text.
+                        Accessible.name: L10n.t.formFinanceAutoSteps
                         Material.accent: root.destaque
                         onToggled: if (root.cadastro) root.cadastro.setGerarEtapasAutomaticas(checked)
                     }

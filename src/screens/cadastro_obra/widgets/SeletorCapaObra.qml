@@ -150,6 +150,7 @@ ColumnLayout {
     }
 
     Label {
+        objectName: "coverInfo"
         Layout.fillWidth: true
         visible: !root.comImagem
         text: L10n.t.formCoverInfo
