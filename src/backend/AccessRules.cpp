@@ -136,9 +136,10 @@ QueryAccess allowedOr(bool allowed, QueryAccess otherwise = QueryAccess::EachRes
 
 } // namespace
 
-ProjectRole projectRole(const QString &obraId, const Identity &caller, const DocumentLookup &lookup)
+ProjectRole projectRole(const QString &obraId, const Identity &caller, const DocumentLookup &lookup,
+                        const AccessPolicy &policy)
 {
-    return roleIn(obraId, caller, lookup);
+    return roleIn(obraId, caller, lookup, std::nullopt, policy);
 }
 
 bool isSuperAdmin(const Identity &caller, const AccessPolicy &policy)
