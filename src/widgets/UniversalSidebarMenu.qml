@@ -8,7 +8,8 @@ import Vindral
 // profile card, the entries of the desktop menu, sign-out); narrower, the variant built for the
 // mobile drawer (profile card with the administrator tag, projects, team, tool store, tools, help
 // centre, about, the console under its caption, sign-out). The narrow variant closes the drawer
-// (fecharGaveta) before it opens the team, the tool store, the profile or the console. Its logic
+// (fecharGaveta) before it opens the team, the tool store, the about screen, the profile or the
+// console. Its logic
 // is SidebarMenuState's.
 //   nomeUsuario, fotoUrl, isAdmin, menuIndex, pageId, larguraDisponivel (the width the parent
 //   allows); menuTap(index), logout(), perfilTap(), adminTap(), fecharGaveta().
@@ -261,7 +262,12 @@ Rectangle {
                     }
                     EntradaEstreita { objectName: "menuTools"; icone: "handyman"; text: L10n.t.sidebarMenuTools; selecionada: menu.menuIndex === 1; onClicked: menu.menuTap(1) }
                     EntradaEstreita { objectName: "menuHelp"; icone: "help"; text: L10n.t.sidebarMenuHelp; selecionada: menu.menuIndex === 2; onClicked: menu.menuTap(2) }
-                    EntradaEstreita { objectName: "menuAbout"; icone: "info"; text: L10n.t.aboutAppTitle; onClicked: estado.abrirSobre() }
+                    // The drawer is drawn above every page: it closes before the about screen
+                    // opens, as it does for the other screens.
+                    EntradaEstreita {
+                        objectName: "menuAbout"; icone: "info"; text: L10n.t.aboutAppTitle
+                        onClicked: { menu.fecharGaveta(); estado.abrirSobre() }
+                    }
                     Text {
                         visible: menu.isAdmin
                         Layout.topMargin: AppTheme.space8

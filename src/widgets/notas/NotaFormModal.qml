@@ -273,20 +273,17 @@ Rectangle {
                 visible: estado.lembreteAtivo
                 Layout.fillWidth: true
                 spacing: AppTheme.space8
-                Button {
+                BotaoIconeTexto {
                     objectName: "noteDateButton"
                     visible: estado.mostraData
-                    flat: true
-                    icon.source: ""
-                    text: "📅 " + estado.textoData
-                    Accessible.name: estado.textoData
+                    icone: "calendar_today"
+                    text: estado.textoData
                     onClicked: seletorData.open()
                 }
-                Button {
+                BotaoIconeTexto {
                     objectName: "noteTimeButton"
-                    flat: true
-                    text: "🕒 " + estado.textoHora
-                    Accessible.name: estado.textoHora
+                    icone: "schedule"
+                    text: estado.textoHora
                     onClicked: {
                         campoHora.value = estado.hora
                         campoMinuto.value = estado.minuto
@@ -499,6 +496,35 @@ Rectangle {
                 onClicked: {
                     estado.setHorario(campoHora.value, campoMinuto.value)
                     seletorHora.close()
+                }
+            }
+        }
+    }
+
+    // A flat button with an icon before its text (the date and time of the reminder).
+    component BotaoIconeTexto: T.AbstractButton {
+        id: botao
+        property string icone: ""
+        implicitWidth: linhaBotao.implicitWidth + 24
+        implicitHeight: 40
+        Accessible.name: text
+        HoverHandler { cursorShape: Qt.PointingHandCursor }
+        background: Rectangle {
+            radius: AppTheme.radius10
+            color: botao.hovered ? AppTheme.alpha(sheet.colors.primary, 0.08) : "transparent"
+            border.width: 1
+            border.color: sheet.colors.divider
+        }
+        contentItem: Item {
+            RowLayout {
+                id: linhaBotao
+                anchors.centerIn: parent
+                spacing: AppTheme.space6
+                AppIcon { name: botao.icone; size: 18; color: sheet.colors.primary }
+                Text {
+                    text: botao.text
+                    font.pixelSize: AppTheme.fontSize14
+                    color: sheet.colors.text
                 }
             }
         }
