@@ -429,9 +429,13 @@ private Q_SLOTS:
             code = test::errorOf(ref.remove());
         }
         QCOMPARE(code, allowed ? QString() : QStringLiteral("permission-denied"));
-        // Nobody writes a report through these rules.
+        // Reports are added by those who work on the project: its owner, managers and team.
+        const ProjectRole role = access::projectRole(QStringLiteral("o1"), f.user, [&f](const QString &path) {
+            return f.store->lookup(path);
+        });
+        const bool adds = projectroles::runsProject(role) || role == ProjectRole::Team;
         QCOMPARE(test::errorOf(ref.collection(QStringLiteral("diarios")).add({{"clima", "Chuva"}})),
-                 QStringLiteral("permission-denied"));
+                 adds ? QString() : QStringLiteral("permission-denied"));
     }
 
     void membersAsToday()

@@ -33,6 +33,19 @@ bool signedIn(const Identity &caller)
 // The keys that name a project's owner: nobody changes them after creation.
 const char *const kOwnerKeys[] = {"usuario_id", "uid_proprietario", "uid"};
 
+// The client access settings of a project: set by its owner alone.
+const QSet<QString> &clientAccessKeys()
+{
+    static const QSet<QString> keys{
+        QStringLiteral("permissao_download_fotos"),    QStringLiteral("cliente_pode_baixar_fotos"),
+        QStringLiteral("permissao_download_rdo"),      QStringLiteral("cliente_pode_baixar_pdfs"),
+        QStringLiteral("exibir_efetivo_rdo"),          QStringLiteral("exibir_grafico_eficiencia"),
+        QStringLiteral("exibir_cronograma_detalhado"), QStringLiteral("permissao_financeiro_cliente"),
+        QStringLiteral("config_cliente_financeiro_completo"), QStringLiteral("config_cliente_cria_ocorrencia"),
+    };
+    return keys;
+}
+
 // The caller's address as the rules trust it: only once verified.
 QString trustedEmail(const Identity &caller)
 {
@@ -109,6 +122,21 @@ bool readsProject(const QString &obraId, const Identity &caller, const DocumentL
     if (!signedIn(caller) || !project)
         return false;
     return roleIn(obraId, caller, lookup, project, policy) != ProjectRole::None || invitedWithVerifiedEmail(*project, caller);
+}
+
+// The caller may read the project's finance: its owner or a manager, or its client while the
+// client access settings show the client finance.
+bool readsFinance(const QString &obraId, const Identity &caller, const DocumentLookup &lookup, const AccessPolicy &policy)
+{
+    const std::optional<QVariantMap> project = projectOf(obraId, lookup, std::nullopt);
+    if (!signedIn(caller) || !project)
+        return false;
+    const ProjectRole role = roleIn(obraId, caller, lookup, project, policy);
+    if (projectroles::runsProject(role))
+        return true;
+    const QString access = project->value(QStringLiteral("permissao_financeiro_cliente")).toString();
+    return role == ProjectRole::Client
+           && (access == QLatin1String("completo") || access == QLatin1String("resumido"));
 }
 
 // Which keys differ between two versions of a document.
@@ -228,11 +256,15 @@ void installCollectionRules(docdb::Rules &rules, const AccessPolicy &policy)
             case Operation::Update: {
                 if (!r.existing || !r.incoming)
                     return false;
-                if (!projectroles::runsProject(roleIn(obraId, r.caller, r.lookup, r.existing, policy)))
+                const ProjectRole role = roleIn(obraId, r.caller, r.lookup, r.existing, policy);
+                if (!projectroles::runsProject(role))
                     return false;
                 for (const char *key : kOwnerKeys)
                     if (r.existing->value(QLatin1String(key)) != r.incoming->value(QLatin1String(key)))
                         return false;
+                // What the client sees is the owner's decision alone.
+                if (role != ProjectRole::Owner && changedKeys(*r.existing, *r.incoming).intersects(clientAccessKeys()))
+                    return false;
                 return true;
             }
             case Operation::Delete:
@@ -281,10 +313,38 @@ void installCollectionRules(docdb::Rules &rules, const AccessPolicy &policy)
         [](const RuleRequest &r) { return signedIn(r.caller) ? QueryAccess::Allowed : QueryAccess::Denied; });
 
     // A project's daily reports: read by everyone the project is shared with (the home counts
-    // them on each project's card and keeps the owner's for offline use). The reports feature
-    // adds their writers.
+    // them on each project's card and keeps the owner's for offline use); added by those who work
+    // on the project (the owner, its managers and its team: new reports, the hub's automatic
+    // entry of a progress regression). The reports feature adds their editors.
     rules.add(
         QStringLiteral("obras/{obraId}/diarios/{id}"),
+        [policy](const RuleRequest &r) {
+            if (r.operation == Operation::Create) {
+                const ProjectRole role = roleIn(param(r, "obraId"), r.caller, r.lookup, std::nullopt, policy);
+                return projectroles::runsProject(role) || role == ProjectRole::Team;
+            }
+            return r.isRead() && (isSuperAdmin(r.caller, policy) || readsProject(param(r, "obraId"), r.caller, r.lookup, std::nullopt, policy));
+        },
+        [policy](const RuleRequest &r) {
+            return allowedOr(signedIn(r.caller)
+                                 && (isSuperAdmin(r.caller, policy) || readsProject(param(r, "obraId"), r.caller, r.lookup, std::nullopt, policy)),
+                             QueryAccess::Denied);
+        });
+
+    // A project's finance entries: read by the owner and its managers, and by its client while
+    // the client access settings give the client finance ("completo" or "resumido"); the hub sums
+    // them per stage. The finance feature adds their writers.
+    rules.add(
+        QStringLiteral("obras/{obraId}/financeiro/{id}"),
+        [policy](const RuleRequest &r) { return r.isRead() && readsFinance(param(r, "obraId"), r.caller, r.lookup, policy); },
+        [policy](const RuleRequest &r) {
+            return allowedOr(readsFinance(param(r, "obraId"), r.caller, r.lookup, policy), QueryAccess::Denied);
+        });
+
+    // A project's stored reports, filled by the backend: read by everyone the project is shared
+    // with and by the super administrator (the reports section counts them).
+    rules.add(
+        QStringLiteral("obras/{obraId}/relatorios/{id}"),
         [policy](const RuleRequest &r) {
             return r.isRead() && (isSuperAdmin(r.caller, policy) || readsProject(param(r, "obraId"), r.caller, r.lookup, std::nullopt, policy));
         },

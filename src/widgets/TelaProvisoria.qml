@@ -6,12 +6,13 @@ import Vindral
 
 // The page that stands in for an area still to come: its title, a line saying it is coming, and
 // the back button.
-//   titulo, icone.
+//   titulo, icone, mostrarVoltar (off for a stand-in embedded in another screen).
 BasePage {
     id: page
 
     property string titulo: ""
     property string icone: "construction"
+    property bool mostrarVoltar: true
 
     readonly property var colors: App.theme.colors
 
@@ -48,6 +49,7 @@ BasePage {
         }
         Button {
             objectName: "backButton"
+            visible: page.mostrarVoltar
             Layout.alignment: Qt.AlignHCenter
             text: L10n.t.commonBtnBack
             Accessible.name: text

@@ -14,7 +14,7 @@ Item {
     property string obraId: ""
     property string nomeObra: ""
     property int pageId: 0
-    readonly property alias estado: estado
+    readonly property alias listaEstado: estado
 
     readonly property var colors: App.theme.colors
     readonly property bool dark: App.theme.dark
