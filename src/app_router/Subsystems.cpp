@@ -5,12 +5,14 @@
 #include "screens/cadastro_obra/CadastroObraRoutes.h"
 #include "screens/calculadoras/CalculadorasRoutes.h"
 #include "screens/dashboard/DashboardRoutes.h"
+#include "screens/equipe/EquipeRoutes.h"
 #include "screens/inicio/InicioRoutes.h"
 #include "screens/login/LoginRoutes.h"
 #include "screens/obra_hub/ObraHubRoutes.h"
 #include "screens/ocorrencias/OcorrenciasRoutes.h"
 #include "screens/onboarding/OnboardingRoutes.h"
 #include "screens/perfil_gestor/PerfilGestorRoutes.h"
+#include "screens/rdo/RdoRoutes.h"
 
 namespace vindral {
 
@@ -23,12 +25,14 @@ void registerSubsystems(RouteTable &routes)
     registerCadastroObraRoutes(routes);
     registerCalculadorasRoutes(routes);
     registerDashboardRoutes(routes);
+    registerEquipeRoutes(routes);
     registerInicioRoutes(routes);
     registerLoginRoutes(routes);
     registerObraHubRoutes(routes);
     registerOcorrenciasRoutes(routes);
     registerOnboardingRoutes(routes);
     registerPerfilGestorRoutes(routes);
+    registerRdoRoutes(routes);
 }
 
 } // namespace vindral

@@ -107,6 +107,30 @@ QSet<QString> changedKeys(const QVariantMap &before, const QVariantMap &after)
     return changed;
 }
 
+// Those who write a project's daily reports: its owner, its managers and its team members.
+bool writesReports(ProjectRole role)
+{
+    return projectroles::runsProject(role) || role == ProjectRole::Team;
+}
+
+// The caller writes daily reports on one of the projects `owner` owns.
+bool writesReportsForOwner(const QString &owner, const RuleRequest &r)
+{
+    if (owner.isEmpty() || !r.documentsWhere || !r.lookup)
+        return false;
+    QSet<QString> seen;
+    for (const char *key : {"usuario_id", "uid_proprietario"}) {
+        for (const auto &[obraId, obra] : r.documentsWhere(QStringLiteral("obras"), QLatin1String(key), owner)) {
+            if (seen.contains(obraId) || projectroles::ownerUid(obra) != owner)
+                continue;
+            seen.insert(obraId);
+            if (writesReports(roleIn(obraId, r.caller, r.lookup, obra)))
+                return true;
+        }
+    }
+    return false;
+}
+
 QString param(const RuleRequest &r, const char *name)
 {
     return r.params.value(QLatin1String(name));
@@ -150,10 +174,9 @@ bool storageAllows(const Identity &caller, const QString &path, StorageOperation
     // A project's folder: written by those who work on the project, read by everyone it is
     // shared with.
     if (top == QLatin1String("obras")) {
-        if (operation == StorageOperation::Write) {
-            const ProjectRole role = roleIn(segments.at(1), caller, lookup);
-            return projectroles::runsProject(role) || role == ProjectRole::Team;
-        }
+        // The daily reports' photos (rdos/) and signatures (assinaturas/) follow the reports' rule.
+        if (operation == StorageOperation::Write)
+            return writesReports(roleIn(segments.at(1), caller, lookup));
         return readsProject(segments.at(1), caller, lookup) || isSuperAdmin(caller, policy);
     }
     return false;
@@ -252,13 +275,17 @@ void installCollectionRules(docdb::Rules &rules, const AccessPolicy &policy)
         },
         [](const RuleRequest &r) { return signedIn(r.caller) ? QueryAccess::Allowed : QueryAccess::Denied; });
 
-    // A project's daily reports: read by everyone the project is shared with (the home counts
-    // them on each project's card and keeps the owner's for offline use). The reports feature
-    // adds their writers.
+    // A project's daily reports: read by everyone the project is shared with, clients included
+    // (the home counts them on each project's card and keeps the owner's for offline use);
+    // written (created, corrected, deleted) by those who work on the project: its owner, its
+    // managers and its team members.
     rules.add(
         QStringLiteral("obras/{obraId}/diarios/{id}"),
         [policy](const RuleRequest &r) {
-            return r.isRead() && (isSuperAdmin(r.caller, policy) || readsProject(param(r, "obraId"), r.caller, r.lookup));
+            const QString obraId = param(r, "obraId");
+            if (r.isRead())
+                return isSuperAdmin(r.caller, policy) || readsProject(obraId, r.caller, r.lookup);
+            return writesReports(roleIn(obraId, r.caller, r.lookup));
         },
         [policy](const RuleRequest &r) {
             return allowedOr(signedIn(r.caller)
@@ -266,13 +293,24 @@ void installCollectionRules(docdb::Rules &rules, const AccessPolicy &policy)
                              QueryAccess::Denied);
         });
 
-    // A manager's collaborators: read by that manager (the home refreshes their offline copy).
-    // The team feature adds their writers.
+    // A manager's collaborators: read by that manager (the home refreshes their offline copy) and
+    // by those who write daily reports on one of the manager's projects (its managers and team
+    // members take the attendance from the owner's team). The team feature adds their writers.
     rules.add(
         QStringLiteral("usuarios/{uid}/equipe/{id}"),
-        [](const RuleRequest &r) { return r.isRead() && signedIn(r.caller) && r.caller.uid == param(r, "uid"); },
         [](const RuleRequest &r) {
-            return allowedOr(signedIn(r.caller) && r.caller.uid == param(r, "uid"), QueryAccess::Denied);
+            if (!signedIn(r.caller))
+                return false;
+            const QString owner = param(r, "uid");
+            if (r.caller.uid == owner)
+                return true;
+            return r.isRead() && writesReportsForOwner(owner, r);
+        },
+        [](const RuleRequest &r) {
+            if (!signedIn(r.caller))
+                return QueryAccess::Denied;
+            const QString owner = param(r, "uid");
+            return allowedOr(r.caller.uid == owner || writesReportsForOwner(owner, r), QueryAccess::Denied);
         });
 
     // Support messages (filled by the backend) and support requests: the super administrator's

@@ -7,6 +7,8 @@
 #include "services/AuthGateService.h"
 #include "services/AuthService.h"
 #include "services/ConnectivityService.h"
+#include "services/GarbageCollectorService.h"
+#include "services/InternalNotificationService.h"
 #include "services/LogoUploadService.h"
 #include "services/UploadService.h"
 #include "theme/LocaleService.h"
@@ -47,6 +49,50 @@ QCoro::Task<> atualizarDocumento(QPointer<AppContext> app, QString path, QVarian
 {
     auto escrita = backendOf(app).db().doc(path).update(fields);
     co_await escrita;
+}
+
+QCoro::Task<> gravarDocumento(QPointer<AppContext> app, QString path, QVariantMap data)
+{
+    auto escrita = backendOf(app).db().doc(path).set(data);
+    co_await escrita;
+}
+
+QCoro::Task<> alertar(QPointer<AppContext> app, QString obraId, QString titulo, QString mensagem, QString tipo)
+{
+    if (!app || !app->backend())
+        co_return;
+    co_await InternalNotificationService::enviarAlerta(*app->backend(), obraId, titulo, mensagem, tipo);
+}
+
+QCoro::Task<bool> agendar(QPointer<AppContext> app, QStringList urls)
+{
+    if (!app)
+        co_return false;
+    auto agendamento = GarbageCollectorService::instance(*app).agendarDelecao(urls);
+    co_return co_await agendamento;
+}
+
+QCoro::Task<std::optional<QString>> escolherImagem(QPointer<AppContext> app, bool camera, int qualidade)
+{
+    if (!app)
+        co_return std::nullopt;
+    auto escolha = app->device().filePicker->pickImage(
+        camera ? FilePicker::ImageSource::Camera : FilePicker::ImageSource::Gallery, 0, qualidade);
+    co_return co_await escolha;
+}
+
+QCoro::Task<QStringList> escolherImagens(QPointer<AppContext> app, int qualidade)
+{
+    if (!app)
+        co_return QStringList();
+    auto escolha = app->device().filePicker->pickImages(0, qualidade);
+    co_return co_await escolha;
+}
+
+QCoro::Task<QString> semEnvio()
+{
+    throw BackendError(QStringLiteral("unavailable"), QStringLiteral("Serviço de upload indisponível."));
+    co_return {};
 }
 
 QCoro::Task<qint64> contarDocumentos(QPointer<AppContext> app, QString collectionPath)
@@ -170,6 +216,10 @@ AppServices AppServices::fromApp(AppContext &context, QObject *owner)
     s.readDocument = [app](QString path, docdb::Source source) { return lerDocumento(app, path, source); };
     s.updateDocument = [app](QString path, QVariantMap fields) { return atualizarDocumento(app, path, fields); };
     s.countDocuments = [app](QString collectionPath) { return contarDocumentos(app, collectionPath); };
+    s.setDocument = [app](QString path, QVariantMap data) { return gravarDocumento(app, path, data); };
+    s.enviarAlerta = [app](QString obraId, QString titulo, QString mensagem, QString tipo) {
+        return alertar(app, obraId, titulo, mensagem, tipo);
+    };
 
     auto imagens = std::make_shared<ServicosDeImagem>();
     imagens->app = app;
@@ -184,6 +234,17 @@ AppServices AppServices::fromApp(AppContext &context, QObject *owner)
         UploadService *upload = imagens->uploadService();
         return upload ? upload->deletarImagem(std::move(url)) : nada();
     };
+    s.uploadFotoTipo = [imagens](QString arquivo, QString pasta, TipoUpload tipo) {
+        UploadService *upload = imagens->uploadService();
+        return upload ? upload->uploadFotoInteligente(std::move(arquivo), std::move(pasta), tipo) : semServicoDeUpload();
+    };
+    s.uploadBytes = [imagens](QString caminho, QByteArray bytes, QString contentType) {
+        UploadService *upload = imagens->uploadService();
+        return upload ? upload->enviarBytes(std::move(bytes), std::move(caminho), std::move(contentType)) : semEnvio();
+    };
+    s.agendarDelecao = [app](QStringList urls) { return agendar(app, urls); };
+    s.pickImage = [app](bool camera, int qualidade) { return escolherImagem(app, camera, qualidade); };
+    s.pickImages = [app](int qualidade) { return escolherImagens(app, qualidade); };
     s.selecionarEEnviarLogo = [imagens](int pageId, const AppLocalizations &l) {
         LogoUploadService *logo = imagens->logoService();
         return logo ? logo->selecionarEEnviarLogo(pageId, l) : nenhumLogo();

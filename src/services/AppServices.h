@@ -31,6 +31,7 @@ class UrlLauncher;
 namespace docdb {
 enum class Source;
 }
+enum class TipoUpload;
 
 struct AppServices
 {
@@ -74,6 +75,11 @@ struct AppServices
     std::function<QCoro::Task<std::optional<QVariantMap>>(QString path, docdb::Source source)> readDocument;
     // Updates fields of the document at `path` (fails when it does not exist).
     std::function<QCoro::Task<>(QString path, QVariantMap fields)> updateDocument;
+    // Writes the whole document at `path`, creating it when it does not exist.
+    std::function<QCoro::Task<>(QString path, QVariantMap data)> setDocument;
+    // The in-app notification of a project event to the project's owner and client members (never
+    // the sender); never fails.
+    std::function<QCoro::Task<>(QString obraId, QString titulo, QString mensagem, QString tipo)> enviarAlerta;
     // The number of documents of the collection at `path`: a count aggregation (no document is
     // transferred), else, when the count fails (offline), a plain read of the collection. Throws
     // when both fail.
@@ -85,6 +91,18 @@ struct AppServices
     std::function<QCoro::Task<QVariantMap>(QString arquivo, QString pasta)> uploadFoto;
     // Hands a stored picture to the deferred deletion; never fails.
     std::function<QCoro::Task<>(QString url)> deletarImagem;
+    // Uploads a picked picture into the folder with the compression of `tipo`; answers as
+    // uploadFoto and throws when the upload fails.
+    std::function<QCoro::Task<QVariantMap>(QString arquivo, QString pasta, TipoUpload tipo)> uploadFotoTipo;
+    // Stores the bytes unchanged at the storage path and answers their download address; throws
+    // when the upload fails.
+    std::function<QCoro::Task<QString>(QString caminho, QByteArray bytes, QString contentType)> uploadBytes;
+    // Queues stored files for the deferred deletion: false when the queue could not be written.
+    std::function<QCoro::Task<bool>(QStringList urls)> agendarDelecao;
+    // The image picker: one image from the camera or the gallery (none when cancelled), or any
+    // number from the gallery; `quality` is the JPEG quality asked for. Throws when it fails.
+    std::function<QCoro::Task<std::optional<QString>>(bool camera, int quality)> pickImage;
+    std::function<QCoro::Task<QStringList>(int quality)> pickImages;
     // Picks, uploads and records the company logo: its address, or none when cancelled or failed
     // (the failure already shown while the page is shown).
     std::function<QCoro::Task<std::optional<QString>>(int pageId, const AppLocalizations &l)> selecionarEEnviarLogo;

@@ -151,6 +151,37 @@ const QHash<QString, IconPaths> &table()
         {QStringLiteral("filter_list"), {"", "M4 6h16 M7 12h10 M10 18h4"}},
         {QStringLiteral("calculate"), {"", "M4 3h16v18H4z M8 7h8 M8 12h2 M14 12h2 M8 16h2 M14 16h2"}},
         {QStringLiteral("push_pin"), {"", "M9 3h6 M10 3v6l-3 4h10l-3-4V3 M12 13v8"}},
+        // Daily reports: the form's panels and dialogs.
+        {QStringLiteral("calendar_today"), {"", "M4 5h16v15H4z M4 10h16 M8 3v4 M16 3v4"}},
+        {QStringLiteral("wb_sunny"),
+         {"M8 12a4 4 0 1 0 8 0a4 4 0 1 0 -8 0z",
+          "M12 2v3 M12 19v3 M2 12h3 M19 12h3 M4.9 4.9l2.1 2.1 M17 17l2.1 2.1 M4.9 19.1l2.1-2.1 M17 7l2.1-2.1"}},
+        {QStringLiteral("cloud"), {"M7 19a5 5 0 0 1 -.6-9.96A6 6 0 0 1 18 10a4.5 4.5 0 0 1 -.5 9z", ""}},
+        {QStringLiteral("water_drop"), {"M12 3c3.5 4.5 6 8 6 11a6 6 0 0 1 -12 0c0-3 2.5-6.5 6-11z", ""}},
+        {QStringLiteral("thunderstorm"),
+         {"M7 15a4.5 4.5 0 0 1 -.5-8.97A5.5 5.5 0 0 1 17 7a4 4 0 0 1 -.5 8z M11 16h3l-2 3h2.5l-4.5 4 1.5-4H9z", ""}},
+        {QStringLiteral("cloud_sync"),
+         {"", "M7 17a4.5 4.5 0 0 1 -.5-8.97A5.5 5.5 0 0 1 17 8a4 4 0 0 1 0 8 M10 14l2-2 2 2 M12 12v8 M14 20l-2 2"}},
+        {QStringLiteral("manage_accounts"),
+         {"M6 8a4 4 0 1 0 8 0a4 4 0 1 0 -8 0z M2 20c0-3.6 3.6-5.5 8-5.5c1 0 2 .1 2.8.3L12 20z",
+          "M16 18a2 2 0 1 0 4 0a2 2 0 1 0 -4 0 M18 14.5v1.5 M18 20v1.5 M14.5 18H16 M20 18h1.5"}},
+        {QStringLiteral("remove_circle_outline"), {"", "M2 12a10 10 0 1 0 20 0a10 10 0 1 0 -20 0 M7 12h10"}},
+        {QStringLiteral("add_circle_outline"), {"", "M2 12a10 10 0 1 0 20 0a10 10 0 1 0 -20 0 M7 12h10 M12 7v10"}},
+        {QStringLiteral("arrow_upward"), {"", "M12 20V4 M5 11l7-7 7 7"}},
+        {QStringLiteral("photo_library"), {"", "M7 3h14v14H7z M3 7v14h14 M7 14l4-4 3 3 2-2 5 5"}},
+        {QStringLiteral("cloud_upload"),
+         {"", "M7 18a4.5 4.5 0 0 1 -.5-8.97A5.5 5.5 0 0 1 17 9a4 4 0 0 1 0 8 M12 20v-8 M9 15l3-3 3 3"}},
+        {QStringLiteral("refresh"), {"", "M20 12a8 8 0 1 1 -2.3-5.7 M20 4v4h-4"}},
+        {QStringLiteral("wifi_off"),
+         {"", "M3 3l18 18 M2 9a15 15 0 0 1 5-3 M22 9a15 15 0 0 0 -10-4 M5 12.5a10 10 0 0 1 4-2.3 M19 12.5a10 10 0 0 0 -2-1.4 "
+              "M8.5 16a5 5 0 0 1 7 0 M12 20h.01"}},
+        {QStringLiteral("broken_image"), {"", "M3 3h18v18H3z M3 15l4-4 4 4 3-3 7 7 M3 9l5 3 5-4 8 5"}},
+        {QStringLiteral("save"), {"M8 3h8v5H8z", "M3 3h15l3 3v15H3z M7 13h10v8H7z"}},
+        {QStringLiteral("people_outline"),
+         {"", "M4 8a3 3 0 1 0 6 0a3 3 0 1 0 -6 0 M14 8a3 3 0 1 0 6 0a3 3 0 1 0 -6 0 M1 19c0-3 3-4.5 6-4.5s6 1.5 6 4.5 "
+              "M13 15c1-.4 2-.5 4-.5 3 0 6 1.5 6 4.5"}},
+        {QStringLiteral("person_outline"), {"", "M8 8a4 4 0 1 0 8 0a4 4 0 1 0 -8 0 M4 21c0-4 3.6-6 8-6s8 2 8 6"}},
+        {QStringLiteral("info_outline"), {"", "M2 12a10 10 0 1 0 20 0a10 10 0 1 0 -20 0 M12 11v6 M12 7.5v.5"}},
     };
     return icons;
 }
