@@ -209,6 +209,31 @@ QString NovoRdoController::dataSemana() const
     return dataEhHoje() ? catalogo().newRdoRefToday(semana) : semana;
 }
 
+QString NovoRdoController::rotuloClima(const QString &valor) const
+{
+    const AppLocalizations &l = catalogo();
+    QString rotulo = valor;
+    if (valor == QLatin1String("Ensolarado"))
+        rotulo = l.weatherSunny();
+    else if (valor == QLatin1String("Nublado"))
+        rotulo = l.weatherCloudy();
+    else if (valor == QLatin1String("Chuvoso"))
+        rotulo = l.weatherRainy();
+    else if (valor == QLatin1String("Pancadas de Chuva"))
+        rotulo = l.weatherShowers();
+    else if (valor == QStringLiteral("Variável"))
+        rotulo = l.weatherVariable();
+    const qsizetype espaco = rotulo.indexOf(QLatin1Char(' '));
+    if (espaco >= 0)
+        rotulo[espaco] = QLatin1Char('\n');
+    return rotulo;
+}
+
+QString NovoRdoController::textoHoras(double horas) const
+{
+    return catalogo().rdoFormLaborHoursValue(QString::number(horas, 'f', 1));
+}
+
 void NovoRdoController::setClima(const QString &valor)
 {
     m_clima = valor;

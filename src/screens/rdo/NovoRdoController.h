@@ -115,6 +115,15 @@ public:
     QDate dataMaxima() const;
     int segundosOffline() const { return m_segundosOffline; }
 
+    // The label of a stored weather value in the interface language, its first blank a line
+    // break ("Pancadas\nde Chuva"); a text outside the five values unchanged.
+    Q_INVOKABLE QString rotuloClima(const QString &valor) const;
+    // "8.0 h": hours with one decimal.
+    Q_INVOKABLE QString textoHoras(double horas) const;
+    // The hours dialog's steps: half an hour down to 0.5, up to 24.
+    Q_INVOKABLE static double menosMeiaHora(double horas) { return horas > 0.5 ? horas - 0.5 : horas; }
+    Q_INVOKABLE static double maisMeiaHora(double horas) { return horas < 24.0 ? horas + 0.5 : horas; }
+
     // The first problem of the form, or an empty text.
     Q_INVOKABLE QString validarFormulario() const;
     Q_INVOKABLE void alterarData(const QDateTime &data);
@@ -156,7 +165,7 @@ public:
     // The screen's save: the form check, the progress or offline dialog, the result to the hub.
     QCoro::Task<> handleSave();
     // Releases the controller: nothing notifies afterwards.
-    void dispose();
+    Q_INVOKABLE void dispose();
 
     static QUrl modalProgressoUrl();
     static QUrl modalOfflineUrl();
