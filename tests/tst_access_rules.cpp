@@ -53,7 +53,9 @@ QMap<QString, Collection> collections()
              {[](const QString &uid) { return QStringLiteral("usuarios/") + uid; }, owned("uid", {{"nome", "Ana"}}),
               QStringLiteral("uid"), {{"nome", "Bia"}}});
     c.insert(QStringLiteral("obras"),
-             {byId("obras"), owned("usuario_id", {{"nome", "Casa"}}), QStringLiteral("usuario_id"), {{"nome", "Casa 2"}}});
+             {byId("obras"),
+              [](const QString &uid) { return QVariantMap{{"usuario_id", uid}, {"uid", uid}, {"nome", "Casa"}}; },
+              QStringLiteral("usuario_id"), {{"nome", "Casa 2"}}});
     c.insert(QStringLiteral("notificacoes"),
              {byId("notificacoes"),
               [](const QString &uid) {
@@ -179,6 +181,8 @@ private Q_SLOTS:
                 data.insert(QStringLiteral("enviado_por"), f.user.uid);
             if (collection == QLatin1String("logs_consumo_digital") || collection == QLatin1String("obras")) {
                 data.insert(c.ownerField, f.user.uid);
+                if (data.contains(QStringLiteral("uid"))) // a project's copy of its owner key
+                    data.insert(QStringLiteral("uid"), f.user.uid);
                 code = test::errorOf(f.db.doc(c.path(f.user.uid.isEmpty() ? u1 : f.user.uid)).set(data));
             } else {
                 code = test::errorOf(mine.set(data));

@@ -233,14 +233,14 @@ private Q_SLOTS:
 
         // A project that invites the member reaches the member's screen...
         await(gestor.db().doc(QStringLiteral("obras/compartilhada")).set(
-            {{QStringLiteral("usuario_id"), g.uid}, {QStringLiteral("status"), QStringLiteral("ativa")},
+            {{QStringLiteral("usuario_id"), g.uid}, {QStringLiteral("uid"), g.uid}, {QStringLiteral("status"), QStringLiteral("ativa")},
              {QStringLiteral("nome"), QStringLiteral("Edifício Ipê")},
              {QStringLiteral("membros_emails"), QVariantList{QStringLiteral("membro@obra.com")}}}));
         QTRY_COMPARE(seen.size(), 2);
         QCOMPARE(seen.last(), QStringList{"compartilhada"});
         // ... one that does not is never sent to it ...
         await(gestor.db().doc(QStringLiteral("obras/particular")).set(
-            {{QStringLiteral("usuario_id"), g.uid}, {QStringLiteral("status"), QStringLiteral("ativa")},
+            {{QStringLiteral("usuario_id"), g.uid}, {QStringLiteral("uid"), g.uid}, {QStringLiteral("status"), QStringLiteral("ativa")},
              {QStringLiteral("nome"), QStringLiteral("Casa do gestor")}}));
         await(membro.connection()->sync());
         QCoreApplication::processEvents();
@@ -336,7 +336,7 @@ private Q_SLOTS:
         Backend &gestor = team.client(QStringLiteral("gestor"));
         const AuthUser g = await(gestor.auth().createUserWithEmailAndPassword(QStringLiteral("gestor@obra.com"), kSenha));
         await(gestor.db().doc(QStringLiteral("obras/o1")).set(
-            {{QStringLiteral("usuario_id"), g.uid},
+            {{QStringLiteral("usuario_id"), g.uid}, {QStringLiteral("uid"), g.uid},
              {QStringLiteral("membros_emails"), QVariantList{QStringLiteral("membro@obra.com")}}}));
         // One token for many requests.
         const QString first = await(gestor.auth().getIdToken());

@@ -174,9 +174,16 @@ bool storageAllows(const Identity &caller, const QString &path, StorageOperation
     // A project's folder: written by those who work on the project, read by everyone it is
     // shared with.
     if (top == QLatin1String("obras")) {
-        // The daily reports' photos (rdos/) and signatures (assinaturas/) follow the reports' rule.
-        if (operation == StorageOperation::Write)
-            return writesReports(roleIn(segments.at(1), caller, lookup));
+        if (operation == StorageOperation::Write) {
+            const ProjectRole role = roleIn(segments.at(1), caller, lookup);
+            // The cover ("obras/{id}/capa/...") is the project's face on every card: only those
+            // who run the project change it.
+            if (segments.at(2) == QLatin1String("capa"))
+                return projectroles::runsProject(role);
+            // The daily reports' photos (rdos/) and signatures (assinaturas/) follow the
+            // reports' rule, as do the project's other folders.
+            return writesReports(role);
+        }
         return readsProject(segments.at(1), caller, lookup) || isSuperAdmin(caller, policy);
     }
     return false;
@@ -208,11 +215,17 @@ void installCollectionRules(docdb::Rules &rules, const AccessPolicy &policy)
             case Operation::List:
                 return isSuperAdmin(r.caller, policy) || (r.existing && readsProject(obraId, r.caller, r.lookup, r.existing));
             case Operation::Create: {
-                if (!r.incoming || !isText(r.incoming->value(QStringLiteral("usuario_id")))
-                    || r.incoming->value(QStringLiteral("usuario_id")).toString() != r.caller.uid)
+                // A project is created in the creator's own name: `usuario_id` and its copy `uid`
+                // both name the caller.
+                if (!r.incoming)
                     return false;
-                // The copies of the owner key name the creator too, or nobody: another user's uid
-                // there would put the project into that user's lists.
+                for (const char *key : {"usuario_id", "uid"}) {
+                    const QVariant v = r.incoming->value(QLatin1String(key));
+                    if (!isText(v) || v.toString() != r.caller.uid)
+                        return false;
+                }
+                // The older owner key names the creator too, or nobody: another user's uid there
+                // would put the project into that user's lists.
                 for (const char *key : kOwnerKeys) {
                     const QVariant v = r.incoming->value(QLatin1String(key));
                     if (v.isValid() && !v.isNull() && v != QVariant(r.caller.uid))

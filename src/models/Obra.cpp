@@ -216,7 +216,7 @@ QVariantMap Obra::dadosBasicos(const DadosBasicos &dados)
         {Chave::area, area},
         {Chave::areaTotal, area},
         {Chave::detalhesArea, dados.detalhesArea},
-        {Chave::dataInicio, meiaNoiteLocal(dados.dataInicio)},
+        {Chave::dataInicio, dados.momentoInicio ? *dados.momentoInicio : meiaNoiteLocal(dados.dataInicio)},
         {Chave::dataEntrega, entrega},
         {Chave::previsaoEntrega, entrega},
         {Chave::dataFim, entrega},
@@ -261,6 +261,24 @@ QVariantMap Obra::convite(const QVariantMap &membro, const QString &email)
 {
     return {{Chave::membros, docdb::FieldValue::arrayUnion({membro})},
             {Chave::membrosEmails, docdb::FieldValue::arrayUnion({email})}};
+}
+
+QVariantMap Obra::reescalaEtapas(const QVariantList &etapas)
+{
+    return {{Chave::etapas, etapas}};
+}
+
+QVariantMap Obra::capaEnviada(const QString &imagemCapa, const QString &imagemCapaThumb)
+{
+    return {{Chave::imagemCapa, textoOuNulo(imagemCapa)},
+            {Chave::imagemCapaThumb, textoOuNulo(imagemCapaThumb)},
+            {Chave::uploadPendente, false},
+            {Chave::caminhoLocalCapa, nulo()}};
+}
+
+QVariantMap Obra::capaRemovida()
+{
+    return {{Chave::imagemCapa, nulo()}, {Chave::imagemCapaThumb, nulo()}};
 }
 
 } // namespace vindral

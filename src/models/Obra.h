@@ -188,6 +188,9 @@ public:
         // Each {nome, m2}, in the order added; when present the area is their sum.
         QVariantList detalhesArea;
         QDate dataInicio;                 // stored as local midnight of the day
+        // A start that is a moment, not a day (the moment of saving when the typed start date
+        // could not be read): stored as it is in place of dataInicio.
+        std::optional<QDateTime> momentoInicio;
         std::optional<QDate> dataEntrega; // none: the three delivery keys hold null
         QString status = QStringLiteral("a_iniciar");
         QMap<QString, QStringList> servicosContratados; // categories without items are left out
@@ -209,6 +212,12 @@ public:
     static QVariantMap salvamentoEtapas(const QVariantList &etapas, double progresso, const QString &status);
     // An invitation: the member entry and the address, each added to its array.
     static QVariantMap convite(const QVariantMap &membro, const QString &email);
+    // The registration's rescale of the stages to a new contract value: the whole list.
+    static QVariantMap reescalaEtapas(const QVariantList &etapas);
+    // The background upload of a chosen cover has stored it: both addresses, nothing pending.
+    static QVariantMap capaEnviada(const QString &imagemCapa, const QString &imagemCapaThumb);
+    // The cover removed while editing: both addresses cleared.
+    static QVariantMap capaRemovida();
 
     // A date of the form as the document stores it: local midnight of the day, as a timestamp.
     static QDateTime meiaNoiteLocal(const QDate &dia);

@@ -177,6 +177,39 @@ struct ServicosDeImagem
     }
 };
 
+// A picture service of the application made for one call and dropped after it: the call outlives
+// the screen that started it (the application ends it when it goes first).
+QCoro::Task<QVariantMap> enviarPelaAplicacao(QPointer<AppContext> app, QString arquivo, QString pasta, TipoUpload tipo)
+{
+    if (!app)
+        co_return co_await semServicoDeUpload();
+    QPointer<UploadService> upload(new UploadService(*app, app.data()));
+    std::exception_ptr erro;
+    QVariantMap resultado;
+    try {
+        auto envio = upload->uploadFotoInteligente(std::move(arquivo), std::move(pasta), tipo);
+        resultado = co_await envio;
+    } catch (...) {
+        erro = std::current_exception();
+    }
+    if (upload)
+        upload->deleteLater();
+    if (erro)
+        std::rethrow_exception(erro);
+    co_return resultado;
+}
+
+QCoro::Task<> deletarPelaAplicacao(QPointer<AppContext> app, QString url)
+{
+    if (!app)
+        co_return;
+    QPointer<UploadService> upload(new UploadService(*app, app.data()));
+    auto exclusao = upload->deletarImagem(std::move(url));
+    co_await exclusao;
+    if (upload)
+        upload->deleteLater();
+}
+
 } // namespace
 
 AppServices AppServices::fromApp(AppContext &context, QObject *owner)
@@ -215,8 +248,8 @@ AppServices AppServices::fromApp(AppContext &context, QObject *owner)
 
     s.readDocument = [app](QString path, docdb::Source source) { return lerDocumento(app, path, source); };
     s.updateDocument = [app](QString path, QVariantMap fields) { return atualizarDocumento(app, path, fields); };
-    s.countDocuments = [app](QString collectionPath) { return contarDocumentos(app, collectionPath); };
     s.setDocument = [app](QString path, QVariantMap data) { return gravarDocumento(app, path, data); };
+    s.countDocuments = [app](QString collectionPath) { return contarDocumentos(app, collectionPath); };
     s.enviarAlerta = [app](QString obraId, QString titulo, QString mensagem, QString tipo) {
         return alertar(app, obraId, titulo, mensagem, tipo);
     };
@@ -245,6 +278,10 @@ AppServices AppServices::fromApp(AppContext &context, QObject *owner)
     s.agendarDelecao = [app](QStringList urls) { return agendar(app, urls); };
     s.pickImage = [app](bool camera, int qualidade) { return escolherImagem(app, camera, qualidade); };
     s.pickImages = [app](int qualidade) { return escolherImagens(app, qualidade); };
+    s.uploadFotoEmSegundoPlano = [app](QString arquivo, QString pasta, TipoUpload tipo) {
+        return enviarPelaAplicacao(app, std::move(arquivo), std::move(pasta), tipo);
+    };
+    s.deletarImagemEmSegundoPlano = [app](QString url) { return deletarPelaAplicacao(app, std::move(url)); };
     s.selecionarEEnviarLogo = [imagens](int pageId, const AppLocalizations &l) {
         LogoUploadService *logo = imagens->logoService();
         return logo ? logo->selecionarEEnviarLogo(pageId, l) : nenhumLogo();

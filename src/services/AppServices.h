@@ -28,6 +28,7 @@ class MessageBarService;
 class Navigator;
 class UrlLauncher;
 
+
 namespace docdb {
 enum class Source;
 }
@@ -75,7 +76,7 @@ struct AppServices
     std::function<QCoro::Task<std::optional<QVariantMap>>(QString path, docdb::Source source)> readDocument;
     // Updates fields of the document at `path` (fails when it does not exist).
     std::function<QCoro::Task<>(QString path, QVariantMap fields)> updateDocument;
-    // Writes the whole document at `path`, creating it when it does not exist.
+    // Replaces the document at `path` (creating it) with `data`.
     std::function<QCoro::Task<>(QString path, QVariantMap data)> setDocument;
     // The in-app notification of a project event to the project's owner and client members (never
     // the sender); never fails.
@@ -103,6 +104,11 @@ struct AppServices
     // number from the gallery; `quality` is the JPEG quality asked for. Throws when it fails.
     std::function<QCoro::Task<std::optional<QString>>(bool camera, int quality)> pickImage;
     std::function<QCoro::Task<QStringList>(int quality)> pickImages;
+    // The same two for work that outlives the screen that starts it (a cover uploaded in the
+    // background after the screen closed): run by the application's own picture services, with
+    // the upload kind given. The upload throws UploadError.
+    std::function<QCoro::Task<QVariantMap>(QString arquivo, QString pasta, TipoUpload tipo)> uploadFotoEmSegundoPlano;
+    std::function<QCoro::Task<>(QString url)> deletarImagemEmSegundoPlano;
     // Picks, uploads and records the company logo: its address, or none when cancelled or failed
     // (the failure already shown while the page is shown).
     std::function<QCoro::Task<std::optional<QString>>(int pageId, const AppLocalizations &l)> selecionarEEnviarLogo;

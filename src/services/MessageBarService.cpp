@@ -20,6 +20,8 @@ QString MessageBarService::iconFor(Kind kind)
     case Warning:
     case Orange:
         return QStringLiteral("warning");
+    case Progress:
+        return {};
     case Info:
         break;
     }
@@ -37,6 +39,8 @@ QColor MessageBarService::colorFor(Kind kind)
         return QColor::fromRgba(WarningColor);
     case Orange:
         return QColor::fromRgba(OrangeColor);
+    case Progress:
+        return QColor::fromRgba(ProgressColor);
     case Info:
         break;
     }

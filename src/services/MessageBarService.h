@@ -24,7 +24,8 @@ class MessageBarService : public QObject
     Q_PROPERTY(int clearance READ clearance CONSTANT)
 
 public:
-    enum Kind { Error, Success, Warning, Info, Orange };
+    // Progress: work going on in the background, told with a small spinner in place of the icon.
+    enum Kind { Error, Success, Warning, Info, Orange, Progress };
     Q_ENUM(Kind)
 
     struct Message
@@ -43,6 +44,7 @@ public:
     static constexpr QRgb OrangeColor = 0xFFFF9800;
     static constexpr QRgb InfoColor = 0xFF323232;
     static constexpr QRgb StandardGreen = 0xFF4CAF50;
+    static constexpr QRgb ProgressColor = 0xFF607D8B; // blue-grey
     static constexpr int Margin = 20;
     static constexpr int MinHeight = 48;
 
@@ -71,7 +73,8 @@ public:
     const QList<Message> &history() const { return m_history; }
 
     static QColor colorFor(Kind kind);
-    // An error icon for errors, a check for successes, a warning sign for warnings.
+    // An error icon for errors, a check for successes, a warning sign for warnings; none for
+    // progress (the bar shows a spinner).
     static QString iconFor(Kind kind);
 
 Q_SIGNALS:

@@ -61,6 +61,8 @@ void setPalette(ThemeData &t)
     t.night = solid(0xFF1A1A2E);
     t.nearBlack = solid(0xFF1A1A1A);
     t.deepBlack = solid(0xFF0A0A0A);
+    t.successForest = solid(0xFF1B5E20);
+    t.redDark = solid(0xFFD32F2F);
 }
 
 ThemeData makeLight()

@@ -104,6 +104,8 @@ class ThemeData
     Q_PROPERTY(QColor night MEMBER night CONSTANT)
     Q_PROPERTY(QColor nearBlack MEMBER nearBlack CONSTANT)
     Q_PROPERTY(QColor deepBlack MEMBER deepBlack CONSTANT)
+    Q_PROPERTY(QColor successForest MEMBER successForest CONSTANT)
+    Q_PROPERTY(QColor redDark MEMBER redDark CONSTANT)
 
 public:
     bool dark = false;
@@ -124,6 +126,7 @@ public:
     int appBarTitleSize = 0;
     bool appBarTitleBold = false;
     QColor white, black, grey, greyLight, greyLighter, midGrey, success, successDark, successDeep, successPale, warning, orange, gold, errorDeep, google, brandBlue, brandBlueDeep, brandCyan, skyBlue, surfaceDark, pageDark, pageLight, charcoal, night, nearBlack, deepBlack;
+    QColor successForest, redDark;
 
     bool operator==(const ThemeData &) const = default;
 };

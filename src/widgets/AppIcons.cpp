@@ -151,8 +151,17 @@ const QHash<QString, IconPaths> &table()
         {QStringLiteral("filter_list"), {"", "M4 6h16 M7 12h10 M10 18h4"}},
         {QStringLiteral("calculate"), {"", "M4 3h16v18H4z M8 7h8 M8 12h2 M14 12h2 M8 16h2 M14 16h2"}},
         {QStringLiteral("push_pin"), {"", "M9 3h6 M10 3v6l-3 4h10l-3-4V3 M12 13v8"}},
+        // The project registration.
+        {QStringLiteral("calendar_today"), {"M3 9h18v1.5H3z", "M3 5h18v16H3z M8 3v4 M16 3v4"}},
+        {QStringLiteral("edit_calendar"), {"", "M3 5h18v8 M3 5v16h8 M3 10h18 M8 3v4 M16 3v4 M14 21v-2.5l5.5-5.5 2.5 2.5-5.5 5.5z"}},
+        {QStringLiteral("attach_money"), {"", "M12 3v18 M16.5 7.5c0-1.7-2-3-4.5-3s-4.5 1.3-4.5 3 2 2.6 4.5 3.2 4.5 1.6 4.5 3.5-2 3.3-4.5 3.3-4.5-1.4-4.5-3.1"}},
+        {QStringLiteral("playlist_add"), {"", "M3 6h12 M3 11h12 M3 16h8 M18 12v8 M14 16h8"}},
+        {QStringLiteral("arrow_right"), {"M10 7l5 5-5 5z", ""}},
+        {QStringLiteral("auto_fix_high"), {"M17 2l.9 2.1L20 5l-2.1.9L17 8l-.9-2.1L14 5l2.1-.9z M7 3l.6 1.4L9 5l-1.4.6L7 7l-.6-1.4L5 5l1.4-.6z", "M4 20L16 8"}},
+        {QStringLiteral("sticky_note"), {"", "M4 4h16v11l-5 5H4z M15 20v-5h5 M8 9h8 M8 13h4"}},
+        {QStringLiteral("analytics"), {"M7 12h2v5H7z M11 8h2v9h-2z M15 14h2v3h-2z", "M3 3h18v18H3z"}},
+        {QStringLiteral("add_a_photo"), {"", "M3 8h4l2-3h6l2 3h2v12H3z M9 14a3 3 0 1 0 6 0a3 3 0 1 0 -6 0 M19 2v5 M16.5 4.5h5"}},
         // Daily reports: the form's panels and dialogs.
-        {QStringLiteral("calendar_today"), {"", "M4 5h16v15H4z M4 10h16 M8 3v4 M16 3v4"}},
         {QStringLiteral("wb_sunny"),
          {"M8 12a4 4 0 1 0 8 0a4 4 0 1 0 -8 0z",
           "M12 2v3 M12 19v3 M2 12h3 M19 12h3 M4.9 4.9l2.1 2.1 M17 17l2.1 2.1 M4.9 19.1l2.1-2.1 M17 7l2.1-2.1"}},

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import Vindral
 
 // The floating message bar at the bottom of the window: 20 from the edges, corner radius 10, the
@@ -10,6 +11,7 @@ Rectangle {
 
     property var service: null
     readonly property int margin: service ? service.margin : 20
+    readonly property bool progress: service !== null && service.kind === MessageBarService.Progress
 
     objectName: "messageBar"
     parent: Overlay.overlay
@@ -33,8 +35,21 @@ Rectangle {
         anchors.leftMargin: AppTheme.space16
         anchors.verticalCenter: parent.verticalCenter
         size: 20
-        name: bar.service ? bar.service.iconName : "info"
+        visible: !bar.progress
+        name: bar.service && bar.service.iconName !== "" ? bar.service.iconName : "info"
         color: App.theme.colors.white
+    }
+
+    // Work going on in the background: a small white spinner in place of the icon.
+    BusyIndicator {
+        objectName: "messageProgress"
+        anchors.centerIn: icon
+        width: 20
+        height: 20
+        padding: 0
+        visible: bar.progress
+        running: visible
+        Material.accent: App.theme.colors.white
     }
 
     Label {

@@ -1,49 +1,321 @@
 #pragma once
-// CadastroObraController, in its first form: the two required fields of a new project (name and
-// client) and the save that creates the project document (models/Obra) with today as its start
-// and no stages, then opens the new project's hub. The registration form with every field, the
-// cover, the scope, the area parts and the standard stages replaces it.
+// CadastroObraController: the state of the project registration screen. It holds the whole form
+// of one project (basic data, cover, scope, contract value, area parts, automatic stages), fills
+// it for a new project, for an edit of an existing one or from a cost proposal, checks and
+// converts the typed values and writes the project document (models/Obra): a create, with the 19
+// standard stages for an account from Brazil, or an edit that rescales the stored stages when the
+// contract value changed. A newly chosen cover is uploaded in the background after the save (the
+// upload outlives the screen); a stored cover is removed on request.
+//
+// The screen's sections (cover picker, basic data, scope selector, finance panel) read its
+// properties and call its operations; every change of the form emits formularioChanged. The page
+// gives it the screen's arguments; once started it decides from the user document whether the
+// account may generate the standard stages, then fills the form (init).
 
+#include "backend/docdb/Database.h"
 #include "screens/ControladorTela.h"
 
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <QCoro/QCoroTask>
+
+#include <optional>
+#include <stdexcept>
+
 namespace vindral {
+
+class TextFieldState;
+
+// A save that did not happen: the message for the user (a field left empty, the network).
+class ErroCadastro : public std::runtime_error
+{
+public:
+    explicit ErroCadastro(const QString &mensagem)
+        : std::runtime_error(mensagem.toStdString())
+    {
+    }
+    QString mensagem() const { return QString::fromUtf8(what()); }
+};
 
 class CadastroObraController : public ControladorTela
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString nome READ nome WRITE setNome NOTIFY formularioChanged)
-    Q_PROPERTY(QString cliente READ cliente WRITE setCliente NOTIFY formularioChanged)
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+
+    // The screen's arguments, set by the page before it starts: the project to edit (empty for a
+    // new one) with its document as the hub has it, and a cost proposal's prefill.
+    Q_PROPERTY(QString argumentoObraId READ argumentoObraId WRITE setArgumentoObraId NOTIFY argumentosChanged)
+    Q_PROPERTY(QVariantMap argumentoDadosObra READ argumentoDadosObra WRITE setArgumentoDadosObra NOTIFY argumentosChanged)
+    Q_PROPERTY(QVariantMap argumentoDadosProposta READ argumentoDadosProposta WRITE setArgumentoDadosProposta
+                   NOTIFY argumentosChanged)
+
+    // The seven text fields of the form.
+    Q_PROPERTY(vindral::TextFieldState *nomeController READ nomeController CONSTANT)
+    Q_PROPERTY(vindral::TextFieldState *clienteController READ clienteController CONSTANT)
+    Q_PROPERTY(vindral::TextFieldState *valorController READ valorController CONSTANT)
+    Q_PROPERTY(vindral::TextFieldState *enderecoController READ enderecoController CONSTANT)
+    Q_PROPERTY(vindral::TextFieldState *areaController READ areaController CONSTANT)
+    Q_PROPERTY(vindral::TextFieldState *dataInicioController READ dataInicioController CONSTANT)
+    Q_PROPERTY(vindral::TextFieldState *dataEntregaController READ dataEntregaController CONSTANT)
+
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY formularioChanged)
+    // init has filled the form (until then it is the empty new-project form and cannot be saved).
+    Q_PROPERTY(bool pronto READ pronto NOTIFY formularioChanged)
+    // The project being edited; empty for a new project.
+    Q_PROPERTY(QString obraId READ obraId NOTIFY formularioChanged)
+    Q_PROPERTY(bool edicao READ edicao NOTIFY formularioChanged)
+    Q_PROPERTY(QString status READ status WRITE setStatus NOTIFY formularioChanged)
+    Q_PROPERTY(bool isBrasil READ isBrasil NOTIFY formularioChanged)
+    Q_PROPERTY(bool gerarEtapasAutomaticas READ gerarEtapasAutomaticas WRITE setGerarEtapasAutomaticas
+                   NOTIFY formularioChanged)
+    Q_PROPERTY(double valorContratoInicial READ valorContratoInicial NOTIFY formularioChanged)
+    // Category key to the selected item keys and custom texts, in the order selected.
+    Q_PROPERTY(QVariantMap servicosContratados READ servicosContratadosMapa NOTIFY formularioChanged)
+    // The area parts, each {nome, m2}, in the order added.
+    Q_PROPERTY(QVariantList detalhesArea READ detalhesArea NOTIFY formularioChanged)
+
+    // The cover: a newly chosen local file (empty: none), the address of the stored cover shown
+    // when no file is chosen, the address stored when the edit began, the stored thumbnail.
+    Q_PROPERTY(QString imagemCapaArquivo READ imagemCapaArquivo NOTIFY formularioChanged)
+    Q_PROPERTY(QString imagemCapaUrl READ imagemCapaUrl NOTIFY formularioChanged)
+    Q_PROPERTY(QString imagemCapaAnterior READ imagemCapaAnterior NOTIFY formularioChanged)
+    Q_PROPERTY(QString imagemCapaThumb READ imagemCapaThumb NOTIFY formularioChanged)
+    // What the cover picker shows: the chosen file, else the stored address; empty for none.
+    Q_PROPERTY(QString capaExibida READ capaExibida NOTIFY formularioChanged)
+
+    // The scope selector's content: for each category in order {categoria, rotulo, rotuloMaiusculo,
+    // itens: [{chave, rotulo, selecionado}]}.
+    Q_PROPERTY(QVariantList escopo READ escopo NOTIFY formularioChanged)
+    // The status drop-down: {valor, rotulo} for the four statuses in order.
+    Q_PROPERTY(QVariantList opcoesStatus READ opcoesStatus NOTIFY formularioChanged)
+    // The user's country of origin (`pais_origem`, followed live; absent counts as "Brasil") is
+    // Brazil: the finance panel's switch and the scope's standard-metrics box.
+    Q_PROPERTY(bool paisOrigemBrasil READ paisOrigemBrasil NOTIFY formularioChanged)
+    // The automatic-stages switch is offered: a new project of a user from Brazil.
+    Q_PROPERTY(bool mostrarEtapasAutomaticas READ mostrarEtapasAutomaticas NOTIFY formularioChanged)
+    // The currency symbol of the interface language.
+    Q_PROPERTY(QString simboloMoeda READ simboloMoeda NOTIFY formularioChanged)
+    // The explanation of area parts was already shown on this screen.
+    Q_PROPERTY(bool infoAreaVista READ infoAreaVista NOTIFY formularioChanged)
+    // The message of the field the last save stopped at ("nome", "cliente", "dataInicio",
+    // "valor"), shown beside it until the field is changed.
+    Q_PROPERTY(QVariantMap erros READ erros NOTIFY formularioChanged)
 
 public:
+    static constexpr qint64 LimiteGravacaoMs = 10000;
+    static constexpr qint64 LimiteRemocaoCapaMs = 2000;
+    static constexpr qint64 LimiteUploadCapaMs = 60000;
+    static constexpr qint64 LimiteLeituraRedeMs = 2000;
+    static constexpr qint64 LimiteLeituraCacheMs = 3000;
+    static constexpr int DuracaoAvisoUploadMs = 5000;
+    static constexpr int DuracaoSucessoUploadMs = 3000;
+    // The first and last day the date picker offers.
+    static const QDate PrimeiraDataSelecionavel;
+    static const QDate UltimaDataSelecionavel;
+
+    // What a save wrote: the project's id and the map written (for a create with its stages and
+    // the server-time placeholders).
+    struct ResultadoSalvar
+    {
+        QString id;
+        QVariantMap dados;
+    };
+
     explicit CadastroObraController(QObject *parent = nullptr);
+    ~CadastroObraController() override;
 
-    QString nome() const { return m_nome; }
-    void setNome(const QString &v);
-    QString cliente() const { return m_cliente; }
-    void setCliente(const QString &v);
-    bool isLoading() const { return m_loading; }
+    QString argumentoObraId() const { return m_argObraId; }
+    void setArgumentoObraId(const QString &v);
+    QVariantMap argumentoDadosObra() const { return m_argDadosObra; }
+    void setArgumentoDadosObra(const QVariantMap &v);
+    QVariantMap argumentoDadosProposta() const { return m_argDadosProposta; }
+    void setArgumentoDadosProposta(const QVariantMap &v);
 
-    // Checks the form; none when it may be saved, else the message to show.
-    std::optional<QString> validar() const;
+    TextFieldState *nomeController() const { return m_nome; }
+    TextFieldState *clienteController() const { return m_cliente; }
+    TextFieldState *valorController() const { return m_valor; }
+    TextFieldState *enderecoController() const { return m_endereco; }
+    TextFieldState *areaController() const { return m_area; }
+    TextFieldState *dataInicioController() const { return m_dataInicio; }
+    TextFieldState *dataEntregaController() const { return m_dataEntrega; }
 
-    Q_INVOKABLE void salvarObra() { executarSalvar(); }
-    // Creates the project; its id, or none when it was not saved (the message shown).
-    QCoro::Task<std::optional<QString>> executarSalvar();
+    bool isLoading() const { return m_isLoading; }
+    bool pronto() const { return m_pronto; }
+    QString obraId() const { return m_obraId; }
+    bool edicao() const { return !m_obraId.isEmpty(); }
+    QString status() const { return m_status; }
+    bool isBrasil() const { return m_isBrasil; }
+    bool gerarEtapasAutomaticas() const { return m_gerarEtapasAutomaticas; }
+    double valorContratoInicial() const { return m_valorContratoInicial; }
+    const QMap<QString, QStringList> &servicosContratados() const { return m_servicosContratados; }
+    QVariantMap servicosContratadosMapa() const;
+    QVariantList detalhesArea() const { return m_detalhesArea; }
+    QString imagemCapaArquivo() const { return m_imagemCapaArquivo; }
+    QString imagemCapaUrl() const { return m_imagemCapaUrl; }
+    QString imagemCapaAnterior() const { return m_imagemCapaAnterior; }
+    QString imagemCapaThumb() const { return m_imagemCapaThumb; }
+    QString capaExibida() const;
+    // The items offered per category, in display order (custom items appended).
+    const QList<QPair<QString, QStringList>> &opcoesEscopo() const { return m_opcoesEscopo; }
+    QVariantList escopo() const;
+    QVariantList opcoesStatus() const;
+    bool paisOrigemBrasil() const { return m_paisOrigemBrasil; }
+    bool mostrarEtapasAutomaticas() const { return !edicao() && m_paisOrigemBrasil; }
+    QString simboloMoeda() const;
+    bool infoAreaVista() const { return m_infoAreaVista; }
+    QVariantMap erros() const { return m_erros; }
+
+    // ---- the form ----
+
+    // Fills the form: `obraId` and `dadosObra` (the project document) for an edit, else a new
+    // project, prefilled from `dadosProposta` when given. `isBrasil`: the account may generate the
+    // standard stages. Empty texts and maps count as none.
+    void init(const QString &obraId, bool isBrasil, const QVariantMap &dadosObra, const QVariantMap &dadosProposta);
+
+    Q_INVOKABLE void setStatus(const QString &status);
+    Q_INVOKABLE void setImagemCapa(const QString &arquivo);
+    Q_INVOKABLE void setGerarEtapasAutomaticas(bool gerar);
+    Q_INVOKABLE void adicionarAreaDetalhada(const QString &nome, double m2);
+    Q_INVOKABLE void removerAreaDetalhada(int posicao);
+    Q_INVOKABLE void toggleEscopo(const QString &categoria, const QString &item);
+    Q_INVOKABLE void adicionarItemCustomizado(const QString &categoria, const QString &texto);
+    // The contract value field after an edit by the user: its digits are the amount in cents,
+    // written as 1.234,56 (at most CurrencyInputFormatter::MaxDigitos digits); no digits empty it.
+    Q_INVOKABLE void editarValor(const QString &texto);
+    // A date field ("inicio" or "entrega") after an edit: its digits through the dd/mm/yyyy mask.
+    Q_INVOKABLE void editarData(const QString &campo, const QString &texto);
+
+    // Checks, converts and writes the project. Throws ErroCadastro with the message for the user:
+    // a required field left empty or the signed-in user missing (nothing written), or the
+    // failure of the write.
+    QCoro::Task<ResultadoSalvar> salvarObra();
+    // Forgets the chosen cover; for an edit also clears the stored cover (its image deleted when
+    // online, after the document no longer names it).
+    QCoro::Task<> removerImagemCapa();
+
+    // ---- what the screen's controls start ----
+
+    // Save: a create opens the new project's hub in place of the screen, an edit closes the
+    // screen with true; a failure shows its message in red.
+    Q_INVOKABLE void salvar() { executarSalvar(); }
+    Q_INVOKABLE void escolherCapa() { executarEscolhaCapa(); }
+    Q_INVOKABLE void removerCapa() { removerImagemCapa(); }
+    // The date picker for the field "inicio" or "entrega".
+    Q_INVOKABLE void escolherData(const QString &campo) { executarEscolhaData(campo); }
+    // The add-area button: the explanation the first time on this screen, then the area dialog.
+    Q_INVOKABLE void abrirNovaArea() { executarNovaArea(); }
+    // The area dialog's add button: adds the part and answers true when the name and the size
+    // (a number above 0, its comma read as a decimal point) are valid; else nothing.
+    Q_INVOKABLE bool confirmarNovaArea(const QString &nome, const QString &metragem);
+    // The dashed add button of a scope category: the custom item dialog.
+    Q_INVOKABLE void abrirItemCustomizado(const QString &categoria);
+    // The custom item dialog's add button: adds and answers true unless the text is empty.
+    Q_INVOKABLE bool confirmarItemCustomizado(const QString &categoria, const QString &texto);
+    Q_INVOKABLE void voltar();
+
+    QCoro::Task<> executarSalvar();
+    QCoro::Task<> executarEscolhaCapa();
+    QCoro::Task<> executarEscolhaData(QString campo);
+    QCoro::Task<> executarNovaArea();
+    // Reads the user document and fills the form (the screen does it once when it starts).
+    QCoro::Task<> carregarPais();
+
+    // ---- the rules, for the screen and the tests ----
+
+    // The country test of a user document: `pais` when filled ("brasil" or "brazil" in any
+    // case), else a phone beginning with "+55". No document: not Brazilian.
+    static bool paisPermiteEtapasPadrao(const std::optional<QVariantMap> &usuario);
+    // A money text as the save reads it: without "R$" and dots, its comma a decimal point
+    // ("R$ 1.234,56" and "1.234,56" are 1234.56); unreadable: 0.
+    static double lerValor(const QString &texto);
+    // An area text: without dots, its comma a decimal point; unreadable: 0.
+    static double lerArea(const QString &texto);
+    // A typed date "d/m/y" of exactly three whole numbers; day and month beyond their ranges
+    // carry over (31/02/2025 is 3 March 2025). None otherwise.
+    static std::optional<QDate> lerData(const QString &texto);
+    // "dd/MM/yyyy".
+    static QString textoData(const QDate &data);
+    // The dd/mm/yyyy mask over the digits of a text (at most eight).
+    Q_INVOKABLE static QString mascaraData(const QString &texto);
+    // An amount as Brazilian currency text: "R$", a non-breaking space, 1.234,56.
+    static QString textoMoeda(double valor);
+    // An area with two decimals and a decimal comma ("35,50").
+    static QString textoArea(double m2);
+    // A part's size as the area parts list shows it: the number's plain decimal text and "m²"
+    // (12.5m², 35.0m²).
+    Q_INVOKABLE static QString textoMetragem(double m2);
+    // The size typed in the area dialog, when it is a number above 0 once its comma is a point.
+    static std::optional<double> lerMetragem(const QString &texto);
+    // The 19 standard stages for the contract value x (empty for x <= 0): values rounded to
+    // cents, the last taking what the others leave so that they add up to x.
+    static QVariantList etapasPadrao(double x);
+    // The stages rescaled to the contract value x by their share of the planned total; none when
+    // there is nothing to rescale (no stages, or a planned total of 0 or less).
+    static std::optional<QVariantList> reescalarEtapas(const QVariantList &etapas, double x);
+    // The catalogue's label of a scope key; any other text unchanged.
+    static QString rotuloEscopo(const QString &chave, const AppLocalizations &l);
 
 Q_SIGNALS:
+    void argumentosChanged();
     void formularioChanged();
-    void isLoadingChanged();
+
+protected:
+    // Follows the user document for the country of origin, then runs the country test and fills
+    // the form.
+    void onStart() override;
 
 private:
+    void notificar() { Q_EMIT formularioChanged(); }
+    // Records the message beside the field and returns the error to throw.
+    ErroCadastro erroNoCampo(const QString &campo, const QString &mensagem);
+    void limparErro(const QString &campo);
     void setLoading(bool value);
+    void acompanharUsuario();
+    void limparCapa();
+    // Rescales the stored stages of the project to x; a failure is logged and ignored.
+    QCoro::Task<> reescalarEtapasArmazenadas(QString obraId, double x);
+    QString uidAtual() const;
 
-    QString m_nome;
-    QString m_cliente;
-    bool m_loading = false;
+    QString m_argObraId;
+    QVariantMap m_argDadosObra;
+    QVariantMap m_argDadosProposta;
+
+    TextFieldState *m_nome;
+    TextFieldState *m_cliente;
+    TextFieldState *m_valor;
+    TextFieldState *m_endereco;
+    TextFieldState *m_area;
+    TextFieldState *m_dataInicio;
+    TextFieldState *m_dataEntrega;
+
+    bool m_isLoading = false;
+    bool m_pronto = false;
+    QString m_obraId;
+    QMap<QString, QStringList> m_servicosContratados;
+    QVariantList m_detalhesArea;
+    bool m_gerarEtapasAutomaticas = true;
+    double m_valorContratoInicial = 0.0;
+    QString m_status;
+    bool m_isBrasil = false;
+    QString m_imagemCapaArquivo;
+    QString m_imagemCapaUrl;
+    QString m_imagemCapaAnterior;
+    QString m_imagemCapaThumb;
+    QList<QPair<QString, QStringList>> m_opcoesEscopo;
+    bool m_paisOrigemBrasil = true;
+    bool m_infoAreaVista = false;
+    bool m_paisLido = false;
+    QVariantMap m_erros;
+    docdb::ListenerRegistration m_usuarioListener;
 };
 
 } // namespace vindral

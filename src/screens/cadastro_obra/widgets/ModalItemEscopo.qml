@@ -1,0 +1,64 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vindral
+
+// A custom scope item for one category ("Novo item em Projetos"). The add button does nothing
+// while the field is empty; otherwise the registration controller (`cadastro`) adds and selects
+// the text as typed and the dialog closes.
+Pane {
+    id: root
+
+    property int dialogId: 0
+    property CadastroObraController cadastro: null
+    property string categoria: ""
+    property string titulo: ""
+
+    padding: AppTheme.space24
+    implicitWidth: 400
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: AppTheme.space16
+
+        Label {
+            Layout.fillWidth: true
+            text: root.titulo
+            font.pixelSize: AppTheme.fontSize18
+            font.bold: true
+            wrapMode: Text.Wrap
+        }
+        TextField {
+            id: campo
+            objectName: "itemEscopo"
+            Layout.fillWidth: true
+            placeholderText: L10n.t.modalScopeHint
+            Accessible.name: placeholderText
+            focus: true
+            onAccepted: adicionar.clicked()
+            Component.onCompleted: forceActiveFocus()
+        }
+        RowLayout {
+            Layout.alignment: Qt.AlignRight
+            spacing: AppTheme.space8
+            Button {
+                objectName: "itemCancelar"
+                text: L10n.t.modalScopeBtnCancel
+                flat: true
+                Accessible.name: text
+                onClicked: App.dialogs.close(root.dialogId)
+            }
+            Button {
+                id: adicionar
+                objectName: "itemAdicionar"
+                text: L10n.t.modalScopeBtnAdd
+                flat: true
+                Accessible.name: text
+                onClicked: {
+                    if (root.cadastro && root.cadastro.confirmarItemCustomizado(root.categoria, campo.text))
+                        App.dialogs.close(root.dialogId)
+                }
+            }
+        }
+    }
+}

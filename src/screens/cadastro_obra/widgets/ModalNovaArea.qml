@@ -1,0 +1,77 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vindral
+
+// A new area part: its name and size in square metres. The add button hands both to the
+// registration controller (`cadastro`), which adds the part only when the name is filled and the
+// size is a number above 0; the dialog then closes, else it stays open.
+Pane {
+    id: root
+
+    property int dialogId: 0
+    property CadastroObraController cadastro: null
+    readonly property var colors: App.theme.colors
+
+    padding: AppTheme.space24
+    implicitWidth: 400
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: AppTheme.space16
+
+        RowLayout {
+            spacing: AppTheme.space8
+            AppIcon {
+                size: 22
+                name: "add"
+                color: root.colors.primary
+            }
+            Label {
+                Layout.fillWidth: true
+                text: L10n.t.modalAreaTitle
+                font.pixelSize: AppTheme.fontSize18
+                font.bold: true
+            }
+        }
+        CampoCadastro {
+            id: nome
+            objectName: "areaNome"
+            Layout.fillWidth: true
+            label: L10n.t.modalAreaNameLabel
+            Component.onCompleted: field.forceActiveFocus()
+        }
+        CampoCadastro {
+            id: metragem
+            objectName: "areaMetragem"
+            Layout.fillWidth: true
+            label: L10n.t.modalAreaSizeLabel
+            suffixText: "m²"
+            inputMethodHints: Qt.ImhFormattedNumbersOnly
+            validator: RegularExpressionValidator { regularExpression: /[0-9.,]*/ }
+            field.onAccepted: adicionar.clicked()
+        }
+        RowLayout {
+            Layout.alignment: Qt.AlignRight
+            spacing: AppTheme.space8
+            Button {
+                objectName: "areaCancelar"
+                text: L10n.t.modalAreaBtnCancel
+                flat: true
+                Accessible.name: text
+                onClicked: App.dialogs.close(root.dialogId)
+            }
+            Button {
+                id: adicionar
+                objectName: "areaAdicionar"
+                text: L10n.t.modalAreaBtnAdd
+                flat: true
+                Accessible.name: text
+                onClicked: {
+                    if (root.cadastro && root.cadastro.confirmarNovaArea(nome.text, metragem.text))
+                        App.dialogs.close(root.dialogId)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,199 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QtQuick.Shapes
+import QtQuick.Templates as T
+import Qt5Compat.GraphicalEffects
+import Vindral
+
+// The contracted scope of the project registration: for each category its chips (selected ones
+// bold, tinted and outlined) and a dashed button that adds a custom item. The standard-metrics
+// box shows for users whose country of origin is Brazil. The registration controller
+// (`cadastro`) holds the choice.
+ColumnLayout {
+    id: root
+
+    property CadastroObraController cadastro: null
+
+    readonly property var colors: App.theme.colors
+    readonly property color destaque: App.theme.dark ? AppTheme.alpha(App.theme.colors.white, 0.5) : App.theme.colors.primary
+
+    spacing: AppTheme.space16
+
+    // One scope item: selected when the category's list holds it; a tap toggles it.
+    component EscopoChip: T.AbstractButton {
+        id: chip
+        property bool selecionado: false
+        hoverEnabled: true
+        checkable: false
+        checked: selecionado
+        Accessible.role: Accessible.CheckBox
+        Accessible.checkable: true
+        Accessible.checked: selecionado
+        Accessible.name: text
+        implicitWidth: rotulo.implicitWidth + 28
+        implicitHeight: 36
+        HoverHandler { cursorShape: Qt.PointingHandCursor }
+        background: Item {
+            DropShadow {
+                anchors.fill: fundoChip
+                source: fundoChip
+                radius: 4
+                samples: 9
+                color: AppTheme.alpha(App.theme.colors.black, 0.25)
+                visible: chip.hovered && !chip.selecionado
+            }
+            Rectangle {
+                id: fundoChip
+                anchors.fill: parent
+                radius: AppTheme.radius20
+                color: chip.selecionado ? AppTheme.alpha(root.destaque, 0.15) : AppTheme.alpha(App.theme.colors.midGrey, 0.1)
+                border.width: chip.selecionado || chip.hovered ? 1 : 0
+                border.color: root.destaque
+                Behavior on color { ColorAnimation { duration: 200 } }
+            }
+        }
+        contentItem: Text {
+            id: rotulo
+            text: chip.text
+            font.pixelSize: AppTheme.fontSize13
+            font.bold: chip.selecionado
+            color: App.theme.colors.text
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+        }
+    }
+
+    // The add button of a category: an outline of 4-pixel dashes with 4-pixel gaps.
+    component BotaoAdicionarDashed: T.AbstractButton {
+        id: adicionar
+        hoverEnabled: true
+        implicitWidth: conteudo.implicitWidth + 28
+        implicitHeight: 36
+        Accessible.name: text
+        HoverHandler { cursorShape: Qt.PointingHandCursor }
+        background: Shape {
+            ShapePath {
+                strokeColor: AppTheme.alpha(App.theme.colors.primary, 0.5)
+                strokeWidth: 1
+                fillColor: adicionar.hovered ? AppTheme.alpha(App.theme.colors.primary, 0.06) : "transparent"
+                strokeStyle: ShapePath.DashLine
+                dashPattern: [4, 4]
+                startX: 12; startY: 0.5
+                PathLine { x: adicionar.width - 12; y: 0.5 }
+                PathArc { x: adicionar.width - 0.5; y: 12; radiusX: 11.5; radiusY: 11.5 }
+                PathLine { x: adicionar.width - 0.5; y: adicionar.height - 12 }
+                PathArc { x: adicionar.width - 12; y: adicionar.height - 0.5; radiusX: 11.5; radiusY: 11.5 }
+                PathLine { x: 12; y: adicionar.height - 0.5 }
+                PathArc { x: 0.5; y: adicionar.height - 12; radiusX: 11.5; radiusY: 11.5 }
+                PathLine { x: 0.5; y: 12 }
+                PathArc { x: 12; y: 0.5; radiusX: 11.5; radiusY: 11.5 }
+            }
+        }
+        contentItem: Item {
+            implicitWidth: conteudo.implicitWidth
+            Row {
+                id: conteudo
+                anchors.centerIn: parent
+                spacing: AppTheme.space4
+                AppIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    size: 16
+                    name: "add"
+                    color: App.theme.colors.primary
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: adicionar.text
+                    font.pixelSize: AppTheme.fontSize13
+                    color: App.theme.colors.primary
+                }
+            }
+        }
+    }
+
+    Label {
+        text: L10n.t.formScopeTitle
+        font.pixelSize: AppTheme.fontSize14
+        font.bold: true
+        font.letterSpacing: 1.2
+        color: root.colors.text
+    }
+
+    // The same text in every language: the standard metrics are Brazilian.
+    Rectangle {
+        objectName: "metricasBrasil"
+        Layout.fillWidth: true
+        visible: root.cadastro !== null && root.cadastro.paisOrigemBrasil
+        implicitHeight: metricas.implicitHeight + 20
+        radius: AppTheme.radius8
+        color: AppTheme.alpha(App.theme.colors.success, 0.1)
+        border.width: 1
+        border.color: AppTheme.alpha(App.theme.colors.success, 0.3)
+        RowLayout {
+            id: metricas
+            anchors.fill: parent
+            anchors.margins: AppTheme.space10
+            spacing: AppTheme.space8
+            AppIcon {
+                size: 18
+                name: "analytics"
+                color: App.theme.colors.success
+            }
+            Label {
+                Layout.fillWidth: true
+                text: "Métrica CUB e PCI ativadas para o Brasil."
+                font.pixelSize: AppTheme.fontSize12
+                color: root.colors.text
+                wrapMode: Text.Wrap
+            }
+        }
+    }
+
+    Repeater {
+        model: root.cadastro ? root.cadastro.escopo : []
+
+        delegate: ColumnLayout {
+            id: categoria
+            required property var modelData
+            Layout.fillWidth: true
+            spacing: AppTheme.space10
+
+            Label {
+                text: categoria.modelData.rotuloMaiusculo
+                font.pixelSize: AppTheme.fontSize12
+                font.bold: true
+                color: root.colors.hint
+            }
+
+            Flow {
+                Layout.fillWidth: true
+                spacing: AppTheme.space10
+
+                Repeater {
+                    model: categoria.modelData.itens
+                    delegate: EscopoChip {
+                        required property var modelData
+                        objectName: "chip_" + modelData.chave
+                        text: modelData.rotulo
+                        selecionado: modelData.selecionado
+                        onClicked: if (root.cadastro) root.cadastro.toggleEscopo(categoria.modelData.categoria, modelData.chave)
+                    }
+                }
+                BotaoAdicionarDashed {
+                    objectName: "adicionar_" + categoria.modelData.categoria
+                    text: L10n.t.formScopeBtnAddCustom
+                    Accessible.description: categoria.modelData.rotulo
+                    onClicked: if (root.cadastro) root.cadastro.abrirItemCustomizado(categoria.modelData.categoria)
+                }
+            }
+
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.topMargin: AppTheme.space6
+                implicitHeight: 1
+                color: AppTheme.alpha(root.colors.divider, 0.2)
+            }
+        }
+    }
+}
