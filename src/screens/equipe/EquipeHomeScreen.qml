@@ -23,6 +23,7 @@ BasePage {
             nome.text = ""
             cargo.text = ""
             valor.text = ""
+            tipo.currentIndex = 0
         }
     }
 
@@ -100,7 +101,7 @@ BasePage {
                         id: valor
                         objectName: "equipeValor"
                         Layout.fillWidth: true
-                        placeholderText: L10n.t.teamMemberLabelBaseValue("")
+                        placeholderText: L10n.t.teamMemberLabelBaseValue(estado.moeda)
                         Accessible.name: placeholderText
                         inputMethodHints: Qt.ImhFormattedNumbersOnly
                     }

@@ -3,6 +3,7 @@
 #include "backend/Backend.h"
 #include "l10n/AppLocalizations.h"
 #include "services/ColaboradorService.h"
+#include "utils/CurrencyHelper.h"
 
 #include <QLoggingCategory>
 
@@ -13,6 +14,7 @@ Q_LOGGING_CATEGORY(lcEquipeHome, "vindral.team.home")
 EquipeHomeState::EquipeHomeState(QObject *parent)
     : ControladorTela(parent)
 {
+    connect(this, &ControladorTela::catalogoChanged, this, &EquipeHomeState::changed);
 }
 
 void EquipeHomeState::setUid(const QString &uid)
@@ -57,6 +59,11 @@ QVariantList EquipeHomeState::colaboradoresParaTela() const
                                  {QStringLiteral("tipo"), Colaborador::nomeDoTipo(c.tipo)},
                                  {QStringLiteral("ativo"), c.ativo}});
     return lista;
+}
+
+QString EquipeHomeState::moeda() const
+{
+    return CurrencyHelper::getSymbolDeLocale(catalogo().localeName());
 }
 
 void EquipeHomeState::setSalvando(bool v)

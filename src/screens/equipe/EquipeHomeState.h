@@ -18,6 +18,8 @@ class EquipeHomeState : public ControladorTela
     Q_PROPERTY(QString uid READ uid WRITE setUid NOTIFY uidChanged)
     Q_PROPERTY(QVariantList colaboradores READ colaboradoresParaTela NOTIFY changed)
     Q_PROPERTY(bool salvando READ salvando NOTIFY changed)
+    // The currency symbol of the interface's locale, for the base rate's label.
+    Q_PROPERTY(QString moeda READ moeda NOTIFY changed)
 
 public:
     explicit EquipeHomeState(QObject *parent = nullptr);
@@ -27,6 +29,7 @@ public:
     const QList<Colaborador> &colaboradores() const { return m_colaboradores; }
     QVariantList colaboradoresParaTela() const;
     bool salvando() const { return m_salvando; }
+    QString moeda() const;
 
     // Adds a collaborator: name and role required, pay basis by its index (0 per day, 1 monthly,
     // 2 per task, 3 per hour), base rate as typed (comma or point). True when it was stored.

@@ -110,6 +110,25 @@ BasePage {
                 font.pixelSize: AppTheme.fontSize14
                 color: page.colors.grey
             }
+            // The daily reports until the hub's reports section lists them.
+            RowLayout {
+                Layout.alignment: Qt.AlignHCenter
+                spacing: AppTheme.space12
+                Button {
+                    objectName: "hubNewRdo"
+                    enabled: page.obraId !== ""
+                    text: L10n.t.hubBtnNewRDO
+                    Accessible.name: text
+                    onClicked: App.navigator.pushNamed("/rdo/novo?obraId=" + encodeURIComponent(page.obraId))
+                }
+                Button {
+                    objectName: "hubEditRdo"
+                    enabled: page.obraId !== ""
+                    text: L10n.t.rdoViewDetailsBtnEdit
+                    Accessible.name: text
+                    onClicked: App.navigator.pushNamed("/rdo/editar?obraId=" + encodeURIComponent(page.obraId))
+                }
+            }
 
             Repeater {
                 model: estado.etapas

@@ -326,6 +326,11 @@ QVariantMap colaboradorParaTela(const Colaborador &c)
         {QStringLiteral("porHora"), c.tipo == TipoContrato::porHora},
         {QStringLiteral("fotoUrl"), c.fotoUrl.value_or(QString())},
         {QStringLiteral("inicial"), c.nome.isEmpty() ? QStringLiteral("?") : c.nome.left(1).toUpper()},
+        // The name and, when there is one, the nickname in bold italics between quotes.
+        {QStringLiteral("rotulo"), c.nome.toHtmlEscaped()
+                                       + (c.apelido && !c.apelido->isEmpty()
+                                              ? QStringLiteral("&nbsp;&nbsp;<b><i>&quot;%1&quot;</i></b>").arg(c.apelido->toHtmlEscaped())
+                                              : QString())},
     };
 }
 

@@ -169,28 +169,15 @@ ColumnLayout {
                             ColumnLayout {
                                 Layout.fillWidth: true
                                 spacing: AppTheme.space2
-                                RowLayout {
+                                Label {
                                     Layout.fillWidth: true
-                                    spacing: 0
-                                    Label {
-                                        Layout.maximumWidth: parent.width
-                                        text: linha.modelData.nome
-                                        maximumLineCount: 2
-                                        wrapMode: Text.WordWrap
-                                        elide: Text.ElideRight
-                                        font.pixelSize: AppTheme.fontSize14
-                                        color: linha.presente ? root.colors.text : root.colors.disabled
-                                    }
-                                    Label {
-                                        visible: linha.modelData.apelido !== ""
-                                        text: "  \"" + linha.modelData.apelido + "\""
-                                        font.pixelSize: AppTheme.fontSize14
-                                        font.bold: true
-                                        font.italic: true
-                                        elide: Text.ElideRight
-                                        color: linha.presente ? root.colors.text : root.colors.disabled
-                                    }
-                                    Item { Layout.fillWidth: true }
+                                    textFormat: Text.StyledText
+                                    text: linha.modelData.rotulo
+                                    maximumLineCount: 2
+                                    wrapMode: Text.WordWrap
+                                    elide: Text.ElideRight
+                                    font.pixelSize: AppTheme.fontSize14
+                                    color: linha.presente ? root.colors.text : root.colors.disabled
                                 }
                                 Label {
                                     Layout.fillWidth: true
