@@ -15,7 +15,7 @@
 #include "backend/AccessRules.h"
 #include "backend/LocalServer.h"
 #include "backend/docdb/Database.h"
-#include "backend/docdb/RemoteEngine.h"
+#include "backend/docdb/SyncEngine.h"
 #include "backend/remote/RemoteConnection.h"
 #include "backend/remote/TeamServer.h"
 #include "device/Connectivity.h"
@@ -151,23 +151,27 @@ struct Server
 
 struct Client
 {
+    QTemporaryDir dir;
     Connectivity network;
     remote::RemoteConnection *connection;
-    std::shared_ptr<RemoteEngine> engine;
+    std::shared_ptr<SyncEngine> engine;
     Database db;
 
+    // Each client keeps its offline copy, as the application does.
     Client(const QUrl &url, const QString &uid)
     {
         connection = new remote::RemoteConnection(url, Clock::system(), network);
         const QString token = uid + QStringLiteral("|") + uid + QStringLiteral("@obra.com");
         connection->setTokenSource([token](bool) -> QCoro::Task<QString> { co_return token; });
-        engine = std::make_shared<RemoteEngine>(*connection);
+        engine = std::make_shared<SyncEngine>(*connection, Clock::system(), network, dir.filePath(QStringLiteral("cache")));
         engine->setSelf(engine);
+        engine->setUser(uid);
         db = engine->client([uid] { return Identity::user(uid); });
     }
     ~Client()
     {
         db = Database();
+        engine->shutdown();
         engine.reset();
         delete connection;
     }
