@@ -32,6 +32,19 @@ bool signedIn(const Identity &caller)
 // The keys that name a project's owner: nobody changes them after creation.
 const char *const kOwnerKeys[] = {"usuario_id", "uid_proprietario", "uid"};
 
+// The client access settings of a project: set by its owner alone.
+const QSet<QString> &clientAccessKeys()
+{
+    static const QSet<QString> keys{
+        QStringLiteral("permissao_download_fotos"),    QStringLiteral("cliente_pode_baixar_fotos"),
+        QStringLiteral("permissao_download_rdo"),      QStringLiteral("cliente_pode_baixar_pdfs"),
+        QStringLiteral("exibir_efetivo_rdo"),          QStringLiteral("exibir_grafico_eficiencia"),
+        QStringLiteral("exibir_cronograma_detalhado"), QStringLiteral("permissao_financeiro_cliente"),
+        QStringLiteral("config_cliente_financeiro_completo"), QStringLiteral("config_cliente_cria_ocorrencia"),
+    };
+    return keys;
+}
+
 // The caller's address as the rules trust it: only once verified.
 QString trustedEmail(const Identity &caller)
 {
@@ -92,6 +105,21 @@ bool readsProject(const QString &obraId, const Identity &caller, const DocumentL
     if (!signedIn(caller) || !project)
         return false;
     return roleIn(obraId, caller, lookup, project) != ProjectRole::None || invitedWithVerifiedEmail(*project, caller);
+}
+
+// The caller may read the project's finance: its owner or a manager, or its client while the
+// client access settings show the client finance.
+bool readsFinance(const QString &obraId, const Identity &caller, const DocumentLookup &lookup)
+{
+    const std::optional<QVariantMap> project = projectOf(obraId, lookup, std::nullopt);
+    if (!signedIn(caller) || !project)
+        return false;
+    const ProjectRole role = roleIn(obraId, caller, lookup, project);
+    if (projectroles::runsProject(role))
+        return true;
+    const QString access = project->value(QStringLiteral("permissao_financeiro_cliente")).toString();
+    return role == ProjectRole::Client
+           && (access == QLatin1String("completo") || access == QLatin1String("resumido"));
 }
 
 // Which keys differ between two versions of a document.
@@ -236,11 +264,15 @@ void installCollectionRules(docdb::Rules &rules, const AccessPolicy &policy)
             case Operation::Update: {
                 if (!r.existing || !r.incoming)
                     return false;
-                if (!projectroles::runsProject(roleIn(obraId, r.caller, r.lookup, r.existing)))
+                const ProjectRole role = roleIn(obraId, r.caller, r.lookup, r.existing);
+                if (!projectroles::runsProject(role))
                     return false;
                 for (const char *key : kOwnerKeys)
                     if (r.existing->value(QLatin1String(key)) != r.incoming->value(QLatin1String(key)))
                         return false;
+                // What the client sees is the owner's decision alone.
+                if (role != ProjectRole::Owner && changedKeys(*r.existing, *r.incoming).intersects(clientAccessKeys()))
+                    return false;
                 return true;
             }
             case Operation::Delete:
@@ -291,7 +323,8 @@ void installCollectionRules(docdb::Rules &rules, const AccessPolicy &policy)
     // A project's daily reports: read by everyone the project is shared with, clients included
     // (the home counts them on each project's card and keeps the owner's for offline use);
     // written (created, corrected, deleted) by those who work on the project: its owner, its
-    // managers and its team members.
+    // managers and its team members (new reports, their corrections, the hub's automatic entry
+    // of a progress regression).
     rules.add(
         QStringLiteral("obras/{obraId}/diarios/{id}"),
         [policy](const RuleRequest &r) {
@@ -299,6 +332,29 @@ void installCollectionRules(docdb::Rules &rules, const AccessPolicy &policy)
             if (r.isRead())
                 return isSuperAdmin(r.caller, policy) || readsProject(obraId, r.caller, r.lookup);
             return writesReports(roleIn(obraId, r.caller, r.lookup));
+        },
+        [policy](const RuleRequest &r) {
+            return allowedOr(signedIn(r.caller)
+                                 && (isSuperAdmin(r.caller, policy) || readsProject(param(r, "obraId"), r.caller, r.lookup)),
+                             QueryAccess::Denied);
+        });
+
+    // A project's finance entries: read by the owner and its managers, and by its client while
+    // the client access settings give the client finance ("completo" or "resumido"); the hub sums
+    // them per stage. The finance feature adds their writers.
+    rules.add(
+        QStringLiteral("obras/{obraId}/financeiro/{id}"),
+        [](const RuleRequest &r) { return r.isRead() && readsFinance(param(r, "obraId"), r.caller, r.lookup); },
+        [](const RuleRequest &r) {
+            return allowedOr(readsFinance(param(r, "obraId"), r.caller, r.lookup), QueryAccess::Denied);
+        });
+
+    // A project's stored reports, filled by the backend: read by everyone the project is shared
+    // with and by the super administrator (the reports section counts them).
+    rules.add(
+        QStringLiteral("obras/{obraId}/relatorios/{id}"),
+        [policy](const RuleRequest &r) {
+            return r.isRead() && (isSuperAdmin(r.caller, policy) || readsProject(param(r, "obraId"), r.caller, r.lookup));
         },
         [policy](const RuleRequest &r) {
             return allowedOr(signedIn(r.caller)

@@ -13,6 +13,7 @@
 #include "services/AccountEmailFunctions.h"
 #include "services/ConviteFunctions.h"
 #include "services/GarbageCollectorService.h"
+#include "services/ObraFunctions.h"
 #include "core/Clock.h"
 
 #include <QCommandLineParser>
@@ -169,6 +170,7 @@ int main(int argc, char *argv[])
     // The backend's functions and jobs run here, for every client.
     AccountEmailFunctions::registerOn(*backend);
     ConviteFunctions::registerOn(*backend);
+    ObraFunctions::registerOn(*backend);
     GarbageCollectorService sweeper(*backend, Clock::system(), online);
     backend->setSweep([&sweeper] { sweeper.iniciarLimpezaSilenciosa(true); });
     if (!backend->start())

@@ -6,6 +6,7 @@
 #include "l10n/AppLocalizations.h"
 #include "services/AuthService.h"
 #include "services/ConviteFunctions.h"
+#include "services/ObraFunctions.h"
 #include "services/DialogHost.h"
 #include "services/GarbageCollectorService.h"
 #include "services/MessageBarService.h"
@@ -115,8 +116,10 @@ void AppContext::setBackend(std::unique_ptr<Backend> backend)
     if (m_backend) {
         // In the embedded mode the application hosts the backend's functions as well (in the
         // remote mode the team server does).
-        if (!m_backend->isRemote())
+        if (!m_backend->isRemote()) {
             ConviteFunctions::registerOn(*m_backend);
+            ObraFunctions::registerOn(*m_backend);
+        }
         m_authService = new AuthService(*m_backend, *m_navigator, *m_messages, this);
         m_syncStatus = new SyncStatusService(*m_backend, *m_messages, *m_dialogs, *m_locale, m_clock, this);
         m_authService->setSyncStatus(m_syncStatus);

@@ -109,6 +109,30 @@ QCoro::Task<qint64> contarDocumentos(QPointer<AppContext> app, QString collectio
     co_return documentos.size();
 }
 
+QCoro::Task<QString> adicionarDocumento(QPointer<AppContext> app, QString collectionPath, QVariantMap data)
+{
+    auto escrita = backendOf(app).db().collection(collectionPath).add(data);
+    const docdb::DocumentReference ref = co_await escrita;
+    co_return ref.id();
+}
+
+QCoro::Task<QVariantList> lerColecao(QPointer<AppContext> app, QString collectionPath)
+{
+    auto leitura = backendOf(app).db().collection(collectionPath).get();
+    const docdb::QuerySnapshot documentos = co_await leitura;
+    QVariantList lista;
+    lista.reserve(documentos.size());
+    for (const docdb::DocumentSnapshot &d : documentos.docs())
+        lista.append(QVariantMap{{QStringLiteral("id"), d.id()}, {QStringLiteral("dados"), d.data()}});
+    co_return lista;
+}
+
+QCoro::Task<QVariant> chamarFuncao(QPointer<AppContext> app, QString name, QVariant data)
+{
+    auto chamada = backendOf(app).functionsClient().call(name, data);
+    co_return co_await chamada;
+}
+
 QCoro::Task<std::optional<QString>> reenviarVerificacao(QPointer<AppContext> app, QString email)
 {
     AuthService *auth = app ? app->authService() : nullptr;
@@ -253,6 +277,9 @@ AppServices AppServices::fromApp(AppContext &context, QObject *owner)
     s.enviarAlerta = [app](QString obraId, QString titulo, QString mensagem, QString tipo) {
         return alertar(app, obraId, titulo, mensagem, tipo);
     };
+    s.addDocument = [app](QString collectionPath, QVariantMap data) { return adicionarDocumento(app, collectionPath, data); };
+    s.readCollection = [app](QString collectionPath) { return lerColecao(app, collectionPath); };
+    s.callFunction = [app](QString name, QVariant data) { return chamarFuncao(app, name, data); };
 
     auto imagens = std::make_shared<ServicosDeImagem>();
     imagens->app = app;

@@ -85,6 +85,13 @@ struct AppServices
     // transferred), else, when the count fails (offline), a plain read of the collection. Throws
     // when both fail.
     std::function<QCoro::Task<qint64>(QString collectionPath)> countDocuments;
+    // Adds a document with a generated id to the collection at `path`; answers the new id.
+    std::function<QCoro::Task<QString>(QString collectionPath, QVariantMap data)> addDocument;
+    // Every document of the collection at `path` (no filter, no order), each as {"id", "dados"}.
+    std::function<QCoro::Task<QVariantList>(QString collectionPath)> readCollection;
+
+    // Backend functions, as the signed-in user: the function's answer, or its error thrown.
+    std::function<QCoro::Task<QVariant>(QString name, QVariant data)> callFunction;
 
     // Pictures.
     // Uploads a picked picture into the folder with the `perfil` profile and answers

@@ -22,7 +22,13 @@ QString MessageBarService::iconFor(Kind kind)
         return QStringLiteral("warning");
     case Progress:
         return {};
+    case Blocked:
+        return QStringLiteral("lock");
+    case Cyan:
+        return QStringLiteral("description");
     case Info:
+    case Faint:
+    case Disabled:
         break;
     }
     return QStringLiteral("info");
@@ -41,6 +47,14 @@ QColor MessageBarService::colorFor(Kind kind)
         return QColor::fromRgba(OrangeColor);
     case Progress:
         return QColor::fromRgba(ProgressColor);
+    case Blocked:
+        return QColor::fromRgba(BlockedColor);
+    case Cyan:
+        return QColor::fromRgba(CyanColor);
+    case Faint:
+        return QColor::fromRgba(FaintColor);
+    case Disabled:
+        return QColor::fromRgba(DisabledColor);
     case Info:
         break;
     }

@@ -18,6 +18,9 @@ class MessageBarService : public QObject
     Q_PROPERTY(QColor color READ color NOTIFY changed)
     Q_PROPERTY(QString actionLabel READ actionLabel NOTIFY changed)
     Q_PROPERTY(QString iconName READ iconName NOTIFY changed)
+    // Bold text (a refusal), and dark text on the light backgrounds.
+    Q_PROPERTY(bool bold READ bold NOTIFY changed)
+    Q_PROPERTY(bool darkText READ darkText NOTIFY changed)
     // How far the bar floats from the window's edges, and the room a scrolling page leaves below
     // its last control so that the bar never covers it.
     Q_PROPERTY(int margin READ margin CONSTANT)
@@ -25,7 +28,9 @@ class MessageBarService : public QObject
 
 public:
     // Progress: work going on in the background, told with a small spinner in place of the icon.
-    enum Kind { Error, Success, Warning, Info, Orange, Progress };
+    // Blocked: a refused section or action, in bold on blue-grey 900. Cyan: a report being made.
+    // Faint: a short notice on translucent white. Disabled: a notice in the theme's disabled colour.
+    enum Kind { Error, Success, Warning, Info, Orange, Progress, Blocked, Cyan, Faint, Disabled };
     Q_ENUM(Kind)
 
     struct Message
@@ -45,6 +50,10 @@ public:
     static constexpr QRgb InfoColor = 0xFF323232;
     static constexpr QRgb StandardGreen = 0xFF4CAF50;
     static constexpr QRgb ProgressColor = 0xFF607D8B; // blue-grey
+    static constexpr QRgb BlockedColor = 0xFF263238;  // blue-grey 900
+    static constexpr QRgb CyanColor = 0xFF00E5FF;
+    static constexpr QRgb FaintColor = 0xE6FFFFFF;    // white at 90 %
+    static constexpr QRgb DisabledColor = 0xFF9E9E9E; // the light theme's disabled grey
     static constexpr int Margin = 20;
     static constexpr int MinHeight = 48;
 
@@ -67,6 +76,8 @@ public:
     QColor color() const { return m_current.color ? QColor::fromRgba(m_current.color) : colorFor(m_current.kind); }
     QString actionLabel() const { return m_current.actionLabel; }
     QString iconName() const { return iconFor(m_current.kind); }
+    bool bold() const { return m_current.kind == Blocked; }
+    bool darkText() const { return m_current.kind == Cyan || m_current.kind == Faint; }
     static int margin() { return Margin; }
     static int clearance() { return MinHeight + 2 * Margin; }
     const Message &current() const { return m_current; }

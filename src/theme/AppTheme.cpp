@@ -63,6 +63,11 @@ void setPalette(ThemeData &t)
     t.deepBlack = solid(0xFF0A0A0A);
     t.successForest = solid(0xFF1B5E20);
     t.redDark = solid(0xFFD32F2F);
+    t.blueDeep = solid(0xFF1565C0);
+    t.blueGreyDark = solid(0xFF263238);
+    t.slate = solid(0xFF636E72);
+    t.orangeAccent = solid(0xFFFFAB40);
+    t.purpleAccent = solid(0xFFE040FB);
 }
 
 ThemeData makeLight()

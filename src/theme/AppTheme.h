@@ -106,6 +106,11 @@ class ThemeData
     Q_PROPERTY(QColor deepBlack MEMBER deepBlack CONSTANT)
     Q_PROPERTY(QColor successForest MEMBER successForest CONSTANT)
     Q_PROPERTY(QColor redDark MEMBER redDark CONSTANT)
+    Q_PROPERTY(QColor blueDeep MEMBER blueDeep CONSTANT)
+    Q_PROPERTY(QColor blueGreyDark MEMBER blueGreyDark CONSTANT)
+    Q_PROPERTY(QColor slate MEMBER slate CONSTANT)
+    Q_PROPERTY(QColor orangeAccent MEMBER orangeAccent CONSTANT)
+    Q_PROPERTY(QColor purpleAccent MEMBER purpleAccent CONSTANT)
 
 public:
     bool dark = false;
@@ -127,6 +132,7 @@ public:
     bool appBarTitleBold = false;
     QColor white, black, grey, greyLight, greyLighter, midGrey, success, successDark, successDeep, successPale, warning, orange, gold, errorDeep, google, brandBlue, brandBlueDeep, brandCyan, skyBlue, surfaceDark, pageDark, pageLight, charcoal, night, nearBlack, deepBlack;
     QColor successForest, redDark;
+    QColor blueDeep, blueGreyDark, slate, orangeAccent, purpleAccent;
 
     bool operator==(const ThemeData &) const = default;
 };

@@ -177,7 +177,6 @@ const QHash<QString, IconPaths> &table()
         {QStringLiteral("remove_circle_outline"), {"", "M2 12a10 10 0 1 0 20 0a10 10 0 1 0 -20 0 M7 12h10"}},
         {QStringLiteral("add_circle_outline"), {"", "M2 12a10 10 0 1 0 20 0a10 10 0 1 0 -20 0 M7 12h10 M12 7v10"}},
         {QStringLiteral("arrow_upward"), {"", "M12 20V4 M5 11l7-7 7 7"}},
-        {QStringLiteral("photo_library"), {"", "M7 3h14v14H7z M3 7v14h14 M7 14l4-4 3 3 2-2 5 5"}},
         {QStringLiteral("cloud_upload"),
          {"", "M7 18a4.5 4.5 0 0 1 -.5-8.97A5.5 5.5 0 0 1 17 9a4 4 0 0 1 0 8 M12 20v-8 M9 15l3-3 3 3"}},
         {QStringLiteral("refresh"), {"", "M20 12a8 8 0 1 1 -2.3-5.7 M20 4v4h-4"}},
@@ -185,12 +184,33 @@ const QHash<QString, IconPaths> &table()
          {"", "M3 3l18 18 M2 9a15 15 0 0 1 5-3 M22 9a15 15 0 0 0 -10-4 M5 12.5a10 10 0 0 1 4-2.3 M19 12.5a10 10 0 0 0 -2-1.4 "
               "M8.5 16a5 5 0 0 1 7 0 M12 20h.01"}},
         {QStringLiteral("broken_image"), {"", "M3 3h18v18H3z M3 15l4-4 4 4 3-3 7 7 M3 9l5 3 5-4 8 5"}},
-        {QStringLiteral("save"), {"M8 3h8v5H8z", "M3 3h15l3 3v15H3z M7 13h10v8H7z"}},
         {QStringLiteral("people_outline"),
          {"", "M4 8a3 3 0 1 0 6 0a3 3 0 1 0 -6 0 M14 8a3 3 0 1 0 6 0a3 3 0 1 0 -6 0 M1 19c0-3 3-4.5 6-4.5s6 1.5 6 4.5 "
               "M13 15c1-.4 2-.5 4-.5 3 0 6 1.5 6 4.5"}},
         {QStringLiteral("person_outline"), {"", "M8 8a4 4 0 1 0 8 0a4 4 0 1 0 -8 0 M4 21c0-4 3.6-6 8-6s8 2 8 6"}},
-        {QStringLiteral("info_outline"), {"", "M2 12a10 10 0 1 0 20 0a10 10 0 1 0 -20 0 M12 11v6 M12 7.5v.5"}},
+        // The project hub: its side menu, header and action bar.
+        {QStringLiteral("assignment"), {"", "M5 4h14v17H5z M9 2h6v4H9z M8 11h8 M8 15h8"}},
+        {QStringLiteral("photo_camera_back"), {"", "M3 7h4l2-3h6l2 3h4v13H3z M6 17l4-4 3 3 2-2 3 3"}},
+        {QStringLiteral("monetization_on"), {"", "M2 12a10 10 0 1 0 20 0a10 10 0 1 0 -20 0 M12 5.5v13 M15 9c0-1.2-1.3-2-3-2s-3 .8-3 2 1.3 1.8 3 2.2 3 1 3 2.3-1.3 2.2-3 2.2-3-.9-3-2.1"}},
+        {QStringLiteral("group"), {"", "M5 8a4 4 0 1 0 8 0a4 4 0 1 0 -8 0 M1 20c0-3.3 3.6-5 8-5s8 1.7 8 5 M15 4.5a3.5 3.5 0 0 1 0 7 M19 15c2.4.6 4 2.2 4 5"}},
+        {QStringLiteral("folder_shared"), {"M12.5 12a2 2 0 1 0 4 0a2 2 0 1 0 -4 0z M10.5 17.5c0-1.5 1.8-2.3 4-2.3s4 .8 4 2.3z", "M3 5h7l2 2h9v12H3z"}},
+        {QStringLiteral("photo_library"), {"", "M7 3h14v14H7z M3 7v14h14 M7 14l4-4 3 3 2-2 5 5"}},
+        {QStringLiteral("home_repair_service"), {"", "M3 8h18v12H3z M9 8V5h6v3 M3 13h18 M9 11v4 M15 11v4"}},
+        {QStringLiteral("inventory_2"), {"", "M3 4h18v5H3z M5 9v11h14V9 M10 13h4"}},
+        {QStringLiteral("warning_amber"), {"M11 10h2v5h-2z M11 16.5h2v2h-2z", "M12 3.5L2.5 20.5h19z"}},
+        {QStringLiteral("add_task"), {"", "M20 11v9H4V4h11 M8 11l3 3 7-8 M19 15v6 M16 18h6"}},
+        {QStringLiteral("save"), {"", "M4 4h13l3 3v13H4z M7 4v5h9V4 M8 14h8v6H8z"}},
+        {QStringLiteral("arrow_downward"), {"", "M12 4v16 M6 14l6 6 6-6"}},
+        {QStringLiteral("expand_more"), {"", "M6 9l6 6 6-6"}},
+        {QStringLiteral("expand_less"), {"", "M6 15l6-6 6 6"}},
+        {QStringLiteral("more_horiz"), {"M4 12a2 2 0 1 0 4 0a2 2 0 1 0 -4 0z M10 12a2 2 0 1 0 4 0a2 2 0 1 0 -4 0z M16 12a2 2 0 1 0 4 0a2 2 0 1 0 -4 0z", ""}},
+        {QStringLiteral("person_pin"), {"M9.5 9a2.5 2.5 0 1 0 5 0a2.5 2.5 0 1 0 -5 0z M7.5 15c0-1.7 2-2.7 4.5-2.7s4.5 1 4.5 2.7z", "M4 3h16v15h-5l-3 3-3-3H4z"}},
+        {QStringLiteral("straighten"), {"", "M2 8h20v8H2z M6 8v4 M10 8v3 M14 8v4 M18 8v3"}},
+        {QStringLiteral("speed"), {"", "M3 17a9 9 0 1 1 18 0 M12 17l4-6 M3 17h3 M18 17h3"}},
+        {QStringLiteral("picture_as_pdf"), {"", "M6 2h9l5 5v15H6z M15 2v5h5 M9 12h2a1.5 1.5 0 0 1 0 3H9v-3 M9 15v3 M14 12v6 M14 12h2 M14 15h1.5"}},
+        {QStringLiteral("history_edu"), {"", "M4 4h12v16H4z M8 8h4 M8 12h4 M14 20l6-10-2-1-6 10z"}},
+        {QStringLiteral("lock_outline"), {"", "M5 10h14v11H5z M8 10V7a4 4 0 0 1 8 0v3 M12 14v3"}},
+        {QStringLiteral("info_outline"), {"M11 11h2v6h-2z M11 7h2v2h-2z", "M2 12a10 10 0 1 0 20 0a10 10 0 1 0 -20 0"}},
     };
     return icons;
 }

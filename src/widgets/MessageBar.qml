@@ -12,6 +12,7 @@ Rectangle {
     property var service: null
     readonly property int margin: service ? service.margin : 20
     readonly property bool progress: service !== null && service.kind === MessageBarService.Progress
+    readonly property color textColor: service !== null && service.darkText ? App.theme.colors.black : App.theme.colors.white
 
     objectName: "messageBar"
     parent: Overlay.overlay
@@ -37,7 +38,7 @@ Rectangle {
         size: 20
         visible: !bar.progress
         name: bar.service && bar.service.iconName !== "" ? bar.service.iconName : "info"
-        color: App.theme.colors.white
+        color: bar.textColor
     }
 
     // Work going on in the background: a small white spinner in place of the icon.
@@ -61,8 +62,8 @@ Rectangle {
         anchors.rightMargin: action.visible ? 8 : 16
         anchors.verticalCenter: parent.verticalCenter
         text: bar.service ? bar.service.text : ""
-        color: App.theme.colors.white
-        font.weight: Font.Medium
+        color: bar.textColor
+        font.weight: bar.service !== null && bar.service.bold ? Font.Bold : Font.Medium
         wrapMode: Text.Wrap
     }
 

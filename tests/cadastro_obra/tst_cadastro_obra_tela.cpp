@@ -278,7 +278,8 @@ private Q_SLOTS:
                                                     {{QStringLiteral("obraId"), QStringLiteral("o1")}, {QStringLiteral("dadosObra"), obra}});
         QVERIFY(s.waitFor(QStringLiteral("etapa_1")));
         QVERIFY(s.findText(CurrencyHelperQml().formatarComLocale(l.localeName(), 400)));
-        QVERIFY(s.click(QStringLiteral("editarObra")));
+        QVERIFY(s.click(QStringLiteral("menuAcoes")));
+        QVERIFY(s.click(QStringLiteral("menuEditar")));
         QVERIFY(prontoParaSalvar(s));
         QVERIFY(s.findText(l.createProjectTitleEdit()));
         QVERIFY(s.findText(l.createProjectBtnSaveEdit()));
@@ -294,8 +295,9 @@ private Q_SLOTS:
         s.type(QStringLiteral("100000"));
         QCOMPARE(textoDe(s, QStringLiteral("valorField")), QStringLiteral("1.000,00"));
         QVERIFY(s.click(QStringLiteral("salvarButton")));
-        QVERIFY(s.waitFor(QStringLiteral("editarObra"), 10000));
-        QVERIFY(s.waitForText(CurrencyHelperQml().formatarComLocale(l.localeName(), 800)));
+        QVERIFY(s.waitFor(QStringLiteral("menuAcoes"), 10000));
+        // The hub shows the stored stages with its next read of the project.
+        QVERIFY(s.waitForText(CurrencyHelperQml().formatarComLocale(l.localeName(), 800), 10000));
         QVERIFY(s.findText(CurrencyHelperQml().formatarComLocale(l.localeName(), 200)));
         VERIFY_SCENE_QUIET(s);
     }

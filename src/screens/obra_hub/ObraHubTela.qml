@@ -5,10 +5,12 @@ import QtQuick.Layouts
 import QtQuick.Templates as T
 import Vindral
 
-// The project hub in its first form: it names the project it was opened for, lists its stages
-// with their planned values, offers the edit of the project and leads back to the home. The hub
-// with its sections, summary header and side menu replaces it.
-//   obraId, dadosObra (the project document as the home or the registration last had it).
+// The project hub: the side menu of the project's sections (beside the content from 900 wide, in
+// a drawer below), a top bar with the project's name, the summary header, the body of the section
+// chosen, the scroll-to-end button on the schedule and the action bar. Its logic is
+// ObraHubState's: the role fixed at opening, the refusals, the re-reads every 5 seconds, the
+// working stages and their save, and the project actions.
+//   obraId, dadosObra (the project document as the home or the registration had it).
 BasePage {
     id: page
     screenState: estado
@@ -17,148 +19,360 @@ BasePage {
     property var dadosObra: ({})
 
     readonly property var colors: App.theme.colors
-    readonly property string nome: estado.nome !== "" ? estado.nome : "Obra"
+    readonly property bool largo: width >= 900
+    readonly property alias estado: estado
 
-    ObraHubStandInState {
+    ObraHubState {
         id: estado
         obraId: page.obraId
         dadosObra: page.dadosObra || ({})
+        onRolarParaFinal: page.rolarParaFinal()
+        onReiniciarDiarios: if (corpo.item && corpo.item.iniciarStream) corpo.item.iniciarStream()
     }
 
     background: Rectangle { color: page.colors.background }
 
-    header: ToolBar {
-        Material.background: "transparent"
-        Material.elevation: 0
-        RowLayout {
+    // Scrolls the content to its end over 2 seconds.
+    function rolarParaFinal() {
+        const fim = Math.max(0, conteudo.contentHeight - conteudo.height)
+        rolagem.from = conteudo.contentY
+        rolagem.to = fim
+        rolagem.restart()
+    }
+
+    // The system's back request (Alt+Left, the mouse's back button) asks the hub, as its back
+    // buttons do: a drawer open closes first.
+    function pedirVolta() {
+        if (gaveta.opened)
+            gaveta.close()
+        else
+            estado.voltar()
+    }
+    Shortcut {
+        sequences: [StandardKey.Back]
+        onActivated: page.pedirVolta()
+    }
+    TapHandler {
+        acceptedButtons: Qt.BackButton
+        onTapped: page.pedirVolta()
+    }
+
+    function escolherSecao(indice) {
+        estado.selecionarSecao(indice)
+        // The drawer stays open under an unsaved-changes dialog.
+        if (!estado.temAlteracoes)
+            gaveta.close()
+    }
+
+    component Menu: ObraSidebarMenu {
+        nomeUsuario: estado.nomeUsuario !== "" ? estado.nomeUsuario : L10n.t.hubLoadingUser
+        fotoUsuario: estado.fotoUsuario
+        selecionada: estado.abaSelecionada
+        relatorios: estado.isSuperAdmin
+        badgeNotas: estado.badgeNotas
+        logo: estado.recurso("assets/logo_transparente_horizontal.png")
+        onVoltar: estado.voltar()
+    }
+
+    Drawer {
+        id: gaveta
+        objectName: "gavetaMenu"
+        width: 280
+        height: page.height
+        edge: Qt.LeftEdge
+        interactive: !page.largo
+        Menu {
             anchors.fill: parent
-            anchors.leftMargin: AppTheme.space4
-            anchors.rightMargin: AppTheme.space8
-            T.AbstractButton {
-                objectName: "backButton"
-                implicitWidth: 44
-                implicitHeight: 44
-                text: L10n.t.obraMenuBackTooltip
-                Accessible.name: text
-                onClicked: estado.voltar()
-                HoverHandler { cursorShape: Qt.PointingHandCursor }
-                contentItem: Item {
-                    AppIcon { anchors.centerIn: parent; name: "arrow_back"; size: 24; color: page.colors.icon }
-                }
-            }
-            Label {
-                objectName: "hubTitle"
-                Layout.fillWidth: true
-                horizontalAlignment: Text.AlignHCenter
-                text: page.nome
-                font.pixelSize: AppTheme.fontSize18
-                font.bold: true
-                color: page.colors.text
-                elide: Text.ElideRight
-            }
-            Button {
-                objectName: "editarObra"
-                text: L10n.t.hubHeaderMenuEdit
-                flat: true
-                icon.width: 0
-                Accessible.name: text
-                onClicked: estado.editarObra()
-            }
+            onSelecionar: indice => page.escolherSecao(indice)
         }
     }
 
-    Flickable {
-        id: rolagem
+    RowLayout {
         anchors.fill: parent
-        contentWidth: width
-        contentHeight: coluna.implicitHeight + 48 + App.messages.clearance
-        boundsBehavior: Flickable.StopAtBounds
-        clip: true
+        spacing: 0
 
-        ScrollBar.vertical: ScrollBar {}
+        Menu {
+            Layout.fillHeight: true
+            Layout.preferredWidth: 260
+            visible: page.largo
+            onSelecionar: indice => estado.selecionarSecao(indice)
+        }
 
-        ColumnLayout {
-            id: coluna
-            width: Math.min(720, rolagem.width - 32)
-            x: (rolagem.width - width) / 2
-            y: 24
-            spacing: AppTheme.space12
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
 
-            AppIcon {
-                Layout.alignment: Qt.AlignHCenter
-                name: "apartment"
-                size: 56
-                color: page.colors.primary
-            }
-            Label {
-                Layout.alignment: Qt.AlignHCenter
-                text: page.nome
-                font.pixelSize: AppTheme.fontSize22
-                font.bold: true
-                color: page.colors.text
-            }
-            Label {
-                objectName: "hubValorContrato"
-                Layout.alignment: Qt.AlignHCenter
-                text: L10n.t.formFinanceContractValue + ": " + estado.valorContrato
-                font.pixelSize: AppTheme.fontSize14
-                color: page.colors.text
-            }
-            Label {
-                Layout.alignment: Qt.AlignHCenter
-                text: L10n.t.obraMenuSectionTitle
-                font.pixelSize: AppTheme.fontSize14
-                color: page.colors.grey
-            }
-            // The daily reports until the hub's reports section lists them.
-            RowLayout {
-                Layout.alignment: Qt.AlignHCenter
-                spacing: AppTheme.space12
-                Button {
-                    objectName: "hubNewRdo"
-                    enabled: page.obraId !== ""
-                    text: L10n.t.hubBtnNewRDO
-                    Accessible.name: text
-                    onClicked: App.navigator.pushNamed("/rdo/novo?obraId=" + encodeURIComponent(page.obraId))
+            // The pinned top bar: the name, and a shadow once the content is under it.
+            Rectangle {
+                id: barraTopo
+                z: 2
+                width: parent.width
+                height: 52
+                color: page.colors.background
+                layer.enabled: false
+                Rectangle {
+                    anchors.bottom: parent.bottom
+                    width: parent.width
+                    height: 1
+                    visible: conteudo.contentY > 0
+                    color: page.colors.divider
                 }
-                Button {
-                    objectName: "hubEditRdo"
-                    enabled: page.obraId !== ""
-                    text: L10n.t.rdoViewDetailsBtnEdit
-                    Accessible.name: text
-                    onClicked: App.navigator.pushNamed("/rdo/editar?obraId=" + encodeURIComponent(page.obraId))
+                RowLayout {
+                    anchors.fill: parent
+                    anchors.leftMargin: AppTheme.space4
+                    anchors.rightMargin: AppTheme.space4
+                    ToolButton {
+                        objectName: "abrirMenu"
+                        visible: !page.largo
+                        Accessible.name: L10n.t.hubOpenMenu
+                        onClicked: gaveta.open()
+                        contentItem: AppIcon { name: "menu"; size: 24; color: page.colors.icon }
+                    }
+                    Label {
+                        objectName: "hubTitle"
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignHCenter
+                        text: estado.titulo
+                        font.pixelSize: AppTheme.fontSize18
+                        font.bold: true
+                        elide: Text.ElideRight
+                        color: page.colors.text
+                    }
+                    Item { visible: !page.largo; implicitWidth: 48 }
                 }
             }
 
-            Repeater {
-                model: estado.etapas
-                delegate: Rectangle {
-                    id: etapa
-                    required property var modelData
-                    required property int index
-                    objectName: "etapa_" + index
-                    Layout.fillWidth: true
-                    implicitHeight: linha.implicitHeight + 16
-                    radius: AppTheme.radius8
-                    color: AppTheme.alpha(App.theme.colors.midGrey, 0.08)
-                    RowLayout {
-                        id: linha
-                        anchors.fill: parent
-                        anchors.margins: AppTheme.space8
-                        Label {
-                            Layout.fillWidth: true
-                            text: etapa.modelData.nome
-                            color: page.colors.text
-                            elide: Text.ElideRight
-                        }
-                        Label {
-                            text: etapa.modelData.valor
-                            font.bold: true
-                            color: page.colors.text
+            Flickable {
+                id: conteudo
+                objectName: "hubConteudo"
+                anchors.top: barraTopo.bottom
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: barra.top
+                contentWidth: width
+                contentHeight: coluna.implicitHeight + App.messages.clearance
+                boundsBehavior: Flickable.StopAtBounds
+                clip: true
+                ScrollBar.vertical: ScrollBar {}
+
+                NumberAnimation {
+                    id: rolagem
+                    target: conteudo
+                    property: "contentY"
+                    duration: 2000
+                    easing.type: Easing.InOutQuart
+                }
+
+                ColumnLayout {
+                    id: coluna
+                    width: conteudo.width
+                    spacing: AppTheme.space12
+
+                    ResumoHeaderWidget {
+                        id: cabecalho
+                        Layout.fillWidth: true
+                        Layout.leftMargin: AppTheme.space16
+                        Layout.rightMargin: AppTheme.space16
+                        Layout.topMargin: AppTheme.space8
+                        resumo: estado.resumo
+                        onVoltar: estado.voltar()
+                        onEditarStatus: estado.alterarStatus()
+                        onEditar: estado.editarObra()
+                        onExcluir: estado.excluirObra()
+                        onAcessoCliente: estado.acessoCliente()
+                    }
+
+                    Loader {
+                        id: corpo
+                        objectName: "corpoSecao"
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: item ? Math.max(item.implicitHeight, 240) : 240
+                        sourceComponent: {
+                            const tipo = estado.corpo.tipo
+                            if (tipo === "texto" || tipo === "carregando")
+                                return textoCentral
+                            if (tipo === "cadeado")
+                                return cadeado
+                            switch (estado.abaSelecionada) {
+                            case 0: return cronograma
+                            case 1: return diarios
+                            case 2: return financeiro
+                            case 3: return membros
+                            case 4: return arquivos
+                            case 5: return galeria
+                            case 6: return almoxarifado
+                            case 7: return suprimentos
+                            case 8: return ocorrencias
+                            case 9: return relatorios
+                            case 10: return notas
+                            }
+                            return textoCentral
                         }
                     }
                 }
             }
+
+            // The scroll-to-end button, on the schedule for everybody, bobbing above the bar.
+            T.AbstractButton {
+                id: botaoFinal
+                objectName: "rolarFinal"
+                visible: estado.abaSelecionada === 0
+                anchors.right: parent.right
+                anchors.rightMargin: AppTheme.space16
+                y: barra.y - height - 12 - balanco.deslocamento
+                implicitWidth: 40
+                implicitHeight: 40
+                text: L10n.t.hubScrollToEnd
+                Accessible.name: text
+                onClicked: page.rolarParaFinal()
+                HoverHandler { cursorShape: Qt.PointingHandCursor }
+                background: Rectangle {
+                    radius: AppTheme.radius8
+                    color: page.colors.surface
+                    border.color: page.colors.primary
+                    border.width: 1
+                }
+                contentItem: Item { AppIcon { anchors.centerIn: parent; name: "arrow_downward"; size: 22; color: page.colors.primary } }
+
+                QtObject {
+                    id: balanco
+                    property real deslocamento: 0
+                }
+                SequentialAnimation {
+                    running: botaoFinal.visible
+                    loops: Animation.Infinite
+                    NumberAnimation { target: balanco; property: "deslocamento"; from: 0; to: 5; duration: 2000 }
+                    NumberAnimation { target: balanco; property: "deslocamento"; from: 5; to: 0; duration: 2000 }
+                }
+            }
+
+            BarraAcoesHub {
+                id: barra
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                tipo: estado.barra
+                secao: estado.abaSelecionada
+                temAlteracoes: estado.temAlteracoes
+                onAdicionar: estado.adicionar()
+                onSalvar: estado.salvar()
+            }
+        }
+    }
+
+    // ---- section bodies ----
+
+    Component {
+        id: textoCentral
+        Item {
+            implicitHeight: 240
+            Label {
+                objectName: "corpoTexto"
+                anchors.centerIn: parent
+                width: Math.min(parent.width - 32, 480)
+                horizontalAlignment: Text.AlignHCenter
+                text: estado.corpo.texto
+                font.pixelSize: AppTheme.fontSize16
+                color: page.colors.grey
+                wrapMode: Text.Wrap
+            }
+        }
+    }
+    Component {
+        id: cadeado
+        Item {
+            implicitHeight: 280
+            PainelBloqueado {
+                anchors.centerIn: parent
+                width: Math.min(parent.width - 32, 420)
+                texto: estado.corpo.texto
+            }
+        }
+    }
+    Component {
+        id: cronograma
+        CronogramaView {
+            obraId: estado.obraId
+            etapas: estado.etapas
+            valorContrato: estado.valorContrato
+            onConclusaoAlterada: (indice, valor) => estado.alterarConclusao(indice, valor)
+            onDetalhes: indice => estado.detalhesEtapa(indice)
+            onEditar: indice => estado.editarEtapa(indice)
+            onExcluir: indice => estado.excluirEtapa(indice)
+        }
+    }
+    Component {
+        id: diarios
+        DiariosView {
+            obraId: estado.obraId
+            onNovoRelatorio: estado.adicionar()
+            onAbrirRelatorio: (dados, id) => estado.abrirRelatorio(dados, id)
+        }
+    }
+    Component {
+        id: financeiro
+        FinanceiroView {
+            obraId: estado.obraId
+            nomesEtapas: estado.nomesEtapas
+            resumo: estado.corpo.resumo === true
+        }
+    }
+    Component {
+        id: membros
+        MembrosView {
+            obraId: estado.obraId
+            obraData: estado.obra
+        }
+    }
+    Component {
+        id: arquivos
+        ArquivosView {
+            obraId: estado.obraId
+            nomeObra: estado.obra.nome ? estado.obra.nome : "Obra"
+            isEquipe: estado.vistaRestrita
+        }
+    }
+    Component {
+        id: galeria
+        GaleriaView {
+            obraId: estado.obraId
+            isEquipe: estado.vistaRestrita
+        }
+    }
+    Component {
+        id: almoxarifado
+        AlmoxarifadoObraTab {
+            obraId: estado.obraId
+            donoUid: estado.donoUid
+        }
+    }
+    Component {
+        id: suprimentos
+        SuprimentosView {
+            obraId: estado.obraId
+            isEquipe: estado.vistaRestrita
+        }
+    }
+    Component {
+        id: ocorrencias
+        OcorrenciasMasterScreen {
+            obraId: estado.obraId
+            modoCliente: false
+            embutido: true
+        }
+    }
+    Component {
+        id: relatorios
+        RelatoriosView {
+            obraId: estado.obraId
+            onRelatorioGeral: estado.relatorioGeral()
+        }
+    }
+    Component {
+        id: notas
+        NotasView {
+            obraId: estado.obraId
+            nomeObra: estado.obra.nome ? estado.obra.nome : ""
         }
     }
 }

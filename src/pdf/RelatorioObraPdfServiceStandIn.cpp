@@ -1,0 +1,116 @@
+#include "pdf/RelatorioObraPdfServiceStandIn.h"
+
+#include "device/Device.h"
+#include "device/FilePicker.h"
+#include "device/UrlLauncher.h"
+#include "l10n/AppLocalizations.h"
+#include "l10n/SupportedLocales.h"
+#include "models/Obra.h"
+#include "services/AppContext.h"
+#include "services/MessageBarService.h"
+#include "services/TextoDoErro.h"
+#include "theme/LocaleService.h"
+#include "utils/CurrencyHelper.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QPointer>
+#include <QUrl>
+
+namespace vindral {
+
+Q_LOGGING_CATEGORY(lcRelatorioObra, "vindral.pdf.project")
+
+QString RelatorioObraPdfServiceStandIn::nomeDoArquivo(const QString &nomeObra)
+{
+    QString nome = nomeObra;
+    nome.replace(QRegularExpression(QStringLiteral("\\s")), QStringLiteral("_"));
+    return QStringLiteral("Relatorio_Geral_") + nome + QStringLiteral(".pdf");
+}
+
+QByteArray RelatorioObraPdfServiceStandIn::montarPdf(const QString &cliente, const QString &endereco,
+                                                     const QVariantList &etapas, const QString &nomeObra,
+                                                     double progresso, double saldo, double contrato,
+                                                     const QString &localeName)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&buffer);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setResolution(72);
+    pdf.setTitle(nomeObra);
+    QPainter p(&pdf);
+    const int margem = 40;
+    int y = margem;
+    auto linha = [&](const QString &texto, int tamanho, bool negrito = false) {
+        QFont f = p.font();
+        f.setPointSize(tamanho);
+        f.setBold(negrito);
+        p.setFont(f);
+        if (y > pdf.height() - margem) {
+            pdf.newPage();
+            y = margem;
+        }
+        p.drawText(margem, y, texto);
+        y += tamanho + 8;
+    };
+    const auto moeda = [&](double v) { return CurrencyHelper::formatar(localeName, v); };
+    linha(nomeObra, 20, true);
+    linha(cliente, 12);
+    linha(endereco, 12);
+    y += 8;
+    linha(QStringLiteral("%1 %").arg(QString::number(progresso, 'f', 1)), 14, true);
+    linha(moeda(contrato), 12);
+    linha(moeda(saldo), 12);
+    y += 8;
+    for (const QVariant &item : etapas) {
+        const QVariantMap e = item.toMap();
+        linha(QStringLiteral("%1 — %2 % — %3 % — %4")
+                  .arg(Obra::texto(e, QStringLiteral("nome")))
+                  .arg(QString::number(Obra::numero(e, QStringLiteral("peso")), 'f', 2))
+                  .arg(QString::number(Obra::numero(e, QStringLiteral("concluido")), 'f', 1))
+                  .arg(moeda(Obra::numero(e, QStringLiteral("valor_orcado")))),
+              10);
+    }
+    p.end();
+    return bytes;
+}
+
+QCoro::Task<> RelatorioObraPdfServiceStandIn::gerar(AppContext &app, QString cliente, QString endereco,
+                                                    QVariantList etapas, QString nomeObra, double progresso,
+                                                    double saldo, double contrato)
+{
+    QPointer<AppContext> a(&app);
+    const AppLocalizations &textos = SupportedLocales::catalogueFor(app.locale()->name());
+    try {
+        const QByteArray bytes = montarPdf(cliente, endereco, etapas, nomeObra, progresso, saldo, contrato,
+                                           textos.localeName());
+        FilePicker *picker = app.device().filePicker.get();
+        if (!picker)
+            co_return;
+        auto escolha = picker->saveFile(nomeDoArquivo(nomeObra), {QStringLiteral("PDF (*.pdf)")});
+        const std::optional<QString> caminho = co_await escolha;
+        if (!a || !caminho)
+            co_return;
+        QFile arquivo(*caminho);
+        if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(bytes) != bytes.size())
+            throw std::runtime_error(arquivo.errorString().toStdString());
+        arquivo.close();
+        if (UrlLauncher *launcher = a->device().urlLauncher.get()) {
+            auto abertura = launcher->open(QUrl::fromLocalFile(*caminho));
+            co_await abertura;
+        }
+    } catch (const std::exception &e) {
+        qCWarning(lcRelatorioObra).noquote() << "Relatório geral não gerado:" << textoDoErro(e);
+        if (a && a->messages())
+            a->messages()->showError(textos.pdfErrGenerateReport(textoDoErro(e)));
+    }
+}
+
+} // namespace vindral

@@ -1,0 +1,55 @@
+#pragma once
+// What the project summary header (ResumoHeaderWidget.qml) derives from its inputs: the status
+// label, the contracted scope in the user's language (stored keys and the older Portuguese texts
+// both understood), the scope count, the area texts and tooltip, the money texts and the length
+// of the progress bar. Pure functions of their arguments and the catalogue of `locale` (a
+// catalogue name such as "pt_BR"; empty counts as pt_BR).
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+namespace vindral {
+
+class ResumoHeaderLogic : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(int larguraLarga READ larguraLarga CONSTANT)
+
+public:
+    using QObject::QObject;
+
+    // The header's wide layout from this width on, the narrow one below it.
+    static constexpr int LarguraLarga = 650;
+    static int larguraLarga() { return LarguraLarga; }
+
+    // The status label in capitals (the fallback label for an unknown key).
+    Q_INVOKABLE static QString rotuloStatus(const QString &status, const QString &locale);
+    // The number of chosen items: the lengths of the scope's values that are lists.
+    Q_INVOKABLE static int contagemEscopo(const QVariant &escopo);
+    // A category or an item as the user's language names it; an unknown value as stored.
+    Q_INVOKABLE static QString traduzirCategoria(const QString &valor, const QString &locale);
+    Q_INVOKABLE static QString traduzirItem(const QString &valor, const QString &locale);
+    // The scope dialog's sections in the map's order: {categoria (in capitals), itens (texts)};
+    // a category whose list is empty (or not a list) is left out.
+    Q_INVOKABLE static QVariantList secoesEscopo(const QVariant &escopo, const QString &locale);
+    // The area breakdown tooltip: the no-area text, or the heading and one "- name: 0.00m²" line
+    // per entry.
+    Q_INVOKABLE static QString tooltipArea(const QVariant &areas, const QString &locale);
+    // An area with a decimal point whatever the locale, followed by "m²".
+    Q_INVOKABLE static QString textoArea(double area, int casas);
+    // The percent with the given decimals followed by "%", unclamped.
+    Q_INVOKABLE static QString textoPercentual(double percentual, int casas);
+    // The bar's length: percent / 100, from 0 to 1.
+    Q_INVOKABLE static double fracaoProgresso(double percentual);
+    // Money in the catalogue's currency format.
+    Q_INVOKABLE static QString moeda(double valor, const QString &locale);
+    // The available line shows only above one cent.
+    Q_INVOKABLE static bool mostraSaldo(double saldo) { return saldo > 0.01; }
+};
+
+} // namespace vindral

@@ -1,0 +1,321 @@
+// The hub as a user sees it, in a window with the application's page stack, dialog layer and
+// message bar: the side menu beside the content from 900 wide and in a drawer below, the summary
+// header's forms, every section reached from the menu, the action bar, and every dialog opened
+// by its control (stage dialogs, unsaved changes, regression, client access, deletion, status,
+// scope, cover), each shown and closed without a warning and with every control named.
+
+#include "ServicesTestSupport.h"
+
+#include "core/ModuleFiles.h"
+#include "l10n/AppLocalizations.h"
+#include "models/Obra.h"
+#include "services/DialogHost.h"
+#include "services/MessageBarService.h"
+#include "services/Navigator.h"
+#include "support/Scene.h"
+
+#include <QQuickStyle>
+#include <QTest>
+
+using namespace vindral;
+using namespace vindral::test;
+
+namespace {
+
+const QString kAna = QStringLiteral("ana@obra.com");
+
+QVariantMap etapa(const QString &nome, double valor, double concluido)
+{
+    return {{QStringLiteral("nome"), nome}, {QStringLiteral("valor_orcado"), valor}, {QStringLiteral("concluido"), concluido}};
+}
+
+// A signed-in user, the project o1 of ana, and a window showing the application's layers.
+struct Janela
+{
+    Janela(int largura, const QString &email = kAna, const QVariantMap &extra = {})
+    {
+        b = &backendDeServicos(f, {{QStringLiteral("super_admin_email"), QStringLiteral("chefe@vindral.app")}});
+        dono = entrarVerificado(*b, kAna);
+        if (email != kAna)
+            entrarVerificado(*b, email);
+        doc = QVariantMap{{QStringLiteral("usuario_id"), dono.uid},
+                          {QStringLiteral("nome"), QStringLiteral("Casa Azul")},
+                          {QStringLiteral("cliente"), QStringLiteral("João")},
+                          {QStringLiteral("valor_contrato"), 1000.0},
+                          {QStringLiteral("progresso"), 0.46},
+                          {QStringLiteral("area"), 120.0},
+                          {QStringLiteral("detalhes_area"), QVariantList{QVariantMap{{"nome", "Térreo"}, {"m2", 120.0}}}},
+                          {QStringLiteral("servicos_contratados"),
+                           QVariantMap{{"scope_projects", QVariantList{"scope_proj_arch", "Drywall"}}}},
+                          {QStringLiteral("status"), QStringLiteral("em_andamento")},
+                          {QStringLiteral("etapas"), QVariantList{etapa("Fundação", 500, 60), etapa("Estrutura", 400, 40)}}};
+        doc.insert(extra);
+        await(b->adminDb().doc(QStringLiteral("obras/o1")).set(doc));
+        cena = Scene::loadQml(QStringLiteral("import QtQuick\nimport Vindral\n"
+                                             "Item { width: %1; height: 800\n"
+                                             "  NavigatorView { objectName: \"pilha\"; anchors.fill: parent; navigator: App.navigator }\n"
+                                             "  DialogLayer { host: App.dialogs }\n"
+                                             "  MessageBar { service: App.messages }\n}\n")
+                                  .arg(largura)
+                                  .toUtf8(),
+                              {}, QSize(largura, 800));
+        f.app->navigator()->push(moduleUrl(u"screens/inicio/TelaIndisponivel.qml"));
+        f.app->navigator()->push(moduleUrl(u"screens/obra_hub/ObraHubTela.qml"),
+                                 {{QStringLiteral("obraId"), QStringLiteral("o1")}, {QStringLiteral("dadosObra"), doc}});
+        hub = cena->waitFor(QStringLiteral("ObraSidebarMenu"));
+        // The page has slid in before anything is clicked.
+        QObject *pilha = cena->root()->findChild<QObject *>(QStringLiteral("pilha"));
+        (void)QTest::qWaitFor([pilha] { return pilha && !pilha->property("busy").toBool(); });
+        cena->settle();
+    }
+
+    QObject *estado() const
+    {
+        QQuickItem *tela = cena->waitFor(QStringLiteral("hubTitle"));
+        for (QObject *o = tela; o; o = o->parent())
+            if (QObject *e = o->property("estado").value<QObject *>())
+                return e;
+        return nullptr;
+    }
+    int dialogos() const { return int(f.app->dialogs()->entries().size()); }
+    QString mensagem() const { return f.app->messages()->current().text; }
+    const AppLocalizations &textos() const { return AppLocalizations::lookup(u"pt", u"BR"); }
+
+    Fixture f;
+    Backend *b = nullptr;
+    AuthUser dono;
+    QVariantMap doc;
+    std::unique_ptr<Scene> cena;
+    QQuickItem *hub = nullptr;
+};
+
+} // namespace
+
+class TestObraHubTela : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QQuickStyle::setStyle(QStringLiteral("Material")); }
+
+    void layouts_data()
+    {
+        QTest::addColumn<int>("largura");
+        QTest::addColumn<bool>("gaveta");
+        QTest::addColumn<bool>("cabecalhoLargo");
+        QTest::newRow("899: drawer") << 899 << true << true;
+        QTest::newRow("900: side by side") << 900 << false << false;
+        QTest::newRow("1280: wide header") << 1280 << false << true;
+        QTest::newRow("mobile 400") << 400 << true << false;
+    }
+    void layouts()
+    {
+        QFETCH(int, largura);
+        QFETCH(bool, gaveta);
+        QFETCH(bool, cabecalhoLargo);
+        Janela j(largura);
+        Scene &c = *j.cena;
+        QVERIFY(c.waitFor(QStringLiteral("CronogramaView")));
+        if (qEnvironmentVariableIsSet("HUB_SHOT"))
+            c.saveShot(QStringLiteral("%1/hub_%2.png").arg(qEnvironmentVariable("HUB_SHOT")).arg(largura));
+        QCOMPARE(c.find(QStringLiteral("abrirMenu")) != nullptr, gaveta);
+        QCOMPARE(c.find(QStringLiteral("headerNome")) != nullptr, cabecalhoLargo);
+        QCOMPARE(c.find(QStringLiteral("headerRecolhido")) != nullptr, !cabecalhoLargo);
+        if (gaveta) {
+            QVERIFY(c.click(QStringLiteral("abrirMenu")));
+            QVERIFY(c.waitFor(QStringLiteral("menuSecao_1")));
+            QTest::qWait(400); // the drawer's slide runs in real time
+            if (qEnvironmentVariableIsSet("HUB_SHOT"))
+                c.saveShot(QStringLiteral("%1/hub_gaveta_%2.png").arg(qEnvironmentVariable("HUB_SHOT")).arg(largura));
+            QVERIFY(c.click(QStringLiteral("menuSecao_1")));
+            QVERIFY(c.waitFor(QStringLiteral("DiariosView")));
+            QVERIFY(c.waitGone(QStringLiteral("menuSecao_1")));
+        } else {
+            QVERIFY(c.click(QStringLiteral("menuSecao_1")));
+            QVERIFY(c.waitFor(QStringLiteral("DiariosView")));
+        }
+        if (!cabecalhoLargo) {
+            QVERIFY(c.click(QStringLiteral("headerExpandir")));
+            QVERIFY(c.waitFor(QStringLiteral("headerRecolher")));
+            QVERIFY(c.click(QStringLiteral("headerRecolher")));
+            QVERIFY(c.waitFor(QStringLiteral("headerExpandir")));
+        }
+        VERIFY_SCENE_NAMED(c);
+        VERIFY_SCENE_QUIET(c);
+    }
+
+    // The owner visits every section; the reports entry is the super administrator's alone and
+    // the incidents are refused.
+    void secoesDoDono()
+    {
+        Janela j(1280);
+        Scene &c = *j.cena;
+        QVERIFY(!c.find(QStringLiteral("menuSecao_9")));
+        const QList<QPair<int, QString>> secoes{{1, "DiariosView"},   {2, "FinanceiroView"},      {3, "MembrosView"},
+                                                {4, "ArquivosView"},  {5, "GaleriaView"},         {6, "AlmoxarifadoObraTab"},
+                                                {7, "SuprimentosView"}, {10, "NotasView"},        {0, "CronogramaView"}};
+        for (const auto &[indice, vista] : secoes) {
+            QVERIFY(c.click(QStringLiteral("menuSecao_%1").arg(indice)));
+            QVERIFY2(c.waitFor(vista), qPrintable(vista));
+        }
+        QVERIFY(c.click(QStringLiteral("menuSecao_8")));
+        QTRY_COMPARE(j.mensagem(), j.textos().hubBlockDev());
+        QVERIFY(c.find(QStringLiteral("CronogramaView")));
+        VERIFY_SCENE_NAMED(c);
+        VERIFY_SCENE_QUIET(c);
+    }
+
+    // Stages through their dialogs, the save, the regression with its reason, and the unsaved
+    // changes dialog on a section change.
+    void etapasEDialogos()
+    {
+        Janela j(1280);
+        Scene &c = *j.cena;
+        QObject *estado = j.estado();
+        QVERIFY(estado);
+        QVERIFY(!c.waitFor(QStringLiteral("barraSalvar"))->isEnabled());
+
+        // Details and edit, closed.
+        QVERIFY(c.click(QStringLiteral("etapaDetalhes_0")));
+        QVERIFY(c.click(QStringLiteral("detalhesFechar")));
+        QTRY_COMPARE(j.dialogos(), 0);
+        QVERIFY(c.click(QStringLiteral("etapaEditar_1")));
+        QVERIFY(c.waitFor(QStringLiteral("etapaNome")));
+        VERIFY_SCENE_NAMED(c);
+        QVERIFY(c.click(QStringLiteral("etapaCancelar")));
+        QTRY_COMPARE(j.dialogos(), 0);
+
+        // A new stage of 100 through the action bar.
+        QVERIFY(c.click(QStringLiteral("barraAdicionar")));
+        QVERIFY(c.typeInto(c.waitFor(QStringLiteral("etapaNome")), QStringLiteral("Telhado")));
+        QVERIFY(c.typeInto(c.waitFor(QStringLiteral("etapaValor")), QStringLiteral("10000")));
+        if (qEnvironmentVariableIsSet("HUB_SHOT"))
+            c.saveShot(qEnvironmentVariable("HUB_SHOT") + QStringLiteral("/hub_nova_etapa.png"));
+        QVERIFY(c.click(QStringLiteral("etapaSalvar")));
+        QTRY_COMPARE(j.dialogos(), 0);
+        QVERIFY(c.waitFor(QStringLiteral("etapa_2")));
+        QTRY_VERIFY(c.find(QStringLiteral("barraSalvar"))->isEnabled());
+        QVERIFY(c.click(QStringLiteral("barraSalvar")));
+        QTRY_COMPARE(j.mensagem(), j.textos().hubSaveSuccess());
+        QTRY_VERIFY(!c.find(QStringLiteral("barraSalvar"))->isEnabled());
+
+        // The scroll-to-end button brings the last stage above the floating controls; deleting
+        // it asks first.
+        QVERIFY(c.click(QStringLiteral("rolarFinal")));
+        QQuickItem *conteudo = c.find(QStringLiteral("hubConteudo"));
+        QTRY_VERIFY(conteudo->property("contentY").toDouble() > 0
+                    && qFuzzyCompare(conteudo->property("contentY").toDouble() + conteudo->height(),
+                                     conteudo->property("contentHeight").toDouble()));
+        QVERIFY(c.click(QStringLiteral("etapaExcluir_2")));
+        QVERIFY(c.click(QStringLiteral("exclusaoEtapaCancelar")));
+        QTRY_COMPARE(j.dialogos(), 0);
+
+        // A lower completion asks for the reason, recorded in the daily reports.
+        QMetaObject::invokeMethod(estado, "alterarConclusao", Q_ARG(int, 0), Q_ARG(double, 0.0));
+        QTRY_VERIFY(c.find(QStringLiteral("barraSalvar"))->isEnabled());
+        QVERIFY(c.click(QStringLiteral("barraSalvar")));
+        QVERIFY(c.typeInto(c.waitFor(QStringLiteral("regressoMotivo")), QStringLiteral("chuva forte")));
+        VERIFY_SCENE_NAMED(c);
+        QVERIFY(c.click(QStringLiteral("regressoConfirmar")));
+        QTRY_COMPARE(await(j.b->adminDb().collection(QStringLiteral("obras/o1/diarios")).get()).size(), 1);
+        QCOMPARE(await(j.b->adminDb().collection(QStringLiteral("obras/o1/diarios")).get()).docs().first().data().value("observacoes").toString(),
+                 QStringLiteral("Motivo: chuva forte"));
+
+        // The regression record shows in the daily reports.
+        QVERIFY(c.click(QStringLiteral("menuSecao_1")));
+        QVERIFY(c.waitFor(QStringLiteral("DiariosView")));
+        if (qEnvironmentVariableIsSet("HUB_SHOT"))
+            c.saveShot(qEnvironmentVariable("HUB_SHOT") + QStringLiteral("/hub_diarios.png"));
+        QVERIFY(c.waitFor(QStringLiteral("diario_0")));
+
+        // Unsaved edits and a section change: the dialog, discard.
+        QVERIFY(c.click(QStringLiteral("menuSecao_0")));
+        QVERIFY(c.waitFor(QStringLiteral("CronogramaView")));
+        QMetaObject::invokeMethod(estado, "alterarConclusao", Q_ARG(int, 1), Q_ARG(double, 90.0));
+        QVERIFY(c.click(QStringLiteral("menuSecao_5")));
+        QVERIFY(c.waitFor(QStringLiteral("alteracoesDescartar")));
+        VERIFY_SCENE_NAMED(c);
+        QVERIFY(c.click(QStringLiteral("alteracoesDescartar")));
+        QVERIFY(c.waitFor(QStringLiteral("GaleriaView")));
+        VERIFY_SCENE_QUIET(c);
+    }
+
+    // The header's controls: the status sheet, the scope dialog, the action menu with the client
+    // access settings and the deletion's confirmation.
+    void cabecalhoEAcoes()
+    {
+        Janela j(1280);
+        Scene &c = *j.cena;
+        QVERIFY(c.click(QStringLiteral("statusBadge")));
+        QTRY_COMPARE(j.dialogos(), 1);
+        QCOMPARE(j.f.app->dialogs()->entries().back().kind, DialogHost::BottomSheet);
+        QTRY_VERIFY(c.find(QStringLiteral("closeButton")) && c.popupOpen(c.find(QStringLiteral("closeButton"))));
+        QVERIFY(c.click(QStringLiteral("closeButton")));
+        QTRY_COMPARE(j.dialogos(), 0);
+        c.settle();
+
+        QVERIFY(c.click(QStringLiteral("chipEscopo")));
+        QVERIFY(c.waitForText(QStringLiteral("Drywall")));
+        QVERIFY(c.waitForText(QStringLiteral("Arquitetônico")));
+        VERIFY_SCENE_NAMED(c);
+        QVERIFY(c.click(QStringLiteral("escopoFechar")));
+        QVERIFY(c.waitTextGone(QStringLiteral("Drywall")));
+
+        QVERIFY(c.click(QStringLiteral("menuAcoes")));
+        QVERIFY(c.click(QStringLiteral("menuAcessoCliente")));
+        QVERIFY(c.waitFor(QStringLiteral("configSalvar")));
+        VERIFY_SCENE_NAMED(c);
+        QVERIFY(c.click(QStringLiteral("config_verFinanceiroCompleto")));
+        QVERIFY(c.click(QStringLiteral("configSalvar")));
+        QTRY_COMPARE(j.dialogos(), 0);
+        QCOMPARE(await(j.b->adminDb().doc(QStringLiteral("obras/o1")).get()).data().value("permissao_financeiro_cliente").toString(),
+                 QStringLiteral("completo"));
+
+        QVERIFY(c.click(QStringLiteral("menuAcoes")));
+        QVERIFY(c.click(QStringLiteral("menuExcluir")));
+        QVERIFY(c.waitFor(QStringLiteral("exclusaoConfirmar")));
+        VERIFY_SCENE_NAMED(c);
+        QVERIFY(c.click(QStringLiteral("exclusaoCancelar")));
+        QTRY_COMPARE(j.dialogos(), 0);
+        QVERIFY(await(j.b->adminDb().doc(QStringLiteral("obras/o1")).get()).exists());
+        VERIFY_SCENE_QUIET(c);
+    }
+
+    // A client: no action bar, the schedule restricted, finance refused, the header's actions
+    // refused; the super administrator sees the reports section.
+    void clienteEAdministrador()
+    {
+        {
+            Janela j(1280, QStringLiteral("cli@obra.com"),
+                     {{QStringLiteral("membros"), QVariantList{QVariantMap{{"email", "cli@obra.com"}, {"funcao", "Cliente (Visualizador)"}}}}});
+            Scene &c = *j.cena;
+            QVERIFY(c.waitForText(j.textos().hubAccessRestrictedSchedule()));
+            QVERIFY(!c.find(QStringLiteral("barraAdicionar")));
+            QVERIFY(c.click(QStringLiteral("menuSecao_2")));
+            QTRY_COMPARE(j.mensagem(), j.textos().hubBlockFinanceClient());
+            QVERIFY(c.click(QStringLiteral("menuAcoes")));
+            QVERIFY(c.click(QStringLiteral("menuEditar")));
+            QTRY_COMPARE(j.mensagem(), j.textos().hubBlockEditProject());
+            QVERIFY(c.click(QStringLiteral("statusBadge")));
+            QCOMPARE(j.dialogos(), 0);
+            VERIFY_SCENE_QUIET(c);
+        }
+        {
+            Janela j(1280, QStringLiteral("chefe@vindral.app"));
+            Scene &c = *j.cena;
+            QVERIFY(c.click(QStringLiteral("menuSecao_9")));
+            QVERIFY(c.waitFor(QStringLiteral("RelatoriosView")));
+            QVERIFY(c.waitForText(j.textos().reportsBadgeGenerated(0)));
+            QVERIFY(c.click(QStringLiteral("relatorio_fotos")));
+            QTRY_COMPARE(j.mensagem(), j.textos().reportsSnackDev(j.textos().reportsPhotoBookTitle()));
+            // The general report is for those who run the project.
+            QVERIFY(c.click(QStringLiteral("relatorio_geral")));
+            QTRY_COMPARE(j.mensagem(), j.textos().hubBlockReportsTeam());
+            VERIFY_SCENE_NAMED(c);
+            VERIFY_SCENE_QUIET(c);
+        }
+    }
+};
+
+QTEST_MAIN(TestObraHubTela)
+#include "tst_obra_hub_tela.moc"
