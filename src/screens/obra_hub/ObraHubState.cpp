@@ -549,7 +549,7 @@ QCoro::Task<> ObraHubState::executarAdicao()
     if (!s || !s->navigator)
         co_return;
     QPointer<ObraHubState> self(this);
-    auto pagina = s->navigator->pushForResult(novoRdoUrl(), {{QStringLiteral("obraId"), m_obraId}});
+    auto pagina = s->navigator->pushNamedForResult(rotaNovoRdo(m_obraId));
     const QVariant salvo = co_await pagina;
     if (!self || salvo.metaType().id() != QMetaType::Bool || !salvo.toBool())
         co_return;
@@ -806,7 +806,8 @@ void ObraHubState::abrirRelatorio(const QVariantMap &dados, const QString &id)
                                             {QStringLiteral("dadosRdo"), dados},
                                             {QStringLiteral("dadosObra"), m_obra},
                                             {QStringLiteral("progressoFisico"), progressoPercentual()},
-                                            {QStringLiteral("etapas"), m_etapas}});
+                                            {QStringLiteral("etapas"), m_etapas},
+                                            {QStringLiteral("rotaEdicao"), rotaEditarRdo(m_obraId, id)}});
 }
 
 // ---- module files ----
@@ -841,14 +842,35 @@ QUrl ObraHubState::cadastroObraUrl()
     return moduleUrl(u"screens/cadastro_obra/CadastroObraTela.qml");
 }
 
-QUrl ObraHubState::novoRdoUrl()
-{
-    return moduleUrl(u"screens/obra_hub/tabs/NovoRdoScreen.qml");
-}
-
 QUrl ObraHubState::visualizarRdoUrl()
 {
     return moduleUrl(u"screens/obra_hub/tabs/VisualizarRdoScreen.qml");
+}
+
+// ---- routes of other subsystems ----
+
+namespace {
+// A route with its query values encoded, so an id never changes the route's shape.
+QString rotaCom(const QString &caminho, const QList<std::pair<QString, QString>> &valores)
+{
+    QString rota = caminho;
+    QChar separador = QLatin1Char('?');
+    for (const auto &[chave, valor] : valores) {
+        rota += separador + chave + QLatin1Char('=') + QString::fromLatin1(QUrl::toPercentEncoding(valor));
+        separador = QLatin1Char('&');
+    }
+    return rota;
+}
+} // namespace
+
+QString ObraHubState::rotaNovoRdo(const QString &obraId)
+{
+    return rotaCom(QStringLiteral("/rdo/novo"), {{QStringLiteral("obraId"), obraId}});
+}
+
+QString ObraHubState::rotaEditarRdo(const QString &obraId, const QString &rdoId)
+{
+    return rotaCom(QStringLiteral("/rdo/editar"), {{QStringLiteral("obraId"), obraId}, {QStringLiteral("rdoId"), rdoId}});
 }
 
 } // namespace vindral

@@ -1,6 +1,5 @@
 #include "screens/rdo/EditarRdoState.h"
 
-#include "backend/Backend.h"
 #include "backend/docdb/Database.h"
 #include "core/Clock.h"
 #include "core/ModuleFiles.h"
@@ -74,7 +73,7 @@ void EditarRdoState::setRdoData(const QVariantMap &dados)
 
 void EditarRdoState::onStart()
 {
-    if (!m_carregado && !m_obraId.isEmpty())
+    if (!m_carregado && !m_obraId.isEmpty() && !m_rdoId.isEmpty())
         lerRelatorio();
 }
 
@@ -82,22 +81,6 @@ QCoro::Task<> EditarRdoState::lerRelatorio()
 {
     // Opened by its route with ids only: the report is read once.
     auto operacao = guarded([this](Guard step) -> QCoro::Task<> {
-        if (m_rdoId.isEmpty()) {
-            // Without a report id the route opens the project's newest report.
-            Backend *b = backend();
-            if (!b)
-                co_return;
-            auto consulta = step.shown(b->db().collection(Rdo::colecao(m_obraId))
-                                           .orderBy(Rdo::Chave::data, docdb::Direction::Descending)
-                                           .limit(1)
-                                           .get());
-            const docdb::QuerySnapshot ultimos = co_await consulta;
-            if (ultimos.isEmpty())
-                co_return;
-            setRdoId(ultimos.docs().first().id());
-            setRdoData(ultimos.docs().first().data());
-            co_return;
-        }
         auto leitura = step.shown(services()->readDocument(Rdo::colecao(m_obraId) + QLatin1Char('/') + m_rdoId,
                                                            docdb::Source::Default));
         const std::optional<QVariantMap> dados = co_await leitura;

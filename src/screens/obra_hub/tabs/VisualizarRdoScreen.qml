@@ -6,8 +6,8 @@ import QtQuick.Templates as T
 import Vindral
 
 // One daily report in its least form: the project, the date, the weather, the activities and the
-// observations.
-//   obraId, rdoId, dadosRdo, dadosObra, progressoFisico, etapas.
+// observations, with the edit action (the report's edit screen, by the route the hub gives).
+//   obraId, rdoId, dadosRdo, dadosObra, progressoFisico, etapas, rotaEdicao.
 BasePage {
     id: page
 
@@ -17,6 +17,7 @@ BasePage {
     property var dadosObra: ({})
     property real progressoFisico: 0
     property var etapas: []
+    property string rotaEdicao: ""
     readonly property var colors: App.theme.colors
 
     background: Rectangle { color: page.colors.background }
@@ -45,6 +46,20 @@ BasePage {
                 font.bold: true
                 color: page.colors.text
                 elide: Text.ElideRight
+            }
+            T.AbstractButton {
+                objectName: "rdoVerEditar"
+                implicitWidth: 44
+                implicitHeight: 44
+                enabled: page.rotaEdicao !== ""
+                text: L10n.t.rdoViewDetailsBtnEdit
+                Accessible.name: text
+                onClicked: App.navigator.pushNamed(page.rotaEdicao)
+                contentItem: Item {
+                    AppIcon { anchors.centerIn: parent; name: "edit"; size: 22; color: page.colors.icon }
+                }
+                ToolTip.visible: hovered
+                ToolTip.text: text
             }
         }
     }
