@@ -53,6 +53,15 @@ ApplicationWindow {
             picker: App.filePicker
         }
 
+        // Work kept on this computer for the server (or refused by it), at the lower left.
+        AvisoSincronizacao {
+            status: App.sync
+            anchors.left: parent.left
+            anchors.bottom: parent.bottom
+            anchors.margins: AppTheme.space12
+            z: 10
+        }
+
         MessageBar {
             service: App.messages
         }

@@ -401,21 +401,24 @@ private Q_SLOTS:
     void rulesSeeTheDocumentAfterSentinels()
     {
         test::DocDb f;
-        std::optional<RuleRequest> seen;
+        std::optional<RuleRequest> seen, written;
         f.store->rules().clear(); // only this rule, so that it sees every request
         f.store->rules().add(QStringLiteral("obras/{obraId}/membros/{uid}"), [&](const RuleRequest &r) {
             seen = r;
+            // (The team server also reads what it wrote, for the client's copy.)
+            if (r.isWrite())
+                written = r;
             return true;
         });
         test::await(f.db.doc(QStringLiteral("obras/o9/membros/u1")).set({{"n", 1}}));
         test::await(f.db.doc(QStringLiteral("obras/o9/membros/u1")).update({{"n", FieldValue::increment(2)},
                                                                             {"t", FieldValue::serverTimestamp()}}));
-        QVERIFY(seen.has_value());
-        QCOMPARE(int(seen->operation), int(RuleRequest::Operation::Update));
-        QCOMPARE(seen->params.value(QStringLiteral("obraId")), QStringLiteral("o9"));
-        QCOMPARE(seen->existing->value("n"), QVariant(qint64(1)));
-        QCOMPARE(seen->incoming->value("n"), QVariant(qint64(3)));
-        QCOMPARE(seen->incoming->value("t"), QVariant(T0));
+        QVERIFY(written.has_value());
+        QCOMPARE(int(written->operation), int(RuleRequest::Operation::Update));
+        QCOMPARE(written->params.value(QStringLiteral("obraId")), QStringLiteral("o9"));
+        QCOMPARE(written->existing->value("n"), QVariant(qint64(1)));
+        QCOMPARE(written->incoming->value("n"), QVariant(qint64(3)));
+        QCOMPARE(written->incoming->value("t"), QVariant(T0));
         // Without a query hook each result of a query is asked as a read at its own path.
         test::await(f.db.collectionGroup(QStringLiteral("membros")).get());
         QCOMPARE(int(seen->operation), int(RuleRequest::Operation::Get));
@@ -520,12 +523,6 @@ private Q_SLOTS:
         QFETCH(int, source);
         QFETCH(QString, error);
         QFETCH(bool, fromCache);
-        if (test::remoteRow()) {
-            // A client of the team server keeps no copy yet: every read needs the server.
-            if (!online || Source(source) == Source::Cache)
-                error = QStringLiteral("unavailable");
-            fromCache = false;
-        }
         test::DocDb f;
         test::await(f.db.doc(QStringLiteral("usuarios/u1")).set({{"nome", "Ana"}}));
         f.connectivity.setForcedOffline(!online);
@@ -539,39 +536,8 @@ private Q_SLOTS:
         }
     }
 
-    void offlineWritesFailAgainstTheServer()
-    {
-        if (!test::remoteRow())
-            QSKIP("the embedded engine writes offline");
-        test::DocDb f;
-        const auto ref = f.db.doc(QStringLiteral("obras/o1"));
-        test::await(ref.set({{"v", 1}}));
-        f.connectivity.setForcedOffline(true);
-        try {
-            test::await(ref.update({{"v", 2}}));
-            QFAIL("an offline write succeeded");
-        } catch (const BackendError &e) {
-            QCOMPARE(e.code(), QStringLiteral("unavailable"));
-            QVERIFY2(e.message().contains(QStringLiteral("não foi gravada")), qPrintable(e.message()));
-        }
-        QCOMPARE(test::errorOf(f.db.batch().set(f.db.doc(QStringLiteral("obras/o2")), {{"v", 1}}).commit()),
-                 QStringLiteral("unavailable"));
-        QCOMPARE(test::errorOf(f.db.runTransaction([&](Transaction &tx) -> QCoro::Task<> {
-                     co_await tx.get(ref);
-                     tx.update(ref, {{"v", 3}});
-                 })),
-                 QStringLiteral("unavailable"));
-        QCOMPARE(test::await(f.admin.doc(QStringLiteral("obras/o1")).get()).get("v"), QVariant(qint64(1)));
-        QCOMPARE(test::await(f.admin.collection(QStringLiteral("obras")).count()), qint64(1));
-        f.connectivity.setForcedOffline(false);
-        test::await(ref.update({{"v", 2}}));
-        QCOMPARE(test::await(f.db.doc(QStringLiteral("obras/o1")).get()).get("v"), QVariant(qint64(2)));
-    }
-
     void offlineWritesGoOnServerOnlyOperationsFail()
     {
-        if (test::remoteRow())
-            QSKIP("a client of the team server does not write offline");
         test::DocDb f;
         const auto ref = f.db.doc(QStringLiteral("obras/o1"));
         test::await(ref.set({{"v", 1}}));
@@ -585,10 +551,13 @@ private Q_SLOTS:
                      tx.update(ref, {{"v", 3}});
                  })),
                  QStringLiteral("unavailable"));
-        // Backend code is never offline.
-        QCOMPARE(test::await(f.admin.collection(QStringLiteral("obras")).count()), qint64(2));
+        // Backend code is never offline (a team server's store has the writes once they are sent).
+        if (!f.remote())
+            QCOMPARE(test::await(f.admin.collection(QStringLiteral("obras")).count()), qint64(2));
         f.connectivity.setForcedOffline(false);
+        f.flush();
         QCOMPARE(test::await(f.db.collection(QStringLiteral("obras")).count()), qint64(2));
+        QCOMPARE(test::await(f.admin.doc(QStringLiteral("obras/o1")).get()).get("v"), QVariant(qint64(2)));
     }
 
     // ---- listeners -------------------------------------------------------------------------
@@ -723,7 +692,12 @@ private Q_SLOTS:
         auto f = std::make_unique<test::DocDb>();
         const auto ref = f->db.doc(QStringLiteral("obras/o1"));
         test::await(ref.set({{"v", 1}}));
-        f->store.reset();
+        // (A team server's store gone is an outage its clients ride out; their own backend
+        // closing is what leaves references behind.)
+        if (f->remote())
+            f->engine->shutdown();
+        else
+            f->store.reset();
         QCOMPARE(test::errorOf(ref.get()), QStringLiteral("unavailable"));
         QCOMPARE(test::errorOf(ref.set({{"v", 2}})), QStringLiteral("unavailable"));
     }

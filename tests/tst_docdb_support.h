@@ -4,14 +4,15 @@
 //
 // The suites run twice, as one table (the global data rows "embedded" and "server"): against the
 // embedded engine, and against a team server in this process over loopback, whose store is
-// `store` and whose rules are its rules. In the second run `db` is the remote client: every
-// operation crosses the WebSocket, and the server checks it with the caller's ID token (here a
-// test token naming `user`). `admin` is backend code: it stays on the store, as on a server.
+// `store` and whose rules are its rules. In the second run `db` is the remote client with its
+// offline copy: operations cross the WebSocket, and the server checks them with the caller's ID
+// token (here a test token naming `user`). `admin` is backend code: it stays on the store, as on
+// a server.
 
 #include "backend/AccessRules.h"
 #include "backend/LocalServer.h"
 #include "backend/docdb/Database.h"
-#include "backend/docdb/RemoteEngine.h"
+#include "backend/docdb/SyncEngine.h"
 #include "backend/remote/RemoteConnection.h"
 #include "backend/remote/TeamServer.h"
 #include "core/VirtualClock.h"
@@ -162,6 +163,8 @@ struct DocDb
     ~DocDb()
     {
         db = docdb::Database();
+        if (engine)
+            engine->shutdown();
         engine.reset();
         delete connection;
         team.reset();
@@ -179,14 +182,22 @@ struct DocDb
     }
 
     // Another user (or nobody) from now on; the server hears of it at once, as it does when the
-    // application's user signs in or out.
+    // application's user signs in or out, and the client opens that user's copy.
     void signIn(const Identity &who)
     {
         user = who;
         if (connection) {
+            engine->setUser(who.uid);
             connection->refreshAuthentication();
             deliver();
         }
+    }
+
+    // Every queued write confirmed (the server row; nothing to wait for in the embedded one).
+    void flush()
+    {
+        if (engine && !await(engine->waitForPendingWrites(20000)))
+            throw std::runtime_error("queued writes were not confirmed");
     }
 
     QTemporaryDir dir;
@@ -202,7 +213,7 @@ struct DocDb
     std::unique_ptr<LocalServer> server;
     std::unique_ptr<TeamServer> team;
     remote::RemoteConnection *connection = nullptr;
-    std::shared_ptr<docdb::RemoteEngine> engine;
+    std::shared_ptr<docdb::SyncEngine> engine;
 
 private:
     // The store's own connectivity: the embedded engine follows the client's switch; a server is
@@ -230,8 +241,9 @@ private:
         url.setPort(server->port());
         connection = new remote::RemoteConnection(url, clock, connectivity);
         connection->setTokenSource([this](bool) -> QCoro::Task<QString> { co_return testToken(user); });
-        engine = std::make_shared<docdb::RemoteEngine>(*connection);
+        engine = std::make_shared<docdb::SyncEngine>(*connection, clock, connectivity, dir.filePath(QStringLiteral("cache")));
         engine->setSelf(engine);
+        engine->setUser(user.uid);
         db = engine->client([this] { return user; });
     }
 

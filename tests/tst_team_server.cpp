@@ -7,12 +7,13 @@
 #include "backend/auth/IdTokenSigner.h"
 #include "backend/remote/Protocol.h"
 #include "backend/remote/RemoteConnection.h"
-#include "core/VirtualClock.h"
-#include "device/Connectivity.h"
+#include "backend/docdb/SyncEngine.h"
 #include "services/AccountEmailFunctions.h"
 #include "services/ConviteFunctions.h"
 #include "services/GarbageCollectorService.h"
 #include "support/BackendTest.h"
+#include "core/VirtualClock.h"
+#include "device/Connectivity.h"
 #include "support/TestSupport.h"
 
 #include <QCborArray>
@@ -179,9 +180,9 @@ QString self()
     return QCoreApplication::applicationFilePath();
 }
 
-// The child server: stops dead (SIGKILL) while checking the write of lotes/b250, inside the
-// commit of the batch that holds it.
-int childServer(const QString &dataDir)
+// The child server, on a port (0: any). With `kill`, it stops dead (SIGKILL) while checking the
+// write of lotes/b250, inside the commit of the batch that holds it.
+int childServer(const QString &dataDir, quint16 port, bool kill)
 {
     VirtualClock clock;
     Connectivity net;
@@ -189,10 +190,10 @@ int childServer(const QString &dataDir)
     o.dataDir = dataDir;
     o.settings = Settings::fromMap({{QStringLiteral("backend_port"), 0}});
     o.hashCost = AuthBackend::HashCost::Minimal;
-    o.teamServer = Backend::Options::TeamServer{QStringLiteral("127.0.0.1"), 0, {}, QUrl()};
+    o.teamServer = Backend::Options::TeamServer{QStringLiteral("127.0.0.1"), port, {}, QUrl()};
     Backend server(std::move(o), clock, net);
-    server.store().rules().add(QStringLiteral("lotes/{id}"), [](const docdb::RuleRequest &r) {
-        if (r.path == QLatin1String("lotes/b250"))
+    server.store().rules().add(QStringLiteral("lotes/{id}"), [kill](const docdb::RuleRequest &r) {
+        if (kill && r.path == QLatin1String("lotes/b250"))
             ::raise(SIGKILL);
         return r.caller.isSignedIn();
     });
@@ -497,8 +498,10 @@ private Q_SLOTS:
             if (op == QLatin1String("listen") && code.isEmpty()) {
                 // Taken, then refused in a push of its own.
                 const QCborMap push = raw.next();
-                QCOMPARE(push.value(QLatin1String("t")).toString(), QStringLiteral("lerr"));
-                code = Raw::code(push);
+                QCOMPARE(push.value(QLatin1String("t")).toString(), QStringLiteral("snaps"));
+                const QCborValue refusal = push.value(QLatin1String("p")).toArray().at(0);
+                QCOMPARE(refusal[QLatin1String("lid")].toInteger(), 1);
+                code = refusal[QLatin1String("e")][QLatin1String("code")].toString();
             }
             // The first request after the token went bad names why; nothing runs in its name after.
             const QStringList refusals{QStringLiteral("unauthenticated"), QStringLiteral("permission-denied"), expected,
@@ -593,15 +596,16 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString data = dir.filePath(QStringLiteral("server"));
-        auto startServer = [&](QProcess &p) -> int {
-            p.start(self(), {QStringLiteral("--child-server"), data});
+        auto startServer = [&](QProcess &p, quint16 port, bool kill) -> int {
+            p.start(self(), {QStringLiteral("--child-server"), data, QString::number(port),
+                             kill ? QStringLiteral("kill") : QStringLiteral("live")});
             if (!p.waitForStarted() || !p.waitForReadyRead(20000))
                 return 0;
             const QByteArray line = p.readLine().trimmed();
             return line.startsWith("port ") ? line.mid(5).toInt() : 0;
         };
         QProcess child;
-        const int port = startServer(child);
+        const int port = startServer(child, 0, true);
         QVERIFY(port > 0);
 
         VirtualClock clock;
@@ -615,21 +619,30 @@ private Q_SLOTS:
         docdb::WriteBatch batch = client->db().batch();
         for (int i = 0; i < 400; ++i)
             batch.set(client->db().doc(QStringLiteral("lotes/b%1").arg(i)), {{QStringLiteral("i"), i}});
-        try {
-            await(batch.commit());
-            QFAIL("the batch was confirmed by a server that died during it");
-        } catch (const BackendError &e) {
-            QVERIFY2(e.code() == QLatin1String("unavailable"), qPrintable(e.toString()));
-        }
+        // The server dies before it answers: the batch stays here, whole, for later.
+        await(batch.commit());
+        QCOMPARE(client->sync()->pendingWrites(), 1);
+        QVERIFY(await(client->db().doc(QStringLiteral("lotes/b399")).get(docdb::Source::Cache)).exists());
         QVERIFY(child.state() == QProcess::NotRunning || child.waitForFinished(10000));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
 
-        // The server comes back on its data folder: the earlier write is there, none of the batch.
-        Connectivity serverNet;
-        VirtualClock serverClock;
-        docdb::DocumentStore store(QDir(data).filePath(QStringLiteral("vindral.db")), serverClock, serverNet);
-        QVERIFY(await(store.admin().doc(QStringLiteral("lotes/antes")).get()).exists());
-        QCOMPARE(await(store.admin().collection(QStringLiteral("lotes")).count()), qint64(1));
+        // The server's file holds the earlier write and none of the batch.
+        {
+            Connectivity serverNet;
+            VirtualClock serverClock;
+            docdb::DocumentStore store(QDir(data).filePath(QStringLiteral("vindral.db")), serverClock, serverNet);
+            QVERIFY(await(store.admin().doc(QStringLiteral("lotes/antes")).get()).exists());
+            QCOMPARE(await(store.admin().collection(QStringLiteral("lotes")).count()), qint64(1));
+        }
+
+        // Back on its port, the server gets the batch once the client tries again.
+        QProcess again;
+        QCOMPARE(startServer(again, quint16(port), false), port);
+        clock.advance(docdb::SyncEngine::MaxRetryDelayMs);
+        QVERIFY(await(client->sync()->waitForPendingWrites(20000)));
+        QCOMPARE(await(client->db().collection(QStringLiteral("lotes")).count()), qint64(401));
+        again.kill();
+        again.waitForFinished(10000);
     }
 
     void insecureListeningNeedsTheFlag()
@@ -680,8 +693,8 @@ private Q_SLOTS:
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    if (argc == 3 && qstrcmp(argv[1], "--child-server") == 0)
-        return childServer(QString::fromLocal8Bit(argv[2]));
+    if (argc == 5 && qstrcmp(argv[1], "--child-server") == 0)
+        return childServer(QString::fromLocal8Bit(argv[2]), quint16(QByteArray(argv[3]).toUInt()), qstrcmp(argv[4], "kill") == 0);
     TestTeamServer tc;
     return QTest::qExec(&tc, argc, argv);
 }

@@ -38,7 +38,7 @@ const AppLocalizations &textos(RunningApp &run)
 bool abrir(RunningApp &run, const QUrl &tela, const QVariantMap &propriedades, const QString &marca)
 {
     run.context().navigator()->pushAndRemoveAll(tela, propriedades);
-    return run.scene().waitFor(marca, 5000) != nullptr && run.scene().unnamedControls().isEmpty();
+    return run.scene().waitFor(marca) != nullptr && run.scene().unnamedControls().isEmpty();
 }
 
 AuthUser criarConta(RunningApp &run, const QString &email, bool verificada)
@@ -108,7 +108,7 @@ private Q_SLOTS:
         s.type(QStringLiteral("bia@example.com"));
         QVERIFY(s.typeInto(s.find(l.passwordHint()), kSenha));
         QVERIFY(s.click(l.enterButton()));
-        QVERIFY(s.waitForText(l.loginVerifyEmailTitle(), 10000));
+        QVERIFY(s.waitForText(l.loginVerifyEmailTitle()));
         QTRY_VERIFY(s.popupOpen(s.findText(l.loginVerifyEmailTitle())));
         s.clickAt(QPointF(5, 5));
         QVERIFY2(s.popupOpen(s.findText(l.loginVerifyEmailTitle())), "a tap outside closed the resend dialog");

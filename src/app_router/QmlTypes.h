@@ -10,6 +10,7 @@
 #include "services/DialogHost.h"
 #include "services/MessageBarService.h"
 #include "services/Navigator.h"
+#include "services/SyncStatusService.h"
 #include "theme/AppTheme.h"
 #include "theme/LocaleService.h"
 #include "theme/ThemeService.h"
@@ -61,6 +62,14 @@ struct MessageBarServiceForeign
     Q_GADGET
     QML_FOREIGN(vindral::MessageBarService)
     QML_NAMED_ELEMENT(MessageBarService)
+    QML_UNCREATABLE("Owned by the application")
+};
+
+struct SyncStatusServiceForeign
+{
+    Q_GADGET
+    QML_FOREIGN(vindral::SyncStatusService)
+    QML_NAMED_ELEMENT(SyncStatusService)
     QML_UNCREATABLE("Owned by the application")
 };
 

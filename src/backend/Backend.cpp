@@ -2,13 +2,15 @@
 
 #include "backend/AccessRules.h"
 #include "backend/PrivateFiles.h"
-#include "core/Clock.h"
-#include "backend/docdb/RemoteEngine.h"
+#include "backend/docdb/SyncEngine.h"
 #include "backend/remote/RemoteAuth.h"
 #include "backend/remote/RemoteConnection.h"
 #include "backend/remote/RemoteFileStore.h"
 #include "backend/remote/TeamServer.h"
+#include "backend/storage/PendingUploads.h"
+#include "core/Clock.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
@@ -26,6 +28,7 @@ Backend::Backend(Options options, Clock &clock, Connectivity &connectivity, QObj
     , m_settings(std::move(options.settings))
     , m_settingsFile(std::move(options.settingsFile))
     , m_clock(clock)
+    , m_connectivity(&connectivity)
     , m_server(std::make_unique<LocalServer>())
     , m_teamOptions(std::move(options.teamServer))
 {
@@ -43,6 +46,20 @@ Backend::Backend(Options options, Clock &clock, Connectivity &connectivity, QObj
     m_functions = std::make_unique<FunctionRegistry>();
     m_functionsClient = std::make_unique<FunctionsClient>(*m_functions, [auth] { return auth->identity(); }, clock);
     m_mail = std::make_unique<MailDelivery>(m_settings, QDir(m_dataDir).filePath(QStringLiteral("outbox")), clock);
+    if (!m_teamOptions)
+        startPendingUploads(QStringLiteral("local"));
+}
+
+void Backend::startPendingUploads(const QString &scope)
+{
+    Connectivity *network = m_connectivity;
+    m_uploads = std::make_unique<PendingUploads>([this]() -> FileStorage & { return files(); }, *network, m_clock,
+                                                 QDir(m_dataDir).filePath(QStringLiteral("pendentes/") + scope));
+    Auth *auth = m_auth.get();
+    PendingUploads *uploads = m_uploads.get();
+    const auto followUser = [auth, uploads] { uploads->setUser(auth->currentUser() ? auth->currentUser()->uid : QString()); };
+    followUser();
+    connect(auth, &Auth::authStateChanged, uploads, followUser);
 }
 
 Backend::Backend(RemoteOptions options, Clock &clock, Connectivity &connectivity, QObject *parent)
@@ -50,6 +67,7 @@ Backend::Backend(RemoteOptions options, Clock &clock, Connectivity &connectivity
     , m_dataDir(QDir(options.dataDir).absolutePath())
     , m_settings(std::move(options.settings))
     , m_clock(clock)
+    , m_connectivity(&connectivity)
 {
     privatefiles::makeDir(m_dataDir);
     // A server with a certificate of its own (not from a public authority) is trusted through
@@ -73,11 +91,25 @@ Backend::Backend(RemoteOptions options, Clock &clock, Connectivity &connectivity
     // Whoever signs in or out, the server hears of it at once (its live queries follow).
     connect(auth, &Auth::authStateChanged, m_connection, &remote::RemoteConnection::refreshAuthentication);
     connect(auth, &Auth::userChanged, m_connection, &remote::RemoteConnection::refreshAuthentication);
-    m_remoteEngine = std::make_shared<docdb::RemoteEngine>(*m_connection);
-    m_remoteEngine->setSelf(m_remoteEngine);
-    m_db = m_remoteEngine->client([auth] { return auth->identity(); });
+    // The offline copies of this server's documents, one per account.
+    const QByteArray server =
+        QCryptographicHash::hash(options.serverUrl.toString(QUrl::RemoveUserInfo | QUrl::StripTrailingSlash).toUtf8(),
+                                 QCryptographicHash::Sha256)
+            .toHex()
+            .left(16);
+    const QString cacheDir = QDir(m_dataDir).filePath(QStringLiteral("cache/") + QString::fromLatin1(server));
+    privatefiles::makeDir(QDir(m_dataDir).filePath(QStringLiteral("cache")));
+    m_syncEngine = std::make_shared<docdb::SyncEngine>(*m_connection, clock, connectivity, cacheDir);
+    m_syncEngine->setSelf(m_syncEngine);
+    const auto followUser = [auth, sync = m_syncEngine.get()] {
+        sync->setUser(auth->currentUser() ? auth->currentUser()->uid : QString());
+    };
+    followUser();
+    connect(auth, &Auth::authStateChanged, m_syncEngine.get(), followUser);
+    m_db = m_syncEngine->client([auth] { return auth->identity(); });
     m_remoteFiles = std::make_unique<remote::RemoteFileStore>(
         *m_connection, [auth]() { return auth->getIdToken(false); }, m_settings.string(QStringLiteral("storage_bucket")));
+    startPendingUploads(QString::fromLatin1(server));
     QPointer<remote::RemoteConnection> connection(m_connection);
     m_functionsClient = std::make_unique<FunctionsClient>(
         [connection](QString name, QVariant data) -> QCoro::Task<QVariant> {
@@ -93,11 +125,16 @@ Backend::Backend(RemoteOptions options, Clock &clock, Connectivity &connectivity
 
 Backend::~Backend()
 {
+    // Jobs in flight end before the stores they write to.
+    m_uploads.reset();
     m_mailListener.remove();
     m_teamServer.reset();
     // The server's handlers point into the services below: close it first.
     m_server.reset();
-    // Requests still waiting on the team server end now, while what they reach is still here.
+    // The offline copy closes before the connection it speaks through; requests still waiting
+    // on the team server end now, while what they reach is still here.
+    if (m_syncEngine)
+        m_syncEngine->shutdown();
     delete m_connection;
     m_connection = nullptr;
 }

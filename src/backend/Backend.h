@@ -5,7 +5,8 @@
 //  - team server: the same, listening on the network (TLS when configured) with the WebSocket
 //    endpoint every application instance uses (the `vindral-server` program);
 //  - remote: the application's clients of a team server (`server_url`): documents, accounts,
-//    files and functions behind the same API, with nothing stored or served here.
+//    files and functions behind the same API; the documents with an offline copy per server and
+//    account under <data>/cache/ and a queue of writes waiting for the server.
 // The application owns one; a test builds one in a temporary folder.
 
 #include "backend/AccessRules.h"
@@ -30,6 +31,7 @@ namespace vindral {
 
 class Clock;
 class Connectivity;
+class PendingUploads;
 class TeamServer;
 
 namespace remote {
@@ -38,7 +40,7 @@ class RemoteAuth;
 } // namespace remote
 
 namespace docdb {
-class RemoteEngine;
+class SyncEngine;
 }
 
 class Backend : public QObject
@@ -94,10 +96,15 @@ public:
     docdb::Database db() const { return m_db; }
     FileStorage &files() { return m_remoteFiles ? static_cast<FileStorage &>(*m_remoteFiles) : *m_files; }
     FunctionsClient &functionsClient() { return *m_functionsClient; }
+    // Files kept in the data folder until the file store can take them (both modes).
+    PendingUploads &pendingUploads() { return *m_uploads; }
+    Connectivity &connectivity() const { return *m_connectivity; }
     // Remote mode: asks the team server for a pass of the deferred-deletion sweep.
     QCoro::Task<> requestSweep();
     // Remote mode: the connection to the team server.
     remote::RemoteConnection *connection() const { return m_connection; }
+    // Remote mode: the document database's offline copy and its queue of writes.
+    docdb::SyncEngine *sync() const { return m_syncEngine.get(); }
 
     // What only exists where the backend runs (embedded, team server); in the remote mode each
     // throws BackendError "failed-precondition".
@@ -131,6 +138,7 @@ private:
     Settings m_settings;
     QString m_settingsFile;
     Clock &m_clock;
+    Connectivity *m_connectivity = nullptr;
     AccessPolicy m_policy;
     std::unique_ptr<LocalServer> m_server;
     std::unique_ptr<docdb::DocumentStore> m_store;
@@ -152,8 +160,11 @@ private:
     // The remote mode.
     remote::RemoteConnection *m_connection = nullptr;
     std::unique_ptr<remote::RemoteAuth> m_remoteAuth;
-    std::shared_ptr<docdb::RemoteEngine> m_remoteEngine;
+    std::shared_ptr<docdb::SyncEngine> m_syncEngine;
     std::unique_ptr<FileStorage> m_remoteFiles;
+    std::unique_ptr<PendingUploads> m_uploads;
+
+    void startPendingUploads(const QString &scope);
 };
 
 } // namespace vindral

@@ -11,6 +11,8 @@
 #include "services/GarbageCollectorService.h"
 #include "services/MessageBarService.h"
 #include "services/Navigator.h"
+#include "services/PendingFiles.h"
+#include "services/SyncStatusService.h"
 #include "theme/LocaleService.h"
 #include "theme/ThemeService.h"
 
@@ -108,6 +110,8 @@ void AppContext::setBackend(std::unique_ptr<Backend> backend)
 {
     delete m_authService;
     m_authService = nullptr;
+    delete m_syncStatus;
+    m_syncStatus = nullptr;
     m_backend = std::move(backend);
     if (m_backend) {
         // In the embedded mode the application hosts the backend's functions as well (in the
@@ -117,7 +121,11 @@ void AppContext::setBackend(std::unique_ptr<Backend> backend)
             ObraFunctions::registerOn(*m_backend);
         }
         m_authService = new AuthService(*m_backend, *m_navigator, *m_messages, this);
+        m_syncStatus = new SyncStatusService(*m_backend, *m_messages, *m_dialogs, *m_locale, m_clock, this);
+        m_authService->setSyncStatus(m_syncStatus);
+        pendingfiles::registerHandlers(*this);
     }
+    Q_EMIT backendChanged();
 }
 
 } // namespace vindral

@@ -23,6 +23,7 @@ class DialogHost;
 class LocaleService;
 class MessageBarService;
 class Navigator;
+class SyncStatusService;
 class ThemeService;
 
 class AppContext : public QObject
@@ -37,6 +38,8 @@ class AppContext : public QObject
     Q_PROPERTY(QObject *filePicker READ filePicker CONSTANT)
     Q_PROPERTY(QString appVersion READ appVersion CONSTANT)
     Q_PROPERTY(QString dataDir READ dataDir CONSTANT)
+    // Work waiting for the server or refused by it; null without a backend.
+    Q_PROPERTY(vindral::SyncStatusService *sync READ syncStatus NOTIFY backendChanged)
 
 public:
     AppContext(std::unique_ptr<Device> device, Clock &clock, QObject *parent = nullptr);
@@ -56,6 +59,7 @@ public:
     void setBackend(std::unique_ptr<Backend> backend);
     // The one authentication service, over the backend; null without one.
     AuthService *authService() const { return m_authService; }
+    SyncStatusService *syncStatus() const { return m_syncStatus; }
 
     Clock &clock() const { return m_clock; }
     Device &device() const { return *m_device; }
@@ -79,6 +83,10 @@ private:
     ThemeService *m_theme;
     LocaleService *m_locale;
     AuthService *m_authService = nullptr;
+    SyncStatusService *m_syncStatus = nullptr;
+
+Q_SIGNALS:
+    void backendChanged();
 };
 
 } // namespace vindral

@@ -10,6 +10,7 @@
 #include "models/PerfilUsuario.h"
 #include "models/TextoDe.h"
 #include "services/MessageBarService.h"
+#include "services/SyncStatusService.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -325,6 +326,13 @@ QCoro::Task<> AuthService::sincronizarConvitesPendentes(QString uid, QString ema
 
 QCoro::Task<> AuthService::logout()
 {
+    if (m_syncStatus && currentUser()) {
+        QPointer<AuthService> self(this);
+        auto assentar = m_syncStatus->settleBeforeSignOut();
+        co_await assentar;
+        if (!self)
+            co_return;
+    }
     try {
         auto saida = m_backend.auth().signOut();
         co_await saida;

@@ -25,6 +25,7 @@ class Backend;
 class FunctionsClient;
 class MessageBarService;
 class Navigator;
+class SyncStatusService;
 
 class AuthService : public QObject
 {
@@ -60,8 +61,10 @@ public:
     // Turns the invitations addressed to the e-mail into access grants of the user. Only for the
     // signed-in user with that address verified; never fails (problems are logged).
     QCoro::Task<> sincronizarConvitesPendentes(QString uid, QString email);
-    // Never fails.
+    // Never fails. Work still waiting for the server gets a while to go out first (online);
+    // what still waits then stays with the account on this computer (warned about).
     QCoro::Task<> logout();
+    void setSyncStatus(SyncStatusService *status) { m_syncStatus = status; }
     // Deletes the profile document and the account, then opens "/login" when the calling screen
     // (pageId) is still shown. A refused deletion puts the profile back.
     QCoro::Task<> deleteAccount(int pageId, const AppLocalizations &l);
@@ -81,6 +84,7 @@ private:
     Backend &m_backend;
     Navigator &m_navigator;
     MessageBarService &m_messages;
+    SyncStatusService *m_syncStatus = nullptr;
 };
 
 } // namespace vindral

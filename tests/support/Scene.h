@@ -63,12 +63,13 @@ public:
     QList<QQuickItem *> findAll(const std::function<bool(QQuickItem *)> &test) const;
     // The first text item shown whose text is exactly `text` (titles of dialogs and sheets).
     QQuickItem *findText(const QString &text) const;
-    // find() until it answers or `timeoutMs` of real time pass (animations run in real time).
-    QQuickItem *waitFor(const QString &name, int timeoutMs = 5000) const;
-    QQuickItem *waitForText(const QString &text, int timeoutMs = 5000) const;
+    // find() until it answers or `timeoutMs` of real time pass (animations run in real time). The limits
+    // are generous: they cost nothing when the item comes, and a loaded two-core machine is slow.
+    QQuickItem *waitFor(const QString &name, int timeoutMs = 20000) const;
+    QQuickItem *waitForText(const QString &text, int timeoutMs = 20000) const;
     // Until no item of this name (or text) is shown.
-    bool waitGone(const QString &name, int timeoutMs = 5000) const;
-    bool waitTextGone(const QString &text, int timeoutMs = 5000) const;
+    bool waitGone(const QString &name, int timeoutMs = 20000) const;
+    bool waitTextGone(const QString &text, int timeoutMs = 20000) const;
 
     // Shown: visible with every ancestor, fully opaque at the end of any fade, and at least
     // partly inside the window or inside a Flickable that can scroll it into view.
@@ -93,7 +94,7 @@ public:
     // layouts, the effect of the last click or key).
     void settle() const;
     // Until no image shown is still loading (network and file images), then settle().
-    bool waitImagesLoaded(int timeoutMs = 5000) const;
+    bool waitImagesLoaded(int timeoutMs = 20000) const;
     // Whether the popup (dialog, sheet, menu) that holds this item is fully open: false while it
     // opens, and false as soon as it starts to close (before its closing fade ends).
     bool popupOpen(const QQuickItem *inside) const;

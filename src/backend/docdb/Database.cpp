@@ -628,6 +628,11 @@ qint64 DocumentStore::version() const
     return m_engine->version();
 }
 
+qint64 DocumentStore::instanceId() const
+{
+    return m_engine->instanceId();
+}
+
 Database DocumentStore::client(std::function<Identity()> identity) const
 {
     auto state = std::make_shared<ClientState>();

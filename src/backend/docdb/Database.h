@@ -13,7 +13,7 @@
 // resolve at commit time.
 //
 // The store is used from the thread that made it. Its tasks finish without suspending (the
-// embedded engine answers at once), but a client of the team server (RemoteEngine) speaks to the
+// embedded engine answers at once), but a client of the team server (SyncEngine) speaks to the
 // same API over the network: callers never count on a task finishing before they await it. Live
 // snapshots arrive through the event loop. A malformed
 // path throws "invalid-argument" when the reference is built; a query's conditions are checked
@@ -99,6 +99,9 @@ private:
 struct SnapshotMetadata
 {
     bool isFromCache = false;
+    // The snapshot holds local writes that the server has not confirmed yet (a client of the
+    // team server); always false in the embedded mode.
+    bool hasPendingWrites = false;
 };
 
 // A reference to one document. Cheap to copy; creating one touches nothing.
@@ -191,6 +194,8 @@ private:
     friend class Query;
     QList<DocumentSnapshot> m_docs;
     SnapshotMetadata m_metadata;
+    // The store's version when the snapshot was taken (with the change feed; else 0).
+    qint64 m_version = 0;
 };
 
 // Handle of a live listener. remove() stops it at once (also from inside its own callback);
@@ -390,6 +395,8 @@ public:
     void enableChangeFeed();
     // The number of the last commit; 0 without the feed.
     qint64 version() const;
+    // A number drawn when the file was made (versions of another file mean nothing here).
+    qint64 instanceId() const;
 
     // How often live listeners look for writes made by other processes.
     static constexpr int PollIntervalMs = 250;

@@ -8,6 +8,7 @@
 
 #include <QCryptographicHash>
 #include <QLoggingCategory>
+#include <QRandomGenerator>
 #include <QSequentialIterable>
 
 #include <sqlite3.h>
@@ -252,7 +253,9 @@ Engine::~Engine()
 void Engine::open()
 {
     // Owner-only from the start: the journal files SQLite makes take the database file's mode.
-    privatefiles::prepareFile(m_filePath);
+    // (":memory:" is a database that lives and dies with this engine.)
+    if (m_filePath != QLatin1String(":memory:"))
+        privatefiles::prepareFile(m_filePath);
     const int rc = sqlite3_open_v2(m_filePath.toUtf8().constData(), &m_db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
@@ -283,6 +286,13 @@ void Engine::open()
         exec("CREATE TABLE IF NOT EXISTS docdb_fields(num INTEGER NOT NULL, field TEXT NOT NULL, col TEXT NOT NULL, "
              "PRIMARY KEY(num, field)) WITHOUT ROWID");
         exec("INSERT OR IGNORE INTO docdb_meta(key, value) VALUES('format', 2), ('catalog', 0)");
+        {
+            sqlite3_stmt *s = prepare("INSERT OR IGNORE INTO docdb_meta(key, value) VALUES('instance', ?1)");
+            StatementReset reset{s};
+            sqlite3_bind_int64(s, 1, qint64(QRandomGenerator::system()->generate64() >> 1));
+            if (sqlite3_step(s) != SQLITE_DONE)
+                fail(QStringLiteral("internal"), QStringLiteral("Cannot number the file"));
+        }
         // Files of format 1 indexed fields through expressions over vkey(): indexes that only this
         // program could read. They go; queries make column indexes in their place.
         {
@@ -302,6 +312,12 @@ void Engine::open()
         exec("COMMIT");
         trimStatements();
         loadCatalog();
+        {
+            sqlite3_stmt *s = prepare("SELECT value FROM docdb_meta WHERE key = 'instance'");
+            StatementReset reset{s};
+            if (sqlite3_step(s) == SQLITE_ROW)
+                m_instanceId = sqlite3_column_int64(s, 0);
+        }
         sqlite3_stmt *s = prepare("PRAGMA data_version");
         StatementReset reset{s};
         if (sqlite3_step(s) == SQLITE_ROW)
@@ -479,7 +495,11 @@ void Engine::ensureArrayField(const QString &collectionId, const QString &field)
     TableInfo *t = table(collectionId, false);
     if (!t || std::find(t->arrayFields.begin(), t->arrayFields.end(), field) != t->arrayFields.end())
         return;
-    beginWrite();
+    // Inside a write of the caller's (the offline cache queries in its own transactions), the
+    // field joins that write.
+    const bool own = !m_inWrite;
+    if (own)
+        beginWrite();
     try {
         t = table(collectionId, false);
         if (t && std::find(t->arrayFields.begin(), t->arrayFields.end(), field) == t->arrayFields.end()) {
@@ -516,16 +536,20 @@ void Engine::ensureArrayField(const QString &collectionId, const QString &field)
             ++m_catalogVersion;
             t->arrayFields.push_back(field);
         }
-        commitWrite();
+        if (own)
+            commitWrite();
     } catch (...) {
-        rollbackWrite();
+        if (own)
+            rollbackWrite();
         throw;
     }
 }
 
 void Engine::ensureKeyColumns(const QString &collectionId, const std::vector<QString> &fields)
 {
-    beginWrite();
+    const bool own = !m_inWrite;
+    if (own)
+        beginWrite();
     try {
         TableInfo *t = table(collectionId, false);
         for (const QString &field : fields) {
@@ -552,9 +576,11 @@ void Engine::ensureKeyColumns(const QString &collectionId, const std::vector<QSt
             ++m_catalogVersion;
             t->keyColumns.emplace_back(field, column);
         }
-        commitWrite();
+        if (own)
+            commitWrite();
     } catch (...) {
-        rollbackWrite();
+        if (own)
+            rollbackWrite();
         throw;
     }
     // Statements prepared before the new columns read the table as it was.
@@ -760,6 +786,7 @@ DocumentSnapshot Engine::getDocument(const std::shared_ptr<const ClientState> &c
     if (blob)
         d->blob = std::move(*blob);
     d->metadata = metadataFor(*client, source);
+    d->version = m_version;
     return DocumentSnapshot(std::move(d));
 }
 
@@ -1228,6 +1255,7 @@ QuerySnapshot Engine::runQuery(const std::shared_ptr<const ClientState> &client,
         checkResults(caller, shape, rows);
     QuerySnapshot snap;
     snap.m_metadata = metadataFor(*client, source);
+    snap.m_version = m_version;
     snap.m_docs.reserve(qsizetype(rows.size()));
     for (Row &r : rows) {
         auto d = std::make_shared<DocumentSnapshot::Data>();
@@ -1480,6 +1508,12 @@ void Engine::applyWrite(const WriteOp &op, const Identity &caller, const QDateTi
 qint64 Engine::commit(const ClientState &client, const std::vector<WriteOp> &ops,
                       const std::vector<TransactionRead> *reads)
 {
+    return commit(client, ops, reads, nullptr).version;
+}
+
+CommitResult Engine::commit(const ClientState &client, const std::vector<WriteOp> &ops,
+                            const std::vector<TransactionRead> *reads, const MutationKey *mutation)
+{
     trimStatements();
     if (reads)
         requireServer(client);
@@ -1490,6 +1524,18 @@ qint64 Engine::commit(const ClientState &client, const std::vector<WriteOp> &ops
     std::vector<Change> changes;
     beginWrite();
     try {
+        if (mutation) {
+            sqlite3_stmt *s = prepare("SELECT mutation, version FROM docdb_clients WHERE uid = ?1 AND client = ?2");
+            StatementReset reset{s};
+            bindText(s, 1, mutation->uid.toUtf8());
+            bindText(s, 2, mutation->clientId.toUtf8());
+            if (sqlite3_step(s) == SQLITE_ROW && sqlite3_column_int64(s, 0) >= mutation->mutationId) {
+                const qint64 version = sqlite3_column_int64(s, 1);
+                sqlite3_reset(s);
+                rollbackWrite();
+                return CommitResult{version, true};
+            }
+        }
         if (reads) {
             for (const TransactionRead &read : *reads) {
                 TableInfo *t = table(path::lastSegment(read.collectionPath), false);
@@ -1504,6 +1550,18 @@ qint64 Engine::commit(const ClientState &client, const std::vector<WriteOp> &ops
         for (const WriteOp &op : ops)
             applyWrite(op, caller, now, changes);
         const qint64 version = recordChanges(ops);
+        if (mutation) {
+            sqlite3_stmt *s = prepare("INSERT INTO docdb_clients(uid, client, mutation, version) VALUES(?1, ?2, ?3, ?4) "
+                                      "ON CONFLICT(uid, client) DO UPDATE SET mutation = excluded.mutation, "
+                                      "version = excluded.version");
+            StatementReset reset{s};
+            bindText(s, 1, mutation->uid.toUtf8());
+            bindText(s, 2, mutation->clientId.toUtf8());
+            sqlite3_bind_int64(s, 3, mutation->mutationId);
+            sqlite3_bind_int64(s, 4, version);
+            if (sqlite3_step(s) != SQLITE_DONE)
+                fail(QStringLiteral("internal"), QStringLiteral("Cannot record the batch's number"));
+        }
         commitWrite();
         if (m_changeFeed)
             m_version = version;
@@ -1512,7 +1570,7 @@ qint64 Engine::commit(const ClientState &client, const std::vector<WriteOp> &ops
         throw;
     }
     notifyLocal(changes);
-    return m_changeFeed ? m_version : 0;
+    return CommitResult{m_changeFeed ? m_version : 0, false};
 }
 
 void Engine::enableChangeFeed()
@@ -1522,6 +1580,9 @@ void Engine::enableChangeFeed()
         exec("CREATE TABLE IF NOT EXISTS docdb_changes(version INTEGER NOT NULL, path TEXT NOT NULL, "
              "deleted INTEGER NOT NULL, PRIMARY KEY(version, path)) WITHOUT ROWID");
         exec("INSERT OR IGNORE INTO docdb_meta(key, value) VALUES('version', 0)");
+        // The last batch number of each client of the team server, per user (see MutationKey).
+        exec("CREATE TABLE IF NOT EXISTS docdb_clients(uid TEXT NOT NULL, client TEXT NOT NULL, "
+             "mutation INTEGER NOT NULL, version INTEGER NOT NULL, PRIMARY KEY(uid, client)) WITHOUT ROWID");
         commitWrite();
     } catch (...) {
         rollbackWrite();
@@ -1565,6 +1626,50 @@ qint64 Engine::recordChanges(const std::vector<WriteOp> &ops)
             fail(QStringLiteral("internal"), QStringLiteral("Cannot trim the change feed"));
     }
     return version;
+}
+
+qint64 Engine::resumableFrom()
+{
+    if (!m_changeFeed)
+        return m_version;
+    // Every version took at least one row: the first one kept tells where trimming stopped.
+    sqlite3_stmt *s = prepare("SELECT MIN(version) FROM docdb_changes");
+    StatementReset reset{s};
+    if (sqlite3_step(s) != SQLITE_ROW || sqlite3_column_type(s, 0) == SQLITE_NULL)
+        return m_version;
+    return sqlite3_column_int64(s, 0) - 1;
+}
+
+std::vector<FeedChange> Engine::changedSince(qint64 version, const QueryShape &shape)
+{
+    std::vector<FeedChange> out;
+    if (!m_changeFeed)
+        return out;
+    // The latest entry of each path wins (deleted, then written again, is written).
+    sqlite3_stmt *s = prepare("SELECT path, deleted FROM docdb_changes WHERE version > ?1 ORDER BY version");
+    StatementReset reset{s};
+    sqlite3_bind_int64(s, 1, version);
+    QHash<QString, size_t> seen;
+    const QString prefix = shape.group ? QString() : shape.collectionPath + QLatin1Char('/');
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        const QString p = columnText(s, 0);
+        const qsizetype slash = p.lastIndexOf(QLatin1Char('/'));
+        if (slash <= 0)
+            continue;
+        const QString collectionPath = p.left(slash);
+        if (shape.group ? path::lastSegment(collectionPath) != shape.collectionId
+                        : !(p.startsWith(prefix) && collectionPath.size() == prefix.size() - 1))
+            continue;
+        const bool deleted = sqlite3_column_int(s, 1) != 0;
+        const auto it = seen.constFind(p);
+        if (it != seen.constEnd()) {
+            out[it.value()].deleted = deleted;
+            continue;
+        }
+        seen.insert(p, out.size());
+        out.push_back(FeedChange{p, deleted});
+    }
+    return out;
 }
 
 // ---- the engine as a client's backend ----------------------------------------------------------
@@ -1722,6 +1827,7 @@ void Engine::refresh(const std::shared_ptr<ListenerState> &state)
             state->delivered = true;
             QuerySnapshot snap;
             snap.m_metadata = metadata;
+            snap.m_version = m_version;
             for (Row &r : rows) {
                 auto d = std::make_shared<DocumentSnapshot::Data>();
                 d->client = state->client;
@@ -1758,6 +1864,7 @@ void Engine::refresh(const std::shared_ptr<ListenerState> &state)
             if (blob)
                 d->blob = std::move(*blob);
             d->metadata = metadata;
+            d->version = m_version;
             DocumentSnapshot snap(std::move(d));
             QMetaObject::invokeMethod(
                 state->context.data(),

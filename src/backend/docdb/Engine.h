@@ -72,6 +72,31 @@ struct TransactionConflict
 {
 };
 
+// A batch of the team server's clients: who sent it and its number among that client's batches.
+// The server keeps the last number of each (user, client) in the commit that applies it, so that
+// a batch sent again (its answer was lost) is recognised and not applied twice.
+struct MutationKey
+{
+    QString uid;
+    QString clientId;
+    qint64 mutationId = 0;
+};
+
+struct CommitResult
+{
+    qint64 version = 0;
+    // The batch had been applied already (MutationKey): nothing was written now, and version is
+    // the one its first commit took.
+    bool duplicate = false;
+};
+
+// A document changed after a version, from the change feed.
+struct FeedChange
+{
+    QString path;
+    bool deleted = false;
+};
+
 class Engine : public QObject, public EngineApi
 {
     Q_OBJECT
@@ -100,6 +125,13 @@ public:
     void enableChangeFeed();
     // The version of the last commit (0 without the feed).
     qint64 version() const { return m_version; }
+    // A number drawn when the file was made: a client's versions mean nothing to another file.
+    qint64 instanceId() const { return m_instanceId; }
+    // The oldest version from which every later change is still in the feed.
+    qint64 resumableFrom();
+    // The documents of the query's collection (or collection group) changed after `version`,
+    // from the feed, each once.
+    std::vector<FeedChange> changedSince(qint64 version, const QueryShape &shape);
     static constexpr qint64 FeedLength = 100000;
     QString filePath() const { return m_filePath; }
     Rules &rules() { return m_rules; }
@@ -118,6 +150,9 @@ public:
     // is unchanged, else throws TransactionConflict. The commit's version (0 without the feed).
     qint64 commit(const ClientState &client, const std::vector<WriteOp> &ops,
                   const std::vector<TransactionRead> *reads = nullptr);
+    // The same, for a numbered batch of a client of the team server (see MutationKey).
+    CommitResult commit(const ClientState &client, const std::vector<WriteOp> &ops, const std::vector<TransactionRead> *reads,
+                        const MutationKey *mutation);
     // A transaction's read: the stored data, or none when the document does not exist.
     std::optional<QByteArray> readForTransaction(const ClientState &client, const QString &collectionPath,
                                                  const QString &id);
@@ -137,6 +172,9 @@ public:
     };
 
 private:
+    // The offline cache of a client of the team server works on the same file and connection.
+    friend class LocalCache;
+
     struct TableInfo
     {
         int num = 0;
@@ -239,6 +277,7 @@ private:
 
     bool m_changeFeed = false;
     qint64 m_version = 0;
+    qint64 m_instanceId = 0;
 
     std::vector<std::shared_ptr<ListenerState>> m_listeners;
     ClockTimer *m_pollTimer = nullptr;

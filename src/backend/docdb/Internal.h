@@ -80,6 +80,8 @@ struct DocumentSnapshot::Data
     bool exists = false;
     QByteArray blob;
     SnapshotMetadata metadata;
+    // The store's version when the document was read (with the change feed; else 0).
+    qint64 version = 0;
     mutable std::optional<QVariantMap> decoded;
 
     const QVariantMap &map() const;
@@ -144,6 +146,7 @@ struct Access
         q.m_metadata = metadata;
         return q;
     }
+    static qint64 version(const QuerySnapshot &q) { return q.m_version; }
     static ListenerRegistration registration(std::shared_ptr<ListenerState> state)
     {
         return ListenerRegistration(std::move(state));

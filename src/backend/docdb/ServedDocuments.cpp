@@ -48,12 +48,42 @@ bool ServedDocuments::handles(const QString &op)
     return operations().contains(op);
 }
 
+void ServedDocuments::addAsSeen(wire::DocumentsWriter &docs, const QString &documentPath)
+{
+    const auto [collectionPath, id] = wire::splitDocumentPath(documentPath);
+    try {
+        const DocumentSnapshot doc = m_engine->getDocument(m_client, collectionPath, id, Source::Server);
+        if (doc.exists())
+            docs.add(documentPath, Access::data(doc)->blob);
+        else
+            docs.addMissing(documentPath);
+    } catch (const BackendError &e) {
+        if (e.code() != QLatin1String("permission-denied"))
+            throw;
+        docs.addHidden(documentPath);
+    }
+}
+
+QCborValue ServedDocuments::written(const std::vector<WriteOp> &ops)
+{
+    QSet<QString> seen;
+    wire::DocumentsWriter docs;
+    for (const WriteOp &op : ops) {
+        const QString documentPath = op.collectionPath + QLatin1Char('/') + op.id;
+        if (seen.contains(documentPath))
+            continue;
+        seen.insert(documentPath);
+        addAsSeen(docs, documentPath);
+    }
+    return docs.finish();
+}
+
 QCborValue ServedDocuments::handle(const QString &op, const QCborMap &args)
 {
     if (op == QLatin1String("doc.get")) {
         const auto [collectionPath, id] = wire::splitDocumentPath(remote::requireText(args, QLatin1String("p")));
         const DocumentSnapshot doc = m_engine->getDocument(m_client, collectionPath, id, Source::Server);
-        QCborMap out{{QStringLiteral("x"), doc.exists()}};
+        QCborMap out{{QStringLiteral("x"), doc.exists()}, {QStringLiteral("v"), Access::data(doc)->version}};
         if (doc.exists())
             out.insert(QStringLiteral("d"), wire::storedToWire(Access::data(doc)->blob));
         return out;
@@ -64,7 +94,7 @@ QCborValue ServedDocuments::handle(const QString &op, const QCborMap &args)
         wire::DocumentsWriter docs(snap.size());
         for (const DocumentSnapshot &doc : snap.docs())
             docs.add(pathOf(doc), Access::data(doc)->blob);
-        return QCborMap{{QStringLiteral("docs"), docs.finish()}};
+        return QCborMap{{QStringLiteral("docs"), docs.finish()}, {QStringLiteral("v"), Access::version(snap)}};
     }
     if (op == QLatin1String("query.count")) {
         const auto shape = wire::shapeFromWire(args.value(QLatin1String("q")));
@@ -72,7 +102,22 @@ QCborValue ServedDocuments::handle(const QString &op, const QCborMap &args)
     }
     if (op == QLatin1String("commit")) {
         const std::vector<WriteOp> ops = wire::opsFromWire(args.value(QLatin1String("w")));
-        return QCborMap{{QStringLiteral("v"), m_engine->commit(*m_client, ops)}};
+        std::optional<MutationKey> mutation;
+        if (args.contains(QLatin1String("c")) || args.contains(QLatin1String("m"))) {
+            const qint64 number = remote::requireInteger(args, QLatin1String("m"));
+            const QString clientId = remote::requireText(args, QLatin1String("c"));
+            if (number <= 0 || clientId.isEmpty() || clientId.size() > 64)
+                throw BackendError(QStringLiteral("invalid-argument"), QStringLiteral("Malformed batch number"));
+            mutation = MutationKey{m_client->caller().uid, clientId, number};
+        }
+        const CommitResult result = m_engine->commit(*m_client, ops, nullptr, mutation ? &*mutation : nullptr);
+        QCborMap out{{QStringLiteral("v"), result.version}};
+        if (result.duplicate)
+            out.insert(QStringLiteral("dup"), true);
+        // What the client's copy of each written document is now, at the current version.
+        out.insert(QStringLiteral("dv"), m_engine->version());
+        out.insert(QStringLiteral("docs"), written(ops));
+        return out;
     }
     if (op == QLatin1String("tx.get")) {
         const auto [collectionPath, id] = wire::splitDocumentPath(remote::requireText(args, QLatin1String("p")));
@@ -99,12 +144,15 @@ QCborValue ServedDocuments::handle(const QString &op, const QCborMap &args)
         // Read again now, as the rules see them: a read the caller may no longer make fails.
         for (const TransactionRead &read : reads)
             m_engine->readForTransaction(*m_client, read.collectionPath, read.id);
+        qint64 version = 0;
         try {
-            return QCborMap{{QStringLiteral("v"), m_engine->commit(*m_client, ops, &reads)}};
+            version = m_engine->commit(*m_client, ops, &reads);
         } catch (const TransactionConflict &) {
             throw BackendError(QStringLiteral("transaction-conflict"),
                                QStringLiteral("A document read by the transaction changed before its commit."));
         }
+        return QCborMap{{QStringLiteral("v"), version}, {QStringLiteral("dv"), m_engine->version()},
+                        {QStringLiteral("docs"), written(ops)}};
     }
     if (op == QLatin1String("listen")) {
         const qint64 lid = remote::requireInteger(args, QLatin1String("lid"));
@@ -117,6 +165,9 @@ QCborValue ServedDocuments::handle(const QString &op, const QCborMap &args)
             it->registration.remove();
         Live live;
         live.args = args;
+        const QCborValue resume = args.value(QLatin1String("rv"));
+        if (resume.isInteger() && args.value(QLatin1String("q")).isMap())
+            live.resumeFrom = resume.toInteger();
         start(lid, live);
         m_live.insert(lid, std::move(live));
         return QCborValue(true);
@@ -179,6 +230,23 @@ ServedDocuments::Live *ServedDocuments::current(qint64 lid, quint64 generation)
     return &*it;
 }
 
+void ServedDocuments::queue(QCborMap push)
+{
+    m_outbox.append(std::move(push));
+    if (m_flushQueued)
+        return;
+    m_flushQueued = true;
+    QMetaObject::invokeMethod(this, &ServedDocuments::flush, Qt::QueuedConnection);
+}
+
+void ServedDocuments::flush()
+{
+    m_flushQueued = false;
+    if (m_outbox.isEmpty())
+        return;
+    m_push(QCborMap{{QStringLiteral("t"), QStringLiteral("snaps")}, {QStringLiteral("p"), std::exchange(m_outbox, {})}});
+}
+
 void ServedDocuments::onQuery(qint64 lid, quint64 generation, const QuerySnapshot &snapshot)
 {
     Live *live = current(lid, generation);
@@ -188,31 +256,95 @@ void ServedDocuments::onQuery(qint64 lid, quint64 generation, const QuerySnapsho
         live->stale = true;
         return;
     }
+    const qint64 version = Access::version(snapshot);
+    QCborMap push{{QStringLiteral("lid"), lid}, {QStringLiteral("v"), version}};
+
+    // Asked again after a reconnection: only what changed since the client's version, with the
+    // number of results, so that the client can tell whether its copy adds up (else it asks
+    // again without a version). Too far behind (the feed no longer reaches back that far), it is
+    // told to start again and gets everything.
+    if (!live->delivered && live->resumeFrom) {
+        const qint64 from = *std::exchange(live->resumeFrom, std::nullopt);
+        if (from >= m_engine->resumableFrom() && from <= version) {
+            QHash<QString, bool> changed;
+            for (const FeedChange &c : m_engine->changedSince(from, *wire::shapeFromWire(live->args.value(QLatin1String("q")))))
+                changed.insert(c.path, c.deleted);
+            wire::DocumentsWriter docs;
+            QHash<QString, QByteArray> sent;
+            QStringList order;
+            for (const DocumentSnapshot &doc : snapshot.docs()) {
+                const QString p = pathOf(doc);
+                const QByteArray &blob = Access::data(doc)->blob;
+                if (changed.contains(p))
+                    docs.add(p, blob);
+                sent.insert(p, blob);
+                order.append(p);
+            }
+            // Documents that changed and left the results, as far as the caller may see them
+            // (the deleted ones and those out of reach are not named; the count tells).
+            wire::DocumentsWriter gone;
+            for (auto it = changed.cbegin(); it != changed.cend(); ++it) {
+                if (sent.contains(it.key()) || it.value())
+                    continue;
+                const auto [collectionPath, id] = wire::splitDocumentPath(it.key());
+                try {
+                    const DocumentSnapshot doc = m_engine->getDocument(m_client, collectionPath, id, Source::Server);
+                    if (doc.exists())
+                        gone.add(it.key(), Access::data(doc)->blob);
+                } catch (const BackendError &) {
+                }
+            }
+            push.insert(QStringLiteral("delta"), true);
+            push.insert(QStringLiteral("docs"), docs.finish());
+            push.insert(QStringLiteral("gone"), gone.finish());
+            push.insert(QStringLiteral("n"), qint64(order.size()));
+            live->sent = std::move(sent);
+            live->order = std::move(order);
+            live->delivered = true;
+            queue(std::move(push));
+            return;
+        }
+        push.insert(QStringLiteral("reset"), true);
+    }
+
     wire::DocumentsWriter docs(snapshot.size());
     QHash<QString, QByteArray> sent;
     QStringList order;
     for (const DocumentSnapshot &doc : snapshot.docs()) {
-        const QString path = pathOf(doc);
+        const QString p = pathOf(doc);
         const QByteArray &blob = Access::data(doc)->blob;
-        const auto known = live->sent.constFind(path);
+        const auto known = live->sent.constFind(p);
         if (known != live->sent.constEnd() && known.value() == blob)
-            docs.addUnchanged(path);
+            docs.addUnchanged(p);
         else
-            docs.add(path, blob);
-        sent.insert(path, blob);
-        order.append(path);
+            docs.add(p, blob);
+        sent.insert(p, blob);
+        order.append(p);
     }
     // After a restart the engine reports the results again: nothing to send when the client
     // already holds them.
     if (live->delivered && order == live->order && sent == live->sent)
         return;
+    // Documents the client held that left the results: what became of each, as the caller may
+    // see it now (changed, deleted, or out of its reach).
+    if (live->delivered) {
+        wire::DocumentsWriter gone;
+        bool any = false;
+        for (auto it = live->sent.cbegin(); it != live->sent.cend(); ++it) {
+            if (sent.contains(it.key()))
+                continue;
+            addAsSeen(gone, it.key());
+            any = true;
+        }
+        if (any)
+            push.insert(QStringLiteral("gone"), gone.finish());
+    }
     live->sent = std::move(sent);
     live->order = std::move(order);
     live->delivered = true;
-    m_push(QCborMap{{QStringLiteral("t"), QStringLiteral("snap")},
-                    {QStringLiteral("lid"), lid},
-                    {QStringLiteral("v"), m_engine->version()},
-                    {QStringLiteral("docs"), docs.finish()}});
+    push.insert(QStringLiteral("docs"), docs.finish());
+    push.insert(QStringLiteral("n"), qint64(live->order.size()));
+    queue(std::move(push));
 }
 
 void ServedDocuments::onDocument(qint64 lid, quint64 generation, const DocumentSnapshot &snapshot)
@@ -224,18 +356,17 @@ void ServedDocuments::onDocument(qint64 lid, quint64 generation, const DocumentS
         live->stale = true;
         return;
     }
-    const QString path = pathOf(snapshot);
+    const QString p = pathOf(snapshot);
     QHash<QString, QByteArray> sent;
     if (snapshot.exists())
-        sent.insert(path, Access::data(snapshot)->blob);
+        sent.insert(p, Access::data(snapshot)->blob);
     if (live->delivered && sent == live->sent)
         return;
     live->sent = std::move(sent);
     live->delivered = true;
-    m_push(QCborMap{{QStringLiteral("t"), QStringLiteral("snap")},
-                    {QStringLiteral("lid"), lid},
-                    {QStringLiteral("v"), m_engine->version()},
-                    {QStringLiteral("doc"), snapshot.exists() ? wire::storedToWire(Access::data(snapshot)->blob) : QCborValue(nullptr)}});
+    queue(QCborMap{{QStringLiteral("lid"), lid},
+                   {QStringLiteral("v"), Access::data(snapshot)->version},
+                   {QStringLiteral("doc"), snapshot.exists() ? wire::storedToWire(Access::data(snapshot)->blob) : QCborValue(nullptr)}});
 }
 
 void ServedDocuments::onError(qint64 lid, quint64 generation, const BackendError &error)
@@ -243,9 +374,7 @@ void ServedDocuments::onError(qint64 lid, quint64 generation, const BackendError
     if (!current(lid, generation))
         return;
     m_live.remove(lid);
-    m_push(QCborMap{{QStringLiteral("t"), QStringLiteral("lerr")},
-                    {QStringLiteral("lid"), lid},
-                    {QStringLiteral("e"), remote::errorToWire(error)}});
+    queue(QCborMap{{QStringLiteral("lid"), lid}, {QStringLiteral("e"), remote::errorToWire(error)}});
 }
 
 void ServedDocuments::setPaused(bool paused)
@@ -269,3 +398,5 @@ void ServedDocuments::restartListeners()
 }
 
 } // namespace vindral::docdb
+
+#include "moc_ServedDocuments.cpp"

@@ -6,7 +6,9 @@
 // to leaves its results (see ListenerState).
 
 #include "backend/docdb/Internal.h"
+#include "backend/docdb/Wire.h"
 
+#include <QCborArray>
 #include <QCborMap>
 #include <QHash>
 #include <QObject>
@@ -28,6 +30,9 @@ public:
     static bool handles(const QString &op);
     // Runs one request; throws BackendError. Never suspends: the embedded engine answers at once.
     QCborValue handle(const QString &op, const QCborMap &args);
+    // Sends the pushes gathered so far now (they go out together, one message per turn of the
+    // event loop, so that every change of one commit reaches the client in one message).
+    void flush();
 
     // While paused (the connection's token has run out), nothing is pushed; once resumed, every
     // live query is looked at again.
@@ -48,12 +53,20 @@ private:
         QStringList order;
         bool delivered = false;
         bool stale = false;
+        // The version the client's copy of the results stands at (a query asked for again after
+        // a reconnection): the first push then carries only what changed since.
+        std::optional<qint64> resumeFrom;
     };
     void start(qint64 lid, Live &live);
     void onQuery(qint64 lid, quint64 generation, const QuerySnapshot &snapshot);
     void onDocument(qint64 lid, quint64 generation, const DocumentSnapshot &snapshot);
     void onError(qint64 lid, quint64 generation, const BackendError &error);
     Live *current(qint64 lid, quint64 generation);
+    void queue(QCborMap push);
+    // A written or departed document as the caller may see it now, into `docs`.
+    void addAsSeen(wire::DocumentsWriter &docs, const QString &path);
+    // The documents a commit wrote, as the caller sees them now: the client's copy of each.
+    QCborValue written(const std::vector<WriteOp> &ops);
 
     std::shared_ptr<Engine> m_engine;
     std::shared_ptr<ClientState> m_client;
@@ -61,6 +74,8 @@ private:
     QHash<qint64, Live> m_live;
     quint64 m_generation = 0;
     bool m_paused = false;
+    QCborArray m_outbox;
+    bool m_flushQueued = false;
 };
 
 } // namespace vindral::docdb

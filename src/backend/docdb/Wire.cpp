@@ -156,7 +156,10 @@ QCborArray documentToWire(const QString &documentPath, const QVariantMap &data)
 
 DocumentsWriter::DocumentsWriter(qsizetype count)
 {
-    m_writer.startArray(quint64(count));
+    if (count < 0)
+        m_writer.startArray();
+    else
+        m_writer.startArray(quint64(count));
 }
 
 void DocumentsWriter::add(const QString &path, const QByteArray &stored)
@@ -170,6 +173,22 @@ void DocumentsWriter::add(const QString &path, const QByteArray &stored)
 void DocumentsWriter::addUnchanged(const QString &path)
 {
     m_writer.append(path);
+}
+
+void DocumentsWriter::addMissing(const QString &path)
+{
+    m_writer.startArray(2);
+    m_writer.append(path);
+    m_writer.appendNull();
+    m_writer.endArray();
+}
+
+void DocumentsWriter::addHidden(const QString &path)
+{
+    m_writer.startArray(2);
+    m_writer.append(path);
+    m_writer.append(false);
+    m_writer.endArray();
 }
 
 QCborValue DocumentsWriter::finish()
@@ -186,14 +205,22 @@ std::vector<WireDocument> documentsFromWire(const QCborValue &value)
     std::vector<WireDocument> docs;
     while (r.hasNext()) {
         if (r.isString()) {
-            docs.push_back(WireDocument{remote::readText(r), std::nullopt});
+            docs.push_back(WireDocument{remote::readText(r), std::nullopt, WireDocument::State::Unchanged});
             continue;
         }
         if (!r.isArray() || !r.enterContainer())
             throw invalid(QStringLiteral("Malformed document"));
         WireDocument doc;
         doc.path = remote::readText(r);
-        doc.data = remote::readMap(r);
+        if (r.isNull()) {
+            doc.state = WireDocument::State::Missing;
+            r.next();
+        } else if (r.isFalse()) {
+            doc.state = WireDocument::State::Hidden;
+            r.next();
+        } else {
+            doc.data = remote::readMap(r);
+        }
         if (!r.leaveContainer())
             throw invalid(QStringLiteral("Malformed document"));
         docs.push_back(std::move(doc));

@@ -27,14 +27,18 @@ std::pair<QString, QString> splitDocumentPath(const QString &path);
 QCborArray documentToWire(const QString &path, const QVariantMap &data);
 
 // Documents of an answer or a push: an embedded CBOR item (tag 24) holding an array whose
-// elements are [path, document] or, for a document the client holds unchanged, the path alone.
-// Written straight from the stored form, read straight into maps.
+// elements are [path, document], the path alone for a document the client holds unchanged,
+// [path, null] for a document that does not exist and [path, false] for one the caller may not
+// read. Written straight from the stored form, read straight into maps.
 class DocumentsWriter
 {
 public:
-    explicit DocumentsWriter(qsizetype count);
+    // count: the number of elements, when known (else -1).
+    explicit DocumentsWriter(qsizetype count = -1);
     void add(const QString &path, const QByteArray &stored);
     void addUnchanged(const QString &path);
+    void addMissing(const QString &path);
+    void addHidden(const QString &path);
     QCborValue finish();
 
 private:
@@ -44,8 +48,10 @@ private:
 
 struct WireDocument
 {
+    enum class State { Data, Unchanged, Missing, Hidden };
     QString path;
-    std::optional<QVariantMap> data; // none: unchanged since the last push
+    std::optional<QVariantMap> data; // with State::Data only
+    State state = State::Data;
 };
 std::vector<WireDocument> documentsFromWire(const QCborValue &value);
 

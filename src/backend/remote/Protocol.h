@@ -26,7 +26,7 @@ namespace vindral::remote {
 
 // Raised whenever a message changes meaning; a client and a server of different versions refuse
 // each other with "protocol-version".
-inline constexpr qint64 ProtocolVersion = 1;
+inline constexpr qint64 ProtocolVersion = 2;
 // The path of the WebSocket on the server.
 inline constexpr const char *SocketPath = "/v1/socket";
 // CBOR tag of a write sentinel: ["<kind>", operand?] (the tag of a typed object with

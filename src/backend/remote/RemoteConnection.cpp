@@ -217,8 +217,11 @@ void RemoteConnection::onDisconnected()
     m_renewTimer = 0;
     const BackendError reason = m_closeReason.value_or(
         unavailable(QStringLiteral("A conexão com o servidor %1 caiu.").arg(m_serverUrl.authority())));
-    if (was == State::Opening)
+    if (was == State::Opening) {
         finishOpening(std::make_exception_ptr(reason));
+        if (m_events.unreachable)
+            m_events.unreachable();
+    }
     failPending(was == State::Open
                     ? unavailable(QStringLiteral("A conexão com o servidor caiu antes da resposta; a operação pode "
                                                  "não ter sido concluída."))
@@ -226,6 +229,8 @@ void RemoteConnection::onDisconnected()
     if (was == State::Open) {
         qCInfo(lcRemote).noquote() << "Conexão com o servidor encerrada:" << reason.message();
         Q_EMIT openChanged(false);
+        if (m_events.openChanged)
+            m_events.openChanged(false);
     }
     if (reason.code() != ProtocolVersionError)
         scheduleReconnect();
@@ -259,15 +264,18 @@ void RemoteConnection::onMessage(const QByteArray &bytes)
             p->finish(message.value(QLatin1String("r")), nullptr);
         return;
     }
-    if (type == QLatin1String("snap") || type == QLatin1String("lerr")) {
-        const qint64 lid = message.value(QLatin1String("lid")).toInteger();
-        auto it = m_listeners.find(lid);
-        if (it == m_listeners.end())
-            return;
-        const PushHandler handler = it->onPush;
-        if (type == QLatin1String("lerr"))
-            m_listeners.erase(it);
-        handler(message);
+    if (type == QLatin1String("snaps")) {
+        QCborArray pushes;
+        for (const QCborValue &push : message.value(QLatin1String("p")).toArray()) {
+            const qint64 lid = push[QLatin1String("lid")].toInteger();
+            if (!m_listeners.contains(lid))
+                continue; // ended here already
+            if (push[QLatin1String("e")].isMap())
+                m_listeners.remove(lid); // refused: over on the server too
+            pushes.append(push);
+        }
+        if (!pushes.isEmpty() && m_events.pushes)
+            m_events.pushes(pushes);
         return;
     }
     if (type == QLatin1String("welcome")) {
@@ -276,6 +284,7 @@ void RemoteConnection::onMessage(const QByteArray &bytes)
         info.bucket = message.value(QLatin1String("bucket")).toString();
         info.filesBase = QUrl(message.value(QLatin1String("files")).toString());
         info.googleClientId = message.value(QLatin1String("google")).toString();
+        info.storeId = message.value(QLatin1String("store")).toInteger();
         if (info.protocolVersion != ProtocolVersion) {
             m_closeReason = BackendError(ProtocolVersionError,
                                          QStringLiteral("O servidor fala a versão %1 do protocolo e este aplicativo, a versão %2. "
@@ -291,8 +300,13 @@ void RemoteConnection::onMessage(const QByteArray &bytes)
         // Live queries registered while closed (or before a drop) are asked for again, ahead of
         // the requests that waited for the connection.
         const auto lids = m_listeners.keys();
+        // The document database's client hears of the opening first: it may change what its
+        // live queries ask for (the versions its copy stands at).
+        if (m_events.openChanged)
+            m_events.openChanged(true);
         for (qint64 lid : lids)
-            startListening(lid);
+            if (m_listeners.contains(lid))
+                startListening(lid);
         finishOpening(nullptr);
         Q_EMIT openChanged(true);
         return;
@@ -381,9 +395,14 @@ QCoro::Task<QCborValue> RemoteConnection::request(QString op, QCborMap args, Cal
     }
 }
 
-void RemoteConnection::listen(qint64 lid, QCborMap args, PushHandler onPush)
+QCoro::Task<QCborValue> RemoteConnection::call(QString op, QCborMap args)
 {
-    m_listeners.insert(lid, Listener{std::move(args), std::move(onPush)});
+    return request(std::move(op), std::move(args), Caller::Current);
+}
+
+void RemoteConnection::listen(qint64 lid, QCborMap args)
+{
+    m_listeners.insert(lid, Listener{std::move(args)});
     if (m_state == State::Open)
         startListening(lid);
     else
@@ -391,6 +410,19 @@ void RemoteConnection::listen(qint64 lid, QCborMap args, PushHandler onPush)
             if (*alive)
                 scheduleReconnect();
         });
+}
+
+void RemoteConnection::setListenArgs(qint64 lid, QCborMap args)
+{
+    auto it = m_listeners.find(lid);
+    if (it != m_listeners.end())
+        it->args = std::move(args);
+}
+
+void RemoteConnection::relisten(qint64 lid)
+{
+    if (m_listeners.contains(lid) && m_state == State::Open)
+        startListening(lid);
 }
 
 QCoro::Task<> RemoteConnection::startListening(qint64 lid)
@@ -412,14 +444,10 @@ QCoro::Task<> RemoteConnection::startListening(qint64 lid)
             scheduleReconnect(); // asked again once the connection is back
             co_return;
         }
-        const auto it = m_listeners.find(lid);
-        if (it == m_listeners.end())
+        if (!m_listeners.remove(lid))
             co_return;
-        const PushHandler handler = it->onPush;
-        m_listeners.erase(it);
-        handler(QCborMap{{QStringLiteral("t"), QStringLiteral("lerr")},
-                         {QStringLiteral("lid"), lid},
-                         {QStringLiteral("e"), errorToWire(e)}});
+        if (m_events.pushes)
+            m_events.pushes(QCborArray{QCborMap{{QStringLiteral("lid"), lid}, {QStringLiteral("e"), errorToWire(e)}}});
     }
 }
 
@@ -490,3 +518,5 @@ void RemoteConnection::scheduleRenewal(qint64 ttlMs)
 }
 
 } // namespace vindral::remote
+
+#include "moc_RemoteConnection.cpp"

@@ -6,11 +6,13 @@
 // included), and renews it before it expires while live queries are open.
 //
 // Offline (the connectivity service says so, or the server cannot be reached), a request fails
-// at once with "unavailable"; nothing is queued. Live queries stay registered and are asked for
-// again when the connection comes back. Every request suspends: none answers before the caller
-// awaits it.
+// at once with "unavailable"; the document database's client keeps its writes for later (see
+// docdb::SyncEngine). Live queries stay registered and are asked for again, as their arguments
+// then stand, when the connection comes back. Every request suspends: none answers before the
+// caller awaits it.
 
 #include "backend/BackendError.h"
+#include "backend/docdb/ServerChannel.h"
 #include "backend/remote/Protocol.h"
 
 #include <QCborMap>
@@ -45,9 +47,11 @@ struct ServerInfo
     // Where the server's download addresses point ("https://obras.example.com").
     QUrl filesBase;
     QString googleClientId;
+    // The server's document store (its versions mean nothing to another one).
+    qint64 storeId = 0;
 };
 
-class RemoteConnection : public QObject
+class RemoteConnection : public QObject, public docdb::ServerChannel
 {
     Q_OBJECT
 public:
@@ -57,8 +61,6 @@ public:
     enum class Caller { Anyone, Current };
     // The current ID token ("" when nobody is signed in); forceRefresh asks for a new one.
     using TokenSource = std::function<QCoro::Task<QString>(bool forceRefresh)>;
-    // A live query's push ({"t": "snap" or "lerr", ...}).
-    using PushHandler = std::function<void(const QCborMap &push)>;
 
     static constexpr qint64 RequestTimeoutMs = 60000;
     static constexpr qint64 ConnectTimeoutMs = 15000;
@@ -74,7 +76,8 @@ public:
     QUrl httpBase() const;
     // Known once a connection has opened.
     std::optional<ServerInfo> serverInfo() const { return m_info; }
-    bool isOpen() const { return m_state == State::Open; }
+    bool isOpen() const override { return m_state == State::Open; }
+    qint64 storeId() const override { return m_info ? m_info->storeId : 0; }
 
     // Sends a request and gives back its result; throws the server's BackendError, "unavailable"
     // (offline, the server out of reach, the connection lost before the answer) or
@@ -82,14 +85,19 @@ public:
     QCoro::Task<QCborValue> request(QString op, QCborMap args, Caller caller = Caller::Current,
                                     qint64 timeoutMs = RequestTimeoutMs);
 
-    // Registers a live query under `lid`: `args` go to the server as a "listen" request now and
-    // whenever the connection opens again; its pushes come to onPush.
-    void listen(qint64 lid, QCborMap args, PushHandler onPush);
-    void unlisten(qint64 lid);
-    qint64 newListenerId() { return ++m_nextListener; }
+    // The document database's side (docdb::ServerChannel): requests as the current user, and
+    // live queries registered under `lid` whose "listen" request goes out now and whenever the
+    // connection opens again; their pushes (and their refusals, {"lid", "e"}) go to the events.
+    QCoro::Task<QCborValue> call(QString op, QCborMap args) override;
+    void listen(qint64 lid, QCborMap args) override;
+    void setListenArgs(qint64 lid, QCborMap args) override;
+    void relisten(qint64 lid) override;
+    void unlisten(qint64 lid) override;
+    qint64 newListenerId() override { return ++m_nextListener; }
+    void setEvents(Events events) override { m_events = std::move(events); }
 
     // Opens the connection now; throws as request() does.
-    QCoro::Task<> open();
+    QCoro::Task<> open() override;
     // Completes once everything the server sent before answering it has been handled (a
     // round trip; tests use it to wait for pushes).
     QCoro::Task<> sync();
@@ -111,7 +119,6 @@ private:
     struct Listener
     {
         QCborMap args;
-        PushHandler onPush;
     };
 
     QCoro::Task<> ensureOpen();
@@ -141,6 +148,7 @@ private:
     QHash<qint64, std::shared_ptr<Pending>> m_pending;
     qint64 m_nextListener = 0;
     QHash<qint64, Listener> m_listeners;
+    Events m_events;
     // The token the server holds for this connection ("" anonymous), once it accepted it.
     std::optional<QString> m_sentToken;
     quint64 m_renewTimer = 0;

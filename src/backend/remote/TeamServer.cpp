@@ -150,6 +150,9 @@ private:
         }
         if (m_services.accounts)
             welcome.insert(QStringLiteral("google"), m_services.accounts->googleClientId());
+        // The documents' versions are this store's: a client keeps them per store.
+        if (m_services.store)
+            welcome.insert(QStringLiteral("store"), m_services.store->instanceId());
         send(welcome);
     }
 
@@ -308,6 +311,8 @@ private:
             // connection one turn of the event loop after their commit.
             NextTurn later{this};
             co_await later;
+            if (m_docs)
+                m_docs->flush();
             co_return QCborValue(true);
         }
         if (op == QLatin1String("auth"))
@@ -459,6 +464,10 @@ TeamServer::TeamServer(Services services, Clock &clock, QObject *parent)
     , m_services(std::move(services))
     , m_clock(clock)
 {
+    // Clients keep copies by version and send batches that must apply once: the store numbers
+    // its commits and remembers each client's last batch.
+    if (m_services.store)
+        m_services.store->enableChangeFeed();
 }
 
 TeamServer::~TeamServer()
@@ -495,3 +504,5 @@ void TeamServer::accept(WebSocketPeer *peer)
 }
 
 } // namespace vindral
+
+#include "moc_TeamServer.cpp"

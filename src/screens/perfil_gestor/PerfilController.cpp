@@ -386,8 +386,13 @@ QCoro::Task<> PerfilController::executarSaida()
         co_await alerta;
         co_return;
     }
-    if (AuthService *auth = app->authService())
-        auth->logout();
+    if (AuthService *auth = app->authService()) {
+        // Work still waiting for the server may take a moment to go out first.
+        auto saida = auth->logout();
+        co_await saida;
+        if (!app)
+            co_return;
+    }
     app->navigator()->pushNamedAndRemoveAll(QStringLiteral("/"));
 }
 

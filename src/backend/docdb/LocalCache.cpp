@@ -1,0 +1,605 @@
+#include "backend/docdb/LocalCache.h"
+
+#include "backend/docdb/Encoding.h"
+#include "backend/remote/Protocol.h"
+#include "core/Clock.h"
+
+#include <QCborArray>
+#include <QLoggingCategory>
+#include <QRandomGenerator>
+
+#include <sqlite3.h>
+
+Q_LOGGING_CATEGORY(lcCache, "vindral.docdb.cache")
+
+namespace vindral::docdb {
+
+namespace {
+
+struct Reset
+{
+    sqlite3_stmt *stmt;
+    ~Reset()
+    {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
+};
+
+void bindText(sqlite3_stmt *s, int i, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_bind_text(s, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+void bindBlob(sqlite3_stmt *s, int i, const QByteArray &bytes)
+{
+    sqlite3_bind_blob(s, i, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+}
+
+QByteArray columnBlob(sqlite3_stmt *s, int i)
+{
+    return QByteArray(static_cast<const char *>(sqlite3_column_blob(s, i)), sqlite3_column_bytes(s, i));
+}
+
+QString columnText(sqlite3_stmt *s, int i)
+{
+    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, i)), sqlite3_column_bytes(s, i));
+}
+
+QString pathOf(const WriteOp &op)
+{
+    return op.collectionPath + QLatin1Char('/') + op.id;
+}
+
+QByteArray opsToBytes(const std::vector<WriteOp> &ops)
+{
+    return QCborValue(wire::opsToWire(ops)).toCbor();
+}
+
+std::vector<WriteOp> opsFromBytes(const QByteArray &bytes)
+{
+    return wire::opsFromWire(QCborValue::fromCbor(bytes));
+}
+
+QString randomId()
+{
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString id;
+    for (int i = 0; i < 20; ++i)
+        id.append(QLatin1Char(alphabet[QRandomGenerator::system()->bounded(62)]));
+    return id;
+}
+
+} // namespace
+
+QByteArray targetKey(const QueryShape &shape)
+{
+    return QCborValue(wire::shapeToWire(shape)).toCbor();
+}
+
+LocalCache::LocalCache(const QString &filePath, Clock &clock, Connectivity &connectivity)
+    : m_filePath(filePath)
+    , m_clock(clock)
+    , m_engine(std::make_shared<Engine>(filePath, clock, connectivity))
+{
+    m_engine->setSelf(m_engine);
+    auto reader = std::make_shared<ClientState>();
+    reader->engine = m_engine;
+    reader->admin = true;
+    m_reader = std::move(reader);
+    m_engine->beginWrite();
+    try {
+        m_engine->exec("CREATE TABLE IF NOT EXISTS sync_meta(key TEXT PRIMARY KEY, value)");
+        m_engine->exec("CREATE TABLE IF NOT EXISTS sync_docs(path TEXT PRIMARY KEY, version INTEGER NOT NULL, "
+                       "has_base INTEGER NOT NULL DEFAULT 0, base BLOB) WITHOUT ROWID");
+        m_engine->exec("CREATE TABLE IF NOT EXISTS sync_queue(id INTEGER PRIMARY KEY AUTOINCREMENT, ops BLOB NOT NULL, "
+                       "created INTEGER NOT NULL)");
+        m_engine->exec("CREATE TABLE IF NOT EXISTS sync_refused(id INTEGER PRIMARY KEY AUTOINCREMENT, time INTEGER NOT NULL, "
+                       "code TEXT NOT NULL, message TEXT NOT NULL, ops BLOB NOT NULL)");
+        m_engine->exec("CREATE TABLE IF NOT EXISTS sync_targets(key BLOB PRIMARY KEY, version INTEGER NOT NULL, "
+                       "members BLOB NOT NULL)");
+        {
+            sqlite3_stmt *s = m_engine->prepare("INSERT OR IGNORE INTO sync_meta(key, value) VALUES('client', ?1), ('store', 0)");
+            Reset reset{s};
+            bindText(s, 1, randomId());
+            if (sqlite3_step(s) != SQLITE_DONE)
+                m_engine->fail(QStringLiteral("internal"), QStringLiteral("Cannot name the cache"));
+        }
+        m_engine->commitWrite();
+    } catch (...) {
+        m_engine->rollbackWrite();
+        m_engine->close();
+        throw;
+    }
+    load();
+}
+
+LocalCache::~LocalCache()
+{
+    close();
+}
+
+void LocalCache::close()
+{
+    if (m_inWrite)
+        rollback();
+    m_engine->close();
+}
+
+bool LocalCache::isOpen() const
+{
+    return m_engine->m_db != nullptr;
+}
+
+void LocalCache::load()
+{
+    {
+        sqlite3_stmt *s = m_engine->prepare("SELECT key, value FROM sync_meta");
+        Reset reset{s};
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            const QString key = columnText(s, 0);
+            if (key == QLatin1String("client"))
+                m_clientId = columnText(s, 1);
+            else if (key == QLatin1String("store"))
+                m_storeId = sqlite3_column_int64(s, 1);
+        }
+    }
+    {
+        sqlite3_stmt *s = m_engine->prepare("SELECT id, ops, created FROM sync_queue ORDER BY id");
+        Reset reset{s};
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            Batch b;
+            b.id = sqlite3_column_int64(s, 0);
+            try {
+                b.ops = opsFromBytes(columnBlob(s, 1));
+            } catch (const BackendError &e) {
+                qCWarning(lcCache).noquote() << "Lote ilegível na fila local:" << b.id << e.message();
+                continue;
+            }
+            b.created = QDateTime::fromMSecsSinceEpoch(sqlite3_column_int64(s, 2), Qt::UTC);
+            for (const WriteOp &op : b.ops)
+                ++m_pending[pathOf(op)];
+            m_queue.push_back(std::move(b));
+        }
+    }
+    {
+        sqlite3_stmt *s = m_engine->prepare("SELECT id, time, code, message, ops FROM sync_refused ORDER BY id");
+        Reset reset{s};
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            Refused r;
+            r.id = sqlite3_column_int64(s, 0);
+            r.when = QDateTime::fromMSecsSinceEpoch(sqlite3_column_int64(s, 1), Qt::UTC);
+            r.code = columnText(s, 2);
+            r.message = columnText(s, 3);
+            try {
+                r.ops = opsFromBytes(columnBlob(s, 4));
+            } catch (const BackendError &) {
+            }
+            m_refused.append(std::move(r));
+        }
+    }
+}
+
+void LocalCache::setStoreId(qint64 id)
+{
+    if (id == m_storeId || id == 0)
+        return;
+    const bool known = m_storeId != 0;
+    begin();
+    try {
+        if (known) {
+            qCInfo(lcCache).noquote() << "O servidor trocou de banco de dados: as versões da cópia local foram esquecidas.";
+            m_engine->exec("UPDATE sync_docs SET version = 0");
+            m_engine->exec("DELETE FROM sync_targets");
+        }
+        sqlite3_stmt *s = m_engine->prepare("UPDATE sync_meta SET value = ?1 WHERE key = 'store'");
+        Reset reset{s};
+        sqlite3_bind_int64(s, 1, id);
+        if (sqlite3_step(s) != SQLITE_DONE)
+            m_engine->fail(QStringLiteral("internal"), QStringLiteral("Cannot record the store"));
+        commit();
+    } catch (...) {
+        rollback();
+        throw;
+    }
+    m_storeId = id;
+}
+
+// ---- transactions --------------------------------------------------------------------------------
+
+void LocalCache::begin()
+{
+    m_engine->trimStatements();
+    m_engine->beginWrite();
+    m_inWrite = true;
+    m_changes.clear();
+}
+
+void LocalCache::commit()
+{
+    m_engine->commitWrite();
+    m_inWrite = false;
+    const std::vector<Engine::Change> changes = std::exchange(m_changes, {});
+    m_engine->notifyLocal(changes);
+}
+
+void LocalCache::rollback()
+{
+    m_engine->rollbackWrite();
+    m_inWrite = false;
+    m_changes.clear();
+}
+
+// ---- documents -----------------------------------------------------------------------------------
+
+std::optional<LocalCache::DocRow> LocalCache::docRow(const QString &documentPath)
+{
+    sqlite3_stmt *s = m_engine->prepare("SELECT version, has_base, base FROM sync_docs WHERE path = ?1");
+    Reset reset{s};
+    bindText(s, 1, documentPath);
+    if (sqlite3_step(s) != SQLITE_ROW)
+        return std::nullopt;
+    DocRow row;
+    row.version = sqlite3_column_int64(s, 0);
+    row.hasBase = sqlite3_column_int(s, 1) != 0;
+    if (sqlite3_column_type(s, 2) != SQLITE_NULL)
+        row.base = columnBlob(s, 2);
+    return row;
+}
+
+void LocalCache::writeDocRow(const QString &documentPath, qint64 version, bool hasBase, const std::optional<QByteArray> &base)
+{
+    sqlite3_stmt *s = m_engine->prepare("INSERT INTO sync_docs(path, version, has_base, base) VALUES(?1, ?2, ?3, ?4) "
+                                        "ON CONFLICT(path) DO UPDATE SET version = excluded.version, "
+                                        "has_base = excluded.has_base, base = excluded.base");
+    Reset reset{s};
+    bindText(s, 1, documentPath);
+    sqlite3_bind_int64(s, 2, version);
+    sqlite3_bind_int(s, 3, hasBase ? 1 : 0);
+    if (base)
+        bindBlob(s, 4, *base);
+    else
+        sqlite3_bind_null(s, 4);
+    if (sqlite3_step(s) != SQLITE_DONE)
+        m_engine->fail(QStringLiteral("internal"), QStringLiteral("Cannot record a server copy"));
+}
+
+std::optional<QByteArray> LocalCache::visible(const QString &documentPath)
+{
+    const qsizetype slash = documentPath.lastIndexOf(QLatin1Char('/'));
+    const QString collectionPath = documentPath.left(slash);
+    Engine::TableInfo *t = m_engine->table(path::lastSegment(collectionPath), !m_inWrite);
+    if (!t)
+        return std::nullopt;
+    return m_engine->readBlob(*t, path::key(collectionPath), documentPath.mid(slash + 1));
+}
+
+void LocalCache::applyOp(const WriteOp &op, const QDateTime &when)
+{
+    m_engine->applyWrite(op, Identity::admin(), when, m_changes);
+}
+
+void LocalCache::setVisible(const QString &documentPath, const std::optional<QByteArray> &blob)
+{
+    const qsizetype slash = documentPath.lastIndexOf(QLatin1Char('/'));
+    WriteOp op;
+    op.collectionPath = documentPath.left(slash);
+    op.id = documentPath.mid(slash + 1);
+    if (blob) {
+        op.kind = WriteOp::Kind::Set;
+        op.data = detail::decodeDocument(*blob);
+    } else {
+        op.kind = WriteOp::Kind::Delete;
+    }
+    applyOp(op, m_clock.now().toUTC());
+}
+
+void LocalCache::recompute(const QString &documentPath, const std::deque<Batch> &queue)
+{
+    const std::optional<DocRow> row = docRow(documentPath);
+    const std::optional<QByteArray> base = row && row->hasBase ? row->base : visible(documentPath);
+    setVisible(documentPath, base);
+    bool touched = false;
+    for (const Batch &b : queue) {
+        for (const WriteOp &op : b.ops) {
+            if (pathOf(op) != documentPath)
+                continue;
+            touched = true;
+            try {
+                applyOp(op, b.created);
+            } catch (const BackendError &e) {
+                // An update of a document this copy does not hold: the server decides.
+                if (e.code() != QLatin1String("not-found"))
+                    throw;
+            }
+        }
+    }
+    if (!touched && row && row->hasBase)
+        writeDocRow(documentPath, row->version, false, std::nullopt);
+}
+
+bool LocalCache::putServer(const QString &documentPath, const std::optional<QVariantMap> &data, qint64 version)
+{
+    const std::optional<DocRow> row = docRow(documentPath);
+    if (row && version < row->version)
+        return false;
+    const std::optional<QByteArray> blob = data ? std::optional<QByteArray>(detail::encodeDocument(*data)) : std::nullopt;
+    if (hasPending(documentPath)) {
+        writeDocRow(documentPath, version, true, blob);
+        recompute(documentPath, m_queue);
+        return true;
+    }
+    if (!row || row->version != version || row->hasBase)
+        writeDocRow(documentPath, version, false, std::nullopt);
+    if (visible(documentPath) != blob)
+        setVisible(documentPath, blob);
+    return true;
+}
+
+void LocalCache::forget(const QString &documentPath, qint64 version)
+{
+    const std::optional<DocRow> row = docRow(documentPath);
+    if (row && row->version >= version)
+        return;
+    if (hasPending(documentPath)) {
+        writeDocRow(documentPath, 0, true, std::nullopt);
+        recompute(documentPath, m_queue);
+        return;
+    }
+    if (row) {
+        sqlite3_stmt *s = m_engine->prepare("DELETE FROM sync_docs WHERE path = ?1");
+        Reset reset{s};
+        bindText(s, 1, documentPath);
+        if (sqlite3_step(s) != SQLITE_DONE)
+            m_engine->fail(QStringLiteral("internal"), QStringLiteral("Cannot forget a server copy"));
+    }
+    if (visible(documentPath))
+        setVisible(documentPath, std::nullopt);
+}
+
+bool LocalCache::holdsServerCopy(const QString &documentPath)
+{
+    const std::optional<DocRow> row = docRow(documentPath);
+    if (row && row->hasBase)
+        return row->base.has_value();
+    return visible(documentPath).has_value();
+}
+
+qint64 LocalCache::versionOf(const QString &documentPath)
+{
+    const std::optional<DocRow> row = docRow(documentPath);
+    return row ? row->version : -1;
+}
+
+std::vector<QString> LocalCache::matches(const QueryShape &shape)
+{
+    QueryShape all = shape;
+    all.limit = -1;
+    all.limitToLast = false;
+    std::vector<QString> out;
+    for (const Engine::Row &r : m_engine->queryRows(all))
+        out.push_back((shape.group ? path::fromKey(r.parentKey) : shape.collectionPath) + QLatin1Char('/') + r.id);
+    return out;
+}
+
+std::optional<LocalCache::Target> LocalCache::target(const QByteArray &key)
+{
+    sqlite3_stmt *s = m_engine->prepare("SELECT version, members FROM sync_targets WHERE key = ?1");
+    Reset reset{s};
+    bindBlob(s, 1, key);
+    if (sqlite3_step(s) != SQLITE_ROW)
+        return std::nullopt;
+    Target t;
+    t.version = sqlite3_column_int64(s, 0);
+    for (const QCborValue &p : QCborValue::fromCbor(columnBlob(s, 1)).toArray())
+        t.members.insert(p.toString());
+    return t;
+}
+
+void LocalCache::saveTarget(const QByteArray &key, const Target &target)
+{
+    QCborArray members;
+    for (const QString &p : target.members)
+        members.append(p);
+    sqlite3_stmt *s = m_engine->prepare("INSERT INTO sync_targets(key, version, members) VALUES(?1, ?2, ?3) "
+                                        "ON CONFLICT(key) DO UPDATE SET version = excluded.version, members = excluded.members");
+    Reset reset{s};
+    bindBlob(s, 1, key);
+    sqlite3_bind_int64(s, 2, target.version);
+    bindBlob(s, 3, QCborValue(members).toCbor());
+    if (sqlite3_step(s) != SQLITE_DONE)
+        m_engine->fail(QStringLiteral("internal"), QStringLiteral("Cannot record a live query"));
+}
+
+// ---- the queue -----------------------------------------------------------------------------------
+
+qint64 LocalCache::addBatch(std::vector<WriteOp> ops, const QDateTime &now)
+{
+    const QDateTime created = now.toUTC();
+    qint64 id = 0;
+    begin();
+    try {
+        QSet<QString> based;
+        for (const WriteOp &op : ops) {
+            const QString p = pathOf(op);
+            // The server's copy is kept beside the first write that covers it.
+            if (!hasPending(p) && !based.contains(p)) {
+                const std::optional<DocRow> row = docRow(p);
+                writeDocRow(p, row ? row->version : 0, true, visible(p));
+                based.insert(p);
+            }
+            try {
+                applyOp(op, created);
+            } catch (const BackendError &e) {
+                if (op.kind != WriteOp::Kind::Update || e.code() != QLatin1String("not-found"))
+                    throw;
+            }
+        }
+        sqlite3_stmt *s = m_engine->prepare("INSERT INTO sync_queue(ops, created) VALUES(?1, ?2)");
+        {
+            Reset reset{s};
+            bindBlob(s, 1, opsToBytes(ops));
+            sqlite3_bind_int64(s, 2, created.toMSecsSinceEpoch());
+            if (sqlite3_step(s) != SQLITE_DONE)
+                m_engine->fail(QStringLiteral("unavailable"), QStringLiteral("Cannot queue the write"));
+        }
+        id = sqlite3_last_insert_rowid(m_engine->m_db);
+        m_engine->commitWrite();
+        m_inWrite = false;
+    } catch (...) {
+        rollback();
+        throw;
+    }
+    for (const WriteOp &op : ops)
+        ++m_pending[pathOf(op)];
+    m_queue.push_back(Batch{id, std::move(ops), created});
+    const std::vector<Engine::Change> changes = std::exchange(m_changes, {});
+    m_engine->notifyLocal(changes);
+    return id;
+}
+
+void LocalCache::acknowledge(qint64 batchId, const std::vector<wire::WireDocument> &docs, qint64 version)
+{
+    auto it = std::find_if(m_queue.begin(), m_queue.end(), [batchId](const Batch &b) { return b.id == batchId; });
+    if (it == m_queue.end())
+        return;
+    std::deque<Batch> rest = m_queue;
+    rest.erase(rest.begin() + (it - m_queue.begin()));
+    QSet<QString> paths;
+    for (const WriteOp &op : it->ops)
+        paths.insert(pathOf(op));
+    begin();
+    try {
+        {
+            sqlite3_stmt *s = m_engine->prepare("DELETE FROM sync_queue WHERE id = ?1");
+            Reset reset{s};
+            sqlite3_bind_int64(s, 1, batchId);
+            if (sqlite3_step(s) != SQLITE_DONE)
+                m_engine->fail(QStringLiteral("internal"), QStringLiteral("Cannot take a batch off the queue"));
+        }
+        // The server's copies first, as bases: the rest of the queue goes on top.
+        QSet<QString> given;
+        for (const wire::WireDocument &d : docs) {
+            if (!paths.contains(d.path))
+                continue;
+            given.insert(d.path);
+            const std::optional<DocRow> row = docRow(d.path);
+            if (row && version < row->version)
+                continue;
+            switch (d.state) {
+            case wire::WireDocument::State::Data:
+                writeDocRow(d.path, version, true, detail::encodeDocument(*d.data));
+                break;
+            case wire::WireDocument::State::Missing:
+                writeDocRow(d.path, version, true, std::nullopt);
+                break;
+            default:
+                // Written but not readable by this user: nothing of it is kept.
+                writeDocRow(d.path, 0, true, std::nullopt);
+                break;
+            }
+        }
+        for (const QString &p : paths)
+            recompute(p, rest);
+        commit();
+    } catch (...) {
+        rollback();
+        throw;
+    }
+    for (const QString &p : paths)
+        if (--m_pending[p] <= 0)
+            m_pending.remove(p);
+    m_queue = std::move(rest);
+}
+
+LocalCache::Refused LocalCache::refuse(qint64 batchId, const BackendError &error, const QDateTime &now)
+{
+    Refused refused;
+    auto it = std::find_if(m_queue.begin(), m_queue.end(), [batchId](const Batch &b) { return b.id == batchId; });
+    if (it == m_queue.end())
+        return refused;
+    std::deque<Batch> rest = m_queue;
+    rest.erase(rest.begin() + (it - m_queue.begin()));
+    QSet<QString> paths;
+    for (const WriteOp &op : it->ops)
+        paths.insert(pathOf(op));
+    refused.when = now.toUTC();
+    refused.code = error.code();
+    refused.message = error.message();
+    refused.ops = it->ops;
+    begin();
+    try {
+        {
+            sqlite3_stmt *s = m_engine->prepare("DELETE FROM sync_queue WHERE id = ?1");
+            Reset reset{s};
+            sqlite3_bind_int64(s, 1, batchId);
+            if (sqlite3_step(s) != SQLITE_DONE)
+                m_engine->fail(QStringLiteral("internal"), QStringLiteral("Cannot take a batch off the queue"));
+        }
+        {
+            sqlite3_stmt *s = m_engine->prepare("INSERT INTO sync_refused(time, code, message, ops) VALUES(?1, ?2, ?3, ?4)");
+            Reset reset{s};
+            sqlite3_bind_int64(s, 1, refused.when.toMSecsSinceEpoch());
+            bindText(s, 2, refused.code);
+            bindText(s, 3, refused.message);
+            bindBlob(s, 4, opsToBytes(refused.ops));
+            if (sqlite3_step(s) != SQLITE_DONE)
+                m_engine->fail(QStringLiteral("internal"), QStringLiteral("Cannot keep a refused batch"));
+            refused.id = sqlite3_last_insert_rowid(m_engine->m_db);
+        }
+        for (const QString &p : paths)
+            recompute(p, rest);
+        commit();
+    } catch (...) {
+        rollback();
+        throw;
+    }
+    for (const QString &p : paths)
+        if (--m_pending[p] <= 0)
+            m_pending.remove(p);
+    m_queue = std::move(rest);
+    m_refused.append(refused);
+    return refused;
+}
+
+void LocalCache::dismissRefused(qint64 id)
+{
+    sqlite3_stmt *s = m_engine->prepare(id == 0 ? "DELETE FROM sync_refused" : "DELETE FROM sync_refused WHERE id = ?1");
+    Reset reset{s};
+    if (id != 0)
+        sqlite3_bind_int64(s, 1, id);
+    if (sqlite3_step(s) != SQLITE_DONE)
+        m_engine->fail(QStringLiteral("internal"), QStringLiteral("Cannot forget a refused batch"));
+    m_refused.erase(std::remove_if(m_refused.begin(), m_refused.end(), [id](const Refused &r) { return id == 0 || r.id == id; }),
+                    m_refused.end());
+}
+
+// ---- reads ---------------------------------------------------------------------------------------
+
+DocumentSnapshot LocalCache::get(const QString &collectionPath, const QString &id)
+{
+    return m_engine->getDocument(m_reader, collectionPath, id, Source::Cache);
+}
+
+QuerySnapshot LocalCache::query(const QueryShape &shape)
+{
+    return m_engine->runQuery(m_reader, shape, Source::Cache);
+}
+
+ListenerRegistration LocalCache::listen(std::shared_ptr<ListenerState> state)
+{
+    state->client = m_reader;
+    return m_engine->listen(std::move(state));
+}
+
+void LocalCache::redeliver(const std::shared_ptr<ListenerState> &state)
+{
+    if (!state->active)
+        return;
+    state->delivered = false;
+    state->last.clear();
+    m_engine->refresh(state);
+}
+
+} // namespace vindral::docdb

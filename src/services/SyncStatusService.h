@@ -1,0 +1,75 @@
+#pragma once
+// What the user can see of work kept on this computer for the server: the changes and files
+// waiting to be sent, and those the server refused (taken back here and listed until dismissed).
+// A refusal that no screen was waiting for is reported in the message bar. A sign-out with work
+// still waiting warns that it stays with the account on this computer and goes out at the
+// account's next sign-in here. Before that, a sign-out while online gives waiting work a while to
+// go out.
+//
+// The document database's queue exists in the remote mode only; kept files exist in both modes.
+
+#include <QObject>
+#include <QVariantList>
+
+#include <QCoro/QCoroTask>
+
+namespace vindral {
+
+class Backend;
+class Clock;
+class DialogHost;
+class LocaleService;
+class MessageBarService;
+class AppLocalizations;
+
+class SyncStatusService : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int pendingWrites READ pendingWrites NOTIFY changed)
+    Q_PROPERTY(int pendingUploads READ pendingUploads NOTIFY changed)
+    Q_PROPERTY(int refusedCount READ refusedCount NOTIFY changed)
+    // One map per refused change or file: id, when ("dd/MM/yyyy HH:mm", local time), reason (in
+    // the user's language), documents (the paths it wrote, or the file's destination).
+    Q_PROPERTY(QVariantList refused READ refused NOTIFY changed)
+    // Something to show: waiting or refused work.
+    Q_PROPERTY(bool visible READ isVisible NOTIFY changed)
+
+public:
+    SyncStatusService(Backend &backend, MessageBarService &messages, DialogHost &dialogs, LocaleService &locale,
+                      Clock &clock, QObject *parent = nullptr);
+
+    int pendingWrites() const;
+    int pendingUploads() const;
+    int refusedCount() const;
+    QVariantList refused() const;
+    bool isVisible() const;
+
+    Q_INVOKABLE void dismiss(const QString &id);
+    Q_INVOKABLE void dismissAll();
+    // Opens the list of refused work.
+    Q_INVOKABLE void openList();
+
+    // Before a sign-out: while the device is online, gives the changes and files still waiting
+    // up to timeoutMs to reach the server (saying so in the message bar); then answers how many
+    // still wait, with a warning in the message bar when any do (they stay with the account on
+    // this computer).
+    QCoro::Task<int> settleBeforeSignOut(qint64 timeoutMs = SignOutWaitMs);
+    static constexpr qint64 SignOutWaitMs = 15000;
+
+    // The user's words for a refusal's code.
+    static QString reasonText(const QString &code, const AppLocalizations &l);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    const AppLocalizations &texts() const;
+
+    Backend &m_backend;
+    MessageBarService &m_messages;
+    DialogHost &m_dialogs;
+    LocaleService &m_locale;
+    Clock &m_clock;
+};
+
+} // namespace vindral

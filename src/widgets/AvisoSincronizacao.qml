@@ -1,0 +1,61 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vindral
+
+// A small card at the window's lower left while work made on this computer waits for the server
+// or was refused by it; a click opens the list (ModalEnviosPendentes). Hidden when nothing waits.
+Button {
+    id: aviso
+
+    property var status: null
+    readonly property int waitingWrites: status ? status.pendingWrites : 0
+    readonly property int waitingFiles: status ? status.pendingUploads : 0
+    readonly property int refusedCount: status ? status.refusedCount : 0
+
+    objectName: "avisoSincronizacao"
+    visible: status !== null && status.visible
+    padding: AppTheme.space10
+    flat: true
+    Accessible.name: linhas.texto
+
+    background: Rectangle {
+        radius: AppTheme.radius12
+        color: App.theme.colors.surface
+        border.width: 1
+        border.color: aviso.refusedCount > 0 ? App.theme.colors.error : App.theme.colors.warning
+    }
+
+    contentItem: ColumnLayout {
+        id: linhas
+
+        readonly property string texto: [pendentes.visible ? pendentes.text : "", arquivos.visible ? arquivos.text : "",
+                                         recusadas.visible ? recusadas.text : ""].filter(t => t !== "").join(" · ")
+        spacing: AppTheme.space2
+
+        Label {
+            id: pendentes
+            visible: aviso.waitingWrites > 0
+            text: L10n.t.syncPendingWrites(aviso.waitingWrites)
+            color: App.theme.colors.text
+            font.pixelSize: AppTheme.fontSize12
+        }
+        Label {
+            id: arquivos
+            visible: aviso.waitingFiles > 0
+            text: L10n.t.syncPendingUploads(aviso.waitingFiles)
+            color: App.theme.colors.text
+            font.pixelSize: AppTheme.fontSize12
+        }
+        Label {
+            id: recusadas
+            visible: aviso.refusedCount > 0
+            text: L10n.t.syncRefusedCount(aviso.refusedCount)
+            color: App.theme.colors.error
+            font.pixelSize: AppTheme.fontSize12
+            font.bold: true
+        }
+    }
+
+    onClicked: status.openList()
+}
