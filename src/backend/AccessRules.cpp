@@ -341,10 +341,19 @@ void installCollectionRules(docdb::Rules &rules, const AccessPolicy &policy)
 
     // A project's finance entries: read by the owner and its managers, and by its client while
     // the client access settings give the client finance ("completo" or "resumido"); the hub sums
-    // them per stage. The finance feature adds their writers.
+    // them per stage, and its save moves the entries of a renamed stage to the new name (the
+    // owner and its managers change `etapa_vinculada` alone). The finance feature adds their
+    // other writers.
     rules.add(
         QStringLiteral("obras/{obraId}/financeiro/{id}"),
-        [](const RuleRequest &r) { return r.isRead() && readsFinance(param(r, "obraId"), r.caller, r.lookup); },
+        [](const RuleRequest &r) {
+            if (r.operation == Operation::Update && r.existing && r.incoming) {
+                const QSet<QString> mudou = changedKeys(*r.existing, *r.incoming);
+                return mudou == QSet<QString>{QStringLiteral("etapa_vinculada")}
+                       && projectroles::runsProject(roleIn(param(r, "obraId"), r.caller, r.lookup));
+            }
+            return r.isRead() && readsFinance(param(r, "obraId"), r.caller, r.lookup);
+        },
         [](const RuleRequest &r) {
             return allowedOr(readsFinance(param(r, "obraId"), r.caller, r.lookup), QueryAccess::Denied);
         });

@@ -127,6 +127,28 @@ QCoro::Task<QVariantList> lerColecao(QPointer<AppContext> app, QString collectio
     co_return lista;
 }
 
+QCoro::Task<QVariantList> consultarDocumentos(QPointer<AppContext> app, QString collectionPath, QString field,
+                                              QVariant value)
+{
+    auto leitura = backendOf(app).db().collection(collectionPath).where(field, docdb::Op::Equal, value).get();
+    const docdb::QuerySnapshot documentos = co_await leitura;
+    QVariantList lista;
+    lista.reserve(documentos.size());
+    for (const docdb::DocumentSnapshot &d : documentos.docs())
+        lista.append(QVariantMap{{QStringLiteral("id"), d.id()}, {QStringLiteral("dados"), d.data()}});
+    co_return lista;
+}
+
+QCoro::Task<> atualizarEmLote(QPointer<AppContext> app, QList<std::pair<QString, QVariantMap>> updates)
+{
+    docdb::Database db = backendOf(app).db();
+    docdb::WriteBatch lote = db.batch();
+    for (const auto &[path, fields] : updates)
+        lote.update(db.doc(path), fields);
+    auto escrita = lote.commit();
+    co_await escrita;
+}
+
 QCoro::Task<QVariant> chamarFuncao(QPointer<AppContext> app, QString name, QVariant data)
 {
     auto chamada = backendOf(app).functionsClient().call(name, data);
@@ -279,6 +301,10 @@ AppServices AppServices::fromApp(AppContext &context, QObject *owner)
     };
     s.addDocument = [app](QString collectionPath, QVariantMap data) { return adicionarDocumento(app, collectionPath, data); };
     s.readCollection = [app](QString collectionPath) { return lerColecao(app, collectionPath); };
+    s.queryDocuments = [app](QString collectionPath, QString field, QVariant value) {
+        return consultarDocumentos(app, collectionPath, field, value);
+    };
+    s.updateDocuments = [app](QList<std::pair<QString, QVariantMap>> updates) { return atualizarEmLote(app, updates); };
     s.callFunction = [app](QString name, QVariant data) { return chamarFuncao(app, name, data); };
 
     auto imagens = std::make_shared<ServicosDeImagem>();

@@ -12,11 +12,13 @@
 #include "device/AppInfo.h"
 
 #include <QCoro/QCoroTask>
+#include <QList>
 #include <QString>
 #include <QVariantMap>
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace vindral {
 
@@ -89,6 +91,11 @@ struct AppServices
     std::function<QCoro::Task<QString>(QString collectionPath, QVariantMap data)> addDocument;
     // Every document of the collection at `path` (no filter, no order), each as {"id", "dados"}.
     std::function<QCoro::Task<QVariantList>(QString collectionPath)> readCollection;
+    // The documents of the collection at `path` whose `field` equals `value` (no order), each as
+    // {"id", "dados"}.
+    std::function<QCoro::Task<QVariantList>(QString collectionPath, QString field, QVariant value)> queryDocuments;
+    // Updates fields of several documents in one batch: all or none. Each element {path, fields}.
+    std::function<QCoro::Task<>(QList<std::pair<QString, QVariantMap>> updates)> updateDocuments;
 
     // Backend functions, as the signed-in user: the function's answer, or its error thrown.
     std::function<QCoro::Task<QVariant>(QString name, QVariant data)> callFunction;

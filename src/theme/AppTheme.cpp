@@ -68,6 +68,9 @@ void setPalette(ThemeData &t)
     t.slate = solid(0xFF636E72);
     t.orangeAccent = solid(0xFFFFAB40);
     t.purpleAccent = solid(0xFFE040FB);
+    t.greenAccent = solid(0xFF00E676);
+    t.deepPurpleAccent = solid(0xFF7C4DFF);
+    t.navyBlue = solid(0xFF0D47A1);
 }
 
 ThemeData makeLight()

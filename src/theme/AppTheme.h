@@ -111,6 +111,9 @@ class ThemeData
     Q_PROPERTY(QColor slate MEMBER slate CONSTANT)
     Q_PROPERTY(QColor orangeAccent MEMBER orangeAccent CONSTANT)
     Q_PROPERTY(QColor purpleAccent MEMBER purpleAccent CONSTANT)
+    Q_PROPERTY(QColor greenAccent MEMBER greenAccent CONSTANT)
+    Q_PROPERTY(QColor deepPurpleAccent MEMBER deepPurpleAccent CONSTANT)
+    Q_PROPERTY(QColor navyBlue MEMBER navyBlue CONSTANT)
 
 public:
     bool dark = false;
@@ -133,6 +136,8 @@ public:
     QColor white, black, grey, greyLight, greyLighter, midGrey, success, successDark, successDeep, successPale, warning, orange, gold, errorDeep, google, brandBlue, brandBlueDeep, brandCyan, skyBlue, surfaceDark, pageDark, pageLight, charcoal, night, nearBlack, deepBlack;
     QColor successForest, redDark;
     QColor blueDeep, blueGreyDark, slate, orangeAccent, purpleAccent;
+    // The schedule's health and time colours.
+    QColor greenAccent, deepPurpleAccent, navyBlue;
 
     bool operator==(const ThemeData &) const = default;
 };

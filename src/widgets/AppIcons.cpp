@@ -211,6 +211,23 @@ const QHash<QString, IconPaths> &table()
         {QStringLiteral("history_edu"), {"", "M4 4h12v16H4z M8 8h4 M8 12h4 M14 20l6-10-2-1-6 10z"}},
         {QStringLiteral("lock_outline"), {"", "M5 10h14v11H5z M8 10V7a4 4 0 0 1 8 0v3 M12 14v3"}},
         {QStringLiteral("info_outline"), {"M11 11h2v6h-2z M11 7h2v2h-2z", "M2 12a10 10 0 1 0 20 0a10 10 0 1 0 -20 0"}},
+        // The schedule.
+        {QStringLiteral("add_circle"), {"", "M2 12a10 10 0 1 0 20 0a10 10 0 1 0 -20 0 M12 7v10 M7 12h10"}},
+        {QStringLiteral("date_range"), {"M7 12h2v2H7z M11 12h2v2h-2z M15 12h2v2h-2z", "M3 5h18v16H3z M3 9h18 M8 3v4 M16 3v4"}},
+        {QStringLiteral("format_list_bulleted"),
+         {"M3 5h2v2H3z M3 11h2v2H3z M3 17h2v2H3z", "M8 6h13 M8 12h13 M8 18h13"}},
+        {QStringLiteral("touch_app"), {"", "M9 11V5a1.5 1.5 0 0 1 3 0v6 M12 10a1.5 1.5 0 0 1 3 0v1 M15 11a1.5 1.5 0 0 1 3 0v4c0 3-2 6-5 6h-1c-2 0-3-1-4-2l-3-4a1.5 1.5 0 0 1 2.3-2l1.7 1.5"}},
+        {QStringLiteral("more_vert"), {"M10.5 4h3v3h-3z M10.5 10.5h3v3h-3z M10.5 17h3v3h-3z", ""}},
+        {QStringLiteral("history"), {"", "M4 12a8 8 0 1 0 2.3-5.7 M4 4v4h4 M12 8v4l3 2"}},
+        {QStringLiteral("engineering"), {"", "M6 9a6 6 0 0 1 12 0z M4 9h16 M8 12a4 4 0 0 0 8 0 M5 21c0-3 3-5 7-5s7 2 7 5"}},
+        {QStringLiteral("bar_chart"), {"M4 13h4v7H4z M10 4h4v16h-4z M16 9h4v11h-4z", ""}},
+        {QStringLiteral("list"), {"M3 5h2v2H3z M3 11h2v2H3z M3 17h2v2H3z", "M8 6h13 M8 12h13 M8 18h13"}},
+        {QStringLiteral("keyboard_arrow_up"), {"", "M6 15l6-6 6 6"}},
+        {QStringLiteral("track_changes"), {"M10 12a2 2 0 1 0 4 0a2 2 0 1 0 -4 0z", "M3 12a9 9 0 1 0 18 0a9 9 0 1 0 -18 0 M7 12a5 5 0 1 0 10 0a5 5 0 1 0 -10 0"}},
+        {QStringLiteral("sync"), {"", "M4 12a8 8 0 0 1 13.7-5.7 M20 12a8 8 0 0 1-13.7 5.7 M18 3v4h-4 M6 21v-4h4"}},
+        {QStringLiteral("radio_button_unchecked"), {"", "M2 12a10 10 0 1 0 20 0a10 10 0 1 0 -20 0"}},
+        {QStringLiteral("arrow_right_alt"), {"", "M4 12h15 M14 7l5 5-5 5"}},
+        {QStringLiteral("edit_document"), {"", "M6 3h8l4 4v7 M6 3v18h6 M14 3v4h4 M14 21l1-3 5-5 2 2-5 5z"}},
     };
     return icons;
 }

@@ -325,14 +325,15 @@ private Q_SLOTS:
         QCOMPARE(h.s->saldoNaoLancado(), 0.0);
         h.s->editarEtapa(1);
         QCOMPARE(h.dialogo(), QStringLiteral("ModalEtapa.qml"));
-        QCOMPARE(h.f.app->dialogs()->entries().back().properties.value("limite").toDouble(), 500.0);
+        QCOMPARE(h.f.app->dialogs()->entries().back().properties.value("saldo").toDouble(), 0.0);
+        QCOMPARE(h.f.app->dialogs()->entries().back().properties.value("etapa").toMap().value("nome").toString(), QStringLiteral("B"));
         h.responder(QVariantMap{{"nome", "B2"}, {"valor_orcado", 300.0}, {"sub_etapas", QVariantList{}}, {"microgerenciamento", false}});
         QCOMPARE(h.s->etapas().at(1).toMap().value("peso").toDouble(), 30.0);
         QCOMPARE(h.s->etapas().at(1).toMap().value("concluido").toDouble(), 40.0);
         QCOMPARE(h.s->saldoNaoLancado(), 200.0);
 
         h.s->novaEtapa();
-        QCOMPARE(h.f.app->dialogs()->entries().back().properties.value("limite").toDouble(), 200.0);
+        QCOMPARE(h.f.app->dialogs()->entries().back().properties.value("saldo").toDouble(), 200.0);
         h.responder(QVariantMap{{"nome", "C"}, {"valor_orcado", 200.0}, {"data_inicio", ""}, {"data_fim", ""}});
         QCOMPARE(h.s->etapas().size(), 3);
         const QVariantMap nova = h.s->etapas().at(2).toMap();

@@ -296,6 +296,7 @@ BasePage {
             etapas: estado.etapas
             valorContrato: estado.valorContrato
             onConclusaoAlterada: (indice, valor) => estado.alterarConclusao(indice, valor)
+            onSubEtapaAlterada: (indice, posicao, valor) => estado.alterarSubEtapa(indice, posicao, valor)
             onDetalhes: indice => estado.detalhesEtapa(indice)
             onEditar: indice => estado.editarEtapa(indice)
             onExcluir: indice => estado.excluirEtapa(indice)
