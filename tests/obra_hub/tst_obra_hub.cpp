@@ -403,8 +403,10 @@ private Q_SLOTS:
             QCOMPARE(nav->topId(), h.pageId);
 
             h.s->abrirRelatorio({{QStringLiteral("atividades"), QStringLiteral("Laje")}}, QStringLiteral("r 1&x=2"));
-            QCOMPARE(nav->pages().back().properties.value("rotaEdicao").toString(),
-                     QStringLiteral("/rdo/editar?obraId=o1&rdoId=r%201%26x%3D2"));
+            QCOMPARE(nav->pages().back().properties.value("rdoId").toString(), QStringLiteral("r 1&x=2"));
+            QCOMPARE(nav->pages().back().properties.value("rdoData").toMap().value("atividades").toString(),
+                     QStringLiteral("Laje"));
+            QCOMPARE(nav->pages().back().properties.value("obraId").toString(), QStringLiteral("o1"));
             nav->pop();
         }
 

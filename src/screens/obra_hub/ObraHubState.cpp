@@ -858,11 +858,10 @@ void ObraHubState::abrirRelatorio(const QVariantMap &dados, const QString &id)
         return;
     s->navigator->push(visualizarRdoUrl(), {{QStringLiteral("obraId"), m_obraId},
                                             {QStringLiteral("rdoId"), id},
-                                            {QStringLiteral("dadosRdo"), dados},
-                                            {QStringLiteral("dadosObra"), m_obra},
-                                            {QStringLiteral("progressoFisico"), progressoPercentual()},
-                                            {QStringLiteral("etapas"), m_etapas},
-                                            {QStringLiteral("rotaEdicao"), rotaEditarRdo(m_obraId, id)}});
+                                            {QStringLiteral("rdoData"), dados},
+                                            {QStringLiteral("obraData"), m_obra},
+                                            {QStringLiteral("progressoObra"), progressoPercentual()},
+                                            {QStringLiteral("etapas"), m_etapas}});
 }
 
 // ---- module files ----
@@ -899,7 +898,7 @@ QUrl ObraHubState::cadastroObraUrl()
 
 QUrl ObraHubState::visualizarRdoUrl()
 {
-    return moduleUrl(u"screens/obra_hub/tabs/VisualizarRdoScreen.qml");
+    return moduleUrl(u"screens/rdo/VisualizarRdoScreen.qml");
 }
 
 // ---- routes of other subsystems ----
@@ -921,11 +920,6 @@ QString rotaCom(const QString &caminho, const QList<std::pair<QString, QString>>
 QString ObraHubState::rotaNovoRdo(const QString &obraId)
 {
     return rotaCom(QStringLiteral("/rdo/novo"), {{QStringLiteral("obraId"), obraId}});
-}
-
-QString ObraHubState::rotaEditarRdo(const QString &obraId, const QString &rdoId)
-{
-    return rotaCom(QStringLiteral("/rdo/editar"), {{QStringLiteral("obraId"), obraId}, {QStringLiteral("rdoId"), rdoId}});
 }
 
 } // namespace vindral

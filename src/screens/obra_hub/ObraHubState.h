@@ -116,7 +116,6 @@ public:
     static QUrl visualizarRdoUrl();
     // The daily-report screens belong to their own subsystem: opened by their routes.
     static QString rotaNovoRdo(const QString &obraId);
-    static QString rotaEditarRdo(const QString &obraId, const QString &rdoId);
 
     // ---- section changes and leaving ----
     // The side menu's choice: with unsaved changes first the unsaved-changes dialog, then the
