@@ -7,6 +7,7 @@
 // sides and keeps the best time of each. Output: one line "NAME ratio=R" per case (ours divided
 // by raw), then "worst ratio=R"; the times go to stderr.
 
+#include "BenchSupport.h"
 #include "backend/docdb/Database.h"
 #include "device/Connectivity.h"
 #include "core/Clock.h"
@@ -33,32 +34,6 @@ constexpr int Users = 1000;
 constexpr int Tags = 2000;
 const char *const Statuses[] = {"a_iniciar", "em_andamento", "paralisada", "concluida"};
 const QDateTime Epoch(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC);
-
-template<typename T>
-T await(QCoro::Task<T> task)
-{
-    std::optional<T> value;
-    [](QCoro::Task<T> t, std::optional<T> &v) -> QCoro::Task<> { v.emplace(co_await std::move(t)); }(std::move(task),
-                                                                                                      value);
-    if (!value) {
-        std::fprintf(stderr, "task did not finish\n");
-        std::exit(1);
-    }
-    return std::move(*value);
-}
-
-void await(QCoro::Task<> task)
-{
-    bool done = false;
-    [](QCoro::Task<> t, bool &d) -> QCoro::Task<> {
-        co_await std::move(t);
-        d = true;
-    }(std::move(task), done);
-    if (!done) {
-        std::fprintf(stderr, "task did not finish\n");
-        std::exit(1);
-    }
-}
 
 struct Doc
 {

@@ -13,6 +13,7 @@
 // Output: "home_refresh ratio=R" (ours divided by raw, best of several rounds of each); the
 // times go to stderr.
 
+#include "BenchSupport.h"
 #include "backend/AccessRules.h"
 #include "backend/docdb/Database.h"
 #include "core/Clock.h"
@@ -46,32 +47,6 @@ constexpr int Rounds = 15;
 const QString kUid = QStringLiteral("gestor0001");
 const QString kEmail = QStringLiteral("gestor@obra.com");
 const QDateTime Epoch(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC);
-
-template<typename T>
-T await(QCoro::Task<T> task)
-{
-    std::optional<T> value;
-    [](QCoro::Task<T> t, std::optional<T> &v) -> QCoro::Task<> { v.emplace(co_await std::move(t)); }(std::move(task),
-                                                                                                      value);
-    if (!value) {
-        std::fprintf(stderr, "task did not finish\n");
-        std::exit(1);
-    }
-    return std::move(*value);
-}
-
-void await(QCoro::Task<> task)
-{
-    bool done = false;
-    [](QCoro::Task<> t, bool &d) -> QCoro::Task<> {
-        co_await std::move(t);
-        d = true;
-    }(std::move(task), done);
-    if (!done) {
-        std::fprintf(stderr, "task did not finish\n");
-        std::exit(1);
-    }
-}
 
 // A project as the registration writes it, with its 19 standard stages.
 QVariantMap projeto(int i, const QString &dono, const QStringList &emails)

@@ -12,6 +12,7 @@
 // The server and its clients share this process and its thread (the server's socket I/O has a
 // thread of its own), so the fan-out also pays for the clients' own work. Times go to stderr.
 
+#include "BenchSupport.h"
 #include "backend/AccessRules.h"
 #include "backend/LocalServer.h"
 #include "backend/docdb/Database.h"
@@ -39,35 +40,6 @@ namespace {
 constexpr int Projects = 100;
 constexpr int Listeners = 50;
 constexpr int FanoutWrites = 60;
-
-template<typename T>
-T await(QCoro::Task<T> task)
-{
-    std::optional<T> value;
-    bool failed = false;
-    QEventLoop loop;
-    bool waiting = false;
-    [](QCoro::Task<T> t, std::optional<T> &v, bool &f, QEventLoop &l, bool &w) -> QCoro::Task<> {
-        try {
-            v.emplace(co_await std::move(t));
-        } catch (const std::exception &e) {
-            std::fprintf(stderr, "failed: %s\n", e.what());
-            f = true;
-        }
-        if (w)
-            l.quit();
-    }(std::move(task), value, failed, loop, waiting);
-    if (!value && !failed) {
-        waiting = true;
-        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    if (!value) {
-        std::fprintf(stderr, "task did not finish\n");
-        std::exit(1);
-    }
-    return std::move(*value);
-}
 
 QVariantMap project(int i, const QString &owner)
 {

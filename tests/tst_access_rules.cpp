@@ -226,7 +226,7 @@ private Q_SLOTS:
         QTest::newRow("invited without a member entry writes its own grant") << "ownGrantWithoutEntry" << false;
         QTest::newRow("own collaborators read") << "ownTeam" << true;
         QTest::newRow("another's collaborators read") << "othersTeam" << false;
-        QTest::newRow("own collaborator written") << "ownTeamWrite" << false;
+        QTest::newRow("own collaborator written") << "ownTeamWrite" << true;
     }
 
     void namedWrites()
@@ -429,13 +429,12 @@ private Q_SLOTS:
             code = test::errorOf(ref.remove());
         }
         QCOMPARE(code, allowed ? QString() : QStringLiteral("permission-denied"));
-        // Reports are added by those who work on the project: its owner, managers and team.
-        const ProjectRole role = access::projectRole(QStringLiteral("o1"), f.user, [&f](const QString &path) {
-            return f.store->lookup(path);
-        });
-        const bool adds = projectroles::runsProject(role) || role == ProjectRole::Team;
+        // Reports are written by those who work on the project (owner, managers, team members)
+        // while it exists.
+        static const QSet<QString> writers{"owner", "legacyOwner", "manager", "team", "grantManager"};
+        const bool projectGone = operation == QLatin1String("delete") && allowed;
         QCOMPARE(test::errorOf(ref.collection(QStringLiteral("diarios")).add({{"clima", "Chuva"}})),
-                 adds ? QString() : QStringLiteral("permission-denied"));
+                 writers.contains(caller) && !projectGone ? QString() : QStringLiteral("permission-denied"));
     }
 
     void membersAsToday()

@@ -14,6 +14,7 @@
 #include "screens/ocorrencias/OcorrenciasRoutes.h"
 #include "screens/onboarding/OnboardingRoutes.h"
 #include "screens/perfil_gestor/PerfilGestorRoutes.h"
+#include "screens/rdo/RdoRoutes.h"
 #include "screens/sobre_app_tela/SobreAppTelaRoutes.h"
 #include "screens/tutoriais/TutoriaisRoutes.h"
 
@@ -37,6 +38,7 @@ void registerSubsystems(RouteTable &routes)
     registerOcorrenciasRoutes(routes);
     registerOnboardingRoutes(routes);
     registerPerfilGestorRoutes(routes);
+    registerRdoRoutes(routes);
     registerSobreAppTelaRoutes(routes);
     registerTutoriaisRoutes(routes);
 }

@@ -152,6 +152,30 @@ QSet<QString> changedKeys(const QVariantMap &before, const QVariantMap &after)
     return changed;
 }
 
+// Those who write a project's daily reports: its owner, its managers and its team members.
+bool writesReports(ProjectRole role)
+{
+    return projectroles::runsProject(role) || role == ProjectRole::Team;
+}
+
+// The caller writes daily reports on one of the projects `owner` owns.
+bool writesReportsForOwner(const QString &owner, const RuleRequest &r)
+{
+    if (owner.isEmpty() || !r.documentsWhere || !r.lookup)
+        return false;
+    QSet<QString> seen;
+    for (const char *key : {"usuario_id", "uid_proprietario"}) {
+        for (const auto &[obraId, obra] : r.documentsWhere(QStringLiteral("obras"), QLatin1String(key), owner)) {
+            if (seen.contains(obraId) || projectroles::ownerUid(obra) != owner)
+                continue;
+            seen.insert(obraId);
+            if (writesReports(roleIn(obraId, r.caller, r.lookup, obra)))
+                return true;
+        }
+    }
+    return false;
+}
+
 QString param(const RuleRequest &r, const char *name)
 {
     return r.params.value(QLatin1String(name));
@@ -202,7 +226,9 @@ bool storageAllows(const Identity &caller, const QString &path, StorageOperation
             // who run the project change it.
             if (segments.at(2) == QLatin1String("capa"))
                 return projectroles::runsProject(role);
-            return projectroles::runsProject(role) || role == ProjectRole::Team;
+            // The daily reports' photos (rdos/) and signatures (assinaturas/) follow the
+            // reports' rule, as do the project's other folders.
+            return writesReports(role);
         }
         return readsProject(segments.at(1), caller, lookup, std::nullopt, policy) || isSuperAdmin(caller, policy);
     }
@@ -312,18 +338,18 @@ void installCollectionRules(docdb::Rules &rules, const AccessPolicy &policy)
         },
         [](const RuleRequest &r) { return signedIn(r.caller) ? QueryAccess::Allowed : QueryAccess::Denied; });
 
-    // A project's daily reports: read by everyone the project is shared with (the home counts
-    // them on each project's card and keeps the owner's for offline use); added by those who work
-    // on the project (the owner, its managers and its team: new reports, the hub's automatic
-    // entry of a progress regression). The reports feature adds their editors.
+    // A project's daily reports: read by everyone the project is shared with, clients included
+    // (the home counts them on each project's card and keeps the owner's for offline use);
+    // written (created, corrected, deleted) by those who work on the project: its owner, its
+    // managers and its team members (new reports, their corrections, the hub's automatic entry
+    // of a progress regression).
     rules.add(
         QStringLiteral("obras/{obraId}/diarios/{id}"),
         [policy](const RuleRequest &r) {
-            if (r.operation == Operation::Create) {
-                const ProjectRole role = roleIn(param(r, "obraId"), r.caller, r.lookup, std::nullopt, policy);
-                return projectroles::runsProject(role) || role == ProjectRole::Team;
-            }
-            return r.isRead() && (isSuperAdmin(r.caller, policy) || readsProject(param(r, "obraId"), r.caller, r.lookup, std::nullopt, policy));
+            const QString obraId = param(r, "obraId");
+            if (r.isRead())
+                return isSuperAdmin(r.caller, policy) || readsProject(obraId, r.caller, r.lookup, std::nullopt, policy);
+            return writesReports(roleIn(obraId, r.caller, r.lookup, std::nullopt, policy));
         },
         [policy](const RuleRequest &r) {
             return allowedOr(signedIn(r.caller)
@@ -333,10 +359,19 @@ void installCollectionRules(docdb::Rules &rules, const AccessPolicy &policy)
 
     // A project's finance entries: read by the owner and its managers, and by its client while
     // the client access settings give the client finance ("completo" or "resumido"); the hub sums
-    // them per stage. The finance feature adds their writers.
+    // them per stage, and its save moves the entries of a renamed stage to the new name (the
+    // owner and its managers change `etapa_vinculada` alone). The finance feature adds their
+    // other writers.
     rules.add(
         QStringLiteral("obras/{obraId}/financeiro/{id}"),
-        [policy](const RuleRequest &r) { return r.isRead() && readsFinance(param(r, "obraId"), r.caller, r.lookup, policy); },
+        [policy](const RuleRequest &r) {
+            if (r.operation == Operation::Update && r.existing && r.incoming) {
+                const QSet<QString> mudou = changedKeys(*r.existing, *r.incoming);
+                return mudou == QSet<QString>{QStringLiteral("etapa_vinculada")}
+                       && projectroles::runsProject(roleIn(param(r, "obraId"), r.caller, r.lookup, std::nullopt, policy));
+            }
+            return r.isRead() && readsFinance(param(r, "obraId"), r.caller, r.lookup, policy);
+        },
         [policy](const RuleRequest &r) {
             return allowedOr(readsFinance(param(r, "obraId"), r.caller, r.lookup, policy), QueryAccess::Denied);
         });
@@ -354,13 +389,24 @@ void installCollectionRules(docdb::Rules &rules, const AccessPolicy &policy)
                              QueryAccess::Denied);
         });
 
-    // A manager's collaborators: read by that manager (the home refreshes their offline copy).
-    // The team feature adds their writers.
+    // A manager's collaborators: read by that manager (the home refreshes their offline copy) and
+    // by those who write daily reports on one of the manager's projects (its managers and team
+    // members take the attendance from the owner's team). The team feature adds their writers.
     rules.add(
         QStringLiteral("usuarios/{uid}/equipe/{id}"),
-        [](const RuleRequest &r) { return r.isRead() && signedIn(r.caller) && r.caller.uid == param(r, "uid"); },
         [](const RuleRequest &r) {
-            return allowedOr(signedIn(r.caller) && r.caller.uid == param(r, "uid"), QueryAccess::Denied);
+            if (!signedIn(r.caller))
+                return false;
+            const QString owner = param(r, "uid");
+            if (r.caller.uid == owner)
+                return true;
+            return r.isRead() && writesReportsForOwner(owner, r);
+        },
+        [](const RuleRequest &r) {
+            if (!signedIn(r.caller))
+                return QueryAccess::Denied;
+            const QString owner = param(r, "uid");
+            return allowedOr(r.caller.uid == owner || writesReportsForOwner(owner, r), QueryAccess::Denied);
         });
 
     // Support messages (filled by the backend): the super administrator's support bell follows

@@ -78,6 +78,14 @@ void MessageBarService::show(Kind kind, const QString &text, int durationMs, con
     Q_EMIT changed();
 }
 
+void MessageBarService::showColored(Kind kind, QRgb color, const QString &text, int durationMs)
+{
+    show(kind, text, durationMs);
+    m_current.color = color;
+    m_history.last().color = color;
+    Q_EMIT changed();
+}
+
 void MessageBarService::hide()
 {
     if (m_hideTimer) {

@@ -1,5 +1,5 @@
 #pragma once
-// The registration of the equipe/ subsystem: the routes it declares.
+// The registration of the equipe/ subsystem (a manager's team): the routes it declares.
 
 namespace vindral {
 
