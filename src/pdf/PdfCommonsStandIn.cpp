@@ -1,11 +1,17 @@
 #include "pdf/PdfCommonsStandIn.h"
 
 #include "backend/Backend.h"
+#include "device/Device.h"
+#include "device/FilePicker.h"
+#include "device/UrlLauncher.h"
 #include "models/PerfilUsuario.h"
 #include "services/AppContext.h"
 #include "services/TextoDoErro.h"
 
+#include <QFile>
 #include <QLoggingCategory>
+#include <QPointer>
+#include <QUrl>
 
 namespace vindral {
 
@@ -47,6 +53,56 @@ QCoro::Task<QVariantMap> PdfCommonsStandIn::getDadosUsuarioAtual(AppContext &app
         qCWarning(lcPdfDados).noquote() << QStringLiteral("Erro ao buscar dados usuário PDF: ") + textoDoErro(e);
     }
     co_return dados;
+}
+
+QCoro::Task<PdfDocumento::Cabecalho> PdfCommonsStandIn::cabecalho(AppContext &app, QString titulo, QString subtitulo)
+{
+    QPointer<AppContext> a(&app);
+    auto leitura = getDadosUsuarioAtual(app);
+    const QVariantMap dados = co_await leitura;
+    PdfDocumento::Cabecalho c;
+    c.titulo = titulo;
+    c.subtitulo = subtitulo;
+    c.empresa = ouPadrao(dados.value(QStringLiteral("nomeEmpresa")).toString(),
+                         dados.value(QStringLiteral("nomeGestor")).toString());
+    c.gestor = dados.value(QStringLiteral("nomeGestor")).toString();
+    c.rodape = dados.value(QStringLiteral("textoRodape")).toString();
+    const QString logo = dados.value(QStringLiteral("logoUrl")).toString();
+    if (a && a->backend() && !logo.isEmpty()) {
+        try {
+            FileStorage &arquivos = a->backend()->files();
+            auto bytes = arquivos.getData(arquivos.refFromUrl(logo).fullPath);
+            const QByteArray dadosLogo = co_await bytes;
+            c.logo = QImage::fromData(dadosLogo);
+        } catch (const std::exception &e) {
+            qCDebug(lcPdfDados) << "report logo not loaded:" << e.what();
+        }
+    }
+    co_return c;
+}
+
+QCoro::Task<bool> PdfCommonsStandIn::salvarEAbrir(AppContext &app, QByteArray bytes, QString nomeSugerido)
+{
+    QPointer<AppContext> a(&app);
+    FilePicker *picker = app.device().filePicker.get();
+    if (!picker)
+        co_return false;
+    auto escolha = picker->saveFile(nomeSugerido, {QStringLiteral("PDF (*.pdf)")});
+    const std::optional<QString> escolhido = co_await escolha;
+    if (!a || !escolhido || escolhido->isEmpty())
+        co_return false;
+    QString caminho = *escolhido;
+    if (!caminho.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        caminho += QStringLiteral(".pdf");
+    QFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(bytes) != bytes.size())
+        throw std::runtime_error(arquivo.errorString().toStdString());
+    arquivo.close();
+    if (UrlLauncher *launcher = a->device().urlLauncher.get()) {
+        auto abertura = launcher->open(QUrl::fromLocalFile(caminho));
+        co_await abertura;
+    }
+    co_return true;
 }
 
 } // namespace vindral

@@ -6,6 +6,7 @@
 #include "l10n/AppLocalizations.h"
 #include "l10n/SupportedLocales.h"
 #include "models/Obra.h"
+#include "pdf/PdfCommonsStandIn.h"
 #include "services/AppContext.h"
 #include "services/MessageBarService.h"
 #include "services/TextoDoErro.h"
@@ -91,21 +92,8 @@ QCoro::Task<> RelatorioObraPdfServiceStandIn::gerar(AppContext &app, QString cli
     try {
         const QByteArray bytes = montarPdf(cliente, endereco, etapas, nomeObra, progresso, saldo, contrato,
                                            textos.localeName());
-        FilePicker *picker = app.device().filePicker.get();
-        if (!picker)
-            co_return;
-        auto escolha = picker->saveFile(nomeDoArquivo(nomeObra), {QStringLiteral("PDF (*.pdf)")});
-        const std::optional<QString> caminho = co_await escolha;
-        if (!a || !caminho)
-            co_return;
-        QFile arquivo(*caminho);
-        if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(bytes) != bytes.size())
-            throw std::runtime_error(arquivo.errorString().toStdString());
-        arquivo.close();
-        if (UrlLauncher *launcher = a->device().urlLauncher.get()) {
-            auto abertura = launcher->open(QUrl::fromLocalFile(*caminho));
-            co_await abertura;
-        }
+        auto salvamento = PdfCommonsStandIn::salvarEAbrir(app, bytes, nomeDoArquivo(nomeObra));
+        co_await salvamento;
     } catch (const std::exception &e) {
         qCWarning(lcRelatorioObra).noquote() << "Relatório geral não gerado:" << textoDoErro(e);
         if (a && a->messages())

@@ -7,6 +7,8 @@
 #include "services/AuthGateService.h"
 #include "services/AuthService.h"
 #include "services/ConnectivityService.h"
+#include "services/GarbageCollectorService.h"
+#include "services/InternalNotificationService.h"
 #include "services/LogoUploadService.h"
 #include "services/UploadService.h"
 #include "theme/LocaleService.h"
@@ -61,6 +63,44 @@ QCoro::Task<> apagarDocumento(QPointer<AppContext> app, QString path)
     co_await remocao;
 }
 
+QCoro::Task<> alertar(QPointer<AppContext> app, QString obraId, QString titulo, QString mensagem, QString tipo)
+{
+    if (!app || !app->backend())
+        co_return;
+    co_await InternalNotificationService::enviarAlerta(*app->backend(), obraId, titulo, mensagem, tipo);
+}
+
+QCoro::Task<bool> agendar(QPointer<AppContext> app, QStringList urls)
+{
+    if (!app)
+        co_return false;
+    auto agendamento = GarbageCollectorService::instance(*app).agendarDelecao(urls);
+    co_return co_await agendamento;
+}
+
+QCoro::Task<std::optional<QString>> escolherImagem(QPointer<AppContext> app, bool camera, int qualidade)
+{
+    if (!app)
+        co_return std::nullopt;
+    auto escolha = app->device().filePicker->pickImage(
+        camera ? FilePicker::ImageSource::Camera : FilePicker::ImageSource::Gallery, 0, qualidade);
+    co_return co_await escolha;
+}
+
+QCoro::Task<QStringList> escolherImagens(QPointer<AppContext> app, int qualidade)
+{
+    if (!app)
+        co_return QStringList();
+    auto escolha = app->device().filePicker->pickImages(0, qualidade);
+    co_return co_await escolha;
+}
+
+QCoro::Task<QString> semEnvio()
+{
+    throw BackendError(QStringLiteral("unavailable"), QStringLiteral("Serviço de upload indisponível."));
+    co_return {};
+}
+
 QCoro::Task<qint64> contarDocumentos(QPointer<AppContext> app, QString collectionPath)
 {
     const docdb::CollectionReference colecao = backendOf(app).db().collection(collectionPath);
@@ -91,6 +131,28 @@ QCoro::Task<QVariantList> lerColecao(QPointer<AppContext> app, QString collectio
     for (const docdb::DocumentSnapshot &d : documentos.docs())
         lista.append(QVariantMap{{QStringLiteral("id"), d.id()}, {QStringLiteral("dados"), d.data()}});
     co_return lista;
+}
+
+QCoro::Task<QVariantList> consultarDocumentos(QPointer<AppContext> app, QString collectionPath, QString field,
+                                              QVariant value)
+{
+    auto leitura = backendOf(app).db().collection(collectionPath).where(field, docdb::Op::Equal, value).get();
+    const docdb::QuerySnapshot documentos = co_await leitura;
+    QVariantList lista;
+    lista.reserve(documentos.size());
+    for (const docdb::DocumentSnapshot &d : documentos.docs())
+        lista.append(QVariantMap{{QStringLiteral("id"), d.id()}, {QStringLiteral("dados"), d.data()}});
+    co_return lista;
+}
+
+QCoro::Task<> atualizarEmLote(QPointer<AppContext> app, QList<std::pair<QString, QVariantMap>> updates)
+{
+    docdb::Database db = backendOf(app).db();
+    docdb::WriteBatch lote = db.batch();
+    for (const auto &[path, fields] : updates)
+        lote.update(db.doc(path), fields);
+    auto escrita = lote.commit();
+    co_await escrita;
 }
 
 QCoro::Task<QVariant> chamarFuncao(QPointer<AppContext> app, QString name, QVariant data)
@@ -218,6 +280,7 @@ AppServices AppServices::fromApp(AppContext &context, QObject *owner)
     if (Backend *backend = context.backend()) {
         s.superAdminEmail = backend->settings().superAdminEmail();
         s.webAddress = backend->settings().webAddress();
+        s.supportEmail = backend->settings().supportEmail();
     }
     s.systemLanguage = QLocale::system().name().section(u'_', 0, 0);
 
@@ -241,8 +304,15 @@ AppServices AppServices::fromApp(AppContext &context, QObject *owner)
     s.setDocument = [app](QString path, QVariantMap data) { return gravarDocumento(app, path, data); };
     s.deleteDocument = [app](QString path) { return apagarDocumento(app, path); };
     s.countDocuments = [app](QString collectionPath) { return contarDocumentos(app, collectionPath); };
+    s.enviarAlerta = [app](QString obraId, QString titulo, QString mensagem, QString tipo) {
+        return alertar(app, obraId, titulo, mensagem, tipo);
+    };
     s.addDocument = [app](QString collectionPath, QVariantMap data) { return adicionarDocumento(app, collectionPath, data); };
     s.readCollection = [app](QString collectionPath) { return lerColecao(app, collectionPath); };
+    s.queryDocuments = [app](QString collectionPath, QString field, QVariant value) {
+        return consultarDocumentos(app, collectionPath, field, value);
+    };
+    s.updateDocuments = [app](QList<std::pair<QString, QVariantMap>> updates) { return atualizarEmLote(app, updates); };
     s.callFunction = [app](QString name, QVariant data) { return chamarFuncao(app, name, data); };
 
     auto imagens = std::make_shared<ServicosDeImagem>();
@@ -258,6 +328,17 @@ AppServices AppServices::fromApp(AppContext &context, QObject *owner)
         UploadService *upload = imagens->uploadService();
         return upload ? upload->deletarImagem(std::move(url)) : nada();
     };
+    s.uploadFotoTipo = [imagens](QString arquivo, QString pasta, TipoUpload tipo) {
+        UploadService *upload = imagens->uploadService();
+        return upload ? upload->uploadFotoInteligente(std::move(arquivo), std::move(pasta), tipo) : semServicoDeUpload();
+    };
+    s.uploadBytes = [imagens](QString caminho, QByteArray bytes, QString contentType) {
+        UploadService *upload = imagens->uploadService();
+        return upload ? upload->enviarBytes(std::move(bytes), std::move(caminho), std::move(contentType)) : semEnvio();
+    };
+    s.agendarDelecao = [app](QStringList urls) { return agendar(app, urls); };
+    s.pickImage = [app](bool camera, int qualidade) { return escolherImagem(app, camera, qualidade); };
+    s.pickImages = [app](int qualidade) { return escolherImagens(app, qualidade); };
     s.uploadFotoEmSegundoPlano = [app](QString arquivo, QString pasta, TipoUpload tipo) {
         return enviarPelaAplicacao(app, std::move(arquivo), std::move(pasta), tipo);
     };

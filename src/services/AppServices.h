@@ -12,11 +12,13 @@
 #include "device/AppInfo.h"
 
 #include <QCoro/QCoroTask>
+#include <QList>
 #include <QString>
 #include <QVariantMap>
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace vindral {
 
@@ -28,11 +30,11 @@ class MessageBarService;
 class Navigator;
 class UrlLauncher;
 
-enum class TipoUpload;
 
 namespace docdb {
 enum class Source;
 }
+enum class TipoUpload;
 
 struct AppServices
 {
@@ -49,6 +51,8 @@ struct AppServices
     // Deployment settings and the system (empty without a backend).
     QString superAdminEmail;
     QString webAddress;
+    // The support e-mail address the about screen shows.
+    QString supportEmail;
     // The operating system's language ("pt", "fr", ...).
     QString systemLanguage;
 
@@ -80,6 +84,9 @@ struct AppServices
     std::function<QCoro::Task<>(QString path, QVariantMap data)> setDocument;
     // Deletes the document at `path`.
     std::function<QCoro::Task<>(QString path)> deleteDocument;
+    // The in-app notification of a project event to the project's owner and client members (never
+    // the sender); never fails.
+    std::function<QCoro::Task<>(QString obraId, QString titulo, QString mensagem, QString tipo)> enviarAlerta;
     // The number of documents of the collection at `path`: a count aggregation (no document is
     // transferred), else, when the count fails (offline), a plain read of the collection. Throws
     // when both fail.
@@ -88,6 +95,11 @@ struct AppServices
     std::function<QCoro::Task<QString>(QString collectionPath, QVariantMap data)> addDocument;
     // Every document of the collection at `path` (no filter, no order), each as {"id", "dados"}.
     std::function<QCoro::Task<QVariantList>(QString collectionPath)> readCollection;
+    // The documents of the collection at `path` whose `field` equals `value` (no order), each as
+    // {"id", "dados"}.
+    std::function<QCoro::Task<QVariantList>(QString collectionPath, QString field, QVariant value)> queryDocuments;
+    // Updates fields of several documents in one batch: all or none. Each element {path, fields}.
+    std::function<QCoro::Task<>(QList<std::pair<QString, QVariantMap>> updates)> updateDocuments;
 
     // Backend functions, as the signed-in user: the function's answer, or its error thrown.
     std::function<QCoro::Task<QVariant>(QString name, QVariant data)> callFunction;
@@ -98,6 +110,18 @@ struct AppServices
     std::function<QCoro::Task<QVariantMap>(QString arquivo, QString pasta)> uploadFoto;
     // Hands a stored picture to the deferred deletion; never fails.
     std::function<QCoro::Task<>(QString url)> deletarImagem;
+    // Uploads a picked picture into the folder with the compression of `tipo`; answers as
+    // uploadFoto and throws when the upload fails.
+    std::function<QCoro::Task<QVariantMap>(QString arquivo, QString pasta, TipoUpload tipo)> uploadFotoTipo;
+    // Stores the bytes unchanged at the storage path and answers their download address; throws
+    // when the upload fails.
+    std::function<QCoro::Task<QString>(QString caminho, QByteArray bytes, QString contentType)> uploadBytes;
+    // Queues stored files for the deferred deletion: false when the queue could not be written.
+    std::function<QCoro::Task<bool>(QStringList urls)> agendarDelecao;
+    // The image picker: one image from the camera or the gallery (none when cancelled), or any
+    // number from the gallery; `quality` is the JPEG quality asked for. Throws when it fails.
+    std::function<QCoro::Task<std::optional<QString>>(bool camera, int quality)> pickImage;
+    std::function<QCoro::Task<QStringList>(int quality)> pickImages;
     // The same two for work that outlives the screen that starts it (a cover uploaded in the
     // background after the screen closed): run by the application's own picture services, with
     // the upload kind given. The upload throws UploadError.

@@ -48,6 +48,12 @@ void setPalette(ThemeData &t)
     t.brandBlueDeep = solid(0xFF1D4ED8);
     t.brandCyan = solid(kCyan);
     t.skyBlue = solid(0xFF40C4FF);
+    t.weatherSunny = solid(0xFFFFD54F);
+    t.weatherCloudy = solid(0xFF90A4AE);
+    t.weatherRainy = solid(0xFF4FC3F7);
+    t.weatherShowers = solid(0xFF9575CD);
+    t.weatherVariable = solid(0xFF4DB6AC);
+    t.standardGreen = solid(0xFF4CAF50);
     t.surfaceDark = solid(0xFF1E1E1E);
     t.pageDark = solid(0xFF121212);
     t.pageLight = solid(0xFFF5F7FA);
@@ -62,10 +68,12 @@ void setPalette(ThemeData &t)
     t.slate = solid(0xFF636E72);
     t.orangeAccent = solid(0xFFFFAB40);
     t.purpleAccent = solid(0xFFE040FB);
-    t.navy = solid(0xFF0D47A1);
     t.redDeep = solid(0xFFB71C1C);
     t.redStrong = solid(0xFFC62828);
     t.redAccent = solid(0xFFFF5252);
+    t.greenAccent = solid(0xFF00E676);
+    t.deepPurpleAccent = solid(0xFF7C4DFF);
+    t.navyBlue = solid(0xFF0D47A1);
 }
 
 ThemeData makeLight()

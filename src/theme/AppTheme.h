@@ -90,6 +90,13 @@ class ThemeData
     Q_PROPERTY(QColor brandBlueDeep MEMBER brandBlueDeep CONSTANT)
     Q_PROPERTY(QColor brandCyan MEMBER brandCyan CONSTANT)
     Q_PROPERTY(QColor skyBlue MEMBER skyBlue CONSTANT)
+    // The weather values of daily reports, and the toolkit's standard green of some notes.
+    Q_PROPERTY(QColor weatherSunny MEMBER weatherSunny CONSTANT)
+    Q_PROPERTY(QColor weatherCloudy MEMBER weatherCloudy CONSTANT)
+    Q_PROPERTY(QColor weatherRainy MEMBER weatherRainy CONSTANT)
+    Q_PROPERTY(QColor weatherShowers MEMBER weatherShowers CONSTANT)
+    Q_PROPERTY(QColor weatherVariable MEMBER weatherVariable CONSTANT)
+    Q_PROPERTY(QColor standardGreen MEMBER standardGreen CONSTANT)
     Q_PROPERTY(QColor surfaceDark MEMBER surfaceDark CONSTANT)
     Q_PROPERTY(QColor pageDark MEMBER pageDark CONSTANT)
     Q_PROPERTY(QColor pageLight MEMBER pageLight CONSTANT)
@@ -104,11 +111,13 @@ class ThemeData
     Q_PROPERTY(QColor slate MEMBER slate CONSTANT)
     Q_PROPERTY(QColor orangeAccent MEMBER orangeAccent CONSTANT)
     Q_PROPERTY(QColor purpleAccent MEMBER purpleAccent CONSTANT)
-    // Finance: income in blue, expenses in deep red, the client's expense amounts.
-    Q_PROPERTY(QColor navy MEMBER navy CONSTANT)
+    // Finance: expenses in deep red, the client's expense amounts, the red accent.
     Q_PROPERTY(QColor redDeep MEMBER redDeep CONSTANT)
     Q_PROPERTY(QColor redStrong MEMBER redStrong CONSTANT)
     Q_PROPERTY(QColor redAccent MEMBER redAccent CONSTANT)
+    Q_PROPERTY(QColor greenAccent MEMBER greenAccent CONSTANT)
+    Q_PROPERTY(QColor deepPurpleAccent MEMBER deepPurpleAccent CONSTANT)
+    Q_PROPERTY(QColor navyBlue MEMBER navyBlue CONSTANT)
 
 public:
     bool dark = false;
@@ -124,13 +133,16 @@ public:
     QColor dialog;
     qreal dialogElevation = 0;
     QColor icon, divider, appBar, appBarForeground;
+    QColor weatherSunny, weatherCloudy, weatherRainy, weatherShowers, weatherVariable, standardGreen;
     qreal appBarElevation = 0;
     int appBarTitleSize = 0;
     bool appBarTitleBold = false;
     QColor white, black, grey, greyLight, greyLighter, midGrey, success, successDark, successDeep, successPale, warning, orange, gold, errorDeep, google, brandBlue, brandBlueDeep, brandCyan, skyBlue, surfaceDark, pageDark, pageLight, charcoal, night, nearBlack, deepBlack;
     QColor successForest, redDark;
     QColor blueDeep, blueGreyDark, slate, orangeAccent, purpleAccent;
-    QColor navy, redDeep, redStrong, redAccent;
+    QColor redDeep, redStrong, redAccent;
+    // The schedule's health and time colours.
+    QColor greenAccent, deepPurpleAccent, navyBlue;
 
     bool operator==(const ThemeData &) const = default;
 };

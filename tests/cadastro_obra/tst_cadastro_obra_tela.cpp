@@ -277,7 +277,7 @@ private Q_SLOTS:
         run.context().navigator()->pushAndRemoveAll(moduleUrl(u"screens/obra_hub/ObraHubTela.qml"),
                                                     {{QStringLiteral("obraId"), QStringLiteral("o1")}, {QStringLiteral("dadosObra"), obra}});
         QVERIFY(s.waitFor(QStringLiteral("etapa_1")));
-        QVERIFY(s.findText(CurrencyHelperQml().formatarComLocale(l.localeName(), 400)));
+        QVERIFY(s.findText(l.pdfColBudgeted() + QStringLiteral(": ") + CurrencyHelperQml().formatarComLocale(l.localeName(), 400)));
         QVERIFY(s.click(QStringLiteral("menuAcoes")));
         QVERIFY(s.click(QStringLiteral("menuEditar")));
         QVERIFY(prontoParaSalvar(s));
@@ -297,8 +297,8 @@ private Q_SLOTS:
         QVERIFY(s.click(QStringLiteral("salvarButton")));
         QVERIFY(s.waitFor(QStringLiteral("menuAcoes"), 10000));
         // The hub shows the stored stages with its next read of the project.
-        QVERIFY(s.waitForText(CurrencyHelperQml().formatarComLocale(l.localeName(), 800), 10000));
-        QVERIFY(s.findText(CurrencyHelperQml().formatarComLocale(l.localeName(), 200)));
+        QVERIFY(s.waitForText(l.pdfColBudgeted() + QStringLiteral(": ") + CurrencyHelperQml().formatarComLocale(l.localeName(), 800), 10000));
+        QVERIFY(s.findText(l.pdfColBudgeted() + QStringLiteral(": ") + CurrencyHelperQml().formatarComLocale(l.localeName(), 200)));
         VERIFY_SCENE_QUIET(s);
     }
 

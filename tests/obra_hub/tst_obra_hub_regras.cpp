@@ -405,23 +405,23 @@ private Q_SLOTS:
         QCOMPARE(RelatoriosViewState::proporcao(400), 0.9);
     }
 
+    // The six values of a saved stage dialog; anything else reads as no answer.
     void dialogoDeEtapa()
     {
-        QCOMPARE(CronogramaActions::validar(QStringLiteral("  "), 0, 100, {}, {}), QStringLiteral("registerFieldRequired"));
-        QCOMPARE(CronogramaActions::validar(QStringLiteral("Piso"), 10000, 100, {}, {}), QString());
-        QCOMPARE(CronogramaActions::validar(QStringLiteral("Piso"), 10001, 100, {}, {}), QStringLiteral("scheduleActionLimitReached"));
+        const QDateTime fim = QDate(2025, 7, 1).startOfDay();
         const auto e = CronogramaActions::lerResposta(QVariantMap{{"nome", QStringLiteral(" Piso ")},
                                                                   {"valor_orcado", 50.0},
-                                                                  {"sub_etapas", QVariantList{QStringLiteral("a"), QStringLiteral(" ")}},
-                                                                  {"data_inicio", QString()},
-                                                                  {"data_fim", QStringLiteral("2025-07-01")},
+                                                                  {"sub_etapas", QVariantList{QStringLiteral("a")}},
+                                                                  {"data_inicio", QVariant::fromValue(nullptr)},
+                                                                  {"data_fim", fim},
                                                                   {"microgerenciamento", false}});
         QVERIFY(e);
         QCOMPARE(e->nome, QStringLiteral("Piso"));
         QCOMPARE(e->subEtapas, QVariantList{QStringLiteral("a")});
         QVERIFY(!e->dataInicio);
-        QCOMPARE(e->dataFim->toLocalTime().date(), QDate(2025, 7, 1));
+        QCOMPARE(e->dataFim->date(), QDate(2025, 7, 1));
         QVERIFY(!CronogramaActions::lerResposta(QVariant()));
+        QVERIFY(!CronogramaActions::lerResposta(QStringLiteral("descartar")));
     }
 };
 

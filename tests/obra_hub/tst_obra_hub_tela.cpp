@@ -176,10 +176,11 @@ private Q_SLOTS:
         QVERIFY(!c.waitFor(QStringLiteral("barraSalvar"))->isEnabled());
 
         // Details and edit, closed.
-        QVERIFY(c.click(QStringLiteral("etapaDetalhes_0")));
+        QVERIFY(c.click(c.waitFor(QStringLiteral("etapaDetalhes_0"))));
         QVERIFY(c.click(QStringLiteral("detalhesFechar")));
         QTRY_COMPARE(j.dialogos(), 0);
-        QVERIFY(c.click(QStringLiteral("etapaEditar_1")));
+        QVERIFY(c.click(QStringLiteral("etapaMenu_1")));
+        QVERIFY(c.click(c.waitFor(QStringLiteral("etapaEditar_1"))));
         QVERIFY(c.waitFor(QStringLiteral("etapaNome")));
         VERIFY_SCENE_NAMED(c);
         QVERIFY(c.click(QStringLiteral("etapaCancelar")));
@@ -206,7 +207,8 @@ private Q_SLOTS:
         QTRY_VERIFY(conteudo->property("contentY").toDouble() > 0
                     && qFuzzyCompare(conteudo->property("contentY").toDouble() + conteudo->height(),
                                      conteudo->property("contentHeight").toDouble()));
-        QVERIFY(c.click(QStringLiteral("etapaExcluir_2")));
+        QVERIFY(c.click(QStringLiteral("etapaMenu_2")));
+        QVERIFY(c.click(c.waitFor(QStringLiteral("etapaExcluir_2"))));
         QVERIFY(c.click(QStringLiteral("exclusaoEtapaCancelar")));
         QTRY_COMPARE(j.dialogos(), 0);
 

@@ -1,27 +1,13 @@
 #include "screens/obra_hub/CronogramaActions.h"
 
 #include "core/ModuleFiles.h"
-#include "models/Obra.h"
+#include "models/Etapa.h"
 #include "services/DialogHost.h"
+#include "utils/CurrencyHelper.h"
 
-#include <QDate>
 #include <QJSValue>
 
-#include <cmath>
-
 namespace vindral {
-
-namespace {
-
-std::optional<QDateTime> dataDoCampo(const QVariant &valor)
-{
-    const QDate dia = QDate::fromString(valor.toString(), Qt::ISODate);
-    if (!dia.isValid())
-        return std::nullopt;
-    return Obra::meiaNoiteLocal(dia);
-}
-
-} // namespace
 
 QUrl CronogramaActions::modalEtapaUrl()
 {
@@ -51,21 +37,15 @@ std::optional<CronogramaActions::EtapaEditada> CronogramaActions::lerResposta(co
     if (resposta.metaType().id() != QMetaType::QVariantMap)
         return std::nullopt;
     const QVariantMap m = resposta.toMap();
-    EtapaEditada e;
-    e.nome = m.value(QStringLiteral("nome")).toString().trimmed();
-    if (e.nome.isEmpty())
+    if (!m.contains(Etapa::Chave::nome))
         return std::nullopt;
-    e.valorOrcado = m.value(QStringLiteral("valor_orcado")).toDouble();
-    for (const QVariant &sub : m.value(QStringLiteral("sub_etapas")).toList()) {
-        const QString texto = sub.toString().trimmed();
-        if (sub.metaType().id() == QMetaType::QVariantMap)
-            e.subEtapas.append(sub);
-        else if (!texto.isEmpty())
-            e.subEtapas.append(texto);
-    }
-    e.dataInicio = dataDoCampo(m.value(QStringLiteral("data_inicio")));
-    e.dataFim = dataDoCampo(m.value(QStringLiteral("data_fim")));
-    e.microgerenciamento = m.value(QStringLiteral("microgerenciamento")).toBool();
+    EtapaEditada e;
+    e.nome = m.value(Etapa::Chave::nome).toString().trimmed();
+    e.valorOrcado = Etapa::numero(m, Etapa::Chave::valorOrcado);
+    e.subEtapas = Etapa::subEtapas(m);
+    e.dataInicio = Etapa::lerData(m.value(Etapa::Chave::dataInicio));
+    e.dataFim = Etapa::lerData(m.value(Etapa::Chave::dataFim));
+    e.microgerenciamento = Etapa::micro(m);
     return e;
 }
 
@@ -74,7 +54,8 @@ QCoro::Task<std::optional<CronogramaActions::EtapaEditada>> CronogramaActions::m
 {
     if (!dialogs)
         co_return std::nullopt;
-    auto dialogo = dialogs->open(modalEtapaUrl(), {{QStringLiteral("limite"), saldo}});
+    // Neither a click outside nor Escape closes it: leaving goes through its own exit check.
+    auto dialogo = dialogs->open(modalEtapaUrl(), {{QStringLiteral("saldo"), saldo}}, DialogHost::Modal, false);
     const QVariant resposta = co_await dialogo;
     co_return lerResposta(resposta);
 }
@@ -84,9 +65,8 @@ CronogramaActions::mostrarDialogoEditarEtapa(DialogHost *dialogs, QVariantMap et
 {
     if (!dialogs)
         co_return std::nullopt;
-    // The stage's own planned value may stay: it is available to it besides the free balance.
-    const double limite = saldo + Obra::numero(etapa, QStringLiteral("valor_orcado"));
-    auto dialogo = dialogs->open(modalEtapaUrl(), {{QStringLiteral("limite"), limite}, {QStringLiteral("etapa"), etapa}});
+    auto dialogo = dialogs->open(modalEtapaUrl(), {{QStringLiteral("saldo"), saldo}, {QStringLiteral("etapa"), etapa}},
+                                 DialogHost::Modal, false);
     const QVariant resposta = co_await dialogo;
     co_return lerResposta(resposta);
 }
@@ -97,7 +77,7 @@ QCoro::Task<bool> CronogramaActions::mostrarDialogoExclusao(DialogHost *dialogs,
         co_return false;
     auto dialogo = dialogs->open(modalExclusaoUrl(), {{QStringLiteral("nome"), nome}});
     const QVariant resposta = co_await dialogo;
-    co_return resposta.toBool();
+    co_return resposta.metaType().id() == QMetaType::Bool && resposta.toBool();
 }
 
 QCoro::Task<> CronogramaActions::mostrarDialogoDetalhes(DialogHost *dialogs, QVariantMap etapa)
@@ -108,29 +88,47 @@ QCoro::Task<> CronogramaActions::mostrarDialogoDetalhes(DialogHost *dialogs, QVa
     co_await dialogo;
 }
 
-QString CronogramaActions::validar(const QString &nome, qint64 valorCentavos, double limite, const QString &inicio,
-                                   const QString &fim)
+QVariantMap CronogramaActions::detalhes(const QVariantMap &etapa, const QString &localeName)
 {
-    Q_UNUSED(inicio);
-    Q_UNUSED(fim);
-    if (nome.trimmed().isEmpty())
-        return QStringLiteral("registerFieldRequired");
-    // Cents against the limit in cents, so that a value equal to the limit passes.
-    if (valorCentavos < 0 || valorCentavos > qint64(std::llround(limite * 100.0)))
-        return QStringLiteral("scheduleActionLimitReached");
-    return {};
-}
-
-QString CronogramaActions::dataParaCampo(const QVariant &valor)
-{
-    const std::optional<QDateTime> data = Obra::data(valor);
-    return data ? data->toLocalTime().date().toString(Qt::ISODate) : QString();
+    const auto dia = [](const QVariant &v) {
+        const std::optional<QDateTime> d = Etapa::lerData(v);
+        return d ? d->toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    };
+    const QVariant nome = etapa.value(Etapa::Chave::nome);
+    const bool micro = Etapa::micro(etapa);
+    QVariantList subs;
+    for (const QVariant &sub : Etapa::subEtapas(etapa)) {
+        if (micro && Etapa::ehMapa(sub)) {
+            const QVariantMap s = sub.toMap();
+            const QString a = dia(s.value(Etapa::Chave::dataInicio));
+            const QString b = dia(s.value(Etapa::Chave::dataFim));
+            const QVariant nomeSub = s.value(Etapa::Chave::nome);
+            subs.append(QVariantMap{
+                {QStringLiteral("ponderada"), true},
+                {QStringLiteral("texto"), nomeSub.isNull() ? QString() : nomeSub.toString()},
+                {QStringLiteral("peso"), Etapa::numeroCurto(Etapa::numero(s, Etapa::Chave::peso)) + QLatin1Char('%')},
+                {QStringLiteral("datas"), a.isEmpty() || b.isEmpty() ? QString() : a + QStringLiteral(" até ") + b},
+            });
+        } else {
+            subs.append(QVariantMap{{QStringLiteral("ponderada"), false},
+                                    {QStringLiteral("texto"), Etapa::ehMapa(sub) ? QString() : sub.toString()}});
+        }
+    }
+    return {
+        {QStringLiteral("titulo"), (nome.isNull() ? QString() : nome.toString()).toUpper()},
+        {QStringLiteral("investimento"),
+         CurrencyHelper::formatterDeLocale(localeName).format(Etapa::numero(etapa, Etapa::Chave::valorOrcado))},
+        {QStringLiteral("peso"), QString::number(Etapa::numero(etapa, Etapa::Chave::peso), 'f', 2) + QLatin1Char('%')},
+        {QStringLiteral("inicio"), dia(etapa.value(Etapa::Chave::dataInicio))},
+        {QStringLiteral("fim"), dia(etapa.value(Etapa::Chave::dataFim))},
+        {QStringLiteral("subEtapas"), subs},
+    };
 }
 
 QString CronogramaActions::dataParaTexto(const QVariant &valor)
 {
-    const std::optional<QDateTime> data = Obra::data(valor);
-    return data ? data->toLocalTime().toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral("-");
+    const std::optional<QDateTime> d = Etapa::lerData(valor);
+    return d ? d->toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral("-");
 }
 
 } // namespace vindral

@@ -1,11 +1,8 @@
 #pragma once
 // The schedule's stage dialogs as the hub opens them: a new stage, an edit of one, the delete
 // confirmation and the read-only details. Each dialog is a module file shown by the dialog host;
-// its answer is read here into the six values the hub applies to its working list.
-//
-// The dialogs check their own fields (CronogramaActions.validar): a name, a planned value not
-// above the limit the hub gives (the value not yet allocated; for an edit the stage's own value
-// counts as available too), and an end not before the start.
+// the new and edit dialogs keep their fields in EtapaDialogoState, and their answer is read here
+// into the six values the hub applies to its working list. Nothing here writes the database.
 
 #include <QDateTime>
 #include <QObject>
@@ -32,11 +29,12 @@ class CronogramaActions : public QObject
 public:
     using QObject::QObject;
 
-    // What a confirmed stage dialog answers.
+    // What a saved stage dialog answers.
     struct EtapaEditada
     {
         QString nome;
         double valorOrcado = 0.0;
+        // Texts in simple mode, sub-stage maps in micromanagement mode.
         QVariantList subEtapas;
         std::optional<QDateTime> dataInicio;
         std::optional<QDateTime> dataFim;
@@ -47,9 +45,10 @@ public:
     static QUrl modalExclusaoUrl();
     static QUrl modalDetalhesUrl();
 
-    // The new-stage dialog with the limit of the planned value; none when cancelled.
+    // The new-stage dialog with the unallocated balance; none when left without saving.
     static QCoro::Task<std::optional<EtapaEditada>> mostrarDialogoNovaEtapa(DialogHost *dialogs, double saldo);
-    // The edit dialog, started from the stage's values; none when cancelled.
+    // The edit dialog over the stage, with the unallocated balance of all stages (this one's own
+    // budget is added to it as the value limit); none when left without saving.
     static QCoro::Task<std::optional<EtapaEditada>> mostrarDialogoEditarEtapa(DialogHost *dialogs, QVariantMap etapa,
                                                                              double saldo);
     // The delete confirmation naming the stage: true when confirmed.
@@ -60,17 +59,16 @@ public:
     // A dialog's answer as C++ values: a JavaScript object or array handed to the dialog host
     // becomes a map or a list.
     static QVariant respostaNormal(const QVariant &resposta);
-
-    // A dialog's answer as the six values; none for anything but a confirmed answer.
+    // A saved dialog's answer as the six values; none for anything else.
     static std::optional<EtapaEditada> lerResposta(const QVariant &resposta);
 
-    // For the dialogs: the catalogue key of the first problem of the fields, empty when they are
-    // fine. `valorCentavos` is the planned value in cents; dates "yyyy-MM-dd" or empty.
-    Q_INVOKABLE static QString validar(const QString &nome, qint64 valorCentavos, double limite,
-                                       const QString &inicio, const QString &fim);
-    // A stored date as "yyyy-MM-dd" for the dialog's fields; empty without one.
-    Q_INVOKABLE static QString dataParaCampo(const QVariant &valor);
-    // A stored date as "dd/MM/yyyy"; "-" without one.
+    // What the details dialog shows of a stage, in the catalogue's locale: {titulo (the name in
+    // capitals), investimento (money), peso ("12.50%"), inicio and fim ("dd/MM/yyyy", empty when
+    // the date does not read), subEtapas: [{ponderada (a weighted row of a micromanaged stage),
+    // texto (its name or the plain line), peso ("50.0%"), datas ("dd/MM/yyyy até dd/MM/yyyy" or
+    // empty)}]}.
+    Q_INVOKABLE static QVariantMap detalhes(const QVariantMap &etapa, const QString &localeName);
+    // A stored stage date as "dd/MM/yyyy"; "-" without one.
     Q_INVOKABLE static QString dataParaTexto(const QVariant &valor);
 };
 

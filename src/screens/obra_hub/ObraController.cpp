@@ -3,6 +3,7 @@
 #include "backend/docdb/Database.h"
 #include "backend/docdb/FieldValue.h"
 #include "core/Clock.h"
+#include "models/Etapa.h"
 #include "models/Obra.h"
 #include "services/AppServices.h"
 #include "utils/ObraStatusManager.h"
@@ -42,53 +43,17 @@ ObraController::~ObraController() = default;
 
 void ObraController::recalcularPesos(QVariantList &etapas, double valorContrato)
 {
-    if (!(valorContrato > 0))
-        return;
-    for (QVariant &item : etapas) {
-        if (!ehMapa(item))
-            continue;
-        QVariantMap etapa = item.toMap();
-        const double valor = numero(etapa, Chave::valorOrcado);
-        if (valor > 0) {
-            etapa.insert(Chave::peso, valor / valorContrato * 100.0);
-        } else {
-            const double peso = numero(etapa, Chave::peso);
-            if (peso > 0)
-                etapa.insert(Chave::valorOrcado, peso / 100.0 * valorContrato);
-        }
-        const QVariant subs = etapa.value(Chave::subEtapas);
-        const QVariant micro = etapa.value(Chave::microgerenciamento);
-        if (micro.metaType().id() == QMetaType::Bool && micro.toBool()
-            && subs.metaType().id() == QMetaType::QVariantList) {
-            double soma = 0;
-            for (const QVariant &sub : subs.toList()) {
-                if (!ehMapa(sub))
-                    continue;
-                const QVariantMap s = sub.toMap();
-                soma += numero(s, Chave::concluido) * numero(s, Chave::peso) / 100.0;
-            }
-            etapa.insert(Chave::concluido, std::clamp(soma, 0.0, 100.0));
-        }
-        item = etapa;
-    }
+    Etapa::recalcularPesos(etapas, valorContrato);
 }
 
 double ObraController::getProgressoPercentual(const QVariantList &etapas)
 {
-    double soma = 0;
-    for (const QVariant &item : etapas) {
-        const QVariantMap etapa = item.toMap();
-        soma += numero(etapa, Chave::peso) * numero(etapa, Chave::concluido);
-    }
-    return soma / 100.0;
+    return Etapa::progressoPercentual(etapas);
 }
 
 double ObraController::getSaldoNaoLancado(const QVariantList &etapas, double valorContrato)
 {
-    double alocado = 0;
-    for (const QVariant &item : etapas)
-        alocado += numero(item.toMap(), Chave::valorOrcado);
-    return std::max(0.0, valorContrato - alocado);
+    return Etapa::saldoNaoLancado(etapas, valorContrato);
 }
 
 bool ObraController::sincronizarValoresPagos(QVariantList &etapas, const QVariantList &lancamentos)
@@ -135,7 +100,8 @@ QVariantMap ObraController::entradaRegresso(const QDateTime &agora, const QStrin
 }
 
 QCoro::Task<> ObraController::salvarAlteracoes(QVariantList etapas, double progresso,
-                                               std::optional<QString> justificativaRegresso, QString statusConhecido)
+                                               std::optional<QString> justificativaRegresso, QString statusConhecido,
+                                               QList<std::pair<QString, QString>> renomeacoes)
 {
     QPointer<ObraController> self(this);
     const std::shared_ptr<const AppServices> s = m_services;
@@ -153,8 +119,26 @@ QCoro::Task<> ObraController::salvarAlteracoes(QVariantList etapas, double progr
         status = statusAutomatico(statusConhecido, progresso);
     }
 
-    auto escrita = s->updateDocument(Obra::caminho(obraId), Obra::salvamentoEtapas(etapas, progresso, status));
-    co_await escrita;
+    // The entries of renamed stages, moved in the same batch as the stages.
+    QList<std::pair<QString, QVariantMap>> escritas{{Obra::caminho(obraId), Obra::salvamentoEtapas(etapas, progresso, status)}};
+    if (!renomeacoes.isEmpty() && s->queryDocuments && s->updateDocuments) {
+        const QString colecao = Obra::caminhoSub(obraId, Obra::Sub::financeiro);
+        for (const auto &[antigo, novo] : renomeacoes) {
+            auto consulta = s->queryDocuments(colecao, QStringLiteral("etapa_vinculada"), antigo);
+            const QVariantList docs = co_await consulta;
+            for (const QVariant &d : docs) {
+                escritas.append({colecao + QLatin1Char('/') + d.toMap().value(QStringLiteral("id")).toString(),
+                                 QVariantMap{{QStringLiteral("etapa_vinculada"), novo}}});
+            }
+        }
+    }
+    if (escritas.size() > 1) {
+        auto escrita = s->updateDocuments(escritas);
+        co_await escrita;
+    } else {
+        auto escrita = s->updateDocument(Obra::caminho(obraId), escritas.first().second);
+        co_await escrita;
+    }
 
     if (justificativaRegresso) {
         if (!s->addDocument)

@@ -9,6 +9,7 @@
 // absent numbers count as 0. The save writes through the screen's AppServices.
 
 #include <QDateTime>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QVariantList>
@@ -18,6 +19,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace vindral {
 
@@ -83,8 +85,11 @@ public:
     // failure. The status is computed from the stored status as read now; when that read fails,
     // from `statusConhecido` (the status of the hub's last read; absent: "a_iniciar"), so that a
     // failed read never replaces a status set by hand. Listeners are told unless disposed.
+    // `renomeacoes` (stored name, new name): the finance entries whose `etapa_vinculada` equals a
+    // stored name exactly move to the new name in the same batch as the stages, so that a renamed
+    // stage keeps its payments.
     QCoro::Task<> salvarAlteracoes(QVariantList etapas, double progresso, std::optional<QString> justificativaRegresso,
-                                   QString statusConhecido);
+                                   QString statusConhecido, QList<std::pair<QString, QString>> renomeacoes = {});
 
     // After this the controller notifies nobody.
     void dispose() { m_disposed = true; }

@@ -7,6 +7,7 @@
 #include "core/ClockTimer.h"
 #include "core/ModuleFiles.h"
 #include "l10n/AppLocalizations.h"
+#include "models/Etapa.h"
 #include "models/Obra.h"
 #include "pdf/RelatorioObraPdfServiceStandIn.h"
 #include "screens/obra_hub/CronogramaActions.h"
@@ -25,6 +26,7 @@
 
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QSet>
 
 namespace vindral {
 
@@ -127,6 +129,7 @@ void ObraHubState::onStart()
     m_progressoOriginal = Obra::progresso(m_dadosObra);
     m_etapas = m_dadosObra.value(Obra::Chave::etapas).toList();
     ObraController::recalcularPesos(m_etapas, m_valorContrato);
+    lembrarNomesArmazenados();
 
     // The role, once, from the opening data.
     const std::optional<AuthUser> user = s && s->currentUser ? s->currentUser() : std::nullopt;
@@ -227,7 +230,37 @@ void ObraHubState::recarregarEtapas()
     m_etapas = m_obra.value(Obra::Chave::etapas).toList();
     m_progressoOriginal = Obra::progresso(m_obra);
     ObraController::recalcularPesos(m_etapas, m_valorContrato);
+    lembrarNomesArmazenados();
     Q_EMIT etapasChanged();
+}
+
+void ObraHubState::lembrarNomesArmazenados()
+{
+    m_nomesArmazenados.clear();
+    for (const QVariant &e : m_etapas) {
+        const QVariant nome = e.toMap().value(ObraController::Chave::nome);
+        m_nomesArmazenados.append(nome.metaType().id() == QMetaType::QString ? std::optional<QString>(nome.toString())
+                                                                              : std::nullopt);
+    }
+}
+
+QList<std::pair<QString, QString>> ObraHubState::renomeacoes() const
+{
+    QSet<QString> atuais;
+    for (const QVariant &e : m_etapas)
+        atuais.insert(Obra::texto(e.toMap(), ObraController::Chave::nome));
+    QList<std::pair<QString, QString>> lista;
+    QSet<QString> vistos;
+    for (int i = 0; i < m_etapas.size() && i < m_nomesArmazenados.size(); ++i) {
+        const std::optional<QString> &antigo = m_nomesArmazenados.at(i);
+        const QString novo = Obra::texto(m_etapas.at(i).toMap(), ObraController::Chave::nome);
+        // A name another stage still carries keeps its entries.
+        if (!antigo || antigo->isEmpty() || *antigo == novo || atuais.contains(*antigo) || vistos.contains(*antigo))
+            continue;
+        vistos.insert(*antigo);
+        lista.append({*antigo, novo});
+    }
+    return lista;
 }
 
 QCoro::Task<> ObraHubState::sincronizarFinanceiro()
@@ -471,8 +504,9 @@ QCoro::Task<bool> ObraHubState::gravar(std::optional<QString> justificativa, dou
     const quint64 revisao = m_revisao;
     const QString statusConhecido = Obra::texto(m_obra, Obra::Chave::status);
     const QVariantList etapas = m_etapas;
+    const QList<std::pair<QString, QString>> renomeadas = renomeacoes();
     try {
-        auto escrita = m_controller->salvarAlteracoes(etapas, progresso, justificativa, statusConhecido);
+        auto escrita = m_controller->salvarAlteracoes(etapas, progresso, justificativa, statusConhecido, renomeadas);
         co_await escrita;
     } catch (const std::exception &e) {
         if (self)
@@ -488,8 +522,10 @@ QCoro::Task<bool> ObraHubState::gravar(std::optional<QString> justificativa, dou
         m_ultimaLeitura->insert(Obra::Chave::progresso, progresso);
     }
     // Edits made while the write ran stay unsaved.
-    if (m_revisao == revisao)
+    if (m_revisao == revisao) {
         setTemAlteracoes(false);
+        lembrarNomesArmazenados();
+    }
     co_return true;
 }
 
@@ -549,7 +585,7 @@ QCoro::Task<> ObraHubState::executarAdicao()
     if (!s || !s->navigator)
         co_return;
     QPointer<ObraHubState> self(this);
-    auto pagina = s->navigator->pushForResult(novoRdoUrl(), {{QStringLiteral("obraId"), m_obraId}});
+    auto pagina = s->navigator->pushNamedForResult(rotaNovoRdo(m_obraId));
     const QVariant salvo = co_await pagina;
     if (!self || salvo.metaType().id() != QMetaType::Bool || !salvo.toBool())
         co_return;
@@ -580,6 +616,7 @@ QCoro::Task<> ObraHubState::abrirNovaEtapa()
     etapa.insert(ObraController::Chave::dataInicio, nuloOuData(e->dataInicio));
     etapa.insert(ObraController::Chave::dataFim, nuloOuData(e->dataFim));
     m_etapas.append(etapa);
+    m_nomesArmazenados.append(std::nullopt);
     ObraController::recalcularPesos(m_etapas, m_valorContrato);
     marcarAlteracoes();
     if (s->clock)
@@ -625,6 +662,8 @@ QCoro::Task<> ObraHubState::executarExclusaoEtapa(int indice)
     if (!self || !confirmado || indice >= m_etapas.size() || m_etapas.at(indice).toMap() != etapa)
         co_return;
     m_etapas.removeAt(indice);
+    if (indice < m_nomesArmazenados.size())
+        m_nomesArmazenados.removeAt(indice);
     ObraController::recalcularPesos(m_etapas, m_valorContrato);
     marcarAlteracoes();
 }
@@ -640,6 +679,22 @@ void ObraHubState::alterarConclusao(int indice, double valor)
                  s && s->clock ? s->clock->now() : QDateTime::currentDateTimeUtc());
     m_etapas[indice] = etapa;
     marcarAlteracoes();
+}
+
+void ObraHubState::alterarSubEtapa(int indice, int posicao, double valor)
+{
+    if (!m_papel.gere() || indice < 0 || indice >= m_etapas.size())
+        return;
+    QVariantMap etapa = m_etapas.at(indice).toMap();
+    QVariantList subs = Etapa::subEtapas(etapa);
+    if (posicao < 0 || posicao >= subs.size() || !Etapa::ehMapa(subs.at(posicao)))
+        return;
+    QVariantMap sub = subs.at(posicao).toMap();
+    sub.insert(Etapa::Chave::concluido, valor);
+    subs[posicao] = sub;
+    etapa.insert(Etapa::Chave::subEtapas, subs);
+    m_etapas[indice] = etapa;
+    alterarConclusao(indice, Etapa::conclusaoPorSubEtapas(subs));
 }
 
 void ObraHubState::detalhesEtapa(int indice)
@@ -803,9 +858,9 @@ void ObraHubState::abrirRelatorio(const QVariantMap &dados, const QString &id)
         return;
     s->navigator->push(visualizarRdoUrl(), {{QStringLiteral("obraId"), m_obraId},
                                             {QStringLiteral("rdoId"), id},
-                                            {QStringLiteral("dadosRdo"), dados},
-                                            {QStringLiteral("dadosObra"), m_obra},
-                                            {QStringLiteral("progressoFisico"), progressoPercentual()},
+                                            {QStringLiteral("rdoData"), dados},
+                                            {QStringLiteral("obraData"), m_obra},
+                                            {QStringLiteral("progressoObra"), progressoPercentual()},
                                             {QStringLiteral("etapas"), m_etapas}});
 }
 
@@ -841,14 +896,30 @@ QUrl ObraHubState::cadastroObraUrl()
     return moduleUrl(u"screens/cadastro_obra/CadastroObraTela.qml");
 }
 
-QUrl ObraHubState::novoRdoUrl()
-{
-    return moduleUrl(u"screens/obra_hub/tabs/NovoRdoScreen.qml");
-}
-
 QUrl ObraHubState::visualizarRdoUrl()
 {
-    return moduleUrl(u"screens/obra_hub/tabs/VisualizarRdoScreen.qml");
+    return moduleUrl(u"screens/rdo/VisualizarRdoScreen.qml");
+}
+
+// ---- routes of other subsystems ----
+
+namespace {
+// A route with its query values encoded, so an id never changes the route's shape.
+QString rotaCom(const QString &caminho, const QList<std::pair<QString, QString>> &valores)
+{
+    QString rota = caminho;
+    QChar separador = QLatin1Char('?');
+    for (const auto &[chave, valor] : valores) {
+        rota += separador + chave + QLatin1Char('=') + QString::fromLatin1(QUrl::toPercentEncoding(valor));
+        separador = QLatin1Char('&');
+    }
+    return rota;
+}
+} // namespace
+
+QString ObraHubState::rotaNovoRdo(const QString &obraId)
+{
+    return rotaCom(QStringLiteral("/rdo/novo"), {{QStringLiteral("obraId"), obraId}});
 }
 
 } // namespace vindral

@@ -113,8 +113,9 @@ public:
     static QUrl modalConfiguracaoClienteUrl();
     static QUrl modalStatusUrl();
     static QUrl cadastroObraUrl();
-    static QUrl novoRdoUrl();
     static QUrl visualizarRdoUrl();
+    // The daily-report screens belong to their own subsystem: opened by their routes.
+    static QString rotaNovoRdo(const QString &obraId);
 
     // ---- section changes and leaving ----
     // The side menu's choice: with unsaved changes first the unsaved-changes dialog, then the
@@ -140,6 +141,12 @@ public:
     Q_INVOKABLE void excluirEtapa(int indice) { executarExclusaoEtapa(indice); }
     QCoro::Task<> executarExclusaoEtapa(int indice);
     Q_INVOKABLE void alterarConclusao(int indice, double valor);
+    // A sub-stage slider of a micromanaged stage: the sub-stage map's completion, then the stage's
+    // weighted completion through alterarConclusao. A text sub-stage changes nothing.
+    Q_INVOKABLE void alterarSubEtapa(int indice, int posicao, double valor);
+    // The stages renamed since they were last read or saved whose stored name no stage carries
+    // any more: (stored name, new name). The save moves their finance entries.
+    QList<std::pair<QString, QString>> renomeacoes() const;
     Q_INVOKABLE void detalhesEtapa(int indice);
 
     // ---- project actions ----
@@ -152,7 +159,8 @@ public:
     QCoro::Task<> exportarRelatorioGeral();
     Q_INVOKABLE void alterarStatus() { abrirEditorStatus(); }
     QCoro::Task<> abrirEditorStatus();
-    // The daily-report list's tap: the report's page with the project's figures.
+    // The daily-report list's tap: the report's page with the project's figures and the route of
+    // its edit screen.
     Q_INVOKABLE void abrirRelatorio(const QVariantMap &dados, const QString &id);
 
     // The general report's maker (the PDF service); replaced by tests. Given the client, the
@@ -190,6 +198,7 @@ private:
     void montar();
     void aplicarLeitura();
     void recarregarEtapas();
+    void lembrarNomesArmazenados();
     void mudarAba(int indice);
     void processarMudancaMenu(int indice);
     void bloquear(const QString &chave) const;
@@ -212,6 +221,8 @@ private:
     // Counts the edits, so that a save that ends after a later edit leaves it unsaved.
     quint64 m_revisao = 0;
     QVariantList m_etapas;
+    // The stored name of each working stage as last read or saved (none for a stage added since).
+    QList<std::optional<QString>> m_nomesArmazenados;
     double m_valorContrato = 0.0;
     double m_progressoOriginal = 0.0;
     QString m_nomeUsuario;

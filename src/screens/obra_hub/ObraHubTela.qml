@@ -151,7 +151,13 @@ BasePage {
                 anchors.bottom: barra.top
                 contentWidth: width
                 contentHeight: coluna.implicitHeight + App.messages.clearance
-                boundsBehavior: Flickable.StopAtBounds
+                // A section that can be refreshed (the daily reports) is pulled down past its top.
+                readonly property bool atualizavel: !!(corpo.item && corpo.item.iniciarStream)
+                boundsBehavior: atualizavel ? Flickable.DragOverBounds : Flickable.StopAtBounds
+                onDragEnded: if (atualizavel && verticalOvershoot < -60) corpo.item.iniciarStream()
+                // The daily reports fetch their next page when a scroll ends near the bottom.
+                onMovementEnded: if (corpo.item && corpo.item.aoFimDaRolagem)
+                                     corpo.item.aoFimDaRolagem(contentY, Math.max(0, contentHeight - height))
                 clip: true
                 ScrollBar.vertical: ScrollBar {}
 
@@ -296,6 +302,7 @@ BasePage {
             etapas: estado.etapas
             valorContrato: estado.valorContrato
             onConclusaoAlterada: (indice, valor) => estado.alterarConclusao(indice, valor)
+            onSubEtapaAlterada: (indice, posicao, valor) => estado.alterarSubEtapa(indice, posicao, valor)
             onDetalhes: indice => estado.detalhesEtapa(indice)
             onEditar: indice => estado.editarEtapa(indice)
             onExcluir: indice => estado.excluirEtapa(indice)
@@ -323,8 +330,10 @@ BasePage {
     Component {
         id: membros
         MembrosView {
+            objectName: "MembrosView"
             obraId: estado.obraId
             obraData: estado.obra
+            pageId: page.pageId
         }
     }
     Component {
@@ -359,6 +368,7 @@ BasePage {
     Component {
         id: ocorrencias
         OcorrenciasMasterScreen {
+            objectName: "OcorrenciasMasterScreen"
             obraId: estado.obraId
             modoCliente: false
             embutido: true
@@ -374,8 +384,10 @@ BasePage {
     Component {
         id: notas
         NotasView {
+            objectName: "NotasView"
             obraId: estado.obraId
             nomeObra: estado.obra.nome ? estado.obra.nome : ""
+            pageId: page.pageId
         }
     }
 }

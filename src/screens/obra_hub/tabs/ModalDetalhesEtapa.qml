@@ -3,79 +3,158 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Vindral
 
-// A stage's details, read only: planned value, weight, completion, dates and sub-stages.
+// A stage's details, read only: the planned investment, the weight in the budget, the planned
+// dates and the sub-stages (weighted rows with their dates in micromanagement mode, plain lines
+// otherwise).
 //   dialogId, etapa.
-Pane {
+Rectangle {
     id: root
 
     property int dialogId: 0
     property var etapa: ({})
     readonly property var colors: App.theme.colors
-    readonly property var subs: etapa && etapa.sub_etapas ? etapa.sub_etapas : []
+    readonly property var d: CronogramaActions.detalhes(etapa || {}, L10n.localeName)
 
-    padding: AppTheme.space24
-    implicitWidth: 440
-    background: Rectangle { color: root.colors.dialog; radius: AppTheme.radius16 }
+    implicitWidth: 480
+    implicitHeight: titulo.implicitHeight + rolagem.contentHeight + fechar.implicitHeight + 72
+    radius: AppTheme.radius16
+    color: colors.dialog
 
-    ColumnLayout {
-        anchors.fill: parent
-        spacing: AppTheme.space8
-        Label {
-            text: L10n.t.scheduleActionDetailsTech
-            font.pixelSize: AppTheme.fontSize12
-            font.bold: true
-            color: root.colors.hint
-        }
-        Label {
-            Layout.fillWidth: true
-            text: root.etapa && root.etapa.nome ? root.etapa.nome : L10n.t.etapaCardNoName
-            font.pixelSize: AppTheme.fontSize18
-            font.bold: true
-            color: root.colors.text
-            wrapMode: Text.Wrap
-        }
-        Label {
-            text: L10n.t.scheduleActionDetailsInv + ": "
-                  + CurrencyHelper.formatarComLocale(L10n.localeName, root.etapa.valor_orcado || 0)
-            color: root.colors.text
-        }
-        Label {
-            text: L10n.t.scheduleActionDetailsWeight + ": " + Number(root.etapa.peso || 0).toFixed(2) + "%"
-            color: root.colors.text
-        }
-        Label {
-            text: L10n.t.etapaCardPhysicalProgress + ": " + Number(root.etapa.concluido || 0).toFixed(1) + "%"
-            color: root.colors.text
-        }
-        Label {
-            text: L10n.t.scheduleExpectedStart + ": " + CronogramaActions.dataParaTexto(root.etapa.data_inicio)
-                  + "   " + L10n.t.scheduleExpectedEnd + ": " + CronogramaActions.dataParaTexto(root.etapa.data_fim)
-            color: root.colors.text
-        }
-        Label {
-            visible: root.subs.length > 0
-            text: L10n.t.scheduleActionDetailsSubTitle
-            font.pixelSize: AppTheme.fontSize12
-            font.bold: true
-            color: root.colors.hint
-        }
-        Repeater {
-            model: root.subs
-            delegate: Label {
-                required property var modelData
+    component Detalhe: Rectangle {
+        property string rotulo: ""
+        property string valor: ""
+        Layout.fillWidth: true
+        implicitHeight: Math.max(r.implicitHeight, v.implicitHeight) + 20
+        radius: AppTheme.radius8
+        color: App.theme.dark ? AppTheme.alpha(root.colors.black, 0.3) : root.colors.greyLighter
+        RowLayout {
+            anchors.fill: parent
+            anchors.margins: AppTheme.space10
+            Label {
+                id: r
                 Layout.fillWidth: true
-                text: "• " + (typeof modelData === "string" ? modelData : (modelData.nome || ""))
-                color: root.colors.text
+                text: parent.parent.rotulo
+                color: root.colors.hint
+                maximumLineCount: 2
+                elide: Text.ElideRight
                 wrapMode: Text.Wrap
             }
+            Label {
+                id: v
+                text: parent.parent.valor
+                font.bold: true
+                color: root.colors.text
+            }
         }
-        Button {
-            objectName: "detalhesFechar"
-            Layout.alignment: Qt.AlignRight
-            text: L10n.t.scheduleActionDetailsBtnClose
-            flat: true
-            Accessible.name: text
-            onClicked: App.dialogs.close(root.dialogId)
+    }
+
+    Label {
+        id: titulo
+        objectName: "detalhesTitulo"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.margins: AppTheme.space24
+        text: root.d.titulo
+        font.pixelSize: AppTheme.fontSize18
+        font.bold: true
+        color: root.colors.text
+        wrapMode: Text.Wrap
+    }
+
+    Flickable {
+        id: rolagem
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: titulo.bottom
+        anchors.bottom: fechar.top
+        anchors.margins: AppTheme.space24
+        anchors.topMargin: AppTheme.space12
+        contentHeight: coluna.implicitHeight
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+
+        ColumnLayout {
+            id: coluna
+            width: rolagem.width
+            spacing: AppTheme.space8
+            Label {
+                text: L10n.t.scheduleActionDetailsTech
+                font.pixelSize: AppTheme.fontSize12
+                font.bold: true
+                font.letterSpacing: 1.2
+                color: root.colors.primary
+            }
+            Label {
+                text: L10n.t.scheduleActionDetailsDesc
+                color: root.colors.hint
+            }
+            Detalhe { objectName: "detalhesInvestimento"; rotulo: L10n.t.scheduleActionDetailsInv; valor: root.d.investimento }
+            Detalhe { objectName: "detalhesPeso"; rotulo: L10n.t.scheduleActionDetailsWeight; valor: root.d.peso }
+            Detalhe { visible: root.d.inicio !== ""; rotulo: L10n.t.scheduleExpectedStart; valor: root.d.inicio }
+            Detalhe { visible: root.d.fim !== ""; rotulo: L10n.t.scheduleExpectedEnd; valor: root.d.fim }
+            Label {
+                visible: root.d.subEtapas.length > 0
+                Layout.topMargin: AppTheme.space8
+                text: L10n.t.scheduleActionDetailsSubTitle
+                font.pixelSize: AppTheme.fontSize12
+                font.bold: true
+                font.letterSpacing: 1.2
+                color: root.colors.primary
+            }
+            Repeater {
+                model: root.d.subEtapas
+                delegate: ColumnLayout {
+                    required property var modelData
+                    required property int index
+                    objectName: "detalhesSub_" + index
+                    Layout.fillWidth: true
+                    spacing: AppTheme.space2
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: AppTheme.space6
+                        AppIcon {
+                            name: modelData.ponderada ? "track_changes" : "check"
+                            size: 18
+                            color: modelData.ponderada ? root.colors.primary : root.colors.success
+                        }
+                        Label {
+                            Layout.fillWidth: true
+                            text: modelData.texto
+                            font.bold: modelData.ponderada
+                            color: root.colors.text
+                            wrapMode: Text.Wrap
+                        }
+                        Label {
+                            visible: modelData.ponderada
+                            text: modelData.peso || ""
+                            font.pixelSize: AppTheme.fontSize12
+                            font.bold: true
+                            color: root.colors.grey
+                        }
+                    }
+                    Label {
+                        visible: modelData.ponderada && modelData.datas !== ""
+                        Layout.leftMargin: 24
+                        text: modelData.datas || ""
+                        font.pixelSize: AppTheme.fontSize12
+                        color: root.colors.grey
+                    }
+                }
+            }
         }
+    }
+
+    Button {
+        id: fechar
+        objectName: "detalhesFechar"
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: AppTheme.space16
+        text: L10n.t.adminAuditBtnClose
+        flat: true
+        Accessible.name: text
+        contentItem: Label { text: fechar.text; color: root.colors.primary; font.bold: true }
+        onClicked: App.dialogs.close(root.dialogId)
     }
 }

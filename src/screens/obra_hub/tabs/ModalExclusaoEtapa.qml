@@ -1,56 +1,64 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Vindral
 
-// The delete confirmation of a stage, naming it; answers true when confirmed.
+// The delete confirmation of a stage, naming it; answers true when confirmed. It removes nothing:
+// the hub does.
 //   dialogId, nome.
-Pane {
+Rectangle {
     id: root
 
     property int dialogId: 0
     property string nome: ""
     readonly property var colors: App.theme.colors
 
-    padding: AppTheme.space24
-    implicitWidth: 420
-    background: Rectangle { color: root.colors.dialog; radius: AppTheme.radius16 }
+    implicitWidth: 440
+    implicitHeight: coluna.implicitHeight + 48
+    radius: AppTheme.radius16
+    color: colors.dialog
+    border.color: colors.error
+    border.width: 1
 
     ColumnLayout {
+        id: coluna
         anchors.fill: parent
+        anchors.margins: AppTheme.space24
         spacing: AppTheme.space12
-        Label {
-            text: L10n.t.scheduleActionDeleteStep
-            font.pixelSize: AppTheme.fontSize18
-            font.bold: true
-            color: root.colors.error
+        RowLayout {
+            spacing: AppTheme.space8
+            AppIcon { name: "delete"; size: 24; color: root.colors.error }
+            Label {
+                text: L10n.t.scheduleActionDeleteStep
+                font.pixelSize: AppTheme.fontSize18
+                font.bold: true
+                color: root.colors.text
+            }
         }
         Label {
+            objectName: "exclusaoEtapaTexto"
             Layout.fillWidth: true
             text: L10n.t.scheduleActionDeleteWarn(root.nome)
             wrapMode: Text.Wrap
             color: root.colors.text
         }
-        RowLayout {
-            Layout.alignment: Qt.AlignRight
-            spacing: AppTheme.space8
-            Button {
-                objectName: "exclusaoEtapaCancelar"
-                text: L10n.t.commonBtnCancel
-                flat: true
-                Accessible.name: text
-                onClicked: App.dialogs.close(root.dialogId)
-            }
-            Button {
-                objectName: "exclusaoEtapaConfirmar"
-                text: L10n.t.hubBtnDeleteDefinitive
-                highlighted: true
-                Accessible.name: text
-                Material.accent: root.colors.error
-                Material.foreground: root.colors.white
-                onClicked: App.dialogs.close(root.dialogId, true)
-            }
+        Button {
+            objectName: "exclusaoEtapaCancelar"
+            Layout.fillWidth: true
+            text: L10n.t.adminCommsDialogCancel
+            flat: true
+            Accessible.name: text
+            onClicked: App.dialogs.close(root.dialogId)
+            background: Rectangle { radius: AppTheme.radius8; color: "transparent"; border.color: root.colors.divider; border.width: 1 }
+        }
+        Button {
+            objectName: "exclusaoEtapaConfirmar"
+            Layout.fillWidth: true
+            text: L10n.t.hubBtnDeleteDefinitive.toUpperCase()
+            Accessible.name: text
+            onClicked: App.dialogs.close(root.dialogId, true)
+            background: Rectangle { radius: AppTheme.radius8; color: root.colors.error }
+            contentItem: Label { text: parent.text; horizontalAlignment: Text.AlignHCenter; color: root.colors.white; font.bold: true }
         }
     }
 }

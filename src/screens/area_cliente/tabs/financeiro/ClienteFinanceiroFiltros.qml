@@ -12,7 +12,7 @@ RowLayout {
 
     property var estado: null
     readonly property var colors: App.theme.colors
-    readonly property color acento: App.theme.dark ? colors.brandCyan : colors.navy
+    readonly property color acento: App.theme.dark ? colors.brandCyan : colors.navyBlue
 
     objectName: "ClienteFinanceiroFiltros"
     spacing: AppTheme.space8

@@ -19,7 +19,7 @@ Flickable {
     property bool filtrosAbertos: false
     readonly property alias estado: estado
     readonly property var colors: App.theme.colors
-    readonly property color acento: App.theme.dark ? colors.brandCyan : colors.navy
+    readonly property color acento: App.theme.dark ? colors.brandCyan : colors.navyBlue
     readonly property var fig: estado.figuras
     readonly property color corStatus: fig.eficiencia === "adiantado" ? colors.orangeAccent
                                        : fig.eficiencia === "seguranca" ? colors.success : acento
@@ -161,7 +161,12 @@ Flickable {
                             Layout.alignment: Qt.AlignHCenter
                             spacing: AppTheme.space24
                             ColumnLayout {
-                                AnelProgresso { Layout.alignment: Qt.AlignHCenter; valor: root.fig.fisico || 0; cor: root.acento }
+                                AnelProgresso {
+                                    id: anelFisico
+                                    Layout.alignment: Qt.AlignHCenter; valor: root.fig.fisico || 0; cor: root.acento
+                                    trilha: AppTheme.alpha(root.acento, 0.15); espessura: 8
+                                    Label { anchors.centerIn: parent; text: anelFisico.valor.toFixed(1) + "%"; font.bold: true; color: root.colors.text }
+                                }
                                 RowLayout {
                                     Label { text: L10n.t.cronogramaPhysicalProgressLabel; font.pixelSize: AppTheme.fontSize12; color: root.colors.text }
                                     InfoTooltip { title: L10n.t.cronogramaPhysicalProgressLabel; message: L10n.t.clientFinTooltipPhysicalProg; Accessible.name: title }
@@ -169,7 +174,13 @@ Flickable {
                             }
                             Rectangle { implicitWidth: 1; implicitHeight: 80; color: root.colors.divider }
                             ColumnLayout {
-                                AnelProgresso { objectName: "anelFinanceiroCliente"; Layout.alignment: Qt.AlignHCenter; valor: root.fig.financeiroPct || 0; cor: root.corStatus }
+                                AnelProgresso {
+                                    id: anelFinanceiro
+                                    objectName: "anelFinanceiroCliente"
+                                    Layout.alignment: Qt.AlignHCenter; valor: root.fig.financeiroPct || 0; cor: root.corStatus
+                                    trilha: AppTheme.alpha(root.corStatus, 0.15); espessura: 8
+                                    Label { anchors.centerIn: parent; text: anelFinanceiro.valor.toFixed(1) + "%"; font.bold: true; color: root.colors.text }
+                                }
                                 RowLayout {
                                     Label { text: L10n.t.financeViewLabelFinanceProj; font.pixelSize: AppTheme.fontSize12; color: root.colors.text }
                                     InfoTooltip { title: L10n.t.financeViewLabelFinanceProj; message: L10n.t.clientFinTooltipFinProg(root.fig.etapasTexto || ""); Accessible.name: title }

@@ -3,6 +3,7 @@
 #include "backend/Backend.h"
 #include "core/ModuleFiles.h"
 #include "l10n/AppLocalizations.h"
+#include "models/Etapa.h"
 #include "models/Lancamento.h"
 #include "models/Obra.h"
 #include "pdf/ExtratoFinanceiroPdf.h"
@@ -260,7 +261,7 @@ QString FinanceiroController::moeda(double valor) const
 
 QString FinanceiroController::traduzirEtapa(const QString &nome) const
 {
-    return nome;
+    return Etapa::traduzirNome(nome, catalogo());
 }
 
 QVariantList FinanceiroController::transacoesFiltradas() const

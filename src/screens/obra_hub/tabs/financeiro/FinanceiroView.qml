@@ -270,7 +270,7 @@ ColumnLayout {
                         RowLayout {
                             anchors.fill: parent
                             anchors.margins: AppTheme.space8
-                            Figura { objectName: "figuraEntradas"; rotulo: L10n.t.financeViewKpiEntries; valor: root.moeda(ctrl.totalEntradas); cor: root.colors.navy }
+                            Figura { objectName: "figuraEntradas"; rotulo: L10n.t.financeViewKpiEntries; valor: root.moeda(ctrl.totalEntradas); cor: root.colors.navyBlue }
                             Rectangle { implicitWidth: 1; Layout.fillHeight: true; color: root.colors.divider }
                             Figura { objectName: "figuraSaidas"; rotulo: L10n.t.financeViewKpiExits; valor: root.moeda(ctrl.totalSaidas); cor: root.colors.redDeep }
                             Rectangle { implicitWidth: 1; Layout.fillHeight: true; color: root.colors.divider }
@@ -404,7 +404,20 @@ ColumnLayout {
         property real valor
         property string dica
         spacing: AppTheme.space4
-        AnelProgresso { Layout.alignment: Qt.AlignHCenter; valor: medidor.valor; cor: medidor.cor }
+        AnelProgresso {
+            Layout.alignment: Qt.AlignHCenter
+            valor: medidor.valor
+            cor: medidor.cor
+            trilha: AppTheme.alpha(medidor.cor, 0.15)
+            espessura: 8
+            Label {
+                anchors.centerIn: parent
+                text: medidor.valor.toFixed(1) + "%"
+                font.pixelSize: AppTheme.fontSize16
+                font.bold: true
+                color: root.colors.text
+            }
+        }
         RowLayout {
             Layout.alignment: Qt.AlignHCenter
             Label { text: medidor.rotulo; font.pixelSize: AppTheme.fontSize12; color: root.colors.text }

@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "core/ModuleFiles.h"
 #include "l10n/AppLocalizations.h"
+#include "models/Etapa.h"
 #include "models/Lancamento.h"
 #include "models/Obra.h"
 #include "services/AppContext.h"
@@ -109,6 +110,11 @@ int ModalLancamentoState::indiceColaborador() const
 QString ModalLancamentoState::simboloMoeda() const
 {
     return CurrencyHelper::getSymbol(catalogo().localeName());
+}
+
+QString ModalLancamentoState::traduzir(const QString &nome) const
+{
+    return Etapa::traduzirNome(nome, catalogo());
 }
 
 double ModalLancamentoState::lerValor(const QString &texto)

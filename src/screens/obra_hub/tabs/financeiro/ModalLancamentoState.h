@@ -68,7 +68,7 @@ public:
     static QString mensagemNotificacao(const QString &tipo, const QString &descricao, const QString &valorTexto);
 
     // A stage name as shown (the standard phases in the user's language); the stored name stays.
-    Q_INVOKABLE QString traduzir(const QString &nome) const { return nome; }
+    Q_INVOKABLE QString traduzir(const QString &nome) const;
 
     // The member chosen in the drop-down (empty: none); fills the empty description.
     Q_INVOKABLE void escolherColaborador(const QString &id);

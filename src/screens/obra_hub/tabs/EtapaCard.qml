@@ -1,0 +1,278 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vindral
+
+// One stage of the schedule: its number and name (the details on a tap), the menu (measurement
+// report, edit, delete), the money tags, the planned dates with the delay badge, the physical
+// completion with its slider (locked in micromanagement mode) and, in micromanagement mode, a
+// weighted row with its own slider per sub-stage. What it shows comes from
+// CronogramaViewState.cartao(); a new completion goes to the hub through its signals.
+//   indice, dados (the card's map).
+GlassCard {
+    id: root
+
+    property int indice: 0
+    property var dados: ({})
+
+    signal progressoAlterado(int indice, real valor)
+    signal subEtapaAlterada(int indice, int posicao, real valor)
+    signal detalhes()
+    signal editar()
+    signal excluir()
+    signal relatorio()
+
+    readonly property var colors: App.theme.colors
+    readonly property var subs: dados.subEtapas || []
+
+    objectName: "etapa_" + indice
+    padding: AppTheme.space16
+    radius: AppTheme.radius8
+
+    component Tag: Rectangle {
+        property string rotulo: ""
+        property color cor: "transparent"
+        property string icone: ""
+        implicitWidth: tagLinha.implicitWidth + 16
+        implicitHeight: tagLinha.implicitHeight + 8
+        radius: AppTheme.radius6
+        color: AppTheme.alpha(cor, 0.12)
+        border.color: AppTheme.alpha(cor, 0.4)
+        border.width: 1
+        RowLayout {
+            id: tagLinha
+            anchors.centerIn: parent
+            spacing: AppTheme.space4
+            AppIcon { visible: parent.parent.icone !== ""; name: parent.parent.icone; size: 14; color: parent.parent.cor }
+            Label { text: parent.parent.rotulo; font.pixelSize: AppTheme.fontSize12; font.bold: true; color: parent.parent.cor }
+        }
+    }
+
+    component Atrasada: Rectangle {
+        implicitWidth: atrasoTexto.implicitWidth + 10
+        implicitHeight: atrasoTexto.implicitHeight + 4
+        radius: AppTheme.radius4
+        color: AppTheme.alpha(root.colors.error, 0.12)
+        border.color: root.colors.error
+        border.width: 1
+        Label { id: atrasoTexto; anchors.centerIn: parent; text: L10n.t.scheduleDelayed; font.pixelSize: AppTheme.fontSize10; font.bold: true; color: root.colors.error }
+    }
+
+    ColumnLayout {
+        width: root.availableWidth
+        spacing: AppTheme.space10
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: AppTheme.space8
+            AbstractButton {
+                objectName: "etapaDetalhes_" + root.indice
+                Layout.fillWidth: true
+                Accessible.name: root.dados.nome || ""
+                onClicked: root.detalhes()
+                HoverHandler { cursorShape: Qt.PointingHandCursor }
+                contentItem: RowLayout {
+                    spacing: AppTheme.space8
+                    Rectangle {
+                        implicitWidth: 24
+                        implicitHeight: 24
+                        radius: width / 2
+                        color: root.colors.blueDeep
+                        Label { anchors.centerIn: parent; text: root.indice + 1; font.pixelSize: AppTheme.fontSize12; font.bold: true; color: root.colors.white }
+                    }
+                    AppIcon { name: root.dados.temSubEtapas ? "format_list_bulleted" : "touch_app"; size: 20; color: root.colors.primary }
+                    Label {
+                        objectName: "etapaNome_" + root.indice
+                        Layout.fillWidth: true
+                        text: root.dados.nome || ""
+                        font.bold: true
+                        font.pixelSize: AppTheme.fontSize16
+                        color: root.colors.text
+                        maximumLineCount: 2
+                        wrapMode: Text.Wrap
+                        elide: Text.ElideRight
+                    }
+                }
+            }
+            ToolButton {
+                id: menuBotao
+                objectName: "etapaMenu_" + root.indice
+                Accessible.name: L10n.t.scheduleStepMenu
+                onClicked: menu.open()
+                contentItem: AppIcon { name: "more_vert"; size: 20; color: root.colors.icon }
+                Menu {
+                    id: menu
+                    y: menuBotao.height
+                    MenuItem {
+                        objectName: "etapaRelatorio_" + root.indice
+                        text: L10n.t.pdfMedicaoTitle
+                        font.bold: true
+                        Accessible.name: text
+                        onTriggered: root.relatorio()
+                        contentItem: RowLayout {
+                            spacing: AppTheme.space8
+                            AppIcon { name: "picture_as_pdf"; size: 18; color: root.colors.primary }
+                            Label { text: L10n.t.pdfMedicaoTitle; font.bold: true; color: root.colors.primary }
+                        }
+                    }
+                    MenuSeparator {}
+                    MenuItem {
+                        objectName: "etapaEditar_" + root.indice
+                        text: L10n.t.scheduleActionEditStep
+                        Accessible.name: text
+                        onTriggered: root.editar()
+                        contentItem: RowLayout {
+                            spacing: AppTheme.space8
+                            AppIcon { name: "edit"; size: 18; color: root.colors.error }
+                            Label { text: L10n.t.scheduleActionEditStep; color: root.colors.error }
+                        }
+                    }
+                    MenuItem {
+                        objectName: "etapaExcluir_" + root.indice
+                        text: L10n.t.scheduleActionDeleteStep
+                        Accessible.name: text
+                        onTriggered: root.excluir()
+                        contentItem: RowLayout {
+                            spacing: AppTheme.space8
+                            AppIcon { name: "delete"; size: 18; color: root.colors.error }
+                            Label { text: L10n.t.scheduleActionDeleteStep; color: root.colors.error }
+                        }
+                    }
+                }
+            }
+        }
+
+        Flow {
+            Layout.fillWidth: true
+            spacing: AppTheme.space8
+            Tag { objectName: "etapaOrcado_" + root.indice; rotulo: L10n.t.pdfColBudgeted + ": " + (root.dados.orcado || ""); cor: root.colors.grey }
+            Tag { objectName: "etapaMedido_" + root.indice; rotulo: L10n.t.etapaCardTagMeasured + ": " + (root.dados.medido || ""); cor: root.colors.blueDeep }
+            Tag {
+                objectName: "etapaSaldoTag_" + root.indice
+                rotulo: (root.dados.pagoAMais ? L10n.t.etapaCardTagOverpaid : L10n.t.etapaCardTagCanPay) + ": " + (root.dados.tagValor || "")
+                cor: root.dados.pagoAMais ? root.colors.error : root.colors.success
+                icone: root.dados.pagoAMais ? "warning" : "check_circle"
+            }
+        }
+
+        RowLayout {
+            visible: (root.dados.datasTexto || "") !== ""
+            spacing: AppTheme.space6
+            AppIcon { name: "calendar_today"; size: 14; color: root.dados.atrasada ? root.colors.error : root.colors.hint }
+            Label {
+                objectName: "etapaDatas_" + root.indice
+                text: root.dados.datasTexto || ""
+                font.pixelSize: AppTheme.fontSize12
+                font.bold: root.dados.atrasada === true
+                color: root.dados.atrasada ? root.colors.error : root.colors.hint
+            }
+            Atrasada { objectName: "etapaAtrasada_" + root.indice; visible: root.dados.atrasada === true }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            ColumnLayout {
+                spacing: AppTheme.space2
+                Label { text: L10n.t.etapaCardPhysicalProgress; font.bold: true; color: root.colors.text }
+                RowLayout {
+                    visible: (root.dados.medicaoTexto || "") !== ""
+                    spacing: AppTheme.space4
+                    AppIcon { name: "history"; size: 12; color: root.colors.hint }
+                    Label { text: L10n.t.etapaCardMeasuredAt(root.dados.medicaoTexto || ""); font.pixelSize: AppTheme.fontSize10; color: root.colors.hint }
+                }
+                RowLayout {
+                    visible: root.dados.micro === true
+                    spacing: AppTheme.space4
+                    AppIcon { name: "lock"; size: 12; color: root.colors.primary }
+                    Label { text: L10n.t.scheduleMicroActive; font.pixelSize: AppTheme.fontSize10; color: root.colors.primary }
+                }
+            }
+            Item { Layout.fillWidth: true }
+            Label {
+                objectName: "etapaConcluidoTexto_" + root.indice
+                text: root.dados.concluidoTexto || ""
+                font.pixelSize: AppTheme.fontSize20
+                font.bold: true
+                color: root.colors.primary
+            }
+        }
+        Slider {
+            id: barra
+            objectName: "etapaConclusao_" + root.indice
+            Layout.fillWidth: true
+            from: 0
+            to: 100
+            stepSize: 0.1
+            snapMode: Slider.SnapAlways
+            value: root.dados.concluido || 0
+            enabled: root.dados.micro !== true
+            handle.visible: enabled
+            Accessible.name: L10n.t.etapaCardPhysicalProgress + " " + (root.dados.nome || "")
+            onMoved: root.progressoAlterado(root.indice, Math.round(value * 10) / 10)
+            ToolTip {
+                parent: barra.handle
+                visible: barra.pressed
+                text: barra.value.toFixed(1) + "%"
+            }
+        }
+        Label {
+            Layout.alignment: Qt.AlignRight
+            text: L10n.t.etapaCardWeight(root.dados.pesoTexto || "0.0")
+            font.pixelSize: AppTheme.fontSize12
+            color: root.colors.hint
+        }
+
+        // The sub-stages, in micromanagement mode.
+        Item {
+            visible: root.dados.micro === true && root.subs.length > 0
+            Layout.fillWidth: true
+            implicitHeight: subColuna.implicitHeight
+            Rectangle { width: 2; height: parent.height; color: root.colors.divider }
+            ColumnLayout {
+                id: subColuna
+                x: 14
+                width: parent.width - 14
+                spacing: AppTheme.space8
+                Repeater {
+                    model: root.subs.length
+                    delegate: ColumnLayout {
+                        id: sub
+                        required property int index
+                        readonly property var s: root.subs[index] || ({})
+                        objectName: "sub_" + root.indice + "_" + index
+                        visible: s.ehMapa === true
+                        Layout.fillWidth: true
+                        spacing: AppTheme.space2
+                        RowLayout {
+                            Layout.fillWidth: true
+                            Label { Layout.fillWidth: true; text: sub.s.nome || ""; elide: Text.ElideRight; color: root.colors.text }
+                            Label { text: sub.s.resumo || ""; font.pixelSize: AppTheme.fontSize12; font.bold: true; color: root.colors.primary }
+                        }
+                        RowLayout {
+                            visible: (sub.s.datasTexto || "") !== ""
+                            spacing: AppTheme.space6
+                            Label {
+                                text: sub.s.datasTexto || ""
+                                font.pixelSize: AppTheme.fontSize10
+                                font.bold: sub.s.atrasada === true
+                                color: sub.s.atrasada ? root.colors.error : root.colors.hint
+                            }
+                            Atrasada { visible: sub.s.atrasada === true }
+                        }
+                        Slider {
+                            objectName: "subConclusao_" + root.indice + "_" + sub.index
+                            Layout.fillWidth: true
+                            from: 0
+                            to: 100
+                            stepSize: 1
+                            snapMode: Slider.SnapAlways
+                            value: sub.s.concluido || 0
+                            Accessible.name: L10n.t.etapaCardPhysicalProgress + " " + (sub.s.nome || "")
+                            onMoved: root.subEtapaAlterada(root.indice, sub.index, Math.round(value))
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
