@@ -41,7 +41,10 @@ AbstractButton {
         spacing: 0
         ColumnLayout {
             id: esquerda
+            // Fixed: its labels fill it, not the row.
+            Layout.fillWidth: false
             Layout.preferredWidth: 55
+            Layout.maximumWidth: 55
             Layout.alignment: Qt.AlignTop
             Layout.topMargin: AppTheme.space14
             spacing: AppTheme.space2
