@@ -82,8 +82,8 @@ QMap<QString, Collection> collections()
              {byId("suporte_mensagens"), owned("usuario_id", {{"lida_pelo_admin", false}}), QStringLiteral("usuario_id"),
               {{"lida_pelo_admin", true}}});
     c.insert(QStringLiteral("tickets_suporte"),
-             {byId("tickets_suporte"), owned("usuario_id", {{"status", "aberto"}}), QStringLiteral("usuario_id"),
-              {{"status", "resolvido"}}});
+             {byId("tickets_suporte"), owned("id_usuario", {{"status", "aberto"}, {"tipo", "tecnico"}}),
+              QStringLiteral("id_usuario"), {{"status", "resolvido"}}});
     return c;
 }
 
@@ -138,8 +138,9 @@ private Q_SLOTS:
             {"suporte_mensagens", "get", "---s"}, {"suporte_mensagens", "queryOwn", "---s"},
             {"suporte_mensagens", "queryAll", "---s"}, {"suporte_mensagens", "create", "----"},
             {"suporte_mensagens", "update", "----"}, {"suporte_mensagens", "delete", "----"},
-            {"tickets_suporte", "get", "---s"},   {"tickets_suporte", "queryAll", "---s"},
-            {"tickets_suporte", "update", "----"}, {"tickets_suporte", "delete", "----"},
+            {"tickets_suporte", "get", "o--s"},   {"tickets_suporte", "queryOwn", "ox-s"},
+            {"tickets_suporte", "queryAll", "---s"}, {"tickets_suporte", "update", "---s"},
+            {"tickets_suporte", "delete", "----"},
         };
         const char *callers[] = {"owner", "other", "nobody", "super"};
         for (const Row &r : rows)
@@ -225,7 +226,7 @@ private Q_SLOTS:
         QTest::newRow("invited without a member entry writes its own grant") << "ownGrantWithoutEntry" << false;
         QTest::newRow("own collaborators read") << "ownTeam" << true;
         QTest::newRow("another's collaborators read") << "othersTeam" << false;
-        QTest::newRow("own collaborator written") << "ownTeamWrite" << false;
+        QTest::newRow("own collaborator written") << "ownTeamWrite" << true;
     }
 
     void namedWrites()
@@ -428,13 +429,12 @@ private Q_SLOTS:
             code = test::errorOf(ref.remove());
         }
         QCOMPARE(code, allowed ? QString() : QStringLiteral("permission-denied"));
-        // Reports are added by those who work on the project: its owner, managers and team.
-        const ProjectRole role = access::projectRole(QStringLiteral("o1"), f.user, [&f](const QString &path) {
-            return f.store->lookup(path);
-        });
-        const bool adds = projectroles::runsProject(role) || role == ProjectRole::Team;
+        // Reports are written by those who work on the project (owner, managers, team members)
+        // while it exists.
+        static const QSet<QString> writers{"owner", "legacyOwner", "manager", "team", "grantManager"};
+        const bool projectGone = operation == QLatin1String("delete") && allowed;
         QCOMPARE(test::errorOf(ref.collection(QStringLiteral("diarios")).add({{"clima", "Chuva"}})),
-                 adds ? QString() : QStringLiteral("permission-denied"));
+                 writers.contains(caller) && !projectGone ? QString() : QStringLiteral("permission-denied"));
     }
 
     void membersAsToday()

@@ -110,10 +110,10 @@ private Q_SLOTS:
              {QStringLiteral("assinatura_url"), signature}}));
         QCOMPARE(b.pendingUploads().pendingCount(), 2);
 
-        // Closed offline, reopened online: the jobs were kept and run now.
+        // Closed offline, reopened online: the jobs were kept and run now (they may already be
+        // running while the backend starts, so only their outcome is checked).
         network(f).setForcedOffline(false);
         Backend &again = restart(f);
-        QCOMPARE(again.pendingUploads().pendingCount(), 2);
         drain(f);
 
         const QVariantMap doc = await(again.db().doc(QStringLiteral("obras/o1")).get()).data();

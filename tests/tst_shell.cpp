@@ -91,6 +91,20 @@ private Q_SLOTS:
         nav.pushAndRemoveAll(page("home"));
         QVERIFY(dropped.done());
         QVERIFY(!dropped.value().isValid());
+
+        // A page opened by its route gives its result the same way.
+        nav.setRouteGenerator([](const QString &name) {
+            Navigator::Page p;
+            p.source = QUrl(QStringLiteral("qrc:/route") + QUrl(name).path());
+            return p;
+        });
+        auto saved = test::start(nav.pushNamedForResult(QStringLiteral("/rdo/novo?obraId=o1")));
+        QCOMPARE(nav.topRoute(), QStringLiteral("/rdo/novo?obraId=o1"));
+        QCOMPARE(nav.pages().back().source, QUrl(QStringLiteral("qrc:/route/rdo/novo")));
+        QVERIFY(!saved.done());
+        nav.pop(true);
+        QVERIFY(saved.done());
+        QCOMPARE(saved.value(), QVariant(true));
     }
 
     void dialogResults()

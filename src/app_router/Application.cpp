@@ -11,6 +11,7 @@
 #include "services/AppServices.h"
 #include "services/Navigator.h"
 #include "services/NotificationService.h"
+#include "services/PendingReportSync.h"
 #include "services/SyncService.h"
 #include "utils/VerificadorVersao.h"
 #include "widgets/NetworkCacheFactory.h"
@@ -243,6 +244,8 @@ void Application::iniciarBackend()
 
         // A sign-in kept from an earlier run starts the deferred-deletion sweep (not awaited).
         m_context->iniciarLimpezaSilenciosa();
+        // Daily reports saved without a network send their kept photos and signatures.
+        PendingReportSync::instance(*m_context).iniciar();
     } catch (const std::exception &e) {
         qCWarning(lcStartup).noquote() << QStringLiteral("Erro na inicialização do Firebase: ") + QString::fromUtf8(e.what());
         // Nothing that needs the data runs: the backend goes, and the window shows the problem.

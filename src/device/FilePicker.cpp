@@ -1,5 +1,7 @@
 #include "device/FilePicker.h"
 
+#include <stdexcept>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QQmlComponent>
@@ -113,19 +115,26 @@ QCoro::Task<std::optional<QString>> DesktopFilePicker::saveFile(const QString &s
 
 QStringList FakeFilePicker::next()
 {
-    return m_queue.isEmpty() ? QStringList() : m_queue.takeFirst();
+    const QStringList paths = m_queue.isEmpty() ? QStringList() : m_queue.takeFirst();
+    if (paths.size() == 1 && paths.first().startsWith(FailureMark))
+        throw std::runtime_error(paths.first().mid(FailureMark.size()).toStdString());
+    return paths;
 }
 
-QCoro::Task<std::optional<QString>> FakeFilePicker::pickImage(ImageSource, int, int)
+QCoro::Task<std::optional<QString>> FakeFilePicker::pickImage(ImageSource source, int, int quality)
 {
+    m_lastSource = source;
+    m_lastQuality = quality;
     const QStringList paths = next();
     if (paths.isEmpty())
         co_return std::nullopt;
     co_return paths.first();
 }
 
-QCoro::Task<QStringList> FakeFilePicker::pickImages(int, int)
+QCoro::Task<QStringList> FakeFilePicker::pickImages(int, int quality)
 {
+    m_lastSource = ImageSource::Gallery;
+    m_lastQuality = quality;
     co_return next();
 }
 

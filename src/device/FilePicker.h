@@ -101,6 +101,11 @@ public:
     using FilePicker::FilePicker;
 
     void enqueue(const QStringList &paths) { m_queue.append(paths); }
+    // The next request fails with this message (a picker that cannot open).
+    void enqueueFailure(const QString &message) { m_queue.append(QStringList{FailureMark + message}); }
+    // What the last image request asked for.
+    std::optional<ImageSource> lastSource() const { return m_lastSource; }
+    int lastQuality() const { return m_lastQuality; }
     QStringList lastFilters() const { return m_lastFilters; }
     QString lastSuggestedName() const { return m_lastSuggested; }
 
@@ -110,8 +115,11 @@ public:
     QCoro::Task<std::optional<QString>> saveFile(const QString &suggestedName, const QStringList &nameFilters) override;
 
 private:
+    static inline const QString FailureMark = QStringLiteral("\x01fail:");
     QStringList next();
     QList<QStringList> m_queue;
+    std::optional<ImageSource> m_lastSource;
+    int m_lastQuality = 0;
     QStringList m_lastFilters;
     QString m_lastSuggested;
 };

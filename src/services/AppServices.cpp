@@ -7,6 +7,8 @@
 #include "services/AuthGateService.h"
 #include "services/AuthService.h"
 #include "services/ConnectivityService.h"
+#include "services/GarbageCollectorService.h"
+#include "services/InternalNotificationService.h"
 #include "services/LogoUploadService.h"
 #include "services/UploadService.h"
 #include "theme/LocaleService.h"
@@ -53,6 +55,44 @@ QCoro::Task<> gravarDocumento(QPointer<AppContext> app, QString path, QVariantMa
 {
     auto escrita = backendOf(app).db().doc(path).set(data);
     co_await escrita;
+}
+
+QCoro::Task<> alertar(QPointer<AppContext> app, QString obraId, QString titulo, QString mensagem, QString tipo)
+{
+    if (!app || !app->backend())
+        co_return;
+    co_await InternalNotificationService::enviarAlerta(*app->backend(), obraId, titulo, mensagem, tipo);
+}
+
+QCoro::Task<bool> agendar(QPointer<AppContext> app, QStringList urls)
+{
+    if (!app)
+        co_return false;
+    auto agendamento = GarbageCollectorService::instance(*app).agendarDelecao(urls);
+    co_return co_await agendamento;
+}
+
+QCoro::Task<std::optional<QString>> escolherImagem(QPointer<AppContext> app, bool camera, int qualidade)
+{
+    if (!app)
+        co_return std::nullopt;
+    auto escolha = app->device().filePicker->pickImage(
+        camera ? FilePicker::ImageSource::Camera : FilePicker::ImageSource::Gallery, 0, qualidade);
+    co_return co_await escolha;
+}
+
+QCoro::Task<QStringList> escolherImagens(QPointer<AppContext> app, int qualidade)
+{
+    if (!app)
+        co_return QStringList();
+    auto escolha = app->device().filePicker->pickImages(0, qualidade);
+    co_return co_await escolha;
+}
+
+QCoro::Task<QString> semEnvio()
+{
+    throw BackendError(QStringLiteral("unavailable"), QStringLiteral("Serviço de upload indisponível."));
+    co_return {};
 }
 
 QCoro::Task<qint64> contarDocumentos(QPointer<AppContext> app, QString collectionPath)
@@ -234,6 +274,7 @@ AppServices AppServices::fromApp(AppContext &context, QObject *owner)
     if (Backend *backend = context.backend()) {
         s.superAdminEmail = backend->settings().superAdminEmail();
         s.webAddress = backend->settings().webAddress();
+        s.supportEmail = backend->settings().supportEmail();
     }
     s.systemLanguage = QLocale::system().name().section(u'_', 0, 0);
 
@@ -256,6 +297,9 @@ AppServices AppServices::fromApp(AppContext &context, QObject *owner)
     s.updateDocument = [app](QString path, QVariantMap fields) { return atualizarDocumento(app, path, fields); };
     s.setDocument = [app](QString path, QVariantMap data) { return gravarDocumento(app, path, data); };
     s.countDocuments = [app](QString collectionPath) { return contarDocumentos(app, collectionPath); };
+    s.enviarAlerta = [app](QString obraId, QString titulo, QString mensagem, QString tipo) {
+        return alertar(app, obraId, titulo, mensagem, tipo);
+    };
     s.addDocument = [app](QString collectionPath, QVariantMap data) { return adicionarDocumento(app, collectionPath, data); };
     s.readCollection = [app](QString collectionPath) { return lerColecao(app, collectionPath); };
     s.queryDocuments = [app](QString collectionPath, QString field, QVariant value) {
@@ -277,6 +321,17 @@ AppServices AppServices::fromApp(AppContext &context, QObject *owner)
         UploadService *upload = imagens->uploadService();
         return upload ? upload->deletarImagem(std::move(url)) : nada();
     };
+    s.uploadFotoTipo = [imagens](QString arquivo, QString pasta, TipoUpload tipo) {
+        UploadService *upload = imagens->uploadService();
+        return upload ? upload->uploadFotoInteligente(std::move(arquivo), std::move(pasta), tipo) : semServicoDeUpload();
+    };
+    s.uploadBytes = [imagens](QString caminho, QByteArray bytes, QString contentType) {
+        UploadService *upload = imagens->uploadService();
+        return upload ? upload->enviarBytes(std::move(bytes), std::move(caminho), std::move(contentType)) : semEnvio();
+    };
+    s.agendarDelecao = [app](QStringList urls) { return agendar(app, urls); };
+    s.pickImage = [app](bool camera, int qualidade) { return escolherImagem(app, camera, qualidade); };
+    s.pickImages = [app](int qualidade) { return escolherImagens(app, qualidade); };
     s.uploadFotoEmSegundoPlano = [app](QString arquivo, QString pasta, TipoUpload tipo) {
         return enviarPelaAplicacao(app, std::move(arquivo), std::move(pasta), tipo);
     };

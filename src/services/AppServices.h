@@ -30,11 +30,11 @@ class MessageBarService;
 class Navigator;
 class UrlLauncher;
 
-enum class TipoUpload;
 
 namespace docdb {
 enum class Source;
 }
+enum class TipoUpload;
 
 struct AppServices
 {
@@ -51,6 +51,8 @@ struct AppServices
     // Deployment settings and the system (empty without a backend).
     QString superAdminEmail;
     QString webAddress;
+    // The support e-mail address the about screen shows.
+    QString supportEmail;
     // The operating system's language ("pt", "fr", ...).
     QString systemLanguage;
 
@@ -80,6 +82,9 @@ struct AppServices
     std::function<QCoro::Task<>(QString path, QVariantMap fields)> updateDocument;
     // Replaces the document at `path` (creating it) with `data`.
     std::function<QCoro::Task<>(QString path, QVariantMap data)> setDocument;
+    // The in-app notification of a project event to the project's owner and client members (never
+    // the sender); never fails.
+    std::function<QCoro::Task<>(QString obraId, QString titulo, QString mensagem, QString tipo)> enviarAlerta;
     // The number of documents of the collection at `path`: a count aggregation (no document is
     // transferred), else, when the count fails (offline), a plain read of the collection. Throws
     // when both fail.
@@ -103,6 +108,18 @@ struct AppServices
     std::function<QCoro::Task<QVariantMap>(QString arquivo, QString pasta)> uploadFoto;
     // Hands a stored picture to the deferred deletion; never fails.
     std::function<QCoro::Task<>(QString url)> deletarImagem;
+    // Uploads a picked picture into the folder with the compression of `tipo`; answers as
+    // uploadFoto and throws when the upload fails.
+    std::function<QCoro::Task<QVariantMap>(QString arquivo, QString pasta, TipoUpload tipo)> uploadFotoTipo;
+    // Stores the bytes unchanged at the storage path and answers their download address; throws
+    // when the upload fails.
+    std::function<QCoro::Task<QString>(QString caminho, QByteArray bytes, QString contentType)> uploadBytes;
+    // Queues stored files for the deferred deletion: false when the queue could not be written.
+    std::function<QCoro::Task<bool>(QStringList urls)> agendarDelecao;
+    // The image picker: one image from the camera or the gallery (none when cancelled), or any
+    // number from the gallery; `quality` is the JPEG quality asked for. Throws when it fails.
+    std::function<QCoro::Task<std::optional<QString>>(bool camera, int quality)> pickImage;
+    std::function<QCoro::Task<QStringList>(int quality)> pickImages;
     // The same two for work that outlives the screen that starts it (a cover uploaded in the
     // background after the screen closed): run by the application's own picture services, with
     // the upload kind given. The upload throws UploadError.

@@ -1,8 +1,15 @@
 #pragma once
-// The manager's collaborators (usuarios/{uid}/equipe). What the home needs of them: a fresh copy
-// in the offline cache, so that the daily-report screens find the team without a network.
+// The managers' collaborators (usuarios/{uid}/equipe): the live list a daily report's labour
+// panel follows, the save of one collaborator, and the home's fresh copy in the offline cache so
+// that the daily-report screens find the team without a network.
+
+#include "backend/docdb/Database.h"
+#include "models/Colaborador.h"
 
 #include <QCoro/QCoroTask>
+
+#include <functional>
+#include <optional>
 
 namespace vindral {
 
@@ -12,6 +19,21 @@ class ColaboradorService
 {
 public:
     explicit ColaboradorService(Backend &backend);
+
+    // The team collection of `uid`, else of the signed-in user; none with neither.
+    std::optional<QString> colecao(const std::optional<QString> &uid) const;
+
+    // Follows the team of `uid` (else the signed-in user's), ordered by `nome` by the database:
+    // every change delivers the whole list, inactive members included. A refused or failed query,
+    // or a document that cannot be read, arrives in onError. Without any uid nothing is delivered
+    // and the registration is inactive. Ends with `context`.
+    docdb::ListenerRegistration streamColaboradores(QObject *context, const std::optional<QString> &uid,
+                                                    std::function<void(const QList<Colaborador> &)> onNext,
+                                                    std::function<void(const QString &)> onError) const;
+
+    // Adds the collaborator (empty id) or updates its document with the twelve keys. Throws
+    // "Usuário não logado" without a collection; the database's failures reach the caller.
+    QCoro::Task<> salvarColaborador(Colaborador colaborador, std::optional<QString> uid = std::nullopt);
 
     // Reads the signed-in manager's collaborators again from the server. Nothing happens without a
     // signed-in user; a failure is only logged ("⚠️ Falha ao sincronizar colaboradores: ").

@@ -50,6 +50,23 @@ GarbageCollectorService &GarbageCollectorService::instance(AppContext &app)
     return sharedInstance<GarbageCollectorService>(app);
 }
 
+QString GarbageCollectorService::colecao()
+{
+    return kColecao;
+}
+
+QVariantMap GarbageCollectorService::entrada(const QStringList &urls)
+{
+    QVariantList lista;
+    for (const QString &url : urls)
+        lista.append(url);
+    return {
+        {QStringLiteral("urls"), lista},
+        {QStringLiteral("data_criacao"), docdb::FieldValue::serverTimestamp()},
+        {QStringLiteral("origem"), QStringLiteral("windows")},
+    };
+}
+
 QCoro::Task<bool> GarbageCollectorService::agendarDelecao(QStringList urls)
 {
     if (urls.isEmpty())
@@ -58,14 +75,7 @@ QCoro::Task<bool> GarbageCollectorService::agendarDelecao(QStringList urls)
         Backend *backend = m_backend();
         if (!backend)
             throw BackendError(QStringLiteral("unavailable"), QStringLiteral("Backend indisponível."));
-        QVariantList lista;
-        for (const QString &url : urls)
-            lista.append(url);
-        auto gravacao = backend->db().collection(kColecao).add({
-            {QStringLiteral("urls"), lista},
-            {QStringLiteral("data_criacao"), docdb::FieldValue::serverTimestamp()},
-            {QStringLiteral("origem"), QStringLiteral("windows")},
-        });
+        auto gravacao = backend->db().collection(kColecao).add(entrada(urls));
         co_await gravacao;
         qCInfo(lcGarbage).noquote() << QStringLiteral("🗑️ [GARBAGE] %1 itens agendados.").arg(urls.size());
         co_return true;

@@ -15,6 +15,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <QCoro/QCoroTask>
 
@@ -41,6 +42,11 @@ public:
 
     // The application's one collector.
     static GarbageCollectorService &instance(AppContext &app);
+
+    // The queue's collection and the entry that queues `urls`: a caller that must queue files
+    // together with another write (a deleted report) adds the entry to its own batch.
+    static QString colecao();
+    static QVariantMap entrada(const QStringList &urls);
 
     // Queues the addresses as one document. False (and logged) when the queue could not be
     // written; an empty list queues nothing and answers true.

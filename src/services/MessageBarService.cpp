@@ -29,6 +29,7 @@ QString MessageBarService::iconFor(Kind kind)
     case Info:
     case Faint:
     case Disabled:
+    case Brand:
         break;
     }
     return QStringLiteral("info");
@@ -55,6 +56,8 @@ QColor MessageBarService::colorFor(Kind kind)
         return QColor::fromRgba(FaintColor);
     case Disabled:
         return QColor::fromRgba(DisabledColor);
+    case Brand:
+        return QColor::fromRgba(BrandColor);
     case Info:
         break;
     }
@@ -72,6 +75,14 @@ void MessageBarService::show(Kind kind, const QString &text, int durationMs, con
         m_hideTimer = 0;
         hide();
     });
+    Q_EMIT changed();
+}
+
+void MessageBarService::showColored(Kind kind, QRgb color, const QString &text, int durationMs)
+{
+    show(kind, text, durationMs);
+    m_current.color = color;
+    m_history.last().color = color;
     Q_EMIT changed();
 }
 

@@ -30,7 +30,8 @@ public:
     // Progress: work going on in the background, told with a small spinner in place of the icon.
     // Blocked: a refused section or action, in bold on blue-grey 900. Cyan: a report being made.
     // Faint: a short notice on translucent white. Disabled: a notice in the theme's disabled colour.
-    enum Kind { Error, Success, Warning, Info, Orange, Progress, Blocked, Cyan, Faint, Disabled };
+    // Brand: an announcement in the product's blue.
+    enum Kind { Error, Success, Warning, Info, Orange, Progress, Blocked, Cyan, Faint, Disabled, Brand };
     Q_ENUM(Kind)
 
     struct Message
@@ -39,6 +40,8 @@ public:
         QString text;
         int durationMs = 4000;
         QString actionLabel;
+        // A colour of its own in place of the kind's (0: the kind's).
+        QRgb color = 0;
     };
 
     static constexpr QRgb ErrorColor = 0xFFFF5252;
@@ -46,11 +49,13 @@ public:
     static constexpr QRgb WarningColor = 0xFFFFAB00;
     static constexpr QRgb OrangeColor = 0xFFFF9800;
     static constexpr QRgb InfoColor = 0xFF323232;
+    static constexpr QRgb StandardGreen = 0xFF4CAF50;
     static constexpr QRgb ProgressColor = 0xFF607D8B; // blue-grey
     static constexpr QRgb BlockedColor = 0xFF263238;  // blue-grey 900
     static constexpr QRgb CyanColor = 0xFF00E5FF;
     static constexpr QRgb FaintColor = 0xE6FFFFFF;    // white at 90 %
     static constexpr QRgb DisabledColor = 0xFF9E9E9E; // the light theme's disabled grey
+    static constexpr QRgb BrandColor = 0xFF0056D2;
     static constexpr int Margin = 20;
     static constexpr int MinHeight = 48;
 
@@ -60,6 +65,9 @@ public:
     Q_INVOKABLE void showError(const QString &text) { show(Error, text); }
     Q_INVOKABLE void showSuccess(const QString &text) { show(Success, text); }
     Q_INVOKABLE void showWarning(const QString &text) { show(Warning, text); }
+    // A message of the kind's icon in a colour of its own (the toolkit's standard green of some
+    // progress and success notes).
+    void showColored(Kind kind, QRgb color, const QString &text, int durationMs = 4000);
     Q_INVOKABLE void hide();
     // Called by QML when the user presses the message's action.
     Q_INVOKABLE void triggerAction();
@@ -67,7 +75,7 @@ public:
     bool isVisible() const { return m_visible; }
     QString text() const { return m_current.text; }
     Kind kind() const { return m_current.kind; }
-    QColor color() const { return colorFor(m_current.kind); }
+    QColor color() const { return m_current.color ? QColor::fromRgba(m_current.color) : colorFor(m_current.kind); }
     QString actionLabel() const { return m_current.actionLabel; }
     QString iconName() const { return iconFor(m_current.kind); }
     bool bold() const { return m_current.kind == Blocked; }

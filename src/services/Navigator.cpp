@@ -165,9 +165,18 @@ void Navigator::completeResult(int pageId, const QVariant &result)
 
 QCoro::Task<QVariant> Navigator::pushForResult(const QUrl &source, const QVariantMap &properties)
 {
-    const int id = push(source, properties);
+    return resultOf(push(source, properties));
+}
+
+QCoro::Task<QVariant> Navigator::pushNamedForResult(const QString &name)
+{
+    return resultOf(pushNamed(name));
+}
+
+QCoro::Task<QVariant> Navigator::resultOf(int pageId)
+{
     Completion<QVariant> completion;
-    m_waiters.emplace(id, completion);
+    m_waiters.emplace(pageId, completion);
     auto result = completion.wait();
     co_return co_await std::move(result);
 }

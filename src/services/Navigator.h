@@ -50,6 +50,8 @@ public:
 
     // Pushes a page and waits until it is popped; completes with the value given to pop().
     QCoro::Task<QVariant> pushForResult(const QUrl &source, const QVariantMap &properties = {});
+    // The same for a page opened by its route (another subsystem's screen).
+    QCoro::Task<QVariant> pushNamedForResult(const QString &name);
 
     // "Is this page still shown": true while the page is on the stack (covered or not).
     Q_INVOKABLE bool isShown(int pageId) const;
@@ -73,6 +75,7 @@ private:
     int doReplace(Page page);
     int doReset(Page page);
     void completeResult(int pageId, const QVariant &result);
+    QCoro::Task<QVariant> resultOf(int pageId);
 
     RouteGenerator m_generator;
     std::vector<Page> m_stack;

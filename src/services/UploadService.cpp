@@ -103,6 +103,12 @@ QCoro::Task<QVariantMap> UploadService::uploadFotoInteligente(QString arquivo, Q
     }
 }
 
+QCoro::Task<QString> UploadService::enviarBytes(QByteArray bytes, QString caminho, QString contentType)
+{
+    auto envio = uploadViaRestAutenticado(std::move(bytes), std::move(caminho), std::move(contentType));
+    co_return co_await envio;
+}
+
 QCoro::Task<QString> UploadService::uploadViaRestAutenticado(QByteArray bytes, QString caminho, QString contentType)
 {
     Backend *backend = m_app.backend();

@@ -56,6 +56,10 @@ public:
     // {"url_original", "url_thumb", "size_bytes"}. Throws UploadError.
     QCoro::Task<QVariantMap> uploadFotoInteligente(QString arquivo, QString pasta, TipoUpload tipo);
 
+    // Stores the bytes unchanged at `caminho` (a signature image) through the same authenticated
+    // upload, and answers the object's download address. Throws when the upload fails.
+    QCoro::Task<QString> enviarBytes(QByteArray bytes, QString caminho, QString contentType);
+
     // Queues a stored picture (and, through its pair, the thumbnail or full-size picture that goes
     // with it) for the garbage collector, deletes the thumbnail at once and asks for a sweep ten
     // seconds later. Never fails.

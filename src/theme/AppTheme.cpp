@@ -48,6 +48,12 @@ void setPalette(ThemeData &t)
     t.brandBlueDeep = solid(0xFF1D4ED8);
     t.brandCyan = solid(kCyan);
     t.skyBlue = solid(0xFF40C4FF);
+    t.weatherSunny = solid(0xFFFFD54F);
+    t.weatherCloudy = solid(0xFF90A4AE);
+    t.weatherRainy = solid(0xFF4FC3F7);
+    t.weatherShowers = solid(0xFF9575CD);
+    t.weatherVariable = solid(0xFF4DB6AC);
+    t.standardGreen = solid(0xFF4CAF50);
     t.surfaceDark = solid(0xFF1E1E1E);
     t.pageDark = solid(0xFF121212);
     t.pageLight = solid(0xFFF5F7FA);

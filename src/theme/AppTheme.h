@@ -90,6 +90,13 @@ class ThemeData
     Q_PROPERTY(QColor brandBlueDeep MEMBER brandBlueDeep CONSTANT)
     Q_PROPERTY(QColor brandCyan MEMBER brandCyan CONSTANT)
     Q_PROPERTY(QColor skyBlue MEMBER skyBlue CONSTANT)
+    // The weather values of daily reports, and the toolkit's standard green of some notes.
+    Q_PROPERTY(QColor weatherSunny MEMBER weatherSunny CONSTANT)
+    Q_PROPERTY(QColor weatherCloudy MEMBER weatherCloudy CONSTANT)
+    Q_PROPERTY(QColor weatherRainy MEMBER weatherRainy CONSTANT)
+    Q_PROPERTY(QColor weatherShowers MEMBER weatherShowers CONSTANT)
+    Q_PROPERTY(QColor weatherVariable MEMBER weatherVariable CONSTANT)
+    Q_PROPERTY(QColor standardGreen MEMBER standardGreen CONSTANT)
     Q_PROPERTY(QColor surfaceDark MEMBER surfaceDark CONSTANT)
     Q_PROPERTY(QColor pageDark MEMBER pageDark CONSTANT)
     Q_PROPERTY(QColor pageLight MEMBER pageLight CONSTANT)
@@ -122,6 +129,7 @@ public:
     QColor dialog;
     qreal dialogElevation = 0;
     QColor icon, divider, appBar, appBarForeground;
+    QColor weatherSunny, weatherCloudy, weatherRainy, weatherShowers, weatherVariable, standardGreen;
     qreal appBarElevation = 0;
     int appBarTitleSize = 0;
     bool appBarTitleBold = false;

@@ -2,7 +2,8 @@
 // re-read every 5 seconds, the amount paid per stage kept in step with the finance entries, the
 // stage edits and their save (directly, through the regression reason recorded in the daily
 // reports, and when a write fails), the refusals shown in the block bar, the deletion of a
-// project with everything it holds, and the client access settings.
+// project with everything it holds, the client access settings, and the daily-report screens
+// opened by their routes.
 
 #include "ServicesTestSupport.h"
 
@@ -20,6 +21,7 @@
 #include "services/ObraFunctions.h"
 #include "widgets/SafeStreamBuilder.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace vindral;
@@ -372,6 +374,49 @@ private Q_SLOTS:
         QVERIFY(!h.s->temAlteracoes());
         // The header shows no money to the team.
         QCOMPARE(h.s->resumo().value("valorContrato").toDouble(), 0.0);
+    }
+
+    // The reports section's add action opens the new-report screen by its route and restarts the
+    // report list only when that screen closes with a saved report; a client adds nothing. A
+    // report opened from the list carries the route of its edit screen, ids encoded.
+    void novoRelatorioEEdicaoPelaRota()
+    {
+        {
+            Hub h;
+            h.abrir();
+            h.s->selecionarSecao(1);
+            QCOMPARE(h.s->abaSelecionada(), 1);
+            QSignalSpy reinicios(h.s.get(), &ObraHubState::reiniciarDiarios);
+            Navigator *nav = h.f.app->navigator();
+
+            h.s->adicionar();
+            QCOMPARE(nav->topRoute(), QStringLiteral("/rdo/novo?obraId=o1"));
+            nav->pop(); // back arrow: no result
+            QCoreApplication::processEvents();
+            QCOMPARE(reinicios.count(), 0);
+
+            h.s->adicionar();
+            QCOMPARE(nav->topRoute(), QStringLiteral("/rdo/novo?obraId=o1"));
+            nav->pop(true);
+            QCoreApplication::processEvents();
+            QCOMPARE(reinicios.count(), 1);
+            QCOMPARE(nav->topId(), h.pageId);
+
+            h.s->abrirRelatorio({{QStringLiteral("atividades"), QStringLiteral("Laje")}}, QStringLiteral("r 1&x=2"));
+            QCOMPARE(nav->pages().back().properties.value("rdoId").toString(), QStringLiteral("r 1&x=2"));
+            QCOMPARE(nav->pages().back().properties.value("rdoData").toMap().value("atividades").toString(),
+                     QStringLiteral("Laje"));
+            QCOMPARE(nav->pages().back().properties.value("obraId").toString(), QStringLiteral("o1"));
+            nav->pop();
+        }
+
+        Hub cliente({{QStringLiteral("membros"), QVariantList{QVariantMap{{"email", "cli@obra.com"}, {"funcao", "Cliente (Visualizador)"}}}}},
+                    QStringLiteral("cli@obra.com"));
+        cliente.abrir();
+        const int profundidade = cliente.f.app->navigator()->depth();
+        cliente.s->selecionarSecao(1);
+        cliente.s->adicionar();
+        QCOMPARE(cliente.f.app->navigator()->depth(), profundidade);
     }
 
     // A client's finance section follows the owner's setting at the next read.

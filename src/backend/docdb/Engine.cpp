@@ -695,6 +695,33 @@ std::function<std::optional<QVariantMap>(const QString &)> Engine::ruleLookup()
     return [this](const QString &documentPath) { return lookup(documentPath); };
 }
 
+QList<std::pair<QString, QVariantMap>> Engine::documentsWhere(const QString &collectionPath, const QString &field,
+                                                              const QVariant &value)
+{
+    QList<std::pair<QString, QVariantMap>> found;
+    if (!m_db || collectionPath.isEmpty() || collectionPath.split(QLatin1Char('/')).size() % 2 != 1)
+        return found;
+    QueryShape shape;
+    shape.collectionPath = collectionPath;
+    shape.collectionId = path::lastSegment(collectionPath);
+    auto filter = std::make_shared<FilterNode>();
+    filter->field = field;
+    filter->op = Op::Equal;
+    filter->value = value;
+    shape.filters.push_back(filter);
+    for (Row &row : queryRows(shape))
+        found.append({row.id, detail::decodeDocument(row.blob)});
+    return found;
+}
+
+void Engine::equipRequest(RuleRequest &request)
+{
+    request.lookup = ruleLookup();
+    request.documentsWhere = [this](const QString &collectionPath, const QString &field, const QVariant &value) {
+        return documentsWhere(collectionPath, field, value);
+    };
+}
+
 void Engine::checkRead(const Identity &caller, const QString &documentPath, const std::optional<QByteArray> &existing)
 {
     if (caller.isAdmin)
@@ -703,7 +730,7 @@ void Engine::checkRead(const Identity &caller, const QString &documentPath, cons
     request.operation = RuleRequest::Operation::Get;
     request.path = documentPath;
     request.caller = caller;
-    request.lookup = ruleLookup();
+    equipRequest(request);
     if (existing)
         request.existing = detail::decodeDocument(*existing);
     if (!m_rules.allows(request))
@@ -719,7 +746,7 @@ QueryAccess Engine::checkQuery(const Identity &caller, const QueryShape &shape)
     request.path = shape.group ? shape.collectionId : shape.collectionPath;
     request.collectionGroup = shape.group;
     request.caller = caller;
-    request.lookup = ruleLookup();
+    equipRequest(request);
     std::vector<Conjunction> dnf{{}};
     for (const auto &f : shape.filters)
         dnf = product(dnf, disjunctiveForm(*f));
@@ -1320,7 +1347,7 @@ void Engine::applyWrite(const WriteOp &op, const Identity &caller, const QDateTi
                 r.operation = RuleRequest::Operation::Delete;
                 r.path = op.collectionPath + QLatin1Char('/') + op.id;
                 r.caller = caller;
-                r.lookup = ruleLookup();
+                equipRequest(r);
                 if (!m_rules.allows(r))
                     throw denied();
             }
@@ -1377,7 +1404,7 @@ void Engine::applyWrite(const WriteOp &op, const Identity &caller, const QDateTi
                                                       : RuleRequest::Operation::Create;
         r.path = op.collectionPath + QLatin1Char('/') + op.id;
         r.caller = caller;
-        r.lookup = ruleLookup();
+        equipRequest(r);
         if (existing)
             r.existing = detail::decodeDocument(*existing);
         if (op.kind != WriteOp::Kind::Delete)

@@ -159,6 +159,9 @@ public:
 
     // A document as stored now, for rules; none when missing (or the path is malformed).
     std::optional<QVariantMap> lookup(const QString &documentPath);
+    // The documents of a collection whose field equals the value, for rules.
+    QList<std::pair<QString, QVariantMap>> documentsWhere(const QString &collectionPath, const QString &field,
+                                                          const QVariant &value);
 
     ListenerRegistration listen(std::shared_ptr<ListenerState> state) override;
     void removeListener(ListenerState *state) override;
@@ -247,6 +250,8 @@ private:
 
     // What RuleRequest::lookup reads with.
     std::function<std::optional<QVariantMap>(const QString &)> ruleLookup();
+    // Gives a rule request what it may read besides the request: lookup and documentsWhere.
+    void equipRequest(RuleRequest &request);
     // Throws "permission-denied" unless the caller may read the document (stored as `existing`).
     void checkRead(const Identity &caller, const QString &documentPath, const std::optional<QByteArray> &existing);
     // Throws "permission-denied" for a query the rules refuse; EachResult when each of its

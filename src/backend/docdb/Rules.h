@@ -61,6 +61,12 @@ struct RuleRequest
     // Reads another document as stored now (a path such as "obras/abc"), for rules that depend
     // on it; none when it does not exist. Set by the database for every request it asks about.
     std::function<std::optional<QVariantMap>(const QString &documentPath)> lookup;
+    // The documents of a collection ("obras") whose field equals the value, as stored now: the id
+    // and the data of each. For rules that depend on which documents name the caller or a user
+    // (the projects of an owner). Set by the database for every request it asks about.
+    std::function<QList<std::pair<QString, QVariantMap>>(const QString &collectionPath, const QString &field,
+                                                         const QVariant &value)>
+        documentsWhere;
 
     bool isRead() const { return operation == Operation::Get || operation == Operation::List; }
     bool isWrite() const { return !isRead(); }

@@ -585,7 +585,7 @@ QCoro::Task<> ObraHubState::executarAdicao()
     if (!s || !s->navigator)
         co_return;
     QPointer<ObraHubState> self(this);
-    auto pagina = s->navigator->pushForResult(novoRdoUrl(), {{QStringLiteral("obraId"), m_obraId}});
+    auto pagina = s->navigator->pushNamedForResult(rotaNovoRdo(m_obraId));
     const QVariant salvo = co_await pagina;
     if (!self || salvo.metaType().id() != QMetaType::Bool || !salvo.toBool())
         co_return;
@@ -858,9 +858,9 @@ void ObraHubState::abrirRelatorio(const QVariantMap &dados, const QString &id)
         return;
     s->navigator->push(visualizarRdoUrl(), {{QStringLiteral("obraId"), m_obraId},
                                             {QStringLiteral("rdoId"), id},
-                                            {QStringLiteral("dadosRdo"), dados},
-                                            {QStringLiteral("dadosObra"), m_obra},
-                                            {QStringLiteral("progressoFisico"), progressoPercentual()},
+                                            {QStringLiteral("rdoData"), dados},
+                                            {QStringLiteral("obraData"), m_obra},
+                                            {QStringLiteral("progressoObra"), progressoPercentual()},
                                             {QStringLiteral("etapas"), m_etapas}});
 }
 
@@ -896,14 +896,30 @@ QUrl ObraHubState::cadastroObraUrl()
     return moduleUrl(u"screens/cadastro_obra/CadastroObraTela.qml");
 }
 
-QUrl ObraHubState::novoRdoUrl()
-{
-    return moduleUrl(u"screens/obra_hub/tabs/NovoRdoScreen.qml");
-}
-
 QUrl ObraHubState::visualizarRdoUrl()
 {
-    return moduleUrl(u"screens/obra_hub/tabs/VisualizarRdoScreen.qml");
+    return moduleUrl(u"screens/rdo/VisualizarRdoScreen.qml");
+}
+
+// ---- routes of other subsystems ----
+
+namespace {
+// A route with its query values encoded, so an id never changes the route's shape.
+QString rotaCom(const QString &caminho, const QList<std::pair<QString, QString>> &valores)
+{
+    QString rota = caminho;
+    QChar separador = QLatin1Char('?');
+    for (const auto &[chave, valor] : valores) {
+        rota += separador + chave + QLatin1Char('=') + QString::fromLatin1(QUrl::toPercentEncoding(valor));
+        separador = QLatin1Char('&');
+    }
+    return rota;
+}
+} // namespace
+
+QString ObraHubState::rotaNovoRdo(const QString &obraId)
+{
+    return rotaCom(QStringLiteral("/rdo/novo"), {{QStringLiteral("obraId"), obraId}});
 }
 
 } // namespace vindral

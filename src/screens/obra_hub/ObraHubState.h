@@ -113,8 +113,9 @@ public:
     static QUrl modalConfiguracaoClienteUrl();
     static QUrl modalStatusUrl();
     static QUrl cadastroObraUrl();
-    static QUrl novoRdoUrl();
     static QUrl visualizarRdoUrl();
+    // The daily-report screens belong to their own subsystem: opened by their routes.
+    static QString rotaNovoRdo(const QString &obraId);
 
     // ---- section changes and leaving ----
     // The side menu's choice: with unsaved changes first the unsaved-changes dialog, then the
@@ -158,7 +159,8 @@ public:
     QCoro::Task<> exportarRelatorioGeral();
     Q_INVOKABLE void alterarStatus() { abrirEditorStatus(); }
     QCoro::Task<> abrirEditorStatus();
-    // The daily-report list's tap: the report's page with the project's figures.
+    // The daily-report list's tap: the report's page with the project's figures and the route of
+    // its edit screen.
     Q_INVOKABLE void abrirRelatorio(const QVariantMap &dados, const QString &id);
 
     // The general report's maker (the PDF service); replaced by tests. Given the client, the

@@ -151,7 +151,13 @@ BasePage {
                 anchors.bottom: barra.top
                 contentWidth: width
                 contentHeight: coluna.implicitHeight + App.messages.clearance
-                boundsBehavior: Flickable.StopAtBounds
+                // A section that can be refreshed (the daily reports) is pulled down past its top.
+                readonly property bool atualizavel: !!(corpo.item && corpo.item.iniciarStream)
+                boundsBehavior: atualizavel ? Flickable.DragOverBounds : Flickable.StopAtBounds
+                onDragEnded: if (atualizavel && verticalOvershoot < -60) corpo.item.iniciarStream()
+                // The daily reports fetch their next page when a scroll ends near the bottom.
+                onMovementEnded: if (corpo.item && corpo.item.aoFimDaRolagem)
+                                     corpo.item.aoFimDaRolagem(contentY, Math.max(0, contentHeight - height))
                 clip: true
                 ScrollBar.vertical: ScrollBar {}
 
@@ -321,8 +327,10 @@ BasePage {
     Component {
         id: membros
         MembrosView {
+            objectName: "MembrosView"
             obraId: estado.obraId
             obraData: estado.obra
+            pageId: page.pageId
         }
     }
     Component {
@@ -357,6 +365,7 @@ BasePage {
     Component {
         id: ocorrencias
         OcorrenciasMasterScreen {
+            objectName: "OcorrenciasMasterScreen"
             obraId: estado.obraId
             modoCliente: false
             embutido: true
@@ -372,8 +381,10 @@ BasePage {
     Component {
         id: notas
         NotasView {
+            objectName: "NotasView"
             obraId: estado.obraId
             nomeObra: estado.obra.nome ? estado.obra.nome : ""
+            pageId: page.pageId
         }
     }
 }

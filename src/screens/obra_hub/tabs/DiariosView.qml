@@ -3,9 +3,11 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Vindral
 
-// The project's daily reports in their least form: the newest ten, each with its date, activities
-// and observations, and the new-report control. A tap opens the report.
-//   obraId; novoRelatorio() and abrirRelatorio(dados, id) go back to the hub.
+// The project's daily reports: a header with the filter toggle, the filter panel (search text,
+// date range, weather chips), one card per report newest first with a trailing progress
+// indicator while more pages may exist, or the empty state with the create button.
+//   obraId; novoRelatorio() and abrirRelatorio(dados, id) go back to the hub. The hub forwards
+//   the end of its scroll movements (aoFimDaRolagem) and its pull-to-refresh (iniciarStream).
 Column {
     id: root
 
@@ -16,11 +18,11 @@ Column {
     signal novoRelatorio()
     signal abrirRelatorio(var dados, string id)
 
-    // The hub restarts the list after a new report.
     function iniciarStream() { estado.iniciarStream() }
+    function aoFimDaRolagem(posicao, maximo) { estado.aoFimDaRolagem(posicao, maximo) }
 
     objectName: "DiariosView"
-    spacing: AppTheme.space8
+    spacing: 0
     padding: AppTheme.space16
 
     DiariosViewState {
@@ -30,72 +32,249 @@ Column {
         app: App
     }
 
-    Button {
-        objectName: "diariosNovo"
-        text: L10n.t.hubRdoNew
-        flat: true
-        Accessible.name: text
-        onClicked: root.novoRelatorio()
+    // Header: the title and the filter toggle.
+    RowLayout {
+        width: root.width - 2 * root.padding
+        spacing: AppTheme.space8
+        AppIcon { name: "assignment"; size: 20; color: root.colors.primary }
+        Label {
+            Layout.fillWidth: true
+            text: L10n.t.rdoViewTitle
+            font.pixelSize: AppTheme.fontSize12
+            font.bold: true
+            font.capitalization: Font.AllUppercase
+            font.letterSpacing: 1.2
+            color: root.colors.text
+            elide: Text.ElideRight
+        }
+        ToolButton {
+            objectName: "diariosFiltros"
+            text: estado.mostrarFiltros ? L10n.t.rdoViewTooltipHideFilters : L10n.t.rdoViewTooltipShowFilters
+            display: AbstractButton.IconOnly
+            Accessible.name: text
+            onClicked: estado.mostrarFiltros = !estado.mostrarFiltros
+            ToolTip {
+                visible: parent.hovered
+                text: parent.text
+            }
+            background: Rectangle {
+                radius: AppTheme.radius8
+                color: estado.mostrarFiltros ? AppTheme.alpha(root.colors.primary, 0.1) : root.colors.background
+                opacity: estado.mostrarFiltros ? 1 : 0
+            }
+            contentItem: Item {
+                implicitWidth: 24
+                implicitHeight: 24
+                AppIcon {
+                    anchors.centerIn: parent
+                    name: estado.mostrarFiltros ? "filter_list_off" : "filter_list"
+                    size: 22
+                    color: estado.mostrarFiltros ? root.colors.primary : root.colors.disabled
+                }
+            }
+        }
     }
 
-    BusyIndicator {
-        visible: estado.carregando && estado.relatorios.length === 0
-        running: visible
+    // The filter panel, or a 10-point gap while it is closed.
+    Item {
+        width: root.width - 2 * root.padding
+        height: estado.mostrarFiltros ? painel.implicitHeight + AppTheme.space12 : 10
+        clip: true
+        Behavior on height { NumberAnimation { duration: 300; easing.type: Easing.InOutQuart } }
+
+        ColumnLayout {
+            id: painel
+            width: parent.width
+            y: AppTheme.space8
+            spacing: AppTheme.space12
+            opacity: estado.mostrarFiltros ? 1 : 0
+            visible: opacity > 0
+            Behavior on opacity { NumberAnimation { duration: 300 } }
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: AppTheme.space12
+                Rectangle {
+                    Layout.fillWidth: true
+                    implicitHeight: 48
+                    radius: AppTheme.radius8
+                    color: root.colors.surface
+                    border.width: 1
+                    border.color: campoBusca.activeFocus || hoverBusca.hovered ? root.colors.primary : root.colors.divider
+                    Behavior on border.color { ColorAnimation { duration: 200 } }
+                    HoverHandler { id: hoverBusca }
+                    RowLayout {
+                        anchors.fill: parent
+                        anchors.leftMargin: AppTheme.space8
+                        anchors.rightMargin: AppTheme.space8
+                        spacing: AppTheme.space4
+                        AppIcon { name: "search"; size: 18; color: root.colors.hint }
+                        TextField {
+                            id: campoBusca
+                            objectName: "diariosBusca"
+                            Layout.fillWidth: true
+                            placeholderText: L10n.t.rdoViewSearchHint
+                            Accessible.name: placeholderText
+                            font.pixelSize: AppTheme.fontSize13
+                            background: null
+                            onTextChanged: estado.buscar(text)
+                        }
+                    }
+                }
+                Rectangle {
+                    id: botaoData
+                    objectName: "diariosData"
+                    implicitHeight: 48
+                    implicitWidth: linhaData.implicitWidth + 2 * AppTheme.space12
+                    radius: AppTheme.radius12
+                    color: estado.temPeriodo ? AppTheme.alpha(root.colors.primary, 0.1) : root.colors.surface
+                    border.width: 1
+                    border.color: estado.temPeriodo || hoverData.hovered ? root.colors.primary : root.colors.divider
+                    Behavior on border.color { ColorAnimation { duration: 200 } }
+                    Accessible.role: Accessible.Button
+                    Accessible.name: estado.temPeriodo ? L10n.t.rdoFilterClearDate : L10n.t.rdoFilterFilterDate
+                    Accessible.onPressAction: estado.selecionarData()
+                    ToolTip {
+                        visible: hoverData.hovered
+                        text: botaoData.Accessible.name
+                    }
+                    HoverHandler { id: hoverData; cursorShape: Qt.PointingHandCursor }
+                    TapHandler {
+                        onTapped: estado.selecionarData()
+                        onLongPressed: estado.limparPeriodo()
+                    }
+                    RowLayout {
+                        id: linhaData
+                        anchors.centerIn: parent
+                        spacing: AppTheme.space4
+                        AppIcon {
+                            name: "calendar_today"
+                            size: 20
+                            color: estado.temPeriodo ? root.colors.primary : root.colors.hint
+                        }
+                        Label {
+                            objectName: "diariosPeriodo"
+                            visible: estado.temPeriodo
+                            text: estado.periodoTexto
+                            font.pixelSize: AppTheme.fontSize12
+                            font.bold: true
+                            color: root.colors.primary
+                        }
+                        ToolButton {
+                            objectName: "diariosLimparData"
+                            visible: estado.temPeriodo
+                            text: L10n.t.rdoFilterClearDate
+                            display: AbstractButton.IconOnly
+                            Accessible.name: text
+                            implicitWidth: 24
+                            implicitHeight: 24
+                            padding: 0
+                            background: null
+                            onClicked: estado.limparPeriodo()
+                            contentItem: AppIcon { name: "close"; size: 14; color: root.colors.primary }
+                        }
+                    }
+                }
+            }
+
+            Flickable {
+                Layout.fillWidth: true
+                implicitHeight: chips.implicitHeight
+                contentWidth: chips.implicitWidth
+                flickableDirection: Flickable.HorizontalFlick
+                boundsBehavior: Flickable.StopAtBounds
+                clip: true
+                Row {
+                    id: chips
+                    spacing: AppTheme.space8
+                    Repeater {
+                        model: estado.opcoesStatus
+                        delegate: Rectangle {
+                            id: chip
+                            required property var modelData
+                            readonly property bool selecionado: estado.filtroStatus === modelData.valor
+                            objectName: "diariosChip_" + modelData.valor
+                            implicitWidth: rotuloChip.implicitWidth + 2 * AppTheme.space12
+                            implicitHeight: rotuloChip.implicitHeight + AppTheme.space12
+                            radius: AppTheme.radius6
+                            color: selecionado ? AppTheme.alpha(root.colors.primary, 0.1) : root.colors.surface
+                            border.width: 1
+                            border.color: selecionado || hoverChip.hovered ? root.colors.primary : root.colors.divider
+                            Behavior on border.color { ColorAnimation { duration: 200 } }
+                            Accessible.role: Accessible.Button
+                            Accessible.name: modelData.rotulo
+                            Accessible.checkable: true
+                            Accessible.checked: selecionado
+                            Accessible.onPressAction: estado.escolherStatus(modelData.valor)
+                            Label {
+                                id: rotuloChip
+                                anchors.centerIn: parent
+                                text: chip.modelData.rotulo
+                                font.pixelSize: AppTheme.fontSize12
+                                font.bold: chip.selecionado
+                                color: chip.selecionado ? root.colors.primary : root.colors.text
+                            }
+                            HoverHandler { id: hoverChip; cursorShape: Qt.PointingHandCursor }
+                            TapHandler { onTapped: estado.escolherStatus(chip.modelData.valor) }
+                        }
+                    }
+                }
+            }
+        }
     }
 
-    Label {
-        objectName: "diariosVazio"
-        visible: !estado.carregando && estado.relatorios.length === 0
-        text: L10n.t.hubRdoEmpty
-        color: root.colors.hint
-    }
-
+    // The list.
     Repeater {
-        model: estado.relatorios
-        delegate: Rectangle {
-            id: item
+        model: estado.vazio ? [] : estado.relatorios
+        delegate: RdoGestorCard {
             required property var modelData
             required property int index
             objectName: "diario_" + index
             width: root.width - 2 * root.padding
-            implicitHeight: conteudo.implicitHeight + 24
-            radius: AppTheme.radius12
-            color: root.colors.surface
-            border.color: root.colors.divider
-            border.width: 1
-            Accessible.role: Accessible.Button
-            Accessible.name: item.modelData.atividades
-            Accessible.onPressAction: root.abrirRelatorio(item.modelData.dados, item.modelData.id)
+            cartao: modelData.cartao
+            onAcionado: root.abrirRelatorio(modelData.dados, modelData.id)
+        }
+    }
+    Item {
+        objectName: "diariosFimLista"
+        visible: !estado.vazio
+        width: root.width - 2 * root.padding
+        height: estado.mostraIndicadorFinal ? 48 : 80
+        BusyIndicator {
+            anchors.centerIn: parent
+            visible: estado.mostraIndicadorFinal
+            running: visible
+        }
+    }
 
-            ColumnLayout {
-                id: conteudo
-                anchors.fill: parent
-                anchors.margins: AppTheme.space12
-                spacing: AppTheme.space4
-                Label {
-                    text: item.modelData.data
-                    font.pixelSize: AppTheme.fontSize12
-                    color: root.colors.hint
-                }
-                Label {
-                    Layout.fillWidth: true
-                    text: item.modelData.atividades
-                    font.bold: true
-                    color: root.colors.text
-                    wrapMode: Text.Wrap
-                }
-                Label {
-                    Layout.fillWidth: true
-                    visible: text !== ""
-                    text: item.modelData.observacoes
-                    color: root.colors.text
-                    wrapMode: Text.Wrap
-                }
+    // Nothing loaded and nothing loading.
+    Item {
+        visible: estado.vazio
+        width: root.width - 2 * root.padding
+        height: visible ? vazio.implicitHeight + 140 : 0
+        ColumnLayout {
+            id: vazio
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: 60
+            width: parent.width
+            spacing: 30
+            EstadoVazio {
+                objectName: "diariosVazio"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 220
+                interactive: false
+                icon: "library_books"
+                title: L10n.t.rdoViewEmptyTitle
+                subtitle: L10n.t.rdoViewEmptyDesc
             }
-            TapHandler {
-                onTapped: root.abrirRelatorio(item.modelData.dados, item.modelData.id)
+            NeonButton {
+                objectName: "diariosCriarPrimeiro"
+                Layout.alignment: Qt.AlignHCenter
+                implicitHeight: 48
+                text: L10n.t.rdoViewBtnCreateFirst.toUpperCase()
+                Accessible.name: text
+                pressAction: () => root.novoRelatorio()
             }
-            HoverHandler { cursorShape: Qt.PointingHandCursor }
         }
     }
 }

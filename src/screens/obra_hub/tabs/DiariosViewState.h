@@ -1,14 +1,20 @@
 #pragma once
-// The project's daily-report list in its least form (DiariosView.qml): the first page of the
-// project's reports, newest first, followed live; the hub restarts it after a new report.
+// The project's daily-report list (DiariosView.qml): the live first page of ten reports, newest
+// first, further pages of ten fetched once at the end of the scroll, a date range (a new query),
+// the search text and weather chip over the reports loaded, and whether the user may use the
+// batch export. The hub restarts it after a new report.
 
 #include "backend/docdb/Database.h"
 
+#include <QDate>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+
+#include <qcorotask.h>
 
 namespace vindral {
 
@@ -20,15 +26,36 @@ class DiariosViewState : public QObject
     QML_ELEMENT
     Q_PROPERTY(vindral::AppContext *app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(QString obraId READ obraId WRITE setObraId NOTIFY obraIdChanged)
-    // Each {id, dados, data ("dd/MM/yyyy HH:mm" or empty), atividades, observacoes}.
+    // The reports that pass the local filters, in list order; each {id, dados, cartao} where
+    // `cartao` holds the card's values.
     Q_PROPERTY(QVariantList relatorios READ relatorios NOTIFY relatoriosChanged)
+    // How many reports are loaded, before the local filters.
+    Q_PROPERTY(int carregados READ carregados NOTIFY relatoriosChanged)
     Q_PROPERTY(bool carregando READ carregando NOTIFY relatoriosChanged)
+    Q_PROPERTY(bool temMais READ temMais NOTIFY relatoriosChanged)
+    // The trailing item is a progress indicator (more pages and no local filter), else a space.
+    Q_PROPERTY(bool mostraIndicadorFinal READ mostraIndicadorFinal NOTIFY relatoriosChanged)
+    // Nothing loaded and nothing loading: the empty state.
+    Q_PROPERTY(bool vazio READ vazio NOTIFY relatoriosChanged)
     // The list is on screen: only then does it follow the database.
     Q_PROPERTY(bool visivel READ visivel WRITE setVisivel NOTIFY visivelChanged)
+    Q_PROPERTY(bool mostrarFiltros READ mostrarFiltros WRITE setMostrarFiltros NOTIFY filtrosChanged)
+    Q_PROPERTY(QString termoBusca READ termoBusca NOTIFY filtrosChanged)
+    Q_PROPERTY(QString filtroStatus READ filtroStatus NOTIFY filtrosChanged)
+    // The chips: each {valor, rotulo}.
+    Q_PROPERTY(QVariantList opcoesStatus READ opcoesStatus NOTIFY filtrosChanged)
+    Q_PROPERTY(bool temPeriodo READ temPeriodo NOTIFY filtrosChanged)
+    Q_PROPERTY(QDate periodoInicio READ periodoInicio NOTIFY filtrosChanged)
+    Q_PROPERTY(QDate periodoFim READ periodoFim NOTIFY filtrosChanged)
+    // "dd/MM - dd/MM" while a range is set.
+    Q_PROPERTY(QString periodoTexto READ periodoTexto NOTIFY filtrosChanged)
+    // The range the picker opens with: the chosen one, else the last seven days.
+    Q_PROPERTY(QDate periodoInicialInicio READ periodoInicialInicio NOTIFY filtrosChanged)
+    Q_PROPERTY(QDate periodoInicialFim READ periodoInicialFim NOTIFY filtrosChanged)
+    Q_PROPERTY(bool acessoRestrito READ acessoRestrito NOTIFY permissoesChanged)
+    Q_PROPERTY(bool verificandoPermissoes READ verificandoPermissoes NOTIFY permissoesChanged)
 
 public:
-    static constexpr int TamanhoPagina = 10;
-
     explicit DiariosViewState(QObject *parent = nullptr);
     ~DiariosViewState() override;
 
@@ -36,27 +63,80 @@ public:
     void setApp(AppContext *app);
     QString obraId() const { return m_obraId; }
     void setObraId(const QString &id);
-    QVariantList relatorios() const { return m_relatorios; }
+    QVariantList relatorios() const { return m_visiveis; }
+    int carregados() const { return int(m_docs.size()); }
     bool carregando() const { return m_carregando; }
+    bool temMais() const { return m_temMais; }
+    bool mostraIndicadorFinal() const;
+    bool vazio() const { return m_docs.isEmpty() && !m_carregando; }
     bool visivel() const { return m_visivel; }
     void setVisivel(bool v);
+    bool mostrarFiltros() const { return m_mostrarFiltros; }
+    void setMostrarFiltros(bool v);
+    QString termoBusca() const { return m_termoBusca; }
+    QString filtroStatus() const { return m_filtroStatus; }
+    QVariantList opcoesStatus() const;
+    bool temPeriodo() const { return m_periodoInicio.isValid(); }
+    QDate periodoInicio() const { return m_periodoInicio; }
+    QDate periodoFim() const { return m_periodoFim; }
+    QString periodoTexto() const;
+    QDate periodoInicialInicio() const;
+    QDate periodoInicialFim() const;
+    bool acessoRestrito() const { return m_acessoRestrito; }
+    bool verificandoPermissoes() const { return m_verificandoPermissoes; }
 
-    // On screen: marks itself loading, drops its previous subscription and listens again to the
-    // first page; off screen it does nothing.
+    // The query without page limit: the collection by `data` descending, within the range.
+    docdb::Query montarQuery() const;
+
+    // (Re)starts from the live first page; off screen it does nothing.
     Q_INVOKABLE void iniciarStream();
+    // A scroll movement ended at `posicao` of `maximo`: near the end, fetches the next page.
+    Q_INVOKABLE void aoFimDaRolagem(double posicao, double maximo);
+    Q_INVOKABLE void carregarProximosRdos();
+    Q_INVOKABLE void buscar(const QString &texto);
+    Q_INVOKABLE void escolherStatus(const QString &valor);
+    // A range from the picker: a different one restarts the list.
+    Q_INVOKABLE void escolherPeriodo(const QDate &inicio, const QDate &fim);
+    // Opens the range picker (2020 to 2030) with the initial range; a different range restarts
+    // the list, a cancelled picker changes nothing.
+    Q_INVOKABLE void selecionarData() { abrirSeletorPeriodo(); }
+    // Clears the range and restarts the list, also when none was set.
+    Q_INVOKABLE void limparPeriodo();
 
 Q_SIGNALS:
     void appChanged();
     void obraIdChanged();
     void relatoriosChanged();
     void visivelChanged();
+    void filtrosChanged();
+    void permissoesChanged();
 
 private:
+    QCoro::Task<> verificarPermissoes();
+    QCoro::Task<> buscarPagina();
+    QCoro::Task<> abrirSeletorPeriodo();
+    void iniciar();
+    // Recomputes the shown reports from the loaded ones and the local filters.
+    void atualizar();
+
     QPointer<AppContext> m_app;
     QString m_obraId;
-    QVariantList m_relatorios;
+    QList<docdb::DocumentSnapshot> m_docs;
+    QVariantList m_visiveis;
     bool m_carregando = false;
+    bool m_temMais = true;
     bool m_visivel = false;
+    bool m_mostrarFiltros = false;
+    QString m_termoBusca;
+    QString m_filtroStatus = QStringLiteral("Todos");
+    QDate m_periodoInicio;
+    QDate m_periodoFim;
+    bool m_acessoRestrito = false;
+    bool m_verificandoPermissoes = true;
+    bool m_permissoesPedidas = false;
+    // Counts the snapshots of the first page: a page fetched across one is dropped, since its
+    // cursor belongs to a list that no longer exists.
+    quint64 m_geracao = 0;
     docdb::ListenerRegistration m_listener;
 };
 

@@ -1,0 +1,223 @@
+// Saving a daily report with the maximum of 20 photos of 12 megapixels, online, into the embedded
+// backend (the new report's controller: each photo compressed for reports plus a thumbnail,
+// uploaded over the loopback REST interface into the file store, then the report document
+// written through the access rules), against the same work in plain Qt and SQLite: each photo
+// read and decoded at the stored width, the same two JPEG encodes, both files written to a
+// folder, then one raw SQLite insert of the report; all sequential.
+//
+// The upload service pauses 100 ms after each stored photo by design; that wait is not work, so
+// the ratio leaves it out (and the line before it shows the time with it). Prints
+// `rdo_save ratio=R`: our time over the baseline's (best of three rounds each).
+
+#include "backend/Backend.h"
+#include "core/Clock.h"
+#include "device/Device.h"
+#include "screens/rdo/NovoRdoController.h"
+#include "services/AppContext.h"
+#include "services/AppServices.h"
+#include "services/Navigator.h"
+#include "services/UploadService.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <optional>
+
+using namespace vindral;
+
+namespace {
+
+constexpr int Fotos = NovoRdoController::MaxFotos;
+constexpr int Rodadas = 3;
+
+QByteArray fotoDeTeste()
+{
+    const QSize tamanho(4000, 3000);
+    QImage imagem(tamanho, QImage::Format_RGB32);
+    QRandomGenerator rng(2024);
+    for (int y = 0; y < tamanho.height(); ++y) {
+        auto *linha = reinterpret_cast<QRgb *>(imagem.scanLine(y));
+        for (int x = 0; x < tamanho.width(); ++x) {
+            const int ruido = int(rng.bounded(32u)) - 16;
+            const int ceu = y < tamanho.height() / 3 ? 60 : 0;
+            linha[x] = qRgb(qBound(0, 40 + x * 160 / tamanho.width() + ceu + ruido, 255),
+                            qBound(0, 60 + (x + y) * 120 / (tamanho.width() + tamanho.height()) + ceu + ruido, 255),
+                            qBound(0, 90 + y * 100 / tamanho.height() + ceu / 2 + ruido, 255));
+        }
+    }
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    imagem.save(&buffer, "JPEG", 92);
+    return jpeg;
+}
+
+template<typename T>
+T esperar(QCoro::Task<T> task)
+{
+    std::optional<T> valor;
+    std::exception_ptr erro;
+    bool fim = false;
+    QEventLoop laco;
+    [](QCoro::Task<T> t, std::optional<T> &v, std::exception_ptr &e, bool &f, QEventLoop &l) -> QCoro::Task<> {
+        try {
+            v = co_await std::move(t);
+        } catch (...) {
+            e = std::current_exception();
+        }
+        f = true;
+        l.quit();
+    }(std::move(task), valor, erro, fim, laco);
+    if (!fim)
+        laco.exec();
+    if (erro)
+        std::rethrow_exception(erro);
+    return std::move(*valor);
+}
+
+void esperar(QCoro::Task<> task)
+{
+    esperar([](QCoro::Task<> t) -> QCoro::Task<bool> {
+        co_await std::move(t);
+        co_return true;
+    }(std::move(task)));
+}
+
+QByteArray jpeg(const QImage &imagem)
+{
+    QByteArray saida;
+    QBuffer buffer(&saida);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(85);
+    writer.write(imagem);
+    return saida;
+}
+
+void gravar(const QString &caminho, const QByteArray &bytes)
+{
+    QFile f(caminho);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(bytes);
+}
+
+// The baseline: the same decodes, encodes and writes, and one insert.
+double baseline(const QStringList &arquivos, const QString &pasta, sqlite3 *db)
+{
+    QElapsedTimer t;
+    t.start();
+    QJsonArray refs;
+    for (int i = 0; i < arquivos.size(); ++i) {
+        QFile f(arquivos.at(i));
+        f.open(QIODevice::ReadOnly);
+        const QByteArray bytes = f.readAll();
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        reader.setAutoTransform(true);
+        reader.setScaledSize(QSize(1920, 1440));
+        const QImage imagem = reader.read();
+        const QByteArray grande = jpeg(imagem);
+        const QByteArray pequena = jpeg(imagem.scaled(QSize(512, 384), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        const QString nome = QStringLiteral("%1/%2.jpg").arg(pasta).arg(i);
+        gravar(nome, grande);
+        gravar(QStringLiteral("%1/thumb_%2.jpg").arg(pasta).arg(i), pequena);
+        refs.append(QJsonObject{{"url_original", nome}, {"size_bytes", grande.size() + pequena.size()}});
+    }
+    const QByteArray doc = QJsonDocument(QJsonObject{{"atividades", "Concretagem"}, {"fotos", refs}}).toJson(QJsonDocument::Compact);
+    sqlite3_stmt *s = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO diarios(dados) VALUES (?)", -1, &s, nullptr);
+    sqlite3_bind_blob(s, 1, doc.constData(), int(doc.size()), SQLITE_TRANSIENT);
+    sqlite3_step(s);
+    sqlite3_finalize(s);
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
+    QTemporaryDir dir;
+    const QByteArray foto = fotoDeTeste();
+    QStringList arquivos;
+    for (int i = 0; i < Fotos; ++i) {
+        arquivos << dir.filePath(QStringLiteral("foto%1.jpg").arg(i));
+        gravar(arquivos.last(), foto);
+    }
+
+    // The application as it starts: the embedded backend in a data folder of its own.
+    auto dispositivo = std::make_unique<FakeDevice>(dir.filePath(QStringLiteral("perfil")));
+    FakeFilePicker *seletor = dispositivo->fakePicker();
+    AppContext contexto(std::move(dispositivo), Clock::system());
+    Backend::Options o;
+    o.dataDir = contexto.device().paths.dataDir();
+    o.settings = Settings::fromMap({{QStringLiteral("backend_port"), 0}});
+    o.hashCost = AuthBackend::HashCost::Minimal;
+    contexto.setBackend(std::make_unique<Backend>(std::move(o), Clock::system(), *contexto.device().connectivity));
+    Backend &b = *contexto.backend();
+    b.start();
+    const AuthUser dono = esperar(b.auth().createUserWithEmailAndPassword(QStringLiteral("dono@obra.com"), QStringLiteral("Senha#1")));
+    esperar(b.adminDb().doc(QStringLiteral("obras/o1")).set({{"usuario_id", dono.uid}, {"nome", "Casa"}}));
+    contexto.navigator()->push(QUrl(QStringLiteral("qrc:/base.qml")));
+    const int pagina = contexto.navigator()->push(QUrl(QStringLiteral("qrc:/novo.qml")));
+
+    double nosso = 1e18;
+    for (int r = 0; r < Rodadas; ++r) {
+        NovoRdoController c;
+        c.setServices(AppServices::fromApp(contexto));
+        c.setObraId(QStringLiteral("o1"));
+        c.setApp(&contexto);
+        c.setPageId(pagina);
+        c.setAtividades(QStringLiteral("Concretagem"));
+        c.setResponsavel(QStringLiteral("Rui"));
+        seletor->enqueue(arquivos);
+        esperar(c.executarSelecionarGaleria());
+        QElapsedTimer t;
+        t.start();
+        const auto resultado = esperar(c.salvarRdo());
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        if (resultado != NovoRdoController::Resultado::Sincronizado || c.fotos().size() != Fotos) {
+            std::fprintf(stderr, "the report was not saved online with its %d photos\n", Fotos);
+            return 1;
+        }
+        nosso = std::min(nosso, ms);
+    }
+    const double pausas = double(Fotos) * UploadService::PausaAposUploadMs;
+
+    sqlite3 *db = nullptr;
+    sqlite3_open(dir.filePath(QStringLiteral("raw.db")).toUtf8().constData(), &db);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; CREATE TABLE diarios(id INTEGER PRIMARY KEY, dados BLOB)", nullptr, nullptr,
+                 nullptr);
+    const QString pasta = dir.filePath(QStringLiteral("raw"));
+    QDir().mkpath(pasta);
+    double base = 1e18;
+    for (int r = 0; r < Rodadas; ++r)
+        base = std::min(base, baseline(arquivos, pasta, db));
+    sqlite3_close(db);
+
+    std::printf("rdo_save: %d photos of 12 MP, ours %.0f ms (%.0f ms with the upload service's %.0f ms of pauses), "
+                "plain Qt + SQLite %.0f ms\n",
+                Fotos, nosso - pausas, nosso, pausas, base);
+    std::printf("rdo_save ratio=%.2f\n", (nosso - pausas) / base);
+    return 0;
+}

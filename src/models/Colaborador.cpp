@@ -1,0 +1,128 @@
+#include "models/Colaborador.h"
+
+#include <stdexcept>
+
+namespace vindral {
+
+namespace {
+
+bool ausente(const QVariant &v)
+{
+    return !v.isValid() || v.isNull();
+}
+
+QString texto(const QVariantMap &map, const QString &chave, const QString &padrao)
+{
+    const QVariant v = map.value(chave);
+    if (ausente(v))
+        return padrao;
+    if (v.metaType().id() != QMetaType::QString)
+        throw std::invalid_argument(QStringLiteral("'%1' não é texto").arg(chave).toStdString());
+    return v.toString();
+}
+
+std::optional<QString> opcional(const QVariantMap &map, const QString &chave)
+{
+    const QVariant v = map.value(chave);
+    if (ausente(v))
+        return std::nullopt;
+    return v.toString();
+}
+
+QVariant ouNulo(const std::optional<QString> &v)
+{
+    return v ? QVariant(*v) : QVariant::fromValue(nullptr);
+}
+
+} // namespace
+
+QString Colaborador::colecao(const QString &uid)
+{
+    return QStringLiteral("usuarios/%1/%2").arg(uid, Subcolecao);
+}
+
+Colaborador Colaborador::fromMap(const QString &id, const QVariantMap &map)
+{
+    Colaborador c;
+    c.id = id;
+    c.nome = texto(map, QStringLiteral("nome"), QString());
+    c.apelido = opcional(map, QStringLiteral("apelido"));
+    c.cpf = texto(map, QStringLiteral("cpf"), QString());
+    c.chavePix = opcional(map, QStringLiteral("chave_pix"));
+    c.cargo = texto(map, QStringLiteral("cargo"), QStringLiteral("Não informado"));
+    c.tipo = tipoDe(map.value(QStringLiteral("tipo")));
+    c.vinculo = vinculoDe(map.value(QStringLiteral("vinculo")));
+    const QVariant valor = map.value(QStringLiteral("valor_padrao"));
+    if (!ausente(valor)) {
+        const int t = valor.metaType().id();
+        if (t != QMetaType::Double && t != QMetaType::LongLong && t != QMetaType::Int)
+            throw std::invalid_argument("'valor_padrao' não é número");
+        c.valorPadrao = valor.toDouble();
+    }
+    const QVariant ativo = map.value(QStringLiteral("ativo"));
+    c.ativo = ausente(ativo) ? true : ativo.toBool();
+    c.telefone = opcional(map, QStringLiteral("telefone"));
+    c.fotoUrl = opcional(map, QStringLiteral("foto_url"));
+    return c;
+}
+
+QVariantMap Colaborador::toMap(const QDateTime &agora) const
+{
+    return {
+        {QStringLiteral("nome"), nome},
+        {QStringLiteral("apelido"), ouNulo(apelido)},
+        {QStringLiteral("cpf"), cpf},
+        {QStringLiteral("chave_pix"), ouNulo(chavePix)},
+        {QStringLiteral("cargo"), cargo},
+        {QStringLiteral("tipo"), nomeDoTipo(tipo)},
+        {QStringLiteral("vinculo"), nomeDoVinculo(vinculo)},
+        {QStringLiteral("valor_padrao"), valorPadrao},
+        {QStringLiteral("ativo"), ativo},
+        {QStringLiteral("telefone"), ouNulo(telefone)},
+        {QStringLiteral("foto_url"), ouNulo(fotoUrl)},
+        {QStringLiteral("data_atualizacao"), agora.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"))},
+    };
+}
+
+QString Colaborador::nomeDoTipo(TipoContrato tipo)
+{
+    switch (tipo) {
+    case TipoContrato::mensal:
+        return QStringLiteral("mensal");
+    case TipoContrato::empreitada:
+        return QStringLiteral("empreitada");
+    case TipoContrato::porHora:
+        return QStringLiteral("porHora");
+    case TipoContrato::diaria:
+        break;
+    }
+    return QStringLiteral("diaria");
+}
+
+TipoContrato Colaborador::tipoDe(const QVariant &stored)
+{
+    if (stored.metaType().id() != QMetaType::QString)
+        return TipoContrato::diaria;
+    const QString t = stored.toString();
+    if (t == QLatin1String("mensal"))
+        return TipoContrato::mensal;
+    if (t == QLatin1String("empreitada"))
+        return TipoContrato::empreitada;
+    if (t == QLatin1String("porHora"))
+        return TipoContrato::porHora;
+    return TipoContrato::diaria;
+}
+
+QString Colaborador::nomeDoVinculo(TipoVinculo vinculo)
+{
+    return vinculo == TipoVinculo::carteiraAssinada ? QStringLiteral("carteiraAssinada") : QStringLiteral("autonomo");
+}
+
+TipoVinculo Colaborador::vinculoDe(const QVariant &stored)
+{
+    return stored.metaType().id() == QMetaType::QString && stored.toString() == QLatin1String("carteiraAssinada")
+               ? TipoVinculo::carteiraAssinada
+               : TipoVinculo::autonomo;
+}
+
+} // namespace vindral

@@ -1,0 +1,185 @@
+#include "models/RdoLista.h"
+
+#include "l10n/AppLocalizations.h"
+#include "models/Obra.h"
+#include "models/Rdo.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace vindral {
+
+namespace {
+
+const QString kClimaManha = QStringLiteral("clima_manha");
+const QString kStatusDia = QStringLiteral("status_dia");
+
+bool contemAlgum(const QString &texto, std::initializer_list<const char *> palavras)
+{
+    for (const char *p : palavras) {
+        if (texto.contains(QString::fromUtf8(p)))
+            return true;
+    }
+    return false;
+}
+
+// A stored text, or the empty text for an absent, null or non-text value.
+QString textoOuVazio(const QVariantMap &dados, const QString &chave)
+{
+    const QVariant v = dados.value(chave);
+    return v.metaType().id() == QMetaType::QString ? v.toString() : QString();
+}
+
+} // namespace
+
+QStringList RdoLista::opcoesStatus()
+{
+    QStringList opcoes{Todos, Sistema};
+    opcoes += Rdo::valoresClima();
+    return opcoes;
+}
+
+RdoLista::ClimaVisual RdoLista::climaVisual(const QString &clima)
+{
+    const QString c = clima.trimmed();
+    if (c.contains(QStringLiteral("Sistema")))
+        return {QStringLiteral("settings_system_daydream"), QColor(0xFF607D8B), QColor(0xFF455A64)};
+    if (contemAlgum(c, {"Ensolarado", "Sol", "Sunny"}))
+        return {QStringLiteral("wb_sunny"), QColor(0xFFFFD54F), QColor(0xFFFF8F00)};
+    if (contemAlgum(c, {"Pancadas", "Showers"}))
+        return {QStringLiteral("thunderstorm"), QColor(0xFF9575CD), QColor(0xFF5E35B1)};
+    if (contemAlgum(c, {"Chuvoso", "Chuva", "Rainy"}))
+        return {QStringLiteral("water_drop"), QColor(0xFF4FC3F7), QColor(0xFF0277BD)};
+    if (contemAlgum(c, {"Nublado", "Cloudy"}))
+        return {QStringLiteral("cloud"), QColor(0xFF90A4AE), QColor(0xFF546E7A)};
+    if (contemAlgum(c, {"Variável", "Variable"}))
+        return {QStringLiteral("cloud_sync"), QColor(0xFF4DB6AC), QColor(0xFF00695C)};
+    return {QStringLiteral("cloud_queue"), QColor(0xFFB0BEC5), QColor(0xFF78909C)};
+}
+
+QString RdoLista::traduzirStatus(const QString &valor, const AppLocalizations &l)
+{
+    if (valor == Todos)
+        return l.rdoFilterWeatherAll();
+    if (valor == Sistema)
+        return l.themeSelectorSystem();
+    if (valor == QStringLiteral("Ensolarado"))
+        return l.weatherSunny();
+    if (valor == QStringLiteral("Nublado"))
+        return l.weatherCloudy();
+    if (valor == QStringLiteral("Chuvoso") || valor == QStringLiteral("Chuva"))
+        return l.weatherRainy();
+    if (valor == QStringLiteral("Pancadas de Chuva") || valor == QStringLiteral("Pancadas"))
+        return l.weatherShowers();
+    if (valor == QStringLiteral("Variável"))
+        return l.weatherVariable();
+    return valor;
+}
+
+QString RdoLista::climaDe(const QVariantMap &dados)
+{
+    for (const QString &chave : {Rdo::Chave::clima, kClimaManha}) {
+        const QVariant v = dados.value(chave);
+        if (v.isValid() && !v.isNull())
+            return v.toString();
+    }
+    return Rdo::ClimaPadrao;
+}
+
+int RdoLista::trabalhadores(const QVariantMap &dados)
+{
+    qint64 total = 0;
+    const QVariant equipe = dados.value(Rdo::Chave::equipePresente);
+    if (equipe.metaType().id() == QMetaType::QVariantList)
+        total += equipe.toList().size();
+    const QVariant mao = dados.value(Rdo::Chave::maoObra);
+    if (mao.metaType().id() == QMetaType::QVariantMap) {
+        const QVariantMap m = mao.toMap();
+        for (auto it = m.cbegin(); it != m.cend(); ++it) {
+            // Only whole numbers count; the application never writes anything else here.
+            bool ok = false;
+            const double n = it.value().toDouble(&ok);
+            if (ok && it.value().metaType().id() != QMetaType::QString && n > 0 && n < 1e6)
+                total += qint64(n);
+        }
+    }
+    return int(std::min<qint64>(total, std::numeric_limits<int>::max()));
+}
+
+int RdoLista::fotos(const QVariantMap &dados)
+{
+    const QVariant f = dados.value(Rdo::Chave::fotos);
+    return f.metaType().id() == QMetaType::QVariantList ? int(f.toList().size()) : 0;
+}
+
+bool RdoLista::temObservacoes(const QVariantMap &dados)
+{
+    const QVariant o = dados.value(Rdo::Chave::observacoes);
+    return o.isValid() && !o.isNull() && !o.toString().trimmed().isEmpty();
+}
+
+QVariantMap RdoLista::valoresCartao(const QVariantMap &dados, const QDateTime &agora, const QLocale &locale,
+                                    const AppLocalizations &l)
+{
+    const QDateTime data = Obra::data(dados.value(Rdo::Chave::data)).value_or(agora).toLocalTime();
+    QString semana = locale.toString(data.date(), QStringLiteral("dddd"));
+    if (!semana.isEmpty())
+        semana[0] = semana[0].toUpper();
+    const QString clima = climaDe(dados);
+    const ClimaVisual visual = climaVisual(clima);
+    return {
+        {QStringLiteral("dia"), data.toString(QStringLiteral("dd"))},
+        {QStringLiteral("mes"), locale.toString(data.date(), QStringLiteral("MMM")).toUpper()},
+        {QStringLiteral("diaSemana"), semana},
+        {QStringLiteral("clima"), clima},
+        {QStringLiteral("climaRotulo"), traduzirStatus(clima, l).toUpper()},
+        {QStringLiteral("icone"), visual.icone},
+        {QStringLiteral("corInicio"), visual.inicio},
+        {QStringLiteral("corFim"), visual.fim},
+        {QStringLiteral("trabalhadores"), trabalhadores(dados)},
+        {QStringLiteral("fotos"), fotos(dados)},
+        {QStringLiteral("temObservacoes"), temObservacoes(dados)},
+    };
+}
+
+bool RdoLista::passaFiltros(const QVariantMap &dados, const QString &termo, const QString &filtro)
+{
+    const QString clima = textoOuVazio(dados, Rdo::Chave::clima);
+    const QString status = textoOuVazio(dados, kStatusDia);
+    const bool busca = termo.isEmpty() || clima.toLower().contains(termo) || status.toLower().contains(termo);
+    const bool chip = filtro == Todos || clima.contains(filtro) || status.contains(filtro);
+    return busca && chip;
+}
+
+std::pair<QDateTime, QDateTime> RdoLista::limitesPeriodo(const QDate &inicio, const QDate &fim)
+{
+    const QDateTime de(inicio, QTime(0, 0));
+    const QDateTime ate = QDateTime(fim, QTime(0, 0)).addSecs(86400);
+    return {de, ate};
+}
+
+bool RdoLista::pertoDoFim(double posicao, double maximo)
+{
+    return posicao >= maximo - MargemPaginacao;
+}
+
+bool RdoLista::acessoRestrito(const std::optional<QVariantMap> &obra, const QString &uid, const QString &email)
+{
+    if (!obra)
+        return false;
+    if (!uid.isEmpty() && textoOuVazio(*obra, QStringLiteral("usuario_id")) == uid)
+        return false;
+    QString funcao;
+    for (const QVariant &m : obra->value(QStringLiteral("membros")).toList()) {
+        if (m.metaType().id() != QMetaType::QVariantMap)
+            continue;
+        const QVariantMap membro = m.toMap();
+        if (textoOuVazio(membro, QStringLiteral("email")) == email) {
+            funcao = textoOuVazio(membro, QStringLiteral("funcao"));
+            break;
+        }
+    }
+    return funcao != FuncaoEngenheiroAdmin;
+}
+
+} // namespace vindral

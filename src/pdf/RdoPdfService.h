@@ -1,0 +1,69 @@
+#pragma once
+// The PDF of one daily report: photo pages (the first 20 photos, 1, 2 or 4 to a page), then the
+// report: the project, date and client, the weather and progress, the workforce table (when asked
+// for and there is any), the activities as bullets, the observations in a framed box, and the
+// signature. Built on the shared page flow and saved through the shared save-and-open step.
+
+#include "pdf/PdfDocumento.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+
+namespace vindral {
+
+class AppContext;
+class AppLocalizations;
+
+class RdoPdfService
+{
+public:
+    static constexpr int MaxFotos = 20;
+
+    struct Relatorio
+    {
+        QString assinaturaNome;
+        QString assinaturaUrl;
+        QStringList atividades;
+        QString cliente;
+        QString clima;
+        QDateTime data;
+        QVariantList equipe;
+        QStringList fotos; // addresses, or paths of photos kept on this installation
+        bool incluirEfetivo = true;
+        int fotosPorPagina = 2;
+        QVariantMap maoObra;
+        QString nomeObra;
+        QString observacoes;
+        QString progresso; // one decimal, with a point
+    };
+
+    // "RDO_" + the date as yyyyMMdd + ".pdf".
+    static QString nomeSugerido(const QDateTime &data);
+    // A stored Portuguese weather value in the report's language; any other text unchanged.
+    static QString climaTraduzido(const QString &clima, const AppLocalizations &t);
+    // The document from the report, its photos already loaded (in order; a null image is left
+    // out) and the signature image (null: none).
+    static PdfDocumento montar(PdfDocumento::Cabecalho cabecalho, const Relatorio &r, const QList<QImage> &fotos,
+                               const QImage &assinatura, const AppLocalizations &t);
+
+    // Reads an image for the report: an address of the file store through the store, a path only
+    // when `localPermitido` accepts it; a null image otherwise or on any failure.
+    static QCoro::Task<QImage> carregarImagem(AppContext &app, QString endereco,
+                                              std::function<bool(const QString &)> localPermitido);
+
+    // Builds the report, asks where to save it, writes and opens it; nothing more when the save
+    // dialog is cancelled. Its failures show in a red message bar (pdfErrGenerateReport); it
+    // never fails to its caller.
+    static QCoro::Task<> gerarRelatorio(AppContext &app, Relatorio r);
+};
+
+} // namespace vindral

@@ -1,0 +1,61 @@
+#pragma once
+// The state of the team screen in its first form (EquipeHomeScreen.qml): the collaborators of an
+// owner (the signed-in user's own when none is given), followed live, and the form that adds one
+// with the collaborator's keys. The full team screen (cards, search, guests, export) replaces it.
+
+#include "backend/docdb/Database.h"
+#include "models/Colaborador.h"
+#include "screens/ControladorTela.h"
+
+#include <QVariantList>
+
+namespace vindral {
+
+class EquipeHomeState : public ControladorTela
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString uid READ uid WRITE setUid NOTIFY uidChanged)
+    Q_PROPERTY(QVariantList colaboradores READ colaboradoresParaTela NOTIFY changed)
+    Q_PROPERTY(bool salvando READ salvando NOTIFY changed)
+    // The currency symbol of the interface's locale, for the base rate's label.
+    Q_PROPERTY(QString moeda READ moeda NOTIFY changed)
+
+public:
+    explicit EquipeHomeState(QObject *parent = nullptr);
+
+    QString uid() const { return m_uid; }
+    void setUid(const QString &uid);
+    const QList<Colaborador> &colaboradores() const { return m_colaboradores; }
+    QVariantList colaboradoresParaTela() const;
+    bool salvando() const { return m_salvando; }
+    QString moeda() const;
+
+    // Adds a collaborator: name and role required, pay basis by its index (0 per day, 1 monthly,
+    // 2 per task, 3 per hour), base rate as typed (comma or point). True when it was stored.
+    Q_INVOKABLE void adicionar(const QString &nome, const QString &cargo, int tipo, const QString &valor)
+    {
+        executarAdicao(nome, cargo, tipo, valor);
+    }
+    QCoro::Task<bool> executarAdicao(QString nome, QString cargo, int tipo, QString valor);
+
+Q_SIGNALS:
+    void changed();
+    void uidChanged();
+    void adicionado();
+
+protected:
+    void onStart() override;
+
+private:
+    void setSalvando(bool v);
+    void seguir();
+
+    QString m_uid;
+    QList<Colaborador> m_colaboradores;
+    bool m_salvando = false;
+    docdb::ListenerRegistration m_registro;
+    QObject *m_contexto = nullptr;
+};
+
+} // namespace vindral

@@ -1,0 +1,381 @@
+#include "screens/rdo/EditarRdoState.h"
+
+#include "backend/docdb/Database.h"
+#include "core/Clock.h"
+#include "core/ModuleFiles.h"
+#include "core/Timeout.h"
+#include "l10n/AppLocalizations.h"
+#include "models/Rdo.h"
+#include "services/AppServices.h"
+#include "services/DialogHost.h"
+#include "services/MessageBarService.h"
+#include "services/Navigator.h"
+#include "services/PendingReportSync.h"
+#include "services/StorageService.h"
+#include "services/TextoDoErro.h"
+#include "widgets/SignatureStrokes.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLoggingCategory>
+#include <QPointer>
+
+namespace vindral {
+
+Q_LOGGING_CATEGORY(lcEditarRdo, "vindral.reports.edit")
+
+EditarRdoState::EditarRdoState(QObject *parent)
+    : ControladorTela(parent)
+    , m_assinatura(new SignatureStrokes(this))
+    , m_clima(Rdo::ClimaPadrao)
+{
+}
+
+void EditarRdoState::setObraId(const QString &v)
+{
+    if (m_obraId != v) {
+        m_obraId = v;
+        Q_EMIT changed();
+    }
+}
+
+void EditarRdoState::setRdoId(const QString &v)
+{
+    if (m_rdoId != v) {
+        m_rdoId = v;
+        Q_EMIT changed();
+    }
+}
+
+void EditarRdoState::setRdoData(const QVariantMap &dados)
+{
+    m_rdoData = dados;
+    m_carregado = !dados.isEmpty();
+    m_atividades = dados.value(Rdo::Chave::atividades).toString();
+    m_observacoes = dados.value(Rdo::Chave::observacoes).toString();
+    m_responsavel = dados.value(Rdo::Chave::assinaturaNome).toString();
+    const QString clima = dados.value(Rdo::Chave::clima).toString();
+    m_clima = Rdo::valoresClima().contains(clima) ? clima : Rdo::ClimaPadrao;
+    const QVariant fotos = dados.value(Rdo::Chave::fotos);
+    const QVariant fotoUrl = dados.value(Rdo::Chave::fotoUrl);
+    if (fotos.isValid() && !fotos.isNull())
+        m_fotosExistentes = fotos.toList();
+    else if (fotoUrl.isValid() && !fotoUrl.isNull())
+        m_fotosExistentes = {fotoUrl.toString()};
+    else
+        m_fotosExistentes.clear();
+    m_tipoAssinatura = Rdo::tipoAssinaturaDe(dados.value(Rdo::Chave::assinaturaTipo));
+    const QVariant url = dados.value(Rdo::Chave::assinaturaUrl);
+    m_assinaturaUrl = url.isNull() ? QString() : url.toString();
+    Q_EMIT changed();
+}
+
+void EditarRdoState::onStart()
+{
+    if (!m_carregado && !m_obraId.isEmpty() && !m_rdoId.isEmpty())
+        lerRelatorio();
+}
+
+QCoro::Task<> EditarRdoState::lerRelatorio()
+{
+    // Opened by its route with ids only: the report is read once.
+    auto operacao = guarded([this](Guard step) -> QCoro::Task<> {
+        auto leitura = step.shown(services()->readDocument(Rdo::colecao(m_obraId) + QLatin1Char('/') + m_rdoId,
+                                                           docdb::Source::Default));
+        const std::optional<QVariantMap> dados = co_await leitura;
+        if (dados)
+            setRdoData(*dados);
+    });
+    co_await operacao;
+}
+
+void EditarRdoState::setAtividades(const QString &v)
+{
+    if (m_atividades != v) {
+        m_atividades = v;
+        Q_EMIT changed();
+    }
+}
+
+void EditarRdoState::setObservacoes(const QString &v)
+{
+    if (m_observacoes != v) {
+        m_observacoes = v;
+        Q_EMIT changed();
+    }
+}
+
+void EditarRdoState::setResponsavel(const QString &v)
+{
+    if (m_responsavel != v) {
+        m_responsavel = v;
+        Q_EMIT changed();
+    }
+}
+
+void EditarRdoState::setTipoAssinatura(int v)
+{
+    m_tipoAssinatura = v;
+    Q_EMIT changed();
+}
+
+void EditarRdoState::setClima(const QString &v)
+{
+    m_clima = v;
+    Q_EMIT changed();
+}
+
+QStringList EditarRdoState::opcoesClima()
+{
+    return Rdo::valoresClima();
+}
+
+QString EditarRdoState::novaAssinaturaNome() const
+{
+    return m_novaAssinatura.isEmpty() ? QString() : QFileInfo(m_novaAssinatura).fileName();
+}
+
+void EditarRdoState::setStatus(const QString &v)
+{
+    m_status = v;
+    Q_EMIT changed();
+}
+
+QString EditarRdoState::enderecoMiniatura(const QVariant &referencia)
+{
+    if (referencia.metaType().id() == QMetaType::QString)
+        return referencia.toString();
+    const QVariantMap m = referencia.toMap();
+    const QString thumb = m.value(Rdo::Chave::urlThumb).toString();
+    return thumb.isEmpty() ? m.value(Rdo::Chave::urlOriginal).toString() : thumb;
+}
+
+void EditarRdoState::removerExistente(int index)
+{
+    if (index >= 0 && index < m_fotosExistentes.size()) {
+        m_fotosExistentes.removeAt(index);
+        Q_EMIT changed();
+    }
+}
+
+void EditarRdoState::removerNova(int index)
+{
+    if (index >= 0 && index < m_fotosNovas.size()) {
+        m_fotosNovas.removeAt(index);
+        Q_EMIT changed();
+    }
+}
+
+void EditarRdoState::setNovaAssinatura(const QString &arquivo)
+{
+    m_novaAssinatura = arquivo;
+    m_assinaturaUrl.clear();
+    Q_EMIT changed();
+}
+
+QCoro::Task<> EditarRdoState::executarFoto(bool camera)
+{
+    QPointer<EditarRdoState> self(this);
+    try {
+        QStringList escolhidas;
+        if (camera) {
+            auto escolha = services()->pickImage(true, QualidadeFoto);
+            const std::optional<QString> foto = co_await escolha;
+            if (foto)
+                escolhidas << *foto;
+        } else {
+            auto escolha = services()->pickImages(QualidadeFoto);
+            escolhidas = co_await escolha;
+        }
+        if (!self || escolhidas.isEmpty())
+            co_return;
+        bool recusou = false;
+        for (const QString &f : escolhidas) {
+            if (QImageReader(f).canRead())
+                m_fotosNovas << f;
+            else
+                recusou = true;
+        }
+        if (recusou)
+            mostrarErro(catalogo().rdoErrNotImage());
+        Q_EMIT changed();
+    } catch (const std::exception &e) {
+        qCWarning(lcEditarRdo).noquote() << (camera ? QStringLiteral("Erro câmera: ") : QStringLiteral("Erro galeria: "))
+                                                + textoDoErro(e);
+    }
+}
+
+QCoro::Task<> EditarRdoState::executarAssinatura()
+{
+    QPointer<EditarRdoState> self(this);
+    try {
+        auto escolha = services()->pickImage(false, 100);
+        const std::optional<QString> arquivo = co_await escolha;
+        if (!self || !arquivo)
+            co_return;
+        if (!QImageReader(*arquivo).canRead()) {
+            mostrarErro(catalogo().rdoErrNotImage());
+            co_return;
+        }
+        setNovaAssinatura(*arquivo);
+    } catch (const std::exception &) {
+        // A picker that fails changes nothing.
+    }
+}
+
+QCoro::Task<> EditarRdoState::salvarEdicao()
+{
+    if (m_isSalvando)
+        co_return;
+    const std::shared_ptr<const AppServices> s = services();
+    const AppLocalizations &l = catalogo();
+    if (m_atividades.isEmpty()) {
+        s->messages->show(MessageBarService::Info, l.editRdoActivitiesEmptyErr());
+        co_return;
+    }
+    QPointer<EditarRdoState> self(this);
+    bool online = false;
+    try {
+        auto checagem = s->checkConnectivity();
+        online = co_await checagem;
+    } catch (const std::exception &) {
+        online = false;
+    }
+    if (!self || !aindaMostrada())
+        co_return;
+    bool local = false;
+    if (!online) {
+        auto pergunta = s->dialogs->open(modalSalvarLocalUrl());
+        const QVariant resposta = co_await pergunta;
+        if (!self || !aindaMostrada() || resposta.toBool() != true)
+            co_return;
+        local = true;
+    }
+
+    m_isSalvando = true;
+    setStatus(local ? l.editRdoStatusLocalSaving() : l.editRdoStatusPreparing());
+    PendingReportSync *sync = app() ? &PendingReportSync::instance(*app()) : nullptr;
+    QStringList armazenados;
+    QStringList copias;
+    try {
+        const QDateTime agora = s->clock->now();
+        const QString pasta = Rdo::pastaFotos(m_obraId, agora.toLocalTime().date());
+        QVariantList lista = m_fotosExistentes;
+        QStringList guardadas;
+        const int n = int(m_fotosNovas.size());
+        for (int i = 0; i < n; ++i) {
+            const QString arquivo = m_fotosNovas.at(i);
+            if (local) {
+                if (!sync)
+                    throw std::runtime_error("Sincronização indisponível.");
+                const QString copia = sync->guardarArquivo(arquivo);
+                copias << copia;
+                guardadas << copia;
+                lista.append(Rdo::referenciaPendente(copia, s->clock->now()));
+                continue;
+            }
+            setStatus(l.editRdoStatusOptimizing(i + 1, n));
+            auto envio = s->uploadFotoTipo(arquivo, pasta, TipoUpload::rdo);
+            const QVariantMap resultado = co_await envio;
+            if (!self)
+                co_return;
+            const QVariantMap ref = Rdo::referenciaEnviada(resultado, s->clock->now());
+            armazenados << ref.value(Rdo::Chave::urlOriginal).toString() << ref.value(Rdo::Chave::urlThumb).toString();
+            lista.append(ref);
+        }
+
+        QString endereco = m_assinaturaUrl;
+        QString assinaturaGuardada;
+        QByteArray bytes;
+        bool desenho = false;
+        if (m_tipoAssinatura == Rdo::Upload && !m_novaAssinatura.isEmpty()) {
+            QFile f(m_novaAssinatura);
+            if (!f.open(QIODevice::ReadOnly))
+                throw std::runtime_error(f.errorString().toStdString());
+            bytes = f.readAll();
+        } else if (m_tipoAssinatura == Rdo::Desenho && !m_assinatura->isEmpty()) {
+            desenho = true;
+            bytes = m_assinatura->toPng();
+        }
+        if (!bytes.isEmpty()) {
+            if (local) {
+                if (!sync)
+                    throw std::runtime_error("Sincronização indisponível.");
+                assinaturaGuardada = sync->guardarBytes(bytes, desenho ? QStringLiteral("png") : QStringLiteral("jpg"));
+                copias << assinaturaGuardada;
+            } else {
+                setStatus(desenho ? l.editRdoStatusProcSign() : l.editRdoStatusUpdSign());
+                const qint64 ms = s->clock->now().toMSecsSinceEpoch();
+                const QString nome = desenho ? QStringLiteral("ass_edit_draw_%1.png").arg(ms)
+                                             : QStringLiteral("ass_edit_upload_%1.jpg").arg(ms);
+                auto envio = s->uploadBytes(Rdo::pastaAssinaturas(m_obraId) + QLatin1Char('/') + nome, bytes,
+                                            desenho ? QStringLiteral("image/png") : QStringLiteral("image/jpeg"));
+                endereco = co_await envio;
+                if (!self)
+                    co_return;
+                armazenados << endereco;
+            }
+        }
+        const QVariant assinaturaUrl = m_tipoAssinatura == Rdo::Digital || endereco.isEmpty()
+                                           ? QVariant::fromValue(nullptr)
+                                           : QVariant(endereco);
+
+        setStatus(l.editRdoStatusUpdDB());
+        const QVariantMap campos{
+            {Rdo::Chave::clima, m_clima},
+            {Rdo::Chave::atividades, m_atividades},
+            {Rdo::Chave::observacoes, m_observacoes},
+            {Rdo::Chave::assinaturaTipo, Rdo::textoAssinatura(m_tipoAssinatura)},
+            {Rdo::Chave::assinaturaNome, m_tipoAssinatura == Rdo::Digital ? QVariant(m_responsavel) : QVariant::fromValue(nullptr)},
+            {Rdo::Chave::assinaturaUrl, assinaturaUrl},
+            {Rdo::Chave::fotos, lista},
+            {Rdo::Chave::fotoUrl, Rdo::fotoUrlDe(lista)},
+            {Rdo::Chave::statusSincronizacao, local ? Rdo::Pendente : Rdo::Sincronizado},
+        };
+        auto escrita = withTimeout(*s->clock, s->updateDocument(Rdo::colecao(m_obraId) + QLatin1Char('/') + m_rdoId, campos),
+                                   LimiteEscritaMs);
+        const bool gravou = co_await escrita;
+        if (!gravou)
+            qCInfo(lcEditarRdo).noquote() << QStringLiteral("⏳ Firestore demorou. Assumindo persistência local.");
+        if (local && sync) {
+            PendingReportSync::Entrada entrada;
+            entrada.obraId = m_obraId;
+            entrada.rdoId = m_rdoId;
+            entrada.dia = agora.toLocalTime().date();
+            entrada.fotos = guardadas;
+            entrada.assinatura = assinaturaGuardada;
+            entrada.assinaturaTipo = m_tipoAssinatura;
+            entrada.assinaturaAnterior = assinaturaUrl;
+            sync->agendar(entrada);
+        }
+    } catch (const std::exception &e) {
+        if (sync)
+            sync->descartar(copias);
+        if (!armazenados.isEmpty())
+            s->agendarDelecao(armazenados);
+        if (self && aindaMostrada()) {
+            m_isSalvando = false;
+            setStatus(QString());
+            s->messages->show(MessageBarService::Info, l.clientConfigSaveError(textoDoErro(e)));
+        }
+        co_return;
+    }
+    if (!self || !aindaMostrada())
+        co_return;
+    if (s->navigator->topId() == pageId())
+        s->navigator->pop();
+    if (local)
+        s->messages->show(MessageBarService::Orange, l.editRdoSuccessOffline());
+    else
+        s->messages->showColored(MessageBarService::Success, MessageBarService::StandardGreen, l.editRdoSuccessOnline());
+}
+
+QUrl EditarRdoState::modalSalvarLocalUrl()
+{
+    return moduleUrl(u"screens/rdo/ModalSalvarLocal.qml");
+}
+
+} // namespace vindral
+
+#include "moc_EditarRdoState.cpp"

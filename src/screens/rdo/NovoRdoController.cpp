@@ -1,0 +1,949 @@
+#include "screens/rdo/NovoRdoController.h"
+
+#include "backend/Backend.h"
+#include "core/Clock.h"
+#include "core/ClockTimer.h"
+#include "core/ModuleFiles.h"
+#include "core/Timeout.h"
+#include "device/Haptics.h"
+#include "l10n/AppLocalizations.h"
+#include "models/Rdo.h"
+#include "services/AppContext.h"
+#include "services/AppServices.h"
+#include "services/ColaboradorService.h"
+#include "services/DialogHost.h"
+#include "services/MessageBarService.h"
+#include "services/Navigator.h"
+#include "services/PendingReportSync.h"
+#include "services/StorageService.h"
+#include "services/TextoDoErro.h"
+#include "widgets/SignatureStrokes.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <QLocale>
+#include <QLoggingCategory>
+#include <QRandomGenerator>
+
+#include <algorithm>
+
+namespace vindral {
+
+Q_LOGGING_CATEGORY(lcNovoRdo, "vindral.reports.new")
+
+namespace {
+
+// A document id as the database makes them: 20 letters and digits.
+QString novoIdDocumento()
+{
+    static const char alfabeto[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString id;
+    for (int i = 0; i < 20; ++i)
+        id.append(QLatin1Char(alfabeto[QRandomGenerator::global()->bounded(62)]));
+    return id;
+}
+
+// A picked file the report can hold: one the image readers recognise.
+bool ehImagem(const QString &arquivo)
+{
+    QImageReader leitor(arquivo);
+    return leitor.canRead();
+}
+
+QVariant textoOuNulo(const QString &v, bool presente)
+{
+    return presente ? QVariant(v) : QVariant::fromValue(nullptr);
+}
+
+} // namespace
+
+NovoRdoController::NovoRdoController(QObject *parent)
+    : ControladorTela(parent)
+    , m_dataSelecionada(QDateTime::currentDateTime())
+    , m_clima(Rdo::ClimaPadrao)
+    , m_assinatura(new SignatureStrokes(this))
+{
+    connect(this, &ControladorTela::catalogoChanged, this, &NovoRdoController::changed);
+}
+
+NovoRdoController::~NovoRdoController()
+{
+    dispose();
+}
+
+void NovoRdoController::dispose()
+{
+    if (m_disposed)
+        return;
+    m_disposed = true;
+    cancelarEquipe();
+    if (m_contagem)
+        m_contagem->stop();
+}
+
+void NovoRdoController::onStart()
+{
+    if (services() && services()->clock)
+        m_dataSelecionada = services()->clock->now().toLocalTime();
+    notificar();
+    carregarEquipe();
+}
+
+void NovoRdoController::notificar()
+{
+    if (!m_disposed)
+        Q_EMIT changed();
+}
+
+void NovoRdoController::setObraId(const QString &id)
+{
+    if (m_obraId == id)
+        return;
+    m_obraId = id;
+    Q_EMIT obraIdChanged();
+}
+
+void NovoRdoController::setAtividades(const QString &v)
+{
+    if (m_atividades == v)
+        return;
+    m_atividades = v;
+    notificar();
+}
+
+void NovoRdoController::setObservacoes(const QString &v)
+{
+    if (m_observacoes == v)
+        return;
+    m_observacoes = v;
+    notificar();
+}
+
+void NovoRdoController::setResponsavel(const QString &v)
+{
+    if (m_responsavel == v)
+        return;
+    m_responsavel = v;
+    notificar();
+}
+
+void NovoRdoController::setProgressoUpload(double v)
+{
+    if (qFuzzyCompare(m_progressoUpload + 1.0, v + 1.0))
+        return;
+    m_progressoUpload = v;
+    if (!m_disposed)
+        Q_EMIT progressoUploadChanged();
+}
+
+void NovoRdoController::setStatusUpload(const QString &v)
+{
+    if (m_statusUpload == v)
+        return;
+    m_statusUpload = v;
+    if (!m_disposed)
+        Q_EMIT statusUploadChanged();
+}
+
+void NovoRdoController::setSalvando(bool v)
+{
+    m_isSalvando = v;
+    notificar();
+}
+
+QStringList NovoRdoController::valoresClima()
+{
+    return Rdo::valoresClima();
+}
+
+// ---- the form ------------------------------------------------------------------------------------
+
+QString NovoRdoController::validarFormulario() const
+{
+    if (m_atividades.isEmpty())
+        return catalogo().rdoValidationActivities();
+    if (m_tipoAssinatura == Rdo::Digital && m_responsavel.isEmpty())
+        return catalogo().rdoValidationResponsible();
+    return {};
+}
+
+void NovoRdoController::alterarData(const QDateTime &data)
+{
+    m_dataSelecionada = data;
+    notificar();
+}
+
+void NovoRdoController::escolherDia(const QDate &dia)
+{
+    if (!dia.isValid() || dia == m_dataSelecionada.date())
+        return;
+    alterarData(QDateTime(dia, QTime(0, 0), Qt::LocalTime));
+}
+
+bool NovoRdoController::dataEhHoje() const
+{
+    return m_dataSelecionada.date() == dataMaxima();
+}
+
+QDate NovoRdoController::dataMaxima() const
+{
+    const Clock *clock = services() ? services()->clock : nullptr;
+    return clock ? clock->now().toLocalTime().date() : QDate::currentDate();
+}
+
+QString NovoRdoController::dataDia() const
+{
+    return m_dataSelecionada.toString(QStringLiteral("dd"));
+}
+
+QString NovoRdoController::dataMesAno() const
+{
+    const QLocale local(catalogo().localeName());
+    return local.toString(m_dataSelecionada.date(), QStringLiteral("MMMM yyyy")).toUpper();
+}
+
+QString NovoRdoController::dataSemana() const
+{
+    const QLocale local(catalogo().localeName());
+    const QString semana = local.toString(m_dataSelecionada.date(), QStringLiteral("dddd"));
+    return dataEhHoje() ? catalogo().newRdoRefToday(semana) : semana;
+}
+
+QString NovoRdoController::rotuloClima(const QString &valor) const
+{
+    const AppLocalizations &l = catalogo();
+    QString rotulo = valor;
+    if (valor == QLatin1String("Ensolarado"))
+        rotulo = l.weatherSunny();
+    else if (valor == QLatin1String("Nublado"))
+        rotulo = l.weatherCloudy();
+    else if (valor == QLatin1String("Chuvoso"))
+        rotulo = l.weatherRainy();
+    else if (valor == QLatin1String("Pancadas de Chuva"))
+        rotulo = l.weatherShowers();
+    else if (valor == QStringLiteral("Variável"))
+        rotulo = l.weatherVariable();
+    const qsizetype espaco = rotulo.indexOf(QLatin1Char(' '));
+    if (espaco >= 0)
+        rotulo[espaco] = QLatin1Char('\n');
+    return rotulo;
+}
+
+QString NovoRdoController::textoHoras(double horas) const
+{
+    return catalogo().rdoFormLaborHoursValue(QString::number(horas, 'f', 1));
+}
+
+void NovoRdoController::setClima(const QString &valor)
+{
+    m_clima = valor;
+    notificar();
+}
+
+// ---- labour and attendance -----------------------------------------------------------------------
+
+void NovoRdoController::cancelarEquipe()
+{
+    m_equipeSubscription.remove();
+    m_equipeSubscription = {};
+    delete m_equipeContexto;
+    m_equipeContexto = nullptr;
+}
+
+QCoro::Task<> NovoRdoController::carregarEquipe()
+{
+    QPointer<NovoRdoController> self(this);
+    cancelarEquipe();
+    try {
+        QString dono;
+        if (services() && services()->readDocument && !m_obraId.isEmpty()) {
+            auto leitura = services()->readDocument(QStringLiteral("obras/") + m_obraId, docdb::Source::Default);
+            const std::optional<QVariantMap> obra = co_await leitura;
+            if (!self || m_disposed)
+                co_return;
+            if (obra) {
+                const QVariant proprietario = obra->value(QStringLiteral("uid_proprietario"));
+                dono = proprietario.isValid() && !proprietario.isNull()
+                           ? proprietario.toString()
+                           : obra->value(QStringLiteral("usuario_id")).toString();
+            }
+        }
+        if (dono.isEmpty() && services() && services()->currentUser)
+            if (const std::optional<AuthUser> user = services()->currentUser())
+                dono = user->uid;
+        m_donoObraId = dono;
+        notificar();
+        Backend *b = backend();
+        if (dono.isEmpty() || !b)
+            co_return;
+        m_equipeContexto = new QObject(this);
+        m_equipeSubscription = ColaboradorService(*b).streamColaboradores(
+            m_equipeContexto, dono,
+            [this](const QList<Colaborador> &lista) {
+                QList<Colaborador> ativos;
+                for (const Colaborador &c : lista)
+                    if (c.ativo)
+                        ativos.append(c);
+                std::sort(ativos.begin(), ativos.end(), [](const Colaborador &a, const Colaborador &b) { return a.nome < b.nome; });
+                m_equipe = ativos;
+                notificar();
+            },
+            [](const QString &erro) {
+                qCWarning(lcNovoRdo).noquote() << QStringLiteral("Erro ao carregar equipe: ") + erro;
+            });
+    } catch (const std::exception &e) {
+        qCWarning(lcNovoRdo).noquote() << QStringLiteral("Erro equipe: ") + textoDoErro(e);
+    }
+}
+
+QStringList NovoRdoController::getCargosComuns() const
+{
+    const AppLocalizations &l = catalogo();
+    return {l.roleForeman(),  l.roleBricklayer(), l.roleLaborer(), l.roleCarpenter(), l.roleRebarWorker(),
+            l.roleElectrician(), l.rolePlumber(), l.rolePainter(), l.rolePlasterer(), l.roleWelder()};
+}
+
+QList<Colaborador> NovoRdoController::equipeFiltrada() const
+{
+    if (m_filtroCargo == FiltroTodos)
+        return m_equipe;
+    QList<Colaborador> filtrada;
+    for (const Colaborador &c : m_equipe)
+        if (c.cargo == m_filtroCargo)
+            filtrada.append(c);
+    return filtrada;
+}
+
+namespace {
+
+QVariantMap colaboradorParaTela(const Colaborador &c)
+{
+    return {
+        {QStringLiteral("id"), c.id},
+        {QStringLiteral("nome"), c.nome},
+        {QStringLiteral("apelido"), c.apelido.value_or(QString())},
+        {QStringLiteral("cargo"), c.cargo},
+        {QStringLiteral("porHora"), c.tipo == TipoContrato::porHora},
+        {QStringLiteral("fotoUrl"), c.fotoUrl.value_or(QString())},
+        {QStringLiteral("inicial"), c.nome.isEmpty() ? QStringLiteral("?") : c.nome.left(1).toUpper()},
+        // The name and, when there is one, the nickname in bold italics between quotes.
+        {QStringLiteral("rotulo"), c.nome.toHtmlEscaped()
+                                       + (c.apelido && !c.apelido->isEmpty()
+                                              ? QStringLiteral("&nbsp;&nbsp;<b><i>&quot;%1&quot;</i></b>").arg(c.apelido->toHtmlEscaped())
+                                              : QString())},
+    };
+}
+
+} // namespace
+
+QVariantList NovoRdoController::equipeParaTela() const
+{
+    QVariantList lista;
+    for (const Colaborador &c : m_equipe)
+        lista.append(colaboradorParaTela(c));
+    return lista;
+}
+
+QVariantList NovoRdoController::equipeFiltradaParaTela() const
+{
+    QVariantList lista;
+    for (const Colaborador &c : equipeFiltrada())
+        lista.append(colaboradorParaTela(c));
+    return lista;
+}
+
+QStringList NovoRdoController::cargosDisponiveis() const
+{
+    QStringList cargos;
+    for (const Colaborador &c : m_equipe)
+        if (!cargos.contains(c.cargo))
+            cargos.append(c.cargo);
+    std::sort(cargos.begin(), cargos.end());
+    cargos.prepend(FiltroTodos);
+    return cargos;
+}
+
+void NovoRdoController::setFiltroCargo(const QString &cargo)
+{
+    m_filtroCargo = cargo;
+    notificar();
+}
+
+QVariantMap NovoRdoController::presencasParaTela() const
+{
+    QVariantMap mapa;
+    for (const auto &[id, valor] : m_presencas)
+        mapa.insert(id, valor);
+    return mapa;
+}
+
+double NovoRdoController::presencaDe(const QString &colaboradorId) const
+{
+    for (const auto &[id, valor] : m_presencas)
+        if (id == colaboradorId)
+            return valor;
+    return 0.0;
+}
+
+void NovoRdoController::togglePresenca(const QString &colaboradorId)
+{
+    for (qsizetype i = 0; i < m_presencas.size(); ++i) {
+        if (m_presencas.at(i).first == colaboradorId) {
+            m_presencas.removeAt(i);
+            notificar();
+            return;
+        }
+    }
+    double valor = 1.0;
+    for (const Colaborador &c : m_equipe)
+        if (c.id == colaboradorId && c.tipo == TipoContrato::porHora)
+            valor = 8.0;
+    m_presencas.append({colaboradorId, valor});
+    notificar();
+}
+
+void NovoRdoController::toggleMeioPeriodo(const QString &colaboradorId)
+{
+    for (auto &entrada : m_presencas) {
+        if (entrada.first == colaboradorId) {
+            entrada.second = qFuzzyCompare(entrada.second, 1.0) ? 0.5 : 1.0;
+            notificar();
+            return;
+        }
+    }
+}
+
+void NovoRdoController::setHorasTrabalhadas(const QString &colaboradorId, double horas)
+{
+    for (auto &entrada : m_presencas) {
+        if (entrada.first == colaboradorId) {
+            entrada.second = horas;
+            notificar();
+            return;
+        }
+    }
+    m_presencas.append({colaboradorId, horas});
+    notificar();
+}
+
+QVariantList NovoRdoController::maoObraParaTela() const
+{
+    QList<QPair<QString, int>> ordenada = m_maoObra;
+    std::sort(ordenada.begin(), ordenada.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QVariantList lista;
+    for (const auto &[cargo, quantidade] : ordenada)
+        lista.append(QVariantMap{{QStringLiteral("cargo"), cargo}, {QStringLiteral("quantidade"), quantidade}});
+    return lista;
+}
+
+int NovoRdoController::totalMaoObra() const
+{
+    int total = 0;
+    for (const auto &entrada : m_maoObra)
+        total += entrada.second;
+    return total;
+}
+
+void NovoRdoController::incrementarMaoObra(const QString &cargo)
+{
+    for (auto &entrada : m_maoObra) {
+        if (entrada.first == cargo) {
+            ++entrada.second;
+            notificar();
+            return;
+        }
+    }
+    m_maoObra.append({cargo, 1});
+    notificar();
+}
+
+void NovoRdoController::decrementarMaoObra(const QString &cargo)
+{
+    for (qsizetype i = 0; i < m_maoObra.size(); ++i) {
+        auto &entrada = m_maoObra[i];
+        if (entrada.first != cargo)
+            continue;
+        if (entrada.second <= 0)
+            return;
+        if (--entrada.second == 0)
+            m_maoObra.removeAt(i);
+        notificar();
+        return;
+    }
+}
+
+void NovoRdoController::adicionarCargoCustomizado(const QString &texto)
+{
+    const QString cargo = texto.trimmed();
+    if (!cargo.isEmpty())
+        incrementarMaoObra(cargo);
+}
+
+void NovoRdoController::abrirEquipe()
+{
+    if (services() && services()->navigator)
+        services()->navigator->push(equipeUrl(), {{QStringLiteral("uid"), m_donoObraId}});
+}
+
+// ---- photos and signature ------------------------------------------------------------------------
+
+void NovoRdoController::mostrarLimite()
+{
+    if (aindaMostrada() && services() && services()->messages)
+        services()->messages->show(MessageBarService::Orange, catalogo().rdoErrMaxPhotos(MaxFotos));
+}
+
+QCoro::Task<> NovoRdoController::executarTirarFoto()
+{
+    if (m_fotos.size() >= MaxFotos) {
+        mostrarLimite();
+        co_return;
+    }
+    QPointer<NovoRdoController> self(this);
+    try {
+        auto escolha = services()->pickImage(true, QualidadeFoto);
+        const std::optional<QString> foto = co_await escolha;
+        if (!self || !foto)
+            co_return;
+        if (!ehImagem(*foto)) {
+            qCWarning(lcNovoRdo).noquote() << QStringLiteral("Erro Camera: arquivo não é uma imagem: ") + *foto;
+            mostrarErro(catalogo().rdoErrNotImage());
+            co_return;
+        }
+        m_fotos.append(*foto);
+        notificar();
+    } catch (const std::exception &e) {
+        qCWarning(lcNovoRdo).noquote() << QStringLiteral("Erro Camera: ") + textoDoErro(e);
+    }
+}
+
+QCoro::Task<> NovoRdoController::executarSelecionarGaleria()
+{
+    const qsizetype vagas = MaxFotos - m_fotos.size();
+    if (vagas <= 0) {
+        mostrarLimite();
+        co_return;
+    }
+    QPointer<NovoRdoController> self(this);
+    try {
+        auto escolha = services()->pickImages(QualidadeFoto);
+        const QStringList escolhidas = co_await escolha;
+        if (!self || escolhidas.isEmpty())
+            co_return;
+        QStringList imagens;
+        bool recusou = false;
+        for (const QString &f : escolhidas) {
+            if (ehImagem(f))
+                imagens.append(f);
+            else {
+                recusou = true;
+                qCWarning(lcNovoRdo).noquote() << QStringLiteral("Erro Galeria: arquivo não é uma imagem: ") + f;
+            }
+        }
+        const qsizetype livres = MaxFotos - m_fotos.size();
+        if (imagens.size() > livres) {
+            m_fotos.append(imagens.mid(0, livres));
+            mostrarLimite();
+        } else {
+            m_fotos.append(imagens);
+            if (recusou)
+                mostrarErro(catalogo().rdoErrNotImage());
+        }
+        notificar();
+    } catch (const std::exception &e) {
+        qCWarning(lcNovoRdo).noquote() << QStringLiteral("Erro Galeria: ") + textoDoErro(e);
+    }
+}
+
+void NovoRdoController::removerImagem(int index)
+{
+    if (index < 0 || index >= m_fotos.size())
+        return;
+    m_fotos.removeAt(index);
+    notificar();
+}
+
+void NovoRdoController::setTipoAssinatura(int tipo)
+{
+    m_tipoAssinatura = tipo;
+    notificar();
+}
+
+void NovoRdoController::setAssinaturaUpload(const QString &arquivo)
+{
+    m_assinaturaUpload = arquivo;
+    notificar();
+}
+
+QCoro::Task<> NovoRdoController::executarSelecionarAssinatura()
+{
+    QPointer<NovoRdoController> self(this);
+    try {
+        auto escolha = services()->pickImage(false, 100);
+        const std::optional<QString> arquivo = co_await escolha;
+        if (!self || !arquivo)
+            co_return;
+        if (!ehImagem(*arquivo)) {
+            mostrarErro(catalogo().rdoErrNotImage());
+            co_return;
+        }
+        setAssinaturaUpload(*arquivo);
+    } catch (const std::exception &e) {
+        qCWarning(lcNovoRdo).noquote() << QStringLiteral("Erro assinatura: ") + textoDoErro(e);
+    }
+}
+
+QCoro::Task<> NovoRdoController::executarSeletorData()
+{
+    if (!services() || !services()->dialogs)
+        co_return;
+    QPointer<NovoRdoController> self(this);
+    auto dialogo = services()->dialogs->open(modalDataUrl(), {{QStringLiteral("dataInicial"), m_dataSelecionada.date()},
+                                                              {QStringLiteral("dataMinima"), dataMinima()},
+                                                              {QStringLiteral("dataMaxima"), dataMaxima()},
+                                                              {QStringLiteral("localeName"), catalogo().localeName()}});
+    const QVariant escolha = co_await dialogo;
+    if (!self || !aindaMostrada() || !escolha.isValid())
+        co_return;
+    escolherDia(escolha.toDate());
+}
+
+// ---- the save ------------------------------------------------------------------------------------
+
+QCoro::Task<NovoRdoController::Resultado> NovoRdoController::salvarRdo()
+{
+    if (m_isSalvando)
+        co_return Resultado::Ignorado;
+    setSalvando(true);
+    const std::shared_ptr<const AppServices> s = services();
+    QPointer<NovoRdoController> self(this);
+    s->messages->showColored(MessageBarService::Success, MessageBarService::StandardGreen,
+                             catalogo().rdoUploadStatusSaving());
+    const AppLocalizations &l = catalogo();
+    try {
+        cancelarEquipe();
+        bool online = false;
+        try {
+            auto checagem = s->checkConnectivity();
+            online = co_await checagem;
+        } catch (const std::exception &) {
+            online = false;
+        }
+        if (!self)
+            co_return Resultado::Ignorado;
+        QVariantList enviadas;
+        QStringList armazenados;
+        bool pendente = !online;
+        if (online && !m_fotos.isEmpty()) {
+            const QString pasta = Rdo::pastaFotos(m_obraId, m_dataSelecionada.date());
+            const int n = int(m_fotos.size());
+            const QStringList fotos = m_fotos;
+            for (int i = 0; i < n; ++i) {
+                setStatusUpload(l.rdoUploadStatusSendingPhoto(i + 1, n));
+                setProgressoUpload(double(i) / n);
+                try {
+                    auto envio = withTimeout(*s->clock, s->uploadFotoTipo(fotos.at(i), pasta, TipoUpload::rdo), LimiteUploadMs);
+                    const std::optional<QVariantMap> resultado = co_await envio;
+                    if (!resultado)
+                        throw std::runtime_error("Tempo esgotado (90 s)");
+                    const QVariantMap ref = Rdo::referenciaEnviada(*resultado, s->clock->now());
+                    enviadas.append(ref);
+                    armazenados << ref.value(Rdo::Chave::urlOriginal).toString() << ref.value(Rdo::Chave::urlThumb).toString();
+                } catch (const std::exception &e) {
+                    qCWarning(lcNovoRdo).noquote()
+                        << QStringLiteral("⚠️ Falha/Timeout no upload da foto %1: ").arg(i) + textoDoErro(e);
+                    pendente = true;
+                }
+                if (!self)
+                    co_return Resultado::Ignorado;
+                if (pendente)
+                    break;
+            }
+        }
+        if (pendente && !armazenados.isEmpty()) {
+            // The pending report keeps every photo as a kept copy; what this save stored goes.
+            auto descarte = s->agendarDelecao(armazenados);
+            co_await descarte;
+            armazenados.clear();
+            enviadas.clear();
+            if (!self)
+                co_return Resultado::Ignorado;
+        }
+        setStatusUpload(l.rdoUploadStatusSaving());
+        auto gravacao = gravar(enviadas, pendente, armazenados);
+        co_await gravacao;
+        co_return pendente ? Resultado::Pendente : Resultado::Sincronizado;
+    } catch (...) {
+        if (self && !m_disposed) {
+            m_isSalvando = false;
+            carregarEquipe();
+            notificar();
+        }
+        throw;
+    }
+}
+
+QCoro::Task<QVariantMap> NovoRdoController::gravar(QVariantList fotosEnviadas, bool pendente, QStringList jaEnviadas)
+{
+    const std::shared_ptr<const AppServices> s = services();
+    const AppLocalizations &l = catalogo();
+    QPointer<NovoRdoController> self(this);
+    PendingReportSync *sync = app() ? &PendingReportSync::instance(*app()) : nullptr;
+    QStringList copias;
+    QStringList armazenados = jaEnviadas;
+
+    // 1. The signature image: stored now, or kept for the sync.
+    QVariant assinaturaUrl = QVariant::fromValue(nullptr);
+    QString assinaturaGuardada;
+    QByteArray bytesAssinatura;
+    bool desenho = false;
+    if (m_tipoAssinatura == Rdo::Upload && !m_assinaturaUpload.isEmpty()) {
+        QFile f(m_assinaturaUpload);
+        if (f.open(QIODevice::ReadOnly))
+            bytesAssinatura = f.readAll();
+        else
+            qCWarning(lcNovoRdo).noquote() << QStringLiteral("⚠️ Falha upload assinatura: ") + f.errorString();
+    } else if (m_tipoAssinatura == Rdo::Desenho && !m_assinatura->isEmpty()) {
+        bytesAssinatura = m_assinatura->toPng();
+        desenho = true;
+    }
+    try {
+        if (!bytesAssinatura.isEmpty()) {
+            if (pendente) {
+                if (!sync)
+                    throw std::runtime_error("Sincronização indisponível.");
+                assinaturaGuardada = sync->guardarBytes(bytesAssinatura, desenho ? QStringLiteral("png") : QStringLiteral("jpg"));
+                copias << assinaturaGuardada;
+            } else {
+                try {
+                    const qint64 ms = s->clock->now().toMSecsSinceEpoch();
+                    const QString nome = desenho ? QStringLiteral("ass_draw_%1.png").arg(ms) : QStringLiteral("ass_%1.jpg").arg(ms);
+                    auto envio = s->uploadBytes(Rdo::pastaAssinaturas(m_obraId) + QLatin1Char('/') + nome, bytesAssinatura,
+                                                desenho ? QStringLiteral("image/png") : QStringLiteral("image/jpeg"));
+                    const QString url = co_await envio;
+                    assinaturaUrl = url;
+                    armazenados << url;
+                } catch (const std::exception &e) {
+                    qCWarning(lcNovoRdo).noquote() << QStringLiteral("⚠️ Falha upload assinatura: ") + textoDoErro(e);
+                }
+                if (!self)
+                    co_return {};
+            }
+        }
+
+        // 2. The photo list.
+        const QDateTime agora = s->clock->now();
+        QVariantList fotos;
+        QStringList guardadas;
+        if (pendente) {
+            if (!m_fotos.isEmpty() && !sync)
+                throw std::runtime_error("Sincronização indisponível.");
+            for (const QString &foto : m_fotos) {
+                const QString copia = sync->guardarArquivo(foto);
+                copias << copia;
+                guardadas << copia;
+                fotos.append(Rdo::referenciaPendente(copia, agora));
+            }
+        } else {
+            fotos = fotosEnviadas;
+        }
+
+        // 3. Attendance.
+        QVariantList presentes;
+        for (const auto &[id, presenca] : m_presencas) {
+            const auto it = std::find_if(m_equipe.begin(), m_equipe.end(), [&](const Colaborador &c) { return c.id == id; });
+            if (it == m_equipe.end()) {
+                qCWarning(lcNovoRdo).noquote() << QStringLiteral("Aviso: Colaborador não encontrado ao gravar RDO: ") + id;
+                continue;
+            }
+            presentes.append(QVariantMap{{QStringLiteral("colaborador_id"), id},
+                                         {QStringLiteral("nome"), it->nome},
+                                         {QStringLiteral("cargo"), it->cargo},
+                                         {QStringLiteral("valor_padrao"), it->valorPadrao},
+                                         {QStringLiteral("tipo_pagamento"), Colaborador::nomeDoTipo(it->tipo)},
+                                         {QStringLiteral("presenca"), presenca}});
+        }
+        QVariantMap maoObra;
+        for (const auto &[cargo, quantidade] : m_maoObra)
+            maoObra.insert(cargo, qint64(quantidade));
+
+        // 4. The document.
+        QVariantMap documento{
+            {Rdo::Chave::data, m_dataSelecionada.toUTC()},
+            {Rdo::Chave::clima, m_clima},
+            {Rdo::Chave::equipePresente, presentes},
+            {Rdo::Chave::maoObra, maoObra},
+            {Rdo::Chave::atividades, m_atividades},
+            {Rdo::Chave::observacoes, m_observacoes},
+            {Rdo::Chave::assinaturaTipo, Rdo::textoAssinatura(m_tipoAssinatura)},
+            {Rdo::Chave::assinaturaNome, textoOuNulo(m_responsavel, m_tipoAssinatura == Rdo::Digital)},
+            {Rdo::Chave::assinaturaUrl, assinaturaUrl},
+            {Rdo::Chave::autor, Rdo::AutorProfissional},
+            {Rdo::Chave::statusSincronizacao, pendente ? Rdo::Pendente : Rdo::Sincronizado},
+            {Rdo::Chave::fotos, fotos},
+            {Rdo::Chave::fotoUrl, pendente ? QVariant::fromValue(nullptr) : Rdo::fotoUrlDe(fotos)},
+            {Rdo::Chave::dataCriacao, docdb::FieldValue::serverTimestamp()},
+        };
+
+        // 5. The write, waited for at most 2 seconds; a refusal reaches the screen.
+        const QString rdoId = novoIdDocumento();
+        auto escrita = withTimeout(*s->clock, s->setDocument(Rdo::colecao(m_obraId) + QLatin1Char('/') + rdoId, documento),
+                                   LimiteEscritaMs);
+        const bool gravou = co_await escrita;
+        if (!gravou)
+            qCInfo(lcNovoRdo).noquote() << QStringLiteral("⏳ Firestore demorou. Assumindo persistência local.");
+
+        const QString titulo = l.notificationNewRdoTitle();
+        const QString mensagem = l.notificationNewRdoDesc(m_dataSelecionada.toString(QStringLiteral("dd/MM")));
+        if (pendente) {
+            // The sync stores the kept copies, marks the report synchronised and sends the
+            // notification this save skipped, once the device is online.
+            if (sync) {
+                PendingReportSync::Entrada entrada;
+                entrada.obraId = m_obraId;
+                entrada.rdoId = rdoId;
+                entrada.dia = m_dataSelecionada.date();
+                entrada.fotos = guardadas;
+                entrada.assinatura = assinaturaGuardada;
+                entrada.assinaturaTipo = m_tipoAssinatura;
+                entrada.assinaturaAnterior = QVariant::fromValue(nullptr);
+                entrada.notificar = true;
+                entrada.titulo = titulo;
+                entrada.mensagem = mensagem;
+                sync->agendar(entrada);
+            }
+        } else if (s->enviarAlerta) {
+            // Requested, not awaited: it never fails.
+            s->enviarAlerta(m_obraId, titulo, mensagem, QStringLiteral("rdo"));
+        }
+        co_return documento;
+    } catch (...) {
+        if (sync)
+            sync->descartar(copias);
+        if (!armazenados.isEmpty() && s->agendarDelecao)
+            s->agendarDelecao(armazenados);
+        throw;
+    }
+}
+
+// ---- the screen's save ---------------------------------------------------------------------------
+
+QCoro::Task<QVariant> NovoRdoController::abrirDialogoOffline()
+{
+    const std::shared_ptr<const AppServices> s = services();
+    m_segundosOffline = SegundosDialogoOffline;
+    Q_EMIT segundosOfflineChanged();
+    auto dialogo = s->dialogs->open(modalOfflineUrl(), {{QStringLiteral("controller"), QVariant::fromValue<QObject *>(this)}},
+                                    DialogHost::Modal, false);
+    m_dialogoOffline = s->dialogs->topId();
+    if (!m_contagem) {
+        m_contagem = new ClockTimer(*s->clock, 1000, true, this);
+        connect(m_contagem, &ClockTimer::timeout, this, [this] {
+            if (m_segundosOffline < 1) {
+                m_contagem->stop();
+                fecharDialogoOffline();
+                return;
+            }
+            --m_segundosOffline;
+            Q_EMIT segundosOfflineChanged();
+        });
+    }
+    m_contagem->start();
+    QPointer<NovoRdoController> self(this);
+    const QVariant resposta = co_await dialogo;
+    if (self) {
+        m_contagem->stop();
+        m_dialogoOffline = 0;
+    }
+    co_return resposta;
+}
+
+void NovoRdoController::fecharDialogoOffline()
+{
+    if (m_contagem)
+        m_contagem->stop();
+    if (m_dialogoOffline && services() && services()->dialogs)
+        services()->dialogs->close(m_dialogoOffline, true);
+}
+
+QCoro::Task<> NovoRdoController::handleSave()
+{
+    if (m_isSalvando)
+        co_return;
+    auto operacao = guarded([this](Guard step) -> QCoro::Task<> {
+        const std::shared_ptr<const AppServices> s = services();
+        const QString problema = validarFormulario();
+        if (!problema.isEmpty()) {
+            mostrarErro(problema);
+            co_return;
+        }
+        bool online = false;
+        try {
+            auto checagem = step.shown(s->checkConnectivity());
+            online = co_await checagem;
+        } catch (const std::exception &) {
+            online = false;
+        }
+        int progresso = 0;
+        if (online) {
+            auto dialogo = s->dialogs->open(modalProgressoUrl(),
+                                            {{QStringLiteral("controller"), QVariant::fromValue<QObject *>(this)}},
+                                            DialogHost::Modal, false);
+            progresso = s->dialogs->topId();
+        }
+        const auto fecharProgresso = [s, progresso] {
+            if (progresso && s->dialogs->isOpen(progresso))
+                s->dialogs->close(progresso);
+        };
+        Resultado resultado = Resultado::Ignorado;
+        try {
+            auto salvamento = step.shown(salvarRdo());
+            resultado = co_await salvamento;
+        } catch (const std::exception &e) {
+            fecharProgresso();
+            mostrarErro(catalogo().newRdoErrSave(textoDoErro(e)));
+            co_return;
+        } catch (...) {
+            fecharProgresso();
+            throw;
+        }
+        fecharProgresso();
+        if (resultado == Resultado::Ignorado)
+            co_return;
+        if (resultado == Resultado::Pendente) {
+            auto dialogo = step.shown(abrirDialogoOffline());
+            co_await dialogo;
+        }
+        const QString sucesso = catalogo().newRdoSnackSuccess();
+        step.keepBusy();
+        if (s->navigator->topId() == pageId())
+            s->navigator->pop(true);
+        if (resultado == Resultado::Sincronizado)
+            s->messages->show(MessageBarService::Success, sucesso);
+    });
+    co_await operacao;
+}
+
+QUrl NovoRdoController::modalProgressoUrl()
+{
+    return moduleUrl(u"screens/rdo/ModalUploadProgresso.qml");
+}
+
+QUrl NovoRdoController::modalOfflineUrl()
+{
+    return moduleUrl(u"screens/rdo/ModalOfflineSucesso.qml");
+}
+
+QUrl NovoRdoController::modalDataUrl()
+{
+    return moduleUrl(u"widgets/ModalSeletorData.qml");
+}
+
+QUrl NovoRdoController::equipeUrl()
+{
+    return moduleUrl(u"screens/equipe/EquipeHomeScreen.qml");
+}
+
+} // namespace vindral
+
+#include "moc_NovoRdoController.cpp"

@@ -1,0 +1,468 @@
+#include "screens/rdo/VisualizarRdoController.h"
+
+#include "backend/Backend.h"
+#include "core/Clock.h"
+#include "core/ModuleFiles.h"
+#include "core/Timeout.h"
+#include "l10n/AppLocalizations.h"
+#include "models/Obra.h"
+#include "models/Rdo.h"
+#include "pdf/RdoPdfService.h"
+#include "services/AppContext.h"
+#include "services/AppServices.h"
+#include "services/AuditoriaService.h"
+#include "services/DialogHost.h"
+#include "services/GarbageCollectorService.h"
+#include "services/MessageBarService.h"
+#include "services/Navigator.h"
+#include "services/PendingReportSync.h"
+#include "services/TextoDoErro.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QUrl>
+
+#include <stdexcept>
+
+namespace vindral {
+
+Q_LOGGING_CATEGORY(lcVisualizarRdo, "vindral.reports.viewer")
+
+namespace {
+
+bool ehTexto(const QVariant &v)
+{
+    return v.metaType().id() == QMetaType::QString;
+}
+
+// The first of the keys holding a value, as text; none when no key holds one.
+std::optional<QString> primeiro(const QVariantMap &m, std::initializer_list<const char *> chaves)
+{
+    for (const char *c : chaves) {
+        const QVariant v = m.value(QString::fromLatin1(c));
+        if (v.isValid() && !v.isNull())
+            return v.toString();
+    }
+    return std::nullopt;
+}
+
+bool enderecoValido(const QString &e)
+{
+    const QString t = e.trimmed();
+    return !t.isEmpty() && t != QLatin1String("null");
+}
+
+QString textoOu(const QVariantMap &m, const QString &chave, const QString &padrao)
+{
+    const QVariant v = m.value(chave);
+    return ehTexto(v) ? v.toString() : padrao;
+}
+
+} // namespace
+
+VisualizarRdoController::VisualizarRdoController(QObject *parent)
+    : ControladorTela(parent)
+{
+}
+
+VisualizarRdoController::~VisualizarRdoController() = default;
+
+void VisualizarRdoController::setObraId(const QString &v)
+{
+    m_obraId = v;
+    Q_EMIT changed();
+}
+
+void VisualizarRdoController::setRdoId(const QString &v)
+{
+    m_rdoId = v;
+    Q_EMIT changed();
+}
+
+void VisualizarRdoController::setRdoData(const QVariantMap &v)
+{
+    m_rdoData = v;
+    Q_EMIT changed();
+}
+
+void VisualizarRdoController::setObraData(const QVariantMap &v)
+{
+    m_obraData = v;
+    Q_EMIT changed();
+}
+
+void VisualizarRdoController::setProgressoObra(double v)
+{
+    m_progressoObra = v;
+    Q_EMIT changed();
+}
+
+void VisualizarRdoController::setEtapas(const QVariantList &v)
+{
+    m_etapas = v;
+    Q_EMIT changed();
+}
+
+void VisualizarRdoController::setLayoutFotos(int v)
+{
+    if (m_layoutFotos == v)
+        return;
+    m_layoutFotos = v;
+    Q_EMIT changed();
+}
+
+void VisualizarRdoController::setIncluirEfetivo(bool v)
+{
+    if (m_incluirEfetivo == v)
+        return;
+    m_incluirEfetivo = v;
+    Q_EMIT changed();
+}
+
+VisualizarRdoController::ClimaConfig VisualizarRdoController::climaConfig(const QString &clima, const AppLocalizations &t)
+{
+    const auto em = [&clima](std::initializer_list<const char *> valores) {
+        for (const char *v : valores) {
+            if (clima == QString::fromUtf8(v))
+                return true;
+        }
+        return false;
+    };
+    // The label is translated only for the stored Portuguese value; aliases show as stored.
+    const auto rotulo = [&clima](const char *valor, const QString &traduzido) {
+        return clima == QString::fromUtf8(valor) ? traduzido : clima;
+    };
+    if (em({"Ensolarado", "Sol", "Sunny", "Soleado"}))
+        return {QStringLiteral("wb_sunny"), QColor(0xFFFFD54F), rotulo("Ensolarado", t.weatherSunny())};
+    if (em({"Nublado", "Cloudy"}))
+        return {QStringLiteral("cloud"), QColor(0xFF90A4AE), rotulo("Nublado", t.weatherCloudy())};
+    if (em({"Chuvoso", "Chuva", "Rainy", "Lluvioso"}))
+        return {QStringLiteral("water_drop"), QColor(0xFF4FC3F7), rotulo("Chuvoso", t.weatherRainy())};
+    if (em({"Pancadas de Chuva", "Pancadas", "Showers", "Chubascos"}))
+        return {QStringLiteral("thunderstorm"), QColor(0xFF9575CD), rotulo("Pancadas de Chuva", t.weatherShowers())};
+    if (em({"Variável", "Variable"}))
+        return {QStringLiteral("cloud_sync"), QColor(0xFF4DB6AC), rotulo("Variável", t.weatherVariable())};
+    if (em({"Sistema", "System"}))
+        return {QStringLiteral("settings_system_daydream"), QColor(0xFF607D8B), rotulo("Sistema", t.weatherSystem())};
+    return {QStringLiteral("cloud_queue"), QColor(0xFFB0BEC5), clima};
+}
+
+QVariantList VisualizarRdoController::paresFotos(const QVariant &fotos,
+                                                const std::function<bool(const QString &)> &localPermitido)
+{
+    QVariantList pares;
+    if (fotos.metaType().id() != QMetaType::QVariantList)
+        return pares;
+    for (const QVariant &e : fotos.toList()) {
+        std::optional<QString> thumb;
+        std::optional<QString> full;
+        if (ehTexto(e)) {
+            thumb = full = e.toString();
+        } else if (e.metaType().id() == QMetaType::QVariantMap) {
+            const QVariantMap m = e.toMap();
+            thumb = primeiro(m, {"url_thumb", "url_original", "url", "caminho_local"});
+            full = primeiro(m, {"url_original", "url_thumb", "url", "caminho_local"});
+        }
+        if (!thumb || !full || !enderecoValido(*thumb) || !enderecoValido(*full))
+            continue;
+        const QString t = thumb->trimmed();
+        const QString f = full->trimmed();
+        const bool rede = t.startsWith(QLatin1String("http"));
+        const bool legivel = rede || (localPermitido && localPermitido(t) && localPermitido(f));
+        // What the image elements load: the address, the file of a readable kept photo, or
+        // nothing (the broken-image placeholder).
+        const auto fonte = [rede, legivel](const QString &e) {
+            return !legivel ? QString() : rede ? e : QUrl::fromLocalFile(e).toString();
+        };
+        pares.append(QVariantMap{{QStringLiteral("thumb"), t},
+                                 {QStringLiteral("full"), f},
+                                 {QStringLiteral("rede"), rede},
+                                 {QStringLiteral("legivel"), legivel},
+                                 {QStringLiteral("fonteThumb"), fonte(t)},
+                                 {QStringLiteral("fonteFull"), fonte(f)}});
+    }
+    return pares;
+}
+
+QStringList VisualizarRdoController::enderecosPdf(const QVariant &fotos,
+                                                  const std::function<bool(const QString &)> &localPermitido)
+{
+    QStringList lista;
+    if (fotos.metaType().id() != QMetaType::QVariantList)
+        return lista;
+    for (const QVariant &e : fotos.toList()) {
+        QString endereco;
+        if (ehTexto(e)) {
+            endereco = e.toString().trimmed();
+        } else if (e.metaType().id() == QMetaType::QVariantMap) {
+            endereco = primeiro(e.toMap(), {"url_original", "url_thumb", "url", "caminho_local"}).value_or(QString()).trimmed();
+        }
+        if (!enderecoValido(endereco))
+            continue;
+        if (!endereco.startsWith(QLatin1String("http")) && !(localPermitido && localPermitido(endereco)))
+            continue;
+        lista << endereco;
+    }
+    return lista;
+}
+
+QStringList VisualizarRdoController::enderecosExclusao(const QVariantMap &dados)
+{
+    QStringList urls;
+    const QVariant fotos = dados.value(Rdo::Chave::fotos);
+    if (fotos.isValid() && !fotos.isNull()) {
+        if (fotos.metaType().id() != QMetaType::QVariantList)
+            throw std::invalid_argument("fotos não é uma lista");
+        for (const QVariant &e : fotos.toList()) {
+            QVariant v;
+            if (e.metaType().id() == QMetaType::QVariantMap) {
+                const QVariantMap m = e.toMap();
+                v = m.contains(Rdo::Chave::urlOriginal) && !m.value(Rdo::Chave::urlOriginal).isNull()
+                        ? m.value(Rdo::Chave::urlOriginal)
+                        : m.value(Rdo::Chave::urlThumb);
+            } else {
+                v = e;
+            }
+            if (ehTexto(v) && v.toString().startsWith(QLatin1String("http")))
+                urls << v.toString();
+        }
+    }
+    const QVariant assinatura = dados.value(Rdo::Chave::assinaturaUrl);
+    if (assinatura.isValid() && !assinatura.isNull()) {
+        if (!ehTexto(assinatura))
+            throw std::invalid_argument("assinatura_url não é um texto");
+        urls << assinatura.toString();
+    }
+    return urls;
+}
+
+QString VisualizarRdoController::detalheAuditoria(bool incluirEfetivo, int layoutFotos)
+{
+    return QStringLiteral("Efetivo incluído: %1 | Layout: %2 fotos/pág")
+        .arg(incluirEfetivo ? QStringLiteral("true") : QStringLiteral("false"))
+        .arg(layoutFotos);
+}
+
+QString VisualizarRdoController::arquivoAuditoria(const QDateTime &data)
+{
+    return QStringLiteral("Relatorio_Diario_") + data.toLocalTime().toString(QStringLiteral("yyyy_MM_dd")) + QStringLiteral(".pdf");
+}
+
+QString VisualizarRdoController::textoProgresso(double progresso)
+{
+    return QString::number(progresso, 'f', 1);
+}
+
+QStringList VisualizarRdoController::atividadesDe(const QVariant &v)
+{
+    if (ehTexto(v))
+        return {v.toString()};
+    QStringList lista;
+    if (v.metaType().id() == QMetaType::QVariantList) {
+        for (const QVariant &e : v.toList()) {
+            if (!ehTexto(e))
+                throw std::invalid_argument("atividades com um elemento que não é texto");
+            lista << e.toString();
+        }
+    }
+    return lista;
+}
+
+bool VisualizarRdoController::localPermitido(const QString &caminho) const
+{
+    AppContext *a = app();
+    return a && PendingReportSync::instance(*a).dentroDaPasta(caminho);
+}
+
+QVariantMap VisualizarRdoController::visao() const
+{
+    const AppLocalizations &t = catalogo();
+    const QVariantMap &d = m_rdoData;
+    const QDateTime agora = app() ? app()->clock().now() : QDateTime::currentDateTimeUtc();
+    const QVariant valorData = d.value(Rdo::Chave::data);
+    const QDateTime data = valorData.metaType().id() == QMetaType::QDateTime && valorData.toDateTime().isValid()
+                               ? valorData.toDateTime()
+                               : agora;
+    const QLocale locale(t.localeName());
+
+    const ClimaConfig clima = climaConfig(textoOu(d, Rdo::Chave::clima, Rdo::ClimaPadrao), t);
+
+    QVariantList equipe;
+    for (const QVariant &e : d.value(Rdo::Chave::equipePresente).toList()) {
+        if (e.metaType().id() != QMetaType::QVariantMap)
+            continue;
+        const QVariantMap m = e.toMap();
+        const QString nome = textoOu(m, QStringLiteral("nome"), QStringLiteral("Sem Nome"));
+        const QVariant p = m.value(QStringLiteral("presenca"));
+        bool ok = false;
+        const double presenca = p.isValid() && !p.isNull() ? p.toDouble(&ok) : 1.0;
+        equipe.append(QVariantMap{
+            {QStringLiteral("inicial"), nome.isEmpty() ? QStringLiteral("?") : nome.left(1).toUpper()},
+            {QStringLiteral("nome"), nome},
+            {QStringLiteral("cargo"), textoOu(m, QStringLiteral("cargo"), QStringLiteral("Cargo"))},
+            {QStringLiteral("meioDia"), (ok || !p.isValid() || p.isNull()) && presenca < 1},
+        });
+    }
+    QVariantList maoObra;
+    const QVariantMap mao = d.value(Rdo::Chave::maoObra).toMap();
+    for (auto it = mao.cbegin(); it != mao.cend(); ++it)
+        maoObra.append(QVariantMap{{QStringLiteral("quantidade"), it.value().toString()}, {QStringLiteral("funcao"), it.key()}});
+
+    QVariantMap assinatura;
+    const QVariant nome = d.value(Rdo::Chave::assinaturaNome);
+    const QVariant url = d.value(Rdo::Chave::assinaturaUrl);
+    const QString tipo = textoOu(d, Rdo::Chave::assinaturaTipo, QStringLiteral("DIGITAL"));
+    if (tipo == QLatin1String("DIGITAL") && ehTexto(nome)) {
+        assinatura = {{QStringLiteral("tipo"), QStringLiteral("nome")}, {QStringLiteral("nome"), nome.toString().toUpper()}};
+    } else if (!ehTexto(url)) {
+        assinatura = {{QStringLiteral("tipo"), QStringLiteral("nenhuma")}};
+    } else {
+        const QString u = url.toString();
+        const bool legivel = u.startsWith(QLatin1String("http")) || localPermitido(u);
+        assinatura = {{QStringLiteral("tipo"), QStringLiteral("imagem")},
+                      {QStringLiteral("url"), u},
+                      {QStringLiteral("legivel"), legivel},
+                      {QStringLiteral("fonte"), !legivel ? QString()
+                                                : u.startsWith(QLatin1String("http")) ? u
+                                                                                      : QUrl::fromLocalFile(u).toString()}};
+    }
+
+    return {
+        {QStringLiteral("data"), locale.toString(data.toLocalTime().date(), QStringLiteral("dd 'de' MMMM, yyyy")).toUpper()},
+        {QStringLiteral("clima"), QVariantMap{{QStringLiteral("icone"), clima.icone},
+                                              {QStringLiteral("cor"), clima.cor},
+                                              {QStringLiteral("rotulo"), clima.rotulo}}},
+        {QStringLiteral("equipe"), equipe},
+        {QStringLiteral("maoObra"), maoObra},
+        {QStringLiteral("atividades"), textoOu(d, Rdo::Chave::atividades, QString())},
+        {QStringLiteral("observacoes"), textoOu(d, Rdo::Chave::observacoes, QString())},
+        {QStringLiteral("fotos"), paresFotos(d.value(Rdo::Chave::fotos), [this](const QString &c) { return localPermitido(c); })},
+        {QStringLiteral("assinatura"), assinatura},
+    };
+}
+
+void VisualizarRdoController::abrirZoom(const QString &fonte)
+{
+    const std::shared_ptr<const AppServices> &s = services();
+    if (!s || !s->dialogs)
+        return;
+    s->dialogs->open(moduleUrl(u"screens/rdo/ModalZoomFoto.qml"), {{QStringLiteral("fonte"), fonte}});
+}
+
+QCoro::Task<> VisualizarRdoController::confirmar()
+{
+    const std::shared_ptr<const AppServices> s = services();
+    if (!s || !s->dialogs || m_isExcluindo)
+        co_return;
+    QPointer<VisualizarRdoController> self(this);
+    auto dialogo = s->dialogs->open(moduleUrl(u"screens/rdo/ModalExcluirRdo.qml"), {});
+    const QVariant resposta = co_await dialogo;
+    if (!self || resposta.metaType().id() != QMetaType::Bool || !resposta.toBool())
+        co_return;
+    auto exclusao = excluir();
+    co_await exclusao;
+}
+
+void VisualizarRdoController::editar()
+{
+    const std::shared_ptr<const AppServices> &s = services();
+    if (!s || !s->navigator)
+        return;
+    s->navigator->push(moduleUrl(u"screens/rdo/EditarRdoTela.qml"),
+                       {{QStringLiteral("obraId"), m_obraId}, {QStringLiteral("rdoId"), m_rdoId}, {QStringLiteral("rdoData"), m_rdoData}});
+}
+
+QCoro::Task<> VisualizarRdoController::exportar()
+{
+    const std::shared_ptr<const AppServices> s = services();
+    AppContext *a = app();
+    if (!s || !a || m_isGerandoPdf || !aindaMostrada())
+        co_return;
+    QPointer<VisualizarRdoController> self(this);
+    QPointer<AppContext> contexto(a);
+    const AppLocalizations &t = catalogo();
+    m_isGerandoPdf = true;
+    Q_EMIT changed();
+    s->messages->show(MessageBarService::Info, t.visualizeRdoSnackGenerating());
+
+    RdoPdfService::Relatorio r;
+    try {
+        const QVariant data = m_rdoData.value(Rdo::Chave::data);
+        if (data.metaType().id() != QMetaType::QDateTime || !data.toDateTime().isValid())
+            throw std::invalid_argument("a data do relatório não é uma data");
+        r.data = data.toDateTime();
+        r.assinaturaNome = textoOu(m_rdoData, Rdo::Chave::assinaturaNome, QString());
+        r.assinaturaUrl = textoOu(m_rdoData, Rdo::Chave::assinaturaUrl, QString());
+        r.atividades = atividadesDe(m_rdoData.value(Rdo::Chave::atividades));
+        r.cliente = textoOu(m_obraData, QStringLiteral("cliente"), QString());
+        r.clima = textoOu(m_rdoData, Rdo::Chave::clima, QStringLiteral("Sol"));
+        r.equipe = m_rdoData.value(Rdo::Chave::equipePresente).toList();
+        r.fotos = enderecosPdf(m_rdoData.value(Rdo::Chave::fotos), [this](const QString &c) { return localPermitido(c); });
+        r.incluirEfetivo = m_incluirEfetivo;
+        r.fotosPorPagina = m_layoutFotos;
+        r.maoObra = m_rdoData.value(Rdo::Chave::maoObra).toMap();
+        r.nomeObra = textoOu(m_obraData, QStringLiteral("nome"), QStringLiteral("Obra Sem Nome"));
+        r.observacoes = textoOu(m_rdoData, Rdo::Chave::observacoes, QString());
+        r.progresso = textoProgresso(m_progressoObra);
+    } catch (const std::exception &e) {
+        s->messages->showColored(MessageBarService::Orange, 0xFFEF6C00, t.commonErrorMessage(textoDoErro(e)), 5000);
+        m_isGerandoPdf = false;
+        Q_EMIT changed();
+        co_return;
+    }
+    auto geracao = RdoPdfService::gerarRelatorio(*a, r);
+    co_await geracao;
+    if (contexto) {
+        auto registro = AuditoriaService::instance(*contexto).registrarDownload(
+            detalheAuditoria(r.incluirEfetivo, r.fotosPorPagina), arquivoAuditoria(r.data), m_obraId,
+            QStringLiteral("download_rdo_pdf"));
+        co_await registro;
+    }
+    if (!self)
+        co_return;
+    m_isGerandoPdf = false;
+    Q_EMIT changed();
+}
+
+QCoro::Task<> VisualizarRdoController::excluir()
+{
+    const std::shared_ptr<const AppServices> s = services();
+    Backend *b = backend();
+    if (!s || !b || m_isExcluindo)
+        co_return;
+    QPointer<VisualizarRdoController> self(this);
+    const AppLocalizations &t = catalogo();
+    m_isExcluindo = true;
+    Q_EMIT changed();
+    try {
+        const QStringList urls = enderecosExclusao(m_rdoData);
+        // The files are queued in the batch that removes the report: a refused deletion queues
+        // nothing (the report keeps its photos), and offline both wait together in the cache.
+        docdb::WriteBatch lote = b->db().batch();
+        if (!urls.isEmpty())
+            lote.set(b->db().collection(GarbageCollectorService::colecao()).doc(), GarbageCollectorService::entrada(urls));
+        lote.remove(b->db().doc(Rdo::colecao(m_obraId) + QLatin1Char('/') + m_rdoId));
+        auto gravacao = withTimeout(*s->clock, lote.commit(), LimiteExclusaoMs);
+        const bool confirmado = co_await gravacao;
+        if (!confirmado)
+            qCInfo(lcVisualizarRdo).noquote() << QStringLiteral("⏳ Exclusão do RDO pendente: o cache local a conclui depois.");
+    } catch (const std::exception &e) {
+        qCWarning(lcVisualizarRdo).noquote() << QStringLiteral("Erro ao excluir RDO: ") + textoDoErro(e);
+        if (!self)
+            co_return;
+        m_isExcluindo = false;
+        Q_EMIT changed();
+        if (aindaMostrada())
+            s->messages->show(MessageBarService::Info, t.visualizeRdoSnackDeleteErr(textoDoErro(e)));
+        co_return;
+    }
+    if (!self || !aindaMostrada())
+        co_return;
+    if (s->navigator->topId() == pageId())
+        s->navigator->pop();
+    s->messages->showColored(MessageBarService::Success, MessageBarService::StandardGreen, t.visualizeRdoSnackDeleted());
+}
+
+} // namespace vindral
+
+#include "moc_VisualizarRdoController.cpp"

@@ -1,0 +1,500 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Vindral
+
+// One stored daily report, section by section: date and weather, labour, activities,
+// observations, photos (a tap zooms), signature; edit and delete in the top bar, and the PDF
+// export bar pinned at the bottom.
+//   obraId, rdoId, rdoData, obraData, progressoObra, etapas (all from the hub).
+BasePage {
+    id: page
+
+    property string obraId: ""
+    property string rdoId: ""
+    property var rdoData: ({})
+    property var obraData: ({})
+    property real progressoObra: 0
+    property var etapas: []
+    readonly property var colors: App.theme.colors
+    readonly property var v: controller.visao
+    readonly property color vermelho: colors.error
+
+    screenState: controller
+    VisualizarRdoController {
+        id: controller
+        obraId: page.obraId
+        rdoId: page.rdoId
+        rdoData: page.rdoData
+        obraData: page.obraData
+        progressoObra: page.progressoObra
+        etapas: page.etapas
+    }
+
+    background: Rectangle { color: page.colors.background }
+
+    // A titled block: the icon and the caption, then the text in a framed box.
+    component SecaoNeon: ColumnLayout {
+        property string texto: ""
+        property string icone: ""
+        property string titulo: ""
+        property color corIcone: page.colors.primary
+        spacing: AppTheme.space8
+        RowLayout {
+            spacing: AppTheme.space8
+            AppIcon { name: parent.parent.icone; size: 16; color: parent.parent.corIcone }
+            Label {
+                text: parent.parent.titulo.toUpperCase()
+                font.pixelSize: AppTheme.fontSize12
+                font.bold: true
+                color: page.colors.text
+            }
+        }
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: textoSecao.implicitHeight + 2 * AppTheme.space12
+            radius: AppTheme.radius8
+            color: AppTheme.alpha(page.colors.text, 0.03)
+            border.color: AppTheme.alpha(page.colors.text, 0.08)
+            border.width: 1
+            Label {
+                id: textoSecao
+                anchors.fill: parent
+                anchors.margins: AppTheme.space12
+                text: parent.parent.texto !== "" ? parent.parent.texto : L10n.t.rdoInfoNoRecord
+                font.pixelSize: AppTheme.fontSize14
+                lineHeight: 1.5
+                wrapMode: Text.Wrap
+                color: page.colors.text
+            }
+        }
+    }
+
+    header: ToolBar {
+        Material.background: "transparent"
+        Material.elevation: 0
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: AppTheme.space4
+            anchors.rightMargin: AppTheme.space4
+            T.AbstractButton {
+                objectName: "rdoVerVoltar"
+                implicitWidth: 44
+                implicitHeight: 44
+                text: L10n.t.commonBtnBack
+                Accessible.name: text
+                onClicked: App.navigator.pop()
+                contentItem: Item {
+                    AppIcon { anchors.centerIn: parent; name: "arrow_back"; size: 24; color: page.colors.icon }
+                }
+            }
+            Label {
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                text: L10n.t.rdoViewDetailsTitle
+                font.pixelSize: AppTheme.fontSize16
+                font.bold: true
+                color: page.colors.text
+                elide: Text.ElideRight
+            }
+            T.AbstractButton {
+                objectName: "rdoVerEditar"
+                implicitWidth: 44
+                implicitHeight: 44
+                text: L10n.t.rdoViewDetailsBtnEdit
+                Accessible.name: text
+                onClicked: controller.editar()
+                contentItem: Item {
+                    AppIcon { anchors.centerIn: parent; name: "edit"; size: 22; color: page.colors.icon }
+                }
+                ToolTip {
+                    visible: parent.hovered
+                    text: parent.text
+                }
+            }
+            T.AbstractButton {
+                objectName: "rdoVerExcluir"
+                implicitWidth: 44
+                implicitHeight: 44
+                text: L10n.t.rdoViewDetailsBtnDelete
+                Accessible.name: text
+                onClicked: controller.confirmarExclusao()
+                contentItem: Item {
+                    AppIcon { anchors.centerIn: parent; name: "delete"; size: 22; color: page.vermelho }
+                }
+                ToolTip {
+                    visible: parent.hovered
+                    text: parent.text
+                }
+            }
+        }
+    }
+
+    Flickable {
+        id: rolagem
+        objectName: "rdoVerConteudo"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: coluna.implicitHeight + 200
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        ScrollBar.vertical: ScrollBar {}
+
+        ColumnLayout {
+            id: coluna
+            x: AppTheme.space16
+            y: AppTheme.space8
+            width: rolagem.width - 2 * AppTheme.space16
+            spacing: AppTheme.space16
+
+            // Date and weather.
+            GlassCard {
+                Layout.fillWidth: true
+                radius: AppTheme.radius12
+                RowLayout {
+                    width: parent.width
+                    spacing: AppTheme.space12
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: AppTheme.space4
+                        Label {
+                            text: L10n.t.rdoViewDetailsDateLabel
+                            font.pixelSize: AppTheme.fontSize11
+                            font.bold: true
+                            color: page.colors.hint
+                        }
+                        Label {
+                            objectName: "rdoVerData"
+                            Layout.fillWidth: true
+                            text: page.v.data
+                            font.pixelSize: AppTheme.fontSize18
+                            font.bold: true
+                            fontSizeMode: Text.HorizontalFit
+                            minimumPixelSize: AppTheme.fontSize10
+                            color: page.colors.text
+                        }
+                    }
+                    Rectangle {
+                        implicitWidth: linhaClima.implicitWidth + 2 * AppTheme.space12
+                        implicitHeight: linhaClima.implicitHeight + AppTheme.space12
+                        radius: AppTheme.radius20
+                        color: AppTheme.alpha(page.v.clima.cor, 0.1)
+                        border.color: AppTheme.alpha(page.v.clima.cor, 0.3)
+                        border.width: 1
+                        RowLayout {
+                            id: linhaClima
+                            anchors.centerIn: parent
+                            spacing: AppTheme.space4
+                            AppIcon { name: page.v.clima.icone; size: 20; color: page.v.clima.cor }
+                            Label {
+                                objectName: "rdoVerClima"
+                                text: page.v.clima.rotulo
+                                font.bold: true
+                                color: page.v.clima.cor
+                            }
+                        }
+                    }
+                }
+            }
+
+            // Labour.
+            GlassCard {
+                Layout.fillWidth: true
+                radius: AppTheme.radius12
+                ColumnLayout {
+                    width: parent.width
+                    spacing: AppTheme.space8
+                    Label {
+                        objectName: "rdoVerSemMaoObra"
+                        visible: page.v.equipe.length === 0 && page.v.maoObra.length === 0
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignHCenter
+                        text: L10n.t.rdoViewDetailsLaborEmpty
+                        color: page.colors.hint
+                        wrapMode: Text.Wrap
+                    }
+                    RowLayout {
+                        visible: page.v.equipe.length > 0 || page.v.maoObra.length > 0
+                        spacing: AppTheme.space8
+                        AppIcon { name: "groups"; size: 18; color: page.colors.primary }
+                        Label { text: L10n.t.rdoInfoLaborTitle; font.bold: true; color: page.colors.text }
+                    }
+                    Label {
+                        visible: page.v.equipe.length > 0
+                        text: L10n.t.rdoViewDetailsLaborRegistered
+                        font.pixelSize: AppTheme.fontSize11
+                        font.bold: true
+                        color: page.colors.hint
+                    }
+                    Repeater {
+                        model: page.v.equipe
+                        delegate: RowLayout {
+                            required property var modelData
+                            required property int index
+                            objectName: "rdoVerMembro_" + index
+                            Layout.fillWidth: true
+                            spacing: AppTheme.space12
+                            Rectangle {
+                                implicitWidth: 36
+                                implicitHeight: 36
+                                radius: AppTheme.radius20
+                                color: AppTheme.alpha(page.colors.primary, 0.2)
+                                Label { anchors.centerIn: parent; text: modelData.inicial; font.bold: true; color: page.colors.primary }
+                            }
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                spacing: 0
+                                Label { text: modelData.nome; font.bold: true; color: page.colors.text }
+                                Label { text: modelData.cargo; font.pixelSize: AppTheme.fontSize12; color: page.colors.grey }
+                            }
+                            Rectangle {
+                                implicitWidth: rotuloPresenca.implicitWidth + AppTheme.space16
+                                implicitHeight: rotuloPresenca.implicitHeight + AppTheme.space8
+                                radius: AppTheme.radius8
+                                color: modelData.meioDia ? AppTheme.alpha(page.colors.gold, 0.2) : AppTheme.alpha(page.colors.primary, 0.1)
+                                border.color: modelData.meioDia ? page.colors.gold : page.colors.primary
+                                border.width: modelData.meioDia ? 1 : 0
+                                Label {
+                                    id: rotuloPresenca
+                                    anchors.centerIn: parent
+                                    text: modelData.meioDia ? L10n.t.rdoFormLaborHalfDay : L10n.t.rdoFormLaborFullDay
+                                    font.pixelSize: AppTheme.fontSize12
+                                    font.bold: true
+                                    color: modelData.meioDia ? page.colors.gold : page.colors.primary
+                                }
+                            }
+                        }
+                    }
+                    Rectangle {
+                        visible: page.v.equipe.length > 0 && page.v.maoObra.length > 0
+                        Layout.fillWidth: true
+                        implicitHeight: 1
+                        color: page.colors.divider
+                    }
+                    Label {
+                        visible: page.v.maoObra.length > 0
+                        text: L10n.t.rdoViewDetailsLaborAvulse
+                        font.pixelSize: AppTheme.fontSize11
+                        font.bold: true
+                        color: page.colors.hint
+                    }
+                    Flow {
+                        visible: page.v.maoObra.length > 0
+                        Layout.fillWidth: true
+                        spacing: AppTheme.space8
+                        Repeater {
+                            model: page.v.maoObra
+                            delegate: Rectangle {
+                                required property var modelData
+                                implicitWidth: linhaExtra.implicitWidth + AppTheme.space16
+                                implicitHeight: linhaExtra.implicitHeight + AppTheme.space8
+                                radius: AppTheme.radius8
+                                color: AppTheme.alpha(page.colors.primary, 0.08)
+                                Row {
+                                    id: linhaExtra
+                                    anchors.centerIn: parent
+                                    spacing: AppTheme.space4
+                                    Label { text: modelData.quantidade; font.bold: true; color: page.colors.primary }
+                                    Label { text: modelData.funcao; color: page.colors.text }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            GlassCard {
+                Layout.fillWidth: true
+                radius: AppTheme.radius12
+                SecaoNeon {
+                    objectName: "rdoVerAtividades"
+                    width: parent.width
+                    texto: page.v.atividades
+                    icone: "construction"
+                    titulo: L10n.t.rdoFormActivitiesTitle
+                }
+            }
+
+            GlassCard {
+                visible: page.v.observacoes !== ""
+                Layout.fillWidth: true
+                radius: AppTheme.radius12
+                SecaoNeon {
+                    objectName: "rdoVerObservacoes"
+                    width: parent.width
+                    texto: page.v.observacoes
+                    icone: "warning"
+                    corIcone: page.vermelho
+                    titulo: L10n.t.rdoFormObsTitle
+                }
+            }
+
+            // Photos.
+            ColumnLayout {
+                visible: page.v.fotos.length > 0
+                Layout.fillWidth: true
+                spacing: AppTheme.space8
+                Label {
+                    objectName: "rdoVerFotosTitulo"
+                    text: L10n.t.rdoViewDetailsPhotosTitle(page.v.fotos.length)
+                    font.bold: true
+                    color: page.colors.text
+                }
+                GridLayout {
+                    id: grade
+                    Layout.fillWidth: true
+                    columns: 3
+                    columnSpacing: 10
+                    rowSpacing: 10
+                    Repeater {
+                        model: page.v.fotos
+                        delegate: T.AbstractButton {
+                            required property var modelData
+                            required property int index
+                            objectName: "rdoVerFoto_" + index
+                            Layout.preferredWidth: (coluna.width - 2 * grade.columnSpacing) / 3
+                            Layout.preferredHeight: Layout.preferredWidth
+                            text: L10n.t.rdoViewDetailsPhotosTitle(index + 1)
+                            Accessible.name: text
+                            onClicked: controller.abrirZoom(modelData.fonteFull)
+                            contentItem: ImagemSegura {
+                                url: modelData.fonteThumb
+                                radius: AppTheme.radius12
+                                replacement: Component {
+                                    Rectangle {
+                                        radius: AppTheme.radius12
+                                        color: page.colors.nearBlack
+                                        AppIcon { anchors.centerIn: parent; name: "broken_image"; size: 28; color: page.colors.grey }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            // Signature.
+            GlassCard {
+                Layout.fillWidth: true
+                radius: AppTheme.radius12
+                ColumnLayout {
+                    width: parent.width
+                    spacing: AppTheme.space12
+                    Label {
+                        text: L10n.t.rdoFormSignatureTitle
+                        font.pixelSize: AppTheme.fontSize12
+                        font.bold: true
+                        color: page.colors.text
+                    }
+                    Rectangle {
+                        visible: page.v.assinatura.tipo === "nome"
+                        Layout.alignment: Qt.AlignHCenter
+                        implicitWidth: nomeAssinatura.implicitWidth + 2 * AppTheme.space24
+                        implicitHeight: nomeAssinatura.implicitHeight + 2 * AppTheme.space12
+                        radius: AppTheme.radius8
+                        color: AppTheme.alpha(page.colors.primary, 0.05)
+                        border.color: AppTheme.alpha(page.colors.primary, 0.5)
+                        Label {
+                            id: nomeAssinatura
+                            objectName: "rdoVerAssinaturaNome"
+                            anchors.centerIn: parent
+                            text: page.v.assinatura.nome || ""
+                            font.bold: true
+                            font.letterSpacing: 1.5
+                            color: page.colors.primary
+                        }
+                    }
+                    Label {
+                        objectName: "rdoVerNaoAssinado"
+                        visible: page.v.assinatura.tipo === "nenhuma"
+                        Layout.alignment: Qt.AlignHCenter
+                        text: L10n.t.rdoViewDetailsSignNotSigned
+                        color: page.colors.disabled
+                    }
+                    Rectangle {
+                        visible: page.v.assinatura.tipo === "imagem"
+                        Layout.alignment: Qt.AlignHCenter
+                        implicitWidth: 240
+                        implicitHeight: 100
+                        radius: AppTheme.radius8
+                        color: page.colors.white
+                        border.color: page.colors.greyLighter
+                        ImagemSegura {
+                            anchors.fill: parent
+                            anchors.margins: AppTheme.space4
+                            url: page.v.assinatura.fonte || ""
+                            fillMode: Image.PreserveAspectFit
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // The export bar.
+    Rectangle {
+        id: barra
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        implicitHeight: colunaBarra.implicitHeight + 2 * AppTheme.space16
+        radius: AppTheme.radius20
+        color: page.colors.surface
+        border.color: page.colors.divider
+        ColumnLayout {
+            id: colunaBarra
+            anchors.fill: parent
+            anchors.margins: AppTheme.space16
+            spacing: 15
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: AppTheme.space8
+                AppIcon { name: "photo_library"; size: 20; color: page.colors.icon }
+                ComboBox {
+                    objectName: "rdoVerFotosPorPagina"
+                    Layout.preferredWidth: 180
+                    textRole: "rotulo"
+                    valueRole: "valor"
+                    model: [
+                        { valor: 1, rotulo: L10n.t.rdoViewDetailsDropdown1Page },
+                        { valor: 2, rotulo: L10n.t.rdoViewDetailsDropdown2Page },
+                        { valor: 4, rotulo: L10n.t.rdoViewDetailsDropdown4Page }
+                    ]
+                    currentIndex: controller.layoutFotos === 1 ? 0 : controller.layoutFotos === 4 ? 2 : 1
+                    Accessible.name: displayText
+                    onActivated: controller.setLayoutFotos(currentValue)
+                }
+                Item { Layout.fillWidth: true }
+                Label { text: L10n.t.rdoViewDetailsToggleLabor; color: page.colors.text }
+                Switch {
+                    objectName: "rdoVerEfetivo"
+                    checked: controller.incluirEfetivo
+                    Accessible.name: L10n.t.rdoViewDetailsToggleLabor
+                    onToggled: controller.setIncluirEfetivo(checked)
+                }
+            }
+            NeonButton {
+                objectName: "rdoVerPdf"
+                Layout.fillWidth: true
+                enabled: !controller.isGerandoPdf
+                text: controller.isGerandoPdf ? L10n.t.rdoViewDetailsBtnGenPdf : L10n.t.rdoViewDetailsBtnDownloadPdf
+                pressAction: () => controller.gerarPDF()
+            }
+        }
+    }
+
+    // Busy while a PDF is built or the report is deleted.
+    Rectangle {
+        anchors.fill: parent
+        visible: controller.isGerandoPdf || controller.isExcluindo
+        color: AppTheme.alpha(page.colors.black, 0.54)
+        BusyIndicator {
+            anchors.centerIn: parent
+            running: parent.visible
+            Material.accent: page.colors.primary
+        }
+        MouseArea { anchors.fill: parent }
+    }
+}

@@ -1,0 +1,377 @@
+// The report viewer's controller: photo entries to the viewer's tiles, the PDF's photos and the
+// files a deletion queues (kept photos read only from the pending-photo folder), the weather and
+// signature display, the export's arguments and audit record, and the deletion (the queue entry
+// and the removal in one batch; a refused deletion keeps both the report and its files). Then the
+// screen, headless, with its dialogs.
+
+#include "RdoTestSupport.h"
+
+#include "device/FilePicker.h"
+#include "l10n/AppLocalizations.h"
+#include "pdf/RdoPdfService.h"
+#include "screens/rdo/VisualizarRdoController.h"
+#include "services/DialogHost.h"
+#include "services/MessageBarService.h"
+#include "support/Scene.h"
+
+#include <QQuickStyle>
+#include <QTest>
+
+using namespace vindral;
+using namespace vindral::test;
+
+namespace {
+
+const AppLocalizations &pt() { return AppLocalizations::lookup(u"pt", u"BR"); }
+
+QVariantMap m(std::initializer_list<std::pair<QString, QVariant>> valores)
+{
+    QVariantMap r;
+    for (const auto &[k, v] : valores)
+        r.insert(k, v);
+    return r;
+}
+
+// Paths under /kept are those of the pending-photo folder in these cases.
+bool guardado(const QString &c) { return c.startsWith(QLatin1String("/kept/")); }
+
+const QString kRdo = QStringLiteral("r1");
+
+std::unique_ptr<VisualizarRdoController> abrir(Projeto &p, const QVariantMap &dados, bool gravar = true)
+{
+    if (gravar)
+        await(p.b->adminDb().doc(Rdo::colecao(p.obraId) + QStringLiteral("/") + kRdo).set(dados));
+    auto c = std::make_unique<VisualizarRdoController>();
+    c->setObraId(p.obraId);
+    c->setRdoId(kRdo);
+    c->setRdoData(dados);
+    c->setObraData(m({{"nome", "Casa"}, {"cliente", "João"}}));
+    c->setProgressoObra(37.46);
+    c->setApp(p.f.app.get());
+    c->setPageId(p.pageId);
+    c->start();
+    return c;
+}
+
+qsizetype fila(Projeto &p) { return await(p.b->adminDb().collection(QStringLiteral("sistema_lixeira")).get()).size(); }
+bool existe(Projeto &p) { return await(p.b->adminDb().doc(Rdo::colecao(p.obraId) + QStringLiteral("/") + kRdo).get()).exists(); }
+
+} // namespace
+
+class TestVisualizarRdo : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QQuickStyle::setStyle(QStringLiteral("Material")); }
+
+    void fotosParaEnderecos_data()
+    {
+        QTest::addColumn<QVariantList>("fotos");
+        QTest::addColumn<QStringList>("tiles");    // thumb>full, "!" when it shows the placeholder
+        QTest::addColumn<QStringList>("pdf");
+        QTest::addColumn<QStringList>("fila");
+        const QVariantMap enviada = m({{"url_original", "http://x/o.jpg"}, {"url_thumb", "http://x/t.jpg"}});
+        QTest::newRow("uploaded") << QVariantList{enviada} << QStringList{"http://x/t.jpg>http://x/o.jpg"}
+                                  << QStringList{"http://x/o.jpg"} << QStringList{"http://x/o.jpg"};
+        QTest::newRow("plain address") << QVariantList{"http://x/a.jpg"} << QStringList{"http://x/a.jpg>http://x/a.jpg"}
+                                       << QStringList{"http://x/a.jpg"} << QStringList{"http://x/a.jpg"};
+        QTest::newRow("url only") << QVariantList{m({{"url", "http://x/u.jpg"}})} << QStringList{"http://x/u.jpg>http://x/u.jpg"}
+                                  << QStringList{"http://x/u.jpg"} << QStringList{};
+        QTest::newRow("original without thumbnail") << QVariantList{m({{"url_original", "http://x/o.jpg"}})}
+                                                    << QStringList{"http://x/o.jpg>http://x/o.jpg"}
+                                                    << QStringList{"http://x/o.jpg"} << QStringList{"http://x/o.jpg"};
+        QTest::newRow("kept here") << QVariantList{m({{"caminho_local", "/kept/a.jpg"}, {"status_upload", "pendente"}})}
+                                   << QStringList{"/kept/a.jpg>/kept/a.jpg"} << QStringList{"/kept/a.jpg"} << QStringList{};
+        QTest::newRow("path of another machine")
+            << QVariantList{m({{"caminho_local", "C:/Users/x/a.jpg"}})} << QStringList{"!C:/Users/x/a.jpg>C:/Users/x/a.jpg"}
+            << QStringList{} << QStringList{};
+        QTest::newRow("escape from the folder")
+            << QVariantList{m({{"caminho_local", "/etc/passwd"}})} << QStringList{"!/etc/passwd>/etc/passwd"} << QStringList{}
+            << QStringList{};
+        QTest::newRow("blank, null text, null entry dropped")
+            << QVariantList{m({{"url_thumb", " "}, {"url_original", "null"}}), QVariant(), " ", 7}
+            << QStringList{} << QStringList{} << QStringList{};
+        QTest::newRow("trimmed") << QVariantList{" http://x/a.jpg "} << QStringList{"http://x/a.jpg>http://x/a.jpg"}
+                                 << QStringList{"http://x/a.jpg"} << QStringList{};
+    }
+    void fotosParaEnderecos()
+    {
+        QFETCH(QVariantList, fotos);
+        QFETCH(QStringList, tiles);
+        QFETCH(QStringList, pdf);
+        QFETCH(QStringList, fila);
+        QStringList obtidos;
+        for (const QVariant &p : VisualizarRdoController::paresFotos(fotos, guardado)) {
+            const QVariantMap par = p.toMap();
+            obtidos << (par.value("legivel").toBool() ? QString() : QStringLiteral("!")) + par.value("thumb").toString()
+                           + QLatin1Char('>') + par.value("full").toString();
+            QCOMPARE(par.value("fonteThumb").toString().isEmpty(), !par.value("legivel").toBool());
+        }
+        QCOMPARE(obtidos, tiles);
+        QCOMPARE(VisualizarRdoController::enderecosPdf(fotos, guardado), pdf);
+        QCOMPARE(VisualizarRdoController::enderecosExclusao(m({{"fotos", fotos}})), fila);
+    }
+
+    void exclusaoDeValoresInesperados_data()
+    {
+        QTest::addColumn<QVariantMap>("dados");
+        QTest::addColumn<QStringList>("fila");
+        QTest::addColumn<bool>("falha");
+        QTest::newRow("signature after the photos, without the prefix test")
+            << m({{"fotos", QVariantList{"http://x/a"}}, {"assinatura_url", "gs://b/ass.png"}})
+            << QStringList{"http://x/a", "gs://b/ass.png"} << false;
+        QTest::newRow("nothing stored") << QVariantMap{} << QStringList{} << false;
+        QTest::newRow("photos not a list") << m({{"fotos", "http://x/a"}}) << QStringList{} << true;
+        QTest::newRow("signature not a text") << m({{"assinatura_url", 5}}) << QStringList{} << true;
+    }
+    void exclusaoDeValoresInesperados()
+    {
+        QFETCH(QVariantMap, dados);
+        QFETCH(QStringList, fila);
+        QFETCH(bool, falha);
+        try {
+            QCOMPARE(VisualizarRdoController::enderecosExclusao(dados), fila);
+            QVERIFY(!falha);
+        } catch (const std::invalid_argument &) {
+            QVERIFY(falha);
+        }
+    }
+
+    void clima_data()
+    {
+        QTest::addColumn<QString>("clima");
+        QTest::addColumn<QString>("icone");
+        QTest::addColumn<QString>("rotulo");
+        QTest::newRow("stored sunny") << "Ensolarado" << "wb_sunny" << "Ensolarado";
+        QTest::newRow("alias keeps its text") << "Sunny" << "wb_sunny" << "Sunny";
+        QTest::newRow("spanish alias") << "Chubascos" << "thunderstorm" << "Chubascos";
+        QTest::newRow("system") << "Sistema" << "settings_system_daydream" << "Sistema";
+        QTest::newRow("exact only") << "ensolarado" << "cloud_queue" << "ensolarado";
+    }
+    void clima()
+    {
+        QFETCH(QString, clima);
+        QFETCH(QString, icone);
+        QFETCH(QString, rotulo);
+        const auto c = VisualizarRdoController::climaConfig(clima, pt());
+        QCOMPARE(c.icone, icone);
+        QCOMPARE(c.rotulo, rotulo);
+    }
+
+    void textosDaExportacao()
+    {
+        QCOMPARE(VisualizarRdoController::detalheAuditoria(true, 2), QStringLiteral("Efetivo incluído: true | Layout: 2 fotos/pág"));
+        QCOMPARE(VisualizarRdoController::detalheAuditoria(false, 4), QStringLiteral("Efetivo incluído: false | Layout: 4 fotos/pág"));
+        QCOMPARE(VisualizarRdoController::arquivoAuditoria(QDateTime(QDate(2026, 3, 5), QTime(10, 0))),
+                 QStringLiteral("Relatorio_Diario_2026_03_05.pdf"));
+        QCOMPARE(RdoPdfService::nomeSugerido(QDateTime(QDate(2026, 3, 5), QTime(10, 0))), QStringLiteral("RDO_20260305.pdf"));
+        QCOMPARE(VisualizarRdoController::textoProgresso(37.46), QStringLiteral("37.5"));
+        QCOMPARE(VisualizarRdoController::atividadesDe(QStringLiteral("Laje")), QStringList{"Laje"});
+        QCOMPARE(VisualizarRdoController::atividadesDe(QVariantList{"a", "b"}), (QStringList{"a", "b"}));
+        QCOMPARE(VisualizarRdoController::atividadesDe(3), QStringList{});
+    }
+
+    void assinaturaEEquipe_data()
+    {
+        QTest::addColumn<QVariantMap>("dados");
+        QTest::addColumn<QString>("tipo");
+        QTest::newRow("typed name wins over an image")
+            << m({{"assinatura_tipo", "DIGITAL"}, {"assinatura_nome", "Ana"}, {"assinatura_url", "http://x/s.png"}}) << "nome";
+        QTest::newRow("typed kind without name, with image") << m({{"assinatura_url", "http://x/s.png"}}) << "imagem";
+        QTest::newRow("drawing without image") << m({{"assinatura_tipo", "DESENHO"}, {"assinatura_nome", "Ana"}}) << "nenhuma";
+        QTest::newRow("nothing") << QVariantMap{} << "nenhuma";
+    }
+    void assinaturaEEquipe()
+    {
+        QFETCH(QVariantMap, dados);
+        QFETCH(QString, tipo);
+        Projeto p;
+        dados.insert("equipe_presente", QVariantList{m({{"nome", "ana"}, {"presenca", 0.5}}), m({{"presenca", 8}}), m({})});
+        dados.insert("data", "2026-03-05");
+        auto c = abrir(p, dados, false);
+        const QVariantMap v = c->visao();
+        QCOMPARE(v.value("assinatura").toMap().value("tipo").toString(), tipo);
+        const QVariantList equipe = v.value("equipe").toList();
+        QCOMPARE(equipe.at(0).toMap().value("inicial").toString(), QStringLiteral("A"));
+        QVERIFY(equipe.at(0).toMap().value("meioDia").toBool());
+        QVERIFY(!equipe.at(1).toMap().value("meioDia").toBool());
+        QCOMPARE(equipe.at(2).toMap().value("nome").toString(), QStringLiteral("Sem Nome"));
+        QCOMPARE(equipe.at(2).toMap().value("inicial").toString(), QStringLiteral("S"));
+        // A date stored as text shows today (the virtual clock's 15 January).
+        QVERIFY(v.value("data").toString().startsWith(QStringLiteral("15 DE JANEIRO")));
+        QCOMPARE(v.value("clima").toMap().value("rotulo").toString(), QStringLiteral("Ensolarado"));
+    }
+
+    // The export: the PDF through the save dialog, the audit record with the options.
+    void exportacao()
+    {
+        Projeto p;
+        const QVariantMap dados = m({{"data", QDateTime(QDate(2026, 3, 5), QTime(10, 0))},
+                                     {"atividades", "Concretagem da laje"},
+                                     {"fotos", QVariantList{m({{"caminho_local", "/etc/hostname"}})}}});
+        auto c = abrir(p, dados);
+        c->setLayoutFotos(4);
+        c->setIncluirEfetivo(false);
+        const QString destino = p.f.dir.filePath(QStringLiteral("relatorio"));
+        p.f.device().fakePicker()->enqueue({destino});
+        c->gerarPDF();
+        QVERIFY(c->isGerandoPdf());
+        QTRY_VERIFY(!c->isGerandoPdf());
+        QCOMPARE(p.f.device().fakePicker()->lastSuggestedName(), QStringLiteral("RDO_20260305.pdf"));
+        QFile arquivo(destino + QStringLiteral(".pdf"));
+        QVERIFY(arquivo.open(QIODevice::ReadOnly));
+        QVERIFY(arquivo.readAll().startsWith("%PDF"));
+        QVariantMap registro;
+        QTRY_VERIFY([&] {
+            const auto docs = await(p.b->adminDb().collection(QStringLiteral("logs_consumo_digital")).get()).docs();
+            if (docs.isEmpty())
+                return false;
+            registro = docs.first().data();
+            return true;
+        }());
+        QCOMPARE(registro.value("tipo_acao").toString(), QStringLiteral("download_rdo_pdf"));
+        QCOMPARE(registro.value("detalhe").toString(), QStringLiteral("Efetivo incluído: false | Layout: 4 fotos/pág"));
+        QCOMPARE(registro.value("arquivo").toString(), QStringLiteral("Relatorio_Diario_2026_03_05.pdf"));
+        QCOMPARE(registro.value("obra_id").toString(), p.obraId);
+    }
+
+    // A report whose date is not a timestamp cannot be exported: the orange bar, no audit.
+    void exportacaoSemData()
+    {
+        Projeto p;
+        auto c = abrir(p, m({{"data", "ontem"}}));
+        c->gerarPDF();
+        QTRY_VERIFY(!c->isGerandoPdf());
+        QVERIFY(p.f.app->messages()->current().text.startsWith(pt().commonErrorMessage(QString())));
+        QCOMPARE(await(p.b->adminDb().collection(QStringLiteral("logs_consumo_digital")).get()).size(), 0);
+    }
+
+    // Deletion: the queue entry and the removal in one batch; a report without stored files
+    // queues nothing; a refused deletion (a client) keeps the report and queues nothing.
+    void exclusao_data()
+    {
+        QTest::addColumn<QString>("usuario");
+        QTest::addColumn<bool>("comArquivos");
+        QTest::addColumn<bool>("removido");
+        QTest::newRow("owner") << kDono << true << true;
+        QTest::newRow("nothing stored") << kDono << false << true;
+        QTest::newRow("client refused") << kCliente << true << false;
+    }
+    void exclusao()
+    {
+        QFETCH(QString, usuario);
+        QFETCH(bool, comArquivos);
+        QFETCH(bool, removido);
+        Projeto p(usuario);
+        // Files of the report's folders in the file store, as an upload leaves them.
+        const auto guardar = [&p](const QString &caminho) {
+            await(p.b->files().putData(caminho, QByteArray("jpeg"), QStringLiteral("image/jpeg")));
+            return await(p.b->files().downloadUrl(caminho));
+        };
+        const QString pasta = Rdo::pastaFotos(p.obraId, QDate(2026, 3, 5));
+        const QString original = guardar(pasta + QStringLiteral("/1.jpg"));
+        const QString thumb = guardar(pasta + QStringLiteral("/thumbs/thumb_1.jpg"));
+        const QString assinatura = guardar(Rdo::pastaAssinaturas(p.obraId) + QStringLiteral("/ass_1.png"));
+        QVariantList fotos{m({{"caminho_local", "/k/a.jpg"}})};
+        QVariantMap dados;
+        if (comArquivos) {
+            fotos.prepend(m({{"url_original", original}, {"url_thumb", thumb}}));
+            dados.insert("assinatura_url", assinatura);
+        }
+        dados.insert("fotos", fotos);
+        auto c = abrir(p, dados);
+        const int antes = p.f.app->navigator()->depth();
+        c->excluirRdo();
+        if (removido) {
+            QTRY_COMPARE(p.f.app->navigator()->depth(), antes - 1);
+            QCOMPARE(p.f.app->messages()->current().text, pt().visualizeRdoSnackDeleted());
+        } else {
+            QTRY_VERIFY(!c->isExcluindo());
+            QVERIFY(p.f.app->messages()->current().text.startsWith(pt().visualizeRdoSnackDeleteErr(QString())));
+            QCOMPARE(p.f.app->navigator()->depth(), antes);
+        }
+        QCOMPARE(existe(p), !removido);
+        const bool enfileirado = removido && comArquivos;
+        QCOMPARE(fila(p), qsizetype(enfileirado ? 1 : 0));
+        if (enfileirado) {
+            const QVariantMap e = await(p.b->adminDb().collection(QStringLiteral("sistema_lixeira")).get()).docs().first().data();
+            QCOMPARE(e.value("urls").toList(), (QVariantList{original, assinatura}));
+        }
+    }
+
+    // Unexpected stored values end the deletion before anything is written.
+    void exclusaoDeDadosInvalidos()
+    {
+        Projeto p;
+        auto c = abrir(p, m({{"fotos", "http://x/a"}}));
+        c->excluirRdo();
+        QTRY_VERIFY(!c->isExcluindo());
+        QVERIFY(existe(p));
+        QCOMPARE(fila(p), qsizetype(0));
+    }
+
+    void opcoes()
+    {
+        VisualizarRdoController c;
+        QCOMPARE(c.layoutFotos(), 2);
+        QVERIFY(c.incluirEfetivo());
+    }
+
+    // The screen: every section and control named, the deletion dialog cancelled, a photo zoomed.
+    void tela()
+    {
+        Projeto p;
+        const QVariantMap dados = m({{"data", QDateTime(QDate(2026, 3, 5), QTime(10, 0))},
+                                     {"clima", "Chuvoso"},
+                                     {"atividades", "Laje"},
+                                     {"observacoes", "Chuva à tarde"},
+                                     {"equipe_presente", QVariantList{m({{"nome", "Ana"}, {"cargo", "Pedreira"}, {"presenca", 0.5}})}},
+                                     {"mao_obra", m({{"Servente", 2}})},
+                                     {"fotos", QVariantList{m({{"caminho_local", "C:/outra/a.jpg"}})}},
+                                     {"assinatura_tipo", "DIGITAL"},
+                                     {"assinatura_nome", "Ana"}});
+        auto cena = Scene::loadQml("import QtQuick\nimport Vindral\n"
+                                   "Item { width: 900; height: 900\n"
+                                   "  NavigatorView { anchors.fill: parent; navigator: App.navigator }\n"
+                                   "  DialogLayer { host: App.dialogs }\n"
+                                   "  MessageBar { service: App.messages }\n}\n",
+                                   {}, QSize(900, 900));
+        p.f.app->navigator()->push(moduleUrl(u"screens/rdo/VisualizarRdoScreen.qml"),
+                                   {{"obraId", p.obraId}, {"rdoId", kRdo}, {"rdoData", dados},
+                                    {"obraData", m({{"nome", "Casa"}})}, {"progressoObra", 40.0}, {"etapas", QVariantList{}}});
+        Scene &c = *cena;
+        QVERIFY(c.waitFor(QStringLiteral("rdoVerFoto_0")));
+        QCOMPARE(c.find(QStringLiteral("rdoVerClima"))->property("text").toString(), QStringLiteral("Chuvoso"));
+        QCOMPARE(c.find(QStringLiteral("rdoVerAssinaturaNome"))->property("text").toString(), QStringLiteral("ANA"));
+        if (qEnvironmentVariableIsSet("RDO_SHOT"))
+            c.saveShot(qEnvironmentVariable("RDO_SHOT") + QStringLiteral("/visualizar.png"));
+        VERIFY_SCENE_NAMED(c);
+
+        QVERIFY(c.click(QStringLiteral("rdoVerExcluir")));
+        QTRY_VERIFY(c.find(QStringLiteral("exclusaoRdoCancelar")) && c.popupOpen(c.find(QStringLiteral("exclusaoRdoCancelar"))));
+        VERIFY_SCENE_NAMED(c);
+        QVERIFY(c.click(QStringLiteral("exclusaoRdoCancelar")));
+        QVERIFY(c.waitGone(QStringLiteral("exclusaoRdoCancelar")));
+        c.settle();
+
+        // The photos sit below the fold, behind the export bar until scrolled.
+        QQuickItem *conteudo = c.find(QStringLiteral("rdoVerConteudo"));
+        conteudo->setProperty("contentY", conteudo->property("contentHeight").toDouble() - conteudo->height());
+        c.settle();
+        if (qEnvironmentVariableIsSet("RDO_SHOT"))
+            c.saveShot(qEnvironmentVariable("RDO_SHOT") + QStringLiteral("/antes_zoom.png"));
+        QVERIFY(c.click(QStringLiteral("rdoVerFoto_0")));
+        QTRY_VERIFY(c.find(QStringLiteral("zoomFoto")));
+        if (qEnvironmentVariableIsSet("RDO_SHOT"))
+            c.saveShot(qEnvironmentVariable("RDO_SHOT") + QStringLiteral("/zoom.png"));
+        VERIFY_SCENE_NAMED(c);
+        p.f.app->dialogs()->closeAll();
+        QVERIFY(c.waitGone(QStringLiteral("zoomFoto")));
+        c.settle();
+        VERIFY_SCENE_QUIET(c);
+    }
+};
+
+QTEST_MAIN(TestVisualizarRdo)
+#include "tst_visualizar_rdo.moc"
