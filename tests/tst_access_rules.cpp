@@ -82,8 +82,8 @@ QMap<QString, Collection> collections()
              {byId("suporte_mensagens"), owned("usuario_id", {{"lida_pelo_admin", false}}), QStringLiteral("usuario_id"),
               {{"lida_pelo_admin", true}}});
     c.insert(QStringLiteral("tickets_suporte"),
-             {byId("tickets_suporte"), owned("usuario_id", {{"status", "aberto"}}), QStringLiteral("usuario_id"),
-              {{"status", "resolvido"}}});
+             {byId("tickets_suporte"), owned("id_usuario", {{"status", "aberto"}, {"tipo", "tecnico"}}),
+              QStringLiteral("id_usuario"), {{"status", "resolvido"}}});
     return c;
 }
 
@@ -138,8 +138,9 @@ private Q_SLOTS:
             {"suporte_mensagens", "get", "---s"}, {"suporte_mensagens", "queryOwn", "---s"},
             {"suporte_mensagens", "queryAll", "---s"}, {"suporte_mensagens", "create", "----"},
             {"suporte_mensagens", "update", "----"}, {"suporte_mensagens", "delete", "----"},
-            {"tickets_suporte", "get", "---s"},   {"tickets_suporte", "queryAll", "---s"},
-            {"tickets_suporte", "update", "----"}, {"tickets_suporte", "delete", "----"},
+            {"tickets_suporte", "get", "o--s"},   {"tickets_suporte", "queryOwn", "ox-s"},
+            {"tickets_suporte", "queryAll", "---s"}, {"tickets_suporte", "update", "---s"},
+            {"tickets_suporte", "delete", "----"},
         };
         const char *callers[] = {"owner", "other", "nobody", "super"};
         for (const Row &r : rows)

@@ -1,5 +1,6 @@
 #include "backend/AccessRules.h"
 
+#include "backend/CarenciaMembro.h"
 #include "backend/docdb/Rules.h"
 #include "backend/storage/FileStore.h"
 
@@ -51,6 +52,20 @@ QString trustedEmail(const Identity &caller)
     return caller.emailVerified ? normalizedEmail(caller.email) : QString();
 }
 
+QDateTime nowOf(const AccessPolicy &policy)
+{
+    return policy.now ? policy.now() : QDateTime::currentDateTimeUtc();
+}
+
+// The caller's entry in the project's `membros` is a grace period that has run out: the members
+// section removes such an entry the next time it is shown, and until then it gives no role (the
+// invitation in `membros_emails` still lets the project be read, as the listing queries do).
+bool graceExpired(const QVariantMap &project, const Identity &caller, const QString &email, const AccessPolicy &policy)
+{
+    const std::optional<QVariantMap> entry = projectroles::memberEntry(project, caller.uid, email);
+    return entry && carencia::expirada(*entry, nowOf(policy));
+}
+
 bool invitedWithVerifiedEmail(const QVariantMap &project, const Identity &caller)
 {
     const QString email = trustedEmail(caller);
@@ -74,7 +89,7 @@ std::optional<QVariantMap> projectOf(const QString &obraId, const DocumentLookup
 }
 
 ProjectRole roleIn(const QString &obraId, const Identity &caller, const DocumentLookup &lookup,
-                   const std::optional<QVariantMap> &knownProject = std::nullopt)
+                   const std::optional<QVariantMap> &knownProject = std::nullopt, const AccessPolicy &policy = {})
 {
     if (!signedIn(caller) || !lookup || obraId.isEmpty())
         return ProjectRole::None;
@@ -82,6 +97,8 @@ ProjectRole roleIn(const QString &obraId, const Identity &caller, const Document
     if (!project)
         return ProjectRole::None;
     const QString email = trustedEmail(caller);
+    if (graceExpired(*project, caller, email, policy))
+        return ProjectRole::None;
     const ProjectRole role = projectroles::roleIn(*project, caller.uid, email);
     if (role != ProjectRole::None || projectroles::memberEntry(*project, caller.uid, email))
         return role;
@@ -99,22 +116,22 @@ ProjectRole roleIn(const QString &obraId, const Identity &caller, const Document
 
 // The caller may read the project: any role, or an invitation to their verified address.
 bool readsProject(const QString &obraId, const Identity &caller, const DocumentLookup &lookup,
-                  const std::optional<QVariantMap> &knownProject = std::nullopt)
+                  const std::optional<QVariantMap> &knownProject = std::nullopt, const AccessPolicy &policy = {})
 {
     const std::optional<QVariantMap> project = projectOf(obraId, lookup, knownProject);
     if (!signedIn(caller) || !project)
         return false;
-    return roleIn(obraId, caller, lookup, project) != ProjectRole::None || invitedWithVerifiedEmail(*project, caller);
+    return roleIn(obraId, caller, lookup, project, policy) != ProjectRole::None || invitedWithVerifiedEmail(*project, caller);
 }
 
 // The caller may read the project's finance: its owner or a manager, or its client while the
 // client access settings show the client finance.
-bool readsFinance(const QString &obraId, const Identity &caller, const DocumentLookup &lookup)
+bool readsFinance(const QString &obraId, const Identity &caller, const DocumentLookup &lookup, const AccessPolicy &policy)
 {
     const std::optional<QVariantMap> project = projectOf(obraId, lookup, std::nullopt);
     if (!signedIn(caller) || !project)
         return false;
-    const ProjectRole role = roleIn(obraId, caller, lookup, project);
+    const ProjectRole role = roleIn(obraId, caller, lookup, project, policy);
     if (projectroles::runsProject(role))
         return true;
     const QString access = project->value(QStringLiteral("permissao_financeiro_cliente")).toString();
@@ -171,9 +188,10 @@ QueryAccess allowedOr(bool allowed, QueryAccess otherwise = QueryAccess::EachRes
 
 } // namespace
 
-ProjectRole projectRole(const QString &obraId, const Identity &caller, const DocumentLookup &lookup)
+ProjectRole projectRole(const QString &obraId, const Identity &caller, const DocumentLookup &lookup,
+                        const AccessPolicy &policy)
 {
-    return roleIn(obraId, caller, lookup);
+    return roleIn(obraId, caller, lookup, std::nullopt, policy);
 }
 
 bool isSuperAdmin(const Identity &caller, const AccessPolicy &policy)
@@ -203,7 +221,7 @@ bool storageAllows(const Identity &caller, const QString &path, StorageOperation
     // shared with.
     if (top == QLatin1String("obras")) {
         if (operation == StorageOperation::Write) {
-            const ProjectRole role = roleIn(segments.at(1), caller, lookup);
+            const ProjectRole role = roleIn(segments.at(1), caller, lookup, std::nullopt, policy);
             // The cover ("obras/{id}/capa/...") is the project's face on every card: only those
             // who run the project change it.
             if (segments.at(2) == QLatin1String("capa"))
@@ -212,7 +230,7 @@ bool storageAllows(const Identity &caller, const QString &path, StorageOperation
             // reports' rule, as do the project's other folders.
             return writesReports(role);
         }
-        return readsProject(segments.at(1), caller, lookup) || isSuperAdmin(caller, policy);
+        return readsProject(segments.at(1), caller, lookup, std::nullopt, policy) || isSuperAdmin(caller, policy);
     }
     return false;
 }
@@ -241,7 +259,7 @@ void installCollectionRules(docdb::Rules &rules, const AccessPolicy &policy)
             switch (r.operation) {
             case Operation::Get:
             case Operation::List:
-                return isSuperAdmin(r.caller, policy) || (r.existing && readsProject(obraId, r.caller, r.lookup, r.existing));
+                return isSuperAdmin(r.caller, policy) || (r.existing && readsProject(obraId, r.caller, r.lookup, r.existing, policy));
             case Operation::Create: {
                 // A project is created in the creator's own name: `usuario_id` and its copy `uid`
                 // both name the caller.
@@ -264,7 +282,7 @@ void installCollectionRules(docdb::Rules &rules, const AccessPolicy &policy)
             case Operation::Update: {
                 if (!r.existing || !r.incoming)
                     return false;
-                const ProjectRole role = roleIn(obraId, r.caller, r.lookup, r.existing);
+                const ProjectRole role = roleIn(obraId, r.caller, r.lookup, r.existing, policy);
                 if (!projectroles::runsProject(role))
                     return false;
                 for (const char *key : kOwnerKeys)
@@ -299,7 +317,7 @@ void installCollectionRules(docdb::Rules &rules, const AccessPolicy &policy)
     // a member cannot raise their own role by writing their grant.
     rules.add(
         QStringLiteral("obras/{obraId}/membros/{uid}"),
-        [](const RuleRequest &r) {
+        [policy](const RuleRequest &r) {
             if (!signedIn(r.caller))
                 return false;
             if (r.isRead())
@@ -310,7 +328,7 @@ void installCollectionRules(docdb::Rules &rules, const AccessPolicy &policy)
             const std::optional<QVariantMap> project = r.lookup(QStringLiteral("obras/") + obraId);
             if (!project)
                 return false;
-            if (projectroles::runsProject(roleIn(obraId, r.caller, r.lookup, project)))
+            if (projectroles::runsProject(roleIn(obraId, r.caller, r.lookup, project, policy)))
                 return true;
             if (param(r, "uid") != r.caller.uid)
                 return false;
@@ -330,12 +348,12 @@ void installCollectionRules(docdb::Rules &rules, const AccessPolicy &policy)
         [policy](const RuleRequest &r) {
             const QString obraId = param(r, "obraId");
             if (r.isRead())
-                return isSuperAdmin(r.caller, policy) || readsProject(obraId, r.caller, r.lookup);
-            return writesReports(roleIn(obraId, r.caller, r.lookup));
+                return isSuperAdmin(r.caller, policy) || readsProject(obraId, r.caller, r.lookup, std::nullopt, policy);
+            return writesReports(roleIn(obraId, r.caller, r.lookup, std::nullopt, policy));
         },
         [policy](const RuleRequest &r) {
             return allowedOr(signedIn(r.caller)
-                                 && (isSuperAdmin(r.caller, policy) || readsProject(param(r, "obraId"), r.caller, r.lookup)),
+                                 && (isSuperAdmin(r.caller, policy) || readsProject(param(r, "obraId"), r.caller, r.lookup, std::nullopt, policy)),
                              QueryAccess::Denied);
         });
 
@@ -346,16 +364,16 @@ void installCollectionRules(docdb::Rules &rules, const AccessPolicy &policy)
     // other writers.
     rules.add(
         QStringLiteral("obras/{obraId}/financeiro/{id}"),
-        [](const RuleRequest &r) {
+        [policy](const RuleRequest &r) {
             if (r.operation == Operation::Update && r.existing && r.incoming) {
                 const QSet<QString> mudou = changedKeys(*r.existing, *r.incoming);
                 return mudou == QSet<QString>{QStringLiteral("etapa_vinculada")}
-                       && projectroles::runsProject(roleIn(param(r, "obraId"), r.caller, r.lookup));
+                       && projectroles::runsProject(roleIn(param(r, "obraId"), r.caller, r.lookup, std::nullopt, policy));
             }
-            return r.isRead() && readsFinance(param(r, "obraId"), r.caller, r.lookup);
+            return r.isRead() && readsFinance(param(r, "obraId"), r.caller, r.lookup, policy);
         },
-        [](const RuleRequest &r) {
-            return allowedOr(readsFinance(param(r, "obraId"), r.caller, r.lookup), QueryAccess::Denied);
+        [policy](const RuleRequest &r) {
+            return allowedOr(readsFinance(param(r, "obraId"), r.caller, r.lookup, policy), QueryAccess::Denied);
         });
 
     // A project's stored reports, filled by the backend: read by everyone the project is shared
@@ -363,11 +381,11 @@ void installCollectionRules(docdb::Rules &rules, const AccessPolicy &policy)
     rules.add(
         QStringLiteral("obras/{obraId}/relatorios/{id}"),
         [policy](const RuleRequest &r) {
-            return r.isRead() && (isSuperAdmin(r.caller, policy) || readsProject(param(r, "obraId"), r.caller, r.lookup));
+            return r.isRead() && (isSuperAdmin(r.caller, policy) || readsProject(param(r, "obraId"), r.caller, r.lookup, std::nullopt, policy));
         },
         [policy](const RuleRequest &r) {
             return allowedOr(signedIn(r.caller)
-                                 && (isSuperAdmin(r.caller, policy) || readsProject(param(r, "obraId"), r.caller, r.lookup)),
+                                 && (isSuperAdmin(r.caller, policy) || readsProject(param(r, "obraId"), r.caller, r.lookup, std::nullopt, policy)),
                              QueryAccess::Denied);
         });
 
@@ -391,14 +409,118 @@ void installCollectionRules(docdb::Rules &rules, const AccessPolicy &policy)
             return allowedOr(r.caller.uid == owner || writesReportsForOwner(owner, r), QueryAccess::Denied);
         });
 
-    // Support messages (filled by the backend) and support requests: the super administrator's
-    // support bell follows the unread messages and the open requests. The help centre adds the
-    // requests' own writers and readers.
-    for (const char *pattern : {"suporte_mensagens/{id}", "tickets_suporte/{id}"}) {
-        rules.add(
-            QLatin1String(pattern), [policy](const RuleRequest &r) { return r.isRead() && isSuperAdmin(r.caller, policy); },
-            [policy](const RuleRequest &r) { return allowedOr(isSuperAdmin(r.caller, policy), QueryAccess::Denied); });
-    }
+    // Support messages (filled by the backend): the super administrator's support bell follows
+    // the unread ones.
+    rules.add(
+        QStringLiteral("suporte_mensagens/{id}"), [policy](const RuleRequest &r) { return r.isRead() && isSuperAdmin(r.caller, policy); },
+        [policy](const RuleRequest &r) { return allowedOr(isSuperAdmin(r.caller, policy), QueryAccess::Denied); });
+
+    // Support requests: filed by a signed-in user in their own name (all three author keys), as
+    // an open request of a known type; read by their author and by the super administrator, who
+    // alone switches their status (open or resolved) and nothing else. Nobody deletes one.
+    rules.add(
+        QStringLiteral("tickets_suporte/{id}"),
+        [policy](const RuleRequest &r) {
+            if (!signedIn(r.caller))
+                return false;
+            const QString autor = QStringLiteral("id_usuario");
+            switch (r.operation) {
+            case Operation::Get:
+            case Operation::List:
+                return isSuperAdmin(r.caller, policy) || (r.existing && r.existing->value(autor).toString() == r.caller.uid);
+            case Operation::Create: {
+                if (!r.incoming)
+                    return false;
+                for (const char *key : {"id_usuario", "uid", "usuarioId"}) {
+                    const QVariant v = r.incoming->value(QLatin1String(key));
+                    if (!isText(v) || v.toString() != r.caller.uid)
+                        return false;
+                }
+                static const QSet<QString> tipos{QStringLiteral("tecnico"), QStringLiteral("financeiro"), QStringLiteral("sugestao")};
+                return r.incoming->value(QStringLiteral("status")) == QVariant(QStringLiteral("aberto"))
+                       && tipos.contains(r.incoming->value(QStringLiteral("tipo")).toString());
+            }
+            case Operation::Update: {
+                if (!isSuperAdmin(r.caller, policy) || !r.existing || !r.incoming)
+                    return false;
+                static const QSet<QString> statusKey{QStringLiteral("status")};
+                const QString status = r.incoming->value(QStringLiteral("status")).toString();
+                return statusKey.contains(changedKeys(*r.existing, *r.incoming))
+                       && (status == QLatin1String("aberto") || status == QLatin1String("resolvido"));
+            }
+            case Operation::Delete:
+                return false;
+            }
+            return false;
+        },
+        [policy](const RuleRequest &r) {
+            if (!signedIn(r.caller))
+                return QueryAccess::Denied;
+            return allowedOr(isSuperAdmin(r.caller, policy) || r.everyAlternative([&](const QueryConstraints &c) {
+                                 return c.pins(QStringLiteral("id_usuario"), r.caller.uid);
+                             }));
+        });
+
+    // Tutorials are written outside the application: signed-in users only read them.
+    rules.add(
+        QStringLiteral("tutoriais/{id}"), [](const RuleRequest &r) { return r.isRead() && signedIn(r.caller); },
+        [](const RuleRequest &r) { return signedIn(r.caller) ? QueryAccess::Allowed : QueryAccess::Denied; });
+
+    // A project's notes: everyone the project is shared with (and the super administrator, as for
+    // the project) reads the notes for the whole team (an empty `emails_permitidos`); a restricted
+    // note only the project's owner and the addresses in its list read. Writing takes reading the
+    // project, and changing or deleting a note takes reading it. A listing that may meet restricted
+    // notes asks for the public ones and those naming the caller; the owner lists them all.
+    const auto notaVisivel = [](const QVariantMap &nota, const Identity &caller, const std::optional<QVariantMap> &project) {
+        const QVariantList permitidos = nota.value(QStringLiteral("emails_permitidos")).toList();
+        if (permitidos.isEmpty())
+            return true;
+        if (project && projectroles::ownerUid(*project) == caller.uid)
+            return true;
+        const QString email = trustedEmail(caller);
+        if (email.isEmpty())
+            return false;
+        for (const QVariant &e : permitidos)
+            if (normalizedEmail(e) == email)
+                return true;
+        return false;
+    };
+    rules.add(
+        QStringLiteral("obras/{obraId}/notas/{id}"),
+        [policy, notaVisivel](const RuleRequest &r) {
+            if (!signedIn(r.caller) || !r.lookup)
+                return false;
+            const QString obraId = param(r, "obraId");
+            const std::optional<QVariantMap> project = r.lookup(QStringLiteral("obras/") + obraId);
+            if (!project)
+                return false;
+            const bool leProjeto = readsProject(obraId, r.caller, r.lookup, project, policy);
+            if (r.isRead())
+                return (leProjeto || isSuperAdmin(r.caller, policy)) && r.existing && notaVisivel(*r.existing, r.caller, project);
+            if (!leProjeto)
+                return false;
+            if (r.existing && !notaVisivel(*r.existing, r.caller, project))
+                return false;
+            if (r.operation == Operation::Delete)
+                return true;
+            // The note stays readable by whoever writes it: a restricted list must name them.
+            return r.incoming && notaVisivel(*r.incoming, r.caller, project);
+        },
+        [policy](const RuleRequest &r) {
+            if (!signedIn(r.caller) || !r.lookup)
+                return QueryAccess::Denied;
+            const QString obraId = param(r, "obraId");
+            const std::optional<QVariantMap> project = r.lookup(QStringLiteral("obras/") + obraId);
+            if (!project || !(readsProject(obraId, r.caller, r.lookup, project, policy) || isSuperAdmin(r.caller, policy)))
+                return QueryAccess::Denied;
+            if (projectroles::ownerUid(*project) == r.caller.uid)
+                return QueryAccess::Allowed;
+            const QString email = trustedEmail(r.caller);
+            const QString campo = QStringLiteral("emails_permitidos");
+            return allowedOr(r.everyAlternative([&](const QueryConstraints &c) {
+                return c.pins(campo, QVariantList{}) || (!email.isEmpty() && c.contains(campo, email));
+            }));
+        });
 
     // In-app notifications: read and marked (read, download used) only by their recipient; the
     // sender is the caller and stays so.

@@ -11,6 +11,7 @@
 #include "backend/Identity.h"
 #include "backend/ProjectRoles.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QVariantMap>
 
@@ -30,6 +31,8 @@ struct AccessPolicy
     QString superAdminEmail;
     // The file store's bucket: download addresses of another bucket are nobody's.
     QString storageBucket;
+    // The time the rules judge by (a member's grace period); the system clock when not given.
+    std::function<QDateTime()> now = {};
 };
 
 // Reads a document as stored now ("obras/abc"); none when it does not exist.
@@ -45,7 +48,9 @@ bool isSuperAdmin(const Identity &caller, const AccessPolicy &policy);
 // name, the role of their active access grant (`obras/{id}/membros/{uid}`, written by the owner
 // or a manager); else none. Being only invited (a verified address in `membros_emails`) is no
 // role: it lets the caller read the project, nothing more.
-ProjectRole projectRole(const QString &obraId, const Identity &caller, const DocumentLookup &lookup);
+// A member whose grace period has run out (CarenciaMembro.h) has no role, by the policy's clock.
+ProjectRole projectRole(const QString &obraId, const Identity &caller, const DocumentLookup &lookup,
+                        const AccessPolicy &policy = {});
 
 // Stored files: reading (other than through a download address, which carries its own token)
 // and writing (upload, replace, delete) of the object at `path`.

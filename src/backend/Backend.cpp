@@ -36,6 +36,7 @@ Backend::Backend(Options options, Clock &clock, Connectivity &connectivity, QObj
     privatefiles::makeDir(m_dataDir);
     m_store = std::make_unique<docdb::DocumentStore>(QDir(m_dataDir).filePath(QStringLiteral("vindral.db")), clock, connectivity);
     m_policy = AccessPolicy{m_settings.superAdminEmail(), m_settings.string(QStringLiteral("storage_bucket"))};
+    m_policy.now = [&clock] { return clock.now(); };
     access::installCollectionRules(m_store->rules(), m_policy);
     m_authBackend = std::make_unique<AuthBackend>(m_dataDir, m_settings, clock, options.hashCost);
     m_auth = std::make_unique<Auth>(*m_authBackend, m_dataDir, std::move(options.openBrowser));

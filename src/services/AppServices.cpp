@@ -274,6 +274,7 @@ AppServices AppServices::fromApp(AppContext &context, QObject *owner)
     if (Backend *backend = context.backend()) {
         s.superAdminEmail = backend->settings().superAdminEmail();
         s.webAddress = backend->settings().webAddress();
+        s.supportEmail = backend->settings().supportEmail();
     }
     s.systemLanguage = QLocale::system().name().section(u'_', 0, 0);
 

@@ -51,6 +51,8 @@ struct AppServices
     // Deployment settings and the system (empty without a backend).
     QString superAdminEmail;
     QString webAddress;
+    // The support e-mail address the about screen shows.
+    QString supportEmail;
     // The operating system's language ("pt", "fr", ...).
     QString systemLanguage;
 

@@ -29,6 +29,7 @@ QString MessageBarService::iconFor(Kind kind)
     case Info:
     case Faint:
     case Disabled:
+    case Brand:
         break;
     }
     return QStringLiteral("info");
@@ -55,6 +56,8 @@ QColor MessageBarService::colorFor(Kind kind)
         return QColor::fromRgba(FaintColor);
     case Disabled:
         return QColor::fromRgba(DisabledColor);
+    case Brand:
+        return QColor::fromRgba(BrandColor);
     case Info:
         break;
     }

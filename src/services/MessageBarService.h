@@ -30,7 +30,8 @@ public:
     // Progress: work going on in the background, told with a small spinner in place of the icon.
     // Blocked: a refused section or action, in bold on blue-grey 900. Cyan: a report being made.
     // Faint: a short notice on translucent white. Disabled: a notice in the theme's disabled colour.
-    enum Kind { Error, Success, Warning, Info, Orange, Progress, Blocked, Cyan, Faint, Disabled };
+    // Brand: an announcement in the product's blue.
+    enum Kind { Error, Success, Warning, Info, Orange, Progress, Blocked, Cyan, Faint, Disabled, Brand };
     Q_ENUM(Kind)
 
     struct Message
@@ -54,6 +55,7 @@ public:
     static constexpr QRgb CyanColor = 0xFF00E5FF;
     static constexpr QRgb FaintColor = 0xE6FFFFFF;    // white at 90 %
     static constexpr QRgb DisabledColor = 0xFF9E9E9E; // the light theme's disabled grey
+    static constexpr QRgb BrandColor = 0xFF0056D2;
     static constexpr int Margin = 20;
     static constexpr int MinHeight = 48;
 

@@ -88,7 +88,7 @@ NovidadesService &NovidadesService::instance(AppContext &app)
 
 QUrl NovidadesService::telaLembretes()
 {
-    return moduleUrl(u"screens/dashboard/LembretesMasterScreen.qml");
+    return moduleUrl(u"screens/lembretes/LembretesMasterScreen.qml");
 }
 
 QUrl NovidadesService::modalLembretes()

@@ -101,6 +101,12 @@ std::unique_ptr<Scene> Scene::make(const std::function<void(QQmlComponent &)> &s
         prepare(*scene->m_engine);
     QQmlComponent component(scene->m_engine.get());
     source(component);
+    // Qt 6.4 crashes when a component that failed to compile is asked for an object.
+    if (component.isError()) {
+        scene->m_loadError = component.errorString();
+        qWarning().noquote() << scene->m_loadError;
+        return scene;
+    }
     scene->m_root.reset(component.createWithInitialProperties(properties));
     if (!scene->m_root) {
         scene->m_loadError = component.errorString();

@@ -327,8 +327,10 @@ BasePage {
     Component {
         id: membros
         MembrosView {
+            objectName: "MembrosView"
             obraId: estado.obraId
             obraData: estado.obra
+            pageId: page.pageId
         }
     }
     Component {
@@ -363,6 +365,7 @@ BasePage {
     Component {
         id: ocorrencias
         OcorrenciasMasterScreen {
+            objectName: "OcorrenciasMasterScreen"
             obraId: estado.obraId
             modoCliente: false
             embutido: true
@@ -378,8 +381,10 @@ BasePage {
     Component {
         id: notas
         NotasView {
+            objectName: "NotasView"
             obraId: estado.obraId
             nomeObra: estado.obra.nome ? estado.obra.nome : ""
+            pageId: page.pageId
         }
     }
 }

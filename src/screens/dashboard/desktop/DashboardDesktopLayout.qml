@@ -41,8 +41,9 @@ Item {
             fotoUrl: root.controller ? root.controller.fotoUrl : ""
             isAdmin: root.controller ? root.controller.isAdmin : false
             menuIndex: root.secao
+            pageId: root.controller ? root.controller.pageId : 0
             onMenuTap: index => { if (root.controller) root.controller.setMenuIndex(index) }
-            onLogout: if (root.controller) root.controller.sair()
+            onLogout: if (root.controller) root.controller.fazerLogout()
             onPerfilTap: if (root.controller) root.controller.abrirPerfil()
             onAdminTap: if (root.controller) root.controller.abrirAdmin()
         }
@@ -110,6 +111,7 @@ Item {
             QuickActions {
                 Layout.fillWidth: true
                 mobile: false
+                controller: root.controller
             }
         }
     }
@@ -145,6 +147,6 @@ Item {
 
     Component {
         id: help
-        HelpSectionNew { mobile: false }
+        HelpSectionNew { mobile: false; controller: root.controller }
     }
 }

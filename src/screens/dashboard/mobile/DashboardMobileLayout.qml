@@ -138,12 +138,13 @@ Item {
                         Layout.fillWidth: true
                         Layout.topMargin: AppTheme.space16
                         mobile: true
+                        controller: root.controller
                     }
                 }
             }
 
             // Help.
-            HelpSectionNew { mobile: true }
+            HelpSectionNew { mobile: true; controller: root.controller }
         }
 
         // The bottom navigation bar.
@@ -212,6 +213,9 @@ Item {
 
         UniversalSidebarMenu {
             anchors.fill: parent
+            larguraDisponivel: drawer.width
+            pageId: root.controller ? root.controller.pageId : 0
+            onFecharGaveta: drawer.close()
             nomeUsuario: root.controller ? root.controller.nomeUsuario : ""
             fotoUrl: root.controller ? root.controller.fotoUrl : ""
             isAdmin: root.controller ? root.controller.isAdmin : false
@@ -221,7 +225,7 @@ Item {
                 if (root.controller)
                     root.controller.setMenuIndex(index)
             }
-            onLogout: if (root.controller) root.controller.sair()
+            onLogout: if (root.controller) root.controller.fazerLogout()
             onPerfilTap: if (root.controller) root.controller.abrirPerfil()
             onAdminTap: if (root.controller) root.controller.abrirAdmin()
         }

@@ -4,86 +4,145 @@ import QtQuick.Layouts
 import QtQuick.Templates as T
 import Vindral
 
-// The home's quick actions in their first form: the shortcuts to the material calculators and to
-// the reminders of the projects. The strip with every shortcut (cost estimate, incidents,
-// checklists) and its two looks replaces it.
-//   mobile (a grid of two columns instead of the bar).
+// The home's tool shortcuts: the cost estimate (users from Brazil and the super administrator),
+// the material calculators, the incidents, the project reminders and the checklists announcement.
+// Desktop: one card with the bar's title and a scrolling row of compact buttons; mobile: a grid of
+// two columns of cards. Its logic is QuickActionsState's.
+//   mobile (the grid instead of the bar), controller (the home's DashboardController).
 GlassCard {
     id: root
 
     property bool mobile: false
+    property DashboardController controller: null
 
     readonly property var colors: App.theme.colors
+    readonly property color accent: App.theme.dark ? colors.brandCyan : colors.brandBlue
 
-    padding: AppTheme.space16
+    padding: mobile ? 0 : AppTheme.space16
     radius: AppTheme.radius16
+    backgroundColor: mobile ? "transparent" : null
 
-    GridLayout {
-        anchors.fill: parent
-        columns: root.mobile ? 2 : 4
-        columnSpacing: AppTheme.space10
-        rowSpacing: AppTheme.space10
+    QuickActionsState {
+        id: estado
+        app: App
+        pageId: root.controller ? root.controller.pageId : 0
+        isAdmin: root.controller ? root.controller.isAdmin : false
+    }
 
+    Loader {
+        width: root.availableWidth
+        sourceComponent: root.mobile ? grade : barra
+    }
+
+    Component {
+        id: barra
         RowLayout {
-            visible: !root.mobile
-            spacing: AppTheme.space8
-            AppIcon { name: "grid_view"; size: 20; color: root.colors.primary }
-            Text {
-                text: L10n.t.dashboardToolsTitle
-                font.pixelSize: AppTheme.fontSize14
-                font.bold: true
-                color: root.colors.text
+            spacing: AppTheme.space16
+            RowLayout {
+                spacing: AppTheme.space8
+                AppIcon { name: "grid_view"; size: 20; color: root.accent }
+                Text {
+                    text: L10n.t.dashboardToolsTitle
+                    font.pixelSize: AppTheme.fontSize14
+                    font.bold: true
+                    color: root.colors.text
+                }
             }
-        }
-        Atalho {
-            objectName: "quickMaterials"
-            icone: "construction"
-            text: L10n.t.dashboardQuickActionMaterials
-            onClicked: App.navigator.pushNamed("/calculadora-materiais")
-        }
-        Atalho {
-            objectName: "quickReminders"
-            icone: "push_pin"
-            text: L10n.t.notesTitle
-            onClicked: App.navigator.push(Qt.resolvedUrl("../LembretesMasterScreen.qml"))
-        }
-        Item {
-            visible: !root.mobile
-            Layout.fillWidth: true
+            ListView {
+                objectName: "quickActionsRow"
+                Layout.fillWidth: true
+                implicitHeight: 45
+                orientation: ListView.Horizontal
+                spacing: AppTheme.space10
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                model: estado.atalhos
+                delegate: T.AbstractButton {
+                    id: compacto
+                    required property var modelData
+                    objectName: "quick_" + modelData.chave
+                    height: 45
+                    implicitWidth: linha.implicitWidth + 24
+                    text: modelData.rotulo
+                    hoverEnabled: true
+                    Accessible.name: text
+                    onClicked: estado.acionar(modelData.chave)
+                    HoverHandler { cursorShape: Qt.PointingHandCursor }
+                    background: Rectangle {
+                        radius: AppTheme.radius10
+                        color: compacto.hovered ? AppTheme.alpha(root.accent, 0.1) : AppTheme.alpha(root.colors.midGrey, 0.08)
+                        border.width: 1
+                        border.color: compacto.hovered ? AppTheme.alpha(root.accent, 0.6) : AppTheme.alpha(root.colors.midGrey, 0.2)
+                        Behavior on color { ColorAnimation { duration: 200 } }
+                    }
+                    contentItem: Item {
+                        Row {
+                            id: linha
+                            anchors.centerIn: parent
+                            spacing: AppTheme.space8
+                            AppIcon {
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: compacto.modelData.icone
+                                size: 20
+                                color: compacto.hovered ? root.accent : root.colors.grey
+                            }
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: compacto.text
+                                font.pixelSize: AppTheme.fontSize13
+                                color: compacto.hovered ? root.accent : root.colors.grey
+                            }
+                        }
+                    }
+                }
+            }
         }
     }
 
-    component Atalho: T.AbstractButton {
-        id: atalho
-        property string icone: ""
-        Layout.fillWidth: root.mobile
-        implicitWidth: linha.implicitWidth + 24
-        implicitHeight: root.mobile ? 72 : 45
-        hoverEnabled: true
-        Accessible.name: text
-        HoverHandler { cursorShape: Qt.PointingHandCursor }
-        background: Rectangle {
-            radius: AppTheme.radius10
-            color: atalho.hovered ? AppTheme.alpha(root.colors.primary, 0.1) : AppTheme.alpha(root.colors.midGrey, 0.08)
-            border.width: 1
-            border.color: atalho.hovered ? root.colors.primary : AppTheme.alpha(root.colors.midGrey, 0.2)
-        }
-        contentItem: Item {
-            Row {
-                id: linha
-                anchors.centerIn: parent
-                spacing: AppTheme.space8
-                AppIcon {
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: atalho.icone
-                    size: 20
-                    color: atalho.hovered ? root.colors.primary : root.colors.grey
-                }
-                Text {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: atalho.text
-                    font.pixelSize: AppTheme.fontSize13
-                    color: atalho.hovered ? root.colors.primary : root.colors.text
+    Component {
+        id: grade
+        GridLayout {
+            columns: 2
+            columnSpacing: AppTheme.space12
+            rowSpacing: AppTheme.space12
+            Repeater {
+                model: estado.atalhos
+                delegate: T.AbstractButton {
+                    id: celula
+                    required property var modelData
+                    objectName: "quick_" + modelData.chave
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: width / 1.3
+                    text: modelData.rotulo
+                    Accessible.name: text
+                    onClicked: estado.acionar(modelData.chave)
+                    HoverHandler { cursorShape: Qt.PointingHandCursor }
+                    background: GlassCard { radius: AppTheme.radius16; padding: 0 }
+                    contentItem: Item {
+                        ColumnLayout {
+                            anchors.centerIn: parent
+                            width: parent.width - 16
+                            spacing: AppTheme.space8
+                            Rectangle {
+                                Layout.alignment: Qt.AlignHCenter
+                                implicitWidth: 52
+                                implicitHeight: 52
+                                radius: width / 2
+                                color: AppTheme.alpha(root.accent, 0.12)
+                                AppIcon { anchors.centerIn: parent; name: celula.modelData.icone; size: 28; color: root.accent }
+                            }
+                            Text {
+                                Layout.fillWidth: true
+                                horizontalAlignment: Text.AlignHCenter
+                                text: celula.text
+                                font.pixelSize: AppTheme.fontSize13
+                                font.bold: true
+                                color: root.colors.text
+                                fontSizeMode: Text.HorizontalFit
+                                minimumPixelSize: AppTheme.fontSize10
+                            }
+                        }
+                    }
                 }
             }
         }

@@ -1,0 +1,75 @@
+#pragma once
+// TicketSuporte: a support request, one document of `tickets_suporte` created with a generated
+// id: a technical or finance ticket, or a suggestion. Filed by the help centre and the client
+// area, read by their author and the support desk, whose only change is `status`.
+
+#include <QColor>
+#include <QString>
+#include <QVariantMap>
+
+#include <optional>
+
+namespace vindral {
+
+class AppLocalizations;
+
+class TicketSuporte
+{
+public:
+    static inline const QString Colecao = QStringLiteral("tickets_suporte");
+
+    struct Chave
+    {
+        static inline const QString idUsuario = QStringLiteral("id_usuario");
+        static inline const QString uid = QStringLiteral("uid");
+        static inline const QString usuarioId = QStringLiteral("usuarioId");
+        static inline const QString nome = QStringLiteral("nome");
+        static inline const QString email = QStringLiteral("email");
+        static inline const QString tipo = QStringLiteral("tipo");
+        static inline const QString assunto = QStringLiteral("assunto");
+        static inline const QString descricao = QStringLiteral("descricao");
+        static inline const QString status = QStringLiteral("status");
+        static inline const QString dataCriacao = QStringLiteral("data_criacao");
+        static inline const QString createdAt = QStringLiteral("createdAt");
+        static inline const QString origemAtendimento = QStringLiteral("origem_atendimento");
+    };
+
+    static inline const QString Tecnico = QStringLiteral("tecnico");
+    static inline const QString Financeiro = QStringLiteral("financeiro");
+    static inline const QString Sugestao = QStringLiteral("sugestao");
+    static inline const QString Aberto = QStringLiteral("aberto");
+    static inline const QString Resolvido = QStringLiteral("resolvido");
+
+    static inline const QString AssuntoSugestaoApp = QStringLiteral("Ideia / Sugestão (Via App)");
+    static inline const QString OrigemCentralAjuda = QStringLiteral("App / Central de Ajuda");
+    static inline const QString NomePadraoCentralAjuda = QStringLiteral("Usuário");
+
+    // The longest description a ticket and a suggestion take.
+    static constexpr int LimiteTicket = 3000;
+    static constexpr int LimiteSugestao = 2000;
+
+    // The twelve keys of a new request, with the server time in both time keys.
+    static QVariantMap novo(const QString &uid, const QString &nome, const std::optional<QString> &email,
+                            const QString &tipo, const QString &assunto, const QString &descricao,
+                            const QString &origem);
+
+    // A request without `tipo` counts as a technical ticket.
+    static QString tipoDe(const QVariantMap &ticket);
+    static bool aberto(const QVariantMap &ticket);
+
+    // "tecnico" the technical label, "sugestao" the suggestion label, anything else finance.
+    static QString rotuloTipo(const QString &tipo, const AppLocalizations &l);
+    // Ticket: under review while open, else resolved; suggestion: unread while open, else read.
+    static QString rotuloStatus(const QString &tipo, const QString &status, const AppLocalizations &l);
+
+    // The three colours of the requests, by theme.
+    static QColor corTecnico(bool dark);
+    static QColor corFinanceiro(bool dark);
+    static QColor corSugestao(bool dark);
+    // The colour of a type (technical, suggestion, else finance) and of a status (the suggestion
+    // colour while open, else the finance colour).
+    static QColor corTipo(const QString &tipo, bool dark);
+    static QColor corStatus(const QString &status, bool dark);
+};
+
+} // namespace vindral

@@ -1,0 +1,89 @@
+#include "screens/dashboard/HelpSectionState.h"
+
+#include "core/ModuleFiles.h"
+#include "models/TicketSuporte.h"
+#include "services/AppContext.h"
+#include "services/AppServices.h"
+#include "services/DialogHost.h"
+#include "services/Navigator.h"
+#include "services/WhatsAppHelper.h"
+
+namespace vindral {
+
+QUrl HelpSectionState::tutoriaisUrl()
+{
+    return moduleUrl(u"screens/tutoriais/TutorialScreen.qml");
+}
+
+QUrl HelpSectionState::ticketUrl()
+{
+    return moduleUrl(u"screens/dashboard/widgets/ModalTicket.qml");
+}
+
+QUrl HelpSectionState::sugestaoUrl()
+{
+    return moduleUrl(u"screens/dashboard/widgets/ModalSugestao.qml");
+}
+
+HelpSectionState::HelpSectionState(QObject *parent)
+    : ControladorTela(parent)
+{
+}
+
+qreal HelpSectionState::larguraCartao(qreal largura, int indice)
+{
+    return indice < 3 ? largura / 3 - 10 : largura / 2 - 8;
+}
+
+QColor HelpSectionState::corTutorial(bool dark)
+{
+    return QColor::fromRgba(dark ? 0xFF448AFF : 0xFF1976D2);
+}
+
+QColor HelpSectionState::corWhatsApp(bool dark)
+{
+    return QColor::fromRgba(dark ? 0xFF25D366 : 0xFF128C7E);
+}
+
+QColor HelpSectionState::corTecnico(bool dark)
+{
+    return TicketSuporte::corTecnico(dark);
+}
+
+QColor HelpSectionState::corFinanceiro(bool dark)
+{
+    return TicketSuporte::corFinanceiro(dark);
+}
+
+QColor HelpSectionState::corSugestao(bool dark)
+{
+    return TicketSuporte::corSugestao(dark);
+}
+
+void HelpSectionState::abrirTutoriais()
+{
+    if (services() && services()->navigator)
+        services()->navigator->push(tutoriaisUrl());
+}
+
+void HelpSectionState::abrirTicket(const QString &tipo)
+{
+    if (services() && services()->dialogs)
+        services()->dialogs->open(ticketUrl(), {{QStringLiteral("tipo"), tipo}}, DialogHost::BottomSheet);
+}
+
+void HelpSectionState::abrirSugestao()
+{
+    if (services() && services()->dialogs)
+        services()->dialogs->open(sugestaoUrl(), {}, DialogHost::BottomSheet);
+}
+
+void HelpSectionState::abrirWhatsApp()
+{
+    if (app())
+        WhatsAppHelper::acionarSuporteVesk(*app(), pageId(), catalogo());
+}
+
+} // namespace vindral
+
+#include "moc_HelpSectionState.cpp"

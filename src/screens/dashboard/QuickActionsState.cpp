@@ -1,0 +1,139 @@
+#include "screens/dashboard/QuickActionsState.h"
+
+#include "backend/Backend.h"
+#include "core/ModuleFiles.h"
+#include "l10n/AppLocalizations.h"
+#include "models/PerfilUsuario.h"
+#include "models/TextoDe.h"
+#include "services/AppServices.h"
+#include "services/MessageBarService.h"
+#include "services/Navigator.h"
+
+#include <QPointer>
+
+namespace vindral {
+
+namespace {
+const QString kPadrao = QStringLiteral("Brasil");
+} // namespace
+
+QUrl QuickActionsState::estimativaUrl()
+{
+    return moduleUrl(u"screens/calculadoras/EstimativaCustosTela.qml");
+}
+
+QUrl QuickActionsState::ocorrenciasUrl()
+{
+    return moduleUrl(u"screens/ocorrencias/OcorrenciasMasterScreen.qml");
+}
+
+QUrl QuickActionsState::lembretesUrl()
+{
+    return moduleUrl(u"screens/lembretes/LembretesMasterScreen.qml");
+}
+
+QuickActionsState::QuickActionsState(QObject *parent)
+    : ControladorTela(parent)
+{
+    connect(this, &ControladorTela::catalogoChanged, this, &QuickActionsState::atalhosChanged);
+}
+
+QuickActionsState::~QuickActionsState()
+{
+    m_listener.remove();
+}
+
+void QuickActionsState::setIsAdmin(bool v)
+{
+    if (v == m_isAdmin)
+        return;
+    m_isAdmin = v;
+    Q_EMIT atalhosChanged();
+}
+
+void QuickActionsState::aoTrocarApp()
+{
+    m_listener.remove();
+    m_paisOrigem = kPadrao;
+    const std::optional<AuthUser> user = services() && services()->currentUser ? services()->currentUser() : std::nullopt;
+    if (!user || !backend())
+        return;
+    const QPointer<QuickActionsState> self(this);
+    m_listener = backend()->db().doc(PerfilUsuario::Colecao + QLatin1Char('/') + user->uid).addSnapshotListener(
+        this,
+        [self](const docdb::DocumentSnapshot &snap) {
+            if (self)
+                self->aplicarUsuario(snap.exists(), snap.data());
+        });
+}
+
+void QuickActionsState::aplicarUsuario(bool existe, const QVariantMap &dados)
+{
+    const QVariant pais = dados.value(QStringLiteral("pais_origem"));
+    m_paisOrigem = existe && pais.isValid() && !pais.isNull() ? pais.toString() : kPadrao;
+    Q_EMIT atalhosChanged();
+}
+
+QStringList QuickActionsState::chaves(const QString &paisOrigem, bool isAdmin)
+{
+    QStringList c;
+    if (paisOrigem == kPadrao || isAdmin)
+        c << QStringLiteral("calc");
+    c << QStringLiteral("materiais") << QStringLiteral("ocorrencias") << QStringLiteral("lembretes")
+      << QStringLiteral("checklists");
+    return c;
+}
+
+QVariantList QuickActionsState::atalhos() const
+{
+    const AppLocalizations &l = catalogo();
+    QVariantList lista;
+    for (const QString &chave : chaves(m_paisOrigem, m_isAdmin)) {
+        QString rotulo;
+        QString icone;
+        if (chave == QLatin1String("calc")) {
+            rotulo = l.dashboardQuickActionCalc();
+            icone = QStringLiteral("calculate");
+        } else if (chave == QLatin1String("materiais")) {
+            rotulo = l.dashboardQuickActionMaterials();
+            icone = QStringLiteral("construction");
+        } else if (chave == QLatin1String("ocorrencias")) {
+            rotulo = l.dashboardQuickActionOccurrences();
+            icone = QStringLiteral("warning");
+        } else if (chave == QLatin1String("lembretes")) {
+            rotulo = l.notesTitle();
+            icone = QStringLiteral("push_pin");
+        } else {
+            rotulo = l.dashboardQuickActionChecklists();
+            icone = QStringLiteral("checklist");
+        }
+        lista << QVariantMap{{QStringLiteral("chave"), chave}, {QStringLiteral("rotulo"), rotulo}, {QStringLiteral("icone"), icone}};
+    }
+    return lista;
+}
+
+void QuickActionsState::acionar(const QString &chave)
+{
+    if (!services())
+        return;
+    Navigator *nav = services()->navigator;
+    if (chave == QLatin1String("checklists")) {
+        if (services()->messages)
+            services()->messages->show(MessageBarService::Brand, catalogo().dashboardQuickActionSoonChecklists());
+        return;
+    }
+    if (!nav)
+        return;
+    if (chave == QLatin1String("calc"))
+        nav->push(estimativaUrl());
+    else if (chave == QLatin1String("materiais"))
+        nav->pushNamed(QStringLiteral("/calculadora-materiais"));
+    else if (chave == QLatin1String("ocorrencias"))
+        nav->push(ocorrenciasUrl(), {{QStringLiteral("modoCliente"), false}, {QStringLiteral("embutido"), false}});
+    else if (chave == QLatin1String("lembretes"))
+        nav->push(lembretesUrl());
+}
+
+} // namespace vindral
+
+#include "moc_QuickActionsState.cpp"

@@ -1,0 +1,56 @@
+#pragma once
+// The state of the home's quick actions (QuickActions.qml): the shortcuts shown, in order, and
+// what each one opens. The cost estimate is offered to users whose country of origin
+// (`pais_origem` of their user document, read live; "Brasil" when absent) is exactly "Brasil",
+// and always to the super administrator.
+
+#include "backend/docdb/Database.h"
+#include "screens/ControladorTela.h"
+
+#include <QUrl>
+#include <QVariantList>
+
+namespace vindral {
+
+class QuickActionsState : public ControladorTela
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool isAdmin READ isAdmin WRITE setIsAdmin NOTIFY atalhosChanged)
+    Q_PROPERTY(QString paisOrigem READ paisOrigem NOTIFY atalhosChanged)
+    // Each {chave, rotulo, icone}: "calc", "materiais", "ocorrencias", "lembretes", "checklists".
+    Q_PROPERTY(QVariantList atalhos READ atalhos NOTIFY atalhosChanged)
+
+public:
+    static QUrl estimativaUrl();
+    static QUrl ocorrenciasUrl();
+    static QUrl lembretesUrl();
+
+    explicit QuickActionsState(QObject *parent = nullptr);
+    ~QuickActionsState() override;
+
+    bool isAdmin() const { return m_isAdmin; }
+    void setIsAdmin(bool v);
+    QString paisOrigem() const { return m_paisOrigem; }
+    QVariantList atalhos() const;
+
+    // The shortcut keys for a country of origin and the administrator flag.
+    static QStringList chaves(const QString &paisOrigem, bool isAdmin);
+    // The country from the user document (none: not read yet or missing).
+    void aplicarUsuario(bool existe, const QVariantMap &dados);
+
+    Q_INVOKABLE void acionar(const QString &chave);
+
+Q_SIGNALS:
+    void atalhosChanged();
+
+protected:
+    void aoTrocarApp() override;
+
+private:
+    bool m_isAdmin = false;
+    QString m_paisOrigem = QStringLiteral("Brasil");
+    docdb::ListenerRegistration m_listener;
+};
+
+} // namespace vindral

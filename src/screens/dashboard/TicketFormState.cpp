@@ -1,0 +1,149 @@
+#include "screens/dashboard/TicketFormState.h"
+
+#include "backend/Backend.h"
+#include "l10n/AppLocalizations.h"
+#include "models/TicketSuporte.h"
+#include "services/AppServices.h"
+#include "services/DialogHost.h"
+#include "services/MessageBarService.h"
+#include "services/TextoDoErro.h"
+
+#include <QPointer>
+
+namespace vindral {
+
+TicketFormState::TicketFormState(QObject *parent)
+    : ControladorTela(parent)
+{
+    connect(this, &ControladorTela::catalogoChanged, this, &TicketFormState::formChanged);
+}
+
+void TicketFormState::setTipo(const QString &t)
+{
+    if (t == m_tipo)
+        return;
+    m_tipo = t;
+    Q_EMIT formChanged();
+}
+
+void TicketFormState::setDialogId(int id)
+{
+    if (id == m_dialogId)
+        return;
+    m_dialogId = id;
+    Q_EMIT formChanged();
+}
+
+void TicketFormState::setDark(bool d)
+{
+    if (d == m_dark)
+        return;
+    m_dark = d;
+    Q_EMIT formChanged();
+}
+
+void TicketFormState::setAssunto(const QString &a)
+{
+    if (a == m_assunto)
+        return;
+    m_assunto = a;
+    Q_EMIT formChanged();
+}
+
+void TicketFormState::setDescricao(const QString &d)
+{
+    // The field refuses typing past the limit.
+    const QString limitada = d.left(limite());
+    if (limitada == m_descricao)
+        return;
+    m_descricao = limitada;
+    Q_EMIT formChanged();
+}
+
+void TicketFormState::setEnviando(bool v)
+{
+    if (v == m_enviando)
+        return;
+    m_enviando = v;
+    Q_EMIT formChanged();
+}
+
+bool TicketFormState::sugestao() const
+{
+    return m_tipo == TicketSuporte::Sugestao;
+}
+
+int TicketFormState::limite() const
+{
+    return sugestao() ? TicketSuporte::LimiteSugestao : TicketSuporte::LimiteTicket;
+}
+
+QString TicketFormState::titulo() const
+{
+    const AppLocalizations &l = catalogo();
+    if (sugestao())
+        return l.helpCenterActionSuggest();
+    return m_tipo == TicketSuporte::Tecnico ? l.helpCenterFormTechTitle() : l.helpCenterFormFinanceTitle();
+}
+
+QString TicketFormState::icone() const
+{
+    if (sugestao())
+        return QStringLiteral("lightbulb");
+    return m_tipo == TicketSuporte::Tecnico ? QStringLiteral("build_circle") : QStringLiteral("attach_money_circle");
+}
+
+QColor TicketFormState::cor() const
+{
+    if (sugestao())
+        return TicketSuporte::corSugestao(m_dark);
+    return m_tipo == TicketSuporte::Tecnico ? TicketSuporte::corTecnico(m_dark) : TicketSuporte::corFinanceiro(m_dark);
+}
+
+QCoro::Task<bool> TicketFormState::executarEnvio()
+{
+    if (m_enviando)
+        co_return false;
+    const QString assunto = m_assunto.trimmed();
+    const QString descricao = m_descricao.trimmed();
+    if (descricao.isEmpty() || (!sugestao() && assunto.isEmpty()))
+        co_return false;
+    const std::optional<AuthUser> user = services() && services()->currentUser ? services()->currentUser() : std::nullopt;
+    if (!user || !backend())
+        co_return false;
+    QPointer<TicketFormState> self(this);
+    const AppLocalizations &l = catalogo();
+    const QString sucesso = sugestao() ? l.helpCenterSuggestionSuccess() : l.helpCenterTicketSuccess();
+    const QString nome = user->displayName.isEmpty() ? TicketSuporte::NomePadraoCentralAjuda : user->displayName;
+    const std::optional<QString> email = user->email.isEmpty() ? std::nullopt : std::optional<QString>(user->email);
+    const QVariantMap doc = TicketSuporte::novo(user->uid, nome, email, m_tipo,
+                                                sugestao() ? TicketSuporte::AssuntoSugestaoApp : assunto, descricao,
+                                                TicketSuporte::OrigemCentralAjuda);
+    setEnviando(true);
+    bool gravado = false;
+    try {
+        auto escrita = backend()->db().collection(TicketSuporte::Colecao).add(doc);
+        co_await escrita;
+        gravado = true;
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return false;
+        // The sheet stays open with what was typed.
+        if (services()->messages)
+            services()->messages->showError(textoDoErro(e));
+    }
+    if (!self)
+        co_return gravado;
+    if (gravado) {
+        if (services()->dialogs && m_dialogId != 0)
+            services()->dialogs->close(m_dialogId, true);
+        if (services()->messages)
+            services()->messages->show(MessageBarService::Success, sucesso, 4000);
+    }
+    setEnviando(false);
+    co_return gravado;
+}
+
+} // namespace vindral
+
+#include "moc_TicketFormState.cpp"

@@ -1,0 +1,78 @@
+#include "screens/lembretes/LembretesMasterState.h"
+
+#include "backend/Backend.h"
+#include "services/AppServices.h"
+#include "services/FolhaPagamentoService.h"
+#include "services/Navigator.h"
+
+#include <QPointer>
+
+namespace vindral {
+
+LembretesMasterState::LembretesMasterState(QObject *parent)
+    : ControladorTela(parent)
+{
+}
+
+void LembretesMasterState::onStart()
+{
+    listar();
+}
+
+QCoro::Task<> LembretesMasterState::listar()
+{
+    QPointer<LembretesMasterState> self(this);
+    ++m_listagens;
+    m_listando = true;
+    m_erro = false;
+    m_obras.clear();
+    Q_EMIT listagemChanged();
+    QList<QVariantMap> obras;
+    try {
+        if (m_listagem) {
+            auto leitura = m_listagem();
+            obras = co_await leitura;
+        } else if (backend()) {
+            const std::optional<AuthUser> user = services() && services()->currentUser ? services()->currentUser() : std::nullopt;
+            auto leitura = FolhaPagamentoService::listarObrasAtivas(backend()->db(), user);
+            obras = co_await leitura;
+        }
+    } catch (const std::exception &) {
+        if (!self)
+            co_return;
+        m_erro = true;
+    }
+    if (!self)
+        co_return;
+    for (const QVariantMap &o : obras)
+        m_obras << o;
+    m_listando = false;
+    Q_EMIT listagemChanged();
+}
+
+void LembretesMasterState::escolher(const QString &id, const QString &nome)
+{
+    if (id.isEmpty())
+        return;
+    m_obraId = id;
+    m_obraNome = nome;
+    Q_EMIT selecaoChanged();
+}
+
+void LembretesMasterState::trocarObra()
+{
+    m_obraId.clear();
+    m_obraNome.clear();
+    Q_EMIT selecaoChanged();
+    listar();
+}
+
+void LembretesMasterState::voltar()
+{
+    if (services() && services()->navigator)
+        services()->navigator->pop();
+}
+
+} // namespace vindral
+
+#include "moc_LembretesMasterState.cpp"

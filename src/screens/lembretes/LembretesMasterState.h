@@ -1,0 +1,67 @@
+#pragma once
+// The state of the reminders screen (LembretesMasterScreen.qml): the manager first chooses one of
+// his active projects, then sees its notes, and can switch back to the choice at any time. The
+// listing is read anew every time the choice is shown.
+
+#include "screens/ControladorTela.h"
+
+#include <QVariantList>
+
+#include <functional>
+
+namespace vindral {
+
+class LembretesMasterState : public ControladorTela
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString obraSelecionadaId READ obraSelecionadaId NOTIFY selecaoChanged)
+    Q_PROPERTY(QString obraSelecionadaNome READ obraSelecionadaNome NOTIFY selecaoChanged)
+    Q_PROPERTY(bool escolhendo READ escolhendo NOTIFY selecaoChanged)
+    Q_PROPERTY(bool listando READ listando NOTIFY listagemChanged)
+    Q_PROPERTY(bool erroListagem READ erroListagem NOTIFY listagemChanged)
+    // Each {"id", "nome"}, sorted by name.
+    Q_PROPERTY(QVariantList obras READ obras NOTIFY listagemChanged)
+
+public:
+    // The listing of the user's active projects; a test puts its own.
+    using Listagem = std::function<QCoro::Task<QList<QVariantMap>>()>;
+
+    explicit LembretesMasterState(QObject *parent = nullptr);
+
+    QString obraSelecionadaId() const { return m_obraId; }
+    QString obraSelecionadaNome() const { return m_obraNome; }
+    bool escolhendo() const { return m_obraId.isEmpty(); }
+    bool listando() const { return m_listando; }
+    bool erroListagem() const { return m_erro; }
+    QVariantList obras() const { return m_obras; }
+    int listagens() const { return m_listagens; }
+
+    void setListagem(Listagem listagem) { m_listagem = std::move(listagem); }
+
+    // A tap on a project's banner.
+    Q_INVOKABLE void escolher(const QString &id, const QString &nome);
+    // The banner's switch button: back to the choice, with a fresh listing.
+    Q_INVOKABLE void trocarObra();
+    Q_INVOKABLE void voltar();
+
+    QCoro::Task<> listar();
+
+Q_SIGNALS:
+    void selecaoChanged();
+    void listagemChanged();
+
+protected:
+    void onStart() override;
+
+private:
+    QString m_obraId;
+    QString m_obraNome;
+    bool m_listando = false;
+    bool m_erro = false;
+    QVariantList m_obras;
+    Listagem m_listagem;
+    int m_listagens = 0;
+};
+
+} // namespace vindral

@@ -1,0 +1,10 @@
+#pragma once
+// The registration of the lembretes/ subsystem: the routes it declares.
+
+namespace vindral {
+
+class RouteTable;
+
+void registerLembretesRoutes(RouteTable &routes);
+
+} // namespace vindral

@@ -1,0 +1,141 @@
+#pragma once
+// The state of a project's members section (MembrosView.qml), shown in the hub to the project's
+// owner: the member entries of the live project document, the invitation (by e-mail, with one of
+// three function labels, then the offer to announce it over WhatsApp), and the removal of a
+// member: at once, or, for a client of a project at least 70 % complete, after a grace period of
+// 15 days during which the client keeps access. Expired grace periods are purged whenever the
+// section shows the list.
+
+#include "backend/docdb/Database.h"
+#include "screens/ControladorTela.h"
+
+#include <QColor>
+#include <QUrl>
+#include <QVariantList>
+
+#include <optional>
+
+namespace vindral {
+
+class MembrosViewState : public ControladorTela
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString obraId READ obraId WRITE setObraId NOTIFY obraChanged)
+    // The project's data as the hub holds it (owner keys, `nome`, `progresso`).
+    Q_PROPERTY(QVariantMap obraData READ obraData WRITE setObraData NOTIFY obraChanged)
+    Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY listaChanged)
+    Q_PROPERTY(bool carregando READ carregando NOTIFY listaChanged)
+    // One map per entry, in array order: email, funcao, icone, cor, carencia (bool), dias (the
+    // badge's text), whatsapp (bool: the chat button is offered).
+    Q_PROPERTY(QVariantList membros READ membrosQml NOTIFY listaChanged)
+    Q_PROPERTY(bool podeGerenciar READ podeGerenciar NOTIFY obraChanged)
+    // The invitation dialog.
+    Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY conviteChanged)
+    Q_PROPERTY(QString funcaoSelecionada READ funcaoSelecionada WRITE setFuncaoSelecionada NOTIFY conviteChanged)
+    Q_PROPERTY(QString descricaoFuncao READ descricaoFuncao NOTIFY conviteChanged)
+    // Each {funcao (the whole label), curto (its first word), descricao}.
+    Q_PROPERTY(QVariantList funcoes READ funcoesQml NOTIFY conviteChanged)
+    Q_PROPERTY(bool enviando READ enviando NOTIFY conviteChanged)
+    Q_PROPERTY(QString erroEmail READ erroEmail NOTIFY conviteChanged)
+
+public:
+    static QUrl conviteUrl();
+    static QUrl whatsAppUrl();
+    static QUrl carenciaUrl();
+    static QUrl remocaoUrl();
+
+    static constexpr double LimiarCarencia = 0.7;
+
+    // What a row's remove button opens.
+    enum class Remocao { Imediata, Carencia, Forcada };
+
+    explicit MembrosViewState(QObject *parent = nullptr);
+    ~MembrosViewState() override;
+
+    QString obraId() const { return m_obraId; }
+    void setObraId(const QString &id);
+    QVariantMap obraData() const { return m_obraData; }
+    void setObraData(const QVariantMap &d);
+    bool dark() const { return m_dark; }
+    void setDark(bool d);
+    bool carregando() const { return m_carregando; }
+    const QVariantList &entradas() const { return m_entradas; }
+    QVariantList membrosQml() const;
+    bool podeGerenciar() const;
+    QString email() const { return m_email; }
+    void setEmail(const QString &e);
+    QString funcaoSelecionada() const { return m_funcao; }
+    void setFuncaoSelecionada(const QString &f);
+    QString descricaoFuncao() const;
+    QVariantList funcoesQml() const;
+    bool enviando() const { return m_enviando; }
+    QString erroEmail() const { return m_erroEmail; }
+    bool limpezaEmAndamento() const { return m_limpeza; }
+
+    // ---- decisions ----
+
+    // The role group of a function text: management words first, then client words, else team.
+    static QString iconeFuncao(const QString &funcao);
+    static QColor corFuncao(const QString &funcao, bool dark);
+    // The three labels, in the order offered, with their descriptions.
+    static QList<QPair<QString, QString>> funcoesDescricao(const AppLocalizations &l);
+    // A function counts as a client's for the removal rule.
+    static bool funcaoDeCliente(const QString &funcao);
+    static Remocao decisao(const QVariantMap &entrada, double progresso);
+    // The badge of an entry in grace: "N DIAS", "1 DIA" or "ÚLTIMO DIA".
+    static QString textoDias(int dias, const AppLocalizations &l);
+    // A plausible address: one "@", a name before it and a dotted domain after it, no blanks.
+    static bool emailValido(const QString &email);
+    // The invitation's check of the typed address; the message, or empty when it may be sent.
+    QString validarConvite(const QString &email) const;
+
+    // ---- operations ----
+
+    Q_INVOKABLE void abrirConvite();
+    Q_INVOKABLE void enviarConvite() { adicionarMembro(); }
+    Q_INVOKABLE void avisarWhatsApp(int indice);
+    Q_INVOKABLE void remover(int indice) { confirmarRemocao(indice); }
+
+    // Sends the invitation; then offers, without waiting, to announce it over WhatsApp.
+    QCoro::Task<bool> adicionarMembro();
+    QCoro::Task<> oferecerWhatsApp(QString email, QString funcao, QString nome);
+    QCoro::Task<> confirmarRemocao(int indice);
+    // The grace period of a client: the entry replaced by its copy in grace, in one write.
+    QCoro::Task<> ativarGracePeriod(QVariantMap entrada);
+    QCoro::Task<> executarRemocaoImediata(QVariantMap entrada, QString email);
+    QCoro::Task<> limparMembrosExpirados(QVariantList entradas);
+
+Q_SIGNALS:
+    void obraChanged();
+    void listaChanged();
+    void conviteChanged();
+
+protected:
+    void aoTrocarApp() override;
+
+private:
+    void ouvir();
+    void aplicar(const docdb::DocumentSnapshot &snap);
+    QString nomeObra() const;
+    QDateTime agora() const;
+    // Removes the entry and its address, then every access grant of that address.
+    QCoro::Task<> removerAcesso(QVariantMap entrada, QString email);
+    void setEnviando(bool v);
+
+    QString m_obraId;
+    QVariantMap m_obraData;
+    bool m_dark = false;
+    bool m_carregando = true;
+    QVariantList m_entradas;
+    QStringList m_emails;
+    QString m_email;
+    QString m_funcao;
+    QString m_erroEmail;
+    bool m_enviando = false;
+    bool m_limpeza = false;
+    int m_dialogoConvite = 0;
+    docdb::ListenerRegistration m_listener;
+};
+
+} // namespace vindral

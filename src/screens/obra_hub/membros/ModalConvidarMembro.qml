@@ -1,0 +1,95 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Vindral
+
+// The invitation dialog (a tap outside does not close it): the e-mail, the function chosen among
+// three labels (each shown by its first word) with its description, cancel and send.
+//   dialogId, estado (the section's MembrosViewState).
+Rectangle {
+    id: dialogo
+
+    property int dialogId: 0
+    property QtObject estado: null
+
+    readonly property var colors: App.theme.colors
+
+    implicitWidth: 480
+    implicitHeight: coluna.implicitHeight + 48
+    radius: AppTheme.radius20
+    color: AppTheme.alpha(colors.dialog, 0.96)
+    border.width: 1
+    border.color: colors.divider
+
+    ColumnLayout {
+        id: coluna
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.margins: AppTheme.space24
+        spacing: AppTheme.space16
+
+        RowLayout {
+            spacing: AppTheme.space8
+            AppIcon { name: "person_add"; size: 24; color: dialogo.colors.primary }
+            Text {
+                text: L10n.t.hubMembersInviteTitle
+                font.pixelSize: AppTheme.fontSize18
+                font.bold: true
+                color: dialogo.colors.text
+            }
+        }
+        NeonTextField {
+            objectName: "inviteEmail"
+            Layout.fillWidth: true
+            label: L10n.t.hubMembersInviteEmail
+            prefixIcon: "mail"
+            text: dialogo.estado ? dialogo.estado.email : ""
+            errorText: dialogo.estado ? dialogo.estado.erroEmail : ""
+            onEdited: t => { if (dialogo.estado) dialogo.estado.email = t }
+        }
+        ComboBox {
+            id: funcoes
+            objectName: "inviteRole"
+            Layout.fillWidth: true
+            model: dialogo.estado ? dialogo.estado.funcoes : []
+            textRole: "curto"
+            valueRole: "funcao"
+            Accessible.name: currentText
+            currentIndex: {
+                const lista = dialogo.estado ? dialogo.estado.funcoes : []
+                for (let i = 0; i < lista.length; ++i)
+                    if (lista[i].funcao === (dialogo.estado ? dialogo.estado.funcaoSelecionada : ""))
+                        return i
+                return -1
+            }
+            onActivated: i => { if (dialogo.estado) dialogo.estado.funcaoSelecionada = currentValue }
+        }
+        Text {
+            Layout.fillWidth: true
+            text: dialogo.estado ? dialogo.estado.descricaoFuncao : ""
+            font.pixelSize: AppTheme.fontSize12
+            color: dialogo.colors.hint
+            wrapMode: Text.Wrap
+        }
+        RowLayout {
+            Layout.alignment: Qt.AlignRight
+            spacing: AppTheme.space8
+            Button {
+                objectName: "inviteCancel"
+                flat: true
+                text: L10n.t.commonBtnCancel
+                Accessible.name: text
+                onClicked: App.dialogs.close(dialogo.dialogId)
+            }
+            BotaoConvidarNeon {
+                objectName: "inviteSend"
+                compacto: true
+                carregando: dialogo.estado ? dialogo.estado.enviando : false
+                text: L10n.t.hubMembersInviteSendBtn
+                onClicked: if (dialogo.estado && !dialogo.estado.enviando) dialogo.estado.enviarConvite()
+            }
+        }
+    }
+}

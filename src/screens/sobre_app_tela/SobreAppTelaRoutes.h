@@ -1,0 +1,10 @@
+#pragma once
+// The registration of the sobre_app_tela/ subsystem: the routes it declares.
+
+namespace vindral {
+
+class RouteTable;
+
+void registerSobreAppTelaRoutes(RouteTable &routes);
+
+} // namespace vindral

@@ -1,0 +1,218 @@
+#include "screens/tutoriais/TutorialController.h"
+
+#include "backend/Backend.h"
+#include "core/ModuleFiles.h"
+#include "device/UrlLauncher.h"
+#include "l10n/AppLocalizations.h"
+#include "services/AppServices.h"
+#include "services/DialogHost.h"
+#include "services/MessageBarService.h"
+#include "services/Navigator.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+
+namespace vindral {
+
+Q_LOGGING_CATEGORY(lcTutoriais, "vindral.tutorials")
+
+QUrl TutorialController::seletorUrl()
+{
+    return moduleUrl(u"screens/tutoriais/ModalSeletorModulo.qml");
+}
+
+TutorialController::TutorialController(QObject *parent)
+    : ControladorTela(parent)
+{
+    connect(this, &ControladorTela::catalogoChanged, this, &TutorialController::mudou);
+}
+
+void TutorialController::onStart()
+{
+    fetchInitialTutoriais();
+}
+
+QStringList TutorialController::modulos()
+{
+    return {QStringLiteral("Primeiros Passos"), QStringLiteral("Canteiro de Obras"), QStringLiteral("Financeiro"),
+            QStringLiteral("Portal VIP"), QStringLiteral("Configurações")};
+}
+
+QString TutorialController::traduzirModulo(const QString &modulo, const AppLocalizations &l)
+{
+    const int i = modulos().indexOf(modulo);
+    switch (i) {
+    case 0:
+        return l.modPrimeirosPassos();
+    case 1:
+        return l.modCanteiro();
+    case 2:
+        return l.modFinanceiro();
+    case 3:
+        return l.modPortalVIP();
+    case 4:
+        return l.modConfiguracoes();
+    default:
+        return modulo;
+    }
+}
+
+QString TutorialController::nomeFormatado(const QString &modulo, const AppLocalizations &l)
+{
+    return l.tutorialModuloPrefix() + QLatin1Char(' ') + QString::number(modulos().indexOf(modulo) + 1)
+           + QStringLiteral(" - ") + traduzirModulo(modulo, l);
+}
+
+QString TutorialController::idioma() const
+{
+    const QString lingua = catalogo().localeName().section(QLatin1Char('_'), 0, 0);
+    return lingua == QLatin1String("en") || lingua == QLatin1String("es") ? lingua : QStringLiteral("pt");
+}
+
+docdb::Query TutorialController::consulta() const
+{
+    return backend()
+        ->db()
+        .collection(QStringLiteral("tutoriais"))
+        .where(QStringLiteral("modulo"), docdb::Op::Equal, m_modulo)
+        .orderBy(QStringLiteral("ordem"), docdb::Direction::Ascending);
+}
+
+QCoro::Task<> TutorialController::fetchInitialTutoriais()
+{
+    if (!backend())
+        co_return;
+    QPointer<TutorialController> self(this);
+    const int geracao = ++m_geracao;
+    m_carregando = true;
+    m_temMais = true;
+    m_tutoriais.clear();
+    m_cursor.reset();
+    Q_EMIT mudou();
+    try {
+        auto leitura = consulta().limit(TamanhoPrimeiraPagina).get();
+        const docdb::QuerySnapshot snap = co_await leitura;
+        if (!self || geracao != m_geracao)
+            co_return;
+        if (snap.isEmpty()) {
+            m_temMais = false;
+        } else {
+            m_cursor = snap.docs().last();
+            for (const docdb::DocumentSnapshot &d : snap.docs())
+                m_tutoriais << TutorialModel::fromFirestore(d.data());
+            if (snap.size() < TamanhoPrimeiraPagina)
+                m_temMais = false;
+        }
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        qCWarning(lcTutoriais).noquote() << QStringLiteral("Erro ao buscar tutoriais: ") + QString::fromUtf8(e.what());
+    }
+    if (geracao != m_geracao)
+        co_return;
+    m_carregando = false;
+    Q_EMIT mudou();
+}
+
+QCoro::Task<> TutorialController::fetchMoreTutoriais()
+{
+    if (m_carregandoMais || !m_temMais || !m_cursor || m_carregando || !backend())
+        co_return;
+    QPointer<TutorialController> self(this);
+    // A page asked for one module is dropped when the module changes meanwhile.
+    const int geracao = m_geracao;
+    m_carregandoMais = true;
+    Q_EMIT mudou();
+    try {
+        auto leitura = consulta().startAfter(*m_cursor).limit(TamanhoPagina).get();
+        const docdb::QuerySnapshot snap = co_await leitura;
+        if (!self)
+            co_return;
+        if (geracao == m_geracao) {
+            if (snap.isEmpty()) {
+                m_temMais = false;
+            } else {
+                m_cursor = snap.docs().last();
+                for (const docdb::DocumentSnapshot &d : snap.docs())
+                    m_tutoriais << TutorialModel::fromFirestore(d.data());
+                if (snap.size() < TamanhoPagina)
+                    m_temMais = false;
+            }
+        }
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        qCWarning(lcTutoriais).noquote() << QStringLiteral("Erro ao buscar mais tutoriais: ") + QString::fromUtf8(e.what());
+    }
+    m_carregandoMais = false;
+    Q_EMIT mudou();
+}
+
+void TutorialController::setModulo(const QString &modulo)
+{
+    if (modulo == m_modulo)
+        return;
+    m_modulo = modulo;
+    fetchInitialTutoriais();
+}
+
+void TutorialController::aoRolar(qreal contentY, qreal altura, qreal alturaConteudo)
+{
+    if (contentY + altura >= alturaConteudo - MargemRolagem)
+        fetchMoreTutoriais();
+}
+
+void TutorialController::abrirSeletor()
+{
+    if (services() && services()->dialogs)
+        services()->dialogs->open(seletorUrl(), {{QStringLiteral("controller"), QVariant::fromValue<QObject *>(this)}},
+                                  DialogHost::BottomSheet);
+}
+
+void TutorialController::voltar()
+{
+    if (services() && services()->navigator)
+        services()->navigator->pop();
+}
+
+QCoro::Task<> TutorialController::launchUrl(int indice)
+{
+    if (indice < 0 || indice >= m_tutoriais.size() || !services() || !services()->urlLauncher)
+        co_return;
+    const QUrl link(m_tutoriais.at(indice).getLink(idioma()).trimmed(), QUrl::StrictMode);
+    // A link that is not a web address is not handed to the launcher.
+    if (!link.isValid() || (link.scheme() != QLatin1String("http") && link.scheme() != QLatin1String("https")))
+        co_return;
+    QPointer<TutorialController> self(this);
+    const QString erro = catalogo().tutorialErroAbrirVideo();
+    bool aberto = false;
+    try {
+        auto abertura = services()->urlLauncher->open(link);
+        aberto = co_await abertura;
+    } catch (const std::exception &) {
+        aberto = false;
+    }
+    if (self && !aberto)
+        mostrarErro(erro);
+}
+
+QVariantList TutorialController::tutoriaisQml() const
+{
+    const QString lingua = idioma();
+    QVariantList lista;
+    for (const TutorialModel &t : m_tutoriais)
+        lista << QVariantMap{{QStringLiteral("titulo"), t.getTitulo(lingua)}, {QStringLiteral("emBreve"), t.emBreve(lingua)}};
+    return lista;
+}
+
+QVariantList TutorialController::modulosQml() const
+{
+    QVariantList lista;
+    for (const QString &m : modulos())
+        lista << QVariantMap{{QStringLiteral("modulo"), m}, {QStringLiteral("nome"), nomeFormatado(m)}, {QStringLiteral("atual"), m == m_modulo}};
+    return lista;
+}
+
+} // namespace vindral
+
+#include "moc_TutorialController.cpp"

@@ -1,0 +1,164 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Vindral
+
+// A project banner 130 high with rounded corners, following the project document live: the cover
+// under a dark gradient (a building icon on a faint background without one), the status badge,
+// the name in capitals and the client; outside the client mode the co-management badge when the
+// project belongs to someone else, and the switch button when a switch action is given. A spinner
+// of the same height while the first snapshot is awaited; nothing when the project does not exist.
+//   obraId, modoCliente, acaoTrocar (none: no switch button).
+Item {
+    id: root
+
+    property string obraId: ""
+    property bool modoCliente: false
+    property var acaoTrocar: null
+
+    readonly property var colors: App.theme.colors
+    readonly property bool mostraTrocar: WidgetLogic.isCallback(acaoTrocar)
+
+    implicitHeight: estado.carregando || estado.existe ? 130 : 0
+    visible: implicitHeight > 0
+
+    OcorrenciaObraHeaderState {
+        id: estado
+        app: App
+        dark: App.theme.dark
+        obraId: root.obraId
+    }
+
+    BusyIndicator {
+        anchors.centerIn: parent
+        running: estado.carregando
+        visible: running
+    }
+
+    Rectangle {
+        id: moldura
+        anchors.fill: parent
+        visible: !estado.carregando && estado.existe
+        radius: AppTheme.radius16
+        clip: true
+        color: AppTheme.alpha(root.colors.primary, 0.08)
+        layer.enabled: true
+
+        AppIcon {
+            anchors.centerIn: parent
+            visible: estado.capa === ""
+            name: "apartment"
+            size: 48
+            color: AppTheme.alpha(root.colors.primary, 0.4)
+        }
+        ImagemSegura {
+            anchors.fill: parent
+            visible: estado.capa !== ""
+            url: estado.capa
+            fillMode: Image.PreserveAspectCrop
+        }
+        Rectangle {
+            anchors.fill: parent
+            gradient: Gradient {
+                GradientStop { position: 0.0; color: AppTheme.alpha(root.colors.black, 0.2) }
+                GradientStop { position: 1.0; color: AppTheme.alpha(root.colors.black, 0.85) }
+            }
+        }
+
+        RowLayout {
+            anchors.top: parent.top
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.margins: AppTheme.space12
+            spacing: AppTheme.space8
+            Rectangle {
+                radius: AppTheme.radius6
+                color: AppTheme.alpha(estado.statusCor, 0.25)
+                border.width: 1
+                border.color: estado.statusCor
+                implicitWidth: rotuloStatus.implicitWidth + 12
+                implicitHeight: rotuloStatus.implicitHeight + 6
+                Text {
+                    id: rotuloStatus
+                    anchors.centerIn: parent
+                    text: estado.statusRotulo
+                    font.pixelSize: AppTheme.fontSize10
+                    font.bold: true
+                    color: root.colors.white
+                }
+            }
+            Rectangle {
+                visible: !root.modoCliente && estado.coGestao
+                radius: AppTheme.radius6
+                color: AppTheme.alpha(root.colors.warning, 0.25)
+                implicitWidth: linhaCoGestao.implicitWidth + 12
+                implicitHeight: linhaCoGestao.implicitHeight + 6
+                RowLayout {
+                    id: linhaCoGestao
+                    anchors.centerIn: parent
+                    spacing: AppTheme.space4
+                    AppIcon { name: "handshake"; size: 12; color: root.colors.white }
+                    Text {
+                        text: L10n.t.projectCardCoManagement
+                        font.pixelSize: AppTheme.fontSize10
+                        font.bold: true
+                        color: root.colors.white
+                    }
+                }
+            }
+            Item { Layout.fillWidth: true }
+            T.AbstractButton {
+                id: trocar
+                objectName: "bannerSwitch"
+                visible: !root.modoCliente && root.mostraTrocar
+                text: L10n.t.occSelectProject
+                Accessible.name: text
+                implicitWidth: linhaTrocar.implicitWidth + 16
+                implicitHeight: 30
+                onClicked: root.acaoTrocar()
+                HoverHandler { cursorShape: Qt.PointingHandCursor }
+                background: Rectangle { radius: AppTheme.radius8; color: AppTheme.alpha(root.colors.white, 0.2) }
+                contentItem: Item {
+                    RowLayout {
+                        id: linhaTrocar
+                        anchors.centerIn: parent
+                        spacing: AppTheme.space4
+                        AppIcon { name: "swap_horiz"; size: 16; color: root.colors.white }
+                        Text {
+                            text: trocar.text
+                            font.pixelSize: AppTheme.fontSize12
+                            font.bold: true
+                            color: root.colors.white
+                        }
+                    }
+                }
+            }
+        }
+
+        ColumnLayout {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.margins: AppTheme.space12
+            spacing: AppTheme.space2
+            Text {
+                Layout.fillWidth: true
+                text: estado.nome
+                font.pixelSize: AppTheme.fontSize18
+                font.bold: true
+                color: root.colors.white
+                elide: Text.ElideRight
+            }
+            RowLayout {
+                spacing: AppTheme.space4
+                AppIcon { name: "person"; size: 14; color: AppTheme.alpha(root.colors.white, 0.8) }
+                Text {
+                    text: estado.cliente
+                    font.pixelSize: AppTheme.fontSize13
+                    color: AppTheme.alpha(root.colors.white, 0.8)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,126 @@
+#include "widgets/OcorrenciaObraHeaderState.h"
+
+#include "backend/Backend.h"
+#include "l10n/AppLocalizations.h"
+#include "models/Obra.h"
+#include "services/AppServices.h"
+#include "utils/ObraStatusManager.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+
+namespace vindral {
+
+Q_LOGGING_CATEGORY(lcObraHeader, "vindral.projects.banner")
+
+OcorrenciaObraHeaderState::OcorrenciaObraHeaderState(QObject *parent)
+    : WidgetState(parent)
+{
+}
+
+OcorrenciaObraHeaderState::~OcorrenciaObraHeaderState()
+{
+    m_listener.remove();
+}
+
+void OcorrenciaObraHeaderState::setObraId(const QString &id)
+{
+    if (id == m_obraId)
+        return;
+    m_obraId = id;
+    Q_EMIT obraIdChanged();
+    ouvir();
+}
+
+void OcorrenciaObraHeaderState::setDark(bool d)
+{
+    if (d == m_dark)
+        return;
+    m_dark = d;
+    Q_EMIT obraChanged();
+}
+
+void OcorrenciaObraHeaderState::aoTrocarApp()
+{
+    ouvir();
+}
+
+void OcorrenciaObraHeaderState::ouvir()
+{
+    m_listener.remove();
+    m_carregando = true;
+    m_existe = false;
+    m_dados.clear();
+    Q_EMIT obraChanged();
+    if (m_obraId.isEmpty() || !backend())
+        return;
+    const QPointer<OcorrenciaObraHeaderState> self(this);
+    m_listener = backend()->db().doc(Obra::caminho(m_obraId)).addSnapshotListener(
+        this,
+        [self](const docdb::DocumentSnapshot &snap) {
+            if (self)
+                self->aplicar(snap.exists(), snap.data());
+        },
+        [self](const BackendError &e) {
+            qCDebug(lcObraHeader).noquote() << "banner listener ended:" << e.message();
+            if (self)
+                self->aplicar(false, {});
+        });
+}
+
+void OcorrenciaObraHeaderState::aplicar(bool existe, const QVariantMap &dados)
+{
+    m_carregando = false;
+    m_existe = existe;
+    m_dados = dados;
+    Q_EMIT obraChanged();
+}
+
+QString OcorrenciaObraHeaderState::nome() const
+{
+    const QString nome = Obra::texto(m_dados, Obra::Chave::nome);
+    return (nome.isEmpty() ? catalogo().projectCardNoName() : nome).toUpper();
+}
+
+QString OcorrenciaObraHeaderState::cliente() const
+{
+    const QString cliente = Obra::texto(m_dados, Obra::Chave::cliente);
+    return cliente.isEmpty() ? catalogo().projectCardNoClient() : cliente;
+}
+
+QString OcorrenciaObraHeaderState::capa() const
+{
+    return Obra::texto(m_dados, Obra::Chave::imagemCapa);
+}
+
+QString OcorrenciaObraHeaderState::status() const
+{
+    const QString s = Obra::texto(m_dados, Obra::Chave::status);
+    return s.isEmpty() ? ObraStatusManager::emAndamento : s;
+}
+
+QString OcorrenciaObraHeaderState::statusRotulo() const
+{
+    const AppLocalizations &l = catalogo();
+    return ObraStatusManager::getLabel(status(), [&l](const QString &chave) {
+               const int i = AppLocalizations::keyIndex(chave);
+               return i < 0 ? QString() : l.keyText(i);
+           })
+        .toUpper();
+}
+
+QColor OcorrenciaObraHeaderState::statusCor() const
+{
+    return ObraStatusManager::cor(status(), m_dark);
+}
+
+bool OcorrenciaObraHeaderState::coGestao() const
+{
+    const QString dono = Obra::dono(m_dados);
+    const std::optional<AuthUser> user = services() && services()->currentUser ? services()->currentUser() : std::nullopt;
+    return !dono.isEmpty() && (!user || user->uid != dono);
+}
+
+} // namespace vindral
+
+#include "moc_OcorrenciaObraHeaderState.cpp"

@@ -1,0 +1,168 @@
+#include "widgets/SidebarMenuState.h"
+
+#include "backend/Backend.h"
+#include "core/ModuleFiles.h"
+#include "models/PerfilUsuario.h"
+#include "models/TextoDe.h"
+#include "services/AppServices.h"
+#include "services/Navigator.h"
+
+#include <QPointer>
+
+namespace vindral {
+
+QUrl SidebarMenuState::sobreUrl()
+{
+    return moduleUrl(u"screens/sobre_app_tela/SobreAppTela.qml");
+}
+
+QUrl SidebarMenuState::equipeUrl()
+{
+    return moduleUrl(u"screens/equipe/EquipeHomeScreen.qml");
+}
+
+QUrl SidebarMenuState::almoxarifadoUrl()
+{
+    return moduleUrl(u"screens/almoxarifado/AlmoxarifadoHomeScreen.qml");
+}
+
+QString SidebarMenuState::recurso(const QString &caminho)
+{
+    return moduleFileExists(caminho) ? moduleUrl(caminho).toString() : QString();
+}
+
+SidebarMenuState::SidebarMenuState(QObject *parent)
+    : WidgetState(parent)
+{
+}
+
+SidebarMenuState::~SidebarMenuState()
+{
+    m_listener.remove();
+}
+
+void SidebarMenuState::setNomeUsuario(const QString &n)
+{
+    if (n == m_nomeUsuario)
+        return;
+    m_nomeUsuario = n;
+    Q_EMIT perfilChanged();
+}
+
+void SidebarMenuState::setFotoUrl(const QString &f)
+{
+    if (f == m_fotoUrl)
+        return;
+    m_fotoUrl = f;
+    Q_EMIT perfilChanged();
+}
+
+void SidebarMenuState::aoTrocarApp()
+{
+    m_listener.remove();
+    m_doc.reset();
+    Q_EMIT perfilChanged();
+    const std::optional<AuthUser> user = services() && services()->currentUser ? services()->currentUser() : std::nullopt;
+    if (!user || !backend())
+        return;
+    const QPointer<SidebarMenuState> self(this);
+    m_listener = backend()->db().doc(PerfilUsuario::Colecao + QLatin1Char('/') + user->uid).addSnapshotListener(
+        this, [self](const docdb::DocumentSnapshot &snap) {
+            if (self)
+                self->aplicarUsuario(snap.exists() ? std::optional<QVariantMap>(snap.data()) : std::nullopt);
+        });
+}
+
+void SidebarMenuState::aplicarUsuario(const std::optional<QVariantMap> &doc)
+{
+    m_doc = doc;
+    Q_EMIT perfilChanged();
+}
+
+QString SidebarMenuState::fotoDaConta() const
+{
+    const std::optional<AuthUser> user = services() && services()->currentUser ? services()->currentUser() : std::nullopt;
+    return user ? user->photoURL : QString();
+}
+
+QString SidebarMenuState::nome() const
+{
+    if (!m_doc)
+        return m_nomeUsuario;
+    const QVariant nome = m_doc->value(PerfilUsuario::Chave::nome);
+    return nome.isValid() ? textoDe(nome) : m_nomeUsuario;
+}
+
+QString SidebarMenuState::foto() const
+{
+    QString foto;
+    if (!m_doc) {
+        foto = m_fotoUrl;
+    } else {
+        // `url_foto` wins whenever the key is there, even empty; `foto_url` only in its absence.
+        const QVariant urlFoto = m_doc->value(PerfilUsuario::Chave::urlFoto);
+        foto = urlFoto.isValid() ? textoDe(urlFoto) : textoDe(m_doc->value(PerfilUsuario::Chave::fotoUrl));
+    }
+    return foto.isEmpty() ? fotoDaConta() : foto;
+}
+
+QString SidebarMenuState::inicial() const
+{
+    const QString n = nome().trimmed();
+    return n.isEmpty() ? QStringLiteral("U") : n.left(1).toUpper();
+}
+
+QCoro::Task<> SidebarMenuState::executarSair()
+{
+    const std::shared_ptr<const AppServices> s = services();
+    if (!s)
+        co_return;
+    QPointer<SidebarMenuState> self(this);
+    bool online = true;
+    if (s->checkConnectivity) {
+        try {
+            auto verificacao = s->checkConnectivity();
+            online = co_await verificacao;
+        } catch (const std::exception &) {
+            online = false;
+        }
+    }
+    if (!self)
+        co_return;
+    if (online) {
+        Q_EMIT logoutPedido();
+        co_return;
+    }
+    if (aindaMostrada() && s->mostrarAlertaBloqueioLogout) {
+        auto alerta = s->mostrarAlertaBloqueioLogout();
+        co_await alerta;
+    }
+}
+
+QCoro::Task<> SidebarMenuState::executarSobre()
+{
+    const std::shared_ptr<const AppServices> s = services();
+    if (!s || !s->navigator)
+        co_return;
+    QPointer<SidebarMenuState> self(this);
+    auto tela = s->navigator->pushForResult(sobreUrl());
+    const QVariant resultado = co_await tela;
+    if (self && resultado == QVariant(true))
+        Q_EMIT secaoPedida(2);
+}
+
+void SidebarMenuState::abrirEquipe()
+{
+    if (services() && services()->navigator)
+        services()->navigator->push(equipeUrl());
+}
+
+void SidebarMenuState::abrirAlmoxarifado()
+{
+    if (services() && services()->navigator)
+        services()->navigator->push(almoxarifadoUrl(), {{QStringLiteral("opcao"), false}});
+}
+
+} // namespace vindral
+
+#include "moc_SidebarMenuState.cpp"

@@ -1,0 +1,532 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Vindral
+
+// The note form, a bottom sheet: title, description, who the note is for, colour and the
+// reminder (date and time, every day or on chosen weekdays). Saving hands the note back to the
+// list as the sheet's result; closing the sheet otherwise discards it. Its logic is
+// NotaFormState's.
+//   dialogId, obraId, nota (the note to edit; none for a new one).
+Rectangle {
+    id: sheet
+
+    property int dialogId: 0
+    property string obraId: ""
+    property var nota: ({})
+
+    readonly property var colors: App.theme.colors
+    readonly property bool dark: App.theme.dark
+    readonly property color verde: colors.success
+
+    implicitWidth: 560
+    implicitHeight: rolagem.contentHeight + 48
+    radius: AppTheme.radius20
+    color: colors.background
+
+    NotaFormState {
+        id: estado
+        app: App
+        nota: sheet.nota ? sheet.nota : ({})
+        obraId: sheet.obraId
+    }
+
+    // Square bottom corners: only the top ones are rounded.
+    Rectangle {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: parent.radius
+        color: parent.color
+    }
+
+    Flickable {
+        id: rolagem
+        anchors.fill: parent
+        anchors.margins: AppTheme.space24
+        contentWidth: width
+        contentHeight: coluna.implicitHeight
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+
+        ColumnLayout {
+            id: coluna
+            width: rolagem.width
+            spacing: AppTheme.space16
+
+            Text {
+                objectName: "noteFormHeading"
+                Layout.fillWidth: true
+                text: estado.editando ? L10n.t.notesLabelTitle : L10n.t.notesBtnNew
+                font.pixelSize: AppTheme.fontSize20
+                font.bold: true
+                color: sheet.colors.text
+            }
+
+            NeonTextField {
+                id: campoTitulo
+                objectName: "noteTitleField"
+                Layout.fillWidth: true
+                label: L10n.t.notesLabelTitle
+                text: estado.titulo
+                errorText: estado.erroTitulo
+                onEdited: t => estado.titulo = t
+            }
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: AppTheme.space6
+                Text {
+                    text: L10n.t.notesLabelDesc
+                    font.pixelSize: AppTheme.fontSize12
+                    color: sheet.colors.fieldLabel
+                }
+                TextArea {
+                    objectName: "noteDescField"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 84
+                    text: estado.descricao
+                    placeholderText: L10n.t.notesLabelDesc
+                    Accessible.name: L10n.t.notesLabelDesc
+                    wrapMode: TextEdit.Wrap
+                    onTextChanged: if (text !== estado.descricao) estado.descricao = text
+                }
+            }
+
+            // Visibility.
+            Rectangle {
+                Layout.fillWidth: true
+                implicitHeight: painel.implicitHeight + 24
+                radius: AppTheme.radius12
+                color: AppTheme.alpha(sheet.colors.midGrey, 0.06)
+                border.width: 1
+                border.color: sheet.colors.divider
+
+                ColumnLayout {
+                    id: painel
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.top: parent.top
+                    anchors.margins: AppTheme.space12
+                    spacing: AppTheme.space8
+
+                    RowLayout {
+                        Layout.fillWidth: true
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: AppTheme.space2
+                            Text {
+                                text: L10n.t.notesVisibilityTitle
+                                font.pixelSize: AppTheme.fontSize14
+                                font.bold: true
+                                color: sheet.colors.text
+                            }
+                            Text {
+                                Layout.fillWidth: true
+                                text: L10n.t.notesVisibilityDesc
+                                font.pixelSize: AppTheme.fontSize12
+                                color: sheet.colors.hint
+                                wrapMode: Text.Wrap
+                            }
+                        }
+                        Switch {
+                            objectName: "notePublicSwitch"
+                            checked: estado.notaPublica
+                            Accessible.name: L10n.t.notesVisibilityTitle
+                            onToggled: estado.notaPublica = checked
+                        }
+                    }
+
+                    Rectangle {
+                        visible: !estado.notaPublica
+                        Layout.fillWidth: true
+                        implicitHeight: 1
+                        color: sheet.colors.divider
+                    }
+                    Text {
+                        visible: !estado.notaPublica
+                        text: L10n.t.notesNotifyMembers
+                        font.pixelSize: AppTheme.fontSize13
+                        font.bold: true
+                        color: sheet.colors.text
+                    }
+                    BusyIndicator {
+                        visible: !estado.notaPublica && estado.carregandoMembros
+                        running: visible
+                        implicitWidth: 24
+                        implicitHeight: 24
+                    }
+                    Text {
+                        visible: !estado.notaPublica && !estado.carregandoMembros && estado.membrosObra.length === 0
+                        text: L10n.t.notesNotifyEmpty
+                        font.pixelSize: AppTheme.fontSize13
+                        color: sheet.colors.grey
+                    }
+                    Flow {
+                        visible: !estado.notaPublica && !estado.carregandoMembros
+                        Layout.fillWidth: true
+                        spacing: AppTheme.space8
+                        Repeater {
+                            model: estado.membrosObra
+                            delegate: T.AbstractButton {
+                                id: chip
+                                required property var modelData
+                                readonly property bool autor: modelData.is_autor
+                                readonly property bool escolhido: modelData.selecionado
+                                objectName: "noteMember_" + modelData.email
+                                text: modelData.rotulo
+                                checkable: false
+                                enabled: !autor
+                                Accessible.name: text
+                                Accessible.role: Accessible.CheckBox
+                                Accessible.checked: escolhido
+                                implicitWidth: rotuloChip.implicitWidth + 24
+                                implicitHeight: 32
+                                onClicked: estado.alternarMembro(modelData.email)
+                                background: Rectangle {
+                                    radius: AppTheme.radius16
+                                    color: chip.autor ? sheet.colors.grey
+                                         : chip.escolhido ? (sheet.dark ? AppTheme.alpha(sheet.colors.primary, 0.8) : sheet.colors.primary)
+                                         : "transparent"
+                                    border.width: chip.escolhido ? 0 : 1
+                                    border.color: sheet.colors.divider
+                                }
+                                contentItem: Item {
+                                    Text {
+                                        id: rotuloChip
+                                        anchors.centerIn: parent
+                                        text: chip.text
+                                        font.pixelSize: AppTheme.fontSize13
+                                        font.bold: chip.escolhido || chip.autor
+                                        color: chip.escolhido || chip.autor ? sheet.colors.white : sheet.colors.text
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            // Colour.
+            Text {
+                text: L10n.t.notesColorLabel
+                font.pixelSize: AppTheme.fontSize13
+                font.bold: true
+                color: sheet.colors.text
+            }
+            RowLayout {
+                spacing: AppTheme.space12
+                Repeater {
+                    model: estado.chavesCores
+                    delegate: T.AbstractButton {
+                        id: circulo
+                        required property string modelData
+                        readonly property bool escolhida: estado.corSelecionada === modelData
+                        objectName: "noteColor_" + modelData
+                        text: modelData
+                        Accessible.name: text
+                        Accessible.role: Accessible.RadioButton
+                        Accessible.checked: escolhida
+                        implicitWidth: 40
+                        implicitHeight: 40
+                        onClicked: estado.corSelecionada = modelData
+                        HoverHandler { cursorShape: Qt.PointingHandCursor }
+                        background: Rectangle {
+                            radius: width / 2
+                            color: estado.corDe(circulo.modelData)
+                        }
+                        contentItem: Item {
+                            AppIcon {
+                                anchors.centerIn: parent
+                                visible: circulo.escolhida
+                                name: "check"
+                                size: 20
+                                color: sheet.colors.white
+                            }
+                        }
+                    }
+                }
+            }
+
+            // Reminder.
+            RowLayout {
+                Layout.fillWidth: true
+                Text {
+                    Layout.fillWidth: true
+                    text: L10n.t.notesReminderToggle
+                    font.pixelSize: AppTheme.fontSize14
+                    font.bold: true
+                    color: sheet.colors.text
+                }
+                Switch {
+                    objectName: "noteReminderSwitch"
+                    checked: estado.lembreteAtivo
+                    Material.accent: sheet.verde
+                    Accessible.name: L10n.t.notesReminderToggle
+                    onToggled: estado.lembreteAtivo = checked
+                }
+            }
+
+            RowLayout {
+                visible: estado.lembreteAtivo
+                Layout.fillWidth: true
+                spacing: AppTheme.space8
+                BotaoIconeTexto {
+                    objectName: "noteDateButton"
+                    visible: estado.mostraData
+                    icone: "calendar_today"
+                    text: estado.textoData
+                    onClicked: seletorData.open()
+                }
+                BotaoIconeTexto {
+                    objectName: "noteTimeButton"
+                    icone: "schedule"
+                    text: estado.textoHora
+                    onClicked: {
+                        campoHora.value = estado.hora
+                        campoMinuto.value = estado.minuto
+                        seletorHora.open()
+                    }
+                }
+            }
+
+            RowLayout {
+                visible: estado.lembreteAtivo
+                Layout.fillWidth: true
+                Text {
+                    Layout.fillWidth: true
+                    text: L10n.t.notesRepeatEveryDay
+                    font.pixelSize: AppTheme.fontSize14
+                    color: sheet.colors.text
+                }
+                Switch {
+                    objectName: "noteDailySwitch"
+                    checked: estado.repetirDiariamente
+                    Material.accent: sheet.verde
+                    Accessible.name: L10n.t.notesRepeatEveryDay
+                    onToggled: estado.repetirDiariamente = checked
+                }
+            }
+
+            Flow {
+                visible: estado.lembreteAtivo && !estado.repetirDiariamente
+                Layout.fillWidth: true
+                spacing: AppTheme.space6
+                Repeater {
+                    model: 7
+                    delegate: T.AbstractButton {
+                        id: dia
+                        required property int index
+                        readonly property int numero: index + 1
+                        readonly property bool escolhido: estado.diasSelecionados.indexOf(numero) >= 0
+                        objectName: "noteDay_" + numero
+                        text: estado.diaAbreviado(numero)
+                        Accessible.name: text
+                        Accessible.role: Accessible.CheckBox
+                        Accessible.checked: escolhido
+                        implicitWidth: linhaDia.implicitWidth + 20
+                        implicitHeight: 32
+                        onClicked: estado.alternarDia(numero)
+                        HoverHandler { cursorShape: Qt.PointingHandCursor }
+                        background: Rectangle {
+                            radius: AppTheme.radius16
+                            color: dia.escolhido ? AppTheme.alpha(sheet.verde, 0.2) : "transparent"
+                            border.width: 1
+                            border.color: dia.escolhido ? sheet.verde : sheet.colors.divider
+                        }
+                        contentItem: Item {
+                            RowLayout {
+                                id: linhaDia
+                                anchors.centerIn: parent
+                                spacing: AppTheme.space4
+                                AppIcon { visible: dia.escolhido; name: "check"; size: 14; color: sheet.verde }
+                                Text {
+                                    text: dia.text
+                                    font.pixelSize: AppTheme.fontSize13
+                                    color: dia.escolhido ? sheet.verde : sheet.colors.text
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            T.AbstractButton {
+                id: salvar
+                objectName: "noteSave"
+                Layout.fillWidth: true
+                implicitHeight: 50
+                text: L10n.t.hubBtnSave
+                Accessible.name: text
+                onClicked: estado.salvarEFechar(sheet.dialogId)
+                HoverHandler { cursorShape: Qt.PointingHandCursor }
+                background: Rectangle { radius: AppTheme.radius12; color: sheet.colors.primary }
+                contentItem: Text {
+                    text: salvar.text
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    font.pixelSize: AppTheme.fontSize15
+                    font.bold: true
+                    color: sheet.colors.white
+                }
+            }
+        }
+    }
+
+    // The date picker: the days from today to 1 January 2100, opening on the chosen date.
+    Popup {
+        id: seletorData
+        objectName: "noteDatePicker"
+        anchors.centerIn: parent
+        modal: true
+        padding: AppTheme.space12
+        property int ano: estado.dataSelecionada.getFullYear()
+        property int mes: estado.dataSelecionada.getMonth()
+        onAboutToShow: {
+            ano = estado.dataSelecionada.getFullYear()
+            mes = estado.dataSelecionada.getMonth()
+        }
+        background: Rectangle { radius: AppTheme.radius12; color: sheet.colors.dialog }
+        contentItem: ColumnLayout {
+            spacing: AppTheme.space8
+            RowLayout {
+                Layout.fillWidth: true
+                Button {
+                    objectName: "noteDatePrev"
+                    flat: true
+                    text: "‹"
+                    Accessible.name: "‹"
+                    onClicked: {
+                        if (seletorData.mes === 0) { seletorData.mes = 11; seletorData.ano -= 1 } else seletorData.mes -= 1
+                    }
+                }
+                Text {
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    text: grade.title
+                    font.pixelSize: AppTheme.fontSize15
+                    font.bold: true
+                    color: sheet.colors.text
+                }
+                Button {
+                    objectName: "noteDateNext"
+                    flat: true
+                    text: "›"
+                    Accessible.name: "›"
+                    onClicked: {
+                        if (seletorData.mes === 11) { seletorData.mes = 0; seletorData.ano += 1 } else seletorData.mes += 1
+                    }
+                }
+            }
+            DayOfWeekRow {
+                Layout.fillWidth: true
+                locale: grade.locale
+            }
+            MonthGrid {
+                id: grade
+                Layout.fillWidth: true
+                implicitWidth: 300
+                month: seletorData.mes
+                year: seletorData.ano
+                locale: Qt.locale(App.locale.name)
+                delegate: T.AbstractButton {
+                    id: celula
+                    required property var model
+                    readonly property bool permitido: celula.model.date >= estado.hoje() && celula.model.date <= estado.ultimoDia()
+                    readonly property bool escolhido: celula.model.date.getTime() === estado.dataSelecionada.getTime()
+                    text: celula.model.day
+                    enabled: permitido && celula.model.month === grade.month
+                    opacity: enabled ? 1 : 0.3
+                    Accessible.name: text
+                    implicitWidth: 36
+                    implicitHeight: 32
+                    onClicked: {
+                        estado.dataSelecionada = celula.model.date
+                        seletorData.close()
+                    }
+                    background: Rectangle {
+                        radius: width / 2
+                        color: celula.escolhido ? sheet.colors.primary : "transparent"
+                    }
+                    contentItem: Text {
+                        text: celula.text
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        font.pixelSize: AppTheme.fontSize13
+                        color: celula.escolhido ? sheet.colors.white : sheet.colors.text
+                    }
+                }
+            }
+        }
+    }
+
+    // The time picker: hour and minute, opening on the chosen time.
+    Popup {
+        id: seletorHora
+        objectName: "noteTimePicker"
+        anchors.centerIn: parent
+        modal: true
+        padding: AppTheme.space16
+        background: Rectangle { radius: AppTheme.radius12; color: sheet.colors.dialog }
+        contentItem: RowLayout {
+            spacing: AppTheme.space8
+            SpinBox {
+                id: campoHora
+                objectName: "noteHour"
+                from: 0
+                to: 23
+                editable: true
+                Accessible.name: "HH"
+            }
+            Text { text: ":"; font.pixelSize: AppTheme.fontSize18; color: sheet.colors.text }
+            SpinBox {
+                id: campoMinuto
+                objectName: "noteMinute"
+                from: 0
+                to: 59
+                editable: true
+                Accessible.name: "mm"
+            }
+            Button {
+                objectName: "noteTimeOk"
+                text: "OK"
+                Accessible.name: text
+                onClicked: {
+                    estado.setHorario(campoHora.value, campoMinuto.value)
+                    seletorHora.close()
+                }
+            }
+        }
+    }
+
+    // A flat button with an icon before its text (the date and time of the reminder).
+    component BotaoIconeTexto: T.AbstractButton {
+        id: botao
+        property string icone: ""
+        implicitWidth: linhaBotao.implicitWidth + 24
+        implicitHeight: 40
+        Accessible.name: text
+        HoverHandler { cursorShape: Qt.PointingHandCursor }
+        background: Rectangle {
+            radius: AppTheme.radius10
+            color: botao.hovered ? AppTheme.alpha(sheet.colors.primary, 0.08) : "transparent"
+            border.width: 1
+            border.color: sheet.colors.divider
+        }
+        contentItem: Item {
+            RowLayout {
+                id: linhaBotao
+                anchors.centerIn: parent
+                spacing: AppTheme.space6
+                AppIcon { name: botao.icone; size: 18; color: sheet.colors.primary }
+                Text {
+                    text: botao.text
+                    font.pixelSize: AppTheme.fontSize14
+                    color: sheet.colors.text
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,357 @@
+#include "widgets/notas/NotaFormState.h"
+
+#include "backend/docdb/Database.h"
+#include "core/Clock.h"
+#include "l10n/AppLocalizations.h"
+#include "models/Obra.h"
+#include "models/TextoDe.h"
+#include "services/AppContext.h"
+#include "services/AppServices.h"
+#include "services/DialogHost.h"
+
+#include <QLocale>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QSet>
+
+namespace vindral {
+
+Q_LOGGING_CATEGORY(lcNotaForm, "vindral.notes.form")
+
+NotaFormState::NotaFormState(QObject *parent)
+    : WidgetState(parent)
+{
+}
+
+NotaFormState::~NotaFormState() = default;
+
+QDate NotaFormState::hoje() const
+{
+    const QDateTime agora = services() && services()->clock ? services()->clock->now() : QDateTime::currentDateTime();
+    return agora.toLocalTime().date();
+}
+
+void NotaFormState::aoTrocarApp()
+{
+    if (!m_data.isValid()) {
+        const QDateTime agora = (services() && services()->clock ? services()->clock->now() : QDateTime::currentDateTime()).toLocalTime();
+        m_data = agora.date();
+        m_hora = QTime(agora.time().hour(), agora.time().minute());
+        Q_EMIT formChanged();
+    }
+    iniciarSePronto();
+}
+
+void NotaFormState::setObraId(const QString &id)
+{
+    if (id == m_obraId)
+        return;
+    m_obraId = id;
+    Q_EMIT obraIdChanged();
+    iniciarSePronto();
+}
+
+void NotaFormState::iniciarSePronto()
+{
+    if (m_membrosPedidos || m_obraId.isEmpty() || !services())
+        return;
+    m_membrosPedidos = true;
+    carregarMembrosObra();
+}
+
+void NotaFormState::setNota(const QVariantMap &mapa)
+{
+    m_notaOriginal = mapa;
+    if (mapa.isEmpty()) {
+        m_nota.reset();
+        m_editando = false;
+        Q_EMIT formChanged();
+        return;
+    }
+    const QDateTime agora = services() && services()->clock ? services()->clock->now() : QDateTime::currentDateTimeUtc();
+    const NotaModel n = NotaModel::fromFirestore(mapa.value(QStringLiteral("id")).toString(), mapa, agora);
+    m_nota = n;
+    m_editando = true;
+    m_titulo = n.titulo;
+    m_descricao = n.descricao;
+    m_cor = n.cor;
+    if (!n.emailsPermitidos.isEmpty()) {
+        m_notaPublica = false;
+        m_emailsSelecionados = n.emailsPermitidos;
+    }
+    if (n.dataLembrete && !n.resolvido) {
+        m_lembreteAtivo = true;
+        m_repetirDiariamente = n.repetirDiariamente;
+        m_dias.clear();
+        for (int d : n.diasSemana)
+            if (!m_dias.contains(d))
+                m_dias << d;
+        const QDateTime local = n.dataLembrete->toLocalTime();
+        m_data = local.date();
+        m_hora = QTime(local.time().hour(), local.time().minute());
+    }
+    Q_EMIT formChanged();
+}
+
+void NotaFormState::setTitulo(const QString &t)
+{
+    if (t == m_titulo)
+        return;
+    m_titulo = t;
+    if (!m_erroTitulo.isEmpty() && !t.trimmed().isEmpty())
+        m_erroTitulo.clear();
+    Q_EMIT formChanged();
+}
+
+void NotaFormState::setDescricao(const QString &d)
+{
+    if (d == m_descricao)
+        return;
+    m_descricao = d;
+    Q_EMIT formChanged();
+}
+
+void NotaFormState::setLembreteAtivo(bool v)
+{
+    // The desktop asks no permission to show notifications: the reminder turns on at once.
+    if (v == m_lembreteAtivo)
+        return;
+    m_lembreteAtivo = v;
+    Q_EMIT formChanged();
+}
+
+void NotaFormState::setRepetirDiariamente(bool v)
+{
+    if (v == m_repetirDiariamente)
+        return;
+    m_repetirDiariamente = v;
+    if (v)
+        m_dias.clear();
+    Q_EMIT formChanged();
+}
+
+QVariantList NotaFormState::diasSelecionados() const
+{
+    QVariantList l;
+    for (int d : m_dias)
+        l << d;
+    return l;
+}
+
+void NotaFormState::setDataSelecionada(const QDate &d)
+{
+    if (!d.isValid() || d == m_data)
+        return;
+    m_data = d;
+    Q_EMIT formChanged();
+}
+
+void NotaFormState::setHorario(int hora, int minuto)
+{
+    const QTime t(hora, minuto);
+    if (!t.isValid() || t == m_hora)
+        return;
+    m_hora = t;
+    Q_EMIT formChanged();
+}
+
+QString NotaFormState::textoData() const
+{
+    const QLocale locale(catalogo().localeName());
+    QString formato = locale.dateFormat(QLocale::ShortFormat);
+    if (!formato.contains(QLatin1String("yyyy")))
+        formato.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return locale.toString(m_data, formato);
+}
+
+QString NotaFormState::textoHora() const
+{
+    return QLocale(catalogo().localeName()).toString(m_hora, QLocale::ShortFormat);
+}
+
+void NotaFormState::setCorSelecionada(const QString &c)
+{
+    if (c == m_cor)
+        return;
+    m_cor = c;
+    Q_EMIT formChanged();
+}
+
+void NotaFormState::setNotaPublica(bool v)
+{
+    if (v == m_notaPublica)
+        return;
+    m_notaPublica = v;
+    Q_EMIT formChanged();
+}
+
+void NotaFormState::alternarDia(int dia)
+{
+    if (dia < 1 || dia > 7 || m_repetirDiariamente)
+        return;
+    if (m_dias.contains(dia))
+        m_dias.removeAll(dia);
+    else
+        m_dias << dia;
+    Q_EMIT formChanged();
+}
+
+QString NotaFormState::meuEmail() const
+{
+    const std::optional<AuthUser> user = services() && services()->currentUser ? services()->currentUser() : std::nullopt;
+    return user ? user->email.trimmed().toLower() : QString();
+}
+
+void NotaFormState::alternarMembro(const QString &email)
+{
+    if (email.isEmpty() || email == meuEmail())
+        return;
+    if (m_emailsSelecionados.contains(email))
+        m_emailsSelecionados.removeAll(email);
+    else
+        m_emailsSelecionados << email;
+    Q_EMIT formChanged();
+}
+
+QString NotaFormState::diaAbreviado(int dia) const
+{
+    return diaAbreviado(dia, catalogo().localeName());
+}
+
+QString NotaFormState::diaAbreviado(int dia, const QString &localeName)
+{
+    // 1 January 2024 is a Monday.
+    QString nome = QLocale(localeName).toString(QDate(2024, 1, dia), QStringLiteral("ddd"));
+    nome.remove(QLatin1Char('.'));
+    if (!nome.isEmpty())
+        nome[0] = nome.at(0).toUpper();
+    return nome;
+}
+
+QVariantList NotaFormState::membrosDe(const QVariantList &membros, const QString &meuEmail)
+{
+    QVariantList lista;
+    QSet<QString> vistos;
+    for (const QVariant &item : membros) {
+        if (item.metaType().id() != QMetaType::QVariantMap)
+            continue;
+        const QVariantMap m = item.toMap();
+        const QString email = textoDe(m.value(QStringLiteral("email"))).trimmed().toLower();
+        if (email.isEmpty() || vistos.contains(email))
+            continue;
+        vistos.insert(email);
+        QString nome = textoDe(m.value(QStringLiteral("nome"))).trimmed();
+        if (nome.isEmpty()) {
+            nome = email.section(QLatin1Char('@'), 0, 0);
+            if (nome.size() > 1)
+                nome[0] = nome.at(0).toUpper();
+        }
+        lista << QVariantMap{{QStringLiteral("email"), email},
+                             {QStringLiteral("nome_exibicao"), nome},
+                             {QStringLiteral("is_autor"), email == meuEmail}};
+    }
+    return lista;
+}
+
+QCoro::Task<> NotaFormState::carregarMembrosObra()
+{
+    QPointer<NotaFormState> self(this);
+    const QString eu = meuEmail();
+    QVariantList membros;
+    try {
+        if (!services()->readDocument)
+            throw std::runtime_error("no documents");
+        auto leitura = services()->readDocument(Obra::caminho(m_obraId), docdb::Source::Default);
+        const std::optional<QVariantMap> obra = co_await leitura;
+        if (!self)
+            co_return;
+        membros = membrosDe(obra ? obra->value(Obra::Chave::membros).toList() : QVariantList{}, eu);
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        qCDebug(lcNotaForm).noquote() << QStringLiteral("Erro ao carregar membros da nota: ") + QString::fromUtf8(e.what());
+        m_membros.clear();
+        m_carregandoMembros = false;
+        Q_EMIT formChanged();
+        co_return;
+    }
+    m_membros = membros;
+    // A new note, or one for the whole team, starts with every other member chosen.
+    if (!m_editando || (m_nota && m_nota->publica())) {
+        m_emailsSelecionados.clear();
+        for (const QVariant &m : membros)
+            if (!m.toMap().value(QStringLiteral("is_autor")).toBool())
+                m_emailsSelecionados << m.toMap().value(QStringLiteral("email")).toString();
+    }
+    m_carregandoMembros = false;
+    Q_EMIT formChanged();
+}
+
+QVariantList NotaFormState::membrosQml() const
+{
+    const QString sufixo = catalogo().notesYouSuffix();
+    QVariantList lista;
+    for (const QVariant &item : m_membros) {
+        QVariantMap m = item.toMap();
+        const bool autor = m.value(QStringLiteral("is_autor")).toBool();
+        const QString nome = m.value(QStringLiteral("nome_exibicao")).toString();
+        m.insert(QStringLiteral("selecionado"), autor || m_emailsSelecionados.contains(m.value(QStringLiteral("email")).toString()));
+        m.insert(QStringLiteral("rotulo"), autor ? nome + QLatin1Char(' ') + sufixo : nome);
+        lista << m;
+    }
+    return lista;
+}
+
+std::optional<NotaModel> NotaFormState::construir() const
+{
+    // A title of blanks is no title: it would be stored empty.
+    if (m_titulo.trimmed().isEmpty())
+        return std::nullopt;
+    const QDateTime agora = services() && services()->clock ? services()->clock->now() : QDateTime::currentDateTimeUtc();
+    NotaModel n;
+    n.id = m_nota ? m_nota->id : QString();
+    n.obraId = m_obraId;
+    n.titulo = m_titulo.trimmed();
+    n.descricao = m_descricao.trimmed();
+    n.dataCriacao = m_nota ? m_nota->dataCriacao : agora;
+    n.cor = m_cor;
+    n.resolvido = m_nota ? m_nota->resolvido : false;
+    n.repetirDiariamente = m_repetirDiariamente;
+    if (!m_repetirDiariamente)
+        n.diasSemana = m_dias;
+    if (m_lembreteAtivo)
+        n.dataLembrete = QDateTime(m_data, m_hora, Qt::LocalTime).toUTC();
+    if (!m_notaPublica) {
+        n.emailsPermitidos = m_emailsSelecionados;
+        const QString eu = meuEmail();
+        if (!eu.isEmpty() && !n.emailsPermitidos.contains(eu))
+            n.emailsPermitidos.prepend(eu);
+    }
+    return n;
+}
+
+std::optional<NotaModel> NotaFormState::validar()
+{
+    const std::optional<NotaModel> n = construir();
+    if (!n) {
+        m_erroTitulo = catalogo().notesFieldRequired();
+        Q_EMIT formChanged();
+    }
+    return n;
+}
+
+bool NotaFormState::salvarEFechar(int dialogId)
+{
+    const std::optional<NotaModel> n = validar();
+    if (!n)
+        return false;
+    QVariantMap resultado = n->toMap();
+    resultado.insert(QStringLiteral("id"), n->id);
+    if (services() && services()->dialogs && dialogId != 0)
+        services()->dialogs->close(dialogId, resultado);
+    return true;
+}
+
+} // namespace vindral
+
+#include "moc_NotaFormState.cpp"
