@@ -4,17 +4,20 @@ import Vindral
 
 // Shows the dialogs and bottom sheets of a DialogHost. A dialog file declares
 // `property int dialogId` and ends with host.close(dialogId, result).
-// Each open dialog is one row of the host's model; its delegate is a plain item (a Repeater only
-// builds items) holding the popup, which lives in the window's overlay.
+// Each dialog shown is one row of the host's model; its delegate is a plain item (a Repeater only
+// builds items) holding the popup, which lives in the window's overlay. A dialog the host closes
+// has its row marked closing: the popup closes at once (a close by the user still plays the exit
+// animation), and the host drops the row once the popup has closed.
+// (The id is not `layer`: inside the delegate that name is the delegate item's own layer property.)
 Item {
-    id: layer
+    id: dialogLayer
 
     property var host: null
 
     anchors.fill: parent
 
     Repeater {
-        model: layer.host ? layer.host.model : null
+        model: dialogLayer.host ? dialogLayer.host.model : null
 
         delegate: Item {
             id: slot
@@ -24,6 +27,7 @@ Item {
             required property var properties
             required property int kind
             required property bool dismissible
+            required property bool closing
 
             Popup {
                 id: popup
@@ -65,8 +69,19 @@ Item {
                 }
 
                 // A close by the user (Escape, a tap outside) answers nothing; a close by the host
-                // removes the row, and with it this popup.
-                onClosed: if (layer.host) layer.host.close(slot.dialogId)
+                // marks the row closing, which closes the popup.
+                onClosed: if (dialogLayer.host) dialogLayer.host.close(slot.dialogId)
+
+                Connections {
+                    target: slot
+                    function onClosingChanged() {
+                        // At once, as the page's next click is meant for the page.
+                        if (slot.closing) {
+                            popup.exit = null
+                            popup.close()
+                        }
+                    }
+                }
 
                 Loader {
                     id: loader
@@ -76,7 +91,7 @@ Item {
                                                      Object.assign({ dialogId: slot.dialogId }, slot.properties))
                 }
 
-                Component.onCompleted: open()
+                Component.onCompleted: if (dialogLayer.host && dialogLayer.host.model.hold(slot.dialogId, popup)) open()
             }
         }
     }

@@ -643,6 +643,14 @@ private Q_SLOTS:
         QCOMPARE(nav.pages().back().properties.value("obraId").toString(), QStringLiteral("o1"));
         QCOMPARE(nav.pages().back().properties.value("dadosObra").toMap(), dados);
         nav.pop();
+        // The project's client reads it in the client's home.
+        const QVariantMap doCliente{{K::nome, "Casa"},
+                                    {K::membros, QVariantList{QVariantMap{{"email", h.user.email}, {"funcao", "Cliente"}}}}};
+        h.c->abrirObra(QStringLiteral("o2"), doCliente);
+        QCOMPARE(nav.pages().back().source, DashboardController::areaClienteUrl());
+        QCOMPARE(nav.pages().back().properties.value("obraId").toString(), QStringLiteral("o2"));
+        QCOMPARE(nav.pages().back().properties.value("nomeObra").toString(), QStringLiteral("Casa"));
+        nav.pop();
         // The console only for the super administrator.
         h.c->abrirAdmin();
         QCOMPARE(nav.pages().back().source, moduleUrl(u"screens/dashboard/DashboardScreen.qml"));

@@ -80,6 +80,11 @@ QUrl DashboardController::cadastroObraUrl()
     return moduleUrl(u"screens/cadastro_obra/CadastroObraTela.qml");
 }
 
+QUrl DashboardController::areaClienteUrl()
+{
+    return moduleUrl(u"screens/area_cliente/AreaClienteHome.qml");
+}
+
 QUrl DashboardController::obraHubUrl()
 {
     return moduleUrl(u"screens/obra_hub/ObraHubTela.qml");
@@ -439,8 +444,18 @@ void DashboardController::novaObra()
 
 void DashboardController::abrirObra(const QString &obraId, const QVariantMap &dados)
 {
-    if (services() && services()->navigator && !obraId.isEmpty())
-        services()->navigator->push(obraHubUrl(), {{QStringLiteral("obraId"), obraId}, {QStringLiteral("dadosObra"), dados}});
+    if (!services() || !services()->navigator || obraId.isEmpty())
+        return;
+    // The project's client reads it in the client's home, not in the hub.
+    if (m_user && projectroles::roleIn(dados, m_user->uid, m_user->emailVerified ? m_user->email : QString())
+                      == ProjectRole::Client) {
+        const QString nome = Obra::texto(dados, Obra::Chave::nome);
+        services()->navigator->push(areaClienteUrl(),
+                                    {{QStringLiteral("obraId"), obraId},
+                                     {QStringLiteral("nomeObra"), nome.isEmpty() ? catalogo().clientProjectNoName() : nome}});
+        return;
+    }
+    services()->navigator->push(obraHubUrl(), {{QStringLiteral("obraId"), obraId}, {QStringLiteral("dadosObra"), dados}});
 }
 
 void DashboardController::abrirPerfil()

@@ -65,6 +65,7 @@ class DashboardController : public ControladorTela
 public:
     static QUrl cadastroObraUrl();
     static QUrl obraHubUrl();
+    static QUrl areaClienteUrl();
     static QUrl loginUrl();
     static QUrl perfilUrl();
     static QUrl adminUrl();

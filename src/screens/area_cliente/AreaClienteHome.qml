@@ -1,0 +1,115 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vindral
+
+// The client's home for one project: a header with the project's name, four pages kept while
+// the home is shown (news feed, finance, daily reports, schedule) and the bottom navigation
+// between them. The schedule is the client's schedule page; the other pages show their name
+// until they are built.
+//   obraId, nomeObra.
+BasePage {
+    id: page
+    screenState: estado
+
+    property string obraId: ""
+    property string nomeObra: ""
+
+    readonly property var colors: App.theme.colors
+    readonly property alias estado: estado
+
+    AreaClienteHomeState {
+        id: estado
+        obraId: page.obraId
+    }
+
+    background: Rectangle { color: page.colors.background }
+
+    // A page not built yet: its name, centred.
+    component PaginaPorVir: Item {
+        property string nome: ""
+        Label {
+            anchors.centerIn: parent
+            text: parent.nome
+            font.pixelSize: AppTheme.fontSize20
+            font.bold: true
+            color: page.colors.hint
+        }
+    }
+
+    header: ToolBar {
+        objectName: "clienteCabecalho"
+        background: Rectangle { color: page.colors.surface }
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: AppTheme.space16
+            anchors.rightMargin: AppTheme.space16
+            Label {
+                objectName: "clienteNomeObra"
+                Layout.fillWidth: true
+                text: page.nomeObra
+                font.pixelSize: AppTheme.fontSize18
+                font.bold: true
+                color: page.colors.text
+                elide: Text.ElideRight
+            }
+            Rectangle {
+                implicitWidth: selo.implicitWidth + 16
+                implicitHeight: selo.implicitHeight + 6
+                radius: AppTheme.radius8
+                color: AppTheme.alpha(page.colors.primary, 0.12)
+                Label { id: selo; anchors.centerIn: parent; text: L10n.t.clientPortalBadge; font.pixelSize: AppTheme.fontSize10; font.bold: true; color: page.colors.primary }
+            }
+        }
+    }
+
+    StackLayout {
+        objectName: "clientePaginas"
+        anchors.fill: parent
+        currentIndex: estado.aba
+        PaginaPorVir { objectName: "clienteFeed"; nome: L10n.t.clientNavFeed }
+        PaginaPorVir { objectName: "clienteFinanceiro"; nome: L10n.t.clientNavFinance }
+        PaginaPorVir { objectName: "clienteRdos"; nome: L10n.t.clientNavRDOs }
+        CronogramaFuturistaTab { obraId: page.obraId }
+    }
+
+    footer: TabBar {
+        id: navegacao
+        objectName: "clienteNavegacao"
+        currentIndex: estado.aba
+        onCurrentIndexChanged: estado.aba = currentIndex
+        background: Rectangle { color: page.colors.surface }
+        Repeater {
+            model: [
+                { nome: "navFeed", texto: L10n.t.clientNavFeed, icone: "photo_library", cheio: "photo_library" },
+                { nome: "navFinanceiro", texto: L10n.t.clientNavFinance, icone: "payments", cheio: "payments" },
+                { nome: "navRdos", texto: L10n.t.clientNavRDOs, icone: "description", cheio: "description" },
+                { nome: "navCronograma", texto: L10n.t.clientNavSchedule, icone: "calendar_today", cheio: "date_range" }
+            ]
+            delegate: TabButton {
+                required property var modelData
+                required property int index
+                objectName: modelData.nome
+                text: modelData.texto
+                Accessible.name: modelData.texto
+                display: AbstractButton.TextUnderIcon
+                icon.source: ""
+                contentItem: ColumnLayout {
+                    spacing: AppTheme.space2
+                    AppIcon {
+                        Layout.alignment: Qt.AlignHCenter
+                        name: navegacao.currentIndex === index ? modelData.cheio : modelData.icone
+                        size: 22
+                        color: navegacao.currentIndex === index ? page.colors.primary : page.colors.hint
+                    }
+                    Label {
+                        Layout.alignment: Qt.AlignHCenter
+                        text: modelData.texto
+                        font.pixelSize: AppTheme.fontSize11
+                        color: navegacao.currentIndex === index ? page.colors.primary : page.colors.hint
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The state of the client's home for one project: its ClienteController, made for the project
+// when the project id arrives, and the page shown of the four the home keeps (feed, finance,
+// daily reports, schedule).
+
+#include "screens/ControladorTela.h"
+
+#include <QString>
+
+namespace vindral {
+
+class ClienteController;
+
+class AreaClienteHomeState : public ControladorTela
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString obraId READ obraId WRITE setObraId NOTIFY obraIdChanged)
+    Q_PROPERTY(vindral::ClienteController *controller READ controller NOTIFY obraIdChanged)
+    Q_PROPERTY(int aba READ aba WRITE setAba NOTIFY abaChanged)
+
+public:
+    enum Aba { Feed = 0, Financeiro = 1, Rdos = 2, Cronograma = 3 };
+    Q_ENUM(Aba)
+
+    explicit AreaClienteHomeState(QObject *parent = nullptr);
+    ~AreaClienteHomeState() override;
+
+    QString obraId() const { return m_obraId; }
+    void setObraId(const QString &id);
+    ClienteController *controller() const { return m_controller; }
+    int aba() const { return m_aba; }
+    // Another page; a number out of the four is ignored.
+    void setAba(int aba);
+
+Q_SIGNALS:
+    void obraIdChanged();
+    void abaChanged();
+
+private:
+    QString m_obraId;
+    ClienteController *m_controller = nullptr;
+    int m_aba = Feed;
+};
+
+} // namespace vindral

@@ -1,0 +1,282 @@
+#include "screens/area_cliente/ClienteCronogramaController.h"
+
+#include "backend/Backend.h"
+#include "core/Clock.h"
+#include "models/Etapa.h"
+#include "models/Obra.h"
+#include "services/AppContext.h"
+
+#include <QLoggingCategory>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace vindral {
+
+Q_LOGGING_CATEGORY(lcClienteCronograma, "vindral.clientschedule")
+
+namespace {
+
+constexpr qint64 kDiaMs = 24LL * 60 * 60 * 1000;
+
+const QStringList &chavesProgresso()
+{
+    static const QStringList chaves{QStringLiteral("percentual"),       QStringLiteral("percentual_fisico"),
+                                    QStringLiteral("progresso"),        QStringLiteral("progresso_fisico"),
+                                    QStringLiteral("andamento"),        QStringLiteral("percentual_concluido")};
+    return chaves;
+}
+
+bool ehNumero(const QVariant &v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool nulo(const QVariant &v)
+{
+    return !v.isValid() || v.isNull();
+}
+
+// A stored number; absent or null counts 0; anything else is an error of the snapshot.
+double numeroEstrito(const QVariant &v, const char *oQue)
+{
+    if (nulo(v))
+        return 0.0;
+    if (!ehNumero(v))
+        throw std::runtime_error(std::string(oQue) + " is not a number");
+    return v.toDouble();
+}
+
+// A stored timestamp as a local date-time; anything else is an error of the snapshot.
+QDateTime timestamp(const QVariant &v, const char *oQue)
+{
+    if (v.metaType().id() != QMetaType::QDateTime || !v.toDateTime().isValid())
+        throw std::runtime_error(std::string(oQue) + " is not a timestamp");
+    return v.toDateTime().toLocalTime();
+}
+
+double concluidoDe(const QVariant &etapa)
+{
+    return numeroEstrito(etapa.toMap().value(Etapa::Chave::concluido), "concluido");
+}
+
+} // namespace
+
+ClienteCronogramaController::ClienteCronogramaController(QObject *parent)
+    : QObject(parent)
+{
+}
+
+ClienteCronogramaController::~ClienteCronogramaController()
+{
+    liberar();
+}
+
+AppContext *ClienteCronogramaController::app() const
+{
+    return m_app;
+}
+
+void ClienteCronogramaController::setApp(AppContext *app)
+{
+    if (m_app == app)
+        return;
+    m_app = app;
+    Q_EMIT appChanged();
+    iniciarMonitoramento();
+}
+
+void ClienteCronogramaController::setObraId(const QString &id)
+{
+    if (m_obraId == id)
+        return;
+    m_obraId = id;
+    Q_EMIT obraIdChanged();
+    iniciarMonitoramento();
+}
+
+void ClienteCronogramaController::liberar()
+{
+    m_listener.remove();
+}
+
+QColor ClienteCronogramaController::corDe(const QString &status)
+{
+    if (status == QLatin1String("completed") || status == QLatin1String("ahead"))
+        return QColor(0xFF00E676);
+    if (status == QLatin1String("in_progress") || status == QLatin1String("on_time"))
+        return QColor(0xFF00E5FF);
+    if (status == QLatin1String("delayed"))
+        return QColor(0xFFFF5252);
+    return QColor(0xFF9E9E9E);
+}
+
+QDateTime ClienteCronogramaController::agora() const
+{
+    return (m_app ? m_app->clock().now() : QDateTime::currentDateTime()).toLocalTime();
+}
+
+void ClienteCronogramaController::iniciarMonitoramento()
+{
+    m_listener.remove();
+    if (!m_app || !m_app->backend() || m_obraId.isEmpty())
+        return;
+    m_listener = m_app->backend()->db().doc(Obra::caminho(m_obraId)).addSnapshotListener(
+        this,
+        [this](const docdb::DocumentSnapshot &doc) {
+            aplicarSnapshot(doc.exists() ? std::optional<QVariantMap>(doc.data()) : std::nullopt);
+        },
+        [](const BackendError &e) { qCDebug(lcClienteCronograma) << "project not followed:" << e.what(); });
+}
+
+void ClienteCronogramaController::aplicarSnapshot(const std::optional<QVariantMap> &dados)
+{
+    if (!dados)
+        return;
+    processarDados(*dados);
+}
+
+void ClienteCronogramaController::processarDados(const QVariantMap &dados)
+{
+    try {
+        // 1. The first progress key present wins, even when null; a fraction becomes percent.
+        bool achou = false;
+        for (const QString &chave : chavesProgresso()) {
+            if (!dados.contains(chave))
+                continue;
+            achou = true;
+            const double v = numeroEstrito(dados.value(chave), "progress");
+            m_progressoFisico = (v > 0.0 && v <= 1.0) ? v * 100.0 : v;
+            break;
+        }
+        if (!achou) {
+            const QVariant etapas = dados.value(Obra::Chave::etapas);
+            calcularMediaSimples(nulo(etapas) ? QVariantList() : etapas.toList());
+        }
+
+        // 2. and 3. The dates keep their previous values when the snapshot has none.
+        const QVariant inicio = dados.value(Obra::Chave::dataInicio);
+        if (!nulo(inicio))
+            m_dataInicio = timestamp(inicio, "data_inicio");
+        for (const QString &chave : {Obra::Chave::dataEntrega, Obra::Chave::dataFim, Obra::Chave::previsaoEntrega}) {
+            const QVariant v = dados.value(chave);
+            if (nulo(v))
+                continue;
+            m_dataFim = timestamp(v, "end date");
+            break;
+        }
+
+        // 4. The stages, sorted by `ordem` when the first one carries it.
+        QVariantList etapas;
+        const QVariant bruto = dados.value(Obra::Chave::etapas);
+        if (!nulo(bruto)) {
+            for (const QVariant &e : bruto.toList()) {
+                if (!Etapa::ehMapa(e))
+                    throw std::runtime_error("a stage is not a map");
+                etapas.append(QVariantMap(e.toMap()));
+            }
+        }
+        if (!etapas.isEmpty() && etapas.first().toMap().contains(Etapa::Chave::ordem)) {
+            QList<std::pair<double, QVariant>> chaves;
+            for (const QVariant &e : std::as_const(etapas))
+                chaves.append({numeroEstrito(e.toMap().value(Etapa::Chave::ordem), "ordem"), e});
+            std::stable_sort(chaves.begin(), chaves.end(),
+                             [](const auto &a, const auto &b) { return a.first < b.first; });
+            etapas.clear();
+            for (const auto &[ordem, e] : std::as_const(chaves))
+                etapas.append(e);
+        }
+        m_etapas = etapas;
+
+        calcularProgressoEsperado();
+        analisarSaudeGeral();
+    } catch (const std::exception &e) {
+        qCDebug(lcClienteCronograma).noquote() << QStringLiteral("Erro ao processar cronograma: ") + QString::fromUtf8(e.what());
+    }
+    m_isLoading = false;
+    Q_EMIT changed();
+}
+
+void ClienteCronogramaController::calcularMediaSimples(const QVariantList &etapas)
+{
+    if (etapas.isEmpty()) {
+        m_progressoFisico = 0.0;
+        return;
+    }
+    double soma = 0.0;
+    for (const QVariant &e : etapas) {
+        if (!Etapa::ehMapa(e))
+            throw std::runtime_error("a stage is not a map");
+        soma += concluidoDe(e);
+    }
+    m_progressoFisico = soma / double(etapas.size());
+}
+
+void ClienteCronogramaController::calcularProgressoEsperado()
+{
+    if (!m_dataInicio || !m_dataFim) {
+        m_progressoEsperado = 0.0;
+        return;
+    }
+    const QDateTime now = agora();
+    if (now < *m_dataInicio) {
+        m_progressoEsperado = 0.0;
+        return;
+    }
+    if (now > *m_dataFim) {
+        m_progressoEsperado = 100.0;
+        return;
+    }
+    const qint64 total = m_dataInicio->msecsTo(*m_dataFim) / kDiaMs;
+    const qint64 decorridos = m_dataInicio->msecsTo(now) / kDiaMs;
+    m_progressoEsperado = total > 0 ? double(decorridos) / double(total) * 100.0 : 100.0;
+}
+
+void ClienteCronogramaController::analisarSaudeGeral()
+{
+    int emAndamento = 0;
+    for (const QVariant &e : std::as_const(m_etapas)) {
+        const double c = concluidoDe(e);
+        if (c > 0.0 && c < 100.0)
+            ++emAndamento;
+    }
+    m_etapasEmAndamento = emAndamento;
+
+    if (!m_dataInicio || !m_dataFim) {
+        m_statusSaude = m_progressoFisico >= 100.0 ? QStringLiteral("completed") : QStringLiteral("in_progress");
+        m_resumoDesempenho = QStringLiteral("no_dates");
+    } else {
+        m_diferenca = m_progressoFisico - m_progressoEsperado;
+        if (m_diferenca > 5.0)
+            m_statusSaude = QStringLiteral("ahead");
+        else if (m_diferenca < -5.0)
+            m_statusSaude = QStringLiteral("delayed");
+        else
+            m_statusSaude = QStringLiteral("on_time");
+        m_resumoDesempenho = m_statusSaude;
+    }
+    m_corSaude = corDe(m_statusSaude);
+
+    if (m_progressoFisico >= 100.0)
+        m_resumoAtividades = QStringLiteral("finished");
+    else if (m_etapasEmAndamento > 0)
+        m_resumoAtividades = QStringLiteral("active_fronts");
+    else if (m_progressoFisico > 0.0)
+        m_resumoAtividades = QStringLiteral("break");
+    else
+        m_resumoAtividades = QStringLiteral("start");
+}
+
+} // namespace vindral
+
+#include "moc_ClienteCronogramaController.cpp"

@@ -1,0 +1,379 @@
+#include "screens/area_cliente/CronogramaFuturistaTabState.h"
+
+#include "backend/Backend.h"
+#include "core/ModuleFiles.h"
+#include "l10n/AppLocalizations.h"
+#include "l10n/SupportedLocales.h"
+#include "models/Etapa.h"
+#include "models/Obra.h"
+#include "screens/area_cliente/ClienteCronogramaController.h"
+#include "services/AppContext.h"
+#include "services/DialogHost.h"
+
+#include <QLocale>
+#include <QLoggingCategory>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vindral {
+
+Q_LOGGING_CATEGORY(lcCronogramaCliente, "vindral.clientschedule.page")
+
+namespace {
+
+bool nulo(const QVariant &v)
+{
+    return !v.isValid() || v.isNull();
+}
+
+// A timestamp as a local date-time; other forms none.
+std::optional<QDateTime> timestamp(const QVariant &v)
+{
+    if (v.metaType().id() != QMetaType::QDateTime || !v.toDateTime().isValid())
+        return std::nullopt;
+    return v.toDateTime().toLocalTime();
+}
+
+QString duasCasas(double v)
+{
+    return QString::number(std::abs(v), 'f', 2);
+}
+
+QString umaCasa(double v)
+{
+    return QString::number(v, 'f', 1);
+}
+
+} // namespace
+
+CronogramaFuturistaTabState::CronogramaFuturistaTabState(QObject *parent)
+    : QObject(parent)
+{
+    recalcular();
+}
+
+CronogramaFuturistaTabState::~CronogramaFuturistaTabState()
+{
+    m_listener.remove();
+}
+
+AppContext *CronogramaFuturistaTabState::app() const
+{
+    return m_app;
+}
+
+void CronogramaFuturistaTabState::setApp(AppContext *app)
+{
+    if (m_app == app)
+        return;
+    m_app = app;
+    Q_EMIT appChanged();
+    acompanhar();
+}
+
+void CronogramaFuturistaTabState::setObraId(const QString &id)
+{
+    if (m_obraId == id)
+        return;
+    m_obraId = id;
+    Q_EMIT obraIdChanged();
+    acompanhar();
+}
+
+void CronogramaFuturistaTabState::setLocaleName(const QString &nome)
+{
+    if (nome.isEmpty() || nome == m_localeName)
+        return;
+    m_localeName = nome;
+    recalcular();
+}
+
+ClienteCronogramaController *CronogramaFuturistaTabState::controller() const
+{
+    return m_controller;
+}
+
+void CronogramaFuturistaTabState::setController(ClienteCronogramaController *c)
+{
+    if (m_controller == c)
+        return;
+    if (m_conexao)
+        disconnect(m_conexao);
+    m_controller = c;
+    if (c)
+        m_conexao = connect(c, &ClienteCronogramaController::changed, this, &CronogramaFuturistaTabState::recalcular);
+    Q_EMIT controllerChanged();
+    recalcular();
+}
+
+const AppLocalizations &CronogramaFuturistaTabState::textos() const
+{
+    return SupportedLocales::catalogueFor(m_localeName);
+}
+
+void CronogramaFuturistaTabState::acompanhar()
+{
+    m_listener.remove();
+    if (!m_app || !m_app->backend() || m_obraId.isEmpty())
+        return;
+    m_listener = m_app->backend()->db().doc(Obra::caminho(m_obraId)).addSnapshotListener(
+        this,
+        [this](const docdb::DocumentSnapshot &doc) {
+            aplicarProjeto(doc.exists() ? std::optional<QVariantMap>(doc.data()) : std::nullopt);
+        },
+        [](const BackendError &e) { qCDebug(lcCronogramaCliente) << "project not followed:" << e.what(); });
+}
+
+void CronogramaFuturistaTabState::aplicarProjeto(const std::optional<QVariantMap> &projeto)
+{
+    m_temSnapshot = true;
+    m_projeto = projeto;
+    recalcular();
+}
+
+void CronogramaFuturistaTabState::recalcular()
+{
+    const AppLocalizations &t = textos();
+    const QVariantMap projeto = m_projeto.value_or(QVariantMap());
+    ClienteCronogramaController *c = m_controller;
+
+    if (!m_temSnapshot || !c || c->isLoading())
+        m_modo = QStringLiteral("carregando");
+    else if (c->etapas().isEmpty())
+        m_modo = QStringLiteral("vazio");
+    else
+        m_modo = safeBool(projeto.value(Obra::Chave::exibirCronogramaDetalhado), true) ? QStringLiteral("detalhado")
+                                                                                     : QStringLiteral("resumido");
+
+    const double fisico = c ? c->progressoFisico() : 0.0;
+    const double esperado = c ? c->progressoEsperado() : 0.0;
+    const QString status = c ? c->statusSaude() : QStringLiteral("calculating");
+    const QString statusTexto = traduzirStatusSaude(status, t);
+    m_painel = {
+        {QStringLiteral("statusTexto"), statusTexto},
+        {QStringLiteral("desempenhoTexto"),
+         traduzirResumoDesempenho(c ? c->resumoDesempenho() : QString(), c ? c->diferenca() : 0.0, t)},
+        {QStringLiteral("atividadeTexto"),
+         t.clientScheduleActivity(traduzirResumoAtividades(c ? c->resumoAtividades() : QString(),
+                                                           c ? c->etapasEmAndamento() : 0, t))},
+        {QStringLiteral("fisicoTexto"), umaCasa(fisico) + QLatin1Char('%')},
+        {QStringLiteral("esperadoTexto"), umaCasa(esperado) + QLatin1Char('%')},
+        {QStringLiteral("resumoTexto"), t.clientScheduleSummary(statusTexto, umaCasa(fisico))},
+        {QStringLiteral("tempoTexto"), t.clientScheduleTimeProg(umaCasa(esperado))},
+        {QStringLiteral("tooltipTempo"), tooltipTempo(projeto, t)},
+        {QStringLiteral("mostraInfo"), status == QLatin1String("on_time")},
+    };
+
+    const QVariantList etapas = c ? c->etapas() : QVariantList();
+    const Entrega e = dataEntrega(projeto, etapas);
+    m_entrega = {
+        {QStringLiteral("temData"), e.data.has_value()},
+        {QStringLiteral("estimativa"), e.estimativa},
+        {QStringLiteral("legenda"), e.data && e.estimativa ? t.clientScheduleEstimateBase() : t.clientScheduleForecast()},
+        {QStringLiteral("mes"), e.data ? mesAno(e.data->date(), m_localeName) : QString()},
+        {QStringLiteral("anelTexto"), percentualResumo(fisico)},
+    };
+
+    m_fases.clear();
+    m_tiles.clear();
+    for (qsizetype i = 0; i < etapas.size(); ++i) {
+        const QVariantMap etapa = etapas.at(i).toMap();
+        m_fases.append(fase(etapa, t));
+        const double conc = Etapa::numero(etapa, Etapa::Chave::concluido);
+        m_tiles.append(QVariantMap{{QStringLiteral("etapa"), etapa},
+                                   {QStringLiteral("isEmAndamento"), conc > 0.0 && conc < 100.0},
+                                   {QStringLiteral("isLast"), i == etapas.size() - 1}});
+    }
+    Q_EMIT atualizado();
+}
+
+bool CronogramaFuturistaTabState::safeBool(const QVariant &valor, bool padrao)
+{
+    if (nulo(valor))
+        return padrao;
+    switch (valor.metaType().id()) {
+    case QMetaType::Bool:
+        return valor.toBool();
+    case QMetaType::QString:
+        return valor.toString().toLower() == QLatin1String("true");
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return valor.toDouble() == 1.0;
+    default:
+        return padrao;
+    }
+}
+
+QString CronogramaFuturistaTabState::traduzirStatusSaude(const QString &codigo, const AppLocalizations &t)
+{
+    if (codigo == QLatin1String("completed"))
+        return t.clientScheduleStatusCompleted();
+    if (codigo == QLatin1String("in_progress"))
+        return t.clientScheduleStatusInProgress();
+    if (codigo == QLatin1String("ahead"))
+        return t.clientScheduleStatusAhead();
+    if (codigo == QLatin1String("delayed"))
+        return t.clientScheduleStatusDelayed();
+    if (codigo == QLatin1String("on_time"))
+        return t.clientScheduleStatusOnTime();
+    return t.clientScheduleAnalyzing();
+}
+
+QString CronogramaFuturistaTabState::traduzirResumoDesempenho(const QString &codigo, double diferenca,
+                                                              const AppLocalizations &t)
+{
+    if (codigo == QLatin1String("no_dates"))
+        return t.clientScheduleSummaryNoDates();
+    if (codigo == QLatin1String("ahead"))
+        return t.clientScheduleSummaryAhead(duasCasas(diferenca));
+    if (codigo == QLatin1String("delayed"))
+        return t.clientScheduleSummaryDelayed(duasCasas(diferenca));
+    if (codigo == QLatin1String("on_time"))
+        return t.clientScheduleSummaryOnTime();
+    return {};
+}
+
+QString CronogramaFuturistaTabState::traduzirResumoAtividades(const QString &codigo, int emAndamento,
+                                                              const AppLocalizations &t)
+{
+    if (codigo == QLatin1String("finished"))
+        return t.clientScheduleActivityFinished();
+    if (codigo == QLatin1String("break"))
+        return t.clientScheduleActivityBreak();
+    if (codigo == QLatin1String("start"))
+        return t.clientScheduleActivityStart();
+    if (codigo == QLatin1String("active_fronts"))
+        return t.clientScheduleActivityActiveFronts(emAndamento);
+    return t.clientScheduleNoActivity();
+}
+
+std::optional<QDateTime> CronogramaFuturistaTabState::fimDoProjeto(const QVariantMap &projeto)
+{
+    for (const QString &chave : {Obra::Chave::dataEntrega, Obra::Chave::previsaoEntrega, Obra::Chave::dataFim}) {
+        const QVariant v = projeto.value(chave);
+        if (!nulo(v))
+            return timestamp(v);
+    }
+    return std::nullopt;
+}
+
+CronogramaFuturistaTabState::Entrega CronogramaFuturistaTabState::dataEntrega(const QVariantMap &projeto,
+                                                                              const QVariantList &etapas)
+{
+    Entrega e;
+    e.data = fimDoProjeto(projeto);
+    if (e.data || etapas.isEmpty())
+        return e;
+    // The latest stage end; a stage without one counts as the first day of 2000.
+    const QDateTime semData = QDate(2000, 1, 1).startOfDay();
+    QDateTime ultima = semData;
+    bool temUltima = false;
+    for (const QVariant &item : etapas) {
+        const std::optional<QDateTime> fim = timestamp(item.toMap().value(Etapa::Chave::dataFim));
+        const QDateTime d = fim.value_or(semData);
+        if (!temUltima || d >= ultima) {
+            ultima = d;
+            temUltima = true;
+        }
+    }
+    if (ultima.date().year() > 2000) {
+        e.data = ultima;
+        e.estimativa = true;
+    }
+    return e;
+}
+
+QString CronogramaFuturistaTabState::mesAno(const QDate &data, const QString &localeName)
+{
+    const QLocale locale(localeName);
+    const bool ingles = localeName.startsWith(QLatin1String("en"));
+    return locale.toString(data, ingles ? QStringLiteral("MMMM yyyy") : QStringLiteral("MMMM 'de' yyyy")).toUpper();
+}
+
+QString CronogramaFuturistaTabState::percentualResumo(double valor)
+{
+    return QString::number(valor, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')) + QLatin1Char('%');
+}
+
+QString CronogramaFuturistaTabState::tooltipTempo(const QVariantMap &projeto, const AppLocalizations &t)
+{
+    const std::optional<QDateTime> inicio = timestamp(projeto.value(Obra::Chave::dataInicio));
+    const std::optional<QDateTime> fim = fimDoProjeto(projeto);
+    if (!inicio || !fim)
+        return t.clientScheduleTooltipTimeNoDate();
+    return t.clientScheduleTooltipTime(inicio->toString(QStringLiteral("dd/MM/yyyy")),
+                                       fim->toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+QVariantMap CronogramaFuturistaTabState::fase(const QVariantMap &etapa, const AppLocalizations &t)
+{
+    const double c = Etapa::numero(etapa, Etapa::Chave::concluido);
+    const bool feita = c >= 100.0;
+    const bool andamento = c > 0.0 && c < 100.0;
+    QString nome = etapa.value(Etapa::Chave::titulo).toString();
+    if (nulo(etapa.value(Etapa::Chave::titulo)) || nome.isEmpty())
+        nome = nulo(etapa.value(Etapa::Chave::nome)) ? QString() : etapa.value(Etapa::Chave::nome).toString();
+    if (nome.isEmpty())
+        nome = t.clientScheduleUnnamedPhase();
+
+    QVariantList subs;
+    if (Etapa::micro(etapa)) {
+        for (const QVariant &s : Etapa::subEtapas(etapa)) {
+            if (!Etapa::ehMapa(s))
+                continue;
+            const QVariantMap sub = s.toMap();
+            const QString bruto = nulo(sub.value(Etapa::Chave::nome)) ? QString() : sub.value(Etapa::Chave::nome).toString();
+            subs.append(QVariantMap{
+                {QStringLiteral("nome"), bruto.trimmed().isEmpty() ? t.scheduleSubStepDefaultName() : bruto},
+                {QStringLiteral("percentual"),
+                 QString::number(qRound64(Etapa::numero(sub, Etapa::Chave::concluido))) + QLatin1Char('%')}});
+        }
+    }
+    return {
+        {QStringLiteral("nome"), nome},
+        {QStringLiteral("estado"), feita ? QStringLiteral("feita") : andamento ? QStringLiteral("andamento") : QStringLiteral("pendente")},
+        {QStringLiteral("badge"), QString::number(qint64(std::trunc(c))) + QLatin1Char('%')},
+        {QStringLiteral("subEtapas"), subs},
+    };
+}
+
+QVariantMap CronogramaFuturistaTabState::infoStatus(double diferenca, const AppLocalizations &t)
+{
+    const bool negativo = diferenca < 0.0;
+    const QString d = duasCasas(diferenca);
+    return {
+        {QStringLiteral("negativo"), negativo},
+        {QStringLiteral("magnitude"), d},
+        {QStringLiteral("subtitulo"), negativo ? t.clientScheduleModalAlertTitle() : t.clientScheduleModalSafeTitle()},
+        {QStringLiteral("texto"), negativo ? t.clientScheduleModalAlertDesc(d) : t.clientScheduleModalSafeDesc(d)},
+    };
+}
+
+QVariantMap CronogramaFuturistaTabState::statusInfo() const
+{
+    return infoStatus(m_controller ? m_controller->diferenca() : 0.0, textos());
+}
+
+void CronogramaFuturistaTabState::mostrarStatus()
+{
+    if (!m_app || !m_app->dialogs())
+        return;
+    [](DialogHost *d, QVariantMap props) -> QCoro::Task<> {
+        auto t = d->open(modalStatusUrl(), props);
+        co_await t;
+    }(m_app->dialogs(), statusInfo());
+}
+
+QUrl CronogramaFuturistaTabState::modalStatusUrl()
+{
+    return moduleUrl(u"screens/area_cliente/ModalStatusPrazo.qml");
+}
+
+} // namespace vindral
+
+#include "moc_CronogramaFuturistaTabState.cpp"
