@@ -9,6 +9,7 @@
 // the ratio leaves it out (and the line before it shows the time with it). Prints
 // `rdo_save ratio=R`: our time over the baseline's (best of three rounds each).
 
+#include "BenchPhoto.h"
 #include "backend/Backend.h"
 #include "core/Clock.h"
 #include "device/Device.h"
@@ -45,28 +46,6 @@ namespace {
 
 constexpr int Fotos = NovoRdoController::MaxFotos;
 constexpr int Rodadas = 3;
-
-QByteArray fotoDeTeste()
-{
-    const QSize tamanho(4000, 3000);
-    QImage imagem(tamanho, QImage::Format_RGB32);
-    QRandomGenerator rng(2024);
-    for (int y = 0; y < tamanho.height(); ++y) {
-        auto *linha = reinterpret_cast<QRgb *>(imagem.scanLine(y));
-        for (int x = 0; x < tamanho.width(); ++x) {
-            const int ruido = int(rng.bounded(32u)) - 16;
-            const int ceu = y < tamanho.height() / 3 ? 60 : 0;
-            linha[x] = qRgb(qBound(0, 40 + x * 160 / tamanho.width() + ceu + ruido, 255),
-                            qBound(0, 60 + (x + y) * 120 / (tamanho.width() + tamanho.height()) + ceu + ruido, 255),
-                            qBound(0, 90 + y * 100 / tamanho.height() + ceu / 2 + ruido, 255));
-        }
-    }
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    imagem.save(&buffer, "JPEG", 92);
-    return jpeg;
-}
 
 template<typename T>
 T esperar(QCoro::Task<T> task)

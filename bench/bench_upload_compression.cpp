@@ -5,6 +5,7 @@
 // as the baseline, through QImage::fromData and a JPEG save at the same quality. Prints photos per
 // second for both and `upload_compression ratio=R`, our time per photo over the baseline's.
 
+#include "BenchPhoto.h"
 #include "services/StorageService.h"
 
 #include <QBuffer>
@@ -22,29 +23,6 @@
 using namespace vindral;
 
 namespace {
-
-QByteArray fotoDeTeste()
-{
-    const QSize tamanho(4000, 3000);
-    QImage imagem(tamanho, QImage::Format_RGB32);
-    QRandomGenerator rng(2024);
-    for (int y = 0; y < tamanho.height(); ++y) {
-        auto *linha = reinterpret_cast<QRgb *>(imagem.scanLine(y));
-        for (int x = 0; x < tamanho.width(); ++x) {
-            const int ruido = int(rng.bounded(32u)) - 16;
-            // Soft diagonal gradients with a brighter "sky" band, like an outdoor photo.
-            const int ceu = y < tamanho.height() / 3 ? 60 : 0;
-            linha[x] = qRgb(qBound(0, 40 + x * 160 / tamanho.width() + ceu + ruido, 255),
-                            qBound(0, 60 + (x + y) * 120 / (tamanho.width() + tamanho.height()) + ceu + ruido, 255),
-                            qBound(0, 90 + y * 100 / tamanho.height() + ceu / 2 + ruido, 255));
-        }
-    }
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    imagem.save(&buffer, "JPEG", 92);
-    return jpeg;
-}
 
 // Best time per photo (ms) over several rounds of n photos.
 double melhorPorFoto(int rodadas, int n, const std::function<void()> &foto)
