@@ -391,6 +391,16 @@ QVariantMap ObraHubState::resumo() const
 
 // ---- section changes and leaving ----
 
+// True, with the refusal shown, when the user's role may not take this action.
+bool ObraHubState::recusar(hubregras::Acao acao) const
+{
+    const QString recusa = hubregras::recusaDaAcao(m_papel, acao);
+    if (recusa.isEmpty())
+        return false;
+    bloquear(recusa);
+    return true;
+}
+
 void ObraHubState::bloquear(const QString &chave) const
 {
     const std::shared_ptr<const AppServices> &s = services();
@@ -570,11 +580,8 @@ QCoro::Task<> ObraHubState::executarAdicao()
     if (m_papel.cliente)
         co_return;
     if (m_aba == hubregras::Cronograma) {
-        const QString recusa = hubregras::recusaDaAcao(m_papel, hubregras::Acao::NovaEtapa);
-        if (!recusa.isEmpty()) {
-            bloquear(recusa);
+        if (recusar(hubregras::Acao::NovaEtapa))
             co_return;
-        }
         auto nova = abrirNovaEtapa();
         co_await nova;
         co_return;
@@ -709,11 +716,8 @@ void ObraHubState::detalhesEtapa(int indice)
 
 void ObraHubState::editarObra()
 {
-    const QString recusa = hubregras::recusaDaAcao(m_papel, hubregras::Acao::Editar);
-    if (!recusa.isEmpty()) {
-        bloquear(recusa);
+    if (recusar(hubregras::Acao::Editar))
         return;
-    }
     const std::shared_ptr<const AppServices> &s = services();
     if (!s || !s->navigator || !aindaMostrada())
         return;
@@ -723,11 +727,8 @@ void ObraHubState::editarObra()
 
 QCoro::Task<> ObraHubState::confirmarExclusao()
 {
-    const QString recusa = hubregras::recusaDaAcao(m_papel, hubregras::Acao::Excluir);
-    if (!recusa.isEmpty()) {
-        bloquear(recusa);
+    if (recusar(hubregras::Acao::Excluir))
         co_return;
-    }
     const std::shared_ptr<const AppServices> s = services();
     if (!s || !s->dialogs || !aindaMostrada())
         co_return;
@@ -767,11 +768,8 @@ QCoro::Task<> ObraHubState::confirmarExclusao()
 
 QCoro::Task<> ObraHubState::abrirConfiguracaoCliente()
 {
-    const QString recusa = hubregras::recusaDaAcao(m_papel, hubregras::Acao::AcessoCliente);
-    if (!recusa.isEmpty()) {
-        bloquear(recusa);
+    if (recusar(hubregras::Acao::AcessoCliente))
         co_return;
-    }
     const std::shared_ptr<const AppServices> s = services();
     if (!s || !s->dialogs || !aindaMostrada())
         co_return;
@@ -794,11 +792,8 @@ QCoro::Task<> ObraHubState::abrirConfiguracaoCliente()
 
 QCoro::Task<> ObraHubState::exportarRelatorioGeral()
 {
-    const QString recusa = hubregras::recusaDaAcao(m_papel, hubregras::Acao::RelatorioGeral);
-    if (!recusa.isEmpty()) {
-        bloquear(recusa);
+    if (recusar(hubregras::Acao::RelatorioGeral))
         co_return;
-    }
     const std::shared_ptr<const AppServices> s = services();
     if (!s || !s->currentUser || !s->currentUser())
         co_return;
@@ -831,11 +826,8 @@ QCoro::Task<> ObraHubState::exportarRelatorioGeral()
 
 QCoro::Task<> ObraHubState::abrirEditorStatus()
 {
-    const QString recusa = hubregras::recusaDaAcao(m_papel, hubregras::Acao::AlterarStatus);
-    if (!recusa.isEmpty()) {
-        bloquear(recusa);
+    if (recusar(hubregras::Acao::AlterarStatus))
         co_return;
-    }
     const std::shared_ptr<const AppServices> s = services();
     if (!s || !s->dialogs || !aindaMostrada())
         co_return;

@@ -202,6 +202,7 @@ private:
     void mudarAba(int indice);
     void processarMudancaMenu(int indice);
     void bloquear(const QString &chave) const;
+    bool recusar(hubregras::Acao acao) const;
     void marcarAlteracoes();
     void setTemAlteracoes(bool valor);
     QString texto(const QString &chave) const;
