@@ -15,6 +15,11 @@ ApplicationWindow {
     visible: true
     title: MyApp.title
 
+    // Set once the first frame is on screen: what the first screen does not show (the sync
+    // notice, the message bar, pages made ready ahead) is made after it.
+    property bool drawn: false
+    onFrameSwapped: drawn = true
+
     Material.theme: App.theme.dark ? Material.Dark : Material.Light
     Material.accent: App.theme.colors.primary
     Material.primary: App.theme.colors.primary
@@ -45,25 +50,54 @@ ApplicationWindow {
             navigator: App.navigator
         }
 
-        DialogLayer {
-            host: App.dialogs
+        // The dialog layer and the file dialogs are made when first needed: the first screen
+        // uses neither, and the file dialogs load libraries of their own.
+        Loader {
+            id: dialogLayer
+            anchors.fill: parent
+            active: false
+            source: Qt.resolvedUrl("widgets/DialogLayer.qml")
+            onLoaded: item.host = App.dialogs
+        }
+        Connections {
+            target: dialogLayer.active ? null : App.dialogs.model
+            // Made after the insertion is announced, so that the new layer takes the first
+            // dialog from the model once, as a row already there.
+            function onRowsInserted() {
+                Qt.callLater(() => dialogLayer.active = true)
+            }
         }
 
-        FileDialogs {
-            picker: App.filePicker
+        Loader {
+            id: fileDialogs
+            active: false
+            source: Qt.resolvedUrl("widgets/FileDialogs.qml")
+        }
+        Connections {
+            target: fileDialogs.active ? null : App.filePicker
+            ignoreUnknownSignals: true
+            function onDialogRequested(requestId, mode, nameFilters, suggestedFile, purpose) {
+                fileDialogs.active = true
+                fileDialogs.item.abrir(requestId, mode, nameFilters, suggestedFile, purpose)
+                fileDialogs.item.picker = App.filePicker
+            }
         }
 
         // Work kept on this computer for the server (or refused by it), at the lower left.
-        AvisoSincronizacao {
-            status: App.sync
+        Loader {
+            active: window.drawn
+            source: Qt.resolvedUrl("widgets/AvisoSincronizacao.qml")
             anchors.left: parent.left
             anchors.bottom: parent.bottom
             anchors.margins: AppTheme.space12
             z: 10
+            onLoaded: item.status = App.sync
         }
 
-        MessageBar {
-            service: App.messages
+        Loader {
+            active: window.drawn
+            source: Qt.resolvedUrl("widgets/MessageBar.qml")
+            onLoaded: item.service = App.messages
         }
     }
 }

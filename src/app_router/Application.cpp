@@ -5,6 +5,7 @@
 #include "backend/Backend.h"
 #include "core/Clock.h"
 #include "core/ModuleFiles.h"
+#include "device/Connectivity.h"
 #include "device/Device.h"
 #include "screens/ocorrencias/OcorrenciaController.h"
 #include "services/AppContext.h"
@@ -24,6 +25,8 @@
 #include <QLoggingCategory>
 #include <QQuickWindow>
 #include <QTimer>
+
+#include <cstdio>
 
 Q_LOGGING_CATEGORY(lcStartup, "vindral.startup")
 
@@ -141,38 +144,77 @@ bool Application::start()
              {QStringLiteral("jaAberto"), m_problem == Problem::AlreadyOpen},
              {QStringLiteral("detalhe"), m_problemDetail}});
     }
+    // What the first screen does not need waits for the first frame.
+    // (The window is the context: it goes before this object does.)
+    if (auto *window = qobject_cast<QQuickWindow *>(m_engine.rootObjects().constFirst())) {
+        QObject::connect(
+            window, &QQuickWindow::frameSwapped, window,
+            [this, window] { QTimer::singleShot(0, window, [this] { aposPrimeiroQuadro(); }); }, Qt::SingleShotConnection);
+    }
     if (m_options.selfTest)
         armarAutoteste();
+    // The start-up benchmark reads when the first frame and the first real screen are drawn.
+    if (qEnvironmentVariableIsSet("VINDRAL_STARTUP_PROBE"))
+        armarSondaInicio();
     return true;
+}
+
+void Application::aposPrimeiroQuadro()
+{
+    // The system's network state: its backend loads plugins and libraries of its own.
+    if (auto *system = qobject_cast<SystemConnectivity *>(m_context->device().connectivity.get()))
+        system->startMonitoring();
+    if (Backend *backend = m_context->backend())
+        backend->startDeferredWork();
+}
+
+void Application::aoMostrarPrimeiraTela(std::function<void(const QUrl &)> feito)
+{
+    auto *window = qobject_cast<QQuickWindow *>(m_engine.rootObjects().constFirst());
+    Navigator *navigator = m_context->navigator();
+    const QUrl primeira = moduleUrl(u"screens/inicio/VerificacaoInicial.qml");
+    auto mostrada = std::make_shared<bool>(false);
+    auto verificar = [window, navigator, primeira, mostrada, feito] {
+        if (*mostrada || !window || navigator->depth() == 0 || navigator->pages().back().source == primeira)
+            return;
+        *mostrada = true;
+        const QUrl tela = navigator->pages().back().source;
+        QObject::connect(
+            window, &QQuickWindow::frameSwapped, qApp, [tela, feito] { feito(tela); }, Qt::SingleShotConnection);
+        window->update();
+    };
+    QObject::connect(navigator, &Navigator::stackChanged, qApp, verificar);
+    verificar();
 }
 
 // The self-test's end: the first verification screen has handed over to the screen the user
 // starts on (or the start-up problem screen is up), and the window has drawn it.
 void Application::armarAutoteste()
 {
-    auto *window = qobject_cast<QQuickWindow *>(m_engine.rootObjects().constFirst());
-    Navigator *navigator = m_context->navigator();
-    const QUrl primeira = moduleUrl(u"screens/inicio/VerificacaoInicial.qml");
-    auto mostrada = std::make_shared<bool>(false);
-    auto verificar = [window, navigator, primeira, mostrada] {
-        if (*mostrada || !window || navigator->depth() == 0 || navigator->pages().back().source == primeira)
-            return;
-        *mostrada = true;
-        const QUrl tela = navigator->pages().back().source;
-        QObject::connect(
-            window, &QQuickWindow::frameSwapped, qApp,
-            [tela] {
-                qCInfo(lcStartup).noquote() << "self-test: first screen shown:" << tela.toString();
-                QCoreApplication::exit(0);
-            },
-            Qt::SingleShotConnection);
-        window->update();
-    };
-    QObject::connect(navigator, &Navigator::stackChanged, qApp, verificar);
-    verificar();
+    aoMostrarPrimeiraTela([](const QUrl &tela) {
+        qCInfo(lcStartup).noquote() << "self-test: first screen shown:" << tela.toString();
+        QCoreApplication::exit(0);
+    });
     QTimer::singleShot(60000, qApp, [] {
         qCCritical(lcStartup).noquote() << "self-test: no first screen within 60 s";
         QCoreApplication::exit(1);
+    });
+}
+
+// "first-frame" and "first-screen" on standard output, as they happen; the application goes on.
+void Application::armarSondaInicio()
+{
+    auto *window = qobject_cast<QQuickWindow *>(m_engine.rootObjects().constFirst());
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, qApp,
+        [] {
+            std::puts("first-frame");
+            std::fflush(stdout);
+        },
+        Qt::SingleShotConnection);
+    aoMostrarPrimeiraTela([](const QUrl &) {
+        std::puts("first-screen");
+        std::fflush(stdout);
     });
 }
 

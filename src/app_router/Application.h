@@ -7,6 +7,7 @@
 
 class QLockFile;
 
+#include <functional>
 #include <memory>
 
 namespace vindral {
@@ -63,6 +64,11 @@ public:
 private:
     bool reservarPasta();
     void armarAutoteste();
+    void armarSondaInicio();
+    // Starts what waited for the window's first frame (network monitoring, background work).
+    void aposPrimeiroQuadro();
+    // Calls `feito` once the first screen after the start-up check has been drawn.
+    void aoMostrarPrimeiraTela(std::function<void(const QUrl &)> feito);
     void iniciarBackend();
     void proverObjetosRaiz();
 

@@ -258,6 +258,12 @@ bool Backend::start()
     return true;
 }
 
+void Backend::startDeferredWork()
+{
+    if (m_authBackend)
+        m_authBackend->prepareDecoy();
+}
+
 bool Backend::startTeamServer()
 {
     HttpLimits limits;
@@ -280,6 +286,7 @@ bool Backend::startTeamServer()
     m_files = makeFileStore(publicUrl);
     m_store->enableChangeFeed();
     m_authBackend->registerRoutes(*m_server, publicUrl);
+    startDeferredWork();
     m_files->serve(*m_server, idTokenVerifier(), m_settings.uploadMaxBytes());
     m_functions->serve(*m_server, idTokenVerifier());
 

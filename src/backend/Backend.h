@@ -87,6 +87,9 @@ public:
     // nothing to start (the connection opens when first needed).
     bool start();
     QString startError() const { return m_startError; }
+    // Background work that can wait until the application's window is up (the sign-in decoy
+    // hash). The team server does it when it starts.
+    void startDeferredWork();
 
     bool isRemote() const { return m_connection != nullptr; }
     const Settings &settings() const { return m_settings; }

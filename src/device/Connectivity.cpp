@@ -34,6 +34,13 @@ void Connectivity::notifySystemChange()
 SystemConnectivity::SystemConnectivity(QObject *parent)
     : Connectivity(parent)
 {
+}
+
+void SystemConnectivity::startMonitoring()
+{
+    if (m_started)
+        return;
+    m_started = true;
     m_available = QNetworkInformation::loadDefaultBackend() && QNetworkInformation::instance();
     if (m_available) {
         connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, this,

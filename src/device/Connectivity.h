@@ -43,11 +43,17 @@ class SystemConnectivity final : public Connectivity
 public:
     explicit SystemConnectivity(QObject *parent = nullptr);
 
+    // Starts following the system's network state. Its backend loads plugins and libraries of
+    // its own, so the application calls this once its first frame is drawn; until then (and
+    // where no backend exists) the network counts as reachable.
+    void startMonitoring();
+
 protected:
     bool systemOnline() const override;
 
 private:
     bool m_available = false;
+    bool m_started = false;
 };
 
 } // namespace vindral

@@ -46,6 +46,13 @@ int Navigator::push(const QUrl &source, const QVariantMap &properties)
     return doPush(Page{0, QString(), source, properties});
 }
 
+void Navigator::prepareNamed(const QString &name)
+{
+    const Page page = pageForRoute(name);
+    if (page.source.isValid())
+        Q_EMIT prepareRequested(page.source);
+}
+
 int Navigator::replaceNamed(const QString &name)
 {
     return doReplace(pageForRoute(name));

@@ -43,6 +43,10 @@ public:
     // Push a page and remove every page below it.
     Q_INVOKABLE int pushNamedAndRemoveAll(const QString &name);
     Q_INVOKABLE int pushAndRemoveAll(const QUrl &source, const QVariantMap &properties = {});
+    // The page of this route is likely next: its view may make it ready meanwhile (compiled,
+    // with everything it imports), so that it shows at once when it is opened.
+    Q_INVOKABLE void prepareNamed(const QString &name);
+
     // Pops the top page (never the last one) and completes its result with `result`.
     Q_INVOKABLE bool pop(const QVariant &result = {});
     // Pops until the page with this id is on top.
@@ -68,6 +72,7 @@ Q_SIGNALS:
     void resetTo(int id, const QUrl &source, const QVariantMap &properties);
     void popped(int count);
     void stackChanged();
+    void prepareRequested(const QUrl &source);
 
 private:
     int add(Page page);

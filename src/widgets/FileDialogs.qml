@@ -27,18 +27,23 @@ Item {
         onRejected: root.picker.answer(root.requestId, [])
     }
 
+    // One request of the picker (also handed over by whoever loaded this item for it).
+    function abrir(requestId, mode, nameFilters, suggestedFile, purpose) {
+        root.requestId = requestId
+        dialog.title = root.titulo(purpose)
+        dialog.fileMode = mode === 0 ? FileDialog.OpenFile : (mode === 1 ? FileDialog.OpenFiles : FileDialog.SaveFile)
+        dialog.nameFilters = nameFilters
+        // Only a suggestion names a file; an open dialog starts on its folder as it is.
+        if (suggestedFile.toString() !== "")
+            dialog.selectedFile = suggestedFile
+        dialog.open()
+    }
+
     Connections {
         target: root.picker
         ignoreUnknownSignals: true
         function onDialogRequested(requestId, mode, nameFilters, suggestedFile, purpose) {
-            root.requestId = requestId
-            dialog.title = root.titulo(purpose)
-            dialog.fileMode = mode === 0 ? FileDialog.OpenFile : (mode === 1 ? FileDialog.OpenFiles : FileDialog.SaveFile)
-            dialog.nameFilters = nameFilters
-            // Only a suggestion names a file; an open dialog starts on its folder as it is.
-            if (suggestedFile.toString() !== "")
-                dialog.selectedFile = suggestedFile
-            dialog.open()
+            root.abrir(requestId, mode, nameFilters, suggestedFile, purpose)
         }
     }
 }

@@ -342,6 +342,10 @@ AuthBackend::AuthBackend(const QString &dataDir, const Settings &settings, Clock
     if (sodium_init() < 0)
         throw error("internal", QStringLiteral("libsodium indisponível"));
     d = std::make_unique<Private>(dataDir, settings, clock, cost);
+}
+
+void AuthBackend::prepareDecoy()
+{
     d->prepareDecoy();
 }
 

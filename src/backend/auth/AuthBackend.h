@@ -83,6 +83,11 @@ public:
     // Opens (or creates) <dataDir>/accounts.db and <dataDir>/auth_signing.key. Throws BackendError.
     AuthBackend(const QString &dataDir, const Settings &settings, Clock &clock, HashCost cost = HashCost::Interactive);
     ~AuthBackend() override;
+    // Makes, in the background, the hash that sign-ins for unknown addresses are checked against
+    // (so that they cost what a known one does). A password hash is costly in time and memory:
+    // it is started once the application is up, not while its window is being made; a sign-in
+    // before it is ready makes it then.
+    void prepareDecoy();
     AuthBackend(const AuthBackend &) = delete;
     AuthBackend &operator=(const AuthBackend &) = delete;
 

@@ -88,6 +88,9 @@ void VerificacaoInicialState::iniciar(int pageId)
         return;
     m_iniciado = true;
     setPageId(pageId);
+    // Signed out, the sign-in page comes next: it is made ready during the wait.
+    if (services()->navigator && services()->currentUser && !services()->currentUser())
+        services()->navigator->prepareNamed(QStringLiteral("/login"));
     services()->clock->schedule(kAtrasoInicialMs, this, [this] {
         if (!aindaMostrada() || m_decidido)
             return;
