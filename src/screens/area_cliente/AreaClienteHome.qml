@@ -69,7 +69,7 @@ BasePage {
         currentIndex: estado.aba
         PaginaPorVir { objectName: "clienteFeed"; nome: L10n.t.clientNavFeed }
         PaginaPorVir { objectName: "clienteFinanceiro"; nome: L10n.t.clientNavFinance }
-        PaginaPorVir { objectName: "clienteRdos"; nome: L10n.t.clientNavRDOs }
+        ClienteRdosTab { objectName: "clienteRdos"; controller: estado.controller }
         CronogramaFuturistaTab { obraId: page.obraId }
     }
 
