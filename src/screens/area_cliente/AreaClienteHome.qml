@@ -14,6 +14,9 @@ BasePage {
 
     property string obraId: ""
     property string nomeObra: ""
+    // The page's name for assistive tools (a page is a "page tab" to them): the project's.
+    title: nomeObra
+    Accessible.name: title
 
     readonly property var colors: App.theme.colors
     readonly property alias estado: estado
