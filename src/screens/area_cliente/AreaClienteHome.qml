@@ -72,7 +72,7 @@ BasePage {
         currentIndex: estado.aba
         PaginaPorVir { objectName: "clienteFeed"; nome: L10n.t.clientNavFeed }
         ClienteFinanceiroTab { obraId: page.obraId; pageId: page.pageId }
-        PaginaPorVir { objectName: "clienteRdos"; nome: L10n.t.clientNavRDOs }
+        ClienteRdosTab { objectName: "clienteRdos"; controller: estado.controller }
         CronogramaFuturistaTab { obraId: page.obraId }
     }
 
