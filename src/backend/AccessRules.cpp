@@ -211,6 +211,12 @@ bool storageAllows(const Identity &caller, const QString &path, StorageOperation
             // who run the project change it.
             if (segments.at(2) == QLatin1String("capa"))
                 return projectroles::runsProject(role);
+            // The project's files ("obras/{id}/arquivos/...") are kept by the owner and the
+            // managers; the purchases' documents under "arquivos/suprimentos/" keep the rule of
+            // the project's other folders.
+            if (segments.at(2) == QLatin1String("arquivos")
+                && !(segments.size() > 4 && segments.at(3) == QLatin1String("suprimentos")))
+                return projectroles::runsProject(role);
             // The daily reports' photos (rdos/) and signatures (assinaturas/) follow the
             // reports' rule, as do the project's other folders.
             return writesReports(role);
@@ -360,6 +366,50 @@ void installCollectionRules(docdb::Rules &rules, const AccessPolicy &policy)
                                  && (isSuperAdmin(r.caller, policy)
                                      || roleIn(param(r, "obraId"), r.caller, r.lookup, std::nullopt, policy)
                                             != ProjectRole::None),
+                             QueryAccess::Denied);
+        });
+
+    // A project's album (the photos published for the client): read by everyone the project is
+    // shared with and by the super administrator; photos are added by those who work on the
+    // project (owner, managers, team) and deleted by the owner and the managers; nobody changes
+    // one.
+    rules.add(
+        QStringLiteral("obras/{obraId}/album/{id}"),
+        [policy](const RuleRequest &r) {
+            const QString obraId = param(r, "obraId");
+            switch (r.operation) {
+            case Operation::Get:
+            case Operation::List:
+                return isSuperAdmin(r.caller, policy) || readsProject(obraId, r.caller, r.lookup, std::nullopt, policy);
+            case Operation::Create:
+                return writesReports(roleIn(obraId, r.caller, r.lookup, std::nullopt, policy));
+            case Operation::Delete:
+                return projectroles::runsProject(roleIn(obraId, r.caller, r.lookup, std::nullopt, policy));
+            case Operation::Update:
+                return false;
+            }
+            return false;
+        },
+        [policy](const RuleRequest &r) {
+            return allowedOr(signedIn(r.caller)
+                                 && (isSuperAdmin(r.caller, policy) || readsProject(param(r, "obraId"), r.caller, r.lookup, std::nullopt, policy)),
+                             QueryAccess::Denied);
+        });
+
+    // A project's file records: read by the project's members; added, moved (their folder) and
+    // deleted by the owner and the managers.
+    rules.add(
+        QStringLiteral("obras/{obraId}/arquivos/{id}"),
+        [policy](const RuleRequest &r) {
+            const ProjectRole role = roleIn(param(r, "obraId"), r.caller, r.lookup, std::nullopt, policy);
+            if (!r.isRead())
+                return projectroles::runsProject(role);
+            return isSuperAdmin(r.caller, policy) || role != ProjectRole::None;
+        },
+        [policy](const RuleRequest &r) {
+            return allowedOr(signedIn(r.caller)
+                                 && (isSuperAdmin(r.caller, policy)
+                                     || roleIn(param(r, "obraId"), r.caller, r.lookup, std::nullopt, policy) != ProjectRole::None),
                              QueryAccess::Denied);
         });
 
