@@ -499,6 +499,57 @@ private Q_SLOTS:
         QVERIFY(!h.f.app->dialogs()->isOpen(id));
     }
 
+    void baixarDaLinha_data()
+    {
+        QTest::addColumn<QVariantMap>("dados");
+        QTest::addColumn<bool>("oferece");
+        QTest::addColumn<bool>("aberto");
+        QTest::newRow("store link not used") << QVariantMap{{"link_acao", "store"}} << true << true;
+        QTest::newRow("store link, flag false") << QVariantMap{{"link_acao", "store"}, {"download_usado", false}} << true << true;
+        QTest::newRow("store link used") << QVariantMap{{"link_acao", "store"}, {"download_usado", true}} << false << false;
+        QTest::newRow("another site") << QVariantMap{{"link_acao", "https://evil.example/x.zip"}} << true << false;
+        QTest::newRow("script address") << QVariantMap{{"link_acao", "javascript:alert(1)"}} << true << false;
+        QTest::newRow("blank link") << QVariantMap{{"link_acao", "  "}} << false << false;
+        QTest::newRow("no link") << QVariantMap{} << false << false;
+    }
+
+    // The panel's row offers the one-time link itself: it marks it used and opens only this
+    // application's store addresses; a used or blank link offers nothing and writes nothing.
+    void baixarDaLinha()
+    {
+        QFETCH(QVariantMap, dados);
+        QFETCH(bool, oferece);
+        QFETCH(bool, aberto);
+        Home h;
+        QString link;
+        if (dados.value("link_acao") == QLatin1String("store")) {
+            const StorageMetadata meta = await(h.b->files().putData(QStringLiteral("obras/o1/zips/rdos.zip"), "zip"));
+            link = await(h.b->files().downloadUrl(meta.fullPath));
+            dados.insert(QStringLiteral("link_acao"), link);
+        } else {
+            link = dados.value("link_acao").toString();
+        }
+        dados.insert(QStringLiteral("usuario_id"), h.user.uid);
+        dados.insert(QStringLiteral("data"), inicio(2025, 3, 4));
+        const docdb::DocumentReference ref = await(h.b->adminDb().collection(QStringLiteral("notificacoes")).add(dados));
+        PainelNotificacoesState painel;
+        painel.setController(h.c.get());
+        QTRY_COMPARE(painel.notificacoes()->count(), 1);
+        QCOMPARE(painel.temDownload(painel.notificacoes()->documentos().first().dados), oferece);
+        const QVariant antes = await(ref.get()).get(QStringLiteral("download_usado"));
+        painel.baixar(0);
+        FakeUrlLauncher *launcher = h.f.device().fakeLauncher();
+        if (oferece) {
+            QTRY_COMPARE(await(ref.get()).get(QStringLiteral("download_usado")), QVariant(true));
+            // The live row loses its button once the mark arrives.
+            QTRY_VERIFY(!painel.temDownload(painel.notificacoes()->documentos().first().dados));
+        } else {
+            QCOMPARE(await(ref.get()).get(QStringLiteral("download_usado")), antes);
+        }
+        QTRY_COMPARE(launcher->opened, aberto ? QList<QUrl>{QUrl(link.trimmed())} : QList<QUrl>{});
+        QVERIFY(h.f.app->dialogs()->entries().empty());
+    }
+
     void marcarTodasComoLidas()
     {
         Home h;

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QPointer>
+#include <QQuickItem>
 #include <QQuickStyle>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -281,6 +282,11 @@ private Q_SLOTS:
         QCOMPARE(painel->root()->property("implicitHeight").toReal(), 900 * 0.75);
         foto(*painel, QStringLiteral("panel"));
         VERIFY_SCENE_NAMED(*painel);
+        // Only the notification with a link offers the download on its row.
+        const auto botoes = painel->findAll([&](QQuickItem *i) {
+            return i->objectName().startsWith(QLatin1String("download_")) && painel->isShown(i);
+        });
+        QCOMPARE(botoes.size(), qsizetype(1));
         QVERIFY(painel->click(QStringLiteral("Fotos prontas")));
         const DialogHost::Entry aberto = h.f.app->dialogs()->entries().back();
         QCOMPARE(aberto.source, DashboardController::modalNotificacaoUrl());

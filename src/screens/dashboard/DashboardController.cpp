@@ -17,6 +17,7 @@
 #include "services/DialogHost.h"
 #include "services/Navigator.h"
 #include "services/NovidadesService.h"
+#include "services/StoreLink.h"
 #include "utils/ObraStatusManager.h"
 #include "widgets/SafeStreamBuilder.h"
 
@@ -416,24 +417,6 @@ QString DashboardController::textoEnviadaEm(const QVariant &data)
     return quando ? quando->toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QString();
 }
 
-bool DashboardController::linkDoArmazenamento(const QString &link) const
-{
-    Backend *b = backend();
-    if (!b)
-        return false;
-    const QUrl url(link.trimmed(), QUrl::StrictMode);
-    const QUrl base = b->files().baseUrl();
-    if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))
-        || url.host().compare(base.host(), Qt::CaseInsensitive) != 0 || url.port(80) != base.port(80))
-        return false;
-    try {
-        b->files().refFromUrl(link.trimmed());
-        return true;
-    } catch (const BackendError &) {
-        return false;
-    }
-}
-
 // ---- navigation ----
 
 void DashboardController::novaObra()
@@ -497,7 +480,6 @@ void DashboardController::lerNotificacao(const QString &id, const QString &titul
     if (s->updateDocument)
         marcarLida(s, id);
     const QString endereco = textoDe(link).trimmed();
-    const bool usado = downloadUsado.metaType().id() == QMetaType::Bool && downloadUsado.toBool();
     if (!s->dialogs)
         return;
     s->dialogs->open(modalNotificacaoUrl(), {
@@ -507,7 +489,7 @@ void DashboardController::lerNotificacao(const QString &id, const QString &titul
                                                 {QStringLiteral("mensagem"), mensagem},
                                                 {QStringLiteral("enviadaEm"), textoEnviadaEm(data)},
                                                 {QStringLiteral("link"), endereco},
-                                                {QStringLiteral("mostrarZip"), !endereco.isEmpty() && !usado},
+                                                {QStringLiteral("mostrarZip"), StoreLink::temDownload(link, downloadUsado)},
                                             });
 }
 
@@ -528,10 +510,10 @@ QCoro::Task<> DashboardController::executarBaixarZip(int dialogId, QString id, Q
     if (!self)
         co_return;
     // A link is followed only once it is marked used, and only to this application's file store.
-    const QUrl url(link.trimmed());
     bool aberto = false;
-    if (marcado && linkDoArmazenamento(link) && s->urlLauncher && s->urlLauncher->canOpen(url)) {
-        auto abertura = s->urlLauncher->open(url);
+    if (marcado) {
+        Backend *b = backend();
+        auto abertura = StoreLink::abrir(s->urlLauncher, b ? &b->files() : nullptr, link);
         aberto = co_await abertura;
     }
     if (!aberto)

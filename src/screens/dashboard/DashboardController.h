@@ -157,8 +157,6 @@ public:
     // of `usuario_id` and `membros_emails`; a list of {id, dados}.
     static QCoro::Task<QVariant> lerProjetosDe(docdb::Database db, QString uid, QString email);
 
-    // The dialog's "Baixar ZIP" opens only http(s) addresses of this application's file store.
-    bool linkDoArmazenamento(const QString &link) const;
     // What the home shows of the signed-in user, from a snapshot of the user document: the name
     // (`nome`, else the account's display name), the photo (`url_foto`, else `foto_url`; an
     // account that signs in with Google and has no stored photo shows its Google photo) and

@@ -4,6 +4,7 @@
 #include "l10n/AppLocalizations.h"
 #include "models/TextoDe.h"
 #include "screens/dashboard/DashboardController.h"
+#include "services/StoreLink.h"
 #include "widgets/DocumentListModel.h"
 
 #include <QLoggingCategory>
@@ -90,6 +91,21 @@ void PainelNotificacoesState::abrir(int row)
                                                                       : m_controller->catalogo().dashboardControllerNotifDefaultTitle(),
                                  textoDe(n.dados.value(QStringLiteral("mensagem"))), n.dados.value(QStringLiteral("data")),
                                  n.dados.value(QStringLiteral("link_acao")), n.dados.value(QStringLiteral("download_usado")));
+}
+
+bool PainelNotificacoesState::temDownload(const QVariantMap &dados) const
+{
+    return StoreLink::temDownload(dados.value(QStringLiteral("link_acao")), dados.value(QStringLiteral("download_usado")));
+}
+
+void PainelNotificacoesState::baixar(int row)
+{
+    if (!m_controller || row < 0 || row >= m_notificacoes->count())
+        return;
+    const DocumentListModel::Documento &n = m_notificacoes->documentos().at(row);
+    if (!temDownload(n.dados))
+        return;
+    m_controller->baixarZip(0, n.id, textoDe(n.dados.value(QStringLiteral("link_acao"))));
 }
 
 } // namespace vindral

@@ -175,6 +175,31 @@ Rectangle {
                                 maximumLineCount: 1
                             }
                         }
+                        // A link the backend prepared and not yet used: downloaded from the row.
+                        T.AbstractButton {
+                            id: baixarLinha
+                            objectName: "download_" + item.docId
+                            Layout.rightMargin: AppTheme.space8
+                            visible: estado.temDownload(item.dados)
+                            implicitWidth: 36
+                            implicitHeight: 36
+                            text: "Baixar ZIP"
+                            Accessible.name: text
+                            onClicked: {
+                                enabled = false
+                                estado.baixar(item.index)
+                            }
+                            HoverHandler { cursorShape: Qt.PointingHandCursor }
+                            ToolTip.visible: hovered
+                            ToolTip.text: text
+                            background: Rectangle {
+                                radius: width / 2
+                                color: baixarLinha.hovered ? AppTheme.alpha(painel.colors.primary, 0.15) : AppTheme.alpha(painel.colors.primary, 0.08)
+                            }
+                            contentItem: Item {
+                                AppIcon { anchors.centerIn: parent; name: "download"; size: 20; color: painel.colors.primary }
+                            }
+                        }
                     }
                 }
             }
