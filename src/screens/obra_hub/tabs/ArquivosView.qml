@@ -20,7 +20,6 @@ Item {
 
     readonly property var colors: App.theme.colors
     readonly property bool dark: App.theme.dark
-    readonly property alias estado: estado
 
     implicitHeight: Math.max(480, (Window.height > 0 ? Window.height : 800) - 160)
 
@@ -151,8 +150,12 @@ Item {
                 spacing: 15
                 model: estado.pastas
                 delegate: PastaArquivos {
+                    required property var modelData
+                    required property int index
                     width: ListView.view.width
-                    estado: root.estado
+                    dados: modelData
+                    indice: index
+                    secao: estado
                 }
             }
         }

@@ -19,7 +19,6 @@ Item {
 
     readonly property var colors: App.theme.colors
     readonly property bool dark: App.theme.dark
-    readonly property alias estado: estado
 
     implicitHeight: Math.max(480, (Window.height > 0 ? Window.height : 800) - 160)
 

@@ -5,18 +5,18 @@ import Vindral
 
 // One folder tile of the files section: the folder's icon, name and count, its menu (rename,
 // delete) for a custom folder outside team mode, and its files when expanded.
-//   modelData ({nome, fixa, quantidade, arquivos}), estado (the section's state).
+//   dados ({nome, fixa, quantidade, arquivos}), indice, secao (the section's state).
 Rectangle {
     id: pasta
 
-    required property var modelData
-    required property int index
-    property var estado: null
+    property var dados: ({ nome: "", fixa: true, quantidade: 0, arquivos: [] })
+    property int indice: 0
+    property var secao: null
 
     readonly property var colors: App.theme.colors
-    property bool aberta: modelData.quantidade > 0
+    property bool aberta: dados.quantidade > 0
 
-    objectName: "pasta_" + index
+    objectName: "pasta_" + indice
     implicitHeight: coluna.implicitHeight
     radius: AppTheme.radius8
     color: colors.surface
@@ -29,24 +29,24 @@ Rectangle {
         spacing: 0
 
         ItemDelegate {
-            objectName: "pastaCabecalho_" + pasta.index
+            objectName: "pastaCabecalho_" + pasta.indice
             Layout.fillWidth: true
-            text: pasta.modelData.nome + " (" + pasta.modelData.quantidade + ")"
+            text: pasta.dados.nome + " (" + pasta.dados.quantidade + ")"
             Accessible.name: text
             onClicked: pasta.aberta = !pasta.aberta
             contentItem: RowLayout {
                 spacing: AppTheme.space12
-                AppIcon { name: pasta.modelData.fixa ? "folder" : "folder_special"; size: 24; color: pasta.colors.primary }
+                AppIcon { name: pasta.dados.fixa ? "folder" : "folder_special"; size: 24; color: pasta.colors.primary }
                 Label {
                     Layout.fillWidth: true
-                    text: pasta.modelData.nome + " (" + pasta.modelData.quantidade + ")"
+                    text: pasta.dados.nome + " (" + pasta.dados.quantidade + ")"
                     font.bold: true
                     elide: Text.ElideRight
                     color: pasta.colors.text
                 }
                 ToolButton {
-                    objectName: "pastaMenu_" + pasta.index
-                    visible: !pasta.modelData.fixa && pasta.estado && !pasta.estado.isEquipe
+                    objectName: "pastaMenu_" + pasta.indice
+                    visible: !pasta.dados.fixa && pasta.secao && !pasta.secao.isEquipe
                     Accessible.name: L10n.t.filesMenuRename + " / " + L10n.t.filesMenuDeleteFolder
                     onClicked: menuPasta.open()
                     contentItem: AppIcon { name: "more_horiz"; size: 22; color: pasta.colors.icon }
@@ -56,13 +56,13 @@ Rectangle {
                             objectName: "pastaRenomear"
                             text: L10n.t.filesMenuRename
                             Accessible.name: text
-                            onTriggered: pasta.estado.renomear(pasta.modelData.nome)
+                            onTriggered: pasta.secao.renomear(pasta.dados.nome)
                         }
                         MenuItem {
                             objectName: "pastaExcluir"
                             text: L10n.t.filesMenuDeleteFolder
                             Accessible.name: text
-                            onTriggered: pasta.estado.excluirPasta(pasta.modelData.nome, pasta.modelData.quantidade)
+                            onTriggered: pasta.secao.excluirPasta(pasta.dados.nome, pasta.dados.quantidade)
                         }
                     }
                 }
@@ -71,18 +71,18 @@ Rectangle {
         }
 
         Repeater {
-            model: pasta.aberta ? pasta.modelData.arquivos : []
+            model: pasta.aberta ? pasta.dados.arquivos : []
             delegate: ItemDelegate {
                 id: item
                 required property var modelData
                 required property int index
-                objectName: "arquivo_" + pasta.index + "_" + index
+                objectName: "arquivo_" + pasta.indice + "_" + index
                 Layout.fillWidth: true
                 leftPadding: AppTheme.space16
                 rightPadding: AppTheme.space16
                 text: modelData.nome
                 Accessible.name: text
-                onClicked: pasta.estado.abrir(modelData.armazenado, modelData.url)
+                onClicked: pasta.secao.abrir(modelData.armazenado, modelData.url)
                 contentItem: RowLayout {
                     spacing: AppTheme.space12
                     Rectangle {
@@ -110,11 +110,11 @@ Rectangle {
                         }
                     }
                     ToolButton {
-                        objectName: "arquivoOffline_" + pasta.index + "_" + item.index
+                        objectName: "arquivoOffline_" + pasta.indice + "_" + item.index
                         Accessible.name: item.modelData.offline ? L10n.t.filesTooltipAlreadyOffline : L10n.t.filesTooltipMakeOffline
                         ToolTip.text: Accessible.name
                         ToolTip.visible: hovered
-                        onClicked: pasta.estado.baixar(item.modelData.armazenado, item.modelData.url)
+                        onClicked: pasta.secao.baixar(item.modelData.armazenado, item.modelData.url)
                         contentItem: AppIcon {
                             name: item.modelData.offline ? "check_circle" : "cloud_download"
                             size: 22
@@ -122,8 +122,8 @@ Rectangle {
                         }
                     }
                     ToolButton {
-                        objectName: "arquivoMenu_" + pasta.index + "_" + item.index
-                        visible: pasta.estado && !pasta.estado.isEquipe
+                        objectName: "arquivoMenu_" + pasta.indice + "_" + item.index
+                        visible: pasta.secao && !pasta.secao.isEquipe
                         Accessible.name: L10n.t.filesMenuMoveTo
                         onClicked: menuArquivo.open()
                         contentItem: AppIcon { name: "more_vert"; size: 22; color: pasta.colors.icon }
@@ -133,20 +133,20 @@ Rectangle {
                                 objectName: "arquivoMover"
                                 text: L10n.t.filesMenuMoveTo
                                 Accessible.name: text
-                                onTriggered: pasta.estado.mover(item.modelData.id, item.modelData.nome)
+                                onTriggered: pasta.secao.mover(item.modelData.id, item.modelData.nome)
                             }
                             MenuItem {
                                 objectName: "arquivoForcar"
                                 text: L10n.t.filesMenuForceDownload
                                 Accessible.name: text
-                                onTriggered: pasta.estado.baixar(item.modelData.armazenado, item.modelData.url)
+                                onTriggered: pasta.secao.baixar(item.modelData.armazenado, item.modelData.url)
                             }
                             MenuItem {
                                 objectName: "arquivoExcluir"
                                 text: L10n.t.commonBtnDeleteCaps
                                 Accessible.name: text
                                 palette.windowText: pasta.colors.error
-                                onTriggered: pasta.estado.excluirArquivo(item.modelData.id, item.modelData.url, item.modelData.armazenado)
+                                onTriggered: pasta.secao.excluirArquivo(item.modelData.id, item.modelData.url, item.modelData.armazenado)
                             }
                         }
                     }
