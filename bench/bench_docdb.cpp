@@ -1,8 +1,15 @@
 // Benchmark of the document database against raw SQLite doing the same work.
 //
-// Both sides hold the same 100,000 documents. The raw side is a plain table with one column per
-// field (tags also in a side table) and the indexes each query needs; it binds the fields of the
-// application's maps on the way in and builds a QVariantMap per row on the way out, since that is
+// Usage: bench_docdb [COUNT...] (default: 10000 100000). For each count, both sides are filled
+// with the same COUNT documents in fresh files and every case is measured; the case names carry
+// the count ("count@100k ratio=R"). A million documents is a separate, longer run
+// (bench_docdb 1000000). Besides the timings, file_size_per_document compares the bytes each side
+// needs per document once filled (after a checkpoint). Both sides size their page cache the same
+// way, from the file's size, so the ratios measure the layout and the work, not the cache.
+//
+// Documents are made from their number, so that a million of them need not be held at once. The
+// raw side is a plain table with one column per field (tags also in a side table) and the indexes
+// each query needs; it binds the fields of the application's maps on the way in and builds a QVariantMap per row on the way out, since that is
 // what code using SQLite directly would have to do too. Each case runs a few rounds on both
 // sides and keeps the best time of each. Output: one line "NAME ratio=R" per case (ours divided
 // by raw), then "worst ratio=R"; the times go to stderr.
@@ -15,6 +22,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -28,7 +36,8 @@ using namespace vindral::docdb;
 
 namespace {
 
-constexpr int DocumentCount = 100000;
+int DocumentCount = 100000;
+QString g_suffix;
 constexpr int BatchSize = 500;
 constexpr int Users = 1000;
 constexpr int Tags = 2000;
@@ -51,31 +60,47 @@ QString tag(int t)
     return QStringLiteral("t%1").arg(t);
 }
 
-std::vector<Doc> makeDocuments()
+quint64 mix(quint64 x)
 {
-    QRandomGenerator rng(20260115);
+    x += 0x9E3779B97F4A7C15ULL;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
+    return x ^ (x >> 31);
+}
+
+// Document number i: a random-looking 20-character id and fields spread over users, statuses,
+// dates, amounts and tags.
+Doc makeDocument(int i)
+{
     static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::vector<Doc> docs;
-    docs.reserve(DocumentCount);
-    for (int i = 0; i < DocumentCount; ++i) {
-        Doc d;
-        for (int c = 0; c < 20; ++c)
-            d.id.append(QLatin1Char(alphabet[rng.bounded(62)]));
-        const int scrambled = int((qint64(i) * 7919) % DocumentCount);
-        d.fields = {
-            {QStringLiteral("usuario_id"), userId(i % Users)},
-            {QStringLiteral("responsavel"), userId(int((qint64(i) * 7) % Users))},
-            {QStringLiteral("status"), QString::fromLatin1(Statuses[i % 4])},
-            {QStringLiteral("data"), Epoch.addSecs(qint64(scrambled) * 60)},
-            {QStringLiteral("valor"), scrambled / 10.0},
-            {QStringLiteral("nome"), QStringLiteral("Documento %1").arg(i)},
-            {QStringLiteral("n"), qint64(i)},
-            {QStringLiteral("ativo"), i % 3 != 0},
-            {QStringLiteral("tags"), QStringList{tag(i % Tags), tag(int((qint64(i) * 13 + 7) % Tags))}},
-        };
-        docs.push_back(std::move(d));
+    Doc d;
+    quint64 h = mix(quint64(i) * 2 + 20260115);
+    for (int c = 0; c < 20; ++c) {
+        if (c == 10)
+            h = mix(h);
+        d.id.append(QLatin1Char(alphabet[h % 62]));
+        h /= 62;
     }
-    return docs;
+    const int scrambled = int((qint64(i) * 7919) % DocumentCount);
+    d.fields = {
+        {QStringLiteral("usuario_id"), userId(i % Users)},
+        {QStringLiteral("responsavel"), userId(int((qint64(i) * 7) % Users))},
+        {QStringLiteral("status"), QString::fromLatin1(Statuses[i % 4])},
+        {QStringLiteral("data"), Epoch.addSecs(qint64(scrambled) * 60)},
+        {QStringLiteral("valor"), scrambled / 10.0},
+        {QStringLiteral("nome"), QStringLiteral("Documento %1").arg(i)},
+        {QStringLiteral("n"), qint64(i)},
+        {QStringLiteral("ativo"), i % 3 != 0},
+        {QStringLiteral("tags"), QStringList{tag(i % Tags), tag(int((qint64(i) * 13 + 7) % Tags))}},
+    };
+    return d;
+}
+
+// The page cache both sides use: a quarter of the file, from 32 MiB up to 256 MiB.
+qint64 cacheKiB(const QString &file)
+{
+    const qint64 bytes = QFileInfo(file).size() + QFileInfo(file + QStringLiteral("-wal")).size();
+    return std::clamp<qint64>(bytes / 4 / 1024, 32 * 1024, 256 * 1024);
 }
 
 // ---- raw SQLite ------------------------------------------------------------------------------
@@ -239,8 +264,8 @@ qint64 g_sink = 0; // printed at the end, so that no work is optimised away
 void report(const QString &name, qint64 ours, qint64 raw)
 {
     const double ratio = double(ours) / double(std::max<qint64>(raw, 1));
-    g_results.push_back({name, ratio});
-    std::printf("%s ratio=%.2f\n", qPrintable(name), ratio);
+    g_results.push_back({name + g_suffix, ratio});
+    std::printf("%s%s ratio=%.2f\n", qPrintable(name), qPrintable(g_suffix), ratio);
     std::fflush(stdout);
     std::fprintf(stderr, "  %-28s ours %9.2f ms   raw %9.2f ms\n", qPrintable(name), ours / 1e6, raw / 1e6);
 }
@@ -264,11 +289,13 @@ qint64 touch(const QuerySnapshot &snap)
     return n;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+void run(int count)
 {
-    QCoreApplication app(argc, argv);
+    DocumentCount = count;
+    g_suffix = count % 1000000 == 0 ? QStringLiteral("@%1M").arg(count / 1000000)
+               : count % 1000 == 0  ? QStringLiteral("@%1k").arg(count / 1000)
+                                    : QStringLiteral("@%1").arg(count);
+    std::fprintf(stderr, "%d documents\n", count);
     QTemporaryDir dir;
     Connectivity connectivity;
     DocumentStore store(dir.filePath(QStringLiteral("docdb.db")), Clock::system(), connectivity);
@@ -279,7 +306,6 @@ int main(int argc, char **argv)
     Database db = store.client([&user] { return user; });
     Raw raw(dir.filePath(QStringLiteral("raw.db")));
 
-    const std::vector<Doc> docs = makeDocuments();
     const CollectionReference coll = db.collection(QStringLiteral("obras"));
 
     const QString kUser = QStringLiteral("usuario_id"), kResp = QStringLiteral("responsavel"),
@@ -298,7 +324,7 @@ int main(int argc, char **argv)
 
     // The first query of each shape sets up its index (on an existing collection); the raw side
     // declared its indexes up front. Both sides then maintain all their indexes during the fill.
-    await(coll.doc(QStringLiteral("seed")).set(docs[0].fields));
+    await(coll.doc(QStringLiteral("seed")).set(makeDocument(0).fields));
     await(eqOrder(userId(0)).get());
     await(range(0).get());
     await(contains(tag(0)).get());
@@ -307,25 +333,44 @@ int main(int argc, char **argv)
     await(paged.get());
     await(coll.doc(QStringLiteral("seed")).remove());
 
-    // Bulk insert, batches of 500.
+    // Bulk insert, batches of 500 (each batch made before either side's clock runs).
     {
-        const qint64 rawNs = timeNs([&] {
-            for (int b = 0; b < DocumentCount / BatchSize; ++b) {
+        qint64 rawNs = 0, oursNs = 0;
+        std::vector<Doc> batchDocs;
+        for (int b = 0; b < DocumentCount / BatchSize; ++b) {
+            batchDocs.clear();
+            for (int i = b * BatchSize; i < (b + 1) * BatchSize; ++i)
+                batchDocs.push_back(makeDocument(i));
+            rawNs += timeNs([&] {
                 raw.exec("BEGIN");
-                for (int i = b * BatchSize; i < (b + 1) * BatchSize; ++i)
-                    raw.insert(docs[size_t(i)]);
+                for (const Doc &d : batchDocs)
+                    raw.insert(d);
                 raw.exec("COMMIT");
-            }
-        });
-        const qint64 oursNs = timeNs([&] {
-            for (int b = 0; b < DocumentCount / BatchSize; ++b) {
+            });
+            oursNs += timeNs([&] {
                 WriteBatch batch = db.batch();
-                for (int i = b * BatchSize; i < (b + 1) * BatchSize; ++i)
-                    batch.set(coll.doc(docs[size_t(i)].id), docs[size_t(i)].fields);
+                for (const Doc &d : batchDocs)
+                    batch.set(coll.doc(d.id), d.fields);
                 await(batch.commit());
-            }
-        });
+            });
+        }
         report(QStringLiteral("bulk_insert_500"), oursNs, rawNs);
+    }
+
+    // File size per document once filled, both files checkpointed into their main file.
+    {
+        const QString oursFile = dir.filePath(QStringLiteral("docdb.db")), rawFile = dir.filePath(QStringLiteral("raw.db"));
+        sqlite3 *probe = nullptr;
+        sqlite3_open(oursFile.toUtf8().constData(), &probe);
+        sqlite3_exec(probe, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+        sqlite3_close(probe);
+        raw.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        const double oursBytes = double(QFileInfo(oursFile).size()) / DocumentCount;
+        const double rawBytes = double(QFileInfo(rawFile).size()) / DocumentCount;
+        std::printf("file_size_per_document%s ratio=%.2f\n", qPrintable(g_suffix), oursBytes / rawBytes);
+        std::fprintf(stderr, "  %-28s ours %9.1f B    raw %9.1f B\n", "file_size_per_document", oursBytes, rawBytes);
+        const std::string pragma = "PRAGMA cache_size=-" + std::to_string(cacheKiB(rawFile));
+        raw.exec(pragma.c_str());
     }
 
     QRandomGenerator rng(7);
@@ -348,17 +393,19 @@ int main(int argc, char **argv)
                 }
             });
 
+    // Amounts run from 0 to a tenth of the count: each range of 50 holds about 500 documents.
+    const double rangeStep = DocumentCount / 10.0 / Users * 0.9;
     compare(QStringLiteral("range_order"), 5,
             [&] {
                 for (int i = 0; i < 200; ++i)
-                    g_sink += touch(await(range(picks[size_t(i)] * 9.0).get()));
+                    g_sink += touch(await(range(picks[size_t(i)] * rangeStep).get()));
             },
             [&] {
                 sqlite3_stmt *s = raw.prepare("SELECT " RAW_COLUMNS " FROM docs WHERE valor >= ? AND valor < ? "
                                               "ORDER BY valor, id");
                 for (int i = 0; i < 200; ++i) {
-                    sqlite3_bind_double(s, 1, picks[size_t(i)] * 9.0);
-                    sqlite3_bind_double(s, 2, picks[size_t(i)] * 9.0 + 50);
+                    sqlite3_bind_double(s, 1, picks[size_t(i)] * rangeStep);
+                    sqlite3_bind_double(s, 2, picks[size_t(i)] * rangeStep + 50);
                     g_sink += qint64(Raw::rows(s).size());
                 }
             });
@@ -448,7 +495,7 @@ int main(int argc, char **argv)
             QCoreApplication::processEvents();
         int stamp = DocumentCount;
         constexpr int Writes = 300;
-        Doc extra = docs[0];
+        Doc extra = makeDocument(0);
         extra.fields.insert(kUser, watched);
         compare(QStringLiteral("live_query_after_write"), 3,
                 [&] {
@@ -477,6 +524,27 @@ int main(int argc, char **argv)
         reg.remove();
     }
 
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    std::vector<int> counts;
+    for (int i = 1; i < argc; ++i) {
+        bool ok = false;
+        const int n = QString::fromLocal8Bit(argv[i]).toInt(&ok);
+        if (!ok || n < BatchSize || n % BatchSize != 0) {
+            std::fprintf(stderr, "usage: bench_docdb [COUNT...]  (each a multiple of %d)\n", BatchSize);
+            return 2;
+        }
+        counts.push_back(n);
+    }
+    if (counts.empty())
+        counts = {10000, 100000};
+    for (int n : counts)
+        run(n);
     double worst = 0;
     for (const Result &r : g_results)
         worst = std::max(worst, r.ratio);

@@ -5,9 +5,10 @@
 // read and decoded at the stored width, the same two JPEG encodes, both files written to a
 // folder, then one raw SQLite insert of the report; all sequential.
 //
-// The upload service pauses 100 ms after each stored photo by design; that wait is not work, so
-// the ratio leaves it out (and the line before it shows the time with it). Prints
-// `rdo_save ratio=R`: our time over the baseline's (best of three rounds each).
+// The upload service pauses 100 ms after each stored photo by design, and compresses the next
+// photos during those pauses and the uploads. The baseline is charged the same designed pauses,
+// so the ratio compares wall times with the waits on both sides. Prints `rdo_save ratio=R`: our
+// time over the baseline's (best of three rounds each).
 
 #include "BenchPhoto.h"
 #include "backend/Backend.h"
@@ -194,9 +195,9 @@ int main(int argc, char **argv)
         base = std::min(base, baseline(arquivos, pasta, db));
     sqlite3_close(db);
 
-    std::printf("rdo_save: %d photos of 12 MP, ours %.0f ms (%.0f ms with the upload service's %.0f ms of pauses), "
-                "plain Qt + SQLite %.0f ms\n",
-                Fotos, nosso - pausas, nosso, pausas, base);
-    std::printf("rdo_save ratio=%.2f\n", (nosso - pausas) / base);
+    std::printf("rdo_save: %d photos of 12 MP, ours %.0f ms, plain Qt + SQLite %.0f ms, each with %.0f ms of "
+                "designed pauses\n",
+                Fotos, nosso, base + pausas, pausas);
+    std::printf("rdo_save ratio=%.2f\n", nosso / (base + pausas));
     return 0;
 }

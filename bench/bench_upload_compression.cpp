@@ -1,9 +1,11 @@
-// Photo compression before upload against a plain full-size decode and re-encode.
+// Photo compression before upload against plain Qt producing the same output.
 //
 // A 12-megapixel JPEG (gradients under noise, quality 92) goes through the "rdo" pipeline
 // (1920-pixel picture plus 512-pixel thumbnail, read from a file, worked on the thread pool) and,
-// as the baseline, through QImage::fromData and a JPEG save at the same quality. Prints photos per
-// second for both and `upload_compression ratio=R`, our time per photo over the baseline's.
+// as the baseline, through the same work written plainly on the calling thread: the file read, one
+// decode straight at 1920 pixels wide, the JPEG encode, the smooth scale to 512 pixels and its
+// encode. Both must give the same bytes. Prints photos per second for both and
+// `upload_compression ratio=R`, our time per photo over the baseline's.
 
 #include "BenchPhoto.h"
 #include "services/StorageService.h"
@@ -13,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -63,20 +66,39 @@ int main(int argc, char **argv)
             qFatal("unexpected compression result");
         bytesNossos = foto.sizeBytes();
     };
-    qint64 bytesBase = 0;
-    const auto base = [&] {
-        const QImage imagem = QImage::fromData(jpeg);
+    QByteArray baseFoto;
+    QByteArray baseThumb;
+    const auto codificar = [](const QImage &imagem) {
         QByteArray saida;
         QBuffer buffer(&saida);
         buffer.open(QIODevice::WriteOnly);
         if (imagem.isNull() || !imagem.save(&buffer, "JPEG", StorageService::QualidadeJpeg))
             qFatal("baseline failed");
-        bytesBase = saida.size();
+        return saida;
+    };
+    const auto base = [&] {
+        QFile f(arquivo);
+        if (!f.open(QIODevice::ReadOnly))
+            qFatal("baseline could not read the photo");
+        QBuffer buffer;
+        buffer.setData(f.readAll());
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        reader.setAutoTransform(true);
+        reader.setScaledSize(QSize(1920, 1440));
+        const QImage imagem = reader.read();
+        baseFoto = codificar(imagem);
+        baseThumb = codificar(imagem.scaled(QSize(512, 384), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     };
 
     // Warm up both (plugin loading, caches), then alternate rounds so drift hits both alike.
     nossa();
     base();
+    {
+        const FotoPreparada foto = QCoro::waitFor(service.prepararFoto(arquivo, TipoUpload::rdo));
+        if (foto.original.bytes != baseFoto || foto.thumb.bytes != baseThumb)
+            qFatal("the baseline does not produce the same output");
+    }
     double msNossa = 1e18;
     double msBase = 1e18;
     for (int volta = 0; volta < 3; ++volta) {
@@ -87,7 +109,7 @@ int main(int argc, char **argv)
     out << "upload_compression ours: " << QString::number(1000.0 / msNossa, 'f', 2) << " photos/s ("
         << QString::number(msNossa, 'f', 1) << " ms, picture + thumbnail " << bytesNossos / 1024 << " KiB)" << Qt::endl;
     out << "upload_compression baseline: " << QString::number(1000.0 / msBase, 'f', 2) << " photos/s ("
-        << QString::number(msBase, 'f', 1) << " ms, full-size re-encode " << bytesBase / 1024 << " KiB)" << Qt::endl;
+        << QString::number(msBase, 'f', 1) << " ms, the same output on one thread)" << Qt::endl;
     out << "upload_compression ratio=" << QString::number(msNossa / msBase, 'f', 3) << Qt::endl;
     return 0;
 }

@@ -122,6 +122,34 @@ private Q_SLOTS:
         QVERIFY(baixado.body.size() < original.size());
     }
 
+    // Pictures listed ahead are compressed before their uploads; whatever the order of the calls,
+    // each upload stores its own picture for its own use.
+    void fotosAdiantadasEmQualquerOrdem()
+    {
+        test::Fixture f;
+        Backend &b = f.enableBackend();
+        const AuthUser gestor = test::entrarComo(b, QStringLiteral("gestor@obra.com"));
+        test::await(b.adminDb().doc(QStringLiteral("obras/o1")).set({{QStringLiteral("usuario_id"), gestor.uid}}));
+        const QString a = gravar(f.dir.path(), QStringLiteral("a.jpg"), fotoJpeg({2400, 1800}));
+        const QString bb = gravar(f.dir.path(), QStringLiteral("b.jpg"), fotoJpeg({2400, 1200}));
+        const QString c = gravar(f.dir.path(), QStringLiteral("c.jpg"), fotoJpeg({1000, 1500}));
+        const QString d = gravar(f.dir.path(), QStringLiteral("d.jpg"), fotoJpeg({2000, 2000}));
+
+        UploadService upload(*f.app);
+        upload.adiantarCompressao({a, bb, c}, TipoUpload::rdo);
+        const QString pasta = QStringLiteral("obras/o1/diarios");
+        const auto armazenada = [&](const QString &arquivo, TipoUpload tipo) {
+            const QVariantMap r = test::emTempoVirtual(f.clock, upload.uploadFotoInteligente(arquivo, pasta, tipo));
+            const StorageRef ref = b.files().refFromUrl(r.value(QStringLiteral("url_original")).toString());
+            return tamanhoDe(test::await(b.files().getData(ref.fullPath)));
+        };
+        QCOMPARE(armazenada(bb, TipoUpload::rdo), QSize(1920, 960));
+        QCOMPARE(armazenada(a, TipoUpload::feed), QSize(1080, 810)); // another use: prepared anew
+        QCOMPARE(armazenada(a, TipoUpload::rdo), QSize(1920, 1440));
+        QCOMPARE(armazenada(d, TipoUpload::rdo), QSize(1920, 1920)); // not listed
+        QCOMPARE(armazenada(c, TipoUpload::rdo), QSize(1000, 1500));
+    }
+
     void pequenaVaiComoEscolhida()
     {
         test::Fixture f;

@@ -1,11 +1,13 @@
 #pragma once
 // The two finance statements of a project (the detailed statement and the summary of payments
-// received), until the PDF reports bring their full layout: a plain A4 document with the
-// company's logo and the report footer, the figures and one line per entry, saved through the
-// save dialog under "Extrato_<name>.pdf" / "Extrato_Simples_<name>.pdf" and opened.
+// received), on the reports' page-flow frame (PdfDocumento: the company's logo and names, the
+// report footer and the page numbers on every page): the figures and one table row per entry,
+// saved through the save dialog under "Extrato_<name>.pdf" / "Extrato_Simples_<name>.pdf" and
+// opened.
 
-#include <QByteArray>
-#include <QImage>
+#include "pdf/PdfDocumento.h"
+
+#include <QDate>
 #include <QString>
 #include <QVariantList>
 
@@ -25,25 +27,21 @@ public:
     static QString nomeArquivoCompleto(const QString &nomeObra);
     static QString nomeArquivoResumido(const QString &nomeObra);
 
-    // The identity printed on a statement.
-    struct Identidade
-    {
-        QImage logo;
-        QString rodape;
-    };
+    // The documents, on the page header `cabecalho` (its title, subtitle and page labels are
+    // set here). The detailed one lists every entry (income as ENTRADA, anything else as SAÍDA)
+    // with the totals, the physical progress, the budget and the contract; the summary lists the
+    // income entries only, their total and the contract balance. `hoje` is the day printed.
+    static PdfDocumento montarCompleto(const AppLocalizations &t, PdfDocumento::Cabecalho cabecalho,
+                                       const QString &cliente, const QString &nomeObra, const QVariantList &entradas,
+                                       double progresso, double orcado, double contrato, const QDate &hoje);
+    static PdfDocumento montarResumido(const AppLocalizations &t, PdfDocumento::Cabecalho cabecalho,
+                                       const QString &cliente, const QString &nomeObra, const QVariantList &entradas,
+                                       double progresso, double contrato, const QDate &hoje);
 
-    // The documents' bytes. The detailed one lists every entry (income as ENTRADA, anything else
-    // as SAÍDA) with the totals, the physical progress, the budget and the contract; the summary
-    // lists the income entries only, their total and the contract balance.
-    static QByteArray montarCompleto(const AppLocalizations &t, const Identidade &id, const QString &cliente,
-                                     const QString &nomeObra, const QVariantList &entradas, double progresso,
-                                     double orcado, double contrato);
-    static QByteArray montarResumido(const AppLocalizations &t, const Identidade &id, const QString &cliente,
-                                     const QString &nomeObra, const QVariantList &entradas, double progresso,
-                                     double contrato);
-
-    // Build, save and open. Without a logo address or footer, the signed-in user's own. Failures
-    // show in a red message bar (pdfErrGenerateFin) and end quietly.
+    // Build, save and open. The header carries the signed-in user's identity; a logo address
+    // given (a client printing the manager's statement) replaces the logo and leaves the user's
+    // names out, a footer given replaces the footer. Failures show in a red message bar
+    // (pdfErrGenerateFin) and end quietly.
     static QCoro::Task<> gerarExtratoFinanceiro(AppContext &app, QString cliente, QString nomeObra,
                                                 QVariantList entradas, double progresso, double orcado,
                                                 double contrato, std::optional<QString> logoUrl = std::nullopt,

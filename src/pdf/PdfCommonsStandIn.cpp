@@ -67,18 +67,27 @@ QCoro::Task<PdfDocumento::Cabecalho> PdfCommonsStandIn::cabecalho(AppContext &ap
                          dados.value(QStringLiteral("nomeGestor")).toString());
     c.gestor = dados.value(QStringLiteral("nomeGestor")).toString();
     c.rodape = dados.value(QStringLiteral("textoRodape")).toString();
-    const QString logo = dados.value(QStringLiteral("logoUrl")).toString();
-    if (a && a->backend() && !logo.isEmpty()) {
-        try {
-            FileStorage &arquivos = a->backend()->files();
-            auto bytes = arquivos.getData(arquivos.refFromUrl(logo).fullPath);
-            const QByteArray dadosLogo = co_await bytes;
-            c.logo = QImage::fromData(dadosLogo);
-        } catch (const std::exception &e) {
-            qCDebug(lcPdfDados) << "report logo not loaded:" << e.what();
-        }
+    if (a) {
+        auto logo = carregarLogo(*a, dados.value(QStringLiteral("logoUrl")).toString());
+        c.logo = co_await logo;
     }
     co_return c;
+}
+
+QCoro::Task<QImage> PdfCommonsStandIn::carregarLogo(AppContext &app, QString url)
+{
+    Backend *backend = app.backend();
+    if (!backend || url.isEmpty())
+        co_return QImage();
+    try {
+        FileStorage &arquivos = backend->files();
+        auto bytes = arquivos.getData(arquivos.refFromUrl(url).fullPath);
+        const QByteArray dados = co_await bytes;
+        co_return QImage::fromData(dados);
+    } catch (const std::exception &e) {
+        qCDebug(lcPdfDados) << "report logo not loaded:" << e.what();
+    }
+    co_return QImage();
 }
 
 QCoro::Task<bool> PdfCommonsStandIn::salvarEAbrir(AppContext &app, QByteArray bytes, QString nomeSugerido)

@@ -30,6 +30,10 @@ public:
     // report's title and subtitle; the logo is loaded from its address when the file store has it.
     static QCoro::Task<PdfDocumento::Cabecalho> cabecalho(AppContext &app, QString titulo, QString subtitulo);
 
+    // The image at a stored file's download address; none when the address is empty or the file
+    // cannot be read (a report then goes without its logo).
+    static QCoro::Task<QImage> carregarLogo(AppContext &app, QString url);
+
     // Asks for a file through the save dialog (proposing `nomeSugerido`), adds ".pdf" when the
     // chosen name lacks it, writes the bytes and opens the file with its default application.
     // False when the user cancelled (nothing written); throws when the file cannot be written.

@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QHostAddress>
 #include <QHostInfo>
+#include <QLockFile>
 #include <QLoggingCategory>
 #include <QSocketNotifier>
 
@@ -154,6 +155,13 @@ int main(int argc, char *argv[])
         url.setPort(where->port);
         team.publicUrl = url;
     }
+
+    // One server per data folder: a second one would write the same database (and would update
+    // its layout while the first reads it).
+    QLockFile lock(QDir(folder).filePath(QStringLiteral("vindral-server.lock")));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(0))
+        return fail(QStringLiteral("outro servidor já usa a pasta de dados %1.").arg(folder));
 
     Connectivity online;
     Backend::Options options;

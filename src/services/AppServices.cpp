@@ -332,6 +332,10 @@ AppServices AppServices::fromApp(AppContext &context, QObject *owner)
         UploadService *upload = imagens->uploadService();
         return upload ? upload->uploadFotoInteligente(std::move(arquivo), std::move(pasta), tipo) : semServicoDeUpload();
     };
+    s.adiantarFotos = [imagens](QStringList arquivos, TipoUpload tipo) {
+        if (UploadService *upload = imagens->uploadService())
+            upload->adiantarCompressao(arquivos, tipo);
+    };
     s.uploadBytes = [imagens](QString caminho, QByteArray bytes, QString contentType) {
         UploadService *upload = imagens->uploadService();
         return upload ? upload->enviarBytes(std::move(bytes), std::move(caminho), std::move(contentType)) : semEnvio();

@@ -113,6 +113,9 @@ struct AppServices
     // Uploads a picked picture into the folder with the compression of `tipo`; answers as
     // uploadFoto and throws when the upload fails.
     std::function<QCoro::Task<QVariantMap>(QString arquivo, QString pasta, TipoUpload tipo)> uploadFotoTipo;
+    // Lists the pictures the next uploadFotoTipo calls will send, in order, so that they are
+    // compressed ahead of their uploads. May be empty (nothing is prepared ahead).
+    std::function<void(QStringList arquivos, TipoUpload tipo)> adiantarFotos;
     // Stores the bytes unchanged at the storage path and answers their download address; throws
     // when the upload fails.
     std::function<QCoro::Task<QString>(QString caminho, QByteArray bytes, QString contentType)> uploadBytes;

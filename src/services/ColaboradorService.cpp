@@ -1,6 +1,7 @@
 #include "services/ColaboradorService.h"
 
 #include "backend/Backend.h"
+#include "services/TextoDoErro.h"
 
 #include <QLoggingCategory>
 
@@ -54,6 +55,25 @@ docdb::ListenerRegistration ColaboradorService::streamColaboradores(QObject *con
                 if (onError)
                     onError(e.message());
             });
+}
+
+QCoro::Task<QList<Colaborador>> ColaboradorService::getColaboradores() const
+{
+    const std::optional<QString> caminho = colecao(std::nullopt);
+    if (!caminho)
+        co_return {};
+    QList<Colaborador> lista;
+    try {
+        auto leitura = m_backend.db().collection(*caminho).orderBy(QStringLiteral("nome")).get();
+        const docdb::QuerySnapshot snap = co_await leitura;
+        for (const docdb::DocumentSnapshot &doc : snap.docs())
+            lista.append(Colaborador::fromMap(doc.id(), doc.data()));
+    } catch (const std::exception &e) {
+        qCWarning(lcColaboradores).noquote() << QStringLiteral("Erro ao buscar lista de colaboradores: ")
+                                                    + textoDoErro(e);
+        lista.clear();
+    }
+    co_return lista;
 }
 
 QCoro::Task<> ColaboradorService::salvarColaborador(Colaborador colaborador, std::optional<QString> uid)

@@ -31,6 +31,11 @@ public:
                                                     std::function<void(const QList<Colaborador> &)> onNext,
                                                     std::function<void(const QString &)> onError) const;
 
+    // The signed-in user's team, read once, ordered by `nome` by the database. Empty when nobody
+    // is signed in, and on any failure (a refused or failed read, a document that cannot be read),
+    // which is logged as "Erro ao buscar lista de colaboradores: ".
+    QCoro::Task<QList<Colaborador>> getColaboradores() const;
+
     // Adds the collaborator (empty id) or updates its document with the twelve keys. Throws
     // "Usuário não logado" without a collection; the database's failures reach the caller.
     QCoro::Task<> salvarColaborador(Colaborador colaborador, std::optional<QString> uid = std::nullopt);

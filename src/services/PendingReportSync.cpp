@@ -282,11 +282,17 @@ QCoro::Task<PendingReportSync::Desfecho> PendingReportSync::sincronizarEntrada(E
     const QString caminhoRdo = Rdo::colecao(entrada.obraId) + QLatin1Char('/') + entrada.rdoId;
     try {
         const QString pastaFotos = Rdo::pastaFotos(entrada.obraId, entrada.dia);
+        QStringList aEnviar;
         for (const QString &foto : entrada.fotos) {
             if (!dentroDaPasta(foto) || !QFileInfo::exists(foto)) {
                 qCWarning(lcRdoSync).noquote() << QStringLiteral("⚠️ Cópia pendente ausente, ignorada: ") + foto;
                 continue;
             }
+            aEnviar << foto;
+        }
+        if (s->adiantarFotos)
+            s->adiantarFotos(aEnviar, TipoUpload::rdo);
+        for (const QString &foto : aEnviar) {
             auto envio = withTimeout(clock, s->uploadFotoTipo(foto, pastaFotos, TipoUpload::rdo), LimiteUploadMs);
             const std::optional<QVariantMap> resultado = co_await envio;
             if (!resultado)

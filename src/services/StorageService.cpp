@@ -265,26 +265,32 @@ QCoro::Task<QString> StorageService::otimizarImagem(QString arquivo, TipoUpload 
     co_return r.caminho;
 }
 
-QCoro::Task<FotoPreparada> StorageService::prepararFoto(QString arquivo, TipoUpload tipo) const
+QFuture<PreparoDeFoto> StorageService::iniciarPreparo(const QString &arquivo, TipoUpload tipo) const
 {
-    struct Resultado
-    {
-        FotoPreparada foto;
-        QString erro;
-    };
     const QFileInfo info(arquivo);
     const QString caminho = info.absoluteFilePath();
     const QString extensao = info.suffix();
-    QFuture<Resultado> trabalho = QtConcurrent::run(m_pool, [caminho, extensao, tipo]() -> Resultado {
+    return QtConcurrent::run(m_pool, [caminho, extensao, tipo]() -> PreparoDeFoto {
         const Leitura leitura = lerArquivo(caminho);
         if (!leitura.erro.isEmpty())
             return {{}, leitura.erro};
         return {prepararBytes(leitura.bytes, extensao, tipo), {}};
     });
-    Resultado r = co_await trabalho;
-    if (!r.erro.isEmpty())
-        throw std::runtime_error(r.erro.toStdString());
-    co_return std::move(r.foto);
+}
+
+FotoPreparada StorageService::resultado(PreparoDeFoto preparo)
+{
+    if (!preparo.erro.isEmpty())
+        throw std::runtime_error(preparo.erro.toStdString());
+    return std::move(preparo.foto);
+}
+
+QCoro::Task<FotoPreparada> StorageService::prepararFoto(QString arquivo, TipoUpload tipo) const
+{
+    // A named future: see otimizarImagem.
+    QFuture<PreparoDeFoto> trabalho = iniciarPreparo(arquivo, tipo);
+    PreparoDeFoto r = co_await trabalho;
+    co_return resultado(std::move(r));
 }
 
 } // namespace vindral

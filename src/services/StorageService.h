@@ -5,6 +5,7 @@
 // user-interface thread.
 
 #include <QByteArray>
+#include <QFuture>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -41,6 +42,14 @@ struct FotoPreparada
     qint64 sizeBytes() const { return original.bytes.size() + thumb.bytes.size(); }
 };
 
+// The outcome of a preparation started ahead (StorageService::iniciarPreparo): the picture and
+// thumbnail, or why the file could not be read.
+struct PreparoDeFoto
+{
+    FotoPreparada foto;
+    QString erro;
+};
+
 // Stateless compression service; one shared instance per application.
 class StorageService
 {
@@ -72,6 +81,10 @@ public:
     // The thumbnail is shrunk from the decoded picture. A picture that cannot be decoded is kept
     // as picked (and logged). Throws std::runtime_error when the file cannot be read.
     QCoro::Task<FotoPreparada> prepararFoto(QString arquivo, TipoUpload tipo) const;
+    // The same work started on the pool without waiting for it; prepararFoto awaits one of these.
+    QFuture<PreparoDeFoto> iniciarPreparo(const QString &arquivo, TipoUpload tipo) const;
+    // The picture of a finished preparation; throws std::runtime_error for a file not read.
+    static FotoPreparada resultado(PreparoDeFoto preparo);
 
     // The synchronous work of prepararFoto on bytes already read; `extensao` is the picked file's.
     static FotoPreparada prepararBytes(const QByteArray &bytes, const QString &extensao, TipoUpload tipo);

@@ -7,6 +7,7 @@
 #include "services/GarbageCollectorService.h"
 #include "services/TextoDoErro.h"
 
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
@@ -14,6 +15,7 @@
 #include <QNetworkReply>
 #include <QPointer>
 
+#include <QCoro/QCoroFuture>
 #include <QCoroNetworkReply>
 
 #include <memory>
@@ -53,7 +55,51 @@ UploadService::UploadService(AppContext &app, QObject *parent)
 {
 }
 
-UploadService::~UploadService() = default;
+UploadService::~UploadService()
+{
+    // Preparations not started yet are dropped; those running finish on their own copies.
+    for (Adiantada &a : m_adiantadas)
+        a.preparo.cancel();
+}
+
+void UploadService::adiantarCompressao(const QStringList &arquivos, TipoUpload tipo)
+{
+    for (Adiantada &a : m_adiantadas)
+        a.preparo.cancel();
+    m_adiantadas.clear();
+    m_aPreparar.clear();
+    m_tipoAdiantado = tipo;
+    for (const QString &arquivo : arquivos)
+        m_aPreparar << QFileInfo(arquivo).absoluteFilePath();
+    encherJanela();
+}
+
+void UploadService::encherJanela()
+{
+    while (m_adiantadas.size() < JanelaAdiantada && !m_aPreparar.isEmpty()) {
+        const QString arquivo = m_aPreparar.takeFirst();
+        m_adiantadas.append({arquivo, m_storage.iniciarPreparo(arquivo, m_tipoAdiantado)});
+    }
+}
+
+QFuture<PreparoDeFoto> UploadService::preparoDe(const QString &arquivo, TipoUpload tipo)
+{
+    const QString caminho = QFileInfo(arquivo).absoluteFilePath();
+    if (tipo == m_tipoAdiantado) {
+        for (qsizetype i = 0; i < m_adiantadas.size(); ++i) {
+            if (m_adiantadas.at(i).arquivo == caminho) {
+                QFuture<PreparoDeFoto> preparo = m_adiantadas.takeAt(i).preparo;
+                encherJanela();
+                return preparo;
+            }
+        }
+        // Not reached yet (or sent out of order): it is prepared now instead.
+        m_aPreparar.removeOne(caminho);
+    }
+    QFuture<PreparoDeFoto> preparo = m_storage.iniciarPreparo(caminho, tipo);
+    encherJanela();
+    return preparo;
+}
 
 bool UploadService::ehThumb(const StorageRef &ref)
 {
@@ -73,9 +119,11 @@ ParDeFoto UploadService::parDaFoto(const StorageRef &ref)
 QCoro::Task<QVariantMap> UploadService::uploadFotoInteligente(QString arquivo, QString pasta, TipoUpload tipo)
 {
     try {
-        // The picture and its thumbnail come from one read and one decode, off this thread.
-        auto preparo = m_storage.prepararFoto(arquivo, tipo);
-        const FotoPreparada foto = co_await preparo;
+        // The picture and its thumbnail come from one read and one decode, off this thread,
+        // started ahead when the caller listed the pictures it sends.
+        QFuture<PreparoDeFoto> preparo = preparoDe(arquivo, tipo);
+        PreparoDeFoto preparado = co_await preparo;
+        const FotoPreparada foto = StorageService::resultado(std::move(preparado));
 
         const QString extensao = foto.original.extensao.isEmpty() ? QStringLiteral("jpg") : foto.original.extensao;
         const QString nome = QString::number(m_app.clock().now().toMSecsSinceEpoch()) + QLatin1Char('.') + extensao;

@@ -10,6 +10,8 @@
 #include "backend/storage/FileStore.h"
 #include "services/StorageService.h"
 
+#include <QFuture>
+#include <QList>
 #include <QObject>
 #include <QVariantMap>
 
@@ -56,6 +58,14 @@ public:
     // {"url_original", "url_thumb", "size_bytes"}. Throws UploadError.
     QCoro::Task<QVariantMap> uploadFotoInteligente(QString arquivo, QString pasta, TipoUpload tipo);
 
+    // Starts compressing, a few at a time ahead of the uploads, the pictures that the next calls
+    // of uploadFotoInteligente will send for `tipo` (several photos chosen at once, uploaded one
+    // after the other): each upload then finds its picture ready or under way. A call for a file
+    // not in the list prepares it then; a new list replaces the previous one.
+    void adiantarCompressao(const QStringList &arquivos, TipoUpload tipo);
+    // How many pictures are compressed ahead of the one being uploaded.
+    static constexpr int JanelaAdiantada = 3;
+
     // Stores the bytes unchanged at `caminho` (a signature image) through the same authenticated
     // upload, and answers the object's download address. Throws when the upload fails.
     QCoro::Task<QString> enviarBytes(QByteArray bytes, QString caminho, QString contentType);
@@ -71,11 +81,23 @@ public:
     static bool ehThumb(const StorageRef &ref);
 
 private:
+    struct Adiantada
+    {
+        QString arquivo;
+        QFuture<PreparoDeFoto> preparo;
+    };
+    // The preparation of `arquivo`: the one started ahead, or one started now.
+    QFuture<PreparoDeFoto> preparoDe(const QString &arquivo, TipoUpload tipo);
+    void encherJanela();
     QCoro::Task<QString> uploadViaRestAutenticado(QByteArray bytes, QString caminho, QString contentType);
 
     AppContext &m_app;
     StorageService m_storage;
     QNetworkAccessManager *m_rede;
+    // Pictures still to be prepared ahead, in upload order, and those under way or ready.
+    QStringList m_aPreparar;
+    QList<Adiantada> m_adiantadas;
+    TipoUpload m_tipoAdiantado = TipoUpload::rdo;
 };
 
 } // namespace vindral

@@ -12,9 +12,11 @@
 #include "services/DialogHost.h"
 #include "services/MessageBarService.h"
 #include "services/Navigator.h"
+#include "support/Scene.h"
 #include "utils/CurrencyHelper.h"
 
 #include <QFile>
+#include <QQuickStyle>
 #include <QTest>
 
 using namespace vindral;
@@ -48,8 +50,9 @@ const AppLocalizations &pt()
 class TestClienteFinanceiro : public QObject
 {
     Q_OBJECT
-
 private Q_SLOTS:
+    void initTestCase() { QQuickStyle::setStyle(QStringLiteral("Material")); }
+
     void escolhaDaVista_data()
     {
         QTest::addColumn<QVariant>("obra");
@@ -199,6 +202,48 @@ private Q_SLOTS:
         QFile arquivo(caminho);
         QVERIFY(arquivo.open(QIODevice::ReadOnly));
         QVERIFY(arquivo.readAll().startsWith("%PDF"));
+    }
+
+    // The client's home hosts the tab as its second page: the simple view first, the detailed
+    // one with its cards once the owner gives the client the full finance.
+    void abaNaCasaDoCliente()
+    {
+        Fixture f;
+        Backend &b = backendDeServicos(f);
+        const AuthUser gestor = entrarVerificado(b, QStringLiteral("gestor@obra.com"));
+        const AuthUser cliente = entrarVerificado(b, QStringLiteral("cli@obra.com"));
+        await(b.adminDb().doc("obras/o1").set({{"usuario_id", gestor.uid}, {"nome", "Casa Sol"}, {"valor_contrato", 1000.0}}));
+        await(b.adminDb().doc("obras/o1/membros/" + cliente.uid).set({{"uid", cliente.uid}, {"papel", "cliente"}}));
+        await(b.adminDb().collection("obras/o1/financeiro").add(lanc("receita", 300, local(2, 10, 0, 0), {}, "Parcela")));
+        await(b.adminDb().collection("obras/o1/financeiro").add(lanc("despesa", 120, local(3, 10, 0, 0), {}, "Cimento")));
+
+        auto cena = Scene::loadQml("import QtQuick\nimport Vindral\n"
+                                   "Item { width: 420; height: 800\n"
+                                   "  NavigatorView { objectName: \"pilha\"; anchors.fill: parent; navigator: App.navigator }\n"
+                                   "  DialogLayer { host: App.dialogs }\n"
+                                   "  MessageBar { service: App.messages }\n}\n",
+                                   {}, QSize(420, 800));
+        Scene &c = *cena;
+        f.app->navigator()->push(moduleUrl(u"screens/area_cliente/AreaClienteHome.qml"),
+                                 {{"obraId", "o1"}, {"nomeObra", "Casa Sol"}});
+        QVERIFY(c.waitFor(QStringLiteral("clienteNavegacao")));
+        QObject *pilha = c.root()->findChild<QObject *>(QStringLiteral("pilha"));
+        QTRY_VERIFY(pilha && !pilha->property("busy").toBool());
+        QVERIFY(c.click(QStringLiteral("navFinanceiro")));
+        QQuickItem *simples = c.waitFor(QStringLiteral("modoSimples"));
+        QTRY_VERIFY(c.isShown(simples));
+        QTRY_VERIFY(c.find(QStringLiteral("totalPagoSimples"))->property("text").toString().contains(QStringLiteral("300")));
+        c.settle();
+        VERIFY_SCENE_NAMED(c);
+
+        await(b.adminDb().doc("obras/o1").update({{"config_cliente_financeiro_completo", true}}));
+        QQuickItem *cabecalho = c.waitFor(QStringLiteral("cabecalhoCliente"));
+        QTRY_VERIFY(c.isShown(cabecalho));
+        QTRY_VERIFY(!c.isShown(simples));
+        QTRY_VERIFY(c.isShown(c.find(QStringLiteral("ClienteTransacaoCard"))));
+        c.settle();
+        VERIFY_SCENE_NAMED(c);
+        VERIFY_SCENE_QUIET(c);
     }
 };
 

@@ -18,8 +18,10 @@
 #include "services/DialogHost.h"
 #include "services/MessageBarService.h"
 #include "services/Navigator.h"
+#include "utils/CurrencyHelper.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace vindral;
@@ -36,6 +38,21 @@ QVariantMap entrada(const QString &tipo, double valor, const QVariant &etapaVinc
     if (etapaVinculada.isValid())
         e.insert("etapa_vinculada", etapaVinculada);
     return e;
+}
+
+// Whether `esperado` appears in `texto` in this order (other texts may lie between).
+bool emOrdem(const QStringList &texto, const QStringList &esperado)
+{
+    qsizetype i = 0;
+    for (const QString &e : esperado) {
+        i = texto.indexOf(e, i);
+        if (i < 0) {
+            qWarning() << "missing in order:" << e;
+            return false;
+        }
+        ++i;
+    }
+    return true;
 }
 
 // A signed-in owner of o1, the hub page on the stack, a controller or a form acting for it.
@@ -485,6 +502,55 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(resumido));
     }
 
+    // The statements' content on the page frame: the detailed one totals the incomes against
+    // everything else and lists each entry (one without a stage under "Geral / Adm"); the summary
+    // keeps the incomes with the contract balance, or says there are none.
+    void conteudoDosExtratos()
+    {
+        const AppLocalizations &t = pt();
+        const auto moeda = [&t](double v) { return CurrencyHelper::formatar(t.localeName(), v); };
+        QVariantMap parcela = entrada("receita", 500, {}, "Parcela 1");
+        parcela.insert("data", QDateTime(QDate(2026, 3, 2), QTime(10, 0)));
+        const QVariantMap cimento = entrada("despesa", 120, "Fundação", "Cimento");
+        const QVariantMap frete = entrada("mao_de_obra", 30, {}, "Frete");
+        PdfDocumento::Cabecalho cab;
+        cab.empresa = QStringLiteral("Ana Obras");
+        cab.rodape = QStringLiteral("Ana Obras Ltda");
+        const QDate hoje(2026, 3, 5);
+
+        const PdfDocumento completo = ExtratoFinanceiroPdf::montarCompleto(
+            t, cab, "Bia", "Casa Azul", {parcela, cimento, frete}, 42.5, 900, 1000, hoje);
+        QVERIFY(emOrdem(completo.texto(),
+                        {t.pdfFinExtHeaderTitle(), "Casa Azul", "Ana Obras", "Ana Obras Ltda",
+                         t.pdfFinExtClientInfo("Bia", "05/03/2026"), "42.5%", moeda(900), moeda(1000),
+                         t.pdfFinTotalIn(), moeda(500), t.pdfFinTotalOut(), moeda(150), t.pdfFinBalance(), moeda(350),
+                         "02/03/2026", "Parcela 1", t.pdfFinStageGeneral(), t.pdfFinTypeIn(), moeda(500),
+                         "Cimento", "Fundação", t.pdfFinTypeOut(), moeda(120),
+                         "Frete", t.pdfFinStageGeneral(), t.pdfFinTypeOut(), moeda(30)}));
+        QVERIFY(completo.montar().startsWith("%PDF"));
+
+        const PdfDocumento resumido =
+            ExtratoFinanceiroPdf::montarResumido(t, cab, "Bia", "Casa Azul", {parcela, cimento, frete}, 42.5, 1000, hoje);
+        QVERIFY(emOrdem(resumido.texto(), {t.pdfFinShortHeaderTitle(), t.pdfFinShortTotalReceived(), moeda(500),
+                                          t.pdfFinShortBalanceToReceive(), moeda(500), "Parcela 1"}));
+        QVERIFY(!resumido.texto().contains("Cimento"));
+        const PdfDocumento semReceitas = ExtratoFinanceiroPdf::montarResumido(t, cab, "Bia", "Casa Azul", {cimento}, 0, 1000, hoje);
+        QVERIFY(semReceitas.texto().contains(t.pdfFinShortNoReceipts()));
+        QVERIFY(semReceitas.montar().startsWith("%PDF"));
+    }
+
+    // A long statement runs onto further pages, each with the frame's footer.
+    void extratoLongoContinuaNasPaginas()
+    {
+        QVariantList lista;
+        for (int i = 0; i < 120; ++i)
+            lista.append(entrada("despesa", 10 + i, {}, QStringLiteral("Item %1").arg(i)));
+        const PdfDocumento doc = ExtratoFinanceiroPdf::montarCompleto(pt(), {}, "Bia", "Casa Azul", lista, 0, 0, 0, QDate(2026, 3, 5));
+        QVERIFY(doc.montar().startsWith("%PDF"));
+        QVERIFY(doc.paginas() > 2);
+        QVERIFY(doc.texto().contains(QStringLiteral("Item 119")));
+    }
+
     // ---- the entry form ----
 
     void leituraDoValor_data()
@@ -528,6 +594,30 @@ private Q_SLOTS:
         QCOMPARE(h.mensagem(), pt().financeModalErrFields());
         QVERIFY(h.lancamentos().isEmpty());
         QCOMPARE(fechou.count(), 0);
+    }
+
+    // The advance list is the signed-in manager's team: nobody signed in, or a member that
+    // cannot be read, gives an empty list (logged) and the form still works.
+    void equipeVazia_data()
+    {
+        QTest::addColumn<bool>("sair");
+        QTest::newRow("signed out") << true;
+        QTest::newRow("unreadable member") << false;
+    }
+    void equipeVazia()
+    {
+        QFETCH(bool, sair);
+        Financas h;
+        await(h.b->adminDb().doc(QStringLiteral("usuarios/%1/equipe/c1").arg(h.dono.uid)).set({{"nome", "Ari"}, {"cargo", "Servente"}}));
+        if (sair) {
+            await(h.b->auth().signOut());
+        } else {
+            await(h.b->adminDb().doc(QStringLiteral("usuarios/%1/equipe/c2").arg(h.dono.uid)).set({{"nome", 42}, {"cargo", "Pedreiro"}}));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Erro ao buscar lista de colaboradores: ")));
+        }
+        auto m = h.form();
+        QVERIFY(!m->carregandoEquipe());
+        QVERIFY(m->equipe().isEmpty());
     }
 
     // A new expense with an advance: six keys, the auto description, the notification to the

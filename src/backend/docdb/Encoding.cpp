@@ -33,7 +33,33 @@ enum Tag : unsigned char {
     TagBytes = 0x07,
     TagArray = 0x08,
     TagMap = 0x09,
+    // Since data layout 3: whole numbers and timestamps as zigzag varints, containers with a
+    // varint length. The fixed-width tags above are still read (older files, their backups).
+    TagVarInt = 0x0A,
+    TagVarTimestamp = 0x0B,
+    TagArrayV = 0x0C,
+    TagMapV = 0x0D,
 };
+
+bool isArrayTag(unsigned char t)
+{
+    return t == TagArray || t == TagArrayV;
+}
+
+bool isMapTag(unsigned char t)
+{
+    return t == TagMap || t == TagMapV;
+}
+
+quint64 zigzag(qint64 v)
+{
+    return (quint64(v) << 1) ^ quint64(v >> 63);
+}
+
+qint64 unzigzag(quint64 v)
+{
+    return qint64(v >> 1) ^ -qint64(v & 1);
+}
 
 constexpr unsigned char FormatVersion = 0xD1;
 
@@ -55,9 +81,20 @@ void putFixed64(std::string &out, quint64 v)
     out.append(buf, 8);
 }
 
-void putFixed32At(std::string &out, size_t pos, quint32 v)
+// A container's body was written after one byte kept at `pos` for its length: the length goes
+// there as a varint, the body moving over when it needs more bytes (only bodies of 128 bytes or
+// more).
+void putLengthAt(std::string &out, size_t pos)
 {
-    qToLittleEndian(v, out.data() + pos);
+    const quint64 len = out.size() - pos - 1;
+    if (len < 0x80) {
+        out[pos] = char(len);
+        return;
+    }
+    std::string prefix;
+    putVarint(prefix, len);
+    out[pos] = prefix[0];
+    out.insert(pos + 1, prefix, 1, std::string::npos);
 }
 
 qsizetype utf8Length(const QString &s, bool *hasSurrogates)
@@ -164,12 +201,12 @@ void encodeMapEntries(std::string &out, const Map &map, const QString &where)
 template<typename Map>
 void encodeMap(std::string &out, const Map &map, const QString &where)
 {
-    out.push_back(char(TagMap));
+    out.push_back(char(TagMapV));
     const size_t lenPos = out.size();
-    out.append(4, '\0');
+    out.push_back('\0');
     putVarint(out, quint64(map.size()));
     encodeMapEntries(out, map, where);
-    putFixed32At(out, lenPos, quint32(out.size() - lenPos - 4));
+    putLengthAt(out, lenPos);
 }
 
 void encodeString(std::string &out, unsigned char tag, const QString &s)
@@ -181,9 +218,9 @@ void encodeString(std::string &out, unsigned char tag, const QString &s)
 
 void encodeList(std::string &out, const QVariantList &list, const QString &where)
 {
-    out.push_back(char(TagArray));
+    out.push_back(char(TagArrayV));
     const size_t lenPos = out.size();
-    out.append(4, '\0');
+    out.push_back('\0');
     putVarint(out, quint64(list.size()));
     for (qsizetype i = 0; i < list.size(); ++i) {
         const QVariant &v = list.at(i);
@@ -195,13 +232,13 @@ void encodeList(std::string &out, const QVariantList &list, const QString &where
                                QStringLiteral("Arrays cannot directly contain arrays (\"%1\")").arg(where));
         encodeValue(out, v, where);
     }
-    putFixed32At(out, lenPos, quint32(out.size() - lenPos - 4));
+    putLengthAt(out, lenPos);
 }
 
 void encodeInt(std::string &out, qint64 v)
 {
-    out.push_back(char(TagInt));
-    putFixed64(out, quint64(v));
+    out.push_back(char(TagVarInt));
+    putVarint(out, zigzag(v));
 }
 
 void encodeDouble(std::string &out, double d)
@@ -259,8 +296,8 @@ void encodeValue(std::string &out, const QVariant &value, const QString &where)
         if (!dt.isValid())
             throw BackendError(QStringLiteral("invalid-argument"),
                                QStringLiteral("Invalid timestamp at \"%1\"").arg(where));
-        out.push_back(char(TagTimestamp));
-        putFixed64(out, quint64(dt.toMSecsSinceEpoch()));
+        out.push_back(char(TagVarTimestamp));
+        putVarint(out, zigzag(dt.toMSecsSinceEpoch()));
         return;
     }
     case QMetaType::QVariantList:
@@ -268,13 +305,13 @@ void encodeValue(std::string &out, const QVariant &value, const QString &where)
         return;
     case QMetaType::QStringList: {
         const QStringList &l = *static_cast<const QStringList *>(value.constData());
-        out.push_back(char(TagArray));
+        out.push_back(char(TagArrayV));
         const size_t lenPos = out.size();
-        out.append(4, '\0');
+        out.push_back('\0');
         putVarint(out, quint64(l.size()));
         for (const QString &s : l)
             encodeString(out, TagString, s);
-        putFixed32At(out, lenPos, quint32(out.size() - lenPos - 4));
+        putLengthAt(out, lenPos);
         return;
     }
     case QMetaType::QVariantMap:
@@ -351,9 +388,12 @@ struct Reader
     }
     // Reads a length-prefixed container body into `inner` and skips it; false when the input is
     // short.
+    // A whole number or a timestamp after its tag `t`, in either width.
+    qint64 wholeAfter(unsigned char t) { return t == TagVarInt || t == TagVarTimestamp ? unzigzag(varint()) : qint64(fixed64()); }
+    // Called right after a container's tag, which says how its length is written.
     bool body(Reader &inner)
     {
-        const quint32 len = fixed32();
+        const quint64 len = (p[-1] == TagArrayV || p[-1] == TagMapV) ? varint() : fixed32();
         const unsigned char *b = take(len);
         if (!b)
             return false;
@@ -388,6 +428,10 @@ struct Reader
         case TagTimestamp:
             take(8);
             return;
+        case TagVarInt:
+        case TagVarTimestamp:
+            varint();
+            return;
         case TagString:
         case TagBytes:
             take(varint());
@@ -395,6 +439,10 @@ struct Reader
         case TagArray:
         case TagMap:
             take(fixed32());
+            return;
+        case TagArrayV:
+        case TagMapV:
+            take(varint());
             return;
         default:
             p = end + 1;
@@ -457,11 +505,13 @@ QVariant decodeValue(Reader &r)
     case TagTrue:
         return QVariant(true);
     case TagInt:
-        return QVariant(qint64(r.fixed64()));
+    case TagVarInt:
+        return QVariant(r.wholeAfter(r.p[-1]));
     case TagDouble:
         return QVariant(std::bit_cast<double>(r.fixed64()));
     case TagTimestamp:
-        return QVariant(QDateTime::fromMSecsSinceEpoch(qint64(r.fixed64()), Qt::UTC));
+    case TagVarTimestamp:
+        return QVariant(QDateTime::fromMSecsSinceEpoch(r.wholeAfter(r.p[-1]), Qt::UTC));
     case TagString: {
         const quint64 n = r.varint();
         const unsigned char *s = r.take(n);
@@ -472,7 +522,8 @@ QVariant decodeValue(Reader &r)
         const unsigned char *s = r.take(n);
         return s ? QVariant(QByteArray(reinterpret_cast<const char *>(s), qsizetype(n))) : QVariant();
     }
-    case TagArray: {
+    case TagArray:
+    case TagArrayV: {
         Reader inner{nullptr, nullptr};
         if (!r.body(inner))
             return {};
@@ -483,7 +534,8 @@ QVariant decodeValue(Reader &r)
             list.append(decodeValue(inner));
         return list;
     }
-    case TagMap: {
+    case TagMap:
+    case TagMapV: {
         Reader inner{nullptr, nullptr};
         if (!r.body(inner))
             return {};
@@ -571,14 +623,16 @@ bool keyFromStored(Reader &r, std::string &out, bool nested)
         out.push_back('\x01');
         return true;
     case TagInt:
-        putNumberKey(out, qint64(r.fixed64()));
+    case TagVarInt:
+        putNumberKey(out, r.wholeAfter(r.p[-1]));
         return r.ok();
     case TagDouble:
         putNumberKey(out, std::bit_cast<double>(r.fixed64()));
         return r.ok();
     case TagTimestamp:
+    case TagVarTimestamp:
         out.push_back(char(KeyTimestamp));
-        putBigEndian64(out, r.fixed64() ^ (quint64(1) << 63));
+        putBigEndian64(out, quint64(r.wholeAfter(r.p[-1])) ^ (quint64(1) << 63));
         return r.ok();
     case TagString:
     case TagBytes: {
@@ -594,7 +648,8 @@ bool keyFromStored(Reader &r, std::string &out, bool nested)
             out.append(reinterpret_cast<const char *>(s), n);
         return true;
     }
-    case TagArray: {
+    case TagArray:
+    case TagArrayV: {
         Reader inner{nullptr, nullptr};
         if (!r.body(inner))
             return false;
@@ -606,7 +661,8 @@ bool keyFromStored(Reader &r, std::string &out, bool nested)
         out.push_back('\0');
         return true;
     }
-    case TagMap: {
+    case TagMap:
+    case TagMapV: {
         Reader inner{nullptr, nullptr};
         if (!r.body(inner))
             return false;
@@ -653,7 +709,7 @@ bool seekPath(Reader &r, std::string_view path)
             return false;
         if (dot == std::string_view::npos)
             return true;
-        if (r.p >= r.end || *r.p != TagMap)
+        if (r.p >= r.end || !isMapTag(*r.p))
             return false;
         ++r.p;
         Reader inner{nullptr, nullptr};
@@ -743,14 +799,16 @@ void writeCborValue(QCborStreamWriter &w, Reader &r)
         w.append(true);
         return;
     case TagInt:
-        w.append(qint64(r.fixed64()));
+    case TagVarInt:
+        w.append(r.wholeAfter(r.p[-1]));
         return;
     case TagDouble:
         w.append(std::bit_cast<double>(r.fixed64()));
         return;
-    case TagTimestamp: {
+    case TagTimestamp:
+    case TagVarTimestamp: {
         // Tag 1: seconds since the epoch, with the milliseconds as a fraction when there are some.
-        const qint64 ms = qint64(r.fixed64());
+        const qint64 ms = r.wholeAfter(r.p[-1]);
         w.append(QCborTag(1));
         if (ms % 1000 == 0)
             w.append(ms / 1000);
@@ -770,7 +828,8 @@ void writeCborValue(QCborStreamWriter &w, Reader &r)
         w.appendByteString(b ? reinterpret_cast<const char *>(b) : "", b ? qsizetype(n) : 0);
         return;
     }
-    case TagArray: {
+    case TagArray:
+    case TagArrayV: {
         Reader inner{nullptr, nullptr};
         if (!r.body(inner)) {
             w.appendNull();
@@ -783,7 +842,8 @@ void writeCborValue(QCborStreamWriter &w, Reader &r)
         w.endArray();
         return;
     }
-    case TagMap: {
+    case TagMap:
+    case TagMapV: {
         Reader inner{nullptr, nullptr};
         if (!r.body(inner)) {
             w.appendNull();
@@ -820,6 +880,104 @@ QVariantMap decodeDocument(const char *data, qsizetype size)
     return decodeMapBody(r);
 }
 
+namespace {
+
+bool recodeValue(Reader &r, std::string &out)
+{
+    if (r.p >= r.end)
+        return false;
+    const unsigned char t = *r.p++;
+    switch (t) {
+    case TagNull:
+    case TagFalse:
+    case TagTrue:
+        out.push_back(char(t));
+        return true;
+    case TagInt:
+    case TagVarInt:
+        out.push_back(char(TagVarInt));
+        putVarint(out, zigzag(r.wholeAfter(t)));
+        return r.ok();
+    case TagTimestamp:
+    case TagVarTimestamp:
+        out.push_back(char(TagVarTimestamp));
+        putVarint(out, zigzag(r.wholeAfter(t)));
+        return r.ok();
+    case TagDouble: {
+        const unsigned char *d = r.take(8);
+        if (!d)
+            return false;
+        out.push_back(char(t));
+        out.append(reinterpret_cast<const char *>(d), 8);
+        return true;
+    }
+    case TagString:
+    case TagBytes: {
+        const quint64 n = r.varint();
+        const unsigned char *b = r.take(n);
+        if (!b)
+            return false;
+        out.push_back(char(t));
+        putVarint(out, n);
+        out.append(reinterpret_cast<const char *>(b), n);
+        return true;
+    }
+    case TagArray:
+    case TagArrayV:
+    case TagMap:
+    case TagMapV: {
+        const bool map = isMapTag(t);
+        Reader inner{nullptr, nullptr};
+        if (!r.body(inner))
+            return false;
+        const quint64 count = inner.varint();
+        out.push_back(char(map ? TagMapV : TagArrayV));
+        const size_t lenPos = out.size();
+        out.push_back('\0');
+        putVarint(out, count);
+        for (quint64 i = 0; i < count; ++i) {
+            if (map) {
+                const quint64 klen = inner.varint();
+                const unsigned char *k = inner.take(klen);
+                if (!k)
+                    return false;
+                putVarint(out, klen);
+                out.append(reinterpret_cast<const char *>(k), klen);
+            }
+            if (!recodeValue(inner, out))
+                return false;
+        }
+        putLengthAt(out, lenPos);
+        return inner.ok();
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool recodeStored(const char *data, qsizetype size, std::string &out)
+{
+    Reader r{reinterpret_cast<const unsigned char *>(data), reinterpret_cast<const unsigned char *>(data) + size};
+    if (!openDocument(r))
+        return false;
+    out.push_back(char(FormatVersion));
+    const quint64 count = r.varint();
+    putVarint(out, count);
+    for (quint64 i = 0; i < count; ++i) {
+        const quint64 klen = r.varint();
+        const unsigned char *k = r.take(klen);
+        if (!k)
+            return false;
+        putVarint(out, klen);
+        out.append(reinterpret_cast<const char *>(k), klen);
+        if (!recodeValue(r, out))
+            return false;
+    }
+    return r.ok() && r.atEnd();
+}
+
 bool storedFieldKey(const char *data, qsizetype size, std::string_view path, std::string &out)
 {
     Reader r{reinterpret_cast<const unsigned char *>(data), reinterpret_cast<const unsigned char *>(data) + size};
@@ -831,7 +989,7 @@ bool storedFieldKey(const char *data, qsizetype size, std::string_view path, std
 bool storedArrayKeys(const char *data, qsizetype size, std::string_view path, std::vector<std::string> &out)
 {
     Reader r{reinterpret_cast<const unsigned char *>(data), reinterpret_cast<const unsigned char *>(data) + size};
-    if (!openDocument(r) || !seekPath(r, path) || r.p >= r.end || *r.p != TagArray)
+    if (!openDocument(r) || !seekPath(r, path) || r.p >= r.end || !isArrayTag(*r.p))
         return false;
     ++r.p;
     Reader inner{nullptr, nullptr};

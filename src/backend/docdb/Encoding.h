@@ -50,6 +50,10 @@ inline QVariantMap decodeDocument(const QByteArray &blob)
     return decodeDocument(blob.constData(), blob.size());
 }
 
+// Writes a stored document again in today's stored form (a document of an older layout gets the
+// same values in fewer bytes). False, with `out` unusable, when the input is malformed.
+bool recodeStored(const char *data, qsizetype size, std::string &out);
+
 // Writes a stored document as a CBOR map straight from its stored form, with the wire's types
 // (see remote/Protocol.h): what the team server sends, without decoding the document first.
 void writeStoredAsCbor(QCborStreamWriter &out, const char *data, qsizetype size);

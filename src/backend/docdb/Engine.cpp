@@ -2,11 +2,13 @@
 
 #include "backend/PrivateFiles.h"
 #include "backend/docdb/Encoding.h"
+#include "backend/docdb/Migration.h"
 #include "backend/docdb/Writes.h"
 #include "core/ClockTimer.h"
 #include "device/Connectivity.h"
 
 #include <QCryptographicHash>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QRandomGenerator>
 #include <QSequentialIterable>
@@ -25,8 +27,7 @@ namespace {
 constexpr int MaxDisjunctions = 30;
 
 // vkey(data, 'a.b'): the sort key of a field of a stored document, NULL when missing. Fills a new
-// key column in one statement, and drops the expression indexes of files made before key columns;
-// never part of the file's schema.
+// key column in one statement; never part of the file's schema.
 void vkeyFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     const void *blob = sqlite3_value_blob(argv[0]);
@@ -252,6 +253,9 @@ Engine::~Engine()
 
 void Engine::open()
 {
+    // A file of an older layout is brought up to date first, once; one of a newer layout is
+    // refused untouched (both throw as they are: the caller shows why the data cannot be opened).
+    migration::migrateIfNeeded(m_filePath);
     // Owner-only from the start: the journal files SQLite makes take the database file's mode.
     // (":memory:" is a database that lives and dies with this engine.)
     if (m_filePath != QLatin1String(":memory:"))
@@ -272,8 +276,8 @@ void Engine::open()
         // A commit is in the WAL file when it returns: it survives the process; only a power
         // loss may take the last ones back (never half of one).
         exec("PRAGMA synchronous=NORMAL");
-        exec("PRAGMA cache_size=-32768");
         exec("PRAGMA temp_store=MEMORY");
+        sizeCache();
         if (sqlite3_create_function_v2(m_db, "vkey", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                        nullptr, vkeyFunction, nullptr, nullptr, nullptr)
             != SQLITE_OK)
@@ -285,29 +289,25 @@ void Engine::open()
              "PRIMARY KEY(num, field)) WITHOUT ROWID");
         exec("CREATE TABLE IF NOT EXISTS docdb_fields(num INTEGER NOT NULL, field TEXT NOT NULL, col TEXT NOT NULL, "
              "PRIMARY KEY(num, field)) WITHOUT ROWID");
-        exec("INSERT OR IGNORE INTO docdb_meta(key, value) VALUES('format', 2), ('catalog', 0)");
+        {
+            const std::string sql = "INSERT OR IGNORE INTO docdb_meta(key, value) VALUES('format', "
+                                    + std::to_string(migration::CurrentFormat) + "), ('catalog', 0)";
+            exec(sql.c_str());
+        }
+        {
+            // Made by a newer build meanwhile (the migration looked before this connection).
+            sqlite3_stmt *s = prepare("SELECT value FROM docdb_meta WHERE key = 'format'");
+            StatementReset reset{s};
+            if (sqlite3_step(s) == SQLITE_ROW && sqlite3_column_int64(s, 0) > migration::CurrentFormat)
+                throw BackendError(QStringLiteral("failed-precondition"),
+                                   QStringLiteral("The database %1 was written by a newer version of Vindral").arg(m_filePath));
+        }
         {
             sqlite3_stmt *s = prepare("INSERT OR IGNORE INTO docdb_meta(key, value) VALUES('instance', ?1)");
             StatementReset reset{s};
             sqlite3_bind_int64(s, 1, qint64(QRandomGenerator::system()->generate64() >> 1));
             if (sqlite3_step(s) != SQLITE_DONE)
                 fail(QStringLiteral("internal"), QStringLiteral("Cannot number the file"));
-        }
-        // Files of format 1 indexed fields through expressions over vkey(): indexes that only this
-        // program could read. They go; queries make column indexes in their place.
-        {
-            std::vector<std::string> old;
-            sqlite3_stmt *s = prepare("SELECT name FROM sqlite_master WHERE type = 'index' AND sql LIKE '%vkey(%'");
-            {
-                StatementReset reset{s};
-                while (sqlite3_step(s) == SQLITE_ROW)
-                    old.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
-            }
-            for (const std::string &name : old)
-                exec(("DROP INDEX IF EXISTS " + name).c_str());
-            if (!old.empty())
-                exec("UPDATE docdb_meta SET value = value + 1 WHERE key = 'catalog'");
-            exec("UPDATE docdb_meta SET value = 2 WHERE key = 'format' AND value < 2");
         }
         exec("COMMIT");
         trimStatements();
@@ -328,9 +328,25 @@ void Engine::open()
         m_statements.clear();
         sqlite3_close_v2(m_db);
         m_db = nullptr;
+        if (error.code() == QLatin1String("failed-precondition"))
+            throw;
         throw BackendError(QStringLiteral("unavailable"),
                            QStringLiteral("Cannot open the database %1: %2").arg(m_filePath, error.message()));
     }
+}
+
+void Engine::sizeCache()
+{
+    // A quarter of the file, from 32 MiB to 256 MiB: the indexes of a large collection stay in
+    // memory, and a small file never holds more than it reads (the cache fills as pages are read).
+    qint64 bytes = 0;
+    if (m_filePath != QLatin1String(":memory:"))
+        bytes = QFileInfo(m_filePath).size() + QFileInfo(m_filePath + QStringLiteral("-wal")).size();
+    const qint64 kib = std::clamp<qint64>(bytes / 4 / 1024, 32 * 1024, 256 * 1024);
+    if (kib == m_cacheKiB)
+        return;
+    m_cacheKiB = kib;
+    exec(("PRAGMA cache_size=-" + std::to_string(kib)).c_str());
 }
 
 void Engine::close()
@@ -969,10 +985,15 @@ Engine::Compiled Engine::compile(const QueryShape &shape, const TableInfo &t, bo
         }
         if (!ordered && eq.empty() && in.empty())
             return {};
+        // A count visits every match in no order: its index stops at the fields (the row number
+        // SQLite keeps in each entry is all it needs besides), about half as wide as one that
+        // also orders ties by path. Queries that return documents keep the path at the end.
+        const bool narrow = forCount && !shape.start && !shape.end && shape.limit < 0;
         const std::string tail = (withOrder && lastDescending != firstDescending) ? " DESC" : "";
-        if (shape.group)
+        if (shape.group && !narrow)
             cols.push_back("parent" + tail);
-        cols.push_back("id" + tail);
+        if (!narrow)
+            cols.push_back("id" + tail);
         std::string def;
         for (size_t i = 0; i < cols.size(); ++i)
             def += (i ? "," : "") + cols[i];
@@ -1595,6 +1616,11 @@ CommitResult Engine::commit(const ClientState &client, const std::vector<WriteOp
     } catch (...) {
         rollbackWrite();
         throw;
+    }
+    m_writesSinceSizing += int(ops.size());
+    if (m_writesSinceSizing >= 20000) {
+        m_writesSinceSizing = 0;
+        sizeCache();
     }
     notifyLocal(changes);
     return CommitResult{m_changeFeed ? m_version : 0, false};

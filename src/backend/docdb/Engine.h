@@ -222,6 +222,8 @@ private:
     };
 
     void open();
+    // Sets the page cache from the file's size (again every few thousand writes).
+    void sizeCache();
     void exec(const char *sql);
     sqlite3_stmt *prepare(const std::string &sql);
     void trimStatements();
@@ -279,6 +281,8 @@ private:
     bool m_catalogDirty = false;
     std::unordered_set<std::string> m_indexes;
     bool m_inWrite = false;
+    qint64 m_cacheKiB = 0;
+    int m_writesSinceSizing = 0;
 
     bool m_changeFeed = false;
     qint64 m_version = 0;

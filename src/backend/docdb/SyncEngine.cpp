@@ -198,8 +198,17 @@ void SyncEngine::openCache(const QString &uid)
     try {
         m_cache = std::make_shared<LocalCache>(file, m_clock, m_connectivity);
     } catch (const BackendError &e) {
-        // A copy that cannot be opened is only a copy: it starts again (in memory if need be).
-        qCWarning(lcSyncEngine).noquote() << "Cópia local ilegível, recomeçada:" << file << e.message();
+        // A copy of a newer build's layout, or one whose update failed half-way (a full disk),
+        // still holds writes not yet sent: it stays on disk for a later run, and this one works
+        // in memory.
+        const bool keep = e.code() == QLatin1String("failed-precondition") || e.code() == QLatin1String("aborted");
+        if (keep) {
+            qCWarning(lcSyncEngine).noquote() << "Cópia local mantida sem uso nesta execução:" << file << e.message();
+            file = QString::fromLatin1(InMemory);
+        } else {
+            // A copy that cannot be opened is only a copy: it starts again (in memory if need be).
+            qCWarning(lcSyncEngine).noquote() << "Cópia local ilegível, recomeçada:" << file << e.message();
+        }
         if (file != QLatin1String(InMemory)) {
             for (const char *suffix : {"", "-wal", "-shm"})
                 QFile::remove(file + QLatin1String(suffix));

@@ -5,8 +5,8 @@ import Vindral
 
 // The client's home for one project: a header with the project's name, four pages kept while
 // the home is shown (news feed, finance, daily reports, schedule) and the bottom navigation
-// between them. The schedule is the client's schedule page; the other pages show their name
-// until they are built.
+// between them. Finance is the client's finance tab and the schedule the client's schedule page;
+// the other pages show their name until they are built.
 //   obraId, nomeObra.
 BasePage {
     id: page
@@ -68,7 +68,7 @@ BasePage {
         anchors.fill: parent
         currentIndex: estado.aba
         PaginaPorVir { objectName: "clienteFeed"; nome: L10n.t.clientNavFeed }
-        PaginaPorVir { objectName: "clienteFinanceiro"; nome: L10n.t.clientNavFinance }
+        ClienteFinanceiroTab { obraId: page.obraId; pageId: page.pageId }
         PaginaPorVir { objectName: "clienteRdos"; nome: L10n.t.clientNavRDOs }
         CronogramaFuturistaTab { obraId: page.obraId }
     }

@@ -3,6 +3,7 @@
 #include "backend/Backend.h"
 #include "core/Clock.h"
 #include "models/Etapa.h"
+#include "models/FollowProject.h"
 #include "models/Obra.h"
 #include "services/AppContext.h"
 
@@ -129,14 +130,9 @@ QDateTime ClienteCronogramaController::agora() const
 void ClienteCronogramaController::iniciarMonitoramento()
 {
     m_listener.remove();
-    if (!m_app || !m_app->backend() || m_obraId.isEmpty())
-        return;
-    m_listener = m_app->backend()->db().doc(Obra::caminho(m_obraId)).addSnapshotListener(
-        this,
-        [this](const docdb::DocumentSnapshot &doc) {
-            aplicarSnapshot(doc.exists() ? std::optional<QVariantMap>(doc.data()) : std::nullopt);
-        },
-        [](const BackendError &e) { qCDebug(lcClienteCronograma) << "project not followed:" << e.what(); });
+    m_listener = followProject(m_app ? m_app->backend() : nullptr, this, m_obraId,
+                               [this](const std::optional<QVariantMap> &projeto) { aplicarSnapshot(projeto); },
+                               &lcClienteCronograma);
 }
 
 void ClienteCronogramaController::aplicarSnapshot(const std::optional<QVariantMap> &dados)

@@ -264,6 +264,8 @@ QCoro::Task<> EditarRdoState::salvarEdicao()
         QVariantList lista = m_fotosExistentes;
         QStringList guardadas;
         const int n = int(m_fotosNovas.size());
+        if (!local && s->adiantarFotos)
+            s->adiantarFotos(m_fotosNovas, TipoUpload::rdo);
         for (int i = 0; i < n; ++i) {
             const QString arquivo = m_fotosNovas.at(i);
             if (local) {

@@ -638,6 +638,8 @@ QCoro::Task<NovoRdoController::Resultado> NovoRdoController::salvarRdo()
             const QString pasta = Rdo::pastaFotos(m_obraId, m_dataSelecionada.date());
             const int n = int(m_fotos.size());
             const QStringList fotos = m_fotos;
+            if (s->adiantarFotos)
+                s->adiantarFotos(fotos, TipoUpload::rdo);
             for (int i = 0; i < n; ++i) {
                 setStatusUpload(l.rdoUploadStatusSendingPhoto(i + 1, n));
                 setProgressoUpload(double(i) / n);

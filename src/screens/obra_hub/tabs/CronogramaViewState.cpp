@@ -6,6 +6,7 @@
 #include "l10n/AppLocalizations.h"
 #include "l10n/SupportedLocales.h"
 #include "models/Etapa.h"
+#include "models/FollowProject.h"
 #include "models/Obra.h"
 #include "pdf/MedicaoPdfService.h"
 #include "services/AppContext.h"
@@ -158,14 +159,9 @@ QDateTime CronogramaViewState::agora() const
 void CronogramaViewState::acompanhar()
 {
     m_listener.remove();
-    if (!m_app || !m_app->backend() || m_obraId.isEmpty())
-        return;
-    m_listener = m_app->backend()->db().doc(Obra::caminho(m_obraId)).addSnapshotListener(
-        this,
-        [this](const docdb::DocumentSnapshot &doc) {
-            aplicarProjeto(doc.exists() ? std::optional<QVariantMap>(doc.data()) : std::nullopt);
-        },
-        [](const BackendError &e) { qCDebug(lcCronograma) << "project not followed:" << e.what(); });
+    m_listener = followProject(m_app ? m_app->backend() : nullptr, this, m_obraId,
+                               [this](const std::optional<QVariantMap> &projeto) { aplicarProjeto(projeto); },
+                               &lcCronograma);
 }
 
 void CronogramaViewState::aplicarProjeto(const std::optional<QVariantMap> &projeto)

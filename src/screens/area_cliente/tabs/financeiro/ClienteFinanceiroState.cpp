@@ -3,6 +3,7 @@
 #include "backend/Backend.h"
 #include "core/ModuleFiles.h"
 #include "l10n/AppLocalizations.h"
+#include "models/FollowProject.h"
 #include "models/Lancamento.h"
 #include "models/Obra.h"
 #include "pdf/ExtratoFinanceiroPdf.h"
@@ -78,12 +79,9 @@ void ClienteFinanceiroState::iniciar()
     m_subLancamentos.remove();
     if (!b || m_obraId.isEmpty())
         return;
-    m_subObra = b->db().doc(Obra::caminho(m_obraId)).addSnapshotListener(
-        this,
-        [this](const docdb::DocumentSnapshot &snap) {
-            processarObra(snap.exists() ? std::optional<QVariantMap>(snap.data()) : std::nullopt);
-        },
-        [](const BackendError &e) { qCDebug(lcClienteFinanceiro) << "project not followed:" << e.what(); });
+    m_subObra = followProject(b, this, m_obraId,
+                              [this](const std::optional<QVariantMap> &projeto) { processarObra(projeto); },
+                              &lcClienteFinanceiro);
     m_subLancamentos = b->db()
                            .collection(Obra::caminhoSub(m_obraId, Obra::Sub::financeiro))
                            .orderBy(Lancamento::Chave::data, docdb::Direction::Descending)

@@ -9,6 +9,7 @@
 #include "models/Obra.h"
 #include "services/AppContext.h"
 #include "services/AppServices.h"
+#include "services/ColaboradorService.h"
 #include "services/DialogHost.h"
 #include "services/InternalNotificationService.h"
 #include "services/TextoDoErro.h"
@@ -16,8 +17,6 @@
 
 #include <QLoggingCategory>
 #include <QPointer>
-
-#include <algorithm>
 
 namespace vindral {
 
@@ -243,28 +242,17 @@ QCoro::Task<bool> ModalLancamentoState::executarDeletar()
 
 QCoro::Task<> ModalLancamentoState::carregarEquipe()
 {
-    const std::shared_ptr<const AppServices> s = services();
     QPointer<ModalLancamentoState> self(this);
     QVariantList equipe;
-    try {
-        const std::optional<AuthUser> user = s && s->currentUser ? s->currentUser() : std::nullopt;
-        if (user && s->readCollection) {
-            auto leitura = s->readCollection(QStringLiteral("usuarios/%1/equipe").arg(user->uid));
-            const QVariantList docs = co_await leitura;
-            for (const QVariant &d : docs) {
-                const QVariantMap m = d.toMap();
-                const QVariantMap dados = m.value(QStringLiteral("dados")).toMap();
-                equipe.append(QVariantMap{{QStringLiteral("id"), m.value(QStringLiteral("id"))},
-                                          {QStringLiteral("nome"), Obra::texto(dados, QStringLiteral("nome"))},
-                                          {QStringLiteral("cargo"), Obra::texto(dados, QStringLiteral("cargo"))}});
-            }
-            std::stable_sort(equipe.begin(), equipe.end(), [](const QVariant &a, const QVariant &b) {
-                return a.toMap().value(QStringLiteral("nome")).toString() < b.toMap().value(QStringLiteral("nome")).toString();
-            });
-        }
-    } catch (const std::exception &e) {
-        qCWarning(lcModalLancamento).noquote() << "Erro ao carregar equipe: " << textoDoErro(e);
-        equipe.clear();
+    if (Backend *b = backend()) {
+        // The service answers an empty list when nobody is signed in or the read fails.
+        const ColaboradorService servico(*b);
+        auto leitura = servico.getColaboradores();
+        const QList<Colaborador> colaboradores = co_await leitura;
+        for (const Colaborador &c : colaboradores)
+            equipe.append(QVariantMap{{QStringLiteral("id"), c.id},
+                                      {QStringLiteral("nome"), c.nome},
+                                      {QStringLiteral("cargo"), c.cargo}});
     }
     if (!self)
         co_return;
