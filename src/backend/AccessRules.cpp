@@ -171,6 +171,89 @@ QueryAccess allowedOr(bool allowed, QueryAccess otherwise = QueryAccess::EachRes
     return allowed ? QueryAccess::Allowed : otherwise;
 }
 
+
+// ---- the tool store ----
+
+const QString kPermissaoAlmoxarifado = QStringLiteral("permissao_almoxarifado");
+
+// The caller holds the tool-store right at project `obraId` of the store `owner`: the project is
+// the owner's, the caller still has a role in it and their grant carries the right as the boolean
+// true.
+bool almoxarifadoNaObra(const QString &owner, const QString &obraId, const Identity &caller, const DocumentLookup &lookup,
+                        const AccessPolicy &policy)
+{
+    if (!signedIn(caller) || owner.isEmpty() || obraId.isEmpty() || !lookup)
+        return false;
+    const std::optional<QVariantMap> project = lookup(QStringLiteral("obras/") + obraId);
+    if (!project || projectroles::ownerUid(*project) != owner)
+        return false;
+    if (roleIn(obraId, caller, lookup, project, policy) == ProjectRole::None)
+        return false;
+    const std::optional<QVariantMap> grant = lookup(QStringLiteral("obras/%1/membros/%2").arg(obraId, caller.uid));
+    if (!grant)
+        return false;
+    const QVariant right = grant->value(kPermissaoAlmoxarifado);
+    return right.metaType().id() == QMetaType::Bool && right.toBool();
+}
+
+// The projects a tool is at: its `obra_id` and the projects with units of it.
+QStringList obrasDaFerramenta(const QVariantMap &tool)
+{
+    QStringList obras;
+    const QVariant obra = tool.value(QStringLiteral("obra_id"));
+    if (isText(obra) && !obra.toString().isEmpty())
+        obras.append(obra.toString());
+    const QVariantMap alocacoes = tool.value(QStringLiteral("alocacoes")).toMap();
+    for (auto it = alocacoes.cbegin(); it != alocacoes.cend(); ++it)
+        if (it.value().toDouble() > 0 && !obras.contains(it.key()))
+            obras.append(it.key());
+    return obras;
+}
+
+// A movement at project `obraId` by a member: only the keys a movement writes change, the tool
+// stays at that project or returns to the central store, and the units of other projects stay.
+bool movimentoDeMembro(const QVariantMap &before, const QVariantMap &after, const QString &obraId)
+{
+    static const QSet<QString> movementKeys{
+        QStringLiteral("status"),  QStringLiteral("local_atual"),      QStringLiteral("obra_id"),      QStringLiteral("responsavel"),
+        QStringLiteral("alocacoes"), QStringLiteral("quantidade_total"), QStringLiteral("atualizado_em"),
+    };
+    if (!movementKeys.contains(changedKeys(before, after)))
+        return false;
+    const QVariant obra = after.value(QStringLiteral("obra_id"));
+    if (obra != before.value(QStringLiteral("obra_id")) && !(obra.isValid() && obra.isNull()))
+        return false;
+    const QVariantMap antes = before.value(QStringLiteral("alocacoes")).toMap();
+    const QVariantMap depois = after.value(QStringLiteral("alocacoes")).toMap();
+    QSet<QString> chaves;
+    for (auto it = antes.cbegin(); it != antes.cend(); ++it)
+        chaves.insert(it.key());
+    for (auto it = depois.cbegin(); it != depois.cend(); ++it)
+        chaves.insert(it.key());
+    for (const QString &k : std::as_const(chaves))
+        if (k != obraId && antes.value(k) != depois.value(k))
+            return false;
+    return true;
+}
+
+// The caller holds the tool-store right at one of the projects of `owner`.
+bool almoxarifadoEmAlgumaObra(const QString &owner, const Identity &caller, const DocumentLookup &lookup,
+                              const DocumentQuery &query, const AccessPolicy &policy)
+{
+    if (!query || owner.isEmpty())
+        return false;
+    QSet<QString> seen;
+    for (const char *key : {"usuario_id", "uid_proprietario"}) {
+        for (const auto &[obraId, obra] : query(QStringLiteral("obras"), QLatin1String(key), owner)) {
+            if (seen.contains(obraId))
+                continue;
+            seen.insert(obraId);
+            if (almoxarifadoNaObra(owner, obraId, caller, lookup, policy))
+                return true;
+        }
+    }
+    return false;
+}
 } // namespace
 
 ProjectRole projectRole(const QString &obraId, const Identity &caller, const DocumentLookup &lookup,
@@ -186,7 +269,7 @@ bool isSuperAdmin(const Identity &caller, const AccessPolicy &policy)
 }
 
 bool storageAllows(const Identity &caller, const QString &path, StorageOperation operation,
-                   const DocumentLookup &lookup, const AccessPolicy &policy)
+                   const DocumentLookup &lookup, const AccessPolicy &policy, const DocumentQuery &query)
 {
     if (caller.isAdmin)
         return true;
@@ -211,17 +294,25 @@ bool storageAllows(const Identity &caller, const QString &path, StorageOperation
             // who run the project change it.
             if (segments.at(2) == QLatin1String("capa"))
                 return projectroles::runsProject(role);
-            // The project's files ("obras/{id}/arquivos/...") are kept by the owner and the
-            // managers; the purchases' documents under "arquivos/suprimentos/" keep the rule of
-            // the project's other folders.
-            if (segments.at(2) == QLatin1String("arquivos")
-                && !(segments.size() > 4 && segments.at(3) == QLatin1String("suprimentos")))
-                return projectroles::runsProject(role);
+            // Project files ("obras/{id}/arquivos/...") are kept by those who run the project; the
+            // purchase vouchers inside ("arquivos/suprimentos/...") are added by its team as well.
+            if (segments.at(2) == QLatin1String("arquivos"))
+                return segments.size() > 4 && segments.at(3) == QLatin1String("suprimentos") ? writesReports(role)
+                                                                                             : projectroles::runsProject(role);
             // The daily reports' photos (rdos/) and signatures (assinaturas/) follow the
             // reports' rule, as do the project's other folders.
             return writesReports(role);
         }
         return readsProject(segments.at(1), caller, lookup, std::nullopt, policy) || isSuperAdmin(caller, policy);
+    }
+    // A tool store's photos ("almoxarifado/{owner}/..."): its owner's; the movement proofs
+    // ("almoxarifado/{owner}/cautelas/...") also of the members who move the owner's tools.
+    if (top == QLatin1String("almoxarifado")) {
+        const QString &owner = segments.at(1);
+        if (owner == caller.uid)
+            return true;
+        return segments.size() > 3 && segments.at(2) == QLatin1String("cautelas")
+               && almoxarifadoEmAlgumaObra(owner, caller, lookup, query, policy);
     }
     return false;
 }
@@ -318,6 +409,12 @@ void installCollectionRules(docdb::Rules &rules, const AccessPolicy &policy)
             const QString obraId = param(r, "obraId");
             const std::optional<QVariantMap> project = r.lookup(QStringLiteral("obras/") + obraId);
             if (!project)
+                return false;
+            // The tool-store right is the project owner's to give or take.
+            if (r.operation != Operation::Delete
+                && (r.existing ? r.existing->value(kPermissaoAlmoxarifado) : QVariant())
+                       != (r.incoming ? r.incoming->value(kPermissaoAlmoxarifado) : QVariant())
+                && projectroles::ownerUid(*project) != r.caller.uid)
                 return false;
             if (projectroles::runsProject(roleIn(obraId, r.caller, r.lookup, project, policy)))
                 return true;
@@ -444,6 +541,96 @@ void installCollectionRules(docdb::Rules &rules, const AccessPolicy &policy)
                 return QueryAccess::Denied;
             const QString owner = param(r, "uid");
             return allowedOr(r.caller.uid == owner || writesReportsForOwner(owner, r), QueryAccess::Denied);
+        });
+
+    // A manager's tool store: the owner reads and writes all of it. A member holding the store
+    // right at one of the owner's projects reads and moves the tools at that project (a unit tool
+    // whose `obra_id` is the project, a batch with units there); a movement changes only the keys
+    // movements write and leaves other projects' units alone. Listing takes filters that keep to
+    // such tools (the project tab asks by `obra_id` and by the project's allocation).
+    rules.add(
+        QStringLiteral("usuarios/{uid}/almoxarifado/{id}"),
+        [policy](const RuleRequest &r) {
+            if (!signedIn(r.caller))
+                return false;
+            const QString owner = param(r, "uid");
+            if (r.caller.uid == owner)
+                return true;
+            if (!r.existing)
+                return false;
+            for (const QString &obraId : obrasDaFerramenta(*r.existing)) {
+                if (!almoxarifadoNaObra(owner, obraId, r.caller, r.lookup, policy))
+                    continue;
+                if (r.isRead())
+                    return true;
+                if (r.operation == Operation::Update && r.incoming && movimentoDeMembro(*r.existing, *r.incoming, obraId))
+                    return true;
+            }
+            return false;
+        },
+        [](const RuleRequest &r) {
+            if (!signedIn(r.caller))
+                return QueryAccess::Denied;
+            return allowedOr(r.caller.uid == param(r, "uid"));
+        });
+
+    // A tool store's movement log, written one entry per movement and never changed: the owner
+    // reads and writes it; a member with the store right at one of the owner's projects reads and
+    // adds the entries of that project.
+    rules.add(
+        QStringLiteral("usuarios/{uid}/movimentacoes_almoxarifado/{id}"),
+        [policy](const RuleRequest &r) {
+            if (!signedIn(r.caller))
+                return false;
+            const QString owner = param(r, "uid");
+            if (r.caller.uid == owner)
+                return true;
+            const QString obra = QStringLiteral("obra_id");
+            if (r.isRead())
+                return r.existing && isText(r.existing->value(obra))
+                       && almoxarifadoNaObra(owner, r.existing->value(obra).toString(), r.caller, r.lookup, policy);
+            return r.operation == Operation::Create && r.incoming && !r.existing && isText(r.incoming->value(obra))
+                   && almoxarifadoNaObra(owner, r.incoming->value(obra).toString(), r.caller, r.lookup, policy);
+        },
+        [policy](const RuleRequest &r) {
+            if (!signedIn(r.caller))
+                return QueryAccess::Denied;
+            const QString owner = param(r, "uid");
+            if (r.caller.uid == owner)
+                return QueryAccess::Allowed;
+            return allowedOr(r.everyAlternative([&](const QueryConstraints &c) {
+                const QVariant obra = c.equal.value(QStringLiteral("obra_id"));
+                return isText(obra) && almoxarifadoNaObra(owner, obra.toString(), r.caller, r.lookup, policy);
+            }));
+        });
+
+    // A project's purchases: read by everyone with a role in the project (the hub shows the
+    // section to every role) and by the super administrator; recorded by those who work on the
+    // project (owner, managers, team), never changed, deleted by the owner and the managers.
+    rules.add(
+        QStringLiteral("obras/{obraId}/suprimentos/{id}"),
+        [policy](const RuleRequest &r) {
+            const QString obraId = param(r, "obraId");
+            const ProjectRole role = roleIn(obraId, r.caller, r.lookup, std::nullopt, policy);
+            switch (r.operation) {
+            case Operation::Get:
+            case Operation::List:
+                return isSuperAdmin(r.caller, policy) || role != ProjectRole::None;
+            case Operation::Create:
+                return !r.existing && writesReports(role);
+            case Operation::Update:
+                return false;
+            case Operation::Delete:
+                return projectroles::runsProject(role);
+            }
+            return false;
+        },
+        [policy](const RuleRequest &r) {
+            return allowedOr(signedIn(r.caller)
+                                 && (isSuperAdmin(r.caller, policy)
+                                     || roleIn(param(r, "obraId"), r.caller, r.lookup, std::nullopt, policy)
+                                            != ProjectRole::None),
+                             QueryAccess::Denied);
         });
 
     // Support messages (filled by the backend): the super administrator's support bell follows
@@ -613,7 +800,7 @@ void installCollectionRules(docdb::Rules &rules, const AccessPolicy &policy)
                     continue;
                 const std::optional<StorageRef> ref = FileStore::parseDownloadUrl(item.toString());
                 if (!ref || ref->bucket != policy.storageBucket
-                    || !storageAllows(r.caller, ref->fullPath, StorageOperation::Write, r.lookup, policy))
+                    || !storageAllows(r.caller, ref->fullPath, StorageOperation::Write, r.lookup, policy, r.documentsWhere))
                     return false;
             }
             return true;

@@ -37,6 +37,9 @@ struct AccessPolicy
 
 // Reads a document as stored now ("obras/abc"); none when it does not exist.
 using DocumentLookup = std::function<std::optional<QVariantMap>(const QString &documentPath)>;
+// The documents of a collection whose field equals a value, as stored now: id and data of each.
+using DocumentQuery =
+    std::function<QList<std::pair<QString, QVariantMap>>(const QString &collectionPath, const QString &field, const QVariant &value)>;
 
 namespace access {
 
@@ -55,8 +58,10 @@ ProjectRole projectRole(const QString &obraId, const Identity &caller, const Doc
 // Stored files: reading (other than through a download address, which carries its own token)
 // and writing (upload, replace, delete) of the object at `path`.
 enum class StorageOperation { Read, Write };
+// `query` finds the projects of a tool store's owner (the movement proofs of members); without
+// it those proofs are the owner's alone.
 bool storageAllows(const Identity &caller, const QString &path, StorageOperation operation,
-                   const DocumentLookup &lookup, const AccessPolicy &policy);
+                   const DocumentLookup &lookup, const AccessPolicy &policy, const DocumentQuery &query = {});
 
 // Registers the collection rules on a document database.
 void installCollectionRules(docdb::Rules &rules, const AccessPolicy &policy);

@@ -211,7 +211,10 @@ std::unique_ptr<FileStore> Backend::makeFileStore(const QUrl &baseUrl)
     files->setWriteRule([store, policy](const Identity &caller, const QString &path) {
         return access::storageAllows(
             caller, path, access::StorageOperation::Write,
-            [store](const QString &documentPath) { return store->lookup(documentPath); }, policy);
+            [store](const QString &documentPath) { return store->lookup(documentPath); }, policy,
+            [store](const QString &collection, const QString &field, const QVariant &value) {
+                return store->documentsWhere(collection, field, value);
+            });
     });
     return files;
 }

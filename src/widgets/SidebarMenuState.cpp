@@ -160,7 +160,7 @@ void SidebarMenuState::abrirEquipe()
 void SidebarMenuState::abrirAlmoxarifado()
 {
     if (services() && services()->navigator)
-        services()->navigator->push(almoxarifadoUrl(), {{QStringLiteral("opcao"), false}});
+        services()->navigator->push(almoxarifadoUrl());
 }
 
 } // namespace vindral

@@ -161,7 +161,7 @@ private Q_SLOTS:
         QTest::newRow("about") << moduleUrl(u"screens/sobre_app_tela/SobreAppTela.qml") << "SOBRE O APP";
         QTest::newRow("tutorials") << moduleUrl(u"screens/tutoriais/TutorialScreen.qml") << "Tutoriais Rápidos";
         QTest::newRow("team stand-in") << SidebarMenuState::equipeUrl() << "Minha Equipe";
-        QTest::newRow("tool store stand-in") << SidebarMenuState::almoxarifadoUrl() << "Almoxarifado Geral";
+        QTest::newRow("tool store") << SidebarMenuState::almoxarifadoUrl() << "ALMOXARIFADO";
     }
 
     void telas()

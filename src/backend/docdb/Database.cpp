@@ -659,6 +659,12 @@ std::optional<QVariantMap> DocumentStore::lookup(const QString &documentPath) co
     return m_engine->lookup(documentPath);
 }
 
+QList<std::pair<QString, QVariantMap>> DocumentStore::documentsWhere(const QString &collectionPath, const QString &field,
+                                                                     const QVariant &value) const
+{
+    return m_engine->documentsWhere(collectionPath, field, value);
+}
+
 QString DocumentStore::filePath() const
 {
     return m_engine->filePath();

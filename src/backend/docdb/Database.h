@@ -390,6 +390,10 @@ public:
     // A document as stored now, without rules ("obras/abc"); none when it does not exist or the
     // path is not a document's. What rules outside the database (the file store's) read with.
     std::optional<QVariantMap> lookup(const QString &documentPath) const;
+    // The documents of a collection whose field equals the value, as stored now, without rules:
+    // what the file store's rules read with when a path names no document (a store's owner).
+    QList<std::pair<QString, QVariantMap>> documentsWhere(const QString &collectionPath, const QString &field,
+                                                          const QVariant &value) const;
 
     // Number every commit and keep a feed of what each one changed (the team server's store).
     void enableChangeFeed();

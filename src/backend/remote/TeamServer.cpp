@@ -299,7 +299,11 @@ private:
     {
         if (!m_services.files)
             throw unimplemented(QStringLiteral("files"));
-        if (!access::storageAllows(who, path, operation, lookup(), m_services.policy))
+        docdb::DocumentStore *store = m_services.store;
+        const DocumentQuery query = [store](const QString &collection, const QString &field, const QVariant &value) {
+            return store ? store->documentsWhere(collection, field, value) : QList<std::pair<QString, QVariantMap>>();
+        };
+        if (!access::storageAllows(who, path, operation, lookup(), m_services.policy, query))
             throw denied();
         return *m_services.files;
     }

@@ -4,7 +4,7 @@ namespace vindral {
 
 void registerAlmoxarifadoRoutes(RouteTable &)
 {
-    // No route yet: the side menus open the screen by its file address.
+    // No route: the side menus open the tool store by its file address.
 }
 
 } // namespace vindral

@@ -1,0 +1,125 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vindral
+
+// The details of a tool of the company store: photo, name, control type and, for a batch, its
+// quantities and where its units are; for a unit tool its state, place and holder; the time of
+// the last change.
+//   dialogId, detalhes (AlmoxarifadoController::detalhes), controller (names of the projects,
+//   the photo viewer).
+Pane {
+    id: root
+
+    property int dialogId: 0
+    property var detalhes: ({})
+    property QtObject controller: null
+    readonly property var colors: App.theme.colors
+    readonly property int revisao: controller ? controller.revisaoNomes : 0
+
+    objectName: "ModalDetalhesFerramenta"
+    padding: 0
+    implicitWidth: 460
+    implicitHeight: Math.min(coluna.implicitHeight + 2 * AppTheme.space20, 640)
+    background: Item {}
+
+    component Linha: RowLayout {
+        property string rotulo
+        property string valor
+        Layout.fillWidth: true
+        spacing: AppTheme.space8
+        Label { text: parent.rotulo; font.bold: true; color: root.colors.disabled }
+        Label { Layout.fillWidth: true; text: parent.valor; color: root.colors.text; wrapMode: Text.Wrap }
+    }
+
+    GlassCard {
+        anchors.fill: parent
+        Flickable {
+            width: parent.width
+            height: root.height - 2 * AppTheme.space20
+            contentHeight: coluna.implicitHeight
+            clip: true
+            ColumnLayout {
+                id: coluna
+                width: parent.width
+                spacing: AppTheme.space10
+                RowLayout {
+                    Layout.fillWidth: true
+                    Label { Layout.fillWidth: true; text: L10n.t.inventoryControlTitle; font.pixelSize: AppTheme.fontSize18; font.bold: true; color: root.colors.text }
+                    ToolButton {
+                        objectName: "fecharDetalhes"
+                        text: L10n.t.dashboardBtnClose
+                        display: AbstractButton.IconOnly
+                        Accessible.name: text
+                        contentItem: AppIcon { name: "close"; size: 22; color: root.colors.icon }
+                        onClicked: App.dialogs.close(root.dialogId)
+                    }
+                }
+                ImagemSegura {
+                    visible: !!root.detalhes.foto
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: visible ? 180 : 0
+                    radius: AppTheme.radius12
+                    url: root.detalhes.foto
+                }
+                Label { Layout.fillWidth: true; text: root.detalhes.nome || ""; font.pixelSize: AppTheme.fontSize22; font.bold: true; color: root.colors.text; wrapMode: Text.Wrap }
+                Label { text: root.detalhes.tipo || ""; color: root.colors.primary; font.bold: true }
+
+                // A batch.
+                ColumnLayout {
+                    visible: root.detalhes.lote === true
+                    Layout.fillWidth: true
+                    spacing: AppTheme.space6
+                    Linha { rotulo: L10n.t.inventoryTotalCompany; valor: root.detalhes.total || "" }
+                    Linha { rotulo: L10n.t.inventoryAvailableCentral; valor: root.detalhes.disponivel || "" }
+                    Linha { rotulo: L10n.t.inventoryInUseSites; valor: root.detalhes.emUso || "" }
+                    Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: root.colors.divider }
+                    Label { text: L10n.t.inventoryActiveDistribution; font.bold: true; color: root.colors.text }
+                    Label {
+                        visible: !root.detalhes.alocacoes || root.detalhes.alocacoes.length === 0
+                        text: L10n.t.inventoryNoAllocations
+                        color: root.colors.grey
+                    }
+                    Repeater {
+                        model: root.detalhes.alocacoes || []
+                        delegate: RowLayout {
+                            required property var modelData
+                            Layout.fillWidth: true
+                            AppIcon { name: "apartment"; size: 18; color: root.colors.grey }
+                            Label {
+                                Layout.fillWidth: true
+                                text: root.revisao >= 0 && root.controller ? root.controller.nomeAlocacao(modelData.obraId) : ""
+                                color: root.colors.text
+                                elide: Text.ElideRight
+                            }
+                            Rectangle {
+                                implicitWidth: unidades.implicitWidth + 2 * AppTheme.space8
+                                implicitHeight: unidades.implicitHeight + AppTheme.space4
+                                radius: AppTheme.radius6
+                                color: AppTheme.alpha(root.colors.warning, 0.15)
+                                Label { id: unidades; anchors.centerIn: parent; text: modelData.unidades; font.bold: true; color: root.colors.warning }
+                            }
+                        }
+                    }
+                }
+
+                // A unit tool.
+                ColumnLayout {
+                    visible: root.detalhes.lote !== true
+                    Layout.fillWidth: true
+                    spacing: AppTheme.space6
+                    Linha { rotulo: L10n.t.inventoryCurrentStatus; valor: root.detalhes.status || "" }
+                    Linha {
+                        objectName: "localizacao"
+                        rotulo: L10n.t.inventoryLocation
+                        valor: !root.detalhes.obraId ? (root.detalhes.local || "")
+                             : (root.revisao >= 0 && root.controller ? root.controller.nomeLocalizacao(root.detalhes.obraId) : "")
+                    }
+                    Linha { visible: !!root.detalhes.responsavel; rotulo: L10n.t.responsibleLabel; valor: root.detalhes.responsavel || "" }
+                }
+                Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: root.colors.divider }
+                Linha { rotulo: L10n.t.inventoryLastUpdate; valor: root.detalhes.atualizado || "" }
+            }
+        }
+    }
+}

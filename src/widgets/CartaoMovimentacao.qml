@@ -1,0 +1,65 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Vindral
+
+// One movement of a tool store's log as a list row: the proof thumbnail (a person icon without
+// a proof), the tool's name, who is accountable and when, and a chevron. A tap asks to open it.
+//   dados (the movement document), dataTexto (its time as shown); abrir(dados).
+T.AbstractButton {
+    id: cartao
+
+    property var dados: ({})
+    property string dataTexto: ""
+    signal abrir(var dados)
+
+    readonly property var colors: App.theme.colors
+    readonly property string foto: dados && dados.foto_comprovante_url ? String(dados.foto_comprovante_url) : ""
+
+    width: ListView.view ? ListView.view.width : implicitWidth
+    implicitHeight: linha.implicitHeight + 2 * AppTheme.space12
+    text: dados && dados.nome_ferramenta !== undefined && dados.nome_ferramenta !== null ? dados.nome_ferramenta : L10n.t.defaultToolName
+    Accessible.name: text
+    onClicked: cartao.abrir(cartao.dados)
+    background: Rectangle {
+        radius: AppTheme.radius12
+        color: cartao.colors.surface
+        border.color: cartao.colors.divider
+    }
+    contentItem: RowLayout {
+        id: linha
+        spacing: AppTheme.space12
+        ImagemSegura {
+            Layout.leftMargin: AppTheme.space12
+            implicitWidth: 50
+            implicitHeight: 50
+            radius: AppTheme.radius8
+            url: cartao.foto
+            replacement: Rectangle {
+                radius: AppTheme.radius8
+                color: AppTheme.alpha(cartao.colors.primary, 0.1)
+                AppIcon {
+                    anchors.centerIn: parent
+                    name: cartao.foto === "" ? "person" : "broken_image"
+                    size: 24
+                    color: cartao.colors.primary
+                }
+            }
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: AppTheme.space2
+            Label { Layout.fillWidth: true; text: cartao.text; font.bold: true; color: cartao.colors.text; elide: Text.ElideRight }
+            Label {
+                Layout.fillWidth: true
+                text: L10n.t.responsibleLabel + " " + (cartao.dados && cartao.dados.responsavel ? cartao.dados.responsavel : "")
+                font.pixelSize: AppTheme.fontSize12
+                color: cartao.colors.grey
+                elide: Text.ElideRight
+            }
+            Label { Layout.fillWidth: true; text: cartao.dataTexto; font.pixelSize: AppTheme.fontSize11; color: cartao.colors.grey }
+        }
+        AppIcon { Layout.rightMargin: AppTheme.space12; name: "chevron_right"; size: 20; color: cartao.colors.grey }
+    }
+}
