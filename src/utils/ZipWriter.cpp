@@ -76,6 +76,21 @@ QString ZipWriter::uniqueName(const QString &safeName)
     }
 }
 
+QString ZipWriter::addSource(const QString &entryName, zip_source *source)
+{
+    const QString name = uniqueName(safeEntryName(entryName));
+    const zip_int64_t index = zip_file_add(m_zip, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+        zip_source_free(source);
+        fail(QStringLiteral("cannot add %1").arg(name));
+        return {};
+    }
+    zip_set_file_compression(m_zip, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
+    m_names.insert(name.toLower());
+    m_order << name;
+    return name;
+}
+
 QString ZipWriter::addFile(const QString &entryName, const QString &filePath)
 {
     if (!m_zip) {
@@ -92,17 +107,7 @@ QString ZipWriter::addFile(const QString &entryName, const QString &filePath)
         fail(QStringLiteral("cannot read %1").arg(filePath));
         return {};
     }
-    const QString name = uniqueName(safeEntryName(entryName));
-    const zip_int64_t index = zip_file_add(m_zip, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
-    if (index < 0) {
-        zip_source_free(source);
-        fail(QStringLiteral("cannot add %1").arg(name));
-        return {};
-    }
-    zip_set_file_compression(m_zip, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
-    m_names.insert(name.toLower());
-    m_order << name;
-    return name;
+    return addSource(entryName, source);
 }
 
 QString ZipWriter::addData(const QString &entryName, const QByteArray &data)
@@ -117,17 +122,9 @@ QString ZipWriter::addData(const QString &entryName, const QByteArray &data)
         fail(QStringLiteral("cannot add data"));
         return {};
     }
-    const QString name = uniqueName(safeEntryName(entryName));
-    const zip_int64_t index = zip_file_add(m_zip, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
-    if (index < 0) {
-        zip_source_free(source);
-        fail(QStringLiteral("cannot add %1").arg(name));
-        return {};
-    }
-    zip_set_file_compression(m_zip, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
-    m_buffers.push_back(std::move(bytes));
-    m_names.insert(name.toLower());
-    m_order << name;
+    const QString name = addSource(entryName, source);
+    if (!name.isEmpty())
+        m_buffers.push_back(std::move(bytes));
     return name;
 }
 

@@ -16,6 +16,7 @@
 #include <memory>
 
 struct zip;
+struct zip_source;
 
 namespace vindral {
 
@@ -54,6 +55,8 @@ public:
 
 private:
     QString uniqueName(const QString &safeName);
+    // Adds a source under a safe, unique name stored without compression; frees it on failure.
+    QString addSource(const QString &entryName, zip_source *source);
     bool fail(const QString &what);
 
     zip *m_zip = nullptr;

@@ -358,6 +358,7 @@ BasePage {
         AlmoxarifadoObraTab {
             obraId: estado.obraId
             donoUid: estado.donoUid
+            pageId: page.pageId
         }
     }
     Component {

@@ -1,0 +1,133 @@
+#pragma once
+// The tool store of a project's hub (AlmoxarifadoObraTab.qml): the tools of the project owner's
+// store that are at this site and the movements of this site, for the owner and for members
+// whose access grant carries the store right. The grant is followed live, so a right switched
+// on or off opens or closes both lists at once. The tools are asked for in the two shapes the
+// access rules let a member read (unit tools whose `obra_id` is the project, batches with units
+// allocated here), merged in the order of their ids.
+
+#include "backend/docdb/Database.h"
+#include "screens/ControladorTela.h"
+
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+namespace vindral {
+
+class DocumentListModel;
+
+class AlmoxarifadoObraTabState : public ControladorTela
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString obraId READ obraId WRITE setObraId NOTIFY estadoChanged)
+    Q_PROPERTY(QString donoUid READ donoUid WRITE setDonoUid NOTIFY estadoChanged)
+    Q_PROPERTY(bool semSessao READ semSessao NOTIFY estadoChanged)
+    Q_PROPERTY(bool isDono READ isDono NOTIFY estadoChanged)
+    Q_PROPERTY(bool podeMovimentar READ podeMovimentar NOTIFY estadoChanged)
+    Q_PROPERTY(bool carregandoPermissoes READ carregandoPermissoes NOTIFY estadoChanged)
+    Q_PROPERTY(int abaSelecionada READ abaSelecionada WRITE setAbaSelecionada NOTIFY estadoChanged)
+    Q_PROPERTY(int limiteFerramentas READ limiteFerramentas NOTIFY estadoChanged)
+    Q_PROPERTY(int limiteHistorico READ limiteHistorico NOTIFY estadoChanged)
+    Q_PROPERTY(bool ferramentasProntas READ ferramentasProntas NOTIFY estadoChanged)
+    Q_PROPERTY(bool historicoPronto READ historicoPronto NOTIFY estadoChanged)
+    // The text of a failed query; empty while none failed.
+    Q_PROPERTY(QString erroFerramentas READ erroFerramentas NOTIFY estadoChanged)
+    Q_PROPERTY(QString erroHistorico READ erroHistorico NOTIFY estadoChanged)
+    Q_PROPERTY(vindral::DocumentListModel *ferramentas READ ferramentas CONSTANT)
+    Q_PROPERTY(vindral::DocumentListModel *movimentacoes READ movimentacoes CONSTANT)
+
+public:
+    static constexpr int LimiteInicial = 10;
+    static constexpr int Passo = 5;
+
+    explicit AlmoxarifadoObraTabState(QObject *parent = nullptr);
+    ~AlmoxarifadoObraTabState() override;
+
+    QString obraId() const { return m_obraId; }
+    void setObraId(const QString &id);
+    QString donoUid() const { return m_donoUid; }
+    void setDonoUid(const QString &uid);
+    bool semSessao() const { return m_semSessao; }
+    bool isDono() const { return m_isDono; }
+    bool podeMovimentar() const { return m_podeMovimentar; }
+    bool carregandoPermissoes() const { return m_carregandoPermissoes; }
+    int abaSelecionada() const { return m_aba; }
+    void setAbaSelecionada(int aba);
+    int limiteFerramentas() const { return m_limiteFerramentas; }
+    int limiteHistorico() const { return m_limiteHistorico; }
+    bool ferramentasProntas() const { return m_ferramentasProntas; }
+    bool historicoPronto() const { return m_historicoPronto; }
+    QString erroFerramentas() const { return m_erroFerramentas; }
+    QString erroHistorico() const { return m_erroHistorico; }
+    DocumentListModel *ferramentas() const { return m_ferramentas; }
+    DocumentListModel *movimentacoes() const { return m_movimentacoes; }
+
+    // The grant's answer: the right only when `permissao_almoxarifado` is the boolean true.
+    static bool temPermissao(const std::optional<QVariantMap> &grant);
+    // For tests: a grant snapshot as the subscription delivers it.
+    void aplicarPermissao(const std::optional<QVariantMap> &grant);
+
+    // A scroll movement of a scrollable list (0 tools, 1 history): within 200 pixels of its
+    // end, 5 more. True when it asked.
+    Q_INVOKABLE bool rolou(int lista, qreal posicao, qreal extensaoMaxima);
+
+    // What a tool's card shows: {lote, nome, linha, badge, cor ("verde", "ambar", "vermelho",
+    // "primaria"), foto, icone}.
+    Q_INVOKABLE QVariantMap cartao(const QVariantMap &tool) const;
+    // The local details: {lote, nome, tipo, foto, unidades, status, responsavel, atualizado}.
+    Q_INVOKABLE QVariantMap detalhes(const QVariantMap &tool) const;
+    Q_INVOKABLE QString formatarData(const QVariant &valor) const;
+    Q_INVOKABLE QString corStatusMovimento(const QVariant &status) const;
+
+    Q_INVOKABLE void movimentar(const QString &id, const QString &nome);
+    Q_INVOKABLE void detalhesFerramenta(const QVariantMap &dados);
+    Q_INVOKABLE void detalhesMovimentacao(const QVariantMap &dados);
+    Q_INVOKABLE void ampliarFoto(const QString &url);
+    Q_INVOKABLE void abrirPermissoes();
+
+    // The tools of the two queries at this site, in the order of their ids, cut to the limit.
+    static QList<std::pair<QString, QVariantMap>> ferramentasNaObra(const QList<std::pair<QString, QVariantMap>> &unidades,
+                                                                    const QList<std::pair<QString, QVariantMap>> &lotes,
+                                                                    const QString &obraId, int limite);
+
+Q_SIGNALS:
+    void estadoChanged();
+
+protected:
+    void aoTrocarApp() override;
+
+private:
+    void iniciar();
+    void ouvirListas();
+    void pararListas();
+    void juntarFerramentas();
+
+    QString m_obraId;
+    QString m_donoUid;
+    bool m_iniciado = false;
+    bool m_semSessao = false;
+    bool m_isDono = false;
+    bool m_podeMovimentar = false;
+    bool m_carregandoPermissoes = true;
+    int m_aba = 0;
+    int m_limiteFerramentas = LimiteInicial;
+    int m_limiteHistorico = LimiteInicial;
+    bool m_ferramentasProntas = false;
+    bool m_historicoPronto = false;
+    bool m_unidadesProntas = false;
+    bool m_lotesProntos = false;
+    QString m_erroFerramentas;
+    QString m_erroHistorico;
+    QList<std::pair<QString, QVariantMap>> m_unidades;
+    QList<std::pair<QString, QVariantMap>> m_lotes;
+    DocumentListModel *m_ferramentas;
+    DocumentListModel *m_movimentacoes;
+    docdb::ListenerRegistration m_subPermissao;
+    docdb::ListenerRegistration m_subUnidades;
+    docdb::ListenerRegistration m_subLotes;
+    docdb::ListenerRegistration m_subHistorico;
+};
+
+} // namespace vindral
