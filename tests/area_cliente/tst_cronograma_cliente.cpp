@@ -69,6 +69,14 @@ std::unique_ptr<ClienteCronogramaController> controladorCom(Fixture &f, const QV
     return c;
 }
 
+// The page (a Page control) an item sits on.
+QQuickItem *paginaDe(QQuickItem *item)
+{
+    while (item && !item->inherits("QQuickPage"))
+        item = item->parentItem();
+    return item;
+}
+
 } // namespace
 
 class TestCronogramaCliente : public QObject
@@ -591,6 +599,9 @@ private Q_SLOTS:
         f.app->navigator()->push(moduleUrl(u"screens/area_cliente/SelecaoObraClienteTela.qml"));
         Scene &c = *cena;
         QVERIFY(c.waitFor(QStringLiteral("obraCliente_0")));
+        // Assistive tools read each page, the project rows and the tabs by name.
+        QCOMPARE(Scene::accessibleName(paginaDe(c.find(QStringLiteral("clienteObras")))), pt().clientProjectsTitle());
+        QCOMPARE(Scene::accessibleName(c.find(QStringLiteral("obraCliente_0"))), QStringLiteral("Casa Azul"));
         QTest::qWait(50);
         QVERIFY(!c.find(QStringLiteral("obraCliente_1")));
         QVERIFY(c.click(QStringLiteral("obraCliente_0")));
@@ -599,6 +610,8 @@ private Q_SLOTS:
         QObject *pilha = c.root()->findChild<QObject *>(QStringLiteral("pilha"));
         QTRY_VERIFY(pilha && !pilha->property("busy").toBool());
         QCOMPARE(c.waitFor(QStringLiteral("clienteNomeObra"))->property("text").toString(), QStringLiteral("Casa Azul"));
+        QCOMPARE(Scene::accessibleName(paginaDe(c.find(QStringLiteral("clientePaginas")))), QStringLiteral("Casa Azul"));
+        QCOMPARE(Scene::accessibleName(c.find(QStringLiteral("navFinanceiro"))), pt().clientNavFinance());
         QVERIFY(c.click(QStringLiteral("navCronograma")));
         QQuickItem *detalhado = c.waitFor(QStringLiteral("cronogramaClienteDetalhado"));
         QTRY_VERIFY(c.isShown(detalhado));

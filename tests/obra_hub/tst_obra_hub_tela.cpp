@@ -165,6 +165,53 @@ private Q_SLOTS:
         VERIFY_SCENE_QUIET(c);
     }
 
+    // The members section without members shows its whole empty state: the hub gives the
+    // section its full height, so the texts and the invite button are not cut off below.
+    void membrosVazioInteiro()
+    {
+        Janela j(1280);
+        Scene &c = *j.cena;
+        QVERIFY(c.click(QStringLiteral("menuSecao_3")));
+        QQuickItem *vista = c.waitFor(QStringLiteral("MembrosView"));
+        QVERIFY(vista);
+        QQuickItem *vazio = c.waitFor(QStringLiteral("membersEmpty"));
+        QVERIFY(vazio);
+        QQuickItem *botao = vazio->findChild<QQuickItem *>(QStringLiteral("actionButton"));
+        QVERIFY(botao && botao->isVisible());
+        c.settle();
+        QVERIFY2(c.sceneRect(botao).bottom() <= c.sceneRect(vista).bottom(),
+                 qPrintable(QStringLiteral("button ends at %1, the section at %2")
+                                .arg(c.sceneRect(botao).bottom())
+                                .arg(c.sceneRect(vista).bottom())));
+        QVERIFY(c.sceneRect(vazio).bottom() <= c.sceneRect(vista).bottom());
+    }
+
+    // The stage dialog keeps its actions within reach with many sub-stage rows: the rows scroll,
+    // the cancel and add buttons stay inside the window.
+    void dialogoDeEtapaComMuitasLinhas()
+    {
+        Janela j(1280);
+        Scene &c = *j.cena;
+        QVERIFY(c.click(QStringLiteral("barraAdicionar")));
+        QVERIFY(c.click(c.waitFor(QStringLiteral("etapaMicro"))));
+        for (int i = 0; i < 5; ++i) {
+            QVERIFY(c.click(c.waitFor(QStringLiteral("etapaAddSub"))));
+            QVERIFY(c.waitFor(QStringLiteral("subNome_%1").arg(i)));
+        }
+        c.settle();
+        const QRectF janela(0, 0, 1280, 800);
+        for (const QString &nome : {QStringLiteral("etapaCancelar"), QStringLiteral("etapaSalvar")}) {
+            QQuickItem *botao = c.find(nome);
+            QVERIFY2(botao, qPrintable(nome));
+            QVERIFY2(janela.contains(c.sceneRect(botao)), qPrintable(nome));
+        }
+        // The last row is reached by scrolling the fields, above the actions.
+        QQuickItem *ultima = c.find(QStringLiteral("subExcluir_4"));
+        QVERIFY(c.scrollIntoView(ultima));
+        QVERIFY(c.sceneRect(ultima).bottom() <= c.sceneRect(c.find(QStringLiteral("etapaCancelar"))).top());
+        VERIFY_SCENE_NAMED(c);
+    }
+
     // Stages through their dialogs, the save, the regression with its reason, and the unsaved
     // changes dialog on a section change.
     void etapasEDialogos()

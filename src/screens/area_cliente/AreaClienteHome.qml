@@ -14,6 +14,9 @@ BasePage {
 
     property string obraId: ""
     property string nomeObra: ""
+    // The page's name for assistive tools (a page is a "page tab" to them): the project's.
+    title: nomeObra
+    Accessible.name: title
 
     readonly property var colors: App.theme.colors
     readonly property alias estado: estado
@@ -69,7 +72,7 @@ BasePage {
         currentIndex: estado.aba
         PaginaPorVir { objectName: "clienteFeed"; nome: L10n.t.clientNavFeed }
         ClienteFinanceiroTab { obraId: page.obraId; pageId: page.pageId }
-        PaginaPorVir { objectName: "clienteRdos"; nome: L10n.t.clientNavRDOs }
+        ClienteRdosTab { objectName: "clienteRdos"; controller: estado.controller }
         CronogramaFuturistaTab { obraId: page.obraId }
     }
 

@@ -12,6 +12,10 @@ BasePage {
     readonly property var colors: App.theme.colors
     readonly property alias estado: estado
 
+    // The page's name for assistive tools (a page is a "page tab" to them).
+    title: L10n.t.clientProjectsTitle
+    Accessible.name: title
+
     SelecaoObraClienteState { id: estado }
 
     background: Rectangle { color: page.colors.background }

@@ -366,6 +366,7 @@ BasePage {
         SuprimentosView {
             obraId: estado.obraId
             isEquipe: estado.vistaRestrita
+            pageId: page.pageId
         }
     }
     Component {

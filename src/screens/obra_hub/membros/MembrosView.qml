@@ -18,6 +18,9 @@ Item {
 
     readonly property var colors: App.theme.colors
     readonly property bool dark: App.theme.dark
+    // The whole content: the hub gives the section this height and scrolls it with its own page,
+    // so nothing (the empty state's texts and button, the last members) is cut off below.
+    implicitHeight: coluna.implicitHeight + 80
     readonly property color laranja: colors.orange
     readonly property color vermelho: dark ? colors.error : colors.redDark
 

@@ -21,7 +21,8 @@ Rectangle {
     readonly property string simbolo: CurrencyHelper.getSymbolDeLocale(L10n.localeName)
 
     implicitWidth: 600
-    implicitHeight: titulo.implicitHeight + rolagem.contentHeight + 2 * AppTheme.space24 + AppTheme.space12
+    implicitHeight: titulo.implicitHeight + rolagem.contentHeight + acoes.implicitHeight + 3 * AppTheme.space24
+                    + AppTheme.space20 - AppTheme.space12
     radius: AppTheme.radius16
     color: colors.dialog
 
@@ -71,9 +72,10 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: titulo.bottom
-        anchors.bottom: parent.bottom
+        anchors.bottom: acoes.top
         anchors.margins: AppTheme.space24
         anchors.topMargin: AppTheme.space12
+        anchors.bottomMargin: AppTheme.space20
         contentHeight: coluna.implicitHeight
         clip: true
         boundsBehavior: Flickable.StopAtBounds
@@ -356,38 +358,47 @@ Rectangle {
                     Item { Layout.fillWidth: true }
                 }
             }
+        }
+    }
 
-            Button {
-                objectName: "etapaCancelar"
-                Layout.fillWidth: true
-                Layout.topMargin: AppTheme.space8
-                text: L10n.t.adminCommsDialogCancel
-                Accessible.name: text
-                flat: true
-                onClicked: estado.sair()
-                background: Rectangle {
-                    radius: AppTheme.radius8
-                    color: "transparent"
-                    border.color: root.colors.divider
-                    border.width: 1
-                }
+    // The actions stay under the scrolled fields, so they are within reach however many
+    // sub-stage rows the dialog holds and however small the window is.
+    ColumnLayout {
+        id: acoes
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: AppTheme.space24
+        spacing: AppTheme.space12
+        Button {
+            objectName: "etapaCancelar"
+            Layout.fillWidth: true
+            text: L10n.t.adminCommsDialogCancel
+            Accessible.name: text
+            flat: true
+            onClicked: estado.sair()
+            background: Rectangle {
+                radius: AppTheme.radius8
+                color: "transparent"
+                border.color: root.colors.divider
+                border.width: 1
             }
-            Button {
-                objectName: "etapaSalvar"
-                Layout.fillWidth: true
-                text: estado.edicao ? L10n.t.profileBtnSaveProfile : L10n.t.scheduleActionAdd
-                Accessible.name: text
-                onClicked: estado.salvarEFechar()
-                background: Rectangle {
-                    radius: AppTheme.radius8
-                    color: root.colors.primary
-                }
-                contentItem: Label {
-                    text: parent.text
-                    horizontalAlignment: Text.AlignHCenter
-                    font.bold: true
-                    color: root.colors.white
-                }
+        }
+        Button {
+            objectName: "etapaSalvar"
+            Layout.fillWidth: true
+            text: estado.edicao ? L10n.t.profileBtnSaveProfile : L10n.t.scheduleActionAdd
+            Accessible.name: text
+            onClicked: estado.salvarEFechar()
+            background: Rectangle {
+                radius: AppTheme.radius8
+                color: root.colors.primary
+            }
+            contentItem: Label {
+                text: parent.text
+                horizontalAlignment: Text.AlignHCenter
+                font.bold: true
+                color: root.colors.white
             }
         }
     }
