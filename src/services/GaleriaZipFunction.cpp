@@ -18,6 +18,10 @@
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoro/QCoroFuture>
 
 namespace vindral {
 
@@ -98,10 +102,7 @@ QCoro::Task<> montarZip(QPointer<Backend> backend, QString uid, Pedido pedido, C
             co_return;
         FileStore &arquivos = backend->localFiles();
         const QString destino = QStringLiteral("obras/%1/zips/album_%2.zip").arg(pedido.obraId).arg(clock->now().toMSecsSinceEpoch());
-        const QString arquivoZip = arquivos.stagingFile(destino);
-        ZipWriter zip;
-        if (!zip.open(arquivoZip))
-            throw std::runtime_error(zip.errorString().toStdString());
+        QList<std::pair<QString, QString>> entradas; // name in the archive, stored file
         for (const docdb::DocumentSnapshot &d : album.docs()) {
             const QVariantMap foto = d.data();
             QString url = textoDe(foto.value(FotoAlbum::Chave::urlOriginal));
@@ -118,18 +119,28 @@ QCoro::Task<> montarZip(QPointer<Backend> backend, QString uid, Pedido pedido, C
                 continue;
             }
             const QString extensao = QFileInfo(url.section(QLatin1Char('?'), 0, 0)).suffix().toLower();
-            const QString nome = QStringLiteral("foto_%1.%2").arg(fotos + 1, 3, 10, QLatin1Char('0')).arg(extensao.isEmpty() ? QStringLiteral("jpg") : extensao);
-            if (zip.addFile(nome, local).isEmpty())
-                throw std::runtime_error(zip.errorString().toStdString());
-            ++fotos;
+            entradas.append({QStringLiteral("foto_%1.%2").arg(entradas.size() + 1, 3, 10, QLatin1Char('0')).arg(extensao.isEmpty() ? QStringLiteral("jpg") : extensao),
+                             local});
         }
-        if (fotos == 0) {
-            zip.discard();
-            QFile::remove(arquivoZip);
+        fotos = int(entradas.size());
+        if (fotos == 0)
             throw std::runtime_error(l.clientGalleryEmptyDownloadMsg().toStdString());
+        const QString arquivoZip = arquivos.stagingFile(destino);
+        // The archive is written off the event loop: the files are streamed into it by libzip.
+        auto escrita = QtConcurrent::run([arquivoZip, entradas]() -> QString {
+            ZipWriter zip;
+            if (!zip.open(arquivoZip))
+                return zip.errorString();
+            for (const auto &[nome, local] : entradas)
+                if (zip.addFile(nome, local).isEmpty())
+                    return zip.errorString();
+            return zip.close() ? QString() : zip.errorString();
+        });
+        const QString erroZip = co_await escrita;
+        if (!erroZip.isEmpty()) {
+            QFile::remove(arquivoZip);
+            throw std::runtime_error(erroZip.toStdString());
         }
-        if (!zip.close())
-            throw std::runtime_error(zip.errorString().toStdString());
         if (!backend) {
             QFile::remove(arquivoZip);
             co_return;
@@ -181,7 +192,9 @@ QCoro::Task<HttpResponse> gerarZipGaleriaMassa(Backend *backend, Clock *clock, I
         qCWarning(lcGaleriaZip).noquote() << "🛡️ Pedido de ZIP da galeria recusado:" << caller.uid << pedido.obraId;
         throw BackendError(QStringLiteral("permission-denied"), QStringLiteral("Download do álbum não liberado."));
     }
-    soltar(montarZip(QPointer<Backend>(backend), caller.uid, pedido, clock));
+    // The archive is built after the acknowledgement has gone out.
+    const QPointer<Backend> alvo(backend);
+    QTimer::singleShot(0, backend, [alvo, uid = caller.uid, pedido, clock] { soltar(montarZip(alvo, uid, pedido, clock)); });
     co_return HttpResponse::json(QJsonObject{{QStringLiteral("result"), QJsonObject{{QStringLiteral("status"), QStringLiteral("aceito")}}}});
 }
 

@@ -308,25 +308,22 @@ struct FileStore::Private
     }
 
     // Records a version file already in place (written by the backend itself) as the object at
-    // path, hashing it once.
+    // path. Such an object carries no MD5 (as objects composed by hosted stores carry none): the
+    // file is not read again.
     StorageMetadata adopt(const QString &path, const QString &version, const QString &contentType)
     {
         checkedContentType(contentType);
         const QString file = resolve(version);
-        QFile in(file);
-        if (!in.open(QIODevice::ReadOnly))
-            throw BackendError(QStringLiteral("unknown"), QStringLiteral("Não foi possível ler %1: %2").arg(path, in.errorString()));
+        const QFileInfo info(file);
+        if (!info.isFile())
+            throw BackendError(QStringLiteral("unknown"), QStringLiteral("Não foi possível ler %1").arg(path));
         QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        QCryptographicHash md5(QCryptographicHash::Md5);
-        if (!md5.addData(&in))
-            throw BackendError(QStringLiteral("unknown"), QStringLiteral("Não foi possível ler %1: %2").arg(path, in.errorString()));
         StorageMetadata m;
         m.bucket = bucket;
         m.fullPath = path;
         m.file = version;
         m.contentType = contentType.isEmpty() ? guessContentType(path) : contentType;
-        m.size = in.size();
-        m.md5Hash = QString::fromLatin1(md5.result().toBase64());
+        m.size = info.size();
         m.timeCreated = m.updated = clock.now().toUTC();
         m.downloadTokens = {QUuid::createUuid().toString(QUuid::WithoutBraces)};
         const std::optional<StorageMetadata> replaced = load(path);
