@@ -14,6 +14,7 @@
 #include "services/ConviteFunctions.h"
 #include "services/GarbageCollectorService.h"
 #include "services/ObraFunctions.h"
+#include "services/RdoLoteFunctions.h"
 #include "core/Clock.h"
 
 #include <QCommandLineParser>
@@ -179,6 +180,7 @@ int main(int argc, char *argv[])
     AccountEmailFunctions::registerOn(*backend);
     ConviteFunctions::registerOn(*backend);
     ObraFunctions::registerOn(*backend);
+    RdoLoteFunctions::registerOn(*backend);
     GarbageCollectorService sweeper(*backend, Clock::system(), online);
     backend->setSweep([&sweeper] { sweeper.iniciarLimpezaSilenciosa(true); });
     if (!backend->start())
