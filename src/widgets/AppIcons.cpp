@@ -31,6 +31,10 @@ const QHash<QString, IconPaths> &table()
         {QStringLiteral("business"),
          {"M7 8h2v2H7z M7 12h2v2H7z M7 16h2v2H7z M15 13h2v2h-2z M15 17h2v2h-2z", "M3 21h18 M5 21V5h8v16 M13 10h6v11"}},
         {QStringLiteral("check"), {"", "M5 12.5l4.5 4.5L19 7.5"}},
+        // Purchases.
+        {QStringLiteral("shopping_cart"),
+         {"", "M3 4h2l2.5 11h11l2-8H6.5 M8.5 19.5a1.5 1.5 0 1 0 3 0a1.5 1.5 0 1 0 -3 0 M15.5 19.5a1.5 1.5 0 1 0 3 0a1.5 1.5 0 1 0 -3 0"}},
+        {QStringLiteral("open_in_new"), {"", "M14 4h6v6 M20 4l-9 9 M18 14v6H4V6h6"}},
         {QStringLiteral("check_circle"), {"", "M2 12a10 10 0 1 0 20 0a10 10 0 1 0 -20 0 M7 12.5l3 3 7-7"}},
         {QStringLiteral("cancel"), {"", "M2 12a10 10 0 1 0 20 0a10 10 0 1 0 -20 0 M8.5 8.5l7 7 M15.5 8.5l-7 7"}},
         {QStringLiteral("lock_reset"),

@@ -364,6 +364,7 @@ BasePage {
         SuprimentosView {
             obraId: estado.obraId
             isEquipe: estado.vistaRestrita
+            pageId: page.pageId
         }
     }
     Component {
