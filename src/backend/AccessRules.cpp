@@ -466,6 +466,50 @@ void installCollectionRules(docdb::Rules &rules, const AccessPolicy &policy)
                              QueryAccess::Denied);
         });
 
+    // A project's album (the photos published for the client): read by everyone the project is
+    // shared with and by the super administrator; photos are added by those who work on the
+    // project (owner, managers, team) and deleted by the owner and the managers; nobody changes
+    // one.
+    rules.add(
+        QStringLiteral("obras/{obraId}/album/{id}"),
+        [policy](const RuleRequest &r) {
+            const QString obraId = param(r, "obraId");
+            switch (r.operation) {
+            case Operation::Get:
+            case Operation::List:
+                return isSuperAdmin(r.caller, policy) || readsProject(obraId, r.caller, r.lookup, std::nullopt, policy);
+            case Operation::Create:
+                return writesReports(roleIn(obraId, r.caller, r.lookup, std::nullopt, policy));
+            case Operation::Delete:
+                return projectroles::runsProject(roleIn(obraId, r.caller, r.lookup, std::nullopt, policy));
+            case Operation::Update:
+                return false;
+            }
+            return false;
+        },
+        [policy](const RuleRequest &r) {
+            return allowedOr(signedIn(r.caller)
+                                 && (isSuperAdmin(r.caller, policy) || readsProject(param(r, "obraId"), r.caller, r.lookup, std::nullopt, policy)),
+                             QueryAccess::Denied);
+        });
+
+    // A project's file records: read by the project's members; added, moved (their folder) and
+    // deleted by the owner and the managers.
+    rules.add(
+        QStringLiteral("obras/{obraId}/arquivos/{id}"),
+        [policy](const RuleRequest &r) {
+            const ProjectRole role = roleIn(param(r, "obraId"), r.caller, r.lookup, std::nullopt, policy);
+            if (!r.isRead())
+                return projectroles::runsProject(role);
+            return isSuperAdmin(r.caller, policy) || role != ProjectRole::None;
+        },
+        [policy](const RuleRequest &r) {
+            return allowedOr(signedIn(r.caller)
+                                 && (isSuperAdmin(r.caller, policy)
+                                     || roleIn(param(r, "obraId"), r.caller, r.lookup, std::nullopt, policy) != ProjectRole::None),
+                             QueryAccess::Denied);
+        });
+
     // A project's stored reports, filled by the backend: read by everyone the project is shared
     // with and by the super administrator (the reports section counts them).
     rules.add(
