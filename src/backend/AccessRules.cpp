@@ -779,6 +779,33 @@ void installCollectionRules(docdb::Rules &rules, const AccessPolicy &policy)
                              }));
         });
 
+    // A project's notifications as the client area's bell lists them: read by their recipient and
+    // by the project's members; marked (read, download used) by their recipient; otherwise written
+    // by the backend only.
+    rules.add(
+        QStringLiteral("notificacoes_obra/{id}"),
+        [policy](const RuleRequest &r) {
+            if (!signedIn(r.caller) || !r.existing)
+                return false;
+            if (r.operation == Operation::Update) {
+                static const QSet<QString> marks{QStringLiteral("lida"), QStringLiteral("download_usado")};
+                return r.incoming && r.existing->value(QStringLiteral("usuario_id")).toString() == r.caller.uid
+                       && marks.contains(changedKeys(*r.existing, *r.incoming));
+            }
+            if (!r.isRead())
+                return false;
+            if (r.existing->value(QStringLiteral("usuario_id")).toString() == r.caller.uid)
+                return true;
+            return roleIn(r.existing->value(QStringLiteral("obra_id")).toString(), r.caller, r.lookup, std::nullopt, policy)
+                   != ProjectRole::None;
+        },
+        [](const RuleRequest &r) {
+            return allowedOr(signedIn(r.caller) && r.everyAlternative([&](const QueryConstraints &c) {
+                                 return c.pins(QStringLiteral("usuario_id"), r.caller.uid);
+                             }),
+                             QueryAccess::EachResult);
+        });
+
     // Outgoing e-mails hold other people's links: only the backend queues, reads and sends them.
     rules.add(
         QStringLiteral("mail/{id}"), [](const RuleRequest &) { return false; },

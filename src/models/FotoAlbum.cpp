@@ -186,5 +186,44 @@ QString formatarBytes(qint64 n)
            + QLatin1String(unidades[i]);
 }
 
+double progressoLiberacao(const QVariantMap &obra)
+{
+    const QVariant v = obra.value(QStringLiteral("progresso"));
+    double p = ehNumero(v) ? v.toDouble() : 0.0;
+    if (p > 1)
+        p /= 100.0;
+    return p;
+}
+
+QString textoProgresso(const QVariantMap &obra)
+{
+    return QString::number(progressoLiberacao(obra) * 100.0, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+bool downloadMassaLiberado(const QVariantMap &obra, const QString &email, const QDateTime &agora)
+{
+    const double p = progressoLiberacao(obra);
+    if (p >= 1)
+        return true;
+    if (p < 0.7)
+        return false;
+    const QVariant membros = obra.value(QStringLiteral("membros"));
+    if (email.isEmpty() || !membros.isValid() || membros.isNull())
+        return false;
+    for (const QVariant &m : membros.toList()) {
+        const QVariantMap entrada = m.toMap();
+        const QVariant inicio = entrada.value(QStringLiteral("data_inicio_carencia"));
+        if (entrada.value(QStringLiteral("email")).toString() != email
+            || entrada.value(QStringLiteral("status")).toString() != QLatin1String("grace_period") || !inicio.isValid()
+            || inicio.isNull())
+            continue;
+        if (inicio.metaType().id() != QMetaType::QDateTime)
+            return false;
+        const qint64 dias = inicio.toDateTime().msecsTo(agora) / (24LL * 3600 * 1000);
+        return dias <= DiasCarenciaDownload;
+    }
+    return false;
+}
+
 } // namespace FotoAlbum
 } // namespace vindral

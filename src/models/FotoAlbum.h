@@ -85,5 +85,16 @@ qint64 tamanhoEstimado(const QList<QVariantMap> &docs);
 // powers of 1024, one decimal with a comma.
 QString formatarBytes(qint64 n);
 
+// The project's progress as the client gallery reads it: `progresso` as a number (missing or
+// null: 0), a value above 1 taken as a percentage.
+double progressoLiberacao(const QVariantMap &obra);
+// "45,5": the progress times 100 with one decimal and a comma.
+QString textoProgresso(const QVariantMap &obra);
+// The release rule of the full-album download: at 100 % progress; from 70 % for the user whose
+// entry in `membros` (same e-mail, exactly) is in its grace period, during its first 15 whole days.
+// `email` empty: nobody is signed in.
+bool downloadMassaLiberado(const QVariantMap &obra, const QString &email, const QDateTime &agora);
+constexpr int DiasCarenciaDownload = 15;
+
 } // namespace FotoAlbum
 } // namespace vindral

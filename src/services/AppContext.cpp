@@ -6,6 +6,7 @@
 #include "l10n/AppLocalizations.h"
 #include "services/AuthService.h"
 #include "services/ConviteFunctions.h"
+#include "services/GaleriaZipFunction.h"
 #include "services/ObraFunctions.h"
 #include "services/RdoLoteFunctions.h"
 #include "services/DialogHost.h"
@@ -121,6 +122,7 @@ void AppContext::setBackend(std::unique_ptr<Backend> backend)
             ConviteFunctions::registerOn(*m_backend);
             ObraFunctions::registerOn(*m_backend);
             RdoLoteFunctions::registerOn(*m_backend);
+            GaleriaZipFunction::registerOn(*m_backend);
         }
         m_authService = new AuthService(*m_backend, *m_navigator, *m_messages, this);
         m_syncStatus = new SyncStatusService(*m_backend, *m_messages, *m_dialogs, *m_locale, m_clock, this);
