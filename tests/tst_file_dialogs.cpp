@@ -46,7 +46,8 @@ bool abrirPerfil(RunningApp &run)
     await(b.auth().signInWithEmailAndPassword(QStringLiteral("gestor@example.com"), QStringLiteral("Forte!1")));
     run.context().navigator()->pushAndRemoveAll(
         moduleUrl(u"screens/perfil_gestor/PerfilGestorScreen.qml"));
-    return run.scene().waitFor(QStringLiteral("cameraButton"), 5000) != nullptr;
+    // The profile loads behind a veil that takes every input: wait until it lifts.
+    return run.scene().waitFor(QStringLiteral("cameraButton"), 5000) != nullptr && run.scene().waitGone(QStringLiteral("busyLayer"));
 }
 
 } // namespace

@@ -92,6 +92,7 @@ private Q_SLOTS:
         const QString nome = l.keyText(AppLocalizations::keyIndex(campo));
         QQuickItem *field = s.waitFor(nome);
         QVERIFY2(field, qPrintable(nome));
+        QVERIFY(s.waitGone(QStringLiteral("busyLayer"))); // the profile loads behind a veil
         QVERIFY(s.typeInto(field, kSegredo));
         QCOMPARE(field->property("text").toString(), kSegredo);
 

@@ -38,7 +38,9 @@ const AppLocalizations &textos(RunningApp &run)
 bool abrir(RunningApp &run, const QUrl &tela, const QVariantMap &propriedades, const QString &marca)
 {
     run.context().navigator()->pushAndRemoveAll(tela, propriedades);
-    return run.scene().waitFor(marca) != nullptr && run.scene().unnamedControls().isEmpty();
+    // A page that loads behind a veil (the profile) takes no input until it lifts.
+    return run.scene().waitFor(marca) != nullptr && run.scene().waitGone(QStringLiteral("busyLayer"))
+           && run.scene().unnamedControls().isEmpty();
 }
 
 AuthUser criarConta(RunningApp &run, const QString &email, bool verificada)

@@ -155,6 +155,20 @@ QCoro::Task<> atualizarEmLote(QPointer<AppContext> app, QList<std::pair<QString,
     co_await escrita;
 }
 
+QCoro::Task<> gravarEmLote(QPointer<AppContext> app, QList<std::pair<QString, std::optional<QVariantMap>>> writes)
+{
+    docdb::Database db = backendOf(app).db();
+    docdb::WriteBatch lote = db.batch();
+    for (const auto &[path, data] : writes) {
+        if (data)
+            lote.set(db.doc(path), *data);
+        else
+            lote.remove(db.doc(path));
+    }
+    auto escrita = lote.commit();
+    co_await escrita;
+}
+
 QCoro::Task<QVariant> chamarFuncao(QPointer<AppContext> app, QString name, QVariant data)
 {
     auto chamada = backendOf(app).functionsClient().call(name, data);
@@ -313,6 +327,7 @@ AppServices AppServices::fromApp(AppContext &context, QObject *owner)
         return consultarDocumentos(app, collectionPath, field, value);
     };
     s.updateDocuments = [app](QList<std::pair<QString, QVariantMap>> updates) { return atualizarEmLote(app, updates); };
+    s.writeDocuments = [app](QList<std::pair<QString, std::optional<QVariantMap>>> writes) { return gravarEmLote(app, writes); };
     s.callFunction = [app](QString name, QVariant data) { return chamarFuncao(app, name, data); };
 
     auto imagens = std::make_shared<ServicosDeImagem>();

@@ -100,6 +100,9 @@ struct AppServices
     std::function<QCoro::Task<QVariantList>(QString collectionPath, QString field, QVariant value)> queryDocuments;
     // Updates fields of several documents in one batch: all or none. Each element {path, fields}.
     std::function<QCoro::Task<>(QList<std::pair<QString, QVariantMap>> updates)> updateDocuments;
+    // Writes several documents in one batch: all or none. Each element {path, data}: the data
+    // replaces the document (creating it), or, when none, the document is deleted.
+    std::function<QCoro::Task<>(QList<std::pair<QString, std::optional<QVariantMap>>> writes)> writeDocuments;
 
     // Backend functions, as the signed-in user: the function's answer, or its error thrown.
     std::function<QCoro::Task<QVariant>(QString name, QVariant data)> callFunction;

@@ -48,6 +48,7 @@ void setPalette(ThemeData &t)
     t.brandBlueDeep = solid(0xFF1D4ED8);
     t.brandCyan = solid(kCyan);
     t.skyBlue = solid(0xFF40C4FF);
+    t.tealDark = solid(0xFF00695C);
     t.weatherSunny = solid(0xFFFFD54F);
     t.weatherCloudy = solid(0xFF90A4AE);
     t.weatherRainy = solid(0xFF4FC3F7);

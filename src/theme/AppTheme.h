@@ -90,6 +90,8 @@ class ThemeData
     Q_PROPERTY(QColor brandBlueDeep MEMBER brandBlueDeep CONSTANT)
     Q_PROPERTY(QColor brandCyan MEMBER brandCyan CONSTANT)
     Q_PROPERTY(QColor skyBlue MEMBER skyBlue CONSTANT)
+    // The dark teal of purchase values.
+    Q_PROPERTY(QColor tealDark MEMBER tealDark CONSTANT)
     // The weather values of daily reports, and the toolkit's standard green of some notes.
     Q_PROPERTY(QColor weatherSunny MEMBER weatherSunny CONSTANT)
     Q_PROPERTY(QColor weatherCloudy MEMBER weatherCloudy CONSTANT)
@@ -137,7 +139,7 @@ public:
     qreal appBarElevation = 0;
     int appBarTitleSize = 0;
     bool appBarTitleBold = false;
-    QColor white, black, grey, greyLight, greyLighter, midGrey, success, successDark, successDeep, successPale, warning, orange, gold, errorDeep, google, brandBlue, brandBlueDeep, brandCyan, skyBlue, surfaceDark, pageDark, pageLight, charcoal, night, nearBlack, deepBlack;
+    QColor white, black, grey, greyLight, greyLighter, midGrey, success, successDark, successDeep, successPale, warning, orange, gold, errorDeep, google, brandBlue, brandBlueDeep, brandCyan, skyBlue, tealDark, surfaceDark, pageDark, pageLight, charcoal, night, nearBlack, deepBlack;
     QColor successForest, redDark;
     QColor blueDeep, blueGreyDark, slate, orangeAccent, purpleAccent;
     QColor redDeep, redStrong, redAccent;

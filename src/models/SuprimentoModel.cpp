@@ -1,0 +1,174 @@
+#include "models/SuprimentoModel.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+namespace vindral {
+
+namespace {
+
+// The addresses of a list key, or of its single-address fallback; none when unreadable.
+std::optional<QStringList> enderecos(const QVariantMap &map, const QString &lista, const QString &unico)
+{
+    const QVariant v = map.value(lista);
+    if (v.isValid() && !v.isNull()) {
+        if (v.metaType().id() != QMetaType::QVariantList && v.metaType().id() != QMetaType::QStringList)
+            return std::nullopt;
+        QStringList r;
+        for (const QVariant &e : v.toList()) {
+            if (e.metaType().id() != QMetaType::QString)
+                return std::nullopt;
+            r.append(e.toString());
+        }
+        return r;
+    }
+    const QVariant u = map.value(unico);
+    if (u.isValid() && !u.isNull() && !u.toString().isEmpty())
+        return QStringList{u.toString()};
+    return QStringList();
+}
+
+QString texto(const QVariant &v)
+{
+    return v.isValid() && !v.isNull() ? v.toString() : QString();
+}
+
+} // namespace
+
+QString SuprimentoModel::colecao(const QString &obraId)
+{
+    return QStringLiteral("obras/%1/suprimentos").arg(obraId);
+}
+
+std::optional<SuprimentoModel> SuprimentoModel::fromMap(const QVariantMap &map, const QString &id, const QDateTime &agora)
+{
+    SuprimentoModel s;
+    s.id = id;
+    s.obraId = texto(map.value(Chave::obraId));
+    s.descricao = texto(map.value(Chave::descricao));
+    const QVariant valor = map.value(Chave::valor);
+    if (valor.isValid() && !valor.isNull()) {
+        bool ok = false;
+        s.valor = valor.toDouble(&ok);
+        if (!ok || valor.metaType().id() == QMetaType::QString)
+            return std::nullopt;
+    }
+    const std::optional<QStringList> notas = enderecos(map, Chave::urlsNotas, Chave::urlFotoNota);
+    const std::optional<QStringList> materiais = enderecos(map, Chave::urlsMateriais, Chave::urlFotoMaterial);
+    if (!notas || !materiais)
+        return std::nullopt;
+    s.urlsNotas = *notas;
+    s.urlsMateriais = *materiais;
+    const QVariant data = map.value(Chave::dataRegistro);
+    if (data.isValid() && !data.isNull()) {
+        if (data.metaType().id() != QMetaType::QDateTime)
+            return std::nullopt;
+        s.dataRegistro = data.toDateTime().toLocalTime();
+    } else {
+        s.dataRegistro = agora.toLocalTime();
+    }
+    s.registradoPor = texto(map.value(Chave::registradoPor));
+    s.lancadoNoFinanceiro = map.value(Chave::lancadoNoFinanceiro).toBool();
+    const QVariant fin = map.value(Chave::financeiroId);
+    if (fin.isValid() && !fin.isNull())
+        s.financeiroId = fin.toString();
+    return s;
+}
+
+QVariantMap SuprimentoModel::toMap() const
+{
+    return {
+        {Chave::obraId, obraId},
+        {Chave::descricao, descricao},
+        {Chave::valor, valor},
+        {Chave::urlsNotas, QVariant(QVariantList(urlsNotas.cbegin(), urlsNotas.cend()))},
+        {Chave::urlsMateriais, QVariant(QVariantList(urlsMateriais.cbegin(), urlsMateriais.cend()))},
+        {Chave::urlFotoNota, urlsNotas.isEmpty() ? QString() : urlsNotas.first()},
+        {Chave::urlFotoMaterial, urlsMateriais.isEmpty() ? QString() : urlsMateriais.first()},
+        {Chave::dataRegistro, dataRegistro.toUTC()},
+        {Chave::registradoPor, registradoPor},
+        {Chave::lancadoNoFinanceiro, lancadoNoFinanceiro},
+        {Chave::financeiroId, financeiroId ? QVariant(*financeiroId) : QVariant::fromValue(nullptr)},
+    };
+}
+
+QVariantMap SuprimentoModel::toVariant() const
+{
+    QVariantMap m = toMap();
+    m.insert(QStringLiteral("id"), id);
+    m.insert(Chave::dataRegistro, dataRegistro);
+    return m;
+}
+
+QVariantMap SuprimentoModel::despesa(const SuprimentoModel &s, const QVariant &criadoEm)
+{
+    return {
+        {QStringLiteral("descricao"), s.descricao},
+        {QStringLiteral("valor"), s.valor},
+        {QStringLiteral("tipo"), QStringLiteral("despesa")},
+        {QStringLiteral("categoria"), QStringLiteral("Materiais")},
+        {QStringLiteral("data"), s.dataRegistro.toUTC()},
+        {QStringLiteral("data_pagamento"), s.dataRegistro.toUTC()},
+        {QStringLiteral("status"), QStringLiteral("Pago")},
+        {QStringLiteral("comprovante_url"), s.urlsNotas.isEmpty() ? QVariant::fromValue(nullptr) : QVariant(s.urlsNotas.first())},
+        {QStringLiteral("usuario_id"), s.registradoPor},
+        {QStringLiteral("criado_em"), criadoEm},
+        {QStringLiteral("origem_modulo"), QStringLiteral("suprimentos")},
+        {QStringLiteral("suprimento_vinculado_id"), s.id},
+    };
+}
+
+QString SuprimentoModel::pastaDoMes(const QString &obraId, const QDateTime &instante)
+{
+    const QDateTime local = instante.toLocalTime();
+    return QStringLiteral("obras/%1/arquivos/suprimentos/%2/%3")
+        .arg(obraId)
+        .arg(local.date().year(), 4, 10, QLatin1Char('0'))
+        .arg(local.date().month(), 2, 10, QLatin1Char('0'));
+}
+
+QString SuprimentoModel::nomeNotaPdf(qint64 ms, int posicao)
+{
+    return QStringLiteral("nota_%1_%2.pdf").arg(ms).arg(posicao);
+}
+
+QString SuprimentoModel::nomeEntradaZip(const QString &prefixo, const QString &descricao, int n, const QString &url)
+{
+    static const QRegularExpression outros(QStringLiteral("[^A-Za-z0-9_\\s]+"));
+    QString base = prefixo + descricao + QLatin1Char('_') + QString::number(n);
+    base.remove(outros);
+    base = base.trimmed();
+    return base + (url.toLower().contains(QLatin1String(".pdf")) ? QStringLiteral(".pdf") : QStringLiteral(".jpg"));
+}
+
+double SuprimentoModel::lerValor(const QString &texto)
+{
+    if (texto.isEmpty())
+        return 0;
+    QString t = texto;
+    t.remove(QStringLiteral("R$ "));
+    t.remove(QLatin1Char('.'));
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double v = t.trimmed().toDouble(&ok);
+    return ok ? v : 0;
+}
+
+QString SuprimentoModel::mascaraCentavos(const QString &digitado, const QString &anterior)
+{
+    QString digitos;
+    for (const QChar c : digitado)
+        if (c.isDigit() && c.unicode() < 128)
+            digitos.append(c);
+    while (digitos.startsWith(QLatin1Char('0')))
+        digitos.remove(0, 1);
+    if (digitos.size() > 12)
+        return anterior;
+    if (digitos.isEmpty())
+        return QString();
+    const qint64 centavos = digitos.toLongLong();
+    const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+    return QStringLiteral("R$ ") + br.toString(double(centavos) / 100.0, 'f', 2);
+}
+
+} // namespace vindral

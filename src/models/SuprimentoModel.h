@@ -1,0 +1,74 @@
+#pragma once
+// SuprimentoModel: a purchase of a project, obras/{obraId}/suprimentos/{id}: description, total
+// value, the addresses of its invoices and of its material photos, when and by whom it was
+// recorded, and the finance expense it posted, if any. Written whole once, never changed.
+// Also the names the purchase gives its stored files and its vouchers in an export.
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <optional>
+
+namespace vindral {
+
+struct SuprimentoModel
+{
+    struct Chave
+    {
+        static inline const QString obraId = QStringLiteral("obra_id");
+        static inline const QString descricao = QStringLiteral("descricao");
+        static inline const QString valor = QStringLiteral("valor");
+        static inline const QString urlsNotas = QStringLiteral("urls_notas");
+        static inline const QString urlsMateriais = QStringLiteral("urls_materiais");
+        static inline const QString urlFotoNota = QStringLiteral("url_foto_nota");
+        static inline const QString urlFotoMaterial = QStringLiteral("url_foto_material");
+        static inline const QString dataRegistro = QStringLiteral("data_registro");
+        static inline const QString registradoPor = QStringLiteral("registrado_por");
+        static inline const QString lancadoNoFinanceiro = QStringLiteral("lancado_no_financeiro");
+        static inline const QString financeiroId = QStringLiteral("financeiro_id");
+    };
+
+    QString id;
+    QString obraId;
+    QString descricao;
+    double valor = 0;
+    QStringList urlsNotas;
+    QStringList urlsMateriais;
+    QDateTime dataRegistro; // local time
+    QString registradoPor;
+    bool lancadoNoFinanceiro = false;
+    std::optional<QString> financeiroId;
+
+    // "obras/{obraId}/suprimentos"
+    static QString colecao(const QString &obraId);
+
+    // The record of a stored map, with the readers' defaults and the single-address fallbacks of
+    // older purchases; none when a value has a type it cannot be read as (a `data_registro` that
+    // is not a timestamp, an address that is not a text). `agora` stands in for a missing time.
+    static std::optional<SuprimentoModel> fromMap(const QVariantMap &map, const QString &id, const QDateTime &agora);
+    // The eleven stored keys.
+    QVariantMap toMap() const;
+    QVariantMap toVariant() const; // for the view: the keys plus "id"
+
+    // The finance expense a purchase posts (a finance entry of "Materiais", paid).
+    static QVariantMap despesa(const SuprimentoModel &s, const QVariant &criadoEm);
+
+    // The month folder of a save: "obras/{obraId}/arquivos/suprimentos/{yyyy}/{MM}".
+    static QString pastaDoMes(const QString &obraId, const QDateTime &instante);
+    // An invoice converted to PDF: "nota_{ms}_{i}.pdf".
+    static QString nomeNotaPdf(qint64 ms, int posicao);
+    // An export entry: prefix + description + "_" + n, with every run of characters other than
+    // ASCII letters, digits, "_" and white space removed, trimmed, plus ".pdf" when the address
+    // holds ".pdf", else ".jpg".
+    static QString nomeEntradaZip(const QString &prefixo, const QString &descricao, int n, const QString &url);
+    // The value typed in the cents mask: "R$ 1.234,56" is 1234.56; empty or unreadable is 0.
+    static double lerValor(const QString &texto);
+    // The cents mask: digits only, the last two the cents, "R$ " with "." between thousands and
+    // "," before the cents; at most 12 digits (a longer input keeps `anterior`); only zeros leave
+    // it empty.
+    static QString mascaraCentavos(const QString &digitado, const QString &anterior);
+};
+
+} // namespace vindral

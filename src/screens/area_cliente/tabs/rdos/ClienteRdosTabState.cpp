@@ -1,0 +1,194 @@
+#include "screens/area_cliente/tabs/rdos/ClienteRdosTabState.h"
+
+#include "backend/Backend.h"
+#include "core/Clock.h"
+#include "core/ModuleFiles.h"
+#include "l10n/AppLocalizations.h"
+#include "models/Obra.h"
+#include "models/Rdo.h"
+#include "screens/area_cliente/ClienteController.h"
+#include "screens/area_cliente/tabs/rdos/RdoClienteRegras.h"
+#include "services/AppContext.h"
+#include "services/AppServices.h"
+#include "services/Navigator.h"
+#include "services/TextoDoErro.h"
+
+#include <QLocale>
+#include <QLoggingCategory>
+
+namespace vindral {
+
+Q_LOGGING_CATEGORY(lcClienteRdos, "vindral.client.reports")
+
+ClienteRdosTabState::ClienteRdosTabState(QObject *parent)
+    : QObject(parent)
+{
+}
+
+ClienteRdosTabState::~ClienteRdosTabState()
+{
+    m_obraListener.remove();
+}
+
+AppContext *ClienteRdosTabState::app() const
+{
+    return m_app;
+}
+
+void ClienteRdosTabState::setApp(AppContext *app)
+{
+    if (m_app == app)
+        return;
+    m_app = app;
+    Q_EMIT appChanged();
+    iniciar();
+}
+
+ClienteController *ClienteRdosTabState::controller() const
+{
+    return m_controller;
+}
+
+void ClienteRdosTabState::setController(ClienteController *c)
+{
+    if (m_controller == c)
+        return;
+    m_controller = c;
+    Q_EMIT controllerChanged();
+    iniciar();
+}
+
+void ClienteRdosTabState::setLocaleName(const QString &nome)
+{
+    if (m_localeName == nome)
+        return;
+    m_localeName = nome;
+    atualizar();
+}
+
+QString ClienteRdosTabState::obraId() const
+{
+    return m_controller ? m_controller->obraId() : QString();
+}
+
+void ClienteRdosTabState::iniciar()
+{
+    if (!m_app || !m_app->backend() || obraId().isEmpty() || obraId() == m_obraIniciada)
+        return;
+    m_obraIniciada = obraId();
+    m_obraListener.remove();
+    m_obraListener = m_app->backend()->db().doc(Obra::caminho(obraId())).addSnapshotListener(
+        this,
+        [this](const docdb::DocumentSnapshot &doc) {
+            const bool exibir = RdoClienteRegras::exibirEfetivo(doc.exists() ? std::optional<QVariantMap>(doc.data()) : std::nullopt);
+            if (exibir != m_exibirEfetivo) {
+                m_exibirEfetivo = exibir;
+                Q_EMIT exibirEfetivoChanged();
+            }
+        },
+        [](const BackendError &e) {
+            // The workforce stays shown, as while the document has not arrived.
+            qCDebug(lcClienteRdos) << "project not followed:" << e.message();
+        });
+    carregarRdosIniciais();
+}
+
+docdb::Query ClienteRdosTabState::montarQuery() const
+{
+    return m_app->backend()->db().collection(Rdo::colecao(obraId())).orderBy(Rdo::Chave::data, docdb::Direction::Descending);
+}
+
+void ClienteRdosTabState::atualizar()
+{
+    QVariantList lista;
+    if (m_app) {
+        const QString idioma = m_localeName.isEmpty() ? QStringLiteral("pt") : QLocale(m_localeName).name().section(QLatin1Char('_'), 0, 0);
+        const QDateTime agora = m_app->clock().now();
+        for (const docdb::DocumentSnapshot &d : std::as_const(m_docs)) {
+            const QVariantMap dados = d.data();
+            lista.append(QVariantMap{{QStringLiteral("id"), d.id()},
+                                     {QStringLiteral("dados"), dados},
+                                     {QStringLiteral("cartao"), RdoClienteRegras::valoresCartao(dados, agora, idioma)}});
+        }
+    }
+    m_relatorios = lista;
+    Q_EMIT relatoriosChanged();
+}
+
+QCoro::Task<> ClienteRdosTabState::carregarRdosIniciais()
+{
+    if (!m_app || !m_app->backend() || obraId().isEmpty())
+        co_return;
+    if (m_carregando && !m_inicial)
+        co_return;
+    QPointer<ClienteRdosTabState> self(this);
+    m_carregando = true;
+    m_docs.clear();
+    m_temMais = true;
+    m_erro.clear();
+    atualizar();
+    try {
+        auto leitura = montarQuery().limit(RdoClienteRegras::TamanhoPagina).get();
+        const docdb::QuerySnapshot snap = co_await leitura;
+        if (!self)
+            co_return;
+        m_docs = snap.docs();
+        if (snap.size() < RdoClienteRegras::TamanhoPagina)
+            m_temMais = false;
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        qCWarning(lcClienteRdos).noquote() << QStringLiteral("Erro ao carregar RDOs Cliente: ") + textoDoErro(e);
+        m_erro = AppServices::fromApp(*m_app).textos().commonErrorMessage(textoDoErro(e));
+    }
+    m_carregando = false;
+    m_inicial = false;
+    atualizar();
+}
+
+QCoro::Task<> ClienteRdosTabState::carregarProximosRdos()
+{
+    if (m_carregando || !m_temMais || m_docs.isEmpty() || !m_app || !m_app->backend())
+        co_return;
+    QPointer<ClienteRdosTabState> self(this);
+    m_carregando = true;
+    Q_EMIT relatoriosChanged();
+    try {
+        auto leitura = montarQuery().startAfter(m_docs.last()).limit(RdoClienteRegras::TamanhoPagina).get();
+        const docdb::QuerySnapshot snap = co_await leitura;
+        if (!self)
+            co_return;
+        m_docs += snap.docs();
+        if (snap.size() < RdoClienteRegras::TamanhoPagina)
+            m_temMais = false;
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        // The has-more flag stays: the next scroll near the end tries again.
+        qCWarning(lcClienteRdos).noquote() << QStringLiteral("Erro paginação RDO Cliente: ") + textoDoErro(e);
+    }
+    m_carregando = false;
+    atualizar();
+}
+
+void ClienteRdosTabState::aoRolar(double posicao, double maximo)
+{
+    if (posicao >= maximo - RdoClienteRegras::MargemPaginacao)
+        carregarProximosRdos();
+}
+
+void ClienteRdosTabState::abrir(int row)
+{
+    if (!m_app || row < 0 || row >= m_relatorios.size())
+        return;
+    const AppServices s = AppServices::fromApp(*m_app);
+    if (!s.navigator)
+        return;
+    s.navigator->push(moduleUrl(u"screens/area_cliente/tabs/rdos/VisualizarRdoClienteScreen.qml"),
+                      {{QStringLiteral("obraId"), obraId()},
+                       {QStringLiteral("rdo"), m_relatorios.at(row).toMap().value(QStringLiteral("dados"))}});
+}
+
+} // namespace vindral
+
+#include "moc_ClienteRdosTabState.cpp"

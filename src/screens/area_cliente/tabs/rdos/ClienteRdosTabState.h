@@ -1,0 +1,96 @@
+#pragma once
+// The client's report list (ClienteRdosTab.qml): the project's reports, newest first, read in
+// pages of 20 (once, not followed live): the first page as soon as the client home opens, the
+// next one near the end of the scroll, all again on pull-to-refresh. The cards show the workforce
+// only while the project lets its client see it, followed live on the project document. A failed
+// first read shows the error with pull-to-refresh instead of the empty state.
+
+#include "backend/docdb/Database.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <qcorotask.h>
+
+namespace vindral {
+
+class AppContext;
+class ClienteController;
+
+class ClienteRdosTabState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(vindral::AppContext *app READ app WRITE setApp NOTIFY appChanged)
+    Q_PROPERTY(vindral::ClienteController *controller READ controller WRITE setController NOTIFY controllerChanged)
+    Q_PROPERTY(QString localeName READ localeName WRITE setLocaleName NOTIFY relatoriosChanged)
+    // Each {id, dados, cartao}: the card's values (RdoClienteRegras::valoresCartao).
+    Q_PROPERTY(QVariantList relatorios READ relatorios NOTIFY relatoriosChanged)
+    Q_PROPERTY(bool carregando READ carregando NOTIFY relatoriosChanged)
+    Q_PROPERTY(bool temMais READ temMais NOTIFY relatoriosChanged)
+    // The first read since the tab was made has not ended: the spinner.
+    Q_PROPERTY(bool carregamentoInicial READ carregamentoInicial NOTIFY relatoriosChanged)
+    // The last first-page read failed: its message instead of the empty state.
+    Q_PROPERTY(QString erro READ erro NOTIFY relatoriosChanged)
+    Q_PROPERTY(bool exibirEfetivo READ exibirEfetivo NOTIFY exibirEfetivoChanged)
+
+public:
+    explicit ClienteRdosTabState(QObject *parent = nullptr);
+    ~ClienteRdosTabState() override;
+
+    AppContext *app() const;
+    void setApp(AppContext *app);
+    ClienteController *controller() const;
+    void setController(ClienteController *c);
+    QString localeName() const { return m_localeName; }
+    void setLocaleName(const QString &nome);
+    QVariantList relatorios() const { return m_relatorios; }
+    bool carregando() const { return m_carregando; }
+    bool temMais() const { return m_temMais; }
+    bool carregamentoInicial() const { return m_inicial; }
+    QString erro() const { return m_erro; }
+    bool exibirEfetivo() const { return m_exibirEfetivo; }
+    QString obraId() const;
+
+    // The base query: the project's reports by `data`, newest first.
+    docdb::Query montarQuery() const;
+    // The first page, replacing what was loaded; nothing while another read runs (a refresh
+    // during a next-page read does nothing).
+    QCoro::Task<> carregarRdosIniciais();
+    // The page after the last report loaded.
+    QCoro::Task<> carregarProximosRdos();
+
+    Q_INVOKABLE void refresh() { carregarRdosIniciais(); }
+    // The list scrolled to `posicao` of `maximo`: within 200 pixels of the end, the next page.
+    Q_INVOKABLE void aoRolar(double posicao, double maximo);
+    // Opens the report of the row in the client's viewer, with the map loaded here.
+    Q_INVOKABLE void abrir(int row);
+
+Q_SIGNALS:
+    void appChanged();
+    void controllerChanged();
+    void relatoriosChanged();
+    void exibirEfetivoChanged();
+
+private:
+    void iniciar();
+    void atualizar();
+
+    QPointer<AppContext> m_app;
+    QPointer<ClienteController> m_controller;
+    QString m_localeName;
+    QString m_obraIniciada;
+    QList<docdb::DocumentSnapshot> m_docs;
+    QVariantList m_relatorios;
+    bool m_carregando = false;
+    bool m_temMais = true;
+    bool m_inicial = true;
+    QString m_erro;
+    bool m_exibirEfetivo = true;
+    docdb::ListenerRegistration m_obraListener;
+};
+
+} // namespace vindral

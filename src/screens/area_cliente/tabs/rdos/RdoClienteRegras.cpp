@@ -1,0 +1,199 @@
+#include "screens/area_cliente/tabs/rdos/RdoClienteRegras.h"
+
+#include "l10n/AppLocalizations.h"
+#include "models/Obra.h"
+#include "models/Rdo.h"
+#include "models/RdoLista.h"
+#include "screens/area_cliente/CronogramaFuturistaTabState.h"
+
+#include <QLocale>
+
+#include <initializer_list>
+#include <limits>
+
+namespace vindral {
+
+namespace {
+
+bool contemAlgum(const QString &texto, std::initializer_list<const char *> palavras)
+{
+    for (const char *p : palavras) {
+        if (texto.contains(QString::fromUtf8(p)))
+            return true;
+    }
+    return false;
+}
+
+bool nulo(const QVariant &v)
+{
+    return !v.isValid() || v.isNull();
+}
+
+// A whole head count of `mao_obra`; anything else counts nothing.
+qint64 contagem(const QVariant &v)
+{
+    const int tipo = v.metaType().id();
+    if (tipo != QMetaType::Int && tipo != QMetaType::LongLong && tipo != QMetaType::Double)
+        return 0;
+    const double n = v.toDouble();
+    return n > 0 && n < 1e6 ? qint64(n) : 0;
+}
+
+} // namespace
+
+RdoClienteRegras::ClimaVisual RdoClienteRegras::climaVisual(const QString &clima)
+{
+    const QString c = clima.trimmed();
+    if (contemAlgum(c, {"Ensolarado", "Sol", "Sunny"}))
+        return {Clima::Ensolarado, QStringLiteral("wb_sunny"), QColor(0xFFFFD54F), QColor(0xFFFF8F00)};
+    if (contemAlgum(c, {"Pancadas", "Showers"}))
+        return {Clima::Pancadas, QStringLiteral("thunderstorm"), QColor(0xFF9575CD), QColor(0xFF5E35B1)};
+    if (contemAlgum(c, {"Chuvoso", "Chuva", "Rainy"}))
+        return {Clima::Chuvoso, QStringLiteral("water_drop"), QColor(0xFF4FC3F7), QColor(0xFF0277BD)};
+    if (contemAlgum(c, {"Nublado", "Cloudy"}))
+        return {Clima::Nublado, QStringLiteral("cloud"), QColor(0xFF90A4AE), QColor(0xFF546E7A)};
+    if (contemAlgum(c, {"Variável", "Variable"}))
+        return {Clima::Variavel, QStringLiteral("cloud_sync"), QColor(0xFF4DB6AC), QColor(0xFF00695C)};
+    return {Clima::Outro, QStringLiteral("cloud_queue"), QColor(0xFFB0BEC5), QColor(0xFF78909C)};
+}
+
+QString RdoClienteRegras::rotuloClima(const QString &clima, const AppLocalizations &t)
+{
+    switch (climaVisual(clima).classe) {
+    case Clima::Ensolarado:
+        return t.clientRdoViewWeatherSunny();
+    case Clima::Pancadas:
+        return t.clientRdoViewWeatherShowers();
+    case Clima::Chuvoso:
+        return t.clientRdoViewWeatherRainy();
+    case Clima::Nublado:
+        return t.clientRdoViewWeatherCloudy();
+    case Clima::Variavel:
+        return t.clientRdoViewWeatherVariable();
+    case Clima::Outro:
+        break;
+    }
+    return clima.isEmpty() ? t.clientRdoViewWeatherNotAvailable() : clima.toUpper();
+}
+
+QDateTime RdoClienteRegras::dataDe(const QVariantMap &dados, const QDateTime &agora)
+{
+    return Obra::data(dados.value(Rdo::Chave::data)).value_or(agora).toLocalTime();
+}
+
+QVariantMap RdoClienteRegras::valoresCartao(const QVariantMap &dados, const QDateTime &agora, const QString &idioma)
+{
+    const QLocale locale(idioma);
+    const QDateTime data = dataDe(dados, agora);
+    QString semana = locale.toString(data.date(), QStringLiteral("dddd"));
+    if (!semana.isEmpty())
+        semana[0] = semana[0].toUpper();
+    const QString clima = RdoLista::climaDe(dados);
+    const ClimaVisual visual = climaVisual(clima);
+    return {
+        {QStringLiteral("dia"), data.toString(QStringLiteral("dd"))},
+        {QStringLiteral("mes"), locale.toString(data.date(), QStringLiteral("MMM")).toUpper()},
+        {QStringLiteral("diaSemana"), semana},
+        {QStringLiteral("clima"), clima.toUpper()},
+        {QStringLiteral("icone"), visual.icone},
+        {QStringLiteral("corInicio"), visual.inicio},
+        {QStringLiteral("corFim"), visual.fim},
+        {QStringLiteral("pessoas"), RdoLista::trabalhadores(dados)},
+        {QStringLiteral("fotos"), RdoLista::fotos(dados)},
+        {QStringLiteral("temObservacoes"), RdoLista::temObservacoes(dados)},
+    };
+}
+
+QStringList RdoClienteRegras::enderecosFotos(const QVariant &fotos)
+{
+    QStringList enderecos;
+    if (fotos.metaType().id() != QMetaType::QVariantList)
+        return enderecos;
+    for (const QVariant &f : fotos.toList()) {
+        if (nulo(f))
+            continue;
+        QString endereco;
+        if (f.metaType().id() == QMetaType::QVariantMap) {
+            const QVariantMap m = f.toMap();
+            for (const QString &chave : {Rdo::Chave::urlOriginal, Rdo::Chave::urlThumb, Rdo::Chave::url}) {
+                const QVariant v = m.value(chave);
+                if (!nulo(v)) {
+                    endereco = v.toString();
+                    break;
+                }
+            }
+        } else {
+            endereco = f.toString();
+        }
+        endereco = endereco.trimmed();
+        if (endereco.isEmpty() || endereco == QLatin1String("null"))
+            continue;
+        enderecos.append(endereco);
+    }
+    return enderecos;
+}
+
+QString RdoClienteRegras::conteudoAtividades(const QVariant &atividades, const AppLocalizations &t)
+{
+    if (atividades.metaType().id() == QMetaType::QString)
+        return atividades.toString();
+    if (atividades.metaType().id() != QMetaType::QVariantList)
+        return t.clientRdoViewActivitiesUnavailable();
+    const QVariantList lista = atividades.toList();
+    if (lista.isEmpty())
+        return t.clientRdoViewNoActivities();
+    QStringList linhas;
+    for (const QVariant &a : lista) {
+        // A map without `descricao` (the writers always give one) shows an empty line.
+        const QVariant texto = a.metaType().id() == QMetaType::QVariantMap ? a.toMap().value(QStringLiteral("descricao")) : a;
+        linhas.append(QStringLiteral("• ") + (nulo(texto) ? QString() : texto.toString()));
+    }
+    return linhas.join(QStringLiteral("\n\n"));
+}
+
+std::optional<QString> RdoClienteRegras::observacoes(const QVariantMap &dados)
+{
+    const QVariant o = dados.value(Rdo::Chave::observacoes);
+    if (nulo(o) || o.toString().isEmpty())
+        return std::nullopt;
+    return o.toString();
+}
+
+QVariantList RdoClienteRegras::efetivo(const QVariantMap &dados)
+{
+    QStringList ordem;
+    QHash<QString, qint64> contagens;
+    const auto somar = [&](const QString &cargo, qint64 n) {
+        if (!contagens.contains(cargo))
+            ordem.append(cargo);
+        contagens[cargo] = std::min<qint64>(contagens.value(cargo) + n, std::numeric_limits<int>::max());
+    };
+    const QVariant mao = dados.value(Rdo::Chave::maoObra);
+    if (mao.metaType().id() == QMetaType::QVariantMap) {
+        const QVariantMap m = mao.toMap();
+        for (auto it = m.cbegin(); it != m.cend(); ++it) {
+            if (const qint64 n = contagem(it.value()); n > 0)
+                somar(it.key(), n);
+        }
+    }
+    const QVariant equipe = dados.value(Rdo::Chave::equipePresente);
+    if (equipe.metaType().id() == QMetaType::QVariantList) {
+        for (const QVariant &e : equipe.toList()) {
+            const QVariant cargo = e.metaType().id() == QMetaType::QVariantMap ? e.toMap().value(QStringLiteral("cargo")) : QVariant();
+            somar(nulo(cargo) ? QStringLiteral("Colaborador") : cargo.toString(), 1);
+        }
+    }
+    QVariantList tiles;
+    for (const QString &cargo : std::as_const(ordem))
+        tiles.append(QVariantMap{{QStringLiteral("cargo"), cargo}, {QStringLiteral("quantidade"), int(contagens.value(cargo))}});
+    return tiles;
+}
+
+bool RdoClienteRegras::exibirEfetivo(const std::optional<QVariantMap> &obra)
+{
+    if (!obra)
+        return true;
+    return CronogramaFuturistaTabState::safeBool(obra->value(Obra::Chave::exibirEfetivoRdo), true);
+}
+
+} // namespace vindral

@@ -1,0 +1,148 @@
+#pragma once
+// The purchases of a project (the hub's supplies section and the purchase form): pages of 30,
+// newest first, the current tab and a multi-selection, saving a purchase with its invoices
+// (optionally converted to one-page PDFs) and material photos, exporting the selected vouchers
+// as a ZIP archive, and deleting purchases with their expense and stored files.
+//
+// A purchase and the expense it posts are written in one batch, and deleted in one batch: a
+// failed save writes neither, so another try never posts the expense twice. A page with a
+// document that cannot be read skips that document only. An export names the files it could not
+// fetch, and refuses to save an archive with nothing in it.
+
+#include "backend/docdb/Database.h"
+#include "screens/ControladorTela.h"
+
+#include "models/SuprimentoModel.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <optional>
+
+class QNetworkAccessManager;
+
+namespace vindral {
+
+class SuprimentosController : public ControladorTela
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString obraId READ obraId WRITE setObraId NOTIFY dadosChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY dadosChanged)
+    Q_PROPERTY(int tabIndex READ tabIndex NOTIFY dadosChanged)
+    Q_PROPERTY(bool selectionMode READ selectionMode NOTIFY dadosChanged)
+    Q_PROPERTY(QStringList selecionados READ selecionados NOTIFY dadosChanged)
+    Q_PROPERTY(bool incluirMateriais READ incluirMateriais NOTIFY dadosChanged)
+    Q_PROPERTY(bool paginaCarregando READ paginaCarregando NOTIFY dadosChanged)
+    Q_PROPERTY(bool temMais READ temMais NOTIFY dadosChanged)
+    Q_PROPERTY(int quantidade READ quantidade NOTIFY dadosChanged)
+    // The history by month: [{titulo, itens: [purchase maps with id, dataTexto, valorTexto]}].
+    Q_PROPERTY(QVariantList grupos READ grupos NOTIFY dadosChanged)
+    // The galleries by month: [{titulo, compras (ids), entradas: [{url, id, indice, pdf, data}]}],
+    // and all the entries of each gallery in order, for the viewer: [{url, id, tipo, descricao,
+    // notas, materiais}].
+    Q_PROPERTY(QVariantList galeriaNotas READ galeriaNotas NOTIFY dadosChanged)
+    Q_PROPERTY(QVariantList galeriaMateriais READ galeriaMateriais NOTIFY dadosChanged)
+    Q_PROPERTY(QVariantList entradasNotas READ entradasNotas NOTIFY dadosChanged)
+    Q_PROPERTY(QVariantList entradasMateriais READ entradasMateriais NOTIFY dadosChanged)
+
+public:
+    static constexpr int TamanhoPagina = 30;
+    static constexpr int PausaEnvioMs = 500;
+
+    explicit SuprimentosController(QObject *parent = nullptr);
+    ~SuprimentosController() override;
+
+    QString obraId() const { return m_obraId; }
+    void setObraId(const QString &id);
+    bool busy() const { return m_busy; }
+    int tabIndex() const { return m_tab; }
+    bool selectionMode() const { return m_selectionMode; }
+    QStringList selecionados() const { return m_selecionados; }
+    bool incluirMateriais() const { return m_incluirMateriais; }
+    bool paginaCarregando() const { return m_paginaCarregando; }
+    bool temMais() const { return m_temMais; }
+    int quantidade() const { return int(m_suprimentos.size()); }
+    const QList<SuprimentoModel> &suprimentos() const { return m_suprimentos; }
+    QVariantList grupos() const { return m_grupos; }
+    QVariantList galeriaNotas() const { return m_galeriaNotas; }
+    QVariantList galeriaMateriais() const { return m_galeriaMateriais; }
+    QVariantList entradasNotas() const { return m_entradasNotas; }
+    QVariantList entradasMateriais() const { return m_entradasMateriais; }
+
+    Q_INVOKABLE void carregarPagina() { executarCarregarPagina(); }
+    QCoro::Task<> executarCarregarPagina();
+    QCoro::Task<> atualizarListaCompleta();
+    // The hub's scroll ended: within 200 pixels of the end, the next page.
+    Q_INVOKABLE void aoFimDaRolagem(qreal posicao, qreal extensaoMaxima);
+
+    Q_INVOKABLE void setTabIndex(int indice);
+    Q_INVOKABLE void toggleSelectionMode();
+    Q_INVOKABLE void toggleItemSelection(const QString &id);
+    Q_INVOKABLE void selecionarTodosDoMes(const QStringList &ids);
+    Q_INVOKABLE void toggleIncluirMateriais(bool valor);
+
+    // Pickers: several images from the file picker (none when cancelled or failed); one photo
+    // from the camera source (none when cancelled or failed).
+    QCoro::Task<QStringList> escanearNota();
+    QCoro::Task<std::optional<QString>> tirarFotoCamera();
+
+    // Saves a purchase; true when written. A failure shows the save error and writes nothing.
+    QCoro::Task<bool> salvarSuprimento(QString descricao, QStringList materiais, QStringList notas, bool lancar,
+                                       double valor, bool converterPdf);
+
+    // An invoice image as a one-page A4 PDF, the image centred and fitted; throws when the file
+    // cannot be read or decoded.
+    static QByteArray notaEmPdf(const QString &arquivo);
+
+    Q_INVOKABLE void downloadSelecionados() { executarDownload(); }
+    QCoro::Task<> executarDownload();
+    // Asks first (the deletion dialog), then deletes.
+    Q_INVOKABLE void confirmarExclusao() { executarConfirmacao(); }
+    QCoro::Task<> executarConfirmacao();
+    Q_INVOKABLE void excluirSelecionados() { executarExclusao(); }
+    QCoro::Task<> executarExclusao();
+
+    // Opens the purchase form, the viewer on a gallery's entries, the related photos of one.
+    Q_INVOKABLE void abrirNovoSuprimento(bool isEquipe);
+    Q_INVOKABLE void abrirVisualizador(const QString &tipo, int indice);
+    Q_INVOKABLE void abrirRelacionadas(const QString &titulo, const QStringList &urls);
+    Q_INVOKABLE void abrirPdf(const QString &url);
+
+Q_SIGNALS:
+    void dadosChanged();
+
+protected:
+    void aoTrocarApp() override;
+
+private:
+    QCoro::Task<bool> salvarCore(QString descricao, QStringList materiais, QStringList notas, bool lancar, double valor,
+                                 bool converterPdf);
+    QCoro::Task<std::optional<QByteArray>> baixar(QString url);
+    void setBusy(bool v);
+    void recalcular();
+    QVariantList galeria(const QString &tipo, QVariantList &entradas) const;
+    const SuprimentoModel *porId(const QString &id) const;
+
+    QString m_obraId;
+    bool m_iniciado = false;
+    bool m_busy = false;
+    int m_tab = 0;
+    bool m_selectionMode = false;
+    QStringList m_selecionados;
+    bool m_incluirMateriais = false;
+    QList<SuprimentoModel> m_suprimentos;
+    bool m_paginaCarregando = false;
+    bool m_temMais = true;
+    std::optional<docdb::DocumentSnapshot> m_cursor;
+    QVariantList m_grupos;
+    QVariantList m_galeriaNotas;
+    QVariantList m_galeriaMateriais;
+    QVariantList m_entradasNotas;
+    QVariantList m_entradasMateriais;
+    QNetworkAccessManager *m_rede = nullptr;
+};
+
+} // namespace vindral
