@@ -127,7 +127,7 @@ BasePage {
         clip: true
         ColumnLayout {
             id: coluna
-            x: AppTheme.space16
+            x: (conteudo.width - width) / 2
             y: AppTheme.space16
             width: Math.min(conteudo.width - 2 * AppTheme.space16, 720)
             spacing: AppTheme.space12
