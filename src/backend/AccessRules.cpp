@@ -466,6 +466,50 @@ void installCollectionRules(docdb::Rules &rules, const AccessPolicy &policy)
                              QueryAccess::Denied);
         });
 
+    // A project's album (the photos published for the client): read by everyone the project is
+    // shared with and by the super administrator; photos are added by those who work on the
+    // project (owner, managers, team) and deleted by the owner and the managers; nobody changes
+    // one.
+    rules.add(
+        QStringLiteral("obras/{obraId}/album/{id}"),
+        [policy](const RuleRequest &r) {
+            const QString obraId = param(r, "obraId");
+            switch (r.operation) {
+            case Operation::Get:
+            case Operation::List:
+                return isSuperAdmin(r.caller, policy) || readsProject(obraId, r.caller, r.lookup, std::nullopt, policy);
+            case Operation::Create:
+                return writesReports(roleIn(obraId, r.caller, r.lookup, std::nullopt, policy));
+            case Operation::Delete:
+                return projectroles::runsProject(roleIn(obraId, r.caller, r.lookup, std::nullopt, policy));
+            case Operation::Update:
+                return false;
+            }
+            return false;
+        },
+        [policy](const RuleRequest &r) {
+            return allowedOr(signedIn(r.caller)
+                                 && (isSuperAdmin(r.caller, policy) || readsProject(param(r, "obraId"), r.caller, r.lookup, std::nullopt, policy)),
+                             QueryAccess::Denied);
+        });
+
+    // A project's file records: read by the project's members; added, moved (their folder) and
+    // deleted by the owner and the managers.
+    rules.add(
+        QStringLiteral("obras/{obraId}/arquivos/{id}"),
+        [policy](const RuleRequest &r) {
+            const ProjectRole role = roleIn(param(r, "obraId"), r.caller, r.lookup, std::nullopt, policy);
+            if (!r.isRead())
+                return projectroles::runsProject(role);
+            return isSuperAdmin(r.caller, policy) || role != ProjectRole::None;
+        },
+        [policy](const RuleRequest &r) {
+            return allowedOr(signedIn(r.caller)
+                                 && (isSuperAdmin(r.caller, policy)
+                                     || roleIn(param(r, "obraId"), r.caller, r.lookup, std::nullopt, policy) != ProjectRole::None),
+                             QueryAccess::Denied);
+        });
+
     // A project's stored reports, filled by the backend: read by everyone the project is shared
     // with and by the super administrator (the reports section counts them).
     rules.add(
@@ -733,6 +777,33 @@ void installCollectionRules(docdb::Rules &rules, const AccessPolicy &policy)
             return allowedOr(signedIn(r.caller) && r.everyAlternative([&](const QueryConstraints &c) {
                                  return c.pins(QStringLiteral("usuario_id"), r.caller.uid);
                              }));
+        });
+
+    // A project's notifications as the client area's bell lists them: read by their recipient and
+    // by the project's members; marked (read, download used) by their recipient; otherwise written
+    // by the backend only.
+    rules.add(
+        QStringLiteral("notificacoes_obra/{id}"),
+        [policy](const RuleRequest &r) {
+            if (!signedIn(r.caller) || !r.existing)
+                return false;
+            if (r.operation == Operation::Update) {
+                static const QSet<QString> marks{QStringLiteral("lida"), QStringLiteral("download_usado")};
+                return r.incoming && r.existing->value(QStringLiteral("usuario_id")).toString() == r.caller.uid
+                       && marks.contains(changedKeys(*r.existing, *r.incoming));
+            }
+            if (!r.isRead())
+                return false;
+            if (r.existing->value(QStringLiteral("usuario_id")).toString() == r.caller.uid)
+                return true;
+            return roleIn(r.existing->value(QStringLiteral("obra_id")).toString(), r.caller, r.lookup, std::nullopt, policy)
+                   != ProjectRole::None;
+        },
+        [](const RuleRequest &r) {
+            return allowedOr(signedIn(r.caller) && r.everyAlternative([&](const QueryConstraints &c) {
+                                 return c.pins(QStringLiteral("usuario_id"), r.caller.uid);
+                             }),
+                             QueryAccess::EachResult);
         });
 
     // Outgoing e-mails hold other people's links: only the backend queues, reads and sends them.

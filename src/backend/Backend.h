@@ -99,6 +99,7 @@ public:
     // Files kept in the data folder until the file store can take them (both modes).
     PendingUploads &pendingUploads() { return *m_uploads; }
     Connectivity &connectivity() const { return *m_connectivity; }
+    Clock &clock() const { return m_clock; }
     // Remote mode: asks the team server for a pass of the deferred-deletion sweep.
     QCoro::Task<> requestSweep();
     // Remote mode: the connection to the team server.

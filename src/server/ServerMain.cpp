@@ -13,6 +13,7 @@
 #include "services/AccountEmailFunctions.h"
 #include "services/ConviteFunctions.h"
 #include "services/GarbageCollectorService.h"
+#include "services/GaleriaZipFunction.h"
 #include "services/ObraFunctions.h"
 #include "core/Clock.h"
 
@@ -179,6 +180,7 @@ int main(int argc, char *argv[])
     AccountEmailFunctions::registerOn(*backend);
     ConviteFunctions::registerOn(*backend);
     ObraFunctions::registerOn(*backend);
+    GaleriaZipFunction::registerOn(*backend);
     GarbageCollectorService sweeper(*backend, Clock::system(), online);
     backend->setSweep([&sweeper] { sweeper.iniciarLimpezaSilenciosa(true); });
     if (!backend->start())

@@ -6,6 +6,7 @@
 #include "l10n/AppLocalizations.h"
 #include "services/AuthService.h"
 #include "services/ConviteFunctions.h"
+#include "services/GaleriaZipFunction.h"
 #include "services/ObraFunctions.h"
 #include "services/DialogHost.h"
 #include "services/GarbageCollectorService.h"
@@ -119,6 +120,7 @@ void AppContext::setBackend(std::unique_ptr<Backend> backend)
         if (!m_backend->isRemote()) {
             ConviteFunctions::registerOn(*m_backend);
             ObraFunctions::registerOn(*m_backend);
+            GaleriaZipFunction::registerOn(*m_backend);
         }
         m_authService = new AuthService(*m_backend, *m_navigator, *m_messages, this);
         m_syncStatus = new SyncStatusService(*m_backend, *m_messages, *m_dialogs, *m_locale, m_clock, this);

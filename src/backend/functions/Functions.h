@@ -48,6 +48,7 @@ public:
     void addCallable(const QString &name, Callable handler, Access access = Access::SignedIn);
     void addHttps(const QString &name, HttpsHandler handler);
     bool hasCallable(const QString &name) const { return m_callables.contains(name); }
+    bool hasHttps(const QString &name) const { return m_https.contains(name); }
     bool isOpenToAnyone(const QString &name) const { return m_openCallables.contains(name); }
 
     // Runs a callable for caller: "not-found" for an unknown name; an error other than a

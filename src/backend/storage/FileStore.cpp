@@ -307,6 +307,32 @@ struct FileStore::Private
         return m;
     }
 
+    // Records a version file already in place (written by the backend itself) as the object at
+    // path. Such an object carries no MD5 (as objects composed by hosted stores carry none): the
+    // file is not read again.
+    StorageMetadata adopt(const QString &path, const QString &version, const QString &contentType)
+    {
+        checkedContentType(contentType);
+        const QString file = resolve(version);
+        const QFileInfo info(file);
+        if (!info.isFile())
+            throw BackendError(QStringLiteral("unknown"), QStringLiteral("Não foi possível ler %1").arg(path));
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        StorageMetadata m;
+        m.bucket = bucket;
+        m.fullPath = path;
+        m.file = version;
+        m.contentType = contentType.isEmpty() ? guessContentType(path) : contentType;
+        m.size = info.size();
+        m.timeCreated = m.updated = clock.now().toUTC();
+        m.downloadTokens = {QUuid::createUuid().toString(QUuid::WithoutBraces)};
+        const std::optional<StorageMetadata> replaced = load(path);
+        save(m);
+        if (replaced && replaced->file != m.file)
+            removeFile(replaced->file);
+        return m;
+    }
+
     // A stored file that no metadata names any more.
     void removeFile(const QString &name)
     {
@@ -500,6 +526,40 @@ QCoro::Task<StorageMetadata> FileStore::putFile(QString path, QString localFile,
         }
         return total;
     });
+}
+
+QString FileStore::stagingFile(const QString &path)
+{
+    checkedPath(path, false);
+    const QString file = d->resolve(newVersionName(path));
+    if (!d->mkPrivatePath(QFileInfo(file).path()))
+        throw BackendError(QStringLiteral("unknown"), QStringLiteral("Não foi possível criar a pasta de %1").arg(path));
+    d->resolve(newVersionName(path)); // the folders just made must still be ours
+    return file;
+}
+
+QCoro::Task<StorageMetadata> FileStore::adoptFile(QString path, QString stagedFile, QString contentType)
+{
+    checkedPath(path, false);
+    const QString prefix = d->root + QLatin1Char('/') + path + QLatin1Char('~');
+    const QString staged = QFileInfo(stagedFile).absoluteFilePath();
+    if (!staged.startsWith(prefix) || staged.indexOf(QLatin1Char('/'), prefix.size()) >= 0) {
+        QFile::remove(stagedFile);
+        throw BackendError(kInvalidArgument, QStringLiteral("Arquivo fora do armazenamento: %1").arg(stagedFile));
+    }
+    const QString version = staged.mid(d->root.size() + 1);
+    try {
+        d->resolve(version);
+        co_return d->adopt(path, version, contentType);
+    } catch (...) {
+        QFile::remove(staged);
+        throw;
+    }
+}
+
+QString FileStore::localFile(const QString &path) const
+{
+    return d->resolve(d->require(path).file);
 }
 
 QString FileStore::downloadUrlFor(const StorageMetadata &object) const

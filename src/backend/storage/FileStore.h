@@ -154,6 +154,15 @@ public:
     // The download address of a stored object (its first token).
     QString downloadUrlFor(const StorageMetadata &object) const;
 
+    // Large files the backend builds itself (an archive of photos) are written once, where the
+    // store keeps them: stagingFile() names a new file inside the store's folder for the object
+    // at path (its folders made), the caller writes it, and adoptFile() makes it the object's
+    // content without copying it (the file is removed when it cannot be adopted). The local file
+    // of an object serves to read it without loading it whole.
+    QString stagingFile(const QString &path);
+    QCoro::Task<StorageMetadata> adoptFile(QString path, QString stagedFile, QString contentType = {});
+    QString localFile(const QString &path) const;
+
     // Hangs the download and REST upload endpoints off the server. The store must outlive it.
     // Uploads larger than maxUploadBytes are refused (413).
     static constexpr qint64 DefaultMaxUploadBytes = 100LL * 1024 * 1024;

@@ -56,6 +56,32 @@ BasePage {
                 color: page.colors.text
                 elide: Text.ElideRight
             }
+            // The gallery and the notification bell.
+            ToolButton {
+                objectName: "clienteGaleria"
+                Accessible.name: L10n.t.clientGalleryTitle
+                ToolTip.text: L10n.t.clientGalleryTitle
+                ToolTip.visible: hovered
+                onClicked: estado.abrirGaleria()
+                contentItem: AppIcon { name: "photo_library"; size: 22; color: page.colors.icon }
+            }
+            ToolButton {
+                objectName: "clienteSino"
+                Accessible.name: L10n.t.dashboardControllerNotifTitle
+                onClicked: sino.abrirPainel()
+                ClienteNotificacoesState { id: sino; pageId: page.pageId; app: App }
+                contentItem: Item {
+                    AppIcon { anchors.centerIn: parent; name: "notifications_none"; size: 22; color: page.colors.icon }
+                    Rectangle {
+                        visible: sino.temNaoLidas
+                        width: 8; height: 8; radius: width / 2
+                        color: page.colors.error
+                        anchors.right: parent.right
+                        anchors.top: parent.top
+                        anchors.margins: AppTheme.space8
+                    }
+                }
+            }
             Rectangle {
                 implicitWidth: selo.implicitWidth + 16
                 implicitHeight: selo.implicitHeight + 6

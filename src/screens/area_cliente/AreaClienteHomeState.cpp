@@ -1,6 +1,9 @@
 #include "screens/area_cliente/AreaClienteHomeState.h"
 
+#include "core/ModuleFiles.h"
 #include "screens/area_cliente/ClienteController.h"
+#include "services/AppServices.h"
+#include "services/Navigator.h"
 
 namespace vindral {
 
@@ -27,6 +30,13 @@ void AreaClienteHomeState::setAba(int aba)
         return;
     m_aba = aba;
     Q_EMIT abaChanged();
+}
+
+void AreaClienteHomeState::abrirGaleria()
+{
+    if (services() && services()->navigator && !m_obraId.isEmpty())
+        services()->navigator->push(moduleUrl(u"screens/area_cliente/tabs/galeria/GaleriaMasterScreen.qml"),
+                                    {{QStringLiteral("obraId"), m_obraId}});
 }
 
 } // namespace vindral

@@ -32,6 +32,8 @@ public:
     int aba() const { return m_aba; }
     // Another page; a number out of the four is ignored.
     void setAba(int aba);
+    // The side menu's "galeria": the client's gallery of this project as a new page.
+    Q_INVOKABLE void abrirGaleria();
 
 Q_SIGNALS:
     void obraIdChanged();

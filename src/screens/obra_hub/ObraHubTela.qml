@@ -342,6 +342,7 @@ BasePage {
             obraId: estado.obraId
             nomeObra: estado.obra.nome ? estado.obra.nome : "Obra"
             isEquipe: estado.vistaRestrita
+            pageId: page.pageId
         }
     }
     Component {
@@ -349,6 +350,7 @@ BasePage {
         GaleriaView {
             obraId: estado.obraId
             isEquipe: estado.vistaRestrita
+            pageId: page.pageId
         }
     }
     Component {

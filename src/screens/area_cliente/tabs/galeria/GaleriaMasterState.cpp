@@ -1,0 +1,306 @@
+#include "screens/area_cliente/tabs/galeria/GaleriaMasterState.h"
+
+#include "backend/Backend.h"
+#include "core/Clock.h"
+#include "core/ModuleFiles.h"
+#include "device/UrlLauncher.h"
+#include "l10n/AppLocalizations.h"
+#include "models/FotoAlbum.h"
+#include "models/Obra.h"
+#include "screens/area_cliente/tabs/galeria/logic/GaleriaDownloadActions.h"
+#include "services/AppServices.h"
+#include "services/DialogHost.h"
+#include "services/MessageBarService.h"
+#include "services/Navigator.h"
+#include "services/TextoDoErro.h"
+
+#include <QLocale>
+#include <QLoggingCategory>
+#include <QPointer>
+
+namespace vindral {
+
+Q_LOGGING_CATEGORY(lcGaleriaCliente, "vindral.client.gallery")
+
+QUrl GaleriaMasterState::pagerUrl() { return moduleUrl(u"screens/area_cliente/tabs/galeria/FullscreenGalleryPage.qml"); }
+QUrl GaleriaMasterState::avisoVidroUrl() { return moduleUrl(u"screens/area_cliente/tabs/galeria/ModalVidro.qml"); }
+
+GaleriaMasterState::GaleriaMasterState(QObject *parent)
+    : ControladorTela(parent)
+{
+    connect(this, &ControladorTela::catalogoChanged, this, [this] { Q_EMIT fotosChanged(); });
+}
+
+GaleriaMasterState::~GaleriaMasterState()
+{
+    m_listener.remove();
+}
+
+void GaleriaMasterState::setObraId(const QString &id)
+{
+    if (id == m_obraId)
+        return;
+    m_obraId = id;
+    Q_EMIT obraIdChanged();
+    iniciar();
+}
+
+void GaleriaMasterState::aoTrocarApp()
+{
+    iniciar();
+}
+
+QDateTime GaleriaMasterState::agora() const
+{
+    return services() && services()->clock ? services()->clock->now() : QDateTime::currentDateTimeUtc();
+}
+
+QString GaleriaMasterState::emailUsuario() const
+{
+    const std::optional<AuthUser> u = services() && services()->currentUser ? services()->currentUser() : std::nullopt;
+    return u ? u->email : QString();
+}
+
+void GaleriaMasterState::iniciar()
+{
+    if (m_iniciado || m_obraId.isEmpty() || !backend())
+        return;
+    m_iniciado = true;
+    const QPointer<GaleriaMasterState> self(this);
+    m_listener = backend()->db().doc(Obra::caminho(m_obraId)).addSnapshotListener(
+        this,
+        [self](const docdb::DocumentSnapshot &snap) {
+            if (!self || !snap.exists())
+                return;
+            self->m_obra = snap.data();
+            Q_EMIT self->obraChanged();
+        },
+        [](const BackendError &e) { qCWarning(lcGaleriaCliente).noquote() << "Erro no stream da obra: " + e.message(); });
+    carregarProximaPagina();
+}
+
+bool GaleriaMasterState::downloadPermitido() const
+{
+    return m_obra && m_obra->value(Obra::Chave::permissaoDownloadFotos) == QVariant(true);
+}
+
+bool GaleriaMasterState::downloadMassaLiberado() const
+{
+    return FotoAlbum::downloadMassaLiberado(obra(), emailUsuario(), agora());
+}
+
+QVariantList GaleriaMasterState::grupos() const
+{
+    const QString locale = catalogo().localeName();
+    const bool ingles = locale.startsWith(QLatin1String("en"));
+    return FotoAlbum::agruparPorMes(m_entradas, QLocale(locale), ingles, ingles ? QStringLiteral("MMM d") : QStringLiteral("d MMM"));
+}
+
+void GaleriaMasterState::processarListaVisualizacao()
+{
+    m_entradas.clear();
+    for (const docdb::DocumentSnapshot &d : std::as_const(m_docs))
+        if (const auto e = FotoAlbum::entradaCliente(d.id(), d.data()))
+            m_entradas.append(*e);
+}
+
+QCoro::Task<> GaleriaMasterState::carregarProximaPagina()
+{
+    if (m_carregando || !m_temMais || !backend())
+        co_return;
+    m_carregando = true;
+    Q_EMIT fotosChanged();
+    const QPointer<GaleriaMasterState> self(this);
+    const quint64 geracao = m_geracao;
+    docdb::Query query = backend()->db().collection(Obra::caminhoSub(m_obraId, Obra::Sub::album))
+                             .orderBy(FotoAlbum::Chave::data, docdb::Direction::Descending)
+                             .limit(FotoAlbum::TamanhoPagina);
+    if (!m_docs.isEmpty())
+        query = query.startAfter(m_docs.last());
+    try {
+        auto leitura = query.get();
+        const docdb::QuerySnapshot pagina = co_await leitura;
+        if (!self || geracao != m_geracao)
+            co_return;
+        if (pagina.isEmpty()) {
+            m_temMais = false;
+        } else {
+            m_docs.append(pagina.docs());
+            processarListaVisualizacao();
+            if (pagina.size() < FotoAlbum::TamanhoPagina)
+                m_temMais = false;
+        }
+    } catch (const std::exception &e) {
+        if (self)
+            qCWarning(lcGaleriaCliente).noquote() << "Erro ao carregar fotos: " + textoDoErro(e);
+    }
+    if (!self || geracao != m_geracao)
+        co_return;
+    m_carregando = false;
+    Q_EMIT fotosChanged();
+}
+
+void GaleriaMasterState::aoRolar(double posicao, double maximo)
+{
+    if (posicao >= maximo - MargemFim)
+        carregarProximaPagina();
+}
+
+QCoro::Task<> GaleriaMasterState::refresh()
+{
+    ++m_geracao;
+    m_docs.clear();
+    m_entradas.clear();
+    m_temMais = true;
+    m_carregando = false;
+    m_selecao.clear();
+    m_manual = false;
+    Q_EMIT fotosChanged();
+    Q_EMIT selecaoChanged();
+    auto pagina = carregarProximaPagina();
+    co_await pagina;
+}
+
+void GaleriaMasterState::avisoVidro(const QString &icone, const QString &titulo, const QString &mensagem, bool azul)
+{
+    if (!services() || !services()->dialogs)
+        return;
+    // The button reads the acknowledgement up to its first comma.
+    const QString botao = catalogo().clientGalleryOptimizeBtn().section(QLatin1Char(','), 0, 0);
+    services()->dialogs->open(avisoVidroUrl(), {{QStringLiteral("icone"), icone},
+                                                {QStringLiteral("titulo"), titulo},
+                                                {QStringLiteral("mensagem"), mensagem},
+                                                {QStringLiteral("botao"), botao},
+                                                {QStringLiteral("azul"), azul}});
+}
+
+void GaleriaMasterState::mostrarAvisoPermissao()
+{
+    avisoVidro(QStringLiteral("admin_panel_settings"), catalogo().clientGalleryFeatureBlockedTitle(),
+               catalogo().clientGalleryFeatureBlockedDesc(), true);
+}
+
+void GaleriaMasterState::tentarSelecionar(const QString &docId)
+{
+    const bool liberado = downloadMassaLiberado();
+    if (liberado || m_selecao.contains(docId) || m_selecao.isEmpty()) {
+        if (!m_selecao.removeOne(docId))
+            m_selecao.append(docId);
+        Q_EMIT selecaoChanged();
+        return;
+    }
+    avisoVidro(QStringLiteral("check_circle_outline"), catalogo().clientGalleryMultiSelectBlockedTitle(),
+               catalogo().clientGalleryMultiSelectBlockedDesc(FotoAlbum::textoProgresso(obra())), false);
+}
+
+void GaleriaMasterState::clique(const QString &docId, int indice)
+{
+    if (modoSelecao())
+        tentarSelecionar(docId);
+    else
+        abrirGaleriaCheia(indice);
+}
+
+void GaleriaMasterState::toqueLongo(const QString &docId)
+{
+    if (downloadPermitido())
+        tentarSelecionar(docId);
+    else
+        mostrarAvisoPermissao();
+}
+
+void GaleriaMasterState::cancelarSelecao()
+{
+    m_selecao.clear();
+    m_manual = false;
+    Q_EMIT selecaoChanged();
+}
+
+void GaleriaMasterState::ativarModoSelecaoManual()
+{
+    if (!downloadPermitido()) {
+        mostrarAvisoPermissao();
+        return;
+    }
+    m_manual = true;
+    Q_EMIT selecaoChanged();
+}
+
+void GaleriaMasterState::abrirGaleriaCheia(int indice)
+{
+    if (!services() || !services()->navigator)
+        return;
+    services()->navigator->push(pagerUrl(), {{QStringLiteral("fotos"), m_entradas},
+                                             {QStringLiteral("indice"), indice},
+                                             {QStringLiteral("permitido"), downloadPermitido()},
+                                             {QStringLiteral("estado"), QVariant::fromValue<QObject *>(this)}});
+}
+
+void GaleriaMasterState::baixarFotoSelecionada()
+{
+    if (m_selecao.isEmpty() || !m_obra)
+        return;
+    if (!downloadPermitido()) {
+        mostrarAvisoPermissao();
+        return;
+    }
+    for (const QVariant &e : std::as_const(m_entradas)) {
+        const QVariantMap m = e.toMap();
+        if (m.value(FotoAlbum::Entrada::docId).toString() == m_selecao.first()) {
+            executarDownloadSimples(m.value(FotoAlbum::Entrada::original).toString());
+            return;
+        }
+    }
+}
+
+void GaleriaMasterState::baixarDoPager(const QString &url)
+{
+    if (downloadPermitido())
+        executarDownloadSimples(url);
+    else
+        mostrarAvisoPermissao();
+}
+
+QCoro::Task<> GaleriaMasterState::executarDownloadSimples(QString url)
+{
+    if (!app() || !services())
+        co_return;
+    const QPointer<GaleriaMasterState> self(this);
+    UrlLauncher *launcher = services()->urlLauncher;
+    const QUrl endereco(url);
+    bool aberto = false;
+    if (launcher && endereco.isValid() && launcher->canOpen(endereco)) {
+        auto abertura = launcher->open(endereco);
+        aberto = co_await abertura;
+    }
+    if (!self)
+        co_return;
+    if (aindaMostrada() && services()->messages) {
+        if (aberto)
+            services()->messages->showColored(MessageBarService::Success, 0xFF00C853, catalogo().clientGalleryStartDownload());
+        else
+            services()->messages->showColored(MessageBarService::Error, 0xFFFF5252, catalogo().clientGalleryDownloadError());
+    }
+    cancelarSelecao();
+}
+
+QCoro::Task<> GaleriaMasterState::tentarBaixarTudo()
+{
+    if (!m_obra)
+        co_return;
+    if (!downloadPermitido()) {
+        mostrarAvisoPermissao();
+        co_return;
+    }
+    if (downloadMassaLiberado()) {
+        auto pedido = GaleriaDownloadActions::solicitarZipNuvem(this, obra(), m_obraId);
+        co_await pedido;
+        co_return;
+    }
+    avisoVidro(QStringLiteral("info_outline"), catalogo().clientGalleryRuleTitle(),
+               catalogo().clientGalleryRuleDesc(FotoAlbum::textoProgresso(obra())), false);
+}
+
+} // namespace vindral
+
+#include "moc_GaleriaMasterState.cpp"

@@ -1,0 +1,106 @@
+#pragma once
+// The state of the client's gallery (GaleriaMasterScreen.qml): the project document followed live
+// (photo-download permission, progress, the members' grace periods), the album read 30 photos at
+// a time, newest first, grouped by month; the selection (one photo at a time until the full
+// download is released), the single download through the system's handler, the full-screen pager
+// and the full-album order.
+
+#include "backend/docdb/Database.h"
+#include "screens/ControladorTela.h"
+
+#include <QStringList>
+#include <QUrl>
+#include <QVariantList>
+
+namespace vindral {
+
+class GaleriaMasterState : public ControladorTela
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString obraId READ obraId WRITE setObraId NOTIFY obraIdChanged)
+    // The first snapshot of the project arrived.
+    Q_PROPERTY(bool obraCarregada READ obraCarregada NOTIFY obraChanged)
+    Q_PROPERTY(bool downloadPermitido READ downloadPermitido NOTIFY obraChanged)
+    Q_PROPERTY(QVariantList grupos READ grupos NOTIFY fotosChanged)
+    Q_PROPERTY(int quantidade READ quantidade NOTIFY fotosChanged)
+    Q_PROPERTY(bool carregando READ carregando NOTIFY fotosChanged)
+    Q_PROPERTY(QStringList selecao READ selecao NOTIFY selecaoChanged)
+    Q_PROPERTY(bool modoSelecao READ modoSelecao NOTIFY selecaoChanged)
+
+public:
+    static constexpr double MargemFim = 200;
+
+    static QUrl pagerUrl();
+    static QUrl avisoVidroUrl();
+
+    explicit GaleriaMasterState(QObject *parent = nullptr);
+    ~GaleriaMasterState() override;
+
+    QString obraId() const { return m_obraId; }
+    void setObraId(const QString &id);
+    bool obraCarregada() const { return m_obra.has_value(); }
+    QVariantMap obra() const { return m_obra.value_or(QVariantMap()); }
+    bool downloadPermitido() const;
+    QVariantList grupos() const;
+    int quantidade() const { return int(m_entradas.size()); }
+    const QVariantList &entradas() const { return m_entradas; }
+    bool carregando() const { return m_carregando; }
+    bool temMais() const { return m_temMais; }
+    QStringList selecao() const { return m_selecao; }
+    bool modoSelecao() const { return !m_selecao.isEmpty() || m_manual; }
+    // The release rule of the full download for the signed-in user on the latest project data.
+    bool downloadMassaLiberado() const;
+
+    // The list scrolled to `posicao` of `maximo`: within 200 pixels of the end, the next page.
+    Q_INVOKABLE void aoRolar(double posicao, double maximo);
+    Q_INVOKABLE void atualizar() { refresh(); }
+    Q_INVOKABLE void clique(const QString &docId, int indice);
+    Q_INVOKABLE void toqueLongo(const QString &docId);
+    Q_INVOKABLE void cancelarSelecao();
+    Q_INVOKABLE void ativarModoSelecaoManual();
+    Q_INVOKABLE void baixarFotoSelecionada();
+    Q_INVOKABLE void baixarTudo() { tentarBaixarTudo(); }
+    // The pager's download button, for the photo's full-size address: the permission is checked
+    // again now.
+    Q_INVOKABLE void baixarDoPager(const QString &url);
+    Q_INVOKABLE void mostrarAvisoPermissao();
+
+    QCoro::Task<> carregarProximaPagina();
+    QCoro::Task<> refresh();
+    QCoro::Task<> tentarBaixarTudo();
+    QCoro::Task<> executarDownloadSimples(QString url);
+    // The selection rule for one photo (toggle, or the multiple-selection notice).
+    void tentarSelecionar(const QString &docId);
+
+Q_SIGNALS:
+    void obraIdChanged();
+    void obraChanged();
+    void fotosChanged();
+    void selecaoChanged();
+
+protected:
+    void aoTrocarApp() override;
+
+private:
+    void iniciar();
+    void processarListaVisualizacao();
+    void abrirGaleriaCheia(int indice);
+    void avisoVidro(const QString &icone, const QString &titulo, const QString &mensagem, bool azul);
+    QString emailUsuario() const;
+    QDateTime agora() const;
+
+    QString m_obraId;
+    bool m_iniciado = false;
+    std::optional<QVariantMap> m_obra;
+    QList<docdb::DocumentSnapshot> m_docs;
+    QVariantList m_entradas;
+    bool m_carregando = false;
+    bool m_temMais = true;
+    quint64 m_geracao = 0;
+    QStringList m_selecao;
+    bool m_manual = false;
+    docdb::ListenerRegistration m_listener;
+};
+
+} // namespace vindral

@@ -1,0 +1,60 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vindral
+
+// The month groups of a gallery: each group's label in bold above a grid of square tiles at most
+// 100 pixels wide with 4-pixel gaps, laid out in full (the grid does not scroll by itself).
+//   grupos (each {rotulo, fotos}), selecao (selected ids), alinharDataDireita, nomeTile (the
+//   tiles' object name prefix); clicado(docId, indice, modifiers), pressionadoLongo(docId).
+ColumnLayout {
+    id: root
+
+    property var grupos: []
+    property var selecao: []
+    property bool alinharDataDireita: false
+    property string nomeTile: "foto"
+
+    signal clicado(string docId, int indice, int modifiers)
+    signal pressionadoLongo(string docId)
+
+    readonly property int colunas: Math.max(1, Math.ceil((width + 4) / 104))
+    readonly property real lado: Math.floor((width - (colunas - 1) * 4) / colunas)
+
+    spacing: AppTheme.space16
+
+    Repeater {
+        model: root.grupos
+        delegate: ColumnLayout {
+            id: grupo
+            required property var modelData
+            Layout.fillWidth: true
+            spacing: AppTheme.space8
+            Label {
+                text: grupo.modelData.rotulo
+                font.pixelSize: AppTheme.fontSize14
+                font.bold: true
+                color: App.theme.colors.text
+            }
+            Flow {
+                Layout.fillWidth: true
+                spacing: 4
+                Repeater {
+                    model: grupo.modelData.fotos
+                    delegate: FotoGaleriaTile {
+                        required property var modelData
+                        objectName: root.nomeTile + "_" + modelData.indice
+                        width: root.lado
+                        height: root.lado
+                        thumb: modelData.thumb
+                        dataTexto: modelData.dataCurta
+                        alinharDataDireita: root.alinharDataDireita
+                        selecionado: root.selecao.indexOf(modelData.docId) >= 0
+                        onClicado: modifiers => root.clicado(modelData.docId, modelData.indice, modifiers)
+                        onPressionadoLongo: root.pressionadoLongo(modelData.docId)
+                    }
+                }
+            }
+        }
+    }
+}

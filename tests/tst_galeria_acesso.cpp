@@ -1,0 +1,145 @@
+// Who reads and writes a project's album and file records, and who writes its album and files
+// folders in the file store: tables of the callers of one project (its owner, a manager, a team
+// member, a client, another user and nobody).
+
+#include "tst_docdb_support.h"
+
+#include "backend/docdb/FieldValue.h"
+
+#include <QTest>
+
+using namespace vindral;
+using namespace vindral::docdb;
+
+namespace {
+
+const QString kSuperAdmin = QStringLiteral("chefe@vindral.app");
+
+Identity quem(const QString &nome)
+{
+    if (nome == QLatin1String("nobody"))
+        return Identity();
+    return Identity::user(nome, nome + QStringLiteral("@vindral.app"));
+}
+
+QVariantMap membro(const char *email, const char *funcao)
+{
+    return {{"email", email}, {"funcao", funcao}};
+}
+
+const QVariantMap &projeto()
+{
+    static const QVariantMap obra{
+        {"usuario_id", "dono"},
+        {"uid", "dono"},
+        {"nome", "Casa"},
+        {"membros", QVariantList{membro("eng@vindral.app", "Engenheiro (Admin)"), membro("rdo@vindral.app", "Equipe (RDO)"),
+                                 membro("cli@vindral.app", "Cliente (Visualizador)")}},
+        {"membros_emails", QVariantList{"eng@vindral.app", "rdo@vindral.app", "cli@vindral.app"}},
+    };
+    return obra;
+}
+
+std::optional<QVariantMap> documento(const QString &caminho)
+{
+    if (caminho == QLatin1String("obras/o1"))
+        return projeto();
+    return std::nullopt;
+}
+
+// One row per caller; each character of `permitido` a 'y' or '-' per operation in order.
+struct Linha
+{
+    const char *caller;
+    const char *permitido;
+};
+
+} // namespace
+
+class TestGaleriaAcesso : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Operations on obras/o1/album and obras/o1/arquivos: read, add, update, delete.
+    void colecoes_data()
+    {
+        QTest::addColumn<QString>("caller");
+        QTest::addColumn<QString>("colecao");
+        QTest::addColumn<QString>("operacao");
+        QTest::addColumn<bool>("allowed");
+        const QStringList ops{"read", "add", "update", "delete"};
+        const Linha album[] = {{"dono", "yy-y"}, {"eng", "yy-y"}, {"rdo", "yy--"}, {"cli", "y---"}, {"outro", "----"}, {"nobody", "----"}};
+        const Linha arquivos[] = {{"dono", "yyyy"}, {"eng", "yyyy"}, {"rdo", "y---"}, {"cli", "y---"}, {"outro", "----"}, {"nobody", "----"}};
+        for (const auto &r : album)
+            for (int i = 0; i < ops.size(); ++i)
+                QTest::addRow("album: %s %s", r.caller, qPrintable(ops.at(i))) << QString::fromLatin1(r.caller) << "album" << ops.at(i) << (r.permitido[i] == 'y');
+        for (const auto &r : arquivos)
+            for (int i = 0; i < ops.size(); ++i)
+                QTest::addRow("arquivos: %s %s", r.caller, qPrintable(ops.at(i))) << QString::fromLatin1(r.caller) << "arquivos" << ops.at(i) << (r.permitido[i] == 'y');
+    }
+
+    void colecoes()
+    {
+        QFETCH(QString, caller);
+        QFETCH(QString, colecao);
+        QFETCH(QString, operacao);
+        QFETCH(bool, allowed);
+        test::DocDb f(test::DocDb::ApplicationRules{{kSuperAdmin, QStringLiteral("vindral.local")}});
+        test::await(f.admin.doc(QStringLiteral("obras/o1")).set(projeto()));
+        const QString caminho = QStringLiteral("obras/o1/") + colecao;
+        test::await(f.admin.doc(caminho + QStringLiteral("/d1")).set({{"url", "u"}, {"data", FieldValue::serverTimestamp()}}));
+        f.user = quem(caller);
+        QString erro;
+        if (operacao == QLatin1String("read"))
+            erro = test::errorOf(f.db.collection(caminho).orderBy(QStringLiteral("data")).get());
+        else if (operacao == QLatin1String("add"))
+            erro = test::errorOf(f.db.collection(caminho).doc().set({{"url", "v"}, {"data", FieldValue::serverTimestamp()}}));
+        else if (operacao == QLatin1String("update"))
+            erro = test::errorOf(f.db.doc(caminho + QStringLiteral("/d1")).update({{"categoria", "Outros"}}));
+        else
+            erro = test::errorOf(f.db.doc(caminho + QStringLiteral("/d1")).remove());
+        QCOMPARE(erro, allowed ? QString() : QStringLiteral("permission-denied"));
+    }
+
+    // The album folder is written by the project's staff; the files folder by the owner and the
+    // managers (the purchases' documents under it keep the staff's rule); members read both.
+    void pastas_data()
+    {
+        QTest::addColumn<QString>("caller");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("escreve");
+        QTest::addColumn<bool>("le");
+        const struct
+        {
+            const char *caller;
+            bool album;
+            bool arquivos;
+            bool suprimentos;
+            bool le;
+        } rows[] = {{"dono", true, true, true, true},     {"eng", true, true, true, true},
+                    {"rdo", true, false, true, true},     {"cli", false, false, false, true},
+                    {"outro", false, false, false, false}, {"nobody", false, false, false, false}};
+        for (const auto &r : rows) {
+            const QString c = QString::fromLatin1(r.caller);
+            QTest::addRow("%s: album", r.caller) << c << "obras/o1/album_mkt/1.jpg" << r.album << r.le;
+            QTest::addRow("%s: album thumbnail", r.caller) << c << "obras/o1/album_mkt/thumbs/thumb_1.jpg" << r.album << r.le;
+            QTest::addRow("%s: file", r.caller) << c << "obras/o1/arquivos/1_planta.dwg" << r.arquivos << r.le;
+            QTest::addRow("%s: purchase document", r.caller) << c << "obras/o1/arquivos/suprimentos/2024/01/notas/1.jpg" << r.suprimentos << r.le;
+        }
+    }
+
+    void pastas()
+    {
+        QFETCH(QString, caller);
+        QFETCH(QString, path);
+        QFETCH(bool, escreve);
+        QFETCH(bool, le);
+        const AccessPolicy policy{kSuperAdmin, QStringLiteral("vindral.local")};
+        QCOMPARE(access::storageAllows(quem(caller), path, access::StorageOperation::Write, documento, policy), escreve);
+        QCOMPARE(access::storageAllows(quem(caller), path, access::StorageOperation::Read, documento, policy), le);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGaleriaAcesso)
+#include "tst_galeria_acesso.moc"

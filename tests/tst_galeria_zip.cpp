@@ -1,0 +1,214 @@
+// The backend function that builds a project's album as one ZIP archive: the order end to end
+// (acknowledged at once, the archive of the full-size photos stored unchanged, kept in the file
+// store, the requester notified with its address), the callers it refuses, and a build that fails
+// notifying without a link.
+
+#include "ServicesTestSupport.h"
+
+#include "backend/LocalServer.h"
+#include "models/Obra.h"
+#include "services/GaleriaZipFunction.h"
+
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QTest>
+
+#include <zip.h>
+
+using namespace vindral;
+using namespace vindral::test;
+
+namespace {
+
+const QString kDono = QStringLiteral("dono@obra.com");
+const QString kEng = QStringLiteral("eng@obra.com");
+const QString kRdo = QStringLiteral("rdo@obra.com");
+const QString kCli = QStringLiteral("cli@obra.com");
+const QString kOutro = QStringLiteral("outro@obra.com");
+constexpr qint64 kDiaMs = 86400000;
+
+struct Zip
+{
+    Zip()
+    {
+        b = &backendDeServicos(f);
+        for (const QString &e : {kEng, kRdo, kCli, kOutro})
+            uids.insert(e, entrarVerificado(*b, e).uid);
+        uids.insert(kDono, entrarVerificado(*b, kDono).uid);
+    }
+
+    void obra(const QVariantMap &extra)
+    {
+        QVariantMap o{{"usuario_id", uids.value(kDono)}, {"uid", uids.value(kDono)}, {"nome", "Casa"},
+                      {"membros", QVariantList{QVariantMap{{"email", kEng}, {"funcao", "Engenheiro (Admin)"}},
+                                               QVariantMap{{"email", kRdo}, {"funcao", "Equipe (RDO)"}},
+                                               QVariantMap{{"email", kCli}, {"funcao", "Cliente (Visualizador)"}}}},
+                      {"membros_emails", QVariantList{kEng, kRdo, kCli}}};
+        o.insert(extra);
+        await(b->adminDb().doc(Obra::caminho("o1")).set(o));
+    }
+
+    // n photos stored in the album folder and recorded in the album; answers their bytes.
+    QList<QByteArray> album(int n)
+    {
+        QList<QByteArray> fotos;
+        for (int i = 0; i < n; ++i) {
+            const QByteArray bytes = QByteArray("foto ") + QByteArray::number(i) + QByteArray(2000 + i, char('a' + i));
+            const StorageMetadata m = await(b->localFiles().putData(QStringLiteral("obras/o1/album_mkt/%1.jpg").arg(i), bytes));
+            const StorageMetadata t = await(b->localFiles().putData(QStringLiteral("obras/o1/album_mkt/thumbs/thumb_%1.jpg").arg(i), "t"));
+            await(b->adminDb().collection("obras/o1/album").add({{"url", b->localFiles().downloadUrlFor(t)},
+                                                                  {"url_original", b->localFiles().downloadUrlFor(m)},
+                                                                  {"size_bytes", bytes.size() + 1},
+                                                                  {"data", f.clock.now().addSecs(-i)},
+                                                                  {"tipo", "marketing"}}));
+            fotos << bytes;
+        }
+        return fotos;
+    }
+
+    HttpReply pedir(const QString &email, const QVariantMap &dados = {{"obraId", "o1"}, {"nomeObra", "Casa"}, {"lang", "pt"}})
+    {
+        QByteArray token;
+        if (!email.isEmpty()) {
+            entrarComo(*b, email);
+            token = await(b->auth().getIdToken(true)).toUtf8();
+        }
+        QNetworkRequest pedido(QUrl(b->server().baseUrl().toString() + "/functions/gerarZipGaleriaMassa"));
+        pedido.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        if (!token.isEmpty())
+            pedido.setRawHeader("Authorization", "Bearer " + token);
+        return fetch(nam, pedido, "POST", QJsonDocument::fromVariant(QVariantMap{{"data", dados}}).toJson(QJsonDocument::Compact));
+    }
+
+    QList<QVariantMap> notificacoes(const QString &email)
+    {
+        QList<QVariantMap> r;
+        for (const auto &d : await(b->adminDb().collection("notificacoes").where("usuario_id", docdb::Op::Equal, uids.value(email)).get()).docs())
+            r << d.data();
+        return r;
+    }
+
+    Fixture f;
+    Backend *b = nullptr;
+    QHash<QString, QString> uids;
+    QNetworkAccessManager nam;
+};
+
+} // namespace
+
+class TestGaleriaZip : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // The owner orders the album: acknowledged, then one archive of the full-size photos,
+    // stored unchanged and in the album's order, with the owner notified of its address.
+    void pedidoDePontaAPonta()
+    {
+        Zip z;
+        z.obra({});
+        const QList<QByteArray> fotos = z.album(3);
+        const HttpReply r = z.pedir(kDono);
+        QCOMPARE(r.status, 200);
+        QCOMPARE(QJsonDocument::fromJson(r.body).toVariant().toMap().value("result").toMap().value("status").toString(), QStringLiteral("aceito"));
+        QTRY_COMPARE(z.notificacoes(kDono).size(), 1);
+        const QVariantMap aviso = z.notificacoes(kDono).first();
+        QCOMPARE(aviso.value("obra_id").toString(), QStringLiteral("o1"));
+        QCOMPARE(aviso.value("tipo").toString(), GaleriaZipFunction::TipoNotificacao);
+        QCOMPARE(aviso.value("lida").toBool(), false);
+        QCOMPARE(aviso.value("titulo").toString(), QStringLiteral("Álbum pronto para download"));
+        const QString link = aviso.value("link_acao").toString();
+        const StorageRef ref = z.b->localFiles().refFromUrl(link);
+        QVERIFY(ref.fullPath.startsWith("obras/o1/zips/album_"));
+
+        // The archive, read through its download address.
+        const HttpReply arquivo = fetch(z.nam, QNetworkRequest(QUrl(link)));
+        QCOMPARE(arquivo.status, 200);
+        const QString caminho = z.f.dir.filePath("album.zip");
+        writeFile(caminho, arquivo.body);
+        int erro = 0;
+        zip_t *a = zip_open(caminho.toUtf8().constData(), ZIP_RDONLY, &erro);
+        QVERIFY(a);
+        QCOMPARE(zip_get_num_entries(a, 0), zip_int64_t(3));
+        for (int i = 0; i < 3; ++i) {
+            zip_stat_t st;
+            QCOMPARE(zip_stat_index(a, zip_uint64_t(i), 0, &st), 0);
+            QCOMPARE(QString::fromUtf8(st.name), QStringLiteral("foto_%1.jpg").arg(i + 1, 3, 10, QLatin1Char('0')));
+            QCOMPARE(st.comp_method, zip_uint16_t(ZIP_CM_STORE));
+            zip_file_t *e = zip_fopen_index(a, zip_uint64_t(i), 0);
+            QByteArray conteudo(qsizetype(st.size), '\0');
+            QCOMPARE(zip_fread(e, conteudo.data(), st.size), zip_int64_t(st.size));
+            zip_fclose(e);
+            QCOMPARE(conteudo, fotos.at(i));
+        }
+        zip_close(a);
+    }
+
+    // Who may order: the owner and the managers always; a client only with photo downloads on
+    // and the release rule holding (at full progress, or in the first 15 days of a grace period
+    // from 70 %); nobody else.
+    void quemPodePedir_data()
+    {
+        QTest::addColumn<QString>("quem");
+        QTest::addColumn<QVariantMap>("obra");
+        QTest::addColumn<int>("diasDeCarencia"); // -1: no grace period
+        QTest::addColumn<int>("status");
+        const QVariantMap liberado{{"permissao_download_fotos", true}, {"progresso", 1.0}};
+        const QVariantMap carencia{{"permissao_download_fotos", true}, {"progresso", 0.95}};
+        QTest::newRow("manager") << kEng << QVariantMap{} << -1 << 200;
+        QTest::newRow("team member") << kRdo << liberado << -1 << 403;
+        QTest::newRow("client at 100 %") << kCli << liberado << -1 << 200;
+        QTest::newRow("client at 100 as a percentage") << kCli << QVariantMap{{"permissao_download_fotos", true}, {"progresso", 100}} << -1 << 200;
+        QTest::newRow("client without the permission") << kCli << QVariantMap{{"progresso", 1.0}} << -1 << 403;
+        QTest::newRow("client at 95 %") << kCli << QVariantMap{{"permissao_download_fotos", true}, {"progresso", 0.95}} << -1 << 403;
+        QTest::newRow("client in grace, day 15") << kCli << carencia << 15 << 200;
+        QTest::newRow("client in grace, day 16") << kCli << carencia << 16 << 403;
+        QTest::newRow("another user") << kOutro << liberado << -1 << 403;
+        QTest::newRow("no token") << QString() << liberado << -1 << 401;
+    }
+
+    void quemPodePedir()
+    {
+        QFETCH(QString, quem);
+        QFETCH(QVariantMap, obra);
+        QFETCH(int, diasDeCarencia);
+        QFETCH(int, status);
+        Zip z;
+        if (diasDeCarencia >= 0)
+            obra.insert("membros", QVariantList{QVariantMap{{"email", kCli}, {"funcao", "Cliente (Visualizador)"}, {"status", "grace_period"},
+                                                            {"data_inicio_carencia", z.f.clock.now().addMSecs(-diasDeCarencia * kDiaMs - 60000)}}});
+        z.obra(obra);
+        z.album(1);
+        QCOMPARE(z.pedir(quem).status, status);
+        if (status == 200)
+            QTRY_COMPARE(z.notificacoes(quem).size(), 1);
+        else if (!quem.isEmpty())
+            QVERIFY(z.notificacoes(quem).isEmpty());
+    }
+
+    void pedidosMalFormados()
+    {
+        Zip z;
+        z.obra({});
+        QCOMPARE(z.pedir(kDono, {{"obraId", "o2"}}).status, 404);
+        QCOMPARE(z.pedir(kDono, {{"obraId", "o1/album/x"}}).status, 400);
+        QCOMPARE(z.pedir(kDono, {{"nomeObra", "Casa"}}).status, 400);
+    }
+
+    // An album whose photos the store does not hold: the requester is told, without a link.
+    void falhaNotificaSemLink()
+    {
+        Zip z;
+        z.obra({});
+        await(z.b->adminDb().collection("obras/o1/album").add({{"url", "https://example.com/t.jpg"}, {"data", z.f.clock.now()}}));
+        QCOMPARE(z.pedir(kDono, {{"obraId", "o1"}, {"lang", "en"}}).status, 200);
+        QTRY_COMPARE(z.notificacoes(kDono).size(), 1);
+        const QVariantMap aviso = z.notificacoes(kDono).first();
+        QVERIFY(!aviso.contains("link_acao"));
+        QCOMPARE(aviso.value("titulo").toString(), QStringLiteral("The album could not be prepared"));
+        QVERIFY(aviso.value("mensagem").toString().startsWith(QStringLiteral("The ZIP archive of Obra was not built: ")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGaleriaZip)
+#include "tst_galeria_zip.moc"
