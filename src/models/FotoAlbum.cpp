@@ -82,6 +82,23 @@ std::optional<QVariantMap> entradaHub(const QString &id, const QVariantMap &doc)
     };
 }
 
+QVariantMap entradaFeed(const QString &id, const QVariantMap &doc, const QDateTime &agora)
+{
+    const QVariant tempo = doc.contains(QStringLiteral("data_upload")) ? doc.value(QStringLiteral("data_upload")) : doc.value(Chave::data);
+    QString legenda = primeiro(doc, {"descricao", "legenda"});
+    if (legenda.isEmpty()) {
+        const QVariant tags = doc.value(QStringLiteral("tags"));
+        legenda = tags.metaType().id() == QMetaType::QVariantList ? tags.toStringList().join(QStringLiteral(", ")) : textoDe(tags);
+    }
+    return {
+        {Entrada::thumb, primeiro(doc, {"url_thumb", "url"})},
+        {Entrada::original, primeiro(doc, {"url_original", "url"})},
+        {Entrada::data, ehTimestamp(tempo) ? tempo.toDateTime().toLocalTime() : agora},
+        {QStringLiteral("legenda"), legenda},
+        {Entrada::docId, id},
+    };
+}
+
 std::optional<QVariantMap> entradaCliente(const QString &id, const QVariantMap &doc)
 {
     const QString url = textoDe(doc.value(Chave::url));

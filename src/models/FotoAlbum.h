@@ -59,6 +59,11 @@ QVariantMap novoDocumento(const QVariantMap &upload, const QDateTime &agora, con
 
 // The hub gallery's entry of an album document; none when its `data` is not a timestamp.
 std::optional<QVariantMap> entradaHub(const QString &id, const QVariantMap &doc);
+// The client feed's post of an album document: {thumb, original, data, legenda, docId}. The
+// thumbnail is `url_thumb`, else `url`; the full size `url_original`, else `url` (each empty when
+// none); the time `data_upload` when present, else `data`, `agora` when that is not a timestamp;
+// the caption `descricao`, else `legenda`, else the text of `tags`.
+QVariantMap entradaFeed(const QString &id, const QVariantMap &doc, const QDateTime &agora);
 // The client gallery's entry: none without a `url` or with an empty one, or when `data` is not
 // a timestamp.
 std::optional<QVariantMap> entradaCliente(const QString &id, const QVariantMap &doc);

@@ -8,6 +8,7 @@
 #include "core/ModuleFiles.h"
 #include "models/FotoAlbum.h"
 #include "models/Obra.h"
+#include "screens/area_cliente/ClienteFeedState.h"
 #include "screens/area_cliente/ClienteNotificacoesState.h"
 #include "screens/area_cliente/tabs/galeria/GaleriaMasterState.h"
 #include "screens/area_cliente/tabs/galeria/logic/GaleriaDownloadActions.h"
@@ -309,6 +310,51 @@ private Q_SLOTS:
         c.f.app->dialogs()->closeAll();
         QTRY_VERIFY(fluxo.done());
         QVERIFY(c.avisos().isEmpty());
+    }
+
+    // The feed's posts: each reader's fallbacks, and the live list of the newest album posts.
+    void feed_data()
+    {
+        QTest::addColumn<QVariantMap>("doc");
+        QTest::addColumn<QString>("thumb");
+        QTest::addColumn<QString>("original");
+        QTest::addColumn<bool>("agora");
+        QTest::addColumn<QString>("legenda");
+        const QDateTime t(QDate(2024, 3, 1), QTime(10, 0), Qt::UTC);
+        QTest::newRow("album document") << QVariantMap{{"url", "t"}, {"url_original", "o"}, {"data", t}} << "t" << "o" << false << "";
+        QTest::newRow("thumb and caption keys") << QVariantMap{{"url_thumb", "t2"}, {"url", "u"}, {"descricao", "Laje"}, {"legenda", "x"}, {"data", t}}
+                                                << "t2" << "u" << false << "Laje";
+        QTest::newRow("upload time not a timestamp") << QVariantMap{{"data_upload", "ontem"}, {"data", t}, {"legenda", "Muro"}} << "" << "" << true << "Muro";
+        QTest::newRow("tags") << QVariantMap{{"url", "u"}, {"tags", QVariantList{"obra", "laje"}}, {"data", t}} << "u" << "u" << false << "obra, laje";
+    }
+
+    void feed()
+    {
+        QFETCH(QVariantMap, doc);
+        QFETCH(QString, thumb);
+        QFETCH(QString, original);
+        QFETCH(bool, agora);
+        QFETCH(QString, legenda);
+        const QDateTime now(QDate(2025, 1, 1), QTime(9, 0));
+        const QVariantMap post = FotoAlbum::entradaFeed("d", doc, now);
+        QCOMPARE(post.value("thumb").toString(), thumb);
+        QCOMPARE(post.value("original").toString(), original);
+        QCOMPARE(post.value("data").toDateTime() == now, agora);
+        QCOMPARE(post.value("legenda").toString(), legenda);
+    }
+
+    void feedAoVivo()
+    {
+        Cliente c;
+        entrarVerificado(*c.b, kCli);
+        c.album(2);
+        ClienteFeedState feed;
+        feed.setPageId(c.pageId);
+        feed.setApp(c.f.app.get());
+        feed.setObraId("o1");
+        QTRY_COMPARE(feed.posts().size(), 2);
+        c.album(1);
+        QTRY_COMPARE(feed.posts().size(), 3);
     }
 
     // The gallery and its pager on a window, in the client's home.

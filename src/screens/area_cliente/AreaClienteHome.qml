@@ -96,7 +96,35 @@ BasePage {
         objectName: "clientePaginas"
         anchors.fill: parent
         currentIndex: estado.aba
-        PaginaPorVir { objectName: "clienteFeed"; nome: L10n.t.clientNavFeed }
+        // The feed: the newest album posts.
+        Item {
+            objectName: "clienteFeed"
+            ClienteFeedState { id: feed; obraId: page.obraId; pageId: page.pageId; app: App }
+            BusyIndicator { anchors.centerIn: parent; running: !feed.carregado; visible: running }
+            EstadoVazio {
+                anchors.fill: parent
+                visible: feed.carregado && feed.posts.length === 0
+                icon: "photo_library"
+                title: L10n.t.clientGalleryEmptyTitle
+                subtitle: L10n.t.clientGalleryEmptyDesc
+            }
+            ListView {
+                objectName: "feedLista"
+                anchors.fill: parent
+                anchors.margins: AppTheme.space16
+                visible: feed.posts.length > 0
+                clip: true
+                spacing: AppTheme.space12
+                model: feed.posts
+                onAtYEndChanged: if (atYEnd) feed.aoFimDaLista()
+                delegate: FeedPostCard {
+                    required property var modelData
+                    width: ListView.view.width
+                    post: modelData
+                    onAbrir: url => feed.abrir(url)
+                }
+            }
+        }
         ClienteFinanceiroTab { obraId: page.obraId; pageId: page.pageId }
         ClienteRdosTab { objectName: "clienteRdos"; controller: estado.controller }
         CronogramaFuturistaTab { obraId: page.obraId }

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import QtQuick.Templates as T
+import QtQuick.Window
 import Vindral
 
 // The hub's gallery: the technical tab (photos of the newest daily reports) and the album tab
@@ -244,22 +245,29 @@ Item {
         }
     }
 
+    // The floating buttons stay in the window's corner while the hub scrolls, and only while the
+    // hub's page is the one shown.
+    readonly property Item canto: Window.window ? Window.window.contentItem : root
+    readonly property bool paginaAtual: App.navigator.topId === root.pageId && root.visible
+
     BotaoUploadNeon {
         objectName: "galeriaUpload"
+        parent: root.canto
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: AppTheme.space20
-        visible: estado.aba === 1 && !estado.modoSelecao
+        visible: root.paginaAtual && estado.aba === 1 && !estado.modoSelecao
         text: L10n.t.uploadScreenTitle
         onClicked: estado.novoUpload()
     }
 
     Button {
         objectName: "apagarSelecionadas"
+        parent: root.canto
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: AppTheme.space20
-        visible: estado.aba === 1 && estado.modoSelecao
+        visible: root.paginaAtual && estado.aba === 1 && estado.modoSelecao
         text: L10n.t.galleryBtnDeleteBatch(estado.selecao.length)
         Accessible.name: text
         Material.background: root.colors.error
