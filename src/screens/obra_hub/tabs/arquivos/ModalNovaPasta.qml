@@ -33,6 +33,11 @@ Rectangle {
             font.bold: true
             color: dialogo.colors.text
         }
+        Label {
+            text: L10n.t.filesNewFolderLabel
+            font.pixelSize: AppTheme.fontSize12
+            color: dialogo.colors.primary
+        }
         TextField {
             id: campo
             objectName: "novaPastaNome"

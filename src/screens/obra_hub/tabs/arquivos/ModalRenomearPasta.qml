@@ -34,6 +34,11 @@ Rectangle {
             font.bold: true
             color: dialogo.colors.text
         }
+        Label {
+            text: L10n.t.filesRenameFolderLabel
+            font.pixelSize: AppTheme.fontSize12
+            color: dialogo.colors.primary
+        }
         TextField {
             id: campo
             objectName: "renomearNome"
