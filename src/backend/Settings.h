@@ -37,6 +37,7 @@ public:
     QString webAddress() const { return string(QStringLiteral("web_address")); }
     QString supportEmail() const { return string(QStringLiteral("support_email")); }
     QString superAdminEmail() const { return string(QStringLiteral("super_admin_email")).trimmed().toLower(); }
+    // The batch export of daily reports; empty: the backend's own function exportarRdosEmLote.
     QString batchExportEndpoint() const { return string(QStringLiteral("batch_export_endpoint")); }
     QString publicIpServiceUrl() const { return string(QStringLiteral("public_ip_service_url")); }
     QString flagServiceUrl() const { return string(QStringLiteral("flag_service_url")); }

@@ -15,6 +15,7 @@
 #include "services/GarbageCollectorService.h"
 #include "services/GaleriaZipFunction.h"
 #include "services/ObraFunctions.h"
+#include "services/RdoLoteFunctions.h"
 #include "core/Clock.h"
 
 #include <QCommandLineParser>
@@ -180,6 +181,7 @@ int main(int argc, char *argv[])
     AccountEmailFunctions::registerOn(*backend);
     ConviteFunctions::registerOn(*backend);
     ObraFunctions::registerOn(*backend);
+    RdoLoteFunctions::registerOn(*backend);
     GaleriaZipFunction::registerOn(*backend);
     GarbageCollectorService sweeper(*backend, Clock::system(), online);
     backend->setSweep([&sweeper] { sweeper.iniciarLimpezaSilenciosa(true); });

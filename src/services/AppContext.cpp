@@ -8,6 +8,7 @@
 #include "services/ConviteFunctions.h"
 #include "services/GaleriaZipFunction.h"
 #include "services/ObraFunctions.h"
+#include "services/RdoLoteFunctions.h"
 #include "services/DialogHost.h"
 #include "services/GarbageCollectorService.h"
 #include "services/MessageBarService.h"
@@ -120,6 +121,7 @@ void AppContext::setBackend(std::unique_ptr<Backend> backend)
         if (!m_backend->isRemote()) {
             ConviteFunctions::registerOn(*m_backend);
             ObraFunctions::registerOn(*m_backend);
+            RdoLoteFunctions::registerOn(*m_backend);
             GaleriaZipFunction::registerOn(*m_backend);
         }
         m_authService = new AuthService(*m_backend, *m_navigator, *m_messages, this);

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Vindral
 
@@ -32,8 +33,67 @@ Column {
         app: App
     }
 
-    // Header: the title and the filter toggle.
+    // Selection mode's header: close, the count, and the export button.
     RowLayout {
+        objectName: "diariosCabecalhoSelecao"
+        visible: estado.modoSelecao
+        width: root.width - 2 * root.padding
+        spacing: AppTheme.space8
+        ToolButton {
+            objectName: "diariosSairSelecao"
+            text: L10n.t.commonBtnCancel
+            display: AbstractButton.IconOnly
+            Accessible.name: text
+            onClicked: estado.toggleModoSelecao()
+            ToolTip { visible: parent.hovered; text: parent.text }
+            contentItem: Item {
+                implicitWidth: 24
+                implicitHeight: 24
+                AppIcon { anchors.centerIn: parent; name: "close"; size: 22; color: root.colors.icon }
+            }
+        }
+        Label {
+            objectName: "diariosContagemSelecao"
+            Layout.fillWidth: true
+            text: estado.rotuloSelecionados
+            font.pixelSize: AppTheme.fontSize14
+            font.bold: true
+            color: root.colors.text
+            elide: Text.ElideRight
+        }
+        Button {
+            id: exportar
+            objectName: "diariosExportarLote"
+            enabled: estado.podeExportar
+            text: estado.rotuloExportar
+            Accessible.name: text
+            Material.background: root.colors.primary
+            Material.foreground: root.colors.white
+            Material.elevation: 0
+            onClicked: estado.exportarEmMassa()
+            contentItem: RowLayout {
+                spacing: AppTheme.space8
+                BusyIndicator {
+                    visible: estado.exportando
+                    running: visible
+                    implicitWidth: 18
+                    implicitHeight: 18
+                    Material.accent: root.colors.white
+                }
+                AppIcon { visible: !estado.exportando; name: "picture_as_pdf"; size: 18; color: root.colors.white }
+                Label {
+                    text: exportar.text
+                    font.bold: true
+                    color: root.colors.white
+                    opacity: exportar.enabled ? 1 : 0.6
+                }
+            }
+        }
+    }
+
+    // Header: the title, the batch export and the filter toggle.
+    RowLayout {
+        visible: !estado.modoSelecao
         width: root.width - 2 * root.padding
         spacing: AppTheme.space8
         AppIcon { name: "assignment"; size: 20; color: root.colors.primary }
@@ -46,6 +106,24 @@ Column {
             font.letterSpacing: 1.2
             color: root.colors.text
             elide: Text.ElideRight
+        }
+        ToolButton {
+            objectName: "diariosLote"
+            text: L10n.t.rdoBatchExportTooltip
+            display: AbstractButton.IconOnly
+            Accessible.name: text
+            onClicked: estado.toggleModoSelecao()
+            ToolTip { visible: parent.hovered; text: parent.text }
+            contentItem: Item {
+                implicitWidth: 24
+                implicitHeight: 24
+                AppIcon {
+                    anchors.centerIn: parent
+                    name: "picture_as_pdf"
+                    size: 22
+                    color: estado.acessoRestrito ? root.colors.disabled : root.colors.primary
+                }
+            }
         }
         ToolButton {
             objectName: "diariosFiltros"
@@ -223,16 +301,57 @@ Column {
         }
     }
 
-    // The list.
+    // In selection mode: the hint.
+    Rectangle {
+        objectName: "diariosDicaLote"
+        visible: estado.modoSelecao
+        width: root.width - 2 * root.padding
+        height: visible ? dica.implicitHeight + 2 * AppTheme.space12 : 0
+        radius: AppTheme.radius8
+        color: AppTheme.alpha(root.colors.primary, 0.08)
+        border.color: AppTheme.alpha(root.colors.primary, 0.2)
+        RowLayout {
+            id: dica
+            anchors.fill: parent
+            anchors.margins: AppTheme.space12
+            spacing: AppTheme.space8
+            AppIcon { Layout.alignment: Qt.AlignTop; name: "lightbulb"; size: 18; color: root.colors.primary }
+            Label {
+                Layout.fillWidth: true
+                text: L10n.t.rdoExportBatchHint
+                wrapMode: Text.Wrap
+                font.pixelSize: AppTheme.fontSize12
+                color: root.colors.text
+            }
+        }
+    }
+    Item { visible: estado.modoSelecao; width: 1; height: AppTheme.space12 }
+
+    // The list; in selection mode each card has its check box and a tap selects.
     Repeater {
         model: estado.vazio ? [] : estado.relatorios
-        delegate: RdoGestorCard {
+        delegate: RowLayout {
             required property var modelData
             required property int index
-            objectName: "diario_" + index
             width: root.width - 2 * root.padding
-            cartao: modelData.cartao
-            onAcionado: root.abrirRelatorio(modelData.dados, modelData.id)
+            spacing: AppTheme.space4
+            CheckBox {
+                objectName: "selecao_" + index
+                visible: estado.modoSelecao
+                checked: modelData.selecionado === true
+                text: modelData.cartao.dia + " " + modelData.cartao.mes
+                display: AbstractButton.IconOnly
+                Accessible.name: text
+                Material.accent: root.colors.primary
+                onClicked: estado.alternarSelecao(modelData.id)
+            }
+            RdoGestorCard {
+                objectName: "diario_" + index
+                Layout.fillWidth: true
+                cartao: modelData.cartao
+                onAcionado: estado.modoSelecao ? estado.alternarSelecao(modelData.id)
+                                               : root.abrirRelatorio(modelData.dados, modelData.id)
+            }
         }
     }
     Item {

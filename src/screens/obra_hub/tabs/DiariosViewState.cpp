@@ -10,7 +10,21 @@
 #include "services/AppServices.h"
 #include "services/DialogHost.h"
 
+#include "core/Timeout.h"
+#include "device/UrlLauncher.h"
+#include "services/MessageBarService.h"
+#include "services/RdoLoteFunctions.h"
+#include "services/TextoDoErro.h"
+
 #include <QJSValue>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include <QCoroNetworkReply>
 
 #include <QLoggingCategory>
 
@@ -141,7 +155,8 @@ void DiariosViewState::atualizar()
                 continue;
             lista.append(QVariantMap{{QStringLiteral("id"), d.id()},
                                      {QStringLiteral("dados"), dados},
-                                     {QStringLiteral("cartao"), RdoLista::valoresCartao(dados, agora, locale, l)}});
+                                     {QStringLiteral("cartao"), RdoLista::valoresCartao(dados, agora, locale, l)},
+                                     {QStringLiteral("selecionado"), m_selecionados.contains(d.id())}});
         }
     }
     m_visiveis = lista;
@@ -312,6 +327,205 @@ QCoro::Task<> DiariosViewState::verificarPermissoes()
     }
     m_verificandoPermissoes = false;
     Q_EMIT permissoesChanged();
+}
+
+// ---- the batch export ----
+
+QString DiariosViewState::rotuloSelecionados() const
+{
+    const AppLocalizations &l = m_app ? AppServices::fromApp(*m_app).textos() : AppLocalizations::lookup(u"pt", u"BR");
+    return l.rdoBatchSelectedCount(int(m_selecionados.size()));
+}
+
+QString DiariosViewState::rotuloExportar() const
+{
+    const AppLocalizations &l = m_app ? AppServices::fromApp(*m_app).textos() : AppLocalizations::lookup(u"pt", u"BR");
+    const qsizetype n = m_selecionados.size();
+    if (n == 0)
+        return l.supplyBtnExport();
+    if (n == 1)
+        return l.rdoBtnSelectMore();
+    return l.supplyBtnExport() + QStringLiteral(" (") + QString::number(n) + QLatin1Char(')');
+}
+
+void DiariosViewState::toggleModoSelecao()
+{
+    if (m_verificandoPermissoes)
+        return;
+    if (m_modoSelecao || !m_acessoRestrito) {
+        m_modoSelecao = !m_modoSelecao;
+        m_selecionados.clear();
+        if (m_modoSelecao && !m_mostrarFiltros) {
+            m_mostrarFiltros = true;
+            Q_EMIT filtrosChanged();
+        }
+        Q_EMIT selecaoChanged();
+        atualizar();
+        return;
+    }
+    if (m_app) {
+        const AppServices s = AppServices::fromApp(*m_app);
+        if (s.dialogs)
+            s.dialogs->open(moduleUrl(u"screens/obra_hub/tabs/ModalAcessoRestritoLote.qml"));
+    }
+}
+
+void DiariosViewState::alternarSelecao(const QString &id)
+{
+    if (!m_modoSelecao || id.isEmpty())
+        return;
+    if (!m_selecionados.removeOne(id))
+        m_selecionados.append(id);
+    Q_EMIT selecaoChanged();
+    atualizar();
+}
+
+QByteArray DiariosViewState::corpoExportacao(const QString &obraId, const QString &nomeObra, const QStringList &ids,
+                                              const QString &lang)
+{
+    // Keys in the order the server reads them.
+    const QByteArray lista = QJsonDocument(QJsonArray::fromStringList(ids)).toJson(QJsonDocument::Compact);
+    const auto texto = [](const QString &t) {
+        const QByteArray a = QJsonDocument(QJsonArray{t}).toJson(QJsonDocument::Compact);
+        return a.mid(1, a.size() - 2);
+    };
+    return "{\"data\":{\"obraId\":" + texto(obraId) + ",\"nomeObra\":" + texto(nomeObra) + ",\"rdosSelecionados\":" + lista
+         + ",\"lang\":" + texto(lang) + "}}";
+}
+
+DiariosViewState::RespostaExportacao DiariosViewState::lerResposta(int status, const QByteArray &corpo)
+{
+    if (status != 200)
+        return {{}, QStringLiteral("Erro no servidor: Código ") + QString::number(status)};
+    QJsonParseError erro;
+    const QJsonDocument doc = QJsonDocument::fromJson(corpo, &erro);
+    if (erro.error != QJsonParseError::NoError || !doc.isObject())
+        throw std::runtime_error("FormatException: resposta inválida do servidor");
+    const QJsonObject o = doc.object();
+    const QJsonValue e = o.value(QStringLiteral("error"));
+    if (!e.isUndefined() && !e.isNull()) {
+        const QJsonValue m = e.toObject().value(QStringLiteral("message"));
+        return {{}, m.isString() ? m.toString() : QStringLiteral("Erro processando dados")};
+    }
+    const QJsonValue r = o.value(QStringLiteral("result"));
+    if (r.isObject() && r.toObject().value(QStringLiteral("url")).isString())
+        return {r.toObject().value(QStringLiteral("url")).toString(), {}};
+    const QJsonValue u = o.value(QStringLiteral("url"));
+    return {u.isString() ? u.toString() : QString(), {}};
+}
+
+QUrl DiariosViewState::enderecoExportacao() const
+{
+    Backend *b = m_app ? m_app->backend() : nullptr;
+    if (!b)
+        return {};
+    const QString configurado = b->settings().batchExportEndpoint().trimmed();
+    if (!configurado.isEmpty())
+        return QUrl(configurado);
+    return RdoLoteFunctions::endereco(b->files().baseUrl());
+}
+
+namespace {
+QCoro::Task<> esperarResposta(QPointer<QNetworkReply> resposta)
+{
+    if (resposta && !resposta->isFinished())
+        co_await resposta.data();
+}
+} // namespace
+
+QCoro::Task<> DiariosViewState::exportar()
+{
+    if (m_selecionados.size() < 2 || m_exportando || !m_app || !m_app->backend())
+        co_return;
+    QPointer<DiariosViewState> self(this);
+    AppContext *app = m_app;
+    const AppServices s = AppServices::fromApp(*app);
+    const AppLocalizations &l = s.textos();
+    const std::optional<AuthUser> user = s.currentUser ? s.currentUser() : std::nullopt;
+    if (!user)
+        co_return;
+    m_exportando = true;
+    Q_EMIT selecaoChanged();
+    int progresso = 0;
+    try {
+        auto leitura = s.readDocument(QStringLiteral("obras/") + m_obraId, docdb::Source::Default);
+        const std::optional<QVariantMap> obra = co_await leitura;
+        if (!self)
+            co_return;
+        const QVariant nome = obra ? obra->value(QStringLiteral("nome")) : QVariant();
+        const QString nomeObra = nome.isValid() && !nome.isNull() ? nome.toString() : QStringLiteral("Obra");
+        if (s.dialogs) {
+            auto aberto = s.dialogs->open(moduleUrl(u"screens/obra_hub/tabs/ModalExportandoLote.qml"), {}, DialogHost::Modal, false);
+            progresso = s.dialogs->topId();
+        }
+        const QStringList ids = m_selecionados;
+        auto token = app->backend()->auth().getIdToken();
+        const QString idToken = co_await token;
+        if (!self)
+            co_return;
+        const QUrl endereco = enderecoExportacao();
+        if (!endereco.isValid() || (endereco.scheme() != QLatin1String("http") && endereco.scheme() != QLatin1String("https")))
+            throw std::runtime_error(QStringLiteral("endereço de exportação inválido: %1").arg(endereco.toString()).toStdString());
+        QNetworkRequest pedido(endereco);
+        pedido.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        pedido.setRawHeader("Authorization", "Bearer " + idToken.toUtf8());
+        if (!m_rede)
+            m_rede = new QNetworkAccessManager(this);
+        QPointer<QNetworkReply> resposta = m_rede->post(pedido, corpoExportacao(m_obraId, nomeObra, ids, l.localeName().section(QLatin1Char('_'), 0, 0)));
+        auto espera = esperarResposta(resposta);
+        auto prazo = withTimeout(app->clock(), std::move(espera), LimiteExportacaoMs);
+        const bool noPrazo = co_await prazo;
+        if (!self) {
+            if (resposta)
+                resposta->abort();
+            co_return;
+        }
+        if (!resposta)
+            throw std::runtime_error("sem resposta");
+        resposta->deleteLater();
+        if (!noPrazo) {
+            resposta->abort();
+            throw std::runtime_error(l.rdoCloudExportTimeout().toStdString());
+        }
+        const int status = resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status == 0)
+            throw std::runtime_error(resposta->errorString().toStdString());
+        if (s.dialogs && progresso && s.dialogs->isOpen(progresso))
+            s.dialogs->close(progresso);
+        progresso = 0;
+        const RespostaExportacao r = lerResposta(status, resposta->readAll());
+        if (!r.erro.isEmpty())
+            throw std::runtime_error((QStringLiteral("Exception: ") + r.erro).toStdString());
+        if (!r.url.isEmpty()) {
+            // Only a web address is opened: an answer cannot make the application run a local
+            // file or another scheme's handler.
+            const QUrl url(r.url, QUrl::StrictMode);
+            if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
+                throw std::runtime_error(QStringLiteral("endereço de download inválido: %1").arg(r.url).toStdString());
+            if (s.urlLauncher && s.urlLauncher->canOpen(url)) {
+                auto abertura = s.urlLauncher->open(url);
+                co_await abertura;
+            }
+        }
+        if (!self)
+            co_return;
+        if (s.dialogs)
+            s.dialogs->open(moduleUrl(u"screens/obra_hub/tabs/ModalExportacaoEnviada.qml"));
+        m_modoSelecao = false;
+        m_selecionados.clear();
+        atualizar();
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        if (s.dialogs && progresso && s.dialogs->isOpen(progresso))
+            s.dialogs->close(progresso);
+        const QString texto = textoDoErro(e);
+        if (s.messages)
+            s.messages->showColored(MessageBarService::Error, 0xFFF44336, l.rdoCloudExportError() + QStringLiteral(" - ") + texto);
+        qCWarning(lcDiariosView).noquote() << QStringLiteral("Erro na Cloud Function via HTTP: ") + texto;
+    }
+    m_exportando = false;
+    Q_EMIT selecaoChanged();
 }
 
 } // namespace vindral

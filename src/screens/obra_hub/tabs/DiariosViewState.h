@@ -7,6 +7,7 @@
 #include "backend/docdb/Database.h"
 
 #include <QDate>
+#include <QUrl>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -15,6 +16,8 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <qcorotask.h>
+
+class QNetworkAccessManager;
 
 namespace vindral {
 
@@ -54,6 +57,14 @@ class DiariosViewState : public QObject
     Q_PROPERTY(QDate periodoInicialFim READ periodoInicialFim NOTIFY filtrosChanged)
     Q_PROPERTY(bool acessoRestrito READ acessoRestrito NOTIFY permissoesChanged)
     Q_PROPERTY(bool verificandoPermissoes READ verificandoPermissoes NOTIFY permissoesChanged)
+    // The batch export: the selection mode, the ids chosen (in the order they were added), the
+    // export button's label and whether it may run, and whether a request is on its way.
+    Q_PROPERTY(bool modoSelecao READ modoSelecao NOTIFY selecaoChanged)
+    Q_PROPERTY(QStringList selecionados READ selecionados NOTIFY selecaoChanged)
+    Q_PROPERTY(QString rotuloSelecionados READ rotuloSelecionados NOTIFY selecaoChanged)
+    Q_PROPERTY(QString rotuloExportar READ rotuloExportar NOTIFY selecaoChanged)
+    Q_PROPERTY(bool podeExportar READ podeExportar NOTIFY selecaoChanged)
+    Q_PROPERTY(bool exportando READ exportando NOTIFY selecaoChanged)
 
 public:
     explicit DiariosViewState(QObject *parent = nullptr);
@@ -85,6 +96,31 @@ public:
     bool acessoRestrito() const { return m_acessoRestrito; }
     bool verificandoPermissoes() const { return m_verificandoPermissoes; }
 
+    bool modoSelecao() const { return m_modoSelecao; }
+    QStringList selecionados() const { return m_selecionados; }
+    QString rotuloSelecionados() const;
+    QString rotuloExportar() const;
+    bool podeExportar() const { return m_selecionados.size() >= 2 && !m_exportando; }
+    bool exportando() const { return m_exportando; }
+
+    // The batch request waits this long for the server's answer.
+    static constexpr qint64 LimiteExportacaoMs = 30000;
+    // What the application reads of the server's answer: the download address to open (empty:
+    // none), or the failure's text ("Erro no servidor: Código N", the answer's error message,
+    // "Erro processando dados"). Throws for a body that is not JSON.
+    struct RespostaExportacao
+    {
+        QString url;
+        QString erro;
+    };
+    static RespostaExportacao lerResposta(int status, const QByteArray &corpo);
+    // The request's body: {"data": {obraId, nomeObra, rdosSelecionados, lang}}.
+    static QByteArray corpoExportacao(const QString &obraId, const QString &nomeObra, const QStringList &ids, const QString &lang);
+    // Where the request goes: the deployment setting, else this backend's own function.
+    QUrl enderecoExportacao() const;
+    // The whole export as the button runs it (see exportarEmMassa).
+    QCoro::Task<> exportar();
+
     // The query without page limit: the collection by `data` descending, within the range.
     docdb::Query montarQuery() const;
 
@@ -102,6 +138,14 @@ public:
     Q_INVOKABLE void selecionarData() { abrirSeletorPeriodo(); }
     // Clears the range and restarts the list, also when none was set.
     Q_INVOKABLE void limparPeriodo();
+    // The header's batch-export button and the selection's close button: nothing while the
+    // rights check runs; enters or leaves the mode (entering opens the filter panel), or shows
+    // the restriction notice to a user who may not export.
+    Q_INVOKABLE void toggleModoSelecao();
+    // A card or its check box: adds the id, or removes it when it was selected.
+    Q_INVOKABLE void alternarSelecao(const QString &id);
+    // Sends the selected ids (two or more) to the batch-export endpoint.
+    Q_INVOKABLE void exportarEmMassa() { exportar(); }
 
 Q_SIGNALS:
     void appChanged();
@@ -110,6 +154,7 @@ Q_SIGNALS:
     void visivelChanged();
     void filtrosChanged();
     void permissoesChanged();
+    void selecaoChanged();
 
 private:
     QCoro::Task<> verificarPermissoes();
@@ -134,6 +179,10 @@ private:
     bool m_acessoRestrito = false;
     bool m_verificandoPermissoes = true;
     bool m_permissoesPedidas = false;
+    bool m_modoSelecao = false;
+    QStringList m_selecionados;
+    bool m_exportando = false;
+    QNetworkAccessManager *m_rede = nullptr;
     // Counts the snapshots of the first page: a page fetched across one is dropped, since its
     // cursor belongs to a list that no longer exists.
     quint64 m_geracao = 0;
