@@ -264,6 +264,25 @@ private Q_SLOTS:
         QCOMPARE(log.first().data().value("responsavel").toString(), QStringLiteral("Check-in Realizado (rui)"));
     }
 
+    // Placed as the hub places it, with the hub's state named `estado` around it: the tab takes
+    // the hub's owner and project, not its own.
+    void comoOHubOColoca()
+    {
+        Obra o;
+        auto cena = Scene::loadQml(QByteArray("import QtQuick\nimport Vindral\n"
+                                              "Item { width: 900; height: 800\n"
+                                              "  QtObject { id: estado; property string obraId: \"o1\"; property string donoUid: \"")
+                                       + o.dono.uid.toUtf8()
+                                       + "\" }\n"
+                                         "  AlmoxarifadoObraTab { width: 900; obraId: estado.obraId; donoUid: estado.donoUid }\n"
+                                         "  DialogLayer { host: App.dialogs }\n}\n",
+                                   {}, QSize(900, 800));
+        QVERIFY(cena->waitFor(QStringLiteral("botaoPermissoes")));
+        QQuickItem *erro = cena->find(QStringLiteral("erroVinculo"));
+        QVERIFY(!erro || !cena->isShown(erro));
+        VERIFY_SCENE_QUIET(*cena);
+    }
+
     void telaEPermissoes()
     {
         Obra o;

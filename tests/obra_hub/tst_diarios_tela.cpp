@@ -4,6 +4,7 @@
 
 #include "ServicesTestSupport.h"
 
+#include "core/ModuleFiles.h"
 #include "services/DialogHost.h"
 #include "support/Scene.h"
 
@@ -105,6 +106,51 @@ private Q_SLOTS:
         // A card opens its report.
         QVERIFY(c.click(QStringLiteral("diario_0")));
         QTRY_COMPARE(c.root()->property("aberto").toString(), QStringLiteral("r2"));
+        VERIFY_SCENE_QUIET(c);
+    }
+
+    // The batch export on screen: the header's button enters the selection mode (filters open,
+    // the hint, a check box per card); the count and the export label follow the checks and a
+    // tap on a card; the export's dialogs show; the close button leaves.
+    void selecaoEExportacao()
+    {
+        Tela t(3);
+        Scene &c = *t.cena;
+        QVERIFY(c.waitFor(QStringLiteral("diario_2")));
+        QTRY_VERIFY(c.find(QStringLiteral("diariosLote")));
+        QVERIFY(QTest::qWaitFor([&] {
+            c.click(QStringLiteral("diariosLote"));
+            return c.find(QStringLiteral("diariosDicaLote")) != nullptr;
+        }));
+        QVERIFY(c.waitFor(QStringLiteral("diariosChip_Todos")));
+        QVERIFY(c.click(QStringLiteral("selecao_0")));
+        QTRY_COMPARE(c.waitFor(QStringLiteral("diariosExportarLote"))->property("text").toString(), QStringLiteral("Mín. 2 RDOs"));
+        QVERIFY(!c.find(QStringLiteral("diariosExportarLote"))->isEnabled());
+        QVERIFY(c.click(QStringLiteral("diario_1")));
+        QTRY_COMPARE(c.find(QStringLiteral("diariosExportarLote"))->property("text").toString(), QStringLiteral("Exportar (2)"));
+        QCOMPARE(c.find(QStringLiteral("diariosContagemSelecao"))->property("text").toString(), QStringLiteral("2 selecionados"));
+        if (qEnvironmentVariableIsSet("RDO_SHOT"))
+            c.saveShot(qEnvironmentVariable("RDO_SHOT") + QStringLiteral("/diarios_selecao.png"));
+        VERIFY_SCENE_NAMED(c);
+        QCOMPARE(c.root()->property("aberto").toString(), QString());
+
+        // The three dialogs of the export, each shown and closed.
+        for (const QString &arquivo : {QStringLiteral("ModalExportandoLote.qml"), QStringLiteral("ModalExportacaoEnviada.qml"),
+                                       QStringLiteral("ModalAcessoRestritoLote.qml")}) {
+            t.f.app->dialogs()->open(moduleUrl(QStringLiteral("screens/obra_hub/tabs/") + arquivo));
+            QTRY_VERIFY(t.f.app->dialogs()->entries().size() == 1);
+            c.settle();
+            if (qEnvironmentVariableIsSet("RDO_SHOT"))
+                c.saveShot(qEnvironmentVariable("RDO_SHOT") + QStringLiteral("/") + arquivo + QStringLiteral(".png"));
+            VERIFY_SCENE_NAMED(c);
+            t.f.app->dialogs()->close(t.f.app->dialogs()->topId());
+            QTRY_VERIFY(t.f.app->dialogs()->entries().empty());
+        }
+
+        QVERIFY(c.click(QStringLiteral("diariosSairSelecao")));
+        QVERIFY(c.waitGone(QStringLiteral("diariosDicaLote")));
+        QVERIFY(c.find(QStringLiteral("diariosChip_Todos")));
+        c.settle();
         VERIFY_SCENE_QUIET(c);
     }
 };

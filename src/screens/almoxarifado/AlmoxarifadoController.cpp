@@ -32,6 +32,12 @@ QList<DocumentListModel::Documento> documentos(const docdb::QuerySnapshot &snap)
     return lista;
 }
 
+// A label and value row of the details.
+QVariantMap linha(const QString &rotulo, const QString &valor)
+{
+    return {{QStringLiteral("rotulo"), rotulo}, {QStringLiteral("valor"), valor}};
+}
+
 QVariantMap chip(const QString &texto, const char *cor)
 {
     return {{QStringLiteral("texto"), texto}, {QStringLiteral("cor"), QLatin1String(cor)}};
@@ -249,6 +255,10 @@ QVariantMap AlmoxarifadoController::detalhes(const QVariantMap &tool) const
             alocacoes.append(QVariantMap{{QStringLiteral("obraId"), it.key()},
                                          {QStringLiteral("unidades"), unidades(Ferramenta::naObra(tool, it.key()))}});
         d.insert(QStringLiteral("alocacoes"), alocacoes);
+        d.insert(QStringLiteral("linhas"),
+                 QVariantList{linha(l.inventoryTotalCompany(), d.value(QStringLiteral("total")).toString()),
+                              linha(l.inventoryAvailableCentral(), d.value(QStringLiteral("disponivel")).toString()),
+                              linha(l.inventoryInUseSites(), d.value(QStringLiteral("emUso")).toString())});
     } else {
         const QVariant statusGuardado = tool.value(Ferramenta::Chave::status);
         QString status = statusGuardado.isValid() && !statusGuardado.isNull() ? statusGuardado.toString() : l.toolStatusAvailable();
@@ -260,6 +270,12 @@ QVariantMap AlmoxarifadoController::detalhes(const QVariantMap &tool) const
         const QVariant local = tool.value(Ferramenta::Chave::localAtual);
         d.insert(QStringLiteral("local"), local.isValid() && !local.isNull() ? local.toString() : Ferramenta::Central);
         d.insert(QStringLiteral("responsavel"), textoDe(tool.value(Ferramenta::Chave::responsavel)));
+        QVariantMap lugar = linha(l.inventoryLocation(), d.value(QStringLiteral("local")).toString());
+        lugar.insert(QStringLiteral("obraId"), obraId);
+        QVariantList linhas{linha(l.inventoryCurrentStatus(), status), lugar};
+        if (!d.value(QStringLiteral("responsavel")).toString().isEmpty())
+            linhas.append(linha(l.responsibleLabel(), d.value(QStringLiteral("responsavel")).toString()));
+        d.insert(QStringLiteral("linhas"), linhas);
     }
     return d;
 }

@@ -62,7 +62,7 @@ BasePage {
                     objectName: "voltarAlmoxarifado"
                     implicitWidth: 44
                     implicitHeight: 44
-                    text: L10n.t.obraMenuBackTooltip
+                    text: L10n.t.commonBtnBack
                     Accessible.name: text
                     onClicked: controller.voltar()
                     contentItem: Item { AppIcon { anchors.centerIn: parent; name: "arrow_back"; size: 24; color: page.colors.icon } }

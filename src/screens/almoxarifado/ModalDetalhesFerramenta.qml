@@ -16,6 +16,7 @@ Pane {
     property QtObject controller: null
     readonly property var colors: App.theme.colors
     readonly property int revisao: controller ? controller.revisaoNomes : 0
+    readonly property bool lote: detalhes.lote === true
 
     objectName: "ModalDetalhesFerramenta"
     padding: 0
@@ -28,8 +29,8 @@ Pane {
         property string valor
         Layout.fillWidth: true
         spacing: AppTheme.space8
-        Label { text: parent.rotulo; font.bold: true; color: root.colors.disabled }
-        Label { Layout.fillWidth: true; text: parent.valor; color: root.colors.text; wrapMode: Text.Wrap }
+        Label { Layout.alignment: Qt.AlignTop; text: parent.rotulo; font.bold: true; color: root.colors.disabled }
+        Label { Layout.alignment: Qt.AlignTop; Layout.fillWidth: true; text: parent.valor; color: root.colors.text; wrapMode: Text.Wrap }
     }
 
     GlassCard {
@@ -65,57 +66,51 @@ Pane {
                 Label { Layout.fillWidth: true; text: root.detalhes.nome || ""; font.pixelSize: AppTheme.fontSize22; font.bold: true; color: root.colors.text; wrapMode: Text.Wrap }
                 Label { text: root.detalhes.tipo || ""; color: root.colors.primary; font.bold: true }
 
-                // A batch.
-                ColumnLayout {
-                    visible: root.detalhes.lote === true
-                    Layout.fillWidth: true
-                    spacing: AppTheme.space6
-                    Linha { rotulo: L10n.t.inventoryTotalCompany; valor: root.detalhes.total || "" }
-                    Linha { rotulo: L10n.t.inventoryAvailableCentral; valor: root.detalhes.disponivel || "" }
-                    Linha { rotulo: L10n.t.inventoryInUseSites; valor: root.detalhes.emUso || "" }
-                    Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: root.colors.divider }
-                    Label { text: L10n.t.inventoryActiveDistribution; font.bold: true; color: root.colors.text }
-                    Label {
-                        visible: !root.detalhes.alocacoes || root.detalhes.alocacoes.length === 0
-                        text: L10n.t.inventoryNoAllocations
-                        color: root.colors.grey
+                // The rows of the tool's kind, made once the details are given (rows shown or
+                // hidden later kept the heights they had while hidden).
+                Repeater {
+                    model: root.detalhes.linhas || []
+                    delegate: Linha {
+                        required property var modelData
+                        rotulo: modelData.rotulo
+                        valor: modelData.obraId ? (root.revisao >= 0 && root.controller ? root.controller.nomeLocalizacao(modelData.obraId) : "")
+                                                : modelData.valor
                     }
-                    Repeater {
-                        model: root.detalhes.alocacoes || []
-                        delegate: RowLayout {
-                            required property var modelData
-                            Layout.fillWidth: true
-                            AppIcon { name: "apartment"; size: 18; color: root.colors.grey }
-                            Label {
+                }
+                Repeater {
+                    model: root.lote ? 1 : 0
+                    delegate: ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: AppTheme.space6
+                        Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: root.colors.divider }
+                        Label { text: L10n.t.inventoryActiveDistribution; font.bold: true; color: root.colors.text }
+                        Label {
+                            visible: !root.detalhes.alocacoes || root.detalhes.alocacoes.length === 0
+                            text: L10n.t.inventoryNoAllocations
+                            color: root.colors.grey
+                        }
+                        Repeater {
+                            model: root.detalhes.alocacoes || []
+                            delegate: RowLayout {
+                                required property var modelData
                                 Layout.fillWidth: true
-                                text: root.revisao >= 0 && root.controller ? root.controller.nomeAlocacao(modelData.obraId) : ""
-                                color: root.colors.text
-                                elide: Text.ElideRight
-                            }
-                            Rectangle {
-                                implicitWidth: unidades.implicitWidth + 2 * AppTheme.space8
-                                implicitHeight: unidades.implicitHeight + AppTheme.space4
-                                radius: AppTheme.radius6
-                                color: AppTheme.alpha(root.colors.warning, 0.15)
-                                Label { id: unidades; anchors.centerIn: parent; text: modelData.unidades; font.bold: true; color: root.colors.warning }
+                                AppIcon { name: "apartment"; size: 18; color: root.colors.grey }
+                                Label {
+                                    Layout.fillWidth: true
+                                    text: root.revisao >= 0 && root.controller ? root.controller.nomeAlocacao(modelData.obraId) : ""
+                                    color: root.colors.text
+                                    elide: Text.ElideRight
+                                }
+                                Rectangle {
+                                    implicitWidth: unidades.implicitWidth + 2 * AppTheme.space8
+                                    implicitHeight: unidades.implicitHeight + AppTheme.space4
+                                    radius: AppTheme.radius6
+                                    color: AppTheme.alpha(root.colors.warning, 0.15)
+                                    Label { id: unidades; anchors.centerIn: parent; text: modelData.unidades; font.bold: true; color: root.colors.warning }
+                                }
                             }
                         }
                     }
-                }
-
-                // A unit tool.
-                ColumnLayout {
-                    visible: root.detalhes.lote !== true
-                    Layout.fillWidth: true
-                    spacing: AppTheme.space6
-                    Linha { rotulo: L10n.t.inventoryCurrentStatus; valor: root.detalhes.status || "" }
-                    Linha {
-                        objectName: "localizacao"
-                        rotulo: L10n.t.inventoryLocation
-                        valor: !root.detalhes.obraId ? (root.detalhes.local || "")
-                             : (root.revisao >= 0 && root.controller ? root.controller.nomeLocalizacao(root.detalhes.obraId) : "")
-                    }
-                    Linha { visible: !!root.detalhes.responsavel; rotulo: L10n.t.responsibleLabel; valor: root.detalhes.responsavel || "" }
                 }
                 Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: root.colors.divider }
                 Linha { rotulo: L10n.t.inventoryLastUpdate; valor: root.detalhes.atualizado || "" }

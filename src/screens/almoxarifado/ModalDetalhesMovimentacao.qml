@@ -34,8 +34,8 @@ Pane {
         property string valor
         Layout.fillWidth: true
         spacing: AppTheme.space8
-        Label { text: parent.rotulo; font.bold: true; color: root.colors.disabled }
-        Label { Layout.fillWidth: true; text: parent.valor; color: root.colors.text; wrapMode: Text.Wrap }
+        Label { Layout.alignment: Qt.AlignTop; text: parent.rotulo; font.bold: true; color: root.colors.disabled }
+        Label { Layout.alignment: Qt.AlignTop; Layout.fillWidth: true; text: parent.valor; color: root.colors.text; wrapMode: Text.Wrap }
     }
 
     GlassCard {

@@ -49,7 +49,7 @@ Rectangle {
         objectName: "fecharFoto"
         x: AppTheme.space8
         y: AppTheme.space4
-        text: L10n.t.obraMenuBackTooltip
+        text: L10n.t.commonBtnBack
         display: AbstractButton.IconOnly
         Accessible.name: text
         contentItem: AppIcon { name: "arrow_back"; size: 24; color: root.colors.white }

@@ -22,9 +22,9 @@ Pane {
     readonly property var colors: App.theme.colors
 
     objectName: "ModalMovimentacao"
-    padding: AppTheme.space20
+    padding: 0
     implicitWidth: 520
-    implicitHeight: Math.min(Math.max(coluna.implicitHeight, 160) + 2 * AppTheme.space20, 760)
+    implicitHeight: Math.min(Math.max(coluna.implicitHeight, 160) + 2 * AppTheme.space20 + 4, 760)
     background: Item {}
 
     ModalMovimentacaoState {

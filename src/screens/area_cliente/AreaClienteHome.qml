@@ -42,6 +42,8 @@ BasePage {
 
     header: ToolBar {
         objectName: "clienteCabecalho"
+        // A bar's height: the row inside is anchored, so it gives the bar no height of its own.
+        implicitHeight: 56
         background: Rectangle { color: page.colors.surface }
         RowLayout {
             anchors.fill: parent

@@ -15,7 +15,7 @@ Item {
     property string obraId: ""
     property string donoUid: ""
     property int pageId: 0
-    readonly property alias estado: estado
+    readonly property alias tabState: estado
     readonly property var colors: App.theme.colors
 
     objectName: "AlmoxarifadoObraTab"

@@ -45,13 +45,30 @@ AlmoxarifadoObraTabState::~AlmoxarifadoObraTabState()
 
 void AlmoxarifadoObraTabState::setObraId(const QString &id)
 {
+    if (id == m_obraId)
+        return;
     m_obraId = id;
-    Q_EMIT estadoChanged();
+    reiniciar();
 }
 
 void AlmoxarifadoObraTabState::setDonoUid(const QString &uid)
 {
+    if (uid == m_donoUid)
+        return;
     m_donoUid = uid;
+    reiniciar();
+}
+
+void AlmoxarifadoObraTabState::reiniciar()
+{
+    // The hub reads its project after the section is built: the owner comes later.
+    if (m_iniciado) {
+        m_subPermissao.remove();
+        pararListas();
+        m_semSessao = m_isDono = m_podeMovimentar = false;
+        m_carregandoPermissoes = true;
+        iniciar();
+    }
     Q_EMIT estadoChanged();
 }
 

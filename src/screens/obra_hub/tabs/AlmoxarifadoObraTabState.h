@@ -100,6 +100,7 @@ protected:
 
 private:
     void iniciar();
+    void reiniciar();
     void ouvirListas();
     void pararListas();
     void juntarFerramentas();

@@ -71,6 +71,11 @@ Column {
             Material.foreground: root.colors.white
             Material.elevation: 0
             onClicked: estado.exportarEmMassa()
+            background: Rectangle {
+                implicitHeight: 40
+                radius: AppTheme.radius8
+                color: exportar.enabled ? root.colors.primary : AppTheme.alpha(root.colors.primary, 0.4)
+            }
             contentItem: RowLayout {
                 spacing: AppTheme.space8
                 BusyIndicator {

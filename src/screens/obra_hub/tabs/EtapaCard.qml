@@ -209,6 +209,30 @@ GlassCard {
             handle.visible: enabled
             Accessible.name: L10n.t.etapaCardPhysicalProgress + " " + (root.dados.nome || "")
             onMoved: root.progressoAlterado(root.indice, Math.round(value * 10) / 10)
+            // The track shows the completion in both states: locked (computed from the
+            // sub-stages) it has no thumb and would otherwise be one grey line.
+            background: Item {
+                implicitWidth: 200
+                implicitHeight: 48
+                x: barra.leftPadding
+                y: barra.topPadding
+                width: barra.availableWidth
+                height: barra.availableHeight
+                Rectangle {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width
+                    height: 4
+                    radius: AppTheme.radius2
+                    color: AppTheme.alpha(root.colors.primary, 0.25)
+                    Rectangle {
+                        objectName: "etapaConclusaoPreenchida_" + root.indice
+                        width: barra.visualPosition * parent.width
+                        height: parent.height
+                        radius: AppTheme.radius2
+                        color: barra.enabled ? root.colors.primary : AppTheme.alpha(root.colors.primary, 0.6)
+                    }
+                }
+            }
             ToolTip {
                 parent: barra.handle
                 visible: barra.pressed

@@ -72,8 +72,6 @@ Pane {
                 Switch {
                     objectName: "permissao_" + linha.modelData.uid
                     checked: linha.modelData.permitido
-                    text: linha.modelData.nome
-                    display: AbstractButton.IconOnly
                     Material.accent: root.colors.success
                     Accessible.name: linha.modelData.nome
                     onToggled: {

@@ -79,7 +79,7 @@ Rectangle {
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
                 text: "<"
-                Accessible.name: L10n.t.obraMenuBackTooltip
+                Accessible.name: L10n.t.commonBtnBack
                 onClicked: paginas.decrementCurrentIndex()
             }
             RoundButton {

@@ -36,7 +36,7 @@ BasePage {
                 objectName: "voltarSuprimento"
                 implicitWidth: 44
                 implicitHeight: 44
-                text: L10n.t.obraMenuBackTooltip
+                text: L10n.t.commonBtnBack
                 Accessible.name: text
                 onClicked: App.navigator.pop()
                 contentItem: Item { AppIcon { anchors.centerIn: parent; name: "arrow_back"; size: 24; color: page.colors.icon } }
@@ -127,7 +127,7 @@ BasePage {
         clip: true
         ColumnLayout {
             id: coluna
-            x: AppTheme.space16
+            x: (conteudo.width - width) / 2
             y: AppTheme.space16
             width: Math.min(conteudo.width - 2 * AppTheme.space16, 720)
             spacing: AppTheme.space12
@@ -148,9 +148,7 @@ BasePage {
                 Label { text: L10n.t.supplyNewPdfConvert; font.pixelSize: AppTheme.fontSize12; color: page.colors.grey }
                 Switch {
                     objectName: "converterPdf"
-                    text: L10n.t.supplyNewPdfConvert
-                    display: AbstractButton.IconOnly
-                    Accessible.name: text
+                    Accessible.name: L10n.t.supplyNewPdfConvert
                     checked: estado.converter
                     onToggled: estado.converter = checked
                 }
@@ -223,9 +221,7 @@ BasePage {
                     }
                     Switch {
                         objectName: "lancarFinanceiro"
-                        text: L10n.t.supplyNewToggleFinTitle
-                        display: AbstractButton.IconOnly
-                        Accessible.name: text
+                        Accessible.name: L10n.t.supplyNewToggleFinTitle
                         enabled: !page.isEquipe
                         checked: estado.lancar
                         onToggled: { estado.lancar = checked; checked = Qt.binding(() => estado.lancar) }

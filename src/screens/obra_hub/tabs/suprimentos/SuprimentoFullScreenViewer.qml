@@ -89,7 +89,7 @@ BasePage {
                 anchors.leftMargin: AppTheme.space8
                 anchors.verticalCenter: parent.verticalCenter
                 text: "<"
-                Accessible.name: L10n.t.obraMenuBackTooltip
+                Accessible.name: L10n.t.commonBtnBack
                 onClicked: paginas.decrementCurrentIndex()
             }
             RoundButton {

@@ -63,11 +63,12 @@ void SuprimentosController::setObraId(const QString &id)
 {
     m_obraId = id;
     Q_EMIT dadosChanged();
+    aoTrocarApp();
 }
 
 void SuprimentosController::aoTrocarApp()
 {
-    if (m_iniciado || !services() || m_obraId.isEmpty())
+    if (m_iniciado || !services() || !backend() || m_obraId.isEmpty())
         return;
     m_iniciado = true;
     carregarPagina();

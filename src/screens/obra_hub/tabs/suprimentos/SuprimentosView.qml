@@ -116,9 +116,7 @@ Item {
                     Switch {
                         objectName: "incluirMateriais"
                         visible: ctrl.tabIndex === 1
-                        text: L10n.t.supplyIncludeMaterials
-                        display: AbstractButton.IconOnly
-                        Accessible.name: text
+                        Accessible.name: L10n.t.supplyIncludeMaterials
                         checked: ctrl.incluirMateriais
                         onToggled: ctrl.toggleIncluirMateriais(checked)
                     }
