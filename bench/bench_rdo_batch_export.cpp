@@ -8,6 +8,7 @@
 // (best of three rounds each).
 
 #include "BenchPhoto.h"
+#include "BenchSupport.h"
 
 #include "backend/Backend.h"
 #include "backend/docdb/Database.h"
@@ -47,36 +48,6 @@ constexpr int Relatorios = 10;
 constexpr int FotosPorRelatorio = 2;
 constexpr int Rodadas = 3;
 
-template<typename T>
-T esperar(QCoro::Task<T> task)
-{
-    std::optional<T> valor;
-    std::exception_ptr erro;
-    bool fim = false;
-    QEventLoop laco;
-    [](QCoro::Task<T> t, std::optional<T> &v, std::exception_ptr &e, bool &f, QEventLoop &l) -> QCoro::Task<> {
-        try {
-            v = co_await std::move(t);
-        } catch (...) {
-            e = std::current_exception();
-        }
-        f = true;
-        l.quit();
-    }(std::move(task), valor, erro, fim, laco);
-    if (!fim)
-        laco.exec();
-    if (erro)
-        std::rethrow_exception(erro);
-    return std::move(*valor);
-}
-
-void esperar(QCoro::Task<> task)
-{
-    esperar([](QCoro::Task<> t) -> QCoro::Task<bool> {
-        co_await std::move(t);
-        co_return true;
-    }(std::move(task)));
-}
 
 void gravar(const QString &caminho, const QByteArray &bytes)
 {
@@ -147,26 +118,26 @@ int main(int argc, char **argv)
     contexto.setBackend(std::make_unique<Backend>(std::move(o), Clock::system(), *contexto.device().connectivity));
     Backend &b = *contexto.backend();
     b.start();
-    const AuthUser dono = esperar(b.auth().createUserWithEmailAndPassword(QStringLiteral("dono@obra.com"), QStringLiteral("Senha#1")));
-    esperar(b.adminDb().doc(QStringLiteral("obras/o1")).set({{"usuario_id", dono.uid}, {"nome", "Casa"}, {"progresso", 0.4}}));
+    const AuthUser dono = await(b.auth().createUserWithEmailAndPassword(QStringLiteral("dono@obra.com"), QStringLiteral("Senha#1")));
+    await(b.adminDb().doc(QStringLiteral("obras/o1")).set({{"usuario_id", dono.uid}, {"nome", "Casa"}, {"progresso", 0.4}}));
     QJsonArray ids;
     for (int r = 0; r < Relatorios; ++r) {
         QVariantList fotos;
         for (int i = 0; i < FotosPorRelatorio; ++i) {
             const QString caminho = QStringLiteral("obras/o1/rdos/2026_03_%1/%2.jpg").arg(r + 1, 2, 10, QLatin1Char('0')).arg(i);
-            const StorageMetadata meta = esperar(b.localFiles().putFile(caminho, arquivos.at(r * FotosPorRelatorio + i)));
+            const StorageMetadata meta = await(b.localFiles().putFile(caminho, arquivos.at(r * FotosPorRelatorio + i)));
             fotos << QVariantMap{{"url_original", b.localFiles().downloadUrlFor(meta)}};
         }
         QVariantList atividades;
         for (int linha = 0; linha < 20; ++linha)
             atividades << QStringLiteral("Atividade %1 do relatório %2").arg(linha).arg(r);
         const QString id = QStringLiteral("r%1").arg(r);
-        esperar(b.adminDb().doc(QStringLiteral("obras/o1/diarios/") + id)
+        await(b.adminDb().doc(QStringLiteral("obras/o1/diarios/") + id)
                     .set({{"data", QDateTime(QDate(2026, 3, r + 1), QTime(12, 0))}, {"clima", "Ensolarado"},
                           {"fotos", fotos}, {"atividades", atividades}}));
         ids.append(id);
     }
-    const QString token = esperar(b.auth().getIdToken());
+    const QString token = await(b.auth().getIdToken());
     const QUrl endereco = RdoLoteFunctions::endereco(b.files().baseUrl());
     const QByteArray corpo = QJsonDocument(QJsonObject{{"data", QJsonObject{{"obraId", "o1"}, {"nomeObra", "Casa"},
                                                                                {"rdosSelecionados", ids}, {"lang", "pt"}}}})
@@ -176,7 +147,7 @@ int main(int argc, char **argv)
 
     double nosso = 1e18;
     for (int r = 0; r < Rodadas; ++r) {
-        const qsizetype antes = esperar(notificacoes.get()).size();
+        const qsizetype antes = await(notificacoes.get()).size();
         QElapsedTimer t;
         t.start();
         QNetworkRequest pedido(endereco);
@@ -193,7 +164,7 @@ int main(int argc, char **argv)
         resposta->deleteLater();
         // The notification arrives once the archive is stored.
         QList<docdb::DocumentSnapshot> docs;
-        while ((docs = esperar(notificacoes.get()).docs()).size() == antes) {
+        while ((docs = await(notificacoes.get()).docs()).size() == antes) {
             QEventLoop espera;
             QTimer::singleShot(5, &espera, &QEventLoop::quit);
             espera.exec();

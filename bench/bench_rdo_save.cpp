@@ -11,6 +11,7 @@
 // time over the baseline's (best of three rounds each).
 
 #include "BenchPhoto.h"
+#include "BenchSupport.h"
 #include "backend/Backend.h"
 #include "core/Clock.h"
 #include "device/Device.h"
@@ -48,36 +49,6 @@ namespace {
 constexpr int Fotos = NovoRdoController::MaxFotos;
 constexpr int Rodadas = 3;
 
-template<typename T>
-T esperar(QCoro::Task<T> task)
-{
-    std::optional<T> valor;
-    std::exception_ptr erro;
-    bool fim = false;
-    QEventLoop laco;
-    [](QCoro::Task<T> t, std::optional<T> &v, std::exception_ptr &e, bool &f, QEventLoop &l) -> QCoro::Task<> {
-        try {
-            v = co_await std::move(t);
-        } catch (...) {
-            e = std::current_exception();
-        }
-        f = true;
-        l.quit();
-    }(std::move(task), valor, erro, fim, laco);
-    if (!fim)
-        laco.exec();
-    if (erro)
-        std::rethrow_exception(erro);
-    return std::move(*valor);
-}
-
-void esperar(QCoro::Task<> task)
-{
-    esperar([](QCoro::Task<> t) -> QCoro::Task<bool> {
-        co_await std::move(t);
-        co_return true;
-    }(std::move(task)));
-}
 
 QByteArray jpeg(const QImage &imagem)
 {
@@ -156,8 +127,8 @@ int main(int argc, char **argv)
     contexto.setBackend(std::make_unique<Backend>(std::move(o), Clock::system(), *contexto.device().connectivity));
     Backend &b = *contexto.backend();
     b.start();
-    const AuthUser dono = esperar(b.auth().createUserWithEmailAndPassword(QStringLiteral("dono@obra.com"), QStringLiteral("Senha#1")));
-    esperar(b.adminDb().doc(QStringLiteral("obras/o1")).set({{"usuario_id", dono.uid}, {"nome", "Casa"}}));
+    const AuthUser dono = await(b.auth().createUserWithEmailAndPassword(QStringLiteral("dono@obra.com"), QStringLiteral("Senha#1")));
+    await(b.adminDb().doc(QStringLiteral("obras/o1")).set({{"usuario_id", dono.uid}, {"nome", "Casa"}}));
     contexto.navigator()->push(QUrl(QStringLiteral("qrc:/base.qml")));
     const int pagina = contexto.navigator()->push(QUrl(QStringLiteral("qrc:/novo.qml")));
 
@@ -171,10 +142,10 @@ int main(int argc, char **argv)
         c.setAtividades(QStringLiteral("Concretagem"));
         c.setResponsavel(QStringLiteral("Rui"));
         seletor->enqueue(arquivos);
-        esperar(c.executarSelecionarGaleria());
+        await(c.executarSelecionarGaleria());
         QElapsedTimer t;
         t.start();
-        const auto resultado = esperar(c.salvarRdo());
+        const auto resultado = await(c.salvarRdo());
         const double ms = double(t.nsecsElapsed()) / 1e6;
         if (resultado != NovoRdoController::Resultado::Sincronizado || c.fotos().size() != Fotos) {
             std::fprintf(stderr, "the report was not saved online with its %d photos\n", Fotos);

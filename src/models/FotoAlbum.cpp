@@ -17,21 +17,6 @@ bool ehTimestamp(const QVariant &v)
     return v.metaType().id() == QMetaType::QDateTime && v.toDateTime().isValid();
 }
 
-bool ehNumero(const QVariant &v)
-{
-    switch (v.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The first of the keys present (not absent, not null), as text; empty when none is.
 QString primeiro(const QVariantMap &m, std::initializer_list<const char *> chaves)
 {

@@ -1,25 +1,11 @@
 #include "models/Lancamento.h"
+#include "models/TextoDe.h"
 
 #include <cmath>
 
 namespace vindral {
 
 namespace {
-
-bool ehNumero(const QVariant &v)
-{
-    switch (v.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
 
 double numero(const QVariantMap &m, const QString &chave)
 {

@@ -1,4 +1,5 @@
 #include "models/Obra.h"
+#include "models/TextoDe.h"
 
 #include "backend/ProjectRoles.h"
 #include "backend/docdb/FieldValue.h"
@@ -17,21 +18,6 @@ QVariant nulo()
 QVariant textoOuNulo(const QString &texto)
 {
     return texto.isEmpty() ? nulo() : QVariant(texto);
-}
-
-bool ehNumero(const QVariant &v)
-{
-    switch (v.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
 }
 
 } // namespace

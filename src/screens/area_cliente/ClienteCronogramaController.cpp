@@ -1,4 +1,5 @@
 #include "screens/area_cliente/ClienteCronogramaController.h"
+#include "models/TextoDe.h"
 
 #include "backend/Backend.h"
 #include "core/Clock.h"
@@ -26,21 +27,6 @@ const QStringList &chavesProgresso()
                                     QStringLiteral("progresso"),        QStringLiteral("progresso_fisico"),
                                     QStringLiteral("andamento"),        QStringLiteral("percentual_concluido")};
     return chaves;
-}
-
-bool ehNumero(const QVariant &v)
-{
-    switch (v.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
 }
 
 bool nulo(const QVariant &v)
