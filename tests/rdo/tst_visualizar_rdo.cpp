@@ -366,6 +366,13 @@ private Q_SLOTS:
         if (qEnvironmentVariableIsSet("RDO_SHOT"))
             c.saveShot(qEnvironmentVariable("RDO_SHOT") + QStringLiteral("/zoom.png"));
         VERIFY_SCENE_NAMED(c);
+        // Zoom stays between the fitted size and four times it, whatever scales the photo.
+        QQuickItem *imagem = c.find(QStringLiteral("zoomFotoImagem"));
+        QVERIFY(imagem);
+        imagem->setProperty("scale", 0.2);
+        QCOMPARE(imagem->scale(), 1.0);
+        imagem->setProperty("scale", 9.0);
+        QCOMPARE(imagem->scale(), 4.0);
         p.f.app->dialogs()->closeAll();
         QVERIFY(c.waitGone(QStringLiteral("zoomFoto")));
         c.settle();

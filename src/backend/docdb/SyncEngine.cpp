@@ -1,5 +1,7 @@
 #include "backend/docdb/SyncEngine.h"
 
+#include "core/OneShotWaiter.h"
+
 #include "backend/PrivateFiles.h"
 #include "backend/docdb/Wire.h"
 #include "backend/remote/Protocol.h"
@@ -51,21 +53,8 @@ struct Awaiter
 } // namespace
 
 // A caller waiting for its batch.
-struct SyncEngine::Waiter
+struct SyncEngine::Waiter : OneShotWaiter
 {
-    bool done = false;
-    std::exception_ptr error;
-    std::coroutine_handle<> handle;
-
-    void finish(std::exception_ptr e)
-    {
-        if (done)
-            return;
-        done = true;
-        error = std::move(e);
-        if (auto h = std::exchange(handle, {}))
-            h.resume();
-    }
 };
 
 struct SyncEngine::Live

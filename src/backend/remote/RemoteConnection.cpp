@@ -1,5 +1,7 @@
 #include "backend/remote/RemoteConnection.h"
 
+#include "core/OneShotWaiter.h"
+
 #include "device/Connectivity.h"
 #include "core/Clock.h"
 
@@ -27,21 +29,8 @@ bool tokenWasRefused(const QString &code)
 } // namespace
 
 // Someone waiting for the connection to open.
-struct RemoteConnection::Waiter
+struct RemoteConnection::Waiter : OneShotWaiter
 {
-    bool done = false;
-    std::exception_ptr error;
-    std::coroutine_handle<> handle;
-
-    void finish(std::exception_ptr e)
-    {
-        if (done)
-            return;
-        done = true;
-        error = std::move(e);
-        if (auto h = std::exchange(handle, {}))
-            h.resume();
-    }
 };
 
 // A request waiting for its answer.

@@ -26,12 +26,15 @@ Item {
         Accessible.name: root.fonte
         Image {
             id: imagem
+            objectName: "zoomFotoImagem"
             width: vista.width
             height: vista.height
             source: root.fonte
             fillMode: Image.PreserveAspectFit
             asynchronous: true
             transformOrigin: Item.TopLeft
+            // The wheel has no limits of its own: keep it within the pinch's 1x to 4x.
+            onScaleChanged: if (scale < 1 || scale > 4) scale = Math.min(4, Math.max(1, scale))
         }
         PinchHandler {
             target: imagem
