@@ -47,7 +47,9 @@ ColumnLayout {
             objectName: "clima_" + modelData
             width: 96
             height: 96
-            text: root.controller ? root.controller.rotuloClima(modelData) : modelData
+            // Read again once the screen knows the application (and so its language) and when
+            // the language changes: a label read before that would stay in the default language.
+            text: root.controller && root.controller.app && L10n.t ? root.controller.rotuloClima(modelData) : modelData
             Accessible.name: text.replace("\n", " ")
             Accessible.checkable: true
             Accessible.checked: selecionado
