@@ -71,6 +71,23 @@ bool Ferramenta::emManutencao(const QString &status, const AppLocalizations &l)
     return status == ManutencaoPt || status == l.maintenanceStatus();
 }
 
+QString Ferramenta::corStatus(const QVariant &status, const AppLocalizations &l)
+{
+    const QString s = textoDe(status);
+    if (emUso(s, l))
+        return QStringLiteral("ambar");
+    if (emManutencao(s, l))
+        return QStringLiteral("vermelho");
+    return QStringLiteral("verde");
+}
+
+QString Ferramenta::dataCurta(const QVariant &valor)
+{
+    if (valor.metaType().id() != QMetaType::QDateTime)
+        return {};
+    return valor.toDateTime().toLocalTime().toString(QStringLiteral("dd/MM/yy HH:mm"));
+}
+
 Ferramenta::Estado Ferramenta::estado(const QVariantMap &tool, const AppLocalizations &l)
 {
     const QString status = textoDe(tool.value(Chave::status));

@@ -66,6 +66,11 @@ public:
     static Estado estado(const QVariantMap &tool, const AppLocalizations &l);
     static bool emUso(const QString &status, const AppLocalizations &l);
     static bool emManutencao(const QString &status, const AppLocalizations &l);
+    // The colour name of a movement's status in the lists: "ambar" in use, "vermelho" in
+    // maintenance, "verde" otherwise.
+    static QString corStatus(const QVariant &status, const AppLocalizations &l);
+    // A stored timestamp as "dd/MM/yy HH:mm" in local time; empty for anything else.
+    static QString dataCurta(const QVariant &valor);
 
     // Batch control ("Livre"); any other value, or none, is unit control.
     static bool lote(const QVariantMap &tool);

@@ -328,19 +328,12 @@ QCoro::Task<> AlmoxarifadoController::lerNomeObra(QString id)
 
 QString AlmoxarifadoController::formatarData(const QVariant &valor) const
 {
-    if (valor.metaType().id() != QMetaType::QDateTime)
-        return {};
-    return valor.toDateTime().toLocalTime().toString(QStringLiteral("dd/MM/yy HH:mm"));
+    return Ferramenta::dataCurta(valor);
 }
 
 QString AlmoxarifadoController::corStatusMovimento(const QVariant &status) const
 {
-    const QString s = textoDe(status);
-    if (s == Ferramenta::EmUsoPt || s == catalogo().inUseStatus())
-        return QStringLiteral("ambar");
-    if (s == Ferramenta::ManutencaoPt || s == catalogo().maintenanceStatus())
-        return QStringLiteral("vermelho");
-    return QStringLiteral("verde");
+    return Ferramenta::corStatus(status, catalogo());
 }
 
 void AlmoxarifadoController::novaFerramenta()
