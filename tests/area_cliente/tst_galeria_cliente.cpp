@@ -287,6 +287,12 @@ private Q_SLOTS:
         QTRY_COMPARE(sino.notificacoes().size(), 1);
         const QVariantMap n = sino.notificacoes().first().toMap();
         QVERIFY(n.value("download").toBool());
+        // A desktop that cannot open it leaves the archive offered, and the client is told.
+        c.f.device().fakeLauncher()->failing = true;
+        QVERIFY(!await(sino.executarDownload(n.value("colecao").toString(), n.value("id").toString(), n.value("link").toString())));
+        QTRY_VERIFY(c.f.app->messages()->isVisible());
+        QTRY_VERIFY(sino.notificacoes().first().toMap().value("download").toBool());
+        c.f.device().fakeLauncher()->failing = false;
         QVERIFY(await(sino.executarDownload(n.value("colecao").toString(), n.value("id").toString(), n.value("link").toString())));
         QCOMPARE(c.f.device().fakeLauncher()->opened.last().toString(), n.value("link").toString());
         QTRY_VERIFY(!sino.notificacoes().first().toMap().value("download").toBool());

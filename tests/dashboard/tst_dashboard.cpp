@@ -8,6 +8,7 @@
 #include "device/Device.h"
 #include "device/UrlLauncher.h"
 #include "l10n/AppLocalizations.h"
+#include "services/MessageBarService.h"
 #include "screens/dashboard/PainelNotificacoesState.h"
 #include "services/DialogHost.h"
 #include "widgets/DocumentListModel.h"
@@ -548,6 +549,25 @@ private Q_SLOTS:
         }
         QTRY_COMPARE(launcher->opened, aberto ? QList<QUrl>{QUrl(link.trimmed())} : QList<QUrl>{});
         QVERIFY(h.f.app->dialogs()->entries().empty());
+    }
+
+    // Our own archive that the desktop cannot open keeps its one-time link and says so.
+    void baixarDaLinhaSemAplicativo()
+    {
+        Home h;
+        const StorageMetadata meta = await(h.b->files().putData(QStringLiteral("obras/o1/zips/rdos.zip"), "zip"));
+        const QString link = await(h.b->files().downloadUrl(meta.fullPath));
+        const docdb::DocumentReference ref = await(h.b->adminDb().collection(QStringLiteral("notificacoes")).add(
+            {{"usuario_id", h.user.uid}, {"data", inicio(2025, 3, 4)}, {"link_acao", link}}));
+        PainelNotificacoesState painel;
+        painel.setController(h.c.get());
+        QTRY_COMPARE(painel.notificacoes()->count(), 1);
+        h.f.device().fakeLauncher()->failing = true;
+        painel.baixar(0);
+        QTRY_VERIFY(h.f.app->messages()->isVisible());
+        QCOMPARE(h.f.app->messages()->text(), AppLocalizations::lookup(u"pt", u"BR").filesErrOpenLink());
+        QCOMPARE(await(ref.get()).get(QStringLiteral("download_usado")), QVariant(false));
+        QTRY_VERIFY(painel.temDownload(painel.notificacoes()->documentos().first().dados));
     }
 
     void marcarTodasComoLidas()

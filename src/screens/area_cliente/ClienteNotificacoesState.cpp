@@ -5,6 +5,7 @@
 #include "models/TextoDe.h"
 #include "services/AppServices.h"
 #include "services/DialogHost.h"
+#include "l10n/AppLocalizations.h"
 #include "services/StoreLink.h"
 #include "services/TextoDoErro.h"
 
@@ -123,8 +124,21 @@ QCoro::Task<bool> ClienteNotificacoesState::executarDownload(QString colecao, QS
     // Only an address of our own file store is opened.
     auto abertura = StoreLink::abrir(s->urlLauncher, &backend()->files(), link);
     const bool aberto = co_await abertura;
-    if (!aberto)
+    if (!aberto) {
         qCWarning(lcClienteNotificacoes).noquote() << "Não foi possível abrir o link: " + link;
+        // Our own archive that the desktop could not open stays available, and the user is told.
+        if (self && backend() && StoreLink::ehDoArmazenamento(backend()->files(), link)) {
+            try {
+                auto desfazer =
+                    backend()->db().doc(colecao + QLatin1Char('/') + id).update({{QStringLiteral("download_usado"), false}});
+                co_await desfazer;
+            } catch (const std::exception &e) {
+                qCWarning(lcClienteNotificacoes).noquote() << "Erro ao marcar o download: " + textoDoErro(e);
+            }
+            if (self)
+                mostrarErro(catalogo().filesErrOpenLink());
+        }
+    }
     co_return aberto;
 }
 

@@ -518,6 +518,23 @@ QCoro::Task<> DashboardController::executarBaixarZip(int dialogId, QString id, Q
     }
     if (!aberto)
         qCWarning(lcDashboard).noquote() << QStringLiteral("Não foi possível abrir o link: ") + link;
+    if (marcado && !aberto && self) {
+        // Our own archive that the desktop could not open stays available: the mark goes and the
+        // user is told, instead of losing the one-time link to a failure nobody saw.
+        Backend *b = backend();
+        if (b && StoreLink::ehDoArmazenamento(b->files(), link)) {
+            try {
+                auto desfazer = s->updateDocument(caminhoNotificacao(id), {{kDownloadUsado, false}});
+                co_await desfazer;
+            } catch (const std::exception &e) {
+                qCWarning(lcDashboard).noquote() << QStringLiteral("Erro ao marcar o download: ") + QString::fromUtf8(e.what());
+            }
+            if (self)
+                mostrarErro(catalogo().filesErrOpenLink());
+        }
+    }
+    if (!self)
+        co_return;
     if (s->dialogs && s->dialogs->isOpen(dialogId))
         s->dialogs->close(dialogId);
 }
