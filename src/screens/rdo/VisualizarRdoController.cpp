@@ -63,6 +63,9 @@ QString textoOu(const QVariantMap &m, const QString &chave, const QString &padra
 VisualizarRdoController::VisualizarRdoController(QObject *parent)
     : ControladorTela(parent)
 {
+    // The view's texts (date, weather) follow the application's language, known only once the
+    // screen has the application: read them again then.
+    connect(this, &ControladorTela::appChanged, this, &VisualizarRdoController::changed);
 }
 
 VisualizarRdoController::~VisualizarRdoController() = default;
