@@ -2,6 +2,7 @@
 // folders in the file store: tables of the callers of one project (its owner, a manager, a team
 // member, a client, another user and nobody).
 
+#include "AccessTestSupport.h"
 #include "tst_docdb_support.h"
 
 #include "backend/docdb/FieldValue.h"
@@ -13,30 +14,15 @@ using namespace vindral::docdb;
 
 namespace {
 
-const QString kSuperAdmin = QStringLiteral("chefe@vindral.app");
+using test::kSuperAdmin;
+using test::quem;
 
-Identity quem(const QString &nome)
-{
-    if (nome == QLatin1String("nobody"))
-        return Identity();
-    return Identity::user(nome, nome + QStringLiteral("@vindral.app"));
-}
 
-QVariantMap membro(const char *email, const char *funcao)
-{
-    return {{"email", email}, {"funcao", funcao}};
-}
+
 
 const QVariantMap &projeto()
 {
-    static const QVariantMap obra{
-        {"usuario_id", "dono"},
-        {"uid", "dono"},
-        {"nome", "Casa"},
-        {"membros", QVariantList{membro("eng@vindral.app", "Engenheiro (Admin)"), membro("rdo@vindral.app", "Equipe (RDO)"),
-                                 membro("cli@vindral.app", "Cliente (Visualizador)")}},
-        {"membros_emails", QVariantList{"eng@vindral.app", "rdo@vindral.app", "cli@vindral.app"}},
-    };
+    static const QVariantMap obra = test::projetoCompartilhado();
     return obra;
 }
 

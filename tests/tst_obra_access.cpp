@@ -2,6 +2,7 @@
 // who writes its cover folder in the file store: tables of the callers of one project (its owner,
 // a manager, a team member, a client, another user and nobody).
 
+#include "AccessTestSupport.h"
 #include "tst_docdb_support.h"
 
 #include "backend/docdb/FieldValue.h"
@@ -13,31 +14,16 @@ using namespace vindral::docdb;
 
 namespace {
 
-const QString kSuperAdmin = QStringLiteral("chefe@vindral.app");
+using test::kSuperAdmin;
+using test::quem;
 
-Identity quem(const QString &nome)
-{
-    if (nome == QLatin1String("nobody"))
-        return Identity();
-    return Identity::user(nome, nome + QStringLiteral("@vindral.app"));
-}
 
-QVariantMap membro(const char *email, const char *funcao)
-{
-    return {{"email", email}, {"funcao", funcao}};
-}
+
 
 // The project o1 of "dono", run with "eng", worked on by "rdo", followed by "cli".
 const QVariantMap &projeto()
 {
-    static const QVariantMap obra{
-        {"usuario_id", "dono"},
-        {"uid", "dono"},
-        {"nome", "Casa"},
-        {"membros", QVariantList{membro("eng@vindral.app", "Engenheiro (Admin)"), membro("rdo@vindral.app", "Equipe (RDO)"),
-                                 membro("cli@vindral.app", "Cliente (Visualizador)")}},
-        {"membros_emails", QVariantList{"eng@vindral.app", "rdo@vindral.app", "cli@vindral.app"}},
-    };
+    static const QVariantMap obra = test::projetoCompartilhado();
     return obra;
 }
 

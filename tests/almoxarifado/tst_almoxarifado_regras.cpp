@@ -4,6 +4,7 @@
 // movement proofs' folder follows the same right. Purchases of a project: added by its staff,
 // deleted by the owner and managers; their file folder is written by the team too.
 
+#include "AccessTestSupport.h"
 #include "tst_docdb_support.h"
 
 #include "backend/AccessRules.h"
@@ -15,24 +16,12 @@ using namespace vindral::docdb;
 
 namespace {
 
-Identity quem(const QString &nome)
-{
-    if (nome == QLatin1String("nobody"))
-        return Identity();
-    return Identity::user(nome, nome + QStringLiteral("@vindral.app"));
-}
+using test::quem;
+
 
 QVariantMap projeto(const QString &dono)
 {
-    return {
-        {"usuario_id", dono},
-        {"uid", dono},
-        {"nome", "Casa"},
-        {"membros", QVariantList{QVariantMap{{"email", "eng@vindral.app"}, {"funcao", "Engenheiro (Admin)"}},
-                                 QVariantMap{{"email", "rdo@vindral.app"}, {"funcao", "Equipe (RDO)"}},
-                                 QVariantMap{{"email", "cli@vindral.app"}, {"funcao", "Cliente (Visualizador)"}}}},
-        {"membros_emails", QVariantList{"eng@vindral.app", "rdo@vindral.app", "cli@vindral.app"}},
-    };
+    return test::projetoCompartilhado(dono);
 }
 
 QVariant nulo()

@@ -3,6 +3,7 @@
 // stored reports. Tables of the callers of one project: its owner, a manager, a team member, a
 // client, another user and nobody.
 
+#include "AccessTestSupport.h"
 #include "tst_docdb_support.h"
 
 #include <QTest>
@@ -12,29 +13,15 @@ using namespace vindral::docdb;
 
 namespace {
 
-const QString kSuperAdmin = QStringLiteral("chefe@vindral.app");
+using test::kSuperAdmin;
+using test::quem;
+
 const QStringList kQuem{"dono", "eng", "rdo", "cli", "outro", "nobody"};
 
-Identity quem(const QString &nome)
-{
-    if (nome == QLatin1String("nobody"))
-        return Identity();
-    return Identity::user(nome, nome + QStringLiteral("@vindral.app"));
-}
 
 QVariantMap projeto(const QVariantMap &extra = {})
 {
-    QVariantMap obra{
-        {"usuario_id", "dono"},
-        {"uid", "dono"},
-        {"nome", "Casa"},
-        {"membros", QVariantList{QVariantMap{{"email", "eng@vindral.app"}, {"funcao", "Engenheiro (Admin)"}},
-                                 QVariantMap{{"email", "rdo@vindral.app"}, {"funcao", "Equipe (RDO)"}},
-                                 QVariantMap{{"email", "cli@vindral.app"}, {"funcao", "Cliente (Visualizador)"}}}},
-        {"membros_emails", QVariantList{"eng@vindral.app", "rdo@vindral.app", "cli@vindral.app"}},
-    };
-    obra.insert(extra);
-    return obra;
+    return test::projetoCompartilhado(QStringLiteral("dono"), extra);
 }
 
 // One row per caller: 'y' allowed, '-' refused, in the order of kQuem.
