@@ -373,4 +373,18 @@ AppServices AppServices::fromApp(AppContext &context, QObject *owner)
     return s;
 }
 
+QCoro::Task<bool> verificarConexao(const AppServices &s, bool semVerificacao)
+{
+    // A copy: the caller's services need not outlive the wait.
+    const std::function<QCoro::Task<bool>()> verificar = s.checkConnectivity;
+    if (!verificar)
+        co_return semVerificacao;
+    try {
+        auto verificacao = verificar();
+        co_return co_await verificacao;
+    } catch (const std::exception &) {
+        co_return false;
+    }
+}
+
 } // namespace vindral

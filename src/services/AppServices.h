@@ -144,4 +144,8 @@ struct AppServices
     static AppServices fromApp(AppContext &app, QObject *owner = nullptr);
 };
 
+// Whether the device is online by the services' connectivity check: a check that fails counts as
+// offline; `semVerificacao` is the answer when no check is set.
+QCoro::Task<bool> verificarConexao(const AppServices &s, bool semVerificacao = false);
+
 } // namespace vindral

@@ -825,13 +825,8 @@ QCoro::Task<> CadastroObraController::removerImagemCapa()
     }
     QPointer<CadastroObraController> self(this);
     std::shared_ptr<const AppServices> s = services();
-    bool online = false;
-    try {
-        auto verificacao = s->checkConnectivity();
-        online = co_await verificacao;
-    } catch (const std::exception &) {
-        online = false;
-    }
+    auto verificacao = verificarConexao(*s);
+    const bool online = co_await verificacao;
     if (!self)
         co_return;
     if (m_imagemCapaAnterior.isEmpty()) {

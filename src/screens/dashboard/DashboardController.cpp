@@ -569,15 +569,8 @@ QCoro::Task<> DashboardController::executarSair()
     if (!s)
         co_return;
     QPointer<DashboardController> self(this);
-    bool online = true;
-    if (s->checkConnectivity) {
-        try {
-            auto verificacao = s->checkConnectivity();
-            online = co_await verificacao;
-        } catch (const std::exception &) {
-            online = false;
-        }
-    }
+    auto verificacao = verificarConexao(*s, true);
+    const bool online = co_await verificacao;
     if (!self)
         co_return;
     if (!online) {

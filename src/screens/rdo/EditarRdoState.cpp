@@ -235,13 +235,8 @@ QCoro::Task<> EditarRdoState::salvarEdicao()
         co_return;
     }
     QPointer<EditarRdoState> self(this);
-    bool online = false;
-    try {
-        auto checagem = s->checkConnectivity();
-        online = co_await checagem;
-    } catch (const std::exception &) {
-        online = false;
-    }
+    auto checagem = verificarConexao(*s);
+    const bool online = co_await checagem;
     if (!self || !aindaMostrada())
         co_return;
     bool local = false;

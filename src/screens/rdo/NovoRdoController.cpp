@@ -622,13 +622,8 @@ QCoro::Task<NovoRdoController::Resultado> NovoRdoController::salvarRdo()
     const AppLocalizations &l = catalogo();
     try {
         cancelarEquipe();
-        bool online = false;
-        try {
-            auto checagem = s->checkConnectivity();
-            online = co_await checagem;
-        } catch (const std::exception &) {
-            online = false;
-        }
+        auto checagem = verificarConexao(*s);
+        const bool online = co_await checagem;
         if (!self)
             co_return Resultado::Ignorado;
         QVariantList enviadas;
