@@ -2,12 +2,14 @@
 // both started as processes on the offscreen platform, in one run.
 //
 // The application runs on a data folder whose database holds 100,000 documents (made once per
-// run). Each side is started several times, alternately; a run's time is from the start of the
+// run). Each side is started many times, alternately; a run's time is from the start of the
 // process to its "first-frame" line (the application writes it, and "first-screen" once its
-// first real screen is drawn, under VINDRAL_STARTUP_PROBE). Resident memory is read from /proc
-// after the first screen has been idle for 2 s. Output: "startup_first_frame ratio=R" (best
-// times), "startup_memory ratio=R" (lowest of each), and the time to the first real screen
-// (printed only).
+// first real screen is drawn, under VINDRAL_STARTUP_PROBE). Start-up times of a few tens of
+// milliseconds move by half their value from one run to the next, so the best of many runs is
+// compared. In the first few rounds resident memory is also read from /proc after the first
+// screen has been idle for 2 s. Output: "startup_first_frame ratio=R" (best times),
+// "startup_memory ratio=R" (lowest of each), and the time to the first real screen (printed
+// only).
 
 #include "BenchSupport.h"
 #include "backend/docdb/Database.h"
@@ -29,7 +31,8 @@ using namespace vindral;
 
 namespace {
 
-constexpr int Rounds = 5;
+constexpr int Rounds = 15;
+constexpr int MemoryRounds = 3;
 constexpr int Documents = 100000;
 
 void fillDatabase(const QString &file)
@@ -69,9 +72,10 @@ struct Run
     qint64 memoryKiB = -1;
 };
 
-// Starts the program and waits for its lines; the last one awaited starts the 2 s of idling
-// after which its memory is read.
-Run runOnce(const QString &program, const QStringList &arguments, const QProcessEnvironment &env, bool waitScreen)
+// Starts the program and waits for its lines; with `idle`, the last one awaited starts the 2 s
+// of idling after which its memory is read.
+Run runOnce(const QString &program, const QStringList &arguments, const QProcessEnvironment &env, bool waitScreen,
+            bool idle)
 {
     QProcess process;
     process.setProcessEnvironment(env);
@@ -101,9 +105,11 @@ Run runOnce(const QString &program, const QStringList &arguments, const QProcess
         std::fprintf(stderr, "%s did not show its first %s\n", qPrintable(program), run.firstFrameMs < 0 ? "frame" : "screen");
         std::exit(1);
     }
-    QThread::msleep(2000);
-    QCoreApplication::processEvents();
-    run.memoryKiB = residentKiB(process.processId());
+    if (idle) {
+        QThread::msleep(2000);
+        QCoreApplication::processEvents();
+        run.memoryKiB = residentKiB(process.processId());
+    }
     process.kill();
     process.waitForFinished(10000);
     return run;
@@ -132,17 +138,20 @@ int main(int argc, char **argv)
     Run bare{std::numeric_limits<qint64>::max(), -1, std::numeric_limits<qint64>::max()};
     Run ours{std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max()};
     for (int r = 0; r < Rounds; ++r) {
-        const Run b = runOnce(QStringLiteral(STARTUP_BARE_WINDOW), {}, env, false);
-        const Run o = runOnce(QStringLiteral(VINDRAL_APP), {QStringLiteral("--data-dir"), data}, env, true);
+        const bool idle = r < MemoryRounds;
+        const Run b = runOnce(QStringLiteral(STARTUP_BARE_WINDOW), {}, env, false, idle);
+        const Run o = runOnce(QStringLiteral(VINDRAL_APP), {QStringLiteral("--data-dir"), data}, env, true, idle);
         std::fprintf(stderr, "  round %d: bare %lld ms %lld KiB; application %lld ms (screen %lld ms) %lld KiB\n", r + 1,
                      static_cast<long long>(b.firstFrameMs), static_cast<long long>(b.memoryKiB),
                      static_cast<long long>(o.firstFrameMs), static_cast<long long>(o.firstScreenMs),
                      static_cast<long long>(o.memoryKiB));
         bare.firstFrameMs = std::min(bare.firstFrameMs, b.firstFrameMs);
-        bare.memoryKiB = std::min(bare.memoryKiB, b.memoryKiB);
+        if (idle)
+            bare.memoryKiB = std::min(bare.memoryKiB, b.memoryKiB);
         ours.firstFrameMs = std::min(ours.firstFrameMs, o.firstFrameMs);
         ours.firstScreenMs = std::min(ours.firstScreenMs, o.firstScreenMs);
-        ours.memoryKiB = std::min(ours.memoryKiB, o.memoryKiB);
+        if (idle)
+            ours.memoryKiB = std::min(ours.memoryKiB, o.memoryKiB);
     }
     std::printf("startup_first_frame ratio=%.2f\n", double(ours.firstFrameMs) / double(std::max<qint64>(bare.firstFrameMs, 1)));
     std::printf("startup_memory ratio=%.2f\n", double(ours.memoryKiB) / double(std::max<qint64>(bare.memoryKiB, 1)));

@@ -16,9 +16,10 @@ ApplicationWindow {
     title: MyApp.title
 
     // Set once the first frame is on screen: what the first screen does not show (the sync
-    // notice, the message bar, pages made ready ahead) is made after it.
+    // notice, the message bar, pages made ready ahead) is made after it, on the next turn of the
+    // event loop, so that it does not hold up the other listeners of the frame.
     property bool drawn: false
-    onFrameSwapped: drawn = true
+    onFrameSwapped: if (!drawn) Qt.callLater(() => window.drawn = true)
 
     Material.theme: App.theme.dark ? Material.Dark : Material.Light
     Material.accent: App.theme.colors.primary

@@ -13,6 +13,7 @@
 #include "theme/ThemeService.h"
 #include "utils/VerificadorVersao.h"
 #include "widgets/NetworkCacheFactory.h"
+#include "widgets/SombraRetangular.h"
 #include "widgets/WidgetLogic.h"
 
 #include <QAccessible>
@@ -350,6 +351,73 @@ private Q_SLOTS:
         QCOMPARE(accessibleName(card), QStringLiteral("Abrir obra"));
         s.click(card);
         QVERIFY(s.probe.value("tapped").toBool());
+        QVERIFY2(s.messages().isEmpty(), qPrintable(s.messages().join(u'\n')));
+    }
+
+    // The shadow's picture: solid inside, clear at its outer corner, fading outwards along the
+    // middle row, and cut so that its stretched middle never needs more room than the rectangle
+    // has (a circle included).
+    void sombraRetangularMolde_data()
+    {
+        QTest::addColumn<QSizeF>("size");
+        QTest::addColumn<qreal>("radius");
+        QTest::addColumn<qreal>("blur");
+        QTest::addColumn<qreal>("spread");
+        QTest::newRow("card") << QSizeF(400, 300) << 24.0 << 10.0 << 0.0;
+        QTest::newRow("button glow") << QSizeF(120, 40) << 6.0 << 8.0 << 0.1;
+        QTest::newRow("circle") << QSizeF(77, 77) << 38.5 << 20.0 << 0.0;
+        QTest::newRow("corners larger than the rectangle") << QSizeF(30, 10) << 40.0 << 6.0 << 0.0;
+        QTest::newRow("no blur") << QSizeF(50, 50) << 4.0 << 0.0 << 0.0;
+    }
+
+    void sombraRetangularMolde()
+    {
+        QFETCH(QSizeF, size);
+        QFETCH(qreal, radius);
+        QFETCH(qreal, blur);
+        QFETCH(qreal, spread);
+        const QColor color(10, 20, 200, 128);
+        const SombraRetangular::Molde molde = SombraRetangular::molde(size.width(), size.height(), radius, blur, spread, color);
+        const QImage image = SombraRetangular::imagem(molde);
+        QCOMPARE(image.size(), QSize(2 * molde.margemX() + 1, 2 * molde.margemY() + 1));
+        // The stretched middle plus the kept sides fit in the drawn area (the rectangle plus the blur).
+        QVERIFY(2 * molde.margemX() <= size.width() + 2 * qRound(blur) + 1);
+        QVERIFY(2 * molde.margemY() <= size.height() + 2 * qRound(blur) + 1);
+        const QColor centre = image.pixelColor(molde.margemX(), molde.margemY());
+        QVERIFY2(qAbs(centre.alpha() - 128) <= 2, qPrintable(QString::number(centre.alpha())));
+        QVERIFY(qAbs(centre.red() - color.red()) <= 2 && qAbs(centre.green() - color.green()) <= 2
+                && qAbs(centre.blue() - color.blue()) <= 2);
+        QVERIFY(image.pixelColor(0, 0).alpha() <= 2);
+        int previous = -1;
+        for (int x = 0; x <= molde.margemX(); ++x) {
+            const int alpha = image.pixelColor(x, molde.margemY()).alpha();
+            QVERIFY2(alpha >= previous, qPrintable(QStringLiteral("x=%1").arg(x)));
+            previous = alpha;
+        }
+    }
+
+    // Drawn under the software renderer: a dark shadow shows below a white card, offset down, and
+    // not above it.
+    void sombraRetangularDrawn()
+    {
+        Scene s;
+        QQuickItem *page = s.load(R"(Rectangle {
+            width: 200; height: 200; color: "white"
+            SombraRetangular {
+                x: 50; y: 50; width: 100; height: 60; radius: 8; blur: 10; verticalOffset: 6
+                color: Qt.rgba(0, 0, 0, 0.5)
+            }
+            Rectangle { x: 50; y: 50; width: 100; height: 60; radius: 8; color: "white" }
+        })");
+        QVERIFY(page);
+        const QImage image = s.scene->grab();
+        QVERIFY(!image.isNull());
+        const auto darkness = [&](int x, int y) { return 255 - qGray(image.pixel(x, y)); };
+        QVERIFY2(darkness(100, 113) > 30, qPrintable(QString::number(darkness(100, 113))));
+        QVERIFY(darkness(100, 113) > darkness(100, 120));
+        QVERIFY(darkness(100, 46) < darkness(100, 113));
+        QCOMPARE(darkness(100, 180), 0);
+        QCOMPARE(darkness(100, 80), 0);
         QVERIFY2(s.messages().isEmpty(), qPrintable(s.messages().join(u'\n')));
     }
 

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Templates as T
-import Qt5Compat.GraphicalEffects
 import Vindral
 
 // The frosted card. Put the content in it as a child (anchored to fill, or sized to the card's
@@ -40,58 +39,22 @@ T.Control {
     }
 
     background: Item {
-        // The shadow effect also paints this shape under the card: in the light theme it takes
-        // the card's own colour, or its edge shows as a dark rim around the white card.
-        Rectangle {
-            id: shadowShape
+        SombraRetangular {
             anchors.fill: parent
             radius: root.radius
-            color: root.dark ? App.theme.colors.black : (root.hasColor ? root.backgroundColor : App.theme.colors.white)
-            visible: false
-        }
-        DropShadow {
-            anchors.fill: parent
-            source: shadowShape
-            horizontalOffset: 0
             verticalOffset: root.dark ? 10 : 4
-            radius: root.dark ? 20 : 10
-            samples: root.dark ? 41 : 21
+            blur: root.dark ? 20 : 10
             color: root.dark ? AppTheme.alpha(App.theme.colors.black, 0.3) : AppTheme.alpha(App.theme.colors.black, 0.05)
-            transparentBorder: true
         }
 
+        // The frosted glass and its effects are loaded only where a dark card blurs something.
         Loader {
             anchors.fill: parent
             active: root.blurred && root.blurSource !== null
-            sourceComponent: Item {
-                Rectangle {
-                    id: blurMask
-                    anchors.fill: parent
-                    radius: root.radius
-                    visible: false
-                }
-                ShaderEffectSource {
-                    id: behind
-                    anchors.fill: parent
-                    visible: false
-                    sourceItem: root.blurSource
-                    sourceRect: root.blurSource ? root.mapToItem(root.blurSource, 0, 0, root.width, root.height)
-                                                : Qt.rect(0, 0, 0, 0)
-                }
-                GaussianBlur {
-                    id: frosted
-                    anchors.fill: parent
-                    source: behind
-                    radius: 24
-                    samples: 49
-                    deviation: 12
-                    visible: false
-                }
-                OpacityMask {
-                    anchors.fill: parent
-                    source: frosted
-                    maskSource: blurMask
-                }
+            source: Qt.resolvedUrl("VidroFosco.qml")
+            onLoaded: {
+                item.card = root
+                item.radius = Qt.binding(() => root.radius)
             }
         }
 
@@ -103,43 +66,17 @@ T.Control {
             border.color: root.dark ? AppTheme.alpha(App.theme.colors.white, 0.08) : AppTheme.alpha(App.theme.colors.grey, 0.2)
         }
 
-        // The splash of a tap, in the accent colour, clipped to the corners.
-        Item {
+        // The splash of a tap, in the accent colour, clipped to the corners: made on the first press
+        // (it needs the effects library, which nothing else on most screens loads).
+        Loader {
             id: ink
             anchors.fill: parent
-            visible: root.tappable
-            layer.enabled: visible
-            layer.effect: OpacityMask { maskSource: inkMask }
-
-            Rectangle {
-                anchors.fill: parent
-                color: App.theme.colors.secondary
-                opacity: tap.pressed ? 0.05 : 0
-                Behavior on opacity { NumberAnimation { duration: 150 } }
+            active: false
+            source: Qt.resolvedUrl("TintaToque.qml")
+            onLoaded: {
+                item.radius = Qt.binding(() => root.radius)
+                item.pressed = Qt.binding(() => tap.pressed)
             }
-            Rectangle {
-                id: splash
-                property real size: 0
-                x: tap.pressX - size / 2
-                y: tap.pressY - size / 2
-                width: size
-                height: size
-                radius: size / 2
-                color: App.theme.colors.secondary
-                opacity: 0
-            }
-            ParallelAnimation {
-                id: splashIn
-                NumberAnimation { target: splash; property: "size"; from: 0; to: 2 * Math.sqrt(ink.width * ink.width + ink.height * ink.height); duration: 300 }
-                NumberAnimation { target: splash; property: "opacity"; to: 0.1; duration: 100 }
-            }
-            NumberAnimation { id: splashOut; target: splash; property: "opacity"; to: 0; duration: 250 }
-        }
-        Rectangle {
-            id: inkMask
-            anchors.fill: parent
-            radius: root.radius
-            visible: false
         }
 
         // Under the content, which gets the pointer first.
@@ -153,11 +90,11 @@ T.Control {
             onPressed: mouse => {
                 pressX = mouse.x
                 pressY = mouse.y
-                splashOut.stop()
-                splashIn.restart()
+                ink.active = true
+                ink.item.espalhar(mouse.x, mouse.y)
             }
-            onReleased: splashOut.restart()
-            onCanceled: splashOut.restart()
+            onReleased: ink.item.recolher()
+            onCanceled: ink.item.recolher()
             onClicked: root.tapAction()
         }
     }

@@ -4,7 +4,6 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import QtQuick.Shapes
-import Qt5Compat.GraphicalEffects as Effects
 import Vindral
 
 // The sign-in screen (route "/login"): e-mail and password or Google, the password reset, the
@@ -46,28 +45,19 @@ BasePage {
         HoverHandler { cursorShape: Qt.PointingHandCursor }
 
         background: Item {
-            Rectangle {
-                id: sombra
+            SombraRetangular {
+                anchors.fill: parent
+                visible: !page.dark
+                radius: AppTheme.radius6
+                verticalOffset: 2
+                blur: 6
+                color: AppTheme.alpha(page.colors.primary, 0.3)
+            }
+            SombraRetangular {
                 anchors.fill: parent
                 radius: AppTheme.radius6
-                color: App.theme.colors.black
-                visible: false
-            }
-            Effects.DropShadow {
-                anchors.fill: parent
-                source: sombra
-                visible: !page.dark
-                verticalOffset: 2
-                radius: 6
-                samples: 13
-                color: AppTheme.alpha(page.colors.primary, 0.3)
-                transparentBorder: true
-            }
-            Effects.RectangularGlow {
-                anchors.fill: parent
-                glowRadius: 8
+                blur: 8
                 spread: 0.1
-                cornerRadius: AppTheme.radius6 + glowRadius
                 color: AppTheme.alpha(App.theme.colors.white, 0.15)
                 opacity: botao.glowing ? 1 : 0
                 visible: opacity > 0

@@ -1,0 +1,197 @@
+#include "widgets/SombraRetangular.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QSGNinePatchNode>
+#include <QSGTexture>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace vindral {
+
+namespace {
+
+// One separable Gaussian pass over a plane of coverage values, along rows or columns.
+void desfocar(std::vector<float> &plano, int largura, int altura, float sigma, bool horizontal)
+{
+    const int alcance = int(std::ceil(sigma * 3));
+    std::vector<float> nucleo(size_t(2 * alcance + 1));
+    float soma = 0;
+    for (int i = -alcance; i <= alcance; ++i)
+        soma += nucleo[size_t(i + alcance)] = std::exp(-float(i * i) / (2 * sigma * sigma));
+    for (float &peso : nucleo)
+        peso /= soma;
+    const std::vector<float> origem = plano;
+    const int linhas = horizontal ? altura : largura;
+    const int comprimento = horizontal ? largura : altura;
+    for (int l = 0; l < linhas; ++l) {
+        for (int p = 0; p < comprimento; ++p) {
+            float valor = 0;
+            for (int k = -alcance; k <= alcance; ++k) {
+                const int q = p + k;
+                if (q < 0 || q >= comprimento)
+                    continue;
+                valor += nucleo[size_t(k + alcance)] * origem[size_t(horizontal ? l * largura + q : q * largura + l)];
+            }
+            plano[size_t(horizontal ? l * largura + p : p * largura + l)] = valor;
+        }
+    }
+}
+
+// The node owns the picture it shows (the nine-patch node, its child, does not). When the window
+// shuts down, the software renderer may delete the pictures it made before the nodes go: the
+// pointer follows that.
+class NoSombra : public QSGNode
+{
+public:
+    ~NoSombra() override { delete textura.data(); }
+    void trocar(QSGTexture *nova)
+    {
+        QSGTexture *antiga = textura.data();
+        textura = nova;
+        patch->setTexture(nova);
+        delete antiga;
+    }
+    QSGNinePatchNode *patch = nullptr;
+    QPointer<QSGTexture> textura;
+    SombraRetangular::Molde molde;
+};
+
+} // namespace
+
+SombraRetangular::SombraRetangular(QQuickItem *parent)
+    : QQuickItem(parent)
+{
+    setFlag(ItemHasContents);
+    connect(this, &SombraRetangular::changed, this, &QQuickItem::update);
+}
+
+void SombraRetangular::setColor(const QColor &color)
+{
+    if (color == m_color)
+        return;
+    m_color = color;
+    Q_EMIT changed();
+}
+
+void SombraRetangular::setReal(qreal &field, qreal value)
+{
+    if (qFuzzyCompare(field, value))
+        return;
+    field = value;
+    Q_EMIT changed();
+}
+
+void SombraRetangular::setRadius(qreal radius) { setReal(m_radius, std::max<qreal>(0, radius)); }
+void SombraRetangular::setBlur(qreal blur) { setReal(m_blur, std::max<qreal>(0, blur)); }
+void SombraRetangular::setSpread(qreal spread) { setReal(m_spread, std::clamp<qreal>(spread, 0, 1)); }
+void SombraRetangular::setHorizontalOffset(qreal offset) { setReal(m_horizontalOffset, offset); }
+void SombraRetangular::setVerticalOffset(qreal offset) { setReal(m_verticalOffset, offset); }
+
+void SombraRetangular::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        update();
+}
+
+namespace {
+float sigmaDe(const SombraRetangular::Molde &m)
+{
+    return float((1 - m.spread) * m.alcance / 3.0);
+}
+} // namespace
+
+SombraRetangular::Molde SombraRetangular::molde(qreal largura, qreal altura, qreal radius, qreal blur, qreal spread,
+                                                const QColor &color)
+{
+    Molde m;
+    m.alcance = int(std::lround(blur));
+    m.canto = int(std::lround(std::clamp<qreal>(radius, 0, std::min(largura, altura) / 2)));
+    m.spread = spread;
+    m.color = color;
+    const int reta = int(std::ceil(sigmaDe(m) * 3)) + 1;
+    m.retaX = std::clamp(int(std::floor(largura / 2)) - m.canto, 0, reta);
+    m.retaY = std::clamp(int(std::floor(altura / 2)) - m.canto, 0, reta);
+    return m;
+}
+
+QImage SombraRetangular::imagem(const Molde &m)
+{
+    const int w = 2 * m.margemX() + 1;
+    const int h = 2 * m.margemY() + 1;
+
+    // The rectangle's coverage, grown by the spread, then blurred over what reach is left.
+    QImage forma(w, h, QImage::Format_Grayscale8);
+    forma.fill(0);
+    {
+        QPainter pintor(&forma);
+        pintor.setRenderHint(QPainter::Antialiasing);
+        pintor.setPen(Qt::NoPen);
+        pintor.setBrush(Qt::white);
+        const qreal crescer = m.spread * m.alcance;
+        const QRectF retangulo = QRectF(m.alcance, m.alcance, w - 2 * m.alcance, h - 2 * m.alcance)
+                                     .adjusted(-crescer, -crescer, crescer, crescer);
+        pintor.drawRoundedRect(retangulo, m.canto + crescer, m.canto + crescer);
+    }
+    std::vector<float> plano(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y) {
+        const uchar *linha = forma.constScanLine(y);
+        for (int x = 0; x < w; ++x)
+            plano[size_t(y * w + x)] = float(linha[x]) / 255.0f;
+    }
+    const float sigma = sigmaDe(m);
+    if (sigma > 0.1f) {
+        desfocar(plano, w, h, sigma, true);
+        desfocar(plano, w, h, sigma, false);
+    }
+
+    QImage imagem(w, h, QImage::Format_ARGB32_Premultiplied);
+    const float a = float(m.color.alphaF());
+    const float r = float(m.color.redF()), g = float(m.color.greenF()), b = float(m.color.blueF());
+    for (int y = 0; y < h; ++y) {
+        auto *linha = reinterpret_cast<QRgb *>(imagem.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const float alfa = std::clamp(plano[size_t(y * w + x)], 0.0f, 1.0f) * a;
+            linha[x] = qRgba(int(std::lround(r * alfa * 255)), int(std::lround(g * alfa * 255)),
+                             int(std::lround(b * alfa * 255)), int(std::lround(alfa * 255)));
+        }
+    }
+    return imagem;
+}
+
+QSGNode *SombraRetangular::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
+{
+    auto *no = static_cast<NoSombra *>(old);
+    if (width() <= 0 || height() <= 0 || m_color.alpha() == 0 || !window()) {
+        delete no;
+        return nullptr;
+    }
+    const Molde novo = molde(width(), height(), m_radius, m_blur, m_spread, m_color);
+    if (!no) {
+        no = new NoSombra;
+        no->patch = window()->createNinePatchNode();
+        no->appendChildNode(no->patch);
+    }
+    if (!no->textura || !(novo == no->molde)) {
+        no->molde = novo;
+        QSGTexture *textura = window()->createTextureFromImage(imagem(novo));
+        textura->setFiltering(QSGTexture::Linear);
+        no->trocar(textura);
+        no->patch->setDevicePixelRatio(1);
+        no->patch->setPadding(novo.margemX(), novo.margemY(), novo.margemX(), novo.margemY());
+    }
+    const qreal alcance = std::lround(m_blur);
+    no->patch->setBounds(QRectF(m_horizontalOffset - alcance, m_verticalOffset - alcance, width() + 2 * alcance,
+                                height() + 2 * alcance));
+    no->patch->update();
+    return no;
+}
+
+} // namespace vindral
+
+#include "moc_SombraRetangular.cpp"
