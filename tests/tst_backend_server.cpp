@@ -14,6 +14,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
+#include <QRegularExpression>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -289,6 +291,32 @@ private Q_SLOTS:
         RawClient fourth(server.port());
         fourth.send("GET / HTTP/1.1\r\nHost: x\r\n\r\n");
         QCOMPARE(fourth.answers(), QList<int>{200});
+    }
+
+    // A certificate given to a program that does not carry the TLS part: the server does not
+    // start, and nothing answers in plain HTTP on the port in its place.
+    void tlsInAProgramWithoutItRefusesToStart()
+    {
+        const QString fixtures = QStringLiteral(VINDRAL_TEST_FIXTURES) + QStringLiteral("/tls/");
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        const quint16 port = probe.serverPort();
+        probe.close();
+
+        LocalServer server;
+        server.setTls(HttpTls{fixtures + QStringLiteral("server.pem"), fixtures + QStringLiteral("server.key")});
+        QVERIFY(server.isTls());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("não inclui TLS")));
+        QVERIFY(!server.start(QStringLiteral("127.0.0.1"), port));
+        QVERIFY2(server.startError().contains(QStringLiteral("não inclui TLS"))
+                     && server.startError().contains(fixtures + QStringLiteral("server.pem")),
+                 qPrintable(server.startError()));
+        QCOMPARE(server.port(), quint16(0));
+
+        QTcpSocket client;
+        client.connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY(!client.waitForConnected(5000));
+        QCOMPARE(client.error(), QAbstractSocket::ConnectionRefusedError);
     }
 
     void settingsFileAndEnvironment()

@@ -4,6 +4,7 @@
 // server killed in the middle of a batch (a child process: this test binary with --child-server).
 
 #include "backend/Backend.h"
+#include "backend/LocalServerTls.h"
 #include "backend/auth/IdTokenSigner.h"
 #include "backend/remote/Protocol.h"
 #include "backend/remote/RemoteConnection.h"
@@ -18,6 +19,7 @@
 
 #include <QCborArray>
 #include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -688,6 +690,32 @@ private Q_SLOTS:
         QVERIFY(bad.waitForFinished(20000));
         QCOMPARE(bad.exitCode(), 2);
     }
+
+    // The program carries the TLS part: with a certificate configured it comes up serving it.
+    void serverProgramServesTls()
+    {
+        QTemporaryDir dir;
+        const QString fixtures = QStringLiteral(VINDRAL_TEST_FIXTURES) + QStringLiteral("/tls/");
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("d"))));
+        QFile settings(dir.filePath(QStringLiteral("d/settings.json")));
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write(QJsonDocument(QJsonObject{{QStringLiteral("server_tls_certificate"), fixtures + QStringLiteral("server.pem")},
+                                                 {QStringLiteral("server_tls_private_key"), fixtures + QStringLiteral("server.key")}})
+                           .toJson());
+        settings.close();
+        QProcess server;
+        server.setProcessChannelMode(QProcess::MergedChannels);
+        server.start(QStringLiteral(VINDRAL_SERVER), {QStringLiteral("--data-dir"), dir.filePath(QStringLiteral("d")),
+                                                      QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")});
+        QByteArray out;
+        QVERIFY2(QTest::qWaitFor([&] {
+            out += server.readAll();
+            return out.contains("Servidor da equipe") || server.state() == QProcess::NotRunning;
+        }, 20000), out.constData());
+        QVERIFY2(out.contains("(TLS)") && out.contains("wss://"), out.constData());
+        server.terminate();
+        QVERIFY(server.waitForFinished(10000));
+    }
 };
 
 int main(int argc, char *argv[])
@@ -695,6 +723,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     if (argc == 5 && qstrcmp(argv[1], "--child-server") == 0)
         return childServer(QString::fromLocal8Bit(argv[2]), quint16(QByteArray(argv[3]).toUInt()), qstrcmp(argv[4], "kill") == 0);
+    enableServerTls();
     TestTeamServer tc;
     return QTest::qExec(&tc, argc, argv);
 }

@@ -149,13 +149,14 @@ public:
     void setLimits(const HttpLimits &limits);
     // Where streamed bodies are written (a private temporary folder by default).
     void setSpoolDir(const QString &dir);
-    // Serve HTTPS and WSS with this certificate and key (before start()).
+    // Serve HTTPS and WSS with this certificate and key (before start()). The program must have
+    // called enableServerTls() (backend/LocalServerTls.h); without it start() refuses.
     void setTls(const HttpTls &tls);
     bool isTls() const;
 
     // Listens on host:port (port 0 picks a free one). False when the port is taken, the address
-    // is not one of this machine's, or the certificate or key cannot be used; startError() says
-    // which.
+    // is not one of this machine's, the certificate or key cannot be used, or TLS is asked for in
+    // a program without it; startError() says which.
     bool start(const QString &host, quint16 port);
     QString startError() const;
     quint16 port() const { return m_port; }

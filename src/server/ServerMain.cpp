@@ -8,6 +8,7 @@
 // unless --insecure is given; that choice is logged at every start.
 
 #include "backend/Backend.h"
+#include "backend/LocalServerTls.h"
 #include "backend/remote/Protocol.h"
 #include "device/Connectivity.h"
 #include "services/AccountEmailFunctions.h"
@@ -81,6 +82,8 @@ std::optional<Listen> parseListen(const QString &text)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    // The team server serves HTTPS and WSS when a certificate is configured.
+    enableServerTls();
     QCoreApplication::setOrganizationName(QStringLiteral("Vindral"));
     QCoreApplication::setApplicationName(QStringLiteral("vindral-server"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VINDRAL_VERSION));

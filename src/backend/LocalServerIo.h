@@ -1,0 +1,620 @@
+#pragma once
+// The I/O side of LocalServer, shared by its plain part (LocalServer.cpp) and its TLS part
+// (LocalServerTls.cpp, library vindral_backend_tls): the core that owns the I/O thread, and the
+// sessions of a connection as templates over the stream they run on. Only those two sources
+// include it. It holds nothing of TLS, so the plain part builds and links without OpenSSL.
+
+#include "backend/LocalServer.h"
+
+#include <QFile>
+#include <QLoggingCategory>
+#include <QMetaObject>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdio>
+#include <deque>
+#include <functional>
+#include <limits>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <unordered_map>
+
+Q_DECLARE_LOGGING_CATEGORY(lcServer)
+
+namespace vindral {
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
+
+// What the I/O thread hands over once a request's head is in.
+struct LocalServer::Head
+{
+    QByteArray method;
+    QByteArray target;
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    qint64 contentLength = -1;
+    bool bodyPending = false;
+    bool upgrade = false;
+};
+
+namespace localserver {
+
+// How long a refused connection may linger to read what the client still sends before it is
+// closed, so that the client gets to read the answer instead of a reset.
+constexpr int kLingerMs = 2000;
+constexpr std::size_t kLingerBytes = 1024 * 1024;
+// A TLS handshake, and a WebSocket's opening handshake, have this long to finish.
+constexpr int kHandshakeMs = 15000;
+
+inline std::string text(const QByteArray &b)
+{
+    return std::string(b.constData(), std::size_t(b.size()));
+}
+
+inline QByteArray bytes(beast::string_view s)
+{
+    return QByteArray(s.data(), qsizetype(s.size()));
+}
+
+using PlainStream = beast::tcp_stream;
+
+} // namespace localserver
+
+// A connection as the server's side sees it: an HTTP session (plain or TLS), or the WebSocket it
+// became. Only used on the I/O thread.
+class LocalServer::SessionBase
+{
+public:
+    virtual ~SessionBase() = default;
+    virtual void readBody(const QString &file, qint64 cap) = 0;
+    virtual void respond(int status, const QByteArray &contentType, const QByteArray &body,
+                         const QList<std::pair<QByteArray, QByteArray>> &headers, bool forceClose) = 0;
+    virtual void upgrade(const WebSocketOptions &options) = 0;
+    virtual void send(QByteArray message) = 0;
+    virtual void closeWebSocket(int code, QByteArray reason) = 0;
+};
+
+struct LocalServer::Core
+{
+    using StartTls = std::function<void(Core &core, tcp::socket socket, quint64 id)>;
+
+    // Declared before the I/O context: sessions that the context's destruction releases still
+    // reach them.
+    std::mutex targetMutex;
+    LocalServer *target = nullptr;
+    HttpLimits limits;
+    std::atomic<int> open{0};
+    quint64 nextId = 0;
+
+    // Set when the server speaks TLS (by the TLS part, see setServerTlsFactory): starts a TLS
+    // session over an accepted connection. It holds the certificate's context, which outlives the
+    // I/O context and every session that the I/O context's destruction releases.
+    StartTls tls;
+
+    asio::io_context ioc{1};
+    tcp::acceptor acceptor{ioc};
+    // Only touched on the I/O thread (and after it stopped).
+    std::unordered_map<quint64, std::shared_ptr<SessionBase>> sessions;
+    std::thread thread;
+
+    ~Core() { stop(); }
+
+    // Runs fn(server) on the server's thread, unless the server is going away.
+    template<typename Fn>
+    void toServer(Fn fn)
+    {
+        std::lock_guard<std::mutex> lock(targetMutex);
+        if (LocalServer *server = target)
+            QMetaObject::invokeMethod(server, [server, fn = std::move(fn)]() mutable { fn(server); }, Qt::QueuedConnection);
+    }
+
+    // Runs fn(session) on the I/O thread when the session is still open.
+    template<typename Fn>
+    void toSession(quint64 id, Fn fn)
+    {
+        asio::post(ioc, [this, id, fn = std::move(fn)]() mutable {
+            const auto it = sessions.find(id);
+            if (it != sessions.end()) {
+                std::shared_ptr<SessionBase> keep = it->second; // fn may end the session
+                fn(*keep);
+            }
+        });
+    }
+
+    void accept();
+    void refuseBusy(tcp::socket socket);
+
+    // From a session to the server.
+    void headArrived(quint64 id, std::shared_ptr<Head> head)
+    {
+        toServer([id, head](LocalServer *server) { server->onRequestHead(id, head); });
+    }
+    void bodyArrived(quint64 id, QByteArray body, QString file)
+    {
+        toServer([id, body = std::move(body), file = std::move(file)](LocalServer *server) mutable {
+            server->onRequestBody(id, std::move(body), std::move(file));
+        });
+    }
+    void messageArrived(quint64 id, QByteArray message)
+    {
+        toServer([id, message = std::move(message)](LocalServer *server) mutable {
+            server->onWebSocketMessage(id, std::move(message));
+        });
+    }
+    void closed(quint64 id)
+    {
+        toServer([id](LocalServer *server) { server->onConnectionClosed(id); });
+    }
+
+    void stop()
+    {
+        if (thread.joinable()) {
+            ioc.stop();
+            thread.join();
+        }
+        beast::error_code ec;
+        acceptor.close(ec);
+        sessions.clear();
+    }
+};
+
+namespace localserver {
+
+template<class Stream>
+class WebSocketSession;
+
+// What a connection does before its first request, then done(error): nothing on a plain
+// connection; the TLS part specialises it for its stream with the handshake.
+template<class Stream>
+struct StreamOpening;
+
+template<>
+struct StreamOpening<PlainStream>
+{
+    template<class Done>
+    static void run(PlainStream &, Done &&done)
+    {
+        done(beast::error_code{});
+    }
+};
+
+template<class Stream>
+class HttpSession : public LocalServer::SessionBase, public std::enable_shared_from_this<HttpSession<Stream>>
+{
+public:
+    HttpSession(LocalServer::Core &core, Stream stream, quint64 id)
+        : m_core(core)
+        , m_stream(std::move(stream))
+        , m_id(id)
+    {
+        ++m_core.open;
+    }
+
+    ~HttpSession() override
+    {
+        --m_core.open;
+        if (!m_bodyPath.empty())
+            std::remove(m_bodyPath.c_str());
+    }
+
+    void start()
+    {
+        auto self = this->shared_from_this();
+        StreamOpening<Stream>::run(m_stream, [self](beast::error_code ec) {
+            if (ec)
+                self->close();
+            else
+                self->readHead();
+        });
+    }
+
+    // The server let the request in: read its body into memory or into `file`, at most `cap` bytes.
+    void readBody(const QString &file, qint64 cap) override
+    {
+        if (!m_bodyUnread) {
+            deliver(QByteArray(), QString());
+            return;
+        }
+        auto self = this->shared_from_this();
+        auto go = [self, file, cap] {
+            if (file.isEmpty()) {
+                self->m_stringBody.emplace(std::move(*self->m_head));
+                self->m_stringBody->body_limit(std::uint64_t(cap));
+                self->readSome(*self->m_stringBody, QString());
+            } else {
+                self->m_fileBody.emplace(std::move(*self->m_head));
+                self->m_fileBody->body_limit(std::uint64_t(cap));
+                beast::error_code ec;
+                self->m_bodyPath = QFile::encodeName(file).toStdString();
+                self->m_fileBody->get().body().open(self->m_bodyPath.c_str(), beast::file_mode::write, ec);
+                if (ec) {
+                    qCWarning(lcServer).noquote() << "Não foi possível gravar o corpo da requisição:" << ec.message().c_str();
+                    self->respond(500, "application/json", R"({"error":{"code":500,"message":"internal error"}})", {}, true);
+                    return;
+                }
+                self->readSome(*self->m_fileBody, file);
+            }
+        };
+        if (!m_expectContinue) {
+            go();
+            return;
+        }
+        static const std::string continueLine = "HTTP/1.1 100 Continue\r\n\r\n";
+        beast::get_lowest_layer(m_stream).expires_after(std::chrono::milliseconds(m_core.limits.idleTimeoutMs));
+        asio::async_write(m_stream, asio::buffer(continueLine), [self, go](beast::error_code ec, std::size_t) {
+            if (ec)
+                self->close();
+            else
+                go();
+        });
+    }
+
+    void respond(int status, const QByteArray &contentType, const QByteArray &body,
+                 const QList<std::pair<QByteArray, QByteArray>> &headers, bool forceClose) override
+    {
+        if (m_closed || m_writing)
+            return;
+        auto res = std::make_shared<http::response<http::string_body>>(http::int_to_status(unsigned(status)), m_version);
+        res->set(http::field::content_type, text(contentType));
+        for (const auto &[name, value] : headers)
+            res->insert(text(name), text(value));
+        res->body() = text(body);
+        const bool keep = m_keepAlive && !forceClose && !m_bodyUnread;
+        res->keep_alive(keep);
+        res->prepare_payload();
+        m_writing = true;
+        auto self = this->shared_from_this();
+        beast::get_lowest_layer(m_stream).expires_after(std::chrono::milliseconds(m_core.limits.idleTimeoutMs));
+        http::async_write(m_stream, *res, [self, res, keep](beast::error_code ec, std::size_t) {
+            self->m_writing = false;
+            if (ec)
+                self->close();
+            else if (keep)
+                self->readHead();
+            else
+                self->finish();
+        });
+    }
+
+    // The server took the upgrade: the connection becomes a WebSocket under the same id.
+    void upgrade(const LocalServer::WebSocketOptions &options) override;
+
+    void send(QByteArray) override {}
+    void closeWebSocket(int, QByteArray) override { close(); }
+
+    void close()
+    {
+        if (m_closed)
+            return;
+        m_closed = true;
+        beast::error_code ec;
+        beast::get_lowest_layer(m_stream).socket().shutdown(tcp::socket::shutdown_both, ec);
+        beast::get_lowest_layer(m_stream).socket().close(ec);
+        m_core.closed(m_id);
+        auto keep = this->shared_from_this(); // erasing the map's reference must not end this call
+        m_core.sessions.erase(m_id);
+    }
+
+private:
+    void readHead()
+    {
+        m_head.emplace();
+        m_stringBody.reset();
+        m_fileBody.reset();
+        m_head->header_limit(std::uint32_t(m_core.limits.maxHeadBytes));
+        // Sizes are judged by the route once the head is in, not here.
+        m_head->body_limit(std::numeric_limits<std::uint64_t>::max());
+        beast::get_lowest_layer(m_stream).expires_after(std::chrono::milliseconds(m_core.limits.idleTimeoutMs));
+        auto self = this->shared_from_this();
+        http::async_read_header(m_stream, m_buffer, *m_head,
+                                [self](beast::error_code ec, std::size_t) { self->onHead(ec); });
+    }
+
+    void onHead(beast::error_code ec)
+    {
+        if (ec == http::error::header_limit) {
+            respond(431, "application/json", R"({"error":{"code":431,"message":"request head too large"}})", {}, true);
+            return;
+        }
+        if (ec && ec.category() == http::make_error_code(http::error::bad_target).category()
+            && ec != http::error::end_of_stream && ec != http::error::partial_message) {
+            respond(400, "application/json", R"({"error":{"code":400,"message":"bad request"}})", {}, true);
+            return;
+        }
+        if (ec) {
+            close();
+            return;
+        }
+        beast::get_lowest_layer(m_stream).expires_never();
+        const auto &req = m_head->get();
+        auto head = std::make_shared<LocalServer::Head>();
+        head->method = bytes(req.method_string());
+        head->target = bytes(req.target());
+        for (const auto &field : req)
+            head->headers.append({bytes(field.name_string()).toLower(), bytes(field.value())});
+        if (const auto length = m_head->content_length())
+            head->contentLength = qint64(std::min<std::uint64_t>(*length, std::uint64_t(std::numeric_limits<qint64>::max())));
+        head->bodyPending = !m_head->is_done();
+        head->upgrade = websocket::is_upgrade(req);
+        m_bodyUnread = head->bodyPending;
+        m_keepAlive = m_head->keep_alive();
+        m_version = req.version();
+        m_expectContinue = beast::iequals(req[http::field::expect], "100-continue");
+        m_core.headArrived(m_id, std::move(head));
+    }
+
+    template<typename Parser>
+    void readSome(Parser &parser, const QString &file)
+    {
+        beast::get_lowest_layer(m_stream).expires_after(std::chrono::milliseconds(m_core.limits.idleTimeoutMs));
+        auto self = this->shared_from_this();
+        http::async_read_some(m_stream, m_buffer, parser, [self, &parser, file](beast::error_code ec, std::size_t) {
+            if (ec == http::error::body_limit) {
+                self->dropBodyFile();
+                self->respond(413, "application/json", R"({"error":{"code":413,"message":"request body too large"}})",
+                              {}, true);
+                return;
+            }
+            if (ec) {
+                self->close();
+                return;
+            }
+            if (!parser.is_done()) {
+                self->readSome(parser, file);
+                return;
+            }
+            beast::get_lowest_layer(self->m_stream).expires_never();
+            self->m_bodyUnread = false;
+            if constexpr (std::is_same_v<Parser, http::request_parser<http::string_body>>) {
+                self->deliver(QByteArray::fromStdString(parser.get().body()), QString());
+            } else {
+                parser.get().body().close();
+                self->m_bodyPath.clear(); // the server's now
+                self->deliver(QByteArray(), file);
+            }
+        });
+    }
+
+    void deliver(QByteArray body, QString file)
+    {
+        m_core.bodyArrived(m_id, std::move(body), std::move(file));
+    }
+
+    void dropBodyFile()
+    {
+        if (m_fileBody)
+            m_fileBody->get().body().close();
+        if (!m_bodyPath.empty())
+            std::remove(m_bodyPath.c_str());
+        m_bodyPath.clear();
+    }
+
+    // After the last answer: no more sending; what the client still sends (a body that was not
+    // read) is read and thrown away for a moment, so that it reads the answer rather than a reset.
+    void finish()
+    {
+        beast::error_code ec;
+        beast::get_lowest_layer(m_stream).socket().shutdown(tcp::socket::shutdown_send, ec);
+        if (!m_bodyUnread || ec) {
+            close();
+            return;
+        }
+        m_lingered = 0;
+        beast::get_lowest_layer(m_stream).expires_after(std::chrono::milliseconds(kLingerMs));
+        linger();
+    }
+
+    void linger()
+    {
+        auto self = this->shared_from_this();
+        beast::get_lowest_layer(m_stream).async_read_some(asio::buffer(m_scratch), [self](beast::error_code ec, std::size_t n) {
+            self->m_lingered += n;
+            if (ec || self->m_lingered > kLingerBytes)
+                self->close();
+            else
+                self->linger();
+        });
+    }
+
+    LocalServer::Core &m_core;
+    Stream m_stream;
+    beast::flat_buffer m_buffer;
+    const quint64 m_id;
+    std::optional<http::request_parser<http::empty_body>> m_head;
+    std::optional<http::request_parser<http::string_body>> m_stringBody;
+    std::optional<http::request_parser<http::file_body>> m_fileBody;
+    std::string m_bodyPath;
+    unsigned m_version = 11;
+    bool m_keepAlive = false;
+    bool m_bodyUnread = false;
+    bool m_expectContinue = false;
+    bool m_writing = false;
+    bool m_closed = false;
+    std::size_t m_lingered = 0;
+    std::array<char, 8192> m_scratch{};
+};
+
+// A connection after its upgrade: binary messages both ways, one write at a time from a queue.
+template<class Stream>
+class WebSocketSession : public LocalServer::SessionBase, public std::enable_shared_from_this<WebSocketSession<Stream>>
+{
+public:
+    WebSocketSession(LocalServer::Core &core, Stream stream, quint64 id, LocalServer::WebSocketOptions options)
+        : m_core(core)
+        , m_ws(std::move(stream))
+        , m_id(id)
+        , m_options(options)
+    {
+        ++m_core.open;
+    }
+
+    ~WebSocketSession() override { --m_core.open; }
+
+    void run(http::request<http::empty_body> request)
+    {
+        // The WebSocket keeps its own time: no deadline on the socket below it.
+        beast::get_lowest_layer(m_ws).expires_never();
+        websocket::stream_base::timeout timeout;
+        timeout.handshake_timeout = std::chrono::milliseconds(kHandshakeMs);
+        // Silent for half of this: a ping; silent for all of it: closed.
+        timeout.idle_timeout = std::chrono::milliseconds(std::max(2000, m_core.limits.idleTimeoutMs * 2));
+        timeout.keep_alive_pings = true;
+        m_ws.set_option(timeout);
+        m_ws.read_message_max(std::uint64_t(m_options.maxMessageBytes));
+        m_ws.binary(true);
+        auto self = this->shared_from_this();
+        m_ws.async_accept(request, [self](beast::error_code ec) {
+            if (ec) {
+                self->close();
+                return;
+            }
+            self->m_accepted = true;
+            self->read();
+            self->writeNext();
+        });
+    }
+
+    void readBody(const QString &, qint64) override {}
+    void respond(int, const QByteArray &, const QByteArray &, const QList<std::pair<QByteArray, QByteArray>> &, bool) override {}
+    void upgrade(const LocalServer::WebSocketOptions &) override {}
+
+    void send(QByteArray message) override
+    {
+        if (m_closed || m_closing)
+            return;
+        m_queuedBytes += message.size();
+        if (m_queuedBytes > m_options.maxQueuedBytes) {
+            // A peer that does not read what it is sent would hold the server's memory.
+            qCWarning(lcServer) << "Conexão WebSocket encerrada: o cliente não lê o que recebe.";
+            close();
+            return;
+        }
+        m_queue.push_back(std::move(message));
+        writeNext();
+    }
+
+    void closeWebSocket(int code, QByteArray reason) override
+    {
+        if (m_closed || m_closing)
+            return;
+        m_closing = true;
+        m_closeReason = websocket::close_reason(websocket::close_code(code), text(reason));
+        writeNext();
+    }
+
+    void close()
+    {
+        if (m_closed)
+            return;
+        m_closed = true;
+        beast::error_code ec;
+        beast::get_lowest_layer(m_ws).socket().shutdown(tcp::socket::shutdown_both, ec);
+        beast::get_lowest_layer(m_ws).socket().close(ec);
+        m_core.closed(m_id);
+        auto keep = this->shared_from_this();
+        m_core.sessions.erase(m_id);
+    }
+
+private:
+    void read()
+    {
+        auto self = this->shared_from_this();
+        m_ws.async_read(m_buffer, [self](beast::error_code ec, std::size_t) {
+            if (ec) {
+                self->close();
+                return;
+            }
+            const auto data = self->m_buffer.data();
+            QByteArray message(static_cast<const char *>(data.data()), qsizetype(data.size()));
+            self->m_buffer.consume(self->m_buffer.size());
+            self->m_core.messageArrived(self->m_id, std::move(message));
+            self->read();
+        });
+    }
+
+    void writeNext()
+    {
+        if (!m_accepted || m_writing || m_closed)
+            return;
+        if (m_queue.empty()) {
+            if (m_closing) {
+                m_writing = true;
+                auto self = this->shared_from_this();
+                m_ws.async_close(m_closeReason, [self](beast::error_code) { self->close(); });
+            }
+            return;
+        }
+        m_writing = true;
+        auto self = this->shared_from_this();
+        m_ws.async_write(asio::buffer(m_queue.front().constData(), std::size_t(m_queue.front().size())),
+                         [self](beast::error_code ec, std::size_t) {
+                             self->m_writing = false;
+                             self->m_queuedBytes -= self->m_queue.front().size();
+                             self->m_queue.pop_front();
+                             if (ec) {
+                                 self->close();
+                                 return;
+                             }
+                             self->writeNext();
+                         });
+    }
+
+    LocalServer::Core &m_core;
+    websocket::stream<Stream> m_ws;
+    const quint64 m_id;
+    LocalServer::WebSocketOptions m_options;
+    beast::flat_buffer m_buffer;
+    std::deque<QByteArray> m_queue;
+    qint64 m_queuedBytes = 0;
+    websocket::close_reason m_closeReason;
+    bool m_accepted = false;
+    bool m_writing = false;
+    bool m_closing = false;
+    bool m_closed = false;
+};
+
+template<class Stream>
+void HttpSession<Stream>::upgrade(const LocalServer::WebSocketOptions &options)
+{
+    if (m_closed || !m_head)
+        return;
+    auto ws = std::make_shared<WebSocketSession<Stream>>(m_core, std::move(m_stream), m_id, options);
+    // The stream is the WebSocket's now: this session must not touch it again.
+    m_closed = true;
+    auto keep = this->shared_from_this();
+    m_core.sessions[m_id] = ws;
+    ws->run(m_head->release());
+}
+
+// An accepted connection becomes a session over `stream`, known to the core by `id`.
+template<class Stream>
+void startHttpSession(LocalServer::Core &core, Stream stream, quint64 id)
+{
+    auto session = std::make_shared<HttpSession<Stream>>(core, std::move(stream), id);
+    core.sessions.emplace(id, session);
+    session->start();
+}
+
+// Makes the TLS side of a server from its certificate and key (HttpTls): the function that starts
+// a TLS session over an accepted connection. Throws std::exception when they cannot be used.
+using TlsFactory = LocalServer::Core::StartTls (*)(const HttpTls &tls);
+// Set by enableServerTls() (the TLS part); until then a server given a certificate does not
+// start.
+void setServerTlsFactory(TlsFactory factory);
+
+} // namespace localserver
+
+} // namespace vindral
