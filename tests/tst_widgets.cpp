@@ -672,6 +672,30 @@ private Q_SLOTS:
         QVERIFY2(s.messages().isEmpty(), qPrintable(s.messages().join(u'\n')));
     }
 
+    // A picture first shown small is read again when its item grows: the edge between its halves
+    // stays sharp instead of the blur of a small copy stretched.
+    void imagemSeguraGrows()
+    {
+        Scene s;
+        const QString halves = writePicture(s.app.dir.path(), "large.png", QSize(800, 800), Qt::red, Qt::blue);
+        QQuickItem *page = s.load(QStringLiteral("Rectangle { width: 300; height: 300; color: \"white\"\n"
+                                                 "ImagemSegura { objectName: \"picture\"; width: 16; height: 16; url: \"%1\" } }")
+                                      .arg(halves)
+                                      .toUtf8());
+        QVERIFY(page);
+        auto *imagem = s.find("picture");
+        QTRY_COMPARE(imagem->property("imageState").toInt(), int(WidgetLogic::Ready));
+        QTRY_COMPARE(tom(s.scene->grab().pixel(2, 8)), QStringLiteral("red"));
+        imagem->setSize(QSizeF(200, 200));
+        const auto edge = [&] {
+            const QImage shot = s.scene->grab();
+            return QStringList{tom(shot.pixel(97, 100)), tom(shot.pixel(102, 100))};
+        };
+        QTRY_COMPARE(edge(), (QStringList{"red", "blue"}));
+        QCOMPARE(imagem->property("imageState").toInt(), int(WidgetLogic::Ready));
+        QVERIFY2(s.messages().isEmpty(), qPrintable(s.messages().join(u'\n')));
+    }
+
     // An address that gives no picture: the broken-image box, and one line in the log naming it.
     void imagemSeguraFailingAddress_data()
     {
