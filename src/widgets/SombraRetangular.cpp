@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QQuickWindow>
 #include <QSGNinePatchNode>
+#include <QSGRendererInterface>
 #include <QSGTexture>
 
 #include <algorithm>
@@ -42,20 +43,32 @@ void desfocar(std::vector<float> &plano, int largura, int altura, float sigma, b
     }
 }
 
-// The node owns the picture it shows (the nine-patch node, its child, does not). When the window
-// shuts down, the software renderer may delete the pictures it made before the nodes go: the
+// Who deletes the picture depends on the renderer: the hardware nine-patch node deletes its
+// texture when it gets another one and when it goes, the software one only copies the picture out
+// of it. So the node deletes the picture itself only under the software renderer. There, when the
+// window shuts down, the renderer may delete the pictures it made before the nodes go: the
 // pointer follows that.
 class NoSombra : public QSGNode
 {
 public:
-    ~NoSombra() override { delete textura.data(); }
+    explicit NoSombra(bool patchOwnsTexture)
+        : patchOwnsTexture(patchOwnsTexture)
+    {
+    }
+    ~NoSombra() override
+    {
+        if (!patchOwnsTexture)
+            delete textura.data();
+    }
     void trocar(QSGTexture *nova)
     {
         QSGTexture *antiga = textura.data();
         textura = nova;
         patch->setTexture(nova);
-        delete antiga;
+        if (!patchOwnsTexture)
+            delete antiga;
     }
+    const bool patchOwnsTexture;
     QSGNinePatchNode *patch = nullptr;
     QPointer<QSGTexture> textura;
     SombraRetangular::Molde molde;
@@ -173,7 +186,8 @@ QSGNode *SombraRetangular::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
     }
     const Molde novo = molde(width(), height(), m_radius, m_blur, m_spread, m_color);
     if (!no) {
-        no = new NoSombra;
+        const QSGRendererInterface *renderer = window()->rendererInterface();
+        no = new NoSombra(!renderer || renderer->graphicsApi() != QSGRendererInterface::Software);
         no->patch = window()->createNinePatchNode();
         no->appendChildNode(no->patch);
     }
