@@ -3,7 +3,6 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Shapes
 import QtQuick.Templates as T
-import Qt5Compat.GraphicalEffects
 import Vindral
 
 // The contracted scope of the project registration: for each category its chips (selected ones
@@ -35,11 +34,10 @@ ColumnLayout {
         implicitHeight: 36
         HoverHandler { cursorShape: Qt.PointingHandCursor }
         background: Item {
-            DropShadow {
+            SombraRetangular {
                 anchors.fill: fundoChip
-                source: fundoChip
-                radius: 4
-                samples: 9
+                radius: fundoChip.radius
+                blur: 4
                 color: AppTheme.alpha(App.theme.colors.black, 0.25)
                 visible: chip.hovered && !chip.selecionado
             }
