@@ -366,6 +366,8 @@ private Q_SLOTS:
         QTest::newRow("card") << QSizeF(400, 300) << 24.0 << 10.0 << 0.0;
         QTest::newRow("button glow") << QSizeF(120, 40) << 6.0 << 8.0 << 0.1;
         QTest::newRow("circle") << QSizeF(77, 77) << 38.5 << 20.0 << 0.0;
+        QTest::newRow("small circle") << QSizeF(14, 14) << 7.0 << 8.0 << 0.0;
+        QTest::newRow("chip, radius over half its height") << QSizeF(91.5, 36) << 20.0 << 4.0 << 0.0;
         QTest::newRow("corners larger than the rectangle") << QSizeF(30, 10) << 40.0 << 6.0 << 0.0;
         QTest::newRow("no blur") << QSizeF(50, 50) << 4.0 << 0.0 << 0.0;
     }
@@ -381,8 +383,8 @@ private Q_SLOTS:
         const QImage image = SombraRetangular::imagem(molde);
         QCOMPARE(image.size(), QSize(2 * molde.margemX() + 1, 2 * molde.margemY() + 1));
         // The stretched middle plus the kept sides fit in the drawn area (the rectangle plus the blur).
-        QVERIFY(2 * molde.margemX() <= size.width() + 2 * qRound(blur) + 1);
-        QVERIFY(2 * molde.margemY() <= size.height() + 2 * qRound(blur) + 1);
+        QVERIFY(2 * molde.margemX() <= size.width() + 2 * qRound(blur));
+        QVERIFY(2 * molde.margemY() <= size.height() + 2 * qRound(blur));
         const QColor centre = image.pixelColor(molde.margemX(), molde.margemY());
         QVERIFY2(qAbs(centre.alpha() - 128) <= 2, qPrintable(QString::number(centre.alpha())));
         QVERIFY(qAbs(centre.red() - color.red()) <= 2 && qAbs(centre.green() - color.green()) <= 2

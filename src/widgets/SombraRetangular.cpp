@@ -124,7 +124,10 @@ SombraRetangular::Molde SombraRetangular::molde(qreal largura, qreal altura, qre
 {
     Molde m;
     m.alcance = int(std::lround(blur));
-    m.canto = int(std::lround(std::clamp<qreal>(radius, 0, std::min(largura, altura) / 2)));
+    // Rounded down to whole pixels so that the two corners of a side never take more than the
+    // side (a circle of odd size: rounding its radius up drew the middle row and column twice).
+    const int metade = int(std::floor(std::min(largura, altura) / 2));
+    m.canto = std::min(int(std::lround(std::clamp<qreal>(radius, 0, std::min(largura, altura) / 2))), metade);
     m.spread = spread;
     m.color = color;
     const int reta = int(std::ceil(sigmaDe(m) * 3)) + 1;
