@@ -82,12 +82,14 @@ AbstractButton {
                     GradientStop { position: 1; color: "transparent" }
                 }
             }
-            // The glow of the stage in progress, in the dark theme.
+            // The glow of the stage in progress, in the dark theme: solid for its first pixels, as
+            // bright as a glow of the node's outline.
             SombraRetangular {
                 anchors.fill: no
                 visible: root.isEmAndamento && root.dark
                 radius: no.radius
                 blur: AppTheme.radius8
+                spread: 0.35
                 color: root.destaque
             }
             Rectangle {

@@ -147,6 +147,13 @@ BasePage {
                 blur: 12
                 color: AppTheme.alpha(page.colors.primary, 0.3)
             }
+            // The dark base under the light theme's gradient, whose right end lets it through.
+            Rectangle {
+                anchors.fill: parent
+                visible: !page.dark && botao.ativo
+                radius: AppTheme.radius12
+                color: App.theme.colors.black
+            }
             SombraRetangular {
                 anchors.fill: parent
                 radius: AppTheme.radius12

@@ -34,11 +34,14 @@ ColumnLayout {
         implicitHeight: 36
         HoverHandler { cursorShape: Qt.PointingHandCursor }
         background: Item {
-            SombraRetangular {
+            // While hovered the chip's fill and outline are doubled: its fill is nearly transparent,
+            // so it casts no shadow to speak of.
+            Rectangle {
                 anchors.fill: fundoChip
                 radius: fundoChip.radius
-                blur: 4
-                color: AppTheme.alpha(App.theme.colors.black, 0.25)
+                color: fundoChip.color
+                border.width: fundoChip.border.width
+                border.color: fundoChip.border.color
                 visible: chip.hovered && !chip.selecionado
             }
             Rectangle {

@@ -23,7 +23,7 @@ GlassCard {
     readonly property real brilho: 8
     readonly property var halo: {
         const copias = []
-        for (const anel of [{ d: brilho / 4, a: 0.16 }, { d: brilho / 2, a: 0.08 }, { d: brilho * 3 / 4, a: 0.04 }]) {
+        for (const anel of [{ d: brilho / 4, a: 0.1 }, { d: brilho / 2, a: 0.07 }, { d: brilho * 3 / 4, a: 0.04 }]) {
             for (let i = 0; i < 8; ++i) {
                 const angulo = i * Math.PI / 4
                 copias.push({ x: anel.d * Math.cos(angulo), y: anel.d * Math.sin(angulo), a: anel.a })
