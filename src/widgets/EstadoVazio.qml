@@ -54,7 +54,7 @@ Flickable {
                 anchors.fill: parent
                 anchors.margins: -1
                 radius: AppTheme.radius8
-                blur: 8
+                blur: 19
                 color: AppTheme.alpha(App.theme.colors.white, 0.15)
                 opacity: button.glowing ? 1 : 0
                 visible: opacity > 0
@@ -119,7 +119,7 @@ Flickable {
                     anchors.fill: parent
                     anchors.margins: -1
                     radius: AppTheme.radius12
-                    blur: 15
+                    blur: 36
                     color: AppTheme.alpha(root.colors.primary, 0.1)
                 }
                 Rectangle {

@@ -33,7 +33,7 @@ T.AbstractButton {
             anchors.fill: parent
             anchors.margins: -1
             radius: AppTheme.radius6
-            blur: 8
+            blur: 19
             color: AppTheme.alpha(App.theme.colors.white, 0.15)
             opacity: root.glowing ? 1 : 0
             visible: opacity > 0

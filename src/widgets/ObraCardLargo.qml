@@ -46,7 +46,7 @@ Item {
     SombraRetangular {
         anchors.fill: frame
         radius: AppTheme.radius10
-        blur: 12
+        blur: 29
         color: AppTheme.alpha(card.colors.primary, 0.25)
         opacity: card.hovered ? 1 : 0
         visible: opacity > 0

@@ -38,7 +38,7 @@ Item {
     SombraRetangular {
         anchors.fill: frame
         radius: AppTheme.radius16
-        blur: 12
+        blur: 29
         color: AppTheme.alpha(card.colors.primary, 0.3)
         opacity: card.hovered ? 1 : 0
         visible: opacity > 0

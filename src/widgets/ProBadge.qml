@@ -15,7 +15,7 @@ Item {
         anchors.fill: parent
         anchors.margins: -1
         radius: AppTheme.radius6
-        blur: 10
+        blur: 24
         color: AppTheme.alpha(App.theme.colors.gold, 0.4)
     }
     Rectangle {

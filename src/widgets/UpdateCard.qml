@@ -37,7 +37,7 @@ Rectangle {
             SombraRetangular {
                 anchors.fill: box
                 radius: AppTheme.radius16
-                blur: 20
+                blur: 48
                 color: AppTheme.alpha(page.accent, 0.2)
             }
 

@@ -157,8 +157,7 @@ BasePage {
             SombraRetangular {
                 anchors.fill: parent
                 radius: AppTheme.radius12
-                blur: 8
-                spread: 0.1
+                blur: 19
                 color: AppTheme.alpha(App.theme.colors.white, 0.15)
                 opacity: botao.glowing ? 1 : 0
                 visible: opacity > 0
@@ -255,7 +254,7 @@ BasePage {
                 SombraRetangular {
                     anchors.fill: selo
                     radius: selo.radius
-                    blur: 20
+                    blur: 48
                     color: AppTheme.alpha(page.colors.primary, 0.2)
                 }
                 Rectangle {

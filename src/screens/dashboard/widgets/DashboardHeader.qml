@@ -144,7 +144,7 @@ GlassCard {
             SombraRetangular {
                 anchors.fill: parent
                 radius: AppTheme.radius12
-                blur: 10
+                blur: 24
                 color: AppTheme.alpha(header.accent, 0.4)
                 opacity: botao.aceso ? 1 : 0
                 visible: opacity > 0
