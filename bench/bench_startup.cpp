@@ -94,8 +94,15 @@ Run runOnce(const QString &program, const QStringList &arguments, const QProcess
         seen += process.readAllStandardOutput();
         if (run.firstFrameMs < 0 && seen.contains("first-frame\n"))
             run.firstFrameMs = clock.elapsed();
-        if (run.firstScreenMs < 0 && seen.contains("first-screen\n"))
+        if (run.firstScreenMs < 0 && seen.contains("first-screen ") && seen.endsWith('\n')) {
             run.firstScreenMs = clock.elapsed();
+            // The data folder is fine and nobody is signed in: anything but the sign-in page
+            // (the start-failure screen, say) would measure something else.
+            if (!seen.contains("/screens/login/LoginTela.qml")) {
+                std::fprintf(stderr, "the first screen is not the sign-in page:\n%s", seen.constData());
+                std::exit(1);
+            }
+        }
         if (process.state() != QProcess::Running)
             break;
         if (run.firstFrameMs >= 0 && (!waitScreen || run.firstScreenMs >= 0))
@@ -125,6 +132,14 @@ int main(int argc, char **argv)
     QDir().mkpath(data);
     std::fprintf(stderr, "filling a database of %d documents...\n", Documents);
     fillDatabase(QDir(data).filePath(QStringLiteral("vindral.db")));
+    // The local server takes any free port, so that another instance running on this machine
+    // (on the default port) does not turn a run into the start-failure screen.
+    QFile settings(QDir(data).filePath(QStringLiteral("settings.json")));
+    if (!settings.open(QIODevice::WriteOnly) || settings.write("{\"backend_port\": 0}\n") < 0) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(settings.fileName()));
+        return 1;
+    }
+    settings.close();
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));

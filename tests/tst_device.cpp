@@ -1,5 +1,6 @@
 // The device services: preferences across restarts, connectivity switch, URL launcher, share.
 
+#include "device/Connectivity.h"
 #include "device/Device.h"
 
 #include "theme/ThemeService.h"
@@ -11,6 +12,8 @@
 #include <QTest>
 
 using namespace vindral;
+
+Q_DECLARE_METATYPE(vindral::SystemConnectivity::Interface)
 
 class TestDevice : public QObject
 {
@@ -70,6 +73,46 @@ private Q_SLOTS:
         net.setForcedOffline(false);
         QVERIFY(net.isOnline());
         QCOMPARE(spy.count(), 2);
+    }
+
+    // What counts as being on a network: a local network without a way out does (a team server
+    // may be there); loopback, a link without carrier or only link-local addresses do not.
+    void networkInterfacesDecideOnline_data()
+    {
+        using I = SystemConnectivity::Interface;
+        QTest::addColumn<QList<I>>("interfaces");
+        QTest::addColumn<bool>("online");
+        const QHostAddress lan(QStringLiteral("192.168.0.12"));
+        const QHostAddress global6(QStringLiteral("2001:db8::5"));
+        const QHostAddress linkLocal6(QStringLiteral("fe80::1"));
+        const I loopback{true, true, true, {QHostAddress::LocalHost, QHostAddress::LocalHostIPv6}};
+        QTest::newRow("none") << QList<I>{} << false;
+        QTest::newRow("loopback only") << QList<I>{loopback} << false;
+        QTest::newRow("local network") << QList<I>{loopback, I{true, true, false, {lan}}} << true;
+        QTest::newRow("cable out") << QList<I>{loopback, I{true, false, false, {lan}}} << false;
+        QTest::newRow("interface down") << QList<I>{I{false, false, false, {lan}}} << false;
+        QTest::newRow("link-local IPv6 only") << QList<I>{I{true, true, false, {linkLocal6}}} << false;
+        QTest::newRow("global IPv6") << QList<I>{I{true, true, false, {linkLocal6, global6}}} << true;
+        QTest::newRow("no address yet") << QList<I>{I{true, true, false, {}}} << false;
+    }
+
+    void networkInterfacesDecideOnline()
+    {
+        QFETCH(QList<SystemConnectivity::Interface>, interfaces);
+        QFETCH(bool, online);
+        QCOMPARE(SystemConnectivity::anyConnected(interfaces), online);
+    }
+
+    // On this machine the monitor starts and reads a state; before it starts the network counts
+    // as reachable.
+    void systemMonitorStarts()
+    {
+        SystemConnectivity net;
+        QVERIFY(net.isOnline());
+        net.startMonitoring();
+        net.startMonitoring();
+        net.setForcedOffline(true);
+        QVERIFY(!net.isOnline());
     }
 
     void urlLauncherSchemes_data()

@@ -201,7 +201,8 @@ void Application::armarAutoteste()
     });
 }
 
-// "first-frame" and "first-screen" on standard output, as they happen; the application goes on.
+// "first-frame" and "first-screen <address of the screen>" on standard output, as they happen;
+// the application goes on.
 void Application::armarSondaInicio()
 {
     auto *window = qobject_cast<QQuickWindow *>(m_engine.rootObjects().constFirst());
@@ -212,8 +213,8 @@ void Application::armarSondaInicio()
             std::fflush(stdout);
         },
         Qt::SingleShotConnection);
-    aoMostrarPrimeiraTela([](const QUrl &) {
-        std::puts("first-screen");
+    aoMostrarPrimeiraTela([](const QUrl &tela) {
+        std::printf("first-screen %s\n", qPrintable(tela.toString()));
         std::fflush(stdout);
     });
 }

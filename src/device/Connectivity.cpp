@@ -1,6 +1,15 @@
 #include "device/Connectivity.h"
 
 #include <QNetworkInformation>
+#include <QNetworkInterface>
+#include <QSocketNotifier>
+
+#ifdef Q_OS_LINUX
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
 
 namespace vindral {
 
@@ -36,11 +45,75 @@ SystemConnectivity::SystemConnectivity(QObject *parent)
 {
 }
 
+SystemConnectivity::~SystemConnectivity()
+{
+#ifdef Q_OS_LINUX
+    if (m_routingSocket >= 0)
+        ::close(m_routingSocket);
+#endif
+}
+
+bool SystemConnectivity::anyConnected(const QList<Interface> &interfaces)
+{
+    for (const Interface &i : interfaces) {
+        if (!i.up || !i.running || i.loopback)
+            continue;
+        for (const QHostAddress &address : i.addresses) {
+            if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback())
+                return true;
+            if (address.protocol() == QAbstractSocket::IPv6Protocol && !address.isLoopback() && !address.isLinkLocal())
+                return true;
+        }
+    }
+    return false;
+}
+
+void SystemConnectivity::readInterfaces()
+{
+    QList<Interface> interfaces;
+    for (const QNetworkInterface &system : QNetworkInterface::allInterfaces()) {
+        Interface i;
+        i.up = system.flags().testFlag(QNetworkInterface::IsUp);
+        i.running = system.flags().testFlag(QNetworkInterface::IsRunning);
+        i.loopback = system.flags().testFlag(QNetworkInterface::IsLoopBack);
+        for (const QNetworkAddressEntry &entry : system.addressEntries())
+            i.addresses.append(entry.ip());
+        interfaces.append(std::move(i));
+    }
+    m_online = anyConnected(interfaces);
+}
+
 void SystemConnectivity::startMonitoring()
 {
     if (m_started)
         return;
     m_started = true;
+#ifdef Q_OS_LINUX
+    // The kernel announces changes of links, addresses and routes on a routing socket; each
+    // announcement only says "look again".
+    m_routingSocket = ::socket(AF_NETLINK, SOCK_RAW | SOCK_NONBLOCK | SOCK_CLOEXEC, NETLINK_ROUTE);
+    if (m_routingSocket >= 0) {
+        sockaddr_nl local{};
+        local.nl_family = AF_NETLINK;
+        local.nl_groups = RTMGRP_LINK | RTMGRP_IPV4_IFADDR | RTMGRP_IPV6_IFADDR | RTMGRP_IPV4_ROUTE | RTMGRP_IPV6_ROUTE;
+        if (::bind(m_routingSocket, reinterpret_cast<sockaddr *>(&local), sizeof local) == 0) {
+            m_available = true;
+            auto *notifier = new QSocketNotifier(m_routingSocket, QSocketNotifier::Read, this);
+            connect(notifier, &QSocketNotifier::activated, this, [this] {
+                char buffer[8192];
+                while (::recv(m_routingSocket, buffer, sizeof buffer, 0) > 0) {
+                }
+                readInterfaces();
+                notifySystemChange();
+            });
+            readInterfaces();
+            notifySystemChange();
+            return;
+        }
+        ::close(m_routingSocket);
+        m_routingSocket = -1;
+    }
+#endif
     m_available = QNetworkInformation::loadDefaultBackend() && QNetworkInformation::instance();
     if (m_available) {
         connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, this,
@@ -53,6 +126,8 @@ bool SystemConnectivity::systemOnline() const
 {
     if (!m_available)
         return true;
+    if (m_routingSocket >= 0)
+        return m_online;
     // Only a positive "disconnected" counts as offline; an unknown state is treated as online.
     return QNetworkInformation::instance()->reachability() != QNetworkInformation::Reachability::Disconnected;
 }

@@ -2,6 +2,8 @@
 // Whether the network is reachable. A check that cannot tell counts as online (the backend
 // calls then fail on their own); forceOffline() lets tests and users work as if disconnected.
 
+#include <QHostAddress>
+#include <QList>
 #include <QObject>
 
 #include <QCoro/QCoroTask>
@@ -36,24 +38,44 @@ private:
     bool m_lastOnline = true;
 };
 
-// Follows QNetworkInformation when a backend for it is available on this system.
+// The system's network state. On Linux it is read from the kernel: the network counts as
+// reachable while an interface other than loopback is up, running and has an address (a local
+// network without a way out still reaches a team server), and a routing socket tells when that
+// may have changed. Elsewhere it follows QNetworkInformation when a backend for it exists (its
+// plugins load libraries of their own, which the Linux path avoids).
 class SystemConnectivity final : public Connectivity
 {
     Q_OBJECT
 public:
     explicit SystemConnectivity(QObject *parent = nullptr);
+    ~SystemConnectivity() override;
 
-    // Starts following the system's network state. Its backend loads plugins and libraries of
-    // its own, so the application calls this once its first frame is drawn; until then (and
-    // where no backend exists) the network counts as reachable.
+    // Starts following the system's network state; the application calls this once its first
+    // frame is drawn. Until then (and where nothing can tell) the network counts as reachable.
     void startMonitoring();
+
+    // One network interface as the decision sees it.
+    struct Interface
+    {
+        bool up = false;
+        bool running = false;
+        bool loopback = false;
+        QList<QHostAddress> addresses;
+    };
+    // Whether any of them connects this machine to a network: up, running, not loopback, with an
+    // IPv4 address or an IPv6 address beyond its link.
+    static bool anyConnected(const QList<Interface> &interfaces);
 
 protected:
     bool systemOnline() const override;
 
 private:
+    void readInterfaces();
+
     bool m_available = false;
     bool m_started = false;
+    bool m_online = true;
+    int m_routingSocket = -1;
 };
 
 } // namespace vindral
