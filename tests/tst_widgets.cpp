@@ -12,6 +12,7 @@
 #include "theme/LocaleService.h"
 #include "theme/ThemeService.h"
 #include "utils/VerificadorVersao.h"
+#include "widgets/ImagemArredondada.h"
 #include "widgets/NetworkCacheFactory.h"
 #include "widgets/SombraRetangular.h"
 #include "widgets/WidgetLogic.h"
@@ -148,6 +149,8 @@ struct PictureServer
             ++hits;
             return QHttpServerResponse("image/png", pngImage());
         });
+        // Answers, but not with a picture.
+        server.route(QStringLiteral("/broken.png"), [] { return QHttpServerResponse("image/png", QByteArray("not a picture")); });
         server.afterRequest([this](QHttpServerResponse &&response) {
             if (response.statusCode() == QHttpServerResponse::StatusCode::NotFound)
                 ++misses;
@@ -161,6 +164,41 @@ struct PictureServer
         return QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(QLatin1String(path));
     }
 };
+
+// The main colour of a pixel, for pictures drawn in plain colours on a white page.
+QString tom(QRgb pixel)
+{
+    const int r = qRed(pixel), g = qGreen(pixel), b = qBlue(pixel);
+    if (r > 200 && g > 200 && b > 200)
+        return QStringLiteral("white");
+    if (r > 200 && g < 60 && b < 60)
+        return QStringLiteral("red");
+    if (b > 200 && r < 60 && g < 60)
+        return QStringLiteral("blue");
+    return QStringLiteral("#%1").arg(pixel & 0xffffff, 6, 16, QLatin1Char('0'));
+}
+
+// Writes a picture of `size` in the folder: its left half `left`, its right half `right`.
+QString writePicture(const QString &folder, const char *name, QSize size, Qt::GlobalColor left, Qt::GlobalColor right)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(left);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = size.width() / 2; x < size.width(); ++x)
+            image.setPixelColor(x, y, right);
+    const QString path = QDir(folder).filePath(QLatin1String(name));
+    test::writeFile(path, test::encodedImage(image, "PNG"));
+    return QUrl::fromLocalFile(path).toString();
+}
+
+// The rounded picture inside an ImagemSegura.
+QQuickItem *pictureOf(QQuickItem *imagem)
+{
+    for (QQuickItem *child : imagem->childItems())
+        if (child->inherits("vindral::ImagemArredondada"))
+            return child;
+    return nullptr;
+}
 
 } // namespace
 
@@ -515,6 +553,213 @@ private Q_SLOTS:
         QVERIFY(!fromCache);
         QCOMPARE(server.misses, 2);
         QVERIFY(QDir(NetworkCacheFactory::cacheDirFor(data.path())).exists());
+    }
+
+    // Where the picture goes in the item and at what size it is decoded, for the fill modes.
+    void imagemArredondadaGeometry_data()
+    {
+        QTest::addColumn<QSize>("natural");
+        QTest::addColumn<QSizeF>("area");
+        QTest::addColumn<int>("fillMode");
+        QTest::addColumn<QRectF>("rect");
+        QTest::addColumn<QSize>("decoded");
+        const int crop = ImagemArredondada::PreserveAspectCrop;
+        const int fit = ImagemArredondada::PreserveAspectFit;
+        QTest::newRow("crop, wide picture in a square") << QSize(200, 100) << QSizeF(100, 100) << crop
+                                                        << QRectF(-50, 0, 200, 100) << QSize(200, 100);
+        QTest::newRow("crop, large photo in a small box") << QSize(4000, 3000) << QSizeF(200, 100) << crop
+                                                          << QRectF(0, -25, 200, 150) << QSize(200, 150);
+        QTest::newRow("crop, tall photo in an avatar") << QSize(300, 400) << QSizeF(128, 128) << crop
+                                                       << QRectF(0, -64.0 / 3, 128, 512.0 / 3) << QSize(128, 171);
+        QTest::newRow("fit, large photo") << QSize(4000, 3000) << QSizeF(200, 100) << fit
+                                          << QRectF(100.0 / 3, 0, 400.0 / 3, 100) << QSize(134, 100);
+        QTest::newRow("fit, small picture is drawn larger") << QSize(20, 10) << QSizeF(100, 100) << fit
+                                                            << QRectF(0, 25, 100, 50) << QSize(20, 10);
+        QTest::newRow("stretch") << QSize(4000, 3000) << QSizeF(200, 100) << int(ImagemArredondada::Stretch)
+                                 << QRectF(0, 0, 200, 100) << QSize(200, 100);
+        QTest::newRow("pad") << QSize(40, 20) << QSizeF(100, 100) << int(ImagemArredondada::Pad)
+                             << QRectF(30, 40, 40, 20) << QSize(40, 20);
+        QTest::newRow("tile") << QSize(40, 20) << QSizeF(100, 100) << int(ImagemArredondada::Tile)
+                              << QRectF(30, 40, 40, 20) << QSize(40, 20);
+        QTest::newRow("tile vertically") << QSize(40, 20) << QSizeF(100, 100) << int(ImagemArredondada::TileVertically)
+                                         << QRectF(0, 40, 100, 20) << QSize(40, 20);
+        QTest::newRow("size not known yet") << QSize(4000, 3000) << QSizeF(0, 40) << crop << QRectF() << QSize(4000, 3000);
+    }
+
+    void imagemArredondadaGeometry()
+    {
+        QFETCH(QSize, natural);
+        QFETCH(QSizeF, area);
+        QFETCH(int, fillMode);
+        QTEST(ImagemArredondada::retangulo(natural, area, fillMode), "rect");
+        QFETCH(QSize, decoded);
+        QCOMPARE(ImagemArredondada::tamanhoDecodificado(natural, area, fillMode), decoded);
+        QVERIFY(ImagemArredondada::serve(decoded, natural, area, fillMode));
+    }
+
+    // A picture decoded earlier is read again when the item needs more of it, or less than half.
+    void imagemArredondadaServes_data()
+    {
+        QTest::addColumn<QSize>("decoded");
+        QTest::addColumn<QSizeF>("area");
+        QTest::addColumn<bool>("serves");
+        QTest::newRow("as needed") << QSize(200, 150) << QSizeF(200, 100) << true;
+        QTest::newRow("a pixel short") << QSize(199, 149) << QSizeF(200, 100) << true;
+        QTest::newRow("the item grew") << QSize(200, 150) << QSizeF(400, 200) << false;
+        QTest::newRow("twice the size") << QSize(400, 300) << QSizeF(200, 100) << true;
+        QTest::newRow("the item shrank") << QSize(400, 300) << QSizeF(60, 30) << false;
+        QTest::newRow("the whole picture") << QSize(4000, 3000) << QSizeF(8000, 6000) << true;
+        QTest::newRow("size not known yet") << QSize(20, 15) << QSizeF(0, 0) << true;
+    }
+
+    void imagemArredondadaServes()
+    {
+        QFETCH(QSize, decoded);
+        QFETCH(QSizeF, area);
+        QTEST(ImagemArredondada::serve(decoded, QSize(4000, 3000), area, ImagemArredondada::PreserveAspectCrop), "serves");
+    }
+
+    // Drawn under the software renderer: a picture whose left half is red and right half blue, in
+    // a 100 x 100 item at 50,50 on a white page; the corners outside the rounding show the page.
+    void imagemSeguraDrawn_data()
+    {
+        QTest::addColumn<QByteArray>("properties");
+        QTest::addColumn<QList<QPoint>>("points");
+        QTest::addColumn<QStringList>("colours");
+        // Cropped: the middle 100 x 100 of the 200 x 100 picture.
+        QTest::newRow("crop, rounded") << QByteArray("radius: 20; url: halves")
+                                       << QList<QPoint>{{60, 100}, {140, 100}, {51, 51}, {148, 51}, {51, 148}, {148, 148}, {75, 51}, {51, 75}, {148, 125}}
+                                       << QStringList{"red", "blue", "white", "white", "white", "white", "red", "red", "blue"};
+        QTest::newRow("crop, square corners") << QByteArray("url: halves")
+                                              << QList<QPoint>{{51, 51}, {148, 148}, {49, 100}, {150, 100}}
+                                              << QStringList{"red", "blue", "white", "white"};
+        QTest::newRow("circle") << QByteArray("radius: width / 2; url: halves")
+                                << QList<QPoint>{{60, 60}, {140, 140}, {53, 100}, {147, 100}, {95, 55}}
+                                << QStringList{"white", "white", "red", "blue", "red"};
+        // Fitted: the picture at 100 x 50 in the middle band, its own corners square (the item's
+        // rounded corners lie above and below it).
+        QTest::newRow("fit, rounded") << QByteArray("radius: 20; fillMode: Image.PreserveAspectFit; url: halves")
+                                      << QList<QPoint>{{60, 60}, {60, 140}, {51, 77}, {148, 123}, {60, 100}, {140, 100}}
+                                      << QStringList{"white", "white", "red", "blue", "red", "blue"};
+        QTest::newRow("from the network") << QByteArray("radius: 20; url: server")
+                                          << QList<QPoint>{{100, 100}, {51, 51}, {148, 148}, {75, 51}}
+                                          << QStringList{"red", "white", "white", "red"};
+    }
+
+    void imagemSeguraDrawn()
+    {
+        QFETCH(QByteArray, properties);
+        QFETCH(QList<QPoint>, points);
+        QFETCH(QStringList, colours);
+        PictureServer server;
+        QVERIFY(server.port);
+        Scene s;
+        const QString halves = writePicture(s.app.dir.path(), "halves.png", QSize(200, 100), Qt::red, Qt::blue);
+        properties.replace("halves", "\"" + halves.toUtf8() + "\"").replace("server", "\"" + server.url("/photo.png").toUtf8() + "\"");
+        QQuickItem *page = s.load("Rectangle { width: 200; height: 200; color: \"white\"\n"
+                                  "ImagemSegura { objectName: \"picture\"; x: 50; y: 50; width: 100; height: 100; "
+                                  + properties + " } }");
+        QVERIFY(page);
+        auto *imagem = s.find("picture");
+        QTRY_COMPARE(imagem->property("imageState").toInt(), int(WidgetLogic::Ready));
+        // Once faded in.
+        const auto seen = [&] {
+            const QImage shot = s.scene->grab();
+            QStringList out;
+            for (const QPoint &point : points)
+                out.append(shot.isNull() ? QString() : tom(shot.pixel(point)));
+            return out;
+        };
+        QTRY_COMPARE(seen(), colours);
+        QVERIFY2(s.messages().isEmpty(), qPrintable(s.messages().join(u'\n')));
+    }
+
+    // A picture first shown small is read again when its item grows: the edge between its halves
+    // stays sharp instead of the blur of a small copy stretched.
+    void imagemSeguraGrows()
+    {
+        Scene s;
+        const QString halves = writePicture(s.app.dir.path(), "large.png", QSize(800, 800), Qt::red, Qt::blue);
+        QQuickItem *page = s.load(QStringLiteral("Rectangle { width: 300; height: 300; color: \"white\"\n"
+                                                 "ImagemSegura { objectName: \"picture\"; width: 16; height: 16; url: \"%1\" } }")
+                                      .arg(halves)
+                                      .toUtf8());
+        QVERIFY(page);
+        auto *imagem = s.find("picture");
+        QTRY_COMPARE(imagem->property("imageState").toInt(), int(WidgetLogic::Ready));
+        QTRY_COMPARE(tom(s.scene->grab().pixel(2, 8)), QStringLiteral("red"));
+        imagem->setSize(QSizeF(200, 200));
+        const auto edge = [&] {
+            const QImage shot = s.scene->grab();
+            return QStringList{tom(shot.pixel(97, 100)), tom(shot.pixel(102, 100))};
+        };
+        QTRY_COMPARE(edge(), (QStringList{"red", "blue"}));
+        QCOMPARE(imagem->property("imageState").toInt(), int(WidgetLogic::Ready));
+        QVERIFY2(s.messages().isEmpty(), qPrintable(s.messages().join(u'\n')));
+    }
+
+    // An address that gives no picture: the broken-image box, and one line in the log naming it.
+    void imagemSeguraFailingAddress_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("missing file") << "file://DIR/nao-existe.png";
+        QTest::newRow("file that is not a picture") << "file://DIR/texto.png";
+        QTest::newRow("missing resource") << "qrc:/Vindral/assets/flags/w40/zz.png";
+        QTest::newRow("missing on the server") << "SERVER/missing.png";
+        QTest::newRow("not a picture from the server") << "SERVER/broken.png";
+        QTest::newRow("unknown scheme") << "gopherx://example.invalid/a.png";
+    }
+
+    void imagemSeguraFailingAddress()
+    {
+        QFETCH(QString, address);
+        PictureServer server;
+        QVERIFY(server.port);
+        Scene s;
+        test::writeFile(s.app.dir.filePath(QStringLiteral("texto.png")), QByteArray("just text"));
+        address.replace(QLatin1String("DIR"), s.app.dir.path()).replace(QLatin1String("SERVER"), server.url(""));
+        QQuickItem *imagem = s.load(QStringLiteral("ImagemSegura { width: 80; height: 60; radius: 8; url: \"%1\" }").arg(address).toUtf8());
+        QVERIFY(imagem);
+        QTRY_COMPARE(imagem->property("imageState").toInt(), int(WidgetLogic::Failed));
+        auto *icon = s.find("placeholderIcon");
+        QVERIFY(icon && icon->isVisible());
+        QCOMPARE(icon->property("name").toString(), QStringLiteral("image_not_supported"));
+        QQuickItem *picture = pictureOf(imagem);
+        QVERIFY(picture && !picture->isVisible());
+        QCOMPARE(s.messages().size(), 1);
+        QVERIFY2(s.messages().constFirst().contains(address), qPrintable(s.messages().constFirst()));
+        s.scene->clearWarnings();
+    }
+
+    // A new address replaces the picture; an empty one brings the placeholder back; a picture
+    // shown before is shown again at once, without reading it again.
+    void imagemSeguraFollowsItsAddress()
+    {
+        Scene s;
+        const QString red = writePicture(s.app.dir.path(), "red.png", QSize(64, 64), Qt::red, Qt::red);
+        const QString blue = writePicture(s.app.dir.path(), "blue.png", QSize(64, 64), Qt::blue, Qt::blue);
+        QQuickItem *page = s.load(QStringLiteral("Rectangle { width: 200; height: 200; color: \"white\"\n"
+                                                 "ImagemSegura { objectName: \"picture\"; x: 50; y: 50; width: 100; height: 100; radius: 10; url: \"%1\" } }")
+                                      .arg(red)
+                                      .toUtf8());
+        QVERIFY(page);
+        auto *imagem = s.find("picture");
+        QQuickItem *picture = pictureOf(imagem);
+        QVERIFY(picture);
+        const auto shown = [&] { return tom(s.scene->grab().pixel(60, 100)); };
+        QTRY_COMPARE(imagem->property("imageState").toInt(), int(WidgetLogic::Ready));
+        QTRY_COMPARE(shown(), QStringLiteral("red"));
+        imagem->setProperty("url", blue);
+        QCOMPARE(imagem->property("imageState").toInt(), int(WidgetLogic::Loading));
+        QTRY_COMPARE(imagem->property("imageState").toInt(), int(WidgetLogic::Ready));
+        QTRY_COMPARE(shown(), QStringLiteral("blue"));
+        imagem->setProperty("url", QVariant());
+        QCOMPARE(imagem->property("imageState").toInt(), int(WidgetLogic::Placeholder));
+        QTRY_VERIFY(!picture->isVisible());
+        QVERIFY(shown() != QLatin1String("blue"));
+        imagem->setProperty("url", red);
+        QCOMPARE(imagem->property("imageState").toInt(), int(WidgetLogic::Ready));
+        QVERIFY2(s.messages().isEmpty(), qPrintable(s.messages().join(u'\n')));
     }
 
     void infoTooltip()

@@ -1,11 +1,11 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Qt5Compat.GraphicalEffects
 import Vindral
 
 // A network image with fallbacks. The engine's network access goes through the disk cache
-// (NetworkCacheFactory), so an image loaded once is taken from the cache.
+// (NetworkCacheFactory), so an image loaded once is taken from the cache; the picture is read at
+// the size shown.
 //   url (may be empty, null or undefined), width and height, fillMode (crop), radius (0),
 //   replacement (none): a component shown while loading and for a missing or broken image.
 // imageState tells what is shown (WidgetLogic.Placeholder, Loading, Failed or Ready).
@@ -21,27 +21,14 @@ Item {
     readonly property int imageState: WidgetLogic.estadoImagem(url, image.status)
     readonly property int placeholderIconSize: WidgetLogic.tamanhoIconePlaceholder(width)
 
-    Image {
+    // The picture, its corners rounded by the item itself (no graphical effect: it draws under
+    // the software renderer too).
+    ImagemArredondada {
         id: image
         anchors.fill: parent
         source: root.address
         fillMode: root.fillMode
-        asynchronous: true
-        cache: true
-        visible: false
-    }
-
-    Rectangle {
-        id: mask
-        anchors.fill: parent
         radius: root.radius
-        visible: false
-    }
-
-    OpacityMask {
-        anchors.fill: parent
-        source: image
-        maskSource: mask
         opacity: root.imageState === WidgetLogic.Ready ? 1 : 0
         visible: opacity > 0
         Behavior on opacity { NumberAnimation { duration: 300 } }

@@ -28,7 +28,14 @@ T.AbstractButton {
     Accessible.name: text
     Accessible.description: L10n.t.languageSelectorTooltip
     Accessible.role: Accessible.ButtonMenu
-    onClicked: menu.open()
+    onClicked: {
+        entriesMade = true
+        menu.open()
+    }
+
+    // The menu's entries (eight flags and names) are made when it is first opened, not with
+    // every page that shows the button.
+    property bool entriesMade: false
 
     ToolTip.visible: hovered && !menu.visible
     ToolTip.text: L10n.t.languageSelectorTooltip
@@ -88,6 +95,7 @@ T.AbstractButton {
         y: root.height
 
         Instantiator {
+            active: root.entriesMade
             model: App.locale.languages
             onObjectAdded: (index, object) => menu.insertItem(index, object)
             onObjectRemoved: (index, object) => menu.removeItem(object)

@@ -21,6 +21,7 @@
 #include "support/TestSupport.h"
 #include "utils/LegalTexts.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace vindral;
@@ -232,6 +233,28 @@ private Q_SLOTS:
         f.clock.advance(10000); // the safety time-out finds the screen gone
         QCOMPARE(f.nav.depth(), 1);
         QVERIFY(f.gates.isEmpty());
+    }
+
+    // The page that most likely follows the wait is announced for compilation at once.
+    void nextPageIsPreparedDuringTheWait_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QUrl>("page");
+        QTest::newRow("signed out") << false << moduleUrl(u"screens/login/LoginTela.qml");
+        QTest::newRow("kept sign-in") << true << moduleUrl(u"screens/dashboard/DashboardScreen.qml");
+    }
+
+    void nextPageIsPreparedDuringTheWait()
+    {
+        QFETCH(bool, signedIn);
+        QFETCH(QUrl, page);
+        Inicio f;
+        if (signedIn)
+            f.signIn(true);
+        QSignalSpy prepared(&f.nav, &Navigator::prepareRequested);
+        f.showFirst();
+        QCOMPARE(prepared.size(), 1);
+        QCOMPARE(prepared.first().first().toUrl(), page);
     }
 
     void firstVerification_data()

@@ -310,8 +310,10 @@ bool Scene::waitImagesLoaded(int timeoutMs) const
 {
     const auto loading = [&] {
         return !findAll([](QQuickItem *i) {
-                    // Image.Loading is 2 in every image element of Qt Quick.
-                    return i->inherits("QQuickImageBase") && i->property("status").toInt() == 2;
+                    // Image.Loading is 2 in every image element of Qt Quick and in the rounded
+                    // picture of ImagemSegura.
+                    return (i->inherits("QQuickImageBase") || i->inherits("vindral::ImagemArredondada"))
+                           && i->property("status").toInt() == 2;
                 }).isEmpty();
     };
     return QTest::qWaitFor([&] { return !loading(); }, timeoutMs) && (settle(), true);

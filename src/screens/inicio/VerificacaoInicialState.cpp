@@ -1,5 +1,7 @@
 #include "screens/inicio/VerificacaoInicialState.h"
 
+#include "services/AuthGateService.h"
+
 #include "backend/docdb/Database.h"
 #include "backend/docdb/FieldValue.h"
 #include "core/ModuleFiles.h"
@@ -88,9 +90,12 @@ void VerificacaoInicialState::iniciar(int pageId)
         return;
     m_iniciado = true;
     setPageId(pageId);
-    // Signed out, the sign-in page comes next: it is made ready during the wait.
-    if (services()->navigator && services()->currentUser && !services()->currentUser())
-        services()->navigator->prepareNamed(QStringLiteral("/login"));
+    // The page that most likely comes next is made ready during the wait: the sign-in page, or
+    // for a kept sign-in the dashboard (where the access check sends all but clients; a page
+    // made ready and not opened costs only its compilation).
+    if (services()->navigator && services()->currentUser)
+        services()->navigator->prepareNamed(services()->currentUser() ? AuthGateService::RotaDashboard
+                                                                      : QStringLiteral("/login"));
     services()->clock->schedule(kAtrasoInicialMs, this, [this] {
         if (!aindaMostrada() || m_decidido)
             return;

@@ -1,0 +1,387 @@
+#include "widgets/ImagemArredondada.h"
+
+#include <QBuffer>
+#include <QCache>
+#include <QFile>
+#include <QFutureWatcher>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPainter>
+#include <QPainterPath>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlFile>
+#include <QQmlInfo>
+#include <QQuickWindow>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vindral {
+
+struct ImagemArredondada::Decodificada
+{
+    QImage imagem;
+    QSize natural;
+    QString erro;
+};
+
+namespace {
+
+// The pictures decoded last, by address, so that a page shown again (a list scrolled back, a
+// screen reopened) shows them at once instead of reading them again. Pictures in use are shared
+// with the items that show them, so what the cache adds is what it keeps of pictures no longer
+// shown. Items live on the GUI thread only.
+struct Guardada
+{
+    QImage imagem;
+    QSize natural;
+};
+
+QCache<QString, Guardada> &guardadas()
+{
+    static QCache<QString, Guardada> cache(4 * 1024); // in KiB
+    return cache;
+}
+
+bool ladrilhado(int fillMode)
+{
+    return fillMode == ImagemArredondada::Tile || fillMode == ImagemArredondada::TileVertically
+           || fillMode == ImagemArredondada::TileHorizontally;
+}
+
+// Reads a picture from a file (or resource) or from bytes at the size the area needs. Runs on a
+// worker thread: it touches nothing but its arguments.
+ImagemArredondada::Decodificada ler(const QString &arquivo, QByteArray dados, const QSizeF &area, int fillMode)
+{
+    ImagemArredondada::Decodificada r;
+    QFile file(arquivo);
+    QBuffer buffer(&dados);
+    QIODevice *origem = arquivo.isEmpty() ? static_cast<QIODevice *>(&buffer) : &file;
+    if (!origem->open(QIODevice::ReadOnly)) {
+        r.erro = origem->errorString();
+        return r;
+    }
+    QImageReader leitor(origem);
+    r.natural = leitor.size();
+    const QSize tamanho = ImagemArredondada::tamanhoDecodificado(r.natural, area, fillMode);
+    if (r.natural.isValid() && tamanho != r.natural)
+        leitor.setScaledSize(tamanho);
+    r.imagem = leitor.read();
+    if (r.imagem.isNull()) {
+        r.erro = leitor.errorString();
+        return r;
+    }
+    if (!r.natural.isValid()) {
+        // A format that tells its size only once read.
+        r.natural = r.imagem.size();
+        const QSize menor = ImagemArredondada::tamanhoDecodificado(r.natural, area, fillMode);
+        if (menor != r.natural)
+            r.imagem = r.imagem.scaled(menor, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    // The formats the painter draws fastest.
+    r.imagem = r.imagem.convertToFormat(r.imagem.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                   : QImage::Format_RGB32);
+    return r;
+}
+
+} // namespace
+
+ImagemArredondada::ImagemArredondada(QQuickItem *parent)
+    : QQuickPaintedItem(parent)
+{
+}
+
+ImagemArredondada::~ImagemArredondada()
+{
+    if (m_resposta) {
+        m_resposta->disconnect(this);
+        m_resposta->abort();
+        m_resposta->deleteLater();
+    }
+}
+
+void ImagemArredondada::setSource(const QUrl &source)
+{
+    if (source == m_source)
+        return;
+    m_source = source;
+    Q_EMIT sourceChanged();
+    if (isComponentComplete())
+        carregar();
+}
+
+void ImagemArredondada::setFillMode(int fillMode)
+{
+    if (fillMode == m_fillMode)
+        return;
+    m_fillMode = fillMode;
+    Q_EMIT fillModeChanged();
+    update();
+    if (isComponentComplete())
+        conferirTamanho();
+}
+
+void ImagemArredondada::setRadius(qreal radius)
+{
+    if (radius == m_radius)
+        return;
+    m_radius = radius;
+    Q_EMIT radiusChanged();
+    update();
+}
+
+void ImagemArredondada::componentComplete()
+{
+    QQuickPaintedItem::componentComplete();
+    carregar();
+}
+
+void ImagemArredondada::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() == oldGeometry.size())
+        return;
+    update();
+    // Layouts may size the item several times in a row: the decoded size is checked once they
+    // are done.
+    if (isComponentComplete() && !m_conferenciaMarcada) {
+        m_conferenciaMarcada = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_conferenciaMarcada = false;
+                conferirTamanho();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+QUrl ImagemArredondada::endereco() const
+{
+    if (m_source.isEmpty())
+        return {};
+    const QQmlContext *context = qmlContext(this);
+    return context ? context->resolvedUrl(m_source) : m_source;
+}
+
+QSizeF ImagemArredondada::areaEmPixels() const
+{
+    const qreal escala = window() ? window()->effectiveDevicePixelRatio() : qApp->devicePixelRatio();
+    return QSizeF(width(), height()) * escala;
+}
+
+void ImagemArredondada::carregar()
+{
+    ++m_geracao;
+    if (m_resposta) {
+        m_resposta->disconnect(this);
+        m_resposta->abort();
+        m_resposta->deleteLater();
+    }
+    m_imagem = QImage();
+    m_natural = QSize();
+    update();
+    const QUrl url = endereco();
+    if (url.isEmpty()) {
+        setStatus(Null);
+        return;
+    }
+    if (const Guardada *guardada = guardadas().object(url.toString());
+        guardada && serve(guardada->imagem.size(), guardada->natural, areaEmPixels(), m_fillMode)) {
+        m_imagem = guardada->imagem;
+        m_natural = guardada->natural;
+        setStatus(Ready);
+        return;
+    }
+    setStatus(Loading);
+    buscar();
+}
+
+void ImagemArredondada::buscar()
+{
+    const quint64 geracao = m_geracao;
+    const QUrl url = endereco();
+    const QString arquivo = QQmlFile::urlToLocalFileOrQrc(url);
+    if (!arquivo.isEmpty()) {
+        // Started once the bindings and layouts of this round have given the item its size.
+        QMetaObject::invokeMethod(
+            this,
+            [this, geracao, arquivo] {
+                if (geracao == m_geracao)
+                    decodificar(arquivo, {});
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    QQmlEngine *engine = qmlEngine(this);
+    QNetworkAccessManager *rede = engine ? engine->networkAccessManager() : nullptr;
+    if (!rede) {
+        falhar(QStringLiteral("no network access"));
+        return;
+    }
+    QNetworkReply *resposta = rede->get(QNetworkRequest(url));
+    m_resposta = resposta;
+    connect(resposta, &QNetworkReply::finished, this, [this, resposta, geracao] {
+        resposta->deleteLater();
+        if (geracao != m_geracao)
+            return;
+        m_resposta = nullptr;
+        if (resposta->error() != QNetworkReply::NoError)
+            falhar(resposta->errorString());
+        else
+            decodificar({}, resposta->readAll());
+    });
+}
+
+void ImagemArredondada::decodificar(const QString &arquivo, const QByteArray &dados)
+{
+    const quint64 geracao = m_geracao;
+    auto *observador = new QFutureWatcher<Decodificada>(this);
+    connect(observador, &QFutureWatcherBase::finished, this, [this, observador, geracao] {
+        observador->deleteLater();
+        decodificada(geracao, observador->result());
+    });
+    observador->setFuture(QtConcurrent::run(ler, arquivo, dados, areaEmPixels(), m_fillMode));
+}
+
+void ImagemArredondada::decodificada(quint64 geracao, const Decodificada &resultado)
+{
+    if (geracao != m_geracao)
+        return;
+    if (resultado.imagem.isNull()) {
+        falhar(resultado.erro);
+        return;
+    }
+    m_imagem = resultado.imagem;
+    m_natural = resultado.natural;
+    guardadas().insert(endereco().toString(), new Guardada{m_imagem, m_natural},
+                       std::max<qsizetype>(1, m_imagem.sizeInBytes() / 1024));
+    setStatus(Ready);
+    update();
+    // The item may have changed size while the picture was read.
+    conferirTamanho();
+}
+
+void ImagemArredondada::falhar(const QString &motivo)
+{
+    // A picture read again for a new size keeps the one shown when the new read fails.
+    if (!m_imagem.isNull())
+        return;
+    qmlWarning(this).noquote() << QStringLiteral("Cannot load the picture %1: %2").arg(endereco().toString(), motivo);
+    setStatus(Error);
+}
+
+void ImagemArredondada::conferirTamanho()
+{
+    if (m_status != Ready || m_imagem.isNull() || m_resposta)
+        return;
+    const QSizeF area = areaEmPixels();
+    if (serve(m_imagem.size(), m_natural, area, m_fillMode))
+        return;
+    // Read again at the new size; the picture shown stays until then.
+    ++m_geracao;
+    buscar();
+}
+
+void ImagemArredondada::setStatus(Status status)
+{
+    if (status == m_status)
+        return;
+    m_status = status;
+    Q_EMIT statusChanged();
+}
+
+void ImagemArredondada::paint(QPainter *painter)
+{
+    if (m_imagem.isNull() || width() <= 0 || height() <= 0)
+        return;
+    const QRectF area(0, 0, width(), height());
+    const QRectF destino = retangulo(m_natural.isValid() ? m_natural : m_imagem.size(), area.size(), m_fillMode);
+    if (destino.isEmpty())
+        return;
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    const qreal raio = std::clamp(m_radius, 0.0, std::min(width(), height()) / 2);
+    const bool ladrilho = ladrilhado(m_fillMode);
+    if (raio <= 0 && !ladrilho) {
+        painter->drawImage(destino, m_imagem);
+        return;
+    }
+    // The rounded rectangle filled with the picture as a brush gives smooth corners; where the
+    // picture does not cover the whole item (Fit, Pad) only its part of the rectangle is filled.
+    QPainterPath forma;
+    forma.addRoundedRect(area, raio, raio);
+    if (!ladrilho && !destino.contains(area)) {
+        QPainterPath parte;
+        parte.addRect(destino.intersected(area));
+        forma = forma.intersected(parte);
+    }
+    QBrush pincel(m_imagem);
+    pincel.setTransform(QTransform::fromTranslate(destino.x(), destino.y())
+                            .scale(destino.width() / m_imagem.width(), destino.height() / m_imagem.height()));
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(pincel);
+    painter->drawPath(forma);
+}
+
+QRectF ImagemArredondada::retangulo(const QSizeF &natural, const QSizeF &area, int fillMode)
+{
+    if (natural.isEmpty() || area.isEmpty())
+        return {};
+    const qreal w = area.width();
+    const qreal h = area.height();
+    const auto centrado = [&](qreal largura, qreal altura) {
+        return QRectF((w - largura) / 2, (h - altura) / 2, largura, altura);
+    };
+    switch (fillMode) {
+    case PreserveAspectFit: {
+        const qreal escala = std::min(w / natural.width(), h / natural.height());
+        return centrado(natural.width() * escala, natural.height() * escala);
+    }
+    case PreserveAspectCrop: {
+        const qreal escala = std::max(w / natural.width(), h / natural.height());
+        return centrado(natural.width() * escala, natural.height() * escala);
+    }
+    case Tile:
+    case Pad:
+        return centrado(natural.width(), natural.height());
+    case TileVertically:
+        return QRectF(0, (h - natural.height()) / 2, w, natural.height());
+    case TileHorizontally:
+        return QRectF((w - natural.width()) / 2, 0, natural.width(), h);
+    default:
+        return QRectF(QPointF(0, 0), area);
+    }
+}
+
+QSize ImagemArredondada::tamanhoDecodificado(const QSize &natural, const QSizeF &area, int fillMode)
+{
+    if (natural.isEmpty() || area.isEmpty() || ladrilhado(fillMode) || fillMode == Pad)
+        return natural;
+    const auto medida = [](qreal valor) { return std::max(1, int(std::ceil(valor - 0.01))); };
+    if (fillMode == PreserveAspectFit || fillMode == PreserveAspectCrop) {
+        const qreal porLargura = area.width() / natural.width();
+        const qreal porAltura = area.height() / natural.height();
+        const qreal escala = fillMode == PreserveAspectFit ? std::min(porLargura, porAltura) : std::max(porLargura, porAltura);
+        if (escala >= 1)
+            return natural;
+        return QSize(medida(natural.width() * escala), medida(natural.height() * escala));
+    }
+    return QSize(std::min(natural.width(), medida(area.width())), std::min(natural.height(), medida(area.height())));
+}
+
+bool ImagemArredondada::serve(const QSize &decodificado, const QSize &natural, const QSizeF &area, int fillMode)
+{
+    if (area.isEmpty() || natural.isEmpty())
+        return true;
+    const QSize quer = tamanhoDecodificado(natural, area, fillMode);
+    if (decodificado.width() + 1 < quer.width() || decodificado.height() + 1 < quer.height())
+        return false;
+    return !(decodificado.width() > 2 * quer.width() && decodificado.height() > 2 * quer.height());
+}
+
+} // namespace vindral
