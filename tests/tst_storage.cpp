@@ -280,6 +280,8 @@ private Q_SLOTS:
         QTest::newRow("another user's folder") << "usuarios/u2/branding/logo.png" << QByteArray("good-token") << 403;
         QTest::newRow("own folder, forged token") << "usuarios/u1/branding/logo.png" << QByteArray("forged") << 401;
         QTest::newRow("a user's folder itself") << "usuarios/u1" << QByteArray("good-token") << 403;
+        QTest::newRow("own profile photo") << "uploads/u1/perfil/foto.jpg" << QByteArray("good-token") << 200;
+        QTest::newRow("another user's profile photo") << "uploads/u2/perfil/foto.jpg" << QByteArray("good-token") << 403;
         QTest::newRow("own project") << "obras/o1/album/1.jpg" << QByteArray("good-token") << 200;
         QTest::newRow("someone else's project") << "obras/o1/album/1.jpg" << QByteArray("other-token") << 403;
         QTest::newRow("project where a client") << "obras/o2/album/1.jpg" << QByteArray("good-token") << 403;

@@ -279,8 +279,9 @@ bool storageAllows(const Identity &caller, const QString &path, StorageOperation
     if (segments.size() < 3 || segments.contains(QString()))
         return false;
     const QString &top = segments.at(0);
-    // A user's own folder: only that user writes it.
-    if (top == QLatin1String("usuarios")) {
+    // A user's own folders: only that user writes them ("uploads/{uid}/perfil/..." holds the
+    // profile photo).
+    if (top == QLatin1String("usuarios") || top == QLatin1String("uploads")) {
         if (segments.at(1) == caller.uid)
             return true;
         return operation == StorageOperation::Read && isSuperAdmin(caller, policy);

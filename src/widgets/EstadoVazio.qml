@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Templates as T
-import Qt5Compat.GraphicalEffects
 import Vindral
 
 // The empty state: a floating icon box, a title and a subtitle, centred and scrollable, and an
@@ -43,21 +42,19 @@ Flickable {
         HoverHandler { cursorShape: Qt.PointingHandCursor }
 
         background: Item {
-            DropShadow {
+            SombraRetangular {
                 anchors.fill: fill
-                source: fill
                 visible: !button.dark
+                radius: AppTheme.radius8
                 verticalOffset: 2
-                radius: 6
-                samples: 13
+                blur: 6
                 color: AppTheme.alpha(button.color, 0.4)
-                transparentBorder: true
             }
-            RectangularGlow {
+            SombraRetangular {
                 anchors.fill: parent
                 anchors.margins: -1
-                glowRadius: 8
-                cornerRadius: AppTheme.radius8 + glowRadius
+                radius: AppTheme.radius8
+                blur: 19
                 color: AppTheme.alpha(App.theme.colors.white, 0.15)
                 opacity: button.glowing ? 1 : 0
                 visible: opacity > 0
@@ -118,11 +115,11 @@ Flickable {
                     NumberAnimation { from: 0; to: 6; duration: 3000; easing.type: Easing.InOutSine }
                 }
 
-                RectangularGlow {
+                SombraRetangular {
                     anchors.fill: parent
                     anchors.margins: -1
-                    glowRadius: 15
-                    cornerRadius: AppTheme.radius12 + glowRadius
+                    radius: AppTheme.radius12
+                    blur: 36
                     color: AppTheme.alpha(root.colors.primary, 0.1)
                 }
                 Rectangle {

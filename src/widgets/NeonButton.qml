@@ -3,7 +3,6 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import QtQuick.Templates as T
-import Qt5Compat.GraphicalEffects
 import Vindral
 
 // The outlined button: full width (in a layout), corner radius 6, label and border in the primary
@@ -30,12 +29,11 @@ T.AbstractButton {
     onClicked: if (WidgetLogic.isCallback(pressAction)) pressAction()
 
     background: Item {
-        RectangularGlow {
+        SombraRetangular {
             anchors.fill: parent
             anchors.margins: -1
-            glowRadius: 8
-            spread: 0
-            cornerRadius: AppTheme.radius6 + glowRadius
+            radius: AppTheme.radius6
+            blur: 19
             color: AppTheme.alpha(App.theme.colors.white, 0.15)
             opacity: root.glowing ? 1 : 0
             visible: opacity > 0

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import Vindral
 
 // The wide project card of the home's list: cover, name, address, figures, status, progress and
@@ -44,10 +43,10 @@ Item {
     }
 
     // The glow and the border while the pointer is over the card.
-    RectangularGlow {
+    SombraRetangular {
         anchors.fill: frame
-        glowRadius: 12
-        cornerRadius: AppTheme.radius10 + glowRadius
+        radius: AppTheme.radius10
+        blur: 29
         color: AppTheme.alpha(card.colors.primary, 0.25)
         opacity: card.hovered ? 1 : 0
         visible: opacity > 0
@@ -163,13 +162,14 @@ Item {
                 Layout.preferredWidth: 210
                 Layout.fillHeight: true
                 // The cover fades into the card towards the right.
-                LinearGradient {
+                Rectangle {
+                    id: esmaecer
+                    readonly property color fundo: card.dark ? card.colors.surfaceDark : card.colors.white
                     anchors.fill: parent
-                    start: Qt.point(parent.width * 0.5, 0)
-                    end: Qt.point(parent.width, 0)
                     gradient: Gradient {
-                        GradientStop { position: 0; color: "transparent" }
-                        GradientStop { position: 1; color: card.dark ? card.colors.surfaceDark : card.colors.white }
+                        orientation: Gradient.Horizontal
+                        GradientStop { position: 0.5; color: AppTheme.alpha(esmaecer.fundo, 0) }
+                        GradientStop { position: 1; color: esmaecer.fundo }
                     }
                 }
                 EscopoBadge {

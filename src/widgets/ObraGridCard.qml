@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import Vindral
 
 // The compact project card of the desktop home's grid: the cover under a dark veil, a building
@@ -36,10 +35,10 @@ Item {
         onTapped: card.tapped()
     }
 
-    RectangularGlow {
+    SombraRetangular {
         anchors.fill: frame
-        glowRadius: 12
-        cornerRadius: AppTheme.radius16 + glowRadius
+        radius: AppTheme.radius16
+        blur: 29
         color: AppTheme.alpha(card.colors.primary, 0.3)
         opacity: card.hovered ? 1 : 0
         visible: opacity > 0

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Vindral
 
 // The gold label (AppColors.buildProBadge): the administrator badge of the profile header.
@@ -12,11 +11,11 @@ Item {
     implicitWidth: label.implicitWidth + 20
     implicitHeight: label.implicitHeight + 6
 
-    RectangularGlow {
+    SombraRetangular {
         anchors.fill: parent
         anchors.margins: -1
-        glowRadius: 10
-        cornerRadius: AppTheme.radius6 + glowRadius
+        radius: AppTheme.radius6
+        blur: 24
         color: AppTheme.alpha(App.theme.colors.gold, 0.4)
     }
     Rectangle {

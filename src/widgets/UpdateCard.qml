@@ -2,11 +2,10 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Templates as T
-import Qt5Compat.GraphicalEffects
 import Vindral
 
 // The blocking update card of the version gate. A file of its own, loaded only when the gate
-// blocks: its glow needs the graphical effects, which nothing else at start-up does.
+// blocks.
 Rectangle {
     id: page
 
@@ -35,10 +34,10 @@ Rectangle {
             width: parent.width
             height: Math.max(page.height, box.height + 40)
 
-            RectangularGlow {
+            SombraRetangular {
                 anchors.fill: box
-                glowRadius: 20
-                cornerRadius: AppTheme.radius16 + glowRadius
+                radius: AppTheme.radius16
+                blur: 48
                 color: AppTheme.alpha(page.accent, 0.2)
             }
 

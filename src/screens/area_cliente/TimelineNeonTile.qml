@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import Vindral
 
 // One stage on the client's timeline: its end date and percentage on the left, the rail with its
@@ -83,6 +82,16 @@ AbstractButton {
                     GradientStop { position: 1; color: "transparent" }
                 }
             }
+            // The glow of the stage in progress, in the dark theme: solid for its first pixels, as
+            // bright as a glow of the node's outline.
+            SombraRetangular {
+                anchors.fill: no
+                visible: root.isEmAndamento && root.dark
+                radius: no.radius
+                blur: AppTheme.radius8
+                spread: 0.35
+                color: root.destaque
+            }
             Rectangle {
                 id: no
                 x: (parent.width - width) / 2
@@ -91,8 +100,6 @@ AbstractButton {
                 color: root.colors.background
                 border.color: root.corStatus
                 border.width: 2
-                layer.enabled: root.isEmAndamento && root.dark
-                layer.effect: Glow { radius: AppTheme.radius8; samples: 17; color: root.destaque }
                 AppIcon { objectName: "tileCheck"; anchors.centerIn: parent; visible: estado.concluida; name: "check"; size: 10; color: root.corFeita }
             }
         }

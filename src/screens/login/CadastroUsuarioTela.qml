@@ -3,7 +3,6 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import QtQuick.Templates as T
-import Qt5Compat.GraphicalEffects
 import Vindral
 
 // The sign-up form (route "/cadastro"). E-mail mode creates the account; social mode (isGoogle
@@ -140,28 +139,25 @@ BasePage {
         HoverHandler { cursorShape: botao.ativo ? Qt.PointingHandCursor : Qt.ForbiddenCursor }
 
         background: Item {
-            Rectangle {
-                id: sombra
+            SombraRetangular {
                 anchors.fill: parent
+                visible: !page.dark && botao.ativo
+                radius: AppTheme.radius12
+                verticalOffset: 4
+                blur: 12
+                color: AppTheme.alpha(page.colors.primary, 0.3)
+            }
+            // The dark base under the light theme's gradient, whose right end lets it through.
+            Rectangle {
+                anchors.fill: parent
+                visible: !page.dark && botao.ativo
                 radius: AppTheme.radius12
                 color: App.theme.colors.black
-                visible: false
             }
-            DropShadow {
+            SombraRetangular {
                 anchors.fill: parent
-                source: sombra
-                visible: !page.dark && botao.ativo
-                verticalOffset: 4
-                radius: 12
-                samples: 25
-                color: AppTheme.alpha(page.colors.primary, 0.3)
-                transparentBorder: true
-            }
-            RectangularGlow {
-                anchors.fill: parent
-                glowRadius: 8
-                spread: 0.1
-                cornerRadius: AppTheme.radius12 + glowRadius
+                radius: AppTheme.radius12
+                blur: 19
                 color: AppTheme.alpha(App.theme.colors.white, 0.15)
                 opacity: botao.glowing ? 1 : 0
                 visible: opacity > 0
@@ -255,11 +251,10 @@ BasePage {
                 Layout.alignment: Qt.AlignHCenter
                 implicitWidth: selo.width
                 implicitHeight: selo.height
-                RectangularGlow {
+                SombraRetangular {
                     anchors.fill: selo
-                    glowRadius: 20
-                    spread: 0
-                    cornerRadius: selo.radius + glowRadius
+                    radius: selo.radius
+                    blur: 48
                     color: AppTheme.alpha(page.colors.primary, 0.2)
                 }
                 Rectangle {

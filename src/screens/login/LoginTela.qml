@@ -53,11 +53,11 @@ BasePage {
                 blur: 6
                 color: AppTheme.alpha(page.colors.primary, 0.3)
             }
+            // The hover glow, as far-reaching as the sign-up button's.
             SombraRetangular {
                 anchors.fill: parent
                 radius: AppTheme.radius6
-                blur: 8
-                spread: 0.1
+                blur: 19
                 color: AppTheme.alpha(App.theme.colors.white, 0.15)
                 opacity: botao.glowing ? 1 : 0
                 visible: opacity > 0

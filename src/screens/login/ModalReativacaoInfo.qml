@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Templates as T
-import Qt5Compat.GraphicalEffects as Effects
 import Vindral
 
 // How a scheduled deletion is cancelled: by signing in again. Closes on a tap outside.
@@ -21,35 +20,15 @@ Rectangle {
     radius: AppTheme.radius24
     color: "transparent"
 
-    Item {
+    // The blurred page (its effects are loaded with the dialog, not with the sign-in screen).
+    Loader {
         anchors.fill: parent
-        visible: root.fundo !== null
-        ShaderEffectSource {
-            id: atras
-            anchors.fill: parent
-            visible: false
-            sourceItem: root.fundo
-            sourceRect: root.fundo ? root.mapToItem(root.fundo, 0, 0, root.width, root.height) : Qt.rect(0, 0, 0, 0)
-        }
-        Effects.GaussianBlur {
-            id: desfocado
-            anchors.fill: parent
-            source: atras
-            radius: 30
-            samples: 61
-            deviation: 15
-            visible: false
-        }
-        Rectangle {
-            id: mascara
-            anchors.fill: parent
-            radius: root.radius
-            visible: false
-        }
-        Effects.OpacityMask {
-            anchors.fill: parent
-            source: desfocado
-            maskSource: mascara
+        active: root.fundo !== null
+        source: Qt.resolvedUrl("FundoDesfocado.qml")
+        onLoaded: {
+            item.dialogo = root
+            item.fundo = Qt.binding(() => root.fundo)
+            item.radius = Qt.binding(() => root.radius)
         }
     }
 

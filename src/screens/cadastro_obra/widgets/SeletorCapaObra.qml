@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Templates as T
-import Qt5Compat.GraphicalEffects
 import Vindral
 
 // The cover of the project registration: a 200 pixel high picture (the chosen file, else the
@@ -32,13 +31,12 @@ ColumnLayout {
         ToolTip.text: text
         HoverHandler { cursorShape: Qt.PointingHandCursor }
         background: Item {
-            DropShadow {
+            SombraRetangular {
                 anchors.fill: circulo
-                source: circulo
-                radius: botao.hovered ? 8 : 4
-                samples: 17
+                radius: circulo.radius
+                blur: botao.hovered ? 8 : 4
                 color: AppTheme.alpha(App.theme.colors.black, 0.4)
-                Behavior on radius { NumberAnimation { duration: 150 } }
+                Behavior on blur { NumberAnimation { duration: 150 } }
             }
             Rectangle {
                 id: circulo

@@ -3,7 +3,6 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Shapes
 import QtQuick.Templates as T
-import Qt5Compat.GraphicalEffects
 import Vindral
 
 // The contracted scope of the project registration: for each category its chips (selected ones
@@ -35,12 +34,14 @@ ColumnLayout {
         implicitHeight: 36
         HoverHandler { cursorShape: Qt.PointingHandCursor }
         background: Item {
-            DropShadow {
+            // While hovered the chip's fill and outline are doubled: its fill is nearly transparent,
+            // so it casts no shadow to speak of.
+            Rectangle {
                 anchors.fill: fundoChip
-                source: fundoChip
-                radius: 4
-                samples: 9
-                color: AppTheme.alpha(App.theme.colors.black, 0.25)
+                radius: fundoChip.radius
+                color: fundoChip.color
+                border.width: fundoChip.border.width
+                border.color: fundoChip.border.color
                 visible: chip.hovered && !chip.selecionado
             }
             Rectangle {

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
+import QtQuick.Shapes
 import Vindral
 
 // The home on a wide window: the side menu (250 wide) beside a column with the header and the
@@ -18,15 +18,23 @@ Item {
     readonly property int secao: controller ? controller.menuIndex : 0
 
     // A faint glow of the primary colour from the top-left corner.
-    RadialGradient {
+    Shape {
         anchors.fill: parent
-        horizontalOffset: -width / 2
-        verticalOffset: -height / 2
-        horizontalRadius: Math.max(width, height) * 0.6
-        verticalRadius: horizontalRadius
-        gradient: Gradient {
-            GradientStop { position: 0.0; color: AppTheme.alpha(root.colors.primary, 0.08) }
-            GradientStop { position: 1.0; color: "transparent" }
+        ShapePath {
+            strokeColor: "transparent"
+            fillGradient: RadialGradient {
+                centerX: 0
+                centerY: 0
+                centerRadius: Math.max(root.width, root.height) * 0.6
+                focalX: 0
+                focalY: 0
+                GradientStop { position: 0.0; color: AppTheme.alpha(root.colors.primary, 0.08) }
+                GradientStop { position: 1.0; color: AppTheme.alpha(root.colors.primary, 0) }
+            }
+            PathLine { x: root.width; y: 0 }
+            PathLine { x: root.width; y: root.height }
+            PathLine { x: 0; y: root.height }
+            PathLine { x: 0; y: 0 }
         }
     }
 

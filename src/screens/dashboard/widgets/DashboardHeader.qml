@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Templates as T
-import Qt5Compat.GraphicalEffects
 import Vindral
 
 // The home's greeting card: the greeting of the hour and the user's short name, with the button
@@ -19,8 +18,19 @@ GlassCard {
     readonly property color accent: App.theme.dark ? colors.primary : colors.brandBlue
     readonly property string saudacao: controller ? controller.saudacao : ""
     readonly property string nome: controller ? controller.nomeCurto(controller.nomeUsuario) : ""
-    // The blur of the name's glow in the dark theme.
+    // The name's glow in the dark theme: faint copies of the name in rings around it, behind it
+    // (a blur would need the shader effects). Each copy: its offset and opacity.
     readonly property real brilho: 8
+    readonly property var halo: {
+        const copias = []
+        for (const anel of [{ d: brilho / 4, a: 0.1 }, { d: brilho / 2, a: 0.07 }, { d: brilho * 3 / 4, a: 0.04 }]) {
+            for (let i = 0; i < 8; ++i) {
+                const angulo = i * Math.PI / 4
+                copias.push({ x: anel.d * Math.cos(angulo), y: anel.d * Math.sin(angulo), a: anel.a })
+            }
+        }
+        return copias
+    }
     readonly property bool largo: controller ? controller.cabecalhoLargo(availableWidth) : true
 
     padding: AppTheme.space20
@@ -44,6 +54,7 @@ GlassCard {
                 color: header.colors.text
             }
             Text {
+                id: nomeCurto
                 objectName: "shortName"
                 Layout.fillWidth: true
                 text: header.nome
@@ -52,11 +63,23 @@ GlassCard {
                 color: header.accent
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                layer.enabled: App.theme.dark
-                layer.effect: Glow {
-                    radius: header.brilho
-                    samples: 17
-                    color: AppTheme.alpha(header.accent, 0.5)
+
+                Repeater {
+                    model: App.theme.dark ? header.halo : []
+                    Text {
+                        z: -1
+                        x: modelData.x
+                        y: modelData.y
+                        width: nomeCurto.width
+                        height: nomeCurto.height
+                        text: nomeCurto.text
+                        font: nomeCurto.font
+                        elide: nomeCurto.elide
+                        maximumLineCount: 1
+                        color: header.accent
+                        opacity: modelData.a
+                        Accessible.ignored: true
+                    }
                 }
             }
             BotaoNovaObraNeon {
@@ -118,10 +141,10 @@ GlassCard {
         HoverHandler { cursorShape: Qt.PointingHandCursor }
 
         background: Item {
-            RectangularGlow {
+            SombraRetangular {
                 anchors.fill: parent
-                glowRadius: 10
-                cornerRadius: AppTheme.radius12 + glowRadius
+                radius: AppTheme.radius12
+                blur: 24
                 color: AppTheme.alpha(header.accent, 0.4)
                 opacity: botao.aceso ? 1 : 0
                 visible: opacity > 0

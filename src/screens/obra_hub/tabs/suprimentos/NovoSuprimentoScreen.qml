@@ -3,7 +3,6 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import QtQuick.Templates as T
-import Qt5Compat.GraphicalEffects
 import Vindral
 
 // The purchase form: invoices (with the switch that converts them to PDF), material photos,
@@ -245,7 +244,13 @@ BasePage {
         objectName: "camadaEnvio"
         anchors.fill: parent
         visible: estado.busy
-        FastBlur { anchors.fill: parent; source: conteudo; radius: 10 }
+        // The blurred form, loaded only while saving (its effects library is not needed before).
+        Loader {
+            anchors.fill: parent
+            active: estado.busy
+            source: Qt.resolvedUrl("ConteudoDesfocado.qml")
+            onLoaded: item.source = conteudo
+        }
         Rectangle { anchors.fill: parent; color: AppTheme.alpha(page.colors.deepBlack, 0.6) }
         MouseArea { anchors.fill: parent; hoverEnabled: true; acceptedButtons: Qt.AllButtons; preventStealing: true }
         GlassCard {
