@@ -2,10 +2,74 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLibrary>
 
 #include <zip.h>
 
 namespace vindral {
+
+namespace {
+
+// libzip is loaded when the first archive is written, not with the application: it brings in
+// its compression and crypto libraries, which every start would load and relocate for a feature
+// most runs never use.
+struct LibZip
+{
+    decltype(&::zip_open) open = nullptr;
+    decltype(&::zip_close) close = nullptr;
+    decltype(&::zip_discard) discard = nullptr;
+    decltype(&::zip_error_init_with_code) errorInitWithCode = nullptr;
+    decltype(&::zip_error_strerror) errorString = nullptr;
+    decltype(&::zip_error_fini) errorFini = nullptr;
+    decltype(&::zip_get_error) getError = nullptr;
+    decltype(&::zip_strerror) strerror = nullptr;
+    decltype(&::zip_file_add) fileAdd = nullptr;
+    decltype(&::zip_set_file_compression) setFileCompression = nullptr;
+    decltype(&::zip_source_buffer) sourceBuffer = nullptr;
+    decltype(&::zip_source_file) sourceFile = nullptr;
+    decltype(&::zip_source_free) sourceFree = nullptr;
+    QString problem;
+
+    static const LibZip &get()
+    {
+        static const LibZip loaded = load();
+        return loaded;
+    }
+
+private:
+    static LibZip load()
+    {
+        LibZip z;
+        QLibrary library(QStringLiteral("zip"), LIBZIP_SOVERSION);
+        if (!library.load()) {
+            z.problem = QStringLiteral("ZIP support unavailable: %1").arg(library.errorString());
+            return z;
+        }
+        bool complete = true;
+        const auto resolve = [&](auto &function, const char *name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(library.resolve(name));
+            complete = complete && function;
+        };
+        resolve(z.open, "zip_open");
+        resolve(z.close, "zip_close");
+        resolve(z.discard, "zip_discard");
+        resolve(z.errorInitWithCode, "zip_error_init_with_code");
+        resolve(z.errorString, "zip_error_strerror");
+        resolve(z.errorFini, "zip_error_fini");
+        resolve(z.getError, "zip_get_error");
+        resolve(z.strerror, "zip_strerror");
+        resolve(z.fileAdd, "zip_file_add");
+        resolve(z.setFileCompression, "zip_set_file_compression");
+        resolve(z.sourceBuffer, "zip_source_buffer");
+        resolve(z.sourceFile, "zip_source_file");
+        resolve(z.sourceFree, "zip_source_free");
+        if (!complete)
+            z = LibZip{.problem = QStringLiteral("ZIP support unavailable: %1 lacks a function").arg(library.fileName())};
+        return z;
+    }
+};
+
+} // namespace
 
 ZipWriter::ZipWriter() = default;
 
@@ -18,13 +82,18 @@ bool ZipWriter::open(const QString &path)
 {
     discard();
     m_error.clear();
+    const LibZip &z = LibZip::get();
+    if (!z.problem.isEmpty()) {
+        m_error = z.problem;
+        return false;
+    }
     int code = 0;
-    m_zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    m_zip = z.open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!m_zip) {
         zip_error_t error;
-        zip_error_init_with_code(&error, code);
-        m_error = QString::fromUtf8(zip_error_strerror(&error));
-        zip_error_fini(&error);
+        z.errorInitWithCode(&error, code);
+        m_error = QString::fromUtf8(z.errorString(&error));
+        z.errorFini(&error);
         return false;
     }
     m_path = path;
@@ -34,8 +103,8 @@ bool ZipWriter::open(const QString &path)
 bool ZipWriter::fail(const QString &what)
 {
     m_error = what;
-    if (m_zip && zip_get_error(m_zip)->zip_err != ZIP_ER_OK)
-        m_error += QStringLiteral(": ") + QString::fromUtf8(zip_strerror(m_zip));
+    if (m_zip && LibZip::get().getError(m_zip)->zip_err != ZIP_ER_OK)
+        m_error += QStringLiteral(": ") + QString::fromUtf8(LibZip::get().strerror(m_zip));
     return false;
 }
 
@@ -79,13 +148,14 @@ QString ZipWriter::uniqueName(const QString &safeName)
 QString ZipWriter::addSource(const QString &entryName, zip_source *source)
 {
     const QString name = uniqueName(safeEntryName(entryName));
-    const zip_int64_t index = zip_file_add(m_zip, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+    const LibZip &z = LibZip::get();
+    const zip_int64_t index = z.fileAdd(m_zip, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
     if (index < 0) {
-        zip_source_free(source);
+        z.sourceFree(source);
         fail(QStringLiteral("cannot add %1").arg(name));
         return {};
     }
-    zip_set_file_compression(m_zip, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
+    z.setFileCompression(m_zip, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
     m_names.insert(name.toLower());
     m_order << name;
     return name;
@@ -102,7 +172,7 @@ QString ZipWriter::addFile(const QString &entryName, const QString &filePath)
         fail(QStringLiteral("cannot read %1").arg(filePath));
         return {};
     }
-    zip_source_t *source = zip_source_file(m_zip, QFile::encodeName(filePath).constData(), 0, -1);
+    zip_source_t *source = LibZip::get().sourceFile(m_zip, QFile::encodeName(filePath).constData(), 0, -1);
     if (!source) {
         fail(QStringLiteral("cannot read %1").arg(filePath));
         return {};
@@ -117,7 +187,8 @@ QString ZipWriter::addData(const QString &entryName, const QByteArray &data)
         return {};
     }
     auto bytes = std::make_unique<QByteArray>(data);
-    zip_source_t *source = zip_source_buffer(m_zip, bytes->constData(), static_cast<zip_uint64_t>(bytes->size()), 0);
+    zip_source_t *source =
+        LibZip::get().sourceBuffer(m_zip, bytes->constData(), static_cast<zip_uint64_t>(bytes->size()), 0);
     if (!source) {
         fail(QStringLiteral("cannot add data"));
         return {};
@@ -136,7 +207,7 @@ bool ZipWriter::close()
         discard();
         return fail(QStringLiteral("archive without entries"));
     }
-    if (zip_close(m_zip) != 0) {
+    if (LibZip::get().close(m_zip) != 0) {
         fail(QStringLiteral("cannot write %1").arg(m_path));
         discard();
         QFile::remove(m_path);
@@ -150,7 +221,7 @@ bool ZipWriter::close()
 void ZipWriter::discard()
 {
     if (m_zip) {
-        zip_discard(m_zip);
+        LibZip::get().discard(m_zip);
         m_zip = nullptr;
     }
     m_buffers.clear();
