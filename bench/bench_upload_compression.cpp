@@ -7,6 +7,7 @@
 // encode. Both must give the same bytes. Prints photos per second for both and
 // `upload_compression ratio=R`, our time per photo over the baseline's.
 
+#include "core/Allocator.h"
 #include "BenchPhoto.h"
 #include "services/StorageService.h"
 
@@ -45,6 +46,8 @@ double melhorPorFoto(int rodadas, int n, const std::function<void()> &foto)
 
 int main(int argc, char **argv)
 {
+    // The application's allocator set-up, which the baseline (in this process) shares.
+    tuneAllocator();
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
 

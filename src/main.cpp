@@ -1,4 +1,5 @@
 #include "app_router/Application.h"
+#include "core/Allocator.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -11,6 +12,7 @@ Q_IMPORT_QML_PLUGIN(VindralPlugin)
 
 int main(int argc, char *argv[])
 {
+    vindral::tuneAllocator();
     QCoreApplication::setOrganizationName(QStringLiteral("Vindral"));
     QCoreApplication::setApplicationName(QStringLiteral("Vindral"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VINDRAL_VERSION));

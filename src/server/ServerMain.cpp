@@ -9,6 +9,7 @@
 
 #include "backend/Backend.h"
 #include "backend/LocalServerTls.h"
+#include "core/Allocator.h"
 #include "backend/remote/Protocol.h"
 #include "device/Connectivity.h"
 #include "services/AccountEmailFunctions.h"
@@ -81,6 +82,7 @@ std::optional<Listen> parseListen(const QString &text)
 
 int main(int argc, char *argv[])
 {
+    vindral::tuneAllocator();
     QCoreApplication app(argc, argv);
     // The team server serves HTTPS and WSS when a certificate is configured.
     enableServerTls();

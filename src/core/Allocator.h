@@ -1,0 +1,14 @@
+#pragma once
+// How the C library's allocator is set up for this application's work.
+
+namespace vindral {
+
+// Large blocks (decoded photos, their JPEG output, PDF pages: a few megabytes each, made and freed
+// again for every photo) come from the allocator's heaps instead of fresh memory mappings, so
+// that the kernel does not have to supply and clear their pages anew each time. Work on the
+// thread pool gained most: without it, compressing a photo there took about 10 % longer than on
+// the main thread. Blocks from 16 MiB up are still mapped and returned at once. Called first thing
+// in main(); does nothing where the C library has no such setting.
+void tuneAllocator();
+
+} // namespace vindral
