@@ -31,7 +31,7 @@ using namespace vindral;
 
 namespace {
 
-constexpr int Rounds = 15;
+constexpr int Rounds = 25;
 constexpr int MemoryRounds = 3;
 constexpr int Documents = 100000;
 
