@@ -81,6 +81,12 @@ Run runOnce(const QString &program, const QStringList &arguments, const QProcess
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     Run run;
+    // A run that fails ends the benchmark, and the program it started with it.
+    const auto giveUp = [&process] {
+        process.kill();
+        process.waitForFinished(10000);
+        std::exit(1);
+    };
     QElapsedTimer clock;
     QByteArray seen;
     clock.start();
@@ -100,7 +106,7 @@ Run runOnce(const QString &program, const QStringList &arguments, const QProcess
             // (the start-failure screen, say) would measure something else.
             if (!seen.contains("/screens/login/LoginTela.qml")) {
                 std::fprintf(stderr, "the first screen is not the sign-in page:\n%s", seen.constData());
-                std::exit(1);
+                giveUp();
             }
         }
         if (process.state() != QProcess::Running)
@@ -110,7 +116,7 @@ Run runOnce(const QString &program, const QStringList &arguments, const QProcess
     }
     if (run.firstFrameMs < 0 || (waitScreen && run.firstScreenMs < 0)) {
         std::fprintf(stderr, "%s did not show its first %s\n", qPrintable(program), run.firstFrameMs < 0 ? "frame" : "screen");
-        std::exit(1);
+        giveUp();
     }
     if (idle) {
         QThread::msleep(2000);
