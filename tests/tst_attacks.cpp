@@ -69,9 +69,13 @@ QCborArray deleteDoc(const QString &path)
     return {QStringLiteral("delete"), path};
 }
 
-QCborMap commit(WireClient &c, const QCborArray &writes)
+// The writes as a list: a braced single write would otherwise be taken for the array itself.
+QCborMap commit(WireClient &c, const QList<QCborArray> &writes)
 {
-    return c.request(QStringLiteral("commit"), {{QStringLiteral("w"), writes}});
+    QCborArray w;
+    for (const QCborArray &write : writes)
+        w.append(write);
+    return c.request(QStringLiteral("commit"), {{QStringLiteral("w"), w}});
 }
 
 QCborMap getDoc(WireClient &c, const QString &path)
@@ -84,11 +88,14 @@ QCborArray where(const QString &field, const QString &op, const QCborValue &valu
     return {QStringLiteral("f"), field, op, value};
 }
 
-QCborMap query(const QString &collection, const QCborArray &filters = {}, qint64 limit = -1)
+QCborMap query(const QString &collection, const QList<QCborArray> &filters = {}, qint64 limit = -1)
 {
     QCborMap q{{QStringLiteral("c"), collection}};
-    if (!filters.isEmpty())
-        q.insert(QStringLiteral("f"), filters);
+    QCborArray f;
+    for (const QCborArray &filter : filters)
+        f.append(filter);
+    if (!f.isEmpty())
+        q.insert(QStringLiteral("f"), f);
     if (limit >= 0)
         q.insert(QStringLiteral("l"), limit);
     return q;
@@ -153,7 +160,7 @@ void prepare(Arena &a)
                                                memberEntry(a.client, "Cliente (Visualizador)")}},
         {QStringLiteral("membros_emails"), emails},
     };
-    const QCborArray writes{
+    const QList<QCborArray> writes{
         setDoc(a.p(), obra),
         setDoc(a.p(QStringLiteral("/membros/") + a.manager.uid), grantOf(a.manager, "gestor", "Engenheiro (Admin)")),
         setDoc(a.p(QStringLiteral("/membros/") + a.team.uid), grantOf(a.team, "colaborador", "Equipe (RDO)")),
@@ -210,6 +217,9 @@ QString strangerReadsFinance(Arena &a)
     auto c = a.as(a.stranger);
     if (const QString e = refusedWith(queryGet(*c, query(a.p(QStringLiteral("/financeiro"))))); !e.isEmpty())
         return QStringLiteral("query: ") + e;
+    if (const QString e = refusedWith(queryGet(*c, query(a.p(QStringLiteral("/financeiro")), {where(QStringLiteral("valor"), QStringLiteral(">"), 0.0)})));
+        !e.isEmpty())
+        return QStringLiteral("filtered query: ") + e;
     return refusedWith(getDoc(*c, a.p(QStringLiteral("/financeiro/f1"))));
 }
 
