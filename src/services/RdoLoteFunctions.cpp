@@ -232,6 +232,9 @@ QCoro::Task<> construir(QPointer<Backend> backend, Identity caller, Pedido pedid
     try {
         if (!backend)
             co_return;
+        // A process that cannot draw text fails the export here instead of aborting in Qt.
+        if (const QString motivo = PdfDocumento::semTexto(); !motivo.isEmpty())
+            throw std::runtime_error(motivo.toStdString());
         auto leituraCab = cabecalhoDe(backend, caller.uid, nomeObra, t);
         const PdfDocumento::Cabecalho cabecalho = co_await leituraCab;
         const QString cliente = textoOuVazio(obra.value(Obra::Chave::cliente));
