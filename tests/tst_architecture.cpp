@@ -251,7 +251,6 @@ const QStringList kNotYetOnRepositories = {
     QStringLiteral("screens/obra_hub/tabs/financeiro/FinanceiroController.cpp"),
     QStringLiteral("screens/obra_hub/tabs/financeiro/ModalLancamentoState.cpp"),
     QStringLiteral("screens/obra_hub/tabs/galeria/NovoUploadState.cpp"),
-    QStringLiteral("screens/obra_hub/tabs/suprimentos/SuprimentosController.cpp"),
     QStringLiteral("screens/obra_hub/widgets/ModalConfiguracaoClienteState.cpp"),
     QStringLiteral("screens/perfil_gestor/ConfiguracaoNotificacoesState.cpp"),
     QStringLiteral("screens/perfil_gestor/PerfilController.cpp"),

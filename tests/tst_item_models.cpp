@@ -11,6 +11,8 @@
 #include "models/Obra.h"
 #include "screens/almoxarifado/ModalMovimentacaoState.h"
 #include "screens/obra_hub/tabs/ModalPermissoesAlmoxarifadoState.h"
+#include "screens/obra_hub/tabs/suprimentos/SuprimentosController.h"
+#include "services/AppServices.h"
 #include "services/NotasService.h"
 #include "widgets/DocumentListModel.h"
 #include "widgets/FieldListModel.h"
@@ -133,6 +135,40 @@ private Q_SLOTS:
         QCOMPARE(papel(*m, "permitido"), (QStringList{"false", "true"}));
         folha.aplicarMembros({eva});
         QCOMPARE(ids(*m), QStringList{"eva"});
+    }
+
+    // The purchases by month (history and invoice gallery) as the list is read again with a
+    // purchase in a new month and one more in a month already shown.
+    void comprasPorMes()
+    {
+        Fixture f;
+        Backend &b = backendDeServicos(f);
+        const QString dono = entrarVerificado(b, QStringLiteral("dono@obra.com")).uid;
+        await(b.adminDb().doc(QStringLiteral("obras/o1")).set({{Obra::Chave::usuarioId, dono}}));
+        const auto compra = [&](const QString &id, int mes, int dia) {
+            await(b.adminDb().doc(QStringLiteral("obras/o1/suprimentos/") + id)
+                      .set({{"descricao", id},
+                            {"data_registro", QDateTime(QDate(2026, mes, dia), QTime(12, 0), Qt::UTC)},
+                            {"urls_notas", QVariantList{QStringLiteral("http://x/%1.jpg").arg(id)}}}));
+        };
+        compra(QStringLiteral("jan"), 1, 10);
+        compra(QStringLiteral("fev"), 2, 10);
+        SuprimentosController compras;
+        QAbstractItemModelTester historico(compras.grupos(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester galeria(compras.galeriaNotas(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        compras.setServices(AppServices::fromApp(*f.app));
+        compras.setObraId(QStringLiteral("o1"));
+        compras.setApp(f.app.get());
+        QTRY_COMPARE(compras.grupos()->count(), 2);
+        QCOMPARE(ids(*compras.grupos()), (QStringList{"Fevereiro 2026", "Janeiro 2026"}));
+        compra(QStringLiteral("mar"), 3, 10);
+        compra(QStringLiteral("fev2"), 2, 20);
+        await(compras.atualizarListaCompleta());
+        QCOMPARE(ids(*compras.grupos()), (QStringList{"Março 2026", "Fevereiro 2026", "Janeiro 2026"}));
+        QCOMPARE(compras.grupos()->get(1).value(QStringLiteral("dados")).toMap().value(QStringLiteral("ids")).toStringList(),
+                 (QStringList{"fev2", "fev"}));
+        QCOMPARE(ids(*compras.galeriaNotas()), (QStringList{"Março de 2026", "Fevereiro de 2026", "Janeiro de 2026"}));
+        QCOMPARE(compras.entradasNotas().size(), 4);
     }
 
     // The notes list: pages appended, a resolved note moved after the open ones, a reload.

@@ -9,14 +9,16 @@
 
 #include "core/ModuleFiles.h"
 #include "device/FilePicker.h"
+#include "domain/DataContext.h"
 #include "l10n/AppLocalizations.h"
-#include "models/SuprimentoModel.h"
+#include "domain/suprimentos/SuprimentoModel.h"
 #include "screens/obra_hub/tabs/suprimentos/NovoSuprimentoState.h"
 #include "screens/obra_hub/tabs/suprimentos/SuprimentosController.h"
 #include "services/AppServices.h"
 #include "services/DialogHost.h"
 #include "services/MessageBarService.h"
 #include "services/Navigator.h"
+#include "widgets/FieldListModel.h"
 #include "support/Scene.h"
 
 #include <QFile>
@@ -63,15 +65,15 @@ struct Compras
         await(b->adminDb().doc("obras/o1").set({{"usuario_id", dono.uid}, {"uid", dono.uid}, {"nome", "Casa Azul"}}));
         pageId = f.app->navigator()->push(moduleUrl(u"screens/dashboard/DashboardScreen.qml"));
         servicos = AppServices::fromApp(*f.app);
-        const AppServices real = servicos;
-        servicos.writeDocuments = [this, real](QList<std::pair<QString, std::optional<QVariantMap>>> w) -> QCoro::Task<> {
-            if (falhas > 0) {
-                --falhas;
-                throw BackendError(QStringLiteral("unavailable"), QStringLiteral("sem rede"));
-            }
-            auto r = real.writeDocuments(w);
-            co_await r;
-        };
+        // While `semRede` is set, every read and write of stored data fails as without a network.
+        servicos.data = std::make_shared<const DataContext>(
+            [this, real = servicos.data](docdb::Database &db) {
+                if (semRede)
+                    throw BackendError(QStringLiteral("unavailable"), QStringLiteral("sem rede"));
+                db = real->database();
+                return true;
+            },
+            f.clock);
     }
     std::unique_ptr<SuprimentosController> controller()
     {
@@ -105,7 +107,7 @@ struct Compras
     AuthUser dono;
     int pageId = 0;
     AppServices servicos;
-    int falhas = 0;
+    bool semRede = false;
 };
 
 } // namespace
@@ -232,6 +234,10 @@ private Q_SLOTS:
         const auto compras = c.docs("obras/o1/suprimentos");
         QCOMPARE(compras.size(), qsizetype(1));
         const QVariantMap s = compras.first().second;
+        // The eleven stored keys of a purchase.
+        QCOMPARE(s.keys(), (QStringList{"data_registro", "descricao", "financeiro_id", "lancado_no_financeiro", "obra_id",
+                                        "registrado_por", "url_foto_material", "url_foto_nota", "urls_materiais", "urls_notas",
+                                        "valor"}));
         QCOMPARE(s.value("descricao").toString(), QStringLiteral("  Cimento "));
         QCOMPARE(s.value("valor").toDouble(), valor);
         QCOMPARE(s.value("lancado_no_financeiro").toBool(), lancar);
@@ -252,6 +258,8 @@ private Q_SLOTS:
             QCOMPARE(e.value("data"), s.value("data_registro"));
             QCOMPARE(e.value("comprovante_url"), s.value("url_foto_nota"));
             QCOMPARE(e.size(), 12);
+            QCOMPARE(e.keys(), (QStringList{"categoria", "comprovante_url", "criado_em", "data", "data_pagamento", "descricao",
+                                            "origem_modulo", "status", "suprimento_vinculado_id", "tipo", "usuario_id", "valor"}));
         } else {
             QVERIFY(s.value("financeiro_id").isNull());
         }
@@ -262,12 +270,13 @@ private Q_SLOTS:
     void novaTentativaUmaDespesa()
     {
         Compras c;
-        c.falhas = 1;
         auto ctrl = c.controller();
+        c.semRede = true;
         QVERIFY(!emTempoVirtual(c.f.clock, ctrl->salvarSuprimento("Areia", {}, {}, true, 80, false)));
         QCOMPARE(c.mensagem(), pt().clientConfigSaveError(QStringLiteral("sem rede")));
         QVERIFY(c.docs("obras/o1/financeiro").isEmpty());
         QVERIFY(!ctrl->busy());
+        c.semRede = false;
         QVERIFY(emTempoVirtual(c.f.clock, ctrl->salvarSuprimento("Areia", {}, {}, true, 80, false)));
         QCOMPARE(c.docs("obras/o1/financeiro").size(), qsizetype(1));
         QCOMPARE(c.docs("obras/o1/suprimentos").size(), qsizetype(1));
@@ -345,7 +354,7 @@ private Q_SLOTS:
         ctrl->toggleSelectionMode();
         QVERIFY(ctrl->selecionados().isEmpty());
         // History and gallery titles of one month differ.
-        const QString historico = ctrl->grupos().first().toMap().value("titulo").toString();
+        const QString historico = ctrl->grupos()->documentos().first().dados.value("titulo").toString();
         QVERIFY(!historico.contains(" de "));
     }
 
@@ -419,7 +428,7 @@ private Q_SLOTS:
         auto ctrl = c.controller();
         ctrl->toggleSelectionMode();
         ctrl->toggleItemSelection("s1");
-        c.falhas = 1;
+        c.semRede = true;
         emTempoVirtual(c.f.clock, ctrl->executarExclusao());
         QCOMPARE(c.mensagem(), pt().galleryDeleteError(QStringLiteral("sem rede")));
         QCOMPARE(ctrl->selecionados(), QStringList{"s1"});

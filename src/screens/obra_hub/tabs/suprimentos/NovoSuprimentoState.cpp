@@ -3,7 +3,7 @@
 #include "core/Clock.h"
 #include "core/ModuleFiles.h"
 #include "l10n/AppLocalizations.h"
-#include "models/SuprimentoModel.h"
+#include "domain/suprimentos/SuprimentoModel.h"
 #include "screens/obra_hub/tabs/suprimentos/SuprimentosController.h"
 #include "services/AppServices.h"
 #include "services/DialogHost.h"

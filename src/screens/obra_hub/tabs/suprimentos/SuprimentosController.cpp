@@ -1,12 +1,12 @@
 #include "screens/obra_hub/tabs/suprimentos/SuprimentosController.h"
 
-#include "backend/Backend.h"
-#include "backend/docdb/FieldValue.h"
 #include "core/Clock.h"
 #include "core/ModuleFiles.h"
 #include "device/Device.h"
 #include "device/FilePicker.h"
 #include "device/UrlLauncher.h"
+#include "domain/DataContext.h"
+#include "domain/suprimentos/SuprimentosRepository.h"
 #include "l10n/AppLocalizations.h"
 #include "services/AppContext.h"
 #include "services/AppServices.h"
@@ -17,6 +17,7 @@
 #include "services/TextoDoErro.h"
 #include "utils/CurrencyHelper.h"
 #include "utils/ZipWriter.h"
+#include "widgets/FieldListModel.h"
 
 #include <QBuffer>
 #include <QCoroNetworkReply>
@@ -53,6 +54,10 @@ QString capitalizada(const QString &texto)
 
 SuprimentosController::SuprimentosController(QObject *parent)
     : ControladorTela(parent)
+    , m_grupos(new FieldListModel({QStringLiteral("titulo"), QStringLiteral("ids"), QStringLiteral("itens")}, this))
+    , m_galeriaNotas(new FieldListModel({QStringLiteral("titulo"), QStringLiteral("compras"), QStringLiteral("entradas")}, this))
+    , m_galeriaMateriais(
+          new FieldListModel({QStringLiteral("titulo"), QStringLiteral("compras"), QStringLiteral("entradas")}, this))
     , m_rede(new QNetworkAccessManager(this))
 {
 }
@@ -68,7 +73,7 @@ void SuprimentosController::setObraId(const QString &id)
 
 void SuprimentosController::aoTrocarApp()
 {
-    if (m_iniciado || !services() || !backend() || m_obraId.isEmpty())
+    if (m_iniciado || !services() || !services()->data || !services()->data->available() || m_obraId.isEmpty())
         return;
     m_iniciado = true;
     carregarPagina();
@@ -90,38 +95,26 @@ const SuprimentoModel *SuprimentosController::porId(const QString &id) const
 
 QCoro::Task<> SuprimentosController::executarCarregarPagina()
 {
-    Backend *b = backend();
-    if (m_paginaCarregando || !m_temMais || !b)
+    const std::shared_ptr<const AppServices> s = services();
+    if (m_paginaCarregando || !m_temMais || !s || !s->data || !s->data->available())
         co_return;
     QPointer<SuprimentosController> self(this);
     m_paginaCarregando = true;
     Q_EMIT dadosChanged();
-    const QDateTime agora = services() && services()->clock ? services()->clock->now() : QDateTime::currentDateTimeUtc();
     try {
-        docdb::Query consulta = b->db()
-                                    .collection(SuprimentoModel::colecao(m_obraId))
-                                    .orderBy(SuprimentoModel::Chave::dataRegistro, docdb::Direction::Descending)
-                                    .limit(TamanhoPagina);
-        if (m_cursor)
-            consulta = consulta.startAfter(*m_cursor);
-        auto leitura = consulta.get();
-        const docdb::QuerySnapshot pagina = co_await leitura;
+        const SuprimentosRepository compras(s->data);
+        auto leitura = compras.page(m_obraId, m_cursor);
+        const PaginaSuprimentos pagina = co_await leitura;
         if (!self)
             co_return;
-        if (pagina.isEmpty()) {
+        // A document that cannot be read is left out; the rest of its page shows.
+        for (const QString &id : pagina.ilegiveis)
+            qCWarning(lcSuprimentos).noquote() << "Erro ao carregar suprimentos: documento ilegível " << id;
+        m_suprimentos.append(pagina.items);
+        if (!pagina.next.atStart())
+            m_cursor = pagina.next;
+        if (pagina.last)
             m_temMais = false;
-        } else {
-            m_cursor = pagina.docs().last();
-            for (const docdb::DocumentSnapshot &d : pagina.docs()) {
-                // A document that cannot be read is left out; the rest of its page shows.
-                if (const std::optional<SuprimentoModel> s = SuprimentoModel::fromMap(d.data(), d.id(), agora))
-                    m_suprimentos.append(*s);
-                else
-                    qCWarning(lcSuprimentos).noquote() << "Erro ao carregar suprimentos: documento ilegível " << d.id();
-            }
-            if (pagina.size() < TamanhoPagina)
-                m_temMais = false;
-        }
     } catch (const std::exception &e) {
         qCWarning(lcSuprimentos).noquote() << "Erro ao carregar suprimentos: " << textoDoErro(e);
     }
@@ -135,7 +128,7 @@ QCoro::Task<> SuprimentosController::executarCarregarPagina()
 QCoro::Task<> SuprimentosController::atualizarListaCompleta()
 {
     m_suprimentos.clear();
-    m_cursor.reset();
+    m_cursor = PageCursor();
     m_temMais = true;
     recalcular();
     Q_EMIT dadosChanged();
@@ -277,8 +270,7 @@ QCoro::Task<bool> SuprimentosController::salvarCore(QString descricao, QStringLi
                                                     double valor, bool converterPdf)
 {
     const std::shared_ptr<const AppServices> s = services();
-    Backend *b = backend();
-    if (!s || !b || !s->uploadFotoTipo || !s->writeDocuments)
+    if (!s || !s->data || !s->uploadFotoTipo)
         throw std::runtime_error("serviço indisponível");
     Clock &clock = s->clock ? *s->clock : Clock::system();
     const std::optional<AuthUser> user = s->currentUser ? s->currentUser() : std::nullopt;
@@ -318,7 +310,6 @@ QCoro::Task<bool> SuprimentosController::salvarCore(QString descricao, QStringLi
     }
 
     SuprimentoModel compra;
-    compra.id = b->db().collection(SuprimentoModel::colecao(obraId)).doc().id();
     compra.obraId = obraId;
     compra.descricao = descricao;
     compra.valor = valor;
@@ -327,16 +318,9 @@ QCoro::Task<bool> SuprimentosController::salvarCore(QString descricao, QStringLi
     compra.dataRegistro = instante.toLocalTime();
     compra.registradoPor = user ? user->uid : QString();
     compra.lancadoNoFinanceiro = lancar;
-    QList<std::pair<QString, std::optional<QVariantMap>>> escritas;
-    if (lancar && valor > 0) {
-        const QString colecao = QStringLiteral("obras/%1/financeiro").arg(obraId);
-        compra.financeiroId = b->db().collection(colecao).doc().id();
-        escritas.append({colecao + QLatin1Char('/') + *compra.financeiroId,
-                         SuprimentoModel::despesa(compra, docdb::FieldValue::serverTimestamp())});
-    }
-    escritas.append({SuprimentoModel::colecao(obraId) + QLatin1Char('/') + compra.id, compra.toMap()});
     // The expense and the purchase together: a failure writes neither.
-    auto gravacao = s->writeDocuments(escritas);
+    const SuprimentosRepository compras(s->data);
+    auto gravacao = compras.add(compra, lancar && valor > 0);
     co_await gravacao;
     co_return true;
 }
@@ -455,11 +439,12 @@ QCoro::Task<> SuprimentosController::executarConfirmacao()
 QCoro::Task<> SuprimentosController::executarExclusao()
 {
     const std::shared_ptr<const AppServices> s = services();
-    if (m_selecionados.isEmpty() || !s || !s->writeDocuments)
+    if (m_selecionados.isEmpty() || !s || !s->data)
         co_return;
     QPointer<SuprimentosController> self(this);
     setBusy(true);
     const QStringList selecionados = m_selecionados;
+    const QString obraId = m_obraId;
     QString erro;
     try {
         for (const QString &id : selecionados) {
@@ -467,12 +452,9 @@ QCoro::Task<> SuprimentosController::executarExclusao()
             if (!p)
                 continue;
             const SuprimentoModel compra = *p;
-            QList<std::pair<QString, std::optional<QVariantMap>>> remocoes;
-            if (compra.lancadoNoFinanceiro && compra.financeiroId && !compra.financeiroId->isEmpty())
-                remocoes.append({QStringLiteral("obras/%1/financeiro/%2").arg(m_obraId, *compra.financeiroId), std::nullopt});
-            remocoes.append({SuprimentoModel::colecao(m_obraId) + QLatin1Char('/') + compra.id, std::nullopt});
             // The purchase and its expense together.
-            auto remocao = s->writeDocuments(remocoes);
+            const SuprimentosRepository compras(s->data);
+            auto remocao = compras.remove(obraId, compra);
             co_await remocao;
             if (s->deletarImagem) {
                 for (const QString &url : compra.urlsNotas + compra.urlsMateriais) {
@@ -504,7 +486,7 @@ QCoro::Task<> SuprimentosController::executarExclusao()
 void SuprimentosController::recalcular()
 {
     const QLocale locale(catalogo().localeName());
-    m_grupos.clear();
+    QList<DocumentListModel::Documento> grupos;
     QMap<QString, int> indiceGrupo;
     for (const SuprimentoModel &s : std::as_const(m_suprimentos)) {
         const QString titulo = capitalizada(locale.toString(s.dataRegistro, QStringLiteral("MMMM yyyy")));
@@ -512,27 +494,27 @@ void SuprimentosController::recalcular()
         item.insert(QStringLiteral("dataTexto"), locale.toString(s.dataRegistro, QStringLiteral("dd 'de' MMM 'às' HH:mm")));
         item.insert(QStringLiteral("valorTexto"), CurrencyHelper::formatarComLocale(catalogo().localeName(), s.valor));
         if (!indiceGrupo.contains(titulo)) {
-            indiceGrupo.insert(titulo, int(m_grupos.size()));
-            m_grupos.append(QVariantMap{{QStringLiteral("titulo"), titulo}, {QStringLiteral("itens"), QVariantList()}});
+            indiceGrupo.insert(titulo, int(grupos.size()));
+            grupos.append({titulo, {{QStringLiteral("titulo"), titulo}, {QStringLiteral("itens"), QVariantList()}}});
         }
-        QVariantMap g = m_grupos[indiceGrupo.value(titulo)].toMap();
+        QVariantMap &g = grupos[indiceGrupo.value(titulo)].dados;
         QVariantList itens = g.value(QStringLiteral("itens")).toList();
         itens.append(item);
         g.insert(QStringLiteral("itens"), itens);
         QStringList ids = g.value(QStringLiteral("ids")).toStringList();
         ids.append(s.id);
         g.insert(QStringLiteral("ids"), ids);
-        m_grupos[indiceGrupo.value(titulo)] = g;
     }
-    m_galeriaNotas = galeria(QStringLiteral("notas"), m_entradasNotas);
-    m_galeriaMateriais = galeria(QStringLiteral("materiais"), m_entradasMateriais);
+    m_grupos->aplicar(grupos);
+    galeria(QStringLiteral("notas"), m_galeriaNotas, m_entradasNotas);
+    galeria(QStringLiteral("materiais"), m_galeriaMateriais, m_entradasMateriais);
 }
 
-QVariantList SuprimentosController::galeria(const QString &tipo, QVariantList &entradas) const
+void SuprimentosController::galeria(const QString &tipo, FieldListModel *meses, QVariantList &entradas) const
 {
     const QLocale locale(catalogo().localeName());
     entradas.clear();
-    QVariantList grupos;
+    QList<DocumentListModel::Documento> grupos;
     QMap<QString, int> indiceGrupo;
     for (const SuprimentoModel &s : m_suprimentos) {
         const QStringList urls = tipo == QLatin1String("notas") ? s.urlsNotas : s.urlsMateriais;
@@ -552,9 +534,9 @@ QVariantList SuprimentosController::galeria(const QString &tipo, QVariantList &e
             const QString titulo = capitalizada(locale.toString(s.dataRegistro, QStringLiteral("MMMM 'de' yyyy")));
             if (!indiceGrupo.contains(titulo)) {
                 indiceGrupo.insert(titulo, int(grupos.size()));
-                grupos.append(QVariantMap{{QStringLiteral("titulo"), titulo}});
+                grupos.append({titulo, {{QStringLiteral("titulo"), titulo}}});
             }
-            QVariantMap g = grupos[indiceGrupo.value(titulo)].toMap();
+            QVariantMap &g = grupos[indiceGrupo.value(titulo)].dados;
             QVariantList lista = g.value(QStringLiteral("entradas")).toList();
             lista.append(entrada);
             g.insert(QStringLiteral("entradas"), lista);
@@ -562,10 +544,9 @@ QVariantList SuprimentosController::galeria(const QString &tipo, QVariantList &e
             if (!compras.contains(s.id))
                 compras.append(s.id);
             g.insert(QStringLiteral("compras"), compras);
-            grupos[indiceGrupo.value(titulo)] = g;
         }
     }
-    return grupos;
+    meses->aplicar(grupos);
 }
 
 void SuprimentosController::abrirNovoSuprimento(bool isEquipe)

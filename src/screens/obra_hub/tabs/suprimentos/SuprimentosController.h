@@ -9,10 +9,9 @@
 // document that cannot be read skips that document only. An export names the files it could not
 // fetch, and refuses to save an archive with nothing in it.
 
-#include "backend/docdb/Database.h"
+#include "domain/DocumentRepository.h"
+#include "domain/suprimentos/SuprimentoModel.h"
 #include "screens/ControladorTela.h"
-
-#include "models/SuprimentoModel.h"
 
 #include <QList>
 #include <QString>
@@ -24,6 +23,8 @@
 class QNetworkAccessManager;
 
 namespace vindral {
+
+class FieldListModel;
 
 class SuprimentosController : public ControladorTela
 {
@@ -38,15 +39,13 @@ class SuprimentosController : public ControladorTela
     Q_PROPERTY(bool paginaCarregando READ paginaCarregando NOTIFY dadosChanged)
     Q_PROPERTY(bool temMais READ temMais NOTIFY dadosChanged)
     Q_PROPERTY(int quantidade READ quantidade NOTIFY dadosChanged)
-    // The history by month: [{titulo, itens: [purchase maps with id, dataTexto, valorTexto]}].
-    Q_PROPERTY(QVariantList grupos READ grupos NOTIFY dadosChanged)
-    // The galleries by month: [{titulo, compras (ids), entradas: [{url, id, indice, pdf, data}]}],
-    // and all the entries of each gallery in order, for the viewer: [{url, id, tipo, descricao,
-    // notas, materiais}].
-    Q_PROPERTY(QVariantList galeriaNotas READ galeriaNotas NOTIFY dadosChanged)
-    Q_PROPERTY(QVariantList galeriaMateriais READ galeriaMateriais NOTIFY dadosChanged)
-    Q_PROPERTY(QVariantList entradasNotas READ entradasNotas NOTIFY dadosChanged)
-    Q_PROPERTY(QVariantList entradasMateriais READ entradasMateriais NOTIFY dadosChanged)
+    // The history by month, a row per month with the roles titulo, ids and itens ([purchase maps
+    // with id, dataTexto, valorTexto]).
+    Q_PROPERTY(vindral::FieldListModel *grupos READ grupos CONSTANT)
+    // The galleries by month, a row per month with the roles titulo, compras (ids) and entradas
+    // ([{url, id, indice, pdf, data}]).
+    Q_PROPERTY(vindral::FieldListModel *galeriaNotas READ galeriaNotas CONSTANT)
+    Q_PROPERTY(vindral::FieldListModel *galeriaMateriais READ galeriaMateriais CONSTANT)
 
 public:
     static constexpr int TamanhoPagina = 30;
@@ -66,9 +65,11 @@ public:
     bool temMais() const { return m_temMais; }
     int quantidade() const { return int(m_suprimentos.size()); }
     const QList<SuprimentoModel> &suprimentos() const { return m_suprimentos; }
-    QVariantList grupos() const { return m_grupos; }
-    QVariantList galeriaNotas() const { return m_galeriaNotas; }
-    QVariantList galeriaMateriais() const { return m_galeriaMateriais; }
+    FieldListModel *grupos() const { return m_grupos; }
+    FieldListModel *galeriaNotas() const { return m_galeriaNotas; }
+    FieldListModel *galeriaMateriais() const { return m_galeriaMateriais; }
+    // All the entries of each gallery in order, handed to the viewer: [{url, id, tipo,
+    // descricao, notas, materiais, indice, pdf, data}].
     QVariantList entradasNotas() const { return m_entradasNotas; }
     QVariantList entradasMateriais() const { return m_entradasMateriais; }
 
@@ -123,7 +124,8 @@ private:
     QCoro::Task<std::optional<QByteArray>> baixar(QString url);
     void setBusy(bool v);
     void recalcular();
-    QVariantList galeria(const QString &tipo, QVariantList &entradas) const;
+    // Fills a gallery's months and its entries in order.
+    void galeria(const QString &tipo, FieldListModel *meses, QVariantList &entradas) const;
     const SuprimentoModel *porId(const QString &id) const;
 
     QString m_obraId;
@@ -136,10 +138,10 @@ private:
     QList<SuprimentoModel> m_suprimentos;
     bool m_paginaCarregando = false;
     bool m_temMais = true;
-    std::optional<docdb::DocumentSnapshot> m_cursor;
-    QVariantList m_grupos;
-    QVariantList m_galeriaNotas;
-    QVariantList m_galeriaMateriais;
+    PageCursor m_cursor;
+    FieldListModel *m_grupos;
+    FieldListModel *m_galeriaNotas;
+    FieldListModel *m_galeriaMateriais;
     QVariantList m_entradasNotas;
     QVariantList m_entradasMateriais;
     QNetworkAccessManager *m_rede = nullptr;

@@ -166,12 +166,14 @@ Item {
                 model: ctrl.grupos
                 delegate: ColumnLayout {
                     id: grupo
-                    required property var modelData
+                    required property string titulo
+                    required property var ids
+                    required property var itens
                     Layout.fillWidth: true
                     spacing: AppTheme.space8
-                    Mes { titulo: grupo.modelData.titulo; ids: grupo.modelData.ids; comBotao: true }
+                    Mes { titulo: grupo.titulo; ids: grupo.ids; comBotao: true }
                     Repeater {
-                        model: grupo.modelData.itens
+                        model: grupo.itens
                         delegate: CartaoSuprimento {}
                     }
                 }
@@ -190,7 +192,7 @@ Item {
                 Layout.fillWidth: true
                 spacing: AppTheme.space8
                 Label {
-                    visible: galeria.modelData.grupos.length === 0
+                    visible: galeria.modelData.grupos.count === 0
                     Layout.alignment: Qt.AlignHCenter
                     text: L10n.t.supplyGalleryEmpty
                     color: root.colors.grey
@@ -199,14 +201,16 @@ Item {
                     model: galeria.modelData.grupos
                     delegate: ColumnLayout {
                         id: mes
-                        required property var modelData
+                        required property string titulo
+                        required property var compras
+                        required property var entradas
                         Layout.fillWidth: true
-                        Mes { titulo: mes.modelData.titulo; ids: mes.modelData.compras; comBotao: galeria.notas }
+                        Mes { titulo: mes.titulo; ids: mes.compras; comBotao: galeria.notas }
                         Flow {
                             Layout.fillWidth: true
                             spacing: AppTheme.space4
                             Repeater {
-                                model: mes.modelData.entradas
+                                model: mes.entradas
                                 delegate: T.AbstractButton {
                                     id: tile
                                     required property var modelData

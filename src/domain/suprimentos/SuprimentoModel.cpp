@@ -1,4 +1,6 @@
-#include "models/SuprimentoModel.h"
+#include "domain/suprimentos/SuprimentoModel.h"
+
+#include "domain/DocumentFields.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -11,7 +13,7 @@ namespace {
 std::optional<QStringList> enderecos(const QVariantMap &map, const QString &lista, const QString &unico)
 {
     const QVariant v = map.value(lista);
-    if (v.isValid() && !v.isNull()) {
+    if (!isAbsent(v)) {
         if (v.metaType().id() != QMetaType::QVariantList && v.metaType().id() != QMetaType::QStringList)
             return std::nullopt;
         QStringList r;
@@ -23,31 +25,22 @@ std::optional<QStringList> enderecos(const QVariantMap &map, const QString &list
         return r;
     }
     const QVariant u = map.value(unico);
-    if (u.isValid() && !u.isNull() && !u.toString().isEmpty())
+    if (!isAbsent(u) && !u.toString().isEmpty())
         return QStringList{u.toString()};
     return QStringList();
 }
 
-QString texto(const QVariant &v)
-{
-    return v.isValid() && !v.isNull() ? v.toString() : QString();
-}
-
 } // namespace
-
-QString SuprimentoModel::colecao(const QString &obraId)
-{
-    return QStringLiteral("obras/%1/suprimentos").arg(obraId);
-}
 
 std::optional<SuprimentoModel> SuprimentoModel::fromMap(const QVariantMap &map, const QString &id, const QDateTime &agora)
 {
     SuprimentoModel s;
+    const DocumentReader d(map);
     s.id = id;
-    s.obraId = texto(map.value(Chave::obraId));
-    s.descricao = texto(map.value(Chave::descricao));
-    const QVariant valor = map.value(Chave::valor);
-    if (valor.isValid() && !valor.isNull()) {
+    s.obraId = d.text(Chave::obraId);
+    s.descricao = d.text(Chave::descricao);
+    const QVariant valor = d.value(Chave::valor);
+    if (!isAbsent(valor)) {
         bool ok = false;
         s.valor = valor.toDouble(&ok);
         if (!ok || valor.metaType().id() == QMetaType::QString)
@@ -59,19 +52,18 @@ std::optional<SuprimentoModel> SuprimentoModel::fromMap(const QVariantMap &map, 
         return std::nullopt;
     s.urlsNotas = *notas;
     s.urlsMateriais = *materiais;
-    const QVariant data = map.value(Chave::dataRegistro);
-    if (data.isValid() && !data.isNull()) {
+    const QVariant data = d.value(Chave::dataRegistro);
+    if (!isAbsent(data)) {
         if (data.metaType().id() != QMetaType::QDateTime)
             return std::nullopt;
         s.dataRegistro = data.toDateTime().toLocalTime();
     } else {
         s.dataRegistro = agora.toLocalTime();
     }
-    s.registradoPor = texto(map.value(Chave::registradoPor));
-    s.lancadoNoFinanceiro = map.value(Chave::lancadoNoFinanceiro).toBool();
-    const QVariant fin = map.value(Chave::financeiroId);
-    if (fin.isValid() && !fin.isNull())
-        s.financeiroId = fin.toString();
+    s.registradoPor = d.text(Chave::registradoPor);
+    s.lancadoNoFinanceiro = d.flag(Chave::lancadoNoFinanceiro, s.lancadoNoFinanceiro);
+    if (d.has(Chave::financeiroId))
+        s.financeiroId = d.text(Chave::financeiroId);
     return s;
 }
 

@@ -15,6 +15,8 @@ namespace vindral {
 
 struct SuprimentoModel
 {
+    static inline const QString Colecao = QStringLiteral("suprimentos");
+
     struct Chave
     {
         static inline const QString obraId = QStringLiteral("obra_id");
@@ -41,9 +43,6 @@ struct SuprimentoModel
     bool lancadoNoFinanceiro = false;
     std::optional<QString> financeiroId;
 
-    // "obras/{obraId}/suprimentos"
-    static QString colecao(const QString &obraId);
-
     // The record of a stored map, with the readers' defaults and the single-address fallbacks of
     // older purchases; none when a value has a type it cannot be read as (a `data_registro` that
     // is not a timestamp, an address that is not a text). `agora` stands in for a missing time.
@@ -52,7 +51,8 @@ struct SuprimentoModel
     QVariantMap toMap() const;
     QVariantMap toVariant() const; // for the view: the keys plus "id"
 
-    // The finance expense a purchase posts (a finance entry of "Materiais", paid).
+    // The finance expense a purchase posts (a finance entry of "Materiais", paid), as the
+    // purchase writes it into `obras/{obraId}/financeiro/{financeiroId}`.
     static QVariantMap despesa(const SuprimentoModel &s, const QVariant &criadoEm);
 
     // The month folder of a save: "obras/{obraId}/arquivos/suprimentos/{yyyy}/{MM}".

@@ -1,0 +1,69 @@
+#include "domain/suprimentos/SuprimentosRepository.h"
+
+#include "backend/docdb/Database.h"
+#include "backend/docdb/FieldValue.h"
+#include "core/Clock.h"
+#include "domain/DataContext.h"
+#include "domain/obras/ObrasRepository.h"
+
+namespace vindral {
+
+QString SuprimentosRepository::colecao(const QString &obraId)
+{
+    return ObrasRepository::caminhoSub(obraId, SuprimentoModel::Colecao);
+}
+
+// The finance entries of the project, written here directly until the finance area has its
+// repository.
+QString SuprimentosRepository::colecaoFinanceiro(const QString &obraId)
+{
+    return ObrasRepository::caminhoSub(obraId, QStringLiteral("financeiro"));
+}
+
+QCoro::Task<PaginaSuprimentos> SuprimentosRepository::page(QString obraId, PageCursor after) const
+{
+    const docdb::Query q = context().database().collection(colecao(obraId)).orderBy(
+        SuprimentoModel::Chave::dataRegistro, docdb::Direction::Descending);
+    auto leitura = readPage(q, TamanhoPagina, after);
+    const RecordPage<StoredDocument> lida = co_await leitura;
+    const QDateTime agora = context().clock().now();
+    PaginaSuprimentos pagina;
+    pagina.next = lida.next;
+    pagina.last = lida.last;
+    pagina.info = lida.info;
+    for (const StoredDocument &d : lida.items) {
+        if (const std::optional<SuprimentoModel> s = SuprimentoModel::fromMap(d.data, d.id, agora))
+            pagina.items.append(*s);
+        else
+            pagina.ilegiveis.append(d.id);
+    }
+    co_return pagina;
+}
+
+QCoro::Task<SuprimentoModel> SuprimentosRepository::add(SuprimentoModel compra, bool despesa) const
+{
+    WriteSet escritas(context());
+    compra.id = newId(colecao(compra.obraId));
+    if (despesa) {
+        const QString financeiro = colecaoFinanceiro(compra.obraId);
+        compra.financeiroId = newId(financeiro);
+        replaceIn(escritas, financeiro + QLatin1Char('/') + *compra.financeiroId,
+                  SuprimentoModel::despesa(compra, docdb::FieldValue::serverTimestamp()));
+    }
+    replaceIn(escritas, colecao(compra.obraId) + QLatin1Char('/') + compra.id, compra.toMap());
+    auto gravacao = escritas.commit();
+    co_await gravacao;
+    co_return compra;
+}
+
+QCoro::Task<> SuprimentosRepository::remove(QString obraId, SuprimentoModel compra) const
+{
+    WriteSet remocoes(context());
+    if (compra.lancadoNoFinanceiro && compra.financeiroId && !compra.financeiroId->isEmpty())
+        removeIn(remocoes, colecaoFinanceiro(obraId) + QLatin1Char('/') + *compra.financeiroId);
+    removeIn(remocoes, colecao(obraId) + QLatin1Char('/') + compra.id);
+    auto remocao = remocoes.commit();
+    co_await remocao;
+}
+
+} // namespace vindral
