@@ -78,13 +78,19 @@ std::optional<QDateTime> Obra::data(const QVariant &valor)
     }
 }
 
-std::optional<QDateTime> Obra::primeiraData(const QVariantMap &obra, const QStringList &chaves)
+QVariant Obra::primeiroPresente(const QVariantMap &obra, const QStringList &chaves)
 {
     for (const QString &chave : chaves) {
-        if (const std::optional<QDateTime> d = data(obra.value(chave)))
-            return d;
+        const QVariant valor = obra.value(chave);
+        if (valor.isValid() && !valor.isNull() && valor.metaType().id() != QMetaType::Nullptr)
+            return valor;
     }
-    return std::nullopt;
+    return {};
+}
+
+std::optional<QDateTime> Obra::primeiraData(const QVariantMap &obra, const QStringList &chaves)
+{
+    return data(primeiroPresente(obra, chaves));
 }
 
 QString Obra::status(const QVariantMap &obra, double limiarConcluida)
