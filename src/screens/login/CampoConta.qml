@@ -147,6 +147,8 @@ ColumnLayout {
             implicitHeight: 36
             focusPolicy: Qt.NoFocus
             Accessible.name: root.senhaVisivel ? L10n.t.neonFieldHidePassword : L10n.t.neonFieldShowPassword
+            // Only a password field has it: a hidden one is not offered to screen readers.
+            Accessible.ignored: !visible
             onClicked: root.alternarSenha()
 
             contentItem: AppIcon {

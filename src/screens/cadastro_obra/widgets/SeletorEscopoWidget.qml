@@ -24,7 +24,9 @@ ColumnLayout {
         id: chip
         property bool selecionado: false
         hoverEnabled: true
-        checkable: false
+        // Checkable, so that the checked state reaches screen readers (a plain button's
+        // accessibility says it is not checkable); the controller's answer sets it back.
+        checkable: true
         checked: selecionado
         Accessible.role: Accessible.CheckBox
         Accessible.checkable: true
