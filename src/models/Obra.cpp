@@ -78,19 +78,13 @@ std::optional<QDateTime> Obra::data(const QVariant &valor)
     }
 }
 
-QVariant Obra::primeiroPresente(const QVariantMap &obra, const QStringList &chaves)
-{
-    for (const QString &chave : chaves) {
-        const QVariant valor = obra.value(chave);
-        if (valor.isValid() && !valor.isNull() && valor.metaType().id() != QMetaType::Nullptr)
-            return valor;
-    }
-    return {};
-}
-
 std::optional<QDateTime> Obra::primeiraData(const QVariantMap &obra, const QStringList &chaves)
 {
-    return data(primeiroPresente(obra, chaves));
+    for (const QString &chave : chaves) {
+        if (const std::optional<QDateTime> d = data(obra.value(chave)))
+            return d;
+    }
+    return std::nullopt;
 }
 
 QString Obra::status(const QVariantMap &obra, double limiarConcluida)

@@ -145,13 +145,10 @@ public:
     static bool flag(const QVariantMap &obra, const QString &chave, bool padrao);
     // A stored date: a timestamp, ISO-8601 text or milliseconds since the epoch; none otherwise.
     static std::optional<QDateTime> data(const QVariant &valor);
-    // The value of the first of the keys that is present and not null (a null key reads as
-    // absent); none when no key holds one.
-    static QVariant primeiroPresente(const QVariantMap &obra, const QStringList &chaves);
-    // The date of the first present, non-null key (readers of the delivery date each have an
-    // order: the registration's edit `data_entrega`, `previsao_entrega`, `data_fim`; the hub's
-    // header `previsao_entrega`, `data_entrega`; the client's schedule `data_entrega`, `data_fim`,
-    // `previsao_entrega`); none when that value is not a date.
+    // The first of the keys that holds a date (readers of the delivery date each have an order:
+    // the registration's edit `data_entrega`, `previsao_entrega`, `data_fim`; the hub's header
+    // `previsao_entrega`, `data_entrega`; the client's schedule `data_entrega`, `data_fim`,
+    // `previsao_entrega`).
     static std::optional<QDateTime> primeiraData(const QVariantMap &obra, const QStringList &chaves);
 
     // The physical progress as a fraction from 0 to 1 (`progresso`; absent: 0).

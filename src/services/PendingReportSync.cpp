@@ -360,7 +360,7 @@ QCoro::Task<> PendingReportSync::sincronizar()
             salvar();
             if (desfecho == Desfecho::Recusado) {
                 // Kept, copies and all, for the user to see until dismissed.
-                const Recusa recusa{atual, m_services->clock->now().toUTC(), m_codigoRecusa, m_mensagemRecusa};
+                const Recusa recusa{atual, m_app.clock().now().toUTC(), m_codigoRecusa, m_mensagemRecusa};
                 m_recusadas.append(recusa);
                 salvarRecusadas();
                 qCWarning(lcRdoSync).noquote() << QStringLiteral("⛔ RDO pendente recusado pelo servidor: ") + entrada.rdoId

@@ -621,10 +621,8 @@ QCoro::Task<> SyncEngine::write(std::shared_ptr<const ClientState>, std::vector<
         throw unavailable(QStringLiteral("The backend is closed"));
     QVariantMap note;
     if (m_noteMaker) {
-        const QPointer<const SyncEngine> self(this);
-        note = m_noteMaker(documentsOf(ops), [self](const QString &path) {
-            return self ? self->cachedDocument(path) : std::nullopt;
-        });
+        // Called here and now: the reader does not outlive this call.
+        note = m_noteMaker(documentsOf(ops), [this](const QString &path) { return cachedDocument(path); });
     }
     const qint64 id = copy->addBatch(std::move(ops), m_clock.now(), note);
     Q_EMIT pendingWritesChanged(pendingWrites());

@@ -412,8 +412,14 @@ QString ObraHubState::formatarData(const QVariant &valor)
 
 QString ObraHubState::dataPrevisao(const QVariantMap &obra)
 {
-    // The hub's own order; a null key reads as absent.
-    return formatarData(Obra::primeiroPresente(obra, {Obra::Chave::previsaoEntrega, Obra::Chave::dataEntrega}));
+    // The hub's own order, a null key read as absent; the value found is shown as formatarData
+    // shows any (a timestamp as its date, a text as stored).
+    for (const QString &chave : {Obra::Chave::previsaoEntrega, Obra::Chave::dataEntrega}) {
+        const QVariant valor = obra.value(chave);
+        if (valor.isValid() && !valor.isNull() && valor.metaType().id() != QMetaType::Nullptr)
+            return formatarData(valor);
+    }
+    return formatarData({});
 }
 
 QVariantMap ObraHubState::resumo() const
