@@ -103,15 +103,18 @@ private Q_SLOTS:
         QTRY_VERIFY(erro.has_value());
 
         // Undone here, and shown undone before the list ended.
-        QVERIFY(!vistos.last().contains(QStringLiteral("d1")));
+        QStringList historia;
+        for (const QStringList &v : vistos)
+            historia << QLatin1Char('[') + v.join(u',') + QLatin1Char(']');
+        QVERIFY2(!vistos.last().contains(QStringLiteral("d1")), qPrintable(historia.join(u' ')));
         QCOMPARE(erro->code(), QStringLiteral("permission-denied"));
         QVERIFY(!await(b.db().doc(Rdo::colecao(QStringLiteral("o1")) + QStringLiteral("/d1")).get(docdb::Source::Cache)).exists());
 
         // Both refusals named in words; the photo's job ended, its copy kept.
         const AppLocalizations &l = AppLocalizations::lookup(u"pt", u"BR");
+        QTRY_COMPARE(status.refusedCount(), 2);
         QCOMPARE(status.pendingWrites(), 0);
         QCOMPARE(status.pendingUploads(), 0);
-        QCOMPARE(status.refusedCount(), 2);
         QStringList nomes;
         for (const QVariant &r : status.refused())
             nomes << r.toMap().value(QStringLiteral("what")).toString();

@@ -18,6 +18,7 @@
 #include "widgets/WidgetLogic.h"
 
 #include <QAccessible>
+#include <QQmlProperty>
 #include <QHttpServer>
 #include <QHttpServerResponse>
 #include <QImage>
@@ -96,7 +97,7 @@ QString accessibleName(QObject *item)
 }
 
 // Every name a screen reader can reach from the window, walking the accessible tree as it does.
-QStringList accessibleNames(QQuickWindow *window)
+QStringList namesInAccessibleTree(QQuickWindow *window)
 {
     QStringList names;
     QList<QAccessibleInterface *> pending{QAccessible::queryAccessibleInterface(window)};
@@ -320,7 +321,10 @@ private Q_SLOTS:
         Scene s;
         QVERIFY(s.load(qml));
         s.scene->settle();
-        const QStringList nomes = accessibleNames(s.window());
+        // Offered: in the tree, and (for the eye, which always exists) not ignored while hidden.
+        QStringList nomes = namesInAccessibleTree(s.window());
+        if (QQuickItem *eye = s.find("passwordToggle"); eye && QQmlProperty(eye, QStringLiteral("Accessible.ignored"), qmlContext(eye)).read().toBool())
+            nomes.removeAll(accessibleName(eye));
         QVERIFY2(nomes.contains(nome) == presente, qPrintable(nomes.join(u'|')));
     }
 

@@ -417,15 +417,15 @@ private Q_SLOTS:
     // switch comes, on, with the live document.
     void paisLidoDepoisDaAbertura()
     {
-        Cadastro k({});
+        Cadastro k{QVariantMap()};
         AppServices s = *k.c->services();
         s.readDocument = [&k](QString, docdb::Source) -> QCoro::Task<std::optional<QVariantMap>> {
             co_await semResposta(k.f.clock);
             co_return std::nullopt;
         };
         k.c->setServices(std::move(s));
-        k.c->start();
         emTempoVirtual(k.f.clock, k.c->carregarPais());
+        k.c->start(); // follows the user document from now on
         QVERIFY(k.c->pronto());
         QVERIFY(k.c->paisPendente());
         QVERIFY(!k.c->mostrarEtapasAutomaticas());

@@ -356,9 +356,9 @@ private Q_SLOTS:
         Home h;
         h.f.app->theme()->setThemeMode(escuro ? ThemeService::Dark : ThemeService::Light);
         const QString id = h.criar(obra(h.user.uid, "Casa", inicio(2025, 1, 1), {{K::progresso, 1.0}}));
-        auto cena = home(QSize(1280, 800));
+        // The wide cards: the projects tab of the mobile layout.
+        auto cena = home(QSize(1000, 800));
         QVERIFY2(cena->root(), qPrintable(cena->loadError()));
-        controladorDe(*cena)->setMenuIndex(1);
         QVERIFY(cena->click(QStringLiteral("CONCLUÍDA")));
         const DialogHost::Entry sheet = h.f.app->dialogs()->entries().back();
         QCOMPARE(sheet.source, DashboardController::modalStatusUrl());
@@ -391,9 +391,8 @@ private Q_SLOTS:
         h.criar(obra(QStringLiteral("outroDono"), "Obra Alheia", inicio(2025, 1, 1),
                      {{K::membrosEmails, QVariantList{kAna}},
                       {K::membros, QVariantList{QVariantMap{{"email", kAna}, {"funcao", "Equipe (RDO)"}}}}}));
-        auto cena = home(QSize(1280, 800));
+        auto cena = home(QSize(1000, 800));
         QVERIFY2(cena->root(), qPrintable(cena->loadError()));
-        controladorDe(*cena)->setMenuIndex(1);
         QVERIFY(cena->click(QStringLiteral("EM ANDAMENTO")));
         QCOMPARE(h.f.app->dialogs()->entries().size(), size_t(0));
         VERIFY_SCENE_QUIET(*cena);

@@ -166,8 +166,9 @@ private Q_SLOTS:
         QCOMPARE(h.leiturasObra, leituras);
     }
 
-    // The opening data with the latest read put over it, every 5 seconds; a failed or empty read
-    // leaves the opening data alone.
+    // The opening data with the latest read put over it, every 5 seconds; a failed read leaves
+    // the opening data alone. A project deleted elsewhere is lost to its owner too: its read is
+    // refused and the hub closes.
     void mapaMescladoERereleituras()
     {
         Hub h({{QStringLiteral("cliente"), QStringLiteral("João")}});
@@ -185,10 +186,14 @@ private Q_SLOTS:
         h.avancar(1);
         QCOMPARE(h.s->titulo(), QStringLiteral("Casa Rosa"));
 
-        // Deleted elsewhere: the hub goes on with the opening data.
-        await(h.b->adminDb().doc(kObra).remove());
+        h.leituraFalha = true;
         h.avancar(5000);
         QCOMPARE(h.s->titulo(), QStringLiteral("Casa Azul"));
+        h.leituraFalha = false;
+
+        await(h.b->adminDb().doc(kObra).remove());
+        h.avancar(5000);
+        QTRY_VERIFY(h.s->acessoPerdido());
     }
 
     // Stored stage changes replace the working list only while it holds no unsaved edits.

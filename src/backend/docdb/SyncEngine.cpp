@@ -1022,20 +1022,24 @@ void SyncEngine::onPushes(const QCborArray &pushes)
     for (const auto &live : synced)
         if (!live->raised && live->local && m_live.contains(live->lid))
             copy->redeliver(live->local);
+    bool ending = false;
     for (const auto &[live, error] : refused) {
         if (!m_live.contains(live->lid))
             continue;
         // Writes of this copy still on their way may be refused too (a user who lost a project
         // while offline): the query goes on over the copy until they have been through, so that
         // what is taken back leaves the screen before the query ends.
-        if (!copy->queue().empty() && m_connectivity.isOnline()) {
-            live->endError = error;
-            m_channel->unlisten(live->lid);
+        live->endError = error;
+        m_channel->unlisten(live->lid);
+        if (!copy->queue().empty() && m_connectivity.isOnline())
             schedulePump();
-            continue;
-        }
-        endListener(live, error);
+        else
+            ending = true;
     }
+    // Not at once: after what the copy has already sent on its way (a write taken back a moment
+    // ago, whose answer came in the same read as this refusal).
+    if (ending)
+        endRefusedListeners();
 }
 
 void SyncEngine::endListener(const std::shared_ptr<Live> &live, const BackendError &error)

@@ -139,6 +139,7 @@ ColumnLayout {
         }
 
         T.AbstractButton {
+            objectName: "passwordToggle"
             visible: root.senha
             anchors.right: parent.right
             anchors.rightMargin: AppTheme.space8

@@ -24,9 +24,7 @@ ColumnLayout {
         id: chip
         property bool selecionado: false
         hoverEnabled: true
-        // Checkable, so that the checked state reaches screen readers (a plain button's
-        // accessibility says it is not checkable); the controller's answer sets it back.
-        checkable: true
+        checkable: false
         checked: selecionado
         Accessible.role: Accessible.CheckBox
         Accessible.checkable: true

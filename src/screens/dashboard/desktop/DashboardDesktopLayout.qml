@@ -154,8 +154,9 @@ Item {
                     color: root.colors.grey
                     wrapMode: Text.Wrap
                 }
+                // The phone's grid, at a phone's width: its cells are squares.
                 QuickActions {
-                    Layout.fillWidth: true
+                    Layout.preferredWidth: Math.min(ferramentas.width, 480)
                     Layout.topMargin: AppTheme.space16
                     mobile: true
                     controller: root.controller
