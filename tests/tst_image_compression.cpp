@@ -128,6 +128,12 @@ private Q_SLOTS:
         QVERIFY(pequena.size() < StorageService::LimiarCompressao);
         m_fixtures[QStringLiteral("pequena")] = test::writeFile(m_dir.filePath(QStringLiteral("pequena.png")), pequena);
         m_fixtures[QStringLiteral("semExtensao")] = test::writeFile(m_dir.filePath(QStringLiteral("recibo")), pequena);
+        // Wide but light (a flat cover picture): under the threshold.
+        QImage lisa(1600, 1200, QImage::Format_RGB32);
+        lisa.fill(Qt::darkGreen);
+        const QByteArray leve = test::encodedImage(lisa, "png");
+        QVERIFY(leve.size() < StorageService::LimiarCompressao);
+        m_fixtures[QStringLiteral("larga")] = test::writeFile(m_dir.filePath(QStringLiteral("capa.png")), leve);
 
         // A JPEG start followed by garbage, over the threshold.
         QByteArray corrompida("\xff\xd8\xff\xe0", 4);
@@ -158,6 +164,8 @@ private Q_SLOTS:
         QTest::newRow("EXIF rotated: widths of the upright picture")
             << "girada" << TipoUpload::rdo << QSize(1920, 2560) << QSize(512, 683) << "jpg" << 0;
         QTest::newRow("under 300 KiB: both as picked") << "pequena" << TipoUpload::rdo << comoEscolhida << comoEscolhida << "png" << 0;
+        QTest::newRow("under 300 KiB, 1600 px: picture as picked, thumbnail 512")
+            << "larga" << TipoUpload::capaObra << comoEscolhida << QSize(512, 384) << "png" << 0;
         QTest::newRow("no extension") << "semExtensao" << TipoUpload::feed << comoEscolhida << comoEscolhida << "jpg" << 0;
         QTest::newRow("corrupt: both as picked, logged") << "corrompida" << TipoUpload::rdo << comoEscolhida << comoEscolhida << "jpg" << 2;
         QTest::newRow("corrupt documento: thumbnail logged") << "corrompida" << TipoUpload::documento << comoEscolhida << comoEscolhida << "jpg" << 1;

@@ -18,6 +18,7 @@
 #include "widgets/WidgetLogic.h"
 
 #include <QAccessible>
+#include <QQmlProperty>
 #include <QHttpServer>
 #include <QHttpServerResponse>
 #include <QImage>
@@ -93,6 +94,22 @@ QString accessibleName(QObject *item)
 {
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(item);
     return iface ? iface->text(QAccessible::Name) : QString();
+}
+
+// Every name a screen reader can reach from the window, walking the accessible tree as it does.
+QStringList namesInAccessibleTree(QQuickWindow *window)
+{
+    QStringList names;
+    QList<QAccessibleInterface *> pending{QAccessible::queryAccessibleInterface(window)};
+    while (!pending.isEmpty()) {
+        QAccessibleInterface *iface = pending.takeFirst();
+        if (!iface)
+            continue;
+        names << iface->text(QAccessible::Name);
+        for (int i = 0; i < iface->childCount(); ++i)
+            pending << iface->child(i);
+    }
+    return names;
 }
 
 // The visible buttons and text inputs under an item, each with its accessible name.
@@ -275,6 +292,40 @@ private Q_SLOTS:
         QTest::keyClick(s.window(), Qt::Key_Y);
         QCOMPARE(field->property("text").toString(), QStringLiteral("segredox"));
         QVERIFY2(s.messages().isEmpty(), qPrintable(s.messages().join(u'\n')));
+    }
+
+    // What a screen reader finds: the eye of a password field only on password fields (a
+    // hidden one is not offered), an empty state as one message, a styled text without its tags.
+    void leitorDeTela_data()
+    {
+        QTest::addColumn<QByteArray>("qml");
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<bool>("presente");
+        QTest::newRow("text field: no eye") << QByteArray(R"(NeonTextField { width: 300; hintText: "Nome" })")
+                                            << "Mostrar senha" << false;
+        QTest::newRow("password field: the eye") << QByteArray(R"(NeonTextField { width: 300; hintText: "Senha"; password: true })")
+                                                 << "Mostrar senha" << true;
+        QTest::newRow("sign-up field: no eye") << QByteArray(R"(CampoConta { width: 300; label: "E-mail"; hint: "E-mail" })")
+                                               << "Mostrar senha" << false;
+        QTest::newRow("sign-up password: the eye") << QByteArray(R"(CampoConta { width: 300; label: "Senha"; hint: "Senha"; senha: true })")
+                                                   << "Mostrar senha" << true;
+        QTest::newRow("empty state: one message")
+            << QByteArray(R"(EstadoVazio { width: 300; height: 400; title: "Nenhum projeto"; subtitle: "Crie o primeiro" })")
+            << "Nenhum projeto. Crie o primeiro" << true;
+    }
+    void leitorDeTela()
+    {
+        QFETCH(QByteArray, qml);
+        QFETCH(QString, nome);
+        QFETCH(bool, presente);
+        Scene s;
+        QVERIFY(s.load(qml));
+        s.scene->settle();
+        // Offered: in the tree, and (for the eye, which always exists) not ignored while hidden.
+        QStringList nomes = namesInAccessibleTree(s.window());
+        if (QQuickItem *eye = s.find("passwordToggle"); eye && QQmlProperty(eye, QStringLiteral("Accessible.ignored"), qmlContext(eye)).read().toBool())
+            nomes.removeAll(accessibleName(eye));
+        QVERIFY2(nomes.contains(nome) == presente, qPrintable(nomes.join(u'|')));
     }
 
     void neonButton()

@@ -189,8 +189,19 @@ std::optional<QByteArray> StorageService::comprimir(const QByteArray &bytes, int
 FotoPreparada StorageService::prepararBytes(const QByteArray &bytes, const QString &extensao, TipoUpload tipo)
 {
     const ImagemPreparada escolhida = comoEscolhida(bytes, extensao);
-    if (bytes.size() < LimiarCompressao)
-        return {escolhida, escolhida};
+    if (bytes.size() < LimiarCompressao) {
+        // A small file goes as picked; its thumbnail is still a thumbnail (a flat picture of
+        // thousands of pixels can weigh less than the threshold).
+        FotoPreparada foto{escolhida, escolhida};
+        QSize cheio;
+        const QImage menor = decodificar(bytes, LarguraThumb, &cheio);
+        if (!menor.isNull() && cheio.width() > LarguraThumb) {
+            QByteArray jpeg = codificarJpeg(menor, QualidadeJpeg);
+            if (!jpeg.isEmpty())
+                foto.thumb = comoJpeg(std::move(jpeg), menor.size());
+        }
+        return foto;
+    }
 
     // One decode serves both: at the picture's width, or at the thumbnail's for `documento`.
     const std::optional<int> largura = larguraAlvo(tipo);

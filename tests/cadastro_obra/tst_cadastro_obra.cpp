@@ -412,6 +412,35 @@ private Q_SLOTS:
         QVERIFY(!k.c->isBrasil());
     }
 
+    // A first run that cannot read the user document (slow or offline, the copy still empty)
+    // does not offer a switch the save would ignore: a note says the country is awaited, and the
+    // switch comes, on, with the live document.
+    void paisLidoDepoisDaAbertura()
+    {
+        Cadastro k{QVariantMap()};
+        AppServices s = *k.c->services();
+        s.readDocument = [&k](QString, docdb::Source) -> QCoro::Task<std::optional<QVariantMap>> {
+            co_await semResposta(k.f.clock);
+            co_return std::nullopt;
+        };
+        k.c->setServices(std::move(s));
+        emTempoVirtual(k.f.clock, k.c->carregarPais());
+        k.c->start(); // follows the user document from now on
+        QVERIFY(k.c->pronto());
+        QVERIFY(k.c->paisPendente());
+        QVERIFY(!k.c->mostrarEtapasAutomaticas());
+
+        await(k.b->adminDb().doc(QStringLiteral("usuarios/") + k.user.uid).set({{QStringLiteral("pais"), QStringLiteral("Brasil")}}));
+        QTRY_VERIFY(k.c->mostrarEtapasAutomaticas());
+        QVERIFY(!k.c->paisPendente());
+        QVERIFY(k.c->gerarEtapasAutomaticas());
+        k.preencher();
+        QCOMPARE(k.salvar(), std::nullopt);
+        QCOMPARE(k.obra(k.c->obraId().isEmpty() ? k.gravacoes.value(0).section(u'/', 1, 1) : k.c->obraId())
+                     .value("etapas").toList().size(),
+                 19);
+    }
+
     void preenchimentoDeEdicao()
     {
         Cadastro k;

@@ -76,6 +76,8 @@ struct Hub
             co_return co_await escrita;
         };
         servicos.readDocument = [this, real](QString path, docdb::Source source) -> QCoro::Task<std::optional<QVariantMap>> {
+            if (path == kObra)
+                ++leiturasObra;
             if (leituraFalha && path == kObra)
                 throw BackendError(QStringLiteral("unavailable"), QStringLiteral("sem rede"));
             auto leitura = real.readDocument(path, source);
@@ -126,6 +128,7 @@ struct Hub
     bool atualizacaoFalha = false;
     bool entradaFalha = false;
     bool leituraFalha = false;
+    int leiturasObra = 0;
 };
 
 } // namespace
@@ -135,8 +138,37 @@ class TestObraHub : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    // The opening data with the latest read put over it, every 5 seconds; a failed or empty read
-    // leaves the opening data alone.
+    // A member removed from the project while the hub is open: the next read is refused, the
+    // hub closes (back to the page it was opened from) with a message, and nothing of the project
+    // is read again. A read that fails for a passing reason (no network) keeps the hub open.
+    void projetoPerdidoFechaOHub()
+    {
+        const QString bia = QStringLiteral("bia@obra.com");
+        Hub h({{QStringLiteral("membros"),
+                QVariantList{QVariantMap{{"email", bia}, {"funcao", "Equipe (Operacional)"}}}}},
+              bia);
+        h.abrir();
+        h.leituraFalha = true;
+        h.avancar(SafeStreamBuilder::kRefreshMs);
+        QVERIFY(h.f.app->navigator()->isShown(h.pageId));
+        h.leituraFalha = false;
+
+        await(h.b->adminDb().doc(kObra).update({{QStringLiteral("membros"), QVariantList()}}));
+        h.avancar(SafeStreamBuilder::kRefreshMs);
+        QTRY_VERIFY(h.s->acessoPerdido());
+        QVERIFY(!h.f.app->navigator()->isShown(h.pageId));
+        QCOMPARE(h.f.app->navigator()->depth(), 1);
+        QCOMPARE(h.ultimoTipo(), MessageBarService::Error);
+        QCOMPARE(h.ultimaMensagem(), AppLocalizations::lookup(u"pt", u"BR").hubAccessLost());
+        const int leituras = h.leiturasObra;
+        for (int i = 0; i < 4; ++i)
+            h.avancar(SafeStreamBuilder::kRefreshMs);
+        QCOMPARE(h.leiturasObra, leituras);
+    }
+
+    // The opening data with the latest read put over it, every 5 seconds; a failed read leaves
+    // the opening data alone. A project deleted elsewhere is lost to its owner too: its read is
+    // refused and the hub closes.
     void mapaMescladoERereleituras()
     {
         Hub h({{QStringLiteral("cliente"), QStringLiteral("João")}});
@@ -154,10 +186,14 @@ private Q_SLOTS:
         h.avancar(1);
         QCOMPARE(h.s->titulo(), QStringLiteral("Casa Rosa"));
 
-        // Deleted elsewhere: the hub goes on with the opening data.
-        await(h.b->adminDb().doc(kObra).remove());
+        h.leituraFalha = true;
         h.avancar(5000);
         QCOMPARE(h.s->titulo(), QStringLiteral("Casa Azul"));
+        h.leituraFalha = false;
+
+        await(h.b->adminDb().doc(kObra).remove());
+        h.avancar(5000);
+        QTRY_VERIFY(h.s->acessoPerdido());
     }
 
     // Stored stage changes replace the working list only while it holds no unsaved edits.

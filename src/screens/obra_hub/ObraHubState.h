@@ -10,6 +10,7 @@
 #include "screens/ControladorTela.h"
 #include "screens/obra_hub/ObraHubRegras.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -24,6 +25,7 @@
 
 namespace vindral {
 
+struct AppServices;
 class ClockTimer;
 class ObraController;
 class SafeStreamBuilder;
@@ -105,6 +107,8 @@ public:
 
     // "dd/MM/yyyy" of a stored date (a timestamp or a date-time); a text unchanged; "N/D" otherwise.
     static QString formatarData(const QVariant &valor);
+    // The header's delivery forecast: `previsao_entrega`, else `data_entrega`, through formatarData.
+    static QString dataPrevisao(const QVariantMap &obra);
 
     // ---- the dialogs the hub opens (module files) ----
     static QUrl modalAlteracoesUrl();
@@ -171,7 +175,10 @@ public:
     void setGeradorRelatorio(GeradorRelatorio gerador) { m_geradorRelatorio = std::move(gerador); }
 
     // The finance pass and the re-read run on their own every 5 seconds; a test may run them.
+    // A refusal of either (the user lost the project) closes the hub with a message and stops
+    // both.
     QCoro::Task<> sincronizarFinanceiro();
+    bool acessoPerdido() const { return m_acessoPerdido; }
     SafeStreamBuilder *leitura() const { return m_leitura; }
 
 Q_SIGNALS:
@@ -196,6 +203,9 @@ protected:
 
 private:
     void montar();
+    void perderAcesso();
+    static QCoro::Task<QVariant> lerObra(std::shared_ptr<const AppServices> s, QString caminho,
+                                         QPointer<ObraHubState> self);
     void aplicarLeitura();
     void recarregarEtapas();
     void lembrarNomesArmazenados();
@@ -217,6 +227,7 @@ private:
     QVariantMap m_obra;
     PapelHub m_papel;
     bool m_iniciado = false;
+    bool m_acessoPerdido = false;
     int m_aba = 0;
     bool m_temAlteracoes = false;
     // Counts the edits, so that a save that ends after a later edit leaves it unsaved.

@@ -186,6 +186,17 @@ GlassCard {
             }
         }
 
+        // The user's country is not read yet: the switch waits for it.
+        Label {
+            objectName: "autoStepsPending"
+            Layout.fillWidth: true
+            visible: root.cadastro !== null && root.cadastro.paisPendente
+            text: L10n.t.formFinanceAutoStepsPending
+            color: root.colors.hint
+            font.pixelSize: AppTheme.fontSize12
+            wrapMode: Text.Wrap
+        }
+
         // The automatic stages: a new project of a user from Brazil only.
         ColumnLayout {
             Layout.fillWidth: true
