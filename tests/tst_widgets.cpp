@@ -14,6 +14,7 @@
 #include "utils/VerificadorVersao.h"
 #include "widgets/ImagemArredondada.h"
 #include "widgets/NetworkCacheFactory.h"
+#include "widgets/SignatureStrokes.h"
 #include "widgets/SombraRetangular.h"
 #include "widgets/WidgetLogic.h"
 
@@ -215,6 +216,15 @@ QQuickItem *pictureOf(QQuickItem *imagem)
         if (child->inherits("vindral::ImagemArredondada"))
             return child;
     return nullptr;
+}
+
+// The length of a drawn line.
+qreal lengthOf(const QPolygonF &line)
+{
+    qreal length = 0;
+    for (qsizetype i = 1; i < line.size(); ++i)
+        length += QLineF(line.at(i - 1), line.at(i)).length();
+    return length;
 }
 
 } // namespace
@@ -995,6 +1005,52 @@ private Q_SLOTS:
         s.app.app->locale()->selectLanguage(QStringLiteral("en_US"));
         QTRY_COMPARE(reads, 3);
         QVERIFY(gate.isBlocked());
+        QVERIFY2(s.messages().isEmpty(), qPrintable(s.messages().join(u'\n')));
+    }
+
+    // A stroke on the signature pad draws its whole length in any direction, and the page the pad
+    // sits in (a Flickable that scrolls up and down) stays where it is.
+    void signaturePadKeepsItsStrokeInsideAPage_data()
+    {
+        QTest::addColumn<QPointF>("step");
+        QTest::addColumn<int>("moves");
+        QTest::newRow("flat") << QPointF(10, 0) << 40;
+        QTest::newRow("sloping down 2 px in 10") << QPointF(10, 2) << 40;
+        QTest::newRow("sloping up 2 px in 10") << QPointF(10, -2) << 40;
+        QTest::newRow("straight down") << QPointF(0, 4) << 30;
+        QTest::newRow("straight up") << QPointF(0, -4) << 30;
+        QTest::newRow("steep, right to left") << QPointF(-3, 4) << 30;
+    }
+
+    void signaturePadKeepsItsStrokeInsideAPage()
+    {
+        QFETCH(QPointF, step);
+        QFETCH(int, moves);
+        Scene s;
+        QQuickItem *page = s.load(R"(Flickable {
+            width: 800; height: 600
+            contentHeight: 2000
+            contentY: 300
+            SignatureStrokes { id: tracos; objectName: "tracos" }
+            SignaturePad { objectName: "pad"; x: 100; y: 500; width: 600; height: 150; strokes: tracos }
+        })");
+        QVERIFY(page);
+        auto *pad = s.find("pad");
+        auto *tracos = s.find<SignatureStrokes>("tracos");
+        QVERIFY(pad && tracos);
+        // The stroke is centred on the pad.
+        const QPointF start = pad->mapToScene(QPointF(pad->width() / 2, pad->height() / 2)) - step * moves / 2;
+        QList<QPointF> path;
+        for (int i = 0; i <= moves; ++i)
+            path.append(start + step * i);
+        s.scene->drag(path);
+
+        QCOMPARE(page->property("contentY").toReal(), 300.0);
+        QVERIFY(!page->property("moving").toBool());
+        QCOMPARE(tracos->strokeCount(), 1);
+        const qreal drawn = lengthOf(tracos->strokes().first());
+        const qreal expected = QLineF(QPointF(), step).length() * moves;
+        QVERIFY2(qAbs(drawn - expected) < 2, qPrintable(QStringLiteral("drew %1 px of %2").arg(drawn).arg(expected)));
         QVERIFY2(s.messages().isEmpty(), qPrintable(s.messages().join(u'\n')));
     }
 

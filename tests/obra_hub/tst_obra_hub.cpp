@@ -9,6 +9,7 @@
 
 #include "backend/docdb/FieldValue.h"
 #include "backend/storage/FileStore.h"
+#include "core/Completion.h"
 #include "core/ModuleFiles.h"
 #include "l10n/AppLocalizations.h"
 #include "models/Obra.h"
@@ -64,6 +65,10 @@ struct Hub
         AppServices servicos = AppServices::fromApp(*f.app);
         const AppServices real = servicos;
         servicos.updateDocument = [this, real](QString path, QVariantMap fields) -> QCoro::Task<> {
+            if (portao) {
+                auto espera = portao->wait();
+                co_await espera;
+            }
             if (atualizacaoFalha)
                 throw BackendError(QStringLiteral("unavailable"), QStringLiteral("sem rede"));
             auto escrita = real.updateDocument(path, fields);
@@ -129,6 +134,8 @@ struct Hub
     bool entradaFalha = false;
     bool leituraFalha = false;
     int leiturasObra = 0;
+    // When set, the project's writes wait for it.
+    std::optional<Completion<bool>> portao;
 };
 
 } // namespace
@@ -256,6 +263,7 @@ private Q_SLOTS:
             h.responder(QVariant());
             QVERIFY(salvo.done());
             QVERIFY(!salvo.value());
+            QVERIFY(!h.s->salvando());
             QVERIFY(h.s->temAlteracoes());
             QCOMPARE(h.armazenado().value("progresso").toDouble(), 0.5);
             return;
@@ -294,6 +302,32 @@ private Q_SLOTS:
         h.s->alterarConclusao(1, 0);
         auto denovo = start(h.s->salvarAlteracoes({}));
         QVERIFY(denovo.done() && denovo.value());
+    }
+
+    // A second press while a save with a reason waits for its writes starts nothing: one reason
+    // asked, one regression entry; the state is busy until the first save ends.
+    void umSalvamentoDeCadaVez()
+    {
+        Hub h;
+        h.abrir();
+        h.s->alterarConclusao(1, 0);
+        h.portao = Completion<bool>();
+        auto primeiro = start(h.s->salvarAlteracoes({}));
+        QVERIFY(h.s->salvando());
+        QCOMPARE(h.dialogo(), QStringLiteral("ModalRegresso.qml"));
+        h.responder(QVariantMap{{QStringLiteral("motivo"), QStringLiteral("chuva")}});
+        QVERIFY(!primeiro.done());
+        QVERIFY(h.s->salvando());
+
+        auto segundo = start(h.s->salvarAlteracoes({}));
+        QVERIFY(segundo.done() && !segundo.value());
+        QVERIFY(h.dialogo().isEmpty());
+
+        h.portao->complete(true);
+        QVERIFY(primeiro.done() && primeiro.value());
+        QVERIFY(!h.s->salvando());
+        QCOMPARE(h.diarios().size(), 1);
+        QCOMPARE(h.armazenado().value("progresso").toDouble(), 0.3);
     }
 
     // A failed write keeps the edits and says so, on both paths; nothing runs after it.

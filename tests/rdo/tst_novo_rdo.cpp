@@ -6,6 +6,7 @@
 
 #include "RdoTestSupport.h"
 
+#include "core/Completion.h"
 #include "screens/rdo/NovoRdoController.h"
 #include "services/DialogHost.h"
 #include "services/MessageBarService.h"
@@ -262,6 +263,34 @@ private Q_SLOTS:
         QVERIFY(primeiro.done());
         QCOMPARE(p.relatorios().size(), 1);
         QCOMPARE(p.enviados.size(), 1);
+    }
+
+    // The screen's save is one at a time from its first step: a press while the connection is
+    // checked opens no second progress dialog.
+    void segundoToqueDuranteAVerificacao()
+    {
+        Projeto p;
+        AppServices servicos = p.servicos(false);
+        Completion<bool> conexao;
+        servicos.checkConnectivity = [conexao]() -> QCoro::Task<bool> {
+            auto espera = conexao.wait();
+            co_return co_await espera;
+        };
+        auto c = controlador(p, servicos);
+        c->setAtividades(QStringLiteral("x"));
+        c->setResponsavel(QStringLiteral("y"));
+        QSignalSpy abertos(p.f.app->dialogs(), &DialogHost::opened);
+        auto primeiro = iniciar(c->handleSave());
+        auto segundo = iniciar(c->handleSave());
+        QVERIFY(segundo.done());
+        conexao.complete(true);
+        for (int i = 0; i < 10 && !primeiro.done(); ++i) {
+            p.f.clock.advance(1000);
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(primeiro.done());
+        QCOMPARE(abertos.size(), 1);
+        QCOMPARE(p.relatorios().size(), 1);
     }
 
     void sincronizacaoAposReinicio()

@@ -824,18 +824,26 @@ QCoro::Task<> CadastroObraController::removerImagemCapa()
         notificar();
         co_return;
     }
-    QPointer<CadastroObraController> self(this);
-    std::shared_ptr<const AppServices> s = services();
-    auto verificacao = verificarConexao(*s);
-    const bool online = co_await verificacao;
-    if (!self)
+    if (m_isLoading)
         co_return;
     if (m_imagemCapaAnterior.isEmpty()) {
         m_imagemCapaArquivo.clear();
         notificar();
         co_return;
     }
+    // A stored cover goes at once, with its image: ask first.
+    QPointer<CadastroObraController> self(this);
+    auto pergunta = askToConfirm(catalogo().formCoverRemoveTitle(), catalogo().formCoverRemoveDesc(),
+                                 catalogo().profileBtnRemove());
+    const bool confirmado = co_await pergunta;
+    if (!self || !confirmado || m_isLoading || m_imagemCapaAnterior.isEmpty())
+        co_return;
+    std::shared_ptr<const AppServices> s = services();
     setLoading(true);
+    auto verificacao = verificarConexao(*s);
+    const bool online = co_await verificacao;
+    if (!self)
+        co_return;
     const QString anterior = m_imagemCapaAnterior;
     bool removida = false;
     try {

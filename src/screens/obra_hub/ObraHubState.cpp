@@ -26,6 +26,7 @@
 
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSet>
 
 namespace vindral {
@@ -563,6 +564,14 @@ void ObraHubState::setTemAlteracoes(bool valor)
     Q_EMIT temAlteracoesChanged();
 }
 
+void ObraHubState::setSalvando(bool valor)
+{
+    if (m_salvando == valor)
+        return;
+    m_salvando = valor;
+    Q_EMIT salvandoChanged();
+}
+
 void ObraHubState::marcarAlteracoes()
 {
     ++m_revisao;
@@ -603,9 +612,16 @@ QCoro::Task<bool> ObraHubState::gravar(std::optional<QString> justificativa, dou
 
 QCoro::Task<bool> ObraHubState::salvarAlteracoes(std::function<void()> aposSucesso)
 {
-    if (!m_controller)
+    // A second press while the reason is asked or the writes wait would ask again and record the
+    // regression twice.
+    if (!m_controller || m_salvando)
         co_return false;
     QPointer<ObraHubState> self(this);
+    setSalvando(true);
+    const auto fim = qScopeGuard([self] {
+        if (self)
+            self->setSalvando(false);
+    });
     const double p = progressoPercentual() / 100.0;
     if (p >= m_progressoOriginal - ObraController::ToleranciaRegresso) {
         auto gravacao = gravar(std::nullopt, p);

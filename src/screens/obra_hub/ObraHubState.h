@@ -56,6 +56,9 @@ class ObraHubState : public ControladorTela
     // The action bar: "nenhuma", "adicionar" or "adicionarESalvar".
     Q_PROPERTY(QString barra READ barra NOTIFY corpoChanged)
     Q_PROPERTY(bool temAlteracoes READ temAlteracoes NOTIFY temAlteracoesChanged)
+    // A save of the stages is under way (its reason asked or its writes waiting): the save button
+    // is busy and a second save does not start.
+    Q_PROPERTY(bool salvando READ salvando NOTIFY salvandoChanged)
     // The working stages and what follows from them.
     Q_PROPERTY(QVariantList etapas READ etapas NOTIFY etapasChanged)
     Q_PROPERTY(QStringList nomesEtapas READ nomesEtapas NOTIFY etapasChanged)
@@ -93,6 +96,7 @@ public:
     QVariantMap corpo() const;
     QString barra() const;
     bool temAlteracoes() const { return m_temAlteracoes; }
+    bool salvando() const { return m_salvando; }
     QVariantList etapas() const { return m_etapas; }
     QStringList nomesEtapas() const;
     double valorContrato() const { return m_valorContrato; }
@@ -134,7 +138,8 @@ public:
     // ---- stages ----
     Q_INVOKABLE void salvar() { salvarAlteracoes({}); }
     // The save: direct when the progress is kept (within the tolerance), else through the
-    // regression dialog; `aposSucesso` runs after a successful save. True when saved.
+    // regression dialog; `aposSucesso` runs after a successful save. True when saved. One save at
+    // a time: while one runs, another completes at once with false.
     QCoro::Task<bool> salvarAlteracoes(std::function<void()> aposSucesso);
     Q_INVOKABLE void adicionar() { executarAdicao(); }
     QCoro::Task<> executarAdicao();
@@ -188,6 +193,7 @@ Q_SIGNALS:
     void abaSelecionadaChanged();
     void corpoChanged();
     void temAlteracoesChanged();
+    void salvandoChanged();
     void etapasChanged();
     void resumoChanged();
     void usuarioChanged();
@@ -215,6 +221,7 @@ private:
     bool recusar(hubregras::Acao acao) const;
     void marcarAlteracoes();
     void setTemAlteracoes(bool valor);
+    void setSalvando(bool valor);
     QString texto(const QString &chave) const;
     QCoro::Task<> carregarDadosUsuario();
     // The unsaved-changes dialog: "descartar", "salvar", or none.
@@ -230,6 +237,7 @@ private:
     bool m_acessoPerdido = false;
     int m_aba = 0;
     bool m_temAlteracoes = false;
+    bool m_salvando = false;
     // Counts the edits, so that a save that ends after a later edit leaves it unsaved.
     quint64 m_revisao = 0;
     QVariantList m_etapas;
