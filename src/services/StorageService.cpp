@@ -222,9 +222,9 @@ FotoPreparada StorageService::prepararBytes(const QByteArray &bytes, const QStri
         QSize cheio;
         const QImage menor = decodificar(bytes, LarguraThumb, &cheio);
         if (!menor.isNull() && cheio.width() > LarguraThumb) {
-            QByteArray jpeg = codificarJpeg(menor, QualidadeJpeg);
-            if (!jpeg.isEmpty())
-                foto.thumb = comoJpeg(std::move(jpeg), menor.size());
+            QByteArray codificada = jpeg::encode(menor, QualidadeJpeg);
+            if (!codificada.isEmpty())
+                foto.thumb = comoJpeg(std::move(codificada), menor.size());
         }
         return foto;
     }

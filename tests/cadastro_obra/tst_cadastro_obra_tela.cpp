@@ -21,6 +21,7 @@
 #include "utils/CurrencyHelper.h"
 #include <QUrlQuery>
 
+#include <QAccessible>
 #include <QImage>
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -166,8 +167,16 @@ private Q_SLOTS:
         QVERIFY(s.click(QStringLiteral("areaCancelar")));
         QVERIFY(s.waitTextGone(l.modalAreaTitle()));
 
-        // Scope: a chip and a custom item.
-        QVERIFY(s.click(QStringLiteral("chip_scope_proj_arch")));
+        // Scope: a chip and a custom item. A screen reader hears each chip as a check box with
+        // its state.
+        QQuickItem *chip = s.waitFor(QStringLiteral("chip_scope_proj_arch"));
+        QVERIFY(chip);
+        const auto estadoDoChip = [chip] { return QAccessible::queryAccessibleInterface(chip)->state(); };
+        QCOMPARE(QAccessible::queryAccessibleInterface(chip)->role(), QAccessible::CheckBox);
+        QVERIFY(estadoDoChip().checkable);
+        QVERIFY(!estadoDoChip().checked);
+        QVERIFY(s.click(chip));
+        QTRY_VERIFY(estadoDoChip().checked);
         QVERIFY(s.click(QStringLiteral("adicionar_scope_projects")));
         QVERIFY(s.waitForText(l.modalScopeTitle(l.scopeProjects())));
         s.type(QStringLiteral("Topografia"));

@@ -24,11 +24,13 @@ ColumnLayout {
         id: chip
         property bool selecionado: false
         hoverEnabled: true
-        checkable: false
+        // Checkable, so that screen readers hear a check box and its state: the button keeps
+        // its own accessible role and state and sets them again whenever accessibility starts.
+        // The list decides what is selected: a press puts the binding back before `clicked`
+        // asks the list to toggle.
+        checkable: true
         checked: selecionado
-        Accessible.role: Accessible.CheckBox
-        Accessible.checkable: true
-        Accessible.checked: selecionado
+        onToggled: checked = Qt.binding(function() { return chip.selecionado })
         Accessible.name: text
         implicitWidth: rotulo.implicitWidth + 28
         implicitHeight: 36
