@@ -1042,7 +1042,7 @@ void SyncEngine::onPushes(const QCborArray &pushes)
         endRefusedListeners();
 }
 
-void SyncEngine::endListener(const std::shared_ptr<Live> &live, const BackendError &error)
+void SyncEngine::endListener(const std::shared_ptr<Live> &live, const BackendError &error, bool now)
 {
     if (!m_live.contains(live->lid))
         return;
@@ -1050,7 +1050,11 @@ void SyncEngine::endListener(const std::shared_ptr<Live> &live, const BackendErr
     live->localRegistration.remove();
     const std::shared_ptr<ListenerState> user = live->user;
     user->active = false;
-    if (user->onError && user->context)
+    if (!user->onError || !user->context)
+        return;
+    if (now)
+        user->onError(error);
+    else
         QMetaObject::invokeMethod(user->context.data(), [user, error] { user->onError(error); }, Qt::QueuedConnection);
 }
 
@@ -1065,7 +1069,7 @@ void SyncEngine::endRefusedListeners()
             this,
             [this, weak] {
                 if (const std::shared_ptr<Live> l = weak.lock(); l && l->endError)
-                    endListener(l, *l->endError);
+                    endListener(l, *l->endError, true);
             },
             Qt::QueuedConnection);
     }

@@ -158,7 +158,9 @@ private:
     // Live queries the server refused while writes of this copy were on their way: they end once
     // the queue has been through (so that they show the refused writes taken back first).
     void endRefusedListeners();
-    void endListener(const std::shared_ptr<Live> &live, const BackendError &error);
+    // Ends a live query with an error; `now` tells its user at once (the caller already waited
+    // one turn of the event loop), otherwise on the next turn.
+    void endListener(const std::shared_ptr<Live> &live, const BackendError &error, bool now = false);
 
     ServerChannel *m_channel;
     Clock &m_clock;

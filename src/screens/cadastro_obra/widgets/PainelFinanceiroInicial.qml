@@ -207,11 +207,18 @@ GlassCard {
                 id: tile
                 Layout.fillWidth: true
                 implicitHeight: conteudoTile.implicitHeight + 16
-                contentItem: RowLayout {
+                // Texts on the left take the width the switch leaves and wrap in it. Anchored
+                // rather than in a row layout: their height follows their width, and a row sized
+                // by them lays itself out again when they change (the switch shows at once).
+                contentItem: Item {
                     id: conteudoTile
-                    spacing: AppTheme.space12
+                    implicitHeight: Math.max(textosTile.implicitHeight, chaveTile.implicitHeight)
                     ColumnLayout {
-                        Layout.fillWidth: true
+                        id: textosTile
+                        anchors.left: parent.left
+                        anchors.right: chaveTile.left
+                        anchors.rightMargin: AppTheme.space12
+                        anchors.verticalCenter: parent.verticalCenter
                         spacing: AppTheme.space2
                         Label {
                             Layout.fillWidth: true
@@ -229,7 +236,10 @@ GlassCard {
                         }
                     }
                     Switch {
+                        id: chaveTile
                         objectName: "autoStepsSwitch"
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
                         checked: root.gerar
                         // The tile's title is its label: the switch itself shows no text.
                         Accessible.name: L10n.t.formFinanceAutoSteps

@@ -31,6 +31,10 @@ ColumnLayout {
         checkable: true
         checked: selecionado
         onToggled: checked = Qt.binding(function() { return chip.selecionado })
+        // Said again for screen readers: the button passes its state on only when
+        // accessibility starts after it was made.
+        Accessible.checkable: true
+        Accessible.checked: checked
         Accessible.name: text
         implicitWidth: rotulo.implicitWidth + 28
         implicitHeight: 36
