@@ -153,7 +153,10 @@ private Q_SLOTS:
         c->escolherDia(QDate(2024, 3, 5));
         p.f.device().fakePicker()->enqueue({p.foto(QStringLiteral("a.jpg"), QSize(800, 600))});
         emTempoVirtual(p.f.clock, c->executarSelecionarGaleria());
-        QCOMPARE(gravarRdo(p, *c), Resultado::Sincronizado);
+        // The photo goes through the real upload, which answers in real time: the clock moves in
+        // small steps so that the upload's time limit stays far in real time too (at a second a
+        // step, a busy machine saw the limit pass before the answer came).
+        QCOMPARE(emTempoVirtual(p.f.clock, c->salvarRdo(), 10), Resultado::Sincronizado);
         const QVariantMap d = p.relatorios().first();
         const QString original = d.value(Rdo::Chave::fotos).toList().first().toMap().value(Rdo::Chave::urlOriginal).toString();
         QVERIFY2(original.contains(QStringLiteral("obras%2Fobra1%2Frdos%2F2024_03_05%2F")), qPrintable(original));
