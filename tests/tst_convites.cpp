@@ -33,7 +33,8 @@ QList<docdb::DocumentSnapshot> emails(Backend &b)
 // Signs in as the project's owner; the project o1 gets the name given (none: no key).
 void gestorDaObra(Backend &b, const QString &nome)
 {
-    const AuthUser gestor = test::entrarComo(b, QStringLiteral("gestor@obra.com"));
+    // A verified address: only such an address names the inviter in the e-mail.
+    const AuthUser gestor = test::entrarVerificado(b, QStringLiteral("gestor@obra.com"));
     QVariantMap obra{{QStringLiteral("usuario_id"), gestor.uid}};
     if (!nome.isEmpty())
         obra.insert(QStringLiteral("nome"), nome);

@@ -225,6 +225,13 @@ QueryAccess allowedOr(bool allowed, QueryAccess otherwise = QueryAccess::EachRes
     return allowed ? QueryAccess::Allowed : otherwise;
 }
 
+// A query of a collection nobody signed out reads: refused outright to a signed-out caller (from
+// the caller alone), else Allowed when `allowed`, otherwise each result judged.
+QueryAccess signedInQuery(const RuleRequest &r, bool allowed)
+{
+    return signedIn(r.caller) ? allowedOr(allowed) : QueryAccess::Denied;
+}
+
 
 // ---- the tool store ----
 
@@ -379,7 +386,7 @@ void installCollectionRules(docdb::Rules &rules, const AccessPolicy &policy)
         [policy](const RuleRequest &r) {
             return signedIn(r.caller) && (r.caller.uid == param(r, "uid") || isSuperAdmin(r.caller, policy));
         },
-        [policy](const RuleRequest &r) { return allowedOr(isSuperAdmin(r.caller, policy)); });
+        [policy](const RuleRequest &r) { return signedInQuery(r, isSuperAdmin(r.caller, policy)); });
 
     // Projects: read by their owner, members and invited (verified) addresses; created in the
     // creator's own name; written (basic data, stages, status) by the owner and its managers, who
@@ -852,9 +859,9 @@ void installCollectionRules(docdb::Rules &rules, const AccessPolicy &policy)
             return false;
         },
         [](const RuleRequest &r) {
-            return allowedOr(signedIn(r.caller) && r.everyAlternative([&](const QueryConstraints &c) {
-                                 return c.pins(QStringLiteral("usuario_id"), r.caller.uid);
-                             }));
+            return signedInQuery(r, r.everyAlternative([&](const QueryConstraints &c) {
+                                     return c.pins(QStringLiteral("usuario_id"), r.caller.uid);
+                                 }));
         });
 
     // A project's notifications as the client area's bell lists them: read by their recipient and
@@ -878,10 +885,9 @@ void installCollectionRules(docdb::Rules &rules, const AccessPolicy &policy)
                    != ProjectRole::None;
         },
         [](const RuleRequest &r) {
-            return allowedOr(signedIn(r.caller) && r.everyAlternative([&](const QueryConstraints &c) {
-                                 return c.pins(QStringLiteral("usuario_id"), r.caller.uid);
-                             }),
-                             QueryAccess::EachResult);
+            return signedInQuery(r, r.everyAlternative([&](const QueryConstraints &c) {
+                                     return c.pins(QStringLiteral("usuario_id"), r.caller.uid);
+                                 }));
         });
 
     // Outgoing e-mails hold other people's links: only the backend queues, reads and sends them.
@@ -941,9 +947,9 @@ void installCollectionRules(docdb::Rules &rules, const AccessPolicy &policy)
             return false;
         },
         [policy](const RuleRequest &r) {
-            return allowedOr(isSuperAdmin(r.caller, policy) || (signedIn(r.caller) && r.everyAlternative([&](const QueryConstraints &c) {
-                                 return c.pins(QStringLiteral("usuario_uid"), r.caller.uid);
-                             })));
+            return signedInQuery(r, isSuperAdmin(r.caller, policy) || r.everyAlternative([&](const QueryConstraints &c) {
+                                     return c.pins(QStringLiteral("usuario_uid"), r.caller.uid);
+                                 }));
         });
 }
 
