@@ -119,6 +119,18 @@ qint64 Settings::uploadMaxBytes() const
     return n && *n > 0 ? *n : 100LL * 1024 * 1024;
 }
 
+qint64 Settings::serverUnauthenticatedMessageBytes() const
+{
+    const std::optional<qint64> n = wholeNumber(m_values.value(QStringLiteral("server_unauthenticated_message_bytes")));
+    return n && *n > 0 ? *n : 64 * 1024;
+}
+
+qint64 Settings::serverMessageMemoryBytes() const
+{
+    const std::optional<qint64> n = wholeNumber(m_values.value(QStringLiteral("server_message_memory_bytes")));
+    return n && *n > 0 ? *n : 256LL * 1024 * 1024;
+}
+
 void Settings::applyEnvironment(const QProcessEnvironment &env)
 {
     const QStringList keys = m_values.keys();
@@ -144,6 +156,16 @@ void Settings::validate(const QString &origin) const
         {"recent_login_max_age_seconds", 1, 30LL * 24 * 3600},
         {"http_max_connections", 1, 100000},
         {"http_idle_timeout_seconds", 1, 3600},
+        {"http_request_head_timeout_seconds", 1, 3600},
+        {"http_unauthenticated_per_address", 1, 100000},
+        {"server_auth_timeout_seconds", 1, 24 * 3600},
+        {"server_unauthenticated_message_bytes", 1024, 32LL * 1024 * 1024},
+        {"server_message_memory_bytes", 1024 * 1024, std::numeric_limits<qint64>::max()},
+        {"password_hash_concurrency", 1, 64},
+        {"password_hash_queue", 0, 100000},
+        {"password_hash_per_address", 1, 100000},
+        {"account_emails_per_address_per_hour", 1, 100000},
+        {"account_emails_per_caller_per_hour", 1, 100000},
         {"upload_max_bytes", 1, std::numeric_limits<qint64>::max()},
     };
     for (const Range &r : ranges) {

@@ -9,6 +9,7 @@
 
 #include "backend/Backend.h"
 #include "backend/LocalServerTls.h"
+#include "backend/PrivateFiles.h"
 #include "core/Allocator.h"
 #include "backend/remote/Protocol.h"
 #include "device/Connectivity.h"
@@ -31,6 +32,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -78,11 +80,26 @@ std::optional<Listen> parseListen(const QString &text)
     return Listen{host, quint16(port)};
 }
 
+// Thousands of clients each hold a connection: the open-file limit goes as high as this
+// process may take it.
+void raiseOpenFileLimit()
+{
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     vindral::tuneAllocator();
+    raiseOpenFileLimit();
+    // A file grown past the size this process may write fails that write (an upload answered
+    // 507) instead of ending the server.
+    std::signal(SIGXFSZ, SIG_IGN);
     QCoreApplication app(argc, argv);
     // The team server serves HTTPS and WSS when a certificate is configured.
     enableServerTls();
@@ -167,7 +184,7 @@ int main(int argc, char *argv[])
     // its layout while the first reads it).
     QLockFile lock(QDir(folder).filePath(QStringLiteral("vindral-server.lock")));
     lock.setStaleLockTime(0);
-    if (!lock.tryLock(0))
+    if (!privatefiles::tryLock(lock))
         return fail(QStringLiteral("outro servidor já usa a pasta de dados %1.").arg(folder));
 
     Connectivity online;
