@@ -46,22 +46,22 @@ QUrlQuery HttpRequest::form() const
 
 HttpResponse HttpResponse::json(const QJsonObject &object, int status)
 {
-    return HttpResponse{status, "application/json", QJsonDocument(object).toJson(QJsonDocument::Compact), {}};
+    return HttpResponse{status, "application/json", QJsonDocument(object).toJson(QJsonDocument::Compact), {}, nullptr};
 }
 
 HttpResponse HttpResponse::html(const QString &page, int status)
 {
-    return HttpResponse{status, "text/html; charset=utf-8", page.toUtf8(), {}};
+    return HttpResponse{status, "text/html; charset=utf-8", page.toUtf8(), {}, nullptr};
 }
 
 HttpResponse HttpResponse::bytes(const QByteArray &data, const QByteArray &contentType, int status)
 {
-    return HttpResponse{status, contentType, data, {}};
+    return HttpResponse{status, contentType, data, {}, nullptr};
 }
 
 HttpResponse HttpResponse::fromFile(std::shared_ptr<HttpFileBody> file, const QByteArray &contentType)
 {
-    HttpResponse r{200, contentType, {}, {}};
+    HttpResponse r{200, contentType, {}, {}, nullptr};
     r.file = std::move(file);
     return r;
 }
