@@ -34,9 +34,11 @@ public:
         Turn &operator=(const Turn &) = delete;
         ~Turn();
 
+        // The queue's state, shared with the turns it handed out (defined in the source).
+        struct State;
+
     private:
         friend class PasswordHashQueue;
-        struct State;
         std::shared_ptr<State> m_state;
         QString m_client;
     };
