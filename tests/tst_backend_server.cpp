@@ -485,7 +485,7 @@ private Q_SLOTS:
         QVERIFY(server.start(QStringLiteral("127.0.0.1"), 0));
         server.route("GET", QStringLiteral("/f"), [path](HttpRequest) -> QCoro::Task<HttpResponse> {
             HttpResponse r = HttpResponse::fromFile(HttpFileBody::open(path), "application/octet-stream");
-            r.headers.append({"ETag", "\"v1\""});
+            r.headers.append({QByteArray("ETag"), QByteArray("\"v1\"")});
             co_return r;
         });
         RawClient client(server.port());
