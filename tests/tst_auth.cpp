@@ -15,10 +15,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrlQuery>
 
 #include <map>
 #include <optional>
-#include <QUrlQuery>
 
 using namespace vindral;
 using namespace vindral::test;
@@ -69,7 +69,8 @@ private Q_SLOTS:
         PasswordHashQueue queue(PasswordHashQueue::Limits{2, 3, 2});
         std::map<QString, std::optional<PasswordHashQueue::Turn>> held;
         QStringList order, refused;
-        const auto take = [&](const QString &client, const QString &name) -> QCoro::Task<> {
+        // By value: the coroutine outlives the call's temporaries while it waits.
+        const auto take = [&](QString client, QString name) -> QCoro::Task<> {
             try {
                 auto taking = queue.take(client);
                 held[name] = co_await taking;

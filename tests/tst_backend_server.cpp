@@ -548,6 +548,32 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(file).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
     }
 
+    // A file written with the defaults of the time the connection bound was 64 gets today's
+    // default; a value chosen by hand stands.
+    void oldConnectionDefaultGivesWayToTodays_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("connections");
+        QTest::newRow("old defaults") << QByteArray(R"({"backend_port": 47615, "http_max_connections": 64})") << 10000;
+        QTest::newRow("64 among the newer keys") << QByteArray(R"({"http_max_connections": 64, "http_unauthenticated_per_address": 32})") << 64;
+        QTest::newRow("another value") << QByteArray(R"({"http_max_connections": 200})") << 200;
+    }
+
+    void oldConnectionDefaultGivesWayToTodays()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, connections);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("settings.json"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        QCOMPARE(Settings::load(file, QProcessEnvironment()).httpMaxConnections(), connections);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), content);
+    }
+
     void badSettingsAreAClearErrorAndStayAsWritten_data()
     {
         QTest::addColumn<QByteArray>("content");

@@ -360,9 +360,11 @@ private Q_SLOTS:
         }
 
         QTRY_VERIFY(onFirst.ended());
-        // It stands for nobody now, and the token it held is refused everywhere.
-        QCOMPARE(Raw::code(onFirst.raw->request(QStringLiteral("doc.get"), {{QStringLiteral("p"), QStringLiteral("usuarios/") + uid}})),
-                 QStringLiteral("permission-denied"));
+        // Its next request hears why; it stands for nobody from then on, and the token it held is
+        // refused everywhere.
+        const QCborMap read{{QStringLiteral("p"), QStringLiteral("usuarios/") + uid}};
+        QCOMPARE(Raw::code(onFirst.raw->request(QStringLiteral("doc.get"), read)), QStringLiteral("id-token-revoked"));
+        QCOMPARE(Raw::code(onFirst.raw->request(QStringLiteral("doc.get"), read)), QStringLiteral("permission-denied"));
         QCOMPARE(failureCode(team.server->idTokenVerifier()(firstToken)), QStringLiteral("id-token-revoked"));
         // The connection of the session that stays goes on: nothing ended before the answer to
         // a ping sent after the revocation.

@@ -39,6 +39,22 @@ std::optional<qint64> wholeNumber(const QVariant &value)
     return qint64(d);
 }
 
+// A settings file written before the server bounded idle and unauthenticated connections on
+// their own (it lacks those keys) holds "http_max_connections": 64, the default of that time,
+// which a few dozen idle sockets fill. That value is taken as the old default written out rather
+// than a choice, and today's default applies; any other value, or 64 in a file that has the newer
+// keys, stands. The file itself is left as it is.
+void forgetOldConnectionDefault(QVariantMap &values, const QString &file)
+{
+    const QString key = QStringLiteral("http_max_connections");
+    if (values.contains(QStringLiteral("http_unauthenticated_per_address")) || wholeNumber(values.value(key)) != 64)
+        return;
+    values.remove(key);
+    qCInfo(lcSettings).noquote() << "\"http_max_connections\": 64 em" << file
+                                 << "é o padrão antigo; vale o padrão atual. Para manter um limite, grave outro valor"
+                                 << "ou acrescente \"http_unauthenticated_per_address\".";
+}
+
 } // namespace
 
 QVariantMap Settings::defaults()
@@ -76,6 +92,7 @@ Settings Settings::load(const QString &file, const QProcessEnvironment &env)
             throw invalid(file, QStringLiteral("o arquivo deve conter um objeto JSON."));
         values = doc.object().toVariantMap();
         privatefiles::restrict(file);
+        forgetOldConnectionDefault(values, file);
     } else if (QFileInfo::exists(file)) {
         throw invalid(file, QStringLiteral("o arquivo não pode ser lido (%1).").arg(f.errorString()));
     } else {

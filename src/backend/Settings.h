@@ -63,7 +63,7 @@ public:
     // Password hashes at once, waiting behind them, and held by one network address.
     int passwordHashConcurrency() const { return integer(QStringLiteral("password_hash_concurrency"), 2); }
     int passwordHashQueue() const { return integer(QStringLiteral("password_hash_queue"), 32); }
-    int passwordHashPerAddress() const { return integer(QStringLiteral("password_hash_per_address"), 2); }
+    int passwordHashPerAddress() const { return integer(QStringLiteral("password_hash_per_address"), 8); }
     // Account e-mails (verification, password reset) per hour to one address, and per caller.
     int accountEmailsPerAddressPerHour() const { return integer(QStringLiteral("account_emails_per_address_per_hour"), 5); }
     int accountEmailsPerCallerPerHour() const { return integer(QStringLiteral("account_emails_per_caller_per_hour"), 10); }

@@ -20,7 +20,7 @@ public:
     {
         int running = 2;    // hashes at once
         int waiting = 32;   // turns waiting behind them
-        int perClient = 2;  // turns (waiting or running) of one client
+        int perClient = 8;  // turns (waiting or running) of one client (people behind one office address)
     };
 
     // Held while a hash runs; the next waiting turn starts when it goes.

@@ -88,16 +88,18 @@ public:
     ~Connection() override { m_server.m_clock.cancel(m_expiryTimer); }
 
     // Sessions of an account ended: when this connection's token is of one of them, it stands for
-    // nobody from now on, and its live queries end at once (the client hears why).
+    // nobody from now on, and its live queries end at once (the client hears why). The token is
+    // kept so that the next request, checking it again, is refused with the reason (the client
+    // then renews it, which fails when its session is gone).
     void revoke(const AccountRevocation &revocation)
     {
         if (m_token.isEmpty() || !revocation.ends(m_identity.uid, m_sessionId))
             return;
         m_server.m_clock.cancel(m_expiryTimer);
         m_expiryTimer = 0;
-        m_token.clear();
         m_sessionId.clear();
         m_identity = Identity::anonymous();
+        m_revoked = true;
         if (m_docs) {
             m_docs->endListeners(revoked());
             m_docs->setPaused(false);
@@ -222,12 +224,15 @@ private:
         if (m_token.isEmpty())
             return Identity::anonymous();
         try {
+            if (m_revoked)
+                throw revoked();
             const VerifiedIdToken verified = m_services.verifyIdToken(m_token);
             m_identity = verified.identity;
             return m_identity;
         } catch (const BackendError &) {
             // The token is no good any more: nothing runs, and nothing is pushed, in its name.
             m_token.clear();
+            m_revoked = false;
             m_identity = Identity::anonymous();
             if (m_docs)
                 m_docs->setPaused(true);
@@ -238,7 +243,7 @@ private:
     // The caller when the token is still good, else nobody.
     Identity callerIfValid()
     {
-        if (m_token.isEmpty())
+        if (m_token.isEmpty() || m_revoked)
             return Identity::anonymous();
         try {
             return m_services.verifyIdToken(m_token).identity;
@@ -253,6 +258,7 @@ private:
         m_expiryTimer = 0;
         const QCborValue token = args.value(QLatin1String("token"));
         const Identity before = m_identity;
+        m_revoked = false;
         if (!token.isString() || token.toString().isEmpty()) {
             m_token.clear();
             m_identity = Identity::anonymous();
@@ -489,6 +495,8 @@ private:
     int m_inFlight = 0;
     QString m_token;
     QString m_sessionId;
+    // The token's session ended (told by the accounts backend): refused at the next request.
+    bool m_revoked = false;
     Identity m_identity;
     Clock::TimerId m_expiryTimer = 0;
 };
