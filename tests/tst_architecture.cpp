@@ -1,6 +1,7 @@
 // The rules of the source tree: includes go down the layers of docs/ARCHITECTURE.md (whose table
 // this test reads), a subsystem of screens/ never includes another and is registered in
-// app_router/Subsystems.cpp, and no QML file writes its own colour, font size or corner radius.
+// app_router/Subsystems.cpp, screens and widgets reach stored data through repositories, and no
+// QML file writes its own colour, font size or corner radius.
 // Each rule is also run on a small planted tree, to show that it catches what it must.
 
 #include <QDir>
@@ -202,6 +203,99 @@ QStringList checkQmlTokens(const QString &src)
     return problems;
 }
 
+// Screens and widgets reach stored data through the repositories of domain/ only: no backend
+// handle, no database client, no document path handed to a string operation of AppServices.
+const QRegularExpression &directDataAccess()
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        R"(\bbackend\(\)|[.>]db\(\)|\badminDb\(\)|\b(readDocument|updateDocument|setDocument|deleteDocument|addDocument|)"
+        R"(readCollection|queryDocuments|updateDocuments|writeDocuments|countDocuments)\b|::caminho(Sub)?\()"));
+    return pattern;
+}
+
+// The files of screens/ and widgets/ that still reach data directly, each moved onto its
+// repositories by the slice of its area; the list only shrinks. A file leaves it when it no longer
+// does (the check says so), and no file joins it.
+const QStringList kNotYetOnRepositories = {
+    QStringLiteral("screens/ControladorTela.cpp"),
+    QStringLiteral("screens/ControladorTela.h"),
+    QStringLiteral("screens/almoxarifado/AlmoxarifadoController.cpp"),
+    QStringLiteral("screens/almoxarifado/ModalMovimentacaoState.cpp"),
+    QStringLiteral("screens/almoxarifado/ModalNovaFerramentaState.cpp"),
+    QStringLiteral("screens/area_cliente/ClienteCronogramaController.cpp"),
+    QStringLiteral("screens/area_cliente/ClienteFeedState.cpp"),
+    QStringLiteral("screens/area_cliente/ClienteNotificacoesState.cpp"),
+    QStringLiteral("screens/area_cliente/CronogramaFuturistaTabState.cpp"),
+    QStringLiteral("screens/area_cliente/SelecaoObraClienteState.cpp"),
+    QStringLiteral("screens/area_cliente/tabs/financeiro/ClienteFinanceiroState.cpp"),
+    QStringLiteral("screens/area_cliente/tabs/galeria/GaleriaMasterState.cpp"),
+    QStringLiteral("screens/area_cliente/tabs/galeria/logic/GaleriaDownloadActions.cpp"),
+    QStringLiteral("screens/area_cliente/tabs/rdos/ClienteRdosTabState.cpp"),
+    QStringLiteral("screens/area_cliente/tabs/rdos/VisualizarRdoClienteState.cpp"),
+    QStringLiteral("screens/cadastro_obra/CadastroObraController.cpp"),
+    QStringLiteral("screens/dashboard/DashboardController.cpp"),
+    QStringLiteral("screens/dashboard/PainelNotificacoesState.cpp"),
+    QStringLiteral("screens/dashboard/QuickActionsState.cpp"),
+    QStringLiteral("screens/dashboard/TicketFormState.cpp"),
+    QStringLiteral("screens/dashboard/TicketsListState.cpp"),
+    QStringLiteral("screens/equipe/EquipeHomeState.cpp"),
+    QStringLiteral("screens/inicio/VerificacaoInicialState.cpp"),
+    QStringLiteral("screens/lembretes/LembretesMasterState.cpp"),
+    QStringLiteral("screens/login/CadastroUsuarioTelaState.cpp"),
+    QStringLiteral("screens/login/ReativacaoContaScreenState.cpp"),
+    QStringLiteral("screens/obra_hub/ObraController.cpp"),
+    QStringLiteral("screens/obra_hub/ObraHubState.cpp"),
+    QStringLiteral("screens/obra_hub/membros/MembrosViewState.cpp"),
+    QStringLiteral("screens/obra_hub/tabs/AlmoxarifadoObraTabState.cpp"),
+    QStringLiteral("screens/obra_hub/tabs/ArquivosViewState.cpp"),
+    QStringLiteral("screens/obra_hub/tabs/CronogramaViewState.cpp"),
+    QStringLiteral("screens/obra_hub/tabs/DiariosViewState.cpp"),
+    QStringLiteral("screens/obra_hub/tabs/GaleriaViewState.cpp"),
+    QStringLiteral("screens/obra_hub/tabs/ModalPermissoesAlmoxarifadoState.cpp"),
+    QStringLiteral("screens/obra_hub/tabs/RelatoriosViewState.cpp"),
+    QStringLiteral("screens/obra_hub/tabs/financeiro/FinanceiroController.cpp"),
+    QStringLiteral("screens/obra_hub/tabs/financeiro/ModalLancamentoState.cpp"),
+    QStringLiteral("screens/obra_hub/tabs/galeria/NovoUploadState.cpp"),
+    QStringLiteral("screens/obra_hub/tabs/suprimentos/SuprimentosController.cpp"),
+    QStringLiteral("screens/obra_hub/widgets/ModalConfiguracaoClienteState.cpp"),
+    QStringLiteral("screens/perfil_gestor/ConfiguracaoNotificacoesState.cpp"),
+    QStringLiteral("screens/perfil_gestor/PerfilController.cpp"),
+    QStringLiteral("screens/perfil_gestor/SecaoIdentidadeVisualState.cpp"),
+    QStringLiteral("screens/perfil_gestor/SecaoSegurancaState.cpp"),
+    QStringLiteral("screens/rdo/EditarRdoState.cpp"),
+    QStringLiteral("screens/rdo/NovoRdoController.cpp"),
+    QStringLiteral("screens/rdo/VisualizarRdoController.cpp"),
+    QStringLiteral("screens/tutoriais/TutorialController.cpp"),
+    QStringLiteral("widgets/ModalStatusObraState.cpp"),
+    QStringLiteral("widgets/OcorrenciaObraHeaderState.cpp"),
+    QStringLiteral("widgets/SidebarMenuState.cpp"),
+    QStringLiteral("widgets/WidgetState.cpp"),
+    QStringLiteral("widgets/WidgetState.h"),
+};
+
+// Every file of screens/ and widgets/ that reaches data directly and is not listed, and every
+// listed file that no longer does.
+QStringList checkDataAccess(const QString &src, const QStringList &pending)
+{
+    QStringList problems;
+    QStringList files;
+    for (const QString &folder : {QStringLiteral("screens"), QStringLiteral("widgets")})
+        for (const QString &f : filesUnder(src + u'/' + folder, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}))
+            files << folder + u'/' + f;
+    for (const QString &file : std::as_const(files)) {
+        const QString text = readText(src + u'/' + file);
+        const auto m = directDataAccess().match(text);
+        if (m.hasMatch() && !pending.contains(file)) {
+            const int line = int(text.left(m.capturedStart()).count(u'\n')) + 1;
+            problems << file + u':' + QString::number(line) + QStringLiteral(": reaches stored data without a repository (")
+                            + m.captured(0) + u')';
+        } else if (!m.hasMatch() && pending.contains(file)) {
+            problems << file + QStringLiteral(": is on its repositories now; take it off kNotYetOnRepositories");
+        }
+    }
+    return problems;
+}
+
 QString architectureDoc()
 {
     return readText(kSourceDir + QStringLiteral("/docs/ARCHITECTURE.md"));
@@ -267,6 +361,12 @@ private Q_SLOTS:
         QVERIFY2(reportNone(problems), "subsystems not registered (listed above)");
     }
 
+    void screensReachDataThroughRepositories()
+    {
+        const QStringList problems = checkDataAccess(kSourceDir + QStringLiteral("/src"), kNotYetOnRepositories);
+        QVERIFY2(reportNone(problems), "screens or widgets reach stored data directly (listed above)");
+    }
+
     void qmlTakesItsTokensFromTheTheme()
     {
         const QStringList problems = checkQmlTokens(kSourceDir + QStringLiteral("/src"));
@@ -317,6 +417,36 @@ private Q_SLOTS:
                                            "| 5 | `screens` | e |\n| 6 | `app_router` | e |\n\n## Next\n\n| 9 | `extras` | x |\n");
         Planted tree({{file, text}});
         const QStringList problems = checkIncludes(tree.root(), readLayerTable(doc));
+        if (problem.isEmpty()) {
+            QVERIFY2(problems.isEmpty(), qPrintable(join(problems)));
+        } else {
+            QCOMPARE(problems.size(), 1);
+            QVERIFY2(problems.first().contains(problem), qPrintable(problems.first()));
+        }
+    }
+
+    void plantedDataAccess_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("pending"); // the file is on the list of those not yet moved
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("through a repository") << "auto p = NotasRepository(services()->data).page(id, l);" << false << "";
+        QTest::newRow("backend handle") << "x();\nbackend()->db().doc(p);" << false << "A.cpp:2: reaches stored data";
+        QTest::newRow("string path to the seam") << "services()->readDocument(Obra::caminho(id), s);" << false
+                                                 << "reaches stored data";
+        QTest::newRow("admin client") << "b->adminDb().collection(c);" << false << "reaches stored data";
+        QTest::newRow("listed, still direct") << "backend()->db();" << true << "";
+        QTest::newRow("listed, moved") << "repo.read(id);" << true << "take it off";
+    }
+
+    void plantedDataAccess()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, pending);
+        QFETCH(QString, problem);
+        Planted tree({{QStringLiteral("screens/x/A.cpp"), text}, {QStringLiteral("services/S.cpp"), "backend()->db();"}});
+        const QStringList problems =
+            checkDataAccess(tree.root(), pending ? QStringList{QStringLiteral("screens/x/A.cpp")} : QStringList{});
         if (problem.isEmpty()) {
             QVERIFY2(problems.isEmpty(), qPrintable(join(problems)));
         } else {

@@ -4,8 +4,9 @@
 
 #include "ServicesTestSupport.h"
 
+#include "domain/DataContext.h"
+#include "domain/notas/NotaModel.h"
 #include "l10n/AppLocalizations.h"
-#include "models/NotaModel.h"
 #include "models/Obra.h"
 #include "services/AppServices.h"
 #include "services/NotasService.h"
@@ -167,7 +168,7 @@ private Q_SLOTS:
     {
         Projeto p;
         p.como(kDono);
-        NotasService s(p.b->db(), p.f.clock);
+        NotasService s(DataContext::over(p.b->db(), p.f.clock));
         QStringList passos;
         s.setLembretes(
             [&passos](int, bool, NotasService::TextosLembrete) -> QCoro::Task<> {

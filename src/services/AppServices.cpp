@@ -2,6 +2,7 @@
 
 #include "backend/Backend.h"
 #include "device/Device.h"
+#include "domain/DataContext.h"
 #include "l10n/SupportedLocales.h"
 #include "services/AppContext.h"
 #include "services/AuthGateService.h"
@@ -313,6 +314,14 @@ AppServices AppServices::fromApp(AppContext &context, QObject *owner)
         return app ? ConnectivityService::mostrarAlertaBloqueioLogout(*app->dialogs()) : nada();
     };
 
+    s.data = std::make_shared<const DataContext>(
+        [app](docdb::Database &db) {
+            if (!app || !app->backend())
+                return false;
+            db = app->backend()->db();
+            return true;
+        },
+        context.clock());
     s.readDocument = [app](QString path, docdb::Source source) { return lerDocumento(app, path, source); };
     s.updateDocument = [app](QString path, QVariantMap fields) { return atualizarDocumento(app, path, fields); };
     s.setDocument = [app](QString path, QVariantMap data) { return gravarDocumento(app, path, data); };

@@ -17,6 +17,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -25,6 +26,7 @@ namespace vindral {
 class AppContext;
 class AppLocalizations;
 class Clock;
+class DataContext;
 class DialogHost;
 class MessageBarService;
 class Navigator;
@@ -73,6 +75,11 @@ struct AppServices
     std::function<QCoro::Task<bool>()> checkConnectivity;
     // The alert shown instead of signing out while offline; completes when it closes.
     std::function<QCoro::Task<>()> mostrarAlertaBloqueioLogout;
+
+    // The stored data, as the signed-in user: what the repositories of domain/ are built on
+    // (`NotasRepository notas(services()->data)`). Their operations fail with "unavailable"
+    // while the application has no backend.
+    std::shared_ptr<const DataContext> data;
 
     // Documents, as the signed-in user.
     // The document at `path` from the given source; none when it does not exist. Throws the

@@ -1,14 +1,13 @@
 #include "services/NotasService.h"
 
 #include "core/Clock.h"
-#include "models/Obra.h"
+#include "domain/DataContext.h"
 #include "services/NotificationService.h"
 
 namespace vindral {
 
-NotasService::NotasService(docdb::Database db, Clock &clock)
-    : m_db(std::move(db))
-    , m_clock(clock)
+NotasService::NotasService(std::shared_ptr<const DataContext> dados)
+    : m_notas(std::move(dados))
     , m_agendar([](int id, bool diario, TextosLembrete t) {
         return NotificationService::instance().agendarLembreteLocal(id, diario, t.titulo, t.canalNome, t.canalDescricao);
     })
@@ -22,35 +21,11 @@ void NotasService::setLembretes(Agendar agendar, Cancelar cancelar)
     m_cancelar = std::move(cancelar);
 }
 
-docdb::CollectionReference NotasService::colecao(const QString &obraId) const
+QCoro::Task<NotasService::Pagina> NotasService::getNotasPaginadas(QString obraId, PageCursor depoisDe, Leitor leitor)
 {
-    return m_db.collection(Obra::caminhoSub(obraId, NotaModel::Colecao));
-}
-
-QCoro::Task<NotasService::Pagina> NotasService::getNotasPaginadas(QString obraId,
-                                                                  std::optional<docdb::DocumentSnapshot> depoisDe,
-                                                                  Leitor leitor)
-{
-    docdb::Query q = colecao(obraId);
-    if (!leitor.todas) {
-        const QString campo = NotaModel::Chave::emailsPermitidos;
-        const docdb::Filter publica(campo, docdb::Op::Equal, QVariantList{});
-        const QString email = leitor.email.trimmed().toLower();
-        q = email.isEmpty() ? q.where(publica)
-                            : q.where(docdb::Filter::or_({publica, docdb::Filter(campo, docdb::Op::ArrayContains, email)}));
-    }
-    q = q.orderBy(NotaModel::Chave::dataCriacao, docdb::Direction::Descending).limit(TamanhoPagina);
-    if (depoisDe)
-        q = q.startAfter(*depoisDe);
-    auto leitura = q.get();
-    const docdb::QuerySnapshot snap = co_await leitura;
-    Pagina pagina;
-    const QDateTime agora = m_clock.now();
-    for (const docdb::DocumentSnapshot &doc : snap.docs())
-        pagina.notas << NotaModel::fromFirestore(doc.id(), doc.data(), agora);
-    if (!snap.isEmpty())
-        pagina.lastDoc = snap.docs().last();
-    co_return pagina;
+    auto leitura = m_notas.page(obraId, leitor, depoisDe);
+    const RecordPage<NotaModel> pagina = co_await leitura;
+    co_return Pagina{pagina.items, pagina.next};
 }
 
 NotasService::PassoLembrete NotasService::passoAoSalvar(const NotaModel &nota, const QDateTime &agora)
@@ -64,17 +39,10 @@ NotasService::PassoLembrete NotasService::passoAoSalvar(const NotaModel &nota, c
 
 QCoro::Task<NotaModel> NotasService::salvarNota(NotaModel nota, TextosLembrete textos)
 {
-    if (!nota.id.isEmpty()) {
-        auto escrita = colecao(nota.obraId).doc(nota.id).update(nota.toMap());
-        co_await escrita;
-    } else {
-        const docdb::DocumentReference ref = colecao(nota.obraId).doc();
-        auto escrita = ref.set(nota.toMap());
-        co_await escrita;
-        nota.id = ref.id();
-    }
+    auto escrita = m_notas.save(nota);
+    nota = co_await escrita;
     const int id = NotaModel::idLembrete(nota.id);
-    switch (passoAoSalvar(nota, m_clock.now())) {
+    switch (passoAoSalvar(nota, m_notas.context().clock().now())) {
     case PassoLembrete::Cancelar: {
         auto passo = m_cancelar(id);
         co_await passo;
@@ -93,7 +61,7 @@ QCoro::Task<NotaModel> NotasService::salvarNota(NotaModel nota, TextosLembrete t
 
 QCoro::Task<> NotasService::excluirNota(QString obraId, QString id)
 {
-    auto exclusao = colecao(obraId).doc(id).remove();
+    auto exclusao = m_notas.remove(obraId, id);
     co_await exclusao;
     auto passo = m_cancelar(NotaModel::idLembrete(id));
     co_await passo;
@@ -102,7 +70,7 @@ QCoro::Task<> NotasService::excluirNota(QString obraId, QString id)
 QCoro::Task<> NotasService::alternarStatusResolvido(NotaModel nota, TextosLembrete textos)
 {
     const bool resolvido = !nota.resolvido;
-    auto escrita = colecao(nota.obraId).doc(nota.id).update({{NotaModel::Chave::resolvido, resolvido}});
+    auto escrita = m_notas.setResolvido(nota.obraId, nota.id, resolvido);
     co_await escrita;
     const int id = NotaModel::idLembrete(nota.id);
     if (resolvido) {

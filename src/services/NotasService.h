@@ -1,12 +1,11 @@
 #pragma once
 // NotasService: the notes of a project (obras/{obraId}/notas), read ten at a time newest first,
-// saved whole, deleted and switched between open and resolved. Each change also schedules or
-// cancels the note's local reminder through the notification service (empty steps on the
-// desktop). The service catches nothing: a failed read or write fails the call, and the reminder
+// saved whole, deleted and switched between open and resolved, through the notes' repository.
+// Each change also schedules or cancels the note's local reminder through the notification
+// service (empty steps on the desktop). The service catches nothing: a failed read or write fails the call, and the reminder
 // step of that call does not run.
 
-#include "backend/docdb/Database.h"
-#include "models/NotaModel.h"
+#include "domain/notas/NotasRepository.h"
 
 #include <QCoro/QCoroTask>
 
@@ -15,29 +14,18 @@
 
 namespace vindral {
 
-class Clock;
-
-// Who reads a project's notes: the project's owner reads every note; anyone else the notes for
-// the whole team and the restricted ones that name their address (the access rules refuse the
-// others).
-struct LeitorNotas
-{
-    bool todas = true;
-    QString email;
-};
-
 class NotasService
 {
 public:
-    static constexpr int TamanhoPagina = 10;
+    static constexpr int TamanhoPagina = NotasRepository::TamanhoPagina;
 
     using Leitor = LeitorNotas;
 
     struct Pagina
     {
         QList<NotaModel> notas;
-        // The page's last document (the cursor of the next page); none for an empty page.
-        std::optional<docdb::DocumentSnapshot> lastDoc;
+        // After the page's last note (the cursor of the next page); at the start for an empty page.
+        PageCursor lastDoc;
     };
 
     // The reminder texts the caller takes from the catalogue.
@@ -52,13 +40,12 @@ public:
     using Agendar = std::function<QCoro::Task<>(int id, bool repetirDiariamente, TextosLembrete textos)>;
     using Cancelar = std::function<QCoro::Task<>(int id)>;
 
-    NotasService(docdb::Database db, Clock &clock);
+    explicit NotasService(std::shared_ptr<const DataContext> dados);
 
     void setLembretes(Agendar agendar, Cancelar cancelar);
 
     // One page ordered by `dataCriacao` descending, after the given document when there is one.
-    QCoro::Task<Pagina> getNotasPaginadas(QString obraId, std::optional<docdb::DocumentSnapshot> depoisDe = std::nullopt,
-                                          Leitor leitor = LeitorNotas());
+    QCoro::Task<Pagina> getNotasPaginadas(QString obraId, PageCursor depoisDe = {}, Leitor leitor = LeitorNotas());
     // Writes the whole note (an update of a note with an id, else a new document) and then its
     // reminder step; completes with the note as stored (its id set).
     QCoro::Task<NotaModel> salvarNota(NotaModel nota, TextosLembrete textos);
@@ -72,10 +59,7 @@ public:
     static PassoLembrete passoAoSalvar(const NotaModel &nota, const QDateTime &agora);
 
 private:
-    docdb::CollectionReference colecao(const QString &obraId) const;
-
-    docdb::Database m_db;
-    Clock &m_clock;
+    NotasRepository m_notas;
     Agendar m_agendar;
     Cancelar m_cancelar;
 };

@@ -6,7 +6,7 @@
 
 #include "DashboardTestSupport.h"
 
-#include "models/NotaModel.h"
+#include "domain/notas/NotaModel.h"
 #include "models/TicketSuporte.h"
 #include "screens/dashboard/HelpSectionState.h"
 #include "screens/dashboard/TicketsListState.h"

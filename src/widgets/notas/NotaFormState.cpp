@@ -1,10 +1,10 @@
 #include "widgets/notas/NotaFormState.h"
 
-#include "backend/docdb/Database.h"
 #include "core/Clock.h"
+#include "domain/DocumentFields.h"
+#include "domain/obras/ObrasRepository.h"
 #include "l10n/AppLocalizations.h"
 #include "models/Obra.h"
-#include "models/TextoDe.h"
 #include "services/AppContext.h"
 #include "services/AppServices.h"
 #include "services/DialogHost.h"
@@ -259,9 +259,9 @@ QCoro::Task<> NotaFormState::carregarMembrosObra()
     const QString eu = meuEmail();
     QVariantList membros;
     try {
-        if (!services()->readDocument)
+        if (!services()->data)
             throw std::runtime_error("no documents");
-        auto leitura = services()->readDocument(Obra::caminho(m_obraId), docdb::Source::Default);
+        auto leitura = ObrasRepository(services()->data).read(m_obraId);
         const std::optional<QVariantMap> obra = co_await leitura;
         if (!self)
             co_return;

@@ -8,7 +8,7 @@
 // and the saved list carries the author's address, so that the note stays readable by its author
 // and never turns into a note for the whole team when nobody else is chosen.
 
-#include "models/NotaModel.h"
+#include "domain/notas/NotaModel.h"
 #include "widgets/WidgetState.h"
 
 #include <QCoro/QCoroTask>

@@ -38,7 +38,7 @@ Item {
         objectName: "notesEmpty"
         anchors.centerIn: parent
         width: Math.min(parent.width - 40, 420)
-        visible: !estado.carregando && estado.notas.length === 0
+        visible: !estado.carregando && estado.notas.count === 0
         spacing: AppTheme.space8
         AppIcon {
             Layout.alignment: Qt.AlignHCenter
@@ -73,7 +73,7 @@ Item {
         anchors.rightMargin: AppTheme.space20
         topMargin: AppTheme.space16
         bottomMargin: 100
-        visible: !estado.carregando && estado.notas.length > 0
+        visible: !estado.carregando && estado.notas.count > 0
         clip: true
         spacing: AppTheme.space10
         boundsBehavior: Flickable.DragOverBounds
@@ -99,16 +99,16 @@ Item {
         delegate: GlassCard {
             id: cartao
 
-            required property var modelData
+            required property var dados
             required property int index
-            readonly property bool resolvido: modelData.resolvido
-            readonly property color corNota: modelData.cor
+            readonly property bool resolvido: dados.resolvido
+            readonly property color corNota: dados.cor
 
             objectName: "note_" + index
             width: lista.width
             padding: 0
             radius: AppTheme.radius8
-            accessibleName: modelData.titulo
+            accessibleName: dados.titulo
 
             RowLayout {
                 width: cartao.availableWidth
@@ -130,7 +130,7 @@ Item {
                         spacing: AppTheme.space8
                         Text {
                             Layout.fillWidth: true
-                            text: cartao.modelData.titulo
+                            text: cartao.dados.titulo
                             font.pixelSize: AppTheme.fontSize16
                             font.bold: true
                             font.strikeout: cartao.resolvido
@@ -156,8 +156,8 @@ Item {
 
                     Text {
                         Layout.fillWidth: true
-                        visible: cartao.modelData.descricao !== ""
-                        text: cartao.modelData.descricao
+                        visible: cartao.dados.descricao !== ""
+                        text: cartao.dados.descricao
                         font.pixelSize: AppTheme.fontSize13
                         font.strikeout: cartao.resolvido
                         color: cartao.resolvido ? root.colors.disabled : AppTheme.alpha(root.colors.text, 0.8)
@@ -171,7 +171,7 @@ Item {
                         spacing: AppTheme.space8
 
                         Rectangle {
-                            visible: cartao.modelData.temLembrete
+                            visible: cartao.dados.temLembrete
                             radius: AppTheme.radius6
                             color: cartao.resolvido ? AppTheme.alpha(root.colors.grey, 0.1) : AppTheme.alpha(cartao.corNota, 0.15)
                             border.width: cartao.resolvido ? 0 : 1
@@ -188,7 +188,7 @@ Item {
                                     color: cartao.resolvido ? root.colors.disabled : cartao.corNota
                                 }
                                 Text {
-                                    text: cartao.modelData.lembrete
+                                    text: cartao.dados.lembrete
                                     font.pixelSize: AppTheme.fontSize12
                                     color: cartao.resolvido ? root.colors.disabled : cartao.corNota
                                 }

@@ -1,8 +1,9 @@
 #include "widgets/notas/NotasViewState.h"
 
-#include "backend/Backend.h"
 #include "core/Clock.h"
 #include "core/ModuleFiles.h"
+#include "domain/DataContext.h"
+#include "domain/obras/ObrasRepository.h"
 #include "l10n/AppLocalizations.h"
 #include "models/Obra.h"
 #include "services/AppContext.h"
@@ -10,6 +11,7 @@
 #include "services/DialogHost.h"
 #include "services/MessageBarService.h"
 #include "services/ShareHelper.h"
+#include "widgets/DocumentListModel.h"
 
 #include <QLocale>
 #include <QLoggingCategory>
@@ -33,6 +35,7 @@ QUrl NotasViewState::exclusaoUrl()
 
 NotasViewState::NotasViewState(QObject *parent)
     : WidgetState(parent)
+    , m_modelo(new DocumentListModel(this))
 {
 }
 
@@ -66,7 +69,7 @@ void NotasViewState::aoTrocarApp()
 void NotasViewState::iniciarSePronto()
 {
     // The first page is read once the list knows both its project and its application.
-    if (m_iniciado || m_obraId.isEmpty() || !backend())
+    if (m_iniciado || m_obraId.isEmpty() || !services() || !services()->data || !services()->data->available())
         return;
     m_iniciado = true;
     carregarNotasIniciais();
@@ -82,8 +85,8 @@ void NotasViewState::setLembretes(NotasService::Agendar agendar, NotasService::C
 
 NotasService *NotasViewState::service()
 {
-    if (!m_service && backend() && app()) {
-        m_service = std::make_unique<NotasService>(backend()->db(), app()->clock());
+    if (!m_service && services() && services()->data) {
+        m_service = std::make_unique<NotasService>(services()->data);
         if (m_agendar)
             m_service->setLembretes(m_agendar, m_cancelar);
     }
@@ -98,9 +101,9 @@ QCoro::Task<NotasService::Leitor> NotasViewState::leitor()
     const std::optional<AuthUser> user = services() && services()->currentUser ? services()->currentUser() : std::nullopt;
     l.email = user ? user->email.trimmed().toLower() : QString();
     l.todas = false;
-    if (user && services()->readDocument) {
+    if (user && services()->data) {
         try {
-            auto leitura = services()->readDocument(Obra::caminho(m_obraId), docdb::Source::Default);
+            auto leitura = ObrasRepository(services()->data).read(m_obraId);
             const std::optional<QVariantMap> obra = co_await leitura;
             l.todas = obra && Obra::dono(*obra) == user->uid;
         } catch (const std::exception &e) {
@@ -137,14 +140,14 @@ QCoro::Task<> NotasViewState::carregarNotasIniciais()
     m_carregando = true;
     m_temMais = true;
     m_notas.clear();
-    m_ultimoDoc.reset();
-    Q_EMIT listaChanged();
+    m_ultimoDoc = {};
+    publicar();
     try {
         auto quem = leitor();
         const NotasService::Leitor l = co_await quem;
         if (!self)
             co_return;
-        auto leitura = s->getNotasPaginadas(m_obraId, std::nullopt, l);
+        auto leitura = s->getNotasPaginadas(m_obraId, PageCursor(), l);
         const NotasService::Pagina pagina = co_await leitura;
         if (!self || geracao != m_geracao)
             co_return;
@@ -159,13 +162,13 @@ QCoro::Task<> NotasViewState::carregarNotasIniciais()
     }
     if (geracao == m_geracao) {
         m_carregando = false;
-        Q_EMIT listaChanged();
+        publicar();
     }
 }
 
 QCoro::Task<> NotasViewState::carregarMaisNotas()
 {
-    if (m_carregandoMais || !m_temMais || m_carregando || !m_ultimoDoc)
+    if (m_carregandoMais || !m_temMais || m_carregando || m_ultimoDoc.atStart())
         co_return;
     NotasService *s = service();
     if (!s)
@@ -190,7 +193,7 @@ QCoro::Task<> NotasViewState::carregarMaisNotas()
         qCWarning(lcNotas).noquote() << QStringLiteral("Erro ao carregar mais notas: ") + QString::fromUtf8(e.what());
     }
     m_carregandoMais = false;
-    Q_EMIT listaChanged();
+    publicar();
 }
 
 void NotasViewState::aoRolar(qreal contentY, qreal altura, qreal alturaConteudo)
@@ -321,23 +324,25 @@ QString NotasViewState::textoLembrete(const QDateTime &quando, const QString &lo
     return locale.toString(local.date(), formato) + QLatin1Char(' ') + local.toString(QStringLiteral("HH:mm"));
 }
 
-QVariantList NotasViewState::notasQml() const
+void NotasViewState::publicar()
 {
     const QString localeName = catalogo().localeName();
-    QVariantList lista;
-    for (const NotaModel &n : m_notas) {
-        lista << QVariantMap{
-            {QStringLiteral("id"), n.id},
-            {QStringLiteral("titulo"), n.titulo},
-            {QStringLiteral("descricao"), n.descricao},
-            {QStringLiteral("resolvido"), n.resolvido},
-            {QStringLiteral("cor"), NotaModel::corDe(n.cor)},
-            {QStringLiteral("temLembrete"), n.dataLembrete.has_value()},
-            {QStringLiteral("lembrete"), n.dataLembrete ? textoLembrete(*n.dataLembrete, localeName) : QString()},
-            {QStringLiteral("publica"), n.publica()},
-        };
+    QList<DocumentListModel::Documento> linhas;
+    linhas.reserve(m_notas.size());
+    for (const NotaModel &n : std::as_const(m_notas)) {
+        linhas.append({n.id,
+                       {
+                           {QStringLiteral("titulo"), n.titulo},
+                           {QStringLiteral("descricao"), n.descricao},
+                           {QStringLiteral("resolvido"), n.resolvido},
+                           {QStringLiteral("cor"), NotaModel::corDe(n.cor)},
+                           {QStringLiteral("temLembrete"), n.dataLembrete.has_value()},
+                           {QStringLiteral("lembrete"), n.dataLembrete ? textoLembrete(*n.dataLembrete, localeName) : QString()},
+                           {QStringLiteral("publica"), n.publica()},
+                       }});
     }
-    return lista;
+    m_modelo->aplicar(linhas);
+    Q_EMIT listaChanged();
 }
 
 } // namespace vindral

@@ -13,12 +13,13 @@
 
 #include <QCoro/QCoroTask>
 #include <QUrl>
-#include <QVariantList>
 
 #include <memory>
 #include <optional>
 
 namespace vindral {
+
+class DocumentListModel;
 
 class NotasViewState : public WidgetState
 {
@@ -29,9 +30,10 @@ class NotasViewState : public WidgetState
     Q_PROPERTY(bool carregando READ carregando NOTIFY listaChanged)
     Q_PROPERTY(bool carregandoMais READ carregandoMais NOTIFY listaChanged)
     Q_PROPERTY(bool temMais READ temMais NOTIFY listaChanged)
-    // One map per note, in the order shown: id, titulo, descricao, resolvido, cor (the colour of
-    // its key), temLembrete, lembrete ("dd/MM/yyyy HH:mm" in the user's date order).
-    Q_PROPERTY(QVariantList notas READ notasQml NOTIFY listaChanged)
+    // One row per note, in the order shown: its id (docId) and, in `dados`, titulo, descricao,
+    // resolvido, cor (the colour of its key), temLembrete, lembrete ("dd/MM/yyyy HH:mm" in the
+    // user's date order) and publica.
+    Q_PROPERTY(vindral::DocumentListModel *notas READ modelo CONSTANT)
 
 public:
     static QUrl formUrl();
@@ -50,7 +52,7 @@ public:
     bool carregandoMais() const { return m_carregandoMais; }
     bool temMais() const { return m_temMais; }
     const QList<NotaModel> &notas() const { return m_notas; }
-    QVariantList notasQml() const;
+    DocumentListModel *modelo() const { return m_modelo; }
 
     // The reminder steps of the service (a test records them).
     void setLembretes(NotasService::Agendar agendar, NotasService::Cancelar cancelar);
@@ -94,6 +96,8 @@ private:
     NotasService *service();
     QCoro::Task<NotasService::Leitor> leitor();
     void processar(const NotasService::Pagina &pagina);
+    // The rows of the list from the notes, then listaChanged.
+    void publicar();
     NotasService::TextosLembrete textosLembrete() const;
     void iniciarSePronto();
 
@@ -104,7 +108,8 @@ private:
     NotasService::Agendar m_agendar;
     NotasService::Cancelar m_cancelar;
     QList<NotaModel> m_notas;
-    std::optional<docdb::DocumentSnapshot> m_ultimoDoc;
+    DocumentListModel *m_modelo = nullptr;
+    PageCursor m_ultimoDoc;
     bool m_carregando = true;
     bool m_carregandoMais = false;
     bool m_temMais = true;

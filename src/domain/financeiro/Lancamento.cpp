@@ -1,5 +1,5 @@
-#include "models/Lancamento.h"
-#include "models/TextoDe.h"
+#include "domain/financeiro/Lancamento.h"
+#include "domain/DocumentFields.h"
 
 #include <cmath>
 

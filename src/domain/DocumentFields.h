@@ -1,0 +1,139 @@
+#pragma once
+// Reading the fields of a stored document into a typed record. A record declares each field with
+// its default once (the member's initialiser); its reader takes the stored value when there is
+// one and leaves the default otherwise:
+//
+//     NotaModel n;                                  // every field at its default
+//     const DocumentReader d(dados);
+//     n.titulo = d.text(Chave::titulo);
+//     n.cor = d.text(Chave::cor, n.cor);            // absent or null: the default stays
+//
+// Absent and null read alike; numbers are told apart from texts that look like them.
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <optional>
+
+namespace vindral {
+
+// A stored text; null and absent values read as empty text.
+inline QString textoDe(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    return value.toString();
+}
+
+// True for a stored number of any width (not a text holding one).
+inline bool ehNumero(const QVariant &v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The value is absent or a stored null.
+inline bool isAbsent(const QVariant &value)
+{
+    return !value.isValid() || value.isNull();
+}
+
+// The typed reads of one document's fields.
+class DocumentReader
+{
+public:
+    explicit DocumentReader(const QVariantMap &data)
+        : m_data(data)
+    {
+    }
+
+    bool has(const QString &key) const { return !isAbsent(m_data.value(key)); }
+    QVariant value(const QString &key) const { return m_data.value(key); }
+
+    // A text; absent or null: `fallback`. Any other value in its text form.
+    QString text(const QString &key, const QString &fallback = {}) const
+    {
+        const QVariant v = m_data.value(key);
+        return isAbsent(v) ? fallback : v.toString();
+    }
+    // A number of any width; absent, null or not a number: `fallback`.
+    double number(const QString &key, double fallback = 0) const
+    {
+        const QVariant v = m_data.value(key);
+        return ehNumero(v) ? v.toDouble() : fallback;
+    }
+    // A yes or no; absent or null: `fallback`. Any other value by QVariant's reading (a number
+    // other than 0 and the text "true" are yes).
+    bool flag(const QString &key, bool fallback = false) const
+    {
+        const QVariant v = m_data.value(key);
+        return isAbsent(v) ? fallback : v.toBool();
+    }
+    // A timestamp; anything else (absent, null, a text, a number): none.
+    std::optional<QDateTime> timestamp(const QString &key) const
+    {
+        const QVariant v = m_data.value(key);
+        if (v.metaType().id() == QMetaType::QDateTime && v.toDateTime().isValid())
+            return v.toDateTime();
+        return std::nullopt;
+    }
+    // A list of texts, each element in its text form; absent or not a list: empty.
+    QStringList texts(const QString &key) const
+    {
+        QStringList out;
+        for (const QVariant &e : m_data.value(key).toList())
+            out << e.toString();
+        return out;
+    }
+    // A list of whole numbers; absent or not a list: empty.
+    QList<int> integers(const QString &key) const
+    {
+        QList<int> out;
+        for (const QVariant &e : m_data.value(key).toList())
+            out << int(e.toLongLong());
+        return out;
+    }
+
+private:
+    const QVariantMap &m_data;
+};
+
+// The stored forms of what a record writes: a timestamp in UTC, an absent one as a present null,
+// lists as lists of values.
+inline QVariant storedTimestamp(const std::optional<QDateTime> &when)
+{
+    return when ? QVariant(when->toUTC()) : QVariant::fromValue(nullptr);
+}
+
+inline QVariantList storedList(const QStringList &texts)
+{
+    QVariantList out;
+    out.reserve(texts.size());
+    for (const QString &t : texts)
+        out << t;
+    return out;
+}
+
+inline QVariantList storedList(const QList<int> &numbers)
+{
+    QVariantList out;
+    out.reserve(numbers.size());
+    for (int n : numbers)
+        out << qint64(n);
+    return out;
+}
+
+} // namespace vindral

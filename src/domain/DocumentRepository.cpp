@@ -1,0 +1,191 @@
+#include "domain/DocumentRepository.h"
+
+#include "backend/docdb/Database.h"
+#include "domain/DataContext.h"
+
+namespace vindral {
+
+namespace {
+
+docdb::Source sourceOf(ReadFrom from)
+{
+    switch (from) {
+    case ReadFrom::Server:
+        return docdb::Source::Server;
+    case ReadFrom::Cache:
+        return docdb::Source::Cache;
+    case ReadFrom::Default:
+        break;
+    }
+    return docdb::Source::Default;
+}
+
+ReadInfo infoOf(const docdb::SnapshotMetadata &m)
+{
+    return {m.isFromCache, m.hasPendingWrites};
+}
+
+QList<StoredDocument> documentsOf(const docdb::QuerySnapshot &snap)
+{
+    QList<StoredDocument> out;
+    out.reserve(snap.size());
+    for (const docdb::DocumentSnapshot &d : snap.docs())
+        out.append({d.id(), d.data()});
+    return out;
+}
+
+} // namespace
+
+PageCursor::PageCursor() = default;
+PageCursor::~PageCursor() = default;
+PageCursor::PageCursor(const PageCursor &) = default;
+PageCursor &PageCursor::operator=(const PageCursor &) = default;
+
+Subscription::Subscription() = default;
+Subscription::~Subscription() = default;
+Subscription::Subscription(const Subscription &) = default;
+Subscription &Subscription::operator=(const Subscription &) = default;
+
+void Subscription::remove()
+{
+    if (m_registration)
+        m_registration->remove();
+}
+
+bool Subscription::isActive() const
+{
+    return m_registration && m_registration->isActive();
+}
+
+WriteSet::WriteSet(const DataContext &context)
+    : m_batch(std::make_unique<docdb::WriteBatch>(context.database().batch()))
+{
+}
+
+WriteSet::~WriteSet() = default;
+
+int WriteSet::size() const
+{
+    return m_batch->size();
+}
+
+QCoro::Task<> WriteSet::commit()
+{
+    auto escrita = m_batch->commit();
+    co_await escrita;
+}
+
+DocumentRepository::DocumentRepository(std::shared_ptr<const DataContext> context)
+    : m_context(std::move(context))
+{
+}
+
+DocumentRepository::~DocumentRepository() = default;
+
+QCoro::Task<RecordPage<StoredDocument>> DocumentRepository::readPage(docdb::Query query, int size, PageCursor after,
+                                                               ReadFrom from) const
+{
+    query = query.limit(size);
+    if (after.m_after)
+        query = query.startAfter(*after.m_after);
+    auto leitura = query.get(sourceOf(from));
+    const docdb::QuerySnapshot snap = co_await leitura;
+    RecordPage<StoredDocument> page;
+    page.items = documentsOf(snap);
+    if (!snap.isEmpty())
+        page.next.m_after = std::make_shared<const docdb::DocumentSnapshot>(snap.docs().last());
+    page.last = snap.size() < size;
+    page.info = infoOf(snap.metadata());
+    co_return page;
+}
+
+QCoro::Task<QList<StoredDocument>> DocumentRepository::readAll(docdb::Query query, ReadFrom from) const
+{
+    auto leitura = query.get(sourceOf(from));
+    const docdb::QuerySnapshot snap = co_await leitura;
+    co_return documentsOf(snap);
+}
+
+QCoro::Task<std::optional<StoredDocument>> DocumentRepository::readDocument(QString path, ReadFrom from) const
+{
+    auto leitura = m_context->database().doc(path).get(sourceOf(from));
+    const docdb::DocumentSnapshot doc = co_await leitura;
+    if (!doc.exists())
+        co_return std::nullopt;
+    co_return StoredDocument{doc.id(), doc.data()};
+}
+
+Subscription DocumentRepository::listenQuery(const docdb::Query &query, QObject *context,
+                                             std::function<void(const QList<StoredDocument> &, ReadInfo)> onNext,
+                                             OnError onError) const
+{
+    Subscription s;
+    s.m_registration = std::make_shared<docdb::ListenerRegistration>(query.addSnapshotListener(
+        context,
+        [onNext = std::move(onNext)](const docdb::QuerySnapshot &snap) { onNext(documentsOf(snap), infoOf(snap.metadata())); },
+        std::move(onError)));
+    return s;
+}
+
+Subscription DocumentRepository::listenDocument(
+    const QString &path, QObject *context,
+    std::function<void(const std::optional<StoredDocument> &, ReadInfo)> onNext, OnError onError) const
+{
+    Subscription s;
+    s.m_registration = std::make_shared<docdb::ListenerRegistration>(m_context->database().doc(path).addSnapshotListener(
+        context,
+        [onNext = std::move(onNext)](const docdb::DocumentSnapshot &doc) {
+            onNext(doc.exists() ? std::optional<StoredDocument>(StoredDocument{doc.id(), doc.data()}) : std::nullopt,
+                   infoOf(doc.metadata()));
+        },
+        std::move(onError)));
+    return s;
+}
+
+QCoro::Task<QString> DocumentRepository::create(QString collectionPath, QVariantMap data) const
+{
+    const docdb::DocumentReference ref = m_context->database().collection(collectionPath).doc();
+    auto escrita = ref.set(data);
+    co_await escrita;
+    co_return ref.id();
+}
+
+QCoro::Task<> DocumentRepository::replace(QString path, QVariantMap data) const
+{
+    auto escrita = m_context->database().doc(path).set(data);
+    co_await escrita;
+}
+
+QCoro::Task<> DocumentRepository::update(QString path, QVariantMap fields) const
+{
+    auto escrita = m_context->database().doc(path).update(fields);
+    co_await escrita;
+}
+
+QCoro::Task<> DocumentRepository::remove(QString path) const
+{
+    auto remocao = m_context->database().doc(path).remove();
+    co_await remocao;
+}
+
+QString DocumentRepository::newId(const QString &collectionPath) const
+{
+    return m_context->database().collection(collectionPath).doc().id();
+}
+
+void DocumentRepository::replaceIn(WriteSet &writes, const QString &path, const QVariantMap &data) const
+{
+    writes.m_batch->set(m_context->database().doc(path), data);
+}
+
+void DocumentRepository::updateIn(WriteSet &writes, const QString &path, const QVariantMap &fields) const
+{
+    writes.m_batch->update(m_context->database().doc(path), fields);
+}
+
+void DocumentRepository::removeIn(WriteSet &writes, const QString &path) const
+{
+    writes.m_batch->remove(m_context->database().doc(path));
+}
+
+} // namespace vindral

@@ -1,0 +1,70 @@
+#include "domain/notas/NotasRepository.h"
+
+#include "backend/docdb/Database.h"
+#include "core/Clock.h"
+#include "domain/DataContext.h"
+#include "domain/obras/ObrasRepository.h"
+
+namespace vindral {
+
+QString NotasRepository::colecao(const QString &obraId)
+{
+    return ObrasRepository::caminhoSub(obraId, NotaModel::Colecao);
+}
+
+NotaModel NotasRepository::fromDocument(const StoredDocument &doc) const
+{
+    return NotaModel::fromFirestore(doc.id, doc.data, context().clock().now());
+}
+
+QCoro::Task<RecordPage<NotaModel>> NotasRepository::page(QString obraId, LeitorNotas leitor, PageCursor after) const
+{
+    docdb::Query q = context().database().collection(colecao(obraId));
+    if (!leitor.todas) {
+        // The query names only what this reader may read, so that the rules let it run.
+        const QString campo = NotaModel::Chave::emailsPermitidos;
+        const docdb::Filter publica(campo, docdb::Op::Equal, QVariantList{});
+        const QString email = leitor.email.trimmed().toLower();
+        q = email.isEmpty() ? q.where(publica)
+                            : q.where(docdb::Filter::or_({publica, docdb::Filter(campo, docdb::Op::ArrayContains, email)}));
+    }
+    q = q.orderBy(NotaModel::Chave::dataCriacao, docdb::Direction::Descending);
+    auto leitura = readPage(q, TamanhoPagina, after);
+    const RecordPage<StoredDocument> pagina = co_await leitura;
+    co_return decode<NotaModel>(pagina, [this](const StoredDocument &d) { return fromDocument(d); });
+}
+
+QCoro::Task<std::optional<NotaModel>> NotasRepository::read(QString obraId, QString id, ReadFrom from) const
+{
+    auto leitura = readDocument(colecao(obraId) + QLatin1Char('/') + id, from);
+    const std::optional<StoredDocument> doc = co_await leitura;
+    if (!doc)
+        co_return std::nullopt;
+    co_return fromDocument(*doc);
+}
+
+QCoro::Task<NotaModel> NotasRepository::save(NotaModel nota) const
+{
+    if (!nota.id.isEmpty()) {
+        auto escrita = update(colecao(nota.obraId) + QLatin1Char('/') + nota.id, nota.toMap());
+        co_await escrita;
+    } else {
+        auto escrita = create(colecao(nota.obraId), nota.toMap());
+        nota.id = co_await escrita;
+    }
+    co_return nota;
+}
+
+QCoro::Task<> NotasRepository::setResolvido(QString obraId, QString id, bool resolvido) const
+{
+    auto escrita = update(colecao(obraId) + QLatin1Char('/') + id, {{NotaModel::Chave::resolvido, resolvido}});
+    co_await escrita;
+}
+
+QCoro::Task<> NotasRepository::remove(QString obraId, QString id) const
+{
+    auto remocao = DocumentRepository::remove(colecao(obraId) + QLatin1Char('/') + id);
+    co_await remocao;
+}
+
+} // namespace vindral

@@ -1,0 +1,24 @@
+#pragma once
+// The projects, `obras/{id}`, and the paths of their sub-collections. For now it reads the
+// project document as stored; the project's typed record comes with the projects area.
+
+#include "domain/DocumentRepository.h"
+
+namespace vindral {
+
+class ObrasRepository : public DocumentRepository
+{
+public:
+    static inline const QString Colecao = QStringLiteral("obras");
+
+    using DocumentRepository::DocumentRepository;
+
+    // "obras/{obraId}" and "obras/{obraId}/{sub}".
+    static QString caminho(const QString &obraId);
+    static QString caminhoSub(const QString &obraId, const QString &sub);
+
+    // The project document; none when it does not exist.
+    QCoro::Task<std::optional<QVariantMap>> read(QString obraId, ReadFrom from = ReadFrom::Default) const;
+};
+
+} // namespace vindral

@@ -1,0 +1,236 @@
+// The base of the domain layer: how a record reads a stored field (absent, null and mistyped
+// values against the record's default), and what every repository inherits from
+// DocumentRepository: pages with a cursor, reads offline, live reads, writes of a WriteSet all or
+// none, and a context without a database.
+
+#include "ServicesTestSupport.h"
+
+#include "domain/DataContext.h"
+#include "domain/DocumentFields.h"
+#include "domain/DocumentRepository.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace vindral;
+using namespace vindral::test;
+
+namespace {
+
+// A repository of plain items {n} in one collection ("itens" unless told).
+class ItensRepository : public DocumentRepository
+{
+public:
+    explicit ItensRepository(std::shared_ptr<const DataContext> context, QString colecao = QStringLiteral("itens"))
+        : DocumentRepository(std::move(context))
+        , m_colecao(std::move(colecao))
+    {
+    }
+    using DocumentRepository::listenDocument;
+    using DocumentRepository::readDocument;
+    using DocumentRepository::removeIn;
+    using DocumentRepository::replaceIn;
+    using DocumentRepository::updateIn;
+
+    QString caminho(const QString &id) const { return m_colecao + u'/' + id; }
+
+    QCoro::Task<RecordPage<StoredDocument>> page(PageCursor after, ReadFrom from = ReadFrom::Default) const
+    {
+        auto leitura = readPage(context().database().collection(m_colecao).orderBy(QStringLiteral("n")), 10, after, from);
+        co_return co_await leitura;
+    }
+
+    Subscription listenAll(QObject *context, std::function<void(const QList<StoredDocument> &, ReadInfo)> onNext) const
+    {
+        return listenQuery(this->context().database().collection(m_colecao).orderBy(QStringLiteral("n")), context,
+                           std::move(onNext));
+    }
+
+    QCoro::Task<QString> add(int n) const { return create(m_colecao, {{QStringLiteral("n"), qint64(n)}}); }
+
+private:
+    QString m_colecao;
+};
+
+QString errorOf(QCoro::Task<> task)
+{
+    try {
+        await(std::move(task));
+    } catch (const BackendError &e) {
+        return e.code();
+    }
+    return {};
+}
+
+struct Base
+{
+    Base()
+    {
+        b = &backendDeServicos(f);
+        dados = DataContext::over(b->adminDb(), f.clock);
+    }
+    Fixture f;
+    Backend *b = nullptr;
+    std::shared_ptr<const DataContext> dados;
+};
+
+QList<qint64> numeros(const QList<StoredDocument> &docs)
+{
+    QList<qint64> out;
+    for (const StoredDocument &d : docs)
+        out << d.data.value(QStringLiteral("n")).toLongLong();
+    return out;
+}
+
+} // namespace
+
+class TestDomain : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void leituraDeCampos_data()
+    {
+        QTest::addColumn<QVariant>("stored"); // invalid: the key is absent
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("number");
+        QTest::addColumn<bool>("flag");
+        QTest::addColumn<bool>("timestamp");
+        const QVariant null = QVariant::fromValue(nullptr);
+        // Absent and null keep the record's default ("padrao", 7, true); a value of another type
+        // reads as that type would, never as a number or a timestamp.
+        QTest::newRow("absent") << QVariant() << "padrao" << 7.0 << true << false;
+        QTest::newRow("null") << null << "padrao" << 7.0 << true << false;
+        QTest::newRow("text") << QVariant("12") << "12" << 7.0 << true << false;
+        QTest::newRow("whole number") << QVariant(qint64(3)) << "3" << 3.0 << true << false;
+        QTest::newRow("zero") << QVariant(qint64(0)) << "0" << 0.0 << false << false;
+        QTest::newRow("false") << QVariant(false) << "false" << 7.0 << false << false;
+        QTest::newRow("timestamp") << QVariant(QDateTime(QDate(2026, 1, 2), QTime(3, 4), Qt::UTC)) << "2026-01-02T03:04:00.000Z"
+                                   << 7.0 << false << true;
+    }
+
+    void leituraDeCampos()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QString, text);
+        QFETCH(double, number);
+        QFETCH(bool, flag);
+        QFETCH(bool, timestamp);
+        QVariantMap dados;
+        if (stored.isValid())
+            dados.insert(QStringLiteral("k"), stored);
+        const DocumentReader d(dados);
+        QCOMPARE(d.text(QStringLiteral("k"), QStringLiteral("padrao")), text);
+        QCOMPARE(d.number(QStringLiteral("k"), 7), number);
+        QCOMPARE(d.flag(QStringLiteral("k"), true), flag);
+        QCOMPARE(d.timestamp(QStringLiteral("k")).has_value(), timestamp);
+        QCOMPARE(d.has(QStringLiteral("k")), stored.isValid() && !stored.isNull());
+    }
+
+    // Pages of ten in the query's order: a short page is the last; an empty page leaves the
+    // cursor at the start.
+    void paginasComCursor()
+    {
+        Base t;
+        ItensRepository itens(t.dados);
+        for (int n = 1; n <= 20; ++n)
+            await(itens.add(n));
+        const RecordPage<StoredDocument> p1 = await(itens.page({}));
+        QCOMPARE(numeros(p1.items).first(), 1);
+        QCOMPARE(p1.items.size(), qsizetype(10));
+        QVERIFY(!p1.last && !p1.next.atStart());
+        const RecordPage<StoredDocument> p2 = await(itens.page(p1.next));
+        QCOMPARE(numeros(p2.items).first(), 11);
+        QVERIFY(!p2.last);
+        const RecordPage<StoredDocument> p3 = await(itens.page(p2.next));
+        QVERIFY(p3.items.isEmpty() && p3.last && p3.next.atStart());
+        QVERIFY(!p1.info.fromCache);
+    }
+
+    // Offline, a read from the server fails and the default read says it came from the local copy.
+    void leituraOffline()
+    {
+        Base t;
+        // The backend's own client never counts as offline: the notes of Ana's project, as Ana.
+        const QString ana = entrarVerificado(*t.b, QStringLiteral("ana@obra.com")).uid;
+        await(t.b->adminDb().doc(QStringLiteral("obras/o1")).set({{QStringLiteral("usuario_id"), ana}}));
+        const QString colecao = QStringLiteral("obras/o1/notas");
+        await(ItensRepository(t.dados, colecao).add(1));
+        ItensRepository notas(DataContext::over(t.b->db(), t.f.clock), colecao);
+        QVERIFY(!await(notas.page({})).info.fromCache);
+        t.f.app->device().connectivity->setForcedOffline(true);
+        QCOMPARE(errorOf([](ItensRepository r) -> QCoro::Task<> { co_await r.page({}, ReadFrom::Server); }(notas)),
+                 QStringLiteral("unavailable"));
+        const RecordPage<StoredDocument> copia = await(notas.page({}));
+        QVERIFY(copia.info.fromCache);
+        QCOMPARE(numeros(copia.items), QList<qint64>{1});
+    }
+
+    // A live read is called now and after each change, and not after it was removed; a document
+    // that does not exist is none.
+    void escuta()
+    {
+        Base t;
+        ItensRepository itens(t.dados);
+        QObject contexto;
+        QList<QList<qint64>> vistos;
+        Subscription s = itens.listenAll(&contexto, [&vistos](const QList<StoredDocument> &docs, ReadInfo) {
+            vistos << numeros(docs);
+        });
+        QTRY_COMPARE(vistos.size(), qsizetype(1));
+        QCOMPARE(vistos.last(), QList<qint64>{});
+        await(itens.add(2));
+        QTRY_COMPARE(vistos.last(), QList<qint64>{2});
+        QVERIFY(s.isActive());
+        s.remove();
+        QVERIFY(!s.isActive());
+        const qsizetype antes = vistos.size();
+        // A second live read sees the next change; the removed one does not.
+        QList<qint64> segundo;
+        itens.listenAll(&contexto, [&segundo](const QList<StoredDocument> &docs, ReadInfo) { segundo = numeros(docs); });
+        await(itens.add(1));
+        QTRY_COMPARE(segundo, (QList<qint64>{1, 2}));
+        QCOMPARE(vistos.size(), antes);
+
+        QList<bool> existe;
+        itens.listenDocument(itens.caminho(QStringLiteral("nenhum")), &contexto,
+                             [&existe](const std::optional<StoredDocument> &d, ReadInfo) { existe << d.has_value(); });
+        QTRY_COMPARE(existe, QList<bool>{false});
+    }
+
+    // The writes of a WriteSet land together, or none of them when one fails.
+    void escritasJuntas()
+    {
+        Base t;
+        ItensRepository itens(t.dados);
+        const QString a = await(itens.add(1));
+        const QString caminhoA = itens.caminho(a);
+        {
+            WriteSet w(*t.dados);
+            itens.updateIn(w, caminhoA, {{QStringLiteral("n"), qint64(10)}});
+            itens.updateIn(w, itens.caminho(QStringLiteral("falta")), {{QStringLiteral("n"), qint64(1)}});
+            QCOMPARE(w.size(), 2);
+            QCOMPARE(errorOf(w.commit()), QStringLiteral("not-found"));
+        }
+        QCOMPARE(await(itens.readDocument(caminhoA))->data.value(QStringLiteral("n")).toLongLong(), 1);
+        WriteSet w(*t.dados);
+        itens.replaceIn(w, itens.caminho(QStringLiteral("b")), {{QStringLiteral("n"), qint64(2)}});
+        itens.removeIn(w, caminhoA);
+        await(w.commit());
+        QVERIFY(!await(itens.readDocument(caminhoA)));
+        QVERIFY(await(itens.readDocument(itens.caminho(QStringLiteral("b")))));
+    }
+
+    // Without a database every operation fails with "unavailable", and the context says so.
+    void semBanco()
+    {
+        Fixture f;
+        const auto vazio = std::make_shared<const DataContext>(DataContext::DatabaseSource(), f.clock);
+        QVERIFY(!vazio->available());
+        ItensRepository itens(vazio);
+        QCOMPARE(errorOf([](ItensRepository r) -> QCoro::Task<> { co_await r.add(1); }(itens)), QStringLiteral("unavailable"));
+    }
+};
+
+QTEST_MAIN(TestDomain)
+#include "tst_domain.moc"

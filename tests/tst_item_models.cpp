@@ -1,0 +1,111 @@
+// The item models the screens list records with, each driven through its changes under
+// QAbstractItemModelTester (which fails the test on any signal or answer out of Qt's contract):
+// the shared DocumentListModel through a table of successive results, and each list state's model
+// through the state fed by its repository.
+
+#include "ServicesTestSupport.h"
+
+#include "domain/notas/NotaModel.h"
+#include "models/Obra.h"
+#include "services/NotasService.h"
+#include "widgets/DocumentListModel.h"
+#include "widgets/notas/NotasViewState.h"
+
+#include <QAbstractItemModelTester>
+#include <QTest>
+
+using namespace vindral;
+using namespace vindral::test;
+
+namespace {
+
+using Resultados = QList<QStringList>;
+
+QList<DocumentListModel::Documento> documentos(const QStringList &ids, const QString &versao = {})
+{
+    QList<DocumentListModel::Documento> out;
+    for (const QString &id : ids) {
+        // "b*" changes the data of b and keeps its id.
+        const QString nome = id.endsWith(u'*') ? id.chopped(1) : id;
+        out.append({nome, {{QStringLiteral("v"), id.endsWith(u'*') ? QStringLiteral("novo") : versao}}});
+    }
+    return out;
+}
+
+QStringList ids(const QAbstractItemModel &m)
+{
+    QStringList out;
+    for (int r = 0; r < m.rowCount(); ++r)
+        out << m.data(m.index(r, 0), DocumentListModel::DocIdRole).toString();
+    return out;
+}
+
+} // namespace
+
+class TestItemModels : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void documentListModel_data()
+    {
+        QTest::addColumn<Resultados>("resultados");
+        QTest::newRow("first rows, then none") << Resultados{{"a", "b", "c"}, {}};
+        QTest::newRow("inserted at both ends and inside") << Resultados{{"b"}, {"a", "b", "d"}, {"a", "b", "c", "d", "e"}};
+        QTest::newRow("removed at both ends and inside") << Resultados{{"a", "b", "c", "d", "e"}, {"b", "d"}, {"d"}};
+        QTest::newRow("moved up, down, reversed")
+            << Resultados{{"a", "b", "c", "d"}, {"d", "a", "b", "c"}, {"a", "b", "c", "d"}, {"d", "c", "b", "a"}};
+        QTest::newRow("changed in place") << Resultados{{"a", "b", "c"}, {"a", "b*", "c"}};
+        QTest::newRow("moved, changed, added and removed at once")
+            << Resultados{{"a", "b", "c", "d"}, {"c*", "e", "a", "d*"}, {"f", "a"}};
+    }
+
+    void documentListModel()
+    {
+        QFETCH(Resultados, resultados);
+        DocumentListModel modelo;
+        QAbstractItemModelTester tester(&modelo, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        for (const QStringList &r : resultados) {
+            modelo.aplicar(documentos(r));
+            QStringList esperado;
+            for (const QString &id : r)
+                esperado << (id.endsWith(u'*') ? id.chopped(1) : id);
+            QCOMPARE(ids(modelo), esperado);
+        }
+    }
+
+    // The notes list: pages appended, a resolved note moved after the open ones, a reload.
+    void notas()
+    {
+        Fixture f;
+        Backend &b = backendDeServicos(f);
+        const QString dono = entrarVerificado(b, QStringLiteral("dono@obra.com")).uid;
+        const QString obraId = QStringLiteral("obra1");
+        await(b.adminDb().doc(Obra::caminho(obraId)).set({{Obra::Chave::usuarioId, dono}}));
+        for (int i = 0; i < 12; ++i) {
+            NotaModel n;
+            n.obraId = obraId;
+            n.titulo = QStringLiteral("N%1").arg(i, 2, 10, QLatin1Char('0'));
+            n.dataCriacao = f.clock.now().addSecs(60 * i);
+            await(b.adminDb().collection(Obra::caminhoSub(obraId, NotaModel::Colecao)).add(n.toMap()));
+        }
+        NotasViewState lista;
+        QAbstractItemModelTester tester(lista.modelo(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        lista.setLembretes([](int, bool, NotasService::TextosLembrete) -> QCoro::Task<> { co_return; },
+                           [](int) -> QCoro::Task<> { co_return; });
+        lista.setApp(f.app.get());
+        lista.setObraId(obraId);
+        QTRY_COMPARE(lista.modelo()->rowCount(), 10);
+        lista.aoRolar(800, 600, 1500);
+        QTRY_COMPARE(lista.modelo()->rowCount(), 12);
+        QCOMPARE(lista.modelo()->get(0).value(QStringLiteral("dados")).toMap().value(QStringLiteral("titulo")).toString(),
+                 QStringLiteral("N11"));
+        lista.alternarResolvido(0);
+        QTRY_VERIFY(!lista.carregando() && lista.modelo()->rowCount() == 10);
+        QCOMPARE(lista.notas().first().titulo, QStringLiteral("N10"));
+        QVERIFY(lista.notas().last().resolvido);
+    }
+};
+
+QTEST_MAIN(TestItemModels)
+#include "tst_item_models.moc"
