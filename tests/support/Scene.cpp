@@ -1,7 +1,9 @@
 #include "support/Scene.h"
 
 #include "app_router/Application.h"
+#include "core/ModuleFiles.h"
 #include "services/AppContext.h"
+#include "services/Navigator.h"
 #include "widgets/TextFieldAccessibility.h"
 
 #include <QAccessible>
@@ -55,6 +57,16 @@ QQuickItem *nearestFlickable(QQuickItem *item)
 bool isText(const QQuickItem *item)
 {
     return item->inherits("QQuickText") || item->inherits("QQuickTextEdit") || item->inherits("QQuickTextInput");
+}
+
+// A page stack refuses every press while a page transition runs (its `busy`), and transitions
+// run in real time: a click sent then is lost.
+bool pageTransitionRunning(QQuickWindow *window)
+{
+    QList<QQuickItem *> busy;
+    collect(sceneRoot(window), [](QQuickItem *i) { return i->inherits("QQuickStackView") && i->property("busy").toBool(); },
+            busy);
+    return !busy.isEmpty();
 }
 
 } // namespace
@@ -268,6 +280,7 @@ bool Scene::click(QQuickItem *item)
 
 void Scene::clickAt(QPointF scenePos)
 {
+    waitForPageTransitions();
     QTest::mouseMove(m_window, scenePos.toPoint());
     QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, scenePos.toPoint());
     settle();
@@ -298,12 +311,19 @@ void Scene::key(Qt::Key key, Qt::KeyboardModifiers modifiers)
     settle();
 }
 
+bool Scene::waitForPageTransitions(int timeoutMs) const
+{
+    return !m_window || QTest::qWaitFor([&] { return !pageTransitionRunning(m_window); }, timeoutMs);
+}
+
 void Scene::settle() const
 {
-    if (m_window)
+    if (m_window) {
+        (void)waitForPageTransitions();
         (void)waitForFrame(m_window);
-    else
+    } else {
         QCoreApplication::processEvents();
+    }
 }
 
 bool Scene::waitImagesLoaded(int timeoutMs) const
@@ -384,6 +404,16 @@ RunningApp::RunningApp(const QVariantMap &settings, const QString &dataDir)
     if (!roots.isEmpty())
         window = qobject_cast<QQuickWindow *>(roots.first());
     m_scene = std::make_unique<Scene>(window);
+    // The start-up check hands over to the first screen on a timer of its own, in real time, with
+    // a page transition: a test that drove the window before then would race with it (its page
+    // replaced under it, or its clicks refused during the transition).
+    if (m_started && m_app->problem() == Application::Problem::None) {
+        const QUrl verificacao = moduleUrl(u"screens/inicio/VerificacaoInicial.qml");
+        Navigator *navigator = m_app->context().navigator();
+        (void)QTest::qWaitFor([&] { return navigator->depth() > 0 && navigator->pages().back().source != verificacao; },
+                              30000);
+        m_scene->settle();
+    }
 }
 
 RunningApp::~RunningApp()

@@ -91,8 +91,11 @@ public:
     // Puts the item in view by moving the nearest Flickable (the wheel a user would turn).
     bool scrollIntoView(QQuickItem *item);
     // Until the window has laid out and drawn a frame with everything done so far (bindings,
-    // layouts, the effect of the last click or key).
+    // layouts, the effect of the last click or key, a page transition).
     void settle() const;
+    // Until no page stack is in a transition (it takes no input meanwhile); every click waits
+    // for this first.
+    bool waitForPageTransitions(int timeoutMs = 20000) const;
     // Until no image shown is still loading (network and file images), then settle().
     bool waitImagesLoaded(int timeoutMs = 20000) const;
     // Whether the popup (dialog, sheet, menu) that holds this item is fully open: false while it
@@ -123,6 +126,8 @@ private:
 
 // The application as a user starts it (the real Application: settings file, backend, root
 // objects, main window) on a data folder of its own, shown headless and driven through a Scene.
+// It is handed over once the start-up check has given way to the first screen and the window
+// is at rest.
 class RunningApp
 {
 public:
