@@ -638,6 +638,10 @@ private:
                 // and the client is told.
                 qCWarning(lcServer).noquote() << "Sem espaço para gravar o corpo da requisição:" << ec.message().c_str();
                 self->dropBodyFile();
+                // The body was let in: the rest of it is read and thrown away, so that a client
+                // that reads the answer only once it has sent everything gets to read it.
+                if (const auto left = parser.content_length_remaining())
+                    self->m_lingerLimit = std::max<std::uint64_t>(kLingerBytes, *left);
                 self->respondError(507, true);
                 return;
             }
@@ -695,10 +699,14 @@ private:
         auto self = this->shared_from_this();
         beast::get_lowest_layer(m_stream).async_read_some(asio::buffer(m_scratch), [self](beast::error_code ec, std::size_t n) {
             self->m_lingered += n;
-            if (ec || self->m_lingered > kLingerBytes)
+            if (ec || self->m_lingered > self->m_lingerLimit) {
                 self->close();
-            else
-                self->linger();
+                return;
+            }
+            // A long body being drained may take as long as it keeps coming.
+            if (self->m_lingerLimit > kLingerBytes)
+                beast::get_lowest_layer(self->m_stream).expires_after(std::chrono::milliseconds(kLingerMs));
+            self->linger();
         });
     }
 
@@ -724,7 +732,9 @@ private:
     bool m_closed = false;
     bool m_waitingForHead = false;
     bool m_countedUnauthenticated = false;
-    std::size_t m_lingered = 0;
+    std::uint64_t m_lingered = 0;
+    // What is read and thrown away after the last answer at most.
+    std::uint64_t m_lingerLimit = kLingerBytes;
     std::array<char, 8192> m_scratch{};
 };
 
