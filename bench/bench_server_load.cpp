@@ -111,7 +111,10 @@ public:
         QObject::connect(&socket, &QTcpSocket::readyRead, [this] { onData(); });
         socket.bind(QHostAddress(from));
         socket.connectToHost(QHostAddress(QStringLiteral("127.0.0.1")), port);
-        const QByteArray key = QByteArray::number(QRandomGenerator::global()->generate64()).toBase64();
+        // Sixteen random bytes, as the handshake requires.
+        QByteArray nonce(16, '\0');
+        QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(nonce.data()), 4);
+        const QByteArray key = nonce.toBase64();
         QObject::connect(&socket, &QTcpSocket::connected, [this, key] {
             socket.write("GET " + QByteArray(remote::SocketPath) + " HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n"
                          "Connection: Upgrade\r\nSec-WebSocket-Version: 13\r\nSec-WebSocket-Key: " + key + "\r\n\r\n");
@@ -372,6 +375,7 @@ int main(int argc, char **argv)
     }
     peakFlood = std::max(peakFlood, peakDuring(server, [&] { return floodSent >= 150; }, 30000));
     floodTimer.stop();
+    const int floodConnections = int(flood.size());
     flood.clear();
     idle.clear();
 
@@ -379,7 +383,7 @@ int main(int argc, char **argv)
                 "%.2f ms (median of 25); idle sockets from 127.0.0.2 still open: %d of 2000; sign-ins sent by the flood: "
                 "%d over %d connections\n",
                 median(idleSignIn), median(loadSignIn), median(idleQuery), median(loadQuery), int(heldIdle), floodSent,
-                int(flood.size()));
+                floodConnections);
     std::printf("server_signin_under_load ratio=%.2f\n", median(loadSignIn) / median(idleSignIn));
     std::printf("server_query_under_load ratio=%.2f\n", median(loadQuery) / median(idleQuery));
     std::printf("server memory: before %.0f MiB, peak under the sign-in flood %.0f MiB\n", baseMiB, peakFlood);
