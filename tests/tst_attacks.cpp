@@ -15,8 +15,18 @@
 
 #include "support/ServerProcess.h"
 
+#include <QBuffer>
 #include <QCborArray>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryFile>
 #include <QTest>
+
+#include <zip.h>
 
 #include <cstdio>
 #include <functional>
@@ -250,6 +260,234 @@ QString strangerDeletesProject(Arena &a)
     return WireClient::result(getDoc(*owner, a.p()))[QLatin1String("x")].toBool() ? QString() : QStringLiteral("the project is gone");
 }
 
+// ---- the backend's functions over stored files ----
+
+const QString kBucket = QStringLiteral("vindral.local");
+
+QByteArray jpeg(const QColor &color)
+{
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    return bytes;
+}
+
+// Stores bytes at `path` as `who` through the upload endpoint the application uses; answers the
+// object's download address.
+QString upload(Arena &a, const ServerAccount &who, const QString &path, const QByteArray &bytes, const QByteArray &type)
+{
+    const QString name = QString::fromLatin1(QUrl::toPercentEncoding(path));
+    const HttpAnswer r = a.server.httpAs(who, "POST", QStringLiteral("/v0/b/%1/o?name=%2").arg(kBucket, name), bytes,
+                                         {{"Content-Type", type}});
+    if (r.status != 200)
+        throw std::runtime_error(QStringLiteral("upload of %1: HTTP %2").arg(path).arg(r.status).toStdString());
+    const QString token = QJsonDocument::fromJson(r.body).object().value(QStringLiteral("downloadTokens")).toString().section(QLatin1Char(','), 0, 0);
+    return a.server.httpUrl().toString() + QStringLiteral("/v0/b/%1/o/%2?alt=media&token=%3").arg(kBucket, name, token);
+}
+
+// Calls one of the server's HTTPS functions as `who`; "" when it accepted the order.
+QString order(Arena &a, const ServerAccount &who, const QString &function, const QJsonObject &data)
+{
+    const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("data"), data}}).toJson(QJsonDocument::Compact);
+    const HttpAnswer r = a.server.httpAs(who, "POST", QStringLiteral("/functions/") + function, body, {{"Content-Type", "application/json"}});
+    return r.status == 200 ? QString() : QStringLiteral("%1 answered HTTP %2: %3").arg(function).arg(r.status).arg(QString::fromUtf8(r.body));
+}
+
+// The archive a function announced to `who` in the bell (a notification of `tipo` about
+// `project`), downloaded through its link; throws when none came or it has no link.
+QByteArray notifiedArchive(Arena &a, const ServerAccount &who, const QString &project, const QString &tipo)
+{
+    auto c = a.as(who);
+    const QCborMap q = query(QStringLiteral("notificacoes"), {where(QStringLiteral("usuario_id"), QStringLiteral("=="), who.uid),
+                                                             where(QStringLiteral("obra_id"), QStringLiteral("=="), project),
+                                                             where(QStringLiteral("tipo"), QStringLiteral("=="), tipo)});
+    QList<WireClient::Document> found;
+    const bool came = QTest::qWaitFor([&] {
+        found = WireClient::documents(WireClient::result(queryGet(*c, q))[QLatin1String("docs")]);
+        return !found.isEmpty();
+    }, 60000);
+    if (!came)
+        throw std::runtime_error("no notification came");
+    const QString link = found.first().data.value(QLatin1String("link_acao")).toString();
+    if (link.isEmpty())
+        throw std::runtime_error(("the notification has no link: " + found.first().data.value(QLatin1String("mensagem")).toString()).toStdString());
+    const HttpAnswer r = a.server.http("GET", link);
+    if (r.status != 200)
+        throw std::runtime_error(QStringLiteral("the archive's download answered HTTP %1").arg(r.status).toStdString());
+    return r.body;
+}
+
+// The entries of a ZIP archive, by name.
+QMap<QString, QByteArray> unzip(const QByteArray &archive)
+{
+    QMap<QString, QByteArray> entries;
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source = zip_source_buffer_create(archive.constData(), zip_uint64_t(archive.size()), 0, &error);
+    zip_t *zip = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+    if (!zip) {
+        if (source)
+            zip_source_free(source);
+        zip_error_fini(&error);
+        throw std::runtime_error("the archive does not open as a ZIP");
+    }
+    for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(zip, zip_uint64_t(i), 0, &st);
+        QByteArray bytes(qsizetype(st.size), '\0');
+        zip_file_t *f = zip_fopen_index(zip, zip_uint64_t(i), 0);
+        const zip_int64_t read = f ? zip_fread(f, bytes.data(), st.size) : -1;
+        if (f)
+            zip_fclose(f);
+        if (read != zip_int64_t(st.size))
+            throw std::runtime_error("an entry of the archive does not read");
+        entries.insert(QString::fromUtf8(st.name), bytes);
+    }
+    zip_close(zip);
+    zip_error_fini(&error);
+    return entries;
+}
+
+// Runs a tool of poppler-utils on a PDF; its output.
+QString poppler(const QString &tool, const QByteArray &pdf, QStringList arguments)
+{
+    QTemporaryFile file;
+    if (!file.open() || file.write(pdf) != pdf.size())
+        throw std::runtime_error("cannot write the PDF");
+    file.flush();
+    arguments << file.fileName();
+    if (tool == QLatin1String("pdftotext"))
+        arguments << QStringLiteral("-"); // to its output
+    QProcess p;
+    p.start(tool, arguments);
+    if (!p.waitForStarted(10000))
+        throw std::runtime_error((tool + QStringLiteral(" is missing: install poppler-utils (./dev)")).toStdString());
+    p.waitForFinished(30000);
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        throw std::runtime_error((tool + QStringLiteral(" cannot read the PDF: ") + QString::fromUtf8(p.readAllStandardError())).toStdString());
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// A project of the stranger's own for one row (its files, reports and bell apart from the others').
+QString ownProject(Arena &a, const QString &id)
+{
+    auto c = a.as(a.stranger);
+    const QCborMap obra{{QStringLiteral("usuario_id"), a.stranger.uid}, {QStringLiteral("uid"), a.stranger.uid},
+                        {QStringLiteral("nome"), QStringLiteral("Casa Q")}};
+    if (const QString e = succeeded(commit(*c, {setDoc(QStringLiteral("obras/") + id, obra)}), QStringLiteral("the project")); !e.isEmpty())
+        throw std::runtime_error(e.toStdString());
+    return QStringLiteral("obras/") + id;
+}
+
+// One's own album names P's contract (without its token, as the download address of the bell
+// would name it, with its token, and through ".."): the archive of the album holds only the
+// album's own photo.
+QString albumNamesAnotherProjectsFile(Arena &a)
+{
+    const QString q = ownProject(a, QStringLiteral("obra-q-album"));
+    const QString contract = upload(a, a.owner, a.p(QStringLiteral("/arquivos/contrato.pdf")), "%PDF-1.4 contrato de P", "application/pdf");
+    const QByteArray own = jpeg(Qt::darkGreen);
+    const QString photo = upload(a, a.stranger, q + QStringLiteral("/album_mkt/1.jpg"), own, "image/jpeg");
+    QString throughParent = contract;
+    throughParent.replace(QStringLiteral("obras%2Fobra-p%2F"), QStringLiteral("obras%2Fobra-q-album%2F..%2Fobra-p%2F"));
+    QList<QCborArray> writes;
+    const QStringList addresses{photo, contract.section(QLatin1Char('&'), 0, 0), contract, throughParent};
+    for (qsizetype i = 0; i < addresses.size(); ++i)
+        writes.append(setDoc(q + QStringLiteral("/album/f%1").arg(i),
+                             {{QStringLiteral("url_original"), addresses.at(i)}, {QStringLiteral("url"), addresses.at(i)},
+                              {QStringLiteral("data"), serverTime()}, {QStringLiteral("tipo"), QStringLiteral("marketing")}}));
+    auto c = a.as(a.stranger);
+    if (const QString e = succeeded(commit(*c, writes), QStringLiteral("the album")); !e.isEmpty())
+        return e;
+    if (const QString e = order(a, a.stranger, QStringLiteral("gerarZipGaleriaMassa"),
+                                {{QStringLiteral("obraId"), QStringLiteral("obra-q-album")}, {QStringLiteral("nomeObra"), QStringLiteral("Casa Q")},
+                                 {QStringLiteral("lang"), QStringLiteral("pt")}});
+        !e.isEmpty())
+        return e;
+    const QMap<QString, QByteArray> entries = unzip(notifiedArchive(a, a.stranger, QStringLiteral("obra-q-album"), QStringLiteral("zip_galeria")));
+    for (const QByteArray &bytes : entries) {
+        if (bytes.contains("contrato de P"))
+            return QStringLiteral("P's contract is in Q's archive");
+    }
+    if (entries.size() != 1 || entries.first() != own)
+        return QStringLiteral("the archive holds %1 entries instead of the album's one photo").arg(entries.size());
+    return {};
+}
+
+struct ExportedPdf
+{
+    QString text;
+    int pages = 0;
+    int images = 0;
+};
+
+// A report of a project of the stranger's own naming `photos`, exported in a batch by its owner:
+// the PDFs of the archive the bell announces, read back with poppler-utils.
+QList<ExportedPdf> exportReport(Arena &a, const QString &project, const QStringList &photos, const QString &activity)
+{
+    const QString q = ownProject(a, project);
+    QCborArray fotos;
+    for (const QString &p : photos)
+        fotos.append(QCborMap{{QStringLiteral("url_original"), p}});
+    const QCborMap report{{QStringLiteral("data"), QCborValue(QDateTime(QDate(2026, 3, 11), QTime(12, 0), Qt::UTC))},
+                          {QStringLiteral("clima"), QStringLiteral("Ensolarado")},
+                          {QStringLiteral("atividades"), QCborArray{activity}},
+                          {QStringLiteral("assinatura_nome"), QStringLiteral("Eng. Q")},
+                          {QStringLiteral("fotos"), fotos}};
+    auto c = a.as(a.stranger);
+    if (const QString e = succeeded(commit(*c, {setDoc(q + QStringLiteral("/diarios/r1"), report)}), QStringLiteral("the report")); !e.isEmpty())
+        throw std::runtime_error(e.toStdString());
+    if (const QString e = order(a, a.stranger, QStringLiteral("exportarRdosEmLote"),
+                                {{QStringLiteral("obraId"), project}, {QStringLiteral("nomeObra"), QStringLiteral("Casa Q")},
+                                 {QStringLiteral("rdosSelecionados"), QJsonArray{QStringLiteral("r1")}}, {QStringLiteral("lang"), QStringLiteral("pt")}});
+        !e.isEmpty())
+        throw std::runtime_error(e.toStdString());
+    QList<ExportedPdf> pdfs;
+    for (const QByteArray &pdf : unzip(notifiedArchive(a, a.stranger, project, QStringLiteral("rdo_lote")))) {
+        ExportedPdf read;
+        read.text = poppler(QStringLiteral("pdftotext"), pdf, {QStringLiteral("-layout")});
+        const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(poppler(QStringLiteral("pdfinfo"), pdf, {}));
+        read.pages = pages.captured(1).toInt();
+        // pdfimages -list: two lines of heading, then one line per image.
+        read.images = int(poppler(QStringLiteral("pdfimages"), pdf, {QStringLiteral("-list")}).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size()) - 2;
+        pdfs.append(read);
+    }
+    return pdfs;
+}
+
+// Any user with one report asks for the batch export: the server draws the PDF itself (it used
+// to abort, and with it everyone's work), and the archive holds a PDF that opens and says the
+// report, with its photo.
+QString batchExportOfOneReport(Arena &a)
+{
+    const QString q = ownProject(a, QStringLiteral("obra-q-lote"));
+    const QString photo = upload(a, a.stranger, q + QStringLiteral("/rdos/2026_03_11/1.jpg"), jpeg(Qt::darkBlue), "image/jpeg");
+    const QList<ExportedPdf> pdfs = exportReport(a, QStringLiteral("obra-q-lote"), {photo}, QStringLiteral("Concretagem da laje"));
+    if (pdfs.size() != 1)
+        return QStringLiteral("the archive holds %1 PDFs instead of 1").arg(pdfs.size());
+    const ExportedPdf &pdf = pdfs.first();
+    if (pdf.pages < 1 || !pdf.text.contains(QStringLiteral("Concretagem da laje")) || !pdf.text.contains(QStringLiteral("Casa Q")))
+        return QStringLiteral("the PDF does not say the report (%1 pages):\n%2").arg(pdf.pages).arg(pdf.text);
+    if (pdf.images != 1)
+        return QStringLiteral("the PDF holds %1 images instead of the report's photo").arg(pdf.images);
+    return {};
+}
+
+// One's own report names P's report photo (with its token and without): the PDF is built without
+// it.
+QString reportNamesAnotherProjectsPhoto(Arena &a)
+{
+    const QString theirs = upload(a, a.owner, a.p(QStringLiteral("/rdos/2026_03_11/1.jpg")), jpeg(Qt::red), "image/jpeg");
+    const QList<ExportedPdf> pdfs = exportReport(a, QStringLiteral("obra-q-alheia"), {theirs, theirs.section(QLatin1Char('&'), 0, 0)},
+                                                 QStringLiteral("Alvenaria"));
+    if (pdfs.size() != 1 || !pdfs.first().text.contains(QStringLiteral("Alvenaria")))
+        return QStringLiteral("the archive does not hold the report's PDF");
+    return pdfs.first().images == 0 ? QString() : QStringLiteral("P's photo is in Q's report");
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Attack)
@@ -328,6 +566,18 @@ private Q_SLOTS:
         QTest::newRow("stranger deletes another's project") << Attack{strangerDeletesProject};
     }
     void otherProjects() { run(); }
+
+    // The backend's functions that read stored files for their caller: what they deliver (an
+    // archive of the album, the PDFs of daily reports) holds only the project's own files, and
+    // building them leaves the server running.
+    void storedFiles_data()
+    {
+        QTest::addColumn<Attack>("attack");
+        QTest::newRow("album of one's own project names another project's file") << Attack{albumNamesAnotherProjectsFile};
+        QTest::newRow("report of one's own project names another project's photo") << Attack{reportNamesAnotherProjectsPhoto};
+        QTest::newRow("any user with one report asks for the batch export") << Attack{batchExportOfOneReport};
+    }
+    void storedFiles() { run(); }
 };
 
 QTEST_GUILESS_MAIN(TestAttacks)

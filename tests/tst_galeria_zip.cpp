@@ -195,6 +195,50 @@ private Q_SLOTS:
         QCOMPARE(z.pedir(kDono, {{"nomeObra", "Casa"}}).status, 400);
     }
 
+    // An album entry is written by the project's team and may name any address: only files of
+    // the project's own folder, named with their current token, go into its archive. Another
+    // project's file (with or without its token, reached through "..", or in a folder whose
+    // name merely begins like this project's) and an own file without a valid token stay out.
+    void soArquivosDaPropriaObra()
+    {
+        Zip z;
+        z.obra({});
+        const QList<QByteArray> proprias = z.album(1);
+        FileStore &arquivos = z.b->localFiles();
+        const auto guardar = [&](const QString &caminho, const QByteArray &bytes) {
+            return arquivos.downloadUrlFor(await(arquivos.putData(caminho, bytes)));
+        };
+        const QString contrato = guardar("obras/o2/arquivos/contrato.pdf", "contrato de o2");
+        const QString vizinha = guardar("obras/o10/album_mkt/1.jpg", "foto de o10");
+        const QString semToken = guardar("obras/o1/album_mkt/9.jpg", "sem token");
+        const QString base = arquivos.baseUrl().toString() + "/v0/b/" + arquivos.bucket() + "/o/";
+        const QStringList enderecos{
+            contrato,
+            contrato.section('&', 0, 0), // no token
+            vizinha,
+            base + "obras%2Fo1%2F..%2Fo2%2Farquivos%2Fcontrato.pdf?alt=media&" + contrato.section('&', 1),
+            semToken.section('&', 0, 0),
+            semToken.section('&', 0, 0) + "&token=errado",
+        };
+        for (const QString &e : enderecos)
+            await(z.b->adminDb().collection("obras/o1/album").add({{"url_original", e}, {"data", z.f.clock.now().addDays(-1)}}));
+
+        QCOMPARE(z.pedir(kDono).status, 200);
+        QTRY_COMPARE(z.notificacoes(kDono).size(), 1);
+        const QString link = z.notificacoes(kDono).first().value("link_acao").toString();
+        QVERIFY(!link.isEmpty());
+        const QString caminho = z.f.dir.filePath("album.zip");
+        writeFile(caminho, await(arquivos.getData(arquivos.refFromUrl(link).fullPath)));
+        int erro = 0;
+        zip_t *a = zip_open(caminho.toUtf8().constData(), ZIP_RDONLY, &erro);
+        QVERIFY(a);
+        QCOMPARE(zip_get_num_entries(a, 0), zip_int64_t(1));
+        zip_stat_t st;
+        QCOMPARE(zip_stat_index(a, 0, 0, &st), 0);
+        QCOMPARE(zip_int64_t(st.size), zip_int64_t(proprias.first().size()));
+        zip_close(a);
+    }
+
     // An album whose photos the store does not hold: the requester is told, without a link.
     void falhaNotificaSemLink()
     {

@@ -5,13 +5,19 @@
 
 #include "ServicesTestSupport.h"
 
+#include "domain/almoxarifado/Ferramenta.h"
 #include "domain/notas/NotaModel.h"
+#include "l10n/AppLocalizations.h"
 #include "models/Obra.h"
+#include "screens/almoxarifado/ModalMovimentacaoState.h"
+#include "screens/obra_hub/tabs/ModalPermissoesAlmoxarifadoState.h"
 #include "services/NotasService.h"
 #include "widgets/DocumentListModel.h"
+#include "widgets/FieldListModel.h"
 #include "widgets/notas/NotasViewState.h"
 
 #include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace vindral;
@@ -37,6 +43,16 @@ QStringList ids(const QAbstractItemModel &m)
     QStringList out;
     for (int r = 0; r < m.rowCount(); ++r)
         out << m.data(m.index(r, 0), DocumentListModel::DocIdRole).toString();
+    return out;
+}
+
+// One named role of every row, as text.
+QStringList papel(const QAbstractItemModel &m, const QByteArray &nome)
+{
+    const int role = m.roleNames().key(nome, -1);
+    QStringList out;
+    for (int r = 0; r < m.rowCount(); ++r)
+        out << m.data(m.index(r, 0), role).toString();
     return out;
 }
 
@@ -72,6 +88,51 @@ private Q_SLOTS:
                 esperado << (id.endsWith(u'*') ? id.chopped(1) : id);
             QCOMPARE(ids(modelo), esperado);
         }
+    }
+
+    // The movement dialog's actions, by role name as its ComboBox reads them, as the tool read
+    // again changes what it allows.
+    void acoesDaMovimentacao()
+    {
+        ModalMovimentacaoState dialogo;
+        QAbstractItemModelTester tester(dialogo.opcoes(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        Ferramenta unidade;
+        dialogo.carregarFerramenta(unidade);
+        QCOMPARE(papel(*dialogo.opcoes(), "valor"), (QStringList{"enviar_obra", "manutencao"}));
+        unidade.status = QStringLiteral("Em Uso");
+        dialogo.carregarFerramenta(unidade);
+        QCOMPARE(papel(*dialogo.opcoes(), "valor"), QStringList{"receber"});
+        QCOMPARE(dialogo.acao(), QStringLiteral("receber"));
+        Ferramenta lote;
+        lote.tipoControle = Ferramenta::Livre;
+        lote.alocacoes.insert(QStringLiteral("o1"), 1);
+        dialogo.carregarFerramenta(lote);
+        QCOMPARE(papel(*dialogo.opcoes(), "valor"), QStringList{QString()});
+        QCOMPARE(papel(*dialogo.opcoes(), "rotulo"), QStringList{AppLocalizations::lookup(u"pt", u"BR").moveOptNoBalance()});
+    }
+
+    // The permissions sheet's members: clients left out, a switched right changes its row in
+    // place, a member who leaves goes.
+    void membrosDaPermissao()
+    {
+        ModalPermissoesAlmoxarifadoState folha;
+        FieldListModel *m = folha.membros();
+        QAbstractItemModelTester tester(m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const StoredDocument rui{QStringLiteral("rui"), {{"email", "rui@x.com"}, {"funcao_exibicao", "Equipe"}}};
+        const StoredDocument cli{QStringLiteral("cli"), {{"papel", "cliente"}}};
+        StoredDocument eva{QStringLiteral("eva"), {{"nome", "Eva"}}};
+        folha.aplicarMembros({rui, cli, eva});
+        QCOMPARE(ids(*m), (QStringList{"rui", "eva"}));
+        QCOMPARE(papel(*m, "nome"), (QStringList{"rui@x.com", "Eva"}));
+        QCOMPARE(papel(*m, "permitido"), (QStringList{"false", "false"}));
+        QSignalSpy mudou(m, &QAbstractItemModel::dataChanged);
+        eva.data.insert(QStringLiteral("permissao_almoxarifado"), true);
+        folha.aplicarMembros({rui, cli, eva});
+        QCOMPARE(mudou.count(), 1);
+        QVERIFY(mudou.first().at(2).value<QList<int>>().contains(m->roleNames().key("permitido")));
+        QCOMPARE(papel(*m, "permitido"), (QStringList{"false", "true"}));
+        folha.aplicarMembros({eva});
+        QCOMPARE(ids(*m), QStringList{"eva"});
     }
 
     // The notes list: pages appended, a resolved note moved after the open ones, a reload.

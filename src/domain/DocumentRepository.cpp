@@ -162,6 +162,12 @@ QCoro::Task<> DocumentRepository::update(QString path, QVariantMap fields) const
     co_await escrita;
 }
 
+QCoro::Task<> DocumentRepository::merge(QString path, QVariantMap fields) const
+{
+    auto escrita = m_context->database().doc(path).set(fields, docdb::Merge);
+    co_await escrita;
+}
+
 QCoro::Task<> DocumentRepository::remove(QString path) const
 {
     auto remocao = m_context->database().doc(path).remove();

@@ -154,6 +154,8 @@ protected:
     QCoro::Task<> replace(QString path, QVariantMap data) const;
     // Changes the given fields (dotted paths); fails with "not-found" when it does not exist.
     QCoro::Task<> update(QString path, QVariantMap fields) const;
+    // Merges the fields (nested maps deeply) into the document at `path`, creating it.
+    QCoro::Task<> merge(QString path, QVariantMap fields) const;
     QCoro::Task<> remove(QString path) const;
 
     // The same writes into a write set (an id for a new document: newId()).

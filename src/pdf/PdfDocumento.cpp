@@ -1,7 +1,9 @@
 #include "pdf/PdfDocumento.h"
 
 #include <QBuffer>
+#include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -190,6 +192,15 @@ void PdfDocumento::espaco(qreal pontos)
     b->altura = [pontos](qreal, QPaintDevice *) { return pontos; };
     b->pintar = [](QPainter &, const QRectF &) {};
     m_blocos.append(b);
+}
+
+QString PdfDocumento::semTexto()
+{
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return QStringLiteral("este programa não desenha textos (sem aplicação gráfica)");
+    if (QFontDatabase::families().isEmpty())
+        return QStringLiteral("nenhuma fonte instalada");
+    return {};
 }
 
 QByteArray PdfDocumento::montar() const

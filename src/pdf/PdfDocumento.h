@@ -57,6 +57,11 @@ public:
     void imagem(const QImage &imagem, qreal alturaMaxima = 240);
     void espaco(qreal pontos);
 
+    // Why this process cannot draw a PDF's text, or empty when it can: drawing text needs a GUI
+    // application object (Qt aborts the process otherwise) and at least one installed font. A
+    // program that builds PDFs for others (the team server) asks before drawing.
+    static QString semTexto();
+
     // The PDF's bytes.
     QByteArray montar() const;
     // Every text written, in order (the header's and footer's once).

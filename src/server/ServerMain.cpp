@@ -23,6 +23,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QHostAddress>
 #include <QHostInfo>
@@ -100,7 +101,13 @@ int main(int argc, char *argv[])
     // A file grown past the size this process may write fails that write (an upload answered
     // 507) instead of ending the server.
     std::signal(SIGXFSZ, SIG_IGN);
-    QCoreApplication app(argc, argv);
+    // The batch export of daily reports draws PDFs, and Qt's text needs a GUI application object
+    // (its font database). The server makes one on the offscreen platform, whatever the
+    // environment says: it needs no display, and its fonts come from the system's font
+    // configuration. Qt allows one application object per process, so it cannot wait for the
+    // first export; the platform is loaded at start and the fonts at the first PDF.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     // The team server serves HTTPS and WSS when a certificate is configured.
     enableServerTls();
     QCoreApplication::setOrganizationName(QStringLiteral("Vindral"));

@@ -102,6 +102,7 @@ QCoro::Task<> montarZip(QPointer<Backend> backend, QString uid, Pedido pedido, C
             co_return;
         FileStore &arquivos = backend->localFiles();
         const QString destino = QStringLiteral("obras/%1/zips/album_%2.zip").arg(pedido.obraId).arg(clock->now().toMSecsSinceEpoch());
+        const QString pastaDaObra = QStringLiteral("obras/") + pedido.obraId;
         QList<std::pair<QString, QString>> entradas; // name in the archive, stored file
         for (const docdb::DocumentSnapshot &d : album.docs()) {
             const QVariantMap foto = d.data();
@@ -110,12 +111,18 @@ QCoro::Task<> montarZip(QPointer<Backend> backend, QString uid, Pedido pedido, C
                 url = textoDe(foto.value(FotoAlbum::Chave::url));
             if (url.isEmpty())
                 continue;
+            // Only the project's own stored files, named with their current token: an album
+            // entry is written by the project's team and may name any address, another
+            // project's file included.
+            const std::optional<StorageMetadata> objeto = arquivos.objectIn(url, pastaDaObra);
             QString local;
             try {
-                local = arquivos.localFile(arquivos.refFromUrl(url).fullPath);
-            } catch (const BackendError &e) {
-                // A photo the store no longer holds (or another site's address) is left out.
-                qCWarning(lcGaleriaZip).noquote() << "Foto fora do armazenamento ignorada:" << d.id() << e.message();
+                if (objeto)
+                    local = arquivos.localFile(objeto->fullPath);
+            } catch (const BackendError &) {
+            }
+            if (local.isEmpty()) {
+                qCWarning(lcGaleriaZip).noquote() << "Foto fora do armazenamento da obra ignorada:" << d.id();
                 continue;
             }
             const QString extensao = QFileInfo(url.section(QLatin1Char('?'), 0, 0)).suffix().toLower();

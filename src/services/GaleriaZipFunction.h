@@ -6,8 +6,9 @@
 // project allows photo downloads (`permissao_download_fotos`) and the release rule holds for
 // that client; anyone else gets 403, a project that does not exist 404, a malformed order 400.
 // An accepted order is acknowledged at once ({"result": {"status": "aceito"}}) and the archive
-// is built afterwards: the album's full-size photos, stored (not deflated), streamed from the
-// file store into a file written once where the store keeps it, at
+// is built afterwards: the album's full-size photos (only files of the project's own folder of
+// the store, named by download addresses carrying their token), stored (not deflated), streamed
+// from the file store into a file written once where the store keeps it, at
 // "obras/{obraId}/zips/album_{ms}.zip". The requester is then notified (`notificacoes`) with the
 // archive's download address in `link_acao`; a build that fails notifies without a link.
 

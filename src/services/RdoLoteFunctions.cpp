@@ -10,7 +10,6 @@
 #include "models/Rdo.h"
 #include "models/RdoLista.h"
 #include "pdf/RdoPdfService.h"
-#include "services/StoreLink.h"
 #include "services/TextoDoErro.h"
 #include "utils/ZipWriter.h"
 
@@ -23,7 +22,6 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QTemporaryDir>
-#include <QUrlQuery>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoroFuture>
@@ -130,20 +128,17 @@ QStringList atividadesDe(const QVariant &v)
     return lista;
 }
 
-// The bytes of a stored object named by one of the store's own download addresses, its token
-// included (what anyone holding the address could download); none for anything else.
-QCoro::Task<std::optional<QByteArray>> lerDoArmazenamento(FileStore *arquivos, QString endereco)
+// The bytes of a stored object inside `pasta` named by one of the store's own download
+// addresses with its current token; none for anything else. The addresses come from documents
+// the project's team writes, so one naming another project's file (even with its token) is not
+// followed.
+QCoro::Task<std::optional<QByteArray>> lerDoArmazenamento(FileStore *arquivos, QString endereco, QString pasta)
 {
-    if (!StoreLink::ehDoArmazenamento(*arquivos, endereco))
+    const std::optional<StorageMetadata> objeto = arquivos->objectIn(endereco, pasta);
+    if (!objeto)
         co_return std::nullopt;
     try {
-        const StorageRef ref = arquivos->refFromUrl(endereco);
-        auto leitura = arquivos->metadata(ref.fullPath);
-        const StorageMetadata meta = co_await leitura;
-        const QString token = QUrlQuery(QUrl(endereco)).queryItemValue(QStringLiteral("token"));
-        if (token.isEmpty() || !meta.downloadTokens.contains(token))
-            co_return std::nullopt;
-        auto bytes = arquivos->getData(ref.fullPath);
+        auto bytes = arquivos->getData(objeto->fullPath);
         co_return co_await bytes;
     } catch (const std::exception &e) {
         qCDebug(lcRdoLote) << "report image not read:" << e.what();
@@ -202,7 +197,8 @@ QCoro::Task<PdfDocumento::Cabecalho> cabecalhoDe(Backend *backend, QString uid, 
     c.rodape = rodape.isEmpty() ? c.empresa : rodape;
     const QString logo = textoOuVazio(u.value(QStringLiteral("logo_empresa_url")));
     if (!logo.isEmpty()) {
-        auto bytes = lerDoArmazenamento(&backend->localFiles(), logo);
+        // The logo is the caller's own, in their folder ("usuarios/{uid}/branding").
+        auto bytes = lerDoArmazenamento(&backend->localFiles(), logo, QStringLiteral("usuarios/") + uid);
         if (const std::optional<QByteArray> b = co_await bytes)
             c.logo = decodificar(*b);
     }
@@ -236,12 +232,16 @@ QCoro::Task<> construir(QPointer<Backend> backend, Identity caller, Pedido pedid
     try {
         if (!backend)
             co_return;
+        // A process that cannot draw text fails the export here instead of aborting in Qt.
+        if (const QString motivo = PdfDocumento::semTexto(); !motivo.isEmpty())
+            throw std::runtime_error(motivo.toStdString());
         auto leituraCab = cabecalhoDe(backend, caller.uid, nomeObra, t);
         const PdfDocumento::Cabecalho cabecalho = co_await leituraCab;
         const QString cliente = textoOuVazio(obra.value(Obra::Chave::cliente));
         const QVariant progressoObra = obra.value(Obra::Chave::progresso);
         const QString progresso = QString::number(progressoObra.toDouble() * 100.0, 'f', 1);
 
+        const QString pastaDaObra = QStringLiteral("obras/") + pedido.obraId;
         QTemporaryDir pasta;
         if (!pasta.isValid())
             throw std::runtime_error("sem pasta temporária");
@@ -278,7 +278,7 @@ QCoro::Task<> construir(QPointer<Backend> backend, Identity caller, Pedido pedid
             for (const QString &f : enderecosDasFotos(d.value(Rdo::Chave::fotos))) {
                 if (e.fotos.size() >= RdoPdfService::MaxFotos || !backend)
                     break;
-                auto bytes = lerDoArmazenamento(&backend->localFiles(), f);
+                auto bytes = lerDoArmazenamento(&backend->localFiles(), f, pastaDaObra);
                 if (const std::optional<QByteArray> b = co_await bytes) {
                     e.fotos.append(*b);
                     r.fotos.append(f);
@@ -286,7 +286,7 @@ QCoro::Task<> construir(QPointer<Backend> backend, Identity caller, Pedido pedid
             }
             const QString assinatura = textoOuVazio(d.value(Rdo::Chave::assinaturaUrl));
             if (!assinatura.isEmpty() && backend) {
-                auto bytes = lerDoArmazenamento(&backend->localFiles(), assinatura);
+                auto bytes = lerDoArmazenamento(&backend->localFiles(), assinatura, pastaDaObra);
                 if (const std::optional<QByteArray> b = co_await bytes)
                     e.assinatura = *b;
             }

@@ -7,11 +7,12 @@
 // "Engenheiro (Admin)" (the report list's own rule; 403 otherwise), and every id must name a
 // report of the project (404 otherwise; 400 for a malformed body). The function answers at once
 // with 200 and {"result": {"status": "processando"}} (no address), then builds in the background:
-// one PDF per report (photos read only through the file store's own download addresses; paths
-// of files kept on the writer's machine are skipped), the PDFs stored in one ZIP archive in the
-// file store under obras/{obraId}/exportacoes/, and a notification to the caller (`notificacoes`)
-// whose `link_acao` is the archive's download address; when the build fails, the notification
-// carries the error and no link.
+// one PDF per report (photos and signatures read only from the project's own folder of the file
+// store, through download addresses carrying their token, the logo only from the caller's folder;
+// anything else, such as paths of files kept on the writer's machine, is skipped), the PDFs
+// stored in one ZIP archive in the file store under obras/{obraId}/exportacoes/, and a
+// notification to the caller (`notificacoes`) whose `link_acao` is the archive's download
+// address; when the build fails, the notification carries the error and no link.
 
 #include <QString>
 #include <QUrl>

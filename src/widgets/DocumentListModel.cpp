@@ -83,7 +83,7 @@ void DocumentListModel::aplicar(const QList<Documento> &novos)
         if (i < m_rows.size() && m_rows.at(i).id == novo.id) {
             if (m_rows.at(i).dados != novo.dados) {
                 m_rows[i].dados = novo.dados;
-                Q_EMIT dataChanged(index(int(i)), index(int(i)), {DadosRole});
+                Q_EMIT dataChanged(index(int(i)), index(int(i)), QList<int>{DadosRole} + rolesOfData());
             }
             continue;
         }
@@ -99,7 +99,7 @@ void DocumentListModel::aplicar(const QList<Documento> &novos)
             endMoveRows();
             if (m_rows.at(i).dados != novo.dados) {
                 m_rows[i].dados = novo.dados;
-                Q_EMIT dataChanged(index(int(i)), index(int(i)), {DadosRole});
+                Q_EMIT dataChanged(index(int(i)), index(int(i)), QList<int>{DadosRole} + rolesOfData());
             }
         } else {
             beginInsertRows({}, int(i), int(i));

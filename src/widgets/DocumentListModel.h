@@ -54,6 +54,8 @@ protected:
     // A subclass's own roles, from FirstExtraRole on.
     virtual QVariant extra(const Documento &doc, int role) const;
     virtual QHash<int, QByteArray> extraRoles() const { return {}; }
+    // The subclass's roles that are read from a document's data: told as changed with it.
+    virtual QList<int> rolesOfData() const { return {}; }
     // Tells the view that the subclass's roles of a document changed.
     void extrasMudaram(const QString &id, const QList<int> &roles);
 

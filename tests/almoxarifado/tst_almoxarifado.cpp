@@ -10,10 +10,13 @@
 #include "backend/docdb/FieldValue.h"
 #include "core/ModuleFiles.h"
 #include "l10n/AppLocalizations.h"
-#include "models/Ferramenta.h"
+#include "domain/DataContext.h"
+#include "domain/almoxarifado/FerramentasRepository.h"
+#include "domain/almoxarifado/MovimentacoesRepository.h"
 #include "screens/almoxarifado/AlmoxarifadoController.h"
 #include "screens/almoxarifado/ModalMovimentacaoState.h"
 #include "screens/almoxarifado/ModalNovaFerramentaState.h"
+#include "services/AlmoxarifadoRegras.h"
 #include "services/AppServices.h"
 #include "services/DialogHost.h"
 #include "theme/LocaleService.h"
@@ -89,6 +92,15 @@ QVariantMap semTempo(QVariantMap m)
     return m;
 }
 
+// A written map with each server-time sentinel shown as "servidor".
+QVariantMap comoGravado(QVariantMap m)
+{
+    for (auto it = m.begin(); it != m.end(); ++it)
+        if (docdb::FieldValue::from(it.value()))
+            it.value() = QStringLiteral("servidor");
+    return m;
+}
+
 // A signed-in manager with a store, the store page on the stack and the app's services.
 struct Loja
 {
@@ -104,17 +116,17 @@ struct Loja
     QString ferramenta(const QString &id, QVariantMap dados)
     {
         dados.insert("criado_em", QDateTime::currentDateTimeUtc());
-        await(b->adminDb().doc(Ferramenta::colecao(dono.uid) + '/' + id).set(dados));
+        await(b->adminDb().doc(FerramentasRepository::colecao(dono.uid) + '/' + id).set(dados));
         return id;
     }
     QVariantMap ler(const QString &id)
     {
-        return await(b->adminDb().doc(Ferramenta::colecao(dono.uid) + '/' + id).get()).data();
+        return await(b->adminDb().doc(FerramentasRepository::colecao(dono.uid) + '/' + id).get()).data();
     }
     QList<QVariantMap> log()
     {
         QList<QVariantMap> l;
-        for (const auto &d : await(b->adminDb().collection(Ferramenta::colecaoMovimentacoes(dono.uid)).get()).docs())
+        for (const auto &d : await(b->adminDb().collection(MovimentacoesRepository::colecao(dono.uid)).get()).docs())
             l.append(d.data());
         return l;
     }
@@ -175,13 +187,83 @@ private Q_SLOTS:
     {
         QFETCH(QVariantMap, tool);
         QFETCH(QString, esperado);
+        const Ferramenta f = Ferramenta::fromDocument("t", tool);
         const QString obtido = QStringLiteral("%1 %2 %3 %4 %5")
-                                   .arg(Ferramenta::quantidadeTotal(tool))
-                                   .arg(Ferramenta::emUsoNasObras(tool))
-                                   .arg(Ferramenta::disponivelCentral(tool))
-                                   .arg(Ferramenta::naObra(tool, "o1"))
-                                   .arg(Ferramenta::estaNaObra(tool, "o1") ? 'y' : 'n');
+                                   .arg(f.quantidadeTotal)
+                                   .arg(f.emUsoNasObras())
+                                   .arg(f.disponivelCentral())
+                                   .arg(f.naObra("o1"))
+                                   .arg(f.estaNaObra("o1") ? 'y' : 'n');
         QCOMPARE(obtido, esperado);
+    }
+
+    // The keys and values each writer stores: a new tool (unit; batch with a photo), an edit over
+    // a tool that has a status and a place and over one that has neither, a movement's log.
+    void chavesGravadas_data()
+    {
+        QTest::addColumn<QString>("escrita");
+        QTest::addColumn<QVariantMap>("esperado");
+        const QVariant srv = QStringLiteral("servidor");
+        QTest::newRow("new unit tool") << "nova unidade"
+                                       << QVariantMap{{"nome", "Martelete"}, {"descricao", ""}, {"tipo_controle", "Rigoroso"},
+                                                      {"quantidade_total", qint64(1)}, {"status", "Disponível"},
+                                                      {"local_atual", "Central"}, {"obra_id", nulo()}, {"criado_em", srv},
+                                                      {"atualizado_em", srv}};
+        QTest::newRow("new batch with a photo")
+            << "novo lote" << QVariantMap{{"nome", "Pás"}, {"descricao", "cabo longo"}, {"tipo_controle", "Livre"},
+                                          {"quantidade_total", qint64(5)}, {"status", "Available"}, {"local_atual", "Central"},
+                                          {"obra_id", nulo()}, {"alocacoes", QVariantMap()}, {"foto_url", "http://x/f.jpg"},
+                                          {"criado_em", srv}, {"atualizado_em", srv}};
+        QTest::newRow("edit of a tool with status and place")
+            << "edicao" << QVariantMap{{"nome", "Pás"}, {"descricao", "cabo longo"}, {"tipo_controle", "Livre"},
+                                       {"quantidade_total", qint64(5)}, {"atualizado_em", srv}};
+        QTest::newRow("edit of a tool without them, with a photo")
+            << "edicao antiga" << QVariantMap{{"nome", "Pás"}, {"descricao", "cabo longo"}, {"tipo_controle", "Livre"},
+                                              {"quantidade_total", qint64(5)}, {"foto_url", "http://x/f.jpg"},
+                                              {"status", "Disponível"}, {"local_atual", "Central"}, {"atualizado_em", srv}};
+        QTest::newRow("movement log at the central store")
+            << "log" << QVariantMap{{"ferramenta_id", "t1"}, {"nome_ferramenta", "Pás"}, {"status", "Manutenção"},
+                                    {"local_destino", "Manutenção"}, {"obra_id", nulo()}, {"responsavel", "Ana"},
+                                    {"justificativa", ""}, {"foto_comprovante_url", nulo()}, {"data_movimentacao", srv}};
+    }
+    void chavesGravadas()
+    {
+        QFETCH(QString, escrita);
+        QFETCH(QVariantMap, esperado);
+        Ferramenta f;
+        f.nome = QStringLiteral("Pás");
+        f.descricao = QStringLiteral("cabo longo");
+        f.tipoControle = Ferramenta::Livre;
+        f.quantidadeTotal = 5;
+        f.status = QStringLiteral("Available");
+        f.localAtual = Ferramenta::Central;
+        QVariantMap gravado;
+        if (escrita == QLatin1String("nova unidade")) {
+            Ferramenta u;
+            u.nome = QStringLiteral("Martelete");
+            u.status = Ferramenta::DisponivelPt;
+            u.localAtual = Ferramenta::Central;
+            gravado = u.toMap();
+        } else if (escrita == QLatin1String("novo lote")) {
+            f.fotoUrl = QStringLiteral("http://x/f.jpg");
+            gravado = f.toMap();
+        } else if (escrita == QLatin1String("edicao")) {
+            QVariantMap armazenada = lote(5, {{"o1", qint64(2)}});
+            armazenada.insert({{"status", "Em Uso"}, {"local_atual", "Distribuído"}});
+            gravado = f.camposDaEdicao(Ferramenta::fromDocument("t1", armazenada));
+        } else if (escrita == QLatin1String("edicao antiga")) {
+            f.fotoUrl = QStringLiteral("http://x/f.jpg");
+            f.status = Ferramenta::DisponivelPt;
+            gravado = f.camposDaEdicao(Ferramenta::fromDocument("t1", QVariantMap{{"nome", "Pás"}, {"status", nulo()}}));
+        } else {
+            Movimentacao m;
+            m.ferramentaId = QStringLiteral("t1");
+            m.nomeFerramenta = QStringLiteral("Pás");
+            m.status = m.localDestino = QStringLiteral("Manutenção");
+            m.responsavel = QStringLiteral("Ana");
+            gravado = m.toMap();
+        }
+        QCOMPARE(comoGravado(gravado), esperado);
     }
 
     void leituraDoStatus_data()
@@ -205,7 +287,7 @@ private Q_SLOTS:
         QFETCH(QVariant, status);
         QFETCH(QString, leitor);
         QFETCH(int, estado);
-        QCOMPARE(int(Ferramenta::estado(unidade(status), lang(leitor))), estado);
+        QCOMPARE(int(AlmoxarifadoRegras::estado(Ferramenta::fromDocument("t", unidade(status)), lang(leitor))), estado);
     }
 
     void acoesOferecidas_data()
@@ -239,7 +321,8 @@ private Q_SLOTS:
         QFETCH(QString, obra);
         QFETCH(QString, leitor);
         QFETCH(QString, esperado);
-        QCOMPARE(valores(Movimentacao::opcoes(tool, obra, lang(leitor))), esperado);
+        const std::optional<Ferramenta> f = tool.isEmpty() ? std::nullopt : std::optional(Ferramenta::fromDocument("t", tool));
+        QCOMPARE(valores(AlmoxarifadoRegras::opcoes(f ? &*f : nullptr, obra, lang(leitor))), esperado);
     }
 
     // Every movement: the tool's keys and the log's values (pt user "Ana").
@@ -321,14 +404,13 @@ private Q_SLOTS:
         p.responsavel = "João";
         p.usuario = "Ana";
         p.justificativa = "ok";
-        p.fotoUrl = nulo();
-        const Movimentacao::Escrita e = Movimentacao::calcular(tool, p, pt());
+        const Movimentacao::Escrita e = AlmoxarifadoRegras::calcular(Ferramenta::fromDocument("t1", tool), p, pt());
         QVERIFY(docdb::FieldValue::from(e.ferramenta.value("atualizado_em")));
-        QVERIFY(docdb::FieldValue::from(e.log.value("data_movimentacao")));
+        QVERIFY(docdb::FieldValue::from(e.log.toMap().value("data_movimentacao")));
         QCOMPARE(semTempo(e.ferramenta), ferramenta);
         QVariantMap esperado = log;
         esperado.insert({{"ferramenta_id", "t1"}, {"nome_ferramenta", "Pás"}, {"justificativa", "ok"}, {"foto_comprovante_url", nulo()}});
-        QCOMPARE(semTempo(e.log), esperado);
+        QCOMPARE(semTempo(e.log.toMap()), esperado);
     }
 
     // A destination without a name: the unit tool's place is null, the log says "Obra".
@@ -338,9 +420,9 @@ private Q_SLOTS:
         p.acao = Movimentacao::EnviarObra;
         p.destinoId = "o9";
         p.usuario = "Ana";
-        const auto e = Movimentacao::calcular(unidade(), p, pt());
+        const auto e = AlmoxarifadoRegras::calcular(Ferramenta::fromDocument("t1", unidade()), p, pt());
         QVERIFY(e.ferramenta.value("local_atual").isNull());
-        QCOMPARE(e.log.value("local_destino").toString(), QStringLiteral("Obra"));
+        QCOMPARE(e.log.localDestino, QStringLiteral("Obra"));
     }
 
     // ---- the movement written ----
@@ -383,7 +465,7 @@ private Q_SLOTS:
         QCOMPARE(d->acao(), Movimentacao::Emprestar);
         d->escolherAcao(Movimentacao::Manutencao);
         d->setProperty("justificativa", QStringLiteral("quebrou"));
-        await(l.b->adminDb().doc(Ferramenta::colecao(l.dono.uid) + "/t1").update({{"status", "Em Uso"}}));
+        await(l.b->adminDb().doc(FerramentasRepository::colecao(l.dono.uid) + "/t1").update({{"status", "Em Uso"}}));
         QVERIFY(!emTempoVirtual(l.f.clock, d->executarSalvar()));
         QCOMPARE(l.ler("t1").value("status").toString(), QStringLiteral("Em Uso"));
         QVERIFY(l.log().isEmpty());
@@ -481,10 +563,10 @@ private Q_SLOTS:
         for (int i = 0; i < 9; ++i) {
             QVariantMap t = unidade();
             t.insert("criado_em", QDateTime(QDate(2026, 1, 1 + i), QTime(8, 0), Qt::UTC));
-            await(l.b->adminDb().doc(Ferramenta::colecao(l.dono.uid) + QStringLiteral("/t%1").arg(i)).set(t));
+            await(l.b->adminDb().doc(FerramentasRepository::colecao(l.dono.uid) + QStringLiteral("/t%1").arg(i)).set(t));
         }
         // No creation time: not listed.
-        await(l.b->adminDb().doc(Ferramenta::colecao(l.dono.uid) + "/sem").set(unidade()));
+        await(l.b->adminDb().doc(FerramentasRepository::colecao(l.dono.uid) + "/sem").set(unidade()));
         auto c = l.estado<AlmoxarifadoController>();
         c->setApp(l.f.app.get());
         QTRY_VERIFY(c->ferramentasProntas());
@@ -607,7 +689,7 @@ private Q_SLOTS:
         form->setProperty("nome", QStringLiteral("  Pá  "));
         form->setProperty("quantidadeTexto", quantidade);
         QVERIFY(emTempoVirtual(l.f.clock, form->executarSalvar()));
-        const auto docs = await(l.b->adminDb().collection(Ferramenta::colecao(l.dono.uid)).get()).docs();
+        const auto docs = await(l.b->adminDb().collection(FerramentasRepository::colecao(l.dono.uid)).get()).docs();
         QCOMPARE(docs.size(), qsizetype(1));
         const QVariantMap t = docs.first().data();
         QCOMPARE(t.value("nome").toString(), QStringLiteral("Pá"));
@@ -634,7 +716,7 @@ private Q_SLOTS:
         form->setDados(tool);
         form->setApp(l.f.app.get());
         form->escolherTipo(Ferramenta::Rigoroso);
-        await(l.b->adminDb().doc(Ferramenta::colecao(l.dono.uid) + "/t1").update({{"local_atual", "Central"}}));
+        await(l.b->adminDb().doc(FerramentasRepository::colecao(l.dono.uid) + "/t1").update({{"local_atual", "Central"}}));
         QVERIFY(emTempoVirtual(l.f.clock, form->executarSalvar()));
         QVariantMap t = l.ler("t1");
         QCOMPARE(t.value("local_atual").toString(), QStringLiteral("Central"));
@@ -659,12 +741,10 @@ private Q_SLOTS:
     {
         Loja l;
         auto form = l.estado<ModalNovaFerramentaState>();
-        bool falha = true;
-        l.servicos.addDocument = [&](QString, QVariantMap) -> QCoro::Task<QString> {
-            if (falha)
-                throw BackendError(QStringLiteral("unavailable"), QStringLiteral("sem rede"));
-            co_return QString();
-        };
+        // Every write fails as without a network.
+        l.servicos.data = std::make_shared<const DataContext>(
+            [](docdb::Database &) -> bool { throw BackendError(QStringLiteral("unavailable"), QStringLiteral("sem rede")); },
+            l.f.clock);
         form->setServices(l.servicos);
         form->setApp(l.f.app.get());
         QSignalSpy fechou(form.get(), &ModalNovaFerramentaState::fechar);
@@ -684,7 +764,7 @@ private Q_SLOTS:
         Loja l;
         l.ferramenta("t1", unidade("Em Uso", "o1"));
         l.ferramenta("t2", lote(10, {{"o1", qint64(4)}}));
-        await(l.b->adminDb().doc(Ferramenta::colecaoMovimentacoes(l.dono.uid) + "/m1").set(
+        await(l.b->adminDb().doc(MovimentacoesRepository::colecao(l.dono.uid) + "/m1").set(
             {{"nome_ferramenta", "Martelete"}, {"status", "Em Uso"}, {"responsavel", "Ana"}, {"obra_id", "o1"},
              {"data_movimentacao", QDateTime::currentDateTimeUtc()}, {"justificativa", "obra"}, {"foto_comprovante_url", nulo()}}));
         auto cena = Scene::loadQml("import QtQuick\nimport Vindral\n"

@@ -7,7 +7,8 @@
 #include "ServicesTestSupport.h"
 
 #include "l10n/AppLocalizations.h"
-#include "models/Ferramenta.h"
+#include "domain/almoxarifado/FerramentasRepository.h"
+#include "domain/almoxarifado/MovimentacoesRepository.h"
 #include "screens/almoxarifado/ModalMovimentacaoState.h"
 #include "screens/obra_hub/tabs/AlmoxarifadoObraTabState.h"
 #include "screens/obra_hub/tabs/ModalPermissoesAlmoxarifadoState.h"
@@ -16,7 +17,7 @@
 #include "services/MessageBarService.h"
 #include "services/Navigator.h"
 #include "support/Scene.h"
-#include "widgets/DocumentListModel.h"
+#include "widgets/FieldListModel.h"
 
 #include <QQuickStyle>
 #include <QTest>
@@ -31,7 +32,7 @@ QVariant nulo()
     return QVariant::fromValue(nullptr);
 }
 
-using Pares = QList<std::pair<QString, QVariantMap>>;
+using Pares = QList<StoredDocument>;
 
 // An owner (ana) with project o1 and a team member (rui) invited there.
 struct Obra
@@ -53,7 +54,7 @@ struct Obra
     }
     void ferramenta(const QString &id, const QVariantMap &dados)
     {
-        await(b->adminDb().doc(Ferramenta::colecao(dono.uid) + '/' + id).set(dados));
+        await(b->adminDb().doc(FerramentasRepository::colecao(dono.uid) + '/' + id).set(dados));
     }
     void permitir(const QVariant &valor)
     {
@@ -162,8 +163,8 @@ private Q_SLOTS:
         unidades.append({"c0", {{"tipo_controle", "Livre"}, {"obra_id", "o1"}}});
         const Pares r = AlmoxarifadoObraTabState::ferramentasNaObra(unidades, lotes, "o1", 10);
         QCOMPARE(r.size(), qsizetype(2));
-        QCOMPARE(r.at(0).first, QStringLiteral("z1"));
-        QCOMPARE(r.at(1).first, QStringLiteral("z2"));
+        QCOMPARE(r.at(0).id, QStringLiteral("z1"));
+        QCOMPARE(r.at(1).id, QStringLiteral("z2"));
         QCOMPARE(AlmoxarifadoObraTabState::ferramentasNaObra(unidades, lotes, "o1", 1).size(), qsizetype(1));
     }
 
@@ -218,18 +219,19 @@ private Q_SLOTS:
         s->setObraId("o1");
         s->setApp(o.f.app.get());
         QTRY_VERIFY(!s->carregando());
-        QTRY_COMPARE(s->membros().size(), 2);
+        QTRY_COMPARE(s->membros()->count(), 2);
+        const auto membro = [&](int i) { return s->membros()->get(i).value("dados").toMap(); };
         QStringList linhas;
-        for (const QVariant &m : s->membros())
-            linhas << m.toMap().value("nome").toString() + '/' + m.toMap().value("funcao").toString() + '/'
-                          + (m.toMap().value("permitido").toBool() ? "on" : "off");
+        for (int i = 0; i < s->membros()->count(); ++i)
+            linhas << membro(i).value("nome").toString() + '/' + membro(i).value("funcao").toString() + '/'
+                          + (membro(i).value("permitido").toBool() ? "on" : "off");
         linhas.sort();
         QCOMPARE(linhas, (QStringList{"Colaborador/MEMBRO/off", "rui@obra.com/EQUIPE (RDO)/off"}));
         QVERIFY(emTempoVirtual(o.f.clock, s->executarAlternar(o.rui.uid, false)));
         const QVariantMap g = await(o.b->adminDb().doc("obras/o1/membros/" + o.rui.uid).get()).data();
         QCOMPARE(g.value("permissao_almoxarifado"), QVariant(true));
         QCOMPARE(g.value("funcao_exibicao").toString(), QStringLiteral("Equipe (RDO)"));
-        QTRY_VERIFY(s->membros().at(0).toMap().value("permitido").toBool() || s->membros().at(1).toMap().value("permitido").toBool());
+        QTRY_VERIFY(membro(0).value("permitido").toBool() || membro(1).value("permitido").toBool());
     }
 
     // A team member with the right receives back at the site a tool lent there, in the owner's
@@ -255,10 +257,10 @@ private Q_SLOTS:
         d->setProperty("justificativa", QStringLiteral("voltou inteira"));
         QVERIFY(emTempoVirtual(o.f.clock, d->executarSalvar()));
         QCOMPARE(o.f.app->messages()->current().text, pt().moveSuccessMessage());
-        const QVariantMap t = await(o.b->adminDb().doc(Ferramenta::colecao(o.dono.uid) + "/t1").get()).data();
+        const QVariantMap t = await(o.b->adminDb().doc(FerramentasRepository::colecao(o.dono.uid) + "/t1").get()).data();
         QCOMPARE(t.value("status").toString(), QStringLiteral("Disponível"));
         QCOMPARE(t.value("responsavel").toString(), QString());
-        const auto log = await(o.b->adminDb().collection(Ferramenta::colecaoMovimentacoes(o.dono.uid)).get()).docs();
+        const auto log = await(o.b->adminDb().collection(MovimentacoesRepository::colecao(o.dono.uid)).get()).docs();
         QCOMPARE(log.size(), qsizetype(1));
         QCOMPARE(log.first().data().value("obra_id").toString(), QStringLiteral("o1"));
         QCOMPARE(log.first().data().value("responsavel").toString(), QStringLiteral("Check-in Realizado (rui)"));
@@ -287,7 +289,7 @@ private Q_SLOTS:
     {
         Obra o;
         o.ferramenta("t1", {{"nome", "Martelete"}, {"tipo_controle", "Rigoroso"}, {"obra_id", "o1"}, {"status", "Em Uso"}});
-        await(o.b->adminDb().doc(Ferramenta::colecaoMovimentacoes(o.dono.uid) + "/m1").set(
+        await(o.b->adminDb().doc(MovimentacoesRepository::colecao(o.dono.uid) + "/m1").set(
             {{"nome_ferramenta", "Martelete"}, {"status", "Em Uso"}, {"responsavel", "Ana"}, {"obra_id", "o1"},
              {"data_movimentacao", QDateTime::currentDateTimeUtc()}, {"foto_comprovante_url", nulo()}}));
         auto cena = Scene::loadQml(QByteArray("import QtQuick\nimport Vindral\n"

@@ -342,8 +342,9 @@ private Q_SLOTS:
     }
 
     // From the button to the notification on this backend's own function: one PDF per report
-    // in a ZIP kept in the file store, photos read only through the store's own addresses (a
-    // path of the writer's machine, another site and a wrong token are left out), and a
+    // in a ZIP kept in the file store, photos read only through the store's own addresses of the
+    // project's folder (a path of the writer's machine, another site, a wrong token and another
+    // project's photo are left out), and a
     // notification for the caller whose link the bell opens.
     void funcaoDeFimAFim()
     {
@@ -353,12 +354,15 @@ private Q_SLOTS:
         const StorageMetadata meta = await(l.b->localFiles().putData(QStringLiteral("obras/o1/rdos/2026_03_20/1.jpg"),
                                                                      encodedImage(foto, "JPEG")));
         const QString endereco = await(l.b->localFiles().downloadUrl(meta.fullPath));
+        // Another project's photo, even with its token, is not this project's to export.
+        const QString deOutraObra = await(l.b->localFiles().downloadUrl(
+            await(l.b->localFiles().putData(QStringLiteral("obras/o2/rdos/2026_03_20/1.jpg"), encodedImage(foto, "JPEG"))).fullPath));
         QString tokenErrado = endereco;
         tokenErrado.replace(QRegularExpression(QStringLiteral("token=[^&]*")), QStringLiteral("token=errado"));
         await(l.b->adminDb().doc(QStringLiteral("obras/o1/diarios/r0"))
                   .update({{"fotos", QVariantList{QVariantMap{{"url_original", endereco}},
                                                   QVariantMap{{"caminho_local", "/etc/passwd"}, {"status_upload", "pendente"}},
-                                                  "https://outro.example/a.jpg", tokenErrado}},
+                                                  "https://outro.example/a.jpg", tokenErrado, deOutraObra}},
                            {"atividades", QVariantList{"Alvenaria"}},
                            {"assinatura_nome", "Ana"}}));
         l.s->toggleModoSelecao();
@@ -389,7 +393,7 @@ private Q_SLOTS:
         QVERIFY(!zip.contains("RDO_20260319.pdf"));
         QCOMPARE(zip.count("%PDF-"), qsizetype(2));
         // Exactly one photo went into the report with photos: one image object in its PDF.
-        QVERIFY(zip.count("/Subtype /Image") >= 1);
+        QCOMPARE(zip.count("/Subtype /Image"), qsizetype(1));
     }
 };
 

@@ -16,6 +16,7 @@
 #include <QMimeDatabase>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QUrlQuery>
 #include <QUuid>
 
 #include <sodium.h>
@@ -575,6 +576,23 @@ QString FileStore::downloadUrlFor(const StorageMetadata &object) const
     return QStringLiteral("%1/v0/b/%2/o/%3?alt=media&token=%4")
         .arg(base, d->bucket, QString::fromLatin1(QUrl::toPercentEncoding(object.fullPath)),
              object.downloadTokens.value(0));
+}
+
+std::optional<StorageMetadata> FileStore::objectIn(const QString &downloadUrl, const QString &folder) const
+{
+    try {
+        const StorageRef ref = refFromUrl(downloadUrl);
+        const QString prefix = checkedPath(folder, false) + QLatin1Char('/');
+        if (!ref.fullPath.startsWith(prefix))
+            return std::nullopt;
+        std::optional<StorageMetadata> m = d->load(ref.fullPath);
+        const QUrlQuery query(QUrl(downloadUrl, QUrl::StrictMode));
+        if (!m || !tokenMatches(query.queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded), m->downloadTokens))
+            return std::nullopt;
+        return m;
+    } catch (const BackendError &) {
+        return std::nullopt;
+    }
 }
 
 QCoro::Task<QString> FileStore::downloadUrl(QString path)

@@ -153,6 +153,11 @@ public:
 
     // The download address of a stored object (its first token).
     QString downloadUrlFor(const StorageMetadata &object) const;
+    // The object a download address found in a document gives to a function that reads it on a
+    // caller's behalf: an address of this bucket whose object lies inside `folder` (whole path
+    // segments: "obras/o1" holds "obras/o1/rdos/a.jpg", not "obras/o10/a.jpg") and whose token
+    // is one of the object's current tokens, as a download of it would require. None otherwise.
+    std::optional<StorageMetadata> objectIn(const QString &downloadUrl, const QString &folder) const;
 
     // Large files the backend builds itself (an archive of photos) are written once, where the
     // store keeps them: stagingFile() names a new file inside the store's folder for the object

@@ -1,5 +1,8 @@
 #include "domain/obras/ObrasRepository.h"
 
+#include "backend/docdb/Database.h"
+#include "domain/DataContext.h"
+
 namespace vindral {
 
 QString ObrasRepository::caminho(const QString &obraId)
@@ -19,6 +22,13 @@ QCoro::Task<std::optional<QVariantMap>> ObrasRepository::read(QString obraId, Re
     if (!doc)
         co_return std::nullopt;
     co_return doc->data;
+}
+
+QCoro::Task<QList<StoredDocument>> ObrasRepository::ownedBy(QString uid, ReadFrom from) const
+{
+    auto leitura = readAll(context().database().collection(Colecao).where(ChaveDono, docdb::Op::Equal, uid), from);
+    const QList<StoredDocument> obras = co_await leitura;
+    co_return obras;
 }
 
 } // namespace vindral

@@ -10,6 +10,8 @@ class ObrasRepository : public DocumentRepository
 {
 public:
     static inline const QString Colecao = QStringLiteral("obras");
+    // The key of the project's owner.
+    static inline const QString ChaveDono = QStringLiteral("usuario_id");
 
     using DocumentRepository::DocumentRepository;
 
@@ -19,6 +21,8 @@ public:
 
     // The project document; none when it does not exist.
     QCoro::Task<std::optional<QVariantMap>> read(QString obraId, ReadFrom from = ReadFrom::Default) const;
+    // The projects whose owner (`usuario_id`) is `uid`, as stored.
+    QCoro::Task<QList<StoredDocument>> ownedBy(QString uid, ReadFrom from = ReadFrom::Default) const;
 };
 
 } // namespace vindral

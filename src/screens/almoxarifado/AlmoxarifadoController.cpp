@@ -1,12 +1,16 @@
 #include "screens/almoxarifado/AlmoxarifadoController.h"
 
-#include "backend/Backend.h"
+#include "backend/BackendError.h"
 #include "core/Clock.h"
 #include "core/ModuleFiles.h"
+#include "domain/DataContext.h"
+#include "domain/DocumentFields.h"
+#include "domain/almoxarifado/FerramentasRepository.h"
+#include "domain/almoxarifado/MovimentacoesRepository.h"
+#include "domain/obras/ObrasRepository.h"
 #include "l10n/AppLocalizations.h"
-#include "models/Ferramenta.h"
 #include "models/Obra.h"
-#include "models/TextoDe.h"
+#include "services/AlmoxarifadoRegras.h"
 #include "services/AppServices.h"
 #include "services/DialogHost.h"
 #include "services/Navigator.h"
@@ -23,12 +27,12 @@ Q_LOGGING_CATEGORY(lcAlmoxarifado, "vindral.toolstore")
 
 namespace {
 
-QList<DocumentListModel::Documento> documentos(const docdb::QuerySnapshot &snap)
+QList<DocumentListModel::Documento> documentos(const QList<StoredDocument> &docs)
 {
     QList<DocumentListModel::Documento> lista;
-    lista.reserve(snap.size());
-    for (const docdb::DocumentSnapshot &d : snap.docs())
-        lista.append({d.id(), d.data()});
+    lista.reserve(docs.size());
+    for (const StoredDocument &d : docs)
+        lista.append({d.id, d.data});
     return lista;
 }
 
@@ -65,7 +69,7 @@ void AlmoxarifadoController::aoTrocarApp()
     m_iniciado = true;
     const std::optional<AuthUser> user = services()->currentUser ? services()->currentUser() : std::nullopt;
     m_uid = user ? user->uid : QString();
-    if (m_uid.isEmpty() || !backend()) {
+    if (m_uid.isEmpty() || !services()->data || !services()->data->available()) {
         // Nobody signed in: the page leaves its spinner and the lists keep theirs.
         setCarregando(false);
         return;
@@ -84,11 +88,12 @@ void AlmoxarifadoController::setCarregando(bool v)
 QCoro::Task<> AlmoxarifadoController::contarFerramentas()
 {
     QPointer<AlmoxarifadoController> self(this);
-    const docdb::CollectionReference colecao = backend()->db().collection(Ferramenta::colecao(m_uid));
+    const FerramentasRepository ferramentas(services()->data);
+    const QString uid = m_uid;
     try {
-        auto cache = colecao.get(docdb::Source::Cache);
+        auto cache = ferramentas.all(uid, ReadFrom::Cache);
         co_await cache;
-        auto servidor = colecao.get(docdb::Source::Default);
+        auto servidor = ferramentas.all(uid, ReadFrom::Default);
         co_await servidor;
     } catch (const std::exception &e) {
         qCWarning(lcAlmoxarifado).noquote() << "Erro ao carregar ferramentas: " << textoDoErro(e);
@@ -100,17 +105,13 @@ QCoro::Task<> AlmoxarifadoController::contarFerramentas()
 void AlmoxarifadoController::ouvirFerramentas()
 {
     m_subFerramentas.remove();
-    Backend *b = backend();
-    if (!b || m_uid.isEmpty())
+    if (!services() || !services()->data || !services()->data->available() || m_uid.isEmpty())
         return;
-    m_subFerramentas = b->db()
-                           .collection(Ferramenta::colecao(m_uid))
-                           .orderBy(Ferramenta::Chave::criadoEm, docdb::Direction::Descending)
-                           .limit(m_limiteFerramentas)
-                           .addSnapshotListener(
-                               this,
-                               [this](const docdb::QuerySnapshot &snap) {
-                                   m_ferramentas->aplicar(documentos(snap));
+    m_subFerramentas = FerramentasRepository(services()->data)
+                           .listen(
+                               m_uid, m_limiteFerramentas, this,
+                               [this](const QList<StoredDocument> &docs, ReadInfo) {
+                                   m_ferramentas->aplicar(documentos(docs));
                                    m_ferramentasProntas = true;
                                    Q_EMIT estadoChanged();
                                },
@@ -122,17 +123,13 @@ void AlmoxarifadoController::ouvirFerramentas()
 void AlmoxarifadoController::ouvirMovimentacoes()
 {
     m_subMovimentacoes.remove();
-    Backend *b = backend();
-    if (!b || m_uid.isEmpty())
+    if (!services() || !services()->data || !services()->data->available() || m_uid.isEmpty())
         return;
-    m_subMovimentacoes = b->db()
-                             .collection(Ferramenta::colecaoMovimentacoes(m_uid))
-                             .orderBy(Movimentacao::Chave::dataMovimentacao, docdb::Direction::Descending)
-                             .limit(m_limiteMovimentacoes)
-                             .addSnapshotListener(
-                                 this,
-                                 [this](const docdb::QuerySnapshot &snap) {
-                                     m_movimentacoes->aplicar(documentos(snap));
+    m_subMovimentacoes = MovimentacoesRepository(services()->data)
+                             .listen(
+                                 m_uid, m_limiteMovimentacoes, this,
+                                 [this](const QList<StoredDocument> &docs, ReadInfo) {
+                                     m_movimentacoes->aplicar(documentos(docs));
                                      m_movimentacoesProntas = true;
                                      Q_EMIT estadoChanged();
                                  },
@@ -184,97 +181,90 @@ bool AlmoxarifadoController::rolou(int lista, qreal posicao, qreal extensaoMaxim
     return true;
 }
 
-QVariantMap AlmoxarifadoController::cartao(const QVariantMap &tool) const
+QVariantMap AlmoxarifadoController::cartao(const QVariantMap &dados) const
 {
     const AppLocalizations &l = catalogo();
-    const bool lote = Ferramenta::lote(tool);
+    const Ferramenta tool = Ferramenta::fromDocument(QString(), dados);
+    const bool lote = tool.lote();
     QVariantList chips;
     QString linha;
     if (lote) {
         QString total = l.inventoryTotalCompany();
         total.remove(QLatin1Char(':'));
-        linha = total + QLatin1Char(' ') + QString::number(Ferramenta::quantidadeTotal(tool)) + QLatin1Char(' ')
-                + l.inventoryUnits();
-        chips.append(chip(l.quantityAtSite(Ferramenta::emUsoNasObras(tool)), "ambar"));
-        chips.append(chip(QString::number(Ferramenta::disponivelCentral(tool)) + QLatin1Char(' ')
-                              + l.toolStatusAvailable().toLower() + QLatin1Char('s'),
+        linha = total + QLatin1Char(' ') + QString::number(tool.quantidadeTotal) + QLatin1Char(' ') + l.inventoryUnits();
+        chips.append(chip(l.quantityAtSite(tool.emUsoNasObras()), "ambar"));
+        chips.append(chip(QString::number(tool.disponivelCentral()) + QLatin1Char(' ') + l.toolStatusAvailable().toLower()
+                              + QLatin1Char('s'),
                           "verde"));
     } else {
-        const QVariant local = tool.value(Ferramenta::Chave::localAtual);
-        linha = local.isValid() && !local.isNull() ? local.toString() : l.unknownStatus();
-        const QString status = textoDe(tool.value(Ferramenta::Chave::status));
-        switch (Ferramenta::estado(tool, l)) {
+        linha = tool.localAtual.value_or(l.unknownStatus());
+        const QString status = tool.status.value_or(QString());
+        switch (AlmoxarifadoRegras::estado(tool, l)) {
         case Ferramenta::Estado::Manutencao:
             chips.append(chip(status, "vermelho"));
             break;
         case Ferramenta::Estado::EmUso: {
-            const QVariant resp = tool.value(Ferramenta::Chave::responsavel);
-            const QString quem = resp.isValid() && !resp.isNull() ? resp.toString() : l.defaultSiteLabel();
+            // An empty holder is shown as stored; none at all as the site.
+            const QString quem = DocumentReader(dados).has(Ferramenta::Chave::responsavel) ? tool.responsavel : l.defaultSiteLabel();
             chips.append(chip(l.inUseStatus() + QStringLiteral(" (") + quem + QLatin1Char(')'), "ambar"));
             break;
         }
         case Ferramenta::Estado::Disponivel:
-            if (!Ferramenta::obraDaFerramenta(tool).isEmpty())
+            if (!tool.obraId.isEmpty())
                 chips.append(chip(l.toolLocationAtSite(), "ambar"));
             else
-                chips.append(chip(tool.value(Ferramenta::Chave::status).isNull() ? l.toolStatusAvailable() : status, "verde"));
+                chips.append(chip(tool.status ? status : l.toolStatusAvailable(), "verde"));
             break;
         }
     }
     return {
         {QStringLiteral("lote"), lote},
-        {QStringLiteral("nome"), Ferramenta::nome(tool, l)},
+        {QStringLiteral("nome"), AlmoxarifadoRegras::nome(tool, l)},
         {QStringLiteral("linha"), linha},
         {QStringLiteral("icone"), lote ? QStringLiteral("inventory_2") : QStringLiteral("build")},
         {QStringLiteral("chips"), chips},
-        {QStringLiteral("foto"), textoDe(tool.value(Ferramenta::Chave::fotoUrl))},
+        {QStringLiteral("foto"), tool.fotoUrl},
     };
 }
 
-QVariantMap AlmoxarifadoController::detalhes(const QVariantMap &tool) const
+QVariantMap AlmoxarifadoController::detalhes(const QVariantMap &dados) const
 {
     const AppLocalizations &l = catalogo();
-    const bool lote = Ferramenta::lote(tool);
+    const Ferramenta tool = Ferramenta::fromDocument(QString(), dados);
+    const bool lote = tool.lote();
     const auto unidades = [&](qint64 n) { return QString::number(n) + QLatin1Char(' ') + l.inventoryUnits(); };
     QVariantMap d{
         {QStringLiteral("lote"), lote},
-        {QStringLiteral("nome"), Ferramenta::nome(tool, l)},
+        {QStringLiteral("nome"), AlmoxarifadoRegras::nome(tool, l)},
         {QStringLiteral("tipo"), lote ? l.toolControlLot() : l.toolControlRigorous()},
-        {QStringLiteral("foto"), textoDe(tool.value(Ferramenta::Chave::fotoUrl))},
-        {QStringLiteral("atualizado"), tool.contains(Ferramenta::Chave::atualizadoEm)
-                                           ? formatarData(tool.value(Ferramenta::Chave::atualizadoEm))
-                                           : l.notAvailable()},
+        {QStringLiteral("foto"), tool.fotoUrl},
+        {QStringLiteral("atualizado"), tool.atualizadoEm ? Ferramenta::dataCurta(tool.atualizadoEm) : l.notAvailable()},
     };
     if (lote) {
-        d.insert(QStringLiteral("total"), unidades(Ferramenta::quantidadeTotal(tool)));
-        d.insert(QStringLiteral("disponivel"), unidades(Ferramenta::disponivelCentral(tool)));
-        d.insert(QStringLiteral("emUso"), unidades(Ferramenta::emUsoNasObras(tool)));
+        d.insert(QStringLiteral("total"), unidades(tool.quantidadeTotal));
+        d.insert(QStringLiteral("disponivel"), unidades(tool.disponivelCentral()));
+        d.insert(QStringLiteral("emUso"), unidades(tool.emUsoNasObras()));
         QVariantList alocacoes;
-        const QVariantMap a = Ferramenta::alocacoes(tool);
-        for (auto it = a.cbegin(); it != a.cend(); ++it)
-            alocacoes.append(QVariantMap{{QStringLiteral("obraId"), it.key()},
-                                         {QStringLiteral("unidades"), unidades(Ferramenta::naObra(tool, it.key()))}});
+        for (auto it = tool.alocacoes.cbegin(); it != tool.alocacoes.cend(); ++it)
+            alocacoes.append(QVariantMap{{QStringLiteral("obraId"), it.key()}, {QStringLiteral("unidades"), unidades(it.value())}});
         d.insert(QStringLiteral("alocacoes"), alocacoes);
         d.insert(QStringLiteral("linhas"),
                  QVariantList{linha(l.inventoryTotalCompany(), d.value(QStringLiteral("total")).toString()),
                               linha(l.inventoryAvailableCentral(), d.value(QStringLiteral("disponivel")).toString()),
                               linha(l.inventoryInUseSites(), d.value(QStringLiteral("emUso")).toString())});
     } else {
-        const QVariant statusGuardado = tool.value(Ferramenta::Chave::status);
-        QString status = statusGuardado.isValid() && !statusGuardado.isNull() ? statusGuardado.toString() : l.toolStatusAvailable();
-        const QString obraId = Ferramenta::obraDaFerramenta(tool);
-        if (!obraId.isEmpty() && Ferramenta::estado(tool, l) == Ferramenta::Estado::Disponivel)
+        QString status = tool.status.value_or(l.toolStatusAvailable());
+        if (!tool.obraId.isEmpty() && AlmoxarifadoRegras::estado(tool, l) == Ferramenta::Estado::Disponivel)
             status = l.toolLocationAtSite();
         d.insert(QStringLiteral("status"), status);
-        d.insert(QStringLiteral("obraId"), obraId);
-        const QVariant local = tool.value(Ferramenta::Chave::localAtual);
-        d.insert(QStringLiteral("local"), local.isValid() && !local.isNull() ? local.toString() : Ferramenta::Central);
-        d.insert(QStringLiteral("responsavel"), textoDe(tool.value(Ferramenta::Chave::responsavel)));
+        d.insert(QStringLiteral("obraId"), tool.obraId);
+        d.insert(QStringLiteral("local"), tool.localAtual.value_or(Ferramenta::Central));
+        d.insert(QStringLiteral("responsavel"), tool.responsavel);
         QVariantMap lugar = linha(l.inventoryLocation(), d.value(QStringLiteral("local")).toString());
-        lugar.insert(QStringLiteral("obraId"), obraId);
+        lugar.insert(QStringLiteral("obraId"), tool.obraId);
         QVariantList linhas{linha(l.inventoryCurrentStatus(), status), lugar};
-        if (!d.value(QStringLiteral("responsavel")).toString().isEmpty())
-            linhas.append(linha(l.responsibleLabel(), d.value(QStringLiteral("responsavel")).toString()));
+        if (!tool.responsavel.isEmpty())
+            linhas.append(linha(l.responsibleLabel(), tool.responsavel));
         d.insert(QStringLiteral("linhas"), linhas);
     }
     return d;
@@ -310,8 +300,9 @@ QCoro::Task<> AlmoxarifadoController::lerNomeObra(QString id)
     QPointer<AlmoxarifadoController> self(this);
     std::optional<QString> nome;
     try {
-        if (s && s->readDocument) {
-            auto leitura = s->readDocument(Obra::caminho(id), docdb::Source::Default);
+        if (s && s->data) {
+            const ObrasRepository obras(s->data);
+            auto leitura = obras.read(id);
             const std::optional<QVariantMap> obra = co_await leitura;
             if (obra)
                 nome = textoDe(obra->value(Obra::Chave::nome));
@@ -333,7 +324,7 @@ QString AlmoxarifadoController::formatarData(const QVariant &valor) const
 
 QString AlmoxarifadoController::corStatusMovimento(const QVariant &status) const
 {
-    return Ferramenta::corStatus(status, catalogo());
+    return AlmoxarifadoRegras::corStatus(status, catalogo());
 }
 
 void AlmoxarifadoController::novaFerramenta()
@@ -373,10 +364,11 @@ QCoro::Task<bool> AlmoxarifadoController::executarExclusao(QString id, QString n
     if (!self || resposta.toBool() != true)
         co_return false;
     const std::optional<AuthUser> user = s->currentUser ? s->currentUser() : std::nullopt;
-    if (!user || !s->deleteDocument)
+    if (!user || !s->data)
         co_return false;
     try {
-        auto remocao = s->deleteDocument(Ferramenta::colecao(user->uid) + QLatin1Char('/') + id);
+        const FerramentasRepository ferramentas(s->data);
+        auto remocao = ferramentas.remove(user->uid, id);
         co_await remocao;
     } catch (const std::exception &e) {
         // The tool stays listed; the page shows nothing more.

@@ -5,7 +5,7 @@
 // cards and details show of a tool, the shared paging guard of the two lists, and the actions of
 // the page (new tool, edit, move, delete, details).
 
-#include "backend/docdb/Database.h"
+#include "domain/DocumentRepository.h"
 #include "screens/ControladorTela.h"
 
 #include <QHash>
@@ -122,8 +122,8 @@ private:
     bool m_movimentacoesProntas = false;
     DocumentListModel *m_ferramentas;
     DocumentListModel *m_movimentacoes;
-    docdb::ListenerRegistration m_subFerramentas;
-    docdb::ListenerRegistration m_subMovimentacoes;
+    Subscription m_subFerramentas;
+    Subscription m_subMovimentacoes;
     // Names read for the details: absent while read, none when the project does not exist or
     // cannot be read.
     QHash<QString, std::optional<QString>> m_nomes;

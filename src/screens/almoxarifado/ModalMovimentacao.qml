@@ -113,10 +113,11 @@ Pane {
                     model: estado.opcoes
                     textRole: "rotulo"
                     valueRole: "valor"
-                    currentIndex: estado.opcoes.findIndex(o => o.valor === estado.acao)
+                    // Read again when the rows change (count) as well as when the choice does.
+                    currentIndex: estado.opcoes.count >= 0 ? indexOfValue(estado.acao) : -1
                     displayText: currentIndex < 0 ? L10n.t.moveActionLabel : currentText
                     Accessible.name: L10n.t.moveActionLabel
-                    onActivated: index => estado.escolherAcao(estado.opcoes[index].valor)
+                    onActivated: index => estado.escolherAcao(valueAt(index))
                 }
 
                 ColumnLayout {
@@ -126,21 +127,21 @@ Pane {
                     ProgressBar { visible: estado.carregandoDestinos; indeterminate: true; Layout.fillWidth: true }
                     Label {
                         objectName: "semObras"
-                        visible: estado.destinosLidos && estado.destinos.length === 0
+                        visible: estado.destinosLidos && estado.destinos.count === 0
                         text: L10n.t.moveNoSiteFound
                         color: root.colors.redAccent
                     }
                     ComboBox {
                         objectName: "campoDestino"
-                        visible: estado.destinosLidos && estado.destinos.length > 0
+                        visible: estado.destinosLidos && estado.destinos.count > 0
                         Layout.fillWidth: true
                         model: estado.destinos
                         textRole: "rotulo"
                         valueRole: "id"
-                        currentIndex: estado.destinos.findIndex(d => d.id === estado.destinoId)
+                        currentIndex: estado.destinos.count >= 0 ? indexOfValue(estado.destinoId) : -1
                         displayText: currentIndex < 0 ? L10n.t.moveSelectSiteLabel : currentText
                         Accessible.name: L10n.t.moveSelectSiteLabel
-                        onActivated: index => estado.escolherDestino(estado.destinos[index].id)
+                        onActivated: index => estado.escolherDestino(valueAt(index))
                     }
                 }
 

@@ -1,14 +1,16 @@
 #include "screens/almoxarifado/ModalMovimentacaoState.h"
 
-#include "backend/Backend.h"
+#include "domain/DocumentFields.h"
+#include "domain/almoxarifado/FerramentasRepository.h"
+#include "domain/obras/ObrasRepository.h"
 #include "l10n/AppLocalizations.h"
-#include "models/Ferramenta.h"
 #include "models/Obra.h"
-#include "models/TextoDe.h"
+#include "services/AlmoxarifadoRegras.h"
 #include "services/AppServices.h"
 #include "services/MessageBarService.h"
 #include "services/StorageService.h"
 #include "services/TextoDoErro.h"
+#include "widgets/FieldListModel.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -19,6 +21,8 @@ Q_LOGGING_CATEGORY(lcMovimentacao, "vindral.toolstore.movement")
 
 ModalMovimentacaoState::ModalMovimentacaoState(QObject *parent)
     : ControladorTela(parent)
+    , m_opcoes(new FieldListModel({QStringLiteral("valor"), QStringLiteral("rotulo")}, this))
+    , m_destinosModelo(new FieldListModel({QStringLiteral("id"), QStringLiteral("rotulo")}, this))
 {
 }
 
@@ -43,12 +47,13 @@ QCoro::Task<> ModalMovimentacaoState::carregar()
     const std::shared_ptr<const AppServices> s = services();
     const std::optional<AuthUser> user = s->currentUser ? s->currentUser() : std::nullopt;
     // Without a signed-in user, or while the tool does not exist, the spinner stays.
-    if (!user || !s->readDocument)
+    if (!user || !s->data)
         co_return;
     QPointer<ModalMovimentacaoState> self(this);
     try {
-        auto leitura = s->readDocument(Ferramenta::colecao(dono()) + QLatin1Char('/') + m_ferramentaId, docdb::Source::Default);
-        const std::optional<QVariantMap> tool = co_await leitura;
+        const FerramentasRepository ferramentas(s->data);
+        auto leitura = ferramentas.read(dono(), m_ferramentaId);
+        const std::optional<Ferramenta> tool = co_await leitura;
         if (self && tool)
             carregarFerramenta(*tool);
     } catch (const std::exception &e) {
@@ -60,12 +65,16 @@ QCoro::Task<> ModalMovimentacaoState::carregar()
     }
 }
 
-void ModalMovimentacaoState::carregarFerramenta(const QVariantMap &tool)
+void ModalMovimentacaoState::carregarFerramenta(const Ferramenta &tool)
 {
     m_ferramenta = tool;
     m_disponivel = Movimentacao::disponivel(tool, m_obraId);
     m_carregando = false;
-    const QList<Movimentacao::Opcao> lista = Movimentacao::opcoes(tool, m_obraId, catalogo());
+    const QList<Movimentacao::Opcao> lista = AlmoxarifadoRegras::opcoes(&tool, m_obraId, catalogo());
+    QList<DocumentListModel::Documento> linhas;
+    for (const Movimentacao::Opcao &o : lista)
+        linhas.append({o.valor, {{QStringLiteral("valor"), o.valor}, {QStringLiteral("rotulo"), o.rotulo}}});
+    m_opcoes->aplicar(linhas);
     Q_EMIT camposChanged();
     if (!lista.isEmpty())
         escolherAcao(lista.first().valor);
@@ -73,15 +82,7 @@ void ModalMovimentacaoState::carregarFerramenta(const QVariantMap &tool)
 
 bool ModalMovimentacaoState::lote() const
 {
-    return Ferramenta::lote(m_ferramenta);
-}
-
-QVariantList ModalMovimentacaoState::opcoes() const
-{
-    QVariantList lista;
-    for (const Movimentacao::Opcao &o : Movimentacao::opcoes(m_ferramenta, m_obraId, catalogo()))
-        lista.append(QVariantMap{{QStringLiteral("valor"), o.valor}, {QStringLiteral("rotulo"), o.rotulo}});
-    return lista;
+    return m_ferramenta && m_ferramenta->lote();
 }
 
 bool ModalMovimentacaoState::mostraDestino() const
@@ -114,7 +115,7 @@ void ModalMovimentacaoState::escolherAcao(const QString &valor)
 {
     m_acao = valor;
     m_destinoId.clear();
-    m_destinoNome = QVariant();
+    m_destinoNome.reset();
     m_quantidade = 1;
     m_erroResponsavel.clear();
     Q_EMIT camposChanged();
@@ -125,21 +126,23 @@ void ModalMovimentacaoState::escolherAcao(const QString &valor)
 QCoro::Task<> ModalMovimentacaoState::lerDestinos()
 {
     const std::shared_ptr<const AppServices> s = services();
-    if (!s || !s->queryDocuments)
+    if (!s || !s->data)
         co_return;
     QPointer<ModalMovimentacaoState> self(this);
     m_carregandoDestinos = true;
     Q_EMIT camposChanged();
-    QVariantList destinos;
+    QList<Destino> destinos;
+    QList<DocumentListModel::Documento> linhas;
     try {
-        auto consulta = s->queryDocuments(Obra::Colecao, Obra::Chave::usuarioId, dono());
-        const QVariantList obras = co_await consulta;
-        for (const QVariant &o : obras) {
-            const QVariantMap m = o.toMap();
-            const QVariant nome = m.value(QStringLiteral("dados")).toMap().value(Obra::Chave::nome);
-            destinos.append(QVariantMap{{QStringLiteral("id"), m.value(QStringLiteral("id"))},
-                                        {QStringLiteral("nome"), nome},
-                                        {QStringLiteral("rotulo"), nome.isNull() ? catalogo().moveSiteUnnamed() : nome.toString()}});
+        const ObrasRepository obras(s->data);
+        auto consulta = obras.ownedBy(dono());
+        const QList<StoredDocument> lidas = co_await consulta;
+        for (const StoredDocument &o : lidas) {
+            const DocumentReader d(o.data);
+            const std::optional<QString> nome = d.has(Obra::Chave::nome) ? std::optional(d.text(Obra::Chave::nome)) : std::nullopt;
+            destinos.append({o.id, nome});
+            linhas.append({o.id,
+                           {{QStringLiteral("id"), o.id}, {QStringLiteral("rotulo"), nome.value_or(catalogo().moveSiteUnnamed())}}});
         }
     } catch (const std::exception &e) {
         qCWarning(lcMovimentacao).noquote() << "Erro ao buscar obras: " << textoDoErro(e);
@@ -147,6 +150,7 @@ QCoro::Task<> ModalMovimentacaoState::lerDestinos()
     if (!self)
         co_return;
     m_destinos = destinos;
+    m_destinosModelo->aplicar(linhas);
     m_carregandoDestinos = false;
     m_destinosLidos = true;
     Q_EMIT camposChanged();
@@ -154,11 +158,10 @@ QCoro::Task<> ModalMovimentacaoState::lerDestinos()
 
 void ModalMovimentacaoState::escolherDestino(const QString &id)
 {
-    for (const QVariant &d : std::as_const(m_destinos)) {
-        const QVariantMap m = d.toMap();
-        if (m.value(QStringLiteral("id")).toString() == id) {
+    for (const Destino &d : std::as_const(m_destinos)) {
+        if (d.id == id) {
             m_destinoId = id;
-            m_destinoNome = m.value(QStringLiteral("nome"));
+            m_destinoNome = d.nome;
         }
     }
     Q_EMIT camposChanged();
@@ -228,8 +231,7 @@ QCoro::Task<bool> ModalMovimentacaoState::executarSalvar()
         co_return false;
     }
     const std::optional<AuthUser> user = s->currentUser ? s->currentUser() : std::nullopt;
-    Backend *b = backend();
-    if (!user || !b)
+    if (!user || !s->data)
         co_return false;
 
     Movimentacao::Pedido pedido;
@@ -246,7 +248,6 @@ QCoro::Task<bool> ModalMovimentacaoState::executarSalvar()
     if (pedido.usuario.isEmpty() && !user->email.isEmpty())
         pedido.usuario = user->email.section(QLatin1Char('@'), 0, 0);
     pedido.justificativa = m_justificativa.trimmed();
-    pedido.fotoUrl = QVariant::fromValue(nullptr);
     const QString owner = dono();
     const QString foto = m_foto;
 
@@ -264,10 +265,12 @@ QCoro::Task<bool> ModalMovimentacaoState::executarSalvar()
                 qCWarning(lcMovimentacao).noquote() << "Erro no upload da foto: " << textoDoErro(e);
                 throw std::runtime_error(l.movePhotoUploadError(textoDoErro(e)).toStdString());
             }
-            pedido.fotoUrl = envio.value(QStringLiteral("url_original"));
+            const QVariant url = envio.value(QStringLiteral("url_original"));
+            if (!isAbsent(url))
+                pedido.fotoUrl = url.toString();
         }
         try {
-            auto registro = step(Movimentacao::registrar(b->db(), owner, pedido, l));
+            auto registro = step(AlmoxarifadoRegras::registrar(MovimentacoesRepository(s->data), owner, pedido, l));
             co_await registro;
         } catch (const Movimentacao::Recusada &r) {
             recusa = r.texto();

@@ -3,17 +3,21 @@
 // the company store (central context, the signed-in user's store) or from a project's tool tab
 // (site context, the project owner's store). It reads the tool, offers the actions its control
 // type, place and status allow, collects what the chosen action needs, stores the optional proof
-// photo and registers the movement (models/Ferramenta.h: one transaction that reads the tool
-// again and writes the log and the tool together).
+// photo and registers the movement (services/AlmoxarifadoRegras: one transaction that reads the
+// tool again and writes the log and the tool together).
 
+#include "domain/almoxarifado/Ferramenta.h"
 #include "screens/ControladorTela.h"
 
+#include <QList>
 #include <QString>
 #include <QUrl>
-#include <QVariantList>
-#include <QVariantMap>
+
+#include <optional>
 
 namespace vindral {
+
+class FieldListModel;
 
 class ModalMovimentacaoState : public ControladorTela
 {
@@ -29,11 +33,12 @@ class ModalMovimentacaoState : public ControladorTela
     Q_PROPERTY(bool salvando READ salvando NOTIFY camposChanged)
     Q_PROPERTY(bool lote READ lote NOTIFY camposChanged)
     Q_PROPERTY(int disponivel READ disponivel NOTIFY camposChanged)
-    // The offered actions, each {valor, rotulo}.
-    Q_PROPERTY(QVariantList opcoes READ opcoes NOTIFY camposChanged)
+    // The offered actions, rows with the roles valor and rotulo.
+    Q_PROPERTY(vindral::FieldListModel *opcoes READ opcoes CONSTANT)
     Q_PROPERTY(QString acao READ acao NOTIFY camposChanged)
-    // The destinations of a send: {id, rotulo}; read when "enviar_obra" is chosen.
-    Q_PROPERTY(QVariantList destinos READ destinos NOTIFY camposChanged)
+    // The destinations of a send, rows with the roles id and rotulo; read when "enviar_obra" is
+    // chosen.
+    Q_PROPERTY(vindral::FieldListModel *destinos READ destinos CONSTANT)
     Q_PROPERTY(bool carregandoDestinos READ carregandoDestinos NOTIFY camposChanged)
     Q_PROPERTY(bool destinosLidos READ destinosLidos NOTIFY camposChanged)
     Q_PROPERTY(QString destinoId READ destinoId NOTIFY camposChanged)
@@ -60,9 +65,9 @@ public:
     bool salvando() const { return m_salvando; }
     bool lote() const;
     int disponivel() const { return int(m_disponivel); }
-    QVariantList opcoes() const;
+    FieldListModel *opcoes() const { return m_opcoes; }
     QString acao() const { return m_acao; }
-    QVariantList destinos() const { return m_destinos; }
+    FieldListModel *destinos() const { return m_destinosModelo; }
     bool carregandoDestinos() const { return m_carregandoDestinos; }
     bool destinosLidos() const { return m_destinosLidos; }
     QString destinoId() const { return m_destinoId; }
@@ -79,7 +84,7 @@ public:
     QString erroResponsavel() const { return m_erroResponsavel; }
 
     // For tests: the tool as loaded.
-    void carregarFerramenta(const QVariantMap &tool);
+    void carregarFerramenta(const Ferramenta &tool);
 
     // Choosing an action clears the destination and sets the quantity back to 1.
     Q_INVOKABLE void escolherAcao(const QString &valor);
@@ -114,14 +119,21 @@ private:
     bool m_iniciado = false;
     bool m_carregando = true;
     bool m_salvando = false;
-    QVariantMap m_ferramenta;
+    std::optional<Ferramenta> m_ferramenta;
+    FieldListModel *m_opcoes;
     qint64 m_disponivel = 0;
     QString m_acao;
-    QVariantList m_destinos;
+    struct Destino
+    {
+        QString id;
+        std::optional<QString> nome;
+    };
+    QList<Destino> m_destinos;
+    FieldListModel *m_destinosModelo;
     bool m_carregandoDestinos = false;
     bool m_destinosLidos = false;
     QString m_destinoId;
-    QVariant m_destinoNome;
+    std::optional<QString> m_destinoNome;
     qint64 m_quantidade = 1;
     QString m_condicao = QStringLiteral("OK");
     QString m_responsavel;

@@ -1,10 +1,8 @@
 #include "screens/almoxarifado/ModalNovaFerramentaState.h"
 
 #include "backend/BackendError.h"
-#include "backend/docdb/FieldValue.h"
+#include "domain/almoxarifado/FerramentasRepository.h"
 #include "l10n/AppLocalizations.h"
-#include "models/Ferramenta.h"
-#include "models/TextoDe.h"
 #include "services/AppServices.h"
 #include "services/StorageService.h"
 #include "services/TextoDoErro.h"
@@ -38,15 +36,14 @@ void ModalNovaFerramentaState::setDados(const QVariantMap &dados)
 {
     m_dados = dados;
     if (!dados.isEmpty()) {
-        using K = Ferramenta::Chave;
-        m_nome = textoDe(dados.value(K::nome));
-        m_descricao = textoDe(dados.value(K::descricao));
-        m_status = dados.value(K::status).isNull() ? Ferramenta::DisponivelPt : dados.value(K::status).toString();
-        m_local = dados.value(K::localAtual).isNull() ? Ferramenta::Central : dados.value(K::localAtual).toString();
-        m_fotoUrl = textoDe(dados.value(K::fotoUrl));
-        m_tipo = dados.value(K::tipoControle).isNull() ? Ferramenta::Rigoroso : dados.value(K::tipoControle).toString();
-        m_quantidadeTexto = dados.value(K::quantidadeTotal).isNull() ? QStringLiteral("1")
-                                                                     : QString::number(dados.value(K::quantidadeTotal).toLongLong());
+        const Ferramenta f = Ferramenta::fromDocument(m_id, dados);
+        m_nome = f.nome.value_or(QString());
+        m_descricao = f.descricao;
+        m_status = f.status.value_or(Ferramenta::DisponivelPt);
+        m_local = f.localAtual.value_or(Ferramenta::Central);
+        m_fotoUrl = f.fotoUrl;
+        m_tipo = f.tipoControle;
+        m_quantidadeTexto = QString::number(f.quantidadeTotal);
     }
     Q_EMIT camposChanged();
 }
@@ -86,33 +83,18 @@ qint64 ModalNovaFerramentaState::quantidade() const
     return ok ? n : 1;
 }
 
-QVariantMap ModalNovaFerramentaState::mapaParaSalvar(const QString &foto) const
+Ferramenta ModalNovaFerramentaState::paraSalvar(const QString &foto) const
 {
-    using K = Ferramenta::Chave;
-    QVariantMap mapa{
-        {K::nome, m_nome.trimmed()},
-        {K::descricao, m_descricao.trimmed()},
-        {K::tipoControle, m_tipo},
-        {K::quantidadeTotal, quantidade()},
-        {K::atualizadoEm, docdb::FieldValue::serverTimestamp()},
-    };
-    if (!foto.isEmpty())
-        mapa.insert(K::fotoUrl, foto);
-    if (!edicao()) {
-        mapa.insert(K::status, m_status);
-        mapa.insert(K::localAtual, m_local);
-        mapa.insert(K::criadoEm, docdb::FieldValue::serverTimestamp());
-        mapa.insert(K::obraId, QVariant::fromValue(nullptr));
-        if (m_tipo == Ferramenta::Livre)
-            mapa.insert(K::alocacoes, QVariantMap());
-    } else {
-        // The movements own the state and the place: written only where the tool had none.
-        if (m_dados.value(K::status).isNull())
-            mapa.insert(K::status, m_status);
-        if (m_dados.value(K::localAtual).isNull())
-            mapa.insert(K::localAtual, m_local);
-    }
-    return mapa;
+    Ferramenta f;
+    f.id = m_id;
+    f.nome = m_nome.trimmed();
+    f.descricao = m_descricao.trimmed();
+    f.tipoControle = m_tipo;
+    f.quantidadeTotal = quantidade();
+    f.fotoUrl = foto;
+    f.status = m_status;
+    f.localAtual = m_local;
+    return f;
 }
 
 void ModalNovaFerramentaState::setSalvando(bool v)
@@ -124,7 +106,7 @@ void ModalNovaFerramentaState::setSalvando(bool v)
 QCoro::Task<bool> ModalNovaFerramentaState::executarSalvar()
 {
     const std::shared_ptr<const AppServices> s = services();
-    if (!s || m_salvando || m_nome.isEmpty())
+    if (!s || !s->data || m_salvando || m_nome.isEmpty())
         co_return false;
     bool gravado = false;
     auto operacao = guarded(&ModalNovaFerramentaState::setSalvando, [&, this](Guard step) -> QCoro::Task<> {
@@ -143,12 +125,13 @@ QCoro::Task<bool> ModalNovaFerramentaState::executarSalvar()
                 qCWarning(lcNovaFerramenta).noquote() << "Erro no upload da foto da ferramenta: " << textoDoErro(e);
             }
         }
-        const QVariantMap mapa = mapaParaSalvar(foto);
+        const FerramentasRepository ferramentas(s->data);
         if (edicao()) {
-            auto escrita = step(s->updateDocument(Ferramenta::colecao(user->uid) + QLatin1Char('/') + m_id, mapa));
+            // The movements own the state and the place: written only where the tool had none.
+            auto escrita = step(ferramentas.saveEdit(user->uid, paraSalvar(foto), Ferramenta::fromDocument(m_id, m_dados)));
             co_await escrita;
         } else {
-            auto escrita = step(s->addDocument(Ferramenta::colecao(user->uid), mapa));
+            auto escrita = step(ferramentas.add(user->uid, paraSalvar(foto)));
             co_await escrita;
         }
         gravado = true;

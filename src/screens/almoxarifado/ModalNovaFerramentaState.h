@@ -6,6 +6,7 @@
 // none: those belong to the movements, and writing back what the form loaded would undo a
 // movement made while the form was open.
 
+#include "domain/almoxarifado/Ferramenta.h"
 #include "screens/ControladorTela.h"
 
 #include <QString>
@@ -56,8 +57,8 @@ public:
     // The quantity to store: 1 under unit control, else the text as a whole number (1 when it
     // is not one).
     qint64 quantidade() const;
-    // The keys of the write (without timestamps' resolution); `foto` the address to store, if any.
-    QVariantMap mapaParaSalvar(const QString &foto) const;
+    // The tool as the form would store it; `foto` the address to store, if any.
+    Ferramenta paraSalvar(const QString &foto) const;
 
     Q_INVOKABLE void salvar() { executarSalvar(); }
     // True when written: the dialog closes (fechar()). An empty name does nothing; a failed write

@@ -1,11 +1,14 @@
 #include "screens/obra_hub/tabs/AlmoxarifadoObraTabState.h"
 
-#include "backend/Backend.h"
+#include "backend/BackendError.h"
 #include "core/ModuleFiles.h"
+#include "domain/DataContext.h"
+#include "domain/almoxarifado/FerramentasRepository.h"
+#include "domain/almoxarifado/MovimentacoesRepository.h"
+#include "domain/obras/MembrosRepository.h"
 #include "l10n/AppLocalizations.h"
 #include "models/AcessoMembro.h"
-#include "models/Ferramenta.h"
-#include "models/TextoDe.h"
+#include "services/AlmoxarifadoRegras.h"
 #include "services/AppServices.h"
 #include "services/DialogHost.h"
 #include "widgets/DocumentListModel.h"
@@ -20,12 +23,9 @@ Q_LOGGING_CATEGORY(lcAlmoxarifadoObra, "vindral.hub.toolstore")
 
 namespace {
 
-QList<std::pair<QString, QVariantMap>> pares(const docdb::QuerySnapshot &snap)
+bool disponivel(const std::shared_ptr<const AppServices> &s)
 {
-    QList<std::pair<QString, QVariantMap>> lista;
-    for (const docdb::DocumentSnapshot &d : snap.docs())
-        lista.append({d.id(), d.data()});
-    return lista;
+    return s && s->data && s->data->available();
 }
 
 } // namespace
@@ -105,16 +105,15 @@ void AlmoxarifadoObraTabState::iniciar()
         ouvirListas();
         return;
     }
-    Backend *b = backend();
-    if (!b || m_obraId.isEmpty()) {
+    if (!disponivel(services()) || m_obraId.isEmpty()) {
         m_carregandoPermissoes = false;
         Q_EMIT estadoChanged();
         return;
     }
-    m_subPermissao = b->db().doc(AcessoMembro::caminho(m_obraId, user->uid)).addSnapshotListener(
-        this,
-        [this](const docdb::DocumentSnapshot &snap) {
-            aplicarPermissao(snap.exists() ? std::optional<QVariantMap>(snap.data()) : std::nullopt);
+    m_subPermissao = MembrosRepository(services()->data).listenMembro(
+        m_obraId, user->uid, this,
+        [this](const std::optional<StoredDocument> &grant, ReadInfo) {
+            aplicarPermissao(grant ? std::optional<QVariantMap>(grant->data) : std::nullopt);
         },
         [this](const BackendError &e) {
             // The right keeps its last value.
@@ -147,43 +146,36 @@ void AlmoxarifadoObraTabState::aplicarPermissao(const std::optional<QVariantMap>
 void AlmoxarifadoObraTabState::ouvirListas()
 {
     pararListas();
-    Backend *b = backend();
-    if (!b || m_donoUid.isEmpty() || m_obraId.isEmpty())
+    if (!disponivel(services()) || m_donoUid.isEmpty() || m_obraId.isEmpty())
         return;
-    const docdb::CollectionReference tools = b->db().collection(Ferramenta::colecao(m_donoUid));
+    const FerramentasRepository tools(services()->data);
     const auto erroFerramentas = [this](const BackendError &e) {
         m_erroFerramentas = e.message();
         Q_EMIT estadoChanged();
     };
-    m_subUnidades = tools.where(Ferramenta::Chave::obraId, docdb::Op::Equal, m_obraId)
-                        .addSnapshotListener(
-                            this,
-                            [this](const docdb::QuerySnapshot &snap) {
-                                m_unidades = pares(snap);
-                                m_unidadesProntas = true;
-                                juntarFerramentas();
-                            },
-                            erroFerramentas);
-    m_subLotes = tools.where(Ferramenta::Chave::alocacoes + QLatin1Char('.') + m_obraId, docdb::Op::Greater, qint64(0))
-                     .addSnapshotListener(
-                         this,
-                         [this](const docdb::QuerySnapshot &snap) {
-                             m_lotes = pares(snap);
-                             m_lotesProntos = true;
-                             juntarFerramentas();
-                         },
-                         erroFerramentas);
-    m_subHistorico = b->db()
-                         .collection(Ferramenta::colecaoMovimentacoes(m_donoUid))
-                         .where(Movimentacao::Chave::obraId, docdb::Op::Equal, m_obraId)
-                         .orderBy(Movimentacao::Chave::dataMovimentacao, docdb::Direction::Descending)
-                         .limit(m_limiteHistorico)
-                         .addSnapshotListener(
-                             this,
-                             [this](const docdb::QuerySnapshot &snap) {
+    m_subUnidades = tools.listenPorObraId(
+        m_donoUid, m_obraId, this,
+        [this](const QList<StoredDocument> &docs, ReadInfo) {
+            m_unidades = docs;
+            m_unidadesProntas = true;
+            juntarFerramentas();
+        },
+        erroFerramentas);
+    m_subLotes = tools.listenComUnidadesNaObra(
+        m_donoUid, m_obraId, this,
+        [this](const QList<StoredDocument> &docs, ReadInfo) {
+            m_lotes = docs;
+            m_lotesProntos = true;
+            juntarFerramentas();
+        },
+        erroFerramentas);
+    m_subHistorico = MovimentacoesRepository(services()->data)
+                         .listenDaObra(
+                             m_donoUid, m_obraId, m_limiteHistorico, this,
+                             [this](const QList<StoredDocument> &lidos, ReadInfo) {
                                  QList<DocumentListModel::Documento> docs;
-                                 for (const auto &[id, dados] : pares(snap))
-                                     docs.append({id, dados});
+                                 for (const StoredDocument &d : lidos)
+                                     docs.append({d.id, d.data});
                                  m_movimentacoes->aplicar(docs);
                                  m_historicoPronto = true;
                                  m_erroHistorico.clear();
@@ -211,18 +203,22 @@ void AlmoxarifadoObraTabState::pararListas()
         m_movimentacoes->aplicar({});
 }
 
-QList<std::pair<QString, QVariantMap>> AlmoxarifadoObraTabState::ferramentasNaObra(
-    const QList<std::pair<QString, QVariantMap>> &unidades, const QList<std::pair<QString, QVariantMap>> &lotes,
-    const QString &obraId, int limite)
+QList<StoredDocument> AlmoxarifadoObraTabState::ferramentasNaObra(const QList<StoredDocument> &unidades,
+                                                                 const QList<StoredDocument> &lotes, const QString &obraId,
+                                                                 int limite)
 {
-    QList<std::pair<QString, QVariantMap>> todas;
-    for (const auto &par : unidades)
-        if (!Ferramenta::lote(par.second) && Ferramenta::estaNaObra(par.second, obraId))
-            todas.append(par);
-    for (const auto &par : lotes)
-        if (Ferramenta::lote(par.second) && Ferramenta::estaNaObra(par.second, obraId))
-            todas.append(par);
-    std::sort(todas.begin(), todas.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QList<StoredDocument> todas;
+    for (const StoredDocument &d : unidades) {
+        const Ferramenta f = Ferramenta::fromDocument(d.id, d.data);
+        if (!f.lote() && f.estaNaObra(obraId))
+            todas.append(d);
+    }
+    for (const StoredDocument &d : lotes) {
+        const Ferramenta f = Ferramenta::fromDocument(d.id, d.data);
+        if (f.lote() && f.estaNaObra(obraId))
+            todas.append(d);
+    }
+    std::sort(todas.begin(), todas.end(), [](const StoredDocument &a, const StoredDocument &b) { return a.id < b.id; });
     if (todas.size() > limite)
         todas.resize(limite);
     return todas;
@@ -233,8 +229,8 @@ void AlmoxarifadoObraTabState::juntarFerramentas()
     if (!m_unidadesProntas || !m_lotesProntos)
         return;
     QList<DocumentListModel::Documento> docs;
-    for (const auto &[id, dados] : ferramentasNaObra(m_unidades, m_lotes, m_obraId, m_limiteFerramentas))
-        docs.append({id, dados});
+    for (const StoredDocument &d : ferramentasNaObra(m_unidades, m_lotes, m_obraId, m_limiteFerramentas))
+        docs.append({d.id, d.data});
     m_ferramentas->aplicar(docs);
     m_ferramentasProntas = true;
     m_erroFerramentas.clear();
@@ -257,26 +253,25 @@ bool AlmoxarifadoObraTabState::rolou(int lista, qreal posicao, qreal extensaoMax
     return true;
 }
 
-QVariantMap AlmoxarifadoObraTabState::cartao(const QVariantMap &tool) const
+QVariantMap AlmoxarifadoObraTabState::cartao(const QVariantMap &dados) const
 {
     const AppLocalizations &l = catalogo();
-    const bool lote = Ferramenta::lote(tool);
+    const Ferramenta tool = Ferramenta::fromDocument(QString(), dados);
+    const bool lote = tool.lote();
     QString linha;
     QString badge;
     QString cor;
     if (lote) {
         linha = l.consumableFreeUse();
-        badge = l.quantityAtSite(Ferramenta::naObra(tool, m_obraId));
+        badge = l.quantityAtSite(tool.naObra(m_obraId));
         cor = QStringLiteral("primaria");
     } else {
-        switch (Ferramenta::estado(tool, l)) {
-        case Ferramenta::Estado::EmUso: {
-            const QString quem = textoDe(tool.value(Ferramenta::Chave::responsavel));
-            linha = l.withPerson(quem.isEmpty() ? l.defaultResponsibleLabel() : quem);
+        switch (AlmoxarifadoRegras::estado(tool, l)) {
+        case Ferramenta::Estado::EmUso:
+            linha = l.withPerson(tool.responsavel.isEmpty() ? l.defaultResponsibleLabel() : tool.responsavel);
             badge = l.inUseStatus();
             cor = QStringLiteral("ambar");
             break;
-        }
         case Ferramenta::Estado::Manutencao:
             linha = l.blockedDefect();
             badge = l.maintenanceStatus();
@@ -291,31 +286,29 @@ QVariantMap AlmoxarifadoObraTabState::cartao(const QVariantMap &tool) const
     }
     return {
         {QStringLiteral("lote"), lote},
-        {QStringLiteral("nome"), Ferramenta::nome(tool, l)},
+        {QStringLiteral("nome"), AlmoxarifadoRegras::nome(tool, l)},
         {QStringLiteral("linha"), linha},
         {QStringLiteral("badge"), badge},
         {QStringLiteral("cor"), cor},
-        {QStringLiteral("foto"), textoDe(tool.value(Ferramenta::Chave::fotoUrl))},
+        {QStringLiteral("foto"), tool.fotoUrl},
         {QStringLiteral("icone"), lote ? QStringLiteral("inventory_2") : QStringLiteral("build")},
     };
 }
 
-QVariantMap AlmoxarifadoObraTabState::detalhes(const QVariantMap &tool) const
+QVariantMap AlmoxarifadoObraTabState::detalhes(const QVariantMap &dados) const
 {
     const AppLocalizations &l = catalogo();
-    const bool lote = Ferramenta::lote(tool);
-    const QVariant status = tool.value(Ferramenta::Chave::status);
+    const Ferramenta tool = Ferramenta::fromDocument(QString(), dados);
+    const bool lote = tool.lote();
     return {
         {QStringLiteral("lote"), lote},
-        {QStringLiteral("nome"), Ferramenta::nome(tool, l)},
+        {QStringLiteral("nome"), AlmoxarifadoRegras::nome(tool, l)},
         {QStringLiteral("tipo"), lote ? l.toolControlLot() : l.toolControlRigorous()},
-        {QStringLiteral("foto"), textoDe(tool.value(Ferramenta::Chave::fotoUrl))},
-        {QStringLiteral("unidades"), QString::number(Ferramenta::naObra(tool, m_obraId)) + QLatin1Char(' ') + l.inventoryUnits()},
-        {QStringLiteral("status"), status.isNull() ? l.toolStatusAvailable() : status.toString()},
-        {QStringLiteral("responsavel"), textoDe(tool.value(Ferramenta::Chave::responsavel))},
-        {QStringLiteral("atualizado"), tool.contains(Ferramenta::Chave::atualizadoEm)
-                                           ? formatarData(tool.value(Ferramenta::Chave::atualizadoEm))
-                                           : l.notAvailable()},
+        {QStringLiteral("foto"), tool.fotoUrl},
+        {QStringLiteral("unidades"), QString::number(tool.naObra(m_obraId)) + QLatin1Char(' ') + l.inventoryUnits()},
+        {QStringLiteral("status"), tool.status.value_or(l.toolStatusAvailable())},
+        {QStringLiteral("responsavel"), tool.responsavel},
+        {QStringLiteral("atualizado"), tool.atualizadoEm ? Ferramenta::dataCurta(tool.atualizadoEm) : l.notAvailable()},
     };
 }
 
@@ -326,7 +319,7 @@ QString AlmoxarifadoObraTabState::formatarData(const QVariant &valor) const
 
 QString AlmoxarifadoObraTabState::corStatusMovimento(const QVariant &status) const
 {
-    return Ferramenta::corStatus(status, catalogo());
+    return AlmoxarifadoRegras::corStatus(status, catalogo());
 }
 
 void AlmoxarifadoObraTabState::movimentar(const QString &id, const QString &nome)

@@ -6,7 +6,7 @@
 // access rules let a member read (unit tools whose `obra_id` is the project, batches with units
 // allocated here), merged in the order of their ids.
 
-#include "backend/docdb/Database.h"
+#include "domain/DocumentRepository.h"
 #include "screens/ControladorTela.h"
 
 #include <QList>
@@ -88,9 +88,8 @@ public:
     Q_INVOKABLE void abrirPermissoes();
 
     // The tools of the two queries at this site, in the order of their ids, cut to the limit.
-    static QList<std::pair<QString, QVariantMap>> ferramentasNaObra(const QList<std::pair<QString, QVariantMap>> &unidades,
-                                                                    const QList<std::pair<QString, QVariantMap>> &lotes,
-                                                                    const QString &obraId, int limite);
+    static QList<StoredDocument> ferramentasNaObra(const QList<StoredDocument> &unidades, const QList<StoredDocument> &lotes,
+                                                   const QString &obraId, int limite);
 
 Q_SIGNALS:
     void estadoChanged();
@@ -121,14 +120,14 @@ private:
     bool m_lotesProntos = false;
     QString m_erroFerramentas;
     QString m_erroHistorico;
-    QList<std::pair<QString, QVariantMap>> m_unidades;
-    QList<std::pair<QString, QVariantMap>> m_lotes;
+    QList<StoredDocument> m_unidades;
+    QList<StoredDocument> m_lotes;
     DocumentListModel *m_ferramentas;
     DocumentListModel *m_movimentacoes;
-    docdb::ListenerRegistration m_subPermissao;
-    docdb::ListenerRegistration m_subUnidades;
-    docdb::ListenerRegistration m_subLotes;
-    docdb::ListenerRegistration m_subHistorico;
+    Subscription m_subPermissao;
+    Subscription m_subUnidades;
+    Subscription m_subLotes;
+    Subscription m_subHistorico;
 };
 
 } // namespace vindral

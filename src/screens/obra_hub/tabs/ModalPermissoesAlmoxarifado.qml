@@ -47,7 +47,7 @@ Pane {
         Label {
             objectName: "semMembros"
             Layout.alignment: Qt.AlignHCenter
-            visible: !estado.carregando && estado.membros.length === 0
+            visible: !estado.carregando && estado.membros.count === 0
             text: L10n.t.noTeamMemberFound
             color: root.colors.grey
         }
@@ -55,28 +55,31 @@ Pane {
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.preferredHeight: contentHeight
-            visible: !estado.carregando && estado.membros.length > 0
+            visible: !estado.carregando && estado.membros.count > 0
             clip: true
             spacing: AppTheme.space8
             model: estado.membros
             delegate: RowLayout {
                 id: linha
-                required property var modelData
+                required property string uid
+                required property string nome
+                required property string funcao
+                required property bool permitido
                 width: ListView.view.width
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: AppTheme.space2
-                    Label { Layout.fillWidth: true; text: linha.modelData.nome; font.bold: true; color: root.colors.text; elide: Text.ElideRight }
-                    Label { text: linha.modelData.funcao; font.pixelSize: AppTheme.fontSize11; color: root.colors.primary }
+                    Label { Layout.fillWidth: true; text: linha.nome; font.bold: true; color: root.colors.text; elide: Text.ElideRight }
+                    Label { text: linha.funcao; font.pixelSize: AppTheme.fontSize11; color: root.colors.primary }
                 }
                 Switch {
-                    objectName: "permissao_" + linha.modelData.uid
-                    checked: linha.modelData.permitido
+                    objectName: "permissao_" + linha.uid
+                    checked: linha.permitido
                     Material.accent: root.colors.success
-                    Accessible.name: linha.modelData.nome
+                    Accessible.name: linha.nome
                     onToggled: {
-                        estado.alternar(linha.modelData.uid, linha.modelData.permitido)
-                        checked = Qt.binding(() => linha.modelData.permitido)
+                        estado.alternar(linha.uid, linha.permitido)
+                        checked = Qt.binding(() => linha.permitido)
                     }
                 }
             }

@@ -1,11 +1,14 @@
 #include "screens/obra_hub/tabs/ModalPermissoesAlmoxarifadoState.h"
 
-#include "backend/Backend.h"
+#include "backend/BackendError.h"
+#include "domain/DataContext.h"
+#include "domain/DocumentFields.h"
+#include "domain/obras/MembrosRepository.h"
 #include "l10n/AppLocalizations.h"
 #include "models/AcessoMembro.h"
-#include "models/TextoDe.h"
 #include "services/AppServices.h"
 #include "services/TextoDoErro.h"
+#include "widgets/FieldListModel.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -16,6 +19,8 @@ Q_LOGGING_CATEGORY(lcPermissoes, "vindral.hub.toolstore.permissions")
 
 ModalPermissoesAlmoxarifadoState::ModalPermissoesAlmoxarifadoState(QObject *parent)
     : ControladorTela(parent)
+    , m_membros(new FieldListModel(
+          {QStringLiteral("uid"), QStringLiteral("nome"), QStringLiteral("funcao"), QStringLiteral("permitido")}, this))
 {
 }
 
@@ -32,24 +37,16 @@ void ModalPermissoesAlmoxarifadoState::setObraId(const QString &id)
 
 void ModalPermissoesAlmoxarifadoState::aoTrocarApp()
 {
-    Backend *b = backend();
-    if (m_iniciado || !b || m_obraId.isEmpty())
+    const std::shared_ptr<const AppServices> s = services();
+    if (m_iniciado || !s || !s->data || !s->data->available() || m_obraId.isEmpty())
         return;
     m_iniciado = true;
-    m_sub = b->db()
-                .collection(QStringLiteral("obras/%1/membros").arg(m_obraId))
-                .addSnapshotListener(
-                    this,
-                    [this](const docdb::QuerySnapshot &snap) {
-                        QList<std::pair<QString, QVariantMap>> grants;
-                        for (const docdb::DocumentSnapshot &d : snap.docs())
-                            grants.append({d.id(), d.data()});
-                        aplicarMembros(grants);
-                    },
-                    [this](const BackendError &e) {
-                        qCWarning(lcPermissoes).noquote() << "Erro ao ler membros: " << e.what();
-                        aplicarMembros({});
-                    });
+    m_sub = MembrosRepository(s->data).listen(
+        m_obraId, this, [this](const QList<StoredDocument> &grants, ReadInfo) { aplicarMembros(grants); },
+        [this](const BackendError &e) {
+            qCWarning(lcPermissoes).noquote() << "Erro ao ler membros: " << e.what();
+            aplicarMembros({});
+        });
 }
 
 bool ModalPermissoesAlmoxarifadoState::ehCliente(const QVariantMap &grant)
@@ -63,11 +60,13 @@ bool ModalPermissoesAlmoxarifadoState::ehCliente(const QVariantMap &grant)
     return false;
 }
 
-void ModalPermissoesAlmoxarifadoState::aplicarMembros(const QList<std::pair<QString, QVariantMap>> &grants)
+void ModalPermissoesAlmoxarifadoState::aplicarMembros(const QList<StoredDocument> &grants)
 {
     const AppLocalizations &l = catalogo();
-    QVariantList membros;
-    for (const auto &[uid, g] : grants) {
+    QList<DocumentListModel::Documento> membros;
+    for (const StoredDocument &grant : grants) {
+        const QString &uid = grant.id;
+        const QVariantMap &g = grant.data;
         if (ehCliente(g))
             continue;
         QString nome = textoDe(g.value(QStringLiteral("nome")));
@@ -79,12 +78,13 @@ void ModalPermissoesAlmoxarifadoState::aplicarMembros(const QList<std::pair<QStr
         if (funcao.isEmpty())
             funcao = l.defaultMemberRole();
         const QVariant p = g.value(AcessoMembro::Chave::permissaoAlmoxarifado);
-        membros.append(QVariantMap{{QStringLiteral("uid"), uid},
-                                   {QStringLiteral("nome"), nome},
-                                   {QStringLiteral("funcao"), funcao.toUpper()},
-                                   {QStringLiteral("permitido"), p.metaType().id() == QMetaType::Bool && p.toBool()}});
+        membros.append({uid,
+                        {{QStringLiteral("uid"), uid},
+                         {QStringLiteral("nome"), nome},
+                         {QStringLiteral("funcao"), funcao.toUpper()},
+                         {QStringLiteral("permitido"), p.metaType().id() == QMetaType::Bool && p.toBool()}}});
     }
-    m_membros = membros;
+    m_membros->aplicar(membros);
     m_carregando = false;
     Q_EMIT estadoChanged();
 }
@@ -92,14 +92,14 @@ void ModalPermissoesAlmoxarifadoState::aplicarMembros(const QList<std::pair<QStr
 QCoro::Task<bool> ModalPermissoesAlmoxarifadoState::executarAlternar(QString uid, bool atual)
 {
     const std::shared_ptr<const AppServices> s = services();
-    Backend *b = backend();
-    if (!s || !b)
+    if (!s || !s->data || !s->data->available())
         co_return false;
     const bool novo = !atual;
     qCInfo(lcPermissoes).noquote() << "🛡️ [PERMISSÕES] Alternando membro " << uid << " para " << novo;
     QPointer<ModalPermissoesAlmoxarifadoState> self(this);
     try {
-        auto escrita = b->db().doc(AcessoMembro::caminho(m_obraId, uid)).set({{AcessoMembro::Chave::permissaoAlmoxarifado, novo}}, docdb::Merge);
+        const MembrosRepository membros(s->data);
+        auto escrita = membros.setPermissaoAlmoxarifado(m_obraId, uid, novo);
         co_await escrita;
         qCInfo(lcPermissoes).noquote() << "🛡️ [PERMISSÕES] Sucesso na gravação!";
         co_return true;

@@ -3,14 +3,15 @@
 // project's access grants followed live, clients left out, one switch per member; a switch
 // merges the negated value of `permissao_almoxarifado` into that member's grant.
 
-#include "backend/docdb/Database.h"
+#include "domain/DocumentRepository.h"
 #include "screens/ControladorTela.h"
 
 #include <QString>
-#include <QVariantList>
 #include <QVariantMap>
 
 namespace vindral {
+
+class FieldListModel;
 
 class ModalPermissoesAlmoxarifadoState : public ControladorTela
 {
@@ -18,8 +19,8 @@ class ModalPermissoesAlmoxarifadoState : public ControladorTela
     QML_ELEMENT
     Q_PROPERTY(QString obraId READ obraId WRITE setObraId NOTIFY estadoChanged)
     Q_PROPERTY(bool carregando READ carregando NOTIFY estadoChanged)
-    // Each {uid, nome, funcao (upper case), permitido}.
-    Q_PROPERTY(QVariantList membros READ membros NOTIFY estadoChanged)
+    // Rows with the roles uid, nome, funcao (upper case) and permitido.
+    Q_PROPERTY(vindral::FieldListModel *membros READ membros CONSTANT)
 
 public:
     explicit ModalPermissoesAlmoxarifadoState(QObject *parent = nullptr);
@@ -28,12 +29,12 @@ public:
     QString obraId() const { return m_obraId; }
     void setObraId(const QString &id);
     bool carregando() const { return m_carregando; }
-    QVariantList membros() const { return m_membros; }
+    FieldListModel *membros() const { return m_membros; }
 
     // A client's grant: `papel` "cliente", or a function with a client's or owner's word.
     static bool ehCliente(const QVariantMap &grant);
     // For tests: the grants as the live query delivers them (id, data).
-    void aplicarMembros(const QList<std::pair<QString, QVariantMap>> &grants);
+    void aplicarMembros(const QList<StoredDocument> &grants);
 
     Q_INVOKABLE void alternar(const QString &uid, bool atual) { executarAlternar(uid, atual); }
     QCoro::Task<bool> executarAlternar(QString uid, bool atual);
@@ -48,8 +49,8 @@ private:
     QString m_obraId;
     bool m_iniciado = false;
     bool m_carregando = true;
-    QVariantList m_membros;
-    docdb::ListenerRegistration m_sub;
+    FieldListModel *m_membros;
+    Subscription m_sub;
 };
 
 } // namespace vindral

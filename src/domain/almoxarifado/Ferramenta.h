@@ -1,0 +1,101 @@
+#pragma once
+// Ferramenta: a tool of a manager's company store, usuarios/{ownerUid}/almoxarifado/{id}.
+//
+// A tool is controlled as one unit ("Rigoroso": lent to a person, at one project at a time) or
+// as a batch of interchangeable units ("Livre": spread over projects by quantity in `alocacoes`).
+// Status texts are stored in the writer's language; readers compare them with the Portuguese
+// text and with their own language's text (services/AlmoxarifadoRegras, which knows the
+// catalogue). The document id is the tool's id and is not stored in it.
+
+#include <QDateTime>
+#include <QMap>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <optional>
+
+namespace vindral {
+
+struct Ferramenta
+{
+    static inline const QString Colecao = QStringLiteral("almoxarifado");
+
+    struct Chave
+    {
+        static inline const QString nome = QStringLiteral("nome");
+        static inline const QString descricao = QStringLiteral("descricao");
+        static inline const QString status = QStringLiteral("status");
+        static inline const QString localAtual = QStringLiteral("local_atual");
+        static inline const QString tipoControle = QStringLiteral("tipo_controle");
+        static inline const QString quantidadeTotal = QStringLiteral("quantidade_total");
+        static inline const QString alocacoes = QStringLiteral("alocacoes");
+        static inline const QString obraId = QStringLiteral("obra_id");
+        static inline const QString responsavel = QStringLiteral("responsavel");
+        static inline const QString fotoUrl = QStringLiteral("foto_url");
+        static inline const QString criadoEm = QStringLiteral("criado_em");
+        static inline const QString atualizadoEm = QStringLiteral("atualizado_em");
+    };
+    static inline const QString Rigoroso = QStringLiteral("Rigoroso");
+    static inline const QString Livre = QStringLiteral("Livre");
+    static inline const QString Central = QStringLiteral("Central");
+    // The Portuguese status texts, recognised in every language.
+    static inline const QString EmUsoPt = QStringLiteral("Em Uso");
+    static inline const QString ManutencaoPt = QStringLiteral("Manutenção");
+    static inline const QString DisponivelPt = QStringLiteral("Disponível");
+
+    QString id;
+    // None: shown as the catalogue's default tool name.
+    std::optional<QString> nome;
+    QString descricao;
+    // None (absent or null): available. Written by the movements, and by the form only where
+    // the tool has none.
+    std::optional<QString> status;
+    std::optional<QString> localAtual;
+    // "Livre" is batch control; any other value is unit control.
+    QString tipoControle = Rigoroso;
+    // A number, or a text holding one, cut to a whole number.
+    qint64 quantidadeTotal = 1;
+    // Project id to units, each read as quantidadeTotal is (0 when it is not a number).
+    QMap<QString, qint64> alocacoes;
+    // The project a unit tool is at; empty at the central store (stored null).
+    QString obraId;
+    QString responsavel;
+    QString fotoUrl;
+    std::optional<QDateTime> criadoEm;
+    std::optional<QDateTime> atualizadoEm;
+
+    static Ferramenta fromDocument(const QString &id, const QVariantMap &dados);
+    // The document of a new tool, as the tool form writes it: `foto_url` only with a photo,
+    // `alocacoes` (empty) only for a batch, `obra_id` null, both times the server's.
+    QVariantMap toMap() const;
+    // The keys an edit writes over the stored tool `armazenada`: name, description, control,
+    // quantity, the photo when there is one, and `status` and `local_atual` only where the
+    // stored tool had none (the movements own them); the update time the server's.
+    QVariantMap camposDaEdicao(const Ferramenta &armazenada) const;
+
+    // Batch control.
+    bool lote() const { return tipoControle == Livre; }
+    // Units at projects (the sum of the allocations) and at the central store (total minus that,
+    // never below 0); the units at one project (0 when absent).
+    qint64 emUsoNasObras() const;
+    qint64 disponivelCentral() const;
+    qint64 naObra(const QString &projeto) const { return alocacoes.value(projeto, 0); }
+    // The tool is at the project's site: a unit tool whose `obra_id` is the project, a batch
+    // with units allocated there.
+    bool estaNaObra(const QString &projeto) const;
+
+    enum class Estado { Disponivel, EmUso, Manutencao };
+    // The state of a unit tool for a reader whose language writes these texts for in use and
+    // maintenance: in use when the status is "Em Uso" or `emUsoLeitor`, maintenance when
+    // "Manutenção" or `manutencaoLeitor`, anything else (or none) available.
+    Estado estado(const QString &emUsoLeitor, const QString &manutencaoLeitor) const;
+
+    // The allocations in their stored form.
+    static QVariantMap storedAlocacoes(const QMap<QString, qint64> &alocacoes);
+    // A stored timestamp as "dd/MM/yy HH:mm" in local time; empty for anything else.
+    static QString dataCurta(const QVariant &valor);
+    static QString dataCurta(const std::optional<QDateTime> &quando);
+};
+
+} // namespace vindral

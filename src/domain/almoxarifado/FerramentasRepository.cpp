@@ -1,0 +1,87 @@
+#include "domain/almoxarifado/FerramentasRepository.h"
+
+#include "backend/docdb/Database.h"
+#include "domain/DataContext.h"
+
+namespace vindral {
+
+namespace {
+
+QString caminho(const QString &ownerUid, const QString &id)
+{
+    return FerramentasRepository::colecao(ownerUid) + QLatin1Char('/') + id;
+}
+
+} // namespace
+
+QString FerramentasRepository::colecao(const QString &ownerUid)
+{
+    return QStringLiteral("usuarios/%1/").arg(ownerUid) + Ferramenta::Colecao;
+}
+
+Subscription FerramentasRepository::listen(const QString &ownerUid, int limite, QObject *receiver, OnDocuments onNext,
+                                           OnError onError) const
+{
+    const docdb::Query q = context()
+                               .database()
+                               .collection(colecao(ownerUid))
+                               .orderBy(Ferramenta::Chave::criadoEm, docdb::Direction::Descending)
+                               .limit(limite);
+    return listenQuery(q, receiver, std::move(onNext), std::move(onError));
+}
+
+Subscription FerramentasRepository::listenPorObraId(const QString &ownerUid, const QString &obraId, QObject *receiver,
+                                                    OnDocuments onNext, OnError onError) const
+{
+    const docdb::Query q = context().database().collection(colecao(ownerUid)).where(Ferramenta::Chave::obraId, docdb::Op::Equal, obraId);
+    return listenQuery(q, receiver, std::move(onNext), std::move(onError));
+}
+
+Subscription FerramentasRepository::listenComUnidadesNaObra(const QString &ownerUid, const QString &obraId,
+                                                            QObject *receiver, OnDocuments onNext, OnError onError) const
+{
+    const docdb::Query q = context().database().collection(colecao(ownerUid)).where(
+        Ferramenta::Chave::alocacoes + QLatin1Char('.') + obraId, docdb::Op::Greater, qint64(0));
+    return listenQuery(q, receiver, std::move(onNext), std::move(onError));
+}
+
+QCoro::Task<QList<Ferramenta>> FerramentasRepository::all(QString ownerUid, ReadFrom from) const
+{
+    auto leitura = readAll(context().database().collection(colecao(ownerUid)), from);
+    const QList<StoredDocument> docs = co_await leitura;
+    QList<Ferramenta> out;
+    out.reserve(docs.size());
+    for (const StoredDocument &d : docs)
+        out << Ferramenta::fromDocument(d.id, d.data);
+    co_return out;
+}
+
+QCoro::Task<std::optional<Ferramenta>> FerramentasRepository::read(QString ownerUid, QString id, ReadFrom from) const
+{
+    auto leitura = readDocument(caminho(ownerUid, id), from);
+    const std::optional<StoredDocument> doc = co_await leitura;
+    if (!doc)
+        co_return std::nullopt;
+    co_return Ferramenta::fromDocument(doc->id, doc->data);
+}
+
+QCoro::Task<QString> FerramentasRepository::add(QString ownerUid, Ferramenta ferramenta) const
+{
+    auto escrita = create(colecao(ownerUid), ferramenta.toMap());
+    const QString id = co_await escrita;
+    co_return id;
+}
+
+QCoro::Task<> FerramentasRepository::saveEdit(QString ownerUid, Ferramenta editada, Ferramenta carregada) const
+{
+    auto escrita = update(caminho(ownerUid, editada.id), editada.camposDaEdicao(carregada));
+    co_await escrita;
+}
+
+QCoro::Task<> FerramentasRepository::remove(QString ownerUid, QString id) const
+{
+    auto remocao = DocumentRepository::remove(caminho(ownerUid, id));
+    co_await remocao;
+}
+
+} // namespace vindral

@@ -1,0 +1,56 @@
+#include "domain/almoxarifado/MovimentacoesRepository.h"
+
+#include "backend/BackendError.h"
+#include "backend/docdb/Database.h"
+#include "domain/DataContext.h"
+#include "domain/almoxarifado/FerramentasRepository.h"
+
+namespace vindral {
+
+QString MovimentacoesRepository::colecao(const QString &ownerUid)
+{
+    return QStringLiteral("usuarios/%1/").arg(ownerUid) + Movimentacao::Colecao;
+}
+
+Subscription MovimentacoesRepository::listen(const QString &ownerUid, int limite, QObject *receiver, OnDocuments onNext,
+                                             OnError onError) const
+{
+    const docdb::Query q = context()
+                               .database()
+                               .collection(colecao(ownerUid))
+                               .orderBy(Movimentacao::Chave::dataMovimentacao, docdb::Direction::Descending)
+                               .limit(limite);
+    return listenQuery(q, receiver, std::move(onNext), std::move(onError));
+}
+
+Subscription MovimentacoesRepository::listenDaObra(const QString &ownerUid, const QString &obraId, int limite,
+                                                   QObject *receiver, OnDocuments onNext, OnError onError) const
+{
+    const docdb::Query q = context()
+                               .database()
+                               .collection(colecao(ownerUid))
+                               .where(Movimentacao::Chave::obraId, docdb::Op::Equal, obraId)
+                               .orderBy(Movimentacao::Chave::dataMovimentacao, docdb::Direction::Descending)
+                               .limit(limite);
+    return listenQuery(q, receiver, std::move(onNext), std::move(onError));
+}
+
+QCoro::Task<> MovimentacoesRepository::registrar(QString ownerUid, QString ferramentaId, Escrever escrever) const
+{
+    const docdb::Database db = context().database();
+    const docdb::DocumentReference ref = db.collection(FerramentasRepository::colecao(ownerUid)).doc(ferramentaId);
+    const docdb::DocumentReference log = db.collection(colecao(ownerUid)).doc();
+    // Captured by reference only (they live in this frame until the transaction ends): g++ 12
+    // destroys the captures of a temporary coroutine lambda twice.
+    auto transacao = db.runTransaction([&ref, &log, &escrever](docdb::Transaction &tx) -> QCoro::Task<> {
+        const docdb::DocumentSnapshot snap = co_await tx.get(ref);
+        if (!snap.exists())
+            throw BackendError(QStringLiteral("not-found"), QStringLiteral("Ferramenta não encontrada."));
+        const Movimentacao::Escrita escrita = escrever(Ferramenta::fromDocument(snap.id(), snap.data()));
+        tx.set(log, escrita.log.toMap());
+        tx.update(ref, escrita.ferramenta);
+    });
+    co_await transacao;
+}
+
+} // namespace vindral

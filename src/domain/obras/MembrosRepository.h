@@ -1,0 +1,30 @@
+#pragma once
+// The access grants of a project's members with an account, `obras/{obraId}/membros/{uid}`, as
+// far as the tool store needs them: the grants followed live (all of a project, or one member's)
+// and the tool-store right merged into a member's grant. Grants are delivered as stored.
+
+#include "domain/DocumentRepository.h"
+
+namespace vindral {
+
+class MembrosRepository : public DocumentRepository
+{
+public:
+    static inline const QString Colecao = QStringLiteral("membros");
+    // The tool-store right, written only by the tool store.
+    static inline const QString PermissaoAlmoxarifado = QStringLiteral("permissao_almoxarifado");
+
+    using DocumentRepository::DocumentRepository;
+    using DocumentRepository::OnError;
+
+    Subscription listen(const QString &obraId, QObject *receiver,
+                        std::function<void(const QList<StoredDocument> &, ReadInfo)> onNext, OnError onError) const;
+    // onNext receives none while the member has no grant.
+    Subscription listenMembro(const QString &obraId, const QString &uid, QObject *receiver,
+                              std::function<void(const std::optional<StoredDocument> &, ReadInfo)> onNext,
+                              OnError onError) const;
+    // Merges `permissao_almoxarifado` into the member's grant, keeping its other keys.
+    QCoro::Task<> setPermissaoAlmoxarifado(QString obraId, QString uid, bool permitido) const;
+};
+
+} // namespace vindral
