@@ -6,14 +6,20 @@
 #include "ServicesTestSupport.h"
 
 #include "domain/almoxarifado/Ferramenta.h"
+#include "domain/conta/TicketSuporte.h"
+#include "domain/conta/TutorialModel.h"
 #include "domain/notas/NotaModel.h"
 #include "l10n/AppLocalizations.h"
 #include "models/Obra.h"
 #include "screens/almoxarifado/ModalMovimentacaoState.h"
+#include "screens/dashboard/TicketsListState.h"
+#include "screens/lembretes/LembretesMasterState.h"
 #include "screens/obra_hub/tabs/ModalPermissoesAlmoxarifadoState.h"
+#include "screens/tutoriais/TutorialController.h"
 #include "services/NotasService.h"
 #include "widgets/DocumentListModel.h"
 #include "widgets/FieldListModel.h"
+#include "widgets/notas/NotaFormState.h"
 #include "widgets/notas/NotasViewState.h"
 
 #include <QAbstractItemModelTester>
@@ -165,6 +171,94 @@ private Q_SLOTS:
         QTRY_VERIFY(!lista.carregando() && lista.modelo()->rowCount() == 10);
         QCOMPARE(lista.notas().first().titulo, QStringLiteral("N10"));
         QVERIFY(lista.notas().last().resolvido);
+    }
+
+    // The help centre's requests: a page, the next one appended, the theme changing every row.
+    void tickets()
+    {
+        Fixture f;
+        Backend &b = backendDeServicos(f);
+        const QString uid = entrarVerificado(b, QStringLiteral("ana@obra.com")).uid;
+        using T = TicketSuporte::Chave;
+        for (int i = 0; i < 12; ++i)
+            await(b.adminDb().collection(TicketSuporte::Colecao).add(
+                {{T::idUsuario, uid}, {T::assunto, QStringLiteral("P%1").arg(i)}, {T::status, TicketSuporte::Aberto},
+                 {T::dataCriacao, f.clock.now().addSecs(60 * i)}}));
+        TicketsListState lista;
+        QAbstractItemModelTester tester(lista.tickets(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        lista.setApp(f.app.get());
+        QTRY_VERIFY(!lista.carregando() && lista.tickets()->rowCount() == 10);
+        lista.carregarMais();
+        QTRY_COMPARE(lista.tickets()->rowCount(), 12);
+        const auto corStatus = [&lista](int row) {
+            return lista.tickets()->get(row).value(QStringLiteral("dados")).toMap().value(QStringLiteral("corStatus")).value<QColor>();
+        };
+        QCOMPARE(corStatus(11), TicketSuporte::corSugestao(false));
+        lista.setDark(true);
+        QCOMPARE(corStatus(11), TicketSuporte::corSugestao(true));
+    }
+
+    // The tutorials: a first page, the next appended as the list scrolls, another module replacing them.
+    void tutoriais()
+    {
+        Fixture f;
+        Backend &b = backendDeServicos(f);
+        entrarVerificado(b, QStringLiteral("ana@obra.com"));
+        using C = TutorialModel::Chave;
+        for (const auto &[modulo, n] : {std::pair{QStringLiteral("Primeiros Passos"), 8}, std::pair{QStringLiteral("Financeiro"), 2}})
+            for (int i = 0; i < n; ++i)
+                await(b.adminDb().collection(TutorialModel::Colecao).add(
+                    {{C::modulo, modulo}, {C::ordem, qint64(i)}, {C::tituloPt, modulo + QString::number(i)}}));
+        TutorialController c;
+        QAbstractItemModelTester tester(c.tutoriais(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        c.setApp(f.app.get());
+        c.fetchInitialTutoriais();
+        QTRY_VERIFY(!c.carregando() && c.tutoriais()->rowCount() == 6);
+        c.aoRolar(1000, 600, 1700);
+        QTRY_COMPARE(c.tutoriais()->rowCount(), 8);
+        c.setModulo(QStringLiteral("Financeiro"));
+        QTRY_VERIFY(!c.carregando() && c.tutoriais()->rowCount() == 2);
+        QCOMPARE(c.tutoriais()->get(0).value(QStringLiteral("dados")).toMap().value(QStringLiteral("titulo")).toString(),
+                 QStringLiteral("Financeiro0"));
+    }
+
+    // The note form's member chips: loaded from the project, chosen and unchosen in place.
+    void membrosDaNota()
+    {
+        Fixture f;
+        Backend &b = backendDeServicos(f);
+        const QString dono = entrarVerificado(b, QStringLiteral("dono@obra.com")).uid;
+        await(b.adminDb().doc(Obra::caminho(QStringLiteral("obra1")))
+                  .set({{Obra::Chave::usuarioId, dono},
+                        {Obra::Chave::membros, QVariantList{QVariantMap{{"email", "bia@obra.com"}}, QVariantMap{{"email", "dono@obra.com"}},
+                                                            QVariantMap{{"email", "caio@obra.com"}}}}}));
+        NotaFormState form;
+        QAbstractItemModelTester tester(form.membrosObra(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        form.setApp(f.app.get());
+        form.setObraId(QStringLiteral("obra1"));
+        QTRY_VERIFY(!form.carregandoMembros());
+        QCOMPARE(ids(*form.membrosObra()), (QStringList{"bia@obra.com", "dono@obra.com", "caio@obra.com"}));
+        const auto escolhido = [&form](int row) {
+            return form.membrosObra()->get(row).value(QStringLiteral("dados")).toMap().value(QStringLiteral("selecionado")).toBool();
+        };
+        QVERIFY(escolhido(0) && escolhido(1) && escolhido(2));
+        form.alternarMembro(QStringLiteral("bia@obra.com"));
+        QVERIFY(!escolhido(0) && escolhido(1));
+        form.alternarMembro(QStringLiteral("bia@obra.com"));
+        QVERIFY(escolhido(0));
+    }
+
+    // The reminders' projects: listed, emptied while listed again, listed anew.
+    void obrasDosLembretes()
+    {
+        QList<QList<QVariantMap>> listagens{{{{"id", "a"}, {"nome", "A"}}, {{"id", "b"}, {"nome", "B"}}}, {{{"id", "b"}, {"nome", "B"}}}};
+        LembretesMasterState tela;
+        QAbstractItemModelTester tester(tela.obras(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        tela.setListagem([&listagens]() -> QCoro::Task<QList<QVariantMap>> { co_return listagens.takeFirst(); });
+        tela.listar();
+        QTRY_COMPARE(ids(*tela.obras()), (QStringList{"a", "b"}));
+        tela.trocarObra();
+        QTRY_COMPARE(ids(*tela.obras()), QStringList{"b"});
     }
 };
 

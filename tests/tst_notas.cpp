@@ -11,6 +11,7 @@
 #include "services/AppServices.h"
 #include "services/NotasService.h"
 #include "services/Navigator.h"
+#include "widgets/DocumentListModel.h"
 #include "widgets/notas/NotaFormState.h"
 #include "widgets/notas/NotasViewState.h"
 
@@ -319,11 +320,12 @@ private Q_SLOTS:
         form.setApp(p.f.app.get());
         form.setObraId(p.obraId);
         QTRY_VERIFY(!form.carregandoMembros());
-        const QVariantList membros = form.membrosQml();
-        QCOMPARE(membros.size(), 3);
-        QCOMPARE(membros.at(0).toMap().value("rotulo").toString(), QStringLiteral("Ana (Você)"));
-        QCOMPARE(membros.at(1).toMap().value("rotulo").toString(), QStringLiteral("Beatriz"));
-        QCOMPARE(membros.at(2).toMap().value("rotulo").toString(), QStringLiteral("x"));
+        const DocumentListModel &membros = *form.membrosObra();
+        QCOMPARE(membros.count(), 3);
+        const auto rotulo = [&membros](int i) { return membros.documentos().at(i).dados.value("rotulo").toString(); };
+        QCOMPARE(rotulo(0), QStringLiteral("Ana (Você)"));
+        QCOMPARE(rotulo(1), QStringLiteral("Beatriz"));
+        QCOMPARE(rotulo(2), QStringLiteral("x"));
         // A new note starts with every other member chosen; the author's chip does nothing.
         QCOMPARE(form.emailsSelecionados(), (QStringList{kBia, "x@obra.com"}));
         form.alternarMembro(kAna);
@@ -366,11 +368,9 @@ private Q_SLOTS:
         antiga.dataCriacao = QDateTime(QDate(2025, 5, 1), QTime(8, 0), Qt::UTC);
         antiga.resolvido = true;
         antiga.dataLembrete = QDateTime(QDate(2026, 6, 1), QTime(8, 0), Qt::UTC);
-        QVariantMap mapa = antiga.toMap();
-        mapa.insert("id", antiga.id);
         NotaFormState form;
         form.setApp(p.f.app.get());
-        form.setNota(mapa);
+        form.setNota(antiga);
         form.setObraId(p.obraId);
         QVERIFY(form.editando());
         QVERIFY(!form.lembreteAtivo());

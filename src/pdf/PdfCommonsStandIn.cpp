@@ -4,7 +4,7 @@
 #include "device/Device.h"
 #include "device/FilePicker.h"
 #include "device/UrlLauncher.h"
-#include "models/PerfilUsuario.h"
+#include "domain/conta/PerfilUsuario.h"
 #include "services/AppContext.h"
 #include "services/TextoDoErro.h"
 

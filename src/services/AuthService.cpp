@@ -7,7 +7,7 @@
 #include "l10n/AppLocalizations.h"
 #include "models/AcessoMembro.h"
 #include "services/AccountEmailFunctions.h"
-#include "models/PerfilUsuario.h"
+#include "domain/conta/PerfilUsuario.h"
 #include "models/TextoDe.h"
 #include "services/MessageBarService.h"
 #include "services/SyncStatusService.h"
@@ -339,6 +339,12 @@ QCoro::Task<> AuthService::logout()
     } catch (const std::exception &e) {
         qCWarning(lcAuthService).noquote() << QStringLiteral("Erro fatal ao fazer logout: ") + erroTexto(e);
     }
+}
+
+QCoro::Task<> AuthService::deleteUser()
+{
+    auto exclusao = m_backend.auth().deleteUser();
+    co_await exclusao;
 }
 
 QCoro::Task<> AuthService::deleteAccount(int pageId, const AppLocalizations &l)

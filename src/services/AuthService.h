@@ -68,6 +68,9 @@ public:
     // Deletes the profile document and the account, then opens "/login" when the calling screen
     // (pageId) is still shown. A refused deletion puts the profile back.
     QCoro::Task<> deleteAccount(int pageId, const AppLocalizations &l);
+    // Deletes the signed-in account alone (its profile is the caller's to handle); throws the
+    // backend's error ("requires-recent-login" when the sign-in is too old).
+    QCoro::Task<> deleteUser();
 
     // Trimmed and lower-cased.
     static QString normalizarEmail(const QString &email);

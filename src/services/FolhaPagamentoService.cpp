@@ -1,5 +1,7 @@
 #include "services/FolhaPagamentoService.h"
 
+#include "backend/docdb/Database.h"
+#include "domain/DataContext.h"
 #include "models/Obra.h"
 #include "models/TextoDe.h"
 
@@ -37,13 +39,16 @@ QList<QVariantMap> FolhaPagamentoService::filtrarAtivas(const QList<QPair<QStrin
     return obras;
 }
 
-QCoro::Task<QList<QVariantMap>> FolhaPagamentoService::listarObrasAtivas(docdb::Database db, std::optional<AuthUser> user)
+QCoro::Task<QList<QVariantMap>> FolhaPagamentoService::listarObrasAtivas(std::shared_ptr<const DataContext> data,
+                                                                         std::optional<AuthUser> user)
 {
     if (!user)
         co_return QList<QVariantMap>{};
     QList<QPair<QString, QVariantMap>> documentos;
     try {
-        const docdb::CollectionReference obras = db.collection(Obra::Colecao);
+        if (!data)
+            throw std::runtime_error("no documents");
+        const docdb::CollectionReference obras = data->database().collection(Obra::Colecao);
         QList<docdb::Query> consultas{obras.where(Obra::Chave::uid, docdb::Op::Equal, user->uid),
                                       obras.where(Obra::Chave::usuarioId, docdb::Op::Equal, user->uid),
                                       obras.where(Obra::Chave::uidProprietario, docdb::Op::Equal, user->uid)};

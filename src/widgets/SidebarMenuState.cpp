@@ -2,7 +2,7 @@
 
 #include "backend/Backend.h"
 #include "core/ModuleFiles.h"
-#include "models/PerfilUsuario.h"
+#include "domain/conta/PerfilUsuario.h"
 #include "models/TextoDe.h"
 #include "services/AppServices.h"
 #include "services/Navigator.h"

@@ -4,11 +4,12 @@
 
 #include "DashboardTestSupport.h"
 
+#include "backend/docdb/FieldValue.h"
 #include "core/Clock.h"
 #include "device/Connectivity.h"
 #include "device/Device.h"
 #include "l10n/AppLocalizations.h"
-#include "models/TicketSuporte.h"
+#include "domain/conta/TicketSuporte.h"
 #include "screens/dashboard/HelpSectionState.h"
 #include "screens/dashboard/QuickActionsState.h"
 #include "screens/dashboard/TicketFormState.h"
@@ -16,6 +17,7 @@
 #include "services/ConnectivityService.h"
 #include "services/DialogHost.h"
 #include "services/MessageBarService.h"
+#include "widgets/DocumentListModel.h"
 #include "widgets/SidebarMenuState.h"
 
 #include <QSignalSpy>
@@ -34,6 +36,12 @@ QList<QVariantMap> tickets(Home &h)
     for (const auto &d : await(h.b->adminDb().collection(TicketSuporte::Colecao).get()).docs())
         lista << d.data();
     return lista;
+}
+
+// The row the list shows of a request.
+QVariantMap linha(const TicketsListState &lista, int indice)
+{
+    return lista.tickets()->get(indice).value(QStringLiteral("dados")).toMap();
 }
 
 template<typename S>
@@ -98,6 +106,40 @@ private Q_SLOTS:
         QVERIFY(h.f.app->messages()->current().text.startsWith(QStringLiteral("Chamado aberto")));
     }
 
+    // A new request as stored, key by key: exactly these twelve, the author under three keys, no
+    // address as null, both times the server's.
+    void chavesDoPedido_data()
+    {
+        QTest::addColumn<QString>("chave");
+        QTest::addColumn<QVariant>("valor");
+        const QVariant servidor = docdb::FieldValue::serverTimestamp();
+        QTest::newRow("id_usuario") << T::idUsuario << QVariant("u1");
+        QTest::newRow("uid") << T::uid << QVariant("u1");
+        QTest::newRow("usuarioId") << T::usuarioId << QVariant("u1");
+        QTest::newRow("nome") << T::nome << QVariant("Ana");
+        QTest::newRow("email") << T::email << QVariant::fromValue(nullptr);
+        QTest::newRow("tipo") << T::tipo << QVariant("sugestao");
+        QTest::newRow("assunto") << T::assunto << QVariant("Ideia");
+        QTest::newRow("descricao") << T::descricao << QVariant("Texto");
+        QTest::newRow("status") << T::status << QVariant("aberto");
+        QTest::newRow("data_criacao") << T::dataCriacao << servidor;
+        QTest::newRow("createdAt") << T::createdAt << servidor;
+        QTest::newRow("origem_atendimento") << T::origemAtendimento << QVariant("App");
+    }
+
+    void chavesDoPedido()
+    {
+        QFETCH(QString, chave);
+        QFETCH(QVariant, valor);
+        const QVariantMap d = TicketSuporte::novo("u1", "Ana", std::nullopt, "sugestao", "Ideia", "Texto", "App").toDocument();
+        QCOMPARE(d.size(), 12);
+        QVERIFY(d.contains(chave));
+        if (const docdb::FieldValue *f = docdb::FieldValue::from(valor))
+            QVERIFY(docdb::FieldValue::from(d.value(chave)) && *docdb::FieldValue::from(d.value(chave)) == *f);
+        else
+            QCOMPARE(d.value(chave), valor);
+    }
+
     // A suggestion needs only its message, capped at 2000 characters; a ticket's at 3000.
     void sugestaoELimites()
     {
@@ -122,11 +164,11 @@ private Q_SLOTS:
     {
         Home h;
         auto col = h.b->db().collection(TicketSuporte::Colecao);
-        QVariantMap d = TicketSuporte::novo(h.user.uid, "Ana", kAna, "tecnico", "a", "b", "x");
+        QVariantMap d = TicketSuporte::novo(h.user.uid, "Ana", kAna, "tecnico", "a", "b", "x").toDocument();
         QVERIFY(await(col.add(d)).isValid());
         d.insert(T::usuarioId, QStringLiteral("outro"));
         QVERIFY_THROWS_EXCEPTION(BackendError, await(col.add(d)));
-        d = TicketSuporte::novo(h.user.uid, "Ana", kAna, "tecnico", "a", "b", "x");
+        d = TicketSuporte::novo(h.user.uid, "Ana", kAna, "tecnico", "a", "b", "x").toDocument();
         d.insert(T::status, TicketSuporte::Resolvido);
         QVERIFY_THROWS_EXCEPTION(BackendError, await(col.add(d)));
     }
@@ -154,7 +196,7 @@ private Q_SLOTS:
         QCOMPARE(lista->quantidade(), qMin(total, 10));
         QCOMPARE(lista->temMais(), botao);
         // Newest first.
-        QCOMPARE(lista->ticketsQml().first().toMap().value("assunto").toString(), QStringLiteral("Pedido %1").arg(total - 1));
+        QCOMPARE(linha(*lista, 0).value("assunto").toString(), QStringLiteral("Pedido %1").arg(total - 1));
         if (botao) {
             emTempoVirtual(h.f.clock, lista->carregarMaisTickets());
             QCOMPARE(lista->quantidade(), total);
@@ -177,17 +219,16 @@ private Q_SLOTS:
         QTRY_VERIFY(!lista->carregando());
         // The request without a creation time is not in the ordered query.
         QCOMPARE(lista->quantidade(), 2);
-        const QVariantList t = lista->ticketsQml();
-        QCOMPARE(t.at(0).toMap().value("status").toString(), QStringLiteral("Resolvido"));
-        QCOMPARE(t.at(0).toMap().value("corStatus").value<QColor>(), QColor::fromRgba(0xFF00C853));
-        QCOMPARE(t.at(1).toMap().value("status").toString(), QStringLiteral("Não lido"));
-        QCOMPARE(t.at(1).toMap().value("corStatus").value<QColor>(), QColor::fromRgba(0xFFFFAB00));
+        QCOMPARE(linha(*lista, 0).value("status").toString(), QStringLiteral("Resolvido"));
+        QCOMPARE(linha(*lista, 0).value("corStatus").value<QColor>(), QColor::fromRgba(0xFF00C853));
+        QCOMPARE(linha(*lista, 1).value("status").toString(), QStringLiteral("Não lido"));
+        QCOMPARE(linha(*lista, 1).value("corStatus").value<QColor>(), QColor::fromRgba(0xFFFFAB00));
         QCOMPARE(lista->detalhes(1).value("titulo").toString(), QStringLiteral("Minha Sugestão"));
 
         const AppLocalizations &l = AppLocalizations::lookup(u"pt", u"BR");
-        QCOMPARE(TicketSuporte::tipoDe({}), QStringLiteral("tecnico"));
-        QCOMPARE(TicketSuporte::rotuloTipo(QStringLiteral("outro"), l), QStringLiteral("Ajuda Financeira"));
-        QCOMPARE(TicketSuporte::rotuloStatus(QStringLiteral("tecnico"), QStringLiteral("aberto"), l), QStringLiteral("Em Análise"));
+        QCOMPARE(TicketSuporte::fromDocument({}, {}).tipo, QStringLiteral("tecnico"));
+        QCOMPARE(TicketsListState::rotuloTipo(QStringLiteral("outro"), l), QStringLiteral("Ajuda Financeira"));
+        QCOMPARE(TicketsListState::rotuloStatus(QStringLiteral("tecnico"), QStringLiteral("aberto"), l), QStringLiteral("Em Análise"));
         QCOMPARE(TicketSuporte::corTipo(QStringLiteral("tecnico"), false), QColor::fromRgba(0xFFD32F2F));
     }
 

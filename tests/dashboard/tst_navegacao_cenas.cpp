@@ -7,7 +7,7 @@
 #include "DashboardTestSupport.h"
 
 #include "domain/notas/NotaModel.h"
-#include "models/TicketSuporte.h"
+#include "domain/conta/TicketSuporte.h"
 #include "screens/dashboard/HelpSectionState.h"
 #include "screens/dashboard/TicketsListState.h"
 #include "screens/tutoriais/TutorialController.h"
@@ -258,6 +258,21 @@ private Q_SLOTS:
         QVERIFY(nota.value("dataLembrete").toDateTime().isValid());
         foto(*cena, QStringLiteral("reminders_notes"));
         VERIFY_SCENE_NAMED(*cena);
+
+        // Editing hands the note to the form and back: the same note, its other fields kept.
+        QVERIFY(cena->click(QStringLiteral("noteEdit_0")));
+        auto edicao = dialogoNoTopo(h, NotasViewState::formUrl());
+        QVERIFY(edicao && edicao->root());
+        QVERIFY(edicao->waitFor(QStringLiteral("noteMember_bia@obra.com")));
+        QVERIFY(edicao->click(QStringLiteral("noteColor_green")));
+        QVERIFY(edicao->click(QStringLiteral("noteSave")));
+        QTRY_VERIFY(h.f.app->dialogs()->entries().empty());
+        VERIFY_SCENE_QUIET(*edicao);
+        QTRY_COMPARE(await(h.b->adminDb().doc(notas.first().reference().path()).get()).data().value("cor").toString(),
+                     QStringLiteral("green"));
+        const QVariantMap editada = await(h.b->adminDb().doc(notas.first().reference().path()).get()).data();
+        QCOMPARE(editada.value("titulo").toString(), QStringLiteral("Vistoria"));
+        QCOMPARE(editada.value("emails_permitidos").toList(), (QVariantList{kAna, "bia@obra.com"}));
 
         QVERIFY(cena->click(QStringLiteral("noteDelete_0")));
         auto exclusao = dialogoNoTopo(h, NotasViewState::exclusaoUrl());

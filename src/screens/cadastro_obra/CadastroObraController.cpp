@@ -9,7 +9,7 @@
 #include "device/FilePicker.h"
 #include "l10n/AppLocalizations.h"
 #include "models/Obra.h"
-#include "models/PerfilUsuario.h"
+#include "domain/conta/PerfilUsuario.h"
 #include "screens/cadastro_obra/TextFieldState.h"
 #include "services/AppContext.h"
 #include "services/AppServices.h"

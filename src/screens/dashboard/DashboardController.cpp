@@ -8,7 +8,7 @@
 #include "device/UrlLauncher.h"
 #include "l10n/AppLocalizations.h"
 #include "models/Obra.h"
-#include "models/PerfilUsuario.h"
+#include "domain/conta/PerfilUsuario.h"
 #include "models/TextoDe.h"
 #include "screens/dashboard/ProjectListModel.h"
 #include "services/AppContext.h"

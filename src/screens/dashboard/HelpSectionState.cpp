@@ -1,7 +1,7 @@
 #include "screens/dashboard/HelpSectionState.h"
 
 #include "core/ModuleFiles.h"
-#include "models/TicketSuporte.h"
+#include "domain/conta/TicketSuporte.h"
 #include "services/AppContext.h"
 #include "services/AppServices.h"
 #include "services/DialogHost.h"

@@ -3,7 +3,7 @@
 #include "backend/Backend.h"
 #include "core/ModuleFiles.h"
 #include "l10n/AppLocalizations.h"
-#include "models/PerfilUsuario.h"
+#include "domain/conta/PerfilUsuario.h"
 #include "models/TextoDe.h"
 #include "services/AppServices.h"
 #include "services/MessageBarService.h"

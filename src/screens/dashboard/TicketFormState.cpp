@@ -1,8 +1,8 @@
 #include "screens/dashboard/TicketFormState.h"
 
-#include "backend/Backend.h"
+#include "domain/DataContext.h"
+#include "domain/conta/TicketsRepository.h"
 #include "l10n/AppLocalizations.h"
-#include "models/TicketSuporte.h"
 #include "services/AppServices.h"
 #include "services/DialogHost.h"
 #include "services/MessageBarService.h"
@@ -109,20 +109,20 @@ QCoro::Task<bool> TicketFormState::executarEnvio()
     if (descricao.isEmpty() || (!sugestao() && assunto.isEmpty()))
         co_return false;
     const std::optional<AuthUser> user = services() && services()->currentUser ? services()->currentUser() : std::nullopt;
-    if (!user || !backend())
+    if (!user || !services()->data || !services()->data->available())
         co_return false;
     QPointer<TicketFormState> self(this);
     const AppLocalizations &l = catalogo();
     const QString sucesso = sugestao() ? l.helpCenterSuggestionSuccess() : l.helpCenterTicketSuccess();
     const QString nome = user->displayName.isEmpty() ? TicketSuporte::NomePadraoCentralAjuda : user->displayName;
     const std::optional<QString> email = user->email.isEmpty() ? std::nullopt : std::optional<QString>(user->email);
-    const QVariantMap doc = TicketSuporte::novo(user->uid, nome, email, m_tipo,
-                                                sugestao() ? TicketSuporte::AssuntoSugestaoApp : assunto, descricao,
-                                                TicketSuporte::OrigemCentralAjuda);
+    const TicketSuporte ticket = TicketSuporte::novo(user->uid, nome, email, m_tipo,
+                                                     sugestao() ? TicketSuporte::AssuntoSugestaoApp : assunto, descricao,
+                                                     TicketSuporte::OrigemCentralAjuda);
     setEnviando(true);
     bool gravado = false;
     try {
-        auto escrita = backend()->db().collection(TicketSuporte::Colecao).add(doc);
+        auto escrita = TicketsRepository(services()->data).save(ticket);
         co_await escrita;
         gravado = true;
     } catch (const std::exception &e) {

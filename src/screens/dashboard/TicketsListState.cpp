@@ -1,13 +1,13 @@
 #include "screens/dashboard/TicketsListState.h"
 
-#include "backend/Backend.h"
 #include "core/Clock.h"
 #include "core/ModuleFiles.h"
+#include "domain/DataContext.h"
+#include "domain/conta/TicketsRepository.h"
 #include "l10n/AppLocalizations.h"
-#include "models/TextoDe.h"
-#include "models/TicketSuporte.h"
 #include "services/AppServices.h"
 #include "services/DialogHost.h"
+#include "widgets/DocumentListModel.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -23,8 +23,12 @@ QUrl TicketsListState::detalhesUrl()
 
 TicketsListState::TicketsListState(QObject *parent)
     : ControladorTela(parent)
+    , m_modelo(new DocumentListModel(this))
 {
-    connect(this, &ControladorTela::catalogoChanged, this, &TicketsListState::listaChanged);
+    connect(this, &ControladorTela::catalogoChanged, this, [this] {
+        atualizarLinhas();
+        Q_EMIT listaChanged();
+    });
 }
 
 void TicketsListState::setDark(bool d)
@@ -32,6 +36,7 @@ void TicketsListState::setDark(bool d)
     if (d == m_dark)
         return;
     m_dark = d;
+    atualizarLinhas();
     Q_EMIT listaChanged();
 }
 
@@ -54,37 +59,34 @@ QString TicketsListState::uid() const
     return user ? user->uid : QString();
 }
 
-docdb::Query TicketsListState::consulta(const QString &uid) const
+bool TicketsListState::temDados() const
 {
-    return backend()
-        ->db()
-        .collection(TicketSuporte::Colecao)
-        .where(TicketSuporte::Chave::idUsuario, docdb::Op::Equal, uid)
-        .orderBy(TicketSuporte::Chave::dataCriacao, docdb::Direction::Descending);
+    return services() && services()->data && services()->data->available();
 }
 
 QCoro::Task<> TicketsListState::carregarTicketsIniciais()
 {
     const QString u = uid();
-    if (u.isEmpty() || !backend())
+    if (u.isEmpty() || !temDados())
         co_return;
     QPointer<TicketsListState> self(this);
     m_carregando = true;
-    m_docs.clear();
+    m_tickets.clear();
     m_temMais = true;
     m_cursor.reset();
+    atualizarLinhas();
     Q_EMIT listaChanged();
     try {
-        auto leitura = consulta(u).limit(TamanhoPagina).get();
-        const docdb::QuerySnapshot snap = co_await leitura;
+        auto leitura = TicketsRepository(services()->data).page(u);
+        const RecordPage<TicketSuporte> pagina = co_await leitura;
         if (!self)
             co_return;
-        if (snap.isEmpty()) {
+        if (pagina.items.isEmpty()) {
             m_temMais = false;
         } else {
-            m_cursor = snap.docs().last();
-            m_docs = snap.docs();
-            if (snap.size() < TamanhoPagina)
+            m_cursor = pagina.next;
+            m_tickets = pagina.items;
+            if (pagina.last)
                 m_temMais = false;
         }
     } catch (const std::exception &e) {
@@ -93,28 +95,29 @@ QCoro::Task<> TicketsListState::carregarTicketsIniciais()
         qCWarning(lcTickets).noquote() << QStringLiteral("Erro ao carregar tickets: ") + QString::fromUtf8(e.what());
     }
     m_carregando = false;
+    atualizarLinhas();
     Q_EMIT listaChanged();
 }
 
 QCoro::Task<> TicketsListState::carregarMaisTickets()
 {
-    if (m_carregandoMais || !m_temMais || !m_cursor || !backend())
+    if (m_carregandoMais || !m_temMais || !m_cursor || !temDados())
         co_return;
     const QString u = uid();
     QPointer<TicketsListState> self(this);
     m_carregandoMais = true;
     Q_EMIT listaChanged();
     try {
-        auto leitura = consulta(u).startAfter(*m_cursor).limit(TamanhoPagina).get();
-        const docdb::QuerySnapshot snap = co_await leitura;
+        auto leitura = TicketsRepository(services()->data).page(u, *m_cursor);
+        const RecordPage<TicketSuporte> pagina = co_await leitura;
         if (!self)
             co_return;
-        if (snap.isEmpty()) {
+        if (pagina.items.isEmpty()) {
             m_temMais = false;
         } else {
-            m_cursor = snap.docs().last();
-            m_docs.append(snap.docs());
-            if (snap.size() < TamanhoPagina)
+            m_cursor = pagina.next;
+            m_tickets.append(pagina.items);
+            if (pagina.last)
                 m_temMais = false;
         }
     } catch (const std::exception &e) {
@@ -124,56 +127,67 @@ QCoro::Task<> TicketsListState::carregarMaisTickets()
         qCWarning(lcTickets).noquote() << QStringLiteral("Erro ao carregar mais tickets: ") + QString::fromUtf8(e.what());
     }
     m_carregandoMais = false;
+    atualizarLinhas();
     Q_EMIT listaChanged();
 }
 
-QDateTime TicketsListState::criadoEm(const QVariantMap &ticket) const
+QDateTime TicketsListState::criadoEm(const TicketSuporte &ticket) const
 {
-    const QVariant v = ticket.value(TicketSuporte::Chave::dataCriacao);
-    if (v.metaType().id() == QMetaType::QDateTime && v.toDateTime().isValid())
-        return v.toDateTime();
+    if (ticket.dataCriacao)
+        return *ticket.dataCriacao;
     return services() && services()->clock ? services()->clock->now() : QDateTime::currentDateTimeUtc();
 }
 
-QVariantList TicketsListState::ticketsQml() const
+QString TicketsListState::rotuloTipo(const QString &tipo, const AppLocalizations &l)
+{
+    if (tipo == TicketSuporte::Tecnico)
+        return l.helpCenterActionTech();
+    if (tipo == TicketSuporte::Sugestao)
+        return l.helpCenterActionSuggest();
+    return l.helpCenterActionFinance();
+}
+
+QString TicketsListState::rotuloStatus(const QString &tipo, const QString &status, const AppLocalizations &l)
+{
+    const bool aberto = status == TicketSuporte::Aberto;
+    if (tipo == TicketSuporte::Sugestao)
+        return aberto ? l.helpCenterSuggestionStatusUnread() : l.helpCenterSuggestionStatusRead();
+    return aberto ? l.helpCenterTicketStatusOpen() : l.helpCenterTicketStatusResolved();
+}
+
+void TicketsListState::atualizarLinhas()
 {
     const AppLocalizations &l = catalogo();
-    QVariantList lista;
-    for (const docdb::DocumentSnapshot &doc : m_docs) {
-        const QVariantMap t = doc.data();
-        const QString tipo = TicketSuporte::tipoDe(t);
-        const QString status = textoDe(t.value(TicketSuporte::Chave::status));
-        lista << QVariantMap{
-            {QStringLiteral("assunto"), textoDe(t.value(TicketSuporte::Chave::assunto))},
-            {QStringLiteral("linha"), TicketSuporte::rotuloTipo(tipo, l) + QStringLiteral(" • ")
-                                          + criadoEm(t).toLocalTime().toString(QStringLiteral("dd/MM/yyyy"))},
-            {QStringLiteral("cor"), TicketSuporte::corTipo(tipo, m_dark)},
-            {QStringLiteral("status"), TicketSuporte::rotuloStatus(tipo, status, l)},
-            {QStringLiteral("corStatus"), TicketSuporte::corStatus(status, m_dark)},
-        };
+    QList<DocumentListModel::Documento> linhas;
+    linhas.reserve(m_tickets.size());
+    for (const TicketSuporte &t : std::as_const(m_tickets)) {
+        linhas.append({t.id,
+                       {
+                           {QStringLiteral("assunto"), t.assunto.value_or(QString())},
+                           {QStringLiteral("linha"), rotuloTipo(t.tipo, l) + QStringLiteral(" • ")
+                                                         + criadoEm(t).toLocalTime().toString(QStringLiteral("dd/MM/yyyy"))},
+                           {QStringLiteral("cor"), TicketSuporte::corTipo(t.tipo, m_dark)},
+                           {QStringLiteral("status"), rotuloStatus(t.tipo, t.status, l)},
+                           {QStringLiteral("corStatus"), TicketSuporte::corStatus(t.status, m_dark)},
+                       }});
     }
-    return lista;
+    m_modelo->aplicar(linhas);
 }
 
 QVariantMap TicketsListState::detalhes(int indice) const
 {
-    if (indice < 0 || indice >= m_docs.size())
+    if (indice < 0 || indice >= m_tickets.size())
         return {};
     const AppLocalizations &l = catalogo();
-    const QVariantMap t = m_docs.at(indice).data();
-    const QString tipo = TicketSuporte::tipoDe(t);
-    const QString status = textoDe(t.value(TicketSuporte::Chave::status));
-    const QVariant assunto = t.value(TicketSuporte::Chave::assunto);
-    const QVariant descricao = t.value(TicketSuporte::Chave::descricao);
+    const TicketSuporte &t = m_tickets.at(indice);
     return {
-        {QStringLiteral("titulo"), tipo == TicketSuporte::Sugestao ? l.helpCenterMySuggestion() : l.helpCenterMyTicket()},
-        {QStringLiteral("status"), TicketSuporte::rotuloStatus(tipo, status, l)},
-        {QStringLiteral("corStatus"), TicketSuporte::corStatus(status, m_dark)},
-        {QStringLiteral("linhaTipo"), l.helpCenterTicketTypePrefix() + TicketSuporte::rotuloTipo(tipo, l).toUpper()
-                                          + QStringLiteral(" • ")
+        {QStringLiteral("titulo"), t.tipo == TicketSuporte::Sugestao ? l.helpCenterMySuggestion() : l.helpCenterMyTicket()},
+        {QStringLiteral("status"), rotuloStatus(t.tipo, t.status, l)},
+        {QStringLiteral("corStatus"), TicketSuporte::corStatus(t.status, m_dark)},
+        {QStringLiteral("linhaTipo"), l.helpCenterTicketTypePrefix() + rotuloTipo(t.tipo, l).toUpper() + QStringLiteral(" • ")
                                           + criadoEm(t).toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"))},
-        {QStringLiteral("assunto"), assunto.isValid() && !assunto.isNull() ? assunto.toString() : l.helpCenterTicketNoSubject()},
-        {QStringLiteral("descricao"), descricao.isValid() && !descricao.isNull() ? descricao.toString() : l.helpCenterTicketNoDescription()},
+        {QStringLiteral("assunto"), t.assunto.value_or(l.helpCenterTicketNoSubject())},
+        {QStringLiteral("descricao"), t.descricao.value_or(l.helpCenterTicketNoDescription())},
     };
 }
 

@@ -3,15 +3,15 @@
 // (TicketsListPaginada.qml): newest first, ten at a time through a load-more button, each row
 // opening a read-only details sheet. The list reads its first page once, when it is made.
 
-#include "backend/docdb/Database.h"
+#include "domain/DocumentRepository.h"
+#include "domain/conta/TicketSuporte.h"
 #include "screens/ControladorTela.h"
 
 #include <QUrl>
-#include <QVariantList>
-
-#include <optional>
 
 namespace vindral {
+
+class DocumentListModel;
 
 class TicketsListState : public ControladorTela
 {
@@ -21,12 +21,11 @@ class TicketsListState : public ControladorTela
     Q_PROPERTY(bool carregando READ carregando NOTIFY listaChanged)
     Q_PROPERTY(bool carregandoMais READ carregandoMais NOTIFY listaChanged)
     Q_PROPERTY(bool temMais READ temMais NOTIFY listaChanged)
-    // One map per request: assunto, linha (type label, " • ", "dd/MM/yyyy"), cor (the type's),
-    // status (label), corStatus.
-    Q_PROPERTY(QVariantList tickets READ ticketsQml NOTIFY listaChanged)
+    // One row per request, its `dados`: assunto, linha (type label, " • ", "dd/MM/yyyy"), cor (the
+    // type's), status (label), corStatus.
+    Q_PROPERTY(vindral::DocumentListModel *tickets READ tickets CONSTANT)
 
 public:
-    static constexpr int TamanhoPagina = 10;
     static QUrl detalhesUrl();
 
     explicit TicketsListState(QObject *parent = nullptr);
@@ -36,14 +35,19 @@ public:
     bool carregando() const { return m_carregando; }
     bool carregandoMais() const { return m_carregandoMais; }
     bool temMais() const { return m_temMais; }
-    int quantidade() const { return int(m_docs.size()); }
-    QVariantList ticketsQml() const;
+    int quantidade() const { return int(m_tickets.size()); }
+    DocumentListModel *tickets() const { return m_modelo; }
 
     // What the details sheet shows of a request: titulo, status, corStatus, linhaTipo, assunto,
     // descricao.
     QVariantMap detalhes(int indice) const;
     // The creation time; the current time while the server has not set it.
-    QDateTime criadoEm(const QVariantMap &ticket) const;
+    QDateTime criadoEm(const TicketSuporte &ticket) const;
+
+    // "tecnico" the technical label, "sugestao" the suggestion label, anything else finance.
+    static QString rotuloTipo(const QString &tipo, const AppLocalizations &l);
+    // Ticket: under review while open, else resolved; suggestion: unread while open, else read.
+    static QString rotuloStatus(const QString &tipo, const QString &status, const AppLocalizations &l);
 
     Q_INVOKABLE void carregarMais() { carregarMaisTickets(); }
     Q_INVOKABLE void abrirDetalhes(int indice);
@@ -59,16 +63,19 @@ protected:
     void aoTrocarApp() override;
 
 private:
-    docdb::Query consulta(const QString &uid) const;
     QString uid() const;
+    bool temDados() const;
+    // The rows again from the requests (after a page, a change of theme or of language).
+    void atualizarLinhas();
 
     bool m_dark = false;
     bool m_carregando = false;
     bool m_carregandoMais = false;
     bool m_temMais = true;
     bool m_iniciado = false;
-    QList<docdb::DocumentSnapshot> m_docs;
-    std::optional<docdb::DocumentSnapshot> m_cursor;
+    QList<TicketSuporte> m_tickets;
+    std::optional<PageCursor> m_cursor;
+    DocumentListModel *m_modelo;
 };
 
 } // namespace vindral

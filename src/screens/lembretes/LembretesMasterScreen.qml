@@ -91,7 +91,7 @@ BasePage {
             EstadoVazio {
                 objectName: "remindersEmpty"
                 anchors.fill: parent
-                visible: !tela.listando && !tela.erroListagem && tela.obras.length === 0
+                visible: !tela.listando && !tela.erroListagem && tela.obras.count === 0
                 icon: "apartment"
                 title: L10n.t.occNoProjectSelectedTitle
                 subtitle: L10n.t.occNoProjectsActive
@@ -99,7 +99,7 @@ BasePage {
             Flickable {
                 id: escolha
                 anchors.fill: parent
-                visible: !tela.listando && !tela.erroListagem && tela.obras.length > 0
+                visible: !tela.listando && !tela.erroListagem && tela.obras.count > 0
                 clip: true
                 contentWidth: width
                 contentHeight: colunaEscolha.implicitHeight
@@ -120,17 +120,17 @@ BasePage {
                         model: tela.escolhendo ? tela.obras : []
                         delegate: T.AbstractButton {
                             id: opcao
-                            required property var modelData
-                            objectName: "remindersProject_" + modelData.id
+                            required property var dados
+                            objectName: "remindersProject_" + dados.id
                             Layout.fillWidth: true
                             implicitHeight: banner.implicitHeight
-                            text: modelData.nome
+                            text: dados.nome
                             Accessible.name: text
-                            onClicked: tela.escolher(modelData.id, modelData.nome ? modelData.nome : "")
+                            onClicked: tela.escolher(dados.id, dados.nome ? dados.nome : "")
                             HoverHandler { cursorShape: Qt.PointingHandCursor }
                             contentItem: OcorrenciaObraHeader {
                                 id: banner
-                                obraId: opcao.modelData.id
+                                obraId: opcao.dados.id
                                 enabled: false
                             }
                         }

@@ -1,9 +1,9 @@
 #include "screens/lembretes/LembretesMasterState.h"
 
-#include "backend/Backend.h"
 #include "services/AppServices.h"
 #include "services/FolhaPagamentoService.h"
 #include "services/Navigator.h"
+#include "widgets/DocumentListModel.h"
 
 #include <QPointer>
 
@@ -11,6 +11,7 @@ namespace vindral {
 
 LembretesMasterState::LembretesMasterState(QObject *parent)
     : ControladorTela(parent)
+    , m_obras(new DocumentListModel(this))
 {
 }
 
@@ -25,16 +26,16 @@ QCoro::Task<> LembretesMasterState::listar()
     ++m_listagens;
     m_listando = true;
     m_erro = false;
-    m_obras.clear();
+    m_obras->aplicar({});
     Q_EMIT listagemChanged();
     QList<QVariantMap> obras;
     try {
         if (m_listagem) {
             auto leitura = m_listagem();
             obras = co_await leitura;
-        } else if (backend()) {
-            const std::optional<AuthUser> user = services() && services()->currentUser ? services()->currentUser() : std::nullopt;
-            auto leitura = FolhaPagamentoService::listarObrasAtivas(backend()->db(), user);
+        } else if (services() && services()->data) {
+            const std::optional<AuthUser> user = services()->currentUser ? services()->currentUser() : std::nullopt;
+            auto leitura = FolhaPagamentoService::listarObrasAtivas(services()->data, user);
             obras = co_await leitura;
         }
     } catch (const std::exception &) {
@@ -44,8 +45,10 @@ QCoro::Task<> LembretesMasterState::listar()
     }
     if (!self)
         co_return;
-    for (const QVariantMap &o : obras)
-        m_obras << o;
+    QList<DocumentListModel::Documento> linhas;
+    for (const QVariantMap &o : std::as_const(obras))
+        linhas.append({o.value(QStringLiteral("id")).toString(), o});
+    m_obras->aplicar(linhas);
     m_listando = false;
     Q_EMIT listagemChanged();
 }

@@ -5,11 +5,13 @@
 
 #include "screens/ControladorTela.h"
 
-#include <QVariantList>
+#include <QVariantMap>
 
 #include <functional>
 
 namespace vindral {
+
+class DocumentListModel;
 
 class LembretesMasterState : public ControladorTela
 {
@@ -20,8 +22,8 @@ class LembretesMasterState : public ControladorTela
     Q_PROPERTY(bool escolhendo READ escolhendo NOTIFY selecaoChanged)
     Q_PROPERTY(bool listando READ listando NOTIFY listagemChanged)
     Q_PROPERTY(bool erroListagem READ erroListagem NOTIFY listagemChanged)
-    // Each {"id", "nome"}, sorted by name.
-    Q_PROPERTY(QVariantList obras READ obras NOTIFY listagemChanged)
+    // One row per project (its id the project's), its `dados`: {"id", "nome"}, sorted by name.
+    Q_PROPERTY(vindral::DocumentListModel *obras READ obras CONSTANT)
 
 public:
     // The listing of the user's active projects; a test puts its own.
@@ -34,7 +36,7 @@ public:
     bool escolhendo() const { return m_obraId.isEmpty(); }
     bool listando() const { return m_listando; }
     bool erroListagem() const { return m_erro; }
-    QVariantList obras() const { return m_obras; }
+    DocumentListModel *obras() const { return m_obras; }
     int listagens() const { return m_listagens; }
 
     void setListagem(Listagem listagem) { m_listagem = std::move(listagem); }
@@ -59,7 +61,7 @@ private:
     QString m_obraNome;
     bool m_listando = false;
     bool m_erro = false;
-    QVariantList m_obras;
+    DocumentListModel *m_obras;
     Listagem m_listagem;
     int m_listagens = 0;
 };

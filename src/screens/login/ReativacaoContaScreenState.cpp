@@ -1,12 +1,15 @@
 #include "screens/login/ReativacaoContaScreenState.h"
 
-#include "backend/Backend.h"
 #include "backend/BackendError.h"
 #include "backend/docdb/FieldValue.h"
 #include "core/Clock.h"
 #include "core/ModuleFiles.h"
+#include "domain/DataContext.h"
+#include "domain/conta/PerfilUsuario.h"
+#include "domain/conta/UsuariosRepository.h"
 #include "l10n/AppLocalizations.h"
 #include "services/AppContext.h"
+#include "services/AppServices.h"
 #include "services/AuthService.h"
 #include "services/DialogHost.h"
 #include "services/MessageBarService.h"
@@ -56,6 +59,11 @@ int ReativacaoContaScreenState::calcularDiasRestantes() const
     return calcularDiasRestantes(m_dados, app() ? app()->clock().now() : QDateTime::currentDateTimeUtc());
 }
 
+bool ReativacaoContaScreenState::temDados() const
+{
+    return services() && services()->data && services()->data->available();
+}
+
 void ReativacaoContaScreenState::irPara(const QString &rota)
 {
     if (aindaMostrada())
@@ -71,12 +79,11 @@ QCoro::Task<> ReativacaoContaScreenState::executarReativacao()
         &ReativacaoContaScreenState::setOcupado,
         [this](Guard step) -> QCoro::Task<> {
             const std::optional<AuthUser> user = app()->authService() ? app()->authService()->currentUser() : std::nullopt;
-            Backend *b = backend();
-            if (!user || !b)
+            if (!user || !temDados())
                 throw BackendError(QStringLiteral("no-current-user"));
-            auto escrita = step(b->db().collection(QStringLiteral("usuarios")).doc(user->uid).update({
-                {QStringLiteral("status_conta"), QStringLiteral("ativo")},
-                {QStringLiteral("data_exclusao_final"), docdb::FieldValue::deleteField()},
+            auto escrita = step(UsuariosRepository(services()->data).update(user->uid, {
+                {PerfilUsuario::Chave::statusConta, PerfilUsuario::StatusAtivo},
+                {PerfilUsuario::Chave::dataExclusaoFinal, docdb::FieldValue::deleteField()},
             }));
             co_await escrita;
             // The first verification screen runs the start-up checks again.
@@ -99,17 +106,16 @@ QCoro::Task<> ReativacaoContaScreenState::executarExclusao()
     const AppLocalizations *l = &catalogo();
     auto operacao = guarded(&ReativacaoContaScreenState::setOcupado, [this, l](Guard step) -> QCoro::Task<> {
         const std::optional<AuthUser> user = app()->authService() ? app()->authService()->currentUser() : std::nullopt;
-        Backend *b = backend();
-        if (user && b) {
+        if (user && temDados()) {
             // The profile's deletion failing ends quietly; the account's deletion failing is
             // told, except for a sign-in too old, which signs out instead.
             bool perfilFalhou = false;
             std::optional<BackendError> falha;
             try {
-                auto remocao = b->db().collection(QStringLiteral("usuarios")).doc(user->uid).remove();
+                auto remocao = UsuariosRepository(services()->data).remove(user->uid);
                 co_await remocao;
                 try {
-                    auto exclusao = step(b->auth().deleteUser());
+                    auto exclusao = step(app()->authService()->deleteUser());
                     co_await exclusao;
                 } catch (const BackendError &e) {
                     falha = e;

@@ -48,6 +48,7 @@ Q_SIGNALS:
 private:
     void setOcupado(bool ocupado);
     void irPara(const QString &rota);
+    bool temDados() const;
 
     QVariantMap m_dados;
     bool m_ocupado = false;

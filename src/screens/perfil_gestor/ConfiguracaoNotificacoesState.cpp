@@ -1,7 +1,7 @@
 #include "screens/perfil_gestor/ConfiguracaoNotificacoesState.h"
 
 #include "backend/Backend.h"
-#include "models/PerfilUsuario.h"
+#include "domain/conta/PerfilUsuario.h"
 #include "services/AppContext.h"
 
 #include <QLoggingCategory>

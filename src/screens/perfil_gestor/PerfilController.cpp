@@ -5,7 +5,7 @@
 #include "core/ModuleFiles.h"
 #include "device/Device.h"
 #include "l10n/AppLocalizations.h"
-#include "models/PerfilUsuario.h"
+#include "domain/conta/PerfilUsuario.h"
 #include "models/TextoDe.h"
 #include "screens/perfil_gestor/PerfilFormatos.h"
 #include "screens/perfil_gestor/SecaoIdentidadeVisualState.h"

@@ -1,7 +1,7 @@
 #include "screens/perfil_gestor/PerfilFormatos.h"
 
 #include "l10n/AppLocalizations.h"
-#include "models/PerfilUsuario.h"
+#include "domain/conta/PerfilUsuario.h"
 
 #include <QHash>
 

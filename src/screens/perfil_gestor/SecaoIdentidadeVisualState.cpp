@@ -2,7 +2,7 @@
 
 #include "backend/docdb/Database.h"
 #include "l10n/AppLocalizations.h"
-#include "models/PerfilUsuario.h"
+#include "domain/conta/PerfilUsuario.h"
 #include "screens/perfil_gestor/PerfilController.h"
 #include "services/AppServices.h"
 

@@ -4,7 +4,7 @@
 #include "core/Clock.h"
 #include "core/ModuleFiles.h"
 #include "l10n/AppLocalizations.h"
-#include "models/PerfilUsuario.h"
+#include "domain/conta/PerfilUsuario.h"
 #include "screens/perfil_gestor/PerfilController.h"
 #include "services/AppContext.h"
 #include "services/AuthService.h"

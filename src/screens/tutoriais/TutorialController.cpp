@@ -1,13 +1,15 @@
 #include "screens/tutoriais/TutorialController.h"
 
-#include "backend/Backend.h"
 #include "core/ModuleFiles.h"
 #include "device/UrlLauncher.h"
+#include "domain/DataContext.h"
+#include "domain/conta/TutoriaisRepository.h"
 #include "l10n/AppLocalizations.h"
 #include "services/AppServices.h"
 #include "services/DialogHost.h"
 #include "services/MessageBarService.h"
 #include "services/Navigator.h"
+#include "widgets/DocumentListModel.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -23,8 +25,12 @@ QUrl TutorialController::seletorUrl()
 
 TutorialController::TutorialController(QObject *parent)
     : ControladorTela(parent)
+    , m_modelo(new DocumentListModel(this))
 {
-    connect(this, &ControladorTela::catalogoChanged, this, &TutorialController::mudou);
+    connect(this, &ControladorTela::catalogoChanged, this, [this] {
+        atualizarLinhas();
+        Q_EMIT mudou();
+    });
 }
 
 void TutorialController::onStart()
@@ -69,18 +75,14 @@ QString TutorialController::idioma() const
     return lingua == QLatin1String("en") || lingua == QLatin1String("es") ? lingua : QStringLiteral("pt");
 }
 
-docdb::Query TutorialController::consulta() const
+bool TutorialController::temDados() const
 {
-    return backend()
-        ->db()
-        .collection(QStringLiteral("tutoriais"))
-        .where(QStringLiteral("modulo"), docdb::Op::Equal, m_modulo)
-        .orderBy(QStringLiteral("ordem"), docdb::Direction::Ascending);
+    return services() && services()->data && services()->data->available();
 }
 
 QCoro::Task<> TutorialController::fetchInitialTutoriais()
 {
-    if (!backend())
+    if (!temDados())
         co_return;
     QPointer<TutorialController> self(this);
     const int geracao = ++m_geracao;
@@ -88,19 +90,19 @@ QCoro::Task<> TutorialController::fetchInitialTutoriais()
     m_temMais = true;
     m_tutoriais.clear();
     m_cursor.reset();
+    atualizarLinhas();
     Q_EMIT mudou();
     try {
-        auto leitura = consulta().limit(TamanhoPrimeiraPagina).get();
-        const docdb::QuerySnapshot snap = co_await leitura;
+        auto leitura = TutoriaisRepository(services()->data).page(m_modulo, TamanhoPrimeiraPagina);
+        const RecordPage<TutorialModel> pagina = co_await leitura;
         if (!self || geracao != m_geracao)
             co_return;
-        if (snap.isEmpty()) {
+        if (pagina.items.isEmpty()) {
             m_temMais = false;
         } else {
-            m_cursor = snap.docs().last();
-            for (const docdb::DocumentSnapshot &d : snap.docs())
-                m_tutoriais << TutorialModel::fromFirestore(d.data());
-            if (snap.size() < TamanhoPrimeiraPagina)
+            m_cursor = pagina.next;
+            m_tutoriais = pagina.items;
+            if (pagina.last)
                 m_temMais = false;
         }
     } catch (const std::exception &e) {
@@ -111,12 +113,13 @@ QCoro::Task<> TutorialController::fetchInitialTutoriais()
     if (geracao != m_geracao)
         co_return;
     m_carregando = false;
+    atualizarLinhas();
     Q_EMIT mudou();
 }
 
 QCoro::Task<> TutorialController::fetchMoreTutoriais()
 {
-    if (m_carregandoMais || !m_temMais || !m_cursor || m_carregando || !backend())
+    if (m_carregandoMais || !m_temMais || !m_cursor || m_carregando || !temDados())
         co_return;
     QPointer<TutorialController> self(this);
     // A page asked for one module is dropped when the module changes meanwhile.
@@ -124,18 +127,17 @@ QCoro::Task<> TutorialController::fetchMoreTutoriais()
     m_carregandoMais = true;
     Q_EMIT mudou();
     try {
-        auto leitura = consulta().startAfter(*m_cursor).limit(TamanhoPagina).get();
-        const docdb::QuerySnapshot snap = co_await leitura;
+        auto leitura = TutoriaisRepository(services()->data).page(m_modulo, TamanhoPagina, *m_cursor);
+        const RecordPage<TutorialModel> pagina = co_await leitura;
         if (!self)
             co_return;
         if (geracao == m_geracao) {
-            if (snap.isEmpty()) {
+            if (pagina.items.isEmpty()) {
                 m_temMais = false;
             } else {
-                m_cursor = snap.docs().last();
-                for (const docdb::DocumentSnapshot &d : snap.docs())
-                    m_tutoriais << TutorialModel::fromFirestore(d.data());
-                if (snap.size() < TamanhoPagina)
+                m_cursor = pagina.next;
+                m_tutoriais.append(pagina.items);
+                if (pagina.last)
                     m_temMais = false;
             }
         }
@@ -145,6 +147,7 @@ QCoro::Task<> TutorialController::fetchMoreTutoriais()
         qCWarning(lcTutoriais).noquote() << QStringLiteral("Erro ao buscar mais tutoriais: ") + QString::fromUtf8(e.what());
     }
     m_carregandoMais = false;
+    atualizarLinhas();
     Q_EMIT mudou();
 }
 
@@ -196,13 +199,14 @@ QCoro::Task<> TutorialController::launchUrl(int indice)
         mostrarErro(erro);
 }
 
-QVariantList TutorialController::tutoriaisQml() const
+void TutorialController::atualizarLinhas()
 {
     const QString lingua = idioma();
-    QVariantList lista;
-    for (const TutorialModel &t : m_tutoriais)
-        lista << QVariantMap{{QStringLiteral("titulo"), t.getTitulo(lingua)}, {QStringLiteral("emBreve"), t.emBreve(lingua)}};
-    return lista;
+    QList<DocumentListModel::Documento> linhas;
+    linhas.reserve(m_tutoriais.size());
+    for (const TutorialModel &t : std::as_const(m_tutoriais))
+        linhas.append({t.id, {{QStringLiteral("titulo"), t.getTitulo(lingua)}, {QStringLiteral("emBreve"), t.emBreve(lingua)}}});
+    m_modelo->aplicar(linhas);
 }
 
 QVariantList TutorialController::modulosQml() const

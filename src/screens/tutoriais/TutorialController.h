@@ -4,9 +4,9 @@
 // end; the module sheet; and the watch button, which opens the video link of the reader's
 // language.
 
-#include "backend/docdb/Database.h"
+#include "domain/DocumentRepository.h"
+#include "domain/conta/TutorialModel.h"
 #include "screens/ControladorTela.h"
-#include "screens/tutoriais/TutorialModel.h"
 
 #include <QColor>
 #include <QStringList>
@@ -16,6 +16,8 @@
 #include <optional>
 
 namespace vindral {
+
+class DocumentListModel;
 
 class TutorialController : public ControladorTela
 {
@@ -28,8 +30,8 @@ class TutorialController : public ControladorTela
     Q_PROPERTY(QString moduloFormatado READ moduloFormatado NOTIFY mudou)
     // Each {modulo, nome (formatted), atual}.
     Q_PROPERTY(QVariantList modulos READ modulosQml NOTIFY mudou)
-    // Each {titulo, emBreve, link}.
-    Q_PROPERTY(QVariantList tutoriais READ tutoriaisQml NOTIFY mudou)
+    // One row per tutorial, its `dados`: titulo, emBreve (in the reader's language).
+    Q_PROPERTY(vindral::DocumentListModel *tutoriais READ tutoriais CONSTANT)
 
 public:
     static constexpr int TamanhoPrimeiraPagina = 6;
@@ -44,7 +46,7 @@ public:
     bool temMais() const { return m_temMais; }
     QString modulo() const { return m_modulo; }
     const QList<TutorialModel> &lista() const { return m_tutoriais; }
-    QVariantList tutoriaisQml() const;
+    DocumentListModel *tutoriais() const { return m_modelo; }
     QVariantList modulosQml() const;
     QString moduloFormatado() const { return nomeFormatado(m_modulo); }
 
@@ -79,15 +81,18 @@ protected:
     void onStart() override;
 
 private:
-    docdb::Query consulta() const;
+    bool temDados() const;
+    // The rows again from the tutorials (after a page or a change of language).
+    void atualizarLinhas();
 
     bool m_carregando = true;
     bool m_carregandoMais = false;
     bool m_temMais = true;
     QString m_modulo = QStringLiteral("Primeiros Passos");
     QList<TutorialModel> m_tutoriais;
-    std::optional<docdb::DocumentSnapshot> m_cursor;
+    std::optional<PageCursor> m_cursor;
     int m_geracao = 0;
+    DocumentListModel *m_modelo;
 };
 
 } // namespace vindral

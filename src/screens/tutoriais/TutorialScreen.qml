@@ -92,7 +92,7 @@ BasePage {
             EstadoVazio {
                 objectName: "tutorialsEmpty"
                 anchors.fill: parent
-                visible: !controlador.carregando && controlador.tutoriais.length === 0
+                visible: !controlador.carregando && controlador.tutoriais.count === 0
                 icon: "video_library"
                 title: L10n.t.tutorialNenhumEncontrado
                 subtitle: L10n.t.tutorialNenhumEncontradoDesc
@@ -101,7 +101,7 @@ BasePage {
                 id: lista
                 objectName: "tutorialsList"
                 anchors.fill: parent
-                visible: !controlador.carregando && controlador.tutoriais.length > 0
+                visible: !controlador.carregando && controlador.tutoriais.count > 0
                 clip: true
                 spacing: AppTheme.space10
                 boundsBehavior: Flickable.DragOverBounds
@@ -131,12 +131,12 @@ BasePage {
 
                 delegate: GlassCard {
                     id: cartao
-                    required property var modelData
+                    required property var dados
                     required property int index
                     width: lista.width
                     padding: AppTheme.space12
                     radius: AppTheme.radius16
-                    accessibleName: modelData.titulo
+                    accessibleName: dados.titulo
                     RowLayout {
                         width: cartao.availableWidth
                         spacing: AppTheme.space12
@@ -144,14 +144,14 @@ BasePage {
                             implicitWidth: 96
                             implicitHeight: 64
                             radius: AppTheme.radius8
-                            color: cartao.modelData.emBreve ? AppTheme.alpha(page.colors.orange, 0.1) : AppTheme.alpha(page.colors.black, 0.8)
-                            border.width: cartao.modelData.emBreve ? 1 : 0
+                            color: cartao.dados.emBreve ? AppTheme.alpha(page.colors.orange, 0.1) : AppTheme.alpha(page.colors.black, 0.8)
+                            border.width: cartao.dados.emBreve ? 1 : 0
                             border.color: page.colors.orange
                             AppIcon {
                                 anchors.centerIn: parent
-                                name: cartao.modelData.emBreve ? "hourglass" : "play_arrow"
+                                name: cartao.dados.emBreve ? "hourglass" : "play_arrow"
                                 size: 30
-                                color: cartao.modelData.emBreve ? page.colors.orange : page.vermelho
+                                color: cartao.dados.emBreve ? page.colors.orange : page.vermelho
                             }
                         }
                         ColumnLayout {
@@ -159,7 +159,7 @@ BasePage {
                             spacing: AppTheme.space8
                             Text {
                                 Layout.fillWidth: true
-                                text: cartao.modelData.titulo
+                                text: cartao.dados.titulo
                                 font.pixelSize: AppTheme.fontSize15
                                 font.bold: true
                                 color: page.colors.text
@@ -169,7 +169,7 @@ BasePage {
                             }
                             Rectangle {
                                 Layout.alignment: Qt.AlignRight
-                                visible: cartao.modelData.emBreve
+                                visible: cartao.dados.emBreve
                                 radius: AppTheme.radius6
                                 color: AppTheme.alpha(page.colors.orange, 0.15)
                                 implicitWidth: rotuloBreve.implicitWidth + 16
@@ -187,7 +187,7 @@ BasePage {
                                 id: assistir
                                 objectName: "tutorialWatch_" + cartao.index
                                 Layout.alignment: Qt.AlignRight
-                                visible: !cartao.modelData.emBreve
+                                visible: !cartao.dados.emBreve
                                 text: L10n.t.tutorialAssistir.toUpperCase()
                                 Accessible.name: text
                                 implicitWidth: linhaAssistir.implicitWidth + 20

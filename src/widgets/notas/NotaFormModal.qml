@@ -9,7 +9,7 @@ import Vindral
 // reminder (date and time, every day or on chosen weekdays). Saving hands the note back to the
 // list as the sheet's result; closing the sheet otherwise discards it. Its logic is
 // NotaFormState's.
-//   dialogId, obraId, nota (the note to edit; none for a new one).
+//   dialogId, obraId, nota (the note to edit, as the list hands it; none for a new one).
 Rectangle {
     id: sheet
 
@@ -159,7 +159,7 @@ Rectangle {
                         implicitHeight: 24
                     }
                     Text {
-                        visible: !estado.notaPublica && !estado.carregandoMembros && estado.membrosObra.length === 0
+                        visible: !estado.notaPublica && !estado.carregandoMembros && estado.membrosObra.count === 0
                         text: L10n.t.notesNotifyEmpty
                         font.pixelSize: AppTheme.fontSize13
                         color: sheet.colors.grey
@@ -172,11 +172,11 @@ Rectangle {
                             model: estado.membrosObra
                             delegate: T.AbstractButton {
                                 id: chip
-                                required property var modelData
-                                readonly property bool autor: modelData.is_autor
-                                readonly property bool escolhido: modelData.selecionado
-                                objectName: "noteMember_" + modelData.email
-                                text: modelData.rotulo
+                                required property var dados
+                                readonly property bool autor: dados.is_autor
+                                readonly property bool escolhido: dados.selecionado
+                                objectName: "noteMember_" + dados.email
+                                text: dados.rotulo
                                 checkable: false
                                 enabled: !autor
                                 Accessible.name: text
@@ -184,7 +184,7 @@ Rectangle {
                                 Accessible.checked: escolhido
                                 implicitWidth: rotuloChip.implicitWidth + 24
                                 implicitHeight: 32
-                                onClicked: estado.alternarMembro(modelData.email)
+                                onClicked: estado.alternarMembro(dados.email)
                                 background: Rectangle {
                                     radius: AppTheme.radius16
                                     color: chip.autor ? sheet.colors.grey

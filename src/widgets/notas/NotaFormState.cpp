@@ -8,6 +8,7 @@
 #include "services/AppContext.h"
 #include "services/AppServices.h"
 #include "services/DialogHost.h"
+#include "widgets/DocumentListModel.h"
 
 #include <QLocale>
 #include <QLoggingCategory>
@@ -20,6 +21,7 @@ Q_LOGGING_CATEGORY(lcNotaForm, "vindral.notes.form")
 
 NotaFormState::NotaFormState(QObject *parent)
     : WidgetState(parent)
+    , m_membrosModelo(new DocumentListModel(this))
 {
 }
 
@@ -59,17 +61,26 @@ void NotaFormState::iniciarSePronto()
     carregarMembrosObra();
 }
 
-void NotaFormState::setNota(const QVariantMap &mapa)
+QVariant NotaFormState::notaQml() const
 {
-    m_notaOriginal = mapa;
-    if (mapa.isEmpty()) {
+    return m_nota ? QVariant::fromValue(*m_nota) : QVariant();
+}
+
+void NotaFormState::setNotaQml(const QVariant &nota)
+{
+    setNota(nota.metaType() == QMetaType::fromType<NotaModel>() ? std::optional<NotaModel>(nota.value<NotaModel>())
+                                                                 : std::nullopt);
+}
+
+void NotaFormState::setNota(const std::optional<NotaModel> &nota)
+{
+    if (!nota) {
         m_nota.reset();
         m_editando = false;
         Q_EMIT formChanged();
         return;
     }
-    const QDateTime agora = services() && services()->clock ? services()->clock->now() : QDateTime::currentDateTimeUtc();
-    const NotaModel n = NotaModel::fromFirestore(mapa.value(QStringLiteral("id")).toString(), mapa, agora);
+    const NotaModel &n = *nota;
     m_nota = n;
     m_editando = true;
     m_titulo = n.titulo;
@@ -90,6 +101,7 @@ void NotaFormState::setNota(const QVariantMap &mapa)
         m_data = local.date();
         m_hora = QTime(local.time().hour(), local.time().minute());
     }
+    atualizarMembros();
     Q_EMIT formChanged();
 }
 
@@ -210,6 +222,7 @@ void NotaFormState::alternarMembro(const QString &email)
         m_emailsSelecionados.removeAll(email);
     else
         m_emailsSelecionados << email;
+    atualizarMembros();
     Q_EMIT formChanged();
 }
 
@@ -228,9 +241,9 @@ QString NotaFormState::diaAbreviado(int dia, const QString &localeName)
     return nome;
 }
 
-QVariantList NotaFormState::membrosDe(const QVariantList &membros, const QString &meuEmail)
+QList<NotaFormState::Membro> NotaFormState::membrosDe(const QVariantList &membros, const QString &meuEmail)
 {
-    QVariantList lista;
+    QList<Membro> lista;
     QSet<QString> vistos;
     for (const QVariant &item : membros) {
         if (item.metaType().id() != QMetaType::QVariantMap)
@@ -246,9 +259,7 @@ QVariantList NotaFormState::membrosDe(const QVariantList &membros, const QString
             if (nome.size() > 1)
                 nome[0] = nome.at(0).toUpper();
         }
-        lista << QVariantMap{{QStringLiteral("email"), email},
-                             {QStringLiteral("nome_exibicao"), nome},
-                             {QStringLiteral("is_autor"), email == meuEmail}};
+        lista.append({email, nome, email == meuEmail});
     }
     return lista;
 }
@@ -257,7 +268,7 @@ QCoro::Task<> NotaFormState::carregarMembrosObra()
 {
     QPointer<NotaFormState> self(this);
     const QString eu = meuEmail();
-    QVariantList membros;
+    QList<Membro> membros;
     try {
         if (!services()->data)
             throw std::runtime_error("no documents");
@@ -272,6 +283,7 @@ QCoro::Task<> NotaFormState::carregarMembrosObra()
         qCDebug(lcNotaForm).noquote() << QStringLiteral("Erro ao carregar membros da nota: ") + QString::fromUtf8(e.what());
         m_membros.clear();
         m_carregandoMembros = false;
+        atualizarMembros();
         Q_EMIT formChanged();
         co_return;
     }
@@ -279,27 +291,29 @@ QCoro::Task<> NotaFormState::carregarMembrosObra()
     // A new note, or one for the whole team, starts with every other member chosen.
     if (!m_editando || (m_nota && m_nota->publica())) {
         m_emailsSelecionados.clear();
-        for (const QVariant &m : membros)
-            if (!m.toMap().value(QStringLiteral("is_autor")).toBool())
-                m_emailsSelecionados << m.toMap().value(QStringLiteral("email")).toString();
+        for (const Membro &m : std::as_const(membros))
+            if (!m.autor)
+                m_emailsSelecionados << m.email;
     }
     m_carregandoMembros = false;
+    atualizarMembros();
     Q_EMIT formChanged();
 }
 
-QVariantList NotaFormState::membrosQml() const
+void NotaFormState::atualizarMembros()
 {
     const QString sufixo = catalogo().notesYouSuffix();
-    QVariantList lista;
-    for (const QVariant &item : m_membros) {
-        QVariantMap m = item.toMap();
-        const bool autor = m.value(QStringLiteral("is_autor")).toBool();
-        const QString nome = m.value(QStringLiteral("nome_exibicao")).toString();
-        m.insert(QStringLiteral("selecionado"), autor || m_emailsSelecionados.contains(m.value(QStringLiteral("email")).toString()));
-        m.insert(QStringLiteral("rotulo"), autor ? nome + QLatin1Char(' ') + sufixo : nome);
-        lista << m;
+    QList<DocumentListModel::Documento> linhas;
+    linhas.reserve(m_membros.size());
+    for (const Membro &m : std::as_const(m_membros)) {
+        linhas.append({m.email,
+                       {{QStringLiteral("email"), m.email},
+                        {QStringLiteral("nome_exibicao"), m.nomeExibicao},
+                        {QStringLiteral("is_autor"), m.autor},
+                        {QStringLiteral("selecionado"), m.autor || m_emailsSelecionados.contains(m.email)},
+                        {QStringLiteral("rotulo"), m.autor ? m.nomeExibicao + QLatin1Char(' ') + sufixo : m.nomeExibicao}}});
     }
-    return lista;
+    m_membrosModelo->aplicar(linhas);
 }
 
 std::optional<NotaModel> NotaFormState::construir() const
@@ -345,10 +359,8 @@ bool NotaFormState::salvarEFechar(int dialogId)
     const std::optional<NotaModel> n = validar();
     if (!n)
         return false;
-    QVariantMap resultado = n->toMap();
-    resultado.insert(QStringLiteral("id"), n->id);
     if (services() && services()->dialogs && dialogId != 0)
-        services()->dialogs->close(dialogId, resultado);
+        services()->dialogs->close(dialogId, QVariant::fromValue(*n));
     return true;
 }
 

@@ -2,7 +2,7 @@
 // The state of the note form (NotaFormModal.qml), the sheet that creates or edits one project
 // note: title, description, who the note is for, colour, and an optional reminder at a date and
 // time, repeated every day or on chosen weekdays. It stores nothing itself: the note it builds
-// goes back to the notes list as the sheet's result.
+// (a NotaModel) goes back to the notes list as the sheet's result.
 //
 // A restricted note always names its author: the author's own chip is shown chosen and fixed,
 // and the saved list carries the author's address, so that the note stays readable by its author
@@ -18,13 +18,15 @@
 
 namespace vindral {
 
+class DocumentListModel;
+
 class NotaFormState : public WidgetState
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString obraId READ obraId WRITE setObraId NOTIFY obraIdChanged)
-    // The note to edit, as the list hands it (its stored keys and "id"); empty for a new note.
-    Q_PROPERTY(QVariantMap nota READ nota WRITE setNota NOTIFY formChanged)
+    // The note to edit, as the list hands it (a NotaModel); anything else for a new note.
+    Q_PROPERTY(QVariant nota READ notaQml WRITE setNotaQml NOTIFY formChanged)
     Q_PROPERTY(bool editando READ editando NOTIFY formChanged)
     Q_PROPERTY(QString titulo READ titulo WRITE setTitulo NOTIFY formChanged)
     Q_PROPERTY(QString descricao READ descricao WRITE setDescricao NOTIFY formChanged)
@@ -42,19 +44,30 @@ class NotaFormState : public WidgetState
     Q_PROPERTY(QString corSelecionada READ corSelecionada WRITE setCorSelecionada NOTIFY formChanged)
     Q_PROPERTY(QStringList chavesCores READ chavesCores CONSTANT)
     Q_PROPERTY(bool notaPublica READ notaPublica WRITE setNotaPublica NOTIFY formChanged)
-    // One map per member: email, nome_exibicao, is_autor, selecionado, rotulo (the name, and
-    // "(Você)" after the user's own).
-    Q_PROPERTY(QVariantList membrosObra READ membrosQml NOTIFY formChanged)
+    // One row per member (its id the address), its `dados`: email, nome_exibicao, is_autor,
+    // selecionado, rotulo (the name, and "(Você)" after the user's own).
+    Q_PROPERTY(vindral::DocumentListModel *membrosObra READ membrosObra CONSTANT)
     Q_PROPERTY(bool carregandoMembros READ carregandoMembros NOTIFY formChanged)
 
 public:
+    // A member offered for a restricted note.
+    struct Membro
+    {
+        QString email;
+        QString nomeExibicao;
+        bool autor = false;
+    };
+
     explicit NotaFormState(QObject *parent = nullptr);
     ~NotaFormState() override;
 
     QString obraId() const { return m_obraId; }
     void setObraId(const QString &id);
-    QVariantMap nota() const { return m_notaOriginal; }
-    void setNota(const QVariantMap &nota);
+    const std::optional<NotaModel> &nota() const { return m_nota; }
+    // The form filled from the note to edit; none: a new note.
+    void setNota(const std::optional<NotaModel> &nota);
+    QVariant notaQml() const;
+    void setNotaQml(const QVariant &nota);
     bool editando() const { return m_editando; }
     QString titulo() const { return m_titulo; }
     void setTitulo(const QString &t);
@@ -79,7 +92,7 @@ public:
     QStringList chavesCores() const { return NotaModel::chavesCores(); }
     bool notaPublica() const { return m_notaPublica; }
     void setNotaPublica(bool v);
-    QVariantList membrosQml() const;
+    DocumentListModel *membrosObra() const { return m_membrosModelo; }
     bool carregandoMembros() const { return m_carregandoMembros; }
     const QStringList &emailsSelecionados() const { return m_emailsSelecionados; }
     const QList<int> &dias() const { return m_dias; }
@@ -101,7 +114,7 @@ public:
     // The members offered for a restricted note, from the project's `membros`: one per address
     // (trimmed, lower-cased, the first occurrence), named by `nome` or by the part of the address
     // before the at sign with its first letter upper-cased.
-    static QVariantList membrosDe(const QVariantList &membros, const QString &meuEmail);
+    static QList<Membro> membrosDe(const QVariantList &membros, const QString &meuEmail);
 
     // Checks the title and builds the note; none (and the title's message) when it is empty.
     std::optional<NotaModel> construir() const;
@@ -121,9 +134,10 @@ protected:
 private:
     QString meuEmail() const;
     void iniciarSePronto();
+    // The chips again from the members and the choice (after a load, a tap, a change of language).
+    void atualizarMembros();
 
     QString m_obraId;
-    QVariantMap m_notaOriginal;
     std::optional<NotaModel> m_nota;
     bool m_editando = false;
     QString m_titulo;
@@ -136,7 +150,8 @@ private:
     QTime m_hora;
     QString m_cor = NotaModel::CorPadrao;
     bool m_notaPublica = true;
-    QVariantList m_membros;
+    QList<Membro> m_membros;
+    DocumentListModel *m_membrosModelo;
     QStringList m_emailsSelecionados;
     bool m_carregandoMembros = true;
     bool m_membrosPedidos = false;

@@ -214,17 +214,14 @@ QCoro::Task<> NotasViewState::abrirModalNota(int indice)
         co_return;
     QPointer<NotasViewState> self(this);
     QVariantMap propriedades{{QStringLiteral("obraId"), m_obraId}};
-    if (indice >= 0 && indice < m_notas.size()) {
-        QVariantMap nota = m_notas.at(indice).toMap();
-        nota.insert(QStringLiteral("id"), m_notas.at(indice).id);
-        propriedades.insert(QStringLiteral("nota"), nota);
-    }
+    if (indice >= 0 && indice < m_notas.size())
+        propriedades.insert(QStringLiteral("nota"), QVariant::fromValue(m_notas.at(indice)));
     auto dialogo = services()->dialogs->open(formUrl(), propriedades, DialogHost::BottomSheet);
     const QVariant resultado = co_await dialogo;
-    if (!self || resultado.metaType().id() != QMetaType::QVariantMap || !app())
+    // The form closes with the note it built; anything else is a sheet closed without saving.
+    if (!self || resultado.metaType() != QMetaType::fromType<NotaModel>() || !app())
         co_return;
-    const QVariantMap mapa = resultado.toMap();
-    auto salvamento = salvar(NotaModel::fromFirestore(mapa.value(QStringLiteral("id")).toString(), mapa, app()->clock().now()));
+    auto salvamento = salvar(resultado.value<NotaModel>());
     co_await salvamento;
 }
 

@@ -46,7 +46,7 @@ ColumnLayout {
     GlassCard {
         objectName: "ticketsEmpty"
         Layout.fillWidth: true
-        visible: !estado.carregando && estado.tickets.length === 0
+        visible: !estado.carregando && estado.tickets.count === 0
         radius: AppTheme.radius16
         Text {
             width: parent ? parent.width : implicitWidth
@@ -62,12 +62,12 @@ ColumnLayout {
         model: estado.carregando ? [] : estado.tickets
         delegate: T.AbstractButton {
             id: linha
-            required property var modelData
+            required property var dados
             required property int index
             objectName: "ticket_" + index
             Layout.fillWidth: true
             implicitHeight: conteudo.implicitHeight + 24
-            text: modelData.assunto !== "" ? modelData.assunto : modelData.linha
+            text: dados.assunto !== "" ? dados.assunto : dados.linha
             Accessible.name: text
             onClicked: estado.abrirDetalhes(index)
             HoverHandler { cursorShape: Qt.PointingHandCursor }
@@ -88,14 +88,14 @@ ColumnLayout {
                         implicitWidth: 10
                         implicitHeight: 10
                         radius: width / 2
-                        color: linha.modelData.cor
+                        color: linha.dados.cor
                     }
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: AppTheme.space2
                         Text {
                             Layout.fillWidth: true
-                            text: linha.modelData.assunto
+                            text: linha.dados.assunto
                             font.pixelSize: AppTheme.fontSize14
                             font.bold: true
                             color: root.colors.text
@@ -103,7 +103,7 @@ ColumnLayout {
                         }
                         Text {
                             Layout.fillWidth: true
-                            text: linha.modelData.linha
+                            text: linha.dados.linha
                             font.pixelSize: AppTheme.fontSize12
                             color: root.colors.grey
                             elide: Text.ElideRight
@@ -111,16 +111,16 @@ ColumnLayout {
                     }
                     Rectangle {
                         radius: AppTheme.radius8
-                        color: AppTheme.alpha(linha.modelData.corStatus, 0.12)
+                        color: AppTheme.alpha(linha.dados.corStatus, 0.12)
                         implicitWidth: selo.implicitWidth + 16
                         implicitHeight: selo.implicitHeight + 8
                         Text {
                             id: selo
                             anchors.centerIn: parent
-                            text: linha.modelData.status
+                            text: linha.dados.status
                             font.pixelSize: AppTheme.fontSize11
                             font.bold: true
-                            color: linha.modelData.corStatus
+                            color: linha.dados.corStatus
                         }
                     }
                 }
@@ -132,7 +132,7 @@ ColumnLayout {
         id: mais
         objectName: "ticketsLoadMore"
         Layout.alignment: Qt.AlignHCenter
-        visible: !estado.carregando && estado.temMais && estado.tickets.length > 0
+        visible: !estado.carregando && estado.temMais && estado.tickets.count > 0
         enabled: !estado.carregandoMais
         text: L10n.t.helpCenterTicketLoadMore
         Accessible.name: text

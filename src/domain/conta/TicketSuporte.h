@@ -4,6 +4,7 @@
 // area, read by their author and the support desk, whose only change is `status`.
 
 #include <QColor>
+#include <QDateTime>
 #include <QString>
 #include <QVariantMap>
 
@@ -11,11 +12,8 @@
 
 namespace vindral {
 
-class AppLocalizations;
-
-class TicketSuporte
+struct TicketSuporte
 {
-public:
     static inline const QString Colecao = QStringLiteral("tickets_suporte");
 
     struct Chave
@@ -48,19 +46,33 @@ public:
     static constexpr int LimiteTicket = 3000;
     static constexpr int LimiteSugestao = 2000;
 
-    // The twelve keys of a new request, with the server time in both time keys.
-    static QVariantMap novo(const QString &uid, const QString &nome, const std::optional<QString> &email,
-                            const QString &tipo, const QString &assunto, const QString &descricao,
-                            const QString &origem);
-
+    QString id;
+    // The author's uid, stored under three keys (id_usuario, uid, usuarioId).
+    QString uidUsuario;
+    QString nome;
+    // None: stored as null (an account without an address).
+    std::optional<QString> email;
     // A request without `tipo` counts as a technical ticket.
-    static QString tipoDe(const QVariantMap &ticket);
-    static bool aberto(const QVariantMap &ticket);
+    QString tipo = Tecnico;
+    // None when absent or null (the details then say so); an empty text stays empty.
+    std::optional<QString> assunto;
+    std::optional<QString> descricao;
+    // Empty when absent; a new request is "aberto".
+    QString status;
+    // None while the server has not set it.
+    std::optional<QDateTime> dataCriacao;
+    QString origemAtendimento;
 
-    // "tecnico" the technical label, "sugestao" the suggestion label, anything else finance.
-    static QString rotuloTipo(const QString &tipo, const AppLocalizations &l);
-    // Ticket: under review while open, else resolved; suggestion: unread while open, else read.
-    static QString rotuloStatus(const QString &tipo, const QString &status, const AppLocalizations &l);
+    // A new request of the user, open.
+    static TicketSuporte novo(const QString &uid, const QString &nome, const std::optional<QString> &email,
+                              const QString &tipo, const QString &assunto, const QString &descricao,
+                              const QString &origem);
+    static TicketSuporte fromDocument(const QString &id, const QVariantMap &dados);
+    // The twelve keys a request is filed with (it is written once): both time keys the server
+    // time, `email` null when there is none.
+    QVariantMap toDocument() const;
+
+    bool aberto() const { return status == Aberto; }
 
     // The three colours of the requests, by theme.
     static QColor corTecnico(bool dark);

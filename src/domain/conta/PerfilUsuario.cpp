@@ -1,7 +1,7 @@
-#include "models/PerfilUsuario.h"
+#include "domain/conta/PerfilUsuario.h"
 
 #include "backend/docdb/FieldValue.h"
-#include "models/TextoDe.h"
+#include "domain/DocumentFields.h"
 
 namespace vindral {
 

@@ -1,18 +1,20 @@
-#include "screens/tutoriais/TutorialModel.h"
+#include "domain/conta/TutorialModel.h"
 
-#include "models/TextoDe.h"
+#include "domain/DocumentFields.h"
 
 namespace vindral {
 
-TutorialModel TutorialModel::fromFirestore(const QVariantMap &d)
+TutorialModel TutorialModel::fromFirestore(const QVariantMap &dados, const QString &id)
 {
     TutorialModel t;
-    t.tituloPt = textoDe(d.value(QStringLiteral("titulo_pt")));
-    t.tituloEn = textoDe(d.value(QStringLiteral("titulo_en")));
-    t.tituloEs = textoDe(d.value(QStringLiteral("titulo_es")));
-    t.linkPt = textoDe(d.value(QStringLiteral("link_pt")));
-    t.linkEn = textoDe(d.value(QStringLiteral("link_en")));
-    t.linkEs = textoDe(d.value(QStringLiteral("link_es")));
+    const DocumentReader d(dados);
+    t.id = id;
+    t.tituloPt = d.text(Chave::tituloPt);
+    t.tituloEn = d.text(Chave::tituloEn);
+    t.tituloEs = d.text(Chave::tituloEs);
+    t.linkPt = d.text(Chave::linkPt);
+    t.linkEn = d.text(Chave::linkEn);
+    t.linkEs = d.text(Chave::linkEs);
     return t;
 }
 

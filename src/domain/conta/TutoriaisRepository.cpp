@@ -1,0 +1,20 @@
+#include "domain/conta/TutoriaisRepository.h"
+
+#include "backend/docdb/Database.h"
+#include "domain/DataContext.h"
+
+namespace vindral {
+
+QCoro::Task<RecordPage<TutorialModel>> TutoriaisRepository::page(QString modulo, int size, PageCursor after) const
+{
+    const docdb::Query q = context()
+                               .database()
+                               .collection(TutorialModel::Colecao)
+                               .where(TutorialModel::Chave::modulo, docdb::Op::Equal, modulo)
+                               .orderBy(TutorialModel::Chave::ordem, docdb::Direction::Ascending);
+    auto leitura = readPage(q, size, after);
+    const RecordPage<StoredDocument> pagina = co_await leitura;
+    co_return decode<TutorialModel>(pagina, [](const StoredDocument &d) { return TutorialModel::fromFirestore(d.data, d.id); });
+}
+
+} // namespace vindral
