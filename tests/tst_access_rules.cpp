@@ -404,6 +404,7 @@ private Q_SLOTS:
         QTest::newRow("query of another's address") << "invitedOtherAddress" << false;
         QTest::newRow("own files queued for deletion") << "queueOwnFile" << true;
         QTest::newRow("another's file queued for deletion") << "queueOthersFile" << false;
+        QTest::newRow("another's file queued with the scheme in capitals") << "queueOthersFileUpperCase" << false;
         QTest::newRow("another bucket's file queued") << "queueOtherBucket" << false;
         QTest::newRow("super administrator reads a notification") << "superReadsNotification" << false;
         QTest::newRow("project created with another's uid copy") << "projectForOtherCopy" << false;
@@ -490,6 +491,9 @@ private Q_SLOTS:
             code = test::errorOf(queue(address(QStringLiteral("vindral.local"), QStringLiteral("obras/o2/a.jpg"))));
         else if (what == QLatin1String("queueOthersFile"))
             code = test::errorOf(queue(address(QStringLiteral("vindral.local"), QStringLiteral("usuarios/u2/a.jpg"))));
+        else if (what == QLatin1String("queueOthersFileUpperCase"))
+            code = test::errorOf(queue(address(QStringLiteral("vindral.local"), QStringLiteral("usuarios/u2/a.jpg"))
+                                           .replace(QStringLiteral("http://"), QStringLiteral("HTTP://"))));
         else if (what == QLatin1String("queueOtherBucket"))
             code = test::errorOf(queue(address(QStringLiteral("outro"), QStringLiteral("obras/o2/a.jpg"))));
         else if (what == QLatin1String("ownTeam"))

@@ -906,8 +906,9 @@ void installCollectionRules(docdb::Rules &rules, const AccessPolicy &policy)
             if (urls.metaType().id() != QMetaType::QVariantList)
                 return false;
             for (const QVariant &item : urls.toList()) {
-                // The sweep skips anything that is not an address: harmless.
-                if (!isText(item) || !item.toString().startsWith(QLatin1String("http")))
+                // The sweep skips anything that is not an address: harmless. A scheme in any case
+                // ("HTTP://") is an address the sweep follows, so it is checked here too.
+                if (!isText(item) || !item.toString().startsWith(QLatin1String("http"), Qt::CaseInsensitive))
                     continue;
                 const std::optional<StorageRef> ref = FileStore::parseDownloadUrl(item.toString());
                 if (!ref || ref->bucket != policy.storageBucket
