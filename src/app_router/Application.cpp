@@ -3,10 +3,13 @@
 #include "app_router/AppRouter.h"
 #include "app_router/RootObjects.h"
 #include "backend/Backend.h"
+#include "backend/PrivateFiles.h"
 #include "core/Clock.h"
 #include "core/ModuleFiles.h"
 #include "device/Connectivity.h"
 #include "device/Device.h"
+#include "l10n/L10n.h"
+#include "l10n/QtTranslations.h"
 #include "screens/ocorrencias/OcorrenciaController.h"
 #include "services/AppContext.h"
 #include "services/AppServices.h"
@@ -134,6 +137,16 @@ bool Application::start()
     m_engine.load(QUrl(QStringLiteral("qrc:/Vindral/Main.qml")));
     if (m_engine.rootObjects().isEmpty())
         return false;
+    // Qt's own texts follow the window's language (the root sets it as the window is made).
+    if (L10n *l10n = L10n::of(&m_engine)) {
+        m_qtTexts = std::make_unique<QtTranslations>();
+        const auto seguir = [this, l10n] {
+            m_qtTexts->setLocale(l10n->localeName());
+            m_engine.retranslate();
+        };
+        QObject::connect(l10n, &L10n::localeChanged, &m_engine, seguir);
+        seguir();
+    }
     if (m_problem == Problem::None) {
         m_context->navigator()->pushNamed(QStringLiteral("/"));
     } else {
@@ -229,7 +242,7 @@ bool Application::reservarPasta()
     const QString pasta = m_context->dataDir();
     m_lock = std::make_unique<QLockFile>(QDir(pasta).filePath(lockFileName()));
     m_lock->setStaleLockTime(0);
-    if (m_lock->tryLock(0))
+    if (privatefiles::tryLock(*m_lock))
         return true;
     if (m_lock->error() == QLockFile::LockFailedError) {
         m_problem = Problem::AlreadyOpen;

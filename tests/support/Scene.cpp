@@ -270,7 +270,18 @@ bool Scene::scrollIntoView(QQuickItem *item)
 
 bool Scene::click(QQuickItem *item)
 {
-    if (!item || !scrollIntoView(item))
+    if (!item)
+        return false;
+    // A popup grows into place as it opens (and lays out what it just made visible): the item's
+    // place is only known, and the press only lands on it, once the popup has opened.
+    for (const QObject *o = item; o; o = o->parent()) {
+        if (o->inherits("QQuickPopup")) {
+            (void)QTest::qWaitFor([o] { return o->property("opened").toBool() || !o->property("visible").toBool(); }, 20000);
+            settle();
+            break;
+        }
+    }
+    if (!scrollIntoView(item))
         return false;
     const QRectF windowRect(0, 0, m_window->width(), m_window->height());
     const QPointF centre = sceneRect(item).intersected(windowRect).center();
@@ -283,6 +294,18 @@ void Scene::clickAt(QPointF scenePos)
     waitForPageTransitions();
     QTest::mouseMove(m_window, scenePos.toPoint());
     QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, scenePos.toPoint());
+    settle();
+}
+
+void Scene::drag(const QList<QPointF> &path)
+{
+    if (path.isEmpty() || !m_window)
+        return;
+    QTest::mouseMove(m_window, path.first().toPoint());
+    QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, path.first().toPoint());
+    for (qsizetype i = 1; i < path.size(); ++i)
+        QTest::mouseMove(m_window, path.at(i).toPoint());
+    QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, path.last().toPoint());
     settle();
 }
 
