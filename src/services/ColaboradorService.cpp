@@ -1,6 +1,8 @@
 #include "services/ColaboradorService.h"
 
 #include "backend/Backend.h"
+#include "domain/DataContext.h"
+#include "domain/equipe/EquipeRepository.h"
 #include "services/TextoDoErro.h"
 
 #include <QLoggingCategory>
@@ -13,6 +15,7 @@ Q_LOGGING_CATEGORY(lcColaboradores, "vindral.team")
 
 ColaboradorService::ColaboradorService(Backend &backend)
     : m_backend(backend)
+    , m_data(DataContext::over(backend.db(), backend.clock()))
 {
 }
 
@@ -35,7 +38,7 @@ docdb::ListenerRegistration ColaboradorService::streamColaboradores(QObject *con
         return {};
     return m_backend.db()
         .collection(*caminho)
-        .orderBy(QStringLiteral("nome"))
+        .orderBy(Colaborador::Chave::nome)
         .addSnapshotListener(
             context,
             [onNext, onError](const docdb::QuerySnapshot &snap) {
@@ -59,15 +62,13 @@ docdb::ListenerRegistration ColaboradorService::streamColaboradores(QObject *con
 
 QCoro::Task<QList<Colaborador>> ColaboradorService::getColaboradores() const
 {
-    const std::optional<QString> caminho = colecao(std::nullopt);
-    if (!caminho)
+    const std::optional<AuthUser> user = m_backend.auth().currentUser();
+    if (!user)
         co_return {};
     QList<Colaborador> lista;
     try {
-        auto leitura = m_backend.db().collection(*caminho).orderBy(QStringLiteral("nome")).get();
-        const docdb::QuerySnapshot snap = co_await leitura;
-        for (const docdb::DocumentSnapshot &doc : snap.docs())
-            lista.append(Colaborador::fromMap(doc.id(), doc.data()));
+        auto leitura = EquipeRepository(m_data).readAll(user->uid);
+        lista = co_await leitura;
     } catch (const std::exception &e) {
         qCWarning(lcColaboradores).noquote() << QStringLiteral("Erro ao buscar lista de colaboradores: ")
                                                     + textoDoErro(e);
@@ -78,18 +79,12 @@ QCoro::Task<QList<Colaborador>> ColaboradorService::getColaboradores() const
 
 QCoro::Task<> ColaboradorService::salvarColaborador(Colaborador colaborador, std::optional<QString> uid)
 {
-    const std::optional<QString> caminho = colecao(uid);
-    if (!caminho)
+    const std::optional<AuthUser> user = m_backend.auth().currentUser();
+    const QString dono = uid && !uid->isEmpty() ? *uid : user ? user->uid : QString();
+    if (dono.isEmpty())
         throw std::runtime_error("Usuário não logado");
-    const QVariantMap dados = colaborador.toMap(QDateTime::currentDateTime());
-    const docdb::CollectionReference equipe = m_backend.db().collection(*caminho);
-    if (!colaborador.id.isEmpty()) {
-        auto escrita = equipe.doc(colaborador.id).update(dados);
-        co_await escrita;
-    } else {
-        auto escrita = equipe.add(dados);
-        co_await escrita;
-    }
+    auto escrita = EquipeRepository(m_data).save(dono, colaborador, QDateTime::currentDateTime());
+    co_await escrita;
 }
 
 QCoro::Task<> ColaboradorService::forcarAtualizacaoCache()
@@ -98,7 +93,7 @@ QCoro::Task<> ColaboradorService::forcarAtualizacaoCache()
     if (!user)
         co_return;
     try {
-        auto leitura = m_backend.db().collection(Colaborador::colecao(user->uid)).get(docdb::Source::Server);
+        auto leitura = EquipeRepository(m_data).refreshCache(user->uid);
         co_await leitura;
     } catch (const std::exception &e) {
         qCWarning(lcColaboradores).noquote() << QStringLiteral("⚠️ Falha ao sincronizar colaboradores: ") + QString::fromUtf8(e.what());

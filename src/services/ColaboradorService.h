@@ -1,19 +1,22 @@
 #pragma once
 // The managers' collaborators (usuarios/{uid}/equipe): the live list a daily report's labour
 // panel follows, the save of one collaborator, and the home's fresh copy in the offline cache so
-// that the daily-report screens find the team without a network.
+// that the daily-report screens find the team without a network. Reads and writes go through
+// EquipeRepository; the live list keeps the database's registration its callers hold.
 
 #include "backend/docdb/Database.h"
-#include "models/Colaborador.h"
+#include "domain/equipe/Colaborador.h"
 
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace vindral {
 
 class Backend;
+class DataContext;
 
 class ColaboradorService
 {
@@ -46,6 +49,7 @@ public:
 
 private:
     Backend &m_backend;
+    std::shared_ptr<const DataContext> m_data;
 };
 
 } // namespace vindral

@@ -4,7 +4,7 @@
 // with the collaborator's keys. The full team screen (cards, search, guests, export) replaces it.
 
 #include "backend/docdb/Database.h"
-#include "models/Colaborador.h"
+#include "domain/equipe/Colaborador.h"
 #include "screens/ControladorTela.h"
 
 #include <QVariantList>

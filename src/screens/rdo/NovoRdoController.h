@@ -6,7 +6,7 @@
 // pending-report sync stores later.
 
 #include "backend/docdb/Database.h"
-#include "models/Colaborador.h"
+#include "domain/equipe/Colaborador.h"
 #include "screens/ControladorTela.h"
 
 #include <QDateTime>
