@@ -231,7 +231,6 @@ const QStringList kNotYetOnRepositories = {
     QStringLiteral("screens/area_cliente/tabs/rdos/VisualizarRdoClienteState.cpp"),
     QStringLiteral("screens/cadastro_obra/CadastroObraController.cpp"),
     QStringLiteral("screens/dashboard/DashboardController.cpp"),
-    QStringLiteral("screens/dashboard/PainelNotificacoesState.cpp"),
     QStringLiteral("screens/dashboard/QuickActionsState.cpp"),
     QStringLiteral("screens/equipe/EquipeHomeState.cpp"),
     QStringLiteral("screens/inicio/VerificacaoInicialState.cpp"),
