@@ -232,7 +232,6 @@ const QStringList kNotYetOnRepositories = {
     QStringLiteral("screens/cadastro_obra/CadastroObraController.cpp"),
     QStringLiteral("screens/dashboard/DashboardController.cpp"),
     QStringLiteral("screens/dashboard/QuickActionsState.cpp"),
-    QStringLiteral("screens/equipe/EquipeHomeState.cpp"),
     QStringLiteral("screens/inicio/VerificacaoInicialState.cpp"),
     QStringLiteral("screens/login/CadastroUsuarioTelaState.cpp"),
     QStringLiteral("screens/obra_hub/ObraController.cpp"),

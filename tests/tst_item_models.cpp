@@ -5,17 +5,21 @@
 
 #include "ServicesTestSupport.h"
 
+#include "core/ModuleFiles.h"
 #include "domain/almoxarifado/Ferramenta.h"
 #include "domain/conta/TicketSuporte.h"
 #include "domain/conta/TutorialModel.h"
+#include "domain/equipe/Colaborador.h"
 #include "domain/notas/NotaModel.h"
 #include "l10n/AppLocalizations.h"
 #include "models/Obra.h"
 #include "screens/almoxarifado/ModalMovimentacaoState.h"
 #include "screens/dashboard/TicketsListState.h"
+#include "screens/equipe/EquipeHomeState.h"
 #include "screens/lembretes/LembretesMasterState.h"
 #include "screens/obra_hub/tabs/ModalPermissoesAlmoxarifadoState.h"
 #include "screens/tutoriais/TutorialController.h"
+#include "services/Navigator.h"
 #include "services/NotasService.h"
 #include "widgets/DocumentListModel.h"
 #include "widgets/FieldListModel.h"
@@ -259,6 +263,27 @@ private Q_SLOTS:
         QTRY_COMPARE(ids(*tela.obras()), (QStringList{"a", "b"}));
         tela.trocarObra();
         QTRY_COMPARE(ids(*tela.obras()), QStringList{"b"});
+    }
+
+    // The team: collaborators followed live by name, one deactivated in place, one removed.
+    void equipe()
+    {
+        Fixture f;
+        Backend &b = backendDeServicos(f);
+        const QString uid = entrarVerificado(b, QStringLiteral("gestor@obra.com")).uid;
+        const docdb::CollectionReference equipe = b.adminDb().collection(Colaborador::colecao(uid));
+        await(equipe.doc(QStringLiteral("b")).set({{Colaborador::Chave::nome, "Bia"}, {Colaborador::Chave::cargo, "Mestre"}}));
+        await(equipe.doc(QStringLiteral("a")).set({{Colaborador::Chave::nome, "Ana"}, {Colaborador::Chave::cargo, "Pedreira"}}));
+        EquipeHomeState tela;
+        QAbstractItemModelTester tester(tela.colaboradoresParaTela(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        tela.setApp(f.app.get());
+        tela.setPageId(f.app->navigator()->push(moduleUrl(u"screens/equipe/EquipeHomeScreen.qml")));
+        tela.start();
+        QTRY_COMPARE(ids(*tela.colaboradoresParaTela()), (QStringList{"a", "b"}));
+        await(equipe.doc(QStringLiteral("a")).update({{Colaborador::Chave::ativo, false}}));
+        QTRY_VERIFY(!tela.colaboradoresParaTela()->get(0).value(QStringLiteral("dados")).toMap().value(QStringLiteral("ativo")).toBool());
+        await(equipe.doc(QStringLiteral("b")).remove());
+        QTRY_COMPARE(ids(*tela.colaboradoresParaTela()), QStringList{"a"});
     }
 };
 
