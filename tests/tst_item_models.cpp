@@ -11,9 +11,11 @@
 #include "domain/conta/TutorialModel.h"
 #include "domain/equipe/Colaborador.h"
 #include "domain/notas/NotaModel.h"
+#include "domain/notificacoes/Notificacao.h"
 #include "l10n/AppLocalizations.h"
 #include "models/Obra.h"
 #include "screens/almoxarifado/ModalMovimentacaoState.h"
+#include "screens/area_cliente/ClienteNotificacoesState.h"
 #include "screens/dashboard/TicketsListState.h"
 #include "screens/equipe/EquipeHomeState.h"
 #include "screens/lembretes/LembretesMasterState.h"
@@ -284,6 +286,31 @@ private Q_SLOTS:
         QTRY_VERIFY(!tela.colaboradoresParaTela()->get(0).value(QStringLiteral("dados")).toMap().value(QStringLiteral("ativo")).toBool());
         await(equipe.doc(QStringLiteral("b")).remove());
         QTRY_COMPARE(ids(*tela.colaboradoresParaTela()), QStringList{"a"});
+    }
+
+    // The client's bell: both collections merged newest first, a notification read in place, a
+    // newer one inserted at the top.
+    void sinoDoCliente()
+    {
+        Fixture f;
+        Backend &b = backendDeServicos(f);
+        const QString uid = entrarVerificado(b, QStringLiteral("cliente@obra.com")).uid;
+        using N = Notificacao::Chave;
+        const auto nova = [&](const QString &colecao, const QString &id, int minutos) {
+            await(b.adminDb().doc(colecao + u'/' + id).set(
+                {{N::usuarioId, uid}, {N::titulo, id}, {N::lida, false}, {N::data, f.clock.now().addSecs(60 * minutos)}}));
+        };
+        nova(Notificacao::Colecao, QStringLiteral("a"), 1);
+        nova(Notificacao::ColecaoObra, QStringLiteral("b"), 2);
+        ClienteNotificacoesState sino;
+        QAbstractItemModelTester tester(sino.notificacoes(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        sino.setApp(f.app.get());
+        QTRY_COMPARE(ids(*sino.notificacoes()), (QStringList{"notificacoes_obra/b", "notificacoes/a"}));
+        QVERIFY(sino.temNaoLidas());
+        await(b.adminDb().doc(QStringLiteral("notificacoes/a")).update({{N::lida, true}}));
+        QTRY_VERIFY(sino.notificacoes()->get(1).value(QStringLiteral("dados")).toMap().value(QStringLiteral("lida")).toBool());
+        nova(Notificacao::Colecao, QStringLiteral("c"), 3);
+        QTRY_COMPARE(ids(*sino.notificacoes()), (QStringList{"notificacoes/c", "notificacoes_obra/b", "notificacoes/a"}));
     }
 };
 
