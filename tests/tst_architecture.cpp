@@ -247,8 +247,6 @@ const QStringList kNotYetOnRepositories = {
     QStringLiteral("screens/obra_hub/tabs/galeria/NovoUploadState.cpp"),
     QStringLiteral("screens/obra_hub/tabs/suprimentos/SuprimentosController.cpp"),
     QStringLiteral("screens/obra_hub/widgets/ModalConfiguracaoClienteState.cpp"),
-    QStringLiteral("screens/perfil_gestor/PerfilController.cpp"),
-    QStringLiteral("screens/perfil_gestor/SecaoIdentidadeVisualState.cpp"),
     QStringLiteral("screens/rdo/EditarRdoState.cpp"),
     QStringLiteral("screens/rdo/NovoRdoController.cpp"),
     QStringLiteral("screens/rdo/VisualizarRdoController.cpp"),
