@@ -19,55 +19,34 @@ ColaboradorService::ColaboradorService(Backend &backend)
 {
 }
 
-std::optional<QString> ColaboradorService::colecao(const std::optional<QString> &uid) const
+std::optional<QString> ColaboradorService::dono(const std::optional<QString> &uid) const
 {
     if (uid && !uid->isEmpty())
-        return Colaborador::colecao(*uid);
+        return *uid;
     const std::optional<AuthUser> user = m_backend.auth().currentUser();
     if (!user)
         return std::nullopt;
-    return Colaborador::colecao(user->uid);
+    return user->uid;
 }
 
-docdb::ListenerRegistration ColaboradorService::streamColaboradores(QObject *context, const std::optional<QString> &uid,
-                                                                    std::function<void(const QList<Colaborador> &)> onNext,
-                                                                    std::function<void(const QString &)> onError) const
+Subscription ColaboradorService::streamColaboradores(QObject *context, const std::optional<QString> &uid,
+                                                     std::function<void(const QList<Colaborador> &)> onNext,
+                                                     std::function<void(const QString &)> onError) const
 {
-    const std::optional<QString> caminho = colecao(uid);
-    if (!caminho)
+    const std::optional<QString> uidDono = dono(uid);
+    if (!uidDono)
         return {};
-    return m_backend.db()
-        .collection(*caminho)
-        .orderBy(Colaborador::Chave::nome)
-        .addSnapshotListener(
-            context,
-            [onNext, onError](const docdb::QuerySnapshot &snap) {
-                QList<Colaborador> lista;
-                try {
-                    for (const docdb::DocumentSnapshot &doc : snap.docs())
-                        lista.append(Colaborador::fromMap(doc.id(), doc.data()));
-                } catch (const std::exception &e) {
-                    if (onError)
-                        onError(QString::fromUtf8(e.what()));
-                    return;
-                }
-                if (onNext)
-                    onNext(lista);
-            },
-            [onError](const BackendError &e) {
-                if (onError)
-                    onError(e.message());
-            });
+    return EquipeRepository(m_data).listen(*uidDono, context, std::move(onNext), std::move(onError));
 }
 
 QCoro::Task<QList<Colaborador>> ColaboradorService::getColaboradores() const
 {
-    const std::optional<AuthUser> user = m_backend.auth().currentUser();
-    if (!user)
+    const std::optional<QString> uidDono = dono(std::nullopt);
+    if (!uidDono)
         co_return {};
     QList<Colaborador> lista;
     try {
-        auto leitura = EquipeRepository(m_data).readAll(user->uid);
+        auto leitura = EquipeRepository(m_data).readAll(*uidDono);
         lista = co_await leitura;
     } catch (const std::exception &e) {
         qCWarning(lcColaboradores).noquote() << QStringLiteral("Erro ao buscar lista de colaboradores: ")
@@ -79,11 +58,10 @@ QCoro::Task<QList<Colaborador>> ColaboradorService::getColaboradores() const
 
 QCoro::Task<> ColaboradorService::salvarColaborador(Colaborador colaborador, std::optional<QString> uid)
 {
-    const std::optional<AuthUser> user = m_backend.auth().currentUser();
-    const QString dono = uid && !uid->isEmpty() ? *uid : user ? user->uid : QString();
-    if (dono.isEmpty())
+    const std::optional<QString> uidDono = dono(uid);
+    if (!uidDono)
         throw std::runtime_error("Usuário não logado");
-    auto escrita = EquipeRepository(m_data).save(dono, colaborador, QDateTime::currentDateTime());
+    auto escrita = EquipeRepository(m_data).save(*uidDono, colaborador, QDateTime::currentDateTime());
     co_await escrita;
 }
 
