@@ -6,6 +6,7 @@
 #include "theme/ThemeService.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -211,16 +212,28 @@ private Q_SLOTS:
 
     }
 
-    // The save dialog opens on the suggested name inside the documents folder, not at the root.
-    void saveDialogStartsInTheDocumentsFolder()
+    // The save dialog opens on the suggested name inside the first of its folders that exists:
+    // the documents folder, else the home folder of an account that has none.
+    void saveDialogStartsInAFolderThatExists_data()
     {
-        QTemporaryDir documents;
-        DesktopFilePicker picker(documents.path());
+        QTest::addColumn<bool>("documentsExist");
+        QTest::newRow("documents") << true;
+        QTest::newRow("no documents folder") << false;
+    }
+    void saveDialogStartsInAFolderThatExists()
+    {
+        QFETCH(bool, documentsExist);
+        QTemporaryDir home;
+        const QString documents = home.filePath(QStringLiteral("Documents"));
+        if (documentsExist)
+            QVERIFY(QDir().mkpath(documents));
+        const QString start = documentsExist ? documents : home.path();
+        DesktopFilePicker picker({documents, home.path()});
         QSignalSpy requested(&picker, &DesktopFilePicker::dialogRequested);
         auto saved = test::start(picker.saveFile(QStringLiteral("Relatório Obra.pdf"), {QStringLiteral("PDF (*.pdf)")}));
-        QCOMPARE(requested.first().at(3).toUrl(), QUrl::fromLocalFile(documents.filePath(QStringLiteral("Relatório Obra.pdf"))));
-        picker.answer(requested.first().first().toInt(), {QUrl::fromLocalFile(documents.filePath(QStringLiteral("x.pdf")))});
-        QCOMPARE(saved.value(), std::optional<QString>(documents.filePath(QStringLiteral("x.pdf"))));
+        QCOMPARE(requested.first().at(3).toUrl(), QUrl::fromLocalFile(QDir(start).filePath(QStringLiteral("Relatório Obra.pdf"))));
+        picker.answer(requested.first().first().toInt(), {QUrl::fromLocalFile(QDir(start).filePath(QStringLiteral("x.pdf")))});
+        QCOMPARE(saved.value(), std::optional<QString>(QDir(start).filePath(QStringLiteral("x.pdf"))));
         QCOMPARE(picker.suggestedFileUrl(QStringLiteral("/tmp/a.pdf")), QUrl::fromLocalFile(QStringLiteral("/tmp/a.pdf")));
         QVERIFY(picker.suggestedFileUrl(QString()).isEmpty());
     }

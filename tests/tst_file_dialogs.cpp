@@ -1,6 +1,8 @@
 // The file dialog in the real window: opened from the profile's photo and logo buttons and in
-// save mode, shown with its title and closed again; and, when its implementation would not load,
-// refused with a message instead of ending the process.
+// save mode, shown with its title and closed again; its texts in the window's language and every
+// control named; a save dialog on a new account (no Documents folder) that keeps its file name
+// across folders, and a daily report's PDF saved through it; and, when its implementation would
+// not load, refused with a message instead of ending the process.
 
 #include "support/Scene.h"
 
@@ -9,15 +11,20 @@
 #include "core/ModuleFiles.h"
 #include "device/Device.h"
 #include "device/FilePicker.h"
+#include "device/UrlLauncher.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/L10n.h"
 #include "services/AppContext.h"
 #include "services/MessageBarService.h"
 #include "services/Navigator.h"
+#include "theme/LocaleService.h"
 #include "support/BackendTest.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QQuickStyle>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -49,6 +56,24 @@ bool abrirPerfil(RunningApp &run)
     // The profile loads behind a veil that takes every input: wait until it lifts.
     return run.scene().waitFor(QStringLiteral("cameraButton"), 5000) != nullptr && run.scene().waitGone(QStringLiteral("busyLayer"));
 }
+
+
+// The home folder of a new account, with no Documents folder, for the life of the object.
+class NovaConta
+{
+public:
+    NovaConta()
+        : m_home(qgetenv("HOME"))
+    {
+        qputenv("HOME", m_dir.path().toLocal8Bit());
+    }
+    ~NovaConta() { qputenv("HOME", m_home); }
+    QString pasta(const QString &nome = {}) const { return nome.isEmpty() ? m_dir.path() : m_dir.filePath(nome); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_home;
+};
 
 } // namespace
 
@@ -101,6 +126,139 @@ private Q_SLOTS:
         QVERIFY(s.waitTextGone(l.fileDialogSaveTitle()));
         QTRY_VERIFY(salvar.done());
         QVERIFY(!salvar.value().has_value());
+        VERIFY_SCENE_QUIET(s);
+    }
+
+    // Qt's own texts and the catalogue's in the dialog follow the window's language, also after
+    // a change; every control of the dialog is named.
+    void textsInTheWindowsLanguage_data()
+    {
+        QTest::addColumn<QString>("antes");
+        QTest::addColumn<QString>("idioma");
+        QTest::addColumn<QString>("cancelar"); // Qt's own, translated
+        QTest::newRow("English after Portuguese") << "pt_BR" << "en_US" << "Cancel";
+        QTest::newRow("Spanish after Portuguese") << "pt_BR" << "es_ES" << "Cancelar";
+        QTest::newRow("Portuguese after English") << "en_US" << "pt_BR" << "Cancelar";
+    }
+
+    void textsInTheWindowsLanguage()
+    {
+        QFETCH(QString, antes);
+        QFETCH(QString, idioma);
+        QFETCH(QString, cancelar);
+        NovaConta conta;
+        QVERIFY(QDir(conta.pasta()).mkdir(QStringLiteral("obras")));
+        RunningApp run;
+        QVERIFY(run.started());
+        Scene &s = run.scene();
+        run.context().locale()->selectLanguage(antes);
+        QTRY_COMPARE(textos(run).localeName(), antes);
+        // Shown once in the first language, so that the second one replaces texts already made.
+        auto primeira = test::start(seletor(run).saveFile(QStringLiteral("a.pdf"), {QStringLiteral("PDF (*.pdf)")}));
+        QVERIFY(s.waitForText(textos(run).fileDialogFileName()));
+        s.key(Qt::Key_Escape);
+        QTRY_VERIFY(primeira.done());
+
+        run.context().locale()->selectLanguage(idioma);
+        QTRY_COMPARE(textos(run).localeName(), idioma);
+        const AppLocalizations &l = textos(run);
+        auto salvar = test::start(seletor(run).saveFile(QStringLiteral("a.pdf"), {QStringLiteral("PDF (*.pdf)")}));
+        QVERIFY(s.waitForText(l.fileDialogSaveTitle()));
+        QVERIFY(s.waitForText(l.fileDialogFileName()));
+        QVERIFY(s.findText(l.fileDialogFilter()));
+            QVERIFY(s.find(l.fileDialogSaveButton()));
+        QVERIFY(s.find(cancelar));
+        VERIFY_SCENE_NAMED(s);
+        s.key(Qt::Key_Escape);
+        QTRY_VERIFY(salvar.done());
+
+        // The image dialogs name their filter in the same language.
+        auto imagem = test::start(seletor(run).pickImage(FilePicker::ImageSource::Gallery, 0, 90));
+        QVERIFY(s.waitForText(l.fileDialogImageTitle()));
+        QQuickItem *filtro = s.waitFor(l.fileDialogFilter());
+        QVERIFY(filtro);
+        QCOMPARE(filtro->property("displayText").toString(), l.fileDialogImagesFilter(DesktopFilePicker::imageGlobs()));
+        VERIFY_SCENE_NAMED(s);
+        s.key(Qt::Key_Escape);
+        QTRY_VERIFY(imagem.done());
+        VERIFY_SCENE_QUIET(s);
+    }
+
+    // The save dialog of a new account opens in the home folder; the file name, suggested or
+    // typed, stays when the folder changes, and the save button with it.
+    void nameKeptInAnotherFolder()
+    {
+        NovaConta conta;
+        QVERIFY(QDir(conta.pasta()).mkdir(QStringLiteral("obras")));
+        RunningApp run;
+        QVERIFY(run.started());
+        Scene &s = run.scene();
+        const AppLocalizations &l = textos(run);
+        auto salvar = test::start(seletor(run).saveFile(QStringLiteral("Relatório.pdf"), {QStringLiteral("PDF (*.pdf)")}));
+        QVERIFY(s.waitForText(l.fileDialogSaveTitle()));
+        QQuickItem *nome = s.waitFor(l.fileDialogFileName());
+        QVERIFY(nome);
+        QCOMPARE(nome->property("text").toString(), QStringLiteral("Relatório.pdf"));
+
+        QVERIFY(s.click(nome));
+        s.key(Qt::Key_A, Qt::ControlModifier);
+        s.type(QStringLiteral("laje.pdf"));
+        s.key(Qt::Key_L, Qt::ControlModifier);
+        QQuickItem *pasta = s.waitFor(l.fileDialogFolder());
+        QVERIFY(pasta);
+        s.key(Qt::Key_A, Qt::ControlModifier);
+        s.type(conta.pasta(QStringLiteral("obras")));
+        s.key(Qt::Key_Return);
+        QVERIFY(s.waitGone(l.fileDialogFolder()));
+        QTRY_COMPARE(nome->property("text").toString(), QStringLiteral("laje.pdf"));
+        QQuickItem *botao = s.find(l.fileDialogSaveButton());
+        QVERIFY(botao && botao->isEnabled());
+        QVERIFY(s.click(botao));
+        QTRY_VERIFY(salvar.done());
+        QCOMPARE(salvar.value(), std::optional<QString>(conta.pasta(QStringLiteral("obras/laje.pdf"))));
+        VERIFY_SCENE_QUIET(s);
+    }
+
+    // A daily report's PDF from the report's page on a new account: saved in the home folder
+    // and recorded as a download once.
+    void reportExportedOnANewAccount()
+    {
+        NovaConta conta;
+        RunningApp run;
+        QVERIFY(run.started());
+        Scene &s = run.scene();
+        const AppLocalizations &l = textos(run);
+        Backend &b = *run.context().backend();
+        const AuthSession sessao = await(b.authBackend().createUser(QStringLiteral("gestor@example.com"), QStringLiteral("Forte!1")));
+        await(b.auth().signInWithEmailAndPassword(QStringLiteral("gestor@example.com"), QStringLiteral("Forte!1")));
+        await(b.adminDb().doc(QStringLiteral("obras/o1")).set({{QStringLiteral("usuario_id"), sessao.user.uid},
+                                                                {QStringLiteral("nome"), QStringLiteral("Casa")}}));
+        // Opening the PDF is the desktop's business; here it is only recorded.
+        std::unique_ptr<UrlLauncher> abridor = std::make_unique<FakeUrlLauncher>();
+        std::swap(abridor, run.context().device().urlLauncher);
+        const QVariantMap rdo{{QStringLiteral("data"), QDateTime(QDate(2026, 3, 5), QTime(10, 0))},
+                              {QStringLiteral("atividades"), QStringLiteral("Concretagem da laje")}};
+        run.context().navigator()->pushAndRemoveAll(moduleUrl(u"screens/rdo/VisualizarRdoScreen.qml"),
+                                                    {{QStringLiteral("obraId"), QStringLiteral("o1")},
+                                                     {QStringLiteral("rdoId"), QStringLiteral("r1")},
+                                                     {QStringLiteral("rdoData"), rdo},
+                                                     {QStringLiteral("obraData"), QVariantMap{{QStringLiteral("nome"), QStringLiteral("Casa")}}},
+                                                     {QStringLiteral("progressoObra"), 40.0},
+                                                     {QStringLiteral("etapas"), QVariantList{}}});
+        QVERIFY(s.click(QStringLiteral("rdoVerPdf")));
+        QVERIFY(s.waitForText(l.fileDialogSaveTitle()));
+        QCOMPARE(s.waitFor(l.fileDialogFileName())->property("text").toString(), QStringLiteral("RDO_20260305.pdf"));
+        QVERIFY(s.click(l.fileDialogSaveButton()));
+        const QString arquivo = conta.pasta(QStringLiteral("RDO_20260305.pdf"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(arquivo), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(await(b.adminDb().collection(QStringLiteral("logs_consumo_digital")).get()).size(), qsizetype(1), 20000);
+        QFile pdf(arquivo);
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.readAll().startsWith("%PDF"));
+        QCOMPARE(qobject_cast<FakeUrlLauncher *>(run.context().device().urlLauncher.get())->opened,
+                 QList<QUrl>{QUrl::fromLocalFile(arquivo)});
+        QVERIFY(run.context().messages()->current().kind != MessageBarService::Error);
+        std::swap(abridor, run.context().device().urlLauncher);
         VERIFY_SCENE_QUIET(s);
     }
 

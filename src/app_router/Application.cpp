@@ -7,6 +7,8 @@
 #include "core/ModuleFiles.h"
 #include "device/Connectivity.h"
 #include "device/Device.h"
+#include "l10n/L10n.h"
+#include "l10n/QtTranslations.h"
 #include "screens/ocorrencias/OcorrenciaController.h"
 #include "services/AppContext.h"
 #include "services/AppServices.h"
@@ -134,6 +136,16 @@ bool Application::start()
     m_engine.load(QUrl(QStringLiteral("qrc:/Vindral/Main.qml")));
     if (m_engine.rootObjects().isEmpty())
         return false;
+    // Qt's own texts follow the window's language (the root sets it as the window is made).
+    if (L10n *l10n = L10n::of(&m_engine)) {
+        m_qtTexts = std::make_unique<QtTranslations>();
+        const auto seguir = [this, l10n] {
+            m_qtTexts->setLocale(l10n->localeName());
+            m_engine.retranslate();
+        };
+        QObject::connect(l10n, &L10n::localeChanged, &m_engine, seguir);
+        seguir();
+    }
     if (m_problem == Problem::None) {
         m_context->navigator()->pushNamed(QStringLiteral("/"));
     } else {

@@ -17,6 +17,7 @@ class OcorrenciaController;
 class RootObjects;
 class VerificadorVersao;
 class NetworkCacheFactory;
+class QtTranslations;
 
 struct StartOptions
 {
@@ -80,6 +81,8 @@ private:
     std::unique_ptr<OcorrenciaController> m_ocorrencias;
     std::unique_ptr<VerificadorVersao> m_versionGate;
     std::unique_ptr<RootObjects> m_root;
+    // Qt's own texts (its dialogs' buttons and labels) in the window's language.
+    std::unique_ptr<QtTranslations> m_qtTexts;
     // Outlives the engine, which uses it without owning it.
     std::unique_ptr<NetworkCacheFactory> m_networkFactory;
     QQmlApplicationEngine m_engine;

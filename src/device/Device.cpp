@@ -1,5 +1,7 @@
 #include "device/Device.h"
 
+#include <QDir>
+
 namespace vindral {
 
 std::unique_ptr<Device> Device::desktop(const QString &dataDir)
@@ -7,7 +9,7 @@ std::unique_ptr<Device> Device::desktop(const QString &dataDir)
     auto d = std::make_unique<Device>(Paths::desktop(dataDir));
     d->preferences = std::make_unique<FilePreferences>(d->paths.preferencesFile());
     d->connectivity = std::make_unique<SystemConnectivity>();
-    d->filePicker = std::make_unique<DesktopFilePicker>(d->paths.documentsDir());
+    d->filePicker = std::make_unique<DesktopFilePicker>(QStringList{d->paths.documentsDir(), QDir::homePath()});
     d->urlLauncher = std::make_unique<DesktopUrlLauncher>();
     d->clipboard = std::make_unique<SystemClipboard>();
     d->share = std::make_unique<DesktopShare>(*d->clipboard, *d->urlLauncher);

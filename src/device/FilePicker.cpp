@@ -9,14 +9,15 @@
 
 namespace vindral {
 
-namespace {
-const QStringList kImageFilters{QStringLiteral("Imagens (*.jpg *.jpeg *.png *.webp *.heic)")};
-} // namespace
-
-DesktopFilePicker::DesktopFilePicker(QString startFolder, QObject *parent)
+DesktopFilePicker::DesktopFilePicker(QStringList startFolders, QObject *parent)
     : FilePicker(parent)
-    , m_startFolder(std::move(startFolder))
+    , m_startFolders(std::move(startFolders))
 {
+}
+
+QString DesktopFilePicker::imageGlobs()
+{
+    return QStringLiteral("*.jpg *.jpeg *.png *.webp *.heic");
 }
 
 QUrl DesktopFilePicker::suggestedFileUrl(const QString &suggestedName) const
@@ -24,9 +25,14 @@ QUrl DesktopFilePicker::suggestedFileUrl(const QString &suggestedName) const
     if (suggestedName.isEmpty())
         return {};
     const QFileInfo info(suggestedName);
-    if (info.isAbsolute() || m_startFolder.isEmpty())
-        return QUrl::fromLocalFile(info.isAbsolute() ? suggestedName : QDir::current().filePath(suggestedName));
-    return QUrl::fromLocalFile(QDir(m_startFolder).filePath(suggestedName));
+    if (info.isAbsolute())
+        return QUrl::fromLocalFile(suggestedName);
+    // A dialog started in a folder that does not exist would offer a path that cannot be written.
+    for (const QString &folder : m_startFolders) {
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return QUrl::fromLocalFile(QDir(folder).filePath(suggestedName));
+    }
+    return QUrl::fromLocalFile(QDir::current().filePath(suggestedName));
 }
 
 DesktopFilePicker::~DesktopFilePicker()
@@ -89,7 +95,8 @@ void DesktopFilePicker::answer(int requestId, const QList<QUrl> &urls)
 
 QCoro::Task<std::optional<QString>> DesktopFilePicker::pickImage(ImageSource, int, int)
 {
-    const QStringList paths = co_await request(OpenFile, ImagePurpose, kImageFilters, {});
+    const QStringList filters{imageGlobs()};
+    const QStringList paths = co_await request(OpenFile, ImagePurpose, filters, {});
     if (paths.isEmpty())
         co_return std::nullopt;
     co_return paths.first();
@@ -97,7 +104,8 @@ QCoro::Task<std::optional<QString>> DesktopFilePicker::pickImage(ImageSource, in
 
 QCoro::Task<QStringList> DesktopFilePicker::pickImages(int, int)
 {
-    co_return co_await request(OpenFiles, ImagesPurpose, kImageFilters, {});
+    const QStringList filters{imageGlobs()};
+    co_return co_await request(OpenFiles, ImagesPurpose, filters, {});
 }
 
 QCoro::Task<QStringList> DesktopFilePicker::pickFiles(const QStringList &nameFilters, bool multiple)

@@ -60,8 +60,10 @@ public:
     using DialogCheck = std::function<QStringList()>;
     void setDialogCheck(DialogCheck check) { m_check = std::move(check); }
 
-    // startFolder: where the save dialog opens with its suggested name (the documents folder).
-    explicit DesktopFilePicker(QString startFolder = {}, QObject *parent = nullptr);
+    // startFolders: where the save dialog may open with its suggested name, in order of
+    // preference (the documents folder, then the home folder); it opens in the first that exists
+    // when it is asked for, as a new account may have no documents folder.
+    explicit DesktopFilePicker(QStringList startFolders = {}, QObject *parent = nullptr);
     ~DesktopFilePicker() override;
 
     QCoro::Task<std::optional<QString>> pickImage(ImageSource source, int maxWidth, int quality) override;
@@ -73,9 +75,11 @@ public:
     // as local paths.
     Q_INVOKABLE void answer(int requestId, const QList<QUrl> &urls);
 
-    // The address the save dialog starts on: the suggested name inside the start folder (a name
-    // that already carries a folder is kept as it is).
+    // The address the save dialog starts on: the suggested name inside the first start folder
+    // that exists (a name that already carries a folder is kept as it is).
     QUrl suggestedFileUrl(const QString &suggestedName) const;
+    // The globs of the image dialogs' filter; the window names the filter in the user's language.
+    static QString imageGlobs();
 
 Q_SIGNALS:
     // suggestedFile is a file address (empty when there is no suggestion); purpose a Purpose.
@@ -87,7 +91,7 @@ Q_SIGNALS:
 private:
     QCoro::Task<QStringList> request(Mode mode, Purpose purpose, const QStringList &filters,
                                      const QString &suggestedName);
-    QString m_startFolder;
+    QStringList m_startFolders;
     DialogCheck m_check;
     std::map<int, Completion<QStringList>> m_waiters;
     int m_next = 1;

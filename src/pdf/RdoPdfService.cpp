@@ -129,7 +129,7 @@ QCoro::Task<QImage> RdoPdfService::carregarImagem(AppContext &app, QString ender
     co_return QImage();
 }
 
-QCoro::Task<> RdoPdfService::gerarRelatorio(AppContext &app, Relatorio r)
+QCoro::Task<bool> RdoPdfService::gerarRelatorio(AppContext &app, Relatorio r)
 {
     QPointer<AppContext> a(&app);
     const AppLocalizations &t = SupportedLocales::catalogueFor(app.locale()->name());
@@ -154,15 +154,16 @@ QCoro::Task<> RdoPdfService::gerarRelatorio(AppContext &app, Relatorio r)
             assinatura = co_await img;
         }
         if (!a)
-            co_return;
+            co_return false;
         const PdfDocumento doc = montar(cab, r, fotos, assinatura, t);
         auto salvamento = PdfCommonsStandIn::salvarEAbrir(*a, doc.montar(), nomeSugerido(r.data));
-        co_await salvamento;
+        co_return co_await salvamento;
     } catch (const std::exception &e) {
         qCWarning(lcRdoPdf).noquote() << "Relatório diário não gerado:" << textoDoErro(e);
         if (a && a->messages())
             a->messages()->showError(t.pdfErrGenerateReport(textoDoErro(e)));
     }
+    co_return false;
 }
 
 } // namespace vindral

@@ -62,8 +62,8 @@ public:
 
     // Builds the report, asks where to save it, writes and opens it; nothing more when the save
     // dialog is cancelled. Its failures show in a red message bar (pdfErrGenerateReport); it
-    // never fails to its caller.
-    static QCoro::Task<> gerarRelatorio(AppContext &app, Relatorio r);
+    // never fails to its caller, who learns only whether the file was written.
+    static QCoro::Task<bool> gerarRelatorio(AppContext &app, Relatorio r);
 };
 
 } // namespace vindral

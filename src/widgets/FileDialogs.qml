@@ -3,7 +3,9 @@ import QtQuick.Dialogs
 import Vindral
 
 // Answers the desktop file picker's requests with Qt Quick Dialogs. The picker has already
-// checked that the dialog's implementation loads before it asks.
+// checked that the dialog's implementation loads before it asks. Qt's own texts in the dialog
+// follow the application's language (the application loads Qt's translations); the rest comes
+// from the catalogue.
 Item {
     id: root
 
@@ -19,6 +21,13 @@ Item {
         }
     }
 
+    // The image dialogs' filter is named in the user's language.
+    function filtros(purpose, nameFilters) {
+        if (purpose !== 0 && purpose !== 1)
+            return nameFilters
+        return nameFilters.map(globs => L10n.t.fileDialogImagesFilter(globs))
+    }
+
     FileDialog {
         id: dialog
         objectName: "fileDialog"
@@ -27,16 +36,29 @@ Item {
         onRejected: root.picker.answer(root.requestId, [])
     }
 
+    FileDialogParts {
+        id: parts
+        dialog: dialog
+        keepFileName: dialog.fileMode === FileDialog.SaveFile
+        fileNameText: L10n.t.fileDialogFileName
+        filterText: L10n.t.fileDialogFilter
+        folderText: L10n.t.fileDialogFolder
+        upText: L10n.t.fileDialogParentFolder
+    }
+
     // One request of the picker (also handed over by whoever loaded this item for it).
     function abrir(requestId, mode, nameFilters, suggestedFile, purpose) {
         root.requestId = requestId
         dialog.title = root.titulo(purpose)
         dialog.fileMode = mode === 0 ? FileDialog.OpenFile : (mode === 1 ? FileDialog.OpenFiles : FileDialog.SaveFile)
-        dialog.nameFilters = nameFilters
+        // A save dialog's button says what it does; the others keep Qt's own, translated.
+        dialog.acceptLabel = mode === 2 ? L10n.t.fileDialogSaveButton : ""
+        dialog.nameFilters = root.filtros(purpose, nameFilters)
         // Only a suggestion names a file; an open dialog starts on its folder as it is.
         if (suggestedFile.toString() !== "")
             dialog.selectedFile = suggestedFile
         dialog.open()
+        parts.attach()
     }
 
     Connections {

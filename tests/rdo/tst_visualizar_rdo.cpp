@@ -236,6 +236,28 @@ private Q_SLOTS:
         QCOMPARE(registro.value("obra_id").toString(), p.obraId);
     }
 
+    // An export that wrote no file is no download: a cancelled dialog, or a place that cannot be
+    // written (the red bar), records nothing.
+    void exportacaoSemArquivo_data()
+    {
+        QTest::addColumn<bool>("cancelada");
+        QTest::newRow("dialog cancelled") << true;
+        QTest::newRow("folder missing") << false;
+    }
+    void exportacaoSemArquivo()
+    {
+        QFETCH(bool, cancelada);
+        Projeto p;
+        auto c = abrir(p, m({{"data", QDateTime(QDate(2026, 3, 5), QTime(10, 0))}}));
+        if (!cancelada)
+            p.f.device().fakePicker()->enqueue({p.f.dir.filePath(QStringLiteral("nao-existe/relatorio.pdf"))});
+        c->gerarPDF();
+        QTRY_VERIFY(!c->isGerandoPdf());
+        if (!cancelada)
+            QVERIFY(p.f.app->messages()->current().text.startsWith(pt().pdfErrGenerateReport(QString())));
+        QCOMPARE(await(p.b->adminDb().collection(QStringLiteral("logs_consumo_digital")).get()).size(), 0);
+    }
+
     // A report whose date is not a timestamp cannot be exported: the orange bar, no audit.
     void exportacaoSemData()
     {

@@ -270,7 +270,18 @@ bool Scene::scrollIntoView(QQuickItem *item)
 
 bool Scene::click(QQuickItem *item)
 {
-    if (!item || !scrollIntoView(item))
+    if (!item)
+        return false;
+    // A popup grows into place as it opens (and lays out what it just made visible): the item's
+    // place is only known, and the press only lands on it, once the popup has opened.
+    for (const QObject *o = item; o; o = o->parent()) {
+        if (o->inherits("QQuickPopup")) {
+            (void)QTest::qWaitFor([o] { return o->property("opened").toBool() || !o->property("visible").toBool(); }, 20000);
+            settle();
+            break;
+        }
+    }
+    if (!scrollIntoView(item))
         return false;
     const QRectF windowRect(0, 0, m_window->width(), m_window->height());
     const QPointF centre = sceneRect(item).intersected(windowRect).center();

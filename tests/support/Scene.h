@@ -78,8 +78,8 @@ public:
     static QString accessibleName(const QQuickItem *item);
 
     // --- Acting ---------------------------------------------------------------------------
-    // Scrolls the nearest Flickable so the item is in view, then clicks its centre. False
-    // when the item is null or stays out of view.
+    // Scrolls the nearest Flickable so the item is in view, then clicks its centre (an item in a
+    // popup once the popup has opened). False when the item is null or stays out of view.
     bool click(QQuickItem *item);
     bool click(const QString &name) { return click(waitFor(name)); }
     // Clicks at a point of the window (an outside tap).

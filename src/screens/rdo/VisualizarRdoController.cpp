@@ -414,8 +414,9 @@ QCoro::Task<> VisualizarRdoController::exportar()
         co_return;
     }
     auto geracao = RdoPdfService::gerarRelatorio(*a, r);
-    co_await geracao;
-    if (contexto) {
+    const bool gravado = co_await geracao;
+    // Only a file written is a download: a cancelled dialog or a failed write records nothing.
+    if (gravado && contexto) {
         auto registro = AuditoriaService::instance(*contexto).registrarDownload(
             detalheAuditoria(r.incluirEfetivo, r.fotosPorPagina), arquivoAuditoria(r.data), m_obraId,
             QStringLiteral("download_rdo_pdf"));
