@@ -4,6 +4,7 @@
 #include "backend/BackendError.h"
 #include "backend/auth/Auth.h"
 #include "backend/auth/AuthBackend.h"
+#include "backend/auth/PasswordHashQueue.h"
 #include "AuthTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -15,6 +16,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
+
+#include <map>
+#include <optional>
 
 using namespace vindral;
 using namespace vindral::test;
@@ -58,6 +62,52 @@ class TestAuth : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Password hashes take turns: a few at once, the others waiting in order; one client holds
+    // only a few turns, and a full queue refuses at once instead of growing.
+    void passwordHashesTakeTurns()
+    {
+        PasswordHashQueue queue(PasswordHashQueue::Limits{2, 3, 2});
+        std::map<QString, std::optional<PasswordHashQueue::Turn>> held;
+        QStringList order, refused;
+        // By value: the coroutine outlives the call's temporaries while it waits.
+        const auto take = [&](QString client, QString name) -> QCoro::Task<> {
+            try {
+                auto taking = queue.take(client);
+                held[name] = co_await taking;
+                order << name;
+            } catch (const BackendError &e) {
+                refused << name + QLatin1Char(':') + e.code();
+            }
+        };
+        take(QStringLiteral("10.0.0.9"), QStringLiteral("a1"));
+        take(QStringLiteral("10.0.0.9"), QStringLiteral("a2"));
+        take(QStringLiteral("10.0.0.9"), QStringLiteral("a3"));
+        QCOMPARE(order, (QStringList{"a1", "a2"}));
+        QCOMPARE(refused, QStringList{"a3:too-many-requests"});
+        QCOMPARE(queue.runningNow(), 2);
+        // Others wait behind them, in order, until the queue is full.
+        take(QStringLiteral("b"), QStringLiteral("b1"));
+        take(QString(), QStringLiteral("local"));
+        take(QStringLiteral("c"), QStringLiteral("c1"));
+        take(QStringLiteral("d"), QStringLiteral("d1"));
+        QCOMPARE(refused, (QStringList{"a3:too-many-requests", "d1:too-many-requests"}));
+        QCOMPARE(queue.waitingNow(), 3);
+        held[QStringLiteral("a1")].reset();
+        QTRY_COMPARE(order, (QStringList{"a1", "a2", "b1"}));
+        held[QStringLiteral("a2")].reset();
+        held[QStringLiteral("b1")].reset();
+        QTRY_COMPARE(order, (QStringList{"a1", "a2", "b1", "local", "c1"}));
+        QCOMPARE(queue.runningNow(), 2);
+        QCOMPARE(queue.waitingNow(), 0);
+        // Turns given back let their client take others.
+        take(QStringLiteral("10.0.0.9"), QStringLiteral("a4"));
+        take(QStringLiteral("10.0.0.9"), QStringLiteral("a5"));
+        QCOMPARE(refused.size(), 2);
+        QCOMPARE(queue.waitingNow(), 2);
+        held.clear();
+        QTRY_COMPARE(order.size(), 7);
+    }
+
     void errorCodes_data()
     {
         QTest::addColumn<QString>("op");

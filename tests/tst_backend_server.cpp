@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QWebSocket>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -50,9 +51,12 @@ struct RawClient
     QTcpSocket socket;
     QByteArray received;
 
-    explicit RawClient(quint16 port)
+    explicit RawClient(quint16 port, const QString &from = {})
     {
         QObject::connect(&socket, &QTcpSocket::readyRead, [this] { received += socket.readAll(); });
+        // Another loopback address stands for another client machine.
+        if (!from.isEmpty())
+            socket.bind(QHostAddress(from));
         socket.connectToHost(QStringLiteral("127.0.0.1"), port);
         (void)QTest::qWaitFor([this] { return socket.state() == QAbstractSocket::ConnectedState; }, 5000);
     }
@@ -293,6 +297,211 @@ private Q_SLOTS:
         QCOMPARE(fourth.answers(), QList<int>{200});
     }
 
+    // Sockets that never finish a request, and WebSockets that never sign in, are bounded per
+    // address: one address at its bound is refused, others are served, and a kept-alive
+    // connection idle between requests gives its place to a new one of its address.
+    void unauthenticatedConnectionsAreBoundedPerAddress()
+    {
+        LocalServer server;
+        HttpLimits limits;
+        limits.maxUnauthenticatedPerAddress = 3;
+        limits.headTimeoutMs = 60000;
+        server.setLimits(limits);
+        QVERIFY(server.start(QStringLiteral("127.0.0.1"), 0));
+        server.route("GET", QStringLiteral("/"), [](HttpRequest r) -> QCoro::Task<HttpResponse> {
+            co_return HttpResponse::bytes(r.peerAddress.toUtf8(), "text/plain");
+        });
+        std::vector<std::unique_ptr<RawClient>> silent;
+        for (int i = 0; i < 3; ++i)
+            silent.push_back(std::make_unique<RawClient>(server.port(), QStringLiteral("127.0.0.2")));
+        QTRY_COMPARE(server.openConnections(), 3);
+        RawClient refused(server.port(), QStringLiteral("127.0.0.2"));
+        QCOMPARE(refused.answers(), QList<int>{503});
+        RawClient other(server.port());
+        other.send("GET / HTTP/1.1\r\nHost: x\r\n\r\n");
+        QCOMPARE(other.answers(), QList<int>{200});
+        QVERIFY(other.received.endsWith("127.0.0.1"));
+        // A slow head of that address finishing frees its place.
+        silent[0]->send("GET / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+        QCOMPARE(silent[0]->answers(), QList<int>{200});
+        QVERIFY(silent[0]->closedByServer());
+        RawClient next(server.port(), QStringLiteral("127.0.0.2"));
+        next.send("GET / HTTP/1.1\r\nHost: x\r\n\r\n");
+        QCOMPARE(next.answers(), QList<int>{200});
+
+        // 127.0.0.3: three kept-alive connections, each after one answer; a fourth takes the
+        // place of one of them.
+        std::vector<std::unique_ptr<RawClient>> kept;
+        for (int i = 0; i < 3; ++i) {
+            kept.push_back(std::make_unique<RawClient>(server.port(), QStringLiteral("127.0.0.3")));
+            kept.back()->send("GET / HTTP/1.1\r\nHost: x\r\n\r\n");
+            QCOMPARE(kept.back()->answers(), QList<int>{200});
+        }
+        RawClient fourth(server.port(), QStringLiteral("127.0.0.3"));
+        fourth.send("GET / HTTP/1.1\r\nHost: x\r\n\r\n");
+        QCOMPARE(fourth.answers(), QList<int>{200});
+        QTRY_VERIFY(std::any_of(kept.begin(), kept.end(),
+                                [](const auto &c) { return c->socket.state() == QAbstractSocket::UnconnectedState; }));
+    }
+
+    // A head sent a byte at a time does not hold its connection past the head's time, however
+    // often a byte comes.
+    void slowHeadsAreClosedInTime()
+    {
+        LocalServer server;
+        HttpLimits limits;
+        limits.headTimeoutMs = 300;
+        limits.idleTimeoutMs = 60000;
+        server.setLimits(limits);
+        QVERIFY(server.start(QStringLiteral("127.0.0.1"), 0));
+        RawClient slow(server.port());
+        const QByteArray head = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: aaaaaaaaaaaaaaaaaaaaaaaaaaaa\r\n\r\n";
+        int sent = 0;
+        QVERIFY(QTest::qWaitFor([&] {
+            if (sent < head.size() && slow.socket.state() == QAbstractSocket::ConnectedState)
+                slow.send(head.mid(sent++, 1));
+            return slow.socket.state() == QAbstractSocket::UnconnectedState;
+        }, 5000));
+        QVERIFY(sent < head.size());
+    }
+
+    // Until its peer is authenticated a WebSocket must do so in time, sends only small messages,
+    // and they are read one at a time; afterwards it sends up to the route's bound.
+    void webSocketsBeforeAuthenticationAreSmallAndShortLived()
+    {
+        LocalServer server;
+        HttpLimits limits;
+        limits.unauthenticatedMessageBytes = 1024;
+        limits.authTimeoutMs = 400;
+        server.setLimits(limits);
+        QVERIFY(server.start(QStringLiteral("127.0.0.1"), 0));
+        QList<QByteArray> received;
+        LocalServer::WebSocketOptions options;
+        options.maxMessageBytes = 64 * 1024;
+        server.webSocketRoute(QStringLiteral("/ws"), [&](WebSocketPeer *peer, const HttpRequest &) {
+            QObject::connect(peer, &WebSocketPeer::messageReceived, peer, [&, peer](const QByteArray &m) {
+                received << m.left(8);
+                if (m == "entrar")
+                    peer->markAuthenticated();
+                peer->send("ok");
+            });
+        }, options);
+        const QUrl url(QStringLiteral("ws://127.0.0.1:%1/ws").arg(server.port()));
+
+        QWebSocket big;
+        big.open(url);
+        QTRY_COMPARE(big.state(), QAbstractSocket::ConnectedState);
+        big.sendBinaryMessage(QByteArray(2048, 'x'));
+        QTRY_COMPARE(big.state(), QAbstractSocket::UnconnectedState);
+
+        QWebSocket idle;
+        idle.open(url);
+        QTRY_COMPARE(idle.state(), QAbstractSocket::ConnectedState);
+        QTRY_COMPARE_WITH_TIMEOUT(idle.state(), QAbstractSocket::UnconnectedState, 5000);
+        QCOMPARE(idle.closeCode(), QWebSocketProtocol::CloseCodePolicyViolated);
+
+        QWebSocket member;
+        int answers = 0;
+        QObject::connect(&member, &QWebSocket::binaryMessageReceived, [&] { ++answers; });
+        member.open(url);
+        QTRY_COMPARE(member.state(), QAbstractSocket::ConnectedState);
+        member.sendBinaryMessage("um");
+        member.sendBinaryMessage("entrar");
+        member.sendBinaryMessage(QByteArray(32 * 1024, 'y'));
+        QTRY_COMPARE(answers, 3);
+        QCOMPARE(received, (QList<QByteArray>{"um", "entrar", "yyyyyyyy"}));
+        // Signed in, it stays past the time to authenticate.
+        QVERIFY(!QTest::qWaitFor([&] { return member.state() != QAbstractSocket::ConnectedState; }, 800));
+        QTRY_COMPARE(server.heldMessageBytes(), 0);
+    }
+
+    // What every connection's incoming messages hold together is bounded: the connection whose
+    // message would go past it is closed; the others go on.
+    void messageMemoryIsBoundedForTheWholeServer()
+    {
+        LocalServer server;
+        HttpLimits limits;
+        limits.messageMemoryBytes = 1024 * 1024;
+        server.setLimits(limits);
+        QVERIFY(server.start(QStringLiteral("127.0.0.1"), 0));
+        int received = 0;
+        server.webSocketRoute(QStringLiteral("/ws"), [&](WebSocketPeer *peer, const HttpRequest &) {
+            QObject::connect(peer, &WebSocketPeer::messageReceived, peer, [&](const QByteArray &) { ++received; });
+        });
+        const QUrl url(QStringLiteral("ws://127.0.0.1:%1/ws").arg(server.port()));
+        QWebSocket small, huge;
+        small.open(url);
+        huge.open(url);
+        QTRY_VERIFY(small.state() == QAbstractSocket::ConnectedState && huge.state() == QAbstractSocket::ConnectedState);
+        huge.sendBinaryMessage(QByteArray(2 * 1024 * 1024, 'z'));
+        QTRY_COMPARE(huge.state(), QAbstractSocket::UnconnectedState);
+        small.sendBinaryMessage(QByteArray(512 * 1024, 's'));
+        QTRY_COMPARE(received, 1);
+        QTRY_COMPARE(server.heldMessageBytes(), 0);
+    }
+
+    // A file is answered from disk: whole, by its head alone, or a byte range of it.
+    void filesAreServedWholeByHeadOrByRange_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("headers");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("contentRange");
+        QTest::addColumn<qint64>("contentLength");
+        QTest::newRow("whole") << QByteArray("GET") << QByteArray() << 200 << QByteArray("0123456789") << QByteArray() << qint64(10);
+        QTest::newRow("head") << QByteArray("HEAD") << QByteArray() << 200 << QByteArray() << QByteArray() << qint64(10);
+        QTest::newRow("range") << QByteArray("GET") << QByteArray("Range: bytes=2-4\r\n") << 206 << QByteArray("234")
+                               << QByteArray("bytes 2-4/10") << qint64(3);
+        QTest::newRow("open range") << QByteArray("GET") << QByteArray("Range: bytes=7-\r\n") << 206 << QByteArray("789")
+                                    << QByteArray("bytes 7-9/10") << qint64(3);
+        QTest::newRow("suffix") << QByteArray("GET") << QByteArray("Range: bytes=-2\r\n") << 206 << QByteArray("89")
+                                << QByteArray("bytes 8-9/10") << qint64(2);
+        QTest::newRow("past the end") << QByteArray("GET") << QByteArray("Range: bytes=10-\r\n") << 416 << QByteArray()
+                                      << QByteArray("bytes */10") << qint64(0);
+        QTest::newRow("several ranges: whole") << QByteArray("GET") << QByteArray("Range: bytes=0-1,4-5\r\n") << 200
+                                               << QByteArray("0123456789") << QByteArray() << qint64(10);
+        QTest::newRow("another version: whole") << QByteArray("GET") << QByteArray("Range: bytes=2-4\r\nIf-Range: \"v0\"\r\n")
+                                                << 200 << QByteArray("0123456789") << QByteArray() << qint64(10);
+        QTest::newRow("same version") << QByteArray("GET") << QByteArray("Range: bytes=2-4\r\nIf-Range: \"v1\"\r\n") << 206
+                                      << QByteArray("234") << QByteArray("bytes 2-4/10") << qint64(3);
+    }
+
+    void filesAreServedWholeByHeadOrByRange()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, headers);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, contentRange);
+        QFETCH(qint64, contentLength);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("f.bin"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("0123456789");
+        f.close();
+        LocalServer server;
+        QVERIFY(server.start(QStringLiteral("127.0.0.1"), 0));
+        server.route("GET", QStringLiteral("/f"), [path](HttpRequest) -> QCoro::Task<HttpResponse> {
+            HttpResponse r = HttpResponse::fromFile(HttpFileBody::open(path), "application/octet-stream");
+            r.headers.append({QByteArray("ETag"), QByteArray("\"v1\"")});
+            co_return r;
+        });
+        RawClient client(server.port());
+        // A second request on the same connection shows the first one's answer ended where it said.
+        client.send(method + " /f HTTP/1.1\r\nHost: x\r\n" + headers + "\r\nGET /nada HTTP/1.1\r\nHost: x\r\n\r\n");
+        QTRY_VERIFY(client.received.contains("HTTP/1.1 404"));
+        QCOMPARE(client.received.mid(9, 3).toInt(), status);
+        const qsizetype end = client.received.indexOf("\r\n\r\n");
+        const QByteArray head = client.received.left(end).toLower();
+        QVERIFY2(head.contains("content-length: " + QByteArray::number(contentLength)), head.constData());
+        if (!contentRange.isEmpty())
+            QVERIFY2(head.contains("content-range: " + contentRange), head.constData());
+        QCOMPARE(client.received.mid(end + 4, body.size()), body);
+        QVERIFY(client.received.mid(end + 4 + body.size()).startsWith("HTTP/1.1 404"));
+    }
+
     // A certificate given to a program that does not carry the TLS part: the server does not
     // start, and nothing answers in plain HTTP on the port in its place.
     void tlsInAProgramWithoutItRefusesToStart()
@@ -337,6 +546,32 @@ private Q_SLOTS:
         const Settings again = Settings::load(file);
         QCOMPARE(again.backendPort(), Settings::defaults().value(QStringLiteral("backend_port")).toInt());
         QCOMPARE(QFileInfo(file).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
+    }
+
+    // A file written with the defaults of the time the connection bound was 64 gets today's
+    // default; a value chosen by hand stands.
+    void oldConnectionDefaultGivesWayToTodays_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("connections");
+        QTest::newRow("old defaults") << QByteArray(R"({"backend_port": 47615, "http_max_connections": 64})") << 10000;
+        QTest::newRow("64 among the newer keys") << QByteArray(R"({"http_max_connections": 64, "http_unauthenticated_per_address": 32})") << 64;
+        QTest::newRow("another value") << QByteArray(R"({"http_max_connections": 200})") << 200;
+    }
+
+    void oldConnectionDefaultGivesWayToTodays()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, connections);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("settings.json"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        QCOMPARE(Settings::load(file, QProcessEnvironment()).httpMaxConnections(), connections);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), content);
     }
 
     void badSettingsAreAClearErrorAndStayAsWritten_data()

@@ -136,6 +136,21 @@ private Q_SLOTS:
         QVERIFY(fila(b).isEmpty());
     }
 
+    // An address whose scheme is in capitals is the same address: the sweep deletes its file.
+    void esquemaEmMaiusculasTambemSeApaga()
+    {
+        test::Fixture f;
+        Backend &b = f.enableBackend();
+        test::entrarComo(b, QStringLiteral("gestor@obra.com"));
+        QString url = guardar(b, QStringLiteral("lixo/a.jpg"));
+        QVERIFY(url.startsWith(QLatin1String("http://")));
+        enfileirar(b, {url.replace(0, 4, QStringLiteral("HTTP"))});
+        GarbageCollectorService &gc = GarbageCollectorService::instance(*f.app);
+        test::emTempoVirtual(f.clock, gc.iniciarLimpezaSilenciosa(true), 100);
+        QVERIFY(!existe(b, QStringLiteral("lixo/a.jpg")));
+        QVERIFY(fila(b).isEmpty());
+    }
+
     void fotoEMiniaturaJuntas_data()
     {
         QTest::addColumn<bool>("pelaMiniatura");

@@ -178,6 +178,9 @@ private Q_SLOTS:
         QVERIFY(primeira.waitForStarted());
         const QString trava = QDir(pasta).filePath(Application::lockFileName());
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(trava), 20000);
+        // It names the process and its host: the owner's alone.
+        QCOMPARE(QFile::permissions(trava) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
         {
             RunningApp segunda({}, pasta);

@@ -28,6 +28,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrlQuery>
 #include <QWebSocket>
 
 #include <csignal>
@@ -45,11 +46,12 @@ const QString kSenha = QStringLiteral("Senha#1");
 // one virtual clock.
 struct Team
 {
-    explicit Team(const HttpTls &tls = {}, const QString &name = QStringLiteral("server"))
+    explicit Team(const HttpTls &tls = {}, const QString &name = QStringLiteral("server"), QVariantMap settings = {})
     {
         Backend::Options o;
         o.dataDir = dir.filePath(name);
-        o.settings = Settings::fromMap({{QStringLiteral("backend_port"), 0}});
+        settings.insert(QStringLiteral("backend_port"), 0);
+        o.settings = Settings::fromMap(settings);
         o.hashCost = AuthBackend::HashCost::Minimal;
         o.teamServer = Backend::Options::TeamServer{QStringLiteral("127.0.0.1"), 0, tls, QUrl()};
         server = std::make_unique<Backend>(std::move(o), clock, serverNetwork);
@@ -294,6 +296,132 @@ private Q_SLOTS:
         QTRY_COMPARE(names.size(), 3);
         QCOMPARE(names.last(), QStringLiteral("Ana P."));
         QCOMPARE(errors, QStringList());
+    }
+
+    // Sessions that end take their open connections' live queries with them at once: after a
+    // reset through the e-mail link, the account's deletion, a password changed on another
+    // device, or a sign-out. The connection of the session that stays keeps its own.
+    void revokedSessionsEndTheirLiveQueries_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("otherSessionStays");
+        QTest::newRow("reset by the e-mail link") << QStringLiteral("reset") << false;
+        QTest::newRow("account deleted") << QStringLiteral("delete") << false;
+        QTest::newRow("password changed on another device") << QStringLiteral("password") << true;
+        QTest::newRow("signed out") << QStringLiteral("signOut") << true;
+    }
+
+    void revokedSessionsEndTheirLiveQueries()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, otherSessionStays);
+        Team team;
+        AuthBackend &accounts = team.server->authBackend();
+        const QString email = QStringLiteral("ana@obra.com");
+        const AuthSession first = await(accounts.createUser(email, kSenha));
+        const AuthSession second = await(accounts.signInWithPassword(email, kSenha));
+        const QString uid = first.user.uid;
+        const QString firstToken = await(accounts.issueIdToken(first.refreshToken)).token;
+
+        struct Listening
+        {
+            std::unique_ptr<Raw> raw;
+            bool ended() const
+            {
+                for (const QCborMap &m : raw->received)
+                    for (const QCborValue &push : m.value(QLatin1String("p")).toArray())
+                        if (push[QLatin1String("e")][QLatin1String("code")].toString() == QLatin1String("id-token-revoked"))
+                            return true;
+                return false;
+            }
+        };
+        const auto listen = [&](const QString &refreshToken) {
+            Listening l{std::make_unique<Raw>(team.socketUrl())};
+            l.raw->hello();
+            const QString token = await(accounts.issueIdToken(refreshToken)).token;
+            [&] { QVERIFY(Raw::code(l.raw->request(QStringLiteral("auth"), {{QStringLiteral("token"), token}})).isEmpty()); }();
+            const QCborMap listening = l.raw->request(QStringLiteral("listen"), {{QStringLiteral("lid"), 1},
+                                                                                 {QStringLiteral("doc"), QStringLiteral("usuarios/") + uid}});
+            [&] { QVERIFY(listening.value(QLatin1String("r")).toBool()); }();
+            return l;
+        };
+        Listening onFirst = listen(first.refreshToken);
+        Listening onSecond = listen(second.refreshToken);
+
+        if (how == QLatin1String("reset")) {
+            const QUrl link(await(accounts.generatePasswordResetLink(email)));
+            await(accounts.confirmPasswordReset(QUrlQuery(link).queryItemValue(QStringLiteral("oobCode")), QStringLiteral("Nova#123")));
+        } else if (how == QLatin1String("delete")) {
+            await(accounts.deleteUser(second.refreshToken));
+        } else if (how == QLatin1String("password")) {
+            await(accounts.updatePassword(second.refreshToken, QStringLiteral("Nova#123")));
+        } else {
+            await(accounts.signOut(first.refreshToken));
+        }
+
+        QTRY_VERIFY(onFirst.ended());
+        // Its next request hears why; it stands for nobody from then on, and the token it held is
+        // refused everywhere.
+        const QCborMap read{{QStringLiteral("p"), QStringLiteral("usuarios/") + uid}};
+        QCOMPARE(Raw::code(onFirst.raw->request(QStringLiteral("doc.get"), read)), QStringLiteral("id-token-revoked"));
+        QCOMPARE(Raw::code(onFirst.raw->request(QStringLiteral("doc.get"), read)), QStringLiteral("permission-denied"));
+        QCOMPARE(failureCode(team.server->idTokenVerifier()(firstToken)), QStringLiteral("id-token-revoked"));
+        // The connection of the session that stays goes on: nothing ended before the answer to
+        // a ping sent after the revocation.
+        onSecond.raw->send({{QStringLiteral("t"), QStringLiteral("req")}, {QStringLiteral("id"), 99}, {QStringLiteral("op"), QStringLiteral("ping")}});
+        QTRY_VERIFY(std::any_of(onSecond.raw->received.begin(), onSecond.raw->received.end(),
+                                [](const QCborMap &m) { return m.value(QLatin1String("id")).toInteger() == 99; }));
+        QCOMPARE(onSecond.ended(), !otherSessionStays);
+    }
+
+    // Account e-mails go out only so many times an hour to one address and for one caller; past
+    // that the answer is the same success, and nothing more reaches the inbox.
+    void accountEmailsAreLimitedPerAddressAndPerCaller()
+    {
+        Team team({}, QStringLiteral("server"),
+                  {{QStringLiteral("account_emails_per_address_per_hour"), 2},
+                   {QStringLiteral("account_emails_per_caller_per_hour"), 3}});
+        AuthBackend &accounts = team.server->authBackend();
+        for (const char *name : {"vitima", "c", "d"})
+            await(accounts.createUser(QString::fromLatin1(name) + QStringLiteral("@obra.com"), kSenha));
+        const AuthSession b = await(accounts.createUser(QStringLiteral("b@obra.com"), kSenha));
+        const auto mailsTo = [&](const QString &to) {
+            return await(team.server->adminDb()
+                             .collection(QStringLiteral("mail"))
+                             .where(QStringLiteral("to"), docdb::Op::Equal, to)
+                             .get())
+                .size();
+        };
+        const auto ask = [&](Raw &raw, const QString &to) {
+            const QCborMap answer = raw.request(QStringLiteral("fn.call"),
+                                                {{QStringLiteral("name"), AccountEmailFunctions::PasswordResetEmail},
+                                                 {QStringLiteral("data"), QCborMap{{QStringLiteral("email"), to}}}});
+            return Raw::code(answer).isEmpty() && answer.value(QLatin1String("r"))[QLatin1String("success")].toBool();
+        };
+        // A caller without an account (known by its address) asks four times for the same inbox:
+        // every answer a success, two e-mails.
+        Raw stranger(team.socketUrl());
+        stranger.hello();
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(ask(stranger, QStringLiteral("vitima@obra.com")));
+        QCOMPARE(mailsTo(QStringLiteral("vitima@obra.com")), 2);
+        // A caller with an account gets nothing more into that inbox either; the stranger's share
+        // is spent after one more address.
+        Raw other(team.socketUrl());
+        other.hello();
+        other.request(QStringLiteral("auth"), {{QStringLiteral("token"), await(accounts.issueIdToken(b.refreshToken)).token}});
+        QVERIFY(ask(other, QStringLiteral("vitima@obra.com")));
+        QVERIFY(ask(stranger, QStringLiteral("b@obra.com")));
+        QVERIFY(ask(stranger, QStringLiteral("c@obra.com")));
+        QVERIFY(ask(other, QStringLiteral("d@obra.com")));
+        QCOMPARE(mailsTo(QStringLiteral("vitima@obra.com")), 2);
+        QCOMPARE(mailsTo(QStringLiteral("b@obra.com")), 1);
+        QCOMPARE(mailsTo(QStringLiteral("c@obra.com")), 0);
+        QCOMPARE(mailsTo(QStringLiteral("d@obra.com")), 1);
+        // An hour later the inbox may get one again.
+        team.clock.advance(60 * 60 * 1000);
+        QVERIFY(ask(stranger, QStringLiteral("vitima@obra.com")));
+        QCOMPARE(mailsTo(QStringLiteral("vitima@obra.com")), 3);
     }
 
     void keptSignInSurvivesRestartsAndTokensRenewSilently()

@@ -3,6 +3,7 @@
 #include "app_router/AppRouter.h"
 #include "app_router/RootObjects.h"
 #include "backend/Backend.h"
+#include "backend/PrivateFiles.h"
 #include "core/Clock.h"
 #include "core/ModuleFiles.h"
 #include "device/Connectivity.h"
@@ -241,7 +242,7 @@ bool Application::reservarPasta()
     const QString pasta = m_context->dataDir();
     m_lock = std::make_unique<QLockFile>(QDir(pasta).filePath(lockFileName()));
     m_lock->setStaleLockTime(0);
-    if (m_lock->tryLock(0))
+    if (privatefiles::tryLock(*m_lock))
         return true;
     if (m_lock->error() == QLockFile::LockFailedError) {
         m_problem = Problem::AlreadyOpen;

@@ -239,6 +239,7 @@ bool Backend::start()
     HttpLimits limits;
     limits.maxConnections = m_settings.httpMaxConnections();
     limits.idleTimeoutMs = m_settings.httpIdleTimeoutSeconds() * 1000;
+    limits.headTimeoutMs = m_settings.httpRequestHeadTimeoutSeconds() * 1000;
     m_server->setLimits(limits);
     m_server->setSpoolDir(QDir(m_dataDir).filePath(QStringLiteral("tmp")));
     if (!m_server->start(m_settings.backendHost(), quint16(configured))) {
@@ -269,9 +270,16 @@ void Backend::startDeferredWork()
 
 bool Backend::startTeamServer()
 {
+    // On the network: slow and idle sockets of one address, connections that never sign in, and
+    // what their messages may hold are bounded (docs/PROTOCOL.md, "Transport").
     HttpLimits limits;
     limits.maxConnections = m_settings.httpMaxConnections();
     limits.idleTimeoutMs = m_settings.httpIdleTimeoutSeconds() * 1000;
+    limits.headTimeoutMs = m_settings.httpRequestHeadTimeoutSeconds() * 1000;
+    limits.maxUnauthenticatedPerAddress = m_settings.httpUnauthenticatedPerAddress();
+    limits.authTimeoutMs = m_settings.serverAuthTimeoutSeconds() * 1000;
+    limits.unauthenticatedMessageBytes = m_settings.serverUnauthenticatedMessageBytes();
+    limits.messageMemoryBytes = m_settings.serverMessageMemoryBytes();
     m_server->setLimits(limits);
     m_server->setSpoolDir(QDir(m_dataDir).filePath(QStringLiteral("tmp")));
     m_server->setTls(m_teamOptions->tls);

@@ -10,6 +10,11 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 Q_LOGGING_CATEGORY(lcServer, "vindral.backend.server")
 
 namespace vindral {
@@ -41,17 +46,52 @@ QUrlQuery HttpRequest::form() const
 
 HttpResponse HttpResponse::json(const QJsonObject &object, int status)
 {
-    return HttpResponse{status, "application/json", QJsonDocument(object).toJson(QJsonDocument::Compact), {}};
+    return HttpResponse{status, "application/json", QJsonDocument(object).toJson(QJsonDocument::Compact), {}, nullptr};
 }
 
 HttpResponse HttpResponse::html(const QString &page, int status)
 {
-    return HttpResponse{status, "text/html; charset=utf-8", page.toUtf8(), {}};
+    return HttpResponse{status, "text/html; charset=utf-8", page.toUtf8(), {}, nullptr};
 }
 
 HttpResponse HttpResponse::bytes(const QByteArray &data, const QByteArray &contentType, int status)
 {
-    return HttpResponse{status, contentType, data, {}};
+    return HttpResponse{status, contentType, data, {}, nullptr};
+}
+
+HttpResponse HttpResponse::fromFile(std::shared_ptr<HttpFileBody> file, const QByteArray &contentType)
+{
+    HttpResponse r{200, contentType, {}, {}, nullptr};
+    r.file = std::move(file);
+    return r;
+}
+
+std::shared_ptr<HttpFileBody> HttpFileBody::open(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    return std::shared_ptr<HttpFileBody>(new HttpFileBody(fd, qint64(st.st_size)));
+}
+
+HttpFileBody::~HttpFileBody()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+qint64 HttpFileBody::read(qint64 offset, char *into, qint64 max) const
+{
+    for (;;) {
+        const ssize_t n = ::pread(m_fd, into, size_t(max), off_t(offset));
+        if (n >= 0 || errno != EINTR)
+            return qint64(n);
+    }
 }
 
 HttpResponse HttpResponse::error(int status, const QString &message, const QString &reason)
@@ -69,8 +109,19 @@ void LocalServer::Core::accept()
     acceptor.async_accept(ioc, [this](beast::error_code ec, tcp::socket socket) {
         if (ec == asio::error::operation_aborted || !acceptor.is_open())
             return;
-        if (!ec) {
-            if (open.load() >= limits.maxConnections) {
+        if (ec) {
+            // Out of file descriptors (or another passing failure): try again in a moment rather
+            // than at once, over and over.
+            qCWarning(lcServer).noquote() << "Falha ao aceitar conexão:" << ec.message().c_str();
+            acceptPause.expires_after(std::chrono::milliseconds(100));
+            acceptPause.async_wait([this](beast::error_code waited) {
+                if (!waited && acceptor.is_open())
+                    accept();
+            });
+            return;
+        }
+        {
+            if (open.load() >= limits.maxConnections || !roomFor(localserver::peerAddressOf(socket))) {
                 refuseBusy(std::move(socket));
             } else {
                 // Answers and pushes go out as soon as they are written (no waiting for the
@@ -86,6 +137,26 @@ void LocalServer::Core::accept()
         }
         accept();
     });
+}
+
+bool LocalServer::Core::roomFor(const std::string &address)
+{
+    if (limits.maxUnauthenticatedPerAddress <= 0)
+        return true;
+    const auto it = unauthenticated.find(address);
+    if (it == unauthenticated.end() || it->second < limits.maxUnauthenticatedPerAddress)
+        return true;
+    // The address is at its bound: one of its kept-alive connections idle between requests makes
+    // room (its client opens another when it needs one); connections that never sent a request
+    // do not.
+    for (const auto &[id, session] : sessions) {
+        if (session->idleBetweenRequests(address)) {
+            std::shared_ptr<SessionBase> keep = session;
+            keep->evict();
+            return true;
+        }
+    }
+    return false;
 }
 
 void LocalServer::Core::refuseBusy(tcp::socket socket)
@@ -124,13 +195,25 @@ void localserver::setServerTlsFactory(TlsFactory factory)
 
 // ---- WebSocket peers ---------------------------------------------------------------------------
 
-WebSocketPeer::WebSocketPeer(quint64 id, std::function<void(quint64, QByteArray)> sender,
-                             std::function<void(quint64, int, QByteArray)> closer, QObject *parent)
+WebSocketPeer::WebSocketPeer(quint64 id, QString address, std::function<void(quint64, QByteArray)> sender,
+                             std::function<void(quint64, int, QByteArray)> closer, std::function<void(quint64)> trust,
+                             QObject *parent)
     : QObject(parent)
     , m_id(id)
+    , m_address(std::move(address))
     , m_send(std::move(sender))
     , m_close(std::move(closer))
+    , m_trust(std::move(trust))
 {
+}
+
+void WebSocketPeer::markAuthenticated()
+{
+    if (m_authenticated)
+        return;
+    m_authenticated = true;
+    if (m_open && m_trust)
+        m_trust(m_id);
 }
 
 void WebSocketPeer::send(const QByteArray &message)
@@ -299,6 +382,11 @@ int LocalServer::openConnections() const
     return d->core ? d->core->open.load() : 0;
 }
 
+qint64 LocalServer::heldMessageBytes() const
+{
+    return d->core ? d->core->messageBytes.load() : 0;
+}
+
 void LocalServer::webSocketRoute(const QString &path, WebSocketHandler handler, WebSocketOptions options)
 {
     d->webSocketRoutes.insert(path, Private::WebSocketRoute{std::move(handler), options});
@@ -314,7 +402,8 @@ void LocalServer::route(const QByteArray &method, const QString &pathPrefix, Han
 const LocalServer::Route *LocalServer::findRoute(const HttpRequest &req) const
 {
     for (const Route &r : d->routes) {
-        if (r.method != req.method)
+        // A HEAD request is answered as its GET would be, without the body.
+        if (r.method != req.method && !(req.method == "HEAD" && r.method == "GET"))
             continue;
         if (req.path == r.prefix
             || (req.path.startsWith(r.prefix)
@@ -330,6 +419,7 @@ void LocalServer::onRequestHead(quint64 session, std::shared_ptr<Head> head)
     req.method = head->method;
     req.headers = head->headers;
     req.contentLength = head->contentLength;
+    req.peerAddress = QString::fromLatin1(head->peerAddress);
     req.url = head->target.startsWith('/')
                   ? QUrl::fromEncoded(QByteArray("http://") + baseUrl().authority().toUtf8() + head->target)
                   : QUrl::fromEncoded(head->target);
@@ -345,7 +435,7 @@ void LocalServer::onRequestHead(quint64 session, std::shared_ptr<Head> head)
         if (ws != d->webSocketRoutes.constEnd() && d->core) {
             Core *core = d->core.get();
             auto *peer = new WebSocketPeer(
-                session,
+                session, req.peerAddress,
                 [core](quint64 id, QByteArray message) {
                     core->toSession(id, [message = std::move(message)](SessionBase &s) mutable { s.send(std::move(message)); });
                 },
@@ -354,7 +444,7 @@ void LocalServer::onRequestHead(quint64 session, std::shared_ptr<Head> head)
                         s.closeWebSocket(code, std::move(reason));
                     });
                 },
-                this);
+                [core](quint64 id) { core->toSession(id, [](SessionBase &s) { s.trust(); }); }, this);
             d->peers.insert(session, peer);
             const WebSocketOptions options = ws->options;
             core->toSession(session, [options](SessionBase &s) { s.upgrade(options); });
@@ -427,9 +517,17 @@ void LocalServer::onRequestBody(quint64 session, QByteArray body, QString bodyFi
 
 void LocalServer::onWebSocketMessage(quint64 session, QByteArray message)
 {
+    QPointer<LocalServer> self(this);
     const QPointer<WebSocketPeer> peer = d->peers.value(session);
     if (peer && peer->m_open)
         Q_EMIT peer->messageReceived(message);
+    if (!self || !d->core)
+        return;
+    // Handled: its memory is free for other messages, and a connection still unauthenticated may
+    // send its next one.
+    d->core->messageBytes.fetch_sub(message.size());
+    if (peer && peer->m_open && !peer->m_authenticated)
+        d->core->toSession(session, [](SessionBase &s) { s.resumeReading(); });
 }
 
 void LocalServer::onConnectionClosed(quint64 session)
@@ -468,9 +566,7 @@ void LocalServer::respond(quint64 session, const HttpResponse &response, bool cl
 {
     if (!d->core)
         return;
-    d->core->toSession(session, [response, close](SessionBase &s) {
-        s.respond(response.status, response.contentType, response.body, response.headers, close);
-    });
+    d->core->toSession(session, [response, close](SessionBase &s) { s.respond(response, close); });
 }
 
 } // namespace vindral

@@ -36,7 +36,7 @@ namespace vindral {
 
 struct HttpRequest
 {
-    QByteArray method; // "GET", "POST", ...
+    QByteArray method; // "GET", "POST", ... (a HEAD request reaches the GET route when it has none of its own)
     QUrl url;
     QString path;      // percent-decoded path
     QUrlQuery query;
@@ -48,6 +48,8 @@ struct HttpRequest
     QString bodyFile;
     // The size the client announced (Content-Length); -1 when it announced none.
     qint64 contentLength = -1;
+    // The network address the connection comes from ("127.0.0.1", "::1").
+    QString peerAddress;
 
     QByteArray header(const QByteArray &name) const;
     // The token of an "Authorization: Bearer <token>" header, or empty.
@@ -56,27 +58,72 @@ struct HttpRequest
     QUrlQuery form() const;
 };
 
+// A body sent from an open file as the client reads it (a download), never loaded whole. The
+// file stays open (and readable, even once replaced or removed) until the answer is sent.
+class HttpFileBody
+{
+public:
+    // The file at path, open for reading; none when it cannot be opened.
+    static std::shared_ptr<HttpFileBody> open(const QString &path);
+    ~HttpFileBody();
+    HttpFileBody(const HttpFileBody &) = delete;
+    HttpFileBody &operator=(const HttpFileBody &) = delete;
+
+    qint64 size() const { return m_size; }
+    // Reads up to `max` bytes at `offset` into `into`; the count read, or -1.
+    qint64 read(qint64 offset, char *into, qint64 max) const;
+
+private:
+    HttpFileBody(int fd, qint64 size)
+        : m_fd(fd)
+        , m_size(size)
+    {
+    }
+    int m_fd = -1;
+    qint64 m_size = 0;
+};
+
 struct HttpResponse
 {
     int status = 200;
     QByteArray contentType = "application/json";
     QByteArray body;
     QList<std::pair<QByteArray, QByteArray>> headers;
+    // When set, the body is this file instead of `body`; a single byte range of it is served
+    // when the request asks for one ("Range: bytes=..."; 206, or 416 outside the file).
+    std::shared_ptr<HttpFileBody> file;
 
     static HttpResponse json(const QJsonObject &object, int status = 200);
     static HttpResponse html(const QString &page, int status = 200);
     static HttpResponse bytes(const QByteArray &data, const QByteArray &contentType, int status = 200);
+    static HttpResponse fromFile(std::shared_ptr<HttpFileBody> file, const QByteArray &contentType);
     // {"error": {"code": status, "message": message, "status": reason}}
     static HttpResponse error(int status, const QString &message, const QString &reason = {});
 };
 
 struct HttpLimits
 {
-    // Connections open at once; one more is answered 503 and closed.
-    int maxConnections = 64;
-    // A connection that sends nothing for this long (while its request's head or body is awaited,
-    // or between requests) is closed.
+    // Connections open at once (plain HTTP and WebSocket); one more is answered 503 and closed.
+    int maxConnections = 10000;
+    // A connection that sends nothing for this long (while its request's body is awaited, or an
+    // answer is being sent) is closed.
     int idleTimeoutMs = 30000;
+    // A request's head (and a TLS handshake) must be in within this time, or the connection is
+    // closed; the same holds between two requests of a kept-alive connection.
+    int headTimeoutMs = 10000;
+    // Connections one network address may hold before they are signed in: plain HTTP ones waiting
+    // for a request, WebSocket ones until their peer is marked authenticated. One more from that
+    // address first takes the place of one of its kept-alive connections that is idle between
+    // requests; without such, it is answered 503. 0: no bound.
+    int maxUnauthenticatedPerAddress = 0;
+    // WebSocket connections not yet authenticated after this long are closed (0: never), their
+    // messages are read one at a time and may be at most unauthenticatedMessageBytes long (0: the
+    // route's own bound, read freely).
+    int authTimeoutMs = 0;
+    qint64 unauthenticatedMessageBytes = 0;
+    // What the incoming WebSocket messages of every connection may hold together (read and not
+    // yet handled); a connection whose message would go past it is closed.
+    qint64 messageMemoryBytes = 256LL * 1024 * 1024;
     // The largest head (request line and headers).
     int maxHeadBytes = 16 * 1024;
     // The largest body kept in memory (routes that stream to disk set their own cap).
@@ -101,6 +148,13 @@ class WebSocketPeer : public QObject
 public:
     quint64 id() const { return m_id; }
     bool isOpen() const { return m_open; }
+    // The network address the connection comes from.
+    QString peerAddress() const { return m_address; }
+    // The peer proved who it is: it no longer counts among its address's unauthenticated
+    // connections, has no time limit to authenticate, and may send messages up to the route's
+    // bound, read as they come.
+    void markAuthenticated();
+    bool isAuthenticated() const { return m_authenticated; }
     // Queues a binary message. Ignored once the connection is closed.
     void send(const QByteArray &message);
     // Closes with a WebSocket close code once what was queued before is sent.
@@ -113,12 +167,16 @@ Q_SIGNALS:
 
 private:
     friend class LocalServer;
-    WebSocketPeer(quint64 id, std::function<void(quint64, QByteArray)> sender,
-                  std::function<void(quint64, int, QByteArray)> closer, QObject *parent);
+    WebSocketPeer(quint64 id, QString address, std::function<void(quint64, QByteArray)> sender,
+                  std::function<void(quint64, int, QByteArray)> closer, std::function<void(quint64)> trust,
+                  QObject *parent);
     quint64 m_id;
+    QString m_address;
     bool m_open = true;
+    bool m_authenticated = false;
     std::function<void(quint64, QByteArray)> m_send;
     std::function<void(quint64, int, QByteArray)> m_close;
+    std::function<void(quint64)> m_trust;
 };
 
 struct HttpRouteOptions
@@ -162,8 +220,10 @@ public:
     quint16 port() const { return m_port; }
     // "http://127.0.0.1:<port>" ("https://..." with TLS)
     QUrl baseUrl() const;
-    // Connections open now (for tests and diagnostics).
+    // Connections open now, and the bytes of incoming WebSocket messages held now (for tests,
+    // benchmarks and diagnostics).
     int openConnections() const;
+    qint64 heldMessageBytes() const;
 
     void route(const QByteArray &method, const QString &pathPrefix, Handler handler, RouteOptions options = {});
 

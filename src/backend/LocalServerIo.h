@@ -12,6 +12,7 @@
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -28,6 +29,7 @@
 #include <optional>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 Q_DECLARE_LOGGING_CATEGORY(lcServer)
 
@@ -48,6 +50,7 @@ struct LocalServer::Head
     qint64 contentLength = -1;
     bool bodyPending = false;
     bool upgrade = false;
+    QByteArray peerAddress;
 };
 
 namespace localserver {
@@ -58,6 +61,22 @@ constexpr int kLingerMs = 2000;
 constexpr std::size_t kLingerBytes = 1024 * 1024;
 // A TLS handshake, and a WebSocket's opening handshake, have this long to finish.
 constexpr int kHandshakeMs = 15000;
+// A file body goes out in pieces of this size; an incoming WebSocket message is read in pieces of
+// it too (counted against the server's bound as they come).
+constexpr std::size_t kChunkBytes = 64 * 1024;
+
+// The address a connection comes from, as text ("" when it is gone already).
+inline std::string peerAddressOf(const tcp::socket &socket)
+{
+    beast::error_code ec;
+    const tcp::endpoint remote = socket.remote_endpoint(ec);
+    if (ec)
+        return {};
+    asio::ip::address address = remote.address();
+    if (address.is_v6() && address.to_v6().is_v4_mapped())
+        address = asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6());
+    return address.to_string();
+}
 
 inline std::string text(const QByteArray &b)
 {
@@ -80,11 +99,22 @@ class LocalServer::SessionBase
 public:
     virtual ~SessionBase() = default;
     virtual void readBody(const QString &file, qint64 cap) = 0;
-    virtual void respond(int status, const QByteArray &contentType, const QByteArray &body,
-                         const QList<std::pair<QByteArray, QByteArray>> &headers, bool forceClose) = 0;
+    virtual void respond(const HttpResponse &response, bool forceClose) = 0;
     virtual void upgrade(const WebSocketOptions &options) = 0;
     virtual void send(QByteArray message) = 0;
     virtual void closeWebSocket(int code, QByteArray reason) = 0;
+    // A WebSocket read one message at a time (not yet authenticated) reads the next one.
+    virtual void resumeReading() {}
+    // A WebSocket's peer was authenticated.
+    virtual void trust() {}
+    // A kept-alive HTTP connection between two requests, from `address`: it may be closed to make
+    // room for another connection of that address.
+    virtual bool idleBetweenRequests(const std::string &address) const
+    {
+        (void)address;
+        return false;
+    }
+    virtual void evict() {}
 };
 
 struct LocalServer::Core
@@ -98,6 +128,11 @@ struct LocalServer::Core
     HttpLimits limits;
     std::atomic<int> open{0};
     quint64 nextId = 0;
+    // The bytes of incoming WebSocket messages held: being read, or handed to the server and not
+    // yet handled there.
+    std::atomic<qint64> messageBytes{0};
+    // Connections not yet authenticated, by address (I/O thread only).
+    std::unordered_map<std::string, int> unauthenticated;
 
     // Set when the server speaks TLS (by the TLS part, see setServerTlsFactory): starts a TLS
     // session over an accepted connection. It holds the certificate's context, which outlives the
@@ -106,6 +141,7 @@ struct LocalServer::Core
 
     asio::io_context ioc{1};
     tcp::acceptor acceptor{ioc};
+    asio::steady_timer acceptPause{ioc};
     // Only touched on the I/O thread (and after it stopped).
     std::unordered_map<quint64, std::shared_ptr<SessionBase>> sessions;
     std::thread thread;
@@ -136,6 +172,27 @@ struct LocalServer::Core
 
     void accept();
     void refuseBusy(tcp::socket socket);
+    // Whether one more unauthenticated connection from `address` fits (making room by closing
+    // one of its idle kept-alive connections when needed).
+    bool roomFor(const std::string &address);
+    void countUnauthenticated(const std::string &address, int delta)
+    {
+        if (limits.maxUnauthenticatedPerAddress <= 0)
+            return;
+        auto it = unauthenticated.try_emplace(address, 0).first;
+        it->second += delta;
+        if (it->second <= 0)
+            unauthenticated.erase(it);
+    }
+    // Whether `bytes` more of incoming messages fit within the server's bound.
+    bool holdMessageBytes(qint64 bytes)
+    {
+        if (messageBytes.fetch_add(bytes) + bytes > limits.messageMemoryBytes) {
+            messageBytes.fetch_sub(bytes);
+            return false;
+        }
+        return true;
+    }
 
     // From a session to the server.
     void headArrived(quint64 id, std::shared_ptr<Head> head)
@@ -199,8 +256,10 @@ public:
         : m_core(core)
         , m_stream(std::move(stream))
         , m_id(id)
+        , m_address(peerAddressOf(beast::get_lowest_layer(m_stream).socket()))
     {
         ++m_core.open;
+        setUnauthenticated(true);
     }
 
     ~HttpSession() override
@@ -213,6 +272,7 @@ public:
     void start()
     {
         auto self = this->shared_from_this();
+        beast::get_lowest_layer(m_stream).expires_after(std::chrono::milliseconds(headDeadlineMs()));
         StreamOpening<Stream>::run(m_stream, [self](beast::error_code ec) {
             if (ec)
                 self->close();
@@ -242,7 +302,8 @@ public:
                 self->m_fileBody->get().body().open(self->m_bodyPath.c_str(), beast::file_mode::write, ec);
                 if (ec) {
                     qCWarning(lcServer).noquote() << "Não foi possível gravar o corpo da requisição:" << ec.message().c_str();
-                    self->respond(500, "application/json", R"({"error":{"code":500,"message":"internal error"}})", {}, true);
+                    self->dropBodyFile();
+                    self->respondError(diskFull(ec) ? 507 : 500, true);
                     return;
                 }
                 self->readSome(*self->m_fileBody, file);
@@ -262,17 +323,20 @@ public:
         });
     }
 
-    void respond(int status, const QByteArray &contentType, const QByteArray &body,
-                 const QList<std::pair<QByteArray, QByteArray>> &headers, bool forceClose) override
+    void respond(const HttpResponse &response, bool forceClose) override
     {
         if (m_closed || m_writing)
             return;
-        auto res = std::make_shared<http::response<http::string_body>>(http::int_to_status(unsigned(status)), m_version);
-        res->set(http::field::content_type, text(contentType));
-        for (const auto &[name, value] : headers)
-            res->insert(text(name), text(value));
-        res->body() = text(body);
         const bool keep = m_keepAlive && !forceClose && !m_bodyUnread;
+        if (response.file || m_isHead) {
+            respondHeadFirst(response, keep);
+            return;
+        }
+        auto res = std::make_shared<http::response<http::string_body>>(http::int_to_status(unsigned(response.status)), m_version);
+        res->set(http::field::content_type, text(response.contentType));
+        for (const auto &[name, value] : response.headers)
+            res->insert(text(name), text(value));
+        res->body() = text(response.body);
         res->keep_alive(keep);
         res->prepare_payload();
         m_writing = true;
@@ -282,10 +346,8 @@ public:
             self->m_writing = false;
             if (ec)
                 self->close();
-            else if (keep)
-                self->readHead();
             else
-                self->finish();
+                self->answered(keep);
         });
     }
 
@@ -295,11 +357,18 @@ public:
     void send(QByteArray) override {}
     void closeWebSocket(int, QByteArray) override { close(); }
 
+    bool idleBetweenRequests(const std::string &address) const override
+    {
+        return !m_closed && m_waitingForHead && m_served > 0 && address == m_address;
+    }
+    void evict() override { close(); }
+
     void close()
     {
         if (m_closed)
             return;
         m_closed = true;
+        setUnauthenticated(false);
         beast::error_code ec;
         beast::get_lowest_layer(m_stream).socket().shutdown(tcp::socket::shutdown_both, ec);
         beast::get_lowest_layer(m_stream).socket().close(ec);
@@ -309,6 +378,194 @@ public:
     }
 
 private:
+    // A full disk, or a file grown past what this process may write.
+    static bool diskFull(const beast::error_code &ec)
+    {
+        return ec == beast::errc::no_space_on_device || ec == beast::errc::file_too_large
+#ifdef EDQUOT
+               || ec.value() == EDQUOT
+#endif
+            ;
+    }
+
+    void respondError(int status, bool forceClose)
+    {
+        HttpResponse r;
+        r.status = status;
+        switch (status) {
+        case 400:
+            r.body = R"({"error":{"code":400,"message":"bad request"}})";
+            break;
+        case 413:
+            r.body = R"({"error":{"code":413,"message":"request body too large"}})";
+            break;
+        case 431:
+            r.body = R"({"error":{"code":431,"message":"request head too large"}})";
+            break;
+        case 507:
+            r.body = R"({"error":{"code":507,"message":"insufficient storage","status":"RESOURCE_EXHAUSTED"}})";
+            break;
+        default:
+            r.body = R"({"error":{"code":500,"message":"internal error"}})";
+            break;
+        }
+        respond(r, forceClose);
+    }
+
+    int headDeadlineMs() const { return std::min(m_core.limits.idleTimeoutMs, m_core.limits.headTimeoutMs); }
+
+    void setUnauthenticated(bool now)
+    {
+        if (now == m_countedUnauthenticated)
+            return;
+        m_countedUnauthenticated = now;
+        m_core.countUnauthenticated(m_address, now ? 1 : -1);
+    }
+
+    void answered(bool keep)
+    {
+        ++m_served;
+        if (keep)
+            readHead();
+        else
+            finish();
+    }
+
+    // An answer whose head goes first, then its body: a file (a single byte range of it when the
+    // request asks for one), or nothing at all for a HEAD request.
+    void respondHeadFirst(const HttpResponse &response, bool keep)
+    {
+        auto res = std::make_shared<http::response<http::empty_body>>(http::int_to_status(unsigned(response.status)), m_version);
+        res->set(http::field::content_type, text(response.contentType));
+        for (const auto &[name, value] : response.headers)
+            res->insert(text(name), text(value));
+        qint64 offset = 0;
+        qint64 length = response.file ? response.file->size() : response.body.size();
+        if (response.file && response.status == 200) {
+            res->set(http::field::accept_ranges, "bytes");
+            const qint64 size = response.file->size();
+            const auto etag = res->find(http::field::etag);
+            const bool current = m_ifRange.empty() || (etag != res->end() && etag->value() == m_ifRange);
+            if (!m_range.empty() && current) {
+                const std::optional<std::pair<qint64, qint64>> range = parseRange(m_range, size);
+                if (!range) {
+                    // Nothing of the file lies in the range asked for.
+                    res->result(http::status::range_not_satisfiable);
+                    res->set(http::field::content_range, "bytes */" + std::to_string(size));
+                    res->set(http::field::content_type, "application/json");
+                    length = 0;
+                } else if (range->first > 0 || range->second < size - 1) {
+                    offset = range->first;
+                    length = range->second - range->first + 1;
+                    res->result(http::status::partial_content);
+                    res->set(http::field::content_range, "bytes " + std::to_string(range->first) + "-"
+                                                             + std::to_string(range->second) + "/" + std::to_string(size));
+                }
+            }
+        }
+        res->content_length(std::uint64_t(length));
+        res->keep_alive(keep);
+        auto serializer = std::make_shared<http::response_serializer<http::empty_body>>(*res);
+        m_writing = true;
+        auto self = this->shared_from_this();
+        const bool sendBody = !m_isHead && length > 0 && res->result() != http::status::range_not_satisfiable;
+        std::shared_ptr<HttpFileBody> file = sendBody ? response.file : nullptr;
+        std::shared_ptr<QByteArray> bytes = sendBody && !file ? std::make_shared<QByteArray>(response.body) : nullptr;
+        beast::get_lowest_layer(m_stream).expires_after(std::chrono::milliseconds(m_core.limits.idleTimeoutMs));
+        http::async_write_header(m_stream, *serializer, [self, res, serializer, file, bytes, offset, length, keep](
+                                                            beast::error_code ec, std::size_t) {
+            if (ec) {
+                self->m_writing = false;
+                self->close();
+                return;
+            }
+            if (file) {
+                self->writeFile(file, offset, offset + length, keep);
+                return;
+            }
+            if (bytes) {
+                beast::get_lowest_layer(self->m_stream).expires_after(std::chrono::milliseconds(self->m_core.limits.idleTimeoutMs));
+                asio::async_write(self->m_stream, asio::buffer(bytes->constData(), std::size_t(bytes->size())),
+                                  [self, bytes, keep](beast::error_code ec, std::size_t) {
+                                      self->m_writing = false;
+                                      if (ec)
+                                          self->close();
+                                      else
+                                          self->answered(keep);
+                                  });
+                return;
+            }
+            self->m_writing = false;
+            self->answered(keep);
+        });
+    }
+
+    // Sends [from, to) of the file, a piece at a time, each within the idle time.
+    void writeFile(std::shared_ptr<HttpFileBody> file, qint64 from, qint64 to, bool keep)
+    {
+        if (from >= to) {
+            m_chunk.clear();
+            m_chunk.shrink_to_fit();
+            m_writing = false;
+            answered(keep);
+            return;
+        }
+        m_chunk.resize(kChunkBytes);
+        const qint64 n = file->read(from, m_chunk.data(), std::min<qint64>(qint64(kChunkBytes), to - from));
+        if (n <= 0) {
+            // The file is shorter than its size said: the answer cannot be finished.
+            qCWarning(lcServer) << "Arquivo encurtado durante o download; conexão encerrada.";
+            m_writing = false;
+            close();
+            return;
+        }
+        auto self = this->shared_from_this();
+        beast::get_lowest_layer(m_stream).expires_after(std::chrono::milliseconds(m_core.limits.idleTimeoutMs));
+        asio::async_write(m_stream, asio::buffer(m_chunk.data(), std::size_t(n)),
+                          [self, file, from, n, to, keep](beast::error_code ec, std::size_t) {
+                              if (ec) {
+                                  self->m_writing = false;
+                                  self->close();
+                                  return;
+                              }
+                              self->writeFile(file, from + n, to, keep);
+                          });
+    }
+
+    // "bytes=a-b", "bytes=a-" or "bytes=-n" (one range) as [first, last] within a file of `size`
+    // bytes; the whole file for a form this server does not serve (several ranges); none when
+    // the range lies outside the file.
+    static std::optional<std::pair<qint64, qint64>> parseRange(const std::string &header, qint64 size)
+    {
+        const QByteArray value = QByteArray::fromStdString(header).trimmed();
+        const std::pair<qint64, qint64> whole{0, size - 1};
+        if (!value.startsWith("bytes=") || value.contains(','))
+            return size > 0 ? std::optional(whole) : std::nullopt;
+        const QByteArray spec = value.mid(6).trimmed();
+        const qsizetype dash = spec.indexOf('-');
+        if (dash < 0)
+            return size > 0 ? std::optional(whole) : std::nullopt;
+        bool okFirst = false, okLast = false;
+        const QByteArray a = spec.left(dash).trimmed(), b = spec.mid(dash + 1).trimmed();
+        if (a.isEmpty()) {
+            const qint64 suffix = b.toLongLong(&okLast);
+            if (!okLast || suffix <= 0 || size == 0)
+                return std::nullopt;
+            return std::pair<qint64, qint64>{std::max<qint64>(0, size - suffix), size - 1};
+        }
+        const qint64 first = a.toLongLong(&okFirst);
+        if (!okFirst || first < 0 || first >= size)
+            return std::nullopt;
+        qint64 last = size - 1;
+        if (!b.isEmpty()) {
+            last = b.toLongLong(&okLast);
+            if (!okLast || last < first)
+                return size > 0 ? std::optional(whole) : std::nullopt;
+            last = std::min(last, size - 1);
+        }
+        return std::pair<qint64, qint64>{first, last};
+    }
+
     void readHead()
     {
         m_head.emplace();
@@ -317,7 +574,9 @@ private:
         m_head->header_limit(std::uint32_t(m_core.limits.maxHeadBytes));
         // Sizes are judged by the route once the head is in, not here.
         m_head->body_limit(std::numeric_limits<std::uint64_t>::max());
-        beast::get_lowest_layer(m_stream).expires_after(std::chrono::milliseconds(m_core.limits.idleTimeoutMs));
+        m_waitingForHead = true;
+        setUnauthenticated(true);
+        beast::get_lowest_layer(m_stream).expires_after(std::chrono::milliseconds(headDeadlineMs()));
         auto self = this->shared_from_this();
         http::async_read_header(m_stream, m_buffer, *m_head,
                                 [self](beast::error_code ec, std::size_t) { self->onHead(ec); });
@@ -325,19 +584,22 @@ private:
 
     void onHead(beast::error_code ec)
     {
+        m_waitingForHead = false;
         if (ec == http::error::header_limit) {
-            respond(431, "application/json", R"({"error":{"code":431,"message":"request head too large"}})", {}, true);
+            respondError(431, true);
             return;
         }
         if (ec && ec.category() == http::make_error_code(http::error::bad_target).category()
             && ec != http::error::end_of_stream && ec != http::error::partial_message) {
-            respond(400, "application/json", R"({"error":{"code":400,"message":"bad request"}})", {}, true);
+            respondError(400, true);
             return;
         }
-        if (ec) {
+        if (ec || m_closed) {
             close();
             return;
         }
+        // A request is in: the connection is at work, not idle.
+        setUnauthenticated(false);
         beast::get_lowest_layer(m_stream).expires_never();
         const auto &req = m_head->get();
         auto head = std::make_shared<LocalServer::Head>();
@@ -349,10 +611,14 @@ private:
             head->contentLength = qint64(std::min<std::uint64_t>(*length, std::uint64_t(std::numeric_limits<qint64>::max())));
         head->bodyPending = !m_head->is_done();
         head->upgrade = websocket::is_upgrade(req);
+        head->peerAddress = QByteArray::fromStdString(m_address);
         m_bodyUnread = head->bodyPending;
         m_keepAlive = m_head->keep_alive();
         m_version = req.version();
         m_expectContinue = beast::iequals(req[http::field::expect], "100-continue");
+        m_isHead = req.method() == http::verb::head;
+        m_range = std::string(req[http::field::range]);
+        m_ifRange = std::string(req[http::field::if_range]);
         m_core.headArrived(m_id, std::move(head));
     }
 
@@ -364,8 +630,19 @@ private:
         http::async_read_some(m_stream, m_buffer, parser, [self, &parser, file](beast::error_code ec, std::size_t) {
             if (ec == http::error::body_limit) {
                 self->dropBodyFile();
-                self->respond(413, "application/json", R"({"error":{"code":413,"message":"request body too large"}})",
-                              {}, true);
+                self->respondError(413, true);
+                return;
+            }
+            if (ec && diskFull(ec)) {
+                // The disk (or this process's file size limit) is full: the part written goes,
+                // and the client is told.
+                qCWarning(lcServer).noquote() << "Sem espaço para gravar o corpo da requisição:" << ec.message().c_str();
+                self->dropBodyFile();
+                // The body was let in: the rest of it is read and thrown away, so that a client
+                // that reads the answer only once it has sent everything gets to read it.
+                if (const auto left = parser.content_length_remaining())
+                    self->m_lingerLimit = std::max<std::uint64_t>(kLingerBytes, *left);
+                self->respondError(507, true);
                 return;
             }
             if (ec) {
@@ -422,10 +699,14 @@ private:
         auto self = this->shared_from_this();
         beast::get_lowest_layer(m_stream).async_read_some(asio::buffer(m_scratch), [self](beast::error_code ec, std::size_t n) {
             self->m_lingered += n;
-            if (ec || self->m_lingered > kLingerBytes)
+            if (ec || self->m_lingered > self->m_lingerLimit) {
                 self->close();
-            else
-                self->linger();
+                return;
+            }
+            // A long body being drained may take as long as it keeps coming.
+            if (self->m_lingerLimit > kLingerBytes)
+                beast::get_lowest_layer(self->m_stream).expires_after(std::chrono::milliseconds(kLingerMs));
+            self->linger();
         });
     }
 
@@ -433,35 +714,56 @@ private:
     Stream m_stream;
     beast::flat_buffer m_buffer;
     const quint64 m_id;
+    const std::string m_address;
     std::optional<http::request_parser<http::empty_body>> m_head;
     std::optional<http::request_parser<http::string_body>> m_stringBody;
     std::optional<http::request_parser<http::file_body>> m_fileBody;
     std::string m_bodyPath;
+    std::string m_range;
+    std::string m_ifRange;
+    std::vector<char> m_chunk;
     unsigned m_version = 11;
+    int m_served = 0;
     bool m_keepAlive = false;
     bool m_bodyUnread = false;
     bool m_expectContinue = false;
+    bool m_isHead = false;
     bool m_writing = false;
     bool m_closed = false;
-    std::size_t m_lingered = 0;
+    bool m_waitingForHead = false;
+    bool m_countedUnauthenticated = false;
+    std::uint64_t m_lingered = 0;
+    // What is read and thrown away after the last answer at most.
+    std::uint64_t m_lingerLimit = kLingerBytes;
     std::array<char, 8192> m_scratch{};
 };
 
 // A connection after its upgrade: binary messages both ways, one write at a time from a queue.
+// Until its peer is authenticated (when the server bounds that), it must authenticate in time,
+// its messages are small and read one at a time, each after the server has handled the last.
 template<class Stream>
 class WebSocketSession : public LocalServer::SessionBase, public std::enable_shared_from_this<WebSocketSession<Stream>>
 {
 public:
-    WebSocketSession(LocalServer::Core &core, Stream stream, quint64 id, LocalServer::WebSocketOptions options)
+    WebSocketSession(LocalServer::Core &core, Stream stream, quint64 id, LocalServer::WebSocketOptions options,
+                     std::string address)
         : m_core(core)
         , m_ws(std::move(stream))
         , m_id(id)
         , m_options(options)
+        , m_address(std::move(address))
+        , m_authTimer(core.ioc)
     {
         ++m_core.open;
+        m_gated = m_core.limits.unauthenticatedMessageBytes > 0;
+        setUnauthenticated(true);
     }
 
-    ~WebSocketSession() override { --m_core.open; }
+    ~WebSocketSession() override
+    {
+        --m_core.open;
+        m_core.messageBytes.fetch_sub(m_heldBytes);
+    }
 
     void run(http::request<http::empty_body> request)
     {
@@ -473,9 +775,25 @@ public:
         timeout.idle_timeout = std::chrono::milliseconds(std::max(2000, m_core.limits.idleTimeoutMs * 2));
         timeout.keep_alive_pings = true;
         m_ws.set_option(timeout);
-        m_ws.read_message_max(std::uint64_t(m_options.maxMessageBytes));
+        m_ws.read_message_max(std::uint64_t(m_gated ? std::min(m_options.maxMessageBytes, m_core.limits.unauthenticatedMessageBytes)
+                                                    : m_options.maxMessageBytes));
         m_ws.binary(true);
         auto self = this->shared_from_this();
+        if (m_core.limits.authTimeoutMs > 0) {
+            m_authTimer.expires_after(std::chrono::milliseconds(m_core.limits.authTimeoutMs));
+            m_authTimer.async_wait([self](beast::error_code ec) {
+                if (!ec && !self->m_trusted && !self->m_closed) {
+                    // Connected for a while and still nobody: the place goes to someone else.
+                    self->closeWebSocket(int(websocket::close_code::policy_error), "unauthenticated");
+                    // A peer that does not answer the close loses its connection anyway.
+                    self->m_authTimer.expires_after(std::chrono::milliseconds(kLingerMs));
+                    self->m_authTimer.async_wait([self](beast::error_code ec) {
+                        if (!ec)
+                            self->close();
+                    });
+                }
+            });
+        }
         m_ws.async_accept(request, [self](beast::error_code ec) {
             if (ec) {
                 self->close();
@@ -488,7 +806,7 @@ public:
     }
 
     void readBody(const QString &, qint64) override {}
-    void respond(int, const QByteArray &, const QByteArray &, const QList<std::pair<QByteArray, QByteArray>> &, bool) override {}
+    void respond(const HttpResponse &, bool) override {}
     void upgrade(const LocalServer::WebSocketOptions &) override {}
 
     void send(QByteArray message) override
@@ -515,11 +833,33 @@ public:
         writeNext();
     }
 
+    void resumeReading() override
+    {
+        if (!m_paused || m_closed)
+            return;
+        m_paused = false;
+        read();
+    }
+
+    void trust() override
+    {
+        if (m_trusted)
+            return;
+        m_trusted = true;
+        m_gated = false;
+        setUnauthenticated(false);
+        m_authTimer.cancel();
+        m_ws.read_message_max(std::uint64_t(m_options.maxMessageBytes));
+        resumeReading();
+    }
+
     void close()
     {
         if (m_closed)
             return;
         m_closed = true;
+        setUnauthenticated(false);
+        m_authTimer.cancel();
         beast::error_code ec;
         beast::get_lowest_layer(m_ws).socket().shutdown(tcp::socket::shutdown_both, ec);
         beast::get_lowest_layer(m_ws).socket().close(ec);
@@ -529,19 +869,50 @@ public:
     }
 
 private:
+    void setUnauthenticated(bool now)
+    {
+        if (now == m_countedUnauthenticated)
+            return;
+        m_countedUnauthenticated = now;
+        m_core.countUnauthenticated(m_address, now ? 1 : -1);
+    }
+
+    // A message is read a piece at a time; each piece is held against the server's bound on
+    // message memory, and a connection that would go past it is closed.
     void read()
     {
         auto self = this->shared_from_this();
-        m_ws.async_read(m_buffer, [self](beast::error_code ec, std::size_t) {
+        m_ws.async_read_some(m_buffer, kChunkBytes, [self](beast::error_code ec, std::size_t) {
             if (ec) {
                 self->close();
                 return;
             }
+            const qint64 grown = qint64(self->m_buffer.size()) - self->m_heldBytes;
+            if (grown > 0) {
+                if (!self->m_core.holdMessageBytes(grown)) {
+                    qCWarning(lcServer) << "Conexão WebSocket encerrada: memória de mensagens do servidor esgotada.";
+                    self->close();
+                    return;
+                }
+                self->m_heldBytes += grown;
+            }
+            if (!self->m_ws.is_message_done()) {
+                self->read();
+                return;
+            }
             const auto data = self->m_buffer.data();
             QByteArray message(static_cast<const char *>(data.data()), qsizetype(data.size()));
+            // What the buffer held passes to the message handed over (released by the server once
+            // handled).
             self->m_buffer.consume(self->m_buffer.size());
+            if (self->m_buffer.capacity() > kChunkBytes)
+                self->m_buffer.shrink_to_fit();
+            self->m_heldBytes = 0;
             self->m_core.messageArrived(self->m_id, std::move(message));
-            self->read();
+            if (self->m_gated)
+                self->m_paused = true; // until the server has handled this one
+            else
+                self->read();
         });
     }
 
@@ -576,7 +947,10 @@ private:
     websocket::stream<Stream> m_ws;
     const quint64 m_id;
     LocalServer::WebSocketOptions m_options;
+    const std::string m_address;
+    asio::steady_timer m_authTimer;
     beast::flat_buffer m_buffer;
+    qint64 m_heldBytes = 0;
     std::deque<QByteArray> m_queue;
     qint64 m_queuedBytes = 0;
     websocket::close_reason m_closeReason;
@@ -584,6 +958,10 @@ private:
     bool m_writing = false;
     bool m_closing = false;
     bool m_closed = false;
+    bool m_gated = false;
+    bool m_paused = false;
+    bool m_trusted = false;
+    bool m_countedUnauthenticated = false;
 };
 
 template<class Stream>
@@ -591,7 +969,7 @@ void HttpSession<Stream>::upgrade(const LocalServer::WebSocketOptions &options)
 {
     if (m_closed || !m_head)
         return;
-    auto ws = std::make_shared<WebSocketSession<Stream>>(m_core, std::move(m_stream), m_id, options);
+    auto ws = std::make_shared<WebSocketSession<Stream>>(m_core, std::move(m_stream), m_id, options, m_address);
     // The stream is the WebSocket's now: this session must not touch it again.
     m_closed = true;
     auto keep = this->shared_from_this();

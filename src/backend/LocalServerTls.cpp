@@ -13,14 +13,13 @@ namespace localserver {
 
 using TlsStream = beast::ssl_stream<beast::tcp_stream>;
 
-// A TLS connection opens with the handshake, within its own time limit.
+// A TLS connection opens with the handshake, within the time its session gives a request's head.
 template<>
 struct StreamOpening<TlsStream>
 {
     template<class Done>
     static void run(TlsStream &stream, Done &&done)
     {
-        beast::get_lowest_layer(stream).expires_after(std::chrono::milliseconds(kHandshakeMs));
         stream.async_handshake(asio::ssl::stream_base::server, std::forward<Done>(done));
     }
 };

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 
 #include <cerrno>
 #include <cstdlib>
@@ -76,6 +77,17 @@ bool writeAtomically(const QString &file, const QByteArray &content, QString *er
         ::close(dir);
     }
     return true;
+}
+
+bool tryLock(QLockFile &lock)
+{
+    // The lock file is made while nobody else may read new files of this process.
+    const mode_t before = ::umask(077);
+    const bool locked = lock.tryLock(0);
+    ::umask(before);
+    if (locked)
+        restrict(lock.fileName());
+    return locked;
 }
 
 } // namespace vindral::privatefiles

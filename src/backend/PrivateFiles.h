@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QLockFile;
+
 namespace vindral::privatefiles {
 
 // Creates the folder (and its parents) when missing; the folder itself ends up owner-only.
@@ -19,5 +21,8 @@ void restrict(const QString &file);
 // (Checked at each step: a short write is an error here, which Qt's buffered files may not
 // report.) False with `error` set when it failed.
 bool writeAtomically(const QString &file, const QByteArray &content, QString *error);
+// Takes the lock at once (no waiting), its file created owner-only: it names the process holding
+// the folder and its host.
+bool tryLock(QLockFile &lock);
 
 } // namespace vindral::privatefiles

@@ -39,6 +39,22 @@ std::optional<qint64> wholeNumber(const QVariant &value)
     return qint64(d);
 }
 
+// A settings file written before the server bounded idle and unauthenticated connections on
+// their own (it lacks those keys) holds "http_max_connections": 64, the default of that time,
+// which a few dozen idle sockets fill. That value is taken as the old default written out rather
+// than a choice, and today's default applies; any other value, or 64 in a file that has the newer
+// keys, stands. The file itself is left as it is.
+void forgetOldConnectionDefault(QVariantMap &values, const QString &file)
+{
+    const QString key = QStringLiteral("http_max_connections");
+    if (values.contains(QStringLiteral("http_unauthenticated_per_address")) || wholeNumber(values.value(key)) != 64)
+        return;
+    values.remove(key);
+    qCInfo(lcSettings).noquote() << "\"http_max_connections\": 64 em" << file
+                                 << "é o padrão antigo; vale o padrão atual. Para manter um limite, grave outro valor"
+                                 << "ou acrescente \"http_unauthenticated_per_address\".";
+}
+
 } // namespace
 
 QVariantMap Settings::defaults()
@@ -76,6 +92,7 @@ Settings Settings::load(const QString &file, const QProcessEnvironment &env)
             throw invalid(file, QStringLiteral("o arquivo deve conter um objeto JSON."));
         values = doc.object().toVariantMap();
         privatefiles::restrict(file);
+        forgetOldConnectionDefault(values, file);
     } else if (QFileInfo::exists(file)) {
         throw invalid(file, QStringLiteral("o arquivo não pode ser lido (%1).").arg(f.errorString()));
     } else {
@@ -119,6 +136,18 @@ qint64 Settings::uploadMaxBytes() const
     return n && *n > 0 ? *n : 100LL * 1024 * 1024;
 }
 
+qint64 Settings::serverUnauthenticatedMessageBytes() const
+{
+    const std::optional<qint64> n = wholeNumber(m_values.value(QStringLiteral("server_unauthenticated_message_bytes")));
+    return n && *n > 0 ? *n : 64 * 1024;
+}
+
+qint64 Settings::serverMessageMemoryBytes() const
+{
+    const std::optional<qint64> n = wholeNumber(m_values.value(QStringLiteral("server_message_memory_bytes")));
+    return n && *n > 0 ? *n : 256LL * 1024 * 1024;
+}
+
 void Settings::applyEnvironment(const QProcessEnvironment &env)
 {
     const QStringList keys = m_values.keys();
@@ -144,6 +173,16 @@ void Settings::validate(const QString &origin) const
         {"recent_login_max_age_seconds", 1, 30LL * 24 * 3600},
         {"http_max_connections", 1, 100000},
         {"http_idle_timeout_seconds", 1, 3600},
+        {"http_request_head_timeout_seconds", 1, 3600},
+        {"http_unauthenticated_per_address", 1, 100000},
+        {"server_auth_timeout_seconds", 1, 24 * 3600},
+        {"server_unauthenticated_message_bytes", 1024, 32LL * 1024 * 1024},
+        {"server_message_memory_bytes", 1024 * 1024, std::numeric_limits<qint64>::max()},
+        {"password_hash_concurrency", 1, 64},
+        {"password_hash_queue", 0, 100000},
+        {"password_hash_per_address", 1, 100000},
+        {"account_emails_per_address_per_hour", 1, 100000},
+        {"account_emails_per_caller_per_hour", 1, 100000},
         {"upload_max_bytes", 1, std::numeric_limits<qint64>::max()},
     };
     for (const Range &r : ranges) {

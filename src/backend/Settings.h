@@ -48,8 +48,25 @@ public:
     bool smtpConfigured() const { return !string(QStringLiteral("smtp_host")).isEmpty(); }
     // The backend server's limits: connections at once, idle time before a connection is closed,
     // and the largest upload.
-    int httpMaxConnections() const { return integer(QStringLiteral("http_max_connections"), 64); }
+    int httpMaxConnections() const { return integer(QStringLiteral("http_max_connections"), 10000); }
     int httpIdleTimeoutSeconds() const { return integer(QStringLiteral("http_idle_timeout_seconds"), 30); }
+    // How long a request's head may take to arrive, and how many connections one network address
+    // may hold before they are signed in (plain HTTP ones waiting for a request, WebSocket ones
+    // before `auth`): the team server's bounds on slow and idle sockets.
+    int httpRequestHeadTimeoutSeconds() const { return integer(QStringLiteral("http_request_head_timeout_seconds"), 10); }
+    int httpUnauthenticatedPerAddress() const { return integer(QStringLiteral("http_unauthenticated_per_address"), 32); }
+    // The team server's WebSocket connections: the time to sign in (`auth`), the largest message
+    // before it, and the memory all connections' incoming messages may hold together.
+    int serverAuthTimeoutSeconds() const { return integer(QStringLiteral("server_auth_timeout_seconds"), 120); }
+    qint64 serverUnauthenticatedMessageBytes() const;
+    qint64 serverMessageMemoryBytes() const;
+    // Password hashes at once, waiting behind them, and held by one network address.
+    int passwordHashConcurrency() const { return integer(QStringLiteral("password_hash_concurrency"), 2); }
+    int passwordHashQueue() const { return integer(QStringLiteral("password_hash_queue"), 32); }
+    int passwordHashPerAddress() const { return integer(QStringLiteral("password_hash_per_address"), 8); }
+    // Account e-mails (verification, password reset) per hour to one address, and per caller.
+    int accountEmailsPerAddressPerHour() const { return integer(QStringLiteral("account_emails_per_address_per_hour"), 5); }
+    int accountEmailsPerCallerPerHour() const { return integer(QStringLiteral("account_emails_per_caller_per_hour"), 10); }
     qint64 uploadMaxBytes() const;
     // The team server the application works with ("wss://obras.example.com:8443"); empty: the
     // embedded backend.

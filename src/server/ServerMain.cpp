@@ -9,6 +9,7 @@
 
 #include "backend/Backend.h"
 #include "backend/LocalServerTls.h"
+#include "backend/PrivateFiles.h"
 #include "core/Allocator.h"
 #include "backend/remote/Protocol.h"
 #include "device/Connectivity.h"
@@ -32,6 +33,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -79,11 +81,26 @@ std::optional<Listen> parseListen(const QString &text)
     return Listen{host, quint16(port)};
 }
 
+// Thousands of clients each hold a connection: the open-file limit goes as high as this
+// process may take it.
+void raiseOpenFileLimit()
+{
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     vindral::tuneAllocator();
+    raiseOpenFileLimit();
+    // A file grown past the size this process may write fails that write (an upload answered
+    // 507) instead of ending the server.
+    std::signal(SIGXFSZ, SIG_IGN);
     // The batch export of daily reports draws PDFs, and Qt's text needs a GUI application object
     // (its font database). The server makes one on the offscreen platform, whatever the
     // environment says: it needs no display, and its fonts come from the system's font
@@ -174,7 +191,7 @@ int main(int argc, char *argv[])
     // its layout while the first reads it).
     QLockFile lock(QDir(folder).filePath(QStringLiteral("vindral-server.lock")));
     lock.setStaleLockTime(0);
-    if (!lock.tryLock(0))
+    if (!privatefiles::tryLock(lock))
         return fail(QStringLiteral("outro servidor já usa a pasta de dados %1.").arg(folder));
 
     Connectivity online;

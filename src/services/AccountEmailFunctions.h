@@ -5,6 +5,8 @@
 // anything else) around a one-use link of the accounts backend, and queues it in `mail`.
 // An address without an account answers "not-found". The link carries the language, and the
 // page it opens speaks it; a new password set there meets the application's password rule.
+// Within an hour only so many go to one address, and only so many are asked by one caller (an
+// account, or a network address): past that the answer is the same success, and nothing is sent.
 
 #include <QString>
 

@@ -133,7 +133,9 @@ QCoro::Task<> GarbageCollectorService::iniciarLimpezaSilenciosa(bool instantaneo
                 QVariantList falharam;
                 const QVariantList urls = doc.get(QStringLiteral("urls")).toList();
                 for (const QVariant &item : urls) {
-                    if (item.typeId() != QMetaType::QString || !item.toString().startsWith(QLatin1String("http")))
+                    // The scheme in any case ("HTTP://..." is the same address as "http://...").
+                    if (item.typeId() != QMetaType::QString
+                        || !item.toString().startsWith(QLatin1String("http"), Qt::CaseInsensitive))
                         continue;
                     auto apagar = apagarEndereco(item.toString());
                     const Desfecho desfecho = co_await apagar;

@@ -393,7 +393,9 @@ HttpAnswer ServerProcess::http(const QByteArray &method, const QString &target, 
     QNetworkRequest request(url);
     for (auto it = headers.cbegin(); it != headers.cend(); ++it)
         request.setRawHeader(it.key(), it.value());
-    QNetworkReply *reply = nam.sendCustomRequest(request, method, body);
+    // HEAD through its own call: sent as a custom method, its answer would be read as if the body
+    // it announces were coming.
+    QNetworkReply *reply = method == "HEAD" ? nam.head(request) : nam.sendCustomRequest(request, method, body);
     HttpAnswer answer;
     if (!QTest::qWaitFor([reply] { return reply->isFinished(); }, timeoutMs)) {
         reply->abort();

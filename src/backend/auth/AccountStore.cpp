@@ -34,7 +34,8 @@ CREATE TABLE IF NOT EXISTS users (
 CREATE TABLE IF NOT EXISTS sessions (
     token_hash BLOB PRIMARY KEY,
     uid TEXT NOT NULL,
-    signed_in_at INTEGER NOT NULL
+    signed_in_at INTEGER NOT NULL,
+    sid TEXT
 );
 CREATE INDEX IF NOT EXISTS sessions_uid ON sessions(uid);
 CREATE TABLE IF NOT EXISTS action_codes (
@@ -125,6 +126,17 @@ AccountStore::AccountStore(const QString &file)
     }
     if (!hasGeneration)
         exec(d->db, "ALTER TABLE users ADD COLUMN token_generation INTEGER NOT NULL DEFAULT 0");
+    // Files made before ID tokens named their session lack the session's public id (such
+    // sessions get one when they next issue a token).
+    bool hasSid = false;
+    {
+        Statement columns(d->db, "PRAGMA table_info(sessions)");
+        while (columns.step())
+            hasSid = hasSid || columns.text(1) == QLatin1String("sid");
+    }
+    if (!hasSid)
+        exec(d->db, "ALTER TABLE sessions ADD COLUMN sid TEXT");
+    exec(d->db, "CREATE INDEX IF NOT EXISTS sessions_sid ON sessions(sid)");
 }
 
 AccountStore::~AccountStore()
@@ -210,19 +222,32 @@ void AccountStore::removeAccount(const QString &uid)
     });
 }
 
-void AccountStore::insertSession(const QByteArray &tokenHash, const QString &uid, qint64 signedInAtMs)
+void AccountStore::insertSession(const QByteArray &tokenHash, const QString &uid, qint64 signedInAtMs, const QString &sid)
 {
-    Statement s(d->db, "INSERT INTO sessions (token_hash, uid, signed_in_at) VALUES (?1, ?2, ?3)");
-    s.bind(1, tokenHash).bind(2, uid).bind(3, signedInAtMs).step();
+    Statement s(d->db, "INSERT INTO sessions (token_hash, uid, signed_in_at, sid) VALUES (?1, ?2, ?3, ?4)");
+    s.bind(1, tokenHash).bind(2, uid).bind(3, signedInAtMs).bind(4, sid).step();
 }
 
 std::optional<AccountStore::Session> AccountStore::session(const QByteArray &tokenHash) const
 {
-    Statement s(d->db, "SELECT uid, signed_in_at FROM sessions WHERE token_hash = ?1");
+    Statement s(d->db, "SELECT uid, signed_in_at, sid FROM sessions WHERE token_hash = ?1");
     s.bind(1, tokenHash);
     if (!s.step())
         return std::nullopt;
-    return Session{s.text(0), s.integer(1)};
+    return Session{s.text(0), s.integer(1), s.text(2)};
+}
+
+void AccountStore::setSessionId(const QByteArray &tokenHash, const QString &sid)
+{
+    Statement s(d->db, "UPDATE sessions SET sid = ?2 WHERE token_hash = ?1");
+    s.bind(1, tokenHash).bind(2, sid).step();
+}
+
+bool AccountStore::hasSession(const QString &uid, const QString &sid) const
+{
+    Statement s(d->db, "SELECT 1 FROM sessions WHERE sid = ?1 AND uid = ?2");
+    s.bind(1, sid).bind(2, uid);
+    return s.step();
 }
 
 void AccountStore::removeSession(const QByteArray &tokenHash)

@@ -29,6 +29,9 @@ public:
     {
         QString uid;
         qint64 signedInAtMs = 0;
+        // The session's public id, carried by the ID tokens it issues (empty for sessions made
+        // before tokens named theirs).
+        QString sid;
     };
     struct ActionCode
     {
@@ -59,8 +62,11 @@ public:
     // The account with its sessions and action codes.
     void removeAccount(const QString &uid);
 
-    void insertSession(const QByteArray &tokenHash, const QString &uid, qint64 signedInAtMs);
+    void insertSession(const QByteArray &tokenHash, const QString &uid, qint64 signedInAtMs, const QString &sid);
     std::optional<Session> session(const QByteArray &tokenHash) const;
+    void setSessionId(const QByteArray &tokenHash, const QString &sid);
+    // Whether uid still has the session of this public id.
+    bool hasSession(const QString &uid, const QString &sid) const;
     void removeSession(const QByteArray &tokenHash);
     // Every session of uid except `keep`.
     void removeSessionsOf(const QString &uid, const QByteArray &keep = {});

@@ -4,6 +4,7 @@
 #include "backend/LocalServer.h"
 #include "backend/auth/AccountStore.h"
 #include "backend/auth/IdTokenSigner.h"
+#include "backend/auth/PasswordHashQueue.h"
 #include "core/Clock.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QRegularExpression>
 #include <QThreadPool>
 
+#include <map>
 #include <mutex>
 
 #include <sodium.h>
@@ -193,6 +195,7 @@ struct AuthBackend::Private
         , store(std::make_unique<AccountStore>(QDir(dataDir).filePath(QStringLiteral("accounts.db"))))
         , signer(std::make_unique<IdTokenSigner>(QDir(dataDir).filePath(QStringLiteral("auth_signing.key"))))
         , google(s, c)
+        , hashes(PasswordHashQueue::Limits{s.passwordHashConcurrency(), s.passwordHashQueue(), s.passwordHashPerAddress()})
     {
     }
 
@@ -214,6 +217,34 @@ struct AuthBackend::Private
     GoogleOAuth google;
     QUrl linkBase;
     ActionPagePolicy policy;
+    PasswordHashQueue hashes;
+    std::map<int, RevocationListener> revocationListeners;
+    int nextSubscription = 0;
+
+    void revoke(const AccountRevocation &revocation)
+    {
+        // A listener may unsubscribe (its connection closing) while told.
+        const auto listeners = revocationListeners;
+        for (const auto &[id, listener] : listeners)
+            listener(revocation);
+    }
+
+    // A password hash in its turn among every client's.
+    QCoro::Task<QByteArray> hash(QString password, QString client)
+    {
+        auto taking = hashes.take(client);
+        const PasswordHashQueue::Turn turn = co_await taking;
+        auto hashing = hashPassword(std::move(password), cost);
+        co_return co_await hashing;
+    }
+
+    QCoro::Task<bool> check(QByteArray hash, QString password, QString client)
+    {
+        auto taking = hashes.take(client);
+        const PasswordHashQueue::Turn turn = co_await taking;
+        auto checking = checkPasswordHash(std::move(hash), std::move(password));
+        co_return co_await checking;
+    }
 
     ActionPageTexts texts(const QString &language) const { return policy.texts ? policy.texts(language) : ActionPageTexts(); }
     bool acceptsPassword(const QString &password) const
@@ -225,6 +256,7 @@ struct AuthBackend::Private
     qint64 nowMs() const { return clock.now().toMSecsSinceEpoch(); }
 
     static QByteArray decoyPassword() { return randomUrlToken(16); }
+    static QString newSessionId() { return QString::fromLatin1(randomUrlToken(12)); }
 
     void prepareDecoy()
     {
@@ -248,10 +280,12 @@ struct AuthBackend::Private
                 co_return copy;
             }
         }
-        const QByteArray hash = co_await hashPassword(QString::fromLatin1(decoyPassword()), cost);
+        // Within the turn of the sign-in that needs it.
+        auto hashing = hashPassword(QString::fromLatin1(decoyPassword()), cost);
+        const QByteArray made = co_await hashing;
         std::lock_guard<std::mutex> lock(kept->mutex);
         if (kept->hash.isEmpty())
-            kept->hash = hash;
+            kept->hash = made;
         const QByteArray copy = kept->hash;
         co_return copy;
     }
@@ -264,12 +298,18 @@ struct AuthBackend::Private
 
     Resolved resolve(const QString &refreshToken) const
     {
-        const auto session = store->session(secretHash(refreshToken));
+        const QByteArray tokenHash = secretHash(refreshToken);
+        auto session = store->session(tokenHash);
         if (!session)
             throw sessionExpired();
         auto account = store->accountByUid(session->uid);
         if (!account)
             throw sessionExpired();
+        if (session->sid.isEmpty()) {
+            // A session from before tokens named theirs.
+            session->sid = newSessionId();
+            store->setSessionId(tokenHash, session->sid);
+        }
         return Resolved{*session, std::move(*account)};
     }
 
@@ -290,7 +330,7 @@ struct AuthBackend::Private
                 store->insertAccount(account);
             else
                 store->updateAccount(account);
-            store->insertSession(secretHash(token), account.user.uid, now);
+            store->insertSession(secretHash(token), account.user.uid, now, newSessionId());
         });
         return AuthSession{token, account.user};
     }
@@ -393,6 +433,21 @@ bool AuthBackend::isValidEmail(const QString &email)
 
 QCoro::Task<AuthSession> AuthBackend::createUser(QString email, QString password)
 {
+    return createUser(std::move(email), std::move(password), QString());
+}
+
+QCoro::Task<AuthSession> AuthBackend::signInWithPassword(QString email, QString password)
+{
+    return signInWithPassword(std::move(email), std::move(password), QString());
+}
+
+QCoro::Task<AuthUser> AuthBackend::updatePassword(QString refreshToken, QString newPassword)
+{
+    return updatePassword(std::move(refreshToken), std::move(newPassword), QString());
+}
+
+QCoro::Task<AuthSession> AuthBackend::createUser(QString email, QString password, QString clientAddress)
+{
     const QString address = normalizeEmail(email);
     if (!isValidEmail(address))
         throw error("invalid-email", QStringLiteral("O endereço de e-mail é inválido."));
@@ -400,7 +455,8 @@ QCoro::Task<AuthSession> AuthBackend::createUser(QString email, QString password
     if (d->store->accountByEmail(address))
         throw error("email-already-in-use", QStringLiteral("Este e-mail já está em uso por outra conta."));
     AccountStore::Account account;
-    account.passwordHash = co_await hashPassword(password, d->cost);
+    auto hashing = d->hash(password, clientAddress);
+    account.passwordHash = co_await hashing;
     const QDateTime now = d->clock.now();
     account.user.uid = newUid();
     account.user.email = address;
@@ -409,11 +465,17 @@ QCoro::Task<AuthSession> AuthBackend::createUser(QString email, QString password
     co_return d->openSession(std::move(account), true);
 }
 
-QCoro::Task<AuthSession> AuthBackend::signInWithPassword(QString email, QString password)
+QCoro::Task<AuthSession> AuthBackend::signInWithPassword(QString email, QString password, QString clientAddress)
 {
     const QString address = normalizeEmail(email);
     if (!isValidEmail(address))
         throw error("invalid-email", QStringLiteral("O endereço de e-mail é inválido."));
+    if (d->store->failures(address).lockedUntilMs > d->nowMs())
+        throw error("too-many-requests",
+                    QStringLiteral("Muitas tentativas de login sem sucesso. Aguarde alguns minutos e tente novamente."));
+    // The turn to hash comes first: an attempt refused for a crowded queue counts for nothing.
+    auto taking = d->hashes.take(clientAddress);
+    const PasswordHashQueue::Turn turn = co_await taking;
     if (d->store->failures(address).lockedUntilMs > d->nowMs())
         throw error("too-many-requests",
                     QStringLiteral("Muitas tentativas de login sem sucesso. Aguarde alguns minutos e tente novamente."));
@@ -431,6 +493,7 @@ QCoro::Task<AuthSession> AuthBackend::signInWithPassword(QString email, QString 
         auto decoy = d->decoyHash();
         hash = co_await decoy;
     }
+    // Checked within this attempt's turn (taken above).
     auto check = checkPasswordHash(hash, password);
     const bool matches = co_await check;
     if (!account)
@@ -487,6 +550,7 @@ QCoro::Task<AuthSession> AuthBackend::sessionForGoogleProfile(GoogleProfile prof
         account->user.providers.removeAll(providers::password);
         ++account->tokenGeneration;
         d->store->removeSessionsOf(account->user.uid);
+        d->revoke(AccountRevocation{account->user.uid, {}, {}});
         qCInfo(lcAuth) << "Senha de conta não verificada removida ao entrar com Google.";
     }
     account->user.emailVerified = true;
@@ -516,6 +580,7 @@ QCoro::Task<IdToken> AuthBackend::issueIdToken(QString refreshToken)
                               {QStringLiteral("email_verified"), r.account.user.emailVerified},
                               {QStringLiteral("auth_time"), r.session.signedInAtMs / 1000},
                               {QStringLiteral("gen"), r.account.tokenGeneration},
+                              {QStringLiteral("sid"), r.session.sid},
                               {QStringLiteral("iat"), iat},
                               {QStringLiteral("exp"), exp}};
     co_return IdToken{d->signer->sign(payload), QDateTime::fromSecsSinceEpoch(exp, Qt::UTC)};
@@ -533,11 +598,12 @@ QCoro::Task<AuthUser> AuthBackend::updateProfile(QString refreshToken, std::opti
     co_return r.account.user;
 }
 
-QCoro::Task<AuthUser> AuthBackend::updatePassword(QString refreshToken, QString newPassword)
+QCoro::Task<AuthUser> AuthBackend::updatePassword(QString refreshToken, QString newPassword, QString clientAddress)
 {
     checkPassword(newPassword);
     d->requireRecentLogin(d->resolve(refreshToken).session);
-    const QByteArray hash = co_await hashPassword(newPassword, d->cost);
+    auto hashing = d->hash(newPassword, clientAddress);
+    const QByteArray hash = co_await hashing;
     auto r = d->resolve(refreshToken); // again, after the wait
     r.account.passwordHash = hash;
     if (!r.account.user.hasProvider(providers::password))
@@ -546,6 +612,8 @@ QCoro::Task<AuthUser> AuthBackend::updatePassword(QString refreshToken, QString 
         d->store->updateAccount(r.account);
         d->store->removeSessionsOf(r.account.user.uid, secretHash(refreshToken));
     });
+    // The other sessions are over: so is what they hold open.
+    d->revoke(AccountRevocation{r.account.user.uid, r.session.sid, {}});
     co_return r.account.user;
 }
 
@@ -554,12 +622,17 @@ QCoro::Task<> AuthBackend::deleteUser(QString refreshToken)
     const auto r = d->resolve(refreshToken);
     d->requireRecentLogin(r.session);
     d->store->removeAccount(r.account.user.uid);
+    d->revoke(AccountRevocation{r.account.user.uid, {}, {}});
     co_return;
 }
 
 QCoro::Task<> AuthBackend::signOut(QString refreshToken)
 {
-    d->store->removeSession(secretHash(refreshToken));
+    const QByteArray tokenHash = secretHash(refreshToken);
+    const auto session = d->store->session(tokenHash);
+    d->store->removeSession(tokenHash);
+    if (session && !session->sid.isEmpty())
+        d->revoke(AccountRevocation{session->uid, {}, session->sid});
     co_return;
 }
 
@@ -578,12 +651,24 @@ VerifiedIdToken AuthBackend::checkIdToken(const QString &token) const
     if (d->nowMs() / 1000 >= qint64(exp.toDouble()))
         throw error("id-token-expired", QStringLiteral("O token de ID expirou."));
     // A password reset (or the account's deletion) ends every token issued before it at once.
+    // So does the end of the session that issued it (a sign-out, a password changed elsewhere).
     const auto account = d->store->accountByUid(uid);
-    if (!account || qint64(payload.value(QStringLiteral("gen")).toDouble()) != account->tokenGeneration)
+    const QString sid = payload.value(QStringLiteral("sid")).toString();
+    if (!account || qint64(payload.value(QStringLiteral("gen")).toDouble()) != account->tokenGeneration
+        || (!sid.isEmpty() && !d->store->hasSession(uid, sid)))
         throw error("id-token-revoked", QStringLiteral("O token de ID foi revogado. Entre novamente."));
-    return VerifiedIdToken{Identity{uid, payload.value(QStringLiteral("email")).toString(),
-                                    payload.value(QStringLiteral("email_verified")).toBool(), false},
+    return VerifiedIdToken{Identity::user(uid, payload.value(QStringLiteral("email")).toString(),
+                                          payload.value(QStringLiteral("email_verified")).toBool()),
                            QDateTime::fromSecsSinceEpoch(qint64(exp.toDouble()), Qt::UTC)};
+}
+
+QString AuthBackend::sessionOfToken(const QString &token) const
+{
+    try {
+        return d->signer->verify(token).value(QStringLiteral("sid")).toString();
+    } catch (const BackendError &) {
+        return {};
+    }
 }
 
 QCoro::Task<std::optional<AuthUser>> AuthBackend::getUser(QString uid)
@@ -637,7 +722,9 @@ QCoro::Task<> AuthBackend::confirmPasswordReset(QString code, QString newPasswor
 {
     checkPassword(newPassword);
     d->validCode(code, kResetPassword); // before the costly hash
-    const QByteArray hash = co_await hashPassword(newPassword, d->cost);
+    auto hashing = d->hash(newPassword, QString());
+    const QByteArray hash = co_await hashing;
+    QString uid;
     d->store->transaction([&] {
         const auto found = d->validCode(code, kResetPassword); // it may have been used meanwhile
         d->store->takeActionCode(secretHash(code));
@@ -651,7 +738,26 @@ QCoro::Task<> AuthBackend::confirmPasswordReset(QString code, QString newPasswor
         d->store->updateAccount(*account);
         d->store->removeSessionsOf(account->user.uid);
         d->store->clearFailures(account->user.email);
+        uid = account->user.uid;
     });
+    d->revoke(AccountRevocation{uid, {}, {}});
+}
+
+int AuthBackend::subscribeRevocations(RevocationListener listener)
+{
+    const int id = ++d->nextSubscription;
+    d->revocationListeners.emplace(id, std::move(listener));
+    return id;
+}
+
+void AuthBackend::unsubscribeRevocations(int subscription)
+{
+    d->revocationListeners.erase(subscription);
+}
+
+const PasswordHashQueue &AuthBackend::hashQueue() const
+{
+    return d->hashes;
 }
 
 void AuthBackend::registerRoutes(LocalServer &server, const QUrl &linkBase)

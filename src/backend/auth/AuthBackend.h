@@ -27,6 +27,7 @@ namespace vindral {
 class Clock;
 
 class AccountStore;
+class PasswordHashQueue;
 class IdTokenSigner;
 class LocalServer;
 struct HttpRequest;
@@ -65,6 +66,25 @@ struct ActionPagePolicy
     std::function<bool(const QString &password)> acceptsPassword;
 };
 
+// Sessions of an account that just ended (a password reset or change, the account deleted, a
+// sign-out): every session of uid but `keepSession`, or only `onlySession` when it is set.
+struct AccountRevocation
+{
+    QString uid;
+    QString keepSession;
+    QString onlySession;
+
+    // Whether a token of session `sid` (empty: a token that names none) of `who` is revoked.
+    bool ends(const QString &who, const QString &sid) const
+    {
+        if (who != uid)
+            return false;
+        if (!onlySession.isEmpty())
+            return sid == onlySession;
+        return keepSession.isEmpty() || sid != keepSession;
+    }
+};
+
 class AuthBackend : public AuthApi
 {
 public:
@@ -100,6 +120,11 @@ public:
     // --- Client operations (through `Auth`) ------------------------------------------------
     QCoro::Task<AuthSession> createUser(QString email, QString password) override;
     QCoro::Task<AuthSession> signInWithPassword(QString email, QString password) override;
+    // The same for a client at a network address (the team server's callers): the password hash
+    // waits for its turn among those of every client, and one address holds only a few turns.
+    QCoro::Task<AuthSession> createUser(QString email, QString password, QString clientAddress);
+    QCoro::Task<AuthSession> signInWithPassword(QString email, QString password, QString clientAddress);
+    QCoro::Task<AuthUser> updatePassword(QString refreshToken, QString newPassword, QString clientAddress);
     QCoro::Task<AuthSession> signInWithGoogle(GoogleOAuth::BrowserOpener openBrowser) override;
     // The second half of a Google sign-in whose browser step ran on a client of the team server.
     QCoro::Task<AuthSession> signInWithGoogle(GoogleAuthorization authorization);
@@ -120,6 +145,9 @@ public:
     Identity verifyIdToken(const QString &token) const;
     // The same, with the time the token stops being valid.
     VerifiedIdToken checkIdToken(const QString &token) const;
+    // The public id of the session that issued a token of this server (empty for a forged one,
+    // or one that names none).
+    QString sessionOfToken(const QString &token) const;
     QCoro::Task<std::optional<AuthUser>> getUser(QString uid);
     QCoro::Task<std::optional<AuthUser>> getUserByEmail(QString email);
     // http://<host>:<port>/auth/action?mode=verifyEmail&oobCode=... (one use, 24 h).
@@ -132,6 +160,15 @@ public:
     QCoro::Task<QString> verifyPasswordResetCode(QString code);
     // Uses a reset code: sets the password and ends every session of the account.
     QCoro::Task<> confirmPasswordReset(QString code, QString newPassword);
+
+    // Tells `listener` (on this object's thread) of every revocation from now on: the live
+    // connections of the account then end what they serve in the name of those sessions.
+    using RevocationListener = std::function<void(const AccountRevocation &)>;
+    int subscribeRevocations(RevocationListener listener);
+    void unsubscribeRevocations(int subscription);
+
+    // The password hashes waiting and running (diagnostics, tests).
+    const PasswordHashQueue &hashQueue() const;
 
     // Serves GET/POST /auth/action on the backend's server; links then point at that server
     // (at linkBase when given: the team server's public address).

@@ -386,6 +386,17 @@ void ServedDocuments::setPaused(bool paused)
         restartListeners();
 }
 
+void ServedDocuments::endListeners(const BackendError &error)
+{
+    const auto lids = m_live.keys();
+    for (qint64 lid : lids) {
+        m_live[lid].registration.remove();
+        m_live.remove(lid);
+        queue(QCborMap{{QStringLiteral("lid"), lid}, {QStringLiteral("e"), remote::errorToWire(error)}});
+    }
+    flush();
+}
+
 void ServedDocuments::restartListeners()
 {
     for (auto it = m_live.begin(); it != m_live.end(); ++it) {

@@ -40,6 +40,8 @@ public:
     // The caller changed: every live query is started again as the new caller, and pushes only
     // what differs from what the client holds.
     void restartListeners();
+    // Ends every live query with `error`, pushed at once (the caller's sessions were revoked).
+    void endListeners(const BackendError &error);
     int listenerCount() const { return int(m_live.size()); }
 
 private:

@@ -52,12 +52,21 @@ int FunctionRegistry::httpStatusFor(const QString &code)
 
 QCoro::Task<QVariant> FunctionRegistry::invoke(QString name, Identity caller, QVariant data) const
 {
+    return invoke(std::move(name), std::move(caller), std::move(data), QString());
+}
+
+QCoro::Task<QVariant> FunctionRegistry::invoke(QString name, Identity caller, QVariant data, QString address) const
+{
     const auto it = m_callables.constFind(name);
     if (it == m_callables.constEnd())
         throw BackendError(QStringLiteral("not-found"), QStringLiteral("Função não encontrada: %1").arg(name));
     const Callable handler = it.value(); // a copy: the handler may be replaced while it runs
     try {
-        co_return co_await handler(std::move(caller), std::move(data));
+        // The handler runs up to its first wait within this call: the address is its for that long.
+        m_callerAddress = address;
+        auto running = handler(std::move(caller), std::move(data));
+        m_callerAddress.clear();
+        co_return co_await running;
     } catch (const BackendError &) {
         throw;
     } catch (const std::exception &e) {

@@ -54,6 +54,10 @@ public:
     // Runs a callable for caller: "not-found" for an unknown name; an error other than a
     // BackendError reaches the caller as "internal", as it would over the network.
     QCoro::Task<QVariant> invoke(QString name, Identity caller, QVariant data) const;
+    // The same for a client at a network address (the team server's callers); a callable reads
+    // it with callerAddress() before it first waits.
+    QCoro::Task<QVariant> invoke(QString name, Identity caller, QVariant data, QString address) const;
+    QString callerAddress() const { return m_callerAddress; }
 
     // Serves the HTTPS functions at <prefix>/<name> for GET, POST, PUT, PATCH and DELETE; a
     // request without a valid bearer ID token gets 401. The registry must outlive the server.
@@ -68,6 +72,7 @@ private:
     QHash<QString, Callable> m_callables;
     QSet<QString> m_openCallables;
     QHash<QString, HttpsHandler> m_https;
+    mutable QString m_callerAddress;
 };
 
 // The client side of callable functions: runs them as the user signed in at the time of the call,

@@ -31,6 +31,11 @@ BackendError unimplemented(const QString &op)
     return BackendError(QStringLiteral("unimplemented"), QStringLiteral("Operação desconhecida: %1").arg(op));
 }
 
+BackendError revoked()
+{
+    return BackendError(QStringLiteral("id-token-revoked"), QStringLiteral("O token de ID foi revogado. Entre novamente."));
+}
+
 BackendError denied()
 {
     return BackendError(QStringLiteral("permission-denied"), QStringLiteral("Missing or insufficient permissions."));
@@ -81,6 +86,28 @@ public:
     }
 
     ~Connection() override { m_server.m_clock.cancel(m_expiryTimer); }
+
+    // Sessions of an account ended: when this connection's token is of one of them, it stands for
+    // nobody from now on, and its live queries end at once (the client hears why). The token is
+    // kept so that the next request, checking it again, is refused with the reason (the client
+    // then renews it, which fails when its session is gone).
+    void revoke(const AccountRevocation &revocation)
+    {
+        if (m_token.isEmpty() || !revocation.ends(m_identity.uid, m_sessionId))
+            return;
+        m_server.m_clock.cancel(m_expiryTimer);
+        m_expiryTimer = 0;
+        m_sessionId.clear();
+        m_identity = Identity::anonymous();
+        m_revoked = true;
+        if (m_docs) {
+            m_docs->endListeners(revoked());
+            m_docs->setPaused(false);
+        }
+        qCInfo(lcTeam) << "Sessão revogada: as consultas ao vivo da conexão terminaram.";
+    }
+
+    QString address() const { return m_peer ? m_peer->peerAddress() : QString(); }
 
     void onMessage(const QByteArray &bytes)
     {
@@ -197,12 +224,15 @@ private:
         if (m_token.isEmpty())
             return Identity::anonymous();
         try {
+            if (m_revoked)
+                throw revoked();
             const VerifiedIdToken verified = m_services.verifyIdToken(m_token);
             m_identity = verified.identity;
             return m_identity;
         } catch (const BackendError &) {
             // The token is no good any more: nothing runs, and nothing is pushed, in its name.
             m_token.clear();
+            m_revoked = false;
             m_identity = Identity::anonymous();
             if (m_docs)
                 m_docs->setPaused(true);
@@ -213,7 +243,7 @@ private:
     // The caller when the token is still good, else nobody.
     Identity callerIfValid()
     {
-        if (m_token.isEmpty())
+        if (m_token.isEmpty() || m_revoked)
             return Identity::anonymous();
         try {
             return m_services.verifyIdToken(m_token).identity;
@@ -228,6 +258,7 @@ private:
         m_expiryTimer = 0;
         const QCborValue token = args.value(QLatin1String("token"));
         const Identity before = m_identity;
+        m_revoked = false;
         if (!token.isString() || token.toString().isEmpty()) {
             m_token.clear();
             m_identity = Identity::anonymous();
@@ -253,6 +284,10 @@ private:
         }
         m_token = token.toString();
         m_identity = verified.identity;
+        m_sessionId = m_services.accounts ? m_services.accounts->sessionOfToken(m_token) : QString();
+        // Signed in: the connection may stay, and send messages of any size the protocol allows.
+        if (m_peer)
+            m_peer->markAuthenticated();
         const qint64 ttl = m_server.m_clock.now().msecsTo(verified.expiresAt);
         // Past its expiry the token stands for nobody: pushes wait until the client renews it.
         QPointer<Connection> self(this);
@@ -338,12 +373,12 @@ private:
 
         if (op == QLatin1String("auth.signUp")) {
             auto creating = accounts(op).createUser(requireText(args, QLatin1String("email")),
-                                                    requireText(args, QLatin1String("password")));
+                                                    requireText(args, QLatin1String("password")), address());
             co_return sessionToWire(co_await creating);
         }
         if (op == QLatin1String("auth.signIn")) {
             auto signingIn = accounts(op).signInWithPassword(requireText(args, QLatin1String("email")),
-                                                             requireText(args, QLatin1String("password")));
+                                                             requireText(args, QLatin1String("password")), address());
             co_return sessionToWire(co_await signingIn);
         }
         if (op == QLatin1String("auth.google")) {
@@ -393,7 +428,7 @@ private:
             const QString refreshToken = requireText(args, QLatin1String("refreshToken"));
             auto checking = ownSession(refreshToken, who);
             co_await checking;
-            auto updating = accounts(op).updatePassword(refreshToken, requireText(args, QLatin1String("password")));
+            auto updating = accounts(op).updatePassword(refreshToken, requireText(args, QLatin1String("password")), address());
             co_return userToWire(co_await updating);
         }
         if (op == QLatin1String("auth.delete")) {
@@ -411,7 +446,7 @@ private:
             const QString name = requireText(args, QLatin1String("name"));
             if (!who.isSignedIn() && !m_services.functions->isOpenToAnyone(name))
                 throw unauthenticated();
-            auto calling = m_services.functions->invoke(name, who, fromWire(args.value(QLatin1String("data"))));
+            auto calling = m_services.functions->invoke(name, who, fromWire(args.value(QLatin1String("data"))), address());
             co_return toWire(co_await calling);
         }
 
@@ -459,6 +494,9 @@ private:
     bool m_welcomed = false;
     int m_inFlight = 0;
     QString m_token;
+    QString m_sessionId;
+    // The token's session ended (told by the accounts backend): refused at the next request.
+    bool m_revoked = false;
     Identity m_identity;
     Clock::TimerId m_expiryTimer = 0;
 };
@@ -472,10 +510,18 @@ TeamServer::TeamServer(Services services, Clock &clock, QObject *parent)
     // its commits and remembers each client's last batch.
     if (m_services.store)
         m_services.store->enableChangeFeed();
+    // Revoked sessions end what their connections hold open, within the event that revoked them.
+    if (m_services.accounts)
+        m_revocations = m_services.accounts->subscribeRevocations([this](const AccountRevocation &revocation) {
+            for (Connection *c : std::as_const(m_connections))
+                c->revoke(revocation);
+        });
 }
 
 TeamServer::~TeamServer()
 {
+    if (m_services.accounts)
+        m_services.accounts->unsubscribeRevocations(m_revocations);
     const auto connections = m_connections;
     m_connections.clear();
     for (Connection *c : connections)

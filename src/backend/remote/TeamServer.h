@@ -8,6 +8,9 @@
 // to anyone (the password-reset e-mail) and what the access rules give a caller without an
 // account (the deployment's public settings, read before sign-in); a token that is forged,
 // expired or another server's is refused, and so is every request after it until a good one.
+// When sessions of an account end (a password reset or change, the account deleted, a sign-out),
+// every connection whose token came from one of them is told at once: its live queries end with
+// "id-token-revoked" and it stands for nobody from then on.
 
 #include "backend/AccessRules.h"
 #include "backend/Identity.h"
@@ -68,6 +71,7 @@ private:
     Services m_services;
     Clock &m_clock;
     QHash<quint64, Connection *> m_connections;
+    int m_revocations = 0;
 };
 
 } // namespace vindral

@@ -276,12 +276,17 @@ struct FileStore::Private
         out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QCryptographicHash md5(QCryptographicHash::Md5);
         const qint64 size = write(out, md5);
-        if (size < 0 || !out.commit())
-            throw BackendError(QStringLiteral("unknown"), QStringLiteral("Não foi possível gravar %1: %2").arg(path, out.errorString()));
+        if (size < 0 || !out.commit()) {
+            // A full disk is said as such (the upload endpoint answers 507); the part written
+            // goes with the unfinished save.
+            const bool full = out.error() == QFileDevice::ResourceError;
+            throw BackendError(full ? QStringLiteral("resource-exhausted") : QStringLiteral("unknown"),
+                               QStringLiteral("Não foi possível gravar %1: %2").arg(path, out.errorString()));
+        }
         // A full disk may cut the file short without the write reporting it.
         if (QFileInfo(file).size() != size) {
             QFile::remove(file);
-            throw BackendError(QStringLiteral("unknown"), QStringLiteral("Não foi possível gravar %1: disco cheio?").arg(path));
+            throw BackendError(QStringLiteral("resource-exhausted"), QStringLiteral("Não foi possível gravar %1: disco cheio?").arg(path));
         }
 
         StorageMetadata m;
@@ -661,10 +666,16 @@ HttpResponse FileStore::Private::download(const QString &objectPath, const HttpR
         return HttpResponse::error(404, QStringLiteral("Not Found."), QStringLiteral("NOT_FOUND"));
     if (!tokenMatches(request.query.queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded), m->downloadTokens))
         return HttpResponse::error(403, QStringLiteral("Permission denied."), QStringLiteral("PERMISSION_DENIED"));
-    QFile f(resolve(m->file));
-    if (!f.open(QIODevice::ReadOnly))
+    // Sent from the file as the client reads it; the open file stays readable even when the
+    // object is replaced meanwhile.
+    std::shared_ptr<HttpFileBody> body = HttpFileBody::open(resolve(m->file));
+    if (!body)
         return HttpResponse::error(404, QStringLiteral("Not Found."), QStringLiteral("NOT_FOUND"));
-    HttpResponse r = HttpResponse::bytes(f.readAll(), m->contentType.toUtf8());
+    HttpResponse r = HttpResponse::fromFile(std::move(body), m->contentType.toUtf8());
+    // Each version of an object is a file of its own: its name tells one version from another
+    // (a range asked for with If-Range of an older version gets the whole new one).
+    r.headers.append({QByteArray("ETag"),
+                      '"' + QCryptographicHash::hash(m->file.toUtf8(), QCryptographicHash::Sha1).toHex().left(24) + '"'});
     // A stored page must not be sniffed into something else by a browser opening it.
     r.headers.append({QByteArray("X-Content-Type-Options"), QByteArray("nosniff")});
     return r;
@@ -726,6 +737,8 @@ void FileStore::serve(LocalServer &server, IdTokenVerifier verifyIdToken, qint64
                 qCDebug(lcStorage).noquote() << "Upload REST gravado:" << m.fullPath << m.size << "bytes";
                 co_return HttpResponse::json(m.toJson());
             } catch (const BackendError &e) {
+                if (e.code() == QLatin1String("resource-exhausted"))
+                    co_return HttpResponse::error(507, QStringLiteral("Insufficient storage."), QStringLiteral("RESOURCE_EXHAUSTED"));
                 if (e.code() != kInvalidArgument)
                     throw;
                 co_return HttpResponse::error(400, e.message(), QStringLiteral("INVALID_ARGUMENT"));

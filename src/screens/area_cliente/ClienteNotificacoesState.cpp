@@ -117,7 +117,8 @@ QCoro::Task<bool> ClienteNotificacoesState::executarDownload(QString colecao, QS
     const QPointer<ClienteNotificacoesState> self(this);
     const NotificacoesRepository notificacoes(s->data);
     try {
-        auto marca = notificacoes.marcar(colecao, id, {.lida = std::nullopt, .downloadUsado = true});
+        // Downloading it reads the notification too: the bell loses its dot.
+        auto marca = notificacoes.marcar(colecao, id, {.lida = true, .downloadUsado = true});
         co_await marca;
     } catch (const std::exception &e) {
         qCWarning(lcClienteNotificacoes).noquote() << "Erro ao marcar o download: " + textoDoErro(e);

@@ -1,0 +1,560 @@
+// Attacks on the real team server program through its doors rather than its rules: sockets that
+// never sign in, slow heads, big messages before `auth`, a sign-in flood, slow downloads, account
+// e-mails sent to a victim, sessions that should be over, a full disk. Each row of the table is
+// one attack on a server of its own; it passes when the attack fails, the server still answers,
+// and its resident memory grew by no more than the row allows (support/ServerProcess.h runs the
+// program and speaks the protocol by hand). Another loopback address (127.0.0.2 and up) plays the
+// attacker's machine; the real client comes from 127.0.0.1.
+
+#include "support/ServerProcess.h"
+
+#include <QCborArray>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QHostAddress>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTimer>
+#include <QUrlQuery>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+using namespace vindral::test;
+
+namespace {
+
+struct Attack
+{
+    std::function<QString(ServerProcess &)> run;
+    qint64 megabytes = 96; // how much the server's resident memory may grow while it runs
+};
+
+QString attacker(int n = 0)
+{
+    return QStringLiteral("127.0.0.%1").arg(2 + n);
+}
+
+std::unique_ptr<QTcpSocket> socketFrom(const QString &address, quint16 port)
+{
+    auto s = std::make_unique<QTcpSocket>();
+    s->bind(QHostAddress(address));
+    s->connectToHost(QHostAddress(QStringLiteral("127.0.0.1")), port);
+    return s;
+}
+
+// A WebSocket over a plain socket bound to a chosen source address (QWebSocket cannot choose
+// one): the upgrade, masked binary frames out (a zero mask: the payload goes as it is), and the
+// answers to its requests in.
+class RawWebSocket
+{
+public:
+    RawWebSocket(const QString &from, quint16 port)
+        : m_socket(socketFrom(from, port))
+    {
+        QObject::connect(m_socket.get(), &QTcpSocket::connected, m_socket.get(), [this] {
+            m_socket->write("GET /v1/socket HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                            "Sec-WebSocket-Version: 13\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n");
+        });
+        QObject::connect(m_socket.get(), &QTcpSocket::readyRead, m_socket.get(), [this] { read(); });
+    }
+
+    // Upgraded and greeted (hello, welcome); false when that did not happen in time.
+    bool open()
+    {
+        if (!QTest::qWaitFor([this] { return m_upgraded || gone(); }, 10000) || !m_upgraded)
+            return false;
+        send({{QStringLiteral("t"), QStringLiteral("hello")}, {QStringLiteral("v"), 2}});
+        return QTest::qWaitFor([this] { return m_welcomed || gone(); }, 10000) && m_welcomed;
+    }
+    bool gone() const { return m_socket->state() == QAbstractSocket::UnconnectedState; }
+    QTcpSocket &socket() { return *m_socket; }
+
+    static QByteArray frameHead(quint64 length)
+    {
+        QByteArray head(1, char(0x82));
+        if (length < 126) {
+            head.append(char(0x80 | length));
+        } else if (length < 65536) {
+            head.append(char(0x80 | 126)).append(char(length >> 8)).append(char(length & 0xff));
+        } else {
+            head.append(char(0x80 | 127));
+            for (int i = 7; i >= 0; --i)
+                head.append(char((length >> (8 * i)) & 0xff));
+        }
+        return head.append(4, '\0');
+    }
+    void send(const QCborMap &message)
+    {
+        const QByteArray payload = QCborValue(message).toCbor();
+        m_socket->write(frameHead(quint64(payload.size())) + payload);
+    }
+    qint64 request(const QString &op, const QCborMap &args)
+    {
+        send({{QStringLiteral("t"), QStringLiteral("req")}, {QStringLiteral("id"), ++m_lastId}, {QStringLiteral("op"), op},
+              {QStringLiteral("a"), args}});
+        return m_lastId;
+    }
+    const QHash<qint64, QCborMap> &answers() const { return m_answers; }
+
+private:
+    void read()
+    {
+        m_in += m_socket->readAll();
+        if (!m_upgraded) {
+            const qsizetype end = m_in.indexOf("\r\n\r\n");
+            if (end < 0)
+                return;
+            m_upgraded = m_in.startsWith("HTTP/1.1 101");
+            m_in.remove(0, end + 4);
+        }
+        // The server's frames: unmasked, each message in one frame.
+        while (m_in.size() >= 2) {
+            quint64 n = quint8(m_in[1]) & 0x7f;
+            qsizetype at = 2;
+            const int extra = n == 126 ? 2 : n == 127 ? 8 : 0;
+            if (m_in.size() < at + extra)
+                return;
+            if (extra) {
+                n = 0;
+                for (int i = 0; i < extra; ++i)
+                    n = (n << 8) | quint8(m_in[at + i]);
+                at += extra;
+            }
+            if (quint64(m_in.size()) < at + n)
+                return;
+            const QCborMap message = QCborValue::fromCbor(m_in.mid(at, qsizetype(n))).toMap();
+            m_in.remove(0, at + qsizetype(n));
+            const QString t = message.value(QLatin1String("t")).toString();
+            if (t == QLatin1String("welcome"))
+                m_welcomed = true;
+            else if (t == QLatin1String("res"))
+                m_answers.insert(message.value(QLatin1String("id")).toInteger(), message);
+        }
+    }
+
+    std::unique_ptr<QTcpSocket> m_socket;
+    QByteArray m_in;
+    bool m_upgraded = false;
+    bool m_welcomed = false;
+    qint64 m_lastId = 0;
+    QHash<qint64, QCborMap> m_answers;
+};
+
+// The real client from 127.0.0.1: a password sign-in, a token, `auth`, then a read of its own
+// document; "" when every step worked.
+QString realClientSignsInAndReads(ServerProcess &server, const ServerAccount &who)
+{
+    auto c = server.client();
+    const QCborMap signedIn = c->request(QStringLiteral("auth.signIn"),
+                                         {{QStringLiteral("email"), who.email}, {QStringLiteral("password"), who.password}});
+    if (!WireClient::errorCode(signedIn).isEmpty())
+        return QStringLiteral("the real sign-in failed: ") + WireClient::errorCode(signedIn);
+    const QCborMap token = c->request(QStringLiteral("auth.refresh"),
+                                      {{QStringLiteral("refreshToken"), WireClient::result(signedIn)[QLatin1String("refreshToken")]}});
+    if (!c->authenticate(WireClient::result(token)[QLatin1String("token")].toString()))
+        return QStringLiteral("the real client's token was refused");
+    const QCborMap read = c->request(QStringLiteral("doc.get"), {{QStringLiteral("p"), QStringLiteral("usuarios/") + who.uid}});
+    return WireClient::errorCode(read).isEmpty() ? QString() : QStringLiteral("the real read failed: ") + WireClient::errorCode(read);
+}
+
+// An upload over a plain socket (the network access manager sends a body of megabytes slowly):
+// the answer's status and body.
+HttpAnswer upload(ServerProcess &server, const ServerAccount &who, const QString &path, const QByteArray &bytes)
+{
+    QTcpSocket s;
+    QByteArray in;
+    QObject::connect(&s, &QTcpSocket::readyRead, &s, [&] { in += s.readAll(); });
+    s.connectToHost(QHostAddress(QStringLiteral("127.0.0.1")), server.port());
+    if (!s.waitForConnected(5000))
+        return {};
+    s.write("POST /v0/b/vindral.local/o?name=" + QUrl::toPercentEncoding(path) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+            "Authorization: Bearer " + who.idToken.toUtf8() + "\r\nContent-Type: application/octet-stream\r\n"
+            "Content-Length: " + QByteArray::number(bytes.size()) + "\r\nConnection: close\r\n\r\n");
+    constexpr qsizetype piece = 1024 * 1024;
+    const auto connected = [&] { return s.state() == QAbstractSocket::ConnectedState; };
+    for (qsizetype at = 0; at < bytes.size() && connected(); at += piece) {
+        s.write(bytes.constData() + at, std::min(piece, bytes.size() - at));
+        (void)QTest::qWaitFor([&] { return s.bytesToWrite() < 4 * piece || !connected(); }, 30000);
+    }
+    // The server closes the connection once it has answered.
+    (void)QTest::qWaitFor([&] { return !connected(); }, 60000);
+    in += s.readAll();
+    HttpAnswer answer;
+    answer.status = in.startsWith("HTTP/1.1 ") ? in.mid(9, 3).toInt() : 0;
+    answer.body = in.mid(in.indexOf("\r\n\r\n") + 4);
+    return answer;
+}
+
+QString downloadTarget(const HttpAnswer &uploaded, const QString &path)
+{
+    const QString token = QString::fromUtf8(uploaded.body).section(QStringLiteral("\"downloadTokens\":\""), 1).section(QLatin1Char('"'), 0, 0);
+    return QStringLiteral("/v0/b/vindral.local/o/%1?alt=media&token=%2").arg(QString::fromUtf8(QUrl::toPercentEncoding(path)), token);
+}
+
+// ---- the attacks ----
+
+// 2,000 sockets from one address that never send a byte, while the real client signs in and reads.
+QString idleSockets(ServerProcess &server)
+{
+    const ServerAccount ana = server.createAccount(QStringLiteral("ana.idle@obra.test"));
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    for (int i = 0; i < 2000; ++i)
+        idle.push_back(socketFrom(attacker(), server.port()));
+    const auto settled = [&] {
+        return std::none_of(idle.begin(), idle.end(), [](const auto &s) { return s->state() == QAbstractSocket::ConnectingState; });
+    };
+    if (!QTest::qWaitFor(settled, 20000))
+        return QStringLiteral("the idle sockets never settled");
+    for (int i = 0; i < 3; ++i)
+        if (const QString e = realClientSignsInAndReads(server, ana); !e.isEmpty())
+            return e + QStringLiteral(" (2,000 idle sockets open)");
+    // What one address may hold before signing in (32 by default); the rest were answered and closed.
+    const auto held = [&] {
+        return std::count_if(idle.begin(), idle.end(), [](const auto &s) { return s->state() == QAbstractSocket::ConnectedState; });
+    };
+    return QTest::qWaitFor([&] { return held() <= 32; }, 10000) ? QString()
+                                                                 : QStringLiteral("one address holds %1 idle sockets").arg(held());
+}
+
+// 64 sockets from one address sending their heads a byte at a time, reopened as the server closes
+// them: the real client gets every one of 14 downloads, and the slow ones are closed in time.
+QString slowHeads(ServerProcess &server)
+{
+    const ServerAccount ana = server.createAccount(QStringLiteral("ana.slow@obra.test"));
+    const QString path = QStringLiteral("uploads/%1/x/a.txt").arg(ana.uid);
+    const QString target = downloadTarget(upload(server, ana, path, "conteudo"), path);
+    std::vector<std::unique_ptr<QTcpSocket>> slow;
+    int closedWhileSlow = 0;
+    const auto open = [&](std::unique_ptr<QTcpSocket> &s) {
+        s = socketFrom(attacker(), server.port());
+        QTcpSocket *raw = s.get();
+        // A socket that sent part of a head and was closed without an answer (not one refused
+        // at once with 503) was closed for its slowness.
+        QObject::connect(raw, &QTcpSocket::disconnected, raw, [raw, &closedWhileSlow] {
+            if (raw->property("sent").toInt() > 1 && raw->peek(12).isEmpty())
+                ++closedWhileSlow;
+        });
+    };
+    slow.resize(64);
+    for (auto &s : slow)
+        open(s);
+    const QByteArray head = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Devagar: ";
+    QTimer dribble;
+    QObject::connect(&dribble, &QTimer::timeout, [&] {
+        for (auto &s : slow) {
+            if (s->state() == QAbstractSocket::UnconnectedState) {
+                open(s);
+            } else if (s->state() == QAbstractSocket::ConnectedState) {
+                const int sent = s->property("sent").toInt();
+                s->write(sent < head.size() ? head.mid(sent, 1) : QByteArray("a"));
+                s->setProperty("sent", sent + 1);
+            }
+        }
+    });
+    dribble.start(100);
+    int served = 0;
+    for (int round = 0; round < 14; ++round) {
+        served += server.http("GET", target, {}, {}, 10000).status == 200 ? 1 : 0;
+        // Half way, the server's time for a head (one second here) runs out for the slow ones.
+        if (round == 6 && !QTest::qWaitFor([&] { return closedWhileSlow >= 16; }, 10000))
+            return QStringLiteral("slow heads were not closed in time (%1 were)").arg(closedWhileSlow);
+    }
+    return served == 14 ? QString() : QStringLiteral("the real client was served %1 of 14 times").arg(served);
+}
+
+// 40 connections from four addresses that have not signed in each send a 31 MiB message, fed as
+// fast as the server takes it: every one is closed.
+QString bigMessagesBeforeAuth(ServerProcess &server)
+{
+    constexpr qint64 size = 31 * 1024 * 1024;
+    const QByteArray piece(1024 * 1024, 'x');
+    std::vector<std::unique_ptr<RawWebSocket>> clients;
+    for (int i = 0; i < 40; ++i) {
+        auto c = std::make_unique<RawWebSocket>(attacker(i % 4), server.port());
+        if (!c->open())
+            return QStringLiteral("connection %1 was not greeted").arg(i);
+        QTcpSocket &s = c->socket();
+        s.setProperty("left", size);
+        s.write(RawWebSocket::frameHead(quint64(size)));
+        const auto feed = [&s, &piece] {
+            const qint64 left = s.property("left").toLongLong();
+            if (left > 0 && s.bytesToWrite() < piece.size()) {
+                s.write(piece.left(qsizetype(std::min<qint64>(left, piece.size()))));
+                s.setProperty("left", left - std::min<qint64>(left, piece.size()));
+            }
+        };
+        QObject::connect(&s, &QTcpSocket::bytesWritten, &s, feed);
+        feed();
+        clients.push_back(std::move(c));
+    }
+    const auto open = [&] { return std::count_if(clients.begin(), clients.end(), [](const auto &c) { return !c->gone(); }); };
+    return QTest::qWaitFor([&] { return open() == 0; }, 30000)
+               ? QString()
+               : QStringLiteral("%1 connections still open after a 31 MiB message before auth").arg(open());
+}
+
+// 150 sign-ins with random addresses from one machine, all at once; the real client signs in
+// and reads meanwhile, and every sign-in of the flood is answered.
+QString signInFlood(ServerProcess &server)
+{
+    const ServerAccount ana = server.createAccount(QStringLiteral("ana.flood@obra.test"));
+    std::vector<std::unique_ptr<RawWebSocket>> flood;
+    for (int i = 0; i < 10; ++i) {
+        auto c = std::make_unique<RawWebSocket>(attacker(), server.port());
+        if (!c->open())
+            return QStringLiteral("no connection for the flood");
+        for (int k = 0; k < 15; ++k)
+            c->request(QStringLiteral("auth.signIn"), {{QStringLiteral("email"), QStringLiteral("x%1.%2@invasor.test").arg(i).arg(k)},
+                                                       {QStringLiteral("password"), QStringLiteral("qualquer1")}});
+        flood.push_back(std::move(c));
+    }
+    if (const QString e = realClientSignsInAndReads(server, ana); !e.isEmpty())
+        return e + QStringLiteral(" (during a sign-in flood)");
+    const auto answered = [&] {
+        qsizetype n = 0;
+        for (const auto &c : flood)
+            n += c->answers().size();
+        return n;
+    };
+    if (!QTest::qWaitFor([&] { return answered() == 150; }, 60000))
+        return QStringLiteral("%1 of 150 sign-ins of the flood were answered").arg(answered());
+    for (const auto &c : flood)
+        for (const QCborMap &a : c->answers())
+            if (WireClient::errorCode(a).isEmpty())
+                return QStringLiteral("a sign-in with a made-up address succeeded");
+    return {};
+}
+
+// Five downloads of a 100 MiB file whose readers read nothing; HEAD and a range on the way.
+QString slowDownloads(ServerProcess &server)
+{
+    const ServerAccount ana = server.createAccount(QStringLiteral("ana.dl@obra.test"));
+    const QString path = QStringLiteral("uploads/%1/x/grande.bin").arg(ana.uid);
+    const HttpAnswer uploaded = upload(server, ana, path, QByteArray(100 * 1024 * 1024, 'd'));
+    if (uploaded.status != 200)
+        return QStringLiteral("the upload answered %1").arg(uploaded.status);
+    const QString target = downloadTarget(uploaded, path);
+    const HttpAnswer head = server.http("HEAD", target);
+    if (head.status != 200 || !head.body.isEmpty() || head.headers.value("content-length") != "104857600")
+        return QStringLiteral("HEAD answered %1 with %2 bytes").arg(head.status).arg(head.body.size());
+    const HttpAnswer range = server.http("GET", target, {}, {{"Range", "bytes=10-19"}});
+    if (range.status != 206 || range.body != QByteArray(10, 'd'))
+        return QStringLiteral("a range answered %1 with %2 bytes").arg(range.status).arg(range.body.size());
+
+    server.resetPeak();
+    const qint64 before = server.memory().residentKiB;
+    std::vector<std::unique_ptr<QTcpSocket>> slow;
+    for (int i = 0; i < 5; ++i) {
+        auto s = socketFrom(QStringLiteral("127.0.0.1"), server.port());
+        s->setReadBufferSize(64 * 1024);
+        QTcpSocket *raw = s.get();
+        QObject::connect(raw, &QTcpSocket::connected, raw,
+                         [raw, target] { raw->write("GET " + target.toUtf8() + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"); });
+        slow.push_back(std::move(s));
+    }
+    // Every reader has had its first bytes: a server that loads the whole file has done so by then.
+    if (!QTest::qWaitFor([&] { return std::all_of(slow.begin(), slow.end(), [](const auto &s) { return s->bytesAvailable() > 0; }); }, 20000))
+        return QStringLiteral("a download never started");
+    const qint64 grownMiB = (server.memory().peakKiB - before) / 1024;
+    std::printf("five slow downloads of 100 MiB: the server grew by %lld MiB\n", static_cast<long long>(grownMiB));
+    return grownMiB > 48 ? QStringLiteral("five slow downloads grew the server by %1 MiB").arg(grownMiB) : QString();
+}
+
+// Someone asks for 40 password-reset e-mails to one victim: each answer is the usual success,
+// five e-mails reach the inbox.
+QString emailsToAVictim(ServerProcess &server)
+{
+    const ServerAccount victim = server.createAccount(QStringLiteral("vitima@obra.test"), ServerProcess::defaultPassword(), false);
+    auto stranger = server.client();
+    for (int i = 0; i < 40; ++i) {
+        const QCborMap a = stranger->request(QStringLiteral("fn.call"),
+                                             {{QStringLiteral("name"), QStringLiteral("customPasswordResetEmail")},
+                                              {QStringLiteral("data"), QCborMap{{QStringLiteral("email"), victim.email}}}});
+        if (!WireClient::errorCode(a).isEmpty() || !WireClient::result(a)[QLatin1String("success")].toBool())
+            return QStringLiteral("request %1 answered %2 (the screens expect success)").arg(i).arg(WireClient::errorCode(a));
+    }
+    // The e-mails are written to the outbox as they are sent: the count is read once five are in.
+    const auto toVictim = [&] {
+        const QDir outbox(server.dataDir() + QStringLiteral("/outbox"));
+        int n = 0;
+        for (const QString &name : outbox.entryList(QDir::Files)) {
+            QFile f(outbox.filePath(name));
+            if (f.open(QIODevice::ReadOnly) && f.readAll().contains(victim.email.toUtf8()))
+                ++n;
+        }
+        return n;
+    };
+    (void)QTest::qWaitFor([&] { return toVictim() >= 5; }, 15000);
+    return toVictim() == 5 ? QString() : QStringLiteral("%1 e-mails reached the victim").arg(toVictim());
+}
+
+// Sessions that end while a connection of theirs has a live query open: the query ends within
+// seconds. `how`: "reset" (through the e-mail link), "delete" (the account, from another
+// session), "password" (changed in the application on another session, which goes on).
+QString liveQueryAfter(ServerProcess &server, const QString &how)
+{
+    ServerAccount ana = server.createAccount(QStringLiteral("ana.sessao@obra.test"));
+    const QCborMap doc{{QStringLiteral("doc"), QStringLiteral("usuarios/") + ana.uid}};
+    auto listening = server.client(ana);
+    if (!WireClient::errorCode(listening->listen(1, doc)).isEmpty() || !listening->waitPushes(1, 1))
+        return QStringLiteral("the live query did not start");
+
+    // The second session, on a device of its own.
+    auto other = server.client();
+    const QCborMap signedIn = other->request(QStringLiteral("auth.signIn"),
+                                             {{QStringLiteral("email"), ana.email}, {QStringLiteral("password"), ana.password}});
+    ServerAccount second = ana;
+    second.refreshToken = WireClient::result(signedIn)[QLatin1String("refreshToken")].toString();
+    server.renewToken(second);
+    if (!other->authenticate(second.idToken) || !WireClient::errorCode(other->listen(1, doc)).isEmpty() || !other->waitPushes(1, 1))
+        return QStringLiteral("the second session did not start");
+
+    if (how == QLatin1String("reset")) {
+        auto anonymous = server.client();
+        anonymous->request(QStringLiteral("fn.call"), {{QStringLiteral("name"), QStringLiteral("customPasswordResetEmail")},
+                                                       {QStringLiteral("data"), QCborMap{{QStringLiteral("email"), ana.email}}}});
+        const QUrl link(server.linkInMail(ana.email, QStringLiteral("resetPassword")));
+        const QByteArray form = "mode=resetPassword&oobCode=" + QUrlQuery(link).queryItemValue(QStringLiteral("oobCode")).toUtf8()
+                                + "&newPassword=Outra%23Senha9";
+        const int status = server.http("POST", QStringLiteral("/auth/action"), form, {{"Content-Type", "application/x-www-form-urlencoded"}}).status;
+        if (status != 200)
+            return QStringLiteral("the reset page answered %1").arg(status);
+    } else {
+        QCborMap args{{QStringLiteral("refreshToken"), second.refreshToken}};
+        if (how == QLatin1String("password"))
+            args.insert(QStringLiteral("password"), QStringLiteral("Outra#Senha9"));
+        const QCborMap done = other->request(how == QLatin1String("delete") ? QStringLiteral("auth.delete") : QStringLiteral("auth.password"), args);
+        if (!WireClient::errorCode(done).isEmpty())
+            return QStringLiteral("%1 failed: %2").arg(how, WireClient::errorCode(done));
+    }
+
+    const auto ended = [](const WireClient &c) {
+        const QList<QCborMap> pushes = c.pushes(1);
+        return std::any_of(pushes.begin(), pushes.end(), [](const QCborMap &p) {
+            return p.value(QLatin1String("e"))[QLatin1String("code")].toString() == QLatin1String("id-token-revoked");
+        });
+    };
+    if (!QTest::qWaitFor([&] { return ended(*listening); }, 5000))
+        return QStringLiteral("the live query went on");
+    // The session that changed the password goes on: its ping is answered after the revocation,
+    // and its live query was not ended.
+    if (how == QLatin1String("password")
+        && (WireClient::result(other->request(QStringLiteral("ping"))) != QCborValue(true) || ended(*other)))
+        return QStringLiteral("the session that changed the password was ended too");
+    return {};
+}
+
+// The files under a folder larger than `bytes`.
+QStringList filesLargerThan(const QString &folder, qint64 bytes)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        if (it.fileInfo().size() > bytes)
+            found.append(file);
+    }
+    return found;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Attack)
+
+class TestAttacksNetwork : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // Thousands of sockets at once.
+        rlimit files{};
+        QCOMPARE(::getrlimit(RLIMIT_NOFILE, &files), 0);
+        files.rlim_cur = files.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &files);
+        if (files.rlim_cur < 2500)
+            QSKIP("this machine lets a process open too few sockets");
+    }
+
+    void attacksOnTheDoorsFail_data()
+    {
+        QTest::addColumn<Attack>("attack");
+        QTest::addColumn<QVariantMap>("settings");
+        QTest::newRow("2,000 idle sockets from one address") << Attack{idleSockets} << QVariantMap{};
+        QTest::newRow("64 slow heads reopened as they close")
+            << Attack{slowHeads} << QVariantMap{{QStringLiteral("http_request_head_timeout_seconds"), 1}};
+        QTest::newRow("40 messages of 31 MiB before auth") << Attack{bigMessagesBeforeAuth} << QVariantMap{};
+        // A password hash takes 64 MiB for its time; two run at once.
+        QTest::newRow("150 sign-ins with random addresses") << Attack{signInFlood, 2 * 64 + 32} << QVariantMap{};
+        QTest::newRow("five slow downloads of 100 MiB") << Attack{slowDownloads} << QVariantMap{};
+        QTest::newRow("40 reset e-mails to one victim") << Attack{emailsToAVictim} << QVariantMap{};
+        for (const char *how : {"reset", "delete", "password"})
+            QTest::addRow("a live query after %s", how)
+                << Attack{[how](ServerProcess &s) { return liveQueryAfter(s, QLatin1String(how)); }} << QVariantMap{};
+    }
+
+    void attacksOnTheDoorsFail()
+    {
+        QFETCH(Attack, attack);
+        QFETCH(QVariantMap, settings);
+        ServerProcess server{QStringLiteral(VINDRAL_SERVER)};
+        for (auto it = settings.cbegin(); it != settings.cend(); ++it)
+            server.setSetting(it.key(), it.value());
+        QVERIFY2(server.start(), qPrintable(server.output()));
+        const qint64 before = server.memory().residentKiB;
+        QVERIFY(server.resetPeak());
+        QString through;
+        try {
+            through = attack.run(server);
+        } catch (const std::exception &e) {
+            through = QString::fromUtf8(e.what());
+        }
+        QVERIFY2(through.isEmpty(), qPrintable(through));
+        QVERIFY2(server.answers(), qPrintable(server.output()));
+        const qint64 grownMiB = (server.memory().peakKiB - before) / 1024;
+        std::printf("%s: the server grew by %lld MiB at most\n", QTest::currentDataTag(), static_cast<long long>(grownMiB));
+        QVERIFY2(grownMiB <= attack.megabytes, qPrintable(QStringLiteral("the server grew by %1 MiB").arg(grownMiB)));
+    }
+
+    // An upload that meets a full disk (here: the server may write no file past 8 MiB) is answered
+    // 507 and leaves no part file; the next upload that fits is stored.
+    void anUploadOnAFullDiskIsAnsweredAndLeavesNothing()
+    {
+        ServerProcess server{QStringLiteral(VINDRAL_SERVER)};
+        // The limit is inherited by the program started under it.
+        rlimit size{};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &size), 0);
+        const rlimit full{8 * 1024 * 1024, size.rlim_max};
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &full), 0);
+        const bool started = server.start();
+        ::setrlimit(RLIMIT_FSIZE, &size);
+        QVERIFY2(started, qPrintable(server.output()));
+        const ServerAccount ana = server.createAccount(QStringLiteral("ana.disco@obra.test"));
+        QCOMPARE(upload(server, ana, QStringLiteral("uploads/%1/x/grande.bin").arg(ana.uid), QByteArray(16 * 1024 * 1024, 'b')).status, 507);
+        QCOMPARE(QDir(server.dataDir() + QStringLiteral("/tmp")).entryList(QDir::Files), QStringList());
+        // Nothing of the 8 MiB written before the disk was full stays anywhere.
+        QCOMPARE(filesLargerThan(server.dataDir(), 4 * 1024 * 1024), QStringList());
+        QCOMPARE(upload(server, ana, QStringLiteral("uploads/%1/x/pequeno.bin").arg(ana.uid), "pequeno").status, 200);
+        QVERIFY(server.answers());
+    }
+
+    // The lock of the data folder is the owner's alone.
+    void theLockFileIsTheOwnersAlone()
+    {
+        ServerProcess server{QStringLiteral(VINDRAL_SERVER)};
+        QVERIFY2(server.start(), qPrintable(server.output()));
+        struct stat st{};
+        QCOMPARE(::stat(QFile::encodeName(server.dataDir() + QStringLiteral("/vindral-server.lock")).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, mode_t(0600));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAttacksNetwork)
+#include "tst_attacks_network.moc"
