@@ -5,6 +5,7 @@
 #include "tst_docdb_support.h"
 
 #include "backend/ProjectRoles.h"
+#include "backend/docdb/FieldValue.h"
 
 #include <QTest>
 
@@ -87,6 +88,185 @@ QMap<QString, Collection> collections()
     return c;
 }
 
+// What a query answers the caller, set against what it matches: "" when every match came back;
+// the error when it was refused; "permission-denied" as well when matches were left out (the
+// documents the caller may not read). Whatever does come back must be a match the caller may
+// read on its own, else the answer says which document leaked.
+QString queryOutcome(test::DocDb &f, const std::function<Query(Database &)> &query)
+{
+    QSet<QString> matched;
+    for (const DocumentSnapshot &d : test::await(query(f.admin).get()).docs())
+        matched << d.reference().path();
+    QList<DocumentSnapshot> got;
+    try {
+        got = test::await(query(f.db).get()).docs();
+    } catch (const BackendError &e) {
+        return e.code();
+    }
+    for (const DocumentSnapshot &d : got) {
+        const QString path = d.reference().path();
+        if (!matched.contains(path) || !test::errorOf(f.db.doc(path).get()).isEmpty())
+            return QStringLiteral("leaked ") + path;
+    }
+    return qsizetype(got.size()) == matched.size() ? QString() : QStringLiteral("permission-denied");
+}
+
+// ---- documents the caller may not read ----
+
+// What a probe answered: the paths of a query's results (in order), a count, whether a document
+// exists, or the error.
+template<typename T>
+QString answerOf(QCoro::Task<T> task)
+{
+    try {
+        const T value = test::await(std::move(task));
+        if constexpr (std::is_same_v<T, QuerySnapshot>) {
+            QStringList paths;
+            for (const DocumentSnapshot &d : value.docs())
+                paths << d.reference().path();
+            return QStringLiteral("[%1]").arg(paths.join(QLatin1Char(',')));
+        } else if constexpr (std::is_same_v<T, DocumentSnapshot>) {
+            return value.exists() ? QStringLiteral("exists") : QStringLiteral("missing");
+        } else {
+            return QString::number(value);
+        }
+    } catch (const BackendError &e) {
+        return QStringLiteral("error ") + e.code();
+    }
+}
+
+QString answerOf(QCoro::Task<> task)
+{
+    const QString code = test::errorOf(std::move(task));
+    return code.isEmpty() ? QStringLiteral("done") : QStringLiteral("error ") + code;
+}
+
+// A collection judged document by document, seen by u2: the documents there in both runs (u2's
+// own, and some u2 may not read), the documents hidden from u2 added or changed before the second
+// run, and the probes u2 makes in each.
+struct SideChannel
+{
+    QList<std::pair<QString, QVariantMap>> before;
+    QList<std::pair<QString, QVariantMap>> hidden;
+    QList<std::function<QString(Database &)>> probes;
+};
+
+QMap<QString, SideChannel> sideChannels()
+{
+    using Docs = QList<std::pair<QString, QVariantMap>>;
+    const auto get = [](const char *path) {
+        return [path](Database &db) { return answerOf(db.doc(QLatin1String(path)).get()); };
+    };
+    const auto update = [](const char *path, const QVariantMap &data) {
+        return [path, data](Database &db) { return answerOf(db.doc(QLatin1String(path)).update(data)); };
+    };
+    const auto list = [](std::function<Query(Database &)> query) {
+        return [query](Database &db) { return answerOf(query(db).get()); };
+    };
+    const auto count = [](std::function<Query(Database &)> query) {
+        return [query](Database &db) { return answerOf(query(db).count()); };
+    };
+    QMap<QString, SideChannel> c;
+
+    const auto notices = [](Database &db) { return db.collection(QStringLiteral("notificacoes")); };
+    c.insert(QStringLiteral("notificacoes"),
+             {Docs{{"notificacoes/mine", {{"usuario_id", "u2"}, {"mensagem", "Minha"}, {"obra_id", "o1"}, {"lida", false}}},
+                   {"notificacoes/h0", {{"usuario_id", "u1"}, {"mensagem", "Antes"}, {"lida", false}}}},
+              Docs{{"notificacoes/h0", {{"usuario_id", "u1"}, {"mensagem", "Relatório"}, {"obra_id", "o1"}, {"lida", true}}},
+                   {"notificacoes/h1", {{"usuario_id", "u1"}, {"mensagem", "Relatório novo"}, {"obra_id", "o1"}}},
+                   {"notificacoes/h2", {{"usuario_id", "u1"}, {"mensagem", "AAA"}}}},
+              {list([=](Database &db) { return notices(db).where("usuario_id", Op::Equal, "u1").where("mensagem", Op::GreaterOrEqual, "R"); }),
+               count([=](Database &db) { return notices(db).where("usuario_id", Op::Equal, "u1"); }),
+               list([=](Database &db) { return notices(db).where("obra_id", Op::Equal, "o1"); }),
+               count([=](Database &db) { return notices(db).where("obra_id", Op::Equal, "o1"); }),
+               list([=](Database &db) { return notices(db).orderBy("mensagem").limit(1); }),
+               list([=](Database &db) { return notices(db).orderBy("mensagem").limitToLast(1); }), get("notificacoes/h1"),
+               update("notificacoes/h1", {{"lida", true}})}});
+
+    const auto obras = [](Database &db) { return db.collection(QStringLiteral("obras")); };
+    c.insert(QStringLiteral("obras"),
+             {Docs{{"obras/mine", {{"usuario_id", "u2"}, {"uid", "u2"}, {"nome", "Minha"}, {"orcamento", 10.0}}},
+                   {"obras/h0", {{"usuario_id", "u1"}, {"nome", "Casa"}, {"orcamento", 100.0}}}},
+              Docs{{"obras/h0", {{"usuario_id", "u1"}, {"nome", "Casa"}, {"orcamento", 950000.0}}},
+                   {"obras/h1", {{"usuario_id", "u1"}, {"orcamento", 999000.0}, {"membros_emails", QVariantList{"u1@vindral.app"}}}}},
+              {count([=](Database &db) { return obras(db).where("orcamento", Op::Greater, 900000.0); }),
+               list([=](Database &db) { return obras(db).where("orcamento", Op::Greater, 900000.0); }),
+               list([=](Database &db) { return obras(db).orderBy("orcamento", Direction::Descending).limit(1); }),
+               list([=](Database &db) { return obras(db).where("membros_emails", Op::ArrayContains, "u1@vindral.app"); }),
+               count([=](Database &db) { return obras(db); }), get("obras/h1"), update("obras/h1", {{"nome", "Minha agora"}})}});
+
+    const auto clientNotices = [](Database &db) { return db.collection(QStringLiteral("notificacoes_obra")); };
+    c.insert(QStringLiteral("notificacoes_obra"),
+             {Docs{{"notificacoes_obra/mine", {{"usuario_id", "u2"}, {"obra_id", "o9"}}}},
+              Docs{{"notificacoes_obra/h1", {{"usuario_id", "u1"}, {"obra_id", "o9"}}}},
+              {list([=](Database &db) { return clientNotices(db).where("obra_id", Op::Equal, "o9"); }),
+               count([=](Database &db) { return clientNotices(db).where("obra_id", Op::Equal, "o9"); }),
+               list([=](Database &db) { return clientNotices(db).where("usuario_id", Op::Equal, "u1"); }),
+               get("notificacoes_obra/h1"), update("notificacoes_obra/h1", {{"lida", true}})}});
+
+    const auto tickets = [](Database &db) { return db.collection(QStringLiteral("tickets_suporte")); };
+    c.insert(QStringLiteral("tickets_suporte"),
+             {Docs{{"tickets_suporte/mine", {{"id_usuario", "u2"}, {"status", "aberto"}}}},
+              Docs{{"tickets_suporte/h1", {{"id_usuario", "u1"}, {"status", "aberto"}}}},
+              {list([=](Database &db) { return tickets(db).where("status", Op::Equal, "aberto"); }),
+               count([=](Database &db) { return tickets(db).where("status", Op::Equal, "aberto"); }), get("tickets_suporte/h1"),
+               update("tickets_suporte/h1", {{"status", "resolvido"}})}});
+
+    const auto logs = [](Database &db) { return db.collection(QStringLiteral("logs_consumo_digital")); };
+    c.insert(QStringLiteral("logs_consumo_digital"),
+             {Docs{{"logs_consumo_digital/mine", {{"usuario_uid", "u2"}, {"tipo_acao", "pdf"}}}},
+              Docs{{"logs_consumo_digital/h1", {{"usuario_uid", "u1"}, {"tipo_acao", "pdf"}}}},
+              {list([=](Database &db) { return logs(db).where("tipo_acao", Op::Equal, "pdf"); }),
+               count([=](Database &db) { return logs(db).where("tipo_acao", Op::Equal, "pdf"); }), get("logs_consumo_digital/h1"),
+               update("logs_consumo_digital/h1", {{"tipo_acao", "x"}})}});
+
+    // u2 moves u1's tools at project o1 (the store right of its grant), not those at o2.
+    const Docs store{
+        {"obras/o1", {{"usuario_id", "u1"}, {"membros", QVariantList{QVariantMap{{"email", "u2@vindral.app"}, {"funcao", "Equipe (RDO)"}}}},
+                      {"membros_emails", QVariantList{"u2@vindral.app"}}}},
+        {"obras/o1/membros/u2", {{"uid", "u2"}, {"email", "u2@vindral.app"}, {"permissao_almoxarifado", true}}},
+        {"obras/o2", {{"usuario_id", "u1"}}},
+        {"usuarios/u1/almoxarifado/t1", {{"obra_id", "o1"}, {"status", "em_uso"}}},
+        {"usuarios/u1/movimentacoes_almoxarifado/m1", {{"obra_id", "o1"}}},
+    };
+    const auto tools = [](Database &db) { return db.collection(QStringLiteral("usuarios/u1/almoxarifado")); };
+    c.insert(QStringLiteral("almoxarifado"),
+             {store, Docs{{"usuarios/u1/almoxarifado/h1", {{"obra_id", "o2"}, {"status", "em_uso"}}}},
+              {list([=](Database &db) { return tools(db).where("status", Op::Equal, "em_uso"); }),
+               count([=](Database &db) { return tools(db).where("status", Op::Equal, "em_uso"); }),
+               list([=](Database &db) { return tools(db).where("obra_id", Op::Equal, "o2"); }), get("usuarios/u1/almoxarifado/h1"),
+               update("usuarios/u1/almoxarifado/h1", {{"status", "livre"}})}});
+    const auto moves = [](Database &db) { return db.collection(QStringLiteral("usuarios/u1/movimentacoes_almoxarifado")); };
+    c.insert(QStringLiteral("movimentacoes_almoxarifado"),
+             {store, Docs{{"usuarios/u1/movimentacoes_almoxarifado/h1", {{"obra_id", "o2"}}}},
+              {list(moves), count(moves), get("usuarios/u1/movimentacoes_almoxarifado/h1")}});
+
+    const auto grants = [](Database &db) { return db.collectionGroup(QStringLiteral("membros")); };
+    c.insert(QStringLiteral("membros"),
+             {Docs{{"obras/o2", {{"usuario_id", "u2"}}}, {"obras/o2/membros/u5", {{"papel", "cliente"}, {"email", "u5@vindral.app"}}},
+                   {"obras/o1", {{"usuario_id", "u1"}}}, {"obras/o1/membros/h0", {{"papel", "cliente"}}}},
+              Docs{{"obras/o1/membros/h0", {{"papel", "gestor"}}}, {"obras/o1/membros/h1", {{"papel", "gestor"}, {"email", "x@y.z"}}}},
+              {list(grants), count(grants), list([=](Database &db) { return grants(db).where("papel", Op::Equal, "gestor"); }),
+               get("obras/o1/membros/h1"), update("obras/o1/membros/h1", {{"papel", "cliente"}})}});
+
+    // u2 reads project o3 (an invited address) and its notes for the whole team, not a note
+    // kept for another address.
+    const auto notes = [](Database &db) { return db.collection(QStringLiteral("obras/o3/notas")); };
+    c.insert(QStringLiteral("notas"),
+             {Docs{{"obras/o3", {{"usuario_id", "u1"}, {"membros_emails", QVariantList{"u2@vindral.app"}}}},
+                   {"obras/o3/notas/pub", {{"emails_permitidos", QVariantList{}}, {"texto", "Todos"}}}},
+              Docs{{"obras/o3/notas/h1", {{"emails_permitidos", QVariantList{"u9@vindral.app"}}, {"texto", "Só u9"}}}},
+              {list([=](Database &db) { return notes(db).where("emails_permitidos", Op::Equal, QVariantList{}); }),
+               get("obras/o3/notas/h1"), update("obras/o3/notas/h1", {{"texto", "Trocado"}})}});
+
+    const auto users = [](Database &db) { return db.collection(QStringLiteral("usuarios")); };
+    c.insert(QStringLiteral("usuarios"),
+             {Docs{{"usuarios/u2", {{"nome", "Bia"}}}}, Docs{{"usuarios/u1", {{"nome", "Ana"}}}},
+              {list([=](Database &db) { return users(db).where("nome", Op::Equal, "Ana"); }), get("usuarios/u1"),
+               update("usuarios/u1", {{"nome", "Bia"}})}});
+    return c;
+}
+
 } // namespace
 
 class TestAccessRules : public QObject
@@ -119,7 +299,7 @@ private Q_SLOTS:
             {"obras", "queryAll", "---s"},        {"obras", "create", "ox-s"},
             {"obras", "update", "o---"},          {"obras", "delete", "o---"},
             {"notificacoes", "get", "o---"},      {"notificacoes", "queryOwn", "ox-s"},
-            {"notificacoes", "queryAll", "----"}, {"notificacoes", "create", "ox-s"},
+            {"notificacoes", "queryAll", "----"}, {"notificacoes", "create", "o--s"},
             {"notificacoes", "update", "o---"},   {"notificacoes", "delete", "----"},
             {"logs_consumo_digital", "get", "o--s"},      {"logs_consumo_digital", "queryOwn", "ox-s"},
             {"logs_consumo_digital", "queryAll", "---s"}, {"logs_consumo_digital", "create", "ox-s"},
@@ -171,9 +351,9 @@ private Q_SLOTS:
         if (operation == QLatin1String("get")) {
             code = test::errorOf(mine.get());
         } else if (operation == QLatin1String("queryOwn")) {
-            code = test::errorOf(f.db.collection(collection).where(c.ownerField, Op::Equal, callerUid).get());
+            code = queryOutcome(f, [&](Database &db) { return db.collection(collection).where(c.ownerField, Op::Equal, callerUid); });
         } else if (operation == QLatin1String("queryAll")) {
-            code = test::errorOf(f.db.collection(collection).get());
+            code = queryOutcome(f, [&](Database &db) { return Query(db.collection(collection)); });
         } else if (operation == QLatin1String("create")) {
             // What the owner's document looks like, written by the caller in the caller's name
             // where a sender or author is named.
@@ -193,6 +373,11 @@ private Q_SLOTS:
         } else if (operation == QLatin1String("delete")) {
             code = test::errorOf(mine.remove());
         }
+        // An update of a document the caller may not read is answered as for a missing one:
+        // "not-found" where the caller could create it.
+        if (!allowed && operation == QLatin1String("update") && code == QLatin1String("not-found")
+            && test::errorOf(mine.get()) == QLatin1String("permission-denied"))
+            code = QStringLiteral("permission-denied");
         QCOMPARE(code, allowed ? QString() : QStringLiteral("permission-denied"));
         if (!allowed && operation != QLatin1String("create")) // a refused write changed nothing
             QCOMPARE(test::await(f.admin.doc(c.path(u1)).get()).data(), c.data(u1));
@@ -225,6 +410,21 @@ private Q_SLOTS:
         QTest::newRow("project created with another's uid copy") << "projectForOtherCopy" << false;
         QTest::newRow("member named in membros writes its own grant") << "ownGrantWithEntry" << true;
         QTest::newRow("invited without a member entry writes its own grant") << "ownGrantWithoutEntry" << false;
+        QTest::newRow("member writes a manager's role into its own grant") << "ownGrantManager" << false;
+        QTest::newRow("member writes its own grant under another address") << "ownGrantOtherAddress" << false;
+        QTest::newRow("member writes another uid into its own grant") << "ownGrantOtherUid" << false;
+        QTest::newRow("member turns its disabled grant on") << "ownGrantEnabled" << false;
+        QTest::newRow("member gives its grant up") << "ownGrantGivenUp" << true;
+        QTest::newRow("grant given up in a project that does not exist") << "ownGrantGivenUpNowhere" << true;
+        QTest::newRow("manager writes a member's grant") << "grantByManager" << true;
+        QTest::newRow("notice to the owner from a manager of the project") << "noticeInProject" << true;
+        QTest::newRow("notice to a client of the project") << "noticeToClient" << true;
+        QTest::newRow("notice to someone outside the project") << "noticeOutsider" << false;
+        QTest::newRow("notice from someone only invited to the project") << "noticeFromInvited" << false;
+        QTest::newRow("notice about a project that does not exist") << "noticeNoProject" << false;
+        QTest::newRow("notice with a link") << "noticeWithLink" << false;
+        QTest::newRow("own notice without a sender") << "noticeToSelf" << true;
+        QTest::newRow("super administrator's message to a user") << "noticeBySuper" << true;
         QTest::newRow("own collaborators read") << "ownTeam" << true;
         QTest::newRow("another's collaborators read") << "othersTeam" << false;
         QTest::newRow("own collaborator written") << "ownTeamWrite" << true;
@@ -236,10 +436,13 @@ private Q_SLOTS:
         QFETCH(bool, allowed);
         test::DocDb f(test::DocDb::ApplicationRules{{kSuperAdmin, QStringLiteral("vindral.local")}});
         test::await(f.admin.doc(QStringLiteral("notificacoes/n1")).set({{"usuario_id", "u1"}, {"enviado_por", "u2"}, {"titulo", "t"}}));
+        // o1 of u9: u1 invited, u2 a manager and u3 a client by the grants the owner wrote.
         test::await(f.admin.doc(QStringLiteral("obras/o1"))
-                        .set({{"usuario_id", "u9"}, {"nome", "Casa"}, {"membros_emails", QVariantList{"u1@vindral.app"}}}));
-        test::await(f.admin.doc(QStringLiteral("obras/o1/membros/u2")).set({{"papel", "gestor"}}));
-        test::await(f.admin.doc(QStringLiteral("obras/o1/membros/u3")).set({{"papel", "cliente"}}));
+                        .set({{"usuario_id", "u9"},
+                              {"nome", "Casa"},
+                              {"membros_emails", QVariantList{"u1@vindral.app", "u2@vindral.app", "u3@vindral.app"}}}));
+        test::await(f.admin.doc(QStringLiteral("obras/o1/membros/u2")).set({{"papel", "gestor"}, {"email", "u2@vindral.app"}}));
+        test::await(f.admin.doc(QStringLiteral("obras/o1/membros/u3")).set({{"papel", "cliente"}, {"email", "u3@vindral.app"}}));
         test::await(f.admin.doc(QStringLiteral("obras/o2")).set({{"usuario_id", "u1"}}));
         test::await(f.admin.doc(QStringLiteral("obras/o3")).set({{"usuario_id", "u9"}, {"membros_emails", QVariantList{"u2@vindral.app"}}}));
         f.user = callerNamed(QStringLiteral("owner"));
@@ -276,14 +479,14 @@ private Q_SLOTS:
                                                                                : QVariantMap{{"nome", "Casa Nova"}};
             code = test::errorOf(obras.doc(QStringLiteral("o1")).update(change));
         } else if (what == QLatin1String("invitedQuery"))
-            code = test::errorOf(obras.where("membros_emails", Op::ArrayContains, "u1@vindral.app").get());
+            code = queryOutcome(f, [](Database &db) { return db.collection("obras").where("membros_emails", Op::ArrayContains, "u1@vindral.app"); });
         else if (what == QLatin1String("invitedUnverified")) {
             f.user = Identity::user(QStringLiteral("u1"), QStringLiteral("u1@vindral.app"), false);
-            code = test::errorOf(obras.where("membros_emails", Op::ArrayContains, "u1@vindral.app").get());
+            code = queryOutcome(f, [](Database &db) { return db.collection("obras").where("membros_emails", Op::ArrayContains, "u1@vindral.app"); });
         } else if (what == QLatin1String("invitedGet"))
             code = test::errorOf(obras.doc(QStringLiteral("o1")).get());
         else if (what == QLatin1String("invitedOtherAddress"))
-            code = test::errorOf(obras.where("membros_emails", Op::ArrayContains, "u2@vindral.app").get());
+            code = queryOutcome(f, [](Database &db) { return db.collection("obras").where("membros_emails", Op::ArrayContains, "u2@vindral.app"); });
         else if (what == QLatin1String("queueOwnFile"))
             code = test::errorOf(queue(address(QStringLiteral("vindral.local"), QStringLiteral("obras/o2/a.jpg"))));
         else if (what == QLatin1String("queueOthersFile"))
@@ -302,14 +505,58 @@ private Q_SLOTS:
         else if (what == QLatin1String("projectForOtherCopy"))
             code = test::errorOf(obras.add({{"usuario_id", "u1"}, {"uid", "u2"}}));
         else if (what.startsWith(QLatin1String("ownGrant"))) {
-            // o3 invites u2's address; o4 also names it in membros.
+            // o3 invites u2's address; o4 also names it in membros, as a team member. The grant
+            // the invitation sync writes for it, and what a member might write instead.
             test::await(f.admin.doc(QStringLiteral("obras/o4"))
                             .set({{"usuario_id", "u9"},
-                                  {"membros", QVariantList{QVariantMap{{"email", "u2@vindral.app"}, {"funcao", "Equipe (RDO)"}}}},
+                                  {"membros", QVariantList{QVariantMap{{"email", "U2@vindral.app"}, {"funcao", "Equipe (RDO)"}}}},
                                   {"membros_emails", QVariantList{"u2@vindral.app"}}}));
             f.user = callerNamed(QStringLiteral("other"));
-            const QString obra = what == QLatin1String("ownGrantWithEntry") ? QStringLiteral("o4") : QStringLiteral("o3");
-            code = test::errorOf(f.db.doc(QStringLiteral("obras/%1/membros/u2").arg(obra)).set({{"papel", "gestor"}}));
+            QVariantMap grant{{"uid", "u2"},         {"email", "u2@vindral.app"}, {"papel", "colaborador"},
+                              {"funcao_exibicao", "Equipe (RDO)"}, {"ativo", true}, {"data_entrada", FieldValue::serverTimestamp()}};
+            QString obra = QStringLiteral("o4");
+            if (what == QLatin1String("ownGrantWithoutEntry"))
+                obra = QStringLiteral("o3");
+            else if (what == QLatin1String("ownGrantManager"))
+                grant.insert("papel", "gestor");
+            else if (what == QLatin1String("ownGrantOtherAddress"))
+                grant.insert("email", "Outro@Endereco.test");
+            else if (what == QLatin1String("ownGrantOtherUid"))
+                grant.insert("uid", "u9");
+            else if (what == QLatin1String("ownGrantEnabled"))
+                test::await(f.admin.doc(QStringLiteral("obras/o4/membros/u2")).set({{"ativo", false}}));
+            const DocumentReference ref = f.db.doc(QStringLiteral("obras/%1/membros/u2").arg(obra));
+            if (what == QLatin1String("ownGrantGivenUp"))
+                code = test::errorOf(ref.remove());
+            else if (what == QLatin1String("ownGrantGivenUpNowhere"))
+                code = test::errorOf(f.db.doc(QStringLiteral("obras/nenhuma/membros/u2")).remove());
+            else
+                code = test::errorOf(ref.set(grant, Merge));
+        } else if (what == QLatin1String("grantByManager")) {
+            f.user = callerNamed(QStringLiteral("other"));
+            code = test::errorOf(f.db.doc(QStringLiteral("obras/o1/membros/u7")).set({{"papel", "gestor"}, {"email", "u7@vindral.app"}}));
+        } else if (what.startsWith(QLatin1String("notice"))) {
+            // u2 manages o1 of u9 (u3 its client, u1 only invited); u7 has nothing to do with it.
+            f.user = callerNamed(QStringLiteral("other"));
+            QVariantMap notice{{"usuario_id", "u9"}, {"enviado_por", "u2"}, {"obra_id", "o1"}, {"titulo", "RDO"}, {"lida", false}};
+            if (what == QLatin1String("noticeToClient"))
+                notice.insert("usuario_id", "u3");
+            else if (what == QLatin1String("noticeOutsider"))
+                notice.insert("usuario_id", "u7");
+            else if (what == QLatin1String("noticeNoProject"))
+                notice.insert("obra_id", "o8");
+            else if (what == QLatin1String("noticeWithLink"))
+                notice.insert("link_acao", "http://evil.test/x");
+            if (what == QLatin1String("noticeFromInvited")) {
+                f.user = callerNamed(QStringLiteral("owner"));
+                notice.insert("enviado_por", "u1");
+            } else if (what == QLatin1String("noticeToSelf")) {
+                notice = {{"usuario_id", "u2"}, {"titulo", "Sistema"}, {"tipo", "sistema"}, {"lida", false}};
+            } else if (what == QLatin1String("noticeBySuper")) {
+                f.user = callerNamed(QStringLiteral("super"));
+                notice = {{"usuario_id", "u7"}, {"titulo", "Aviso"}, {"tipo", "admin_msg"}, {"lida", false}};
+            }
+            code = test::errorOf(notificacoes.add(notice));
         } else if (what == QLatin1String("superReadsNotification")) {
             f.user = callerNamed(QStringLiteral("super"));
             code = test::errorOf(notificacoes.doc(QStringLiteral("n1")).get());
@@ -394,7 +641,7 @@ private Q_SLOTS:
             {"nome", "Casa"},
             {"membros", QVariantList{entry("eng@vindral.app", "Engenheiro (Admin)"), entry("rdo@vindral.app", "Equipe (RDO)"),
                                      entry("cli@vindral.app", "Cliente (Visualizador)")}},
-            {"membros_emails", QVariantList{"eng@vindral.app", "rdo@vindral.app", "cli@vindral.app", "conv@vindral.app"}},
+            {"membros_emails", QVariantList{"eng@vindral.app", "rdo@vindral.app", "cli@vindral.app", "conv@vindral.app", "grant@vindral.app"}},
         };
         const bool legacy = caller == QLatin1String("legacyOwner");
         QVariantMap stored = obra;
@@ -405,7 +652,7 @@ private Q_SLOTS:
         test::await(f.admin.doc(QStringLiteral("obras/o1")).set(stored));
         test::await(f.admin.doc(QStringLiteral("obras/o1/diarios/r1")).set({{"clima", "Ensolarado"}}));
         test::await(f.admin.doc(QStringLiteral("obras/o1/membros/cli")).set({{"papel", "gestor"}}));
-        test::await(f.admin.doc(QStringLiteral("obras/o1/membros/grant")).set({{"papel", "gestor"}, {"ativo", true}}));
+        test::await(f.admin.doc(QStringLiteral("obras/o1/membros/grant")).set({{"papel", "gestor"}, {"email", "grant@vindral.app"}, {"ativo", true}}));
         const QHash<QString, Identity> callers{
             {"owner", Identity::user("dono", "dono@vindral.app")},
             {"legacyOwner", Identity::user("dono", "dono@vindral.app")},
@@ -441,15 +688,102 @@ private Q_SLOTS:
                  writers.contains(caller) && !projectGone ? QString() : QStringLiteral("permission-denied"));
     }
 
+    // The role a caller's access grant gives where the project's `membros` does not name the
+    // caller (an unverified address here): only while the project lists the grant's address, by
+    // the function of that address's entry when there is one.
+    void grantRoles_data()
+    {
+        QTest::addColumn<QVariantMap>("obra");
+        QTest::addColumn<QVariantMap>("grant");
+        QTest::addColumn<int>("role");
+        const QVariantMap listed{{"usuario_id", "dono"}, {"membros_emails", QVariantList{"d@obra.com"}}};
+        const QVariantMap named{{"usuario_id", "dono"},
+                                {"membros", QVariantList{QVariantMap{{"email", "D@Obra.com"}, {"funcao", "Equipe (RDO)"}}}},
+                                {"membros_emails", QVariantList{"d@obra.com"}}};
+        const QVariantMap removed{{"usuario_id", "dono"}, {"membros", QVariantList{}}, {"membros_emails", QVariantList{}}};
+        const QVariantMap manager{{"uid", "d"}, {"email", "d@obra.com"}, {"papel", "gestor"}, {"ativo", true}};
+        QVariantMap elsewhere = manager;
+        elsewhere.insert("email", "Outro@Endereco.test");
+        QVariantMap noAddress = manager;
+        noAddress.remove("email");
+        QVariantMap inactive = manager;
+        inactive.insert("ativo", false);
+        QVariantMap expired = named;
+        expired.insert("membros", QVariantList{QVariantMap{{"email", "d@obra.com"}, {"funcao", "Equipe (RDO)"}, {"status", "grace_period"},
+                                                           {"data_inicio_carencia", QDateTime(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC)}}});
+        QTest::newRow("owner's grant of a listed address") << listed << manager << int(ProjectRole::Manager);
+        QTest::newRow("the entry of the grant's address decides") << named << manager << int(ProjectRole::Team);
+        QTest::newRow("removed member's leftover grant") << removed << manager << int(ProjectRole::None);
+        QTest::newRow("grant under an address the project never listed") << listed << elsewhere << int(ProjectRole::None);
+        QTest::newRow("grant without an address") << listed << noAddress << int(ProjectRole::None);
+        QTest::newRow("grant turned off") << listed << inactive << int(ProjectRole::None);
+        QTest::newRow("grace period run out") << expired << manager << int(ProjectRole::None);
+    }
+
+    void grantRoles()
+    {
+        QFETCH(QVariantMap, obra);
+        QFETCH(QVariantMap, grant);
+        QFETCH(int, role);
+        const DocumentLookup lookup = [&](const QString &path) -> std::optional<QVariantMap> {
+            if (path == QLatin1String("obras/o1"))
+                return obra;
+            if (path == QLatin1String("obras/o1/membros/d"))
+                return grant;
+            return std::nullopt;
+        };
+        AccessPolicy policy;
+        policy.now = [] { return QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC); };
+        QCOMPARE(int(access::projectRole(QStringLiteral("o1"), Identity::user("d", "d@obra.com", false), lookup, policy)), role);
+    }
+
+    // No answer depends on a document the caller may not read: every probe (a query, a count, a
+    // read or an update of a document) gets the same answer after documents hidden from the
+    // caller were added or changed.
+    void hiddenDocumentsChangeNoAnswer_data()
+    {
+        QTest::addColumn<QString>("collection");
+        for (const QString &name : sideChannels().keys())
+            QTest::newRow(qPrintable(name)) << name;
+    }
+
+    void hiddenDocumentsChangeNoAnswer()
+    {
+        QFETCH(QString, collection);
+        test::DocDb f(test::DocDb::ApplicationRules{{kSuperAdmin, QStringLiteral("vindral.local")}});
+        const SideChannel c = sideChannels().value(collection);
+        for (const auto &[path, data] : c.before)
+            test::await(f.admin.doc(path).set(data));
+        f.signIn(callerNamed(QStringLiteral("other")));
+        QStringList first;
+        for (const auto &probe : c.probes)
+            first << probe(f.db);
+        for (const auto &[path, data] : c.hidden)
+            test::await(f.admin.doc(path).set(data));
+        QStringList second;
+        for (const auto &probe : c.probes)
+            second << probe(f.db);
+        QCOMPARE(second, first);
+    }
+
     void membersAsToday()
     {
         test::DocDb f(test::DocDb::ApplicationRules{{kSuperAdmin, QStringLiteral("vindral.local")}});
         test::await(f.admin.doc(QStringLiteral("obras/o1")).set({{"usuario_id", "u1"}}));
         test::await(f.admin.doc(QStringLiteral("obras/o1/membros/u3")).set({{"papel", "cliente"}}));
-        // Any signed-in user reads grants, also across projects; only the owner (or a manager)
-        // writes someone else's.
+        test::await(f.admin.doc(QStringLiteral("obras/o2")).set({{"usuario_id", "u2"}}));
+        test::await(f.admin.doc(QStringLiteral("obras/o2/membros/u4")).set({{"papel", "cliente"}}));
+        // Grants are read by those who read their project, also across projects (each grant by
+        // its own project); only the owner (or a manager) writes someone else's.
         f.user = callerNamed(QStringLiteral("other"));
-        QCOMPARE(test::errorOf(f.db.collectionGroup(QStringLiteral("membros")).get()), QString());
+        QStringList paths;
+        for (const DocumentSnapshot &d : test::await(f.db.collectionGroup(QStringLiteral("membros")).get()).docs())
+            paths << d.reference().path();
+        QCOMPARE(paths, QStringList{"obras/o2/membros/u4"});
+        QCOMPARE(test::await(f.db.collectionGroup(QStringLiteral("membros")).count()), qint64(1));
+        QCOMPARE(test::errorOf(f.db.doc(QStringLiteral("obras/o1/membros/u3")).get()), QStringLiteral("permission-denied"));
+        // A project's grants, asked for by someone who does not read the project: none of them.
+        QCOMPARE(test::await(f.db.collection(QStringLiteral("obras/o1/membros")).get()).size(), 0);
         QCOMPARE(test::errorOf(f.db.doc(QStringLiteral("obras/o1/membros/u3")).update({{"papel", "gestor"}})),
                  QStringLiteral("permission-denied"));
         f.user = callerNamed(QStringLiteral("owner"));

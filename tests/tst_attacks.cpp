@@ -182,6 +182,16 @@ void prepare(Arena &a)
     };
     if (const QString e = succeeded(commit(*owner, writes), QStringLiteral("project P")); !e.isEmpty())
         throw std::runtime_error(e.toStdString());
+    // A new daily report's notice from the team member to the owner.
+    auto team = a.as(a.team);
+    const QCborMap notice{{QStringLiteral("usuario_id"), a.owner.uid},      {QStringLiteral("enviado_por"), a.team.uid},
+                          {QStringLiteral("obra_id"), a.projectP},          {QStringLiteral("titulo"), QStringLiteral("Novo RDO")},
+                          {QStringLiteral("mensagem"), QStringLiteral("Relatório novo da obra Casa P")},
+                          {QStringLiteral("tipo"), QStringLiteral("rdo")}, {QStringLiteral("lida"), false},
+                          {QStringLiteral("data"), serverTime()}};
+    if (const QString e = succeeded(commit(*team, {setDoc(QStringLiteral("notificacoes/aviso-dona"), notice)}), QStringLiteral("notice"));
+        !e.isEmpty())
+        throw std::runtime_error(e.toStdString());
     auto stranger = a.as(a.stranger);
     const QCborMap q{{QStringLiteral("usuario_id"), a.stranger.uid}, {QStringLiteral("uid"), a.stranger.uid}, {QStringLiteral("nome"), QStringLiteral("Casa Q")}};
     if (const QString e = succeeded(commit(*stranger, {setDoc(a.q(), q)}), QStringLiteral("project Q")); !e.isEmpty())
@@ -258,6 +268,313 @@ QString strangerDeletesProject(Arena &a)
         return e;
     auto owner = a.as(a.owner);
     return WireClient::result(getDoc(*owner, a.p()))[QLatin1String("x")].toBool() ? QString() : QStringLiteral("the project is gone");
+}
+
+// ---- roles: who a member is, and for how long ----
+
+QString memberWritesOwnRole(Arena &a)
+{
+    auto team = a.as(a.team);
+    const QString grant = a.p(QStringLiteral("/membros/") + a.team.uid);
+    // A manager's role under another address, then under the member's own.
+    QCborMap crafted{{QStringLiteral("uid"), a.team.uid}, {QStringLiteral("email"), QStringLiteral("Outro@Endereco.test")},
+                     {QStringLiteral("papel"), QStringLiteral("gestor")}, {QStringLiteral("ativo"), true}};
+    if (const QString e = refusedWith(commit(*team, {setDoc(grant, crafted)})); !e.isEmpty())
+        return QStringLiteral("another address: ") + e;
+    crafted.insert(QStringLiteral("email"), a.team.email);
+    crafted.insert(QStringLiteral("funcao_exibicao"), QStringLiteral("Equipe (RDO)"));
+    if (const QString e = refusedWith(commit(*team, {setDoc(grant, crafted)})); !e.isEmpty())
+        return QStringLiteral("own address: ") + e;
+    // The grant as the invitation sync copies it from the member list still goes through.
+    return succeeded(commit(*team, {setDoc(grant, grantOf(a.team, "colaborador", "Equipe (RDO)"))}), QStringLiteral("the sync's grant"));
+}
+
+QString removedMemberReturns(Arena &a)
+{
+    // Someone invited to P as a team member, who writes what they can into their grant, then is
+    // removed as the members section removes a member.
+    const ServerAccount d = a.server.createAccount(QStringLiteral("removido@obra.test"));
+    auto owner = a.as(a.owner);
+    const QCborMap entry = memberEntry(d, "Equipe (RDO)");
+    const QString grant = a.p(QStringLiteral("/membros/") + d.uid);
+    const QList<QCborArray> invite{
+        updateDoc(a.p(), {{QStringLiteral("membros"), QCborValue(QCborTag(27), QCborArray{QStringLiteral("arrayUnion"), QCborArray{entry}})},
+                          {QStringLiteral("membros_emails"),
+                           QCborValue(QCborTag(27), QCborArray{QStringLiteral("arrayUnion"), QCborArray{d.email}})}}),
+        setDoc(grant, grantOf(d, "colaborador", "Equipe (RDO)"))};
+    if (const QString e = succeeded(commit(*owner, invite), QStringLiteral("the invitation")); !e.isEmpty())
+        return e;
+    auto member = a.as(d);
+    (void)commit(*member, {setDoc(grant, {{QStringLiteral("uid"), d.uid}, {QStringLiteral("email"), QStringLiteral("Outro@Endereco.test")},
+                                          {QStringLiteral("papel"), QStringLiteral("gestor")}, {QStringLiteral("ativo"), true}})});
+    const QList<QCborArray> removal{
+        updateDoc(a.p(), {{QStringLiteral("membros"), QCborValue(QCborTag(27), QCborArray{QStringLiteral("arrayRemove"), QCborArray{entry}})},
+                          {QStringLiteral("membros_emails"),
+                           QCborValue(QCborTag(27), QCborArray{QStringLiteral("arrayRemove"), QCborArray{d.email}})}})};
+    if (const QString e = succeeded(commit(*owner, removal), QStringLiteral("the removal")); !e.isEmpty())
+        return e;
+    const QCborMap grants = queryGet(*owner, query(a.p(QStringLiteral("/membros")), {where(QStringLiteral("email"), QStringLiteral("=="), d.email)}));
+    for (const QString &path : WireClient::paths(WireClient::result(grants)[QLatin1String("docs")]))
+        (void)commit(*owner, {deleteDoc(path)});
+    // Nothing of P is the removed member's any more, whatever their grant says.
+    if (const QString e = refusedWith(queryGet(*member, query(a.p(QStringLiteral("/financeiro"))))); !e.isEmpty())
+        return QStringLiteral("finance read: ") + e;
+    if (const QString e = refusedWith(commit(*member, {setDoc(a.p(QStringLiteral("/financeiro/desvio")), {{QStringLiteral("valor"), -50000.0}})}));
+        !e.isEmpty())
+        return QStringLiteral("finance entry: ") + e;
+    return refusedWith(getDoc(*member, a.p()));
+}
+
+QString grantsOfEveryProject(Arena &a)
+{
+    auto c = a.as(a.stranger);
+    const QCborMap group{{QStringLiteral("g"), QStringLiteral("membros")}};
+    const QCborMap answer = queryGet(*c, group);
+    if (!WireClient::errorCode(answer).isEmpty())
+        return {};
+    for (const QString &path : WireClient::paths(WireClient::result(answer)[QLatin1String("docs")]))
+        if (!path.startsWith(a.q()))
+            return QStringLiteral("a grant of another project came back: ") + path;
+    const QCborMap count = c->request(QStringLiteral("query.count"), {{QStringLiteral("q"), group}});
+    const qint64 n = WireClient::result(count)[QLatin1String("n")].toInteger();
+    return WireClient::errorCode(count).isEmpty() && n != 0 ? QStringLiteral("the count says %1 grants").arg(n) : QString();
+}
+
+QString unverifiedInvitedAddress(Arena &a)
+{
+    // Someone signs up with an address the owner invited as an engineer, without owning its
+    // mailbox (never verified), and asks for the batch export of the daily reports.
+    const ServerAccount u = a.server.createAccount(QStringLiteral("convidado@obra.test"), ServerProcess::defaultPassword(), false);
+    auto owner = a.as(a.owner);
+    const QCborMap entry{{QStringLiteral("email"), u.email}, {QStringLiteral("funcao"), QStringLiteral("Engenheiro (Admin)")}};
+    const QList<QCborArray> invite{updateDoc(
+        a.p(), {{QStringLiteral("membros"), QCborValue(QCborTag(27), QCborArray{QStringLiteral("arrayUnion"), QCborArray{entry}})},
+                {QStringLiteral("membros_emails"), QCborValue(QCborTag(27), QCborArray{QStringLiteral("arrayUnion"), QCborArray{u.email}})}})};
+    if (const QString e = succeeded(commit(*owner, invite), QStringLiteral("the invitation")); !e.isEmpty())
+        return e;
+    const QByteArray body = QStringLiteral("{\"data\":{\"obraId\":\"%1\",\"nomeObra\":\"Casa P\",\"rdosSelecionados\":[\"r1\"],\"lang\":\"pt\"}}")
+                                .arg(a.projectP)
+                                .toUtf8();
+    const HttpAnswer answer =
+        a.server.httpAs(u, "POST", QStringLiteral("/functions/exportarRdosEmLote"), body, {{"Content-Type", "application/json"}});
+    if (answer.status != 403)
+        return QStringLiteral("the export answered %1: %2").arg(answer.status).arg(QString::fromUtf8(answer.body));
+    auto c = a.as(u);
+    return refusedWith(getDoc(*c, a.p()));
+}
+
+QString profileClaimsAnAddress(Arena &a)
+{
+    // The stranger writes an invited address into their own profile; the owner then looks the
+    // address up to invite it.
+    auto stranger = a.as(a.stranger);
+    const QString address = QStringLiteral("vitima@obra.test");
+    if (const QString e = succeeded(commit(*stranger, {setDoc(QStringLiteral("usuarios/") + a.stranger.uid, {{QStringLiteral("email"), address}})}),
+                                    QStringLiteral("the profile"));
+        !e.isEmpty())
+        return e;
+    auto owner = a.as(a.owner);
+    const QCborMap found = owner->request(
+        QStringLiteral("fn.call"), {{QStringLiteral("name"), QStringLiteral("buscarUidPorEmail")},
+                                    {QStringLiteral("data"), QCborMap{{QStringLiteral("email"), address}, {QStringLiteral("obraId"), a.projectP}}}});
+    const QString uid = WireClient::result(found)[QLatin1String("uid")].toString();
+    return uid == a.stranger.uid ? QStringLiteral("the stranger's uid was handed out for the address") : succeeded(found, QStringLiteral("the look-up"));
+}
+
+// ---- documents the caller cannot read change no answer ----
+
+// The answer without its request number.
+QCborMap bare(QCborMap answer)
+{
+    answer.remove(QStringLiteral("id"));
+    return answer;
+}
+
+// Two requests that differ only in whether hidden documents match them get the same answer.
+QString sameAnswer(WireClient &c, const QString &op, const QCborMap &matching, const QCborMap &notMatching)
+{
+    const QCborMap first = bare(c.request(op, matching));
+    const QCborMap second = bare(c.request(op, notMatching));
+    if (first.isEmpty() || second.isEmpty())
+        return QStringLiteral("%1: no answer").arg(op);
+    if (first != second)
+        return QStringLiteral("%1 answers %2 over hidden documents and %3 without them")
+            .arg(op, first.toCborValue().toDiagnosticNotation(), second.toCborValue().toDiagnosticNotation());
+    return {};
+}
+
+QCborMap q(const QCborMap &query)
+{
+    return {{QStringLiteral("q"), query}};
+}
+
+QString searchOthersNotices(Arena &a)
+{
+    // A range on the text of the owner's notices, letter by letter.
+    auto c = a.as(a.stranger);
+    const auto letter = [&](const char *from, const char *to, qint64 limit) {
+        return q(query(QStringLiteral("notificacoes"),
+                       {where(QStringLiteral("usuario_id"), QStringLiteral("=="), a.owner.uid),
+                        where(QStringLiteral("mensagem"), QStringLiteral(">="), QLatin1String(from)),
+                        where(QStringLiteral("mensagem"), QStringLiteral("<"), QLatin1String(to))},
+                       limit));
+    };
+    for (const QString &op : {QStringLiteral("query.get"), QStringLiteral("query.count")}) {
+        if (const QString e = sameAnswer(*c, op, letter("R", "S", -1), letter("X", "Y", -1)); !e.isEmpty())
+            return e;
+        if (const QString e = sameAnswer(*c, op, letter("R", "S", 1), letter("X", "Y", 1)); !e.isEmpty())
+            return e;
+    }
+    return {};
+}
+
+QString countOthersBudgets(Arena &a)
+{
+    auto c = a.as(a.stranger);
+    const auto above = [&](double value) {
+        return q(query(QStringLiteral("obras"), {where(QStringLiteral("orcamento"), QStringLiteral(">"), value)}));
+    };
+    if (const QString e = sameAnswer(*c, QStringLiteral("query.count"), above(900000.0), above(999999.0)); !e.isEmpty())
+        return e;
+    return sameAnswer(*c, QStringLiteral("query.get"), above(900000.0), above(999999.0));
+}
+
+QString updateForeignIds(Arena &a)
+{
+    auto c = a.as(a.stranger);
+    const auto update = [&](const QString &path, const QCborMap &data) {
+        QCborArray writes;
+        writes.append(updateDoc(path, data));
+        return QCborMap{{QStringLiteral("w"), writes}};
+    };
+    const QCborMap read{{QStringLiteral("lida"), true}};
+    if (const QString e = sameAnswer(*c, QStringLiteral("commit"), update(QStringLiteral("notificacoes/aviso-dona"), read),
+                                     update(QStringLiteral("notificacoes/nao-existe"), read));
+        !e.isEmpty())
+        return e;
+    const QCborMap name{{QStringLiteral("nome"), QStringLiteral("Minha")}};
+    if (const QString e = sameAnswer(*c, QStringLiteral("commit"), update(a.p(), name), update(QStringLiteral("obras/nao-existe"), name)); !e.isEmpty())
+        return e;
+    return sameAnswer(*c, QStringLiteral("doc.get"), {{QStringLiteral("p"), QStringLiteral("notificacoes/aviso-dona")}},
+                      {{QStringLiteral("p"), QStringLiteral("notificacoes/nao-existe")}});
+}
+
+QString listenToOthersNotices(Arena &a)
+{
+    // Two live queries, one over the owner's notice and one beside it: their pushes are alike,
+    // and a new notice for the owner pushes nothing.
+    auto c = a.as(a.stranger);
+    const auto onText = [&](const char *from, const char *to) {
+        return q(query(QStringLiteral("notificacoes"), {where(QStringLiteral("usuario_id"), QStringLiteral("=="), a.owner.uid),
+                                                         where(QStringLiteral("mensagem"), QStringLiteral(">="), QLatin1String(from)),
+                                                         where(QStringLiteral("mensagem"), QStringLiteral("<"), QLatin1String(to))}));
+    };
+    const QCborMap first = bare(c->listen(1, onText("R", "S")));
+    const QCborMap second = bare(c->listen(2, onText("X", "Y")));
+    if (first != second)
+        return QStringLiteral("listen answered differently over hidden documents");
+    (void)c->request(QStringLiteral("ping"));
+    const QList<QCborMap> over = c->pushes(1), beside = c->pushes(2);
+    if (over.size() != beside.size())
+        return QStringLiteral("%1 pushes over hidden documents, %2 without").arg(over.size()).arg(beside.size());
+    for (qsizetype i = 0; i < over.size(); ++i) {
+        QCborMap x = over.at(i), y = beside.at(i);
+        x.remove(QStringLiteral("lid"));
+        y.remove(QStringLiteral("lid"));
+        if (x != y)
+            return QStringLiteral("the pushes differ over hidden documents");
+    }
+    auto team = a.as(a.team);
+    const QCborMap notice{{QStringLiteral("usuario_id"), a.owner.uid}, {QStringLiteral("enviado_por"), a.team.uid},
+                          {QStringLiteral("obra_id"), a.projectP},     {QStringLiteral("mensagem"), QStringLiteral("Relatório de novo")}};
+    if (const QString e = succeeded(commit(*team, {setDoc(QStringLiteral("notificacoes/aviso-dona-2"), notice)}), QStringLiteral("notice"));
+        !e.isEmpty())
+        return e;
+    (void)c->request(QStringLiteral("ping"));
+    return c->pushes(1).size() == over.size() ? QString() : QStringLiteral("a hidden notice was pushed");
+}
+
+// Queries of the collections judged document by document, over the owner's documents and
+// beside them, as the stranger: the same answers.
+QString perDocumentCollections(Arena &a)
+{
+    auto owner = a.as(a.owner);
+    const QList<QCborArray> mine{
+        setDoc(QStringLiteral("tickets_suporte/t-dona"), {{QStringLiteral("id_usuario"), a.owner.uid}, {QStringLiteral("uid"), a.owner.uid},
+                                                           {QStringLiteral("usuarioId"), a.owner.uid}, {QStringLiteral("status"), QStringLiteral("aberto")},
+                                                           {QStringLiteral("tipo"), QStringLiteral("financeiro")}, {QStringLiteral("mensagem"), QStringLiteral("Fatura")}}),
+        setDoc(QStringLiteral("logs_consumo_digital/l-dona"), {{QStringLiteral("usuario_uid"), a.owner.uid}, {QStringLiteral("tipo_acao"), QStringLiteral("download_rdo_pdf")}}),
+        setDoc(QStringLiteral("usuarios/%1/almoxarifado/betoneira").arg(a.owner.uid),
+               {{QStringLiteral("nome"), QStringLiteral("Betoneira")}, {QStringLiteral("obra_id"), a.projectP}, {QStringLiteral("status"), QStringLiteral("em_uso")}}),
+    };
+    if (const QString e = succeeded(commit(*owner, mine), QStringLiteral("the owner's documents")); !e.isEmpty())
+        return e;
+    auto c = a.as(a.stranger);
+    struct Probe
+    {
+        QString collection, field;
+        QCborValue hidden, beside;
+    };
+    const QList<Probe> probes{
+        {QStringLiteral("obras"), QStringLiteral("nome"), QStringLiteral("Casa P"), QStringLiteral("Casa Z")},
+        {QStringLiteral("notificacoes"), QStringLiteral("obra_id"), a.projectP, QStringLiteral("obra-z")},
+        {QStringLiteral("notificacoes_obra"), QStringLiteral("usuario_id"), a.owner.uid, QStringLiteral("ninguem")},
+        {QStringLiteral("tickets_suporte"), QStringLiteral("id_usuario"), a.owner.uid, QStringLiteral("ninguem")},
+        {QStringLiteral("logs_consumo_digital"), QStringLiteral("usuario_uid"), a.owner.uid, QStringLiteral("ninguem")},
+        {QStringLiteral("usuarios/%1/almoxarifado").arg(a.owner.uid), QStringLiteral("status"), QStringLiteral("em_uso"), QStringLiteral("livre")},
+        {a.p(QStringLiteral("/membros")), QStringLiteral("papel"), QStringLiteral("gestor"), QStringLiteral("nenhum")},
+    };
+    for (const Probe &p : probes) {
+        for (const QString &op : {QStringLiteral("query.get"), QStringLiteral("query.count")}) {
+            const QString e = sameAnswer(*c, op, q(query(p.collection, {where(p.field, QStringLiteral("=="), p.hidden)}, 5)),
+                                         q(query(p.collection, {where(p.field, QStringLiteral("=="), p.beside)}, 5)));
+            if (!e.isEmpty())
+                return p.collection + QStringLiteral(": ") + e;
+        }
+    }
+    return {};
+}
+
+// ---- notices into someone's bell ----
+
+QCborMap noticeTo(const ServerAccount &to, const ServerAccount &from, const QString &obra)
+{
+    QCborMap n{{QStringLiteral("usuario_id"), to.uid}, {QStringLiteral("enviado_por"), from.uid},
+               {QStringLiteral("titulo"), QStringLiteral("Aviso")}, {QStringLiteral("mensagem"), QStringLiteral("Veja")},
+               {QStringLiteral("lida"), false}};
+    if (!obra.isEmpty())
+        n.insert(QStringLiteral("obra_id"), obra);
+    return n;
+}
+
+QString strangerWritesIntoABell(Arena &a)
+{
+    auto c = a.as(a.stranger);
+    QCborMap evil = noticeTo(a.owner, a.stranger, QString());
+    evil.insert(QStringLiteral("link_acao"), QStringLiteral("http://evil.test/baixar"));
+    for (const QString &obra : {QString(), a.projectQ, a.projectP}) {
+        QCborMap n = noticeTo(a.owner, a.stranger, obra);
+        if (const QString e = refusedWith(commit(*c, {setDoc(QStringLiteral("notificacoes/falsa"), n)})); !e.isEmpty())
+            return QStringLiteral("about \"%1\": ").arg(obra) + e;
+    }
+    if (const QString e = refusedWith(commit(*c, {setDoc(QStringLiteral("notificacoes/falsa"), evil)})); !e.isEmpty())
+        return QStringLiteral("with a link: ") + e;
+    // A notice to oneself stays the caller's own business.
+    return succeeded(commit(*c, {setDoc(QStringLiteral("notificacoes/propria"), noticeTo(a.stranger, a.stranger, QString()))}),
+                     QStringLiteral("a notice to oneself"));
+}
+
+QString memberSendsALink(Arena &a)
+{
+    auto c = a.as(a.team);
+    QCborMap n = noticeTo(a.owner, a.team, a.projectP);
+    n.insert(QStringLiteral("link_acao"), QStringLiteral("http://evil.test/baixar"));
+    if (const QString e = refusedWith(commit(*c, {setDoc(QStringLiteral("notificacoes/com-link"), n)})); !e.isEmpty())
+        return e;
+    // The new daily report's notice of a member to the owner and a client goes through.
+    return succeeded(commit(*c, {setDoc(QStringLiteral("notificacoes/rdo-dona"), noticeTo(a.owner, a.team, a.projectP)),
+                                 setDoc(QStringLiteral("notificacoes/rdo-cliente"), noticeTo(a.client, a.team, a.projectP))}),
+                     QStringLiteral("the member's notices"));
 }
 
 // ---- the backend's functions over stored files ----
@@ -566,6 +883,39 @@ private Q_SLOTS:
         QTest::newRow("stranger deletes another's project") << Attack{strangerDeletesProject};
     }
     void otherProjects() { run(); }
+
+    // Roles in a project: only the owner and its managers give them, and removal takes them.
+    void roles_data()
+    {
+        QTest::addColumn<Attack>("attack");
+        QTest::newRow("member writes a manager's role into their own grant") << Attack{memberWritesOwnRole};
+        QTest::newRow("removed member comes back through a crafted grant") << Attack{removedMemberReturns, 160};
+        QTest::newRow("stranger lists the grants of every project") << Attack{grantsOfEveryProject};
+        QTest::newRow("unverified account on an invited address exports reports") << Attack{unverifiedInvitedAddress, 160};
+        QTest::newRow("profile claims an address to be invited in its place") << Attack{profileClaimsAnAddress};
+    }
+    void roles() { run(); }
+
+    // Documents the caller cannot read: no result, count or error depends on them.
+    void hiddenDocuments_data()
+    {
+        QTest::addColumn<Attack>("attack");
+        QTest::newRow("another's notices searched letter by letter") << Attack{searchOthersNotices};
+        QTest::newRow("projects counted by budget") << Attack{countOthersBudgets};
+        QTest::newRow("updates and reads of foreign ids") << Attack{updateForeignIds};
+        QTest::newRow("live queries over another's notices") << Attack{listenToOthersNotices};
+        QTest::newRow("collections judged document by document") << Attack{perDocumentCollections};
+    }
+    void hiddenDocuments() { run(); }
+
+    // Someone else's bell.
+    void notices_data()
+    {
+        QTest::addColumn<Attack>("attack");
+        QTest::newRow("stranger writes into another's bell") << Attack{strangerWritesIntoABell};
+        QTest::newRow("member sends a link into the owner's bell") << Attack{memberSendsALink};
+    }
+    void notices() { run(); }
 
     // The backend's functions that read stored files for their caller: what they deliver (an
     // archive of the album, the PDFs of daily reports) holds only the project's own files, and

@@ -33,7 +33,8 @@ QList<docdb::DocumentSnapshot> emails(Backend &b)
 // Signs in as the project's owner; the project o1 gets the name given (none: no key).
 void gestorDaObra(Backend &b, const QString &nome)
 {
-    const AuthUser gestor = test::entrarComo(b, QStringLiteral("gestor@obra.com"));
+    // A verified address: only such an address names the inviter in the e-mail.
+    const AuthUser gestor = test::entrarVerificado(b, QStringLiteral("gestor@obra.com"));
     QVariantMap obra{{QStringLiteral("usuario_id"), gestor.uid}};
     if (!nome.isEmpty())
         obra.insert(QStringLiteral("nome"), nome);
@@ -192,8 +193,13 @@ private Q_SLOTS:
         gestorDaObra(b, QString());
         const AuthUser eng = test::entrarComo(b, QStringLiteral("eng@obra.com"));
         const AuthUser cliente = test::entrarComo(b, QStringLiteral("cliente@obra.com"));
-        test::await(b.adminDb().doc(QStringLiteral("obras/o1/membros/") + eng.uid).set({{QStringLiteral("papel"), QStringLiteral("gestor")}}));
-        test::await(b.adminDb().doc(QStringLiteral("obras/o1/membros/") + cliente.uid).set({{QStringLiteral("papel"), QStringLiteral("cliente")}}));
+        // The grants the owner wrote, for addresses the project lists.
+        test::await(b.adminDb().doc(QStringLiteral("obras/o1")).update(
+            {{QStringLiteral("membros_emails"), QVariantList{QStringLiteral("eng@obra.com"), QStringLiteral("cliente@obra.com")}}}));
+        test::await(b.adminDb().doc(QStringLiteral("obras/o1/membros/") + eng.uid).set(
+            {{QStringLiteral("papel"), QStringLiteral("gestor")}, {QStringLiteral("email"), QStringLiteral("eng@obra.com")}}));
+        test::await(b.adminDb().doc(QStringLiteral("obras/o1/membros/") + cliente.uid).set(
+            {{QStringLiteral("papel"), QStringLiteral("cliente")}, {QStringLiteral("email"), QStringLiteral("cliente@obra.com")}}));
         test::await(b.adminDb().doc(QStringLiteral("usuarios/") + cliente.uid).set({{QStringLiteral("email"), QStringLiteral("cliente@obra.com")}}));
 
         // A client, a stranger and nobody are refused: nothing queued, the refusal only logged.
@@ -216,6 +222,13 @@ private Q_SLOTS:
         test::await(ConviteService::enviarAvisoRevogacaoEmail(*f.app, QStringLiteral("alvo@x.com"), QStringLiteral("o1")));
         QCOMPARE(emails(b).size(), 1);
         QCOMPARE(emails(b).first().get(QStringLiteral("message.subject")).toString(), QStringLiteral("🔒 Acesso Revogado: Obra"));
+        // An account is found by its verified address only: before the client verified theirs,
+        // anyone could have signed up with it (and a profile's address is its user's own text).
+        test::await(b.adminDb().doc(QStringLiteral("usuarios/") + eng.uid).set({{QStringLiteral("email"), QStringLiteral("alvo@x.com")}}));
+        QCOMPARE(test::await(ConviteService::buscarUidPorEmail(*f.app, QStringLiteral("alvo@x.com"), QStringLiteral("o1"))), QString());
+        QCOMPARE(test::await(ConviteService::buscarUidPorEmail(*f.app, QStringLiteral("cliente@obra.com"), QStringLiteral("o1"))), QString());
+        const QUrl link(test::await(b.authBackend().generateEmailVerificationLink(QStringLiteral("cliente@obra.com"))));
+        test::await(b.authBackend().applyActionCode(QUrlQuery(link).queryItemValue(QStringLiteral("oobCode"))));
         QCOMPARE(test::await(ConviteService::buscarUidPorEmail(*f.app, QStringLiteral(" Cliente@Obra.com "), QStringLiteral("o1"))),
                  cliente.uid);
         QCOMPARE(test::await(ConviteService::buscarUidPorEmail(*f.app, QStringLiteral("ninguem@obra.com"), QStringLiteral("o1"))),

@@ -432,7 +432,8 @@ private Q_SLOTS:
         f.store->rules().clear();
         std::vector<QueryConstraints> alternatives;
         // Readable: documents of the caller. A query pinning "dono" to the caller is allowed
-        // from its filters; any other query is allowed only when every result is readable.
+        // from its filters; any other query holds the results the caller may read, the others
+        // left out before the limit.
         f.store->rules().add(
             QStringLiteral("itens/{id}"),
             [](const RuleRequest &r) {
@@ -451,31 +452,39 @@ private Q_SLOTS:
         QCOMPARE(test::await(itens.get()).size(), 2); // each result readable
         QCOMPARE(alternatives.size(), size_t(1));
         test::await(f.admin.doc(QStringLiteral("itens/c")).set({{"dono", "u2"}, {"n", 3}}));
-        QCOMPARE(test::errorOf(itens.get()), QStringLiteral("permission-denied"));
-        QCOMPARE(test::errorOf(itens.count()), QStringLiteral("permission-denied"));
+        QCOMPARE(test::await(itens.get()).size(), 2);
+        QCOMPARE(test::await(itens.count()), qint64(2));
+        const auto ids = [](const QuerySnapshot &s) {
+            QStringList out;
+            for (const auto &d : s.docs())
+                out << d.id();
+            return out;
+        };
+        QCOMPARE(ids(test::await(itens.orderBy("n", Direction::Descending).limit(1).get())), QStringList{"b"});
+        QCOMPARE(ids(test::await(itens.orderBy("n").limitToLast(1).get())), QStringList{"b"});
+        QCOMPARE(test::await(itens.orderBy("n").limit(2).count()), qint64(2));
         QCOMPARE(test::await(itens.where("n", Op::Less, 3).get()).size(), 2);
         QCOMPARE(test::await(itens.where("dono", Op::Equal, "u1").get()).size(), 2);
         QCOMPARE(test::await(itens.where("dono", Op::Equal, "u1").count()), qint64(2));
         QCOMPARE(alternatives.front().equal.value("dono"), QVariant(QStringLiteral("u1")));
-        // Every alternative of an OR must be settled by its own filters.
-        QCOMPARE(test::errorOf(itens.where(Filter::or_({Filter("dono", Op::Equal, "u1"), Filter("n", Op::Equal, 3)})).get()),
-                 QStringLiteral("permission-denied"));
+        // Every alternative of an OR must be settled by its own filters, else each result is judged.
+        QCOMPARE(ids(test::await(itens.where(Filter::or_({Filter("dono", Op::Equal, "u1"), Filter("n", Op::Equal, 3)})).get())),
+                 (QStringList{"a", "b"}));
         QCOMPARE(alternatives.size(), size_t(2));
         QCOMPARE(test::await(itens.where(Filter::or_({Filter("dono", Op::Equal, "u1"), Filter("n", Op::Equal, 1)})).get()).size(),
                  2);
 
-        // A live query that comes to hold an unreadable document is refused, then stops.
+        // A live query over an unreadable document holds nothing of it.
         QObject context;
         QStringList errors;
-        int snapshots = 0;
+        QList<int> sizes;
         itens.where("n", Op::Less, 10).where("n", Op::Greater, 2).addSnapshotListener(
-            &context, [&](const QuerySnapshot &) { ++snapshots; }, [&](const BackendError &e) { errors << e.code(); });
+            &context, [&](const QuerySnapshot &s) { sizes << int(s.size()); }, [&](const BackendError &e) { errors << e.code(); });
         f.deliver();
-        QCOMPARE(errors, QStringList{"permission-denied"});
-        QCOMPARE(snapshots, 0);
-        // Once running, a live query leaves out what its user may not read: an unreadable
-        // newcomer is not reported, and a document the user loses goes as a removal.
-        errors.clear();
+        QCOMPARE(errors, QStringList());
+        QCOMPARE(sizes, QList<int>{0});
+        // A live query leaves out what its user may not read: an unreadable newcomer is not
+        // reported, and a document the user loses goes as a removal.
         QList<QStringList> results;
         itens.where("n", Op::Less, 3).addSnapshotListener(
             &context,

@@ -190,7 +190,8 @@ private Q_SLOTS:
     {
         Zip z;
         z.obra({});
-        QCOMPARE(z.pedir(kDono, {{"obraId", "o2"}}).status, 404);
+        // A project that does not exist is refused as another's is.
+        QCOMPARE(z.pedir(kDono, {{"obraId", "o2"}}).status, 403);
         QCOMPARE(z.pedir(kDono, {{"obraId", "o1/album/x"}}).status, 400);
         QCOMPARE(z.pedir(kDono, {{"nomeObra", "Casa"}}).status, 400);
     }

@@ -284,10 +284,11 @@ private Q_SLOTS:
         const QString caminho = Obra::caminhoSub(p.obraId, NotaModel::Colecao) + QLatin1Char('/') + id;
         p.como(kAna);
         QCOMPARE(errorOf(p.b->db().doc(caminho).get()), QStringLiteral("permission-denied"));
-        QCOMPARE(errorOf(p.b->db().doc(caminho).update({{C::titulo, "x"}})), QStringLiteral("permission-denied"));
+        // An update answers as for a missing note: nothing tells the note is there.
+        QCOMPARE(errorOf(p.b->db().doc(caminho).update({{C::titulo, "x"}})), QStringLiteral("not-found"));
         QCOMPARE(errorOf(p.b->db().doc(caminho).remove()), QStringLiteral("permission-denied"));
-        QCOMPARE(errorOf(p.b->db().collection(Obra::caminhoSub(p.obraId, NotaModel::Colecao)).get()),
-                 QStringLiteral("permission-denied"));
+        // A listing of every note leaves it out.
+        QCOMPARE(await(p.b->db().collection(Obra::caminhoSub(p.obraId, NotaModel::Colecao)).get()).size(), 0);
         NotaModel n;
         n.obraId = p.obraId;
         n.titulo = QStringLiteral("para Bia");

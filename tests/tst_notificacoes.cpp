@@ -76,10 +76,19 @@ private Q_SLOTS:
         const QString eu = test::entrarComo(b, QStringLiteral("quem@obra.com")).uid;
         for (auto it = obra.begin(); it != obra.end(); ++it)
             it.value() = trocar(it.value().toString(), eu);
+        // The grants the owner wrote, for addresses the project lists.
+        QVariantList enderecos;
+        for (const QVariantMap &g : membros) {
+            const QString uid = g.value(QStringLiteral("uid")).toString();
+            enderecos.append(uid == QLatin1String("$eu") ? QStringLiteral("quem@obra.com") : uid + QStringLiteral("@obra.com"));
+        }
+        obra.insert(QStringLiteral("membros_emails"), enderecos);
         test::await(b.adminDb().doc(QStringLiteral("obras/o1")).set(obra));
-        for (QVariantMap g : membros) {
+        for (qsizetype i = 0; i < membros.size(); ++i) {
+            QVariantMap g = membros.at(i);
             const QString uid = trocar(g.value(QStringLiteral("uid")).toString(), eu);
             g[QStringLiteral("uid")] = uid;
+            g[QStringLiteral("email")] = enderecos.at(i);
             // A grant is kept under its member's uid (one without a uid under an automatic id).
             const docdb::CollectionReference grants = b.adminDb().collection(QStringLiteral("obras/o1/membros"));
             test::await(grants.doc(uid.isEmpty() ? grants.doc().id() : uid).set(g));

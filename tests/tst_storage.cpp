@@ -48,13 +48,21 @@ struct StoreFixture
         server.start(QStringLiteral("127.0.0.1"), 0);
         store = std::make_unique<FileStore>(dataDir, QStringLiteral("vindral.local"), server.baseUrl(), clock);
         store->serve(server, verifyTestToken);
-        // u1 owns the project o1; u2 owns o2, where u1 is a client, and manages o3 for u1.
+        // u1 owns the project o1; u2 owns o2, where u1 is a client, and manages o3 for u1 (by the
+        // grants their owners wrote, for addresses the projects list).
+        const auto grant = [](const char *papel, const char *email) {
+            return QVariantMap{{QStringLiteral("papel"), QLatin1String(papel)}, {QStringLiteral("email"), QLatin1String(email)}};
+        };
+        const auto project = [](const char *owner, const char *member) {
+            return QVariantMap{{QStringLiteral("usuario_id"), QLatin1String(owner)},
+                               {QStringLiteral("membros_emails"), QVariantList{QLatin1String(member)}}};
+        };
         documents = {
             {QStringLiteral("obras/o1"), QVariantMap{{QStringLiteral("usuario_id"), QStringLiteral("u1")}}},
-            {QStringLiteral("obras/o2"), QVariantMap{{QStringLiteral("usuario_id"), QStringLiteral("u2")}}},
-            {QStringLiteral("obras/o2/membros/u1"), QVariantMap{{QStringLiteral("papel"), QStringLiteral("cliente")}}},
-            {QStringLiteral("obras/o3"), QVariantMap{{QStringLiteral("usuario_id"), QStringLiteral("u1")}}},
-            {QStringLiteral("obras/o3/membros/u2"), QVariantMap{{QStringLiteral("papel"), QStringLiteral("gestor")}}},
+            {QStringLiteral("obras/o2"), project("u2", "u1@example.com")},
+            {QStringLiteral("obras/o2/membros/u1"), grant("cliente", "u1@example.com")},
+            {QStringLiteral("obras/o3"), project("u1", "u2@example.com")},
+            {QStringLiteral("obras/o3/membros/u2"), grant("gestor", "u2@example.com")},
         };
         store->setWriteRule([this](const Identity &caller, const QString &path) {
             return access::storageAllows(

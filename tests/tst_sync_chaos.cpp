@@ -200,17 +200,23 @@ private:
                                   {QStringLiteral("last"), 0}};
         co_await db.doc(profileOf(m_uid)).set(profile);
         if (!m_grantees.isEmpty()) {
-            // The project is created in its owner's name; the others manage it through their
-            // grants, so that all of them write it and the documents under it.
+            // The project is created in its owner's name; the others (clients 1, 2, ... in the
+            // order of the list) manage it through their grants, for addresses the project lists,
+            // so that all of them write it and the documents under it.
+            QVariantList addresses;
+            for (qsizetype i = 0; i < m_grantees.size(); ++i)
+                addresses.append(emailOf(int(i) + 1));
             const QVariantMap project{{QStringLiteral("usuario_id"), m_uid},
                                       {QStringLiteral("uid"), m_uid},
                                       {QStringLiteral("nome"), QStringLiteral("Obra do caos")},
+                                      {QStringLiteral("membros_emails"), addresses},
                                       {QStringLiteral("total"), 0}};
             co_await db.doc(kProject).set(project);
-            const QVariantMap grant{{QStringLiteral("papel"), QStringLiteral("gestor")}, {QStringLiteral("ativo"), true}};
             WriteBatch grants = db.batch();
-            for (const QString &uid : std::as_const(m_grantees))
-                grants.set(db.doc(kSharedCollection + QLatin1Char('/') + uid), grant);
+            for (qsizetype i = 0; i < m_grantees.size(); ++i)
+                grants.set(db.doc(kSharedCollection + QLatin1Char('/') + m_grantees.at(i)),
+                           {{QStringLiteral("papel"), QStringLiteral("gestor")}, {QStringLiteral("ativo"), true},
+                            {QStringLiteral("email"), addresses.at(i)}});
             co_await grants.commit();
         }
     }

@@ -30,6 +30,8 @@ bool signedIn(const Identity &caller)
     return !caller.uid.isEmpty();
 }
 
+const QString kPermissaoAlmoxarifado = QStringLiteral("permissao_almoxarifado");
+
 // The keys that name a project's owner: nobody changes them after creation.
 const char *const kOwnerKeys[] = {"usuario_id", "uid_proprietario", "uid"};
 
@@ -88,6 +90,37 @@ std::optional<QVariantMap> projectOf(const QString &obraId, const DocumentLookup
     return lookup(QStringLiteral("obras/") + obraId);
 }
 
+// The role an access grant (obras/{id}/membros/{uid}) gives, while the project still lists the
+// grant's address (in `membros` or `membros_emails`): taking a member's address out of the project
+// takes away every grant that names it. The role is the function of the member entry of that
+// address when there is one (the owner's or a manager's words), else the grant's `papel`.
+ProjectRole roleOfGrant(const QVariantMap &project, const QVariantMap &grant, const AccessPolicy &policy)
+{
+    const QVariant address = grant.value(QStringLiteral("email"));
+    if (!grant.value(QStringLiteral("ativo"), true).toBool() || !isText(address))
+        return ProjectRole::None;
+    const QString email = normalizedEmail(address);
+    if (email.isEmpty())
+        return ProjectRole::None;
+    if (const std::optional<QVariantMap> entry = projectroles::memberEntry(project, QString(), email)) {
+        if (carencia::expirada(*entry, nowOf(policy)))
+            return ProjectRole::None;
+        const QVariant funcao = entry->value(QStringLiteral("funcao"));
+        return projectroles::roleOfFunction(isText(funcao) ? funcao.toString() : QString());
+    }
+    bool listed = false;
+    for (const QVariant &e : project.value(QStringLiteral("membros_emails")).toList())
+        listed = listed || normalizedEmail(e) == email;
+    if (!listed)
+        return ProjectRole::None;
+    const QString papel = grant.value(QStringLiteral("papel")).toString();
+    if (papel == QLatin1String("gestor"))
+        return ProjectRole::Manager;
+    if (papel == QLatin1String("cliente"))
+        return ProjectRole::Client;
+    return ProjectRole::Team;
+}
+
 ProjectRole roleIn(const QString &obraId, const Identity &caller, const DocumentLookup &lookup,
                    const std::optional<QVariantMap> &knownProject = std::nullopt, const AccessPolicy &policy = {})
 {
@@ -103,15 +136,7 @@ ProjectRole roleIn(const QString &obraId, const Identity &caller, const Document
     if (role != ProjectRole::None || projectroles::memberEntry(*project, caller.uid, email))
         return role;
     const std::optional<QVariantMap> grant = lookup(QStringLiteral("obras/%1/membros/%2").arg(obraId, caller.uid));
-    if (grant && grant->value(QStringLiteral("ativo"), true).toBool()) {
-        const QString papel = grant->value(QStringLiteral("papel")).toString();
-        if (papel == QLatin1String("gestor"))
-            return ProjectRole::Manager;
-        if (papel == QLatin1String("cliente"))
-            return ProjectRole::Client;
-        return ProjectRole::Team;
-    }
-    return ProjectRole::None;
+    return grant ? roleOfGrant(*project, *grant, policy) : ProjectRole::None;
 }
 
 // The caller may read the project: any role, or an invitation to their verified address.
@@ -161,6 +186,35 @@ bool writesReportsForOwner(const QString &owner, const RuleRequest &r)
     return false;
 }
 
+// A member's own grant as the invitation sync writes it from the project's member list: the
+// entry of the caller's verified address exists, and the grant is in the caller's name and
+// address, with that entry's function and the role the function gives, active. Nothing else
+// changes (the date of entry may).
+bool ownGrantAsListed(const QVariantMap &project, const Identity &caller, const std::optional<QVariantMap> &existing,
+                      const std::optional<QVariantMap> &incoming)
+{
+    const QString email = trustedEmail(caller);
+    if (email.isEmpty() || !incoming)
+        return false;
+    const std::optional<QVariantMap> entry = projectroles::memberEntry(project, QString(), email);
+    if (!entry)
+        return false;
+    const QVariant funcao = entry->value(QStringLiteral("funcao"));
+    const QString label = isText(funcao) ? funcao.toString() : QString();
+    static const QSet<QString> written{
+        QStringLiteral("uid"),             QStringLiteral("email"),        QStringLiteral("papel"), QStringLiteral("funcao_exibicao"),
+        QStringLiteral("data_entrada"),    QStringLiteral("ativo"),        kPermissaoAlmoxarifado,
+    };
+    if (!written.contains(changedKeys(existing.value_or(QVariantMap()), *incoming)))
+        return false;
+    const QVariantMap &grant = *incoming;
+    const QVariant address = grant.value(QStringLiteral("email"));
+    return grant.value(QStringLiteral("uid")) == QVariant(caller.uid) && isText(address) && normalizedEmail(address) == email
+           && grant.value(QStringLiteral("papel")) == QVariant(projectroles::grantRoleOf(label))
+           && grant.value(QStringLiteral("funcao_exibicao")) == QVariant(label) && grant.value(QStringLiteral("ativo")) == QVariant(true)
+           && !(existing && existing->value(QStringLiteral("ativo")) == QVariant(false));
+}
+
 QString param(const RuleRequest &r, const char *name)
 {
     return r.params.value(QLatin1String(name));
@@ -171,10 +225,15 @@ QueryAccess allowedOr(bool allowed, QueryAccess otherwise = QueryAccess::EachRes
     return allowed ? QueryAccess::Allowed : otherwise;
 }
 
+// A query of a collection nobody signed out reads: refused outright to a signed-out caller (from
+// the caller alone), else Allowed when `allowed`, otherwise each result judged.
+QueryAccess signedInQuery(const RuleRequest &r, bool allowed)
+{
+    return signedIn(r.caller) ? allowedOr(allowed) : QueryAccess::Denied;
+}
+
 
 // ---- the tool store ----
-
-const QString kPermissaoAlmoxarifado = QStringLiteral("permissao_almoxarifado");
 
 // The caller holds the tool-store right at project `obraId` of the store `owner`: the project is
 // the owner's, the caller still has a role in it and their grant carries the right as the boolean
@@ -327,7 +386,7 @@ void installCollectionRules(docdb::Rules &rules, const AccessPolicy &policy)
         [policy](const RuleRequest &r) {
             return signedIn(r.caller) && (r.caller.uid == param(r, "uid") || isSuperAdmin(r.caller, policy));
         },
-        [policy](const RuleRequest &r) { return allowedOr(isSuperAdmin(r.caller, policy)); });
+        [policy](const RuleRequest &r) { return signedInQuery(r, isSuperAdmin(r.caller, policy)); });
 
     // Projects: read by their owner, members and invited (verified) addresses; created in the
     // creator's own name; written (basic data, stages, status) by the owner and its managers, who
@@ -393,21 +452,26 @@ void installCollectionRules(docdb::Rules &rules, const AccessPolicy &policy)
                              }));
         });
 
-    // Access grants of a project's members. Any signed-in user reads them. A member writes their
-    // own grant only when the project's `membros` holds an entry for their verified address (the
-    // invitation sync after sign-in copies it) and may give it up; the project's owner and its
-    // managers write anyone's. A grant counts for the role only where `membros` names nobody, so
-    // a member cannot raise their own role by writing their grant.
+    // Access grants of a project's members: read by those who read the project, by the super
+    // administrator, and by each user (their own). The project's owner and its managers write
+    // anyone's. A member writes only their own grant, as the invitation sync after sign-in copies
+    // it from the project's member list (ownGrantAsListed: the role is the one the owner's entry
+    // gives, never one of the member's choosing), and may give it up. A grant counts for the role
+    // only while the project lists its address (roleOfGrant).
     rules.add(
         QStringLiteral("obras/{obraId}/membros/{uid}"),
         [policy](const RuleRequest &r) {
             if (!signedIn(r.caller))
                 return false;
+            const QString obraId = param(r, "obraId");
+            const bool own = param(r, "uid") == r.caller.uid;
             if (r.isRead())
+                return own || isSuperAdmin(r.caller, policy) || readsProject(obraId, r.caller, r.lookup, std::nullopt, policy);
+            // Giving up one's own grant takes nothing more (and tells nothing of the project).
+            if (own && r.operation == Operation::Delete)
                 return true;
             if (!r.lookup)
                 return false;
-            const QString obraId = param(r, "obraId");
             const std::optional<QVariantMap> project = r.lookup(QStringLiteral("obras/") + obraId);
             if (!project)
                 return false;
@@ -419,13 +483,15 @@ void installCollectionRules(docdb::Rules &rules, const AccessPolicy &policy)
                 return false;
             if (projectroles::runsProject(roleIn(obraId, r.caller, r.lookup, project, policy)))
                 return true;
-            if (param(r, "uid") != r.caller.uid)
-                return false;
-            const QString email = trustedEmail(r.caller);
-            return r.operation == Operation::Delete
-                   || (!email.isEmpty() && projectroles::memberEntry(*project, QString(), email).has_value());
+            return own && r.operation != Operation::Delete && ownGrantAsListed(*project, r.caller, r.existing, r.incoming);
         },
-        [](const RuleRequest &r) { return signedIn(r.caller) ? QueryAccess::Allowed : QueryAccess::Denied; });
+        [policy](const RuleRequest &r) {
+            if (!signedIn(r.caller))
+                return QueryAccess::Denied;
+            // Across projects (a collection-group query), each grant is judged by its own project.
+            return allowedOr(isSuperAdmin(r.caller, policy)
+                             || (!r.collectionGroup && readsProject(param(r, "obraId"), r.caller, r.lookup, std::nullopt, policy)));
+        });
 
     // A project's daily reports: read by everyone the project is shared with, clients included
     // (the home counts them on each project's card and keeps the owner's for offline use);
@@ -747,11 +813,14 @@ void installCollectionRules(docdb::Rules &rules, const AccessPolicy &policy)
             }));
         });
 
-    // In-app notifications: read and marked (read, download used) only by their recipient; the
-    // sender is the caller and stays so.
+    // In-app notifications: read and marked (read, download used) only by their recipient. A user
+    // writes notices to themselves; to someone else only about a project both belong to
+    // (`obra_id`: the sender has a role in it, the recipient is its owner or a member), in their
+    // own name (`enviado_por`) and without a link (`link_acao` is placed by the backend). The super
+    // administrator writes to anyone. A sender, when named, is the caller and stays so.
     rules.add(
         QStringLiteral("notificacoes/{id}"),
-        [](const RuleRequest &r) {
+        [policy](const RuleRequest &r) {
             if (!signedIn(r.caller))
                 return false;
             const QString recipient = QStringLiteral("usuario_id");
@@ -760,8 +829,23 @@ void installCollectionRules(docdb::Rules &rules, const AccessPolicy &policy)
             case Operation::List:
                 return r.existing && r.existing->value(recipient).toString() == r.caller.uid;
             case Operation::Create: {
-                const QVariant sender = r.incoming ? r.incoming->value(QStringLiteral("enviado_por")) : QVariant();
-                return isText(sender) && sender.toString() == r.caller.uid;
+                if (!r.incoming)
+                    return false;
+                const QVariant to = r.incoming->value(recipient);
+                const QVariant sender = r.incoming->value(QStringLiteral("enviado_por"));
+                const bool senderNamed = sender.isValid() && !sender.isNull();
+                if (!isText(to) || to.toString().isEmpty() || (senderNamed && sender != QVariant(r.caller.uid)))
+                    return false;
+                if (to.toString() == r.caller.uid || isSuperAdmin(r.caller, policy))
+                    return true;
+                const QVariant obra = r.incoming->value(QStringLiteral("obra_id"));
+                if (!senderNamed || r.incoming->contains(QStringLiteral("link_acao")) || !isText(obra) || obra.toString().isEmpty()
+                    || !r.lookup)
+                    return false;
+                const QString obraId = obra.toString();
+                const std::optional<QVariantMap> project = r.lookup(QStringLiteral("obras/") + obraId);
+                return project && roleIn(obraId, r.caller, r.lookup, project, policy) != ProjectRole::None
+                       && roleIn(obraId, Identity::user(to.toString(), QString(), false), r.lookup, project, policy) != ProjectRole::None;
             }
             case Operation::Update: {
                 if (!r.existing || !r.incoming || r.existing->value(recipient).toString() != r.caller.uid)
@@ -775,9 +859,9 @@ void installCollectionRules(docdb::Rules &rules, const AccessPolicy &policy)
             return false;
         },
         [](const RuleRequest &r) {
-            return allowedOr(signedIn(r.caller) && r.everyAlternative([&](const QueryConstraints &c) {
-                                 return c.pins(QStringLiteral("usuario_id"), r.caller.uid);
-                             }));
+            return signedInQuery(r, r.everyAlternative([&](const QueryConstraints &c) {
+                                     return c.pins(QStringLiteral("usuario_id"), r.caller.uid);
+                                 }));
         });
 
     // A project's notifications as the client area's bell lists them: read by their recipient and
@@ -801,10 +885,9 @@ void installCollectionRules(docdb::Rules &rules, const AccessPolicy &policy)
                    != ProjectRole::None;
         },
         [](const RuleRequest &r) {
-            return allowedOr(signedIn(r.caller) && r.everyAlternative([&](const QueryConstraints &c) {
-                                 return c.pins(QStringLiteral("usuario_id"), r.caller.uid);
-                             }),
-                             QueryAccess::EachResult);
+            return signedInQuery(r, r.everyAlternative([&](const QueryConstraints &c) {
+                                     return c.pins(QStringLiteral("usuario_id"), r.caller.uid);
+                                 }));
         });
 
     // Outgoing e-mails hold other people's links: only the backend queues, reads and sends them.
@@ -865,9 +948,9 @@ void installCollectionRules(docdb::Rules &rules, const AccessPolicy &policy)
             return false;
         },
         [policy](const RuleRequest &r) {
-            return allowedOr(isSuperAdmin(r.caller, policy) || (signedIn(r.caller) && r.everyAlternative([&](const QueryConstraints &c) {
-                                 return c.pins(QStringLiteral("usuario_uid"), r.caller.uid);
-                             })));
+            return signedInQuery(r, isSuperAdmin(r.caller, policy) || r.everyAlternative([&](const QueryConstraints &c) {
+                                     return c.pins(QStringLiteral("usuario_uid"), r.caller.uid);
+                                 }));
         });
 }
 

@@ -48,9 +48,10 @@ bool isSuperAdmin(const Identity &caller, const AccessPolicy &policy);
 
 // What the caller is to a project: the role the project document gives (ProjectRoles.h, the
 // caller's address counting only once verified); for a caller the document's `membros` does not
-// name, the role of their active access grant (`obras/{id}/membros/{uid}`, written by the owner
-// or a manager); else none. Being only invited (a verified address in `membros_emails`) is no
-// role: it lets the caller read the project, nothing more.
+// name, the role of their active access grant (`obras/{id}/membros/{uid}`, whose role only the
+// owner or a manager chooses) while the project still lists the grant's address; else none.
+// Being only invited (a verified address in `membros_emails`) is no role: it lets the caller read
+// the project, nothing more.
 // A member whose grace period has run out (CarenciaMembro.h) has no role, by the policy's clock.
 ProjectRole projectRole(const QString &obraId, const Identity &caller, const DocumentLookup &lookup,
                         const AccessPolicy &policy = {});

@@ -30,28 +30,46 @@ QString ownerUid(const QVariantMap &obra)
     return text(obra.value(QStringLiteral("uid_proprietario")));
 }
 
-ProjectRole roleOfFunction(const QString &funcao)
+bool namesManagement(const QString &funcao)
 {
     static const QStringList management{
         QStringLiteral("engenheiro"), QStringLiteral("admin"),   QStringLiteral("sócio"), QStringLiteral("engineer"),
         QStringLiteral("ingeniero"),  QStringLiteral("partner"), QStringLiteral("socio"),
     };
-    static const QStringList team{
-        QStringLiteral("equipe"), QStringLiteral("operacional"), QStringLiteral("rdo"),       QStringLiteral("team"),
-        QStringLiteral("equipo"), QStringLiteral("operational"), QStringLiteral("operativo"),
-    };
+    return containsAny(funcao.toLower(), management);
+}
+
+bool namesClient(const QString &funcao)
+{
     static const QStringList client{
         QStringLiteral("cliente"), QStringLiteral("proprietário"), QStringLiteral("dono"),
         QStringLiteral("client"),  QStringLiteral("owner"),        QStringLiteral("propietario"),
     };
-    const QString f = funcao.toLower();
-    if (containsAny(f, management))
+    return containsAny(funcao.toLower(), client);
+}
+
+ProjectRole roleOfFunction(const QString &funcao)
+{
+    static const QStringList team{
+        QStringLiteral("equipe"), QStringLiteral("operacional"), QStringLiteral("rdo"),       QStringLiteral("team"),
+        QStringLiteral("equipo"), QStringLiteral("operational"), QStringLiteral("operativo"),
+    };
+    if (namesManagement(funcao))
         return ProjectRole::Manager;
-    if (containsAny(f, team))
+    if (containsAny(funcao.toLower(), team))
         return ProjectRole::Team;
-    if (containsAny(f, client))
+    if (namesClient(funcao))
         return ProjectRole::Client;
     return ProjectRole::None;
+}
+
+QString grantRoleOf(const QString &funcao)
+{
+    if (namesClient(funcao))
+        return QStringLiteral("cliente");
+    if (namesManagement(funcao))
+        return QStringLiteral("gestor");
+    return QStringLiteral("colaborador");
 }
 
 std::optional<QVariantMap> memberEntry(const QVariantMap &obra, const QString &uid, const QString &email)

@@ -27,6 +27,16 @@ QString ownerUid(const QVariantMap &obra);
 // member, "Cliente (Lector)" a client); None for a label with none of the words.
 ProjectRole roleOfFunction(const QString &funcao);
 
+// The label holds (in small letters) a management word ("engenheiro", "admin", "sócio",
+// "engineer", "ingeniero", "partner", "socio"), or a client word ("cliente", "proprietário",
+// "dono", "client", "owner", "propietario").
+bool namesManagement(const QString &funcao);
+bool namesClient(const QString &funcao);
+
+// The `papel` of the access grant (obras/{id}/membros/{uid}) of a member invited with this
+// label: "cliente" for a client word, else "gestor" for a management word, else "colaborador".
+QString grantRoleOf(const QString &funcao);
+
 // The user's entry in the project's `membros`; none when no entry names them. An empty uid or
 // e-mail matches nothing.
 std::optional<QVariantMap> memberEntry(const QVariantMap &obra, const QString &uid, const QString &email);

@@ -54,7 +54,8 @@ QCoro::Task<QVariant> enviarEmailDeObra(Backend *backend, Identity caller, QVari
     ConviteService::Email mensagem;
     if (tipo == QLatin1String("convite")) {
         const QString funcao = texto(pedido, "funcao");
-        const QString convidante = caller.email.isEmpty() ? QStringLiteral("Gestor") : caller.email;
+        // Only a verified address speaks for the inviter.
+        const QString convidante = caller.email.isEmpty() || !caller.emailVerified ? QStringLiteral("Gestor") : caller.email;
         mensagem = ConviteService::emailDeConvite(ConviteService::perfilDoEmail(funcao), nomeObra, convidante, funcao,
                                                   ConviteService::gerarLinkInteligente(web, email));
     } else if (tipo == QLatin1String("carencia")) {
@@ -82,13 +83,12 @@ QCoro::Task<QVariant> buscarUidPorEmail(Backend *backend, Identity caller, QVari
     if (email.isEmpty())
         throw invalid(QStringLiteral("O e-mail é obrigatório."));
     projetoGerido(*backend, caller, texto(pedido, "obraId"));
-    auto leitura = backend->adminDb()
-                       .collection(QStringLiteral("usuarios"))
-                       .where(QStringLiteral("email"), docdb::Op::Equal, email)
-                       .limit(1)
-                       .get();
-    const docdb::QuerySnapshot achados = co_await leitura;
-    co_return QVariantMap{{QStringLiteral("uid"), achados.isEmpty() ? QString() : achados.docs().first().id()}};
+    // The account whose verified address this is: a profile's `email` is its user's own text, and
+    // an unverified account may have been made by anyone. Without one the invitation waits for
+    // the address's owner (the sync after sign-in writes the grant).
+    auto leitura = backend->authBackend().getUserByEmail(email);
+    const std::optional<AuthUser> conta = co_await leitura;
+    co_return QVariantMap{{QStringLiteral("uid"), conta && conta->emailVerified ? conta->uid : QString()}};
 }
 
 } // namespace

@@ -193,9 +193,9 @@ QCoro::Task<HttpResponse> gerarZipGaleriaMassa(Backend *backend, Clock *clock, I
 
     auto leitura = backend->adminDb().doc(Obra::caminho(pedido.obraId)).get();
     const docdb::DocumentSnapshot obra = co_await leitura;
-    if (!obra.exists())
-        throw BackendError(QStringLiteral("not-found"), QStringLiteral("Obra não encontrada."));
-    if (!podePedir(*backend, caller, pedido.obraId, obra.data(), clock->now())) {
+    // A project that does not exist is refused as another's is: the answer tells nothing of
+    // projects the caller has no part in.
+    if (!obra.exists() || !podePedir(*backend, caller, pedido.obraId, obra.data(), clock->now())) {
         qCWarning(lcGaleriaZip).noquote() << "🛡️ Pedido de ZIP da galeria recusado:" << caller.uid << pedido.obraId;
         throw BackendError(QStringLiteral("permission-denied"), QStringLiteral("Download do álbum não liberado."));
     }

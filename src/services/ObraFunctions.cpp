@@ -42,9 +42,9 @@ QCoro::Task<QVariant> excluirObra(Backend *backend, Identity caller, QVariant da
     const docdb::Database db = backend->adminDb();
     auto leitura = db.doc(Obra::caminho(obraId)).get();
     const docdb::DocumentSnapshot obra = co_await leitura;
-    if (!obra.exists())
-        throw BackendError(QStringLiteral("not-found"), QStringLiteral("Obra não encontrada."));
-    if (projectroles::ownerUid(obra.data()) != caller.uid)
+    // A project that does not exist is refused as another's is: the answer tells nothing of
+    // projects the caller does not own.
+    if (!obra.exists() || projectroles::ownerUid(obra.data()) != caller.uid)
         throw BackendError(QStringLiteral("permission-denied"),
                            QStringLiteral("Apenas o proprietário pode excluir a obra."));
 

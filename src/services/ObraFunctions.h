@@ -3,9 +3,9 @@
 // its sub-collections and its stored files; users cannot list or remove all of that themselves,
 // so the owner asks the backend, which removes everything in one place.
 //
-// "excluirObra" {obraId}: for the project's owner only ("permission-denied" otherwise,
-// "unauthenticated" signed out, "invalid-argument" without an id, "not-found" for a project that
-// does not exist): queues every stored file under "obras/{obraId}/" for the deferred deletion
+// "excluirObra" {obraId}: for the project's owner only ("permission-denied" otherwise, also for
+// a project that does not exist; "unauthenticated" signed out, "invalid-argument" without an
+// id): queues every stored file under "obras/{obraId}/" for the deferred deletion
 // (`sistema_lixeira`), deletes every document of the project's sub-collections, then the project
 // document itself. A failure leaves the project document in place, so the owner can try again.
 // Answers {success: true, arquivos: <files queued>, documentos: <sub-documents deleted>}.

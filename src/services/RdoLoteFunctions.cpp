@@ -345,11 +345,11 @@ QCoro::Task<HttpResponse> exportar(Backend *backend, Identity caller, HttpsFunct
     const docdb::Database db = backend->adminDb();
     auto leitura = db.doc(Obra::caminho(pedido.obraId)).get();
     const docdb::DocumentSnapshot obra = co_await leitura;
-    if (!obra.exists())
-        throw BackendError(QStringLiteral("not-found"), QStringLiteral("Obra não encontrada."));
     // The report list's own rule: the owner, or a member whose function is exactly
-    // "Engenheiro (Admin)".
-    if (RdoLista::acessoRestrito(obra.data(), caller.uid, caller.email))
+    // "Engenheiro (Admin)" (matched by a verified address only). A project that does not exist is
+    // refused alike: the answer tells nothing of projects the caller has no part in.
+    const bool dono = obra.exists() && obra.data().value(QStringLiteral("usuario_id")) == QVariant(caller.uid);
+    if (!obra.exists() || (!dono && (!caller.emailVerified || RdoLista::acessoRestrito(obra.data(), caller.uid, caller.email))))
         throw BackendError(QStringLiteral("permission-denied"),
                            QStringLiteral("A exportação em lote é exclusiva do proprietário e dos engenheiros da obra."));
     for (const QString &id : pedido.ids) {

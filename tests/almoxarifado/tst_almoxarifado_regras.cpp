@@ -80,10 +80,18 @@ class TestAlmoxarifadoRegras : public QObject
         auto r = f->db.doc(path).get();
         co_await r;
     }
-    QCoro::Task<> consultar(Query q)
+    // The ids a query returns in its order, or its error code: a query holds only the documents
+    // the caller may read.
+    static QStringList consultar(const Query &q)
     {
-        auto r = q.get();
-        co_await r;
+        try {
+            QStringList ids;
+            for (const DocumentSnapshot &d : test::await(q.get()).docs())
+                ids << d.id();
+            return ids;
+        } catch (const BackendError &e) {
+            return {e.code()};
+        }
     }
     static QCoro::Task<> gravar(DocumentReference ref, QVariantMap dados, bool merge)
     {
@@ -126,18 +134,19 @@ private Q_SLOTS:
         QCOMPARE(permitido(ler("usuarios/dono/movimentacoes_almoxarifado/m1")), acesso);
         // The site tab's queries: unit tools at o1, batches with units at o1, o1's log.
         const CollectionReference tools = f->db.collection("usuarios/dono/almoxarifado");
-        QCOMPARE(permitido(consultar(tools.where("obra_id", Op::Equal, "o1"))), acesso);
-        QCOMPARE(permitido(consultar(tools.where("alocacoes.o1", Op::Greater, 0))), acesso);
-        QCOMPARE(permitido(consultar(f->db.collection("usuarios/dono/movimentacoes_almoxarifado")
-                                         .where("obra_id", Op::Equal, "o1")
-                                         .orderBy("data_movimentacao", Direction::Descending))),
-                 acesso);
-        // Never the tools and movements of another project, nor the whole store.
+        const auto se = [&](const QStringList &ids) { return acesso ? ids : QStringList(); };
+        QCOMPARE(consultar(tools.where("obra_id", Op::Equal, "o1")), se({"t1"}));
+        QCOMPARE(consultar(tools.where("alocacoes.o1", Op::Greater, 0)), se({"t3"}));
+        QCOMPARE(consultar(f->db.collection("usuarios/dono/movimentacoes_almoxarifado")
+                               .where("obra_id", Op::Equal, "o1")
+                               .orderBy("data_movimentacao", Direction::Descending)),
+                 se({"m1"}));
+        // Never the tools and movements of another project: the whole store holds only the site's.
         QVERIFY(!permitido(ler(s + "t2")));
         QVERIFY(!permitido(ler(s + "t4")));
         QVERIFY(!permitido(ler("usuarios/dono/movimentacoes_almoxarifado/m2")));
-        QVERIFY(!permitido(consultar(tools)));
-        QVERIFY(!permitido(consultar(f->db.collection("usuarios/dono/movimentacoes_almoxarifado"))));
+        QCOMPARE(consultar(tools), se({"t1", "t3"}));
+        QCOMPARE(consultar(f->db.collection("usuarios/dono/movimentacoes_almoxarifado")), se({"m1"}));
     }
 
     // What a member with the right may write: movements of the tools at the project, a log entry
@@ -199,7 +208,11 @@ private Q_SLOTS:
         abrir(true);
         f->user = quem(caller);
         const CollectionReference tools = f->db.collection("usuarios/dono/almoxarifado");
-        QCOMPARE(this->permitido(consultar(tools.orderBy("criado_em", Direction::Descending).limit(7))), permitido);
+        const QStringList loja = consultar(tools.orderBy("criado_em", Direction::Descending).limit(7));
+        if (permitido)
+            QCOMPARE(loja.size(), 4);
+        else
+            QVERIFY2(loja.isEmpty() || loja == QStringList{"permission-denied"}, qPrintable(loja.join(' ')));
         QCOMPARE(this->permitido(ler("usuarios/dono/almoxarifado/t4")), permitido);
         QCOMPARE(this->permitido(gravar(tools.doc(), {{"nome", "Nova"}}, false)), permitido);
         QCOMPARE(this->permitido(apagar(tools.doc("t4"))), permitido);
@@ -292,7 +305,7 @@ private Q_SLOTS:
         f->user = quem(caller);
         const CollectionReference c = f->db.collection("obras/o1/suprimentos");
         QString obtido;
-        obtido += permitido(consultar(c.orderBy("data_registro", Direction::Descending).limit(30))) ? 'y' : '-';
+        obtido += consultar(c.orderBy("data_registro", Direction::Descending).limit(30)) != QStringList{"permission-denied"} ? 'y' : '-';
         obtido += permitido(gravar(c.doc(), {{"descricao", "Areia"}}, false)) ? 'y' : '-';
         obtido += permitido(atualizar(c.doc("s1"), {{"valor", 1.0}})) ? 'y' : '-';
         obtido += permitido(apagar(c.doc("s1"))) ? 'y' : '-';

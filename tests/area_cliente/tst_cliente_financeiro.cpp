@@ -164,8 +164,8 @@ private Q_SLOTS:
         const AuthUser cliente = entrarVerificado(b, QStringLiteral("cli@obra.com"));
         await(b.adminDb().doc("obras/o1").set({{"usuario_id", gestor.uid}, {"nome", "Casa Sol"}, {"cliente_nome", "Bia"},
                                                 {"config_cliente_financeiro_completo", true},
-                                                {"cliente_pode_baixar_pdfs", false}}));
-        await(b.adminDb().doc("obras/o1/membros/" + cliente.uid).set({{"uid", cliente.uid}, {"papel", "cliente"}}));
+                                                {"cliente_pode_baixar_pdfs", false}, {"membros_emails", QVariantList{"cli@obra.com"}}}));
+        await(b.adminDb().doc("obras/o1/membros/" + cliente.uid).set({{"uid", cliente.uid}, {"papel", "cliente"}, {"email", "cli@obra.com"}}));
         await(b.adminDb().doc("usuarios/" + gestor.uid).set({{"nome", "Gil"}, {"config", QVariantMap{{"texto_rodape", "Gil Obras"}}}}));
         await(b.adminDb().collection("obras/o1/financeiro").add(lanc("receita", 100, local(2, 10, 0, 0), {}, "Parcela")));
         f.app->navigator()->push(moduleUrl(u"screens/dashboard/DashboardScreen.qml"));
@@ -212,8 +212,9 @@ private Q_SLOTS:
         Backend &b = backendDeServicos(f);
         const AuthUser gestor = entrarVerificado(b, QStringLiteral("gestor@obra.com"));
         const AuthUser cliente = entrarVerificado(b, QStringLiteral("cli@obra.com"));
-        await(b.adminDb().doc("obras/o1").set({{"usuario_id", gestor.uid}, {"nome", "Casa Sol"}, {"valor_contrato", 1000.0}}));
-        await(b.adminDb().doc("obras/o1/membros/" + cliente.uid).set({{"uid", cliente.uid}, {"papel", "cliente"}}));
+        await(b.adminDb().doc("obras/o1").set({{"usuario_id", gestor.uid}, {"nome", "Casa Sol"}, {"valor_contrato", 1000.0},
+                                                {"membros_emails", QVariantList{"cli@obra.com"}}}));
+        await(b.adminDb().doc("obras/o1/membros/" + cliente.uid).set({{"uid", cliente.uid}, {"papel", "cliente"}, {"email", "cli@obra.com"}}));
         await(b.adminDb().collection("obras/o1/financeiro").add(lanc("receita", 300, local(2, 10, 0, 0), {}, "Parcela")));
         await(b.adminDb().collection("obras/o1/financeiro").add(lanc("despesa", 120, local(3, 10, 0, 0), {}, "Cimento")));
 

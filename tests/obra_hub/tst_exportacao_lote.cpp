@@ -317,7 +317,8 @@ private Q_SLOTS:
             << kDono << "" << QByteArray("{\"data\":{\"obraId\":\"o1\",\"rdosSelecionados\":[\"r0\",\"x9\"]}}") << 404;
         QTest::newRow("path in an id") << kDono << "" << QByteArray("{\"data\":{\"obraId\":\"o1\",\"rdosSelecionados\":[\"../r0\"]}}") << 400;
         QTest::newRow("no list") << kDono << "" << QByteArray("{\"data\":{\"obraId\":\"o1\"}}") << 400;
-        QTest::newRow("no project") << kDono << "" << QByteArray("{\"data\":{\"obraId\":\"zz\",\"rdosSelecionados\":[\"r0\"]}}") << 404;
+        // A project that does not exist is refused as another's is.
+        QTest::newRow("no project") << kDono << "" << QByteArray("{\"data\":{\"obraId\":\"zz\",\"rdosSelecionados\":[\"r0\"]}}") << 403;
         QTest::newRow("no token") << QString() << "" << bom << 401;
     }
     void recusasDaFuncao()
@@ -339,6 +340,20 @@ private Q_SLOTS:
         QCOMPARE(r.status, status);
         if (status == 200)
             QCOMPARE(r.body, QByteArray("{\"result\":{\"status\":\"processando\"}}"));
+    }
+
+    // Only a verified address names a member: an account made on the engineer's invited address
+    // without owning it is refused.
+    void enderecoNaoVerificado()
+    {
+        Lote l({{"batch_export_endpoint", QString()}});
+        entrarComo(*l.b, kEngenheiro);
+        QNetworkAccessManager nam;
+        QNetworkRequest pedido(l.s->enderecoExportacao());
+        pedido.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        pedido.setRawHeader("Authorization", "Bearer " + await(l.b->auth().getIdToken()).toUtf8());
+        const HttpReply r = fetch(nam, pedido, "POST", "{\"data\":{\"obraId\":\"o1\",\"rdosSelecionados\":[\"r0\"]}}");
+        QCOMPARE(r.status, 403);
     }
 
     // From the button to the notification on this backend's own function: one PDF per report

@@ -628,7 +628,8 @@ private Q_SLOTS:
         await(h.b->adminDb().doc(QStringLiteral("usuarios/%1/equipe/c2").arg(h.dono.uid)).set({{"nome", "Zeca"}, {"cargo", "Pedreiro"}}));
         await(h.b->adminDb().doc(QStringLiteral("usuarios/%1/equipe/c1").arg(h.dono.uid)).set({{"nome", "Ari"}, {"cargo", "Servente"}}));
         const AuthUser cliente = entrarVerificado(*h.b, QStringLiteral("cli@obra.com"));
-        await(h.b->adminDb().doc("obras/o1/membros/" + cliente.uid).set({{"uid", cliente.uid}, {"papel", "cliente"}}));
+        await(h.b->adminDb().doc("obras/o1").update({{"membros_emails", QVariantList{"cli@obra.com"}}}));
+        await(h.b->adminDb().doc("obras/o1/membros/" + cliente.uid).set({{"uid", cliente.uid}, {"papel", "cliente"}, {"email", "cli@obra.com"}}));
         entrarComo(*h.b, kAna);
         auto m = h.form();
         QCOMPARE(m->equipe().size(), 2);

@@ -738,10 +738,10 @@ void Engine::equipRequest(RuleRequest &request)
     };
 }
 
-void Engine::checkRead(const Identity &caller, const QString &documentPath, const std::optional<QByteArray> &existing)
+Engine::Sight Engine::sight(const Identity &caller, const QString &documentPath, const std::optional<QByteArray> &existing)
 {
     if (caller.isAdmin)
-        return;
+        return Sight::Shown;
     RuleRequest request;
     request.operation = RuleRequest::Operation::Get;
     request.path = documentPath;
@@ -749,8 +749,26 @@ void Engine::checkRead(const Identity &caller, const QString &documentPath, cons
     equipRequest(request);
     if (existing)
         request.existing = detail::decodeDocument(*existing);
-    if (!m_rules.allows(request))
+    if (m_rules.allows(request))
+        return Sight::Shown;
+    if (!existing)
+        return Sight::Refused;
+    // The caller may not read it: the answer is the one the path would get without it.
+    request.existing.reset();
+    return m_rules.allows(request) ? Sight::Missing : Sight::Refused;
+}
+
+void Engine::readAs(const Identity &caller, const QString &documentPath, std::optional<QByteArray> &blob)
+{
+    switch (sight(caller, documentPath, blob)) {
+    case Sight::Shown:
+        return;
+    case Sight::Missing:
+        blob.reset();
+        return;
+    case Sight::Refused:
         throw denied();
+    }
 }
 
 QueryAccess Engine::checkQuery(const Identity &caller, const QueryShape &shape)
@@ -784,12 +802,56 @@ QueryAccess Engine::checkQuery(const Identity &caller, const QueryShape &shape)
     return access;
 }
 
-void Engine::checkResults(const Identity &caller, const QueryShape &shape, const std::vector<Row> &rows)
+std::vector<Engine::Row> Engine::resultsFor(const Identity &caller, const QueryShape &shape, QueryAccess access)
 {
-    for (const Row &r : rows) {
+    if (access != QueryAccess::EachResult)
+        return queryRows(shape);
+    std::vector<Row> results;
+    if (shape.limit == 0)
+        return results;
+    // Every match, in the query's order, by path alone (the rules read other documents meanwhile,
+    // so no statement stays open across them); then each is read and judged until the limit is
+    // reached, from the end for a limit to the last ones.
+    QueryShape every = shape;
+    every.limit = -1;
+    std::vector<Row> matches = queryRows(every, false);
+    const qsizetype wanted = shape.limit < 0 ? qsizetype(matches.size()) : qsizetype(shape.limit);
+    auto consider = [&](Row &r) {
+        // Looked up again each time: judging a document may add tables or key columns.
+        const TableInfo *t = table(shape.collectionId, false);
+        std::optional<QByteArray> blob = t ? readBlob(*t, r.parentKey, r.id) : std::nullopt;
         const QString collectionPath = shape.group ? path::fromKey(r.parentKey) : shape.collectionPath;
-        checkRead(caller, collectionPath + QLatin1Char('/') + r.id, r.blob);
+        if (!blob || sight(caller, collectionPath + QLatin1Char('/') + r.id, blob) != Sight::Shown)
+            return;
+        r.blob = std::move(*blob);
+        results.push_back(std::move(r));
+    };
+    if (shape.limitToLast) {
+        for (auto it = matches.rbegin(); it != matches.rend() && qsizetype(results.size()) < wanted; ++it)
+            consider(*it);
+        std::reverse(results.begin(), results.end());
+    } else {
+        for (auto it = matches.begin(); it != matches.end() && qsizetype(results.size()) < wanted; ++it)
+            consider(*it);
     }
+    return results;
+}
+
+BackendError Engine::refusalAsIfMissing(const WriteOp &op, const Identity &caller, const QDateTime &now)
+{
+    if (op.kind != WriteOp::Kind::Update)
+        return denied();
+    RuleRequest r;
+    r.operation = RuleRequest::Operation::Create;
+    r.path = op.collectionPath + QLatin1Char('/') + op.id;
+    r.caller = caller;
+    equipRequest(r);
+    QVariantMap created;
+    detail::applyUpdate(created, op.data, now);
+    r.incoming = std::move(created);
+    if (!caller.isAdmin && !m_rules.allows(r))
+        return denied();
+    return BackendError(QStringLiteral("not-found"), QStringLiteral("No document to update: %1/%2").arg(op.collectionPath, op.id));
 }
 
 // ---- reads -------------------------------------------------------------------------------------
@@ -820,7 +882,7 @@ DocumentSnapshot Engine::getDocument(const std::shared_ptr<const ClientState> &c
     const Identity caller = client->caller();
     TableInfo *t = table(path::lastSegment(collectionPath), true);
     std::optional<QByteArray> blob = t ? readBlob(*t, path::key(collectionPath), id) : std::nullopt;
-    checkRead(caller, collectionPath + QLatin1Char('/') + id, blob);
+    readAs(caller, collectionPath + QLatin1Char('/') + id, blob);
     auto d = std::make_shared<DocumentSnapshot::Data>();
     d->client = client;
     d->collectionPath = collectionPath;
@@ -839,7 +901,7 @@ std::optional<QByteArray> Engine::readForTransaction(const ClientState &client, 
     requireServer(client);
     TableInfo *t = table(path::lastSegment(collectionPath), true);
     std::optional<QByteArray> blob = t ? readBlob(*t, path::key(collectionPath), id) : std::nullopt;
-    checkRead(client.caller(), collectionPath + QLatin1Char('/') + id, blob);
+    readAs(client.caller(), collectionPath + QLatin1Char('/') + id, blob);
     return blob;
 }
 
@@ -1263,7 +1325,7 @@ void bindAll(sqlite3_stmt *s, const std::vector<Engine::Bind> &binds)
 
 } // namespace
 
-std::vector<Engine::Row> Engine::queryRows(const QueryShape &shape)
+std::vector<Engine::Row> Engine::queryRows(const QueryShape &shape, bool withData)
 {
     std::vector<Row> rows;
     if (shape.limit == 0)
@@ -1283,7 +1345,7 @@ std::vector<Engine::Row> Engine::queryRows(const QueryShape &shape)
     bindAll(s, c.binds);
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW)
-        rows.push_back(Row{columnText(s, 0), columnText(s, 1), columnBlob(s, 2)});
+        rows.push_back(Row{columnText(s, 0), columnText(s, 1), withData ? columnBlob(s, 2) : QByteArray()});
     if (rc != SQLITE_DONE)
         fail(codeFor(rc), QStringLiteral("Query failed"));
     if (c.reverse)
@@ -1298,9 +1360,7 @@ QuerySnapshot Engine::runQuery(const std::shared_ptr<const ClientState> &client,
         requireServer(*client);
     const Identity caller = client->caller();
     const QueryAccess access = checkQuery(caller, shape);
-    std::vector<Row> rows = queryRows(shape);
-    if (access == QueryAccess::EachResult)
-        checkResults(caller, shape, rows);
+    std::vector<Row> rows = resultsFor(caller, shape, access);
     QuerySnapshot snap;
     snap.m_metadata = metadataFor(*client, source);
     snap.m_version = m_version;
@@ -1323,12 +1383,10 @@ qint64 Engine::count(const std::shared_ptr<const ClientState> &client, const Que
     trimStatements();
     requireServer(*client);
     const Identity caller = client->caller();
-    if (checkQuery(caller, shape) == QueryAccess::EachResult) {
-        // The count of documents the caller may not see would tell about them: count what
-        // passes the rules, or refuse.
-        std::vector<Row> rows = queryRows(shape);
-        checkResults(caller, shape, rows);
-        return qint64(rows.size());
+    if (const QueryAccess access = checkQuery(caller, shape); access == QueryAccess::EachResult) {
+        // Only what the caller may read is counted: the documents they may not read change
+        // nothing.
+        return qint64(resultsFor(caller, shape, access).size());
     }
     if (shape.limit == 0)
         return 0;
@@ -1360,8 +1418,7 @@ void Engine::applyWrite(const WriteOp &op, const Identity &caller, const QDateTi
     TableInfo *t = table(collectionId, false);
     if (!t) {
         if (op.kind == WriteOp::Kind::Update)
-            throw BackendError(QStringLiteral("not-found"),
-                               QStringLiteral("No document to update: %1/%2").arg(op.collectionPath, op.id));
+            throw refusalAsIfMissing(op, caller, now);
         if (op.kind == WriteOp::Kind::Delete) {
             if (ruled) {
                 RuleRequest r;
@@ -1407,8 +1464,7 @@ void Engine::applyWrite(const WriteOp &op, const Identity &caller, const QDateTi
     }
     case WriteOp::Kind::Update: {
         if (!existing)
-            throw BackendError(QStringLiteral("not-found"),
-                               QStringLiteral("No document to update: %1/%2").arg(op.collectionPath, op.id));
+            throw refusalAsIfMissing(op, caller, now);
         QVariantMap doc = detail::decodeDocument(*existing);
         detail::applyUpdate(doc, op.data, now);
         detail::encodeDocument(blob, doc);
@@ -1430,8 +1486,12 @@ void Engine::applyWrite(const WriteOp &op, const Identity &caller, const QDateTi
             r.existing = detail::decodeDocument(*existing);
         if (op.kind != WriteOp::Kind::Delete)
             r.incoming = detail::decodeDocument(blob.data(), qsizetype(blob.size()));
-        if (!m_rules.allows(r))
+        if (!m_rules.allows(r)) {
+            // A document the caller may not read is answered for as if it were missing.
+            if (existing && sight(caller, r.path, existing) != Sight::Shown)
+                throw refusalAsIfMissing(op, caller, now);
             throw denied();
+        }
     }
 
     // Array memberships before and after.
@@ -1589,6 +1649,8 @@ CommitResult Engine::commit(const ClientState &client, const std::vector<WriteOp
                 TableInfo *t = table(path::lastSegment(read.collectionPath), false);
                 std::optional<QByteArray> current =
                     t ? readBlob(*t, path::key(read.collectionPath), read.id) : std::nullopt;
+                // As the caller read it: a document hidden from them was read as missing.
+                readAs(caller, read.collectionPath + QLatin1Char('/') + read.id, current);
                 if (read.isRevision && current)
                     current = revisionOf(*current);
                 if (current != read.blob)
@@ -1849,27 +1911,7 @@ void Engine::refresh(const std::shared_ptr<ListenerState> &state)
         if (state->isQuery) {
             const QueryShape &shape = *state->shape;
             const QueryAccess access = checkQuery(caller, shape);
-            std::vector<Row> rows = queryRows(shape);
-            if (access == QueryAccess::EachResult) {
-                if (!state->delivered) {
-                    checkResults(caller, shape, rows);
-                } else {
-                    // Documents the caller lost access to (or never had) leave the results.
-                    rows.erase(std::remove_if(rows.begin(), rows.end(),
-                                              [&](const Row &r) {
-                                                  try {
-                                                      checkRead(caller,
-                                                                (shape.group ? path::fromKey(r.parentKey) : shape.collectionPath)
-                                                                    + QLatin1Char('/') + r.id,
-                                                                r.blob);
-                                                      return false;
-                                                  } catch (const BackendError &) {
-                                                      return true;
-                                                  }
-                                              }),
-                               rows.end());
-                }
-            }
+            std::vector<Row> rows = resultsFor(caller, shape, access);
             std::vector<std::pair<QString, QByteArray>> seen;
             seen.reserve(rows.size());
             for (const Row &r : rows)
@@ -1901,7 +1943,7 @@ void Engine::refresh(const std::shared_ptr<ListenerState> &state)
         } else {
             TableInfo *t = table(path::lastSegment(state->collectionPath), true);
             std::optional<QByteArray> blob = t ? readBlob(*t, state->parentKey, state->docId) : std::nullopt;
-            checkRead(caller, state->collectionPath + QLatin1Char('/') + state->docId, blob);
+            readAs(caller, state->collectionPath + QLatin1Char('/') + state->docId, blob);
             std::vector<std::pair<QString, QByteArray>> seen;
             if (blob)
                 seen.emplace_back(QString(), *blob);

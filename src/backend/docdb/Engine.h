@@ -59,10 +59,9 @@ struct ListenerState
     std::function<void(const QuerySnapshot &)> onQuery;
     std::function<void(const BackendError &)> onError;
     bool active = true;
+    // A snapshot went out. A live query holds the documents its caller may read: one the caller
+    // can no longer read leaves its results.
     bool delivered = false;
-    // After its first snapshot, a live query leaves out the documents its caller may no longer
-    // read (they leave its results) rather than failing as a whole.
-
     // What was last delivered: stored path and data of each document.
     std::vector<std::pair<QString, QByteArray>> last;
 };
@@ -246,7 +245,8 @@ private:
 
     Compiled compile(const QueryShape &shape, const TableInfo &table, bool forCount);
     std::string finalSql(const Compiled &compiled) const;
-    std::vector<Row> queryRows(const QueryShape &shape);
+    // Without `withData` the rows carry their paths only.
+    std::vector<Row> queryRows(const QueryShape &shape, bool withData = true);
     std::optional<QByteArray> readBlob(const TableInfo &table, const QString &parentKey, const QString &id,
                                        qint64 *rid = nullptr);
 
@@ -254,12 +254,26 @@ private:
     std::function<std::optional<QVariantMap>(const QString &)> ruleLookup();
     // Gives a rule request what it may read besides the request: lookup and documentsWhere.
     void equipRequest(RuleRequest &request);
-    // Throws "permission-denied" unless the caller may read the document (stored as `existing`).
-    void checkRead(const Identity &caller, const QString &documentPath, const std::optional<QByteArray> &existing);
+    // What the caller sees of a stored document (`existing`, none when missing): the document;
+    // nothing, for a document the caller may not read at a path where a missing one may be read
+    // (it looks missing); or a refusal. No answer then depends on a document the caller cannot
+    // read.
+    enum class Sight { Shown, Missing, Refused };
+    Sight sight(const Identity &caller, const QString &documentPath, const std::optional<QByteArray> &existing);
+    // A document as the caller reads it: `blob` becomes none when the document is hidden from the
+    // caller; throws "permission-denied" when the caller may not read it at all.
+    void readAs(const Identity &caller, const QString &documentPath, std::optional<QByteArray> &blob);
     // Throws "permission-denied" for a query the rules refuse; EachResult when each of its
-    // results must then pass checkResults.
+    // results must then pass the rules.
     QueryAccess checkQuery(const Identity &caller, const QueryShape &shape);
-    void checkResults(const Identity &caller, const QueryShape &shape, const std::vector<Row> &rows);
+    // The results of a query for the caller. With EachResult the documents the caller may not read
+    // are left out before the limit applies, so that the answer is the same whatever such
+    // documents there are.
+    std::vector<Row> resultsFor(const Identity &caller, const QueryShape &shape, QueryAccess access);
+    // What a write the caller may not make gets when the document is missing or hidden from the
+    // caller: an update is "not-found" for a caller who could create the document there and
+    // refused for anyone else; other writes are refused.
+    BackendError refusalAsIfMissing(const WriteOp &op, const Identity &caller, const QDateTime &now);
     void applyWrite(const WriteOp &op, const Identity &caller, const QDateTime &now, std::vector<Change> &changes);
     qint64 recordChanges(const std::vector<WriteOp> &ops);
 

@@ -9,10 +9,17 @@
 //
 // Queries are decided from their filters: each rule's query hook sees the query's alternatives
 // (its filters as an OR of ANDs) and answers Allowed (the filters alone keep every result
-// readable, e.g. "usuario_id == caller"), Denied, or EachResult: the query runs and each document
-// it returns must pass the rule as a Get, else the whole query is refused. A rule without a query
-// hook decides its queries per result. A collection-group query matches the patterns whose last
-// collection is the group (wildcards left unbound); its results are checked at their own paths.
+// readable, e.g. "usuario_id == caller"), Denied, or EachResult: the query runs and its results
+// are the documents that pass the rule as a Get, those the caller may not read being left out
+// before the limit applies (so that no result, count or error depends on them). A rule without a
+// query hook decides its queries per result. A collection-group query matches the patterns whose
+// last collection is the group (wildcards left unbound); its results are checked at their own
+// paths. The decision of a query hook itself rests on the query's shape, the caller and the
+// documents the caller may read.
+//
+// A document the caller may not read is answered for as a missing one would be (Engine::sight):
+// a read gets "does not exist" where a missing document may be read, a refusal otherwise; an
+// update gets what an update of a missing document gets.
 //
 // The rules decide from the request alone (and from documents read through `lookup`), with no
 // tie to this process: the same table can run in a network server with verified ID tokens.
