@@ -2,21 +2,25 @@
 // the notification: the HTTPS function of the embedded backend over the loopback server (the
 // caller's token checked, the reports and photos read through the document database and the
 // file store, one PDF per report, the ZIP stored in the file store, the notification written),
-// against plain Qt doing the same drawing in one run: each photo file decoded and drawn at the
-// same size and count on QPdfWriter pages with a page of text per report, then the ten PDFs
-// stored in a ZIP with libzip. Prints `rdo_batch_export ratio=R`: our time over the baseline's
-// (best of three rounds each).
+// against plain Qt doing the same drawing with the same threads and decode size: each report a
+// task on Qt's global pool (as the export's workers are), its photo files decoded at the size the
+// export decodes them to (QImageReader's scaled decode, longest side 1600 pixels) and drawn on
+// QPdfWriter pages with a page of text, then the ten PDFs stored in a ZIP with libzip. Prints
+// `rdo_batch_export ratio=R`: our time over the baseline's (best of several rounds each,
+// alternated so that a busy machine slows both alike).
 
 #include "BenchPhoto.h"
 #include "BenchSupport.h"
 
 #include "backend/Backend.h"
+#include "core/Allocator.h"
 #include "backend/docdb/Database.h"
 #include "core/Clock.h"
 #include "device/Device.h"
 #include "services/AppContext.h"
 #include "services/RdoLoteFunctions.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -24,6 +28,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -34,6 +39,7 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <zip.h>
 
@@ -46,7 +52,9 @@ namespace {
 
 constexpr int Relatorios = 10;
 constexpr int FotosPorRelatorio = 2;
-constexpr int Rodadas = 3;
+constexpr int Rodadas = 5;
+// The longest side the export decodes a report photo to.
+constexpr int LadoDecodificado = 1600;
 
 
 void gravar(const QString &caminho, const QByteArray &bytes)
@@ -58,34 +66,53 @@ void gravar(const QString &caminho, const QByteArray &bytes)
     }
 }
 
-// The baseline: the same photos decoded and drawn at the report's size (two to a page, in a box
-// 515 points wide and 300 high), a page of text per report, then the PDFs stored with libzip.
+QImage decodificar(const QString &arquivo)
+{
+    QImageReader leitor(arquivo);
+    leitor.setAutoTransform(true);
+    const QSize tamanho = leitor.size();
+    if (std::max(tamanho.width(), tamanho.height()) > LadoDecodificado)
+        leitor.setScaledSize(tamanho.scaled(LadoDecodificado, LadoDecodificado, Qt::KeepAspectRatio));
+    return leitor.read();
+}
+
+// One report's PDF: its photos drawn two to a page in a box 515 points wide and 300 high, then a
+// page of text.
+QByteArray pdfDoRelatorio(const QStringList &arquivos, int r)
+{
+    QByteArray bytes;
+    {
+        QBuffer saida(&bytes);
+        saida.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&saida);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setResolution(72);
+        QPainter p(&pdf);
+        for (int i = 0; i < FotosPorRelatorio; ++i) {
+            const QImage img = decodificar(arquivos.at(r * FotosPorRelatorio + i));
+            const qreal escala = std::min(515.0 / img.width(), 300.0 / img.height());
+            p.drawImage(QRectF(40, 40 + i * 320, img.width() * escala, img.height() * escala), img);
+        }
+        pdf.newPage();
+        for (int linha = 0; linha < 20; ++linha)
+            p.drawText(QPointF(40, 60 + linha * 16), QStringLiteral("Atividade %1 do relatório %2").arg(linha).arg(r));
+    }
+    return bytes;
+}
+
+// The baseline: the reports' PDFs made on the global pool, then stored with libzip.
 void linhaDeBase(const QStringList &arquivos, const QString &pasta)
 {
-    QStringList pdfs;
-    for (int r = 0; r < Relatorios; ++r) {
-        const QString caminho = pasta + QStringLiteral("/base_%1.pdf").arg(r);
-        {
-            QPdfWriter pdf(caminho);
-            pdf.setPageSize(QPageSize(QPageSize::A4));
-            pdf.setResolution(72);
-            QPainter p(&pdf);
-            for (int i = 0; i < FotosPorRelatorio; ++i) {
-                const QImage img(arquivos.at(r * FotosPorRelatorio + i));
-                const qreal escala = std::min(515.0 / img.width(), 300.0 / img.height());
-                p.drawImage(QRectF(40, 40 + i * 320, img.width() * escala, img.height() * escala), img);
-            }
-            pdf.newPage();
-            for (int linha = 0; linha < 20; ++linha)
-                p.drawText(QPointF(40, 60 + linha * 16), QStringLiteral("Atividade %1 do relatório %2").arg(linha).arg(r));
-        }
-        pdfs << caminho;
-    }
+    QList<int> relatorios;
+    for (int r = 0; r < Relatorios; ++r)
+        relatorios << r;
+    const QList<QByteArray> pdfs =
+        QtConcurrent::blockingMapped(relatorios, [&arquivos](int r) { return pdfDoRelatorio(arquivos, r); });
     int erro = 0;
     zip_t *z = zip_open(qPrintable(pasta + QStringLiteral("/base.zip")), ZIP_CREATE | ZIP_TRUNCATE, &erro);
-    for (const QString &pdf : pdfs) {
-        zip_source_t *fonte = zip_source_file(z, qPrintable(pdf), 0, 0);
-        const zip_int64_t i = zip_file_add(z, qPrintable(QFileInfo(pdf).fileName()), fonte, ZIP_FL_OVERWRITE);
+    for (int r = 0; r < Relatorios; ++r) {
+        zip_source_t *fonte = zip_source_buffer(z, pdfs.at(r).constData(), zip_uint64_t(pdfs.at(r).size()), 0);
+        const zip_int64_t i = zip_file_add(z, qPrintable(QStringLiteral("base_%1.pdf").arg(r)), fonte, ZIP_FL_OVERWRITE);
         zip_set_file_compression(z, zip_uint64_t(i), ZIP_CM_STORE, 0);
     }
     if (zip_close(z) != 0) {
@@ -98,6 +125,9 @@ void linhaDeBase(const QStringList &arquivos, const QString &pasta)
 
 int main(int argc, char **argv)
 {
+    // The allocator set-up of the application and the team server, where the export runs; the
+    // baseline (in this process) shares it.
+    tuneAllocator();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
@@ -145,8 +175,8 @@ int main(int argc, char **argv)
     QNetworkAccessManager rede;
     const auto notificacoes = b.adminDb().collection(QStringLiteral("notificacoes"));
 
-    double nosso = 1e18;
-    for (int r = 0; r < Rodadas; ++r) {
+    // One export through the function, from the request to its notification; its time in ms.
+    const auto exportar = [&]() -> double {
         const qsizetype antes = await(notificacoes.get()).size();
         QElapsedTimer t;
         t.start();
@@ -159,7 +189,7 @@ int main(int argc, char **argv)
         laco.exec();
         if (resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) {
             std::fprintf(stderr, "request refused: %s\n", resposta->readAll().constData());
-            return 1;
+            std::exit(1);
         }
         resposta->deleteLater();
         // The notification arrives once the archive is stored.
@@ -169,24 +199,32 @@ int main(int argc, char **argv)
             QTimer::singleShot(5, &espera, &QEventLoop::quit);
             espera.exec();
         }
-        nosso = std::min(nosso, double(t.nsecsElapsed()) / 1e6);
+        const double ms = double(t.nsecsElapsed()) / 1e6;
         bool comLink = false;
         for (const docdb::DocumentSnapshot &d : docs)
             comLink = comLink || !d.data().value(QStringLiteral("link_acao")).toString().isEmpty();
         if (!comLink) {
             std::fprintf(stderr, "the export failed\n");
-            return 1;
+            std::exit(1);
         }
-    }
-
-    double base = 1e18;
-    for (int r = 0; r < Rodadas; ++r) {
+        return ms;
+    };
+    const auto baseline = [&]() -> double {
         QTemporaryDir pasta;
         QElapsedTimer t;
         t.start();
         linhaDeBase(arquivos, pasta.path());
-        base = std::min(base, double(t.nsecsElapsed()) / 1e6);
+        return double(t.nsecsElapsed()) / 1e6;
+    };
+
+    double nosso = 1e18;
+    double base = 1e18;
+    for (int r = 0; r < Rodadas; ++r) {
+        nosso = std::min(nosso, exportar());
+        base = std::min(base, baseline());
     }
+    std::printf("rdo_batch_export threads=%d (Qt's global pool, both sides) photo decode longest side=%d\n",
+                QThreadPool::globalInstance()->maxThreadCount(), LadoDecodificado);
     std::printf("rdo_batch_export ours_ms=%.1f baseline_ms=%.1f\n", nosso, base);
     std::printf("rdo_batch_export ratio=%.2f\n", nosso / base);
     return 0;

@@ -1,36 +1,63 @@
-// Benchmark of the team server against the embedded engine.
+// Benchmark of the team server: the real `vindral-server` program, started on a data folder of
+// its own, with clients in other processes that sign in and send the ID tokens it signed (it
+// verifies each, as it does for every application).
 //
-//   remote_query ratio=R    a query returning 100 projects answered by a team server over
-//                           loopback (WebSocket, CBOR, the access rules with a verified caller),
-//                           divided by the same query on the embedded engine; both read every
-//                           document's fields. Bar: 10 at most.
-//   fanout_p99_ms=X         one write to a project fanned out to 50 clients, each with its own
-//                           connection and a live query on the project's list: the 99th
-//                           percentile, over many writes, of the time from the write's commit to a
-//                           client's snapshot.
+//   remote_query ratio=R     a query returning 100 projects answered by the team server over
+//                            loopback (WebSocket, CBOR, the access rules with a verified caller),
+//                            through the application's client, divided by the same query on the
+//                            embedded engine in this process; both read every document's fields.
+//                            Bar: 10 at most.
+//   server_memory ...        the server's resident memory per idle connection (signed in, nothing
+//                            asked), and how much of the memory 500 connections took it gives back
+//                            once they leave; the same for the 500 listeners of the fan-out.
+//   fanout_p99_ms=X          one write to a project fanned out to 500 connections, each with a
+//                            live query on the project's list, held by 4 listener processes
+//                            (copies of this program): the 99th percentile, over many writes, of
+//                            the time from the write's request to a listener's push (read on the
+//                            monotonic clock every process shares). The commit's own answer time
+//                            is printed beside it.
+//   server_writes ratio=R    20,000 document writes (one new project each, one commit each) from
+//                            10 connections through the team server, over the same 20,000 rows
+//                            inserted by 10 connections into a PostgreSQL started here for the
+//                            purpose, at the same durability (stated in the output).
 //
-// The server and its clients share this process and its thread (the server's socket I/O has a
-// thread of its own), so the fan-out also pays for the clients' own work. Times go to stderr.
+// Times go to stderr, figures to stdout. BENCH_REMOTE_SERVER names another server program to
+// measure (an older build, say) in place of the one built beside this benchmark.
 
+#include "BenchPostgres.h"
 #include "BenchSupport.h"
 #include "backend/AccessRules.h"
-#include "backend/LocalServer.h"
 #include "backend/docdb/Database.h"
 #include "backend/docdb/SyncEngine.h"
+#include "backend/remote/Protocol.h"
 #include "backend/remote/RemoteConnection.h"
-#include "backend/remote/TeamServer.h"
-#include "device/Connectivity.h"
 #include "core/Clock.h"
+#include "device/Connectivity.h"
 
+#include <QCborArray>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
+#include <QHash>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
-#include <optional>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include <csignal>
+#include <sys/prctl.h>
 
 using namespace vindral;
 using namespace vindral::docdb;
@@ -38,12 +65,36 @@ using namespace vindral::docdb;
 namespace {
 
 constexpr int Projects = 100;
-constexpr int Listeners = 50;
+constexpr int OtherProjects = 400;
+constexpr int Listeners = 500;
+constexpr int ListenerProcessCount = 4;
+constexpr int IdleConnections = 500;
+constexpr int WarmupWrites = 5;
 constexpr int FanoutWrites = 60;
+constexpr int Writers = 10;
+constexpr int WritesPerWriter = 2000;
+constexpr int WriteRounds = 2;
+
+const QString Password = QStringLiteral("Bench#Senha1");
+
+// Nanoseconds on the monotonic clock, the same in every process of the machine.
+qint64 monotonicNs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+[[noreturn]] void fail(const QString &what)
+{
+    std::fprintf(stderr, "bench_remote: %s\n", qPrintable(what));
+    std::exit(1);
+}
 
 QVariantMap project(int i, const QString &owner)
 {
     return {{QStringLiteral("usuario_id"), owner},
+            {QStringLiteral("uid"), owner},
             {QStringLiteral("nome"), QStringLiteral("Obra %1 - Residencial Jardim das Acácias").arg(i)},
             {QStringLiteral("status"), QStringLiteral("em_andamento")},
             {QStringLiteral("cidade"), QStringLiteral("Recife")},
@@ -53,6 +104,44 @@ QVariantMap project(int i, const QString &owner)
             {QStringLiteral("data_inicio"), QDateTime(QDate(2025, 3, 1), QTime(8, 0), Qt::UTC).addDays(i)},
             {QStringLiteral("membros_emails"), QVariantList{QStringLiteral("eng%1@obra.com").arg(i), QStringLiteral("cliente@obra.com")}},
             {QStringLiteral("config"), QVariantMap{{QStringLiteral("cor"), QStringLiteral("#0056d2")}, {QStringLiteral("moeda"), QStringLiteral("BRL")}}}};
+}
+
+QString projectPath(int i)
+{
+    return QStringLiteral("obras/p%1").arg(i, 3, 10, QLatin1Char('0'));
+}
+
+// Runs the event loop until `done` holds; false after `timeoutMs`.
+bool waitUntil(const std::function<bool()> &done, qint64 timeoutMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+        if (waited.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    return true;
+}
+
+// Runs tasks side by side to their end; a task that fails ends the program.
+void runAll(std::vector<QCoro::Task<>> tasks, qint64 timeoutMs, const char *what)
+{
+    int left = int(tasks.size());
+    std::vector<QCoro::Task<>> watchers;
+    for (QCoro::Task<> &t : tasks) {
+        watchers.push_back([](QCoro::Task<> task, int &n, const char *name) -> QCoro::Task<> {
+            try {
+                co_await std::move(task);
+            } catch (const std::exception &e) {
+                std::fprintf(stderr, "bench_remote: %s failed: %s\n", name, e.what());
+                std::exit(1);
+            }
+            --n;
+        }(std::move(t), left, what));
+    }
+    if (!waitUntil([&] { return left == 0; }, timeoutMs))
+        fail(QStringLiteral("%1: %2 tasks did not finish").arg(QLatin1String(what)).arg(left));
 }
 
 qint64 touch(const QuerySnapshot &snap)
@@ -73,10 +162,8 @@ double timeQuery(const Query &query, int runs)
         qint64 sink = 0;
         for (int i = 0; i < runs; ++i) {
             const QuerySnapshot snap = await(query.get());
-            if (snap.size() != Projects) {
-                std::fprintf(stderr, "the query returned %lld projects\n", qlonglong(snap.size()));
-                std::exit(1);
-            }
+            if (snap.size() != Projects)
+                fail(QStringLiteral("the query returned %1 projects").arg(snap.size()));
             sink += touch(snap);
         }
         best = std::min(best, double(t.nsecsElapsed()) / 1000.0 / runs);
@@ -86,55 +173,123 @@ double timeQuery(const Query &query, int runs)
     return best;
 }
 
-struct Server
+// A connection to the team server that sends `token` as its caller.
+std::unique_ptr<remote::RemoteConnection> openConnection(const QUrl &url, Connectivity &network, const QString &token)
 {
-    QTemporaryDir dir;
-    Connectivity network;
-    std::unique_ptr<DocumentStore> store;
-    std::unique_ptr<LocalServer> http;
-    std::unique_ptr<TeamServer> team;
+    auto c = std::make_unique<remote::RemoteConnection>(url, Clock::system(), network);
+    c->setTokenSource([token](bool) -> QCoro::Task<QString> { co_return token; });
+    return c;
+}
 
-    Server()
+// Children started by this program end with it, however it ends.
+void tieToParent(QProcess &process)
+{
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+}
+
+// The team server program on a data folder of its own.
+class ServerProcess
+{
+public:
+    explicit ServerProcess(const QString &dataDir)
     {
-        store = std::make_unique<DocumentStore>(dir.filePath(QStringLiteral("server.db")), Clock::system(), network);
-        access::installCollectionRules(store->rules(), AccessPolicy{QString(), QStringLiteral("vindral.local")});
-        http = std::make_unique<LocalServer>();
-        HttpLimits limits;
-        limits.maxConnections = 256;
-        http->setLimits(limits);
-        if (!http->start(QStringLiteral("127.0.0.1"), 0)) {
-            std::fprintf(stderr, "the server did not start\n");
-            std::exit(1);
+        {
+            // Room for every connection of the benchmark at once; they all come from one
+            // address, and hundreds of them open before they sign in.
+            QFile settings(QDir(dataDir).filePath(QStringLiteral("settings.json")));
+            if (!settings.open(QIODevice::WriteOnly)
+                || settings.write(R"({"http_max_connections": 4096, "http_unauthenticated_per_address": 4096})") <= 0)
+                fail(QStringLiteral("cannot write the server's settings"));
         }
-        TeamServer::Services services;
-        services.store = store.get();
-        // Tokens name their user ("uid|email"): the benchmark measures the server's work, not
-        // signatures.
-        services.verifyIdToken = [](const QString &token) {
-            const QStringList parts = token.split(QLatin1Char('|'));
-            return VerifiedIdToken{Identity::user(parts.value(0), parts.value(1)), QDateTime::currentDateTimeUtc().addSecs(3600)};
-        };
-        team = std::make_unique<TeamServer>(std::move(services), Clock::system());
-        team->serve(*http);
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHost, 0))
+            fail(QStringLiteral("no free port"));
+        m_port = probe.serverPort();
+        probe.close();
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!env.contains(QStringLiteral("QT_LOGGING_RULES")))
+            env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.info=false"));
+        m_process.setProcessEnvironment(env);
+        tieToParent(m_process);
+        m_process.start(qEnvironmentVariable("BENCH_REMOTE_SERVER", QStringLiteral(VINDRAL_SERVER)),
+                        {QStringLiteral("--data-dir"), dataDir, QStringLiteral("--listen"),
+                         QStringLiteral("127.0.0.1:%1").arg(m_port)});
+        if (!m_process.waitForStarted(30000))
+            fail(QStringLiteral("vindral-server did not start"));
     }
 
-    QUrl url() const { return QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(http->port())); }
+    ~ServerProcess()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(30000))
+            m_process.kill();
+        m_process.waitForFinished(10000);
+    }
+
+    QUrl url() const { return QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(m_port)); }
+    bool running() const { return m_process.state() == QProcess::Running; }
+
+    // Resident memory of the server, in KiB.
+    qint64 residentKib() const
+    {
+        QFile status(QStringLiteral("/proc/%1/status").arg(m_process.processId()));
+        if (!status.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("VmRSS:"))
+                return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        return 0;
+    }
+
+    // Open files of the server: its connections among them.
+    int openFiles() const
+    {
+        return int(QDir(QStringLiteral("/proc/%1/fd").arg(m_process.processId())).entryList(QDir::Files | QDir::System).size());
+    }
+
+    // Waits until the server holds no more than `files` open files (the connections that left
+    // are closed on its side); false after `timeoutMs`.
+    bool waitForOpenFiles(int files, qint64 timeoutMs) const
+    {
+        return waitUntil([&] { return openFiles() <= files; }, timeoutMs);
+    }
+
+    // The resident memory once it stopped moving (within 2 % over half a second), at most after
+    // `timeoutMs`: what a departure leaves.
+    qint64 settledKib(qint64 timeoutMs) const
+    {
+        qint64 last = residentKib();
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < timeoutMs) {
+            waitUntil([] { return false; }, 500);
+            const qint64 now = residentKib();
+            if (std::abs(now - last) <= last / 50)
+                return now;
+            last = now;
+        }
+        return last;
+    }
+
+private:
+    QProcess m_process;
+    quint16 m_port = 0;
 };
 
+// The application's client of the team server, with its offline copy.
 struct Client
 {
     QTemporaryDir dir;
     Connectivity network;
-    remote::RemoteConnection *connection;
+    std::unique_ptr<remote::RemoteConnection> connection;
     std::shared_ptr<SyncEngine> engine;
     Database db;
 
-    // Each client keeps its offline copy, as the application does.
-    Client(const QUrl &url, const QString &uid)
+    Client(const QUrl &url, const QString &uid, const QString &token)
     {
-        connection = new remote::RemoteConnection(url, Clock::system(), network);
-        const QString token = uid + QStringLiteral("|") + uid + QStringLiteral("@obra.com");
-        connection->setTokenSource([token](bool) -> QCoro::Task<QString> { co_return token; });
+        connection = openConnection(url, network, token);
         engine = std::make_shared<SyncEngine>(*connection, Clock::system(), network, dir.filePath(QStringLiteral("cache")));
         engine->setSelf(engine);
         engine->setUser(uid);
@@ -145,87 +300,452 @@ struct Client
         db = Database();
         engine->shutdown();
         engine.reset();
-        delete connection;
+        connection.reset();
     }
 };
+
+struct Account
+{
+    QString uid;
+    QString token;
+};
+
+// A new account on the server, and an ID token it signed.
+Account signUp(const QUrl &url, Connectivity &network, const QString &email)
+{
+    const auto c = openConnection(url, network, QString());
+    const QCborValue session = await(c->request(
+        QStringLiteral("auth.signUp"), QCborMap{{QStringLiteral("email"), email}, {QStringLiteral("password"), Password}},
+        remote::RemoteConnection::Caller::Anyone));
+    const QString refresh = session[QLatin1String("refreshToken")].toString();
+    Account account;
+    account.uid = session[QLatin1String("user")][QLatin1String("uid")].toString();
+    const QCborValue token = await(c->request(QStringLiteral("auth.refresh"), QCborMap{{QStringLiteral("refreshToken"), refresh}},
+                                              remote::RemoteConnection::Caller::Anyone));
+    account.token = token[QLatin1String("token")].toString();
+    if (account.uid.isEmpty() || account.token.isEmpty())
+        fail(QStringLiteral("sign-up gave no account"));
+    return account;
+}
+
+QCborMap commitOf(const QCborArray &writes)
+{
+    return QCborMap{{QStringLiteral("w"), writes}};
+}
+
+QCborMap ownerQuery(const QString &owner)
+{
+    return QCborMap{{QStringLiteral("c"), QStringLiteral("obras")},
+                    {QStringLiteral("f"), QCborArray{QCborArray{QStringLiteral("f"), QStringLiteral("usuario_id"),
+                                                                QStringLiteral("=="), owner}}}};
+}
+
+// The progress of the first project in a push of the owner's list; -1 when the push leaves it out.
+qint64 firstProjectProgress(const QCborValue &push)
+{
+    const QByteArray docs = remote::embeddedBytes(push[QLatin1String("docs")]);
+    const QCborArray items = QCborValue::fromCbor(docs).toArray();
+    for (const QCborValue &item : items) {
+        if (item.isArray() && item[0].toString() == projectPath(0))
+            return item[1][QLatin1String("progresso")].toInteger(-1);
+    }
+    return -1;
+}
+
+// Whether the connection opens.
+QCoro::Task<bool> tryOpen(remote::RemoteConnection &c)
+{
+    try {
+        auto opening = c.open();
+        co_await opening;
+    } catch (const std::exception &) {
+        co_return false;
+    }
+    co_return true;
+}
+
+// --- a listener process -----------------------------------------------------------------------
+//
+// bench_remote --listeners N URL TOKEN OWNER: N connections, each with a live query on the
+// owner's projects. Prints "ready" once each has its first results, then "<progress> <ns>" for
+// every push that brings the first project at a new progress, with the monotonic time it arrived.
+
+int listenerMain(int n, const QUrl &url, const QString &token, const QString &owner)
+{
+    Connectivity network;
+    std::vector<std::unique_ptr<remote::RemoteConnection>> connections;
+    std::vector<qint64> seen(size_t(n), -2);
+    int ready = 0;
+    for (int i = 0; i < n; ++i) {
+        auto c = openConnection(url, network, token);
+        docdb::ServerChannel::Events events;
+        events.pushes = [&, i](const QCborArray &pushes) {
+            const qint64 arrived = monotonicNs();
+            for (const QCborValue &push : pushes) {
+                if (push[QLatin1String("e")].isMap()) {
+                    std::fprintf(stderr, "listener refused: %s\n",
+                                 qPrintable(push[QLatin1String("e")][QLatin1String("message")].toString()));
+                    std::exit(1);
+                }
+                const qint64 progress = firstProjectProgress(push);
+                if (progress < 0 || progress == seen[size_t(i)])
+                    continue;
+                if (seen[size_t(i)] == -2 && ++ready == n)
+                    std::printf("ready\n");
+                else if (seen[size_t(i)] != -2)
+                    std::printf("%lld %lld\n", qlonglong(progress), qlonglong(arrived));
+                seen[size_t(i)] = progress;
+            }
+            std::fflush(stdout);
+        };
+        c->setEvents(events);
+        c->listen(c->newListenerId(), QCborMap{{QStringLiteral("q"), ownerQuery(owner)}});
+        connections.push_back(std::move(c));
+    }
+    return QCoreApplication::exec();
+}
+
+// The listener processes, seen from here.
+class ListenerProcesses
+{
+public:
+    ListenerProcesses(const QUrl &url, const Account &owner)
+    {
+        for (int p = 0; p < ListenerProcessCount; ++p) {
+            const int n = Listeners / ListenerProcessCount + (p < Listeners % ListenerProcessCount ? 1 : 0);
+            auto process = std::make_unique<QProcess>();
+            process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            tieToParent(*process);
+            QProcess *raw = process.get();
+            QObject::connect(raw, &QProcess::readyReadStandardOutput, raw, [this, raw] { read(*raw); });
+            process->start(QCoreApplication::applicationFilePath(),
+                           {QStringLiteral("--listeners"), QString::number(n), url.toString(), owner.token, owner.uid});
+            m_processes.push_back(std::move(process));
+        }
+    }
+
+    ~ListenerProcesses() { stop(); }
+
+    void stop()
+    {
+        for (auto &p : m_processes) {
+            p->kill();
+            p->waitForFinished(10000);
+        }
+        m_processes.clear();
+    }
+
+    bool allReady() const { return m_ready == int(m_processes.size()); }
+    bool anyStopped() const
+    {
+        return std::any_of(m_processes.begin(), m_processes.end(),
+                           [](const auto &p) { return p->state() == QProcess::NotRunning; });
+    }
+
+    // Expect pushes for `progress`, the write of which was sent at `sentNs`.
+    void expect(qint64 progress, qint64 sentNs, bool counted)
+    {
+        m_progress = progress;
+        m_sentNs = sentNs;
+        m_counted = counted;
+        m_arrived = 0;
+    }
+    int arrived() const { return m_arrived; }
+    std::vector<qint64> &latenciesUs() { return m_latenciesUs; }
+
+private:
+    void read(QProcess &process)
+    {
+        while (process.canReadLine()) {
+            const QByteArray line = process.readLine().trimmed();
+            if (line == "ready") {
+                ++m_ready;
+                continue;
+            }
+            const QList<QByteArray> parts = line.split(' ');
+            if (parts.size() != 2 || parts[0].toLongLong() != m_progress)
+                continue;
+            ++m_arrived;
+            if (m_counted)
+                m_latenciesUs.push_back((parts[1].toLongLong() - m_sentNs) / 1000);
+        }
+    }
+
+    std::vector<std::unique_ptr<QProcess>> m_processes;
+    int m_ready = 0;
+    qint64 m_progress = -1;
+    qint64 m_sentNs = 0;
+    bool m_counted = false;
+    int m_arrived = 0;
+    std::vector<qint64> m_latenciesUs;
+};
+
+double percentile(std::vector<qint64> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return double(values[std::min(values.size() - 1, size_t(double(values.size()) * p))]);
+}
+
+// --- the phases ---------------------------------------------------------------------------------
+
+void remoteQuery(const QUrl &url, const Account &owner, const QString &folder)
+{
+    // The embedded engine holds the same projects in this process.
+    Connectivity network;
+    DocumentStore embeddedStore(QDir(folder).filePath(QStringLiteral("embedded.db")), Clock::system(), network);
+    {
+        WriteBatch batch = embeddedStore.admin().batch();
+        for (int i = 0; i < Projects; ++i)
+            batch.set(embeddedStore.admin().doc(projectPath(i)), project(i, owner.uid));
+        for (int i = 0; i < OtherProjects; ++i) {
+            const QString other = QStringLiteral("outro%1").arg(i % 20);
+            batch.set(embeddedStore.admin().doc(QStringLiteral("obras/x%1").arg(i)), project(i, other));
+        }
+        await(batch.commit().then([] { return true; }));
+    }
+    access::installCollectionRules(embeddedStore.rules(), AccessPolicy{QString(), QStringLiteral("vindral.local")});
+    const QString uid = owner.uid;
+    const Database embedded = embeddedStore.client([uid] { return Identity::user(uid, uid + QStringLiteral("@obra.com")); });
+    const Query local = embedded.collection(QStringLiteral("obras")).where(QStringLiteral("usuario_id"), Op::Equal, uid);
+    Client manager(url, uid, owner.token);
+    const Query overServer = manager.db.collection(QStringLiteral("obras")).where(QStringLiteral("usuario_id"), Op::Equal, uid);
+    timeQuery(local, 20); // warm both (indexes, connection)
+    timeQuery(overServer, 5);
+    const double localUs = timeQuery(local, 200);
+    const double remoteUs = timeQuery(overServer, 100);
+    std::fprintf(stderr, "query of %d projects: embedded %.0f us, server %.0f us (token verified by the server)\n", Projects,
+                 localUs, remoteUs);
+    std::printf("remote_query ratio=%.2f\n", remoteUs / localUs);
+    std::fflush(stdout);
+}
+
+void idleMemory(const ServerProcess &server, const Account &owner)
+{
+    Connectivity network;
+    const qint64 before = server.settledKib(5000);
+    const int filesBefore = server.openFiles();
+    std::vector<std::unique_ptr<remote::RemoteConnection>> idle;
+    std::vector<QCoro::Task<>> opening;
+    for (int i = 0; i < IdleConnections; ++i) {
+        idle.push_back(openConnection(server.url(), network, owner.token));
+        opening.push_back(idle.back()->sync());
+    }
+    runAll(std::move(opening), 120000, "opening the idle connections");
+    const qint64 with = server.settledKib(5000);
+    idle.clear();
+    if (!server.waitForOpenFiles(filesBefore + 2, 60000))
+        fail(QStringLiteral("the server kept the idle connections"));
+    const qint64 after = server.settledKib(10000);
+    const double perConnection = double(with - before) / IdleConnections;
+    const double returned = with > before ? 100.0 * double(with - after) / double(with - before) : 0.0;
+    std::fprintf(stderr, "server resident memory: %lld KiB before, %lld KiB with %d idle connections, %lld KiB after they left\n",
+                 qlonglong(before), qlonglong(with), IdleConnections, qlonglong(after));
+    std::printf("server_memory idle_connection_kib=%.1f returned_pct=%.0f\n", perConnection, returned);
+    std::fflush(stdout);
+}
+
+void fanout(const ServerProcess &server, const Account &owner)
+{
+    Connectivity network;
+    const qint64 before = server.settledKib(5000);
+    const int filesBefore = server.openFiles();
+    ListenerProcesses listeners(server.url(), owner);
+    if (!waitUntil([&] { return listeners.allReady() || listeners.anyStopped(); }, 180000) || !listeners.allReady())
+        fail(QStringLiteral("the listeners did not all get their first results"));
+    const qint64 with = server.settledKib(5000);
+
+    auto writer = openConnection(server.url(), network, owner.token);
+    await(writer->sync());
+    std::vector<qint64> commitUs;
+    for (int w = 0; w < WarmupWrites + FanoutWrites; ++w) {
+        const qint64 progress = 1000 + w;
+        const bool counted = w >= WarmupWrites;
+        const QCborArray write{QStringLiteral("update"), projectPath(0),
+                               QCborMap{{QStringLiteral("progresso"), progress}}};
+        const qint64 sent = monotonicNs();
+        listeners.expect(progress, sent, counted);
+        await(writer->request(QStringLiteral("commit"), commitOf(QCborArray{write})));
+        if (counted)
+            commitUs.push_back((monotonicNs() - sent) / 1000);
+        if (!waitUntil([&] { return listeners.arrived() >= Listeners; }, 20000))
+            fail(QStringLiteral("only %1 of %2 listeners got write %3").arg(listeners.arrived()).arg(Listeners).arg(w));
+    }
+    const qint64 peak = server.residentKib();
+    listeners.stop();
+    writer.reset();
+    if (!server.waitForOpenFiles(filesBefore + 2, 60000))
+        fail(QStringLiteral("the server kept the listeners' connections"));
+    const qint64 after = server.settledKib(10000);
+
+    const std::vector<qint64> &lat = listeners.latenciesUs();
+    std::fprintf(stderr,
+                 "fan-out to %d listeners in %d processes over %d writes: p50 %.2f ms, p99 %.2f ms; "
+                 "commit answered p50 %.2f ms, p99 %.2f ms\n",
+                 Listeners, ListenerProcessCount, FanoutWrites, percentile(lat, 0.5) / 1000, percentile(lat, 0.99) / 1000,
+                 percentile(commitUs, 0.5) / 1000, percentile(commitUs, 0.99) / 1000);
+    std::fprintf(stderr,
+                 "server resident memory: %lld KiB before, %lld KiB with %d listeners, %lld KiB after the writes, "
+                 "%lld KiB after they left\n",
+                 qlonglong(before), qlonglong(with), Listeners, qlonglong(peak), qlonglong(after));
+    std::printf("fanout listeners=%d commit_p50_ms=%.2f commit_p99_ms=%.2f fanout_p50_ms=%.2f\n", Listeners,
+                percentile(commitUs, 0.5) / 1000, percentile(commitUs, 0.99) / 1000, percentile(lat, 0.5) / 1000);
+    std::printf("server_memory listener_kib=%.1f listeners_returned_pct=%.0f\n", double(with - before) / Listeners,
+                peak > before ? 100.0 * double(peak - after) / double(peak - before) : 0.0);
+    std::printf("fanout_p99_ms=%.2f\n", percentile(lat, 0.99) / 1000);
+    std::fflush(stdout);
+}
+
+// The time (ms) of 20,000 project writes through the team server, one commit each, from 10
+// connections each waiting for its answer before the next.
+double serverWrites(const ServerProcess &server, const Account &owner, int round)
+{
+    Connectivity network;
+    std::vector<std::unique_ptr<remote::RemoteConnection>> writers;
+    std::vector<QCoro::Task<>> opening;
+    for (int c = 0; c < Writers; ++c) {
+        writers.push_back(openConnection(server.url(), network, owner.token));
+        opening.push_back(writers.back()->sync());
+    }
+    runAll(std::move(opening), 60000, "opening the writers");
+    // The documents, encoded before the clock starts (the rows PostgreSQL gets are made before
+    // too).
+    std::vector<QCborMap> documents;
+    for (int i = 0; i < WritesPerWriter; ++i)
+        documents.push_back(remote::toWire(project(i, owner.uid)));
+    std::vector<QCoro::Task<>> writing;
+    QElapsedTimer t;
+    t.start();
+    for (int c = 0; c < Writers; ++c) {
+        writing.push_back([](remote::RemoteConnection &conn, const std::vector<QCborMap> &docs, int round, int c) -> QCoro::Task<> {
+            for (int i = 0; i < int(docs.size()); ++i) {
+                const QString path = QStringLiteral("obras/w%1_%2_%3").arg(round).arg(c).arg(i);
+                auto committing = conn.request(QStringLiteral("commit"),
+                                               commitOf(QCborArray{QCborArray{QStringLiteral("set"), path, docs[size_t(i)]}}));
+                co_await committing;
+            }
+        }(*writers[size_t(c)], documents, round, c));
+    }
+    runAll(std::move(writing), 600000, "the server's writes");
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// The same rows inserted into PostgreSQL: (path, document as JSON), one transaction each.
+double postgresWrites(const benchsupport::ScratchPostgres &pg, const QString &owner, int round)
+{
+    std::vector<QByteArray> rows;
+    for (int i = 0; i < WritesPerWriter; ++i)
+        rows.push_back(QJsonDocument::fromVariant(project(i, owner)).toJson(QJsonDocument::Compact));
+    std::vector<PGconn *> connections;
+    for (int c = 0; c < Writers; ++c) {
+        PGconn *conn = pg.connect();
+        PGresult *r = PQprepare(conn, "insert", "INSERT INTO documents (path, data) VALUES ($1, $2::jsonb)", 2, nullptr);
+        if (PQresultStatus(r) != PGRES_COMMAND_OK)
+            fail(QStringLiteral("prepare: %1").arg(QString::fromUtf8(PQerrorMessage(conn))));
+        PQclear(r);
+        connections.push_back(conn);
+    }
+    std::atomic<int> failures{0};
+    QElapsedTimer t;
+    t.start();
+    std::vector<std::thread> threads;
+    for (int c = 0; c < Writers; ++c) {
+        threads.emplace_back([&, c] {
+            PGconn *conn = connections[size_t(c)];
+            for (int i = 0; i < WritesPerWriter; ++i) {
+                const QByteArray path = QStringLiteral("obras/w%1_%2_%3").arg(round).arg(c).arg(i).toUtf8();
+                const char *values[2] = {path.constData(), rows[size_t(i)].constData()};
+                PGresult *r = PQexecPrepared(conn, "insert", 2, values, nullptr, nullptr, 0);
+                if (PQresultStatus(r) != PGRES_COMMAND_OK)
+                    ++failures;
+                PQclear(r);
+            }
+        });
+    }
+    for (std::thread &th : threads)
+        th.join();
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    for (PGconn *conn : connections)
+        PQfinish(conn);
+    if (failures > 0)
+        fail(QStringLiteral("%1 PostgreSQL inserts failed").arg(failures.load()));
+    return ms;
+}
+
+void writes(const ServerProcess &server, const Account &owner)
+{
+    benchsupport::ScratchPostgres pg({QStringLiteral("synchronous_commit=off"), QStringLiteral("fsync=on")});
+    {
+        PGconn *c = pg.connect();
+        benchsupport::ScratchPostgres::exec(c, "CREATE TABLE documents (path text PRIMARY KEY, data jsonb NOT NULL)");
+        PQfinish(c);
+    }
+    double ours = 1e18;
+    double plain = 1e18;
+    for (int round = 0; round < WriteRounds; ++round) {
+        ours = std::min(ours, serverWrites(server, owner, round));
+        plain = std::min(plain, postgresWrites(pg, owner.uid, round));
+    }
+    const int total = Writers * WritesPerWriter;
+    std::fprintf(stderr, "%d writes from %d connections: team server %.0f ms (%.0f/s), PostgreSQL %.0f ms (%.0f/s)\n", total,
+                 Writers, ours, total / ours * 1000, plain, total / plain * 1000);
+    std::printf("server_writes durability: team server SQLite WAL synchronous=NORMAL (no sync at commit), "
+                "PostgreSQL synchronous_commit=off (no wait for the WAL flush at commit)\n");
+    std::printf("server_writes ours_per_s=%.0f postgres_per_s=%.0f\n", total / ours * 1000, total / plain * 1000);
+    std::printf("server_writes ratio=%.2f\n", ours / plain);
+    std::fflush(stdout);
+}
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    Server server;
-    const QString owner = QStringLiteral("gestor");
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() == 6 && args.at(1) == QLatin1String("--listeners"))
+        return listenerMain(args.at(2).toInt(), QUrl(args.at(3)), args.at(4), args.at(5));
+
+    QTemporaryDir folder;
+    const QString data = folder.filePath(QStringLiteral("server"));
+    QDir().mkpath(data);
     {
-        WriteBatch batch = server.store->admin().batch();
-        for (int i = 0; i < Projects; ++i)
-            batch.set(server.store->admin().doc(QStringLiteral("obras/p%1").arg(i, 3, 10, QLatin1Char('0'))), project(i, owner));
-        // Other owners' projects, which the query must pass over.
-        for (int i = 0; i < 400; ++i)
-            batch.set(server.store->admin().doc(QStringLiteral("obras/x%1").arg(i)), project(i, QStringLiteral("outro%1").arg(i % 20)));
+        // Other owners' projects, which the owner's query passes over, are in the store before
+        // the server opens it.
+        Connectivity network;
+        DocumentStore seed(QDir(data).filePath(QStringLiteral("vindral.db")), Clock::system(), network);
+        WriteBatch batch = seed.admin().batch();
+        for (int i = 0; i < OtherProjects; ++i)
+            batch.set(seed.admin().doc(QStringLiteral("obras/x%1").arg(i)), project(i, QStringLiteral("outro%1").arg(i % 20)));
         await(batch.commit().then([] { return true; }));
     }
-
-    // --- one query, embedded and over the server -------------------------------------------------
-    const Database embedded = server.store->client([owner] { return Identity::user(owner, owner + QStringLiteral("@obra.com")); });
-    const Query local = embedded.collection(QStringLiteral("obras")).where(QStringLiteral("usuario_id"), Op::Equal, owner);
-    Client manager(server.url(), owner);
-    const Query overServer = manager.db.collection(QStringLiteral("obras")).where(QStringLiteral("usuario_id"), Op::Equal, owner);
-    timeQuery(local, 20); // warm both (indexes, connection)
-    timeQuery(overServer, 5);
-    const double localUs = timeQuery(local, 200);
-    const double remoteUs = timeQuery(overServer, 100);
-    std::fprintf(stderr, "query of %d projects: embedded %.0f us, server %.0f us\n", Projects, localUs, remoteUs);
-    std::printf("remote_query ratio=%.2f\n", remoteUs / localUs);
-    std::fflush(stdout);
-
-    // --- one write fanned out to 50 listening clients -------------------------------------------
-    std::vector<std::unique_ptr<Client>> clients;
-    std::vector<qint64> latencies;
-    QElapsedTimer clock;
-    clock.start();
-    qint64 writtenAt = 0;
-    int expected = -1;
-    int reached = 0;
-    QObject context;
-    for (int i = 0; i < Listeners; ++i) {
-        auto c = std::make_unique<Client>(server.url(), owner);
-        c->db.collection(QStringLiteral("obras"))
-            .where(QStringLiteral("usuario_id"), Op::Equal, owner)
-            .addSnapshotListener(&context, [&](const QuerySnapshot &snap) {
-                // Each write changes the progress of the first project to the write's number.
-                const int progress = int(snap.docs().first().get(QStringLiteral("progresso")).toLongLong());
-                if (progress == expected) {
-                    latencies.push_back(clock.nsecsElapsed() / 1000 - writtenAt);
-                    ++reached;
-                }
-            });
-        clients.push_back(std::move(c));
-    }
-    // Every client has its first snapshot before the writes start.
-    for (auto &c : clients)
-        await(c->connection->sync().then([] { return true; }));
-    QCoreApplication::processEvents();
-    const DocumentReference first = server.store->admin().doc(QStringLiteral("obras/p000"));
-    for (int w = 0; w < FanoutWrites; ++w) {
-        expected = 1000 + w;
-        reached = 0;
-        writtenAt = clock.nsecsElapsed() / 1000;
-        await(first.update({{QStringLiteral("progresso"), qint64(expected)}}).then([] { return true; }));
-        QElapsedTimer waited;
-        waited.start();
-        while (reached < Listeners && waited.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        if (reached < Listeners) {
-            std::fprintf(stderr, "only %d of %d clients got write %d\n", reached, Listeners, w);
-            return 1;
+    ServerProcess server(data);
+    Connectivity network;
+    {
+        // The server answers once it listens.
+        bool up = false;
+        for (int i = 0; i < 300 && !up && server.running(); ++i) {
+            const auto probe = openConnection(server.url(), network, QString());
+            up = await(tryOpen(*probe));
+            if (!up)
+                waitUntil([] { return false; }, 100);
         }
+        if (!up)
+            fail(QStringLiteral("vindral-server did not answer"));
     }
-    std::sort(latencies.begin(), latencies.end());
-    const double p50 = latencies[latencies.size() / 2] / 1000.0;
-    const double p99 = latencies[std::min(latencies.size() - 1, size_t(double(latencies.size()) * 0.99))] / 1000.0;
-    std::fprintf(stderr, "fan-out to %d clients over %d writes: p50 %.2f ms, p99 %.2f ms\n", Listeners, FanoutWrites, p50, p99);
-    std::printf("fanout_p99_ms=%.2f\n", p99);
-    clients.clear();
+    const Account owner = signUp(server.url(), network, QStringLiteral("gestor@obra.com"));
+    {
+        // The owner's projects, created through the server as the application does.
+        const auto c = openConnection(server.url(), network, owner.token);
+        QCborArray writes;
+        for (int i = 0; i < Projects; ++i)
+            writes.append(QCborArray{QStringLiteral("set"), projectPath(i), remote::toWire(project(i, owner.uid))});
+        await(c->request(QStringLiteral("commit"), commitOf(writes)));
+    }
+
+    remoteQuery(server.url(), owner, folder.path());
+    idleMemory(server, owner);
+    fanout(server, owner);
+    writes(server, owner);
     return 0;
 }

@@ -1,28 +1,33 @@
-// Photo compression before upload against plain Qt producing the same output.
+// Photo compression before upload against its floor: libjpeg-turbo doing the same work through
+// its own API.
 //
 // A 12-megapixel JPEG (gradients under noise, quality 92) goes through the "rdo" pipeline
-// (1920-pixel picture plus 512-pixel thumbnail, read from a file, worked on the thread pool) and,
-// as the baseline, through the same work written plainly on the calling thread: the file read, one
-// decode straight at 1920 pixels wide, the JPEG encode, the smooth scale to 512 pixels and its
-// encode. Both must give the same bytes. Prints photos per second for both and
-// `upload_compression ratio=R`, our time per photo over the baseline's.
+// (1920-pixel picture plus 512-pixel thumbnail, read from a file, worked on the service's pool)
+// and, as the floor, through the TurboJPEG API on the calling thread: the file read, the header,
+// one decode at the decoder's own scale nearest above 1920 pixels (n/8 of the size: 2000x1500),
+// the smooth scale to 1920x1440 (Qt's: TurboJPEG has no resizer, and the output must be the same),
+// the encode at the same quality (accurate DCT, 4:2:0), the smooth scale to 512 pixels and its
+// encode. Qt spreads a large smooth scale over its global pool from either thread, so both use
+// the same threads. Both must give the same bytes. Prints photos per second for both and
+// `upload_compression ratio=R`, our time per photo over the floor's (best of many rounds,
+// alternated so that a busy machine slows both alike).
 
 #include "core/Allocator.h"
 #include "BenchPhoto.h"
 #include "services/StorageService.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
-#include <QImageReader>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <turbojpeg.h>
+
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 using namespace vindral;
 
@@ -42,11 +47,76 @@ double melhorPorFoto(int rodadas, int n, const std::function<void()> &foto)
     return melhor;
 }
 
+// The floor: the whole job written plainly against TurboJPEG.
+class Piso
+{
+public:
+    Piso()
+        : m_dec(tjInitDecompress())
+        , m_enc(tjInitCompress())
+    {
+    }
+    ~Piso()
+    {
+        tjDestroy(m_dec);
+        tjDestroy(m_enc);
+    }
+
+    void comprimir(const QString &arquivo, QByteArray *foto, QByteArray *thumb)
+    {
+        QFile f(arquivo);
+        if (!f.open(QIODevice::ReadOnly))
+            qFatal("the floor could not read the photo");
+        const QByteArray jpeg = f.readAll();
+        const auto *dados = reinterpret_cast<const unsigned char *>(jpeg.constData());
+        int w = 0, h = 0, amostragem = 0, cores = 0;
+        if (tjDecompressHeader3(m_dec, dados, jpeg.size(), &w, &h, &amostragem, &cores) != 0)
+            qFatal("the floor could not read the header: %s", tjGetErrorStr2(m_dec));
+        // The smallest of the decoder's scales that still covers 1920x1440.
+        int n = 0;
+        const tjscalingfactor *fatores = tjGetScalingFactors(&n);
+        tjscalingfactor escolhido{1, 1};
+        for (int i = 0; i < n; ++i) {
+            const tjscalingfactor f = fatores[i];
+            if (f.num <= f.denom && TJSCALED(w, f) >= 1920 && TJSCALED(h, f) >= 1440
+                && TJSCALED(w, f) < TJSCALED(w, escolhido))
+                escolhido = f;
+        }
+        const int sw = TJSCALED(w, escolhido);
+        const int sh = TJSCALED(h, escolhido);
+        const auto pixels = std::make_unique_for_overwrite<unsigned char[]>(size_t(sw) * sh * 4);
+        if (tjDecompress2(m_dec, dados, jpeg.size(), pixels.get(), sw, sw * 4, sh, TJPF_BGRX, 0) != 0)
+            qFatal("the floor could not decode: %s", tjGetErrorStr2(m_dec));
+        const QImage decodificada(pixels.get(), sw, sh, sw * 4, QImage::Format_RGB32);
+        const QImage grande = decodificada.scaled(1920, 1440, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        *foto = codificar(grande);
+        *thumb = codificar(grande.scaled(512, 384, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+
+private:
+    QByteArray codificar(const QImage &imagem)
+    {
+        unsigned char *saida = nullptr;
+        unsigned long tamanho = 0;
+        if (tjCompress2(m_enc, imagem.constBits(), imagem.width(), int(imagem.bytesPerLine()), imagem.height(), TJPF_BGRX,
+                        &saida, &tamanho, TJSAMP_420, StorageService::QualidadeJpeg, TJFLAG_ACCURATEDCT)
+            != 0)
+            qFatal("the floor could not encode: %s", tjGetErrorStr2(m_enc));
+        QByteArray bytes(reinterpret_cast<const char *>(saida), qsizetype(tamanho));
+        tjFree(saida);
+        return bytes;
+    }
+
+    tjhandle m_dec;
+    tjhandle m_enc;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    // The application's allocator set-up, which the baseline (in this process) shares.
+    static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the floor reads RGB32 as BGRX");
+    // The application's allocator set-up, which the floor (in this process) shares.
     tuneAllocator();
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
@@ -62,57 +132,36 @@ int main(int argc, char **argv)
     out << "upload_compression input: 4000x3000 JPEG, " << jpeg.size() / 1024 << " KiB" << Qt::endl;
 
     const StorageService service(dir.filePath(QStringLiteral("tmp")));
-    qint64 bytesNossos = 0;
+    FotoPreparada nossaFoto;
     const auto nossa = [&] {
-        const FotoPreparada foto = QCoro::waitFor(service.prepararFoto(arquivo, TipoUpload::rdo));
-        if (foto.original.tamanho != QSize(1920, 1440) || foto.thumb.tamanho != QSize(512, 384))
+        nossaFoto = QCoro::waitFor(service.prepararFoto(arquivo, TipoUpload::rdo));
+        if (nossaFoto.original.tamanho != QSize(1920, 1440) || nossaFoto.thumb.tamanho != QSize(512, 384))
             qFatal("unexpected compression result");
-        bytesNossos = foto.sizeBytes();
     };
-    QByteArray baseFoto;
-    QByteArray baseThumb;
-    const auto codificar = [](const QImage &imagem) {
-        QByteArray saida;
-        QBuffer buffer(&saida);
-        buffer.open(QIODevice::WriteOnly);
-        if (imagem.isNull() || !imagem.save(&buffer, "JPEG", StorageService::QualidadeJpeg))
-            qFatal("baseline failed");
-        return saida;
-    };
-    const auto base = [&] {
-        QFile f(arquivo);
-        if (!f.open(QIODevice::ReadOnly))
-            qFatal("baseline could not read the photo");
-        QBuffer buffer;
-        buffer.setData(f.readAll());
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer);
-        reader.setAutoTransform(true);
-        reader.setScaledSize(QSize(1920, 1440));
-        const QImage imagem = reader.read();
-        baseFoto = codificar(imagem);
-        baseThumb = codificar(imagem.scaled(QSize(512, 384), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    };
+    Piso piso;
+    QByteArray pisoFoto;
+    QByteArray pisoThumb;
+    const auto base = [&] { piso.comprimir(arquivo, &pisoFoto, &pisoThumb); };
 
-    // Warm up both (plugin loading, caches), then alternate rounds so drift hits both alike.
+    // Warm up both (plugin and library loading, caches), and check that they did the same work.
     nossa();
     base();
-    {
-        const FotoPreparada foto = QCoro::waitFor(service.prepararFoto(arquivo, TipoUpload::rdo));
-        if (foto.original.bytes != baseFoto || foto.thumb.bytes != baseThumb)
-            qFatal("the baseline does not produce the same output");
-    }
+    if (nossaFoto.original.bytes != pisoFoto || nossaFoto.thumb.bytes != pisoThumb)
+        qFatal("the floor does not produce the same bytes");
+    out << "upload_compression output: byte-identical to the floor (picture " << pisoFoto.size() / 1024
+        << " KiB, thumbnail " << pisoThumb.size() / 1024 << " KiB)" << Qt::endl;
+
     double msNossa = 1e18;
     double msBase = 1e18;
-    for (int volta = 0; volta < 3; ++volta) {
+    for (int volta = 0; volta < 6; ++volta) {
         msBase = std::min(msBase, melhorPorFoto(2, 4, base));
         msNossa = std::min(msNossa, melhorPorFoto(2, 4, nossa));
     }
 
     out << "upload_compression ours: " << QString::number(1000.0 / msNossa, 'f', 2) << " photos/s ("
-        << QString::number(msNossa, 'f', 1) << " ms, picture + thumbnail " << bytesNossos / 1024 << " KiB)" << Qt::endl;
-    out << "upload_compression baseline: " << QString::number(1000.0 / msBase, 'f', 2) << " photos/s ("
-        << QString::number(msBase, 'f', 1) << " ms, the same output on one thread)" << Qt::endl;
+        << QString::number(msNossa, 'f', 1) << " ms per photo)" << Qt::endl;
+    out << "upload_compression floor: " << QString::number(1000.0 / msBase, 'f', 2) << " photos/s ("
+        << QString::number(msBase, 'f', 1) << " ms per photo, TurboJPEG on the calling thread)" << Qt::endl;
     out << "upload_compression ratio=" << QString::number(msNossa / msBase, 'f', 3) << Qt::endl;
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "backend/Backend.h"
 #include "core/VirtualClock.h"
+#include "device/Connectivity.h"
 #include "device/Device.h"
 #include "services/AppContext.h"
 #include "support/BackendTest.h"
@@ -38,6 +39,31 @@ inline Backend &backendDeServicos(Fixture &f, const QVariantMap &extra = {})
 }
 
 inline const QString SenhaTeste = QStringLiteral("Senha#1");
+
+// A team server in this process (loopback, the real rules), on the fixture's clock.
+inline std::unique_ptr<Backend> servidorDaEquipe(Fixture &f)
+{
+    static Connectivity serverNet;
+    Backend::Options so;
+    so.dataDir = f.dir.filePath(QStringLiteral("servidor"));
+    so.settings = Settings::fromMap({{QStringLiteral("backend_port"), 0}});
+    so.hashCost = AuthBackend::HashCost::Minimal;
+    so.teamServer = Backend::Options::TeamServer{QStringLiteral("127.0.0.1"), 0, {}, QUrl()};
+    auto server = std::make_unique<Backend>(std::move(so), f.clock, serverNet);
+    if (!server->start())
+        throw std::runtime_error("the team server did not start");
+    return server;
+}
+
+// The profile's backend in the remote mode, pointed at the server.
+inline Backend &abrirRemoto(Fixture &f, Backend &server)
+{
+    Backend::RemoteOptions o;
+    o.dataDir = f.app->device().paths.dataDir();
+    o.serverUrl = QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(server.server().port()));
+    f.app->setBackend(std::make_unique<Backend>(std::move(o), f.clock, *f.app->device().connectivity));
+    return *f.app->backend();
+}
 
 // Signs in as the user of this e-mail, creating the account the first time.
 inline AuthUser entrarComo(Backend &b, const QString &email)

@@ -48,14 +48,20 @@ QImage fotoSintetica(QSize tamanho)
     return imagem;
 }
 
-// An EXIF block with only the orientation tag, put right after the JPEG's start marker.
-QByteArray comOrientacao(const QByteArray &jpeg, quint16 orientacao)
+// An EXIF block with only the orientation tag, put right after the JPEG's start marker; in
+// Motorola byte order unless `intel`.
+QByteArray comOrientacao(const QByteArray &jpeg, quint16 orientacao, bool intel = false)
 {
-    QByteArray tiff("MM\x00\x2a\x00\x00\x00\x08", 8);
-    tiff += QByteArray("\x00\x01", 2);                                  // one entry
-    tiff += QByteArray("\x01\x12\x00\x03\x00\x00\x00\x01", 8);          // Orientation, SHORT, 1
-    tiff += char(orientacao >> 8) + QByteArray(1, char(orientacao & 0xff)) + QByteArray(2, '\0');
-    tiff += QByteArray(4, '\0');                                        // no next IFD
+    const auto dois = [intel](quint16 v) {
+        return intel ? QByteArray(1, char(v & 0xff)) + char(v >> 8) : QByteArray(1, char(v >> 8)) + char(v & 0xff);
+    };
+    const auto quatro = [&](quint32 v) { return intel ? dois(v & 0xffff) + dois(v >> 16) : dois(v >> 16) + dois(v & 0xffff); };
+    QByteArray tiff = intel ? QByteArray("II", 2) : QByteArray("MM", 2);
+    tiff += dois(0x2a) + quatro(8);
+    tiff += dois(1);                                         // one entry
+    tiff += dois(0x0112) + dois(3) + quatro(1);              // Orientation, SHORT, 1
+    tiff += dois(orientacao) + QByteArray(2, '\0');
+    tiff += quatro(0);                                       // no next IFD
     const QByteArray dados = QByteArray("Exif\0\0", 6) + tiff;
     const int comprimento = dados.size() + 2;
     QByteArray app1("\xff\xe1", 2);
@@ -128,6 +134,12 @@ private Q_SLOTS:
         QVERIFY(pequena.size() < StorageService::LimiarCompressao);
         m_fixtures[QStringLiteral("pequena")] = test::writeFile(m_dir.filePath(QStringLiteral("pequena.png")), pequena);
         m_fixtures[QStringLiteral("semExtensao")] = test::writeFile(m_dir.filePath(QStringLiteral("recibo")), pequena);
+        // Wide but light (a flat cover picture): under the threshold.
+        QImage lisa(1600, 1200, QImage::Format_RGB32);
+        lisa.fill(Qt::darkGreen);
+        const QByteArray leve = test::encodedImage(lisa, "png");
+        QVERIFY(leve.size() < StorageService::LimiarCompressao);
+        m_fixtures[QStringLiteral("larga")] = test::writeFile(m_dir.filePath(QStringLiteral("capa.png")), leve);
 
         // A JPEG start followed by garbage, over the threshold.
         QByteArray corrompida("\xff\xd8\xff\xe0", 4);
@@ -158,6 +170,8 @@ private Q_SLOTS:
         QTest::newRow("EXIF rotated: widths of the upright picture")
             << "girada" << TipoUpload::rdo << QSize(1920, 2560) << QSize(512, 683) << "jpg" << 0;
         QTest::newRow("under 300 KiB: both as picked") << "pequena" << TipoUpload::rdo << comoEscolhida << comoEscolhida << "png" << 0;
+        QTest::newRow("under 300 KiB, 1600 px: picture as picked, thumbnail 512")
+            << "larga" << TipoUpload::capaObra << comoEscolhida << QSize(512, 384) << "png" << 0;
         QTest::newRow("no extension") << "semExtensao" << TipoUpload::feed << comoEscolhida << comoEscolhida << "jpg" << 0;
         QTest::newRow("corrupt: both as picked, logged") << "corrompida" << TipoUpload::rdo << comoEscolhida << comoEscolhida << "jpg" << 2;
         QTest::newRow("corrupt documento: thumbnail logged") << "corrompida" << TipoUpload::documento << comoEscolhida << comoEscolhida << "jpg" << 1;
@@ -214,6 +228,49 @@ private Q_SLOTS:
         const QImage img = QImage::fromData(reta.original.bytes);
         QVERIFY(vermelho(img.pixel(2, img.height() / 2)));
         QVERIFY(!vermelho(img.pixel(img.width() / 2, 2)));
+    }
+
+    // JPEG is decoded and encoded through libjpeg-turbo directly; the pixels must be those of the
+    // QImageReader / QImageWriter pipeline it replaced, for every EXIF orientation, both byte
+    // orders, greyscale, and a picture narrower than the width (not scaled).
+    void jpegMatchesQtPipeline_data()
+    {
+        QTest::addColumn<QByteArray>("jpeg");
+        QTest::addColumn<int>("largura");
+        const QByteArray cor = test::encodedImage(fotoSintetica({640, 480}), "jpeg", 92);
+        for (quint16 o = 1; o <= 8; ++o)
+            QTest::addRow("orientation %d", o) << comOrientacao(cor, o) << 300;
+        QTest::newRow("orientation 6, Intel order") << comOrientacao(cor, 6, true) << 300;
+        QTest::newRow("orientation 8, Intel order") << comOrientacao(cor, 8, true) << 300;
+        QTest::newRow("narrower than the width") << cor << 1080;
+        QTest::newRow("greyscale") << test::encodedImage(fotoSintetica({640, 480}).convertToFormat(QImage::Format_Grayscale8), "jpeg", 92)
+                                   << 256;
+    }
+
+    void jpegMatchesQtPipeline()
+    {
+        QFETCH(QByteArray, jpeg);
+        QFETCH(int, largura);
+        const std::optional<QByteArray> nossa = StorageService::comprimir(jpeg, largura, StorageService::QualidadeJpeg);
+        QVERIFY(nossa);
+
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        reader.setAutoTransform(true);
+        const bool deitada = reader.transformation() & QImageIOHandler::TransformationRotate90;
+        const QSize armazenado = reader.size();
+        const QSize emPe = deitada ? armazenado.transposed() : armazenado;
+        if (emPe.width() > largura) {
+            const QSize alvo(largura, qRound(double(emPe.height()) * largura / emPe.width()));
+            reader.setScaledSize(deitada ? alvo.transposed() : alvo);
+        }
+        const QImage esperada = reader.read();
+        QVERIFY(!esperada.isNull());
+        const QImage obtida = QImage::fromData(*nossa);
+        const QImage daQt = QImage::fromData(test::encodedImage(esperada, "jpeg", StorageService::QualidadeJpeg));
+        QCOMPARE(obtida.size(), esperada.size());
+        QVERIFY(obtida == daQt);
     }
 
     void unreadableFileFails()

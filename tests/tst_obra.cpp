@@ -60,6 +60,9 @@ private Q_SLOTS:
                                           << QVariant();
         const QVariantMap datas{{K::dataEntrega, utc(2025, 5, 1)}, {K::previsaoEntrega, utc(2025, 6, 1)}};
         QTest::newRow("hub header reads previsao_entrega first") << datas << "entregaHub" << QVariant(utc(2025, 6, 1));
+        QTest::newRow("a null key reads as absent")
+            << QVariantMap{{K::previsaoEntrega, QVariant::fromValue(nullptr)}, {K::dataEntrega, datas.value(K::dataEntrega)}}
+            << "entregaHub" << QVariant(utc(2025, 5, 1));
         QTest::newRow("the edit reads data_entrega first") << datas << "entregaEdicao" << QVariant(utc(2025, 5, 1));
         QTest::newRow("ISO text accepted") << QVariantMap{{K::dataEntrega, "2025-05-01T12:00:00Z"}} << "entregaEdicao"
                                            << QVariant(utc(2025, 5, 1));

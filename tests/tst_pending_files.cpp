@@ -56,31 +56,6 @@ Backend &restart(test::Fixture &f)
     return test::backendDeServicos(f);
 }
 
-// A team server in this process (loopback), on the fixture's clock.
-std::unique_ptr<Backend> startTeamServer(test::Fixture &f)
-{
-    static Connectivity serverNet;
-    Backend::Options so;
-    so.dataDir = f.dir.filePath(QStringLiteral("servidor"));
-    so.settings = Settings::fromMap({{QStringLiteral("backend_port"), 0}});
-    so.hashCost = AuthBackend::HashCost::Minimal;
-    so.teamServer = Backend::Options::TeamServer{QStringLiteral("127.0.0.1"), 0, {}, QUrl()};
-    auto server = std::make_unique<Backend>(std::move(so), f.clock, serverNet);
-    if (!server->start())
-        throw std::runtime_error("the team server did not start");
-    return server;
-}
-
-// The profile's backend in the remote mode, pointed at the server.
-Backend &openRemote(test::Fixture &f, Backend &server)
-{
-    Backend::RemoteOptions o;
-    o.dataDir = f.app->device().paths.dataDir();
-    o.serverUrl = QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(server.server().port()));
-    f.app->setBackend(std::make_unique<Backend>(std::move(o), f.clock, network(f)));
-    return *f.app->backend();
-}
-
 } // namespace
 
 class TestPendingFiles : public QObject
@@ -246,8 +221,8 @@ private Q_SLOTS:
     void aRefusedChangeIsReportedAndListed()
     {
         test::Fixture f;
-        auto server = startTeamServer(f);
-        Backend &b = openRemote(f, *server);
+        auto server = test::servidorDaEquipe(f);
+        Backend &b = test::abrirRemoto(f, *server);
         await(b.auth().createUserWithEmailAndPassword(QStringLiteral("eng@obra.com"), test::SenhaTeste));
         network(f).setForcedOffline(true);
         // A project in someone else's name: the rules refuse it.
@@ -278,8 +253,8 @@ private Q_SLOTS:
     void signOutGivesWaitingChangesAWhile()
     {
         test::Fixture f;
-        auto server = startTeamServer(f);
-        Backend &b = openRemote(f, *server);
+        auto server = test::servidorDaEquipe(f);
+        Backend &b = test::abrirRemoto(f, *server);
         const QString uid = await(b.auth().createUserWithEmailAndPassword(QStringLiteral("eng@obra.com"), test::SenhaTeste)).uid;
         const QString perfil = QStringLiteral("usuarios/") + uid;
         await(b.db().doc(perfil).set({{QStringLiteral("nome"), QStringLiteral("Eng")}, {QStringLiteral("visitas"), 0}}));

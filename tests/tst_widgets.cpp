@@ -14,10 +14,12 @@
 #include "utils/VerificadorVersao.h"
 #include "widgets/ImagemArredondada.h"
 #include "widgets/NetworkCacheFactory.h"
+#include "widgets/SignatureStrokes.h"
 #include "widgets/SombraRetangular.h"
 #include "widgets/WidgetLogic.h"
 
 #include <QAccessible>
+#include <QQmlProperty>
 #include <QHttpServer>
 #include <QHttpServerResponse>
 #include <QImage>
@@ -93,6 +95,22 @@ QString accessibleName(QObject *item)
 {
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(item);
     return iface ? iface->text(QAccessible::Name) : QString();
+}
+
+// Every name a screen reader can reach from the window, walking the accessible tree as it does.
+QStringList namesInAccessibleTree(QQuickWindow *window)
+{
+    QStringList names;
+    QList<QAccessibleInterface *> pending{QAccessible::queryAccessibleInterface(window)};
+    while (!pending.isEmpty()) {
+        QAccessibleInterface *iface = pending.takeFirst();
+        if (!iface)
+            continue;
+        names << iface->text(QAccessible::Name);
+        for (int i = 0; i < iface->childCount(); ++i)
+            pending << iface->child(i);
+    }
+    return names;
 }
 
 // The visible buttons and text inputs under an item, each with its accessible name.
@@ -200,6 +218,15 @@ QQuickItem *pictureOf(QQuickItem *imagem)
     return nullptr;
 }
 
+// The length of a drawn line.
+qreal lengthOf(const QPolygonF &line)
+{
+    qreal length = 0;
+    for (qsizetype i = 1; i < line.size(); ++i)
+        length += QLineF(line.at(i - 1), line.at(i)).length();
+    return length;
+}
+
 } // namespace
 
 class TestWidgets : public QObject
@@ -275,6 +302,40 @@ private Q_SLOTS:
         QTest::keyClick(s.window(), Qt::Key_Y);
         QCOMPARE(field->property("text").toString(), QStringLiteral("segredox"));
         QVERIFY2(s.messages().isEmpty(), qPrintable(s.messages().join(u'\n')));
+    }
+
+    // What a screen reader finds: the eye of a password field only on password fields (a
+    // hidden one is not offered), an empty state as one message, a styled text without its tags.
+    void leitorDeTela_data()
+    {
+        QTest::addColumn<QByteArray>("qml");
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<bool>("presente");
+        QTest::newRow("text field: no eye") << QByteArray(R"(NeonTextField { width: 300; hintText: "Nome" })")
+                                            << "Mostrar senha" << false;
+        QTest::newRow("password field: the eye") << QByteArray(R"(NeonTextField { width: 300; hintText: "Senha"; password: true })")
+                                                 << "Mostrar senha" << true;
+        QTest::newRow("sign-up field: no eye") << QByteArray(R"(CampoConta { width: 300; label: "E-mail"; hint: "E-mail" })")
+                                               << "Mostrar senha" << false;
+        QTest::newRow("sign-up password: the eye") << QByteArray(R"(CampoConta { width: 300; label: "Senha"; hint: "Senha"; senha: true })")
+                                                   << "Mostrar senha" << true;
+        QTest::newRow("empty state: one message")
+            << QByteArray(R"(EstadoVazio { width: 300; height: 400; title: "Nenhum projeto"; subtitle: "Crie o primeiro" })")
+            << "Nenhum projeto. Crie o primeiro" << true;
+    }
+    void leitorDeTela()
+    {
+        QFETCH(QByteArray, qml);
+        QFETCH(QString, nome);
+        QFETCH(bool, presente);
+        Scene s;
+        QVERIFY(s.load(qml));
+        s.scene->settle();
+        // Offered: in the tree, and (for the eye, which always exists) not ignored while hidden.
+        QStringList nomes = namesInAccessibleTree(s.window());
+        if (QQuickItem *eye = s.find("passwordToggle"); eye && QQmlProperty(eye, QStringLiteral("Accessible.ignored"), qmlContext(eye)).read().toBool())
+            nomes.removeAll(accessibleName(eye));
+        QVERIFY2(nomes.contains(nome) == presente, qPrintable(nomes.join(u'|')));
     }
 
     void neonButton()
@@ -944,6 +1005,52 @@ private Q_SLOTS:
         s.app.app->locale()->selectLanguage(QStringLiteral("en_US"));
         QTRY_COMPARE(reads, 3);
         QVERIFY(gate.isBlocked());
+        QVERIFY2(s.messages().isEmpty(), qPrintable(s.messages().join(u'\n')));
+    }
+
+    // A stroke on the signature pad draws its whole length in any direction, and the page the pad
+    // sits in (a Flickable that scrolls up and down) stays where it is.
+    void signaturePadKeepsItsStrokeInsideAPage_data()
+    {
+        QTest::addColumn<QPointF>("step");
+        QTest::addColumn<int>("moves");
+        QTest::newRow("flat") << QPointF(10, 0) << 40;
+        QTest::newRow("sloping down 2 px in 10") << QPointF(10, 2) << 40;
+        QTest::newRow("sloping up 2 px in 10") << QPointF(10, -2) << 40;
+        QTest::newRow("straight down") << QPointF(0, 4) << 30;
+        QTest::newRow("straight up") << QPointF(0, -4) << 30;
+        QTest::newRow("steep, right to left") << QPointF(-3, 4) << 30;
+    }
+
+    void signaturePadKeepsItsStrokeInsideAPage()
+    {
+        QFETCH(QPointF, step);
+        QFETCH(int, moves);
+        Scene s;
+        QQuickItem *page = s.load(R"(Flickable {
+            width: 800; height: 600
+            contentHeight: 2000
+            contentY: 300
+            SignatureStrokes { id: tracos; objectName: "tracos" }
+            SignaturePad { objectName: "pad"; x: 100; y: 500; width: 600; height: 150; strokes: tracos }
+        })");
+        QVERIFY(page);
+        auto *pad = s.find("pad");
+        auto *tracos = s.find<SignatureStrokes>("tracos");
+        QVERIFY(pad && tracos);
+        // The stroke is centred on the pad.
+        const QPointF start = pad->mapToScene(QPointF(pad->width() / 2, pad->height() / 2)) - step * moves / 2;
+        QList<QPointF> path;
+        for (int i = 0; i <= moves; ++i)
+            path.append(start + step * i);
+        s.scene->drag(path);
+
+        QCOMPARE(page->property("contentY").toReal(), 300.0);
+        QVERIFY(!page->property("moving").toBool());
+        QCOMPARE(tracos->strokeCount(), 1);
+        const qreal drawn = lengthOf(tracos->strokes().first());
+        const qreal expected = QLineF(QPointF(), step).length() * moves;
+        QVERIFY2(qAbs(drawn - expected) < 2, qPrintable(QStringLiteral("drew %1 px of %2").arg(drawn).arg(expected)));
         QVERIFY2(s.messages().isEmpty(), qPrintable(s.messages().join(u'\n')));
     }
 

@@ -11,6 +11,11 @@ void tuneAllocator()
 #if defined(M_MMAP_THRESHOLD)
     mallopt(M_MMAP_THRESHOLD, 16 * 1024 * 1024);
 #endif
+#if defined(M_TRIM_THRESHOLD)
+    // Fixing the mapping threshold also stops the C library from raising the trimming threshold
+    // with it (to twice the mapping threshold); this sets that pair by hand.
+    mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
+#endif
 }
 
 } // namespace vindral

@@ -7,8 +7,11 @@ namespace vindral {
 // again for every photo) come from the allocator's heaps instead of fresh memory mappings, so
 // that the kernel does not have to supply and clear their pages anew each time. Work on the
 // thread pool gained most: without it, compressing a photo there took about 10 % longer than on
-// the main thread. Blocks from 16 MiB up are still mapped and returned at once. Called first thing
-// in main(); does nothing where the C library has no such setting.
+// the main thread. Blocks from 16 MiB up are still mapped and returned at once. Free memory at
+// the top of a heap is handed back to the system only past 32 MiB: a photo's decoded picture and
+// its scaled copy, freed together at the end of each photo, would otherwise be given back and
+// faulted in again for the next one (it doubled the time of a photo on a busy virtual machine).
+// Called first thing in main(); does nothing where the C library has no such setting.
 void tuneAllocator();
 
 } // namespace vindral

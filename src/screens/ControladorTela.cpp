@@ -5,6 +5,7 @@
 #include "l10n/AppLocalizations.h"
 #include "services/AppContext.h"
 #include "services/AppServices.h"
+#include "services/DialogHost.h"
 #include "services/MessageBarService.h"
 #include "services/Navigator.h"
 #include "services/TextoDoErro.h"
@@ -72,6 +73,25 @@ void ControladorTela::start()
         return;
     m_started = true;
     onStart();
+}
+
+QUrl ControladorTela::confirmationDialogUrl()
+{
+    return moduleUrl(u"widgets/ModalConfirmarExclusao.qml");
+}
+
+QCoro::Task<bool> ControladorTela::askToConfirm(QString title, QString message, QString confirmLabel)
+{
+    const std::shared_ptr<const AppServices> s = m_services;
+    if (!s || !s->dialogs)
+        co_return false;
+    QVariantMap properties{{QStringLiteral("titulo"), title}, {QStringLiteral("mensagem"), message}};
+    if (!confirmLabel.isEmpty())
+        properties.insert(QStringLiteral("rotuloConfirmar"), confirmLabel);
+    QPointer<ControladorTela> self(this);
+    auto dialogo = s->dialogs->open(confirmationDialogUrl(), properties);
+    const QVariant resposta = co_await dialogo;
+    co_return self && resposta.metaType().id() == QMetaType::Bool && resposta.toBool();
 }
 
 bool ControladorTela::aindaMostrada() const

@@ -16,6 +16,8 @@
 #include <optional>
 #include <type_traits>
 
+class QUrl;
+
 namespace vindral {
 
 class AppContext;
@@ -46,6 +48,8 @@ public:
     // The address of an image that ships with the application ("assets/images/..."), or empty
     // when this build does not carry it (the screen then shows its fallback).
     Q_INVOKABLE static QString recurso(const QString &caminho);
+    // The shared dialog that asks before a destructive action (see askToConfirm()).
+    static QUrl confirmationDialogUrl();
 
     // What the screen uses of the application: built from each application the screen is given
     // (AppServices::fromApp), unless a test handed its own with setServices(). Null before either.
@@ -80,6 +84,11 @@ protected:
     void mostrarSucesso(const QString &texto) const;
     // The general error message with the error's text (a BackendError's sentence, else what()).
     QString textoErroGeral(const std::exception &e) const;
+
+    // Asks before a destructive action in the shared confirmation dialog (a red confirm button
+    // labelled `confirmLabel`, the delete label when empty). True only for that button; false when
+    // cancelled or dismissed, without a dialog host, or once this object is gone.
+    QCoro::Task<bool> askToConfirm(QString title, QString message, QString confirmLabel = {});
 
     // ---- the guard around an asynchronous operation ----
 

@@ -14,6 +14,7 @@
 #include "services/MessageBarService.h"
 #include "services/Navigator.h"
 #include "services/PendingFiles.h"
+#include "services/PendingReportSync.h"
 #include "services/SyncStatusService.h"
 #include "theme/LocaleService.h"
 #include "theme/ThemeService.h"
@@ -127,6 +128,7 @@ void AppContext::setBackend(std::unique_ptr<Backend> backend)
         m_authService = new AuthService(*m_backend, *m_navigator, *m_messages, this);
         m_syncStatus = new SyncStatusService(*m_backend, *m_messages, *m_dialogs, *m_locale, m_clock, this);
         m_authService->setSyncStatus(m_syncStatus);
+        m_syncStatus->setReportQueue(&PendingReportSync::instance(*this));
         pendingfiles::registerHandlers(*this);
     }
     Q_EMIT backendChanged();

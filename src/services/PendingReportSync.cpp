@@ -9,6 +9,8 @@
 #include "services/SharedInstance.h"
 #include "services/StorageService.h"
 #include "services/TextoDoErro.h"
+#include "services/UploadService.h"
+#include "backend/storage/PendingUploads.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,6 +32,20 @@ Q_LOGGING_CATEGORY(lcRdoSync, "vindral.reports.sync")
 namespace {
 
 constexpr qint64 LimiteUploadMs = 90000;
+
+const QString kArquivoRecusadas = QStringLiteral("recusadas.json");
+
+// The code of a failure whose sending again cannot change (the server's rules, a bad path);
+// empty for a passing one (the network, the server busy, a time limit).
+QString codigoDeRecusa(const std::exception &e)
+{
+    QString codigo;
+    if (const auto *b = dynamic_cast<const BackendError *>(&e))
+        codigo = b->code();
+    else if (const auto *u = dynamic_cast<const UploadError *>(&e))
+        codigo = u->code();
+    return PendingUploads::isRefusal(codigo) ? codigo : QString();
+}
 
 QString novoNome(const QString &extensao)
 {
@@ -58,6 +74,7 @@ QVariantMap PendingReportSync::Entrada::toMap() const
         {QStringLiteral("notificar"), notificar},
         {QStringLiteral("titulo"), titulo},
         {QStringLiteral("mensagem"), mensagem},
+        {QStringLiteral("obraNome"), obraNome},
     };
 }
 
@@ -77,6 +94,7 @@ PendingReportSync::Entrada PendingReportSync::Entrada::fromMap(const QVariantMap
     e.notificar = map.value(QStringLiteral("notificar")).toBool();
     e.titulo = map.value(QStringLiteral("titulo")).toString();
     e.mensagem = map.value(QStringLiteral("mensagem")).toString();
+    e.obraNome = map.value(QStringLiteral("obraNome")).toString();
     return e;
 }
 
@@ -148,7 +166,8 @@ bool PendingReportSync::dentroDaPasta(const QString &caminho) const
         return false;
     const QString limpo = QDir::cleanPath(QFileInfo(caminho).absoluteFilePath());
     const QString base = QDir::cleanPath(QFileInfo(raiz).absoluteFilePath()) + QLatin1Char('/');
-    return limpo.startsWith(base) && QFileInfo(limpo).fileName() != QLatin1String("fila.json");
+    const QString nome = QFileInfo(limpo).fileName();
+    return limpo.startsWith(base) && nome != QLatin1String("fila.json") && nome != kArquivoRecusadas;
 }
 
 QString PendingReportSync::arquivoFila() const
@@ -193,12 +212,22 @@ void PendingReportSync::carregar()
         return;
     m_uid = uid;
     m_fila.clear();
+    m_recusadas.clear();
     const QString arquivo = arquivoFila();
     QFile f(arquivo);
     if (!arquivo.isEmpty() && f.open(QIODevice::ReadOnly)) {
         const QJsonArray itens = QJsonDocument::fromJson(f.readAll()).array();
         for (const QJsonValue &v : itens)
             m_fila.append(Entrada::fromMap(v.toObject().toVariantMap()));
+    }
+    QFile r(pasta().isEmpty() ? QString() : QDir(pasta()).filePath(kArquivoRecusadas));
+    if (!pasta().isEmpty() && r.open(QIODevice::ReadOnly)) {
+        for (const QJsonValue &v : QJsonDocument::fromJson(r.readAll()).array()) {
+            const QVariantMap m = v.toObject().toVariantMap();
+            m_recusadas.append(Recusa{Entrada::fromMap(m.value(QStringLiteral("entrada")).toMap()),
+                                      QDateTime::fromString(m.value(QStringLiteral("quando")).toString(), Qt::ISODateWithMs),
+                                      m.value(QStringLiteral("codigo")).toString(), m.value(QStringLiteral("mensagem")).toString()});
+        }
     }
     Q_EMIT filaAlterada();
 }
@@ -217,14 +246,78 @@ void PendingReportSync::salvar() const
         qCWarning(lcRdoSync).noquote() << QStringLiteral("❌ Erro ao gravar a fila de RDOs pendentes: ") + f.errorString();
 }
 
+void PendingReportSync::salvarRecusadas() const
+{
+    const QString raiz = pasta();
+    if (raiz.isEmpty())
+        return;
+    QDir().mkpath(raiz);
+    QJsonArray itens;
+    for (const Recusa &r : m_recusadas)
+        itens.append(QJsonObject::fromVariantMap({{QStringLiteral("entrada"), r.entrada.toMap()},
+                                                  {QStringLiteral("quando"), r.quando.toString(Qt::ISODateWithMs)},
+                                                  {QStringLiteral("codigo"), r.codigo},
+                                                  {QStringLiteral("mensagem"), r.mensagem}}));
+    QSaveFile f(QDir(raiz).filePath(kArquivoRecusadas));
+    if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(itens).toJson()) < 0 || !f.commit())
+        qCWarning(lcRdoSync).noquote() << QStringLiteral("❌ Erro ao gravar os RDOs recusados: ") + f.errorString();
+}
+
+int PendingReportSync::arquivosPendentes() const
+{
+    int n = 0;
+    for (const Entrada &e : m_fila)
+        n += int(e.fotos.size()) + (e.assinatura.isEmpty() ? 0 : 1);
+    return n;
+}
+
+void PendingReportSync::dispensar(const QString &id)
+{
+    for (qsizetype i = m_recusadas.size() - 1; i >= 0; --i) {
+        const Entrada &e = m_recusadas.at(i).entrada;
+        if (!id.isEmpty() && e.id != id)
+            continue;
+        descartar(e.fotos + QStringList{e.assinatura});
+        m_recusadas.removeAt(i);
+    }
+    salvarRecusadas();
+    Q_EMIT filaAlterada();
+}
+
+QCoro::Task<> PendingReportSync::guardarNomeDaObra(QString id, QString obraId)
+{
+    const std::shared_ptr<const AppServices> s = m_services;
+    if (!s || !s->readDocument)
+        co_return;
+    const std::shared_ptr<bool> vivo = m_vivo;
+    QString nome;
+    try {
+        auto leitura = s->readDocument(QStringLiteral("obras/") + obraId, docdb::Source::Cache);
+        const std::optional<QVariantMap> obra = co_await leitura;
+        if (obra)
+            nome = obra->value(QStringLiteral("nome")).toString();
+    } catch (const std::exception &) {
+    }
+    if (!*vivo || nome.isEmpty())
+        co_return;
+    for (Entrada &e : m_fila)
+        if (e.id == id)
+            e.obraNome = nome;
+    salvar();
+}
+
 void PendingReportSync::agendar(Entrada entrada)
 {
     carregar();
+    if (!m_services)
+        setServices(AppServices::fromApp(m_app, this));
     if (entrada.id.isEmpty())
         entrada.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     m_fila.append(entrada);
     salvar();
     Q_EMIT filaAlterada();
+    if (entrada.obraNome.isEmpty())
+        guardarNomeDaObra(entrada.id, entrada.obraId);
     qCInfo(lcRdoSync).noquote() << QStringLiteral("⏳ RDO pendente guardado para sincronização: ") + entrada.rdoId;
     sincronizar();
 }
@@ -260,9 +353,22 @@ QCoro::Task<> PendingReportSync::sincronizar()
                 co_return;
             if (desfecho == Desfecho::Tentar)
                 continue;
+            const auto it = std::find_if(m_fila.begin(), m_fila.end(), [&](const Entrada &e) { return e.id == entrada.id; });
+            const Entrada atual = it != m_fila.end() ? *it : entrada;
             m_fila.erase(std::remove_if(m_fila.begin(), m_fila.end(), [&](const Entrada &e) { return e.id == entrada.id; }),
                          m_fila.end());
             salvar();
+            if (desfecho == Desfecho::Recusado) {
+                // Kept, copies and all, for the user to see until dismissed.
+                const Recusa recusa{atual, m_app.clock().now().toUTC(), m_codigoRecusa, m_mensagemRecusa};
+                m_recusadas.append(recusa);
+                salvarRecusadas();
+                qCWarning(lcRdoSync).noquote() << QStringLiteral("⛔ RDO pendente recusado pelo servidor: ") + entrada.rdoId
+                                               << m_codigoRecusa;
+                Q_EMIT filaAlterada();
+                Q_EMIT recusada(recusa);
+                continue;
+            }
             descartar(entrada.fotos + QStringList{entrada.assinatura});
             Q_EMIT filaAlterada();
             if (desfecho == Desfecho::Feito)
@@ -280,6 +386,8 @@ QCoro::Task<PendingReportSync::Desfecho> PendingReportSync::sincronizarEntrada(E
     QStringList armazenados;              // addresses stored in this run
     QString assinaturaUrl;
     const QString caminhoRdo = Rdo::colecao(entrada.obraId) + QLatin1Char('/') + entrada.rdoId;
+    m_codigoRecusa.clear();
+    m_mensagemRecusa.clear();
     try {
         const QString pastaFotos = Rdo::pastaFotos(entrada.obraId, entrada.dia);
         QStringList aEnviar;
@@ -370,12 +478,14 @@ QCoro::Task<PendingReportSync::Desfecho> PendingReportSync::sincronizarEntrada(E
         co_return Desfecho::Feito;
     } catch (const std::exception &e) {
         qCWarning(lcRdoSync).noquote() << QStringLiteral("⚠️ Falha ao sincronizar RDO pendente: ") + textoDoErro(e);
+        m_codigoRecusa = codigoDeRecusa(e);
+        m_mensagemRecusa = textoDoErro(e);
     }
     if (!armazenados.isEmpty()) {
         auto descarte = s->agendarDelecao(armazenados);
         co_await descarte;
     }
-    co_return Desfecho::Tentar;
+    co_return m_codigoRecusa.isEmpty() ? Desfecho::Tentar : Desfecho::Recusado;
 }
 
 } // namespace vindral

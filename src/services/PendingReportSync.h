@@ -13,6 +13,8 @@
 //   4. forgets the entry and deletes the copies.
 // A failed upload or update leaves the entry (and the report pending) for the next run; files
 // stored in a failed run, and those the report no longer refers to, go to the deferred deletion.
+// A refusal of the server (its rules, a bad path: sending again cannot change it) ends the entry
+// among the refused ones, in recusadas.json, with its copies kept until the user dismisses it.
 // A report that no longer exists ends its entry. Only files inside the folder are ever read.
 //
 // The queue sits behind this small interface so that it can move onto the application's general
@@ -56,9 +58,20 @@ public:
         bool notificar = false;
         QString titulo;
         QString mensagem;
+        // The project's name when the report was kept (for the list of refused work).
+        QString obraNome;
 
         QVariantMap toMap() const;
         static Entrada fromMap(const QVariantMap &map);
+    };
+
+    // An entry the server refused: kept, its copies too, until dismissed.
+    struct Recusa
+    {
+        Entrada entrada;
+        QDateTime quando;
+        QString codigo;
+        QString mensagem;
     };
 
     PendingReportSync(AppContext &app, QObject *parent = nullptr);
@@ -88,6 +101,11 @@ public:
     void descartar(const QStringList &copias);
 
     QList<Entrada> pendentes() const { return m_fila; }
+    // The kept files (photos and signature images) of the entries waiting.
+    int arquivosPendentes() const;
+    QList<Recusa> recusadas() const { return m_recusadas; }
+    // Forgets a refused entry by its id and deletes its copies ("": all of them).
+    void dispensar(const QString &id);
 
     // One run over the queue; returns at once while another runs (that run goes on with the new
     // entries). Never fails.
@@ -96,11 +114,16 @@ public:
 Q_SIGNALS:
     // A report's files were stored and its references replaced.
     void sincronizado(const QString &obraId, const QString &rdoId);
+    // The queue or the refused entries changed.
     void filaAlterada();
+    // The server refused an entry's files or its report.
+    void recusada(const vindral::PendingReportSync::Recusa &recusa);
 
 private:
-    enum class Desfecho { Feito, Tentar, Abandonar };
+    enum class Desfecho { Feito, Tentar, Abandonar, Recusado };
     QCoro::Task<Desfecho> sincronizarEntrada(Entrada entrada);
+    QCoro::Task<> guardarNomeDaObra(QString id, QString obraId);
+    void salvarRecusadas() const;
     void carregar();
     void salvar() const;
     QString arquivoFila() const;
@@ -109,6 +132,10 @@ private:
     AppContext &m_app;
     std::shared_ptr<const AppServices> m_services;
     QList<Entrada> m_fila;
+    QList<Recusa> m_recusadas;
+    // The last refusal of the entry being synced (its code and message).
+    QString m_codigoRecusa;
+    QString m_mensagemRecusa;
     QString m_uid;
     bool m_rodando = false;
     bool m_denovo = false;

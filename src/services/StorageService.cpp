@@ -1,13 +1,14 @@
 #include "services/StorageService.h"
 
 #include "core/Clock.h"
+#include "services/JpegCodec.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QImageWriter>
+#include <QTransform>
 #include <QLoggingCategory>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -43,10 +44,39 @@ QSize reduzidoPara(QSize tamanho, int largura)
     return {largura, altura};
 }
 
+// The picture turned as its EXIF orientation says (what QImageReader's automatic transformation
+// does: mirror or flip first, then a quarter turn).
+QImage endireitada(QImage imagem, QImageIOHandler::Transformations giro)
+{
+    if (giro == QImageIOHandler::TransformationNone)
+        return imagem;
+    if (giro == QImageIOHandler::TransformationRotate270)
+        return imagem.transformed(QTransform().rotate(270));
+    imagem = std::move(imagem).mirrored(giro & QImageIOHandler::TransformationMirror, giro & QImageIOHandler::TransformationFlip);
+    if (giro & QImageIOHandler::TransformationRotate90)
+        imagem = imagem.transformed(QTransform().rotate(90));
+    return imagem;
+}
+
+// The target size, in stored orientation, of a picture stored at `armazenado` and turned by
+// `giro`, no wider than `largura` upright; invalid when it is not wider. `cheio` receives its
+// upright size.
+QSize alvoArmazenado(QSize armazenado, QImageIOHandler::Transformations giro, int largura, QSize *cheio)
+{
+    const bool deitada = giro & QImageIOHandler::TransformationRotate90;
+    *cheio = deitada ? armazenado.transposed() : armazenado;
+    if (!cheio->isValid() || cheio->width() <= largura)
+        return {};
+    const QSize alvo = reduzidoPara(*cheio, largura);
+    return deitada ? alvo.transposed() : alvo;
+}
+
 // Decodes a picture upright (EXIF orientation applied) and no wider than `largura`. When the
 // decoder can tell the size up front it decodes straight at the reduced size: JPEG then skips
-// most of the full-size work (it decodes at a fraction of the size and finishes with a smooth
-// scale). `emPe` receives the upright size of the full picture. Null when undecodable.
+// most of the full-size work (the decoder's own scaling to the nearest n/8 of the size, finished
+// with a smooth scale). `emPe` receives the upright size of the full picture. Null when
+// undecodable. JPEG goes straight through libjpeg-turbo, into the image's own pixels; what it
+// cannot read (other formats, CMYK) goes through QImageReader, to the same result.
 QImage decodificar(const QByteArray &bytes, int largura, QSize *emPe)
 {
     QBuffer buffer;
@@ -55,14 +85,25 @@ QImage decodificar(const QByteArray &bytes, int largura, QSize *emPe)
         return {};
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
-    const QSize armazenado = reader.size();
-    const bool deitada = reader.transformation() & QImageIOHandler::TransformationRotate90;
-    QSize cheio = deitada ? armazenado.transposed() : armazenado;
-    if (cheio.isValid() && cheio.width() > largura) {
-        const QSize alvo = reduzidoPara(cheio, largura);
-        // The reader scales before it rotates, so the size is given in stored orientation.
-        reader.setScaledSize(deitada ? alvo.transposed() : alvo);
+    // The orientation comes from the header alone.
+    const QImageIOHandler::Transformations giro = reader.transformation();
+    if (jpeg::isJpeg(bytes)) {
+        const QSize armazenado = jpeg::storedSize(bytes);
+        QSize cheio;
+        const QSize alvo = alvoArmazenado(armazenado, giro, largura, &cheio);
+        QImage imagem = jpeg::decodeScaled(bytes, alvo);
+        if (!imagem.isNull()) {
+            if (alvo.isValid() && imagem.size() != alvo)
+                imagem = imagem.scaled(alvo, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            *emPe = cheio;
+            return endireitada(std::move(imagem), giro);
+        }
     }
+    QSize cheio;
+    const QSize alvo = alvoArmazenado(reader.size(), giro, largura, &cheio);
+    // The reader scales before it rotates, so the size is given in stored orientation.
+    if (alvo.isValid())
+        reader.setScaledSize(alvo);
     QImage imagem = reader.read();
     if (imagem.isNull())
         return {};
@@ -75,21 +116,6 @@ QImage decodificar(const QByteArray &bytes, int largura, QSize *emPe)
     }
     *emPe = cheio;
     return imagem;
-}
-
-QByteArray codificarJpeg(const QImage &imagem, int qualidade)
-{
-    QByteArray saida;
-    saida.reserve(qsizetype(imagem.width()) * imagem.height() / 4);
-    QBuffer buffer(&saida);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(qualidade);
-    if (!writer.write(imagem))
-        return {};
-    buffer.close();
-    saida.squeeze();
-    return saida;
 }
 
 ImagemPreparada comoEscolhida(const QByteArray &bytes, const QString &extensao)
@@ -180,17 +206,28 @@ std::optional<QByteArray> StorageService::comprimir(const QByteArray &bytes, int
     const QImage imagem = decodificar(bytes, largura, &cheio);
     if (imagem.isNull())
         return std::nullopt;
-    QByteArray jpeg = codificarJpeg(imagem, qualidade);
-    if (jpeg.isEmpty())
+    QByteArray codificada = jpeg::encode(imagem, qualidade);
+    if (codificada.isEmpty())
         return std::nullopt;
-    return jpeg;
+    return codificada;
 }
 
 FotoPreparada StorageService::prepararBytes(const QByteArray &bytes, const QString &extensao, TipoUpload tipo)
 {
     const ImagemPreparada escolhida = comoEscolhida(bytes, extensao);
-    if (bytes.size() < LimiarCompressao)
-        return {escolhida, escolhida};
+    if (bytes.size() < LimiarCompressao) {
+        // A small file goes as picked; its thumbnail is still a thumbnail (a flat picture of
+        // thousands of pixels can weigh less than the threshold).
+        FotoPreparada foto{escolhida, escolhida};
+        QSize cheio;
+        const QImage menor = decodificar(bytes, LarguraThumb, &cheio);
+        if (!menor.isNull() && cheio.width() > LarguraThumb) {
+            QByteArray codificada = jpeg::encode(menor, QualidadeJpeg);
+            if (!codificada.isEmpty())
+                foto.thumb = comoJpeg(std::move(codificada), menor.size());
+        }
+        return foto;
+    }
 
     // One decode serves both: at the picture's width, or at the thumbnail's for `documento`.
     const std::optional<int> largura = larguraAlvo(tipo);
@@ -199,11 +236,11 @@ FotoPreparada StorageService::prepararBytes(const QByteArray &bytes, const QStri
 
     FotoPreparada foto{escolhida, escolhida};
     if (largura) {
-        QByteArray jpeg = imagem.isNull() ? QByteArray() : codificarJpeg(imagem, QualidadeJpeg);
-        if (jpeg.isEmpty())
+        QByteArray codificada = imagem.isNull() ? QByteArray() : jpeg::encode(imagem, QualidadeJpeg);
+        if (codificada.isEmpty())
             logFalhaCompressao(falhaCompressao());
         else
-            foto.original = comoJpeg(std::move(jpeg), imagem.size());
+            foto.original = comoJpeg(std::move(codificada), imagem.size());
     }
     if (tipo == TipoUpload::perfil) {
         // Same profile, same bytes: the thumbnail is the picture.
@@ -218,11 +255,11 @@ FotoPreparada StorageService::prepararBytes(const QByteArray &bytes, const QStri
             ? imagem.scaled(reduzidoPara(cheio, LarguraThumb), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
             : imagem;
     }
-    QByteArray jpeg = menor.isNull() ? QByteArray() : codificarJpeg(menor, QualidadeJpeg);
-    if (jpeg.isEmpty())
+    QByteArray codificada = menor.isNull() ? QByteArray() : jpeg::encode(menor, QualidadeJpeg);
+    if (codificada.isEmpty())
         logFalhaCompressao(falhaCompressao());
     else
-        foto.thumb = comoJpeg(std::move(jpeg), menor.size());
+        foto.thumb = comoJpeg(std::move(codificada), menor.size());
     return foto;
 }
 

@@ -9,6 +9,8 @@
 // The document database's queue exists in the remote mode only; kept files exist in both modes.
 
 #include <QObject>
+#include <QPointer>
+#include <QDateTime>
 #include <QVariantList>
 
 #include <QCoro/QCoroTask>
@@ -21,6 +23,7 @@ class DialogHost;
 class LocaleService;
 class MessageBarService;
 class AppLocalizations;
+class PendingReportSync;
 
 class SyncStatusService : public QObject
 {
@@ -28,8 +31,9 @@ class SyncStatusService : public QObject
     Q_PROPERTY(int pendingWrites READ pendingWrites NOTIFY changed)
     Q_PROPERTY(int pendingUploads READ pendingUploads NOTIFY changed)
     Q_PROPERTY(int refusedCount READ refusedCount NOTIFY changed)
-    // One map per refused change or file: id, when ("dd/MM/yyyy HH:mm", local time), reason (in
-    // the user's language), documents (the paths it wrote, or the file's destination).
+    // One map per refused change or file: id, what (the work in words: what it was, of which day
+    // and which project), when ("dd/MM/yyyy HH:mm", local time), reason (in the user's language),
+    // documents (the paths it wrote, or the file's destination).
     Q_PROPERTY(QVariantList refused READ refused NOTIFY changed)
     // Something to show: waiting or refused work.
     Q_PROPERTY(bool visible READ isVisible NOTIFY changed)
@@ -38,7 +42,12 @@ public:
     SyncStatusService(Backend &backend, MessageBarService &messages, DialogHost &dialogs, LocaleService &locale,
                       Clock &clock, QObject *parent = nullptr);
 
+    // The daily reports kept with their files for the server: their files count as waiting,
+    // their refusals are listed.
+    void setReportQueue(PendingReportSync *queue);
+
     int pendingWrites() const;
+    // Files waiting: the queue of files and the kept files of daily reports.
     int pendingUploads() const;
     int refusedCount() const;
     QVariantList refused() const;
@@ -58,18 +67,27 @@ public:
 
     // The user's words for a refusal's code.
     static QString reasonText(const QString &code, const AppLocalizations &l);
+    // A piece of work in words: what the document at `path` is, of which day (its `data` field,
+    // else `written`) and of which project (`projectName`, when known).
+    static QString describeWork(const QString &path, const QVariantMap &fields, const QDateTime &written,
+                                const QString &projectName, const AppLocalizations &l);
 
 Q_SIGNALS:
     void changed();
 
 private:
     const AppLocalizations &texts() const;
+    // The project's name: noted with the work, else from this user's copy.
+    QString projectName(const QString &obraId, const QVariantMap &note) const;
+    QString describeWrite(const QList<std::pair<QString, QVariantMap>> &documents, const QDateTime &written,
+                          const QVariantMap &note) const;
 
     Backend &m_backend;
     MessageBarService &m_messages;
     DialogHost &m_dialogs;
     LocaleService &m_locale;
     Clock &m_clock;
+    QPointer<PendingReportSync> m_reports;
 };
 
 } // namespace vindral

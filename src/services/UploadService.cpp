@@ -1,5 +1,7 @@
 #include "services/UploadService.h"
 
+#include "backend/BackendError.h"
+
 #include "backend/Backend.h"
 #include "core/Clock.h"
 #include "device/Device.h"
@@ -25,6 +27,25 @@ namespace vindral {
 Q_LOGGING_CATEGORY(lcUpload, "vindral.upload")
 
 namespace {
+
+// The store's HTTP answer as the backend's error code (what callers tell refusals by).
+QString codigoDoStatus(int status)
+{
+    switch (status) {
+    case 400:
+        return QStringLiteral("invalid-argument");
+    case 401:
+        return QStringLiteral("unauthenticated");
+    case 403:
+        return QStringLiteral("permission-denied");
+    case 404:
+        return QStringLiteral("object-not-found");
+    case 413:
+        return QStringLiteral("resource-exhausted");
+    default:
+        return status >= 500 ? QStringLiteral("unavailable") : QStringLiteral("unknown");
+    }
+}
 
 const QString kPastaThumbs = QStringLiteral("thumbs");
 const QString kPrefixoThumb = QStringLiteral("thumb_");
@@ -147,7 +168,12 @@ QCoro::Task<QVariantMap> UploadService::uploadFotoInteligente(QString arquivo, Q
     } catch (const std::exception &e) {
         const QString causa = textoDoErro(e);
         qCWarning(lcUpload).noquote() << QStringLiteral("Erro crítico upload: ") + causa;
-        throw UploadError(QStringLiteral("Falha no upload: ") + causa);
+        QString codigo;
+        if (const auto *u = dynamic_cast<const UploadError *>(&e))
+            codigo = u->code();
+        else if (const auto *b = dynamic_cast<const BackendError *>(&e))
+            codigo = b->code();
+        throw UploadError(QStringLiteral("Falha no upload: ") + causa, codigo);
     }
 }
 
@@ -189,7 +215,7 @@ QCoro::Task<QString> UploadService::uploadViaRestAutenticado(QByteArray bytes, Q
         throw std::runtime_error(resposta->errorString().toStdString());
     if (status != 200) {
         qCWarning(lcUpload).noquote() << QStringLiteral("Falha REST: %1 - %2").arg(status).arg(QString::fromUtf8(corpo));
-        throw std::runtime_error(QStringLiteral("Erro no upload REST: %1").arg(status).toStdString());
+        throw UploadError(QStringLiteral("Erro no upload REST: %1").arg(status), codigoDoStatus(status));
     }
     const QJsonObject resposta200 = QJsonDocument::fromJson(corpo).object();
     co_return base + QStringLiteral("/v0/b/") + bucket + QStringLiteral("/o/") + caminhoCodificado

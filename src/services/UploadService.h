@@ -30,11 +30,18 @@ class AppContext;
 class UploadError : public std::runtime_error
 {
 public:
-    explicit UploadError(const QString &message)
+    // code: the store's answer as a backend error code ("permission-denied" for a 403), when
+    // the store answered.
+    explicit UploadError(const QString &message, QString code = {})
         : std::runtime_error(message.toStdString())
+        , m_code(std::move(code))
     {
     }
     QString message() const { return QString::fromUtf8(what()); }
+    const QString &code() const { return m_code; }
+
+private:
+    QString m_code;
 };
 
 // A stored picture and its thumbnail.

@@ -18,6 +18,10 @@ Flickable {
     readonly property bool showsAction: WidgetLogic.mostraAcao(actionLabel, action)
     readonly property var colors: App.theme.colors
 
+    // Read by screen readers when it shows, as a message is (an empty list is news).
+    Accessible.role: Accessible.AlertMessage
+    Accessible.name: subtitle !== "" ? title + ". " + subtitle : title
+
     // The empty state's own button: capitals, filled in the light theme, outlined and glowing on
     // hover in the dark one.
     component BotaoAcaoVazioNeon: T.AbstractButton {

@@ -17,7 +17,11 @@ Rectangle {
     objectName: "messageBar"
     parent: Overlay.overlay
     z: 1000
-    visible: service !== null && service.visible
+    // Hidden for an instant when a message replaces the one shown, so that screen readers,
+    // which read an alert when it shows, read the new one too.
+    property bool renovando: false
+    property string ultimoTexto: ""
+    visible: service !== null && service.visible && !renovando
     color: service ? service.color : "transparent"
     radius: AppTheme.radius10
     width: Math.min(parent ? parent.width - 2 * margin : 600, 640)
@@ -27,6 +31,18 @@ Rectangle {
 
     Accessible.role: Accessible.AlertMessage
     Accessible.name: label.text
+
+    Connections {
+        target: bar.service
+        function onChanged() {
+            const texto = bar.service.visible ? bar.service.text : ""
+            if (bar.visible && texto !== "" && bar.ultimoTexto !== "" && texto !== bar.ultimoTexto) {
+                bar.renovando = true
+                Qt.callLater(() => { bar.renovando = false })
+            }
+            bar.ultimoTexto = texto
+        }
+    }
 
     // Anchored, not laid out in a row: the wrapped text's height settles after its width.
     AppIcon {

@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Vindral
 
 // The list behind AvisoSincronizacao: what waits for the server, and each refused change or file
-// with when it was made, why the server refused it and what it wrote, each dismissable.
+// named in words (what, of which day, in which project), with when it was refused and why, each
+// dismissable.
 Rectangle {
     id: modal
 
@@ -87,18 +88,19 @@ Rectangle {
                             spacing: AppTheme.space2
 
                             Label {
+                                objectName: "refusedWhat"
                                 Layout.fillWidth: true
-                                text: item.modelData.when + " — " + item.modelData.reason
-                                color: App.theme.colors.error
+                                text: item.modelData.what
+                                color: App.theme.colors.text
                                 font.bold: true
                                 wrapMode: Text.Wrap
                             }
                             Label {
                                 Layout.fillWidth: true
-                                text: L10n.t.syncRefusedDocuments(item.modelData.documents)
-                                color: App.theme.colors.text
+                                text: item.modelData.when + " — " + item.modelData.reason
+                                color: App.theme.colors.error
                                 font.pixelSize: AppTheme.fontSize12
-                                wrapMode: Text.WrapAnywhere
+                                wrapMode: Text.Wrap
                             }
                         }
                         Button {

@@ -117,6 +117,8 @@ ColumnLayout {
             implicitHeight: 36
             focusPolicy: Qt.NoFocus
             Accessible.name: root.passwordVisible ? L10n.t.neonFieldHidePassword : L10n.t.neonFieldShowPassword
+            // Only a password field has it: a hidden one is not offered to screen readers.
+            Accessible.ignored: !visible
             onClicked: root.passwordVisible = !root.passwordVisible
 
             contentItem: AppIcon {

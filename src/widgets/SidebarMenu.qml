@@ -122,8 +122,10 @@ Rectangle {
                 id: entradas
                 width: parent.width
                 spacing: AppTheme.space8
-                Entrada { objectName: "menuTools"; icone: "dashboard"; text: L10n.t.sidebarMenuTools; selecionada: menu.menuIndex === 0; onClicked: menu.menuTap(0) }
-                Entrada { objectName: "menuProjects"; icone: "folder_open"; text: L10n.t.sidebarMenuProjects; selecionada: menu.menuIndex === 1; onClicked: menu.menuTap(1) }
+                // The home's sections as the narrow menu and the mobile tabs number them: 0 the
+                // projects, 1 the tools (a window resized across layouts keeps its section).
+                Entrada { objectName: "menuProjects"; icone: "folder_open"; text: L10n.t.sidebarMenuProjects; selecionada: menu.menuIndex === 0; onClicked: menu.menuTap(0) }
+                Entrada { objectName: "menuTools"; icone: "dashboard"; text: L10n.t.sidebarMenuTools; selecionada: menu.menuIndex === 1; onClicked: menu.menuTap(1) }
                 Entrada { objectName: "menuTeam"; icone: "groups"; text: L10n.t.sidebarMenuTeam; onClicked: estado.abrirEquipe() }
                 Entrada { objectName: "menuInventory"; icone: "inventory"; text: L10n.t.sidebarMenuGeneralInventory; onClicked: estado.abrirAlmoxarifado() }
                 Entrada { objectName: "menuHelp"; icone: "help"; text: L10n.t.sidebarMenuHelp; selecionada: menu.menuIndex === 2; onClicked: menu.menuTap(2) }

@@ -47,6 +47,7 @@ void SignaturePad::mousePressEvent(QMouseEvent *event)
     if (!m_strokes)
         return;
     m_strokes->beginStroke(event->position().x(), event->position().y());
+    holdPointer(true);
     event->accept();
 }
 
@@ -59,7 +60,27 @@ void SignaturePad::mouseMoveEvent(QMouseEvent *event)
 
 void SignaturePad::mouseReleaseEvent(QMouseEvent *event)
 {
+    holdPointer(false);
     event->accept();
+}
+
+void SignaturePad::mouseUngrabEvent()
+{
+    holdPointer(false);
+}
+
+void SignaturePad::touchUngrabEvent()
+{
+    holdPointer(false);
+}
+
+// A Flickable around the pad filters the pad's pointer events and takes the grab once a move
+// passes its drag threshold in its direction; it leaves alone an item that keeps its grab. A
+// finger reaches the pad as a mouse made from the touch, so both grabs are kept.
+void SignaturePad::holdPointer(bool hold)
+{
+    setKeepMouseGrab(hold);
+    setKeepTouchGrab(hold);
 }
 
 void SignaturePad::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)

@@ -296,6 +296,8 @@ private Q_SLOTS:
         QVERIFY(await(sino.executarDownload(n.value("colecao").toString(), n.value("id").toString(), n.value("link").toString())));
         QCOMPARE(c.f.device().fakeLauncher()->opened.last().toString(), n.value("link").toString());
         QTRY_VERIFY(!sino.notificacoes().first().toMap().value("download").toBool());
+        // The download read it: the bell loses its dot.
+        QTRY_VERIFY(!sino.temNaoLidas());
     }
 
     // A refused order shows its error instead of the order-sent dialog.

@@ -412,6 +412,35 @@ private Q_SLOTS:
         QVERIFY(!k.c->isBrasil());
     }
 
+    // A first run that cannot read the user document (slow or offline, the copy still empty)
+    // does not offer a switch the save would ignore: a note says the country is awaited, and the
+    // switch comes, on, with the live document.
+    void paisLidoDepoisDaAbertura()
+    {
+        Cadastro k{QVariantMap()};
+        AppServices s = *k.c->services();
+        s.readDocument = [&k](QString, docdb::Source) -> QCoro::Task<std::optional<QVariantMap>> {
+            co_await semResposta(k.f.clock);
+            co_return std::nullopt;
+        };
+        k.c->setServices(std::move(s));
+        emTempoVirtual(k.f.clock, k.c->carregarPais());
+        k.c->start(); // follows the user document from now on
+        QVERIFY(k.c->pronto());
+        QVERIFY(k.c->paisPendente());
+        QVERIFY(!k.c->mostrarEtapasAutomaticas());
+
+        await(k.b->adminDb().doc(QStringLiteral("usuarios/") + k.user.uid).set({{QStringLiteral("pais"), QStringLiteral("Brasil")}}));
+        QTRY_VERIFY(k.c->mostrarEtapasAutomaticas());
+        QVERIFY(!k.c->paisPendente());
+        QVERIFY(k.c->gerarEtapasAutomaticas());
+        k.preencher();
+        QCOMPARE(k.salvar(), std::nullopt);
+        QCOMPARE(k.obra(k.c->obraId().isEmpty() ? k.gravacoes.value(0).section(u'/', 1, 1) : k.c->obraId())
+                     .value("etapas").toList().size(),
+                 19);
+    }
+
     void preenchimentoDeEdicao()
     {
         Cadastro k;
@@ -807,20 +836,25 @@ private Q_SLOTS:
         QCOMPARE(k.obra().value("imagem_capa_thumb").toString(), QStringLiteral("http://store/unica.jpg"));
     }
 
+    // A stored cover is removed only once the user confirms (a new project's picked image goes at
+    // once): the document first, then the image, and only online.
     void removerCapa_data()
     {
         QTest::addColumn<bool>("edicao");
+        QTest::addColumn<bool>("confirma");
         QTest::addColumn<bool>("online");
         QTest::addColumn<bool>("falha");
-        QTest::newRow("new project") << false << true << false;
-        QTest::newRow("edit, online") << true << true << false;
-        QTest::newRow("edit, offline") << true << false << false;
-        QTest::newRow("edit, the write refused") << true << true << true;
+        QTest::newRow("new project") << false << false << true << false;
+        QTest::newRow("edit, online") << true << true << true << false;
+        QTest::newRow("edit, offline") << true << true << false << false;
+        QTest::newRow("edit, the write refused") << true << true << true << true;
+        QTest::newRow("edit, not confirmed") << true << false << true << false;
     }
 
     void removerCapa()
     {
         QFETCH(bool, edicao);
+        QFETCH(bool, confirma);
         QFETCH(bool, online);
         QFETCH(bool, falha);
         Cadastro k;
@@ -828,11 +862,28 @@ private Q_SLOTS:
         k.online = online;
         k.atualizacaoFalha = falha;
         k.c->setImagemCapa(QStringLiteral("/fotos/x.jpg"));
+        DialogHost *dialogos = k.f.app->dialogs();
+        QList<QUrl> perguntas;
+        QObject::connect(
+            dialogos, &DialogHost::opened, dialogos,
+            [&](int id) {
+                perguntas << dialogos->entries().back().source;
+                dialogos->close(id, confirma);
+            },
+            Qt::QueuedConnection);
         emTempoVirtual(k.f.clock, k.c->removerImagemCapa());
         QVERIFY(!k.c->isLoading());
         if (!edicao) {
+            QVERIFY(perguntas.isEmpty());
             QVERIFY(k.atualizacoes.isEmpty());
             QCOMPARE(k.c->capaExibida(), QString());
+            return;
+        }
+        QCOMPARE(perguntas, QList<QUrl>{ControladorTela::confirmationDialogUrl()});
+        if (!confirma) {
+            QVERIFY(k.atualizacoes.isEmpty());
+            QVERIFY(k.apagadas.isEmpty());
+            QCOMPARE(k.c->imagemCapaAnterior(), kCapaAntiga);
             return;
         }
         QCOMPARE(k.atualizacoes.size(), 1);

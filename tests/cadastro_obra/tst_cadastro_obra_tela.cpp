@@ -21,6 +21,7 @@
 #include "utils/CurrencyHelper.h"
 #include <QUrlQuery>
 
+#include <QAccessible>
 #include <QImage>
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -167,7 +168,14 @@ private Q_SLOTS:
         QVERIFY(s.waitTextGone(l.modalAreaTitle()));
 
         // Scope: a chip and a custom item.
+        // A screen reader hears each chip as a check box with its state (the list is made again
+        // when a chip is toggled: the chip is looked up each time).
+        const auto chip = [&s] { return QAccessible::queryAccessibleInterface(s.waitFor(QStringLiteral("chip_scope_proj_arch"))); };
+        QCOMPARE(chip()->role(), QAccessible::CheckBox);
+        QVERIFY(chip()->state().checkable);
+        QVERIFY(!chip()->state().checked);
         QVERIFY(s.click(QStringLiteral("chip_scope_proj_arch")));
+        QTRY_VERIFY(chip()->state().checked);
         QVERIFY(s.click(QStringLiteral("adicionar_scope_projects")));
         QVERIFY(s.waitForText(l.modalScopeTitle(l.scopeProjects())));
         s.type(QStringLiteral("Topografia"));

@@ -514,8 +514,9 @@ private Q_SLOTS:
         QTest::newRow("no link") << QVariantMap{} << false << false;
     }
 
-    // The panel's row offers the one-time link itself: it marks it used and opens only this
-    // application's store addresses; a used or blank link offers nothing and writes nothing.
+    // The panel's row offers the one-time link itself: it marks it used and the notification read,
+    // and opens only this application's store addresses; a used or blank link offers nothing and
+    // writes nothing.
     void baixarDaLinha()
     {
         QFETCH(QVariantMap, dados);
@@ -532,20 +533,26 @@ private Q_SLOTS:
         }
         dados.insert(QStringLiteral("usuario_id"), h.user.uid);
         dados.insert(QStringLiteral("data"), inicio(2025, 3, 4));
+        dados.insert(QStringLiteral("lida"), false);
         const docdb::DocumentReference ref = await(h.b->adminDb().collection(QStringLiteral("notificacoes")).add(dados));
         PainelNotificacoesState painel;
         painel.setController(h.c.get());
         QTRY_COMPARE(painel.notificacoes()->count(), 1);
+        QTRY_VERIFY(h.c->temNaoLidas());
         QCOMPARE(painel.temDownload(painel.notificacoes()->documentos().first().dados), oferece);
         const QVariant antes = await(ref.get()).get(QStringLiteral("download_usado"));
         painel.baixar(0);
         FakeUrlLauncher *launcher = h.f.device().fakeLauncher();
         if (oferece) {
             QTRY_COMPARE(await(ref.get()).get(QStringLiteral("download_usado")), QVariant(true));
-            // The live row loses its button once the mark arrives.
+            // The live row loses its button once the mark arrives, and the bell its dot: the
+            // download read the notification.
             QTRY_VERIFY(!painel.temDownload(painel.notificacoes()->documentos().first().dados));
+            QCOMPARE(await(ref.get()).get(QStringLiteral("lida")), QVariant(true));
+            QTRY_VERIFY(!h.c->temNaoLidas());
         } else {
             QCOMPARE(await(ref.get()).get(QStringLiteral("download_usado")), antes);
+            QCOMPARE(await(ref.get()).get(QStringLiteral("lida")), QVariant(false));
         }
         QTRY_COMPARE(launcher->opened, aberto ? QList<QUrl>{QUrl(link.trimmed())} : QList<QUrl>{});
         QVERIFY(h.f.app->dialogs()->entries().empty());

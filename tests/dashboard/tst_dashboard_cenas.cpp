@@ -130,7 +130,7 @@ private Q_SLOTS:
     void cartoesLargos_data()
     {
         QTest::addColumn<QSize>("tamanho");
-        QTest::newRow("wide form") << QSize(1280, 900);
+        QTest::newRow("wide form") << QSize(1000, 900);
         QTest::newRow("narrow form") << QSize(560, 1400);
     }
 
@@ -141,9 +141,7 @@ private Q_SLOTS:
         projetosDeExemplo(h);
         auto cena = home(tamanho);
         QVERIFY2(cena->root(), qPrintable(cena->loadError()));
-        // The desktop's projects section; the mobile projects tab.
-        if (tamanho.width() >= 1024)
-            controladorDe(*cena)->setMenuIndex(1);
+        // The mobile projects tab.
         QTRY_COMPARE(cartoes(*cena, "ObraCardLargo").size(), 3);
         QVERIFY(cena->waitForText(QStringLiteral("45.6%")));
         QVERIFY(cena->findText(QStringLiteral("CO-GESTÃO")));
@@ -224,6 +222,27 @@ private Q_SLOTS:
         VERIFY_SCENE_QUIET(*cena);
     }
 
+    // The side menu highlights the section shown, numbered as the mobile tabs are, so that a
+    // window resized across the layouts keeps the same section.
+    void menuLateralDestacaASecao()
+    {
+        Home h;
+        auto cena = home(QSize(1280, 860));
+        QVERIFY2(cena->root(), qPrintable(cena->loadError()));
+        QVERIFY(cena->waitFor(QStringLiteral("menuProjects")));
+        QVERIFY(cena->find(QStringLiteral("menuProjects"))->property("selecionada").toBool());
+        QVERIFY(!cena->find(QStringLiteral("menuTools"))->property("selecionada").toBool());
+        QVERIFY(cena->isShown(cena->find(QStringLiteral("overviewScroll"))));
+        QVERIFY(cena->click(QStringLiteral("menuTools")));
+        QCOMPARE(controladorDe(*cena)->menuIndex(), 1);
+        QVERIFY(cena->waitFor(QStringLiteral("toolsScroll")));
+        QVERIFY(cena->find(QStringLiteral("menuTools"))->property("selecionada").toBool());
+        redimensionar(*cena, QSize(800, 860));
+        QVERIFY(cena->waitFor(QStringLiteral("navDestination1")));
+        QVERIFY(cena->find(QStringLiteral("navDestination1"))->property("selecionado").toBool());
+        VERIFY_SCENE_QUIET(*cena);
+    }
+
     void secaoForaDaFaixa()
     {
         Home h;
@@ -237,7 +256,7 @@ private Q_SLOTS:
         redimensionar(*cena, QSize(1280, 800));
         QVERIFY(cena->waitFor(QStringLiteral("menuTools")));
         // Desktop: nothing under the header.
-        QVERIFY(!cena->find(QStringLiteral("overviewScroll")) && !cena->find(QStringLiteral("projectsScroll")));
+        QVERIFY(!cena->find(QStringLiteral("overviewScroll")) && !cena->find(QStringLiteral("toolsScroll")));
         VERIFY_SCENE_QUIET(*cena);
     }
 
@@ -337,9 +356,9 @@ private Q_SLOTS:
         Home h;
         h.f.app->theme()->setThemeMode(escuro ? ThemeService::Dark : ThemeService::Light);
         const QString id = h.criar(obra(h.user.uid, "Casa", inicio(2025, 1, 1), {{K::progresso, 1.0}}));
-        auto cena = home(QSize(1280, 800));
+        // The wide cards: the projects tab of the mobile layout.
+        auto cena = home(QSize(1000, 800));
         QVERIFY2(cena->root(), qPrintable(cena->loadError()));
-        controladorDe(*cena)->setMenuIndex(1);
         QVERIFY(cena->click(QStringLiteral("CONCLUÍDA")));
         const DialogHost::Entry sheet = h.f.app->dialogs()->entries().back();
         QCOMPARE(sheet.source, DashboardController::modalStatusUrl());
@@ -372,9 +391,8 @@ private Q_SLOTS:
         h.criar(obra(QStringLiteral("outroDono"), "Obra Alheia", inicio(2025, 1, 1),
                      {{K::membrosEmails, QVariantList{kAna}},
                       {K::membros, QVariantList{QVariantMap{{"email", kAna}, {"funcao", "Equipe (RDO)"}}}}}));
-        auto cena = home(QSize(1280, 800));
+        auto cena = home(QSize(1000, 800));
         QVERIFY2(cena->root(), qPrintable(cena->loadError()));
-        controladorDe(*cena)->setMenuIndex(1);
         QVERIFY(cena->click(QStringLiteral("EM ANDAMENTO")));
         QCOMPARE(h.f.app->dialogs()->entries().size(), size_t(0));
         VERIFY_SCENE_QUIET(*cena);

@@ -1,8 +1,8 @@
 // The project's files: the offline folder kept inside the documents folder whatever the names,
 // the folders (fixed, custom, discovered) and the search, the upload of picked files into a
 // folder and its failure midway, the move, the rename that re-tags every record, the folder
-// delete's refusals, and the offline copies (made, refreshed without losing the kept copy on a
-// failure, opened, deleted with their file).
+// delete's refusals, a file's deletion asked first, and the offline copies (made, refreshed without
+// losing the kept copy on a failure, opened, deleted with their file).
 
 #include "ServicesTestSupport.h"
 
@@ -340,6 +340,49 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(copia));
         QCOMPARE(a.agendadas, QStringList({url}));
         QVERIFY(!await(a.b->adminDb().doc(Obra::caminhoSub(a.obraId, "arquivos") + "/" + id).get()).exists());
+    }
+
+    // Deleting a file asks first, naming it, with a red confirm button: cancel keeps the file, the
+    // confirmation deletes it.
+    void exclusaoDeArquivoPergunta()
+    {
+        Arquivos a({{"pastas_arquivos", QVariantList{"Hidráulica"}}});
+        const QString id = a.registro("planta.dwg", "Hidráulica");
+        auto cena = Scene::loadQml(QStringLiteral("import QtQuick\nimport Vindral\nItem { width: 1000; height: 760\n"
+                                                  "  ArquivosView { anchors.fill: parent; obraId: \"%1\"; nomeObra: \"Residencial Alfa\"; pageId: %2 }\n"
+                                                  "  DialogLayer { host: App.dialogs }\n}\n")
+                                       .arg(a.obraId)
+                                       .arg(a.pageId)
+                                       .toUtf8(),
+                                   {}, QSize(1000, 760));
+        Scene &c = *cena;
+        QVERIFY2(c.root(), qPrintable(c.loadError()));
+        const auto registroExiste = [&] {
+            return await(a.b->adminDb().doc(Obra::caminhoSub(a.obraId, "arquivos") + "/" + id).get()).exists();
+        };
+        // The file's menu, its delete entry, and the question (once the menu has gone).
+        const auto pedirExclusao = [&] {
+            QVERIFY(c.click(c.waitFor("arquivoMenu_3_0")));
+            QVERIFY(c.click(c.waitFor("arquivoExcluir")));
+            QVERIFY(c.waitFor("exclusaoConfirmar"));
+            QVERIFY(c.waitGone("arquivoExcluir"));
+        };
+        pedirExclusao();
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(c.find("exclusaoMensagem")->property("text").toString(),
+                 AppLocalizations::lookup(u"pt", u"BR").filesDeleteFileDesc("planta.dwg"));
+        VERIFY_SCENE_NAMED(c);
+        QVERIFY(c.click("exclusaoCancelar"));
+        QTRY_VERIFY(a.f.app->dialogs()->entries().empty());
+        QVERIFY(registroExiste());
+
+        pedirExclusao();
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(c.click("exclusaoConfirmar"));
+        QTRY_VERIFY(!registroExiste());
+        VERIFY_SCENE_QUIET(c);
     }
 
     // The section on a window: the tiles, a folder's menu, the new-folder dialog; in team mode no

@@ -306,10 +306,20 @@ private Q_SLOTS:
         QTRY_VERIFY(g.f.app->dialogs()->entries().empty());
     }
 
-    // Three photos, the second upload fails: the first stays recorded, the list stays whole, the
-    // red bar shows; sending again records all three and closes the screen.
+    // Three photos, the second fails (its upload, or its album record after the upload): the first
+    // stays recorded and leaves the list, the red bar shows; sending again sends the two others only
+    // and closes the screen. A photo stored whose record failed has its files queued for deletion.
+    void uploadFalhaNoMeio_data()
+    {
+        QTest::addColumn<bool>("noRegistro");
+        QTest::addColumn<QStringList>("descartadas");
+        QTest::newRow("upload fails") << false << QStringList();
+        QTest::newRow("record fails") << true << QStringList{"http://x//b.jpg", "http://x/t/b.jpg"};
+    }
     void uploadFalhaNoMeio()
     {
+        QFETCH(bool, noRegistro);
+        QFETCH(QStringList, descartadas);
         Galeria g;
         const int pagina = g.f.app->navigator()->push(GaleriaViewState::uploadUrl(), {{"obraId", g.obraId}});
         NovoUploadState s;
@@ -320,6 +330,7 @@ private Q_SLOTS:
         bool falhar = true;
         QList<double> progressos;
         QStringList pastas;
+        QStringList apagadas;
         AppServices servicos = AppServices::fromApp(*g.f.app, &s);
         servicos.pickImages = [](int) -> QCoro::Task<QStringList> { co_return QStringList{"/a.jpg", "/b.jpg"}; };
         servicos.pickImage = [](bool, int) -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("/a.jpg"); };
@@ -327,9 +338,20 @@ private Q_SLOTS:
             ++chamadas;
             progressos << s.progresso();
             pastas << pasta;
-            if (falhar && chamadas == 2)
+            if (falhar && !noRegistro && chamadas == 2)
                 throw std::runtime_error("Falha no upload: rede");
             co_return QVariantMap{{"url_original", "http://x/" + arquivo}, {"url_thumb", "http://x/t" + arquivo}, {"size_bytes", 500}};
+        };
+        const auto registrar = servicos.addDocument;
+        servicos.addDocument = [&, registrar](QString colecao, QVariantMap dados) -> QCoro::Task<QString> {
+            if (falhar && noRegistro && chamadas == 2)
+                throw std::runtime_error("Falha no upload: rede");
+            auto escrita = registrar(colecao, dados);
+            co_return co_await escrita;
+        };
+        servicos.deletarImagem = [&](QString url) -> QCoro::Task<> {
+            apagadas << url;
+            co_return;
         };
         s.setServices(servicos);
         await(s.abrirGaleriaMultipla());
@@ -337,7 +359,8 @@ private Q_SLOTS:
         QCOMPARE(s.fotos(), QStringList({"/a.jpg", "/b.jpg", "/a.jpg"}));
         await(s.iniciarUploadEmLote());
         QCOMPARE(g.documentosAlbum(), 1);
-        QCOMPARE(s.fotos().size(), 3);
+        QCOMPARE(s.fotos(), QStringList({"/b.jpg", "/a.jpg"}));
+        QCOMPARE(apagadas, descartadas);
         QVERIFY(!s.enviando());
         QCOMPARE(s.status(), QStringLiteral("Erro: Falha no upload: rede"));
         QCOMPARE(g.f.app->messages()->text(), s.status());
@@ -347,9 +370,10 @@ private Q_SLOTS:
         chamadas = 10;
         progressos.clear();
         await(s.iniciarUploadEmLote());
-        QCOMPARE(g.documentosAlbum(), 4);
-        QCOMPARE(progressos, QList<double>({0.0, 1.0 / 3, 2.0 / 3}));
-        QCOMPARE(g.f.app->messages()->text(), QStringLiteral("3 fotos enviadas com sucesso!"));
+        QCOMPARE(chamadas, 12);
+        QCOMPARE(g.documentosAlbum(), 3);
+        QCOMPARE(progressos, QList<double>({0.0, 0.5}));
+        QCOMPARE(g.f.app->messages()->text(), QStringLiteral("2 fotos enviadas com sucesso!"));
         QVERIFY(!g.f.app->navigator()->isShown(pagina));
         const QVariantMap doc = await(g.b->adminDb().collection(Obra::caminhoSub(g.obraId, "album")).get()).docs().first().data();
         QCOMPARE(doc.value("autor").toString(), g.donoUid);

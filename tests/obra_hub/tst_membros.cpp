@@ -263,6 +263,32 @@ private Q_SLOTS:
         QTRY_COMPARE(m->membrosQml().first().toMap().value("dias").toString(), QStringLiteral("15 DIAS"));
     }
 
+    // A second press while the grace question is open starts nothing: one question, one grace
+    // entry, one e-mail.
+    void umaRemocaoDeCadaVez()
+    {
+        const QVariantMap bia = membro(kBia, "Cliente (Visualizador)");
+        Secao s({bia}, 0.8);
+        auto m = s.estado();
+        QTRY_VERIFY(!m->carregando());
+        auto primeira = iniciar(m->confirmarRemocao(0));
+        QTRY_COMPARE(s.f.app->dialogs()->entries().size(), std::size_t(1));
+        QVERIFY(m->removendo());
+        auto segunda = iniciar(m->confirmarRemocao(0));
+        QVERIFY(segunda.done());
+        QCOMPARE(s.f.app->dialogs()->entries().size(), std::size_t(1));
+        s.f.app->dialogs()->close(s.f.app->dialogs()->topId(), true);
+        for (int i = 0; i < 200 && !primeira.done(); ++i) {
+            s.f.clock.advance(50);
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(primeira.done());
+        QVERIFY(!m->removendo());
+        QCOMPARE(Obra::membros(s.obra()).size(), qsizetype(1));
+        QCOMPARE(Obra::membros(s.obra()).first().toMap().value(M::status).toString(), QStringLiteral("grace_period"));
+        QCOMPARE(s.emails(), qsizetype(1));
+    }
+
     // The forced removal of a client in grace takes the entry, the address and the access at
     // once, and queues the revocation notice.
     void remocaoForcada()

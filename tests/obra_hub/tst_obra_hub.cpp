@@ -9,6 +9,7 @@
 
 #include "backend/docdb/FieldValue.h"
 #include "backend/storage/FileStore.h"
+#include "core/Completion.h"
 #include "core/ModuleFiles.h"
 #include "l10n/AppLocalizations.h"
 #include "models/Obra.h"
@@ -64,6 +65,10 @@ struct Hub
         AppServices servicos = AppServices::fromApp(*f.app);
         const AppServices real = servicos;
         servicos.updateDocument = [this, real](QString path, QVariantMap fields) -> QCoro::Task<> {
+            if (portao) {
+                auto espera = portao->wait();
+                co_await espera;
+            }
             if (atualizacaoFalha)
                 throw BackendError(QStringLiteral("unavailable"), QStringLiteral("sem rede"));
             auto escrita = real.updateDocument(path, fields);
@@ -76,6 +81,8 @@ struct Hub
             co_return co_await escrita;
         };
         servicos.readDocument = [this, real](QString path, docdb::Source source) -> QCoro::Task<std::optional<QVariantMap>> {
+            if (path == kObra)
+                ++leiturasObra;
             if (leituraFalha && path == kObra)
                 throw BackendError(QStringLiteral("unavailable"), QStringLiteral("sem rede"));
             auto leitura = real.readDocument(path, source);
@@ -126,6 +133,9 @@ struct Hub
     bool atualizacaoFalha = false;
     bool entradaFalha = false;
     bool leituraFalha = false;
+    int leiturasObra = 0;
+    // When set, the project's writes wait for it.
+    std::optional<Completion<bool>> portao;
 };
 
 } // namespace
@@ -135,8 +145,37 @@ class TestObraHub : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    // The opening data with the latest read put over it, every 5 seconds; a failed or empty read
-    // leaves the opening data alone.
+    // A member removed from the project while the hub is open: the next read is refused, the
+    // hub closes (back to the page it was opened from) with a message, and nothing of the project
+    // is read again. A read that fails for a passing reason (no network) keeps the hub open.
+    void projetoPerdidoFechaOHub()
+    {
+        const QString bia = QStringLiteral("bia@obra.com");
+        Hub h({{QStringLiteral("membros"),
+                QVariantList{QVariantMap{{"email", bia}, {"funcao", "Equipe (Operacional)"}}}}},
+              bia);
+        h.abrir();
+        h.leituraFalha = true;
+        h.avancar(SafeStreamBuilder::kRefreshMs);
+        QVERIFY(h.f.app->navigator()->isShown(h.pageId));
+        h.leituraFalha = false;
+
+        await(h.b->adminDb().doc(kObra).update({{QStringLiteral("membros"), QVariantList()}}));
+        h.avancar(SafeStreamBuilder::kRefreshMs);
+        QTRY_VERIFY(h.s->acessoPerdido());
+        QVERIFY(!h.f.app->navigator()->isShown(h.pageId));
+        QCOMPARE(h.f.app->navigator()->depth(), 1);
+        QCOMPARE(h.ultimoTipo(), MessageBarService::Error);
+        QCOMPARE(h.ultimaMensagem(), AppLocalizations::lookup(u"pt", u"BR").hubAccessLost());
+        const int leituras = h.leiturasObra;
+        for (int i = 0; i < 4; ++i)
+            h.avancar(SafeStreamBuilder::kRefreshMs);
+        QCOMPARE(h.leiturasObra, leituras);
+    }
+
+    // The opening data with the latest read put over it, every 5 seconds; a failed read leaves
+    // the opening data alone. A project deleted elsewhere is lost to its owner too: its read is
+    // refused and the hub closes.
     void mapaMescladoERereleituras()
     {
         Hub h({{QStringLiteral("cliente"), QStringLiteral("João")}});
@@ -154,10 +193,14 @@ private Q_SLOTS:
         h.avancar(1);
         QCOMPARE(h.s->titulo(), QStringLiteral("Casa Rosa"));
 
-        // Deleted elsewhere: the hub goes on with the opening data.
-        await(h.b->adminDb().doc(kObra).remove());
+        h.leituraFalha = true;
         h.avancar(5000);
         QCOMPARE(h.s->titulo(), QStringLiteral("Casa Azul"));
+        h.leituraFalha = false;
+
+        await(h.b->adminDb().doc(kObra).remove());
+        h.avancar(5000);
+        QTRY_VERIFY(h.s->acessoPerdido());
     }
 
     // Stored stage changes replace the working list only while it holds no unsaved edits.
@@ -220,6 +263,7 @@ private Q_SLOTS:
             h.responder(QVariant());
             QVERIFY(salvo.done());
             QVERIFY(!salvo.value());
+            QVERIFY(!h.s->salvando());
             QVERIFY(h.s->temAlteracoes());
             QCOMPARE(h.armazenado().value("progresso").toDouble(), 0.5);
             return;
@@ -258,6 +302,32 @@ private Q_SLOTS:
         h.s->alterarConclusao(1, 0);
         auto denovo = start(h.s->salvarAlteracoes({}));
         QVERIFY(denovo.done() && denovo.value());
+    }
+
+    // A second press while a save with a reason waits for its writes starts nothing: one reason
+    // asked, one regression entry; the state is busy until the first save ends.
+    void umSalvamentoDeCadaVez()
+    {
+        Hub h;
+        h.abrir();
+        h.s->alterarConclusao(1, 0);
+        h.portao = Completion<bool>();
+        auto primeiro = start(h.s->salvarAlteracoes({}));
+        QVERIFY(h.s->salvando());
+        QCOMPARE(h.dialogo(), QStringLiteral("ModalRegresso.qml"));
+        h.responder(QVariantMap{{QStringLiteral("motivo"), QStringLiteral("chuva")}});
+        QVERIFY(!primeiro.done());
+        QVERIFY(h.s->salvando());
+
+        auto segundo = start(h.s->salvarAlteracoes({}));
+        QVERIFY(segundo.done() && !segundo.value());
+        QVERIFY(h.dialogo().isEmpty());
+
+        h.portao->complete(true);
+        QVERIFY(primeiro.done() && primeiro.value());
+        QVERIFY(!h.s->salvando());
+        QCOMPARE(h.diarios().size(), 1);
+        QCOMPARE(h.armazenado().value("progresso").toDouble(), 0.3);
     }
 
     // A failed write keeps the edits and says so, on both paths; nothing runs after it.

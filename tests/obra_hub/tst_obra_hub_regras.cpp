@@ -357,6 +357,30 @@ private Q_SLOTS:
         QCOMPARE(ObraHubState::formatarData(42), QStringLiteral("N/D"));
     }
 
+    // The header's forecast takes the first key of its order that holds a value: a null one
+    // counts as absent.
+    void dataPrevisao_data()
+    {
+        QTest::addColumn<QVariantMap>("obra");
+        QTest::addColumn<QString>("esperado");
+        const QVariant nulo = QVariant::fromValue(nullptr);
+        const QDateTime junho(QDate(2025, 6, 1), QTime(12, 0));
+        const QDateTime maio(QDate(2025, 5, 1), QTime(12, 0));
+        QTest::newRow("forecast first") << QVariantMap{{"previsao_entrega", junho}, {"data_entrega", maio}} << "01/06/2025";
+        QTest::newRow("null forecast: delivery date") << QVariantMap{{"previsao_entrega", nulo}, {"data_entrega", maio}}
+                                                      << "01/05/2025";
+        QTest::newRow("absent forecast: delivery date") << QVariantMap{{"data_entrega", maio}} << "01/05/2025";
+        QTest::newRow("both null") << QVariantMap{{"previsao_entrega", nulo}, {"data_entrega", nulo}} << "N/D";
+        QTest::newRow("a text shown as stored") << QVariantMap{{"previsao_entrega", "em breve"}, {"data_entrega", maio}}
+                                                << "em breve";
+    }
+    void dataPrevisao()
+    {
+        QFETCH(QVariantMap, obra);
+        QFETCH(QString, esperado);
+        QCOMPARE(ObraHubState::dataPrevisao(obra), esperado);
+    }
+
     void cabecalho()
     {
         // Scope: stored keys and older texts in the user's language; unknown values as stored.

@@ -60,6 +60,19 @@ struct Pagina
         if (!documento.isEmpty())
             await(b->adminDb().doc(caminho(user)).set(documento));
         pageId = f.app->navigator()->push(moduleUrl(u"screens/perfil_gestor/PerfilGestorScreen.qml"));
+        // The confirmation before a removal is answered with `confirmar`, and its title noted.
+        DialogHost *dialogos = f.app->dialogs();
+        QObject::connect(
+            dialogos, &DialogHost::opened, dialogos,
+            [this, dialogos](int id) {
+                for (const DialogHost::Entry &e : dialogos->entries()) {
+                    if (e.id != id || e.source != ControladorTela::confirmationDialogUrl())
+                        continue;
+                    perguntas << e.properties.value(QStringLiteral("titulo")).toString();
+                    dialogos->close(id, confirmar);
+                }
+            },
+            Qt::QueuedConnection);
         abrir();
     }
 
@@ -119,6 +132,8 @@ struct Pagina
     std::optional<QString> logoEscolhido;
     bool online = true;
     int alertasOffline = 0;
+    bool confirmar = true;
+    QStringList perguntas;
 };
 
 // An item below `raiz` in the visual tree (list delegates have no object parent to search).
@@ -404,6 +419,14 @@ private Q_SLOTS:
         QTRY_COMPARE(p.c->fotoCabecalho(), QStringLiteral("http://x/thumb.jpg"));
         QCOMPARE(p.ultimaMensagem(), p.l().profileSnackPhotoUpdated());
 
+        // Asked first: not confirmed, the photo stays.
+        p.confirmar = false;
+        p.run(p.c->executarRemocaoFoto());
+        QCOMPARE(p.perguntas, QStringList{p.l().profileRemovePhotoTitle()});
+        QVERIFY(p.apagadas.isEmpty());
+        QCOMPARE(p.documento().value("url_foto").toString(), QStringLiteral("http://x/thumb.jpg"));
+
+        p.confirmar = true;
         p.run(p.c->executarRemocaoFoto());
         QCOMPARE(p.apagadas, QStringList{QStringLiteral("http://x/thumb.jpg")});
         QVERIFY(p.documento().contains("url_foto"));
@@ -694,6 +717,14 @@ private Q_SLOTS:
         QCOMPARE(p.c->identidadeVisual()->logoUrl(), QStringLiteral("http://x/novo.png"));
         QCOMPARE(p.ultimaMensagem(), p.l().profileSnackLogoUpdated());
 
+        // Asked first: not confirmed, the logo stays.
+        p.confirmar = false;
+        p.run(p.c->identidadeVisual()->executarRemocaoLogo());
+        QCOMPARE(p.perguntas, QStringList{p.l().profileRemoveLogoTitle()});
+        QCOMPARE(p.c->identidadeVisual()->logoUrl(), QStringLiteral("http://x/novo.png"));
+        QVERIFY(p.documento().contains("logo_empresa_url"));
+
+        p.confirmar = true;
         p.run(p.c->identidadeVisual()->executarRemocaoLogo());
         QVERIFY(p.c->identidadeVisual()->logoUrl().isEmpty());
         QVERIFY(!p.documento().contains("logo_empresa_url"));

@@ -205,6 +205,24 @@ private Q_SLOTS:
         QVERIFY(!e->isSalvando());
     }
 
+    // A second press while the first save asks whether to keep the report on this computer starts
+    // nothing: one question, one pending save.
+    void umSalvamentoDeCadaVez()
+    {
+        Projeto p;
+        p.online = false;
+        auto e = abrir(p, {{"atividades", "a"}});
+        auto primeiro = iniciar(e->salvarEdicao());
+        QTRY_VERIFY(p.f.app->dialogs()->topId() != 0);
+        QVERIFY(e->isSalvando());
+        auto segundo = iniciar(e->salvarEdicao());
+        QTRY_VERIFY(segundo.done());
+        QCOMPARE(p.f.app->dialogs()->entries().size(), size_t(1));
+        p.f.app->dialogs()->close(p.f.app->dialogs()->topId(), true);
+        QTRY_VERIFY(primeiro.done());
+        QCOMPARE(PendingReportSync::instance(*p.f.app).pendentes().size(), 1);
+    }
+
     void atividadesVaziasRecusadas()
     {
         Projeto p;

@@ -6,6 +6,7 @@
 
 #include "RdoTestSupport.h"
 
+#include "core/Completion.h"
 #include "screens/rdo/NovoRdoController.h"
 #include "services/DialogHost.h"
 #include "services/MessageBarService.h"
@@ -152,7 +153,10 @@ private Q_SLOTS:
         c->escolherDia(QDate(2024, 3, 5));
         p.f.device().fakePicker()->enqueue({p.foto(QStringLiteral("a.jpg"), QSize(800, 600))});
         emTempoVirtual(p.f.clock, c->executarSelecionarGaleria());
-        QCOMPARE(gravarRdo(p, *c), Resultado::Sincronizado);
+        // The photo goes through the real upload, which answers in real time: the clock moves in
+        // small steps so that the upload's time limit stays far in real time too (at a second a
+        // step, a busy machine saw the limit pass before the answer came).
+        QCOMPARE(emTempoVirtual(p.f.clock, c->salvarRdo(), 10), Resultado::Sincronizado);
         const QVariantMap d = p.relatorios().first();
         const QString original = d.value(Rdo::Chave::fotos).toList().first().toMap().value(Rdo::Chave::urlOriginal).toString();
         QVERIFY2(original.contains(QStringLiteral("obras%2Fobra1%2Frdos%2F2024_03_05%2F")), qPrintable(original));
@@ -262,6 +266,34 @@ private Q_SLOTS:
         QVERIFY(primeiro.done());
         QCOMPARE(p.relatorios().size(), 1);
         QCOMPARE(p.enviados.size(), 1);
+    }
+
+    // The screen's save is one at a time from its first step: a press while the connection is
+    // checked opens no second progress dialog.
+    void segundoToqueDuranteAVerificacao()
+    {
+        Projeto p;
+        AppServices servicos = p.servicos(false);
+        Completion<bool> conexao;
+        servicos.checkConnectivity = [conexao]() -> QCoro::Task<bool> {
+            auto espera = conexao.wait();
+            co_return co_await espera;
+        };
+        auto c = controlador(p, servicos);
+        c->setAtividades(QStringLiteral("x"));
+        c->setResponsavel(QStringLiteral("y"));
+        QSignalSpy abertos(p.f.app->dialogs(), &DialogHost::opened);
+        auto primeiro = iniciar(c->handleSave());
+        auto segundo = iniciar(c->handleSave());
+        QVERIFY(segundo.done());
+        conexao.complete(true);
+        for (int i = 0; i < 10 && !primeiro.done(); ++i) {
+            p.f.clock.advance(1000);
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(primeiro.done());
+        QCOMPARE(abertos.size(), 1);
+        QCOMPARE(p.relatorios().size(), 1);
     }
 
     void sincronizacaoAposReinicio()

@@ -297,6 +297,18 @@ void Scene::clickAt(QPointF scenePos)
     settle();
 }
 
+void Scene::drag(const QList<QPointF> &path)
+{
+    if (path.isEmpty() || !m_window)
+        return;
+    QTest::mouseMove(m_window, path.first().toPoint());
+    QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, path.first().toPoint());
+    for (qsizetype i = 1; i < path.size(); ++i)
+        QTest::mouseMove(m_window, path.at(i).toPoint());
+    QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, path.last().toPoint());
+    settle();
+}
+
 bool Scene::typeInto(QQuickItem *item, const QString &text)
 {
     if (!click(item))

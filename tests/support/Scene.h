@@ -88,6 +88,9 @@ public:
     bool typeInto(QQuickItem *item, const QString &text);
     void type(const QString &text);
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // Presses at the first point of `path` (window coordinates), moves through the others with the
+    // button held and releases at the last: a stroke drawn or a drag made with the mouse.
+    void drag(const QList<QPointF> &path);
     // Puts the item in view by moving the nearest Flickable (the wheel a user would turn).
     bool scrollIntoView(QQuickItem *item);
     // Until the window has laid out and drawn a frame with everything done so far (bindings,

@@ -71,7 +71,30 @@ QString randomId()
     return id;
 }
 
+QByteArray noteToBytes(const QVariantMap &note)
+{
+    return note.isEmpty() ? QByteArray() : QCborValue::fromVariant(note).toCbor();
+}
+
+QVariantMap noteFromBytes(const QByteArray &bytes)
+{
+    return bytes.isEmpty() ? QVariantMap() : QCborValue::fromCbor(bytes).toVariant().toMap();
+}
+
 } // namespace
+
+void LocalCache::addColumn(const char *table, const char *column, const char *type)
+{
+    sqlite3_stmt *s = m_engine->prepare(std::string("SELECT 1 FROM pragma_table_info('") + table + "') WHERE name = ?1");
+    bool present = false;
+    {
+        Reset reset{s};
+        sqlite3_bind_text(s, 1, column, -1, SQLITE_STATIC);
+        present = sqlite3_step(s) == SQLITE_ROW;
+    }
+    if (!present)
+        m_engine->exec((std::string("ALTER TABLE ") + table + " ADD COLUMN " + column + ' ' + type).c_str());
+}
 
 QByteArray targetKey(const QueryShape &shape)
 {
@@ -99,6 +122,10 @@ LocalCache::LocalCache(const QString &filePath, Clock &clock, Connectivity &conn
                        "code TEXT NOT NULL, message TEXT NOT NULL, ops BLOB NOT NULL)");
         m_engine->exec("CREATE TABLE IF NOT EXISTS sync_targets(key BLOB PRIMARY KEY, version INTEGER NOT NULL, "
                        "members BLOB NOT NULL)");
+        // Added later: the writer's note of a batch, and when a refused batch was written.
+        addColumn("sync_queue", "note", "BLOB");
+        addColumn("sync_refused", "note", "BLOB");
+        addColumn("sync_refused", "created", "INTEGER");
         {
             sqlite3_stmt *s = m_engine->prepare("INSERT OR IGNORE INTO sync_meta(key, value) VALUES('client', ?1), ('store', 0)");
             Reset reset{s};
@@ -146,7 +173,7 @@ void LocalCache::load()
         }
     }
     {
-        sqlite3_stmt *s = m_engine->prepare("SELECT id, ops, created FROM sync_queue ORDER BY id");
+        sqlite3_stmt *s = m_engine->prepare("SELECT id, ops, created, note FROM sync_queue ORDER BY id");
         Reset reset{s};
         while (sqlite3_step(s) == SQLITE_ROW) {
             Batch b;
@@ -158,13 +185,14 @@ void LocalCache::load()
                 continue;
             }
             b.created = QDateTime::fromMSecsSinceEpoch(sqlite3_column_int64(s, 2), Qt::UTC);
+            b.note = noteFromBytes(columnBlob(s, 3));
             for (const WriteOp &op : b.ops)
                 ++m_pending[pathOf(op)];
             m_queue.push_back(std::move(b));
         }
     }
     {
-        sqlite3_stmt *s = m_engine->prepare("SELECT id, time, code, message, ops FROM sync_refused ORDER BY id");
+        sqlite3_stmt *s = m_engine->prepare("SELECT id, time, code, message, ops, note, created FROM sync_refused ORDER BY id");
         Reset reset{s};
         while (sqlite3_step(s) == SQLITE_ROW) {
             Refused r;
@@ -176,6 +204,9 @@ void LocalCache::load()
                 r.ops = opsFromBytes(columnBlob(s, 4));
             } catch (const BackendError &) {
             }
+            r.note = noteFromBytes(columnBlob(s, 5));
+            r.created = sqlite3_column_type(s, 6) == SQLITE_NULL ? r.when
+                                                                  : QDateTime::fromMSecsSinceEpoch(sqlite3_column_int64(s, 6), Qt::UTC);
             m_refused.append(std::move(r));
         }
     }
@@ -414,7 +445,7 @@ void LocalCache::saveTarget(const QByteArray &key, const Target &target)
 
 // ---- the queue -----------------------------------------------------------------------------------
 
-qint64 LocalCache::addBatch(std::vector<WriteOp> ops, const QDateTime &now)
+qint64 LocalCache::addBatch(std::vector<WriteOp> ops, const QDateTime &now, const QVariantMap &note)
 {
     const QDateTime created = now.toUTC();
     qint64 id = 0;
@@ -436,11 +467,12 @@ qint64 LocalCache::addBatch(std::vector<WriteOp> ops, const QDateTime &now)
                     throw;
             }
         }
-        sqlite3_stmt *s = m_engine->prepare("INSERT INTO sync_queue(ops, created) VALUES(?1, ?2)");
+        sqlite3_stmt *s = m_engine->prepare("INSERT INTO sync_queue(ops, created, note) VALUES(?1, ?2, ?3)");
         {
             Reset reset{s};
             bindBlob(s, 1, opsToBytes(ops));
             sqlite3_bind_int64(s, 2, created.toMSecsSinceEpoch());
+            bindBlob(s, 3, noteToBytes(note));
             if (sqlite3_step(s) != SQLITE_DONE)
                 m_engine->fail(QStringLiteral("unavailable"), QStringLiteral("Cannot queue the write"));
         }
@@ -453,7 +485,7 @@ qint64 LocalCache::addBatch(std::vector<WriteOp> ops, const QDateTime &now)
     }
     for (const WriteOp &op : ops)
         ++m_pending[pathOf(op)];
-    m_queue.push_back(Batch{id, std::move(ops), created});
+    m_queue.push_back(Batch{id, std::move(ops), created, note});
     const std::vector<Engine::Change> changes = std::exchange(m_changes, {});
     m_engine->notifyLocal(changes);
     return id;
@@ -528,6 +560,8 @@ LocalCache::Refused LocalCache::refuse(qint64 batchId, const BackendError &error
     refused.code = error.code();
     refused.message = error.message();
     refused.ops = it->ops;
+    refused.note = it->note;
+    refused.created = it->created;
     begin();
     try {
         {
@@ -538,12 +572,15 @@ LocalCache::Refused LocalCache::refuse(qint64 batchId, const BackendError &error
                 m_engine->fail(QStringLiteral("internal"), QStringLiteral("Cannot take a batch off the queue"));
         }
         {
-            sqlite3_stmt *s = m_engine->prepare("INSERT INTO sync_refused(time, code, message, ops) VALUES(?1, ?2, ?3, ?4)");
+            sqlite3_stmt *s = m_engine->prepare("INSERT INTO sync_refused(time, code, message, ops, note, created) "
+                                                "VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
             Reset reset{s};
             sqlite3_bind_int64(s, 1, refused.when.toMSecsSinceEpoch());
             bindText(s, 2, refused.code);
             bindText(s, 3, refused.message);
             bindBlob(s, 4, opsToBytes(refused.ops));
+            bindBlob(s, 5, noteToBytes(refused.note));
+            sqlite3_bind_int64(s, 6, refused.created.toMSecsSinceEpoch());
             if (sqlite3_step(s) != SQLITE_DONE)
                 m_engine->fail(QStringLiteral("internal"), QStringLiteral("Cannot keep a refused batch"));
             refused.id = sqlite3_last_insert_rowid(m_engine->m_db);

@@ -41,6 +41,9 @@ public:
         std::vector<WriteOp> ops;
         // Server times of the batch's sentinels are shown as this moment until confirmed.
         QDateTime created;
+        // What the writer noted about the batch when it was queued (kept with it, and with its
+        // refusal).
+        QVariantMap note;
     };
     // A batch the server refused: kept for the user to see.
     struct Refused
@@ -50,6 +53,9 @@ public:
         QString code;
         QString message;
         std::vector<WriteOp> ops;
+        QVariantMap note;
+        // When the batch was written here.
+        QDateTime created;
     };
     // What the client knows of a live query's results on the server: the version they stand at
     // and which documents they are.
@@ -82,7 +88,7 @@ public:
     bool hasPending(const QString &documentPath) const { return m_pending.contains(documentPath); }
     // Applies the writes to what the user sees and queues them, in one transaction; throws
     // BackendError (nothing changed) when one cannot be stored. Returns the batch's number.
-    qint64 addBatch(std::vector<WriteOp> ops, const QDateTime &now);
+    qint64 addBatch(std::vector<WriteOp> ops, const QDateTime &now, const QVariantMap &note = {});
     // The server applied the batch: it leaves the queue, and each document it wrote takes the
     // server's copy (`docs`, at `version`).
     void acknowledge(qint64 batchId, const std::vector<wire::WireDocument> &docs, qint64 version);
@@ -140,6 +146,8 @@ private:
     void recompute(const QString &documentPath, const std::deque<Batch> &queue);
     void applyOp(const WriteOp &op, const QDateTime &when);
     void load();
+    // Adds a column to a table of a file made before it existed.
+    void addColumn(const char *table, const char *column, const char *type);
 
     QString m_filePath;
     Clock &m_clock;

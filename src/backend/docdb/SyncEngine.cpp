@@ -77,6 +77,8 @@ struct SyncEngine::Live
     bool held = false;
     // What the user was last shown (a snapshot that shows the same is not sent again).
     std::vector<std::pair<QString, QByteArray>> shown;
+    // The server refused it: it ends with this once the queue has been through.
+    std::optional<BackendError> endError;
 };
 
 SyncEngine::SyncEngine(ServerChannel &channel, Clock &clock, Connectivity &connectivity, QString cacheDir, QObject *parent)
@@ -211,9 +213,15 @@ void SyncEngine::openCache(const QString &uid)
     m_uid = uid;
     if (channel().isOpen())
         m_cache->setStoreId(channel().storeId());
-    // Live queries go on over the new copy, asked for again as its user.
+    // Live queries go on over the new copy, asked for again as its user; those the server
+    // refused end.
     const auto lives = std::exchange(m_live, {});
     for (const auto &live : lives) {
+        if (live->endError) {
+            m_live.insert(live->lid, live);
+            endListener(live, *live->endError);
+            continue;
+        }
         channel().unlisten(live->lid);
         live->lid = channel().newListenerId();
         live->synced = false;
@@ -274,6 +282,30 @@ int SyncEngine::pendingWrites() const
     return m_cache ? int(m_cache->queue().size()) : 0;
 }
 
+namespace {
+
+QList<SyncEngine::RefusedWrite::Document> documentsOf(const std::vector<WriteOp> &ops)
+{
+    QList<SyncEngine::RefusedWrite::Document> out;
+    for (const WriteOp &op : ops) {
+        const QString p = pathOf(op.collectionPath, op.id);
+        auto it = std::find_if(out.begin(), out.end(), [&p](const auto &d) { return d.path == p; });
+        if (it == out.end())
+            it = out.insert(out.end(), SyncEngine::RefusedWrite::Document{p, {}, false});
+        if (op.kind == WriteOp::Kind::Delete) {
+            it->fields.clear();
+            it->deleted = true;
+            continue;
+        }
+        it->deleted = false;
+        for (auto f = op.data.cbegin(); f != op.data.cend(); ++f)
+            it->fields.insert(f.key(), f.value());
+    }
+    return out;
+}
+
+} // namespace
+
 SyncEngine::RefusedWrite SyncEngine::toRefused(const LocalCache::Refused &r) const
 {
     RefusedWrite w;
@@ -281,12 +313,28 @@ SyncEngine::RefusedWrite SyncEngine::toRefused(const LocalCache::Refused &r) con
     w.when = r.when;
     w.code = r.code;
     w.message = r.message;
-    for (const WriteOp &op : r.ops) {
-        const QString p = pathOf(op.collectionPath, op.id);
-        if (!w.paths.contains(p))
-            w.paths.append(p);
-    }
+    w.documents = documentsOf(r.ops);
+    for (const RefusedWrite::Document &d : std::as_const(w.documents))
+        w.paths.append(d.path);
+    w.written = r.created;
+    w.note = r.note;
     return w;
+}
+
+std::optional<QVariantMap> SyncEngine::cachedDocument(const QString &documentPath) const
+{
+    if (!m_cache || !m_cache->isOpen())
+        return std::nullopt;
+    const qsizetype slash = documentPath.lastIndexOf(QLatin1Char('/'));
+    if (slash <= 0)
+        return std::nullopt;
+    try {
+        const DocumentSnapshot doc = m_cache->get(documentPath.left(slash), documentPath.mid(slash + 1));
+        if (doc.exists())
+            return doc.data();
+    } catch (const BackendError &) {
+    }
+    return std::nullopt;
 }
 
 QList<SyncEngine::RefusedWrite> SyncEngine::refusedWrites() const
@@ -571,7 +619,12 @@ QCoro::Task<> SyncEngine::write(std::shared_ptr<const ClientState>, std::vector<
     const std::shared_ptr<LocalCache> copy = m_cache;
     if (!copy)
         throw unavailable(QStringLiteral("The backend is closed"));
-    const qint64 id = copy->addBatch(std::move(ops), m_clock.now());
+    QVariantMap note;
+    if (m_noteMaker) {
+        // Called here and now: the reader does not outlive this call.
+        note = m_noteMaker(documentsOf(ops), [this](const QString &path) { return cachedDocument(path); });
+    }
+    const qint64 id = copy->addBatch(std::move(ops), m_clock.now(), note);
     Q_EMIT pendingWritesChanged(pendingWrites());
     // With the server in reach the caller hears its answer; otherwise the write is kept and the
     // task ends now.
@@ -685,6 +738,7 @@ QCoro::Task<> SyncEngine::pump()
     if (!*alive)
         co_return;
     m_pumping = false;
+    endRefusedListeners();
     if (retry) {
         const qint64 delay = m_retryDelayMs;
         m_retryDelayMs = std::min(m_retryDelayMs * 2, MaxRetryDelayMs);
@@ -968,15 +1022,56 @@ void SyncEngine::onPushes(const QCborArray &pushes)
     for (const auto &live : synced)
         if (!live->raised && live->local && m_live.contains(live->lid))
             copy->redeliver(live->local);
+    bool ending = false;
     for (const auto &[live, error] : refused) {
         if (!m_live.contains(live->lid))
             continue;
-        m_live.remove(live->lid);
-        live->localRegistration.remove();
-        const std::shared_ptr<ListenerState> user = live->user;
-        user->active = false;
-        if (user->onError && user->context)
-            QMetaObject::invokeMethod(user->context.data(), [user, error] { user->onError(error); }, Qt::QueuedConnection);
+        // Writes of this copy still on their way may be refused too (a user who lost a project
+        // while offline): the query goes on over the copy until they have been through, so that
+        // what is taken back leaves the screen before the query ends.
+        live->endError = error;
+        m_channel->unlisten(live->lid);
+        if (!copy->queue().empty() && m_connectivity.isOnline())
+            schedulePump();
+        else
+            ending = true;
+    }
+    // Not at once: after what the copy has already sent on its way (a write taken back a moment
+    // ago, whose answer came in the same read as this refusal).
+    if (ending)
+        endRefusedListeners();
+}
+
+void SyncEngine::endListener(const std::shared_ptr<Live> &live, const BackendError &error, bool now)
+{
+    if (!m_live.contains(live->lid))
+        return;
+    m_live.remove(live->lid);
+    live->localRegistration.remove();
+    const std::shared_ptr<ListenerState> user = live->user;
+    user->active = false;
+    if (!user->onError || !user->context)
+        return;
+    if (now)
+        user->onError(error);
+    else
+        QMetaObject::invokeMethod(user->context.data(), [user, error] { user->onError(error); }, Qt::QueuedConnection);
+}
+
+void SyncEngine::endRefusedListeners()
+{
+    for (const auto &live : std::as_const(m_live)) {
+        if (!live->endError)
+            continue;
+        // After the copy's own deliveries already on their way (they are queued too).
+        const std::weak_ptr<Live> weak = live;
+        QMetaObject::invokeMethod(
+            this,
+            [this, weak] {
+                if (const std::shared_ptr<Live> l = weak.lock(); l && l->endError)
+                    endListener(l, *l->endError, true);
+            },
+            Qt::QueuedConnection);
     }
 }
 

@@ -48,7 +48,24 @@ public:
         QString message;
         // The documents it wrote ("obras/o1/diarios/d1").
         QStringList paths;
+        // Each document it wrote, with the fields it wrote there (empty for a deletion).
+        struct Document
+        {
+            QString path;
+            QVariantMap fields;
+            bool deleted = false;
+        };
+        QList<Document> documents;
+        // When it was written here, and the note taken then (setNoteMaker).
+        QDateTime written;
+        QVariantMap note;
     };
+    // Reads this user's copy of a document as it stands (none: not held).
+    using CopyReader = std::function<std::optional<QVariantMap>(const QString &documentPath)>;
+    // Takes a note of a batch as it is queued, with the copy as it stands before it: kept with
+    // the batch and, when the server refuses it, with the refusal (what a list of refusals names
+    // after the copy has lost the documents around it).
+    using NoteMaker = std::function<QVariantMap(const QList<RefusedWrite::Document> &documents, const CopyReader &read)>;
 
     // cacheDir: where the copies of this server are kept, one file per account.
     SyncEngine(ServerChannel &channel, Clock &clock, Connectivity &connectivity, QString cacheDir,
@@ -69,6 +86,10 @@ public:
     QString user() const { return m_uid; }
     // The file of a user's copy.
     QString cacheFile(const QString &uid) const;
+
+    void setNoteMaker(NoteMaker maker) { m_noteMaker = std::move(maker); }
+    // This user's copy of a document (none: not held, or nobody's copy is open).
+    std::optional<QVariantMap> cachedDocument(const QString &documentPath) const;
 
     // Batches written here that the server has not confirmed yet.
     int pendingWrites() const;
@@ -134,6 +155,12 @@ private:
     void releaseWaiters();
     static bool isPassing(const QString &code);
     RefusedWrite toRefused(const LocalCache::Refused &r) const;
+    // Live queries the server refused while writes of this copy were on their way: they end once
+    // the queue has been through (so that they show the refused writes taken back first).
+    void endRefusedListeners();
+    // Ends a live query with an error; `now` tells its user at once (the caller already waited
+    // one turn of the event loop), otherwise on the next turn.
+    void endListener(const std::shared_ptr<Live> &live, const BackendError &error, bool now = false);
 
     ServerChannel *m_channel;
     Clock &m_clock;
@@ -150,6 +177,7 @@ private:
     quint64 m_retryTimer = 0;
     qint64 m_retryDelayMs = 1000;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    NoteMaker m_noteMaker;
 };
 
 } // namespace vindral::docdb

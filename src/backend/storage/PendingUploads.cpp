@@ -33,8 +33,9 @@ QString randomId()
     return id;
 }
 
-// Failures that trying again cannot change.
-bool isRefusal(const QString &code)
+} // namespace
+
+bool PendingUploads::isRefusal(const QString &code)
 {
     static const QSet<QString> refusals{QStringLiteral("permission-denied"), QStringLiteral("unauthorized"),
                                         QStringLiteral("invalid-argument"),  QStringLiteral("not-found"),
@@ -44,6 +45,8 @@ bool isRefusal(const QString &code)
                                         QStringLiteral("internal")};
     return refusals.contains(code);
 }
+
+namespace {
 
 struct DoneState
 {

@@ -99,6 +99,8 @@ public:
                                                      QString localFile, QVariant replacement, QVariantMap extra = {});
 
     static constexpr qint64 MaxRetryDelayMs = 60000;
+    // A failure's code that sending again cannot change (the rules, a bad path, a missing file).
+    static bool isRefusal(const QString &code);
 
 Q_SIGNALS:
     void changed();

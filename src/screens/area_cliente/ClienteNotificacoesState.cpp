@@ -113,7 +113,9 @@ QCoro::Task<bool> ClienteNotificacoesState::executarDownload(QString colecao, QS
         co_return false;
     const QPointer<ClienteNotificacoesState> self(this);
     try {
-        auto marca = backend()->db().doc(colecao + QLatin1Char('/') + id).update({{QStringLiteral("download_usado"), true}});
+        // Downloading it reads the notification too: the bell loses its dot.
+        auto marca = backend()->db().doc(colecao + QLatin1Char('/') + id).update(
+            {{QStringLiteral("download_usado"), true}, {QStringLiteral("lida"), true}});
         co_await marca;
     } catch (const std::exception &e) {
         qCWarning(lcClienteNotificacoes).noquote() << "Erro ao marcar o download: " + textoDoErro(e);

@@ -404,6 +404,7 @@ void CadastroObraController::setImagemCapa(const QString &arquivo)
 void CadastroObraController::setGerarEtapasAutomaticas(bool gerar)
 {
     m_gerarEtapasAutomaticas = gerar;
+    m_etapasEscolhidas = true;
     notificar();
 }
 
@@ -823,18 +824,26 @@ QCoro::Task<> CadastroObraController::removerImagemCapa()
         notificar();
         co_return;
     }
-    QPointer<CadastroObraController> self(this);
-    std::shared_ptr<const AppServices> s = services();
-    auto verificacao = verificarConexao(*s);
-    const bool online = co_await verificacao;
-    if (!self)
+    if (m_isLoading)
         co_return;
     if (m_imagemCapaAnterior.isEmpty()) {
         m_imagemCapaArquivo.clear();
         notificar();
         co_return;
     }
+    // A stored cover goes at once, with its image: ask first.
+    QPointer<CadastroObraController> self(this);
+    auto pergunta = askToConfirm(catalogo().formCoverRemoveTitle(), catalogo().formCoverRemoveDesc(),
+                                 catalogo().profileBtnRemove());
+    const bool confirmado = co_await pergunta;
+    if (!self || !confirmado || m_isLoading || m_imagemCapaAnterior.isEmpty())
+        co_return;
+    std::shared_ptr<const AppServices> s = services();
     setLoading(true);
+    auto verificacao = verificarConexao(*s);
+    const bool online = co_await verificacao;
+    if (!self)
+        co_return;
     const QString anterior = m_imagemCapaAnterior;
     bool removida = false;
     try {
@@ -981,10 +990,19 @@ void CadastroObraController::acompanharUsuario()
         [this](const docdb::DocumentSnapshot &doc) {
             // An absent document or key counts as Brazil.
             const bool brasil = !doc.exists() || PerfilUsuario::fromMap(doc.data()).paisOrigem() == QLatin1String("Brasil");
-            if (brasil == m_paisOrigemBrasil)
-                return;
+            bool mudou = brasil != m_paisOrigemBrasil;
             m_paisOrigemBrasil = brasil;
-            notificar();
+            // The country the start could not read arrives: the switch is offered (on, unless
+            // the user turned it) when the save can honour it.
+            if (doc.exists() && !m_paisConhecido) {
+                m_paisConhecido = true;
+                m_isBrasil = paisPermiteEtapasPadrao(doc.data());
+                if (!edicao() && !m_etapasEscolhidas)
+                    m_gerarEtapasAutomaticas = m_isBrasil;
+                mudou = true;
+            }
+            if (mudou)
+                notificar();
         },
         [](const BackendError &e) { qCDebug(lcCadastroObra) << "user document no longer followed:" << e.what(); });
 }
@@ -998,6 +1016,7 @@ QCoro::Task<> CadastroObraController::carregarPais()
     std::shared_ptr<const AppServices> s = services();
     const QString uid = uidAtual();
     bool brasil = false;
+    bool conhecido = false;
     if (s && !uid.isEmpty()) {
         const QString caminho = PerfilUsuario::Colecao + QLatin1Char('/') + uid;
         // The network first, then the local copy: the form is filled in any case, so that an
@@ -1018,6 +1037,9 @@ QCoro::Task<> CadastroObraController::carregarPais()
             }
         }
         brasil = usuario && paisPermiteEtapasPadrao(*usuario);
+        // No document answered (the network slow, the offline copy still empty): the country
+        // is not known yet; the live document may bring it.
+        conhecido = usuario && usuario->has_value();
         // The same read gives the country of origin the panels show until the live document
         // speaks.
         if (usuario && self)
@@ -1025,6 +1047,12 @@ QCoro::Task<> CadastroObraController::carregarPais()
     }
     if (!self || !aindaMostrada())
         co_return;
+    if (!conhecido && m_paisConhecido) {
+        // The live document answered first.
+        conhecido = true;
+        brasil = m_isBrasil;
+    }
+    m_paisConhecido = conhecido;
     init(m_argObraId, brasil, m_argDadosObra, m_argDadosProposta);
 }
 

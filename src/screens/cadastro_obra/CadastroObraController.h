@@ -100,8 +100,12 @@ class CadastroObraController : public ControladorTela
     // The user's country of origin (`pais_origem`, followed live; absent counts as "Brasil") is
     // Brazil: the finance panel's switch and the scope's standard-metrics box.
     Q_PROPERTY(bool paisOrigemBrasil READ paisOrigemBrasil NOTIFY formularioChanged)
-    // The automatic-stages switch is offered: a new project of a user from Brazil.
+    // The automatic-stages switch is offered: a new project of a user from Brazil whose country
+    // was read and lets the save make the stages.
     Q_PROPERTY(bool mostrarEtapasAutomaticas READ mostrarEtapasAutomaticas NOTIFY formularioChanged)
+    // A new project of a user from Brazil whose user document could not be read yet (slow or
+    // offline first run): the switch waits for it, and a note says so.
+    Q_PROPERTY(bool paisPendente READ paisPendente NOTIFY formularioChanged)
     // The currency symbol of the interface language.
     Q_PROPERTY(QString simboloMoeda READ simboloMoeda NOTIFY formularioChanged)
     // The explanation of area parts was already shown on this screen.
@@ -169,7 +173,8 @@ public:
     QVariantList escopo() const;
     QVariantList opcoesStatus() const;
     bool paisOrigemBrasil() const { return m_paisOrigemBrasil; }
-    bool mostrarEtapasAutomaticas() const { return !edicao() && m_paisOrigemBrasil; }
+    bool mostrarEtapasAutomaticas() const { return !edicao() && m_paisOrigemBrasil && m_paisConhecido && m_isBrasil; }
+    bool paisPendente() const { return !edicao() && m_paisOrigemBrasil && !m_paisConhecido; }
     QString simboloMoeda() const;
     bool infoAreaVista() const { return m_infoAreaVista; }
     QVariantMap erros() const { return m_erros; }
@@ -314,6 +319,10 @@ private:
     bool m_paisOrigemBrasil = true;
     bool m_infoAreaVista = false;
     bool m_paisLido = false;
+    // The country test was run on a read user document (the start's read or the live one).
+    bool m_paisConhecido = false;
+    // The user turned the switch: a country read later leaves it as it is.
+    bool m_etapasEscolhidas = false;
     QVariantMap m_erros;
     docdb::ListenerRegistration m_usuarioListener;
 };

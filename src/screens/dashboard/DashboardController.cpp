@@ -501,7 +501,9 @@ QCoro::Task<> DashboardController::executarBaixarZip(int dialogId, QString id, Q
     QPointer<DashboardController> self(this);
     bool marcado = false;
     try {
-        auto escrita = s->updateDocument(caminhoNotificacao(id), {{kDownloadUsado, true}});
+        // The download reads the notification: from the panel's row it is never opened, and the
+        // bell would keep its dot for a notification already acted on.
+        auto escrita = s->updateDocument(caminhoNotificacao(id), {{kDownloadUsado, true}, {kLida, true}});
         co_await escrita;
         marcado = true;
     } catch (const std::exception &e) {

@@ -137,8 +137,9 @@ public:
     // "Baixar ZIP" once, for a link not yet used.
     Q_INVOKABLE void lerNotificacao(const QString &id, const QString &titulo, const QString &mensagem,
                                     const QVariant &data, const QVariant &link, const QVariant &downloadUsado);
-    // The dialog's "Baixar ZIP": marks the link used (and waits), opens it when it is an address of
-    // this application's file store that the system can open, then closes the dialog.
+    // "Baixar ZIP" (the dialog's or the panel row's): marks the link used and the notification read
+    // (and waits), opens it when it is an address of this application's file store that the
+    // system can open, then closes the dialog.
     Q_INVOKABLE void baixarZip(int dialogId, const QString &id, const QString &link) { executarBaixarZip(dialogId, id, link); }
     Q_INVOKABLE void marcarTodasComoLidas() { executarMarcarTodas(); }
     // The side menus' sign-out: blocked (with the offline alert) without a connection.

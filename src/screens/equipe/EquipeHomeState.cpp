@@ -74,6 +74,9 @@ void EquipeHomeState::setSalvando(bool v)
 
 QCoro::Task<bool> EquipeHomeState::executarAdicao(QString nome, QString cargo, int tipo, QString valor)
 {
+    // One addition at a time: a second press while the first writes would add the member twice.
+    if (m_salvando)
+        co_return false;
     if (nome.trimmed().isEmpty() || cargo.trimmed().isEmpty()) {
         mostrarErro(catalogo().teamMemberFieldRequired());
         co_return false;

@@ -139,6 +139,7 @@ ColumnLayout {
         }
 
         T.AbstractButton {
+            objectName: "passwordToggle"
             visible: root.senha
             anchors.right: parent.right
             anchors.rightMargin: AppTheme.space8
@@ -147,6 +148,8 @@ ColumnLayout {
             implicitHeight: 36
             focusPolicy: Qt.NoFocus
             Accessible.name: root.senhaVisivel ? L10n.t.neonFieldHidePassword : L10n.t.neonFieldShowPassword
+            // Only a password field has it: a hidden one is not offered to screen readers.
+            Accessible.ignored: !visible
             onClicked: root.alternarSenha()
 
             contentItem: AppIcon {

@@ -26,6 +26,7 @@
 
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSet>
 
 namespace vindral {
@@ -52,6 +53,13 @@ QString tipoDoCorpo(Corpo::Tipo tipo)
         break;
     }
     return QStringLiteral("carregando");
+}
+
+// The server no longer lets this user read the project (removed from it, or it was deleted).
+bool acessoNegado(const std::exception &e)
+{
+    const auto *b = dynamic_cast<const BackendError *>(&e);
+    return b && b->code() == QLatin1String("permission-denied");
 }
 
 QVariant nuloOuData(const std::optional<QDateTime> &data)
@@ -150,13 +158,7 @@ void ObraHubState::onStart()
     const QString caminho = Obra::caminho(m_obraId);
     m_leitura = new SafeStreamBuilder(
         *s->clock,
-        [s, caminho]() -> QCoro::Task<QVariant> {
-            if (!s->readDocument)
-                throw BackendError(QStringLiteral("unavailable"), QStringLiteral("backend indisponível"));
-            auto leitura = s->readDocument(caminho, docdb::Source::Default);
-            const std::optional<QVariantMap> doc = co_await leitura;
-            co_return doc ? QVariant(*doc) : QVariant();
-        },
+        [s, caminho, self]() { return lerObra(s, caminho, self); },
         SafeStreamBuilder::kRefreshMs, this);
     connect(m_leitura, &SafeStreamBuilder::snapshotChanged, this, &ObraHubState::aplicarLeitura);
     m_leitura->start();
@@ -195,6 +197,55 @@ QCoro::Task<> ObraHubState::carregarDadosUsuario()
         Q_EMIT usuarioChanged();
     } catch (const std::exception &e) {
         qCDebug(lcHub) << "user not read:" << e.what();
+    }
+}
+
+// Its values are copied into the coroutine: it may outlive the reader that started it.
+QCoro::Task<QVariant> ObraHubState::lerObra(std::shared_ptr<const AppServices> s, QString caminho,
+                                          QPointer<ObraHubState> self)
+{
+    if (!s->readDocument)
+        throw BackendError(QStringLiteral("unavailable"), QStringLiteral("backend indisponível"));
+    std::optional<QVariantMap> doc;
+    try {
+        auto leitura = s->readDocument(caminho, docdb::Source::Default);
+        doc = co_await leitura;
+    } catch (const BackendError &e) {
+        if (self && acessoNegado(e))
+            self->perderAcesso();
+        throw;
+    }
+    co_return doc ? QVariant(*doc) : QVariant();
+}
+
+void ObraHubState::perderAcesso()
+{
+    if (m_acessoPerdido)
+        return;
+    m_acessoPerdido = true;
+    // Nothing of the project is read again.
+    if (m_leitura)
+        m_leitura->stop();
+    if (m_timerFinanceiro)
+        m_timerFinanceiro->stop();
+    qCInfo(lcHub).noquote() << "project access lost, the hub closes:" << m_obraId;
+    const std::shared_ptr<const AppServices> s = services();
+    if (!s || !aindaMostrada())
+        return;
+    if (s->messages)
+        s->messages->show(MessageBarService::Error, catalogo().hubAccessLost(), 6000);
+    if (!s->navigator)
+        return;
+    // Back to the page the hub was opened from, with whatever was opened over the hub.
+    const std::vector<Page> &pilha = s->navigator->pages();
+    for (size_t i = 0; i < pilha.size(); ++i) {
+        if (pilha.at(i).id != pageId())
+            continue;
+        if (i > 0)
+            s->navigator->popUntil(pilha.at(i - 1).id);
+        else
+            s->navigator->pushNamedAndRemoveAll(QStringLiteral("/"));
+        return;
     }
 }
 
@@ -277,6 +328,8 @@ QCoro::Task<> ObraHubState::sincronizarFinanceiro()
             lancamentos.append(d.toMap().value(QStringLiteral("dados")));
     } catch (const std::exception &e) {
         qCDebug(lcHub) << "finance pass skipped:" << e.what();
+        if (self && acessoNegado(e))
+            self->perderAcesso();
         co_return;
     }
     if (!self)
@@ -358,6 +411,18 @@ QString ObraHubState::formatarData(const QVariant &valor)
     return QStringLiteral("N/D");
 }
 
+QString ObraHubState::dataPrevisao(const QVariantMap &obra)
+{
+    // The hub's own order, a null key read as absent; the value found is shown as formatarData
+    // shows any (a timestamp as its date, a text as stored).
+    for (const QString &chave : {Obra::Chave::previsaoEntrega, Obra::Chave::dataEntrega}) {
+        const QVariant valor = obra.value(chave);
+        if (valor.isValid() && !valor.isNull() && valor.metaType().id() != QMetaType::Nullptr)
+            return formatarData(valor);
+    }
+    return formatarData({});
+}
+
 QVariantMap ObraHubState::resumo() const
 {
     const QVariantMap &o = m_obra;
@@ -365,8 +430,6 @@ QVariantMap ObraHubState::resumo() const
     const QString nome = Obra::texto(o, Obra::Chave::nome);
     const QString cliente = Obra::texto(o, Obra::Chave::cliente);
     const QString endereco = Obra::texto(o, Obra::Chave::endereco);
-    const QVariant previsao = o.contains(Obra::Chave::previsaoEntrega) ? o.value(Obra::Chave::previsaoEntrega)
-                                                                       : o.value(Obra::Chave::dataEntrega);
     const QVariant detalhes = o.value(Obra::Chave::detalhesArea);
     const QVariant escopo = o.value(Obra::Chave::servicosContratados);
     return {
@@ -378,7 +441,7 @@ QVariantMap ObraHubState::resumo() const
         {QStringLiteral("valorContrato"), gere ? m_valorContrato : 0.0},
         {QStringLiteral("saldoNaoLancado"), gere ? saldoNaoLancado() : 0.0},
         {QStringLiteral("dataInicio"), formatarData(o.value(Obra::Chave::dataInicio))},
-        {QStringLiteral("dataPrevisao"), formatarData(previsao)},
+        {QStringLiteral("dataPrevisao"), dataPrevisao(o)},
         {QStringLiteral("progressoPercentual"), progressoPercentual()},
         {QStringLiteral("area"), Obra::numero(o, Obra::Chave::area)},
         {QStringLiteral("areasDetalhadas"),
@@ -501,6 +564,14 @@ void ObraHubState::setTemAlteracoes(bool valor)
     Q_EMIT temAlteracoesChanged();
 }
 
+void ObraHubState::setSalvando(bool valor)
+{
+    if (m_salvando == valor)
+        return;
+    m_salvando = valor;
+    Q_EMIT salvandoChanged();
+}
+
 void ObraHubState::marcarAlteracoes()
 {
     ++m_revisao;
@@ -541,9 +612,16 @@ QCoro::Task<bool> ObraHubState::gravar(std::optional<QString> justificativa, dou
 
 QCoro::Task<bool> ObraHubState::salvarAlteracoes(std::function<void()> aposSucesso)
 {
-    if (!m_controller)
+    // A second press while the reason is asked or the writes wait would ask again and record the
+    // regression twice.
+    if (!m_controller || m_salvando)
         co_return false;
     QPointer<ObraHubState> self(this);
+    setSalvando(true);
+    const auto fim = qScopeGuard([self] {
+        if (self)
+            self->setSalvando(false);
+    });
     const double p = progressoPercentual() / 100.0;
     if (p >= m_progressoOriginal - ObraController::ToleranciaRegresso) {
         auto gravacao = gravar(std::nullopt, p);

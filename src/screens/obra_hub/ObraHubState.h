@@ -10,6 +10,7 @@
 #include "screens/ControladorTela.h"
 #include "screens/obra_hub/ObraHubRegras.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -24,6 +25,7 @@
 
 namespace vindral {
 
+struct AppServices;
 class ClockTimer;
 class ObraController;
 class SafeStreamBuilder;
@@ -54,6 +56,9 @@ class ObraHubState : public ControladorTela
     // The action bar: "nenhuma", "adicionar" or "adicionarESalvar".
     Q_PROPERTY(QString barra READ barra NOTIFY corpoChanged)
     Q_PROPERTY(bool temAlteracoes READ temAlteracoes NOTIFY temAlteracoesChanged)
+    // A save of the stages is under way (its reason asked or its writes waiting): the save button
+    // is busy and a second save does not start.
+    Q_PROPERTY(bool salvando READ salvando NOTIFY salvandoChanged)
     // The working stages and what follows from them.
     Q_PROPERTY(QVariantList etapas READ etapas NOTIFY etapasChanged)
     Q_PROPERTY(QStringList nomesEtapas READ nomesEtapas NOTIFY etapasChanged)
@@ -91,6 +96,7 @@ public:
     QVariantMap corpo() const;
     QString barra() const;
     bool temAlteracoes() const { return m_temAlteracoes; }
+    bool salvando() const { return m_salvando; }
     QVariantList etapas() const { return m_etapas; }
     QStringList nomesEtapas() const;
     double valorContrato() const { return m_valorContrato; }
@@ -105,6 +111,8 @@ public:
 
     // "dd/MM/yyyy" of a stored date (a timestamp or a date-time); a text unchanged; "N/D" otherwise.
     static QString formatarData(const QVariant &valor);
+    // The header's delivery forecast: `previsao_entrega`, else `data_entrega`, through formatarData.
+    static QString dataPrevisao(const QVariantMap &obra);
 
     // ---- the dialogs the hub opens (module files) ----
     static QUrl modalAlteracoesUrl();
@@ -130,7 +138,8 @@ public:
     // ---- stages ----
     Q_INVOKABLE void salvar() { salvarAlteracoes({}); }
     // The save: direct when the progress is kept (within the tolerance), else through the
-    // regression dialog; `aposSucesso` runs after a successful save. True when saved.
+    // regression dialog; `aposSucesso` runs after a successful save. True when saved. One save at
+    // a time: while one runs, another completes at once with false.
     QCoro::Task<bool> salvarAlteracoes(std::function<void()> aposSucesso);
     Q_INVOKABLE void adicionar() { executarAdicao(); }
     QCoro::Task<> executarAdicao();
@@ -171,7 +180,10 @@ public:
     void setGeradorRelatorio(GeradorRelatorio gerador) { m_geradorRelatorio = std::move(gerador); }
 
     // The finance pass and the re-read run on their own every 5 seconds; a test may run them.
+    // A refusal of either (the user lost the project) closes the hub with a message and stops
+    // both.
     QCoro::Task<> sincronizarFinanceiro();
+    bool acessoPerdido() const { return m_acessoPerdido; }
     SafeStreamBuilder *leitura() const { return m_leitura; }
 
 Q_SIGNALS:
@@ -181,6 +193,7 @@ Q_SIGNALS:
     void abaSelecionadaChanged();
     void corpoChanged();
     void temAlteracoesChanged();
+    void salvandoChanged();
     void etapasChanged();
     void resumoChanged();
     void usuarioChanged();
@@ -196,6 +209,9 @@ protected:
 
 private:
     void montar();
+    void perderAcesso();
+    static QCoro::Task<QVariant> lerObra(std::shared_ptr<const AppServices> s, QString caminho,
+                                         QPointer<ObraHubState> self);
     void aplicarLeitura();
     void recarregarEtapas();
     void lembrarNomesArmazenados();
@@ -205,6 +221,7 @@ private:
     bool recusar(hubregras::Acao acao) const;
     void marcarAlteracoes();
     void setTemAlteracoes(bool valor);
+    void setSalvando(bool valor);
     QString texto(const QString &chave) const;
     QCoro::Task<> carregarDadosUsuario();
     // The unsaved-changes dialog: "descartar", "salvar", or none.
@@ -217,8 +234,10 @@ private:
     QVariantMap m_obra;
     PapelHub m_papel;
     bool m_iniciado = false;
+    bool m_acessoPerdido = false;
     int m_aba = 0;
     bool m_temAlteracoes = false;
+    bool m_salvando = false;
     // Counts the edits, so that a save that ends after a later edit leaves it unsaved.
     quint64 m_revisao = 0;
     QVariantList m_etapas;

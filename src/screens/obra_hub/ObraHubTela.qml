@@ -260,6 +260,7 @@ BasePage {
                 tipo: estado.barra
                 secao: estado.abaSelecionada
                 temAlteracoes: estado.temAlteracoes
+                salvando: estado.salvando
                 onAdicionar: estado.adicionar()
                 onSalvar: estado.salvar()
             }

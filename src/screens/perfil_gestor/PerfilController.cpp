@@ -342,7 +342,13 @@ QCoro::Task<> PerfilController::executarSelecaoFoto()
 
 QCoro::Task<> PerfilController::executarRemocaoFoto()
 {
-    if (!backend() || !m_user)
+    if (!backend() || !m_user || m_loading)
+        co_return;
+    QPointer<PerfilController> self(this);
+    auto pergunta = askToConfirm(catalogo().profileRemovePhotoTitle(), catalogo().profileRemovePhotoDesc(),
+                                 catalogo().profileBtnRemove());
+    const bool confirmado = co_await pergunta;
+    if (!self || !confirmado || !backend() || !m_user || m_loading)
         co_return;
     auto operacao = guarded(&PerfilController::setLoading, [this](Guard step) -> QCoro::Task<> {
         // Only a photo uploaded from this page is deleted from storage; an older one stays.

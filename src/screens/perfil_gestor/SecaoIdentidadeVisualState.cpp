@@ -7,6 +7,7 @@
 #include "services/AppServices.h"
 
 #include <QLoggingCategory>
+#include <QPointer>
 
 namespace vindral {
 
@@ -78,7 +79,13 @@ QCoro::Task<> SecaoIdentidadeVisualState::executarUploadLogo()
 QCoro::Task<> SecaoIdentidadeVisualState::executarRemocaoLogo()
 {
     PerfilController &p = m_perfil;
-    if (!p.app())
+    if (!p.app() || p.loading())
+        co_return;
+    QPointer<PerfilController> self(&p);
+    auto pergunta = p.askToConfirm(p.catalogo().profileRemoveLogoTitle(), p.catalogo().profileRemoveLogoDesc(),
+                                   p.catalogo().profileBtnRemove());
+    const bool confirmado = co_await pergunta;
+    if (!self || !confirmado || !p.app() || p.loading())
         co_return;
     auto operacao = p.guarded(&PerfilController::setLoading, [this](PerfilController::Guard step) -> QCoro::Task<> {
         auto remocao = step(m_perfil.services()->removerLogo());

@@ -20,6 +20,7 @@
 #include <QImageReader>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QScopeGuard>
 
 namespace vindral {
 
@@ -235,6 +236,18 @@ QCoro::Task<> EditarRdoState::salvarEdicao()
         co_return;
     }
     QPointer<EditarRdoState> self(this);
+    // Busy from the first step: a second press while the connection is checked or the offline
+    // question is open would save the report (and send its new photos) twice. The flag stays set
+    // once the save is done, while the page goes.
+    m_isSalvando = true;
+    setStatus(l.editRdoStatusPreparing());
+    bool concluido = false;
+    const auto fim = qScopeGuard([self, &concluido] {
+        if (self && !concluido) {
+            self->m_isSalvando = false;
+            self->setStatus(QString());
+        }
+    });
     auto checagem = verificarConexao(*s);
     const bool online = co_await checagem;
     if (!self || !aindaMostrada())
@@ -248,8 +261,8 @@ QCoro::Task<> EditarRdoState::salvarEdicao()
         local = true;
     }
 
-    m_isSalvando = true;
-    setStatus(local ? l.editRdoStatusLocalSaving() : l.editRdoStatusPreparing());
+    if (local)
+        setStatus(l.editRdoStatusLocalSaving());
     PendingReportSync *sync = app() ? &PendingReportSync::instance(*app()) : nullptr;
     QStringList armazenados;
     QStringList copias;
@@ -351,15 +364,13 @@ QCoro::Task<> EditarRdoState::salvarEdicao()
             sync->descartar(copias);
         if (!armazenados.isEmpty())
             s->agendarDelecao(armazenados);
-        if (self && aindaMostrada()) {
-            m_isSalvando = false;
-            setStatus(QString());
+        if (self && aindaMostrada())
             s->messages->show(MessageBarService::Info, l.clientConfigSaveError(textoDoErro(e)));
-        }
         co_return;
     }
     if (!self || !aindaMostrada())
         co_return;
+    concluido = true;
     if (s->navigator->topId() == pageId())
         s->navigator->pop();
     if (local)

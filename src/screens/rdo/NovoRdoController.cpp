@@ -863,11 +863,16 @@ void NovoRdoController::fecharDialogoOffline()
         services()->dialogs->close(m_dialogoOffline, true);
 }
 
+void NovoRdoController::setSalvamentoEmCurso(bool v)
+{
+    m_salvamentoEmCurso = v;
+}
+
 QCoro::Task<> NovoRdoController::handleSave()
 {
-    if (m_isSalvando)
+    if (m_isSalvando || m_salvamentoEmCurso)
         co_return;
-    auto operacao = guarded([this](Guard step) -> QCoro::Task<> {
+    auto operacao = guarded(&NovoRdoController::setSalvamentoEmCurso, [this](Guard step) -> QCoro::Task<> {
         const std::shared_ptr<const AppServices> s = services();
         const QString problema = validarFormulario();
         if (!problema.isEmpty()) {

@@ -163,6 +163,7 @@ public:
     // failures the screen shows (a refused write, a copy that cannot be kept).
     QCoro::Task<Resultado> salvarRdo();
     // The screen's save: the form check, the progress or offline dialog, the result to the hub.
+    // One at a time: a press while one runs (its connection check included) does nothing.
     QCoro::Task<> handleSave();
     // Releases the controller: nothing notifies afterwards.
     Q_INVOKABLE void dispose();
@@ -187,6 +188,7 @@ private:
     void setProgressoUpload(double v);
     void setStatusUpload(const QString &v);
     void setSalvando(bool v);
+    void setSalvamentoEmCurso(bool v);
     void cancelarEquipe();
     void mostrarLimite();
     QCoro::Task<QVariant> abrirDialogoOffline();
@@ -213,6 +215,7 @@ private:
     QString m_assinaturaUpload;
     SignatureStrokes *m_assinatura;
     bool m_isSalvando = false;
+    bool m_salvamentoEmCurso = false;
     bool m_equipeIniciada = false;
     int m_segundosOffline = SegundosDialogoOffline;
     ClockTimer *m_contagem = nullptr;

@@ -43,12 +43,15 @@ Pane {
             Layout.fillWidth: true
             textFormat: Text.StyledText
             text: "• <b>" + L10n.t.modalAreaInfoQuickTitle + "</b> " + L10n.t.modalAreaInfoQuickDesc
+            // Read aloud without its markup.
+            Accessible.name: L10n.t.modalAreaInfoQuickTitle + " " + L10n.t.modalAreaInfoQuickDesc
             wrapMode: Text.Wrap
         }
         Label {
             Layout.fillWidth: true
             textFormat: Text.StyledText
             text: "• <b>" + L10n.t.modalAreaInfoDetailTitle + "</b> " + L10n.t.modalAreaInfoDetailDesc
+            Accessible.name: L10n.t.modalAreaInfoDetailTitle + " " + L10n.t.modalAreaInfoDetailDesc
             color: root.colors.primary
             wrapMode: Text.Wrap
         }

@@ -186,6 +186,17 @@ GlassCard {
             }
         }
 
+        // The user's country is not read yet: the switch waits for it.
+        Label {
+            objectName: "autoStepsPending"
+            Layout.fillWidth: true
+            visible: root.cadastro !== null && root.cadastro.paisPendente
+            text: L10n.t.formFinanceAutoStepsPending
+            color: root.colors.hint
+            font.pixelSize: AppTheme.fontSize12
+            wrapMode: Text.Wrap
+        }
+
         // The automatic stages: a new project of a user from Brazil only.
         ColumnLayout {
             Layout.fillWidth: true
@@ -196,11 +207,18 @@ GlassCard {
                 id: tile
                 Layout.fillWidth: true
                 implicitHeight: conteudoTile.implicitHeight + 16
-                contentItem: RowLayout {
+                // Texts on the left take the width the switch leaves and wrap in it. Anchored
+                // rather than in a row layout: their height follows their width, and a row sized
+                // by them lays itself out again when they change (the switch shows at once).
+                contentItem: Item {
                     id: conteudoTile
-                    spacing: AppTheme.space12
+                    implicitHeight: Math.max(textosTile.implicitHeight, chaveTile.implicitHeight)
                     ColumnLayout {
-                        Layout.fillWidth: true
+                        id: textosTile
+                        anchors.left: parent.left
+                        anchors.right: chaveTile.left
+                        anchors.rightMargin: AppTheme.space12
+                        anchors.verticalCenter: parent.verticalCenter
                         spacing: AppTheme.space2
                         Label {
                             Layout.fillWidth: true
@@ -218,7 +236,10 @@ GlassCard {
                         }
                     }
                     Switch {
+                        id: chaveTile
                         objectName: "autoStepsSwitch"
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
                         checked: root.gerar
                         // The tile's title is its label: the switch itself shows no text.
                         Accessible.name: L10n.t.formFinanceAutoSteps

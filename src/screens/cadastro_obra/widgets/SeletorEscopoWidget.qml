@@ -24,11 +24,17 @@ ColumnLayout {
         id: chip
         property bool selecionado: false
         hoverEnabled: true
-        checkable: false
+        // Checkable, so that screen readers hear a check box and its state: the button keeps
+        // its own accessible role and state and sets them again whenever accessibility starts.
+        // The list decides what is selected: a press puts the binding back before `clicked`
+        // asks the list to toggle.
+        checkable: true
         checked: selecionado
-        Accessible.role: Accessible.CheckBox
+        onToggled: checked = Qt.binding(function() { return chip.selecionado })
+        // Said again for screen readers: the button passes its state on only when
+        // accessibility starts after it was made.
         Accessible.checkable: true
-        Accessible.checked: selecionado
+        Accessible.checked: checked
         Accessible.name: text
         implicitWidth: rotulo.implicitWidth + 28
         implicitHeight: 36

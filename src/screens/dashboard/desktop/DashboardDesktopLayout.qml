@@ -5,9 +5,9 @@ import QtQuick.Shapes
 import Vindral
 
 // The home on a wide window: the side menu (250 wide) beside a column with the header and the
-// bells, and under them the section of `menuIndex`: 0 the overview (filter bar and the grid of
-// projects scrolling, the quick actions fixed at the bottom), 1 the projects (filter bar and the
-// list of wide cards), 2 the help centre, anything else nothing.
+// bells, and under them the section of `menuIndex`: 0 the projects (filter bar and the grid of
+// projects scrolling, the quick actions fixed at the bottom), 1 the tools (as the mobile layout's
+// tools tab), 2 the help centre, anything else nothing. The side menu names them so.
 //   controller (the home's DashboardController).
 Item {
     id: root
@@ -81,7 +81,7 @@ Item {
             Loader {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                sourceComponent: root.secao === 0 ? overview : root.secao === 1 ? projects : root.secao === 2 ? help : null
+                sourceComponent: root.secao === 0 ? overview : root.secao === 1 ? tools : root.secao === 2 ? help : null
             }
         }
     }
@@ -124,30 +124,42 @@ Item {
         }
     }
 
+    // The tools, as the mobile layout's second tab shows them.
     Component {
-        id: projects
-        ColumnLayout {
-            spacing: AppTheme.space16
-            FilterBar {
-                Layout.fillWidth: true
-                controller: root.controller
-                mobile: false
-            }
-            Flickable {
-                id: rolagemLista
-                objectName: "projectsScroll"
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                clip: true
-                contentWidth: width
-                contentHeight: lista.implicitHeight
-                boundsBehavior: Flickable.StopAtBounds
-                ScrollBar.vertical: ScrollBar {}
-                ProjectList {
-                    id: lista
-                    width: rolagemLista.width
+        id: tools
+        Flickable {
+            id: rolagemFerramentas
+            objectName: "toolsScroll"
+            clip: true
+            contentWidth: width
+            contentHeight: ferramentas.implicitHeight
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
+            ColumnLayout {
+                id: ferramentas
+                width: rolagemFerramentas.width
+                spacing: AppTheme.space8
+                Text {
+                    Layout.fillWidth: true
+                    text: L10n.t.dashboardToolsTitle
+                    font.pixelSize: AppTheme.fontSize24
+                    font.bold: true
+                    color: root.colors.text
+                    wrapMode: Text.Wrap
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: L10n.t.dashboardToolsDesc
+                    font.pixelSize: AppTheme.fontSize14
+                    color: root.colors.grey
+                    wrapMode: Text.Wrap
+                }
+                // The phone's grid, at a phone's width: its cells are squares.
+                QuickActions {
+                    Layout.preferredWidth: Math.min(ferramentas.width, 480)
+                    Layout.topMargin: AppTheme.space16
+                    mobile: true
                     controller: root.controller
-                    lista: true
                 }
             }
         }

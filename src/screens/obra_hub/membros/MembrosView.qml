@@ -150,6 +150,7 @@ Item {
                         BotaoIcone {
                             objectName: "memberRemove_" + linha.index
                             visible: membros.podeGerenciar
+                            enabled: !membros.removendo
                             icone: linha.modelData.carencia ? "block" : "delete"
                             cor: root.vermelho
                             text: linha.modelData.carencia ? L10n.t.hubMembersTooltipForceDelete : L10n.t.hubMembersTooltipRemove

@@ -16,6 +16,7 @@
 
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QRegularExpression>
 
 namespace vindral {
@@ -300,6 +301,14 @@ QVariantList MembrosViewState::membrosQml() const
     return lista;
 }
 
+void MembrosViewState::setRemovendo(bool v)
+{
+    if (v == m_removendo)
+        return;
+    m_removendo = v;
+    Q_EMIT removendoChanged();
+}
+
 void MembrosViewState::setEnviando(bool v)
 {
     if (v == m_enviando)
@@ -404,9 +413,16 @@ QCoro::Task<> MembrosViewState::confirmarRemocao(int indice)
         co_return;
     const QVariantMap entrada = m_entradas.at(indice).toMap();
     const QString email = emailDe(entrada).trimmed().toLower();
-    if (email.isEmpty())
+    if (email.isEmpty() || m_removendo)
         co_return;
     QPointer<MembrosViewState> self(this);
+    // A second press while the question is open or the writes wait would start the grace period
+    // twice (a second entry, a second e-mail) or repeat the removal.
+    setRemovendo(true);
+    const auto fim = qScopeGuard([self] {
+        if (self)
+            self->setRemovendo(false);
+    });
     const Remocao r = decisao(entrada, Obra::progresso(m_obraData));
     if (r == Remocao::Carencia) {
         auto dialogo = services()->dialogs->open(carenciaUrl());

@@ -30,6 +30,8 @@ class MembrosViewState : public ControladorTela
     // badge's text), whatsapp (bool: the chat button is offered).
     Q_PROPERTY(QVariantList membros READ membrosQml NOTIFY listaChanged)
     Q_PROPERTY(bool podeGerenciar READ podeGerenciar NOTIFY obraChanged)
+    // A member's removal (or grace period) is asked or under way: one at a time.
+    Q_PROPERTY(bool removendo READ removendo NOTIFY removendoChanged)
     // The invitation dialog.
     Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY conviteChanged)
     Q_PROPERTY(QString funcaoSelecionada READ funcaoSelecionada WRITE setFuncaoSelecionada NOTIFY conviteChanged)
@@ -70,6 +72,7 @@ public:
     QString descricaoFuncao() const;
     QVariantList funcoesQml() const;
     bool enviando() const { return m_enviando; }
+    bool removendo() const { return m_removendo; }
     QString erroEmail() const { return m_erroEmail; }
     bool limpezaEmAndamento() const { return m_limpeza; }
 
@@ -110,6 +113,7 @@ Q_SIGNALS:
     void obraChanged();
     void listaChanged();
     void conviteChanged();
+    void removendoChanged();
 
 protected:
     void aoTrocarApp() override;
@@ -122,6 +126,7 @@ private:
     // Removes the entry and its address, then every access grant of that address.
     QCoro::Task<> removerAcesso(QVariantMap entrada, QString email);
     void setEnviando(bool v);
+    void setRemovendo(bool v);
 
     QString m_obraId;
     QVariantMap m_obraData;
@@ -133,6 +138,7 @@ private:
     QString m_funcao;
     QString m_erroEmail;
     bool m_enviando = false;
+    bool m_removendo = false;
     bool m_limpeza = false;
     int m_dialogoConvite = 0;
     docdb::ListenerRegistration m_listener;

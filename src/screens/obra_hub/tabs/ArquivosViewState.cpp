@@ -23,6 +23,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <QCoroNetworkReply>
 
@@ -307,10 +308,16 @@ QCoro::Task<> ArquivosViewState::criarNovaPasta()
 QCoro::Task<bool> ArquivosViewState::confirmarNovaPasta(int dialogId, QString texto)
 {
     const QString nome = texto.trimmed();
-    if (nome.isEmpty())
+    // A second press of "Criar" while the folders are written would add the folder twice.
+    if (nome.isEmpty() || m_criandoPasta)
         co_return false;
     const QPointer<ArquivosViewState> self(this);
     const std::shared_ptr<const AppServices> s = services();
+    m_criandoPasta = true;
+    const auto fim = qScopeGuard([self] {
+        if (self)
+            self->m_criandoPasta = false;
+    });
     m_pastas.append(nome);
     agrupar();
     try {
@@ -443,7 +450,7 @@ QCoro::Task<QString> ArquivosViewState::mostrarDialogCategoria()
 QCoro::Task<> ArquivosViewState::fazerUpload()
 {
     const std::shared_ptr<const AppServices> s = services();
-    if (!s || !app() || m_isEquipe)
+    if (!s || !app() || m_isEquipe || m_enviando)
         co_return;
     const QPointer<ArquivosViewState> self(this);
     QStringList filtro;
@@ -666,6 +673,20 @@ QCoro::Task<> ArquivosViewState::moverArquivo(QString id, QString nome)
     } catch (const std::exception &e) {
         qCWarning(lcArquivos).noquote() << "Erro ao mover arquivo: " + textoDoErro(e);
     }
+}
+
+QCoro::Task<bool> ArquivosViewState::confirmarExclusaoArquivo(QString id, QString nome, QString url, QString armazenado)
+{
+    if (m_isEquipe)
+        co_return false;
+    const QPointer<ArquivosViewState> self(this);
+    auto pergunta = askToConfirm(catalogo().filesDeleteFileTitle(), catalogo().filesDeleteFileDesc(nome));
+    const bool confirmado = co_await pergunta;
+    if (!self || !confirmado)
+        co_return false;
+    auto exclusao = deletarArquivo(id, url, armazenado);
+    co_await exclusao;
+    co_return true;
 }
 
 QCoro::Task<> ArquivosViewState::deletarArquivo(QString id, QString url, QString armazenado)

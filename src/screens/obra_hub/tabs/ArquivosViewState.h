@@ -2,7 +2,8 @@
 // The state of the hub's files section (ArquivosView.qml): the project's file records (live,
 // newest first) grouped into the fixed folders, the project's custom folders and the folders
 // discovered on the records, filtered by the search text; the upload of picked files into a
-// chosen folder; the new-folder, move, rename and delete dialogs; and the offline copies kept in
+// chosen folder; the new-folder, move, rename and delete dialogs (a file's deletion asks first, as
+// every deletion does); and the offline copies kept in
 // the user's documents folder (open, make or refresh a copy, delete with the file). In team mode
 // only search, opening and offline copies are offered.
 
@@ -92,7 +93,11 @@ public:
     Q_INVOKABLE void abrir(const QString &armazenado, const QString &url) { abrirArquivo(armazenado, url); }
     Q_INVOKABLE void baixar(const QString &armazenado, const QString &url) { baixarParaOffline(armazenado, url); }
     Q_INVOKABLE void mover(const QString &id, const QString &nome) { moverArquivo(id, nome); }
-    Q_INVOKABLE void excluirArquivo(const QString &id, const QString &url, const QString &armazenado) { deletarArquivo(id, url, armazenado); }
+    // The file menu's delete: asks first (naming the file), then deletes.
+    Q_INVOKABLE void excluirArquivo(const QString &id, const QString &nome, const QString &url, const QString &armazenado)
+    {
+        confirmarExclusaoArquivo(id, nome, url, armazenado);
+    }
     Q_INVOKABLE void renomear(const QString &pasta) { renomearPasta(pasta); }
     Q_INVOKABLE void excluirPasta(const QString &pasta, int quantidade) { confirmarExclusaoPasta(pasta, quantidade); }
 
@@ -106,6 +111,7 @@ public:
     QCoro::Task<> baixarParaOffline(QString armazenado, QString url);
     QCoro::Task<> moverArquivo(QString id, QString nome);
     QCoro::Task<> deletarArquivo(QString id, QString url, QString armazenado);
+    QCoro::Task<bool> confirmarExclusaoArquivo(QString id, QString nome, QString url, QString armazenado);
     QCoro::Task<> renomearPasta(QString pasta);
     QCoro::Task<> confirmarExclusaoPasta(QString pasta, int quantidade);
     QCoro::Task<> processarExclusaoPasta(QString pasta);
@@ -140,6 +146,7 @@ private:
     QString m_vazio;
     QSet<QString> m_locais;
     bool m_enviando = false;
+    bool m_criandoPasta = false;
     QString m_status;
     double m_progresso = 0.0;
     docdb::ListenerRegistration m_listener;

@@ -5,14 +5,16 @@ import QtQuick.Templates as T
 import Vindral
 
 // The hub's action bar: the section's add button and, on the schedule, the save of the stage
-// edits (green and enabled only with unsaved changes). Outlined buttons of equal width.
-//   tipo ("adicionar" or "adicionarESalvar"), secao, temAlteracoes; adicionar(), salvar().
+// edits (green and enabled only with unsaved changes; busy, with a spinner, while a save runs).
+// Outlined buttons of equal width.
+//   tipo ("adicionar" or "adicionarESalvar"), secao, temAlteracoes, salvando; adicionar(), salvar().
 Rectangle {
     id: root
 
     property string tipo: "nenhuma"
     property int secao: 0
     property bool temAlteracoes: false
+    property bool salvando: false
 
     signal adicionar()
     signal salvar()
@@ -27,6 +29,7 @@ Rectangle {
     component BotaoBarra: T.Button {
         id: botao
         property string icone: ""
+        property bool ocupado: false
         property color cor: root.colors.primary
         Layout.fillWidth: true
         Layout.preferredWidth: 1
@@ -42,7 +45,8 @@ Rectangle {
         contentItem: RowLayout {
             spacing: AppTheme.space8
             Item { Layout.fillWidth: true }
-            AppIcon { name: botao.icone; size: 20; color: botao.cor }
+            AppIcon { visible: !botao.ocupado; name: botao.icone; size: 20; color: botao.cor }
+            BusyIndicator { visible: botao.ocupado; running: visible; implicitWidth: 20; implicitHeight: 20; padding: 0 }
             Label { text: botao.text; font.bold: true; color: botao.cor }
             Item { Layout.fillWidth: true }
         }
@@ -63,10 +67,11 @@ Rectangle {
         BotaoBarra {
             objectName: "barraSalvar"
             visible: root.tipo === "adicionarESalvar"
-            enabled: root.temAlteracoes
+            enabled: root.temAlteracoes && !root.salvando
+            ocupado: root.salvando
             text: L10n.t.hubBtnSaveChanges
             icone: "save"
-            cor: root.temAlteracoes ? root.colors.success : root.colors.grey
+            cor: root.temAlteracoes && !root.salvando ? root.colors.success : root.colors.grey
             onClicked: root.salvar()
         }
     }

@@ -146,7 +146,7 @@ Rectangle {
                                 text: L10n.t.commonBtnDeleteCaps
                                 Accessible.name: text
                                 palette.windowText: pasta.colors.error
-                                onTriggered: pasta.secao.excluirArquivo(item.modelData.id, item.modelData.url, item.modelData.armazenado)
+                                onTriggered: pasta.secao.excluirArquivo(item.modelData.id, item.modelData.nome, item.modelData.url, item.modelData.armazenado)
                             }
                         }
                     }

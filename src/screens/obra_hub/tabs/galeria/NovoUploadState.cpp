@@ -17,6 +17,29 @@ namespace vindral {
 
 Q_LOGGING_CATEGORY(lcNovoUpload, "vindral.gallery.upload")
 
+namespace {
+
+// Queues the stored files of an upload for deletion; a failure there is only logged.
+QCoro::Task<> descartarArquivos(std::shared_ptr<const AppServices> s, QVariantMap envio)
+{
+    if (!s->deletarImagem)
+        co_return;
+    const QStringList chaves{QStringLiteral("url_original"), QStringLiteral("url_thumb")};
+    for (const QString &chave : chaves) {
+        const QString url = envio.value(chave).toString();
+        if (url.isEmpty())
+            continue;
+        try {
+            auto descarte = s->deletarImagem(url);
+            co_await descarte;
+        } catch (const std::exception &e) {
+            qCWarning(lcNovoUpload).noquote() << "stored photo not queued for deletion:" << textoDoErro(e);
+        }
+    }
+}
+
+} // namespace
+
 NovoUploadState::NovoUploadState(QObject *parent)
     : ControladorTela(parent)
 {
@@ -113,24 +136,40 @@ QCoro::Task<> NovoUploadState::processarUpload()
     const QString colecao = Obra::caminhoSub(m_obraId, Obra::Sub::album);
     const QStringList fotos = m_fotos;
     const int total = int(fotos.size());
+    // The photos stored and recorded so far: a failure leaves only the others in the list, so that
+    // sending again does not store these twice.
+    int enviadas = 0;
     try {
-        for (int i = 0; i < total; ++i) {
+        for (; enviadas < total; ++enviadas) {
             // A screen that went away stops before the next photo.
             if (!self || !aindaMostrada())
                 co_return;
-            m_status = catalogo().rdoUploadStatusSendingPhoto(i + 1, total);
-            m_progresso = double(i) / total;
+            m_status = catalogo().rdoUploadStatusSendingPhoto(enviadas + 1, total);
+            m_progresso = double(enviadas) / total;
             Q_EMIT progressoChanged();
-            auto envio = s->uploadFotoTipo(fotos.at(i), pasta, TipoUpload::feed);
+            auto envio = s->uploadFotoTipo(fotos.at(enviadas), pasta, TipoUpload::feed);
             const QVariantMap resultado = co_await envio;
-            auto registro = s->addDocument(colecao, FotoAlbum::novoDocumento(resultado, s->clock->now(), autor));
-            co_await registro;
+            std::exception_ptr falha;
+            try {
+                auto registro = s->addDocument(colecao, FotoAlbum::novoDocumento(resultado, s->clock->now(), autor));
+                co_await registro;
+            } catch (...) {
+                falha = std::current_exception();
+            }
+            if (falha) {
+                // Stored but not in the album: its files go, and the photo is sent again whole.
+                auto descarte = descartarArquivos(s, resultado);
+                co_await descarte;
+                std::rethrow_exception(falha);
+            }
         }
     } catch (const std::exception &e) {
         if (!self || !aindaMostrada())
             co_return;
         m_enviando = false;
+        m_fotos.remove(0, std::min<qsizetype>(enviadas, m_fotos.size()));
         m_status = catalogo().commonErrorMessage(textoDoErro(e));
+        Q_EMIT fotosChanged();
         Q_EMIT progressoChanged();
         if (s->messages)
             s->messages->showColored(MessageBarService::Error, 0xFFFF5252, m_status);

@@ -2,7 +2,8 @@
 // The state of the album upload screen (NovoUploadScreen.qml): the photos picked from the gallery
 // (several at once) or the camera, in order, the same image possibly twice; and the upload loop
 // that sends them one after the other through the upload service into the project's album folder
-// and records each as an album photo. The first failure stops the loop and keeps the list whole.
+// and records each as an album photo. The first failure stops the loop; the photos already sent
+// leave the list, so that sending again sends only the others.
 
 #include "screens/ControladorTela.h"
 

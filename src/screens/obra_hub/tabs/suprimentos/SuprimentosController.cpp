@@ -442,7 +442,8 @@ QCoro::Task<> SuprimentosController::executarDownload()
 QCoro::Task<> SuprimentosController::executarConfirmacao()
 {
     const std::shared_ptr<const AppServices> s = services();
-    if (!s || !s->dialogs)
+    // A deletion under way is not asked for again.
+    if (!s || !s->dialogs || busy())
         co_return;
     QPointer<SuprimentosController> self(this);
     auto dialogo = s->dialogs->open(moduleUrl(u"screens/obra_hub/tabs/suprimentos/ModalExcluirSuprimentos.qml"),
@@ -455,7 +456,7 @@ QCoro::Task<> SuprimentosController::executarConfirmacao()
 QCoro::Task<> SuprimentosController::executarExclusao()
 {
     const std::shared_ptr<const AppServices> s = services();
-    if (m_selecionados.isEmpty() || !s || !s->writeDocuments)
+    if (m_selecionados.isEmpty() || !s || !s->writeDocuments || busy())
         co_return;
     QPointer<SuprimentosController> self(this);
     setBusy(true);

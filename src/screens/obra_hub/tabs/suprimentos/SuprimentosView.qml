@@ -103,6 +103,7 @@ Item {
                     Button {
                         objectName: "excluirSelecionados"
                         visible: ctrl.tabIndex === 0
+                        enabled: !ctrl.busy
                         flat: true
                         text: L10n.t.commonBtnDelete
                         Accessible.name: text
