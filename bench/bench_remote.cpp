@@ -194,9 +194,11 @@ public:
     explicit ServerProcess(const QString &dataDir)
     {
         {
-            // Room for every connection of the benchmark at once.
+            // Room for every connection of the benchmark at once; they all come from one
+            // address, and hundreds of them open before they sign in.
             QFile settings(QDir(dataDir).filePath(QStringLiteral("settings.json")));
-            if (!settings.open(QIODevice::WriteOnly) || settings.write(R"({"http_max_connections": 4096})") <= 0)
+            if (!settings.open(QIODevice::WriteOnly)
+                || settings.write(R"({"http_max_connections": 4096, "http_unauthenticated_per_address": 4096})") <= 0)
                 fail(QStringLiteral("cannot write the server's settings"));
         }
         QTcpServer probe;
