@@ -5,19 +5,25 @@
 
 #include "ServicesTestSupport.h"
 
+#include "core/ModuleFiles.h"
 #include "domain/almoxarifado/Ferramenta.h"
 #include "domain/conta/TicketSuporte.h"
 #include "domain/conta/TutorialModel.h"
+#include "domain/equipe/Colaborador.h"
 #include "domain/notas/NotaModel.h"
+#include "domain/notificacoes/Notificacao.h"
 #include "l10n/AppLocalizations.h"
 #include "models/Obra.h"
 #include "screens/almoxarifado/ModalMovimentacaoState.h"
+#include "screens/area_cliente/ClienteNotificacoesState.h"
 #include "screens/dashboard/TicketsListState.h"
+#include "screens/equipe/EquipeHomeState.h"
 #include "screens/lembretes/LembretesMasterState.h"
 #include "screens/obra_hub/tabs/ModalPermissoesAlmoxarifadoState.h"
 #include "screens/obra_hub/tabs/suprimentos/SuprimentosController.h"
 #include "screens/tutoriais/TutorialController.h"
 #include "services/AppServices.h"
+#include "services/Navigator.h"
 #include "services/NotasService.h"
 #include "widgets/DocumentListModel.h"
 #include "widgets/FieldListModel.h"
@@ -295,6 +301,52 @@ private Q_SLOTS:
         QTRY_COMPARE(ids(*tela.obras()), (QStringList{"a", "b"}));
         tela.trocarObra();
         QTRY_COMPARE(ids(*tela.obras()), QStringList{"b"});
+    }
+
+    // The team: collaborators followed live by name, one deactivated in place, one removed.
+    void equipe()
+    {
+        Fixture f;
+        Backend &b = backendDeServicos(f);
+        const QString uid = entrarVerificado(b, QStringLiteral("gestor@obra.com")).uid;
+        const docdb::CollectionReference equipe = b.adminDb().collection(Colaborador::colecao(uid));
+        await(equipe.doc(QStringLiteral("b")).set({{Colaborador::Chave::nome, "Bia"}, {Colaborador::Chave::cargo, "Mestre"}}));
+        await(equipe.doc(QStringLiteral("a")).set({{Colaborador::Chave::nome, "Ana"}, {Colaborador::Chave::cargo, "Pedreira"}}));
+        EquipeHomeState tela;
+        QAbstractItemModelTester tester(tela.colaboradoresParaTela(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        tela.setApp(f.app.get());
+        tela.setPageId(f.app->navigator()->push(moduleUrl(u"screens/equipe/EquipeHomeScreen.qml")));
+        tela.start();
+        QTRY_COMPARE(ids(*tela.colaboradoresParaTela()), (QStringList{"a", "b"}));
+        await(equipe.doc(QStringLiteral("a")).update({{Colaborador::Chave::ativo, false}}));
+        QTRY_VERIFY(!tela.colaboradoresParaTela()->get(0).value(QStringLiteral("dados")).toMap().value(QStringLiteral("ativo")).toBool());
+        await(equipe.doc(QStringLiteral("b")).remove());
+        QTRY_COMPARE(ids(*tela.colaboradoresParaTela()), QStringList{"a"});
+    }
+
+    // The client's bell: both collections merged newest first, a notification read in place, a
+    // newer one inserted at the top.
+    void sinoDoCliente()
+    {
+        Fixture f;
+        Backend &b = backendDeServicos(f);
+        const QString uid = entrarVerificado(b, QStringLiteral("cliente@obra.com")).uid;
+        using N = Notificacao::Chave;
+        const auto nova = [&](const QString &colecao, const QString &id, int minutos) {
+            await(b.adminDb().doc(colecao + u'/' + id).set(
+                {{N::usuarioId, uid}, {N::titulo, id}, {N::lida, false}, {N::data, f.clock.now().addSecs(60 * minutos)}}));
+        };
+        nova(Notificacao::Colecao, QStringLiteral("a"), 1);
+        nova(Notificacao::ColecaoObra, QStringLiteral("b"), 2);
+        ClienteNotificacoesState sino;
+        QAbstractItemModelTester tester(sino.notificacoes(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        sino.setApp(f.app.get());
+        QTRY_COMPARE(ids(*sino.notificacoes()), (QStringList{"notificacoes_obra/b", "notificacoes/a"}));
+        QVERIFY(sino.temNaoLidas());
+        await(b.adminDb().doc(QStringLiteral("notificacoes/a")).update({{N::lida, true}}));
+        QTRY_VERIFY(sino.notificacoes()->get(1).value(QStringLiteral("dados")).toMap().value(QStringLiteral("lida")).toBool());
+        nova(Notificacao::Colecao, QStringLiteral("c"), 3);
+        QTRY_COMPARE(ids(*sino.notificacoes()), (QStringList{"notificacoes/c", "notificacoes_obra/b", "notificacoes/a"}));
     }
 };
 

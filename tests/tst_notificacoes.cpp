@@ -4,6 +4,9 @@
 #include "ServicesTestSupport.h"
 #include "services/InternalNotificationService.h"
 
+#include "backend/docdb/FieldValue.h"
+#include "domain/notificacoes/Notificacao.h"
+
 #include <QTest>
 
 using namespace vindral;
@@ -118,6 +121,57 @@ private Q_SLOTS:
             QCOMPARE(registro.contar(QStringLiteral("ℹ️ Nenhum destinatário (Cliente ou Dono) encontrado")), 1);
         else
             QCOMPARE(registro.contar(QStringLiteral("🔔 Notificações RDO/Global entregues para %1 membro(s)").arg(esperados.size())), 1);
+    }
+
+    // A project event's notification as stored, key by key: exactly these nine, unread, both
+    // times the server's.
+    void chavesDoEvento_data()
+    {
+        QTest::addColumn<QString>("chave");
+        QTest::addColumn<QVariant>("valor");
+        const QVariant servidor = docdb::FieldValue::serverTimestamp();
+        QTest::newRow("obra_id") << "obra_id" << QVariant("o1");
+        QTest::newRow("usuario_id") << "usuario_id" << QVariant("u2");
+        QTest::newRow("titulo") << "titulo" << QVariant("Novo RDO");
+        QTest::newRow("mensagem") << "mensagem" << QVariant("m");
+        QTest::newRow("tipo") << "tipo" << QVariant("rdo");
+        QTest::newRow("lida") << "lida" << QVariant(false);
+        QTest::newRow("data") << "data" << servidor;
+        QTest::newRow("data_criacao") << "data_criacao" << servidor;
+        QTest::newRow("enviado_por") << "enviado_por" << QVariant("u1");
+    }
+
+    void chavesDoEvento()
+    {
+        QFETCH(QString, chave);
+        QFETCH(QVariant, valor);
+        Notificacao n;
+        n.obraId = QStringLiteral("o1");
+        n.usuarioId = QStringLiteral("u2");
+        n.titulo = QStringLiteral("Novo RDO");
+        n.mensagem = QStringLiteral("m");
+        n.tipo = QStringLiteral("rdo");
+        n.enviadoPor = QStringLiteral("u1");
+        const QVariantMap d = n.toDocument();
+        QCOMPARE(d.size(), 9);
+        QVERIFY(d.contains(chave));
+        if (const docdb::FieldValue *f = docdb::FieldValue::from(valor))
+            QVERIFY(docdb::FieldValue::from(d.value(chave)) && *docdb::FieldValue::from(d.value(chave)) == *f);
+        else
+            QCOMPARE(d.value(chave), valor);
+    }
+
+    // Reading back: only the stored boolean true marks a notification read or its download used;
+    // a missing title stays missing (the list shows its default).
+    void leitura()
+    {
+        const Notificacao n = Notificacao::fromDocument(
+            QStringLiteral("n1"), {{"lida", "true"}, {"download_usado", true}, {"titulo", QVariant::fromValue(nullptr)}, {"link_acao", " x "}});
+        QVERIFY(!n.lida);
+        QVERIFY(n.downloadUsado);
+        QVERIFY(!n.titulo);
+        QVERIFY(!n.campos().contains("titulo"));
+        QCOMPARE(n.linkAcao, QStringLiteral(" x "));
     }
 
     void semRemetenteOuObraNadaEscreve()

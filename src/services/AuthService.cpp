@@ -347,6 +347,12 @@ QCoro::Task<> AuthService::deleteUser()
     co_await exclusao;
 }
 
+QCoro::Task<> AuthService::updatePassword(QString senha)
+{
+    auto troca = m_backend.auth().updatePassword(senha);
+    co_await troca;
+}
+
 QCoro::Task<> AuthService::deleteAccount(int pageId, const AppLocalizations &l)
 {
     const std::optional<AuthUser> user = currentUser();

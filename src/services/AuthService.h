@@ -71,6 +71,9 @@ public:
     // Deletes the signed-in account alone (its profile is the caller's to handle); throws the
     // backend's error ("requires-recent-login" when the sign-in is too old).
     QCoro::Task<> deleteUser();
+    // Changes the signed-in account's password; throws the backend's error
+    // ("requires-recent-login" when the sign-in is too old).
+    QCoro::Task<> updatePassword(QString senha);
 
     // Trimmed and lower-cased.
     static QString normalizarEmail(const QString &email);

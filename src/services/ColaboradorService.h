@@ -1,33 +1,36 @@
 #pragma once
 // The managers' collaborators (usuarios/{uid}/equipe): the live list a daily report's labour
 // panel follows, the save of one collaborator, and the home's fresh copy in the offline cache so
-// that the daily-report screens find the team without a network.
+// that the daily-report screens find the team without a network, through EquipeRepository.
 
-#include "backend/docdb/Database.h"
-#include "models/Colaborador.h"
+#include "backend/auth/AuthUser.h"
+#include "domain/DocumentRepository.h"
+#include "domain/equipe/Colaborador.h"
 
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace vindral {
 
 class Backend;
+class DataContext;
 
 class ColaboradorService
 {
 public:
     explicit ColaboradorService(Backend &backend);
 
-    // The team collection of `uid`, else of the signed-in user; none with neither.
-    std::optional<QString> colecao(const std::optional<QString> &uid) const;
+    // The owner of the team: `uid`, else the signed-in user; none with neither.
+    std::optional<QString> dono(const std::optional<QString> &uid) const;
 
     // Follows the team of `uid` (else the signed-in user's), ordered by `nome` by the database:
     // every change delivers the whole list, inactive members included. A refused or failed query,
     // or a document that cannot be read, arrives in onError. Without any uid nothing is delivered
     // and the registration is inactive. Ends with `context`.
-    docdb::ListenerRegistration streamColaboradores(QObject *context, const std::optional<QString> &uid,
+    Subscription streamColaboradores(QObject *context, const std::optional<QString> &uid,
                                                     std::function<void(const QList<Colaborador> &)> onNext,
                                                     std::function<void(const QString &)> onError) const;
 
@@ -46,6 +49,7 @@ public:
 
 private:
     Backend &m_backend;
+    std::shared_ptr<const DataContext> m_data;
 };
 
 } // namespace vindral

@@ -1,6 +1,8 @@
 #include "services/InternalNotificationService.h"
 
 #include "backend/Backend.h"
+#include "domain/DataContext.h"
+#include "domain/notificacoes/NotificacoesRepository.h"
 #include "services/PapelMembro.h"
 #include "services/TextoDoErro.h"
 
@@ -69,22 +71,18 @@ QCoro::Task<> InternalNotificationService::enviarAlerta(Backend &backend, QStrin
             co_return;
         }
 
-        docdb::WriteBatch lote = db.batch();
-        const docdb::CollectionReference notificacoes = db.collection(QStringLiteral("notificacoes"));
-        for (const QString &uid : destinatarios) {
-            lote.set(notificacoes.doc(), {
-                {QStringLiteral("obra_id"), obraId},
-                {QStringLiteral("usuario_id"), uid},
-                {QStringLiteral("titulo"), titulo},
-                {QStringLiteral("mensagem"), mensagem},
-                {QStringLiteral("tipo"), tipo},
-                {QStringLiteral("lida"), false},
-                {QStringLiteral("data"), docdb::FieldValue::serverTimestamp()},
-                {QStringLiteral("data_criacao"), docdb::FieldValue::serverTimestamp()},
-                {QStringLiteral("enviado_por"), remetente},
-            });
+        QList<Notificacao> notificacoes;
+        for (const QString &uid : std::as_const(destinatarios)) {
+            Notificacao n;
+            n.obraId = obraId;
+            n.usuarioId = uid;
+            n.titulo = titulo;
+            n.mensagem = mensagem;
+            n.tipo = tipo;
+            n.enviadoPor = remetente;
+            notificacoes.append(n);
         }
-        auto gravacao = lote.commit();
+        auto gravacao = NotificacoesRepository(DataContext::over(db, backend.clock())).enviar(notificacoes);
         co_await gravacao;
         qCInfo(lcNotificacoes).noquote()
             << QStringLiteral("🔔 Notificações RDO/Global entregues para %1 membro(s) (Dono/Clientes).").arg(destinatarios.size());

@@ -17,6 +17,7 @@
 #include "services/MessageBarService.h"
 #include "services/Navigator.h"
 #include "support/Scene.h"
+#include "widgets/DocumentListModel.h"
 
 #include <QQuickStyle>
 #include <QTest>
@@ -284,18 +285,19 @@ private Q_SLOTS:
         ClienteNotificacoesState sino;
         sino.setPageId(c.pageId);
         sino.setApp(c.f.app.get());
-        QTRY_COMPARE(sino.notificacoes().size(), 1);
-        const QVariantMap n = sino.notificacoes().first().toMap();
+        const auto linha = [&sino] { return sino.notificacoes()->get(0).value(QStringLiteral("dados")).toMap(); };
+        QTRY_COMPARE(sino.notificacoes()->count(), 1);
+        const QVariantMap n = linha();
         QVERIFY(n.value("download").toBool());
         // A desktop that cannot open it leaves the archive offered, and the client is told.
         c.f.device().fakeLauncher()->failing = true;
         QVERIFY(!await(sino.executarDownload(n.value("colecao").toString(), n.value("id").toString(), n.value("link").toString())));
         QTRY_VERIFY(c.f.app->messages()->isVisible());
-        QTRY_VERIFY(sino.notificacoes().first().toMap().value("download").toBool());
+        QTRY_VERIFY(linha().value("download").toBool());
         c.f.device().fakeLauncher()->failing = false;
         QVERIFY(await(sino.executarDownload(n.value("colecao").toString(), n.value("id").toString(), n.value("link").toString())));
         QCOMPARE(c.f.device().fakeLauncher()->opened.last().toString(), n.value("link").toString());
-        QTRY_VERIFY(!sino.notificacoes().first().toMap().value("download").toBool());
+        QTRY_VERIFY(!linha().value("download").toBool());
         // The download read it: the bell loses its dot.
         QTRY_VERIFY(!sino.temNaoLidas());
     }

@@ -7,7 +7,7 @@
 #include "ServicesTestSupport.h"
 
 #include "core/ModuleFiles.h"
-#include "models/Colaborador.h"
+#include "domain/equipe/Colaborador.h"
 #include "models/Rdo.h"
 #include "services/AppServices.h"
 #include "services/Navigator.h"

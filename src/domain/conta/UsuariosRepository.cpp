@@ -7,6 +7,27 @@ QString UsuariosRepository::caminho(const QString &uid)
     return PerfilUsuario::Colecao + QLatin1Char('/') + uid;
 }
 
+QCoro::Task<std::optional<PerfilUsuario>> UsuariosRepository::read(QString uid, ReadFrom from) const
+{
+    auto leitura = readDocument(caminho(uid), from);
+    const std::optional<StoredDocument> doc = co_await leitura;
+    if (!doc)
+        co_return std::nullopt;
+    co_return PerfilUsuario::fromMap(doc->data);
+}
+
+Subscription UsuariosRepository::listen(const QString &uid, QObject *owner,
+                                        std::function<void(const std::optional<PerfilUsuario> &)> onNext,
+                                        OnError onError) const
+{
+    return listenDocument(
+        caminho(uid), owner,
+        [onNext](const std::optional<StoredDocument> &doc, ReadInfo) {
+            onNext(doc ? std::optional<PerfilUsuario>(PerfilUsuario::fromMap(doc->data)) : std::nullopt);
+        },
+        std::move(onError));
+}
+
 QCoro::Task<> UsuariosRepository::update(QString uid, QVariantMap fields) const
 {
     auto escrita = DocumentRepository::update(caminho(uid), fields);

@@ -1,5 +1,6 @@
 #pragma once
-// The user documents, `usuarios/{uid}`: fields changed or merged in, and the document deleted. Many parts of the application write their own keys into a profile,
+// The user documents, `usuarios/{uid}`: a profile read or followed, fields changed or merged in,
+// and the document deleted. Many parts of the application write their own keys into a profile,
 // so writes name the fields they change and leave the others as stored.
 
 #include "domain/DocumentRepository.h"
@@ -14,6 +15,12 @@ public:
 
     // "usuarios/{uid}".
     static QString caminho(const QString &uid);
+
+    // The profile; none when it does not exist.
+    QCoro::Task<std::optional<PerfilUsuario>> read(QString uid, ReadFrom from = ReadFrom::Default) const;
+    // Follows the profile: called now and after every change, with none while it does not exist.
+    Subscription listen(const QString &uid, QObject *owner, std::function<void(const std::optional<PerfilUsuario> &)> onNext,
+                        OnError onError = {}) const;
 
     // Changes the given fields; fails with "not-found" when the profile does not exist.
     QCoro::Task<> update(QString uid, QVariantMap fields) const;

@@ -2,12 +2,14 @@
 
 #include "backend/Backend.h"
 #include "core/ModuleFiles.h"
-#include "models/TextoDe.h"
+#include "domain/DataContext.h"
+#include "domain/notificacoes/NotificacoesRepository.h"
+#include "l10n/AppLocalizations.h"
 #include "services/AppServices.h"
 #include "services/DialogHost.h"
-#include "l10n/AppLocalizations.h"
 #include "services/StoreLink.h"
 #include "services/TextoDoErro.h"
+#include "widgets/DocumentListModel.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -25,12 +27,13 @@ QUrl ClienteNotificacoesState::painelUrl()
 
 ClienteNotificacoesState::ClienteNotificacoesState(QObject *parent)
     : ControladorTela(parent)
+    , m_modelo(new DocumentListModel(this))
 {
 }
 
 ClienteNotificacoesState::~ClienteNotificacoesState()
 {
-    for (docdb::ListenerRegistration &l : m_listeners)
+    for (Subscription &l : m_listeners)
         l.remove();
 }
 
@@ -41,62 +44,62 @@ void ClienteNotificacoesState::aoTrocarApp()
 
 void ClienteNotificacoesState::ouvir()
 {
-    for (docdb::ListenerRegistration &l : m_listeners)
+    for (Subscription &l : m_listeners)
         l.remove();
     m_listeners.clear();
     m_docs.clear();
+    atualizarLinhas();
     const std::optional<AuthUser> u = services() && services()->currentUser ? services()->currentUser() : std::nullopt;
-    if (!backend() || !u)
+    if (!services() || !services()->data || !services()->data->available() || !u)
         return;
     const QPointer<ClienteNotificacoesState> self(this);
+    const NotificacoesRepository notificacoes(services()->data);
     for (const QString &colecao : Colecoes) {
-        m_listeners << backend()->db().collection(colecao)
-                           .where(QStringLiteral("usuario_id"), docdb::Op::Equal, u->uid)
-                           .orderBy(QStringLiteral("data"), docdb::Direction::Descending)
-                           .limit(Limite)
-                           .addSnapshotListener(
-                               this,
-                               [self, colecao](const docdb::QuerySnapshot &snap) {
-                                   if (!self)
-                                       return;
-                                   self->m_docs.insert(colecao, snap.docs());
-                                   Q_EMIT self->notificacoesChanged();
-                               },
-                               [colecao](const BackendError &e) {
-                                   qCWarning(lcClienteNotificacoes).noquote() << "Erro nas notificações (" + colecao + "): " + e.message();
-                               });
+        m_listeners << notificacoes.listen(
+            colecao, u->uid, Limite, this,
+            [self, colecao](const QList<Notificacao> &lista) {
+                if (!self)
+                    return;
+                self->m_docs.insert(colecao, lista);
+                self->atualizarLinhas();
+                Q_EMIT self->notificacoesChanged();
+            },
+            [colecao](const BackendError &e) {
+                qCWarning(lcClienteNotificacoes).noquote() << "Erro nas notificações (" + colecao + "): " + e.message();
+            });
     }
 }
 
-QVariantList ClienteNotificacoesState::notificacoes() const
+void ClienteNotificacoesState::atualizarLinhas()
 {
-    QList<std::pair<QDateTime, QVariantMap>> todas;
-    for (auto it = m_docs.begin(); it != m_docs.end(); ++it) {
-        for (const docdb::DocumentSnapshot &d : it.value()) {
-            const QVariantMap n = d.data();
-            const QString link = textoDe(n.value(QStringLiteral("link_acao")));
-            todas.append({n.value(QStringLiteral("data")).toDateTime(),
-                          QVariantMap{{QStringLiteral("id"), d.id()},
-                                      {QStringLiteral("colecao"), it.key()},
-                                      {QStringLiteral("titulo"), textoDe(n.value(QStringLiteral("titulo")))},
-                                      {QStringLiteral("mensagem"), textoDe(n.value(QStringLiteral("mensagem")))},
-                                      {QStringLiteral("link"), link},
-                                      {QStringLiteral("download"), StoreLink::temDownload(link, n.value(QStringLiteral("download_usado")))},
-                                      {QStringLiteral("lida"), n.value(QStringLiteral("lida")).toBool()}}});
+    QList<std::pair<QDateTime, DocumentListModel::Documento>> todas;
+    for (const QString &colecao : Colecoes) {
+        for (const Notificacao &n : m_docs.value(colecao)) {
+            todas.append({n.data.value_or(QDateTime()),
+                          {colecao + QLatin1Char('/') + n.id,
+                           {{QStringLiteral("id"), n.id},
+                            {QStringLiteral("colecao"), colecao},
+                            {QStringLiteral("titulo"), n.titulo.value_or(QString())},
+                            {QStringLiteral("mensagem"), n.mensagem},
+                            {QStringLiteral("link"), n.linkAcao},
+                            {QStringLiteral("download"), StoreLink::temDownload(n.linkAcao, n.downloadUsado)},
+                            {QStringLiteral("lida"), n.lida}}}});
         }
     }
     std::stable_sort(todas.begin(), todas.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
-    QVariantList r;
+    QList<DocumentListModel::Documento> linhas;
+    linhas.reserve(todas.size());
     for (const auto &t : todas)
-        r.append(t.second);
-    return r;
+        linhas.append(t.second);
+    m_modelo->aplicar(linhas);
 }
 
 bool ClienteNotificacoesState::temNaoLidas() const
 {
-    for (const QVariant &n : notificacoes())
-        if (!n.toMap().value(QStringLiteral("lida")).toBool())
-            return true;
+    for (const QList<Notificacao> &lista : m_docs)
+        for (const Notificacao &n : lista)
+            if (!n.lida)
+                return true;
     return false;
 }
 
@@ -109,13 +112,13 @@ void ClienteNotificacoesState::abrirPainel()
 QCoro::Task<bool> ClienteNotificacoesState::executarDownload(QString colecao, QString id, QString link)
 {
     const std::shared_ptr<const AppServices> s = services();
-    if (!s || !backend() || !Colecoes.contains(colecao))
+    if (!s || !s->data || !backend() || !Colecoes.contains(colecao))
         co_return false;
     const QPointer<ClienteNotificacoesState> self(this);
+    const NotificacoesRepository notificacoes(s->data);
     try {
         // Downloading it reads the notification too: the bell loses its dot.
-        auto marca = backend()->db().doc(colecao + QLatin1Char('/') + id).update(
-            {{QStringLiteral("download_usado"), true}, {QStringLiteral("lida"), true}});
+        auto marca = notificacoes.marcar(colecao, id, {.lida = true, .downloadUsado = true});
         co_await marca;
     } catch (const std::exception &e) {
         qCWarning(lcClienteNotificacoes).noquote() << "Erro ao marcar o download: " + textoDoErro(e);
@@ -131,8 +134,7 @@ QCoro::Task<bool> ClienteNotificacoesState::executarDownload(QString colecao, QS
         // Our own archive that the desktop could not open stays available, and the user is told.
         if (self && backend() && StoreLink::ehDoArmazenamento(backend()->files(), link)) {
             try {
-                auto desfazer =
-                    backend()->db().doc(colecao + QLatin1Char('/') + id).update({{QStringLiteral("download_usado"), false}});
+                auto desfazer = notificacoes.marcar(colecao, id, {.lida = std::nullopt, .downloadUsado = false});
                 co_await desfazer;
             } catch (const std::exception &e) {
                 qCWarning(lcClienteNotificacoes).noquote() << "Erro ao marcar o download: " + textoDoErro(e);

@@ -5,32 +5,37 @@
 // yet used (`download_usado`) offers its download, which marks it used and opens the link with the
 // system's handler when it is one of our file store's addresses.
 
-#include "backend/docdb/Database.h"
+#include "domain/DocumentRepository.h"
+#include "domain/notificacoes/Notificacao.h"
 #include "screens/ControladorTela.h"
 
+#include <QHash>
+#include <QStringList>
 #include <QUrl>
-#include <QVariantList>
 
 namespace vindral {
+
+class DocumentListModel;
 
 class ClienteNotificacoesState : public ControladorTela
 {
     Q_OBJECT
     QML_ELEMENT
-    // Each {id, colecao, titulo, mensagem, link, download (offered), lida}.
-    Q_PROPERTY(QVariantList notificacoes READ notificacoes NOTIFY notificacoesChanged)
+    // One row per notification of either collection (its id "colecao/id"), newest first, its
+    // `dados`: id, colecao, titulo, mensagem, link, download (offered), lida.
+    Q_PROPERTY(vindral::DocumentListModel *notificacoes READ notificacoes CONSTANT)
     Q_PROPERTY(bool temNaoLidas READ temNaoLidas NOTIFY notificacoesChanged)
 
 public:
     static constexpr int Limite = 30;
-    static inline const QStringList Colecoes{QStringLiteral("notificacoes"), QStringLiteral("notificacoes_obra")};
+    static inline const QStringList Colecoes{Notificacao::Colecao, Notificacao::ColecaoObra};
 
     static QUrl painelUrl();
 
     explicit ClienteNotificacoesState(QObject *parent = nullptr);
     ~ClienteNotificacoesState() override;
 
-    QVariantList notificacoes() const;
+    DocumentListModel *notificacoes() const { return m_modelo; }
     bool temNaoLidas() const;
 
     Q_INVOKABLE void abrirPainel();
@@ -46,9 +51,12 @@ protected:
 
 private:
     void ouvir();
+    // The rows again from both collections' notifications.
+    void atualizarLinhas();
 
-    QHash<QString, QList<docdb::DocumentSnapshot>> m_docs;
-    QList<docdb::ListenerRegistration> m_listeners;
+    QHash<QString, QList<Notificacao>> m_docs;
+    QList<Subscription> m_listeners;
+    DocumentListModel *m_modelo;
 };
 
 } // namespace vindral

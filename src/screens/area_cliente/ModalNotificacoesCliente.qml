@@ -14,7 +14,7 @@ Rectangle {
     property var estado: null
 
     readonly property var colors: App.theme.colors
-    readonly property var lista: estado ? estado.notificacoes : []
+    readonly property var lista: estado ? estado.notificacoes : null
 
     implicitWidth: 520
     implicitHeight: 520
@@ -42,7 +42,7 @@ Rectangle {
             }
         }
         Label {
-            visible: painel.lista.length === 0
+            visible: !painel.lista || painel.lista.count === 0
             Layout.fillWidth: true
             Layout.topMargin: AppTheme.space24
             horizontalAlignment: Text.AlignHCenter
@@ -57,12 +57,12 @@ Rectangle {
             model: painel.lista
             delegate: Rectangle {
                 id: linha
-                required property var modelData
+                required property var dados
                 required property int index
                 width: ListView.view.width
                 implicitHeight: coluna.implicitHeight + 24
                 radius: AppTheme.radius12
-                color: AppTheme.alpha(painel.colors.primary, linha.modelData.lida ? 0.03 : 0.08)
+                color: AppTheme.alpha(painel.colors.primary, linha.dados.lida ? 0.03 : 0.08)
                 ColumnLayout {
                     id: coluna
                     anchors.left: parent.left
@@ -70,18 +70,18 @@ Rectangle {
                     anchors.top: parent.top
                     anchors.margins: AppTheme.space12
                     spacing: AppTheme.space4
-                    Label { Layout.fillWidth: true; text: linha.modelData.titulo; font.bold: true; wrapMode: Text.Wrap; color: painel.colors.text }
-                    Label { Layout.fillWidth: true; text: linha.modelData.mensagem; wrapMode: Text.Wrap; color: painel.colors.text; font.pixelSize: AppTheme.fontSize13 }
+                    Label { Layout.fillWidth: true; text: linha.dados.titulo; font.bold: true; wrapMode: Text.Wrap; color: painel.colors.text }
+                    Label { Layout.fillWidth: true; text: linha.dados.mensagem; wrapMode: Text.Wrap; color: painel.colors.text; font.pixelSize: AppTheme.fontSize13 }
                     Button {
                         objectName: "notificacaoBaixar_" + linha.index
-                        visible: linha.modelData.download
+                        visible: linha.dados.download
                         flat: true
                         text: "Baixar ZIP"
                         Accessible.name: text
                         Material.foreground: painel.colors.primary
                         onClicked: {
                             enabled = false
-                            painel.estado.baixar(linha.modelData.colecao, linha.modelData.id, linha.modelData.link)
+                            painel.estado.baixar(linha.dados.colecao, linha.dados.id, linha.dados.link)
                         }
                     }
                 }

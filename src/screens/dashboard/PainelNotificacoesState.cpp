@@ -1,9 +1,11 @@
 #include "screens/dashboard/PainelNotificacoesState.h"
 
-#include "backend/Backend.h"
+#include "backend/BackendError.h"
+#include "domain/DataContext.h"
+#include "domain/notificacoes/NotificacoesRepository.h"
 #include "l10n/AppLocalizations.h"
-#include "models/TextoDe.h"
 #include "screens/dashboard/DashboardController.h"
+#include "services/AppServices.h"
 #include "services/StoreLink.h"
 #include "widgets/DocumentListModel.h"
 
@@ -44,31 +46,28 @@ void PainelNotificacoesState::setCarregado(bool value)
 void PainelNotificacoesState::ouvir()
 {
     m_listener.remove();
-    Backend *b = m_controller ? m_controller->backend() : nullptr;
-    if (!b || m_controller->uid().isEmpty())
+    const std::shared_ptr<const AppServices> s = m_controller ? m_controller->services() : nullptr;
+    if (!s || !s->data || !s->data->available() || m_controller->uid().isEmpty())
         return;
     const QPointer<PainelNotificacoesState> self(this);
-    m_listener = b->db()
-                     .collection(QStringLiteral("notificacoes"))
-                     .where(QStringLiteral("usuario_id"), docdb::Op::Equal, m_controller->uid())
-                     .orderBy(QStringLiteral("data"), docdb::Direction::Descending)
-                     .limit(m_limite)
-                     .addSnapshotListener(
-                         this,
-                         [self](const docdb::QuerySnapshot &snap) {
-                             if (!self)
-                                 return;
-                             QList<DocumentListModel::Documento> docs;
-                             for (const docdb::DocumentSnapshot &d : snap.docs())
-                                 docs.append({d.id(), d.data()});
-                             self->m_notificacoes->aplicar(docs);
-                             self->setCarregado(true);
-                         },
-                         [self](const BackendError &e) {
-                             qCDebug(lcPainelNotificacoes) << "notifications not followed:" << e.message();
-                             if (self)
-                                 self->setCarregado(false);
-                         });
+    m_listener = NotificacoesRepository(s->data).listen(
+        Notificacao::Colecao, m_controller->uid(), m_limite, this,
+        [self](const QList<Notificacao> &lista) {
+            if (!self)
+                return;
+            QList<DocumentListModel::Documento> linhas;
+            linhas.reserve(lista.size());
+            for (const Notificacao &n : lista)
+                linhas.append({n.id, n.campos()});
+            self->m_lista = lista;
+            self->m_notificacoes->aplicar(linhas);
+            self->setCarregado(true);
+        },
+        [self](const BackendError &e) {
+            qCDebug(lcPainelNotificacoes) << "notifications not followed:" << e.message();
+            if (self)
+                self->setCarregado(false);
+        });
 }
 
 void PainelNotificacoesState::aoRolar(qreal contentY, qreal contentHeight, qreal altura)
@@ -82,30 +81,26 @@ void PainelNotificacoesState::aoRolar(qreal contentY, qreal contentHeight, qreal
 
 void PainelNotificacoesState::abrir(int row)
 {
-    if (!m_controller || row < 0 || row >= m_notificacoes->count())
+    if (!m_controller || row < 0 || row >= m_lista.size())
         return;
-    const DocumentListModel::Documento &n = m_notificacoes->documentos().at(row);
-    const QVariant titulo = n.dados.value(QStringLiteral("titulo"));
-    m_controller->lerNotificacao(n.id,
-                                 titulo.isValid() && !titulo.isNull() ? titulo.toString()
-                                                                      : m_controller->catalogo().dashboardControllerNotifDefaultTitle(),
-                                 textoDe(n.dados.value(QStringLiteral("mensagem"))), n.dados.value(QStringLiteral("data")),
-                                 n.dados.value(QStringLiteral("link_acao")), n.dados.value(QStringLiteral("download_usado")));
+    const Notificacao &n = m_lista.at(row);
+    m_controller->lerNotificacao(n.id, n.titulo.value_or(m_controller->catalogo().dashboardControllerNotifDefaultTitle()),
+                                 n.mensagem, n.data ? QVariant(*n.data) : QVariant(), n.linkAcao, n.downloadUsado);
 }
 
 bool PainelNotificacoesState::temDownload(const QVariantMap &dados) const
 {
-    return StoreLink::temDownload(dados.value(QStringLiteral("link_acao")), dados.value(QStringLiteral("download_usado")));
+    return StoreLink::temDownload(dados.value(Notificacao::Chave::linkAcao), dados.value(Notificacao::Chave::downloadUsado));
 }
 
 void PainelNotificacoesState::baixar(int row)
 {
-    if (!m_controller || row < 0 || row >= m_notificacoes->count())
+    if (!m_controller || row < 0 || row >= m_lista.size())
         return;
-    const DocumentListModel::Documento &n = m_notificacoes->documentos().at(row);
-    if (!temDownload(n.dados))
+    const Notificacao &n = m_lista.at(row);
+    if (!StoreLink::temDownload(n.linkAcao, n.downloadUsado))
         return;
-    m_controller->baixarZip(0, n.id, textoDe(n.dados.value(QStringLiteral("link_acao"))));
+    m_controller->baixarZip(0, n.id, n.linkAcao);
 }
 
 } // namespace vindral

@@ -4,7 +4,8 @@
 // 50 pixels of its end. A notification without `data` is not listed (the order on `data` leaves
 // it out); the bell still counts it until all are marked read.
 
-#include "backend/docdb/Database.h"
+#include "domain/DocumentRepository.h"
+#include "domain/notificacoes/Notificacao.h"
 
 #include <QObject>
 #include <QPointer>
@@ -59,7 +60,9 @@ private:
 
     QPointer<DashboardController> m_controller;
     DocumentListModel *m_notificacoes;
-    docdb::ListenerRegistration m_listener;
+    // The notifications of the rows, in their order.
+    QList<Notificacao> m_lista;
+    Subscription m_listener;
     int m_limite = PaginaInicial;
     bool m_carregado = false;
 };

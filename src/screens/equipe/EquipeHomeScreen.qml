@@ -118,7 +118,7 @@ BasePage {
             }
 
             Label {
-                visible: estado.colaboradores.length === 0
+                visible: estado.colaboradores.count === 0
                 text: L10n.t.teamHomeEmptyOwnerTitle
                 color: page.colors.grey
             }
@@ -126,18 +126,18 @@ BasePage {
                 model: estado.colaboradores
                 delegate: GlassCard {
                     id: cartao
-                    required property var modelData
+                    required property var dados
                     Layout.fillWidth: true
                     ColumnLayout {
                         width: parent.width
                         Label {
-                            text: cartao.modelData.nome
+                            text: cartao.dados.nome
                             font.bold: true
-                            font.strikeout: !cartao.modelData.ativo
+                            font.strikeout: !cartao.dados.ativo
                             color: page.colors.text
                         }
                         Label {
-                            text: cartao.modelData.cargo.toUpperCase()
+                            text: cartao.dados.cargo.toUpperCase()
                             font.pixelSize: AppTheme.fontSize12
                             color: page.colors.grey
                         }

@@ -1,9 +1,12 @@
 #include "screens/equipe/EquipeHomeState.h"
 
-#include "backend/Backend.h"
+#include "backend/BackendError.h"
+#include "domain/DataContext.h"
+#include "domain/equipe/EquipeRepository.h"
 #include "l10n/AppLocalizations.h"
-#include "services/ColaboradorService.h"
+#include "services/AppServices.h"
 #include "utils/CurrencyHelper.h"
+#include "widgets/DocumentListModel.h"
 
 #include <QLoggingCategory>
 
@@ -13,6 +16,7 @@ Q_LOGGING_CATEGORY(lcEquipeHome, "vindral.team.home")
 
 EquipeHomeState::EquipeHomeState(QObject *parent)
     : ControladorTela(parent)
+    , m_modelo(new DocumentListModel(this))
 {
     connect(this, &ControladorTela::catalogoChanged, this, &EquipeHomeState::changed);
 }
@@ -37,28 +41,34 @@ void EquipeHomeState::seguir()
     m_registro.remove();
     delete m_contexto;
     m_contexto = new QObject(this);
-    Backend *b = backend();
-    if (!b)
+    const QString uid = dono();
+    if (!services() || !services()->data || !services()->data->available() || uid.isEmpty())
         return;
-    m_registro = ColaboradorService(*b).streamColaboradores(
-        m_contexto, m_uid.isEmpty() ? std::nullopt : std::optional<QString>(m_uid),
+    m_registro = EquipeRepository(services()->data).listen(
+        uid, m_contexto,
         [this](const QList<Colaborador> &lista) {
             m_colaboradores = lista;
+            QList<DocumentListModel::Documento> linhas;
+            linhas.reserve(lista.size());
+            for (const Colaborador &c : lista)
+                linhas.append({c.id,
+                               {{QStringLiteral("id"), c.id},
+                                {QStringLiteral("nome"), c.nome},
+                                {QStringLiteral("cargo"), c.cargo},
+                                {QStringLiteral("tipo"), Colaborador::nomeDoTipo(c.tipo)},
+                                {QStringLiteral("ativo"), c.ativo}}});
+            m_modelo->aplicar(linhas);
             Q_EMIT changed();
         },
         [](const QString &erro) { qCWarning(lcEquipeHome).noquote() << QStringLiteral("Erro ao carregar equipe: ") + erro; });
 }
 
-QVariantList EquipeHomeState::colaboradoresParaTela() const
+QString EquipeHomeState::dono() const
 {
-    QVariantList lista;
-    for (const Colaborador &c : m_colaboradores)
-        lista.append(QVariantMap{{QStringLiteral("id"), c.id},
-                                 {QStringLiteral("nome"), c.nome},
-                                 {QStringLiteral("cargo"), c.cargo},
-                                 {QStringLiteral("tipo"), Colaborador::nomeDoTipo(c.tipo)},
-                                 {QStringLiteral("ativo"), c.ativo}});
-    return lista;
+    if (!m_uid.isEmpty())
+        return m_uid;
+    const std::optional<AuthUser> user = services() && services()->currentUser ? services()->currentUser() : std::nullopt;
+    return user ? user->uid : QString();
 }
 
 QString EquipeHomeState::moeda() const
@@ -94,12 +104,13 @@ QCoro::Task<bool> EquipeHomeState::executarAdicao(QString nome, QString cargo, i
     c.cargo = cargo.trimmed();
     c.tipo = static_cast<TipoContrato>(qBound(0, tipo, 3));
     c.valorPadrao = valorPadrao;
-    const std::optional<QString> dono = m_uid.isEmpty() ? std::nullopt : std::optional<QString>(m_uid);
-    auto operacao = guarded(&EquipeHomeState::setSalvando, [this, c, dono](Guard step) -> QCoro::Task<> {
-        Backend *b = backend();
-        if (!b)
+    auto operacao = guarded(&EquipeHomeState::setSalvando, [this, c](Guard step) -> QCoro::Task<> {
+        if (!services() || !services()->data || !services()->data->available())
             throw BackendError(QStringLiteral("unavailable"), QStringLiteral("backend indisponível"));
-        auto escrita = step(ColaboradorService(*b).salvarColaborador(c, dono));
+        const QString uid = dono();
+        if (uid.isEmpty())
+            throw std::runtime_error("Usuário não logado");
+        auto escrita = step(EquipeRepository(services()->data).save(uid, c, QDateTime::currentDateTime()));
         co_await escrita;
         Q_EMIT adicionado();
     });

@@ -3,20 +3,22 @@
 // owner (the signed-in user's own when none is given), followed live, and the form that adds one
 // with the collaborator's keys. The full team screen (cards, search, guests, export) replaces it.
 
-#include "backend/docdb/Database.h"
-#include "models/Colaborador.h"
+#include "domain/DocumentRepository.h"
+#include "domain/equipe/Colaborador.h"
 #include "screens/ControladorTela.h"
 
-#include <QVariantList>
-
 namespace vindral {
+
+class DocumentListModel;
 
 class EquipeHomeState : public ControladorTela
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString uid READ uid WRITE setUid NOTIFY uidChanged)
-    Q_PROPERTY(QVariantList colaboradores READ colaboradoresParaTela NOTIFY changed)
+    // One row per collaborator, ordered by name, its `dados`: id, nome, cargo, tipo (the pay
+    // basis's stored name), ativo.
+    Q_PROPERTY(vindral::DocumentListModel *colaboradores READ colaboradoresParaTela CONSTANT)
     Q_PROPERTY(bool salvando READ salvando NOTIFY changed)
     // The currency symbol of the interface's locale, for the base rate's label.
     Q_PROPERTY(QString moeda READ moeda NOTIFY changed)
@@ -27,7 +29,7 @@ public:
     QString uid() const { return m_uid; }
     void setUid(const QString &uid);
     const QList<Colaborador> &colaboradores() const { return m_colaboradores; }
-    QVariantList colaboradoresParaTela() const;
+    DocumentListModel *colaboradoresParaTela() const { return m_modelo; }
     bool salvando() const { return m_salvando; }
     QString moeda() const;
 
@@ -50,11 +52,14 @@ protected:
 private:
     void setSalvando(bool v);
     void seguir();
+    // The owner of the team shown: the one given, else the signed-in user.
+    QString dono() const;
 
     QString m_uid;
     QList<Colaborador> m_colaboradores;
     bool m_salvando = false;
-    docdb::ListenerRegistration m_registro;
+    DocumentListModel *m_modelo;
+    Subscription m_registro;
     QObject *m_contexto = nullptr;
 };
 

@@ -1,23 +1,15 @@
 #include "screens/perfil_gestor/ConfiguracaoNotificacoesState.h"
 
-#include "backend/Backend.h"
-#include "domain/conta/PerfilUsuario.h"
-#include "services/AppContext.h"
+#include "domain/DataContext.h"
+#include "domain/conta/UsuariosRepository.h"
+#include "services/AppServices.h"
 
 #include <QLoggingCategory>
+#include <QPointer>
 
 namespace vindral {
 
 Q_LOGGING_CATEGORY(lcNotificacoesPerfil, "vindral.profile.notifications")
-
-namespace {
-
-QString caminhoPerfil(const QString &uid)
-{
-    return PerfilUsuario::Colecao + u'/' + uid;
-}
-
-} // namespace
 
 ConfiguracaoNotificacoesState::ConfiguracaoNotificacoesState(QObject *parent)
     : ControladorTela(parent)
@@ -26,29 +18,32 @@ ConfiguracaoNotificacoesState::ConfiguracaoNotificacoesState(QObject *parent)
 
 void ConfiguracaoNotificacoesState::aoTrocarApp()
 {
-    Backend *b = backend();
-    m_uid = b && b->auth().currentUser() ? b->auth().currentUser()->uid : QString();
+    const std::optional<AuthUser> user = services() && services()->currentUser ? services()->currentUser() : std::nullopt;
+    m_uid = user ? user->uid : QString();
     carregarPreferencias();
+}
+
+bool ConfiguracaoNotificacoesState::temDados() const
+{
+    return services() && services()->data && services()->data->available();
 }
 
 QCoro::Task<> ConfiguracaoNotificacoesState::carregarPreferencias()
 {
     QPointer<ConfiguracaoNotificacoesState> self(this);
-    Backend *backend = this->backend();
-    if (!backend || m_uid.isEmpty()) {
+    if (!temDados() || m_uid.isEmpty()) {
         m_carregando = false;
         Q_EMIT changed();
         co_return;
     }
     try {
-        auto leitura = backend->db().doc(caminhoPerfil(m_uid)).get();
-        const docdb::DocumentSnapshot doc = co_await leitura;
+        auto leitura = UsuariosRepository(services()->data).read(m_uid);
+        const std::optional<PerfilUsuario> perfil = co_await leitura;
         if (!self)
             co_return;
-        if (doc.exists()) {
-            const PerfilUsuario perfil = PerfilUsuario::fromMap(doc.data());
-            m_push = perfil.notificacoesPush();
-            m_email = perfil.notificacoesEmail();
+        if (perfil) {
+            m_push = perfil->notificacoesPush();
+            m_email = perfil->notificacoesEmail();
         }
     } catch (const std::exception &e) {
         qCDebug(lcNotificacoesPerfil) << "preferences not loaded:" << e.what();
@@ -61,8 +56,7 @@ QCoro::Task<> ConfiguracaoNotificacoesState::carregarPreferencias()
 
 QCoro::Task<> ConfiguracaoNotificacoesState::executarAtualizacao(QString chave, bool valor)
 {
-    Backend *backend = this->backend();
-    if (!backend || m_uid.isEmpty())
+    if (!temDados() || m_uid.isEmpty())
         co_return;
     bool *alvo = chave == ChavePush ? &m_push : chave == ChaveEmail ? &m_email : nullptr;
     if (!alvo)
@@ -74,7 +68,7 @@ QCoro::Task<> ConfiguracaoNotificacoesState::executarAtualizacao(QString chave, 
     QPointer<ConfiguracaoNotificacoesState> self(this);
     bool falhou = false;
     try {
-        auto escrita = backend->db().doc(caminhoPerfil(m_uid)).set({{chave, valor}}, docdb::Merge);
+        auto escrita = UsuariosRepository(services()->data).merge(m_uid, {{chave, valor}});
         co_await escrita;
     } catch (const std::exception &e) {
         qCDebug(lcNotificacoesPerfil) << "preference not saved:" << e.what();

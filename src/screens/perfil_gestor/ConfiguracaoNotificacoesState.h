@@ -46,6 +46,8 @@ protected:
     void aoTrocarApp() override;
 
 private:
+    bool temDados() const;
+
     QString m_uid;
     bool m_push = true;
     bool m_email = true;

@@ -1,9 +1,10 @@
 #include "screens/perfil_gestor/PerfilController.h"
 
-#include "backend/Backend.h"
 #include "core/Clock.h"
 #include "core/ModuleFiles.h"
 #include "device/Device.h"
+#include "domain/DataContext.h"
+#include "domain/conta/UsuariosRepository.h"
 #include "l10n/AppLocalizations.h"
 #include "domain/conta/PerfilUsuario.h"
 #include "models/TextoDe.h"
@@ -65,16 +66,20 @@ PerfilController::~PerfilController() = default;
 void PerfilController::aoTrocarApp()
 {
     m_listener.remove();
-    Backend *b = backend();
-    m_user = b ? b->auth().currentUser() : std::nullopt;
+    m_user = services() && services()->currentUser ? services()->currentUser() : std::nullopt;
     m_google = m_user && m_user->hasProvider(providers::google);
     acompanharDocumento();
     carregarDadosIniciais();
 }
 
-docdb::DocumentReference PerfilController::perfilRef() const
+UsuariosRepository PerfilController::perfis() const
 {
-    return backend()->db().collection(PerfilUsuario::Colecao).doc(m_user->uid);
+    return UsuariosRepository(services()->data);
+}
+
+bool PerfilController::temDados() const
+{
+    return services() && services()->data && services()->data->available();
 }
 
 void PerfilController::setLoading(bool value)
@@ -87,10 +92,9 @@ void PerfilController::setLoading(bool value)
 
 bool PerfilController::superAdmin() const
 {
-    Backend *b = backend();
-    if (!b || !m_user)
+    if (!temDados() || !m_user)
         return false;
-    const QString admin = b->settings().superAdminEmail();
+    const QString admin = services()->superAdminEmail;
     return !admin.isEmpty() && m_user->email.trimmed().toLower() == admin;
 }
 
@@ -173,7 +177,7 @@ bool PerfilController::formularioValido() const
 QString PerfilController::fotoCabecalho() const
 {
     if (m_temSnapshot) {
-        const QString doDocumento = PerfilUsuario::fromMap(m_documentoAoVivo).fotoPerfil();
+        const QString doDocumento = m_perfilAoVivo.fotoPerfil();
         if (!doDocumento.isEmpty())
             return doDocumento;
         if (m_user && !m_user->photoURL.isEmpty())
@@ -186,7 +190,7 @@ QString PerfilController::seloMembroDesde() const
 {
     if (!m_temSnapshot)
         return {};
-    const QDateTime criacao = PerfilUsuario::fromMap(m_documentoAoVivo).dataCriacao();
+    const QDateTime criacao = m_perfilAoVivo.dataCriacao();
     if (!criacao.isValid())
         return {};
     return textoMembroDesde(criacao, catalogo().localeName());
@@ -206,14 +210,14 @@ QString PerfilController::textoMembroDesde(const QDateTime &criacao, const QStri
 void PerfilController::acompanharDocumento()
 {
     m_temSnapshot = false;
-    m_documentoAoVivo.clear();
-    if (!backend() || !m_user)
+    m_perfilAoVivo = PerfilUsuario();
+    if (!temDados() || !m_user)
         return;
-    m_listener = perfilRef().addSnapshotListener(
-        this,
-        [this](const docdb::DocumentSnapshot &doc) {
-            m_temSnapshot = doc.exists();
-            m_documentoAoVivo = doc.data();
+    m_listener = perfis().listen(
+        m_user->uid, this,
+        [this](const std::optional<PerfilUsuario> &perfil) {
+            m_temSnapshot = perfil.has_value();
+            m_perfilAoVivo = perfil.value_or(PerfilUsuario());
             Q_EMIT cabecalhoChanged();
         },
         [](const BackendError &e) { qCDebug(lcPerfil) << "profile document no longer followed:" << e.what(); });
@@ -223,16 +227,16 @@ void PerfilController::acompanharDocumento()
 
 QCoro::Task<> PerfilController::carregarDadosIniciais()
 {
-    if (!backend() || !m_user)
+    if (!temDados() || !m_user)
         co_return;
     QPointer<PerfilController> self(this);
     const AuthUser user = *m_user;
     try {
-        auto leitura = perfilRef().get();
-        const docdb::DocumentSnapshot doc = co_await leitura;
+        auto leitura = perfis().read(user.uid);
+        const std::optional<PerfilUsuario> lido = co_await leitura;
         if (!self)
             co_return;
-        if (!doc.exists()) {
+        if (!lido) {
             setNome(user.displayName);
             setEmail(user.email);
             m_documentoSalvo = false;
@@ -240,8 +244,8 @@ QCoro::Task<> PerfilController::carregarDadosIniciais()
             co_return;
         }
         // Everything is read before anything is shown, so a failed read leaves the fields alone.
-        const QVariantMap dados = doc.data();
-        const PerfilUsuario perfil = PerfilUsuario::fromMap(dados);
+        const PerfilUsuario &perfil = *lido;
+        const QVariantMap dados = perfil.toMap();
         const QString nome = !perfil.nome().isEmpty() ? perfil.nome() : user.displayName;
         const QString email = !perfil.email().isEmpty() ? perfil.email() : user.email;
         const QString telefone = perfil.telefone();
@@ -275,7 +279,7 @@ QCoro::Task<> PerfilController::carregarDadosIniciais()
 
 QCoro::Task<> PerfilController::executarSalvarPerfil()
 {
-    if (!backend() || !m_user || !formularioValido())
+    if (!temDados() || !m_user || !formularioValido())
         co_return;
     auto operacao = guarded(&PerfilController::setLoading, [this](Guard step) -> QCoro::Task<> {
         const QString documento = CountryFormats::documentoArmazenado(m_documento);
@@ -287,7 +291,7 @@ QCoro::Task<> PerfilController::executarSalvarPerfil()
             {Chave::languageCodePadrao,
              AppConstants::getLanguageCodeByCountry(m_paisCadastro.value_or(QStringLiteral("other")))},
         };
-        auto escrita = step(perfilRef().set(dados, docdb::Merge));
+        auto escrita = step(perfis().merge(m_user->uid, dados));
         co_await escrita;
         if (!documento.isEmpty() && !m_documentoSalvo) {
             m_documentoSalvo = true;
@@ -317,7 +321,7 @@ QCoro::Task<> PerfilController::executarEscolhaPais()
 
 QCoro::Task<> PerfilController::executarSelecaoFoto()
 {
-    if (!backend() || !m_user || !aindaMostrada())
+    if (!temDados() || !m_user || !aindaMostrada())
         co_return;
     QPointer<PerfilController> self(this);
     auto escolha = app()->device().filePicker->pickImage(FilePicker::ImageSource::Gallery, 0, 90);
@@ -330,7 +334,7 @@ QCoro::Task<> PerfilController::executarSelecaoFoto()
         const QVariantMap resultado = co_await envio;
         const QString thumb = textoDe(resultado.value(QStringLiteral("url_thumb")));
         const QString endereco = thumb.isEmpty() ? textoDe(resultado.value(QStringLiteral("url_original"))) : thumb;
-        auto escrita = step(perfilRef().set({{Chave::urlFoto, endereco}, {Chave::fotoUrl, endereco}}, docdb::Merge));
+        auto escrita = step(perfis().merge(m_user->uid, {{Chave::urlFoto, endereco}, {Chave::fotoUrl, endereco}}));
         co_await escrita;
         m_fotoUrl = endereco;
         Q_EMIT estadoChanged();
@@ -342,13 +346,13 @@ QCoro::Task<> PerfilController::executarSelecaoFoto()
 
 QCoro::Task<> PerfilController::executarRemocaoFoto()
 {
-    if (!backend() || !m_user || m_loading)
+    if (!temDados() || !m_user || m_loading)
         co_return;
     QPointer<PerfilController> self(this);
     auto pergunta = askToConfirm(catalogo().profileRemovePhotoTitle(), catalogo().profileRemovePhotoDesc(),
                                  catalogo().profileBtnRemove());
     const bool confirmado = co_await pergunta;
-    if (!self || !confirmado || !backend() || !m_user || m_loading)
+    if (!self || !confirmado || !temDados() || !m_user || m_loading)
         co_return;
     auto operacao = guarded(&PerfilController::setLoading, [this](Guard step) -> QCoro::Task<> {
         // Only a photo uploaded from this page is deleted from storage; an older one stays.
@@ -360,7 +364,7 @@ QCoro::Task<> PerfilController::executarRemocaoFoto()
                 qCDebug(lcPerfil).noquote() << catalogo().profileSnackImgNotFound();
             }
         }
-        auto escrita = step(perfilRef().update({{Chave::urlFoto, nulo()}, {Chave::fotoUrl, nulo()}}));
+        auto escrita = step(perfis().update(m_user->uid, {{Chave::urlFoto, nulo()}, {Chave::fotoUrl, nulo()}}));
         co_await escrita;
         m_fotoUrl.clear();
         Q_EMIT estadoChanged();

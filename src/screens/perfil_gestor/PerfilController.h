@@ -11,7 +11,8 @@
 // operation does nothing.
 
 #include "backend/auth/AuthUser.h"
-#include "backend/docdb/Database.h"
+#include "domain/DocumentRepository.h"
+#include "domain/conta/PerfilUsuario.h"
 #include "screens/ControladorTela.h"
 
 #include <QDateTime>
@@ -29,6 +30,7 @@ namespace vindral {
 
 class AppLocalizations;
 class Backend;
+class UsuariosRepository;
 class SecaoIdentidadeVisualState;
 class SecaoSegurancaState;
 
@@ -151,7 +153,10 @@ private:
     friend class SecaoSegurancaState;
 
     const std::optional<AuthUser> &usuario() const { return m_user; }
-    docdb::DocumentReference perfilRef() const;
+    // The profiles' repository, and whether stored data can be reached (else nothing is read or
+    // written).
+    UsuariosRepository perfis() const;
+    bool temDados() const;
     void setLoading(bool value);
     void acompanharDocumento();
 
@@ -172,9 +177,9 @@ private:
     QString m_telefone;
     QString m_documento;
 
-    QVariantMap m_documentoAoVivo;
+    PerfilUsuario m_perfilAoVivo;
     bool m_temSnapshot = false;
-    docdb::ListenerRegistration m_listener;
+    Subscription m_listener;
 };
 
 } // namespace vindral

@@ -1,8 +1,8 @@
 #include "screens/perfil_gestor/SecaoIdentidadeVisualState.h"
 
-#include "backend/docdb/Database.h"
+#include "backend/docdb/FieldValue.h"
+#include "domain/conta/UsuariosRepository.h"
 #include "l10n/AppLocalizations.h"
-#include "domain/conta/PerfilUsuario.h"
 #include "screens/perfil_gestor/PerfilController.h"
 #include "services/AppServices.h"
 
@@ -100,7 +100,7 @@ QCoro::Task<> SecaoIdentidadeVisualState::executarRemocaoLogo()
 QCoro::Task<> SecaoIdentidadeVisualState::executarSalvarRodape()
 {
     PerfilController &p = m_perfil;
-    if (!p.backend() || !p.usuario())
+    if (!p.temDados() || !p.usuario())
         co_return;
     if (m_textoRodape.size() > RodapeMaximo) {
         p.mostrarErro(p.catalogo().profileSnackFooterLong());
@@ -108,8 +108,8 @@ QCoro::Task<> SecaoIdentidadeVisualState::executarSalvarRodape()
     }
     auto operacao = p.guarded(&PerfilController::setLoading, [this](PerfilController::Guard step) -> QCoro::Task<> {
         const QString texto = m_textoRodape.trimmed();
-        auto escrita = step(m_perfil.perfilRef().set(
-            {{Chave::config, QVariantMap{{Chave::textoRodape, texto}}}, {Chave::textoRodape, texto}}, docdb::Merge));
+        auto escrita = step(m_perfil.perfis().merge(
+            m_perfil.usuario()->uid, {{Chave::config, QVariantMap{{Chave::textoRodape, texto}}}, {Chave::textoRodape, texto}}));
         co_await escrita;
         if (m_perfil.aindaMostrada()) {
             m_perfil.mostrarSucesso(m_perfil.catalogo().profileSnackFooterSaved());
@@ -122,13 +122,13 @@ QCoro::Task<> SecaoIdentidadeVisualState::executarSalvarRodape()
 QCoro::Task<> SecaoIdentidadeVisualState::executarLimparRodape()
 {
     PerfilController &p = m_perfil;
-    if (!p.backend() || !p.usuario())
+    if (!p.temDados() || !p.usuario())
         co_return;
     editarRodape(QString());
     auto operacao = p.guarded(&PerfilController::setLoading, [this](PerfilController::Guard step) -> QCoro::Task<> {
-        auto escrita = step(m_perfil.perfilRef().set({{Chave::config, QVariantMap{{Chave::textoRodape, nulo()}}},
-                                               {Chave::textoRodape, docdb::FieldValue::deleteField()}},
-                                              docdb::Merge));
+        auto escrita = step(m_perfil.perfis().merge(m_perfil.usuario()->uid,
+                                                    {{Chave::config, QVariantMap{{Chave::textoRodape, nulo()}}},
+                                                     {Chave::textoRodape, docdb::FieldValue::deleteField()}}));
         co_await escrita;
         m_perfil.mostrarSucesso(m_perfil.catalogo().profileSnackFooterCleared());
     });

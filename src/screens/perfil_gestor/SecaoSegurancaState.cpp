@@ -1,12 +1,13 @@
 #include "screens/perfil_gestor/SecaoSegurancaState.h"
 
-#include "backend/Backend.h"
 #include "core/Clock.h"
 #include "core/ModuleFiles.h"
+#include "domain/DataContext.h"
+#include "domain/conta/UsuariosRepository.h"
 #include "l10n/AppLocalizations.h"
-#include "domain/conta/PerfilUsuario.h"
 #include "screens/perfil_gestor/PerfilController.h"
 #include "services/AppContext.h"
+#include "services/AppServices.h"
 #include "services/AuthService.h"
 #include "services/DialogHost.h"
 #include "services/MessageBarService.h"
@@ -74,7 +75,7 @@ void SecaoSegurancaState::verificarConfirmacaoSenha(const QString &texto)
 QCoro::Task<> SecaoSegurancaState::executarAlteracaoSenha()
 {
     PerfilController &p = m_perfil;
-    if (!p.backend() || !p.usuario() || m_novaSenha.isEmpty())
+    if (!p.app() || !p.app()->authService() || !p.usuario() || m_novaSenha.isEmpty())
         co_return;
     // The stored password is the typed one without surrounding blanks, so the rule must hold for
     // that text too: blanks at the ends never make a password strong.
@@ -90,7 +91,7 @@ QCoro::Task<> SecaoSegurancaState::executarAlteracaoSenha()
     auto operacao = p.guarded(
         &PerfilController::setLoading,
         [this, senha](PerfilController::Guard step) -> QCoro::Task<> {
-            auto troca = step(m_perfil.backend()->auth().updatePassword(senha));
+            auto troca = step(m_perfil.app()->authService()->updatePassword(senha));
             co_await troca;
             if (m_perfil.aindaMostrada()) {
                 m_perfil.mostrarSucesso(m_perfil.catalogo().profileSnackPassChanged());
@@ -117,7 +118,7 @@ QCoro::Task<> SecaoSegurancaState::executarExclusao()
     const std::optional<AuthUser> user = auth->currentUser();
     if (!user)
         co_return;
-    const QString admin = p.backend()->settings().superAdminEmail();
+    const QString admin = p.services()->superAdminEmail;
     if (!admin.isEmpty() && user->email.trimmed().toLower() == admin) {
         p.mostrarErro(p.catalogo().profileSnackDeleteAdminProtect());
         co_return;
@@ -133,11 +134,12 @@ QCoro::Task<> SecaoSegurancaState::executarExclusao()
 
     const AppLocalizations *l = &p.catalogo();
     const QString uid = user->uid;
+    const std::shared_ptr<const DataContext> dados = p.services()->data;
     // The steps after the schedule act through the application only: signing out and leaving the
     // page destroy it and this state with it.
-    auto operacao = p.guarded(&PerfilController::setLoading, [app, pagina, l, uid](PerfilController::Guard) -> QCoro::Task<> {
+    auto operacao = p.guarded(&PerfilController::setLoading, [app, pagina, l, uid, dados](PerfilController::Guard) -> QCoro::Task<> {
         const QDateTime fim = app->clock().now().addSecs(PrazoExclusaoSegundos);
-        auto agendamento = app->backend()->db().collection(PerfilUsuario::Colecao).doc(uid).update({
+        auto agendamento = UsuariosRepository(dados).update(uid, {
             {Chave::statusConta, PerfilUsuario::StatusAgendadaParaExclusao},
             {Chave::dataExclusaoFinal, fim},
         });

@@ -6,7 +6,8 @@
 // pending-report sync stores later.
 
 #include "backend/docdb/Database.h"
-#include "models/Colaborador.h"
+#include "domain/DocumentRepository.h"
+#include "domain/equipe/Colaborador.h"
 #include "screens/ControladorTela.h"
 
 #include <QDateTime>
@@ -205,7 +206,7 @@ private:
     QList<Colaborador> m_equipe;
     QList<QPair<QString, double>> m_presencas;
     QString m_filtroCargo = FiltroTodos;
-    docdb::ListenerRegistration m_equipeSubscription;
+    Subscription m_equipeSubscription;
     QObject *m_equipeContexto = nullptr;
     QString m_donoObraId;
     QList<QPair<QString, int>> m_maoObra;

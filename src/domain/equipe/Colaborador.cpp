@@ -1,4 +1,4 @@
-#include "models/Colaborador.h"
+#include "domain/equipe/Colaborador.h"
 
 #include <stdexcept>
 
@@ -45,42 +45,42 @@ Colaborador Colaborador::fromMap(const QString &id, const QVariantMap &map)
 {
     Colaborador c;
     c.id = id;
-    c.nome = texto(map, QStringLiteral("nome"), QString());
-    c.apelido = opcional(map, QStringLiteral("apelido"));
-    c.cpf = texto(map, QStringLiteral("cpf"), QString());
-    c.chavePix = opcional(map, QStringLiteral("chave_pix"));
-    c.cargo = texto(map, QStringLiteral("cargo"), QStringLiteral("Não informado"));
-    c.tipo = tipoDe(map.value(QStringLiteral("tipo")));
-    c.vinculo = vinculoDe(map.value(QStringLiteral("vinculo")));
-    const QVariant valor = map.value(QStringLiteral("valor_padrao"));
+    c.nome = texto(map, Chave::nome, QString());
+    c.apelido = opcional(map, Chave::apelido);
+    c.cpf = texto(map, Chave::cpf, QString());
+    c.chavePix = opcional(map, Chave::chavePix);
+    c.cargo = texto(map, Chave::cargo, QStringLiteral("Não informado"));
+    c.tipo = tipoDe(map.value(Chave::tipo));
+    c.vinculo = vinculoDe(map.value(Chave::vinculo));
+    const QVariant valor = map.value(Chave::valorPadrao);
     if (!ausente(valor)) {
         const int t = valor.metaType().id();
         if (t != QMetaType::Double && t != QMetaType::LongLong && t != QMetaType::Int)
             throw std::invalid_argument("'valor_padrao' não é número");
         c.valorPadrao = valor.toDouble();
     }
-    const QVariant ativo = map.value(QStringLiteral("ativo"));
+    const QVariant ativo = map.value(Chave::ativo);
     c.ativo = ausente(ativo) ? true : ativo.toBool();
-    c.telefone = opcional(map, QStringLiteral("telefone"));
-    c.fotoUrl = opcional(map, QStringLiteral("foto_url"));
+    c.telefone = opcional(map, Chave::telefone);
+    c.fotoUrl = opcional(map, Chave::fotoUrl);
     return c;
 }
 
 QVariantMap Colaborador::toMap(const QDateTime &agora) const
 {
     return {
-        {QStringLiteral("nome"), nome},
-        {QStringLiteral("apelido"), ouNulo(apelido)},
-        {QStringLiteral("cpf"), cpf},
-        {QStringLiteral("chave_pix"), ouNulo(chavePix)},
-        {QStringLiteral("cargo"), cargo},
-        {QStringLiteral("tipo"), nomeDoTipo(tipo)},
-        {QStringLiteral("vinculo"), nomeDoVinculo(vinculo)},
-        {QStringLiteral("valor_padrao"), valorPadrao},
-        {QStringLiteral("ativo"), ativo},
-        {QStringLiteral("telefone"), ouNulo(telefone)},
-        {QStringLiteral("foto_url"), ouNulo(fotoUrl)},
-        {QStringLiteral("data_atualizacao"), agora.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"))},
+        {Chave::nome, nome},
+        {Chave::apelido, ouNulo(apelido)},
+        {Chave::cpf, cpf},
+        {Chave::chavePix, ouNulo(chavePix)},
+        {Chave::cargo, cargo},
+        {Chave::tipo, nomeDoTipo(tipo)},
+        {Chave::vinculo, nomeDoVinculo(vinculo)},
+        {Chave::valorPadrao, valorPadrao},
+        {Chave::ativo, ativo},
+        {Chave::telefone, ouNulo(telefone)},
+        {Chave::fotoUrl, ouNulo(fotoUrl)},
+        {Chave::dataAtualizacao, agora.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"))},
     };
 }
 

@@ -20,6 +20,22 @@ struct Colaborador
 {
     static inline const QString Subcolecao = QStringLiteral("equipe");
 
+    struct Chave
+    {
+        static inline const QString nome = QStringLiteral("nome");
+        static inline const QString apelido = QStringLiteral("apelido");
+        static inline const QString cpf = QStringLiteral("cpf");
+        static inline const QString chavePix = QStringLiteral("chave_pix");
+        static inline const QString cargo = QStringLiteral("cargo");
+        static inline const QString tipo = QStringLiteral("tipo");
+        static inline const QString vinculo = QStringLiteral("vinculo");
+        static inline const QString valorPadrao = QStringLiteral("valor_padrao");
+        static inline const QString ativo = QStringLiteral("ativo");
+        static inline const QString telefone = QStringLiteral("telefone");
+        static inline const QString fotoUrl = QStringLiteral("foto_url");
+        static inline const QString dataAtualizacao = QStringLiteral("data_atualizacao");
+    };
+
     QString id;
     QString nome;
     std::optional<QString> apelido;

@@ -1,0 +1,61 @@
+#pragma once
+// Notificacao: an in-app notification to one user, a document of `notificacoes` (the home's bell)
+// or of `notificacoes_obra` (a project's notifications the client area lists too), with a
+// generated id. Project events are written by the application (nine keys); the backend's
+// functions add an archive's address (`link_acao`); the recipient marks it read (`lida`) and its
+// download used (`download_usado`).
+
+#include <QDateTime>
+#include <QString>
+#include <QVariantMap>
+
+#include <optional>
+
+namespace vindral {
+
+struct Notificacao
+{
+    static inline const QString Colecao = QStringLiteral("notificacoes");
+    static inline const QString ColecaoObra = QStringLiteral("notificacoes_obra");
+
+    struct Chave
+    {
+        static inline const QString obraId = QStringLiteral("obra_id");
+        static inline const QString usuarioId = QStringLiteral("usuario_id");
+        static inline const QString titulo = QStringLiteral("titulo");
+        static inline const QString mensagem = QStringLiteral("mensagem");
+        static inline const QString tipo = QStringLiteral("tipo");
+        static inline const QString lida = QStringLiteral("lida");
+        static inline const QString data = QStringLiteral("data");
+        static inline const QString dataCriacao = QStringLiteral("data_criacao");
+        static inline const QString enviadoPor = QStringLiteral("enviado_por");
+        static inline const QString linkAcao = QStringLiteral("link_acao");
+        static inline const QString downloadUsado = QStringLiteral("download_usado");
+    };
+
+    QString id;
+    QString obraId;
+    QString usuarioId;
+    // None when absent or null (the bell's list then shows its default title).
+    std::optional<QString> titulo;
+    QString mensagem;
+    QString tipo;
+    // Only the stored boolean true counts as read.
+    bool lida = false;
+    // None while the server has not set it.
+    std::optional<QDateTime> data;
+    QString enviadoPor;
+    // The address of a file the backend prepared; empty when none.
+    QString linkAcao;
+    // Only the stored boolean true counts as used.
+    bool downloadUsado = false;
+
+    static Notificacao fromDocument(const QString &id, const QVariantMap &dados);
+    // The nine keys of a project event: `lida` false, `data` and `data_criacao` the server time.
+    QVariantMap toDocument() const;
+    // What a list shows of it, under the stored keys: titulo (only when it has one), mensagem,
+    // lida, data (only when set), link_acao and download_usado.
+    QVariantMap campos() const;
+};
+
+} // namespace vindral

@@ -1,0 +1,34 @@
+#pragma once
+// The in-app notifications, `notificacoes` and `notificacoes_obra`: a user's newest notifications
+// of either collection followed live, a notification's marks changed, and new notifications
+// written together.
+
+#include "domain/DocumentRepository.h"
+#include "domain/notificacoes/Notificacao.h"
+
+namespace vindral {
+
+class NotificacoesRepository : public DocumentRepository
+{
+public:
+    // The marks a recipient sets on a notification; none leaves a mark as stored.
+    struct Marcas
+    {
+        std::optional<bool> lida;
+        std::optional<bool> downloadUsado;
+    };
+
+    using DocumentRepository::DocumentRepository;
+
+    // Follows the `limite` newest notifications of `colecao` addressed to `uid` (by `data`
+    // descending; a notification without `data` is left out by the order).
+    Subscription listen(const QString &colecao, const QString &uid, int limite, QObject *owner,
+                        std::function<void(const QList<Notificacao> &)> onNext, OnError onError = {}) const;
+    // Changes the marks of a notification (`lida`, `download_usado`), the only keys its
+    // recipient may change.
+    QCoro::Task<> marcar(QString colecao, QString id, Marcas marcas) const;
+    // New notifications of `notificacoes`, each with a generated id, all of them or none.
+    QCoro::Task<> enviar(QList<Notificacao> notificacoes) const;
+};
+
+} // namespace vindral
