@@ -1,9 +1,10 @@
 #pragma once
 // Who may read and write what: the table of collection rules of the document database and the
-// ownership rules of the file store's paths, in one place. Every collection written today has an
-// explicit entry; a collection or stored path that no entry names is closed to users (backend
-// code passes everything). The features that add collections or stored folders add their entries
-// here, with a table test.
+// ownership rules of the file store's paths. Every collection written today has an explicit entry;
+// a collection or stored path that no entry names is closed to users (backend code passes
+// everything). The entries are written by area in rules/<Area>Rules.cpp (the stored paths in
+// rules/StorageRules.cpp) over the helpers of rules/RuleHelpers.h; the features that add
+// collections or stored folders add their entries there, with a table test.
 //
 // The rules decide from the caller's identity, the request and documents read through a lookup,
 // so the same table can run in a network server that verifies ID tokens.

@@ -1,0 +1,29 @@
+// The access rules of a project's daily reports.
+
+#include "backend/rules/RuleHelpers.h"
+
+namespace vindral::access::detail {
+
+void installDiariosRules(docdb::Rules &rules, const AccessPolicy &policy)
+{
+    // A project's daily reports: read by everyone the project is shared with, clients included
+    // (the home counts them on each project's card and keeps the owner's for offline use);
+    // written (created, corrected, deleted) by those who work on the project: its owner, its
+    // managers and its team members (new reports, their corrections, the hub's automatic entry
+    // of a progress regression).
+    rules.add(
+        QStringLiteral("obras/{obraId}/diarios/{id}"),
+        [policy](const RuleRequest &r) {
+            const QString obraId = param(r, "obraId");
+            if (r.isRead())
+                return isSuperAdmin(r.caller, policy) || readsProject(obraId, r.caller, r.lookup, std::nullopt, policy);
+            return writesReports(roleIn(obraId, r.caller, r.lookup, std::nullopt, policy));
+        },
+        [policy](const RuleRequest &r) {
+            return allowedOr(signedIn(r.caller)
+                                 && (isSuperAdmin(r.caller, policy) || readsProject(param(r, "obraId"), r.caller, r.lookup, std::nullopt, policy)),
+                             QueryAccess::Denied);
+        });
+}
+
+} // namespace vindral::access::detail
