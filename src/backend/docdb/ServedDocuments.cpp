@@ -43,6 +43,18 @@ ServedDocuments::~ServedDocuments()
         live.registration.remove();
 }
 
+void ServedDocuments::prepareStore(DocumentStore &store)
+{
+    store.enableChangeFeed();
+    Access::engine(store)->deferListeners();
+    Access::engine(store)->checkpointInBackground();
+}
+
+void ServedDocuments::deliverPending()
+{
+    m_engine->deliverPending();
+}
+
 bool ServedDocuments::handles(const QString &op)
 {
     return operations().contains(op);

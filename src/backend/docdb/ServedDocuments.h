@@ -26,6 +26,13 @@ public:
     ServedDocuments(DocumentStore &store, std::function<Identity()> caller, Push push, QObject *parent = nullptr);
     ~ServedDocuments() override;
 
+    // Readies a store for serving: its commits are numbered with a feed of what each changed, and
+    // its listeners are evaluated after a commit's answer (see deliverPending()).
+    static void prepareStore(DocumentStore &store);
+    // Evaluates the live queries the commits so far touched; called once a request's answer is
+    // on its way.
+    void deliverPending();
+
     // Whether an operation of the protocol is one of the document database's.
     static bool handles(const QString &op);
     // Runs one request; throws BackendError. Never suspends: the embedded engine answers at once.
