@@ -2182,7 +2182,9 @@ void Engine::evaluate(const ListenerState &state, const Identity &caller, Evalua
         results->paths.reserve(qsizetype(rows.size()));
         for (Row &r : rows) {
             results->paths.insert(r.parentKey + QChar(1) + r.id);
-            results->docs.push_back(DeliveredResults::Doc{std::move(r.parentKey), std::move(r.id), std::move(r.blob)});
+            QString documentPath = (shape.group ? path::fromKey(r.parentKey) : shape.collectionPath) + QLatin1Char('/') + r.id;
+            results->docs.push_back(DeliveredResults::Doc{std::move(r.parentKey), std::move(r.id), std::move(r.blob),
+                                                          std::move(documentPath)});
         }
         out.results = std::move(results);
     } catch (const BackendError &error) {
@@ -2208,6 +2210,16 @@ void Engine::deliverQuery(const std::shared_ptr<ListenerState> &state, Evaluatio
     }
     state->last = results;
     state->delivered = true;
+    if (state->onResults) {
+        QMetaObject::invokeMethod(
+            state->context.data(),
+            [state, results, version = m_version] {
+                if (state->active)
+                    state->onResults(results, version);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     const QueryShape &shape = *state->shape;
     const SnapshotMetadata metadata = metadataFor(*state->client, Source::Default);
     QuerySnapshot snap;

@@ -50,6 +50,8 @@ struct DeliveredResults
         QString parentKey;
         QString id;
         QByteArray blob;
+        // "collection/.../id" (a query's results only).
+        QString path;
     };
     std::vector<Doc> docs;
     // parentKey + U+0001 + id of each document.
@@ -75,6 +77,9 @@ struct ListenerState
     std::function<void(const DocumentSnapshot &)> onDocument;
     std::function<void(const QuerySnapshot &)> onQuery;
     std::function<void(const BackendError &)> onError;
+    // In place of onQuery (the team server's connections): the results as they are shared, and
+    // the store's version.
+    std::function<void(const std::shared_ptr<const DeliveredResults> &, qint64)> onResults;
     bool active = true;
     // A snapshot went out. A live query holds the documents its caller may read: one the caller
     // can no longer read leaves its results.

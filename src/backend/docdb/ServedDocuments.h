@@ -15,6 +15,8 @@
 
 namespace vindral::docdb {
 
+struct DeliveredResults;
+
 class ServedDocuments : public QObject
 {
     Q_OBJECT
@@ -57,9 +59,10 @@ private:
         QCborMap args;
         ListenerRegistration registration;
         quint64 generation = 0;
-        // What the client holds: each document's stored form by path, and the results' order.
+        // What the client holds: a live query's results, or a document listener's document (its
+        // stored form by path).
+        std::shared_ptr<const DeliveredResults> held;
         QHash<QString, QByteArray> sent;
-        QStringList order;
         bool delivered = false;
         bool stale = false;
         // The version the client's copy of the results stands at (a query asked for again after
@@ -67,7 +70,8 @@ private:
         std::optional<qint64> resumeFrom;
     };
     void start(qint64 lid, Live &live);
-    void onQuery(qint64 lid, quint64 generation, const QuerySnapshot &snapshot);
+    void onResults(qint64 lid, quint64 generation, const std::shared_ptr<const DeliveredResults> &results,
+                   qint64 version);
     void onDocument(qint64 lid, quint64 generation, const DocumentSnapshot &snapshot);
     void onError(qint64 lid, quint64 generation, const BackendError &error);
     Live *current(qint64 lid, quint64 generation);
