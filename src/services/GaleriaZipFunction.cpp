@@ -8,7 +8,7 @@
 #include "backend/storage/FileStore.h"
 #include "core/Clock.h"
 #include "l10n/AppLocalizations.h"
-#include "models/FotoAlbum.h"
+#include "domain/album/FotoAlbum.h"
 #include "models/Obra.h"
 #include "models/TextoDe.h"
 #include "utils/ZipWriter.h"
