@@ -53,6 +53,14 @@ QCoro::Task<QList<FotoAlbum>> AlbumRepository::all(QString obraId) const
     co_return fotosDe(docs);
 }
 
+QCoro::Task<QList<FotoAlbum>> AlbumRepository::allNewestFirst(QString obraId) const
+{
+    auto leitura =
+        readAll(context().database().collection(colecao(obraId)).orderBy(FotoAlbum::Chave::data, docdb::Direction::Descending));
+    const QList<StoredDocument> docs = co_await leitura;
+    co_return fotosDe(docs);
+}
+
 QCoro::Task<QString> AlbumRepository::add(QString obraId, FotoAlbum foto) const
 {
     auto escrita = create(colecao(obraId), foto.toDocument());

@@ -27,6 +27,8 @@ public:
                               std::function<void(const QList<FotoAlbum> &)> onNext, OnError onError = {}) const;
     // Every photo of the album, in no particular order.
     QCoro::Task<QList<FotoAlbum>> all(QString obraId) const;
+    // Every photo of the album by `data`, newest first.
+    QCoro::Task<QList<FotoAlbum>> allNewestFirst(QString obraId) const;
     // Records a photo with a generated id; answers the id.
     QCoro::Task<QString> add(QString obraId, FotoAlbum foto) const;
     // Deletes the photos with these ids, all of them or none.

@@ -115,7 +115,8 @@ QCoro::Task<> GaleriaMasterState::carregarProximaPagina()
     const QPointer<GaleriaMasterState> self(this);
     const quint64 geracao = m_geracao;
     try {
-        auto leitura = AlbumRepository(services()->data).page(m_obraId, m_cursor);
+        const AlbumRepository album(services()->data);
+        auto leitura = album.page(m_obraId, m_cursor);
         const RecordPage<FotoAlbum> pagina = co_await leitura;
         if (!self || geracao != m_geracao)
             co_return;

@@ -73,7 +73,8 @@ QCoro::Task<> GaleriaDownloadActions::solicitarZipNuvem(ControladorTela *telaDad
     int quantidade = 0;
     qint64 estimativa = 0;
     try {
-        auto leitura = AlbumRepository(s->data).all(obraId);
+        const AlbumRepository repositorio(s->data);
+        auto leitura = repositorio.all(obraId);
         const QList<FotoAlbum> album = co_await leitura;
         quantidade = int(album.size());
         estimativa = FotoAlbum::tamanhoEstimado(album);
