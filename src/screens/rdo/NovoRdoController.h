@@ -5,8 +5,8 @@
 // online with its photos and signature stored, or as a pending report whose kept copies the
 // pending-report sync stores later.
 
-#include "backend/docdb/Database.h"
 #include "domain/DocumentRepository.h"
+#include "domain/diarios/Rdo.h"
 #include "domain/equipe/Colaborador.h"
 #include "screens/ControladorTela.h"
 
@@ -193,7 +193,7 @@ private:
     void cancelarEquipe();
     void mostrarLimite();
     QCoro::Task<QVariant> abrirDialogoOffline();
-    QCoro::Task<QVariantMap> gravar(QVariantList fotosEnviadas, bool pendente, QStringList jaEnviadas);
+    QCoro::Task<> gravar(QList<FotoRdo> fotosEnviadas, bool pendente, QStringList jaEnviadas);
 
     QString m_obraId;
     QDateTime m_dataSelecionada;
