@@ -47,6 +47,9 @@ NovoRdoController::NovoRdoController(QObject *parent)
     , m_dataSelecionada(QDateTime::currentDateTime())
     , m_clima(Rdo::ClimaPadrao)
     , m_assinatura(new SignatureStrokes(this))
+    , m_equipeModelo(new DocumentListModel(this))
+    , m_equipeFiltradaModelo(new DocumentListModel(this))
+    , m_maoObraModelo(new DocumentListModel(this))
 {
     connect(this, &ControladorTela::catalogoChanged, this, &NovoRdoController::changed);
 }
@@ -76,8 +79,10 @@ void NovoRdoController::onStart()
 
 void NovoRdoController::notificar()
 {
-    if (!m_disposed)
-        Q_EMIT changed();
+    if (m_disposed)
+        return;
+    atualizarListas();
+    Q_EMIT changed();
 }
 
 void NovoRdoController::setObraId(const QString &id)
@@ -321,20 +326,22 @@ QVariantMap colaboradorParaTela(const Colaborador &c)
 
 } // namespace
 
-QVariantList NovoRdoController::equipeParaTela() const
+void NovoRdoController::atualizarListas()
 {
-    QVariantList lista;
-    for (const Colaborador &c : m_equipe)
-        lista.append(colaboradorParaTela(c));
-    return lista;
-}
-
-QVariantList NovoRdoController::equipeFiltradaParaTela() const
-{
-    QVariantList lista;
-    for (const Colaborador &c : equipeFiltrada())
-        lista.append(colaboradorParaTela(c));
-    return lista;
+    const auto linhas = [](const QList<Colaborador> &lista) {
+        QList<DocumentListModel::Documento> out;
+        for (const Colaborador &c : lista)
+            out.append({c.id, colaboradorParaTela(c)});
+        return out;
+    };
+    m_equipeModelo->aplicar(linhas(m_equipe));
+    m_equipeFiltradaModelo->aplicar(linhas(equipeFiltrada()));
+    QList<QPair<QString, int>> ordenada = m_maoObra;
+    std::sort(ordenada.begin(), ordenada.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QList<DocumentListModel::Documento> mao;
+    for (const auto &[cargo, quantidade] : ordenada)
+        mao.append({cargo, {{QStringLiteral("cargo"), cargo}, {QStringLiteral("quantidade"), quantidade}}});
+    m_maoObraModelo->aplicar(mao);
 }
 
 QStringList NovoRdoController::cargosDisponiveis() const
@@ -411,14 +418,12 @@ void NovoRdoController::setHorasTrabalhadas(const QString &colaboradorId, double
     notificar();
 }
 
-QVariantList NovoRdoController::maoObraParaTela() const
+QStringList NovoRdoController::cargosMaoObra() const
 {
-    QList<QPair<QString, int>> ordenada = m_maoObra;
-    std::sort(ordenada.begin(), ordenada.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    QVariantList lista;
-    for (const auto &[cargo, quantidade] : ordenada)
-        lista.append(QVariantMap{{QStringLiteral("cargo"), cargo}, {QStringLiteral("quantidade"), quantidade}});
-    return lista;
+    QStringList cargos;
+    for (const auto &entrada : m_maoObra)
+        cargos << entrada.first;
+    return cargos;
 }
 
 int NovoRdoController::totalMaoObra() const
