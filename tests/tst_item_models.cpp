@@ -6,6 +6,7 @@
 #include "ServicesTestSupport.h"
 
 #include "core/ModuleFiles.h"
+#include "domain/album/FotoAlbum.h"
 #include "domain/almoxarifado/Ferramenta.h"
 #include "domain/conta/TicketSuporte.h"
 #include "domain/conta/TutorialModel.h"
@@ -15,6 +16,7 @@
 #include "l10n/AppLocalizations.h"
 #include "models/Obra.h"
 #include "screens/almoxarifado/ModalMovimentacaoState.h"
+#include "screens/area_cliente/ClienteFeedState.h"
 #include "screens/area_cliente/ClienteNotificacoesState.h"
 #include "screens/dashboard/TicketsListState.h"
 #include "screens/equipe/EquipeHomeState.h"
@@ -387,6 +389,33 @@ private Q_SLOTS:
         QTRY_VERIFY(sino.notificacoes()->get(1).value(QStringLiteral("dados")).toMap().value(QStringLiteral("lida")).toBool());
         nova(Notificacao::Colecao, QStringLiteral("c"), 3);
         QTRY_COMPARE(ids(*sino.notificacoes()), (QStringList{"notificacoes/c", "notificacoes_obra/b", "notificacoes/a"}));
+    }
+
+    // The client's feed: the album newest first, a caption changed in place, a newer photo at the
+    // top, a deleted one gone.
+    void feedDoCliente()
+    {
+        Fixture f;
+        Backend &b = backendDeServicos(f);
+        const QString uid = entrarVerificado(b, QStringLiteral("dono@obra.com")).uid;
+        await(b.adminDb().doc(QStringLiteral("obras/o1")).set({{"usuario_id", uid}, {"uid", uid}, {"nome", "Casa"}}));
+        const auto foto = [&](const QString &id, int minutos) {
+            await(b.adminDb().doc(QStringLiteral("obras/o1/album/") + id)
+                      .set({{FotoAlbum::Chave::url, QStringLiteral("http://x/") + id}, {FotoAlbum::Chave::data, f.clock.now().addSecs(60 * minutos)}}));
+        };
+        foto(QStringLiteral("a"), 1);
+        foto(QStringLiteral("b"), 2);
+        ClienteFeedState feed;
+        QAbstractItemModelTester tester(feed.posts(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        feed.setApp(f.app.get());
+        feed.setObraId(QStringLiteral("o1"));
+        QTRY_COMPARE(ids(*feed.posts()), (QStringList{"b", "a"}));
+        await(b.adminDb().doc(QStringLiteral("obras/o1/album/a")).update({{FotoAlbum::Chave::legenda, QStringLiteral("Laje")}}));
+        QTRY_COMPARE(feed.posts()->get(1).value(QStringLiteral("dados")).toMap().value(QStringLiteral("legenda")).toString(), QStringLiteral("Laje"));
+        foto(QStringLiteral("c"), 3);
+        QTRY_COMPARE(ids(*feed.posts()), (QStringList{"c", "b", "a"}));
+        await(b.adminDb().doc(QStringLiteral("obras/o1/album/b")).remove());
+        QTRY_COMPARE(ids(*feed.posts()), (QStringList{"c", "a"}));
     }
 };
 
