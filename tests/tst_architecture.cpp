@@ -235,8 +235,6 @@ const QStringList kNotYetOnRepositories = {
     QStringLiteral("screens/diarios/RelatoriosViewState.cpp"),
     QStringLiteral("screens/financeiro/FinanceiroController.cpp"),
     QStringLiteral("screens/financeiro/ModalLancamentoState.cpp"),
-    QStringLiteral("screens/galeria/GaleriaViewState.cpp"),
-    QStringLiteral("screens/galeria/NovoUploadState.cpp"),
     QStringLiteral("screens/inicio/VerificacaoInicialState.cpp"),
     QStringLiteral("screens/login/CadastroUsuarioTelaState.cpp"),
     QStringLiteral("screens/membros/MembrosViewState.cpp"),
