@@ -226,7 +226,6 @@ const QStringList kNotYetOnRepositories = {
     QStringLiteral("screens/area_cliente/tabs/financeiro/ClienteFinanceiroState.cpp"),
     QStringLiteral("screens/area_cliente/tabs/rdos/ClienteRdosTabState.cpp"),
     QStringLiteral("screens/area_cliente/tabs/rdos/VisualizarRdoClienteState.cpp"),
-    QStringLiteral("screens/arquivos/ArquivosViewState.cpp"),
     QStringLiteral("screens/cadastro_obra/CadastroObraController.cpp"),
     QStringLiteral("screens/cronograma/CronogramaViewState.cpp"),
     QStringLiteral("screens/dashboard/DashboardController.cpp"),
