@@ -4,9 +4,10 @@
 
 namespace vindral {
 
-DataContext::DataContext(DatabaseSource database, Clock &clock)
+DataContext::DataContext(DatabaseSource database, Clock &clock, Interceptor interceptor)
     : m_database(std::move(database))
     , m_clock(clock)
+    , m_interceptor(std::move(interceptor))
 {
 }
 
@@ -20,6 +21,39 @@ std::shared_ptr<const DataContext> DataContext::over(const docdb::Database &data
             return true;
         },
         clock);
+}
+
+namespace {
+
+// An operation passes by the outer interceptor, then by the inner one.
+QCoro::Task<> emSequencia(DataContext::Interceptor fora, DataContext::Interceptor dentro, DataContext::Operation operacao,
+                          QString path, QVariantMap fields)
+{
+    auto primeiro = fora(operacao, path, fields);
+    co_await primeiro;
+    auto segundo = dentro(operacao, std::move(path), std::move(fields));
+    co_await segundo;
+}
+
+} // namespace
+
+std::shared_ptr<const DataContext> DataContext::intercepted(std::shared_ptr<const DataContext> inner,
+                                                            Interceptor interceptor)
+{
+    Clock &clock = inner->clock();
+    if (const Interceptor &dentro = inner->interceptor()) {
+        interceptor = [fora = std::move(interceptor), dentro](Operation operacao, QString path, QVariantMap fields) {
+            return emSequencia(fora, dentro, operacao, std::move(path), std::move(fields));
+        };
+    }
+    return std::make_shared<const DataContext>(
+        [inner = std::move(inner)](docdb::Database &out) {
+            if (!inner->available())
+                return false;
+            out = inner->database();
+            return true;
+        },
+        clock, std::move(interceptor));
 }
 
 docdb::Database DataContext::database() const

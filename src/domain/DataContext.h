@@ -5,7 +5,12 @@
 // creation time reads as now").
 //
 // The application hands one to the screens through AppServices::data; a test builds one over
-// its fixture with over().
+// its fixture with over(), and may put an interceptor between the repositories and the database
+// (intercepted()) to hold, fail or count their operations as a network would.
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QVariantMap>
 
 #include <functional>
 #include <memory>
@@ -24,20 +29,33 @@ public:
     // Sets the database of the moment; false when there is none.
     using DatabaseSource = std::function<bool(docdb::Database &)>;
 
-    DataContext(DatabaseSource database, Clock &clock);
+    // The operations of the repositories, as an interceptor sees them.
+    enum class Operation { Read, Create, Replace, Update, Merge, Remove, Commit };
+    // Awaited before each read and write of a repository, with the document's path (the
+    // collection's for Create; empty for a query or a write set) and the fields written (empty for
+    // a read): it may hold the operation, fail it by throwing, or record it. Live reads pass by
+    // it. The application sets none.
+    using Interceptor = std::function<QCoro::Task<>(Operation operation, QString path, QVariantMap fields)>;
+
+    DataContext(DatabaseSource database, Clock &clock, Interceptor interceptor = {});
     ~DataContext();
 
     // A context over a fixed database client.
     static std::shared_ptr<const DataContext> over(const docdb::Database &database, Clock &clock);
+    // The same database and clock as `inner`; operations pass by `interceptor`, then inner's own.
+    static std::shared_ptr<const DataContext> intercepted(std::shared_ptr<const DataContext> inner,
+                                                          Interceptor interceptor);
 
     // The database of the moment; throws BackendError "unavailable" when there is none.
     docdb::Database database() const;
     bool available() const;
     Clock &clock() const { return m_clock; }
+    const Interceptor &interceptor() const { return m_interceptor; }
 
 private:
     DatabaseSource m_database;
     Clock &m_clock;
+    Interceptor m_interceptor;
 };
 
 } // namespace vindral
