@@ -204,11 +204,12 @@ QStringList checkQmlTokens(const QString &src)
 }
 
 // Screens and widgets reach stored data through the repositories of domain/ only: no backend
-// handle, no database client, no document path handed to a string operation of AppServices.
+// handle (nor the data context's), no database client, no document path handed to a string
+// operation of AppServices.
 const QRegularExpression &directDataAccess()
 {
     static const QRegularExpression pattern(QStringLiteral(
-        R"(\bbackend\(\)|[.>]db\(\)|\badminDb\(\)|\b(readDocument|updateDocument|setDocument|deleteDocument|addDocument|)"
+        R"(\bbackend\(\)|\bcurrentBackend\(\)|[.>]db\(\)|\badminDb\(\)|\b(readDocument|updateDocument|setDocument|deleteDocument|addDocument|)"
         R"(readCollection|queryDocuments|updateDocuments|writeDocuments|countDocuments)\b|::caminho(Sub)?\()"));
     return pattern;
 }
@@ -219,11 +220,7 @@ const QRegularExpression &directDataAccess()
 const QStringList kNotYetOnRepositories = {
     QStringLiteral("screens/ControladorTela.cpp"),
     QStringLiteral("screens/ControladorTela.h"),
-    QStringLiteral("screens/area_cliente/ClienteFeedState.cpp"),
-    QStringLiteral("screens/area_cliente/ClienteNotificacoesState.cpp"),
     QStringLiteral("screens/area_cliente/tabs/financeiro/ClienteFinanceiroState.cpp"),
-    QStringLiteral("screens/area_cliente/tabs/galeria/GaleriaMasterState.cpp"),
-    QStringLiteral("screens/area_cliente/tabs/galeria/logic/GaleriaDownloadActions.cpp"),
     QStringLiteral("screens/area_cliente/tabs/rdos/ClienteRdosTabState.cpp"),
     QStringLiteral("screens/area_cliente/tabs/rdos/VisualizarRdoClienteState.cpp"),
     QStringLiteral("screens/arquivos/ArquivosViewState.cpp"),

@@ -6,6 +6,7 @@
 #include "ServicesTestSupport.h"
 
 #include "core/ModuleFiles.h"
+#include "domain/album/FotoAlbum.h"
 #include "domain/almoxarifado/Ferramenta.h"
 #include "domain/conta/TicketSuporte.h"
 #include "domain/conta/TutorialModel.h"
@@ -16,6 +17,7 @@
 #include "models/Obra.h"
 #include "screens/almoxarifado/ModalMovimentacaoState.h"
 #include "screens/cadastro_obra/CadastroObraController.h"
+#include "screens/area_cliente/ClienteFeedState.h"
 #include "screens/area_cliente/ClienteNotificacoesState.h"
 #include "screens/dashboard/TicketsListState.h"
 #include "screens/equipe/EquipeHomeState.h"
@@ -381,6 +383,33 @@ private Q_SLOTS:
         const QVariantMap chip = cadastro.modeloEscopo()->get(0).value(QStringLiteral("dados")).toMap().value(QStringLiteral("itens")).toList().first().toMap();
         QCOMPARE(chip.value(QStringLiteral("chave")).toString(), QStringLiteral("scope_proj_arch"));
         QVERIFY(chip.value(QStringLiteral("selecionado")).toBool());
+    }
+
+    // The client's feed: the album newest first, a caption changed in place, a newer photo at the
+    // top, a deleted one gone.
+    void feedDoCliente()
+    {
+        Fixture f;
+        Backend &b = backendDeServicos(f);
+        const QString uid = entrarVerificado(b, QStringLiteral("dono@obra.com")).uid;
+        await(b.adminDb().doc(QStringLiteral("obras/o1")).set({{"usuario_id", uid}, {"uid", uid}, {"nome", "Casa"}}));
+        const auto foto = [&](const QString &id, int minutos) {
+            await(b.adminDb().doc(QStringLiteral("obras/o1/album/") + id)
+                      .set({{FotoAlbum::Chave::url, QStringLiteral("http://x/") + id}, {FotoAlbum::Chave::data, f.clock.now().addSecs(60 * minutos)}}));
+        };
+        foto(QStringLiteral("a"), 1);
+        foto(QStringLiteral("b"), 2);
+        ClienteFeedState feed;
+        QAbstractItemModelTester tester(feed.posts(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        feed.setApp(f.app.get());
+        feed.setObraId(QStringLiteral("o1"));
+        QTRY_COMPARE(ids(*feed.posts()), (QStringList{"b", "a"}));
+        await(b.adminDb().doc(QStringLiteral("obras/o1/album/a")).update({{FotoAlbum::Chave::legenda, QStringLiteral("Laje")}}));
+        QTRY_COMPARE(feed.posts()->get(1).value(QStringLiteral("dados")).toMap().value(QStringLiteral("legenda")).toString(), QStringLiteral("Laje"));
+        foto(QStringLiteral("c"), 3);
+        QTRY_COMPARE(ids(*feed.posts()), (QStringList{"c", "b", "a"}));
+        await(b.adminDb().doc(QStringLiteral("obras/o1/album/b")).remove());
+        QTRY_COMPARE(ids(*feed.posts()), (QStringList{"c", "a"}));
     }
 };
 

@@ -1,11 +1,13 @@
 #include "domain/DataContext.h"
 
+#include "backend/Backend.h"
 #include "backend/docdb/Database.h"
 
 namespace vindral {
 
-DataContext::DataContext(DatabaseSource database, Clock &clock, Interceptor interceptor)
+DataContext::DataContext(DatabaseSource database, Clock &clock, BackendSource backend, Interceptor interceptor)
     : m_database(std::move(database))
+    , m_backend(std::move(backend))
     , m_clock(clock)
     , m_interceptor(std::move(interceptor))
 {
@@ -21,6 +23,17 @@ std::shared_ptr<const DataContext> DataContext::over(const docdb::Database &data
             return true;
         },
         clock);
+}
+
+std::shared_ptr<const DataContext> DataContext::over(Backend &backend)
+{
+    Backend *b = &backend;
+    return std::make_shared<const DataContext>(
+        [b](docdb::Database &out) {
+            out = b->db();
+            return true;
+        },
+        backend.clock(), [b] { return b; });
 }
 
 namespace {
@@ -47,13 +60,13 @@ std::shared_ptr<const DataContext> DataContext::intercepted(std::shared_ptr<cons
         };
     }
     return std::make_shared<const DataContext>(
-        [inner = std::move(inner)](docdb::Database &out) {
+        [inner](docdb::Database &out) {
             if (!inner->available())
                 return false;
             out = inner->database();
             return true;
         },
-        clock, std::move(interceptor));
+        clock, [inner] { return inner->currentBackend(); }, std::move(interceptor));
 }
 
 docdb::Database DataContext::database() const

@@ -2,7 +2,9 @@
 // DataContext: what the repositories are built on. The document database as the signed-in user
 // (asked for at each operation, so that a repository outlives a change of backend and fails with
 // "unavailable" while there is none) and the clock that records read defaults from ("a missing
-// creation time reads as now").
+// creation time reads as now"). Where the application has one, also the backend of the moment,
+// through which the file store and the backend's HTTPS functions are reached (StoredFiles,
+// HttpsFunctions); screens never take it from here.
 //
 // The application hands one to the screens through AppServices::data; a test builds one over
 // its fixture with over(), and may put an interceptor between the repositories and the database
@@ -17,6 +19,7 @@
 
 namespace vindral {
 
+class Backend;
 class Clock;
 
 namespace docdb {
@@ -28,6 +31,8 @@ class DataContext
 public:
     // Sets the database of the moment; false when there is none.
     using DatabaseSource = std::function<bool(docdb::Database &)>;
+    // The backend of the moment; null when there is none.
+    using BackendSource = std::function<Backend *()>;
 
     // The operations of the repositories, as an interceptor sees them.
     enum class Operation { Read, Create, Replace, Update, Merge, Remove, Commit };
@@ -37,12 +42,14 @@ public:
     // it. The application sets none.
     using Interceptor = std::function<QCoro::Task<>(Operation operation, QString path, QVariantMap fields)>;
 
-    DataContext(DatabaseSource database, Clock &clock, Interceptor interceptor = {});
+    DataContext(DatabaseSource database, Clock &clock, BackendSource backend = {}, Interceptor interceptor = {});
     ~DataContext();
 
     // A context over a fixed database client.
     static std::shared_ptr<const DataContext> over(const docdb::Database &database, Clock &clock);
-    // The same database and clock as `inner`; operations pass by `interceptor`, then inner's own.
+    // A context over a backend, as its signed-in user: its database, file store and functions.
+    static std::shared_ptr<const DataContext> over(Backend &backend);
+    // The same database, backend and clock as `inner`; operations pass by `interceptor`, then inner's own.
     static std::shared_ptr<const DataContext> intercepted(std::shared_ptr<const DataContext> inner,
                                                           Interceptor interceptor);
 
@@ -50,10 +57,14 @@ public:
     docdb::Database database() const;
     bool available() const;
     Clock &clock() const { return m_clock; }
+    // The backend of the moment, for the domain's services of files and functions; null when
+    // there is none (or the context was made over a database client alone).
+    Backend *currentBackend() const { return m_backend ? m_backend() : nullptr; }
     const Interceptor &interceptor() const { return m_interceptor; }
 
 private:
     DatabaseSource m_database;
+    BackendSource m_backend;
     Clock &m_clock;
     Interceptor m_interceptor;
 };
