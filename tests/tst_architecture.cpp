@@ -221,8 +221,6 @@ const QStringList kNotYetOnRepositories = {
     QStringLiteral("screens/ControladorTela.cpp"),
     QStringLiteral("screens/ControladorTela.h"),
     QStringLiteral("screens/area_cliente/tabs/financeiro/ClienteFinanceiroState.cpp"),
-    QStringLiteral("screens/area_cliente/tabs/rdos/ClienteRdosTabState.cpp"),
-    QStringLiteral("screens/area_cliente/tabs/rdos/VisualizarRdoClienteState.cpp"),
     QStringLiteral("screens/arquivos/ArquivosViewState.cpp"),
     QStringLiteral("screens/cronograma/CronogramaViewState.cpp"),
     QStringLiteral("screens/dashboard/DashboardController.cpp"),
@@ -235,9 +233,6 @@ const QStringList kNotYetOnRepositories = {
     QStringLiteral("screens/inicio/VerificacaoInicialState.cpp"),
     QStringLiteral("screens/login/CadastroUsuarioTelaState.cpp"),
     QStringLiteral("screens/membros/MembrosViewState.cpp"),
-    QStringLiteral("screens/rdo/EditarRdoState.cpp"),
-    QStringLiteral("screens/rdo/NovoRdoController.cpp"),
-    QStringLiteral("screens/rdo/VisualizarRdoController.cpp"),
     QStringLiteral("widgets/WidgetState.cpp"),
     QStringLiteral("widgets/WidgetState.h"),
 };

@@ -23,6 +23,7 @@
 #include "screens/equipe/EquipeHomeState.h"
 #include "screens/lembretes/LembretesMasterState.h"
 #include "screens/almoxarifado/ModalPermissoesAlmoxarifadoState.h"
+#include "screens/rdo/NovoRdoController.h"
 #include "screens/suprimentos/SuprimentosController.h"
 #include "screens/tutoriais/TutorialController.h"
 #include "services/AppServices.h"
@@ -325,6 +326,45 @@ private Q_SLOTS:
         QTRY_VERIFY(!tela.colaboradoresParaTela()->get(0).value(QStringLiteral("dados")).toMap().value(QStringLiteral("ativo")).toBool());
         await(equipe.doc(QStringLiteral("b")).remove());
         QTRY_COMPARE(ids(*tela.colaboradoresParaTela()), QStringList{"a"});
+    }
+
+    // The new report's lists: the active team followed live by name, the role filter, and the
+    // labour counts by role (a count changed in place, a role at zero gone).
+    void novoRelatorio()
+    {
+        Fixture f;
+        Backend &b = backendDeServicos(f);
+        const QString uid = entrarVerificado(b, QStringLiteral("gestor@obra.com")).uid;
+        const docdb::CollectionReference equipe = b.adminDb().collection(Colaborador::colecao(uid));
+        const auto membro = [&](const QString &id, const QString &nome, const QString &cargo) {
+            await(equipe.doc(id).set({{Colaborador::Chave::nome, nome}, {Colaborador::Chave::cargo, cargo},
+                                      {Colaborador::Chave::ativo, true}}));
+        };
+        membro(QStringLiteral("b"), QStringLiteral("Bia"), QStringLiteral("Servente"));
+        NovoRdoController form;
+        QAbstractItemModelTester t1(form.equipeModelo(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester t2(form.equipeFiltradaModelo(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester t3(form.maoObraModelo(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        form.setServices(AppServices::fromApp(*f.app));
+        form.setApp(f.app.get());
+        form.start();
+        QTRY_COMPARE(ids(*form.equipeModelo()), QStringList{"b"});
+        membro(QStringLiteral("a"), QStringLiteral("Ana"), QStringLiteral("Pedreira"));
+        QTRY_COMPARE(ids(*form.equipeModelo()), (QStringList{"a", "b"}));
+        form.setFiltroCargo(QStringLiteral("Servente"));
+        QCOMPARE(ids(*form.equipeFiltradaModelo()), QStringList{"b"});
+        await(equipe.doc(QStringLiteral("b")).update({{Colaborador::Chave::ativo, false}}));
+        QTRY_COMPARE(ids(*form.equipeModelo()), QStringList{"a"});
+        QCOMPARE(form.equipeFiltradaModelo()->count(), 0);
+
+        form.incrementarMaoObra(QStringLiteral("Servente"));
+        form.incrementarMaoObra(QStringLiteral("Armador"));
+        form.incrementarMaoObra(QStringLiteral("Servente"));
+        QCOMPARE(ids(*form.maoObraModelo()), (QStringList{"Armador", "Servente"}));
+        QCOMPARE(form.maoObraModelo()->get(1).value(QStringLiteral("dados")).toMap().value(QStringLiteral("quantidade")).toInt(), 2);
+        form.decrementarMaoObra(QStringLiteral("Armador"));
+        QCOMPARE(ids(*form.maoObraModelo()), QStringList{"Servente"});
+        form.dispose();
     }
 
     // The client's bell: both collections merged newest first, a notification read in place, a
