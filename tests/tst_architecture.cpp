@@ -230,7 +230,6 @@ const QStringList kNotYetOnRepositories = {
     QStringLiteral("screens/dashboard/DashboardController.cpp"),
     QStringLiteral("screens/dashboard/QuickActionsState.cpp"),
     QStringLiteral("screens/diarios/DiariosViewState.cpp"),
-    QStringLiteral("screens/diarios/RelatoriosViewState.cpp"),
     QStringLiteral("screens/financeiro/FinanceiroController.cpp"),
     QStringLiteral("screens/financeiro/ModalLancamentoState.cpp"),
     QStringLiteral("screens/galeria/GaleriaViewState.cpp"),
