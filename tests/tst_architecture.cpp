@@ -224,7 +224,6 @@ const QStringList kNotYetOnRepositories = {
     QStringLiteral("screens/cronograma/CronogramaViewState.cpp"),
     QStringLiteral("screens/dashboard/DashboardController.cpp"),
     QStringLiteral("screens/diarios/DiariosViewState.cpp"),
-    QStringLiteral("screens/diarios/RelatoriosViewState.cpp"),
     QStringLiteral("screens/financeiro/FinanceiroController.cpp"),
     QStringLiteral("screens/financeiro/ModalLancamentoState.cpp"),
     QStringLiteral("screens/inicio/VerificacaoInicialState.cpp"),

@@ -109,13 +109,29 @@ QCoro::Task<RecordPage<StoredDocument>> DocumentRepository::readPage(docdb::Quer
         query = query.startAfter(*after.m_after);
     auto leitura = query.get(sourceOf(from));
     const docdb::QuerySnapshot snap = co_await leitura;
+    co_return pageOf(snap, size);
+}
+
+RecordPage<StoredDocument> DocumentRepository::pageOf(const docdb::QuerySnapshot &snap, int size)
+{
     RecordPage<StoredDocument> page;
     page.items = documentsOf(snap);
     if (!snap.isEmpty())
         page.next.m_after = std::make_shared<const docdb::DocumentSnapshot>(snap.docs().last());
     page.last = snap.size() < size;
     page.info = infoOf(snap.metadata());
-    co_return page;
+    return page;
+}
+
+Subscription DocumentRepository::listenPage(docdb::Query query, int size, QObject *context,
+                                            std::function<void(const RecordPage<StoredDocument> &)> onNext,
+                                            OnError onError) const
+{
+    Subscription s;
+    s.m_registration = std::make_shared<docdb::ListenerRegistration>(query.limit(size).addSnapshotListener(
+        context, [size, onNext = std::move(onNext)](const docdb::QuerySnapshot &snap) { onNext(pageOf(snap, size)); },
+        std::move(onError)));
+    return s;
 }
 
 QCoro::Task<QList<StoredDocument>> DocumentRepository::readAll(docdb::Query query, ReadFrom from) const

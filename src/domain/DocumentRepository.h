@@ -36,6 +36,7 @@ namespace docdb {
 class DocumentSnapshot;
 class ListenerRegistration;
 class Query;
+class QuerySnapshot;
 class WriteBatch;
 } // namespace docdb
 
@@ -145,6 +146,10 @@ protected:
     // The document at `path`; none when it does not exist.
     QCoro::Task<std::optional<StoredDocument>> readDocument(QString path, ReadFrom from = ReadFrom::Default) const;
 
+    // The first page of a query, live: called now and after every change, with the cursor of the
+    // page after it.
+    Subscription listenPage(docdb::Query query, int size, QObject *context,
+                            std::function<void(const RecordPage<StoredDocument> &)> onNext, OnError onError = {}) const;
     Subscription listenQuery(const docdb::Query &query, QObject *context,
                              std::function<void(const QList<StoredDocument> &, ReadInfo)> onNext,
                              OnError onError = {}) const;
@@ -184,6 +189,8 @@ protected:
     }
 
 private:
+    static RecordPage<StoredDocument> pageOf(const docdb::QuerySnapshot &snap, int size);
+
     std::shared_ptr<const DataContext> m_context;
 };
 

@@ -25,11 +25,27 @@ QCoro::Task<std::optional<Rdo>> DiariosRepository::read(QString obraId, QString 
     co_return Rdo::fromDocument(obraId, doc->id, doc->data);
 }
 
-QCoro::Task<RecordPage<StoredDocument>> DiariosRepository::page(QString obraId, int tamanho, PageCursor after) const
+docdb::Query DiariosRepository::consulta(const QString &obraId, const std::optional<Periodo> &periodo) const
 {
-    const docdb::Query q = context().database().collection(Rdo::colecao(obraId)).orderBy(Rdo::Chave::data, docdb::Direction::Descending);
-    auto leitura = readPage(q, tamanho, after);
+    docdb::Query q = context().database().collection(Rdo::colecao(obraId)).orderBy(Rdo::Chave::data, docdb::Direction::Descending);
+    if (periodo)
+        q = q.where(Rdo::Chave::data, docdb::Op::GreaterOrEqual, periodo->de).where(Rdo::Chave::data, docdb::Op::Less, periodo->ate);
+    return q;
+}
+
+QCoro::Task<RecordPage<StoredDocument>> DiariosRepository::page(QString obraId, int tamanho, PageCursor after,
+                                                                std::optional<Periodo> periodo) const
+{
+    auto leitura = readPage(consulta(obraId, periodo), tamanho, after);
     co_return co_await leitura;
+}
+
+Subscription DiariosRepository::listenPrimeiraPagina(const QString &obraId, int tamanho, const std::optional<Periodo> &periodo,
+                                                     QObject *receiver,
+                                                     std::function<void(const RecordPage<StoredDocument> &)> onNext,
+                                                     OnError onError) const
+{
+    return listenPage(consulta(obraId, periodo), tamanho, receiver, std::move(onNext), std::move(onError));
 }
 
 QCoro::Task<> DiariosRepository::criar(Rdo rdo) const

@@ -16,14 +16,28 @@ class DiariosRepository : public DocumentRepository
 {
 public:
     using DocumentRepository::DocumentRepository;
+    using DocumentRepository::OnError;
 
     // An id for a new report of the project.
     QString novoId(const QString &obraId) const;
 
     // The report; none when it does not exist.
     QCoro::Task<std::optional<Rdo>> read(QString obraId, QString rdoId, ReadFrom from = ReadFrom::Default) const;
-    // A page of `tamanho` reports by `data`, newest first, after the cursor; as stored.
-    QCoro::Task<RecordPage<StoredDocument>> page(QString obraId, int tamanho, PageCursor after = {}) const;
+    // The reports whose `data` is from `de` up to, not including, `ate`.
+    struct Periodo
+    {
+        QDateTime de;
+        QDateTime ate;
+    };
+
+    // A page of `tamanho` reports by `data`, newest first, after the cursor (within the period
+    // when one is given); as stored.
+    QCoro::Task<RecordPage<StoredDocument>> page(QString obraId, int tamanho, PageCursor after = {},
+                                                 std::optional<Periodo> periodo = std::nullopt) const;
+    // The first such page, followed live.
+    Subscription listenPrimeiraPagina(const QString &obraId, int tamanho, const std::optional<Periodo> &periodo,
+                                      QObject *receiver, std::function<void(const RecordPage<StoredDocument> &)> onNext,
+                                      OnError onError = {}) const;
 
     // Writes the new report's whole document at its id (Rdo::toDocument).
     QCoro::Task<> criar(Rdo rdo) const;
@@ -34,6 +48,7 @@ public:
     QCoro::Task<> remove(QString obraId, QString rdoId, QStringList arquivos) const;
 
 private:
+    docdb::Query consulta(const QString &obraId, const std::optional<Periodo> &periodo) const;
     static QString caminho(const QString &obraId, const QString &rdoId);
 };
 

@@ -2,8 +2,9 @@
 
 #include "backend/Backend.h"
 #include "core/Clock.h"
+#include "domain/DataContext.h"
+#include "domain/obras/ObrasRepository.h"
 #include "l10n/AppLocalizations.h"
-#include "models/Rdo.h"
 #include "models/RdoLista.h"
 #include "services/AppContext.h"
 #include "core/ModuleFiles.h"
@@ -52,6 +53,7 @@ void DiariosViewState::setApp(AppContext *app)
     if (m_app == app)
         return;
     m_app = app;
+    m_dados.reset();
     Q_EMIT appChanged();
     iniciar();
 }
@@ -87,7 +89,7 @@ void DiariosViewState::setMostrarFiltros(bool v)
 
 void DiariosViewState::iniciar()
 {
-    if (!m_visivel || !m_app || !m_app->backend() || m_obraId.isEmpty())
+    if (!m_visivel || !dados() || m_obraId.isEmpty())
         return;
     if (!m_permissoesPedidas) {
         m_permissoesPedidas = true;
@@ -132,14 +134,21 @@ QDate DiariosViewState::periodoInicialFim() const
     return m_app ? m_app->clock().now().toLocalTime().date() : QDate();
 }
 
-docdb::Query DiariosViewState::montarQuery() const
+std::shared_ptr<const DataContext> DiariosViewState::dados() const
 {
-    docdb::Query q = m_app->backend()->db().collection(Rdo::colecao(m_obraId)).orderBy(Rdo::Chave::data, docdb::Direction::Descending);
-    if (temPeriodo()) {
-        const auto [de, ate] = RdoLista::limitesPeriodo(m_periodoInicio, m_periodoFim);
-        q = q.where(Rdo::Chave::data, docdb::Op::GreaterOrEqual, de).where(Rdo::Chave::data, docdb::Op::Less, ate);
-    }
-    return q;
+    if (!m_app)
+        return nullptr;
+    if (!m_dados)
+        m_dados = AppServices::fromApp(*m_app).data;
+    return m_dados->available() ? m_dados : nullptr;
+}
+
+std::optional<DiariosRepository::Periodo> DiariosViewState::periodo() const
+{
+    if (!temPeriodo())
+        return std::nullopt;
+    const auto [de, ate] = RdoLista::limitesPeriodo(m_periodoInicio, m_periodoFim);
+    return DiariosRepository::Periodo{de, ate};
 }
 
 void DiariosViewState::atualizar()
@@ -149,14 +158,14 @@ void DiariosViewState::atualizar()
         const AppLocalizations &l = AppServices::fromApp(*m_app).textos();
         const QLocale locale(l.localeName());
         const QDateTime agora = m_app->clock().now();
-        for (const docdb::DocumentSnapshot &d : std::as_const(m_docs)) {
-            const QVariantMap dados = d.data();
+        for (const StoredDocument &d : std::as_const(m_docs)) {
+            const QVariantMap &dados = d.data;
             if (!RdoLista::passaFiltros(dados, m_termoBusca, m_filtroStatus))
                 continue;
-            lista.append(QVariantMap{{QStringLiteral("id"), d.id()},
+            lista.append(QVariantMap{{QStringLiteral("id"), d.id},
                                      {QStringLiteral("dados"), dados},
                                      {QStringLiteral("cartao"), RdoLista::valoresCartao(dados, agora, locale, l)},
-                                     {QStringLiteral("selecionado"), m_selecionados.contains(d.id())}});
+                                     {QStringLiteral("selecionado"), m_selecionados.contains(d.id)}});
         }
     }
     m_visiveis = lista;
@@ -165,18 +174,20 @@ void DiariosViewState::atualizar()
 
 void DiariosViewState::iniciarStream()
 {
-    if (!m_visivel || !m_app || !m_app->backend() || m_obraId.isEmpty())
+    const std::shared_ptr<const DataContext> d = dados();
+    if (!m_visivel || !d || m_obraId.isEmpty())
         return;
     m_carregando = true;
     m_temMais = true;
     Q_EMIT relatoriosChanged();
     m_listener.remove();
-    m_listener = montarQuery().limit(RdoLista::TamanhoPagina).addSnapshotListener(
-        this,
-        [this](const docdb::QuerySnapshot &snap) {
+    m_listener = DiariosRepository(d).listenPrimeiraPagina(
+        m_obraId, RdoLista::TamanhoPagina, periodo(), this,
+        [this](const RecordPage<StoredDocument> &pagina) {
             ++m_geracao;
-            m_docs = snap.docs();
-            if (snap.size() < RdoLista::TamanhoPagina)
+            m_docs = pagina.items;
+            m_cursor = pagina.next;
+            if (pagina.last)
                 m_temMais = false;
             m_carregando = false;
             atualizar();
@@ -196,7 +207,7 @@ void DiariosViewState::aoFimDaRolagem(double posicao, double maximo)
 
 void DiariosViewState::carregarProximosRdos()
 {
-    if (m_carregando || !m_temMais || m_docs.isEmpty() || !m_app || !m_app->backend())
+    if (m_carregando || !m_temMais || m_docs.isEmpty() || !dados())
         return;
     buscarPagina();
 }
@@ -208,16 +219,18 @@ QCoro::Task<> DiariosViewState::buscarPagina()
     QPointer<DiariosViewState> self(this);
     const quint64 geracao = m_geracao;
     try {
-        auto leitura = montarQuery().startAfter(m_docs.last()).limit(RdoLista::TamanhoPagina).get();
-        const docdb::QuerySnapshot snap = co_await leitura;
+        auto leitura = DiariosRepository(dados()).page(m_obraId, RdoLista::TamanhoPagina, m_cursor, periodo());
+        const RecordPage<StoredDocument> pagina = co_await leitura;
         if (!self)
             co_return;
         // A snapshot of the first page replaced the list meanwhile: the page read after the
         // old list's end may repeat or skip reports, so it is dropped; the next scroll to the
         // end reads after the new list's end.
         if (geracao == m_geracao) {
-            m_docs += snap.docs();
-            if (snap.size() < RdoLista::TamanhoPagina)
+            m_docs += pagina.items;
+            if (!pagina.items.isEmpty())
+                m_cursor = pagina.next;
+            if (pagina.last)
                 m_temMais = false;
         }
         m_carregando = false;
@@ -313,7 +326,7 @@ QCoro::Task<> DiariosViewState::verificarPermissoes()
     const std::optional<AuthUser> user = s.currentUser ? s.currentUser() : std::nullopt;
     if (user) {
         try {
-            auto leitura = s.readDocument(QStringLiteral("obras/") + m_obraId, docdb::Source::Default);
+            auto leitura = ObrasRepository(s.data).read(m_obraId);
             const std::optional<QVariantMap> obra = co_await leitura;
             if (!self)
                 co_return;
@@ -448,7 +461,7 @@ QCoro::Task<> DiariosViewState::exportar()
     Q_EMIT selecaoChanged();
     int progresso = 0;
     try {
-        auto leitura = s.readDocument(QStringLiteral("obras/") + m_obraId, docdb::Source::Default);
+        auto leitura = ObrasRepository(s.data).read(m_obraId);
         const std::optional<QVariantMap> obra = co_await leitura;
         if (!self)
             co_return;

@@ -4,7 +4,7 @@
 // the search text and weather chip over the reports loaded, and whether the user may use the
 // batch export. The hub restarts it after a new report.
 
-#include "backend/docdb/Database.h"
+#include "domain/diarios/DiariosRepository.h"
 
 #include <QDate>
 #include <QUrl>
@@ -22,6 +22,7 @@ class QNetworkAccessManager;
 namespace vindral {
 
 class AppContext;
+class DataContext;
 
 class DiariosViewState : public QObject
 {
@@ -121,8 +122,8 @@ public:
     // The whole export as the button runs it (see exportarEmMassa).
     QCoro::Task<> exportar();
 
-    // The query without page limit: the collection by `data` descending, within the range.
-    docdb::Query montarQuery() const;
+    // The chosen period's bounds; none without one.
+    std::optional<DiariosRepository::Periodo> periodo() const;
 
     // (Re)starts from the live first page; off screen it does nothing.
     Q_INVOKABLE void iniciarStream();
@@ -166,7 +167,11 @@ private:
 
     QPointer<AppContext> m_app;
     QString m_obraId;
-    QList<docdb::DocumentSnapshot> m_docs;
+    // The stored data while the application has a backend; null otherwise.
+    std::shared_ptr<const DataContext> dados() const;
+    mutable std::shared_ptr<const DataContext> m_dados;
+    QList<StoredDocument> m_docs;
+    PageCursor m_cursor;
     QVariantList m_visiveis;
     bool m_carregando = false;
     bool m_temMais = true;
@@ -186,7 +191,7 @@ private:
     // Counts the snapshots of the first page: a page fetched across one is dropped, since its
     // cursor belongs to a list that no longer exists.
     quint64 m_geracao = 0;
-    docdb::ListenerRegistration m_listener;
+    Subscription m_listener;
 };
 
 } // namespace vindral

@@ -1,8 +1,10 @@
 #include "screens/diarios/RelatoriosViewState.h"
 
-#include "backend/Backend.h"
-#include "models/Obra.h"
+#include "backend/BackendError.h"
+#include "domain/DataContext.h"
+#include "domain/diarios/RelatoriosRepository.h"
 #include "services/AppContext.h"
+#include "services/AppServices.h"
 
 #include <QLoggingCategory>
 
@@ -45,25 +47,22 @@ void RelatoriosViewState::setObraId(const QString &id)
 
 void RelatoriosViewState::reiniciar()
 {
-    if (m_app && m_app->backend() && !m_obraId.isEmpty())
-        acompanhar(m_app->backend()->db());
+    if (!m_app || m_obraId.isEmpty())
+        return;
+    const std::shared_ptr<const DataContext> dados = AppServices::fromApp(*m_app).data;
+    if (dados && dados->available())
+        acompanhar(dados);
 }
 
-void RelatoriosViewState::acompanhar(const docdb::Database &db)
+void RelatoriosViewState::acompanhar(std::shared_ptr<const DataContext> dados)
 {
     m_listener.remove();
     setTotal(0);
     if (m_obraId.isEmpty())
         return;
-    m_listener = db.collection(Obra::caminhoSub(m_obraId, Obra::Sub::relatorios))
-                     .addSnapshotListener(
-                         this,
-                         [this](const docdb::QuerySnapshot &snap) {
-                             QVariantList tipos;
-                             for (const docdb::DocumentSnapshot &d : snap.docs())
-                                 tipos.append(d.get(QStringLiteral("tipo")));
-                             setTotal(contarGerais(tipos));
-                         },
+    m_listener = RelatoriosRepository(std::move(dados))
+                     .listenTipos(
+                         m_obraId, this, [this](const QVariantList &tipos) { setTotal(contarGerais(tipos)); },
                          [this](const BackendError &e) {
                              qCDebug(lcRelatorios) << "reports not followed:" << e.what();
                              setTotal(0);

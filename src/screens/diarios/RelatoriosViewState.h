@@ -3,7 +3,7 @@
 // project, followed live in `obras/{obraId}/relatorios` (filled by the backend), and the grid's
 // shape for the window's width.
 
-#include "backend/docdb/Database.h"
+#include "domain/DocumentRepository.h"
 
 #include <QObject>
 #include <QPointer>
@@ -14,6 +14,7 @@
 namespace vindral {
 
 class AppContext;
+class DataContext;
 
 class RelatoriosViewState : public QObject
 {
@@ -41,8 +42,8 @@ public:
     // A cell's width over its height: 0.9 from 400 on, 0.8 below.
     Q_INVOKABLE static double proporcao(double largura);
 
-    // Follows the collection with this database client (tests hand their own).
-    void acompanhar(const docdb::Database &db);
+    // Follows the collection through this data context (tests hand their own).
+    void acompanhar(std::shared_ptr<const DataContext> dados);
 
 Q_SIGNALS:
     void appChanged();
@@ -56,7 +57,7 @@ private:
     QPointer<AppContext> m_app;
     QString m_obraId;
     int m_total = 0;
-    docdb::ListenerRegistration m_listener;
+    Subscription m_listener;
 };
 
 } // namespace vindral
