@@ -224,7 +224,6 @@ const QStringList kNotYetOnRepositories = {
     QStringLiteral("screens/area_cliente/ClienteNotificacoesState.cpp"),
     QStringLiteral("screens/area_cliente/CronogramaFuturistaTabState.cpp"),
     QStringLiteral("screens/area_cliente/SelecaoObraClienteState.cpp"),
-    QStringLiteral("screens/area_cliente/tabs/financeiro/ClienteFinanceiroState.cpp"),
     QStringLiteral("screens/area_cliente/tabs/galeria/GaleriaMasterState.cpp"),
     QStringLiteral("screens/area_cliente/tabs/galeria/logic/GaleriaDownloadActions.cpp"),
     QStringLiteral("screens/area_cliente/tabs/rdos/ClienteRdosTabState.cpp"),

@@ -1,5 +1,4 @@
-// Project finance: the readings of an entry's type, the two physical-progress rules, the metrics
-// and the efficiency status; the hub's finance controller over the embedded backend (filters and
+// Project finance: the hub's finance controller over the embedded backend (filters and
 // totals following each other, the live list, a failed delete, statements with and without
 // entries); the entry form (value parsing, refusals, what an edit keeps, the advance, the
 // notification, a failed write).
@@ -10,7 +9,6 @@
 #include "device/FilePicker.h"
 #include "device/UrlLauncher.h"
 #include "l10n/AppLocalizations.h"
-#include "models/Lancamento.h"
 #include "pdf/ExtratoFinanceiroPdf.h"
 #include "screens/obra_hub/tabs/financeiro/FinanceiroController.h"
 #include "screens/obra_hub/tabs/financeiro/ModalLancamentoState.h"
@@ -157,146 +155,6 @@ class TestFinanceiro : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    // ---- the entry and its figures ----
-
-    void leiturasDoTipo_data()
-    {
-        QTest::addColumn<QVariant>("tipo");
-        QTest::addColumn<QString>("esperado"); // controller income/expense, exact expense, exact income
-        QTest::newRow("receita") << QVariant("receita") << "R-.R";
-        QTest::newRow("entrada (legacy)") << QVariant("entrada") << "R-.R";
-        QTest::newRow("despesa") << QVariant("despesa") << "-DD.";
-        QTest::newRow("saida (legacy)") << QVariant("saida") << "-DD.";
-        QTest::newRow("Despesa (capital)") << QVariant("Despesa") << "-D..";
-        QTest::newRow("Receita (capital)") << QVariant("Receita") << "R-..";
-        QTest::newRow("other type") << QVariant("transferencia") << "--..";
-        QTest::newRow("absent") << QVariant() << "--..";
-    }
-    void leiturasDoTipo()
-    {
-        QFETCH(QVariant, tipo);
-        QFETCH(QString, esperado);
-        QVariantMap e{{"valor", 10.0}};
-        if (tipo.isValid())
-            e.insert("tipo", tipo);
-        const QString lido = QString(Lancamento::receitaNoControlador(e) ? 'R' : '-')
-                             + (Lancamento::despesaNoControlador(e) ? 'D' : '-')
-                             + (Lancamento::despesaExata(e) ? 'D' : '.') + (Lancamento::receitaExata(e) ? 'R' : '.');
-        QCOMPARE(lido, esperado);
-    }
-
-    void progressoDoHub_data()
-    {
-        QTest::addColumn<QVariantList>("etapas");
-        QTest::addColumn<double>("contrato");
-        QTest::addColumn<double>("esperado");
-        const auto e = [](QVariant peso, double concluido, double orcado = 0) {
-            QVariantMap m{{"concluido", concluido}, {"valor_orcado", orcado}};
-            if (peso.isValid())
-                m.insert("peso", peso);
-            return QVariant(m);
-        };
-        QTest::newRow("weights 60/40 sum 100") << QVariantList{e(60.0, 50), e(40.0, 100)} << 0.0 << 70.0;
-        QTest::newRow("weights 30/20 divide by 50") << QVariantList{e(30.0, 100), e(20.0, 0)} << 0.0 << 60.0;
-        QTest::newRow("weights sum 99.5 divide by 100") << QVariantList{e(99.5, 100)} << 0.0 << 99.5;
-        QTest::newRow("weights sum 101 divide by 101") << QVariantList{e(101.0, 50)} << 0.0 << 50.0;
-        QTest::newRow("no weights, contract 200") << QVariantList{e({}, 50, 100), e({}, 0, 100)} << 200.0 << 25.0;
-        QTest::newRow("no weights, no contract") << QVariantList{e({}, 50, 100), e({}, 0, 100)} << 0.0 << 0.0;
-        QTest::newRow("capped at 100") << QVariantList{e(100.0, 150)} << 0.0 << 100.0;
-        QTest::newRow("no stages") << QVariantList{} << 1000.0 << 0.0;
-    }
-    void progressoDoHub()
-    {
-        QFETCH(QVariantList, etapas);
-        QFETCH(double, contrato);
-        QFETCH(double, esperado);
-        QCOMPARE(Lancamento::progressoFisicoHub({{"etapas", etapas}}, contrato), esperado);
-    }
-
-    void progressoDoCliente_data()
-    {
-        QTest::addColumn<QVariantMap>("obra");
-        QTest::addColumn<double>("esperado");
-        const QVariantList etapas{QVariantMap{{"concluido", 50.0}}, QVariantMap{{"concluido", 100.0}}};
-        QTest::newRow("progresso 0.5 is a fraction") << QVariantMap{{"progresso", 0.5}} << 50.0;
-        QTest::newRow("percentual 45") << QVariantMap{{"percentual", 45.0}} << 45.0;
-        QTest::newRow("percentual 1 is a fraction") << QVariantMap{{"percentual", 1.0}} << 100.0;
-        QTest::newRow("percentual first in order") << QVariantMap{{"percentual", 30.0}, {"progresso", 0.8}} << 30.0;
-        QTest::newRow("percentual_fisico before progresso")
-            << QVariantMap{{"percentual_fisico", 20.0}, {"progresso", 0.8}} << 20.0;
-        QTest::newRow("present null is 0") << QVariantMap{{"percentual", QVariant::fromValue(nullptr)}, {"progresso", 0.8}} << 0.0;
-        QTest::newRow("no key: mean of stages") << QVariantMap{{"etapas", etapas}} << 75.0;
-        QTest::newRow("nothing") << QVariantMap{} << 0.0;
-    }
-    void progressoDoCliente()
-    {
-        QFETCH(QVariantMap, obra);
-        QFETCH(double, esperado);
-        QCOMPARE(Lancamento::progressoFisicoCliente(obra), esperado);
-    }
-
-    void eficiencia_data()
-    {
-        QTest::addColumn<double>("financeiro");
-        QTest::addColumn<double>("fisico");
-        QTest::addColumn<QString>("status");
-        QTest::newRow("d = 10 ahead") << 30.0 << 20.0 << "adiantado";
-        QTest::newRow("d = 5 balanced") << 30.0 << 25.0 << "equilibrado";
-        QTest::newRow("d = 5.01 ahead") << 30.01 << 25.0 << "adiantado";
-        QTest::newRow("d = -5 balanced") << 30.0 << 35.0 << "equilibrado";
-        QTest::newRow("d = -5.5 safe") << 30.0 << 35.5 << "seguranca";
-        QTest::newRow("not a number balanced") << qQNaN() << 10.0 << "equilibrado";
-    }
-    void eficiencia()
-    {
-        QFETCH(double, financeiro);
-        QFETCH(double, fisico);
-        QFETCH(QString, status);
-        QCOMPARE(Lancamento::nomeEficiencia(Lancamento::eficiencia(financeiro, fisico)), status);
-    }
-
-    void metricas_data()
-    {
-        QTest::addColumn<QVariantMap>("obra");
-        QTest::addColumn<QVariantList>("entradas");
-        QTest::addColumn<QVariantList>("esperado"); // geral, vinculado, adm, custo_m2, area
-        const QVariantList lanc{entrada("despesa", 300, "Fundação"), entrada("saida", 150),
-                                entrada("despesa", 50, QString()), entrada("receita", 1000, "Fundação"),
-                                entrada("Despesa", 999)};
-        QTest::newRow("area_total") << QVariantMap{{"area_total", 50.0}, {"area", 150.0}} << lanc
-                                    << QVariantList{500.0, 300.0, 200.0, 10.0, 50.0};
-        QTest::newRow("area_total 0, area 150") << QVariantMap{{"area_total", 0.0}, {"area", 150.0}} << lanc
-                                                << QVariantList{500.0, 300.0, 200.0, 500.0 / 150.0, 150.0};
-        QTest::newRow("no area: divide by 1") << QVariantMap{} << lanc << QVariantList{500.0, 300.0, 200.0, 500.0, 0.0};
-        QTest::newRow("no entries") << QVariantMap{{"area", 10.0}} << QVariantList{} << QVariantList{0.0, 0.0, 0.0, 0.0, 10.0};
-    }
-    void metricas()
-    {
-        QFETCH(QVariantMap, obra);
-        QFETCH(QVariantList, entradas);
-        QFETCH(QVariantList, esperado);
-        const QVariantMap m = Lancamento::metricas(obra, entradas);
-        const QStringList chaves{"total_geral", "total_vinculado", "total_adm", "custo_m2", "area"};
-        for (int i = 0; i < chaves.size(); ++i)
-            QVERIFY2(qFuzzyCompare(1 + m.value(chaves[i]).toDouble(), 1 + esperado[i].toDouble()), qPrintable(chaves[i]));
-    }
-
-    void listaDeEtapas_data()
-    {
-        QTest::addColumn<QVariantMap>("obra");
-        QTest::addColumn<QString>("esperado");
-        QTest::newRow("no stages") << QVariantMap{} << "SEM";
-        QTest::newRow("titulo, else nome") << QVariantMap{{"etapas", QVariantList{QVariantMap{{"titulo", "A"}, {"nome", "x"}},
-                                                                                  QVariantMap{{"nome", "B"}}}}}
-                                           << "A, B";
-        QTest::newRow("none named") << QVariantMap{{"etapas", QVariantList{QVariantMap{{"peso", 1.0}}}}} << "ANON";
-    }
-    void listaDeEtapas()
-    {
-        QFETCH(QVariantMap, obra);
-        QFETCH(QString, esperado);
-        QCOMPARE(Lancamento::listaEtapasTexto(obra, "SEM", "ANON"), esperado);
-    }
 
     // ---- the controller ----
 

@@ -1,211 +1,156 @@
 #include "domain/financeiro/Lancamento.h"
-#include "domain/DocumentFields.h"
 
-#include <cmath>
+#include "backend/docdb/FieldValue.h"
+#include "domain/DocumentFields.h"
 
 namespace vindral {
 
 namespace {
 
-double numero(const QVariantMap &m, const QString &chave)
+// A text field: none when absent or null; a value that is not a text reads as empty text.
+std::optional<QString> textoOpcional(const QVariantMap &m, const QString &chave)
 {
     const QVariant v = m.value(chave);
-    return ehNumero(v) ? v.toDouble() : 0.0;
+    if (isAbsent(v))
+        return std::nullopt;
+    return v.metaType().id() == QMetaType::QString ? v.toString() : QString();
 }
 
-QVariantList etapas(const QVariantMap &obra)
+QString texto(const QVariantMap &m, const QString &chave)
 {
-    return obra.value(QStringLiteral("etapas")).toList();
+    return textoOpcional(m, chave).value_or(QString());
+}
+
+QVariant nulo()
+{
+    return QVariant::fromValue(nullptr);
+}
+
+QVariant opcional(const std::optional<QString> &v)
+{
+    return v ? QVariant(*v) : nulo();
+}
+
+QVariant instante(const std::optional<QDateTime> &v)
+{
+    return v ? QVariant(*v) : nulo();
 }
 
 } // namespace
 
-double Lancamento::valor(const QVariantMap &e)
+Lancamento Lancamento::fromDocument(const QString &id, const QVariantMap &dados)
 {
-    return numero(e, Chave::valor);
+    Lancamento e;
+    const DocumentReader d(dados);
+    e.id = id;
+    e.descricao = textoOpcional(dados, Chave::descricao);
+    if (d.has(Chave::valor))
+        e.valor = d.number(Chave::valor);
+    e.tipo = textoOpcional(dados, Chave::tipo);
+    e.data = d.timestamp(Chave::data);
+    e.etapaVinculada = textoOpcional(dados, Chave::etapaVinculada);
+    const QVariant colaborador = dados.value(Chave::colaboradorId);
+    if (colaborador.metaType().id() == QMetaType::QString)
+        e.colaboradorId = colaborador.toString();
+    e.categoria = texto(dados, Chave::categoria);
+    e.dataPagamento = d.timestamp(Chave::dataPagamento);
+    e.status = texto(dados, Chave::status);
+    e.comprovanteUrl = textoOpcional(dados, Chave::comprovanteUrl);
+    e.usuarioId = texto(dados, Chave::usuarioId);
+    e.criadoEm = d.timestamp(Chave::criadoEm);
+    e.origemModulo = texto(dados, Chave::origemModulo);
+    e.suprimentoVinculadoId = texto(dados, Chave::suprimentoVinculadoId);
+    e.geradoAutomaticamente = d.flag(Chave::geradoAutomaticamente, e.geradoAutomaticamente);
+    e.tagPeriodoFolha = texto(dados, Chave::tagPeriodoFolha);
+    return e;
 }
 
-QString Lancamento::texto(const QVariantMap &e, const QString &chave)
+QVariantMap Lancamento::toMap(Origem origem) const
 {
-    const QVariant v = e.value(chave);
-    return v.metaType().id() == QMetaType::QString ? v.toString() : QString();
+    QVariantMap m{
+        {Chave::descricao, descricao.value_or(QString())},
+        {Chave::valor, quantia()},
+        {Chave::tipo, textoTipo()},
+    };
+    switch (origem) {
+    case Origem::Formulario:
+        m.insert(Chave::etapaVinculada, opcional(etapaVinculada));
+        m.insert(Chave::data, instante(data));
+        m.insert(Chave::colaboradorId, opcional(colaboradorId));
+        break;
+    case Origem::Suprimentos:
+        m.insert(Chave::categoria, categoria);
+        m.insert(Chave::data, data ? QVariant(data->toUTC()) : nulo());
+        m.insert(Chave::dataPagamento, dataPagamento ? QVariant(dataPagamento->toUTC()) : nulo());
+        m.insert(Chave::status, status);
+        m.insert(Chave::comprovanteUrl, opcional(comprovanteUrl));
+        m.insert(Chave::usuarioId, usuarioId);
+        m.insert(Chave::criadoEm, criadoEm ? QVariant(*criadoEm) : docdb::FieldValue::serverTimestamp());
+        m.insert(Chave::origemModulo, origemModulo);
+        m.insert(Chave::suprimentoVinculadoId, suprimentoVinculadoId);
+        break;
+    case Origem::Folha:
+        m.insert(Chave::data, instante(data));
+        m.insert(Chave::colaboradorId, opcional(colaboradorId));
+        m.insert(Chave::geradoAutomaticamente, geradoAutomaticamente);
+        m.insert(Chave::tagPeriodoFolha, tagPeriodoFolha);
+        break;
+    }
+    return m;
 }
 
-QString Lancamento::tipo(const QVariantMap &e)
+QVariantMap Lancamento::toVariant() const
 {
-    return texto(e, Chave::tipo);
+    QVariantMap m{{Chave::id, id}};
+    const auto texto = [&m](const QString &chave, const std::optional<QString> &v) {
+        if (v)
+            m.insert(chave, *v);
+    };
+    texto(Chave::descricao, descricao);
+    if (valor)
+        m.insert(Chave::valor, *valor);
+    texto(Chave::tipo, tipo);
+    if (data)
+        m.insert(Chave::data, *data);
+    texto(Chave::etapaVinculada, etapaVinculada);
+    texto(Chave::colaboradorId, colaboradorId);
+    if (!categoria.isEmpty())
+        m.insert(Chave::categoria, categoria);
+    return m;
 }
 
-bool Lancamento::receitaNoControlador(const QVariantMap &e)
+bool Lancamento::receitaNoControlador() const
 {
-    const QString t = tipo(e).toLower();
+    const QString t = textoTipo().toLower();
     return t == Receita || t == Entrada;
 }
 
-bool Lancamento::despesaNoControlador(const QVariantMap &e)
+bool Lancamento::despesaNoControlador() const
 {
-    const QString t = tipo(e).toLower();
+    const QString t = textoTipo().toLower();
     return t == Despesa || t == Saida;
 }
 
-bool Lancamento::despesaExata(const QVariantMap &e)
+bool Lancamento::despesaExata() const
 {
-    const QString t = tipo(e);
-    return t == Despesa || t == Saida;
+    return tipo && (*tipo == Despesa || *tipo == Saida);
 }
 
-bool Lancamento::receitaExata(const QVariantMap &e)
+bool Lancamento::receitaExata() const
 {
-    const QString t = tipo(e);
-    return t == Receita || t == Entrada;
+    return tipo && (*tipo == Receita || *tipo == Entrada);
 }
 
-bool Lancamento::passaFiltroTipo(const QVariantMap &e, const QString &filtro)
+bool Lancamento::passaFiltroTipo(const QString &filtro) const
 {
     if (filtro == QLatin1String("todos"))
         return true;
-    const QString t = tipo(e).toLower();
+    const QString t = textoTipo().toLower();
     if (filtro == Receita)
         return t.contains(Receita) || t.contains(Entrada);
     if (filtro == Despesa)
         return t.contains(Despesa) || t.contains(Saida);
     return t.contains(filtro.toLower());
-}
-
-bool Lancamento::vinculadaAEtapa(const QVariantMap &e)
-{
-    return !texto(e, Chave::etapaVinculada).isEmpty();
-}
-
-QVariantMap Lancamento::metricas(const QVariantMap &obra, const QVariantList &entradas)
-{
-    double geral = 0, vinculado = 0, adm = 0;
-    for (const QVariant &item : entradas) {
-        const QVariantMap e = item.toMap();
-        if (!despesaExata(e))
-            continue;
-        const double v = valor(e);
-        geral += v;
-        if (vinculadaAEtapa(e))
-            vinculado += v;
-        else
-            adm += v;
-    }
-    double area = numero(obra, QStringLiteral("area_total"));
-    if (!(area > 0))
-        area = numero(obra, QStringLiteral("area"));
-    const double custo = area > 0 ? geral / area : geral;
-    return {{QStringLiteral("total_geral"), geral},
-            {QStringLiteral("total_vinculado"), vinculado},
-            {QStringLiteral("total_adm"), adm},
-            {QStringLiteral("custo_m2"), custo},
-            {QStringLiteral("area"), area}};
-}
-
-double Lancamento::contrato(const QVariantMap &obra)
-{
-    return numero(obra, QStringLiteral("valor_contrato"));
-}
-
-double Lancamento::contratoDoCabecalho(const QVariantMap &obra)
-{
-    const double c = contrato(obra);
-    return c > 0 ? c : 1.0;
-}
-
-double Lancamento::totalOrcado(const QVariantMap &obra)
-{
-    double total = 0;
-    for (const QVariant &e : etapas(obra))
-        total += numero(e.toMap(), QStringLiteral("valor_orcado"));
-    return total;
-}
-
-Lancamento::Eficiencia Lancamento::eficiencia(double financeiroPct, double fisicoPct)
-{
-    const double d = financeiroPct - fisicoPct;
-    if (d > 5)
-        return Eficiencia::Adiantado;
-    if (d < -5)
-        return Eficiencia::Seguranca;
-    return Eficiencia::Equilibrado;
-}
-
-QString Lancamento::nomeEficiencia(Eficiencia e)
-{
-    switch (e) {
-    case Eficiencia::Adiantado:
-        return QStringLiteral("adiantado");
-    case Eficiencia::Seguranca:
-        return QStringLiteral("seguranca");
-    case Eficiencia::Equilibrado:
-        break;
-    }
-    return QStringLiteral("equilibrado");
-}
-
-double Lancamento::progressoFisicoHub(const QVariantMap &obra, double contrato)
-{
-    const QVariantList lista = etapas(obra);
-    if (lista.isEmpty())
-        return 0;
-    bool algumPeso = false;
-    double somaPesos = 0, feito = 0;
-    for (const QVariant &item : lista) {
-        const QVariantMap e = item.toMap();
-        const double peso = numero(e, QStringLiteral("peso"));
-        if (peso > 0)
-            algumPeso = true;
-        somaPesos += peso;
-        feito += numero(e, QStringLiteral("concluido")) * peso;
-    }
-    if (algumPeso && somaPesos > 0) {
-        const double divisor = (somaPesos > 99 && somaPesos < 101) ? 100.0 : somaPesos;
-        return std::min(feito / divisor, 100.0);
-    }
-    if (contrato <= 0)
-        return 0;
-    double executado = 0;
-    for (const QVariant &item : lista) {
-        const QVariantMap e = item.toMap();
-        executado += numero(e, QStringLiteral("valor_orcado")) * numero(e, QStringLiteral("concluido")) / 100.0;
-    }
-    return std::min(executado / contrato * 100.0, 100.0);
-}
-
-double Lancamento::progressoFisicoCliente(const QVariantMap &obra)
-{
-    for (const char *chave : {"percentual", "percentual_fisico", "progresso"}) {
-        const QString k = QLatin1String(chave);
-        if (!obra.contains(k))
-            continue;
-        const double v = numero(obra, k);
-        return (v > 0 && v <= 1) ? v * 100.0 : v;
-    }
-    const QVariantList lista = etapas(obra);
-    if (lista.isEmpty())
-        return 0;
-    double soma = 0;
-    for (const QVariant &e : lista)
-        soma += numero(e.toMap(), QStringLiteral("concluido"));
-    return soma / lista.size();
-}
-
-QString Lancamento::listaEtapasTexto(const QVariantMap &obra, const QString &semEtapas, const QString &naoNomeadas)
-{
-    const QVariantList lista = etapas(obra);
-    if (lista.isEmpty())
-        return semEtapas;
-    QStringList nomes;
-    for (const QVariant &item : lista) {
-        const QVariantMap e = item.toMap();
-        QString n = texto(e, QStringLiteral("titulo"));
-        if (!e.contains(QStringLiteral("titulo")) || e.value(QStringLiteral("titulo")).isNull())
-            n = texto(e, QStringLiteral("nome"));
-        if (!n.isEmpty())
-            nomes.append(n);
-    }
-    return nomes.isEmpty() ? naoNomeadas : nomes.join(QStringLiteral(", "));
 }
 
 } // namespace vindral

@@ -24,6 +24,18 @@ QCoro::Task<std::optional<QVariantMap>> ObrasRepository::read(QString obraId, Re
     co_return doc->data;
 }
 
+Subscription ObrasRepository::listen(const QString &obraId, QObject *receiver,
+                                     std::function<void(const std::optional<QVariantMap> &, ReadInfo)> onNext,
+                                     OnError onError) const
+{
+    return listenDocument(
+        caminho(obraId), receiver,
+        [onNext = std::move(onNext)](const std::optional<StoredDocument> &doc, ReadInfo info) {
+            onNext(doc ? std::optional<QVariantMap>(doc->data) : std::nullopt, info);
+        },
+        std::move(onError));
+}
+
 QCoro::Task<QList<StoredDocument>> ObrasRepository::ownedBy(QString uid, ReadFrom from) const
 {
     auto leitura = readAll(context().database().collection(Colecao).where(ChaveDono, docdb::Op::Equal, uid), from);

@@ -14,6 +14,7 @@ public:
     static inline const QString ChaveDono = QStringLiteral("usuario_id");
 
     using DocumentRepository::DocumentRepository;
+    using DocumentRepository::OnError;
 
     // "obras/{obraId}" and "obras/{obraId}/{sub}".
     static QString caminho(const QString &obraId);
@@ -21,6 +22,11 @@ public:
 
     // The project document; none when it does not exist.
     QCoro::Task<std::optional<QVariantMap>> read(QString obraId, ReadFrom from = ReadFrom::Default) const;
+    // Follows the project document: called now and after every change, with none while it does
+    // not exist.
+    Subscription listen(const QString &obraId, QObject *receiver,
+                        std::function<void(const std::optional<QVariantMap> &, ReadInfo)> onNext,
+                        OnError onError = {}) const;
     // The projects whose owner (`usuario_id`) is `uid`, as stored.
     QCoro::Task<QList<StoredDocument>> ownedBy(QString uid, ReadFrom from = ReadFrom::Default) const;
 };
