@@ -16,7 +16,7 @@
 #include "backend/docdb/Database.h"
 #include "core/Clock.h"
 #include "device/Connectivity.h"
-#include "screens/obra_hub/tabs/financeiro/FinanceiroController.h"
+#include "screens/financeiro/FinanceiroController.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

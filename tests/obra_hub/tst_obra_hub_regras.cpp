@@ -7,7 +7,7 @@
 #include "screens/obra_hub/ObraController.h"
 #include "screens/obra_hub/ObraHubRegras.h"
 #include "screens/obra_hub/ObraHubState.h"
-#include "screens/obra_hub/tabs/RelatoriosViewState.h"
+#include "screens/diarios/RelatoriosViewState.h"
 #include "screens/obra_hub/widgets/ResumoHeaderLogic.h"
 
 #include <QTest>

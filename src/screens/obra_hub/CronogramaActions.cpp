@@ -11,17 +11,17 @@ namespace vindral {
 
 QUrl CronogramaActions::modalEtapaUrl()
 {
-    return moduleUrl(u"screens/obra_hub/tabs/ModalEtapa.qml");
+    return moduleUrl(u"screens/cronograma/ModalEtapa.qml");
 }
 
 QUrl CronogramaActions::modalExclusaoUrl()
 {
-    return moduleUrl(u"screens/obra_hub/tabs/ModalExclusaoEtapa.qml");
+    return moduleUrl(u"screens/cronograma/ModalExclusaoEtapa.qml");
 }
 
 QUrl CronogramaActions::modalDetalhesUrl()
 {
-    return moduleUrl(u"screens/obra_hub/tabs/ModalDetalhesEtapa.qml");
+    return moduleUrl(u"screens/cronograma/ModalDetalhesEtapa.qml");
 }
 
 QVariant CronogramaActions::respostaNormal(const QVariant &resposta)

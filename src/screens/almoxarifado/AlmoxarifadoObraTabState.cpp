@@ -1,0 +1,371 @@
+#include "screens/almoxarifado/AlmoxarifadoObraTabState.h"
+
+#include "backend/BackendError.h"
+#include "core/ModuleFiles.h"
+#include "domain/DataContext.h"
+#include "domain/almoxarifado/FerramentasRepository.h"
+#include "domain/almoxarifado/MovimentacoesRepository.h"
+#include "domain/obras/MembrosRepository.h"
+#include "l10n/AppLocalizations.h"
+#include "models/AcessoMembro.h"
+#include "services/AlmoxarifadoRegras.h"
+#include "services/AppServices.h"
+#include "services/DialogHost.h"
+#include "widgets/DocumentListModel.h"
+
+#include <QLoggingCategory>
+
+#include <algorithm>
+
+namespace vindral {
+
+Q_LOGGING_CATEGORY(lcAlmoxarifadoObra, "vindral.hub.toolstore")
+
+namespace {
+
+bool disponivel(const std::shared_ptr<const AppServices> &s)
+{
+    return s && s->data && s->data->available();
+}
+
+} // namespace
+
+AlmoxarifadoObraTabState::AlmoxarifadoObraTabState(QObject *parent)
+    : ControladorTela(parent)
+    , m_ferramentas(new DocumentListModel(this))
+    , m_movimentacoes(new DocumentListModel(this))
+{
+}
+
+AlmoxarifadoObraTabState::~AlmoxarifadoObraTabState()
+{
+    m_subPermissao.remove();
+    pararListas();
+}
+
+void AlmoxarifadoObraTabState::setObraId(const QString &id)
+{
+    if (id == m_obraId)
+        return;
+    m_obraId = id;
+    reiniciar();
+}
+
+void AlmoxarifadoObraTabState::setDonoUid(const QString &uid)
+{
+    if (uid == m_donoUid)
+        return;
+    m_donoUid = uid;
+    reiniciar();
+}
+
+void AlmoxarifadoObraTabState::reiniciar()
+{
+    // The hub reads its project after the section is built: the owner comes later.
+    if (m_iniciado) {
+        m_subPermissao.remove();
+        pararListas();
+        m_semSessao = m_isDono = m_podeMovimentar = false;
+        m_carregandoPermissoes = true;
+        iniciar();
+    }
+    Q_EMIT estadoChanged();
+}
+
+void AlmoxarifadoObraTabState::setAbaSelecionada(int aba)
+{
+    if (aba == m_aba)
+        return;
+    m_aba = aba;
+    Q_EMIT estadoChanged();
+}
+
+void AlmoxarifadoObraTabState::aoTrocarApp()
+{
+    if (m_iniciado || !services())
+        return;
+    m_iniciado = true;
+    iniciar();
+}
+
+void AlmoxarifadoObraTabState::iniciar()
+{
+    const std::optional<AuthUser> user = services()->currentUser ? services()->currentUser() : std::nullopt;
+    if (!user) {
+        m_semSessao = true;
+        m_carregandoPermissoes = false;
+        Q_EMIT estadoChanged();
+        return;
+    }
+    if (user->uid == m_donoUid) {
+        m_isDono = true;
+        m_podeMovimentar = true;
+        m_carregandoPermissoes = false;
+        Q_EMIT estadoChanged();
+        ouvirListas();
+        return;
+    }
+    if (!disponivel(services()) || m_obraId.isEmpty()) {
+        m_carregandoPermissoes = false;
+        Q_EMIT estadoChanged();
+        return;
+    }
+    m_subPermissao = MembrosRepository(services()->data).listenMembro(
+        m_obraId, user->uid, this,
+        [this](const std::optional<StoredDocument> &grant, ReadInfo) {
+            aplicarPermissao(grant ? std::optional<QVariantMap>(grant->data) : std::nullopt);
+        },
+        [this](const BackendError &e) {
+            // The right keeps its last value.
+            qCWarning(lcAlmoxarifadoObra).noquote() << "Erro ao ouvir permissões: " << e.what();
+            m_carregandoPermissoes = false;
+            Q_EMIT estadoChanged();
+        });
+}
+
+bool AlmoxarifadoObraTabState::temPermissao(const std::optional<QVariantMap> &grant)
+{
+    if (!grant)
+        return false;
+    const QVariant v = grant->value(AcessoMembro::Chave::permissaoAlmoxarifado);
+    return v.metaType().id() == QMetaType::Bool && v.toBool();
+}
+
+void AlmoxarifadoObraTabState::aplicarPermissao(const std::optional<QVariantMap> &grant)
+{
+    const bool antes = m_podeMovimentar;
+    m_podeMovimentar = temPermissao(grant);
+    m_carregandoPermissoes = false;
+    if (m_podeMovimentar && !antes)
+        ouvirListas();
+    else if (!m_podeMovimentar && antes)
+        pararListas();
+    Q_EMIT estadoChanged();
+}
+
+void AlmoxarifadoObraTabState::ouvirListas()
+{
+    pararListas();
+    if (!disponivel(services()) || m_donoUid.isEmpty() || m_obraId.isEmpty())
+        return;
+    const FerramentasRepository tools(services()->data);
+    const auto erroFerramentas = [this](const BackendError &e) {
+        m_erroFerramentas = e.message();
+        Q_EMIT estadoChanged();
+    };
+    m_subUnidades = tools.listenPorObraId(
+        m_donoUid, m_obraId, this,
+        [this](const QList<StoredDocument> &docs, ReadInfo) {
+            m_unidades = docs;
+            m_unidadesProntas = true;
+            juntarFerramentas();
+        },
+        erroFerramentas);
+    m_subLotes = tools.listenComUnidadesNaObra(
+        m_donoUid, m_obraId, this,
+        [this](const QList<StoredDocument> &docs, ReadInfo) {
+            m_lotes = docs;
+            m_lotesProntos = true;
+            juntarFerramentas();
+        },
+        erroFerramentas);
+    m_subHistorico = MovimentacoesRepository(services()->data)
+                         .listenDaObra(
+                             m_donoUid, m_obraId, m_limiteHistorico, this,
+                             [this](const QList<StoredDocument> &lidos, ReadInfo) {
+                                 QList<DocumentListModel::Documento> docs;
+                                 for (const StoredDocument &d : lidos)
+                                     docs.append({d.id, d.data});
+                                 m_movimentacoes->aplicar(docs);
+                                 m_historicoPronto = true;
+                                 m_erroHistorico.clear();
+                                 Q_EMIT estadoChanged();
+                             },
+                             [this](const BackendError &e) {
+                                 m_erroHistorico = e.message();
+                                 Q_EMIT estadoChanged();
+                             });
+}
+
+void AlmoxarifadoObraTabState::pararListas()
+{
+    m_subUnidades.remove();
+    m_subLotes.remove();
+    m_subHistorico.remove();
+    m_unidadesProntas = m_lotesProntos = m_ferramentasProntas = m_historicoPronto = false;
+    m_unidades.clear();
+    m_lotes.clear();
+    m_erroFerramentas.clear();
+    m_erroHistorico.clear();
+    if (m_ferramentas)
+        m_ferramentas->aplicar({});
+    if (m_movimentacoes)
+        m_movimentacoes->aplicar({});
+}
+
+QList<StoredDocument> AlmoxarifadoObraTabState::ferramentasNaObra(const QList<StoredDocument> &unidades,
+                                                                 const QList<StoredDocument> &lotes, const QString &obraId,
+                                                                 int limite)
+{
+    QList<StoredDocument> todas;
+    for (const StoredDocument &d : unidades) {
+        const Ferramenta f = Ferramenta::fromDocument(d.id, d.data);
+        if (!f.lote() && f.estaNaObra(obraId))
+            todas.append(d);
+    }
+    for (const StoredDocument &d : lotes) {
+        const Ferramenta f = Ferramenta::fromDocument(d.id, d.data);
+        if (f.lote() && f.estaNaObra(obraId))
+            todas.append(d);
+    }
+    std::sort(todas.begin(), todas.end(), [](const StoredDocument &a, const StoredDocument &b) { return a.id < b.id; });
+    if (todas.size() > limite)
+        todas.resize(limite);
+    return todas;
+}
+
+void AlmoxarifadoObraTabState::juntarFerramentas()
+{
+    if (!m_unidadesProntas || !m_lotesProntos)
+        return;
+    QList<DocumentListModel::Documento> docs;
+    for (const StoredDocument &d : ferramentasNaObra(m_unidades, m_lotes, m_obraId, m_limiteFerramentas))
+        docs.append({d.id, d.data});
+    m_ferramentas->aplicar(docs);
+    m_ferramentasProntas = true;
+    m_erroFerramentas.clear();
+    Q_EMIT estadoChanged();
+}
+
+bool AlmoxarifadoObraTabState::rolou(int lista, qreal posicao, qreal extensaoMaxima)
+{
+    if (extensaoMaxima <= 0 || posicao < extensaoMaxima - 200)
+        return false;
+    if (lista == 0) {
+        m_limiteFerramentas += Passo;
+        juntarFerramentas();
+    } else {
+        m_limiteHistorico += Passo;
+        if (m_podeMovimentar)
+            ouvirListas();
+    }
+    Q_EMIT estadoChanged();
+    return true;
+}
+
+QVariantMap AlmoxarifadoObraTabState::cartao(const QVariantMap &dados) const
+{
+    const AppLocalizations &l = catalogo();
+    const Ferramenta tool = Ferramenta::fromDocument(QString(), dados);
+    const bool lote = tool.lote();
+    QString linha;
+    QString badge;
+    QString cor;
+    if (lote) {
+        linha = l.consumableFreeUse();
+        badge = l.quantityAtSite(tool.naObra(m_obraId));
+        cor = QStringLiteral("primaria");
+    } else {
+        switch (AlmoxarifadoRegras::estado(tool, l)) {
+        case Ferramenta::Estado::EmUso:
+            linha = l.withPerson(tool.responsavel.isEmpty() ? l.defaultResponsibleLabel() : tool.responsavel);
+            badge = l.inUseStatus();
+            cor = QStringLiteral("ambar");
+            break;
+        case Ferramenta::Estado::Manutencao:
+            linha = l.blockedDefect();
+            badge = l.maintenanceStatus();
+            cor = QStringLiteral("vermelho");
+            break;
+        case Ferramenta::Estado::Disponivel:
+            linha = l.inSiteStock();
+            badge = l.toolStatusAvailable();
+            cor = QStringLiteral("verde");
+            break;
+        }
+    }
+    return {
+        {QStringLiteral("lote"), lote},
+        {QStringLiteral("nome"), AlmoxarifadoRegras::nome(tool, l)},
+        {QStringLiteral("linha"), linha},
+        {QStringLiteral("badge"), badge},
+        {QStringLiteral("cor"), cor},
+        {QStringLiteral("foto"), tool.fotoUrl},
+        {QStringLiteral("icone"), lote ? QStringLiteral("inventory_2") : QStringLiteral("build")},
+    };
+}
+
+QVariantMap AlmoxarifadoObraTabState::detalhes(const QVariantMap &dados) const
+{
+    const AppLocalizations &l = catalogo();
+    const Ferramenta tool = Ferramenta::fromDocument(QString(), dados);
+    const bool lote = tool.lote();
+    return {
+        {QStringLiteral("lote"), lote},
+        {QStringLiteral("nome"), AlmoxarifadoRegras::nome(tool, l)},
+        {QStringLiteral("tipo"), lote ? l.toolControlLot() : l.toolControlRigorous()},
+        {QStringLiteral("foto"), tool.fotoUrl},
+        {QStringLiteral("unidades"), QString::number(tool.naObra(m_obraId)) + QLatin1Char(' ') + l.inventoryUnits()},
+        {QStringLiteral("status"), tool.status.value_or(l.toolStatusAvailable())},
+        {QStringLiteral("responsavel"), tool.responsavel},
+        {QStringLiteral("atualizado"), tool.atualizadoEm ? Ferramenta::dataCurta(tool.atualizadoEm) : l.notAvailable()},
+    };
+}
+
+QString AlmoxarifadoObraTabState::formatarData(const QVariant &valor) const
+{
+    return Ferramenta::dataCurta(valor);
+}
+
+QString AlmoxarifadoObraTabState::corStatusMovimento(const QVariant &status) const
+{
+    return AlmoxarifadoRegras::corStatus(status, catalogo());
+}
+
+void AlmoxarifadoObraTabState::movimentar(const QString &id, const QString &nome)
+{
+    if (!m_podeMovimentar) {
+        mostrarErro(catalogo().noPermissionSnackbar());
+        return;
+    }
+    if (services() && services()->dialogs)
+        services()->dialogs->open(moduleUrl(u"screens/almoxarifado/ModalMovimentacao.qml"),
+                                  {{QStringLiteral("pageId"), pageId()},
+                                   {QStringLiteral("ferramentaId"), id},
+                                   {QStringLiteral("nomeFerramenta"), nome},
+                                   {QStringLiteral("obraId"), m_obraId},
+                                   {QStringLiteral("donoUid"), m_donoUid}});
+}
+
+void AlmoxarifadoObraTabState::detalhesFerramenta(const QVariantMap &dados)
+{
+    if (services() && services()->dialogs)
+        services()->dialogs->open(moduleUrl(u"screens/almoxarifado/ModalDetalhesFerramentaObra.qml"),
+                                  {{QStringLiteral("detalhes"), detalhes(dados)},
+                                   {QStringLiteral("controller"), QVariant::fromValue<QObject *>(this)}});
+}
+
+void AlmoxarifadoObraTabState::detalhesMovimentacao(const QVariantMap &dados)
+{
+    if (services() && services()->dialogs)
+        services()->dialogs->open(moduleUrl(u"screens/almoxarifado/ModalDetalhesMovimentacao.qml"),
+                                  {{QStringLiteral("dados"), dados}, {QStringLiteral("controller"), QVariant::fromValue<QObject *>(this)}});
+}
+
+void AlmoxarifadoObraTabState::ampliarFoto(const QString &url)
+{
+    if (!url.isEmpty() && services() && services()->dialogs)
+        services()->dialogs->open(moduleUrl(u"screens/almoxarifado/ModalFotoAmpliada.qml"), {{QStringLiteral("url"), url}});
+}
+
+void AlmoxarifadoObraTabState::abrirPermissoes()
+{
+    if (m_isDono && services() && services()->dialogs)
+        services()->dialogs->open(moduleUrl(u"screens/almoxarifado/ModalPermissoesAlmoxarifado.qml"),
+                                  {{QStringLiteral("obraId"), m_obraId}, {QStringLiteral("pageId"), pageId()}},
+                                  DialogHost::BottomSheet);
+}
+
+} // namespace vindral
+
+#include "moc_AlmoxarifadoObraTabState.cpp"

@@ -1,0 +1,726 @@
+#include "screens/arquivos/ArquivosViewState.h"
+
+#include "backend/Backend.h"
+#include "backend/docdb/FieldValue.h"
+#include "core/Clock.h"
+#include "core/ModuleFiles.h"
+#include "device/Device.h"
+#include "l10n/AppLocalizations.h"
+#include "models/Obra.h"
+#include "models/TextoDe.h"
+#include "services/AppContext.h"
+#include "services/AppServices.h"
+#include "services/DialogHost.h"
+#include "services/MessageBarService.h"
+#include "services/TextoDoErro.h"
+#include "theme/ThemeService.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QMimeDatabase>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QScopeGuard>
+
+#include <QCoroNetworkReply>
+
+namespace vindral {
+
+Q_LOGGING_CATEGORY(lcArquivos, "vindral.files")
+
+namespace {
+
+const QString kOutros = QStringLiteral("Outros");
+
+// The status colours of the files section: brighter in the dark theme.
+enum Barra { Erro, Sucesso, Aviso, Neutra, Primaria };
+
+struct DeleteLater
+{
+    void operator()(QObject *o) const { o->deleteLater(); }
+};
+
+} // namespace
+
+const QStringList &ArquivosViewState::pastasFixas()
+{
+    static const QStringList fixas{QStringLiteral("Projetos Executivos"), QStringLiteral("Contratos & Legal"), kOutros};
+    return fixas;
+}
+
+const QStringList &ArquivosViewState::extensoesPermitidas()
+{
+    static const QStringList ext{"pdf", "doc", "docx", "xls", "xlsx", "jpg", "jpeg", "png", "dwg"};
+    return ext;
+}
+
+QUrl ArquivosViewState::categoriaUrl() { return moduleUrl(u"screens/arquivos/ModalCategoriaArquivo.qml"); }
+QUrl ArquivosViewState::novaPastaUrl() { return moduleUrl(u"screens/arquivos/ModalNovaPasta.qml"); }
+QUrl ArquivosViewState::moverUrl() { return moduleUrl(u"screens/arquivos/ModalMoverArquivo.qml"); }
+QUrl ArquivosViewState::renomearUrl() { return moduleUrl(u"screens/arquivos/ModalRenomearPasta.qml"); }
+QUrl ArquivosViewState::excluirPastaUrl() { return moduleUrl(u"screens/arquivos/ModalExcluirPasta.qml"); }
+QUrl ArquivosViewState::alertaUrl() { return moduleUrl(u"screens/arquivos/ModalAlertaPasta.qml"); }
+
+ArquivosViewState::ArquivosViewState(QObject *parent)
+    : ControladorTela(parent)
+    , m_pastas(pastasFixas())
+{
+    connect(this, &ControladorTela::catalogoChanged, this, [this] { agrupar(); });
+}
+
+ArquivosViewState::~ArquivosViewState()
+{
+    m_listener.remove();
+}
+
+void ArquivosViewState::setObraId(const QString &id)
+{
+    if (id == m_obraId)
+        return;
+    m_obraId = id;
+    Q_EMIT obraIdChanged();
+    iniciar();
+}
+
+void ArquivosViewState::setNomeObra(const QString &nome)
+{
+    const QString n = nome.isEmpty() ? QStringLiteral("Obra") : nome;
+    if (n == m_nomeObra)
+        return;
+    m_nomeObra = n;
+    Q_EMIT obraIdChanged();
+}
+
+void ArquivosViewState::setIsEquipe(bool v)
+{
+    if (v == m_isEquipe)
+        return;
+    m_isEquipe = v;
+    Q_EMIT listaChanged();
+}
+
+void ArquivosViewState::buscar(const QString &texto)
+{
+    const QString termo = texto.toLower();
+    if (termo == m_termo)
+        return;
+    m_termo = termo;
+    agrupar();
+}
+
+void ArquivosViewState::aoTrocarApp()
+{
+    iniciar();
+}
+
+QString ArquivosViewState::caminhoObra() const
+{
+    return Obra::caminho(m_obraId);
+}
+
+QString ArquivosViewState::colecao() const
+{
+    return Obra::caminhoSub(m_obraId, Obra::Sub::arquivos);
+}
+
+void ArquivosViewState::iniciar()
+{
+    if (m_iniciado || m_obraId.isEmpty() || !backend())
+        return;
+    m_iniciado = true;
+    mapearArquivosLocais();
+    carregarPastasPersonalizadas();
+    const QPointer<ArquivosViewState> self(this);
+    m_listener = backend()->db().collection(colecao())
+                     .orderBy(QStringLiteral("data_upload"), docdb::Direction::Descending)
+                     .addSnapshotListener(
+                         this,
+                         [self](const docdb::QuerySnapshot &snap) {
+                             if (!self)
+                                 return;
+                             self->m_docs.clear();
+                             for (const docdb::DocumentSnapshot &d : snap.docs())
+                                 self->m_docs.append({d.id(), d.data()});
+                             self->m_carregado = true;
+                             self->agrupar();
+                         },
+                         [](const BackendError &e) { qCWarning(lcArquivos).noquote() << "Erro no stream de arquivos: " + e.message(); });
+}
+
+QString ArquivosViewState::iconeTipo(const QString &tipo)
+{
+    if (tipo == QLatin1String("pdf"))
+        return QStringLiteral("picture_as_pdf");
+    if (tipo == QLatin1String("jpg") || tipo == QLatin1String("jpeg") || tipo == QLatin1String("png"))
+        return QStringLiteral("image");
+    if (tipo == QLatin1String("dwg"))
+        return QStringLiteral("architecture");
+    return QStringLiteral("insert_drive_file");
+}
+
+QString ArquivosViewState::corTipo(const QString &tipo)
+{
+    if (tipo == QLatin1String("pdf"))
+        return QStringLiteral("redDark");
+    if (tipo == QLatin1String("jpg") || tipo == QLatin1String("jpeg") || tipo == QLatin1String("png"))
+        return QStringLiteral("deepPurpleAccent");
+    if (tipo == QLatin1String("dwg"))
+        return QStringLiteral("orange");
+    return QStringLiteral("slate");
+}
+
+void ArquivosViewState::agrupar()
+{
+    QList<QPair<QString, QVariantMap>> mantidos;
+    for (const auto &d : m_docs) {
+        const QString nome = textoDe(d.second.value(QStringLiteral("nome"))).toLower();
+        const QString categoria = textoDe(d.second.value(QStringLiteral("categoria"))).toLower();
+        if (m_termo.isEmpty() || nome.contains(m_termo) || categoria.contains(m_termo))
+            mantidos.append(d);
+    }
+    m_grupos.clear();
+    m_vazio.clear();
+    if (mantidos.isEmpty()) {
+        m_vazio = m_termo.isEmpty() ? QStringLiteral("ged") : QStringLiteral("busca");
+        Q_EMIT listaChanged();
+        return;
+    }
+    QStringList ordem = m_pastas;
+    QHash<QString, QVariantList> porPasta;
+    for (const auto &d : mantidos) {
+        const QVariantMap &r = d.second;
+        const QVariant cat = r.value(QStringLiteral("categoria"));
+        const QString pasta = cat.isValid() && !cat.isNull() ? cat.toString() : kOutros;
+        if (!ordem.contains(pasta))
+            ordem.append(pasta);
+        if (!m_pastas.contains(pasta))
+            m_pastas.append(pasta); // a discovered folder
+        QString nome = textoDe(r.value(QStringLiteral("nome")));
+        if (!r.contains(QStringLiteral("nome")) || r.value(QStringLiteral("nome")).isNull())
+            nome = QStringLiteral("Sem nome");
+        const QVariant arm = r.value(QStringLiteral("nome_armazenado"));
+        const QString armazenado = arm.isValid() && !arm.isNull() ? arm.toString() : nome;
+        const QVariant tipoV = r.value(QStringLiteral("tipo"));
+        const QString tipo = tipoV.isValid() && !tipoV.isNull() ? tipoV.toString() : QStringLiteral("?");
+        const std::optional<QDateTime> quando = Obra::data(r.value(QStringLiteral("data_upload")));
+        porPasta[pasta].append(QVariantMap{
+            {QStringLiteral("id"), d.first},
+            {QStringLiteral("nome"), nome},
+            {QStringLiteral("armazenado"), armazenado},
+            {QStringLiteral("tipo"), tipo},
+            {QStringLiteral("url"), textoDe(r.value(QStringLiteral("url")))},
+            {QStringLiteral("icone"), iconeTipo(tipo)},
+            {QStringLiteral("cor"), corTipo(tipo)},
+            {QStringLiteral("subtitulo"), quando ? quando->toLocalTime().toString(QStringLiteral("dd/MM HH:mm")) : QString()},
+            {QStringLiteral("offline"), m_locais.contains(armazenado)},
+        });
+    }
+    for (const QString &pasta : ordem) {
+        const QVariantList arquivos = porPasta.value(pasta);
+        if (!m_termo.isEmpty() && arquivos.isEmpty())
+            continue;
+        m_grupos.append(QVariantMap{{QStringLiteral("nome"), pasta},
+                                    {QStringLiteral("fixa"), pastasFixas().contains(pasta)},
+                                    {QStringLiteral("quantidade"), int(arquivos.size())},
+                                    {QStringLiteral("arquivos"), arquivos}});
+    }
+    Q_EMIT listaChanged();
+}
+
+void ArquivosViewState::barra(int tipo, const QString &texto, int duracaoMs) const
+{
+    if (!services() || !services()->messages || !aindaMostrada())
+        return;
+    const bool escuro = app() && app()->theme() && app()->theme()->isDark();
+    MessageBarService &m = *services()->messages;
+    switch (tipo) {
+    case Erro:
+        m.showColored(MessageBarService::Error, escuro ? 0xFFFF5252 : 0xFFD32F2F, texto, duracaoMs);
+        break;
+    case Sucesso:
+        m.showColored(MessageBarService::Success, escuro ? 0xFF00C853 : 0xFF388E3C, texto, duracaoMs);
+        break;
+    case Aviso:
+        m.showColored(MessageBarService::Orange, escuro ? 0xFFFFAB40 : 0xFFEF6C00, texto, duracaoMs);
+        break;
+    case Primaria:
+        m.show(MessageBarService::Brand, texto, duracaoMs);
+        break;
+    default:
+        m.show(MessageBarService::Info, texto, duracaoMs);
+    }
+}
+
+// ---- folders ----
+
+QCoro::Task<> ArquivosViewState::carregarPastasPersonalizadas()
+{
+    const QPointer<ArquivosViewState> self(this);
+    try {
+        auto leitura = backend()->db().doc(caminhoObra()).get();
+        const docdb::DocumentSnapshot doc = co_await leitura;
+        if (!self || !doc.exists())
+            co_return;
+        const QVariant valor = doc.data().value(Obra::Chave::pastasArquivos);
+        if (!valor.isValid() || valor.isNull())
+            co_return;
+        if (valor.metaType().id() != QMetaType::QVariantList)
+            throw std::runtime_error("pastas_arquivos não é uma lista");
+        QStringList lista = pastasFixas();
+        for (const QVariant &v : valor.toList()) {
+            if (v.metaType().id() != QMetaType::QString)
+                throw std::runtime_error("pasta que não é texto");
+            if (!lista.contains(v.toString()))
+                lista.append(v.toString());
+        }
+        // Folders discovered meanwhile stay after the stored ones.
+        for (const QString &p : std::as_const(m_pastas))
+            if (!lista.contains(p))
+                lista.append(p);
+        m_pastas = lista;
+        agrupar();
+    } catch (const std::exception &e) {
+        qCWarning(lcArquivos).noquote() << "Erro carregar pastas: " + textoDoErro(e);
+    }
+}
+
+QCoro::Task<> ArquivosViewState::salvarPastasNoBanco()
+{
+    QVariantList personalizadas;
+    for (const QString &p : std::as_const(m_pastas))
+        if (!pastasFixas().contains(p))
+            personalizadas.append(p);
+    auto escrita = backend()->db().doc(caminhoObra()).update({{Obra::Chave::pastasArquivos, personalizadas}});
+    co_await escrita;
+}
+
+QCoro::Task<> ArquivosViewState::criarNovaPasta()
+{
+    if (!services() || !services()->dialogs || m_isEquipe)
+        co_return;
+    auto dialogo = services()->dialogs->open(novaPastaUrl(), {{QStringLiteral("estado"), QVariant::fromValue<QObject *>(this)}});
+    co_await dialogo;
+}
+
+QCoro::Task<bool> ArquivosViewState::confirmarNovaPasta(int dialogId, QString texto)
+{
+    const QString nome = texto.trimmed();
+    // A second press of "Criar" while the folders are written would add the folder twice.
+    if (nome.isEmpty() || m_criandoPasta)
+        co_return false;
+    const QPointer<ArquivosViewState> self(this);
+    const std::shared_ptr<const AppServices> s = services();
+    m_criandoPasta = true;
+    const auto fim = qScopeGuard([self] {
+        if (self)
+            self->m_criandoPasta = false;
+    });
+    m_pastas.append(nome);
+    agrupar();
+    try {
+        auto salvar = salvarPastasNoBanco();
+        co_await salvar;
+    } catch (const std::exception &e) {
+        // The dialog stays open; the name stays in the list.
+        qCWarning(lcArquivos).noquote() << "Erro ao salvar pastas: " + textoDoErro(e);
+        co_return false;
+    }
+    if (s && s->dialogs)
+        s->dialogs->close(dialogId, nome);
+    co_return bool(self);
+}
+
+bool ArquivosViewState::aceitaNovoNome(const QString &texto, const QString &atual)
+{
+    const QString nome = texto.trimmed();
+    return !nome.isEmpty() && nome != atual;
+}
+
+QCoro::Task<> ArquivosViewState::renomearPasta(QString pasta)
+{
+    const std::shared_ptr<const AppServices> s = services();
+    if (!s || m_isEquipe)
+        co_return;
+    if (pastasFixas().contains(pasta)) {
+        barra(Aviso, catalogo().filesErrRenameSystemFolder());
+        co_return;
+    }
+    const QPointer<ArquivosViewState> self(this);
+    auto dialogo = s->dialogs->open(renomearUrl(), {{QStringLiteral("atual"), pasta}, {QStringLiteral("estado"), QVariant::fromValue<QObject *>(this)}});
+    const QVariant resposta = co_await dialogo;
+    if (!self || !resposta.isValid() || !aceitaNovoNome(resposta.toString(), pasta))
+        co_return;
+    const QString novo = resposta.toString().trimmed();
+    const qsizetype i = m_pastas.indexOf(pasta);
+    if (i >= 0)
+        m_pastas[i] = novo;
+    try {
+        // The folders are saved as they are now, before the list shows the records still under the
+        // old name (which would bring it back as a discovered folder).
+        auto salvar = salvarPastasNoBanco();
+        agrupar();
+        barra(Primaria, catalogo().filesRenameFolderSnack());
+        co_await salvar;
+        auto consulta = backend()->db().collection(colecao()).where(QStringLiteral("categoria"), docdb::Op::Equal, pasta).get();
+        const docdb::QuerySnapshot docs = co_await consulta;
+        docdb::WriteBatch lote = backend()->db().batch();
+        for (const docdb::DocumentSnapshot &d : docs.docs())
+            lote.update(d.reference(), {{QStringLiteral("categoria"), novo}});
+        auto commit = lote.commit();
+        co_await commit;
+        if (!self)
+            co_return;
+        // The old name, found again on the records until they were re-tagged, goes with them.
+        bool emUso = false;
+        for (const auto &d : std::as_const(m_docs))
+            emUso = emUso || d.second.value(QStringLiteral("categoria")).toString() == pasta;
+        if (!emUso && m_pastas.contains(novo) && !pastasFixas().contains(pasta)) {
+            m_pastas.removeAll(pasta);
+            agrupar();
+        }
+        barra(Sucesso, catalogo().filesSuccessRenameFolder());
+    } catch (const std::exception &e) {
+        if (self)
+            barra(Erro, catalogo().commonErrorMessage(textoDoErro(e)));
+    }
+}
+
+QCoro::Task<> ArquivosViewState::confirmarExclusaoPasta(QString pasta, int quantidade)
+{
+    const std::shared_ptr<const AppServices> s = services();
+    if (!s || m_isEquipe)
+        co_return;
+    if (pastasFixas().contains(pasta)) {
+        barra(Aviso, catalogo().filesErrDeleteSystemFolder());
+        co_return;
+    }
+    if (quantidade > 0) {
+        auto alerta = s->dialogs->open(alertaUrl(), {{QStringLiteral("titulo"), catalogo().filesErrDeleteNotEmptyTitle()},
+                                                     {QStringLiteral("mensagem"), catalogo().filesErrDeleteNotEmptyDesc(pasta, quantidade)}});
+        co_await alerta;
+        co_return;
+    }
+    const QPointer<ArquivosViewState> self(this);
+    auto pergunta = s->dialogs->open(excluirPastaUrl(), {{QStringLiteral("pasta"), pasta}});
+    const QVariant resposta = co_await pergunta;
+    if (!self || resposta != QVariant(true))
+        co_return;
+    auto exclusao = processarExclusaoPasta(pasta);
+    co_await exclusao;
+}
+
+QCoro::Task<> ArquivosViewState::processarExclusaoPasta(QString pasta)
+{
+    const QPointer<ArquivosViewState> self(this);
+    m_pastas.removeOne(pasta);
+    agrupar();
+    try {
+        auto escrita = backend()->db().doc(caminhoObra()).update({{Obra::Chave::pastasArquivos, docdb::FieldValue::arrayRemove({pasta})}});
+        co_await escrita;
+        if (self)
+            barra(Sucesso, catalogo().filesSuccessDeleteFolder());
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        barra(Erro, catalogo().galleryDeleteError(textoDoErro(e)));
+        m_pastas.append(pasta);
+        agrupar();
+    }
+}
+
+// ---- upload ----
+
+QCoro::Task<QString> ArquivosViewState::mostrarDialogCategoria()
+{
+    const QPointer<ArquivosViewState> self(this);
+    auto dialogo = services()->dialogs->open(categoriaUrl(), {{QStringLiteral("pastas"), m_pastas}});
+    const QVariant resposta = co_await dialogo;
+    if (!self)
+        co_return QString();
+    if (resposta.toMap().value(QStringLiteral("nova")).toBool()) {
+        criarNovaPasta();
+        co_return QString();
+    }
+    co_return resposta.isValid() ? resposta.toString() : QString();
+}
+
+QCoro::Task<> ArquivosViewState::fazerUpload()
+{
+    const std::shared_ptr<const AppServices> s = services();
+    if (!s || !app() || m_isEquipe || m_enviando)
+        co_return;
+    const QPointer<ArquivosViewState> self(this);
+    QStringList filtro;
+    for (const QString &e : extensoesPermitidas())
+        filtro << QStringLiteral("*.") + e;
+    auto escolha = app()->device().filePicker->pickFiles({filtro.join(QLatin1Char(' '))}, true);
+    const QStringList arquivos = co_await escolha;
+    if (!self || arquivos.isEmpty() || !aindaMostrada())
+        co_return;
+    auto categoria = mostrarDialogCategoria();
+    const QString pasta = co_await categoria;
+    if (!self || pasta.isEmpty())
+        co_return;
+
+    m_enviando = true;
+    m_progresso = 0.0;
+    Q_EMIT uploadChanged();
+    const int n = int(arquivos.size());
+    int k = 0;
+    bool falhou = false;
+    static const QMimeDatabase mimes;
+    for (const QString &arquivo : arquivos) {
+        if (!self || !aindaMostrada())
+            co_return;
+        try {
+            m_status = catalogo().filesUploadProgress(k + 1, n);
+            Q_EMIT uploadChanged();
+            const QFileInfo info(arquivo);
+            const QString nome = info.fileName();
+            const QString armazenado = QString::number(s->clock->now().toMSecsSinceEpoch()) + QLatin1Char('_') + nome;
+            QFile f(arquivo);
+            if (!f.open(QIODevice::ReadOnly))
+                throw std::runtime_error(f.errorString().toStdString());
+            const QByteArray bytes = f.readAll();
+            const qint64 tamanho = bytes.size();
+            auto envio = s->uploadBytes(colecao() + QLatin1Char('/') + armazenado, bytes, mimes.mimeTypeForFile(info).name());
+            const QString url = co_await envio;
+            const qsizetype ponto = nome.lastIndexOf(QLatin1Char('.'));
+            auto registro = s->addDocument(colecao(), {
+                                                          {QStringLiteral("nome"), nome},
+                                                          {QStringLiteral("nome_armazenado"), armazenado},
+                                                          {QStringLiteral("categoria"), pasta},
+                                                          {QStringLiteral("url"), url},
+                                                          {QStringLiteral("tipo"), ponto >= 0 ? nome.mid(ponto + 1) : nome},
+                                                          {QStringLiteral("tamanho"), tamanho},
+                                                          {QStringLiteral("data_upload"), s->clock->now()},
+                                                          {QStringLiteral("autor"), QStringLiteral("Admin")},
+                                                      });
+            co_await registro;
+            ++k;
+            if (!self)
+                co_return;
+            m_progresso = double(k) / n;
+            Q_EMIT uploadChanged();
+        } catch (const std::exception &e) {
+            if (!self)
+                co_return;
+            barra(Erro, catalogo().filesUploadError(textoDoErro(e)));
+            falhou = true;
+            break;
+        }
+    }
+    if (!self)
+        co_return;
+    if (!falhou && aindaMostrada())
+        barra(Sucesso, catalogo().filesUploadSuccess());
+    m_enviando = false;
+    m_status.clear();
+    Q_EMIT uploadChanged();
+}
+
+// ---- offline copies ----
+
+QString ArquivosViewState::pastaOffline(const QString &documentos, const QString &nomeObra)
+{
+    QString componente = nomeObra;
+    componente.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
+    componente.remove(QChar(0));
+    if (componente.isEmpty() || componente == QLatin1String(".") || componente == QLatin1String(".."))
+        componente = QStringLiteral("_") + componente;
+    return QDir(documentos).filePath(QStringLiteral("Tervalis/") + componente);
+}
+
+QString ArquivosViewState::caminhoCopia(const QString &pasta, const QString &nomeArmazenado)
+{
+    if (nomeArmazenado.isEmpty() || nomeArmazenado == QLatin1String(".") || nomeArmazenado == QLatin1String("..")
+        || nomeArmazenado.contains(QLatin1Char('/')) || nomeArmazenado.contains(QLatin1Char('\\'))
+        || nomeArmazenado.contains(QChar(0)))
+        return {};
+    const QString caminho = QDir::cleanPath(pasta + QLatin1Char('/') + nomeArmazenado);
+    return caminho.startsWith(QDir::cleanPath(pasta) + QLatin1Char('/')) ? caminho : QString();
+}
+
+QString ArquivosViewState::pathBase() const
+{
+    if (!app())
+        throw std::runtime_error("sem aplicação");
+    const QString documentos = app()->device().paths.documentsDir();
+    if (documentos.isEmpty())
+        throw std::runtime_error("pasta Documentos indisponível");
+    const QString pasta = pastaOffline(documentos, m_nomeObra);
+    if (!QDir().mkpath(pasta))
+        throw std::runtime_error(QStringLiteral("não foi possível criar %1").arg(pasta).toStdString());
+    return pasta;
+}
+
+QCoro::Task<> ArquivosViewState::mapearArquivosLocais()
+{
+    try {
+        const QString pasta = pathBase();
+        const QStringList nomes = QDir(pasta).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        m_locais = QSet<QString>(nomes.begin(), nomes.end());
+        agrupar();
+    } catch (const std::exception &e) {
+        qCWarning(lcArquivos).noquote() << "Erro ao mapear arquivos: " + textoDoErro(e);
+    }
+    co_return;
+}
+
+QCoro::Task<> ArquivosViewState::abrirArquivo(QString armazenado, QString url)
+{
+    const std::shared_ptr<const AppServices> s = services();
+    if (!s || !app())
+        co_return;
+    const QPointer<ArquivosViewState> self(this);
+    UrlLauncher *launcher = app()->device().urlLauncher.get();
+    QString copia;
+    try {
+        copia = caminhoCopia(pathBase(), armazenado);
+    } catch (const std::exception &) {
+        barra(Aviso, QStringLiteral("⚠️ ") + catalogo().filesErrOpenApp());
+        co_return;
+    }
+    if (!copia.isEmpty() && QFileInfo(copia).isFile()) {
+        auto abertura = launcher->open(QUrl::fromLocalFile(copia));
+        const bool aberto = co_await abertura;
+        if (self && !aberto)
+            barra(Aviso, QStringLiteral("⚠️ ") + catalogo().filesErrOpenApp());
+        co_return;
+    }
+    auto abertura = launcher->open(QUrl(url));
+    const bool aberto = co_await abertura;
+    if (self && !aberto)
+        barra(Neutra, catalogo().filesErrOpenLink());
+}
+
+QCoro::Task<> ArquivosViewState::baixarParaOffline(QString armazenado, QString url)
+{
+    const QPointer<ArquivosViewState> self(this);
+    barra(Neutra, catalogo().filesSnackDownloading(), 2000);
+    QString copia;
+    QString parcial;
+    try {
+        copia = caminhoCopia(pathBase(), armazenado);
+        if (copia.isEmpty())
+            throw std::runtime_error(QStringLiteral("nome de arquivo inválido: %1").arg(armazenado).toStdString());
+        const QUrl endereco(url);
+        if (!endereco.isValid() || (endereco.scheme() != QLatin1String("http") && endereco.scheme() != QLatin1String("https")))
+            throw std::runtime_error(QStringLiteral("endereço inválido: %1").arg(url).toStdString());
+        // The copy is written beside the one kept and replaces it only once complete, so a failed
+        // transfer leaves the earlier copy as it was.
+        parcial = copia + QStringLiteral(".parcial");
+        auto destino = std::make_shared<QFile>(parcial);
+        if (!destino->open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw std::runtime_error(destino->errorString().toStdString());
+        QNetworkAccessManager rede;
+        std::unique_ptr<QNetworkReply, DeleteLater> resposta(rede.get(QNetworkRequest(endereco)));
+        auto escreveu = std::make_shared<bool>(true);
+        QNetworkReply *r = resposta.get();
+        QObject::connect(r, &QNetworkReply::readyRead, r, [r, destino, escreveu] {
+            const QByteArray parte = r->readAll();
+            if (destino->write(parte) != parte.size())
+                *escreveu = false;
+        });
+        co_await r;
+        const QByteArray resto = r->readAll();
+        if (destino->write(resto) != resto.size())
+            *escreveu = false;
+        destino->close();
+        const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (r->error() != QNetworkReply::NoError)
+            throw std::runtime_error(r->errorString().toStdString());
+        if (status != 200)
+            throw std::runtime_error(QStringLiteral("HTTP %1").arg(status).toStdString());
+        if (!*escreveu)
+            throw std::runtime_error(destino->errorString().toStdString());
+        QFile::remove(copia);
+        if (!QFile::rename(parcial, copia))
+            throw std::runtime_error(QStringLiteral("não foi possível gravar %1").arg(copia).toStdString());
+    } catch (const std::exception &e) {
+        if (!parcial.isEmpty())
+            QFile::remove(parcial);
+        if (self)
+            barra(Erro, catalogo().filesErrDownload(textoDoErro(e)));
+        co_return;
+    }
+    if (!self)
+        co_return;
+    m_locais.insert(armazenado);
+    agrupar();
+    barra(Sucesso, catalogo().filesSnackDownloaded());
+}
+
+QCoro::Task<> ArquivosViewState::moverArquivo(QString id, QString nome)
+{
+    const std::shared_ptr<const AppServices> s = services();
+    if (!s || m_isEquipe)
+        co_return;
+    const QPointer<ArquivosViewState> self(this);
+    auto dialogo = s->dialogs->open(moverUrl(), {{QStringLiteral("nome"), nome}, {QStringLiteral("pastas"), m_pastas}});
+    const QVariant resposta = co_await dialogo;
+    if (!self || !resposta.isValid() || resposta.toString().isEmpty())
+        co_return;
+    const QString pasta = resposta.toString();
+    try {
+        auto escrita = backend()->db().doc(colecao() + QLatin1Char('/') + id).update({{QStringLiteral("categoria"), pasta}});
+        co_await escrita;
+        if (self)
+            barra(Neutra, catalogo().filesSuccessMoveFile(pasta));
+    } catch (const std::exception &e) {
+        qCWarning(lcArquivos).noquote() << "Erro ao mover arquivo: " + textoDoErro(e);
+    }
+}
+
+QCoro::Task<bool> ArquivosViewState::confirmarExclusaoArquivo(QString id, QString nome, QString url, QString armazenado)
+{
+    if (m_isEquipe)
+        co_return false;
+    const QPointer<ArquivosViewState> self(this);
+    auto pergunta = askToConfirm(catalogo().filesDeleteFileTitle(), catalogo().filesDeleteFileDesc(nome));
+    const bool confirmado = co_await pergunta;
+    if (!self || !confirmado)
+        co_return false;
+    auto exclusao = deletarArquivo(id, url, armazenado);
+    co_await exclusao;
+    co_return true;
+}
+
+QCoro::Task<> ArquivosViewState::deletarArquivo(QString id, QString url, QString armazenado)
+{
+    const std::shared_ptr<const AppServices> s = services();
+    if (!s || m_isEquipe)
+        co_return;
+    const QPointer<ArquivosViewState> self(this);
+    try {
+        // The record goes first: a stored object is never gone while its record still lists it.
+        auto registro = backend()->db().doc(colecao() + QLatin1Char('/') + id).remove();
+        co_await registro;
+        if (!url.isEmpty() && s->agendarDelecao) {
+            auto fila = s->agendarDelecao({url});
+            const bool agendado = co_await fila;
+            if (!agendado)
+                qCWarning(lcArquivos).noquote() << "Erro ao agendar deleção: " + url;
+        }
+        if (!self)
+            co_return;
+        const QString copia = caminhoCopia(pathBase(), armazenado);
+        if (!copia.isEmpty() && QFileInfo::exists(copia)) {
+            if (!QFile::remove(copia))
+                throw std::runtime_error(QStringLiteral("não foi possível apagar %1").arg(copia).toStdString());
+            m_locais.remove(armazenado);
+            agrupar();
+        }
+        barra(Sucesso, catalogo().filesDeleteSuccess());
+    } catch (const std::exception &e) {
+        if (self)
+            barra(Erro, catalogo().filesErrDeleteFile(textoDoErro(e)));
+    }
+}
+
+} // namespace vindral
+
+#include "moc_ArquivosViewState.cpp"

@@ -1,0 +1,482 @@
+#include "screens/cronograma/CronogramaViewState.h"
+
+#include "backend/Backend.h"
+#include "core/Clock.h"
+#include "core/ModuleFiles.h"
+#include "l10n/AppLocalizations.h"
+#include "l10n/SupportedLocales.h"
+#include "models/Etapa.h"
+#include "models/FollowProject.h"
+#include "models/Obra.h"
+#include "pdf/MedicaoPdfService.h"
+#include "services/AppContext.h"
+#include "services/DialogHost.h"
+#include "services/MessageBarService.h"
+#include "services/TextoDoErro.h"
+#include "utils/CurrencyHelper.h"
+
+#include <QJSValue>
+#include <QLocale>
+#include <QLoggingCategory>
+
+#include <cmath>
+
+namespace vindral {
+
+Q_LOGGING_CATEGORY(lcCronograma, "vindral.schedule")
+
+namespace {
+
+constexpr qint64 kDiaMs = 24LL * 60 * 60 * 1000;
+constexpr qint64 kEsperaRelatorioMs = 150;
+
+// A date of the project map: a timestamp (a date-time); none otherwise.
+std::optional<QDateTime> dataDoProjeto(const QVariantMap &p, const QString &chave)
+{
+    const QVariant v = p.value(chave);
+    if (v.metaType().id() != QMetaType::QDateTime || !v.toDateTime().isValid())
+        return std::nullopt;
+    return v.toDateTime().toLocalTime();
+}
+
+// The end of the contract period: the first of the keys that holds a value.
+std::optional<QDateTime> fimDoProjeto(const QVariantMap &p)
+{
+    for (const QString &chave : {Obra::Chave::dataEntrega, Obra::Chave::previsaoEntrega, Obra::Chave::dataFim}) {
+        const QVariant v = p.value(chave);
+        if (v.isValid() && !v.isNull())
+            return dataDoProjeto(p, chave);
+    }
+    return std::nullopt;
+}
+
+QString umaCasa(double v)
+{
+    return QString::number(v, 'f', 1);
+}
+
+QString textoOuVazio(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+// "dd MMM" in the locale, "--" without a date; empty when both are missing.
+QString textoDatas(const std::optional<QDateTime> &a, const std::optional<QDateTime> &b, const QLocale &locale,
+                   const AppLocalizations &t)
+{
+    if (!a && !b)
+        return {};
+    const auto dia = [&locale](const std::optional<QDateTime> &d) {
+        return d ? locale.toString(d->date(), QStringLiteral("dd MMM")) : QStringLiteral("--");
+    };
+    return dia(a) + QStringLiteral("  ") + t.scheduleUntil() + QStringLiteral("  ") + dia(b);
+}
+
+} // namespace
+
+CronogramaViewState::CronogramaViewState(QObject *parent)
+    : QObject(parent)
+{
+    recalcular();
+}
+
+CronogramaViewState::~CronogramaViewState()
+{
+    m_listener.remove();
+}
+
+AppContext *CronogramaViewState::app() const
+{
+    return m_app;
+}
+
+void CronogramaViewState::setApp(AppContext *app)
+{
+    if (m_app == app)
+        return;
+    m_app = app;
+    Q_EMIT appChanged();
+    acompanhar();
+    recalcular();
+}
+
+void CronogramaViewState::setObraId(const QString &id)
+{
+    if (m_obraId == id)
+        return;
+    m_obraId = id;
+    Q_EMIT obraIdChanged();
+    acompanhar();
+}
+
+void CronogramaViewState::setEtapas(const QVariantList &etapas)
+{
+    const bool contagem = etapas.size() != m_etapas.size();
+    m_etapas = etapas;
+    recalcular();
+    Q_EMIT entradasChanged();
+    if (contagem)
+        Q_EMIT quantidadeChanged();
+}
+
+void CronogramaViewState::setEtapasVariant(const QVariant &etapas)
+{
+    const QVariant v = etapas.metaType() == QMetaType::fromType<QJSValue>() ? etapas.value<QJSValue>().toVariant() : etapas;
+    const QVariantList lista = v.toList();
+    if (lista == m_etapas)
+        return;
+    setEtapas(lista);
+}
+
+void CronogramaViewState::setValorContrato(double valor)
+{
+    if (m_valorContrato == valor)
+        return;
+    m_valorContrato = valor;
+    Q_EMIT entradasChanged();
+    recalcular();
+}
+
+void CronogramaViewState::setLocaleName(const QString &nome)
+{
+    if (nome.isEmpty() || m_localeName == nome)
+        return;
+    m_localeName = nome;
+    Q_EMIT entradasChanged();
+    recalcular();
+}
+
+const AppLocalizations &CronogramaViewState::textos() const
+{
+    return SupportedLocales::catalogueFor(m_localeName);
+}
+
+QDateTime CronogramaViewState::agora() const
+{
+    return m_app ? m_app->clock().now() : QDateTime::currentDateTime();
+}
+
+void CronogramaViewState::acompanhar()
+{
+    m_listener.remove();
+    m_listener = followProject(m_app ? m_app->backend() : nullptr, this, m_obraId,
+                               [this](const std::optional<QVariantMap> &projeto) { aplicarProjeto(projeto); },
+                               &lcCronograma);
+}
+
+void CronogramaViewState::aplicarProjeto(const std::optional<QVariantMap> &projeto)
+{
+    m_projeto = projeto;
+    recalcular();
+}
+
+void CronogramaViewState::recalcular()
+{
+    const AppLocalizations &t = textos();
+    m_cabecalho = montarCabecalho(m_projeto, m_etapas, m_valorContrato, agora(), t);
+    const QDate hoje = agora().toLocalTime().date();
+    m_cartoes.clear();
+    for (const QVariant &e : m_etapas)
+        m_cartoes.append(cartao(e.toMap(), m_valorContrato, hoje, t));
+    Q_EMIT figurasChanged();
+}
+
+double CronogramaViewState::calcularProgressoFisico(const std::optional<QVariantMap> &projeto,
+                                                    const QVariantList &etapas, double valorContratoHub)
+{
+    if (etapas.isEmpty())
+        return 0.0;
+    double contrato = valorContratoHub;
+    if (projeto) {
+        const QVariant v = projeto->value(Obra::Chave::valorContrato);
+        if (v.isValid() && !v.isNull())
+            contrato = Etapa::numero(*projeto, Obra::Chave::valorContrato);
+    }
+    double soma = 0;
+    double pesos = 0;
+    for (const QVariant &item : etapas) {
+        const QVariantMap e = item.toMap();
+        const double c = Etapa::numero(e, Etapa::Chave::concluido);
+        double w = Etapa::numero(e, Etapa::Chave::peso);
+        if (w <= 0 && contrato > 0)
+            w = Etapa::numero(e, Etapa::Chave::valorOrcado) / contrato * 100.0;
+        if (w <= 0)
+            w = 100.0 / double(etapas.size());
+        soma += c * w;
+        pesos += w;
+    }
+    return pesos > 0 ? soma / pesos : 0.0;
+}
+
+double CronogramaViewState::calcularProgressoEsperado(const std::optional<QVariantMap> &projeto, const QDateTime &agora)
+{
+    if (!projeto)
+        return 0.0;
+    const std::optional<QDateTime> inicio = dataDoProjeto(*projeto, Obra::Chave::dataInicio);
+    const std::optional<QDateTime> fim = fimDoProjeto(*projeto);
+    if (!inicio || !fim)
+        return 0.0;
+    const qint64 total = inicio->msecsTo(*fim) / kDiaMs;
+    if (total <= 0)
+        return 0.0;
+    const qint64 decorridos = inicio->msecsTo(agora) / kDiaMs;
+    return std::clamp(double(decorridos) / double(total) * 100.0, 0.0, 100.0);
+}
+
+QString CronogramaViewState::veredito(double desvio)
+{
+    if (desvio < -5.0)
+        return QStringLiteral("atrasado");
+    if (desvio > 5.0)
+        return QStringLiteral("adiantado");
+    return QStringLiteral("noPrazo");
+}
+
+QVariantMap CronogramaViewState::montarCabecalho(const std::optional<QVariantMap> &projeto, const QVariantList &etapas,
+                                                 double valorContratoHub, const QDateTime &agora,
+                                                 const AppLocalizations &t)
+{
+    const double fisico = calcularProgressoFisico(projeto, etapas, valorContratoHub);
+    const double esperado = calcularProgressoEsperado(projeto, agora);
+    const double desvio = fisico - esperado;
+    const QString v = veredito(desvio);
+    const QString vereditoTexto = v == QLatin1String("atrasado")    ? t.cronogramaHealthLate()
+                                  : v == QLatin1String("adiantado") ? t.cronogramaHealthEarly()
+                                                                    : t.cronogramaHealthOnTime();
+    int concluidas = 0;
+    for (const QVariant &e : etapas) {
+        if (Etapa::numero(e.toMap(), Etapa::Chave::concluido) >= 100.0)
+            ++concluidas;
+    }
+    QString tooltip = t.cronogramaTooltipTimeNoData();
+    if (projeto) {
+        const std::optional<QDateTime> inicio = dataDoProjeto(*projeto, Obra::Chave::dataInicio);
+        const std::optional<QDateTime> fim = fimDoProjeto(*projeto);
+        if (inicio && fim)
+            tooltip = t.cronogramaTooltipTimeStart(inicio->toString(QStringLiteral("dd/MM/yyyy")),
+                                                   fim->toString(QStringLiteral("dd/MM/yyyy")));
+    }
+    const QString desvioTexto = (desvio > 0 ? QStringLiteral("+") : QString()) + umaCasa(desvio);
+    return {
+        {QStringLiteral("fisico"), fisico},
+        {QStringLiteral("esperado"), esperado},
+        {QStringLiteral("desvio"), desvio},
+        {QStringLiteral("fisicoTexto"), umaCasa(fisico)},
+        {QStringLiteral("esperadoTexto"), umaCasa(esperado)},
+        {QStringLiteral("veredito"), v},
+        {QStringLiteral("vereditoTexto"), vereditoTexto},
+        {QStringLiteral("desvioTexto"), t.cronogramaVsPlan(desvioTexto)},
+        {QStringLiteral("concluidas"), concluidas},
+        {QStringLiteral("total"), int(etapas.size())},
+        {QStringLiteral("atividadeTexto"),
+         t.cronogramaCompletedActivities(concluidas, int(etapas.size()))},
+        {QStringLiteral("tooltipTempo"), tooltip},
+        {QStringLiteral("resumoTexto"), t.clientScheduleSummary(vereditoTexto, umaCasa(fisico))},
+        {QStringLiteral("tempoTexto"), t.clientScheduleTimeProg(umaCasa(esperado))},
+    };
+}
+
+QVariantMap CronogramaViewState::margem(double desvio) const
+{
+    const AppLocalizations &t = textos();
+    const bool negativo = desvio < 0;
+    const QString m = QString::number(std::abs(desvio), 'f', 2);
+    return {
+        {QStringLiteral("negativo"), negativo},
+        {QStringLiteral("magnitude"), m},
+        {QStringLiteral("subtitulo"), negativo ? t.clientScheduleModalAlertTitle() : t.clientScheduleModalSafeTitle()},
+        {QStringLiteral("texto"), negativo ? t.cronogramaModalStatusNegativeDesc(m) : t.cronogramaModalStatusPositiveDesc(m)},
+    };
+}
+
+QVariantMap CronogramaViewState::cartao(const QVariantMap &etapa, double valorContrato, const QDate &hoje,
+                                        const AppLocalizations &t)
+{
+    const QLocale locale(t.localeName());
+    const auto moeda = [&t](double v) { return CurrencyHelper::formatarComLocale(t.localeName(), v); };
+    const QVariant nomeArmazenado = etapa.value(Etapa::Chave::nome);
+    const QString nome = nomeArmazenado.isValid() && !nomeArmazenado.isNull()
+                             ? Etapa::traduzirNome(nomeArmazenado.toString(), t)
+                             : t.etapaCardNoName();
+    const double concluido = Etapa::numero(etapa, Etapa::Chave::concluido);
+    const double orcado = Etapa::numero(etapa, Etapa::Chave::valorOrcado);
+    const double pago = Etapa::numero(etapa, Etapa::Chave::valorPago);
+    const double medido = concluido / 100.0 * orcado;
+    const bool pagoAMais = pago > medido + 0.1;
+    const std::optional<QDateTime> inicio = Etapa::lerData(etapa.value(Etapa::Chave::dataInicio));
+    const std::optional<QDateTime> fim = Etapa::lerData(etapa.value(Etapa::Chave::dataFim));
+    QString medicao;
+    const QVariant ultima = etapa.value(Etapa::Chave::dataUltimaMedicao);
+    if (ultima.metaType().id() == QMetaType::QDateTime && ultima.toDateTime().isValid()) {
+        const QDateTime d = ultima.toDateTime().toLocalTime();
+        medicao = locale.toString(d.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+                  + locale.toString(d.time(), QLocale::ShortFormat);
+    }
+    const QVariantList subs = Etapa::subEtapas(etapa);
+    QVariantList linhas;
+    for (const QVariant &sub : subs) {
+        if (!Etapa::ehMapa(sub)) {
+            linhas.append(QVariantMap{{QStringLiteral("ehMapa"), false}});
+            continue;
+        }
+        const QVariantMap s = sub.toMap();
+        const QString nomeSub = textoOuVazio(s.value(Etapa::Chave::nome)).trimmed();
+        const double c = Etapa::numero(s, Etapa::Chave::concluido);
+        const std::optional<QDateTime> a = Etapa::lerData(s.value(Etapa::Chave::dataInicio));
+        const std::optional<QDateTime> b = Etapa::lerData(s.value(Etapa::Chave::dataFim));
+        linhas.append(QVariantMap{
+            {QStringLiteral("ehMapa"), true},
+            {QStringLiteral("nome"), nomeSub.isEmpty() ? t.scheduleSubStepDefaultName() : nomeSub},
+            {QStringLiteral("resumo"), QString::number(c, 'f', 0) + QStringLiteral("% (") + t.scheduleSubWeight()
+                                          + QLatin1Char(' ') + Etapa::numeroCurto(Etapa::numero(s, Etapa::Chave::peso))
+                                          + QStringLiteral("%)")},
+            {QStringLiteral("datasTexto"), textoDatas(a, b, locale, t)},
+            {QStringLiteral("atrasada"), Etapa::atrasada(b, c, hoje)},
+            {QStringLiteral("concluido"), c},
+        });
+    }
+    return {
+        {QStringLiteral("nome"), nome},
+        {QStringLiteral("temSubEtapas"), !subs.isEmpty()},
+        {QStringLiteral("micro"), Etapa::micro(etapa)},
+        {QStringLiteral("concluido"), concluido},
+        {QStringLiteral("concluidoTexto"), umaCasa(concluido) + QLatin1Char('%')},
+        {QStringLiteral("orcado"), moeda(orcado)},
+        {QStringLiteral("medido"), moeda(medido)},
+        {QStringLiteral("pagoAMais"), pagoAMais},
+        {QStringLiteral("tagValor"), moeda(pagoAMais ? pago - medido : medido - pago)},
+        {QStringLiteral("datasTexto"), textoDatas(inicio, fim, locale, t)},
+        {QStringLiteral("atrasada"), Etapa::atrasada(fim, concluido, hoje)},
+        {QStringLiteral("medicaoTexto"), medicao},
+        {QStringLiteral("pesoTexto"), umaCasa(valorContrato > 0 ? orcado / valorContrato * 100.0 : 0.0)},
+        {QStringLiteral("subEtapas"), linhas},
+    };
+}
+
+QVariantList CronogramaViewState::copiasSubEtapas(const QVariantMap &etapa)
+{
+    QVariantList copias;
+    for (const QVariant &sub : Etapa::subEtapas(etapa)) {
+        if (Etapa::ehMapa(sub))
+            copias.append(sub.toMap());
+    }
+    return copias;
+}
+
+QCoro::Task<> CronogramaViewState::gerarRelatorioMedicao(int indice)
+{
+    QPointer<CronogramaViewState> self(this);
+    QPointer<AppContext> app = m_app;
+    if (!app || m_gerando || indice < 0 || indice >= m_etapas.size())
+        co_return;
+    DialogHost *dialogs = app->dialogs();
+    const std::optional<QVariantMap> projeto = m_projeto;
+    const QString obraId = m_obraId;
+    m_gerando = true;
+    Q_EMIT gerandoChanged();
+    int progresso = 0;
+    auto fecharProgresso = [&] {
+        if (app && progresso)
+            app->dialogs()->close(progresso);
+        progresso = 0;
+    };
+    if (dialogs) {
+        // The dialog's own task is not awaited: it ends when the flow closes it.
+        auto aberto = std::make_shared<int>(0);
+        auto conexao = std::make_shared<QMetaObject::Connection>();
+        *conexao = connect(dialogs, &DialogHost::opened, this, [aberto, conexao](int id) {
+            *aberto = id;
+            disconnect(*conexao);
+        });
+        [](DialogHost *d) -> QCoro::Task<> {
+            auto t = d->open(modalProgressoUrl(), {}, DialogHost::Modal, false);
+            co_await t;
+        }(dialogs);
+        progresso = *aberto;
+    }
+
+    QVariantMap etapa;
+    QVariantList lancamentos;
+    try {
+        co_await sleepFor(app->clock(), kEsperaRelatorioMs);
+        if (!self || !app)
+            co_return;
+        etapa = m_etapas.value(indice).toMap();
+        const QVariant nome = etapa.value(Etapa::Chave::nome);
+        const QString nomeArmazenado = nome.isValid() && !nome.isNull() ? nome.toString() : QString();
+        LeitorLancamentos leitor = m_leitor;
+        if (!leitor) {
+            leitor = [app](QString id, QString n) -> QCoro::Task<QVariantList> {
+                if (!app || !app->backend())
+                    throw BackendError(QStringLiteral("unavailable"), QStringLiteral("backend indisponível"));
+                auto leitura = app->backend()->db().collection(Obra::caminhoSub(id, Obra::Sub::financeiro))
+                                   .where(QStringLiteral("etapa_vinculada"), docdb::Op::Equal, n)
+                                   .get();
+                const docdb::QuerySnapshot snap = co_await leitura;
+                QVariantList lista;
+                for (const docdb::DocumentSnapshot &d : snap.docs())
+                    lista.append(d.data());
+                co_return lista;
+            };
+        }
+        auto leitura = leitor(obraId, nomeArmazenado);
+        lancamentos = co_await leitura;
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        fecharProgresso();
+        m_gerando = false;
+        Q_EMIT gerandoChanged();
+        if (app && app->messages())
+            app->messages()->showError(textos().pdfErrGenerateReport(textoDoErro(e)));
+        co_return;
+    }
+    if (!self)
+        co_return;
+    fecharProgresso();
+    m_gerando = false;
+    Q_EMIT gerandoChanged();
+
+    const QString cliente = projeto && !Obra::texto(*projeto, Obra::Chave::proprietario).isEmpty()
+                                ? Obra::texto(*projeto, Obra::Chave::proprietario)
+                                : QStringLiteral("Cliente não informado");
+    const QString nomeObra = projeto && !Obra::texto(*projeto, Obra::Chave::nome).isEmpty()
+                                 ? Obra::texto(*projeto, Obra::Chave::nome)
+                                 : QStringLiteral("Projeto sem nome");
+    GeradorRelatorio gerador = m_gerador;
+    if (!gerador) {
+        gerador = [app](QString c, QVariantMap e, QString n, QVariantList l, QVariantList s) -> QCoro::Task<> {
+            if (!app)
+                co_return;
+            auto geracao = MedicaoPdfService::gerarRelatorioMedicao(*app, c, e, n, l, s);
+            co_await geracao;
+        };
+    }
+    auto geracao = gerador(cliente, etapa, nomeObra, lancamentos, copiasSubEtapas(etapa));
+    co_await geracao;
+}
+
+void CronogramaViewState::mostrarMargem()
+{
+    if (!m_app || !m_app->dialogs())
+        return;
+    const QVariantMap m = margem(m_cabecalho.value(QStringLiteral("desvio")).toDouble());
+    [](DialogHost *d, QVariantMap props) -> QCoro::Task<> {
+        auto t = d->open(modalMargemUrl(), props);
+        co_await t;
+    }(m_app->dialogs(), m);
+}
+
+QUrl CronogramaViewState::modalProgressoUrl()
+{
+    return moduleUrl(u"screens/cronograma/ModalProgressoRelatorio.qml");
+}
+
+QUrl CronogramaViewState::modalMargemUrl()
+{
+    return moduleUrl(u"screens/cronograma/ModalMargemPrazo.qml");
+}
+
+} // namespace vindral
+
+#include "moc_CronogramaViewState.cpp"

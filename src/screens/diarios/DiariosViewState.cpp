@@ -1,0 +1,533 @@
+#include "screens/diarios/DiariosViewState.h"
+
+#include "backend/Backend.h"
+#include "core/Clock.h"
+#include "l10n/AppLocalizations.h"
+#include "models/Rdo.h"
+#include "models/RdoLista.h"
+#include "services/AppContext.h"
+#include "core/ModuleFiles.h"
+#include "services/AppServices.h"
+#include "services/DialogHost.h"
+
+#include "core/Timeout.h"
+#include "device/UrlLauncher.h"
+#include "services/MessageBarService.h"
+#include "services/RdoLoteFunctions.h"
+#include "services/TextoDoErro.h"
+
+#include <QJSValue>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include <QCoroNetworkReply>
+
+#include <QLoggingCategory>
+
+namespace vindral {
+
+Q_LOGGING_CATEGORY(lcDiariosView, "vindral.projects.reportlist")
+
+DiariosViewState::DiariosViewState(QObject *parent)
+    : QObject(parent)
+{
+}
+
+DiariosViewState::~DiariosViewState()
+{
+    m_listener.remove();
+}
+
+AppContext *DiariosViewState::app() const
+{
+    return m_app;
+}
+
+void DiariosViewState::setApp(AppContext *app)
+{
+    if (m_app == app)
+        return;
+    m_app = app;
+    Q_EMIT appChanged();
+    iniciar();
+}
+
+void DiariosViewState::setObraId(const QString &id)
+{
+    if (m_obraId == id)
+        return;
+    m_obraId = id;
+    Q_EMIT obraIdChanged();
+    iniciar();
+}
+
+void DiariosViewState::setVisivel(bool v)
+{
+    if (m_visivel == v)
+        return;
+    m_visivel = v;
+    Q_EMIT visivelChanged();
+    if (v)
+        iniciar();
+    else
+        m_listener.remove();
+}
+
+void DiariosViewState::setMostrarFiltros(bool v)
+{
+    if (m_mostrarFiltros == v)
+        return;
+    m_mostrarFiltros = v;
+    Q_EMIT filtrosChanged();
+}
+
+void DiariosViewState::iniciar()
+{
+    if (!m_visivel || !m_app || !m_app->backend() || m_obraId.isEmpty())
+        return;
+    if (!m_permissoesPedidas) {
+        m_permissoesPedidas = true;
+        verificarPermissoes();
+    }
+    iniciarStream();
+}
+
+bool DiariosViewState::mostraIndicadorFinal() const
+{
+    return m_temMais && m_termoBusca.isEmpty() && m_filtroStatus == RdoLista::Todos;
+}
+
+QVariantList DiariosViewState::opcoesStatus() const
+{
+    const AppLocalizations &l = m_app ? AppServices::fromApp(*m_app).textos() : AppLocalizations::lookup(u"pt", u"BR");
+    QVariantList lista;
+    for (const QString &v : RdoLista::opcoesStatus())
+        lista.append(QVariantMap{{QStringLiteral("valor"), v}, {QStringLiteral("rotulo"), RdoLista::traduzirStatus(v, l)}});
+    return lista;
+}
+
+QString DiariosViewState::periodoTexto() const
+{
+    if (!temPeriodo())
+        return {};
+    return m_periodoInicio.toString(QStringLiteral("dd/MM")) + QStringLiteral(" - ")
+         + m_periodoFim.toString(QStringLiteral("dd/MM"));
+}
+
+QDate DiariosViewState::periodoInicialInicio() const
+{
+    if (temPeriodo())
+        return m_periodoInicio;
+    return m_app ? m_app->clock().now().toLocalTime().addDays(-7).date() : QDate();
+}
+
+QDate DiariosViewState::periodoInicialFim() const
+{
+    if (temPeriodo())
+        return m_periodoFim;
+    return m_app ? m_app->clock().now().toLocalTime().date() : QDate();
+}
+
+docdb::Query DiariosViewState::montarQuery() const
+{
+    docdb::Query q = m_app->backend()->db().collection(Rdo::colecao(m_obraId)).orderBy(Rdo::Chave::data, docdb::Direction::Descending);
+    if (temPeriodo()) {
+        const auto [de, ate] = RdoLista::limitesPeriodo(m_periodoInicio, m_periodoFim);
+        q = q.where(Rdo::Chave::data, docdb::Op::GreaterOrEqual, de).where(Rdo::Chave::data, docdb::Op::Less, ate);
+    }
+    return q;
+}
+
+void DiariosViewState::atualizar()
+{
+    QVariantList lista;
+    if (m_app) {
+        const AppLocalizations &l = AppServices::fromApp(*m_app).textos();
+        const QLocale locale(l.localeName());
+        const QDateTime agora = m_app->clock().now();
+        for (const docdb::DocumentSnapshot &d : std::as_const(m_docs)) {
+            const QVariantMap dados = d.data();
+            if (!RdoLista::passaFiltros(dados, m_termoBusca, m_filtroStatus))
+                continue;
+            lista.append(QVariantMap{{QStringLiteral("id"), d.id()},
+                                     {QStringLiteral("dados"), dados},
+                                     {QStringLiteral("cartao"), RdoLista::valoresCartao(dados, agora, locale, l)},
+                                     {QStringLiteral("selecionado"), m_selecionados.contains(d.id())}});
+        }
+    }
+    m_visiveis = lista;
+    Q_EMIT relatoriosChanged();
+}
+
+void DiariosViewState::iniciarStream()
+{
+    if (!m_visivel || !m_app || !m_app->backend() || m_obraId.isEmpty())
+        return;
+    m_carregando = true;
+    m_temMais = true;
+    Q_EMIT relatoriosChanged();
+    m_listener.remove();
+    m_listener = montarQuery().limit(RdoLista::TamanhoPagina).addSnapshotListener(
+        this,
+        [this](const docdb::QuerySnapshot &snap) {
+            ++m_geracao;
+            m_docs = snap.docs();
+            if (snap.size() < RdoLista::TamanhoPagina)
+                m_temMais = false;
+            m_carregando = false;
+            atualizar();
+        },
+        [this](const BackendError &e) {
+            qCWarning(lcDiariosView).noquote() << QStringLiteral("❌ [RDO] Erro no stream: ") + QString::fromUtf8(e.what());
+            m_carregando = false;
+            Q_EMIT relatoriosChanged();
+        });
+}
+
+void DiariosViewState::aoFimDaRolagem(double posicao, double maximo)
+{
+    if (RdoLista::pertoDoFim(posicao, maximo) && !m_carregando && m_temMais)
+        carregarProximosRdos();
+}
+
+void DiariosViewState::carregarProximosRdos()
+{
+    if (m_carregando || !m_temMais || m_docs.isEmpty() || !m_app || !m_app->backend())
+        return;
+    buscarPagina();
+}
+
+QCoro::Task<> DiariosViewState::buscarPagina()
+{
+    m_carregando = true;
+    Q_EMIT relatoriosChanged();
+    QPointer<DiariosViewState> self(this);
+    const quint64 geracao = m_geracao;
+    try {
+        auto leitura = montarQuery().startAfter(m_docs.last()).limit(RdoLista::TamanhoPagina).get();
+        const docdb::QuerySnapshot snap = co_await leitura;
+        if (!self)
+            co_return;
+        // A snapshot of the first page replaced the list meanwhile: the page read after the
+        // old list's end may repeat or skip reports, so it is dropped; the next scroll to the
+        // end reads after the new list's end.
+        if (geracao == m_geracao) {
+            m_docs += snap.docs();
+            if (snap.size() < RdoLista::TamanhoPagina)
+                m_temMais = false;
+        }
+        m_carregando = false;
+        atualizar();
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        qCWarning(lcDiariosView).noquote() << QStringLiteral("❌ [RDO] Erro na paginação: ") + QString::fromUtf8(e.what());
+        m_carregando = false;
+        Q_EMIT relatoriosChanged();
+    }
+}
+
+void DiariosViewState::buscar(const QString &texto)
+{
+    m_termoBusca = texto.toLower();
+    Q_EMIT filtrosChanged();
+    atualizar();
+}
+
+void DiariosViewState::escolherStatus(const QString &valor)
+{
+    m_filtroStatus = valor;
+    Q_EMIT filtrosChanged();
+    atualizar();
+}
+
+void DiariosViewState::escolherPeriodo(const QDate &inicio, const QDate &fim)
+{
+    if (!inicio.isValid() || !fim.isValid() || (inicio == m_periodoInicio && fim == m_periodoFim))
+        return;
+    m_periodoInicio = inicio;
+    m_periodoFim = fim;
+    Q_EMIT filtrosChanged();
+    iniciarStream();
+}
+
+void DiariosViewState::limparPeriodo()
+{
+    m_periodoInicio = {};
+    m_periodoFim = {};
+    Q_EMIT filtrosChanged();
+    iniciarStream();
+}
+
+namespace {
+// A picker's answer as a day; none for anything else.
+std::optional<QDate> diaDe(QVariant v)
+{
+    if (v.metaType() == QMetaType::fromType<QJSValue>())
+        v = v.value<QJSValue>().toVariant();
+    if (v.metaType().id() == QMetaType::QDate)
+        return v.toDate();
+    if (v.metaType().id() != QMetaType::QDateTime || !v.toDateTime().isValid())
+        return std::nullopt;
+    return v.toDateTime().toLocalTime().date();
+}
+} // namespace
+
+QCoro::Task<> DiariosViewState::abrirSeletorPeriodo()
+{
+    if (!m_app)
+        co_return;
+    QPointer<DiariosViewState> self(this);
+    const AppServices s = AppServices::fromApp(*m_app);
+    if (!s.dialogs)
+        co_return;
+    const QVariantMap propriedades{
+        {QStringLiteral("dataMinima"), QDate(2020, 1, 1).startOfDay()},
+        {QStringLiteral("dataMaxima"), QDate(2030, 1, 1).startOfDay()},
+        {QStringLiteral("inicio"), periodoInicialInicio().startOfDay()},
+        {QStringLiteral("fim"), periodoInicialFim().startOfDay()},
+        {QStringLiteral("localeName"), s.textos().localeName()},
+    };
+    auto dialogo = s.dialogs->open(moduleUrl(u"widgets/ModalSeletorPeriodo.qml"), propriedades);
+    QVariant resposta = co_await dialogo;
+    if (!self)
+        co_return;
+    if (resposta.metaType() == QMetaType::fromType<QJSValue>())
+        resposta = resposta.value<QJSValue>().toVariant();
+    if (resposta.metaType().id() != QMetaType::QVariantMap)
+        co_return;
+    const std::optional<QDate> a = diaDe(resposta.toMap().value(QStringLiteral("inicio")));
+    const std::optional<QDate> b = diaDe(resposta.toMap().value(QStringLiteral("fim")));
+    if (a && b)
+        escolherPeriodo(*a, *b);
+}
+
+QCoro::Task<> DiariosViewState::verificarPermissoes()
+{
+    QPointer<DiariosViewState> self(this);
+    const AppServices s = AppServices::fromApp(*m_app);
+    const std::optional<AuthUser> user = s.currentUser ? s.currentUser() : std::nullopt;
+    if (user) {
+        try {
+            auto leitura = s.readDocument(QStringLiteral("obras/") + m_obraId, docdb::Source::Default);
+            const std::optional<QVariantMap> obra = co_await leitura;
+            if (!self)
+                co_return;
+            m_acessoRestrito = RdoLista::acessoRestrito(obra, user->uid, user->email);
+        } catch (const std::exception &e) {
+            if (!self)
+                co_return;
+            qCWarning(lcDiariosView).noquote() << QStringLiteral("Erro ao verificar permissões: ") + QString::fromUtf8(e.what());
+            m_acessoRestrito = true;
+        }
+    }
+    m_verificandoPermissoes = false;
+    Q_EMIT permissoesChanged();
+}
+
+// ---- the batch export ----
+
+QString DiariosViewState::rotuloSelecionados() const
+{
+    const AppLocalizations &l = m_app ? AppServices::fromApp(*m_app).textos() : AppLocalizations::lookup(u"pt", u"BR");
+    return l.rdoBatchSelectedCount(int(m_selecionados.size()));
+}
+
+QString DiariosViewState::rotuloExportar() const
+{
+    const AppLocalizations &l = m_app ? AppServices::fromApp(*m_app).textos() : AppLocalizations::lookup(u"pt", u"BR");
+    const qsizetype n = m_selecionados.size();
+    if (n == 0)
+        return l.supplyBtnExport();
+    if (n == 1)
+        return l.rdoBtnSelectMore();
+    return l.supplyBtnExport() + QStringLiteral(" (") + QString::number(n) + QLatin1Char(')');
+}
+
+void DiariosViewState::toggleModoSelecao()
+{
+    if (m_verificandoPermissoes)
+        return;
+    if (m_modoSelecao || !m_acessoRestrito) {
+        m_modoSelecao = !m_modoSelecao;
+        m_selecionados.clear();
+        if (m_modoSelecao && !m_mostrarFiltros) {
+            m_mostrarFiltros = true;
+            Q_EMIT filtrosChanged();
+        }
+        Q_EMIT selecaoChanged();
+        atualizar();
+        return;
+    }
+    if (m_app) {
+        const AppServices s = AppServices::fromApp(*m_app);
+        if (s.dialogs)
+            s.dialogs->open(moduleUrl(u"screens/diarios/ModalAcessoRestritoLote.qml"));
+    }
+}
+
+void DiariosViewState::alternarSelecao(const QString &id)
+{
+    if (!m_modoSelecao || id.isEmpty())
+        return;
+    if (!m_selecionados.removeOne(id))
+        m_selecionados.append(id);
+    Q_EMIT selecaoChanged();
+    atualizar();
+}
+
+QByteArray DiariosViewState::corpoExportacao(const QString &obraId, const QString &nomeObra, const QStringList &ids,
+                                              const QString &lang)
+{
+    // Keys in the order the server reads them.
+    const QByteArray lista = QJsonDocument(QJsonArray::fromStringList(ids)).toJson(QJsonDocument::Compact);
+    const auto texto = [](const QString &t) {
+        const QByteArray a = QJsonDocument(QJsonArray{t}).toJson(QJsonDocument::Compact);
+        return a.mid(1, a.size() - 2);
+    };
+    return "{\"data\":{\"obraId\":" + texto(obraId) + ",\"nomeObra\":" + texto(nomeObra) + ",\"rdosSelecionados\":" + lista
+         + ",\"lang\":" + texto(lang) + "}}";
+}
+
+DiariosViewState::RespostaExportacao DiariosViewState::lerResposta(int status, const QByteArray &corpo)
+{
+    if (status != 200)
+        return {{}, QStringLiteral("Erro no servidor: Código ") + QString::number(status)};
+    QJsonParseError erro;
+    const QJsonDocument doc = QJsonDocument::fromJson(corpo, &erro);
+    if (erro.error != QJsonParseError::NoError || !doc.isObject())
+        throw std::runtime_error("FormatException: resposta inválida do servidor");
+    const QJsonObject o = doc.object();
+    const QJsonValue e = o.value(QStringLiteral("error"));
+    if (!e.isUndefined() && !e.isNull()) {
+        const QJsonValue m = e.toObject().value(QStringLiteral("message"));
+        return {{}, m.isString() ? m.toString() : QStringLiteral("Erro processando dados")};
+    }
+    const QJsonValue r = o.value(QStringLiteral("result"));
+    if (r.isObject() && r.toObject().value(QStringLiteral("url")).isString())
+        return {r.toObject().value(QStringLiteral("url")).toString(), {}};
+    const QJsonValue u = o.value(QStringLiteral("url"));
+    return {u.isString() ? u.toString() : QString(), {}};
+}
+
+QUrl DiariosViewState::enderecoExportacao() const
+{
+    Backend *b = m_app ? m_app->backend() : nullptr;
+    if (!b)
+        return {};
+    const QString configurado = b->settings().batchExportEndpoint().trimmed();
+    if (!configurado.isEmpty())
+        return QUrl(configurado);
+    return RdoLoteFunctions::endereco(b->files().baseUrl());
+}
+
+namespace {
+QCoro::Task<> esperarResposta(QPointer<QNetworkReply> resposta)
+{
+    if (resposta && !resposta->isFinished())
+        co_await resposta.data();
+}
+} // namespace
+
+QCoro::Task<> DiariosViewState::exportar()
+{
+    if (m_selecionados.size() < 2 || m_exportando || !m_app || !m_app->backend())
+        co_return;
+    QPointer<DiariosViewState> self(this);
+    AppContext *app = m_app;
+    const AppServices s = AppServices::fromApp(*app);
+    const AppLocalizations &l = s.textos();
+    const std::optional<AuthUser> user = s.currentUser ? s.currentUser() : std::nullopt;
+    if (!user)
+        co_return;
+    m_exportando = true;
+    Q_EMIT selecaoChanged();
+    int progresso = 0;
+    try {
+        auto leitura = s.readDocument(QStringLiteral("obras/") + m_obraId, docdb::Source::Default);
+        const std::optional<QVariantMap> obra = co_await leitura;
+        if (!self)
+            co_return;
+        const QVariant nome = obra ? obra->value(QStringLiteral("nome")) : QVariant();
+        const QString nomeObra = nome.isValid() && !nome.isNull() ? nome.toString() : QStringLiteral("Obra");
+        if (s.dialogs) {
+            auto aberto = s.dialogs->open(moduleUrl(u"screens/diarios/ModalExportandoLote.qml"), {}, DialogHost::Modal, false);
+            progresso = s.dialogs->topId();
+        }
+        const QStringList ids = m_selecionados;
+        auto token = app->backend()->auth().getIdToken();
+        const QString idToken = co_await token;
+        if (!self)
+            co_return;
+        const QUrl endereco = enderecoExportacao();
+        if (!endereco.isValid() || (endereco.scheme() != QLatin1String("http") && endereco.scheme() != QLatin1String("https")))
+            throw std::runtime_error(QStringLiteral("endereço de exportação inválido: %1").arg(endereco.toString()).toStdString());
+        QNetworkRequest pedido(endereco);
+        pedido.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        pedido.setRawHeader("Authorization", "Bearer " + idToken.toUtf8());
+        if (!m_rede)
+            m_rede = new QNetworkAccessManager(this);
+        QPointer<QNetworkReply> resposta = m_rede->post(pedido, corpoExportacao(m_obraId, nomeObra, ids, l.localeName().section(QLatin1Char('_'), 0, 0)));
+        auto espera = esperarResposta(resposta);
+        auto prazo = withTimeout(app->clock(), std::move(espera), LimiteExportacaoMs);
+        const bool noPrazo = co_await prazo;
+        if (!self) {
+            if (resposta)
+                resposta->abort();
+            co_return;
+        }
+        if (!resposta)
+            throw std::runtime_error("sem resposta");
+        resposta->deleteLater();
+        if (!noPrazo) {
+            resposta->abort();
+            throw std::runtime_error(l.rdoCloudExportTimeout().toStdString());
+        }
+        const int status = resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status == 0)
+            throw std::runtime_error(resposta->errorString().toStdString());
+        if (s.dialogs && progresso && s.dialogs->isOpen(progresso))
+            s.dialogs->close(progresso);
+        progresso = 0;
+        const RespostaExportacao r = lerResposta(status, resposta->readAll());
+        if (!r.erro.isEmpty())
+            throw std::runtime_error((QStringLiteral("Exception: ") + r.erro).toStdString());
+        if (!r.url.isEmpty()) {
+            // Only a web address is opened: an answer cannot make the application run a local
+            // file or another scheme's handler.
+            const QUrl url(r.url, QUrl::StrictMode);
+            if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
+                throw std::runtime_error(QStringLiteral("endereço de download inválido: %1").arg(r.url).toStdString());
+            if (s.urlLauncher && s.urlLauncher->canOpen(url)) {
+                auto abertura = s.urlLauncher->open(url);
+                co_await abertura;
+            }
+        }
+        if (!self)
+            co_return;
+        if (s.dialogs)
+            s.dialogs->open(moduleUrl(u"screens/diarios/ModalExportacaoEnviada.qml"));
+        m_modoSelecao = false;
+        m_selecionados.clear();
+        atualizar();
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        if (s.dialogs && progresso && s.dialogs->isOpen(progresso))
+            s.dialogs->close(progresso);
+        const QString texto = textoDoErro(e);
+        if (s.messages)
+            s.messages->showColored(MessageBarService::Error, 0xFFF44336, l.rdoCloudExportError() + QStringLiteral(" - ") + texto);
+        qCWarning(lcDiariosView).noquote() << QStringLiteral("Erro na Cloud Function via HTTP: ") + texto;
+    }
+    m_exportando = false;
+    Q_EMIT selecaoChanged();
+}
+
+} // namespace vindral
+
+#include "moc_DiariosViewState.cpp"

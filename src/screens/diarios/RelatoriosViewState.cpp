@@ -1,0 +1,108 @@
+#include "screens/diarios/RelatoriosViewState.h"
+
+#include "backend/Backend.h"
+#include "models/Obra.h"
+#include "services/AppContext.h"
+
+#include <QLoggingCategory>
+
+namespace vindral {
+
+Q_LOGGING_CATEGORY(lcRelatorios, "vindral.projects.reports")
+
+RelatoriosViewState::RelatoriosViewState(QObject *parent)
+    : QObject(parent)
+{
+}
+
+RelatoriosViewState::~RelatoriosViewState()
+{
+    m_listener.remove();
+}
+
+AppContext *RelatoriosViewState::app() const
+{
+    return m_app;
+}
+
+void RelatoriosViewState::setApp(AppContext *app)
+{
+    if (m_app == app)
+        return;
+    m_app = app;
+    Q_EMIT appChanged();
+    reiniciar();
+}
+
+void RelatoriosViewState::setObraId(const QString &id)
+{
+    if (m_obraId == id)
+        return;
+    m_obraId = id;
+    Q_EMIT obraIdChanged();
+    reiniciar();
+}
+
+void RelatoriosViewState::reiniciar()
+{
+    if (m_app && m_app->backend() && !m_obraId.isEmpty())
+        acompanhar(m_app->backend()->db());
+}
+
+void RelatoriosViewState::acompanhar(const docdb::Database &db)
+{
+    m_listener.remove();
+    setTotal(0);
+    if (m_obraId.isEmpty())
+        return;
+    m_listener = db.collection(Obra::caminhoSub(m_obraId, Obra::Sub::relatorios))
+                     .addSnapshotListener(
+                         this,
+                         [this](const docdb::QuerySnapshot &snap) {
+                             QVariantList tipos;
+                             for (const docdb::DocumentSnapshot &d : snap.docs())
+                                 tipos.append(d.get(QStringLiteral("tipo")));
+                             setTotal(contarGerais(tipos));
+                         },
+                         [this](const BackendError &e) {
+                             qCDebug(lcRelatorios) << "reports not followed:" << e.what();
+                             setTotal(0);
+                         });
+}
+
+void RelatoriosViewState::setTotal(int total)
+{
+    if (m_total == total)
+        return;
+    m_total = total;
+    Q_EMIT totalGeraisChanged();
+}
+
+int RelatoriosViewState::contarGerais(const QVariantList &tipos)
+{
+    int total = 0;
+    for (const QVariant &tipo : tipos) {
+        const QString texto = tipo.isValid() && !tipo.isNull() ? tipo.toString().toLower() : QString();
+        if (texto.contains(QLatin1String("geral")))
+            ++total;
+    }
+    return total;
+}
+
+int RelatoriosViewState::colunas(double largura)
+{
+    if (largura > 1100)
+        return 4;
+    if (largura > 800)
+        return 3;
+    return 2;
+}
+
+double RelatoriosViewState::proporcao(double largura)
+{
+    return largura >= 400 ? 0.9 : 0.8;
+}
+
+} // namespace vindral
+
+#include "moc_RelatoriosViewState.cpp"

@@ -1,0 +1,541 @@
+#include "screens/financeiro/FinanceiroController.h"
+
+#include "backend/Backend.h"
+#include "core/ModuleFiles.h"
+#include "l10n/AppLocalizations.h"
+#include "models/Etapa.h"
+#include "models/Lancamento.h"
+#include "models/Obra.h"
+#include "pdf/ExtratoFinanceiroPdf.h"
+#include "services/AppContext.h"
+#include "services/AppServices.h"
+#include "services/DialogHost.h"
+#include "services/MessageBarService.h"
+#include "services/Navigator.h"
+#include "services/TextoDoErro.h"
+#include "utils/CurrencyHelper.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace vindral {
+
+Q_LOGGING_CATEGORY(lcFinanceiro, "vindral.finance")
+
+namespace {
+
+QString dataDaLinha(const QVariant &valor)
+{
+    if (valor.metaType().id() == QMetaType::QDateTime)
+        return valor.toDateTime().toLocalTime().toString(QStringLiteral("dd/MM/yyyy"));
+    if (!valor.isValid() || valor.isNull())
+        return QString();
+    return valor.toString();
+}
+
+} // namespace
+
+LinhasFinanceiro::LinhasFinanceiro(FinanceiroController &controller)
+    : QAbstractListModel(&controller)
+    , m_controller(controller)
+{
+}
+
+int LinhasFinanceiro::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_linhas;
+}
+
+QVariant LinhasFinanceiro::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_linhas || role != Qt::UserRole)
+        return {};
+    return m_controller.linhaDe(index.row());
+}
+
+QHash<int, QByteArray> LinhasFinanceiro::roleNames() const
+{
+    return {{Qt::UserRole, "linha"}};
+}
+
+QVariantMap LinhasFinanceiro::linha(int indice) const
+{
+    return indice >= 0 && indice < m_linhas ? m_controller.linhaDe(indice) : QVariantMap();
+}
+
+void LinhasFinanceiro::redefinir(int linhas)
+{
+    beginResetModel();
+    m_linhas = linhas;
+    endResetModel();
+    Q_EMIT countChanged();
+}
+
+FinanceiroController::FinanceiroController(QObject *parent)
+    : ControladorTela(parent)
+    , m_linhas(new LinhasFinanceiro(*this))
+{
+    connect(this, &ControladorTela::catalogoChanged, this, [this] {
+        recalcularTudo();
+        Q_EMIT dadosChanged();
+    });
+}
+
+FinanceiroController::~FinanceiroController()
+{
+    m_subObra.remove();
+    m_subFinanceiro.remove();
+}
+
+void FinanceiroController::aoTrocarApp()
+{
+    if (!m_obraId.isEmpty())
+        iniciarOuvintes();
+}
+
+void FinanceiroController::init(const QString &obraId)
+{
+    if (obraId == m_obraId && !m_isLoading)
+        return;
+    m_obraId = obraId;
+    m_isLoading = true;
+    Q_EMIT dadosChanged();
+    m_subObra.remove();
+    m_subFinanceiro.remove();
+    iniciarOuvintes();
+}
+
+void FinanceiroController::iniciarOuvintes()
+{
+    Backend *b = backend();
+    if (!b || m_obraId.isEmpty())
+        return;
+    m_subObra.remove();
+    m_subFinanceiro.remove();
+    m_subObra = b->db().doc(Obra::caminho(m_obraId)).addSnapshotListener(
+        this,
+        [this](const docdb::DocumentSnapshot &snap) {
+            processarDadosObra(snap.exists() ? std::optional<QVariantMap>(snap.data()) : std::nullopt);
+        },
+        [](const BackendError &e) { qCWarning(lcFinanceiro).noquote() << "Erro stream obra: " << e.what(); });
+    m_subFinanceiro = b->db()
+                          .collection(Obra::caminhoSub(m_obraId, Obra::Sub::financeiro))
+                          .orderBy(Lancamento::Chave::data, docdb::Direction::Descending)
+                          .addSnapshotListener(
+                              this,
+                              [this](const docdb::QuerySnapshot &snap) {
+                                  QVariantList lista;
+                                  QStringList ids;
+                                  lista.reserve(snap.docs().size());
+                                  ids.reserve(snap.docs().size());
+                                  for (const docdb::DocumentSnapshot &d : snap.docs()) {
+                                      lista.append(d.data());
+                                      ids.append(d.id());
+                                  }
+                                  processarLancamentos(lista, ids);
+                              },
+                              [this](const BackendError &e) {
+                                  qCWarning(lcFinanceiro).noquote() << "Erro stream financeiro: " << e.what();
+                                  m_isLoading = false;
+                                  Q_EMIT dadosChanged();
+                              });
+}
+
+void FinanceiroController::processarDadosObra(const std::optional<QVariantMap> &dados)
+{
+    m_obraRecebida = true;
+    if (!dados) {
+        // A project that does not exist: empty project data for the view; the controller's
+        // own figures keep their last values.
+        m_obra.clear();
+        recalcularTudo();
+        Q_EMIT dadosChanged();
+        return;
+    }
+    m_obra = *dados;
+    const QString nome = Obra::texto(m_obra, Obra::Chave::nome);
+    m_nomeObra = m_obra.contains(Obra::Chave::nome) ? nome : QStringLiteral("Obra Sem Nome");
+    m_nomeCliente = m_obra.contains(Obra::Chave::cliente) ? Obra::texto(m_obra, Obra::Chave::cliente)
+                                                           : QStringLiteral("Cliente Não Informado");
+    m_valorContrato = Lancamento::contrato(m_obra);
+    m_totalOrcado = Lancamento::totalOrcado(m_obra);
+    m_progressoFisico = Lancamento::progressoFisicoHub(m_obra, m_valorContrato);
+    recalcularTudo();
+    Q_EMIT dadosChanged();
+}
+
+void FinanceiroController::processarLancamentos(const QVariantList &entradasComId)
+{
+    QVariantList dados;
+    QStringList ids;
+    for (const QVariant &item : entradasComId) {
+        QVariantMap e = item.toMap();
+        ids.append(e.take(Lancamento::Chave::id).toString());
+        dados.append(e);
+    }
+    processarLancamentos(dados, ids);
+}
+
+QVariant FinanceiroController::comId(const Item &i) const
+{
+    QVariantMap e = i.entrada.toMap();
+    e.insert(Lancamento::Chave::id, i.id);
+    return e;
+}
+
+QVariantList FinanceiroController::transacoes() const
+{
+    if (!m_transacoesProntas) {
+        m_transacoes.clear();
+        m_transacoes.reserve(qsizetype(m_itens.size()));
+        for (const Item &i : m_itens)
+            m_transacoes.append(comId(i));
+        m_transacoesProntas = true;
+    }
+    return m_transacoes;
+}
+
+void FinanceiroController::processarLancamentos(const QVariantList &dados, const QStringList &ids)
+{
+    m_transacoes.clear();
+    m_transacoesProntas = false;
+    m_itens.clear();
+    m_itens.reserve(dados.size());
+    m_textosBusca.clear();
+    for (qsizetype n = 0; n < dados.size(); ++n) {
+        const QVariant &item = dados.at(n);
+        const QVariantMap e = item.toMap();
+        Item i;
+        i.entrada = item;
+        i.id = ids.value(n);
+        const auto etapa = e.constFind(Lancamento::Chave::etapaVinculada);
+        i.temEtapa = etapa != e.constEnd() && !etapa->isNull();
+        i.etapa = Lancamento::texto(e, Lancamento::Chave::etapaVinculada);
+        const QString tipo = Lancamento::tipo(e);
+        const auto igual = [&](const QString &nome) { return tipo.compare(nome, Qt::CaseInsensitive) == 0; };
+        const auto contem = [&](const QString &nome) { return tipo.contains(nome, Qt::CaseInsensitive); };
+        i.tipoMinusculo = tipo;
+        i.receitaControlador = igual(Lancamento::Receita) || igual(Lancamento::Entrada);
+        i.despesaControlador = igual(Lancamento::Despesa) || igual(Lancamento::Saida);
+        i.contemReceita = i.receitaControlador
+                          || (!i.despesaControlador && (contem(Lancamento::Receita) || contem(Lancamento::Entrada)));
+        i.contemDespesa = i.despesaControlador
+                          || (!i.receitaControlador && (contem(Lancamento::Despesa) || contem(Lancamento::Saida)));
+        i.valor = Lancamento::valor(e);
+        i.receitaExata = tipo == Lancamento::Receita || tipo == Lancamento::Entrada;
+        i.despesaExata = tipo == Lancamento::Despesa || tipo == Lancamento::Saida;
+        m_itens.push_back(std::move(i));
+    }
+    recalcularTudo();
+    m_isLoading = false;
+    Q_EMIT dadosChanged();
+}
+
+void FinanceiroController::setFiltroTexto(const QString &texto)
+{
+    m_filtroTexto = texto;
+    recalcularTudo();
+    Q_EMIT dadosChanged();
+}
+
+void FinanceiroController::setFiltroTipo(const QString &tipo)
+{
+    m_filtroTipo = tipo;
+    recalcularTudo();
+    Q_EMIT dadosChanged();
+}
+
+void FinanceiroController::setFiltroEtapa(const QString &etapa)
+{
+    m_filtroEtapa = etapa;
+    recalcularTudo();
+    Q_EMIT dadosChanged();
+}
+
+QString FinanceiroController::moeda(double valor) const
+{
+    return CurrencyHelper::formatar(catalogo().localeName(), valor);
+}
+
+QString FinanceiroController::traduzirEtapa(const QString &nome) const
+{
+    return Etapa::traduzirNome(nome, catalogo());
+}
+
+QVariantList FinanceiroController::transacoesFiltradas() const
+{
+    if (!m_filtradasProntas) {
+        m_filtradas.clear();
+        m_filtradas.reserve(qsizetype(m_indices.size()));
+        for (int n : m_indices)
+            m_filtradas.append(comId(m_itens[n]));
+        m_filtradasProntas = true;
+    }
+    return m_filtradas;
+}
+
+QVariantMap FinanceiroController::linhaDe(int indice) const
+{
+    if (indice < 0 || indice >= int(m_indices.size()))
+        return {};
+    const Item &i = m_itens[m_indices[indice]];
+    const QVariantMap e = comId(i).toMap();
+    return {
+        {QStringLiteral("id"), e.value(Lancamento::Chave::id)},
+        {QStringLiteral("entrada"), e},
+        {QStringLiteral("receita"), i.receitaExata},
+        {QStringLiteral("descricao"), e.contains(Lancamento::Chave::descricao)
+                                          ? Lancamento::texto(e, Lancamento::Chave::descricao)
+                                          : catalogo().financeListNoDesc()},
+        {QStringLiteral("data"), dataDaLinha(e.value(Lancamento::Chave::data))},
+        {QStringLiteral("etapa"), e.contains(Lancamento::Chave::etapaVinculada) ? traduzirEtapa(i.etapa) : QString()},
+        {QStringLiteral("temEtapa"), i.temEtapa},
+        {QStringLiteral("valor"), moeda(i.valor)},
+    };
+}
+
+void FinanceiroController::recalcularTudo()
+{
+    const AppLocalizations &t = catalogo();
+
+    // The filters.
+    const QString busca = m_filtroTexto.toLower();
+    if (!busca.isEmpty() && m_textosBusca.size() != qsizetype(m_itens.size())) {
+        // Description, category and stage, lower-cased, apart by a character no search holds.
+        m_textosBusca.clear();
+        m_textosBusca.reserve(m_itens.size());
+        for (const Item &i : m_itens) {
+            const QVariantMap e = i.entrada.toMap();
+            m_textosBusca.append((Lancamento::texto(e, Lancamento::Chave::descricao) + QChar(0)
+                                  + Lancamento::texto(e, Lancamento::Chave::categoria) + QChar(0) + i.etapa)
+                                     .toLower());
+        }
+    }
+    const bool porEtapa = m_filtroEtapa != QLatin1String("todas");
+    const bool todosOsTipos = m_filtroTipo == QLatin1String("todos");
+    const QString tipoFiltro = m_filtroTipo.toLower();
+    const auto passaTipo = [&](const Item &i) {
+        if (todosOsTipos)
+            return true;
+        if (m_filtroTipo == Lancamento::Receita)
+            return i.contemReceita;
+        if (m_filtroTipo == Lancamento::Despesa)
+            return i.contemDespesa;
+        return i.tipoMinusculo.contains(tipoFiltro, Qt::CaseInsensitive);
+    };
+    m_indices.clear();
+    m_indices.reserve(m_itens.size());
+    m_filtradas.clear();
+    m_filtradasProntas = false;
+    m_totalEntradas = 0;
+    m_totalSaidas = 0;
+    for (int n = 0; n < int(m_itens.size()); ++n) {
+        const Item &i = m_itens[n];
+        if (!busca.isEmpty() && !m_textosBusca.at(n).contains(busca))
+            continue;
+        if (!passaTipo(i))
+            continue;
+        if (porEtapa && i.etapa != m_filtroEtapa)
+            continue;
+        m_indices.push_back(n);
+        // The totals follow the filters.
+        if (i.receitaControlador)
+            m_totalEntradas += i.valor;
+        else if (i.despesaControlador)
+            m_totalSaidas += i.valor;
+    }
+    m_linhas->redefinir(int(m_indices.size()));
+
+    // The figures of the header and of the summary layout.
+    double geral = 0, vinculado = 0, adm = 0;
+    for (int n : m_indices) {
+        const Item &i = m_itens[n];
+        if (!i.despesaExata)
+            continue;
+        geral += i.valor;
+        (i.etapa.isEmpty() ? adm : vinculado) += i.valor;
+    }
+    double area = Obra::numero(m_obra, QStringLiteral("area_total"));
+    if (!(area > 0))
+        area = Obra::numero(m_obra, QStringLiteral("area"));
+    const QVariantMap metricas{{QStringLiteral("total_geral"), geral},
+                               {QStringLiteral("total_vinculado"), vinculado},
+                               {QStringLiteral("total_adm"), adm},
+                               {QStringLiteral("custo_m2"), area > 0 ? geral / area : geral},
+                               {QStringLiteral("area"), area}};
+    const double contrato = Lancamento::contratoDoCabecalho(m_obra);
+    const double financeiroPct = metricas.value(QStringLiteral("total_vinculado")).toDouble() / contrato * 100.0;
+    const auto status = Lancamento::eficiencia(financeiroPct, m_progressoFisico);
+
+    // Stage bars: the filtered expenses linked to a stage, summed per stage name.
+    QHash<QString, double> pagoPorEtapa;
+    QStringList ordemGastos;
+    QHash<QString, double> gastos;
+    const QString semEtapa = t.financeViewResumoNoStep();
+    double receitas = 0, despesas = 0;
+    for (int n : m_indices) {
+        const Item &i = m_itens[n];
+        const double v = i.valor;
+        if (!i.despesaExata) {
+            receitas += v;
+            continue;
+        }
+        despesas += v;
+        if (!i.etapa.isEmpty())
+            pagoPorEtapa[i.etapa] += v;
+        const QString &chave = i.temEtapa ? i.etapa : semEtapa;
+        auto g = gastos.find(chave);
+        if (g == gastos.end()) {
+            ordemGastos.append(chave);
+            g = gastos.insert(chave, 0.0);
+        }
+        *g += v;
+    }
+    QVariantList etapasGrafico;
+    double previsto = 0, pago = 0;
+    for (const QVariant &item : m_obra.value(QStringLiteral("etapas")).toList()) {
+        QVariantMap etapa = item.toMap();
+        QString nome = Lancamento::texto(etapa, QStringLiteral("titulo"));
+        if (!etapa.contains(QStringLiteral("titulo")))
+            nome = Lancamento::texto(etapa, QStringLiteral("nome"));
+        etapa.insert(QStringLiteral("valor_pago"), pagoPorEtapa.value(nome, 0.0));
+        previsto += Obra::numero(etapa, QStringLiteral("valor_orcado"));
+        pago += pagoPorEtapa.value(nome, 0.0);
+        etapasGrafico.append(etapa);
+    }
+    std::stable_sort(ordemGastos.begin(), ordemGastos.end(),
+                     [&](const QString &a, const QString &b) { return gastos.value(a) > gastos.value(b); });
+    QVariantList gastosPorEtapa;
+    for (const QString &nome : std::as_const(ordemGastos))
+        gastosPorEtapa.append(QVariantMap{{QStringLiteral("nome"), nome},
+                                          {QStringLiteral("valor"), gastos.value(nome)},
+                                          {QStringLiteral("texto"), CurrencyHelper::formatarComLocale(
+                                                                        t.localeName(), gastos.value(nome))}});
+
+    m_painel = {
+        {QStringLiteral("metricas"), metricas},
+        {QStringLiteral("contrato"), contrato},
+        {QStringLiteral("financeiroPct"), financeiroPct},
+        {QStringLiteral("eficiencia"), Lancamento::nomeEficiencia(status)},
+        {QStringLiteral("etapasTexto"),
+         Lancamento::listaEtapasTexto(m_obra, t.financeViewNoSteps(), t.financeViewStepsNotNamed())},
+        {QStringLiteral("etapasGrafico"), etapasGrafico},
+        {QStringLiteral("previsto"), previsto},
+        {QStringLiteral("pago"), pago},
+        {QStringLiteral("eficienciaGasto"), pago / (previsto > 0 ? previsto : 1.0) * 100.0},
+        {QStringLiteral("saldoContrato"), contrato - pago},
+        {QStringLiteral("gastosPorEtapa"), gastosPorEtapa},
+        {QStringLiteral("receitasGrafico"), receitas},
+        {QStringLiteral("despesasGrafico"), despesas},
+        {QStringLiteral("fracaoUsada"), receitas > 0 ? std::clamp(despesas / receitas, 0.0, 1.0) : 0.0},
+    };
+}
+
+QCoro::Task<bool> FinanceiroController::executarConfirmacao(QString id)
+{
+    const std::shared_ptr<const AppServices> s = services();
+    if (!s || !s->dialogs)
+        co_return false;
+    QPointer<FinanceiroController> self(this);
+    auto dialogo = s->dialogs->open(moduleUrl(u"screens/financeiro/ConfirmarExclusaoLancamento.qml"));
+    const QVariant resposta = co_await dialogo;
+    if (!self || resposta.toBool() != true)
+        co_return false;
+    auto exclusao = executarExclusao(id);
+    co_return co_await exclusao;
+}
+
+QCoro::Task<bool> FinanceiroController::executarExclusao(QString id)
+{
+    const std::shared_ptr<const AppServices> s = services();
+    if (m_obraId.isEmpty() || !s || !s->deleteDocument)
+        co_return false;
+    QPointer<FinanceiroController> self(this);
+    try {
+        auto remocao = s->deleteDocument(Obra::caminhoSub(m_obraId, Obra::Sub::financeiro) + QLatin1Char('/') + id);
+        co_await remocao;
+    } catch (const std::exception &e) {
+        qCWarning(lcFinanceiro).noquote() << "Erro ao deletar: " << textoDoErro(e);
+        if (self)
+            mostrarErro(catalogo().financeModalDeleteErr());
+        co_return false;
+    }
+    co_return true;
+}
+
+void FinanceiroController::setGerandoPdf(bool v)
+{
+    m_gerandoPdf = v;
+    Q_EMIT dadosChanged();
+}
+
+QCoro::Task<> FinanceiroController::gerarExtrato(bool completo)
+{
+    if (m_indices.empty()) {
+        mostrarErro(catalogo().financeCtrlErrNoTransactions());
+        co_return;
+    }
+    AppContext *a = app();
+    if (!a)
+        co_return;
+    QPointer<FinanceiroController> self(this);
+    setGerandoPdf(true);
+    if (aindaMostrada()) {
+        if (completo) {
+            auto extrato = ExtratoFinanceiroPdf::gerarExtratoFinanceiro(*a, m_nomeCliente, m_nomeObra, transacoesFiltradas(),
+                                                                        m_progressoFisico, m_totalOrcado, m_valorContrato);
+            co_await extrato;
+        } else {
+            auto extrato = ExtratoFinanceiroPdf::gerarExtratoResumido(*a, m_nomeCliente, m_nomeObra, transacoesFiltradas(),
+                                                                      m_progressoFisico, m_valorContrato);
+            co_await extrato;
+        }
+    }
+    if (self)
+        setGerandoPdf(false);
+}
+
+QCoro::Task<> FinanceiroController::executarEscolhaExtrato()
+{
+    const std::shared_ptr<const AppServices> s = services();
+    if (!s || !s->dialogs)
+        co_return;
+    QPointer<FinanceiroController> self(this);
+    auto folha = s->dialogs->open(moduleUrl(u"screens/financeiro/OpcoesExtrato.qml"), {},
+                                  DialogHost::BottomSheet);
+    const QString escolha = (co_await folha).toString();
+    if (!self || escolha.isEmpty())
+        co_return;
+    auto extrato = gerarExtrato(escolha == QLatin1String("completo"));
+    co_await extrato;
+}
+
+void FinanceiroController::abrirModal(const QVariantMap &entrada)
+{
+    const std::shared_ptr<const AppServices> s = services();
+    if (!s || !s->dialogs)
+        return;
+    QStringList nomes;
+    for (const QVariant &e : m_obra.value(QStringLiteral("etapas")).toList())
+        nomes.append(Obra::texto(e.toMap(), QStringLiteral("nome")));
+    QVariantMap props{{QStringLiteral("obraId"), m_obraId}, {QStringLiteral("nomesEtapas"), nomes},
+                      {QStringLiteral("pageId"), pageId()}};
+    if (!entrada.isEmpty())
+        props.insert(QStringLiteral("lancamento"), entrada);
+    s->dialogs->open(moduleUrl(u"screens/financeiro/ModalLancamento.qml"), props, DialogHost::BottomSheet);
+}
+
+void FinanceiroController::abrirFolha()
+{
+    const std::shared_ptr<const AppServices> s = services();
+    if (!s || !s->navigator)
+        return;
+    s->navigator->push(moduleUrl(u"screens/financeiro/FolhaPagamentoScreen.qml"),
+                       {{QStringLiteral("obraId"), m_obraId}, {QStringLiteral("nomeObra"), QStringLiteral("Obra")}});
+}
+
+} // namespace vindral
+
+#include "moc_FinanceiroController.cpp"

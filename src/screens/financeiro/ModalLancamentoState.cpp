@@ -1,0 +1,272 @@
+#include "screens/financeiro/ModalLancamentoState.h"
+
+#include "backend/Backend.h"
+#include "core/Clock.h"
+#include "core/ModuleFiles.h"
+#include "l10n/AppLocalizations.h"
+#include "models/Etapa.h"
+#include "models/Lancamento.h"
+#include "models/Obra.h"
+#include "services/AppContext.h"
+#include "services/AppServices.h"
+#include "services/ColaboradorService.h"
+#include "services/DialogHost.h"
+#include "services/InternalNotificationService.h"
+#include "services/TextoDoErro.h"
+#include "utils/CurrencyHelper.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+
+namespace vindral {
+
+Q_LOGGING_CATEGORY(lcModalLancamento, "vindral.finance.form")
+
+namespace {
+
+QVariant nulo()
+{
+    return QVariant::fromValue(nullptr);
+}
+
+} // namespace
+
+ModalLancamentoState::ModalLancamentoState(QObject *parent)
+    : ControladorTela(parent)
+{
+}
+
+void ModalLancamentoState::aoTrocarApp()
+{
+    if (!m_equipePedida && services()) {
+        m_equipePedida = true;
+        carregarEquipe();
+    }
+}
+
+void ModalLancamentoState::setNomesEtapas(const QStringList &n)
+{
+    m_nomesEtapas = n;
+    Q_EMIT camposChanged();
+}
+
+void ModalLancamentoState::setLancamento(const QVariantMap &e)
+{
+    m_lancamento = e;
+    if (!e.isEmpty()) {
+        m_descricao = Lancamento::texto(e, Lancamento::Chave::descricao);
+        m_valorTexto = e.contains(Lancamento::Chave::valor) ? QString::number(Lancamento::valor(e), 'f', 2) : QString();
+        m_tipo = e.contains(Lancamento::Chave::tipo) ? Lancamento::tipo(e) : QStringLiteral("despesa");
+        const QString etapa = Lancamento::texto(e, Lancamento::Chave::etapaVinculada);
+        m_etapa = m_nomesEtapas.contains(etapa) && e.contains(Lancamento::Chave::etapaVinculada)
+                      ? std::optional<QString>(etapa)
+                      : std::nullopt;
+        const QVariant colaborador = e.value(Lancamento::Chave::colaboradorId);
+        m_colaboradorId = colaborador.metaType().id() == QMetaType::QString ? std::optional<QString>(colaborador.toString())
+                                                                             : std::nullopt;
+    }
+    Q_EMIT camposChanged();
+}
+
+void ModalLancamentoState::setDescricao(const QString &d)
+{
+    if (m_descricao == d)
+        return;
+    m_descricao = d;
+    Q_EMIT camposChanged();
+}
+
+void ModalLancamentoState::setValorTexto(const QString &v)
+{
+    if (m_valorTexto == v)
+        return;
+    m_valorTexto = v;
+    Q_EMIT camposChanged();
+}
+
+void ModalLancamentoState::setTipoSelecionado(const QString &t)
+{
+    m_tipo = t;
+    Q_EMIT camposChanged();
+}
+
+void ModalLancamentoState::setEtapaVinculada(const QString &e)
+{
+    m_etapa = e.isEmpty() ? std::nullopt : std::optional<QString>(e);
+    Q_EMIT camposChanged();
+}
+
+int ModalLancamentoState::indiceColaborador() const
+{
+    if (!m_colaboradorId)
+        return 0;
+    for (int i = 0; i < m_equipe.size(); ++i)
+        if (m_equipe.at(i).toMap().value(QStringLiteral("id")).toString() == *m_colaboradorId)
+            return i + 1;
+    return 0;
+}
+
+QString ModalLancamentoState::simboloMoeda() const
+{
+    return CurrencyHelper::getSymbol(catalogo().localeName());
+}
+
+QString ModalLancamentoState::traduzir(const QString &nome) const
+{
+    return Etapa::traduzirNome(nome, catalogo());
+}
+
+double ModalLancamentoState::lerValor(const QString &texto)
+{
+    QString t = texto;
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double v = t.trimmed().toDouble(&ok);
+    return ok ? v : 0.0;
+}
+
+QString ModalLancamentoState::mensagemNotificacao(const QString &tipo, const QString &descricao, const QString &valorTexto)
+{
+    const QString titulo = tipo == Lancamento::Despesa ? QStringLiteral("Nova Despesa") : QStringLiteral("Nova Receita");
+    return titulo + QStringLiteral(": ") + descricao + QStringLiteral(" (R$ ") + valorTexto + QStringLiteral(")");
+}
+
+void ModalLancamentoState::escolherColaborador(const QString &id)
+{
+    m_colaboradorId = id.isEmpty() ? std::nullopt : std::optional<QString>(id);
+    if (m_colaboradorId && m_descricao.isEmpty()) {
+        for (const QVariant &item : std::as_const(m_equipe)) {
+            const QVariantMap c = item.toMap();
+            if (c.value(QStringLiteral("id")).toString() == id)
+                m_descricao = catalogo().financeModalAdvanceAutoDesc(c.value(QStringLiteral("nome")).toString());
+        }
+    }
+    Q_EMIT camposChanged();
+}
+
+QVariantMap ModalLancamentoState::mapaParaSalvar() const
+{
+    QVariant data = m_lancamento.value(Lancamento::Chave::data);
+    if (m_lancamento.isEmpty() || !data.isValid() || data.isNull()) {
+        const std::shared_ptr<const AppServices> s = services();
+        data = s && s->clock ? s->clock->now() : QDateTime::currentDateTimeUtc();
+    }
+    return {
+        {Lancamento::Chave::descricao, m_descricao.trimmed()},
+        {Lancamento::Chave::valor, lerValor(m_valorTexto)},
+        {Lancamento::Chave::tipo, m_tipo},
+        {Lancamento::Chave::etapaVinculada, m_etapa ? QVariant(*m_etapa) : nulo()},
+        {Lancamento::Chave::data, data},
+        {Lancamento::Chave::colaboradorId,
+         (m_tipo == Lancamento::Despesa && m_colaboradorId) ? QVariant(*m_colaboradorId) : nulo()},
+    };
+}
+
+void ModalLancamentoState::setSalvando(bool v)
+{
+    m_salvando = v;
+    Q_EMIT camposChanged();
+}
+
+QCoro::Task<bool> ModalLancamentoState::executarSalvar()
+{
+    const std::shared_ptr<const AppServices> s = services();
+    if (!s || m_salvando)
+        co_return false;
+    const double valor = lerValor(m_valorTexto);
+    if (m_descricao.isEmpty() || !(valor > 0)) {
+        mostrarErro(catalogo().financeModalErrFields());
+        co_return false;
+    }
+    const QVariantMap mapa = mapaParaSalvar();
+    const QString colecao = Obra::caminhoSub(m_obraId, Obra::Sub::financeiro);
+    const QString descricaoDigitada = m_descricao;
+    const QString valorDigitado = m_valorTexto;
+    const QString tipo = m_tipo;
+    bool gravado = false;
+    auto operacao = guarded(
+        &ModalLancamentoState::setSalvando,
+        [&, this](Guard step) -> QCoro::Task<> {
+            if (edicao()) {
+                auto escrita = step(s->updateDocument(colecao + QLatin1Char('/') + m_lancamento.value(Lancamento::Chave::id).toString(), mapa));
+                co_await escrita;
+            } else {
+                auto escrita = step(s->addDocument(colecao, mapa));
+                co_await escrita;
+                if (Backend *b = backend())
+                    InternalNotificationService::enviarAlerta(*b, m_obraId, QStringLiteral("Atualização Financeira"),
+                                                              mensagemNotificacao(tipo, descricaoDigitada, valorDigitado),
+                                                              QStringLiteral("financeiro"));
+            }
+            gravado = true;
+        },
+        [this](const std::exception &e) {
+            qCWarning(lcModalLancamento).noquote() << "Erro ao salvar: " << textoDoErro(e);
+            return catalogo().financeModalErrSave();
+        });
+    co_await operacao;
+    if (gravado)
+        Q_EMIT fechar();
+    co_return gravado;
+}
+
+QCoro::Task<bool> ModalLancamentoState::executarDeletar()
+{
+    const std::shared_ptr<const AppServices> s = services();
+    if (!s || !s->dialogs || !edicao())
+        co_return false;
+    QPointer<ModalLancamentoState> self(this);
+    auto dialogo = s->dialogs->open(moduleUrl(u"screens/financeiro/ConfirmarExclusaoModal.qml"));
+    const QVariant resposta = co_await dialogo;
+    if (!self || resposta.toBool() != true)
+        co_return false;
+    const QString caminho = Obra::caminhoSub(m_obraId, Obra::Sub::financeiro) + QLatin1Char('/')
+                            + m_lancamento.value(Lancamento::Chave::id).toString();
+    bool apagado = false;
+    auto operacao = guarded(
+        &ModalLancamentoState::setSalvando,
+        [&](Guard step) -> QCoro::Task<> {
+            auto remocao = step(s->deleteDocument(caminho));
+            co_await remocao;
+            apagado = true;
+        },
+        [this](const std::exception &e) {
+            qCWarning(lcModalLancamento).noquote() << "Erro ao deletar: " << textoDoErro(e);
+            return catalogo().financeModalDeleteErr();
+        });
+    co_await operacao;
+    if (apagado)
+        Q_EMIT fechar();
+    co_return apagado;
+}
+
+QCoro::Task<> ModalLancamentoState::carregarEquipe()
+{
+    QPointer<ModalLancamentoState> self(this);
+    QVariantList equipe;
+    if (Backend *b = backend()) {
+        // The service answers an empty list when nobody is signed in or the read fails.
+        const ColaboradorService servico(*b);
+        auto leitura = servico.getColaboradores();
+        const QList<Colaborador> colaboradores = co_await leitura;
+        for (const Colaborador &c : colaboradores)
+            equipe.append(QVariantMap{{QStringLiteral("id"), c.id},
+                                      {QStringLiteral("nome"), c.nome},
+                                      {QStringLiteral("cargo"), c.cargo}});
+    }
+    if (!self)
+        co_return;
+    for (QVariant &item : equipe) {
+        QVariantMap c = item.toMap();
+        c.insert(QStringLiteral("texto"), catalogo().financeModalFormatRole(c.value(QStringLiteral("nome")).toString(),
+                                                                            c.value(QStringLiteral("cargo")).toString()));
+        item = c;
+    }
+    m_equipe = equipe;
+    m_carregandoEquipe = false;
+    Q_EMIT camposChanged();
+}
+
+} // namespace vindral
+
+#include "moc_ModalLancamentoState.cpp"

@@ -1,0 +1,401 @@
+#include "screens/galeria/GaleriaViewState.h"
+
+#include "backend/Backend.h"
+#include "core/Clock.h"
+#include "core/ModuleFiles.h"
+#include "l10n/AppLocalizations.h"
+#include "models/FotoAlbum.h"
+#include "models/Obra.h"
+#include "services/AppContext.h"
+#include "services/AppServices.h"
+#include "services/DialogHost.h"
+#include "services/MessageBarService.h"
+#include "services/Navigator.h"
+#include "services/TextoDoErro.h"
+
+#include <QLocale>
+#include <QLoggingCategory>
+#include <QPointer>
+
+namespace vindral {
+
+Q_LOGGING_CATEGORY(lcGaleria, "vindral.gallery")
+
+namespace {
+
+using E = FotoAlbum::Entrada;
+
+QString idDe(const QVariant &entrada)
+{
+    return entrada.toMap().value(E::docId).toString();
+}
+
+qsizetype posicao(const QVariantList &lista, const QString &docId)
+{
+    for (qsizetype i = 0; i < lista.size(); ++i)
+        if (idDe(lista.at(i)) == docId)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+QUrl GaleriaViewState::viewerUrl()
+{
+    return moduleUrl(u"screens/galeria/FotoFullScreenViewer.qml");
+}
+
+QUrl GaleriaViewState::uploadUrl()
+{
+    return moduleUrl(u"screens/galeria/NovoUploadScreen.qml");
+}
+
+QUrl GaleriaViewState::confirmacaoUrl()
+{
+    return moduleUrl(u"screens/galeria/ModalExcluirFotos.qml");
+}
+
+QUrl GaleriaViewState::progressoUrl()
+{
+    return moduleUrl(u"widgets/ModalCarregando.qml");
+}
+
+GaleriaViewState::GaleriaViewState(QObject *parent)
+    : ControladorTela(parent)
+{
+    // Month names and short dates follow the language.
+    connect(this, &ControladorTela::catalogoChanged, this, [this] {
+        Q_EMIT tecnicoChanged();
+        Q_EMIT albumChanged();
+    });
+}
+
+GaleriaViewState::~GaleriaViewState()
+{
+    m_relatorios.remove();
+}
+
+void GaleriaViewState::setObraId(const QString &id)
+{
+    if (id == m_obraId)
+        return;
+    m_obraId = id;
+    Q_EMIT obraIdChanged();
+    iniciar();
+}
+
+void GaleriaViewState::setIsEquipe(bool v)
+{
+    if (v == m_isEquipe)
+        return;
+    m_isEquipe = v;
+    if (v) {
+        m_selecao.clear();
+        m_manual = false;
+        m_ancora.clear();
+    }
+    Q_EMIT selecaoChanged();
+}
+
+void GaleriaViewState::aoTrocarApp()
+{
+    iniciar();
+}
+
+QDateTime GaleriaViewState::agora() const
+{
+    return services() && services()->clock ? services()->clock->now() : QDateTime::currentDateTimeUtc();
+}
+
+void GaleriaViewState::iniciar()
+{
+    if (m_iniciado || m_obraId.isEmpty() || !backend())
+        return;
+    m_iniciado = true;
+    const QPointer<GaleriaViewState> self(this);
+    m_relatorios = backend()
+                       ->db()
+                       .collection(Obra::caminhoSub(m_obraId, Obra::Sub::diarios))
+                       .orderBy(QStringLiteral("data"), docdb::Direction::Descending)
+                       .limit(LimiteRelatorios)
+                       .addSnapshotListener(
+                           this,
+                           [self](const docdb::QuerySnapshot &snap) {
+                               if (self)
+                                   self->ouvirRelatorios(snap.docs());
+                           },
+                           [](const BackendError &e) {
+                               qCWarning(lcGaleria).noquote() << "Erro no stream dos RDOs: " + e.message();
+                           });
+    carregarProximaPaginaMkt();
+}
+
+void GaleriaViewState::ouvirRelatorios(const QList<docdb::DocumentSnapshot> &docs)
+{
+    m_entradasTecnicas.clear();
+    const QDateTime agora = this->agora().toLocalTime();
+    for (const docdb::DocumentSnapshot &d : docs)
+        m_entradasTecnicas.append(FotoAlbum::fotosDoRdo(d.id(), d.data(), agora));
+    m_tecnicoCarregado = true;
+    Q_EMIT tecnicoChanged();
+    Q_EMIT selecaoChanged();
+}
+
+QVariantList GaleriaViewState::agrupar(const QVariantList &entradas) const
+{
+    return FotoAlbum::agruparPorMes(entradas, QLocale(catalogo().localeName()), false, QStringLiteral("d MMM"));
+}
+
+QVariantList GaleriaViewState::gruposTecnicos() const
+{
+    return agrupar(m_entradasTecnicas);
+}
+
+QVariantList GaleriaViewState::gruposAlbum() const
+{
+    return agrupar(m_entradasAlbum);
+}
+
+QCoro::Task<> GaleriaViewState::carregarProximaPaginaMkt()
+{
+    if (m_carregando || !m_temMais || m_obraId.isEmpty() || !backend())
+        co_return;
+    m_carregando = true;
+    Q_EMIT albumChanged();
+    const QPointer<GaleriaViewState> self(this);
+    const quint64 geracao = m_geracao;
+    docdb::Query query = backend()
+                             ->db()
+                             .collection(Obra::caminhoSub(m_obraId, Obra::Sub::album))
+                             .orderBy(FotoAlbum::Chave::data, docdb::Direction::Descending)
+                             .limit(FotoAlbum::TamanhoPagina);
+    if (!m_docsAlbum.isEmpty())
+        query = query.startAfter(m_docsAlbum.last());
+    try {
+        auto leitura = query.get();
+        const docdb::QuerySnapshot pagina = co_await leitura;
+        if (!self || geracao != m_geracao)
+            co_return;
+        const QList<docdb::DocumentSnapshot> docs = pagina.docs();
+        if (docs.isEmpty()) {
+            m_temMais = false;
+        } else {
+            m_docsAlbum.append(docs);
+            for (const docdb::DocumentSnapshot &d : docs) {
+                // A document whose `data` is not a timestamp is left out alone; the rest of its
+                // page still shows.
+                if (const auto entrada = FotoAlbum::entradaHub(d.id(), d.data()))
+                    m_entradasAlbum.append(*entrada);
+                else
+                    qCWarning(lcGaleria).noquote() << "Foto do álbum sem data válida ignorada:" << d.id();
+            }
+            if (docs.size() < FotoAlbum::TamanhoPagina)
+                m_temMais = false;
+        }
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        qCWarning(lcGaleria).noquote() << "Erro ao carregar fotos (paginação): " + textoDoErro(e);
+    }
+    if (!self || geracao != m_geracao)
+        co_return;
+    m_carregando = false;
+    Q_EMIT albumChanged();
+    Q_EMIT selecaoChanged();
+}
+
+void GaleriaViewState::aoFimDaRolagem(double posicao, double maximo)
+{
+    if (posicao >= maximo - MargemFim)
+        carregarProximaPaginaMkt();
+}
+
+QCoro::Task<> GaleriaViewState::atualizarGaleria()
+{
+    ++m_geracao;
+    m_docsAlbum.clear();
+    m_entradasAlbum.clear();
+    m_temMais = true;
+    m_carregando = false;
+    Q_EMIT albumChanged();
+    auto pagina = carregarProximaPaginaMkt();
+    co_await pagina;
+}
+
+void GaleriaViewState::selecionarAba(int aba)
+{
+    if (aba < 0 || aba > 1 || aba == m_aba)
+        return;
+    m_aba = aba;
+    Q_EMIT abaChanged();
+    cancelarSelecao();
+}
+
+bool GaleriaViewState::selecionavel(const QString &docId) const
+{
+    const QVariantList &lista = listaAtual();
+    const qsizetype i = posicao(lista, docId);
+    return i >= 0 && lista.at(i).toMap().value(E::selecionavel).toBool();
+}
+
+void GaleriaViewState::alternar(const QString &docId)
+{
+    if (m_selecao.removeOne(docId)) {
+        // The anchor stays where it was.
+    } else {
+        m_selecao.append(docId);
+        m_ancora = docId;
+    }
+    Q_EMIT selecaoChanged();
+}
+
+void GaleriaViewState::selecionarIntervalo(const QString &docId)
+{
+    const QVariantList &lista = listaAtual();
+    const qsizetype a = posicao(lista, m_ancora);
+    const qsizetype b = posicao(lista, docId);
+    if (a < 0 || b < 0)
+        return;
+    for (qsizetype i = std::min(a, b); i <= std::max(a, b); ++i) {
+        const QVariantMap e = lista.at(i).toMap();
+        const QString id = e.value(E::docId).toString();
+        if (e.value(E::selecionavel).toBool() && !m_selecao.contains(id))
+            m_selecao.append(id);
+    }
+    Q_EMIT selecaoChanged();
+}
+
+void GaleriaViewState::clique(const QString &docId, bool shift, bool control)
+{
+    if (!m_isEquipe && selecionavel(docId)) {
+        if (shift && !m_ancora.isEmpty()) {
+            selecionarIntervalo(docId);
+            return;
+        }
+        if (control || m_manual || !m_selecao.isEmpty()) {
+            alternar(docId);
+            return;
+        }
+    }
+    abrirFoto(docId);
+}
+
+void GaleriaViewState::toqueLongo(const QString &docId)
+{
+    if (!m_isEquipe && selecionavel(docId))
+        alternar(docId);
+}
+
+bool GaleriaViewState::todosSelecionados() const
+{
+    return !m_selecao.isEmpty() && m_selecao.size() == listaAtual().size();
+}
+
+void GaleriaViewState::selecionarTudo()
+{
+    const QVariantList &lista = listaAtual();
+    if (!lista.isEmpty() && m_selecao.size() == lista.size()) {
+        m_selecao.clear();
+    } else {
+        m_selecao.clear();
+        for (const QVariant &v : lista)
+            if (v.toMap().value(E::selecionavel).toBool())
+                m_selecao.append(idDe(v));
+    }
+    Q_EMIT selecaoChanged();
+}
+
+void GaleriaViewState::cancelarSelecao()
+{
+    m_selecao.clear();
+    m_manual = false;
+    m_ancora.clear();
+    Q_EMIT selecaoChanged();
+}
+
+void GaleriaViewState::ativarModoSelecaoManual()
+{
+    if (m_isEquipe)
+        return;
+    m_manual = true;
+    Q_EMIT selecaoChanged();
+}
+
+void GaleriaViewState::abrirFoto(const QString &docId)
+{
+    if (!services() || !services()->navigator)
+        return;
+    const QVariantList &lista = listaAtual();
+    const qsizetype i = posicao(lista, docId);
+    services()->navigator->push(viewerUrl(), {{QStringLiteral("fotos"), lista}, {QStringLiteral("indice"), int(std::max<qsizetype>(0, i))}});
+}
+
+QCoro::Task<> GaleriaViewState::excluirSelecionados()
+{
+    if (m_selecao.isEmpty() || !services() || !backend())
+        co_return;
+    QVariantList alvos;
+    for (const QVariant &e : m_entradasAlbum)
+        if (m_selecao.contains(idDe(e)))
+            alvos.append(e);
+    if (alvos.isEmpty())
+        co_return;
+    const std::shared_ptr<const AppServices> s = services();
+    const QPointer<GaleriaViewState> self(this);
+    auto pergunta = s->dialogs->open(confirmacaoUrl(), {{QStringLiteral("quantidade"), int(alvos.size())}});
+    const QVariant resposta = co_await pergunta;
+    if (!self || resposta != QVariant(true))
+        co_return;
+    int progresso = 0;
+    if (aindaMostrada()) {
+        s->dialogs->open(progressoUrl(), {}, DialogHost::Modal, false);
+        progresso = s->dialogs->topId();
+    }
+    const auto fecharProgresso = [s, progresso] {
+        if (progresso && s->dialogs->isOpen(progresso))
+            s->dialogs->close(progresso);
+    };
+    try {
+        docdb::WriteBatch lote = backend()->db().batch();
+        for (const QVariant &e : alvos)
+            lote.remove(backend()->db().doc(Obra::caminhoSub(m_obraId, Obra::Sub::album) + QLatin1Char('/') + idDe(e)));
+        auto commit = lote.commit();
+        co_await commit;
+        for (const QVariant &e : alvos) {
+            auto apagar = s->deletarImagem(e.toMap().value(E::original).toString());
+            co_await apagar;
+        }
+        if (!self || !aindaMostrada()) {
+            fecharProgresso();
+            co_return;
+        }
+        fecharProgresso();
+        cancelarSelecao();
+        auto recarga = atualizarGaleria();
+        co_await recarga;
+    } catch (const std::exception &e) {
+        fecharProgresso();
+        if (!self || !aindaMostrada())
+            co_return;
+        qCWarning(lcGaleria).noquote() << "Erro na exclusão em lote: " + textoDoErro(e);
+        if (s->messages)
+            s->messages->showColored(MessageBarService::Error, 0xFFF44336, catalogo().galleryDeleteError(textoDoErro(e)));
+    }
+}
+
+QCoro::Task<> GaleriaViewState::navegarParaNovoUpload()
+{
+    if (!services() || !services()->navigator)
+        co_return;
+    const QPointer<GaleriaViewState> self(this);
+    auto tela = services()->navigator->pushForResult(uploadUrl(), {{QStringLiteral("obraId"), m_obraId}});
+    co_await tela;
+    if (!self)
+        co_return;
+    auto recarga = atualizarGaleria();
+    co_await recarga;
+}
+
+} // namespace vindral
+
+#include "moc_GaleriaViewState.cpp"

@@ -1,0 +1,187 @@
+#include "screens/galeria/NovoUploadState.h"
+
+#include "core/Clock.h"
+#include "l10n/AppLocalizations.h"
+#include "models/FotoAlbum.h"
+#include "models/Obra.h"
+#include "services/AppServices.h"
+#include "services/MessageBarService.h"
+#include "services/Navigator.h"
+#include "services/StorageService.h"
+#include "services/TextoDoErro.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+
+namespace vindral {
+
+Q_LOGGING_CATEGORY(lcNovoUpload, "vindral.gallery.upload")
+
+namespace {
+
+// Queues the stored files of an upload for deletion; a failure there is only logged.
+QCoro::Task<> descartarArquivos(std::shared_ptr<const AppServices> s, QVariantMap envio)
+{
+    if (!s->deletarImagem)
+        co_return;
+    const QStringList chaves{QStringLiteral("url_original"), QStringLiteral("url_thumb")};
+    for (const QString &chave : chaves) {
+        const QString url = envio.value(chave).toString();
+        if (url.isEmpty())
+            continue;
+        try {
+            auto descarte = s->deletarImagem(url);
+            co_await descarte;
+        } catch (const std::exception &e) {
+            qCWarning(lcNovoUpload).noquote() << "stored photo not queued for deletion:" << textoDoErro(e);
+        }
+    }
+}
+
+} // namespace
+
+NovoUploadState::NovoUploadState(QObject *parent)
+    : ControladorTela(parent)
+{
+}
+
+void NovoUploadState::setObraId(const QString &id)
+{
+    if (id == m_obraId)
+        return;
+    m_obraId = id;
+    Q_EMIT obraIdChanged();
+}
+
+void NovoUploadState::removerImagem(int indice)
+{
+    if (m_enviando || indice < 0 || indice >= m_fotos.size())
+        return;
+    m_fotos.removeAt(indice);
+    Q_EMIT fotosChanged();
+}
+
+void NovoUploadState::limpar()
+{
+    if (m_enviando || m_fotos.isEmpty())
+        return;
+    m_fotos.clear();
+    Q_EMIT fotosChanged();
+}
+
+void NovoUploadState::voltar()
+{
+    if (m_enviando || !services() || !services()->navigator || !aindaMostrada())
+        return;
+    services()->navigator->pop();
+}
+
+QCoro::Task<> NovoUploadState::abrirGaleriaMultipla()
+{
+    if (m_enviando || !services() || !services()->pickImages)
+        co_return;
+    const QPointer<NovoUploadState> self(this);
+    try {
+        auto escolha = services()->pickImages(QualidadeImagem);
+        const QStringList novas = co_await escolha;
+        if (!self || novas.isEmpty())
+            co_return;
+        m_fotos.append(novas);
+        Q_EMIT fotosChanged();
+    } catch (const std::exception &e) {
+        if (self)
+            qCWarning(lcNovoUpload).noquote() << catalogo().uploadScreenErrorGallery(textoDoErro(e));
+    }
+}
+
+QCoro::Task<> NovoUploadState::abrirCamera()
+{
+    if (m_enviando || !services() || !services()->pickImage)
+        co_return;
+    const QPointer<NovoUploadState> self(this);
+    try {
+        auto escolha = services()->pickImage(true, QualidadeImagem);
+        const std::optional<QString> foto = co_await escolha;
+        if (!self || !foto)
+            co_return;
+        m_fotos.append(*foto);
+        Q_EMIT fotosChanged();
+    } catch (const std::exception &e) {
+        if (self)
+            qCWarning(lcNovoUpload).noquote() << catalogo().uploadScreenErrorCamera(textoDoErro(e));
+    }
+}
+
+QCoro::Task<> NovoUploadState::iniciarUploadEmLote()
+{
+    if (m_fotos.isEmpty() || m_enviando)
+        co_return;
+    auto loop = processarUpload();
+    co_await loop;
+}
+
+QCoro::Task<> NovoUploadState::processarUpload()
+{
+    const std::shared_ptr<const AppServices> s = services();
+    if (!s)
+        co_return;
+    const QPointer<NovoUploadState> self(this);
+    m_enviando = true;
+    m_progresso = 0.0;
+    Q_EMIT progressoChanged();
+
+    const QString pasta = FotoAlbum::pastaArmazenamento(m_obraId);
+    const std::optional<AuthUser> usuario = s->currentUser ? s->currentUser() : std::nullopt;
+    const QString autor = usuario ? usuario->uid : QString();
+    const QString colecao = Obra::caminhoSub(m_obraId, Obra::Sub::album);
+    const QStringList fotos = m_fotos;
+    const int total = int(fotos.size());
+    // The photos stored and recorded so far: a failure leaves only the others in the list, so that
+    // sending again does not store these twice.
+    int enviadas = 0;
+    try {
+        for (; enviadas < total; ++enviadas) {
+            // A screen that went away stops before the next photo.
+            if (!self || !aindaMostrada())
+                co_return;
+            m_status = catalogo().rdoUploadStatusSendingPhoto(enviadas + 1, total);
+            m_progresso = double(enviadas) / total;
+            Q_EMIT progressoChanged();
+            auto envio = s->uploadFotoTipo(fotos.at(enviadas), pasta, TipoUpload::feed);
+            const QVariantMap resultado = co_await envio;
+            std::exception_ptr falha;
+            try {
+                auto registro = s->addDocument(colecao, FotoAlbum::novoDocumento(resultado, s->clock->now(), autor));
+                co_await registro;
+            } catch (...) {
+                falha = std::current_exception();
+            }
+            if (falha) {
+                // Stored but not in the album: its files go, and the photo is sent again whole.
+                auto descarte = descartarArquivos(s, resultado);
+                co_await descarte;
+                std::rethrow_exception(falha);
+            }
+        }
+    } catch (const std::exception &e) {
+        if (!self || !aindaMostrada())
+            co_return;
+        m_enviando = false;
+        m_fotos.remove(0, std::min<qsizetype>(enviadas, m_fotos.size()));
+        m_status = catalogo().commonErrorMessage(textoDoErro(e));
+        Q_EMIT fotosChanged();
+        Q_EMIT progressoChanged();
+        if (s->messages)
+            s->messages->showColored(MessageBarService::Error, 0xFFFF5252, m_status);
+        co_return;
+    }
+    if (!self || !aindaMostrada())
+        co_return;
+    if (s->messages)
+        s->messages->showColored(MessageBarService::Success, 0xFF00C853, catalogo().uploadScreenSuccessCount(total));
+    s->navigator->pop();
+}
+
+} // namespace vindral
+
+#include "moc_NovoUploadState.cpp"

@@ -1,0 +1,545 @@
+#include "screens/membros/MembrosViewState.h"
+
+#include "backend/Backend.h"
+#include "backend/CarenciaMembro.h"
+#include "core/Clock.h"
+#include "core/ModuleFiles.h"
+#include "l10n/AppLocalizations.h"
+#include "models/Obra.h"
+#include "models/TextoDe.h"
+#include "services/AppContext.h"
+#include "services/AppServices.h"
+#include "services/ConviteService.h"
+#include "services/DialogHost.h"
+#include "services/MessageBarService.h"
+#include "services/TextoDoErro.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QRegularExpression>
+
+namespace vindral {
+
+Q_LOGGING_CATEGORY(lcMembros, "vindral.projects.members")
+
+namespace {
+
+using M = Obra::ChaveMembro;
+
+QString emailDe(const QVariantMap &entrada)
+{
+    return textoDe(entrada.value(M::email));
+}
+
+bool contemAlguma(const QString &texto, std::initializer_list<const char *> palavras)
+{
+    for (const char *p : palavras)
+        if (texto.contains(QString::fromUtf8(p)))
+            return true;
+    return false;
+}
+
+} // namespace
+
+QUrl MembrosViewState::conviteUrl()
+{
+    return moduleUrl(u"screens/membros/ModalConvidarMembro.qml");
+}
+
+QUrl MembrosViewState::whatsAppUrl()
+{
+    return moduleUrl(u"screens/membros/ModalConviteWhatsApp.qml");
+}
+
+QUrl MembrosViewState::carenciaUrl()
+{
+    return moduleUrl(u"screens/membros/ModalCarencia.qml");
+}
+
+QUrl MembrosViewState::remocaoUrl()
+{
+    return moduleUrl(u"screens/membros/ModalRemoverMembro.qml");
+}
+
+MembrosViewState::MembrosViewState(QObject *parent)
+    : ControladorTela(parent)
+{
+    // A change of language or theme starts the invitation again on the team label.
+    connect(this, &ControladorTela::catalogoChanged, this, [this] {
+        m_funcao = catalogo().hubMembersInviteRoleTeam();
+        Q_EMIT conviteChanged();
+        Q_EMIT listaChanged();
+    });
+}
+
+MembrosViewState::~MembrosViewState()
+{
+    m_listener.remove();
+}
+
+void MembrosViewState::setObraId(const QString &id)
+{
+    if (id == m_obraId)
+        return;
+    m_obraId = id;
+    Q_EMIT obraChanged();
+    ouvir();
+}
+
+void MembrosViewState::setObraData(const QVariantMap &d)
+{
+    if (d == m_obraData)
+        return;
+    m_obraData = d;
+    Q_EMIT obraChanged();
+}
+
+void MembrosViewState::setDark(bool d)
+{
+    if (d == m_dark)
+        return;
+    m_dark = d;
+    m_funcao = catalogo().hubMembersInviteRoleTeam();
+    Q_EMIT listaChanged();
+    Q_EMIT conviteChanged();
+}
+
+void MembrosViewState::aoTrocarApp()
+{
+    m_funcao = catalogo().hubMembersInviteRoleTeam();
+    ouvir();
+}
+
+QDateTime MembrosViewState::agora() const
+{
+    return services() && services()->clock ? services()->clock->now() : QDateTime::currentDateTimeUtc();
+}
+
+QString MembrosViewState::nomeObra() const
+{
+    const QString nome = Obra::texto(m_obraData, Obra::Chave::nome);
+    return nome.isEmpty() ? QStringLiteral("Obra") : nome;
+}
+
+void MembrosViewState::ouvir()
+{
+    m_listener.remove();
+    if (m_obraId.isEmpty() || !backend())
+        return;
+    m_carregando = true;
+    Q_EMIT listaChanged();
+    const QPointer<MembrosViewState> self(this);
+    m_listener = backend()->db().doc(Obra::caminho(m_obraId)).addSnapshotListener(
+        this,
+        [self](const docdb::DocumentSnapshot &snap) {
+            if (self)
+                self->aplicar(snap);
+        },
+        [self](const BackendError &e) {
+            qCWarning(lcMembros).noquote() << "members listener ended:" << e.message();
+            if (self) {
+                self->m_carregando = false;
+                Q_EMIT self->listaChanged();
+            }
+        });
+}
+
+void MembrosViewState::aplicar(const docdb::DocumentSnapshot &snap)
+{
+    const QVariantMap dados = snap.data();
+    m_entradas.clear();
+    for (const QVariant &e : dados.value(Obra::Chave::membros).toList())
+        m_entradas << e;
+    m_emails = Obra::membrosEmails(dados);
+    m_carregando = false;
+    Q_EMIT listaChanged();
+    // The purge runs over the entries of every snapshot with data, for whoever looks.
+    if (snap.exists())
+        limparMembrosExpirados(m_entradas);
+}
+
+bool MembrosViewState::podeGerenciar() const
+{
+    const std::optional<AuthUser> user = services() && services()->currentUser ? services()->currentUser() : std::nullopt;
+    if (!user)
+        return false;
+    const QString uid = user->uid;
+    if (uid == Obra::texto(m_obraData, Obra::Chave::usuarioId) || uid == Obra::texto(m_obraData, Obra::Chave::uidProprietario))
+        return true;
+    // The super administrator's address, verified and compared without regard to case.
+    const QString admin = services()->superAdminEmail.trimmed().toLower();
+    return user->emailVerified && !admin.isEmpty() && user->email.trimmed().toLower() == admin;
+}
+
+void MembrosViewState::setEmail(const QString &e)
+{
+    if (e == m_email)
+        return;
+    m_email = e;
+    if (!m_erroEmail.isEmpty()) {
+        m_erroEmail.clear();
+    }
+    Q_EMIT conviteChanged();
+}
+
+void MembrosViewState::setFuncaoSelecionada(const QString &f)
+{
+    if (f == m_funcao)
+        return;
+    m_funcao = f;
+    Q_EMIT conviteChanged();
+}
+
+QList<QPair<QString, QString>> MembrosViewState::funcoesDescricao(const AppLocalizations &l)
+{
+    return {{l.hubMembersInviteRoleEng(), l.hubMembersInviteRoleEngDesc()},
+            {l.hubMembersInviteRoleClient(), l.hubMembersInviteRoleClientDesc()},
+            {l.hubMembersInviteRoleTeam(), l.hubMembersInviteRoleTeamDesc()}};
+}
+
+QString MembrosViewState::descricaoFuncao() const
+{
+    for (const auto &[funcao, descricao] : funcoesDescricao(catalogo()))
+        if (funcao == m_funcao)
+            return descricao;
+    return {};
+}
+
+QVariantList MembrosViewState::funcoesQml() const
+{
+    QVariantList lista;
+    for (const auto &[funcao, descricao] : funcoesDescricao(catalogo()))
+        lista << QVariantMap{{QStringLiteral("funcao"), funcao},
+                             {QStringLiteral("curto"), funcao.section(QLatin1Char(' '), 0, 0)},
+                             {QStringLiteral("descricao"), descricao}};
+    return lista;
+}
+
+QString MembrosViewState::iconeFuncao(const QString &funcao)
+{
+    const QString f = funcao.toLower();
+    if (contemAlguma(f, {"engenheiro", "engineer", "ingeniero", "admin", "socio", "partner", "sócio"}))
+        return QStringLiteral("engineering");
+    if (contemAlguma(f, {"cliente", "client", "owner", "dono", "proprietário", "propietario"}))
+        return QStringLiteral("visibility");
+    return QStringLiteral("handyman");
+}
+
+QColor MembrosViewState::corFuncao(const QString &funcao, bool dark)
+{
+    const QString icone = iconeFuncao(funcao);
+    if (icone == QLatin1String("engineering"))
+        return QColor::fromRgba(dark ? 0xFF448AFF : 0xFF1976D2);
+    if (icone == QLatin1String("visibility"))
+        return QColor::fromRgba(dark ? 0xFF00C853 : 0xFF388E3C);
+    return QColor::fromRgba(dark ? 0xFFFFAB40 : 0xFFEF6C00);
+}
+
+bool MembrosViewState::funcaoDeCliente(const QString &funcao)
+{
+    return contemAlguma(funcao.toLower(), {"cliente", "proprietário", "dono", "client", "owner", "propietario"});
+}
+
+MembrosViewState::Remocao MembrosViewState::decisao(const QVariantMap &entrada, double progresso)
+{
+    const QVariant status = entrada.value(M::status);
+    const QString s = status.isValid() && !status.isNull() ? status.toString() : Obra::MembroAtivo;
+    if (s == Obra::MembroCarencia)
+        return Remocao::Forcada;
+    if (funcaoDeCliente(textoDe(entrada.value(M::funcao))) && progresso >= LimiarCarencia)
+        return Remocao::Carencia;
+    return Remocao::Imediata;
+}
+
+QString MembrosViewState::textoDias(int dias, const AppLocalizations &l)
+{
+    if (dias >= 2)
+        return l.hubMembersDaysLeftPlural(dias);
+    if (dias == 1)
+        return l.hubMembersDaysLeftSingular();
+    return l.hubMembersDaysLeftLast();
+}
+
+bool MembrosViewState::emailValido(const QString &email)
+{
+    static const QRegularExpression padrao(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s.]+$"));
+    return padrao.match(email).hasMatch();
+}
+
+QString MembrosViewState::validarConvite(const QString &email) const
+{
+    const QString e = email.trimmed().toLower();
+    if (!emailValido(e))
+        return catalogo().hubMembersInviteInvalidEmail();
+    for (const QString &ja : m_emails)
+        if (ja.trimmed().toLower() == e)
+            return catalogo().hubMembersInviteDuplicate();
+    return {};
+}
+
+QVariantList MembrosViewState::membrosQml() const
+{
+    const AppLocalizations &l = catalogo();
+    const QDateTime t = agora();
+    QVariantList lista;
+    for (const QVariant &item : m_entradas) {
+        const QVariantMap e = item.toMap();
+        const QString funcao = textoDe(e.value(M::funcao));
+        const QString status = textoDe(e.value(M::status));
+        const bool carencia = status == Obra::MembroCarencia;
+        lista << QVariantMap{
+            {QStringLiteral("email"), emailDe(e)},
+            {QStringLiteral("funcao"), funcao},
+            {QStringLiteral("icone"), iconeFuncao(funcao)},
+            {QStringLiteral("cor"), corFuncao(funcao, m_dark)},
+            {QStringLiteral("carencia"), carencia},
+            {QStringLiteral("dias"), carencia ? textoDias(carencia::diasRestantes(e, t), l) : QString()},
+            {QStringLiteral("whatsapp"), !carencia && status != QLatin1String("revoked")},
+        };
+    }
+    return lista;
+}
+
+void MembrosViewState::setRemovendo(bool v)
+{
+    if (v == m_removendo)
+        return;
+    m_removendo = v;
+    Q_EMIT removendoChanged();
+}
+
+void MembrosViewState::setEnviando(bool v)
+{
+    if (v == m_enviando)
+        return;
+    m_enviando = v;
+    Q_EMIT conviteChanged();
+}
+
+void MembrosViewState::abrirConvite()
+{
+    if (!services() || !services()->dialogs)
+        return;
+    m_erroEmail.clear();
+    services()->dialogs->open(conviteUrl(), {{QStringLiteral("estado"), QVariant::fromValue<QObject *>(this)}},
+                              DialogHost::Modal, false);
+    m_dialogoConvite = services()->dialogs->topId();
+    Q_EMIT conviteChanged();
+}
+
+QCoro::Task<bool> MembrosViewState::adicionarMembro()
+{
+    if (m_email.trimmed().isEmpty() || m_enviando || !app() || !backend())
+        co_return false;
+    const QString erro = validarConvite(m_email);
+    if (!erro.isEmpty()) {
+        m_erroEmail = erro;
+        Q_EMIT conviteChanged();
+        co_return false;
+    }
+    QPointer<MembrosViewState> self(this);
+    AppContext *a = app();
+    const QString email = m_email.trimmed().toLower();
+    const QString nome = nomeObra();
+    const QString funcao = m_funcao;
+    const QString obraId = m_obraId;
+    setEnviando(true);
+    bool ok = false;
+    try {
+        QString uid;
+        try {
+            auto busca = ConviteService::buscarUidPorEmail(*a, email, obraId);
+            uid = co_await busca;
+        } catch (const std::exception &e) {
+            // A failed lookup is no failure: the member is invited as pending.
+            qCDebug(lcMembros).noquote() << QStringLiteral("Erro ao buscar UID: ") + textoDoErro(e);
+            uid.clear();
+        }
+        auto acesso = ConviteService::concederAcessoNoFirestore(*a, email, funcao, obraId, uid);
+        co_await acesso;
+        const QVariantMap membro{{M::email, email},
+                                 {M::funcao, funcao},
+                                 {M::dataConvite, agora()},
+                                 {M::status, uid.isEmpty() ? Obra::MembroPendente : Obra::MembroAtivo}};
+        auto escrita = a->backend()->db().doc(Obra::caminho(obraId)).update(Obra::convite(membro, email));
+        co_await escrita;
+        auto aviso = ConviteService::enviarConviteEmail(*a, email, funcao, obraId);
+        co_await aviso;
+        ok = true;
+    } catch (const std::exception &e) {
+        if (self)
+            mostrarErro(catalogo().hubMembersInviteError(textoDoErro(e)));
+    }
+    if (!self)
+        co_return ok;
+    setEnviando(false);
+    if (!ok || !aindaMostrada())
+        co_return ok;
+    if (services()->dialogs && m_dialogoConvite != 0)
+        services()->dialogs->close(m_dialogoConvite);
+    m_dialogoConvite = 0;
+    m_email.clear();
+    Q_EMIT conviteChanged();
+    if (services()->messages)
+        services()->messages->show(MessageBarService::Success, catalogo().hubMembersInviteSuccess(), 3000);
+    // The offer is not waited for: the invitation is done.
+    oferecerWhatsApp(email, funcao, nome);
+    co_return ok;
+}
+
+QCoro::Task<> MembrosViewState::oferecerWhatsApp(QString email, QString funcao, QString nome)
+{
+    if (!services() || !services()->dialogs)
+        co_return;
+    QPointer<MembrosViewState> self(this);
+    auto oferta = services()->dialogs->open(whatsAppUrl());
+    const QVariant resposta = co_await oferta;
+    if (self && resposta == QVariant(true) && app())
+        ConviteService::enviarConviteWhatsApp(*app(), pageId(), catalogo(), email, funcao, nome);
+}
+
+void MembrosViewState::avisarWhatsApp(int indice)
+{
+    if (indice < 0 || indice >= m_entradas.size() || !app())
+        return;
+    const QVariantMap e = m_entradas.at(indice).toMap();
+    ConviteService::enviarConviteWhatsApp(*app(), pageId(), catalogo(), emailDe(e), textoDe(e.value(M::funcao)), nomeObra());
+}
+
+QCoro::Task<> MembrosViewState::confirmarRemocao(int indice)
+{
+    if (indice < 0 || indice >= m_entradas.size() || !podeGerenciar() || !services() || !services()->dialogs)
+        co_return;
+    const QVariantMap entrada = m_entradas.at(indice).toMap();
+    const QString email = emailDe(entrada).trimmed().toLower();
+    if (email.isEmpty() || m_removendo)
+        co_return;
+    QPointer<MembrosViewState> self(this);
+    // A second press while the question is open or the writes wait would start the grace period
+    // twice (a second entry, a second e-mail) or repeat the removal.
+    setRemovendo(true);
+    const auto fim = qScopeGuard([self] {
+        if (self)
+            self->setRemovendo(false);
+    });
+    const Remocao r = decisao(entrada, Obra::progresso(m_obraData));
+    if (r == Remocao::Carencia) {
+        auto dialogo = services()->dialogs->open(carenciaUrl());
+        const QVariant resposta = co_await dialogo;
+        if (self && resposta == QVariant(true)) {
+            auto carencia = ativarGracePeriod(entrada);
+            co_await carencia;
+        }
+        co_return;
+    }
+    auto dialogo = services()->dialogs->open(
+        remocaoUrl(), {{QStringLiteral("email"), email}, {QStringLiteral("forcado"), r == Remocao::Forcada}});
+    const QVariant resposta = co_await dialogo;
+    if (self && resposta == QVariant(true)) {
+        auto remocao = executarRemocaoImediata(entrada, email);
+        co_await remocao;
+    }
+}
+
+QCoro::Task<> MembrosViewState::ativarGracePeriod(QVariantMap entrada)
+{
+    if (!app() || !backend())
+        co_return;
+    QPointer<MembrosViewState> self(this);
+    AppContext *a = app();
+    QVariantMap copia = entrada;
+    copia.insert(M::status, Obra::MembroCarencia);
+    copia.insert(M::dataInicioCarencia, agora());
+    const QString obraId = m_obraId;
+    try {
+        // The entry and its copy in grace in one atomic write: never a moment without the member.
+        docdb::WriteBatch lote = a->backend()->db().batch();
+        const docdb::DocumentReference obra = a->backend()->db().doc(Obra::caminho(obraId));
+        lote.update(obra, {{Obra::Chave::membros, docdb::FieldValue::arrayRemove({entrada})}});
+        lote.update(obra, {{Obra::Chave::membros, docdb::FieldValue::arrayUnion({copia})}});
+        auto escrita = lote.commit();
+        co_await escrita;
+        auto aviso = ConviteService::enviarAvisoCarenciaEmail(*a, emailDe(entrada), obraId);
+        co_await aviso;
+    } catch (const std::exception &e) {
+        if (self)
+            mostrarErro(catalogo().commonErrorMessage(textoDoErro(e)));
+        co_return;
+    }
+    if (self && aindaMostrada() && services()->messages)
+        services()->messages->show(MessageBarService::Orange, catalogo().hubMembersGracePeriodSent());
+}
+
+QCoro::Task<> MembrosViewState::removerAcesso(QVariantMap entrada, QString email)
+{
+    Backend &b = *backend();
+    const QString obraId = m_obraId;
+    auto escrita = b.db().doc(Obra::caminho(obraId)).update(
+        {{Obra::Chave::membros, docdb::FieldValue::arrayRemove({entrada})},
+         {Obra::Chave::membrosEmails, docdb::FieldValue::arrayRemove({email})}});
+    co_await escrita;
+    auto leitura = b.db().collection(Obra::caminhoSub(obraId, Obra::Sub::membros)).where(M::email, docdb::Op::Equal, email).get();
+    const docdb::QuerySnapshot acessos = co_await leitura;
+    for (const docdb::DocumentSnapshot &d : acessos.docs()) {
+        auto exclusao = d.reference().remove();
+        co_await exclusao;
+    }
+}
+
+QCoro::Task<> MembrosViewState::executarRemocaoImediata(QVariantMap entrada, QString email)
+{
+    if (!app() || !backend())
+        co_return;
+    QPointer<MembrosViewState> self(this);
+    AppContext *a = app();
+    const QString obraId = m_obraId;
+    try {
+        auto remocao = removerAcesso(entrada, email);
+        co_await remocao;
+        auto aviso = ConviteService::enviarAvisoRevogacaoEmail(*a, email, obraId);
+        co_await aviso;
+    } catch (const std::exception &e) {
+        qCWarning(lcMembros).noquote() << "member not removed:" << textoDoErro(e);
+        if (self)
+            mostrarErro(catalogo().hubMembersErrorRevoked());
+        co_return;
+    }
+    if (self && aindaMostrada() && services()->messages)
+        services()->messages->showSuccess(catalogo().hubMembersRevokeImmSent());
+}
+
+QCoro::Task<> MembrosViewState::limparMembrosExpirados(QVariantList entradas)
+{
+    if (m_limpeza || !app() || !backend())
+        co_return;
+    m_limpeza = true;
+    QPointer<MembrosViewState> self(this);
+    AppContext *a = app();
+    const QString obraId = m_obraId;
+    try {
+        for (const QVariant &item : entradas) {
+            if (!self)
+                co_return;
+            const QVariantMap e = item.toMap();
+            if (!carencia::expirada(e, agora()))
+                continue;
+            const QString email = emailDe(e);
+            if (email.isEmpty())
+                continue;
+            auto remocao = removerAcesso(e, email);
+            co_await remocao;
+            auto aviso = ConviteService::enviarAvisoRevogacaoEmail(*a, email, obraId);
+            co_await aviso;
+            qCInfo(lcMembros).noquote() << QStringLiteral("🗑️ [Membros] Cliente expirado removido automaticamente: ") + email;
+        }
+    } catch (const std::exception &e) {
+        qCWarning(lcMembros).noquote() << QStringLiteral("Erro na limpeza automática de membros: ") + textoDoErro(e);
+    }
+    if (self)
+        m_limpeza = false;
+}
+
+} // namespace vindral
+
+#include "moc_MembrosViewState.cpp"

@@ -1,0 +1,186 @@
+#include "screens/suprimentos/NovoSuprimentoState.h"
+
+#include "core/Clock.h"
+#include "core/ModuleFiles.h"
+#include "l10n/AppLocalizations.h"
+#include "domain/suprimentos/SuprimentoModel.h"
+#include "screens/suprimentos/SuprimentosController.h"
+#include "services/AppServices.h"
+#include "services/DialogHost.h"
+#include "services/Navigator.h"
+
+#include <QPointer>
+
+namespace vindral {
+
+NovoSuprimentoState::NovoSuprimentoState(QObject *parent)
+    : ControladorTela(parent)
+{
+}
+
+QObject *NovoSuprimentoState::controller() const
+{
+    return m_controller.data();
+}
+
+SuprimentosController *NovoSuprimentoState::ctrl() const
+{
+    return qobject_cast<SuprimentosController *>(m_controller.data());
+}
+
+void NovoSuprimentoState::setController(QObject *c)
+{
+    if (m_controller)
+        disconnect(m_controller, nullptr, this, nullptr);
+    m_controller = c;
+    if (SuprimentosController *s = ctrl())
+        connect(s, &SuprimentosController::dadosChanged, this, &NovoSuprimentoState::camposChanged);
+    Q_EMIT camposChanged();
+}
+
+void NovoSuprimentoState::setIsEquipe(bool v)
+{
+    m_isEquipe = v;
+    // A team member does not post to finance.
+    if (v)
+        m_lancar = false;
+    Q_EMIT camposChanged();
+}
+
+void NovoSuprimentoState::setLancar(bool v)
+{
+    if (m_isEquipe)
+        return;
+    m_lancar = v;
+    Q_EMIT camposChanged();
+}
+
+bool NovoSuprimentoState::busy() const
+{
+    return ctrl() && ctrl()->busy();
+}
+
+QString NovoSuprimentoState::prefixoValor() const
+{
+    return catalogo().localeName() == QLatin1String("pt") ? QStringLiteral("R$ ") : QStringLiteral("$ ");
+}
+
+static QStringList enderecos(const QStringList &arquivos)
+{
+    QStringList r;
+    for (const QString &a : arquivos)
+        r.append(QUrl::fromLocalFile(a).toString());
+    return r;
+}
+
+QStringList NovoSuprimentoState::notasUrls() const
+{
+    return enderecos(m_notas);
+}
+
+QStringList NovoSuprimentoState::materiaisUrls() const
+{
+    return enderecos(m_materiais);
+}
+
+QString NovoSuprimentoState::digitarValor(const QString &texto)
+{
+    m_valorTexto = SuprimentoModel::mascaraCentavos(texto, m_valorTexto);
+    Q_EMIT camposChanged();
+    return m_valorTexto;
+}
+
+void NovoSuprimentoState::removerNota(int indice)
+{
+    if (indice >= 0 && indice < m_notas.size()) {
+        m_notas.removeAt(indice);
+        Q_EMIT camposChanged();
+    }
+}
+
+void NovoSuprimentoState::removerMaterial(int indice)
+{
+    if (indice >= 0 && indice < m_materiais.size()) {
+        m_materiais.removeAt(indice);
+        Q_EMIT camposChanged();
+    }
+}
+
+QCoro::Task<> NovoSuprimentoState::executarOpcoes(bool nota)
+{
+    const std::shared_ptr<const AppServices> s = services();
+    if (!s || !s->dialogs)
+        co_return;
+    QPointer<NovoSuprimentoState> self(this);
+    const AppLocalizations &l = catalogo();
+    QVariantList opcoes;
+    if (nota)
+        opcoes = {QVariantMap{{"valor", "scanner"}, {"icone", "receipt"}, {"rotulo", l.supplyOptScanDoc()}},
+                  QVariantMap{{"valor", "camera"}, {"icone", "photo_camera"}, {"rotulo", l.teamMemberCapturePhoto()}},
+                  QVariantMap{{"valor", "galeria"}, {"icone", "photo_library"}, {"rotulo", l.teamMemberChooseGallery()}}};
+    else
+        opcoes = {QVariantMap{{"valor", "camera"}, {"icone", "photo_camera"}, {"rotulo", l.teamMemberCapturePhoto()}},
+                  QVariantMap{{"valor", "galeria"}, {"icone", "photo_library"}, {"rotulo", l.supplyOptChooseGalleryMultiple()}}};
+    auto dialogo = s->dialogs->open(moduleUrl(u"screens/suprimentos/ModalOpcoesArquivo.qml"),
+                                    {{QStringLiteral("titulo"), nota ? l.supplyOptAddInvoice() : l.supplyOptAddMaterialPhotos()},
+                                     {QStringLiteral("opcoes"), opcoes}},
+                                    DialogHost::BottomSheet);
+    const QVariant escolha = co_await dialogo;
+    if (!self || !escolha.isValid() || escolha.toString().isEmpty())
+        co_return;
+    Clock &clock = s->clock ? *s->clock : Clock::system();
+    co_await sleepFor(clock, PausaOpcaoMs);
+    if (!self || !aindaMostrada())
+        co_return;
+    auto acao = executarEscolha(nota, escolha.toString());
+    co_await acao;
+}
+
+QCoro::Task<> NovoSuprimentoState::executarEscolha(bool nota, QString escolha)
+{
+    SuprimentosController *c = ctrl();
+    if (!c)
+        co_return;
+    QPointer<NovoSuprimentoState> self(this);
+    QStringList novos;
+    if (escolha == QLatin1String("camera")) {
+        auto foto = c->tirarFotoCamera();
+        const std::optional<QString> arquivo = co_await foto;
+        if (arquivo)
+            novos.append(*arquivo);
+    } else {
+        auto escolhidos = c->escanearNota();
+        novos = co_await escolhidos;
+    }
+    if (!self || !aindaMostrada() || novos.isEmpty())
+        co_return;
+    (nota ? m_notas : m_materiais).append(novos);
+    Q_EMIT camposChanged();
+}
+
+QCoro::Task<bool> NovoSuprimentoState::executarSalvar()
+{
+    SuprimentosController *c = ctrl();
+    if (!c || c->busy())
+        co_return false;
+    const AppLocalizations &l = catalogo();
+    if (m_descricao.trimmed().isEmpty()) {
+        mostrarErro(l.supplyNewErrDesc());
+        co_return false;
+    }
+    const double valor = SuprimentoModel::lerValor(m_valorTexto);
+    if (!(valor > 0)) {
+        mostrarErro(l.supplyNewErrValue());
+        co_return false;
+    }
+    QPointer<NovoSuprimentoState> self(this);
+    auto gravacao = c->salvarSuprimento(m_descricao, m_materiais, m_notas, m_isEquipe ? false : m_lancar, valor, m_converter);
+    const bool ok = co_await gravacao;
+    if (ok && self && aindaMostrada() && services() && services()->navigator)
+        services()->navigator->pop();
+    co_return ok;
+}
+
+} // namespace vindral
+
+#include "moc_NovoSuprimentoState.cpp"
