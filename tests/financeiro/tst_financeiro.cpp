@@ -8,6 +8,8 @@
 #include "core/ModuleFiles.h"
 #include "device/FilePicker.h"
 #include "device/UrlLauncher.h"
+#include "domain/DataContext.h"
+#include "domain/financeiro/Lancamento.h"
 #include "l10n/AppLocalizations.h"
 #include "pdf/ExtratoFinanceiroPdf.h"
 #include "screens/financeiro/FinanceiroController.h"
@@ -36,6 +38,15 @@ QVariantMap entrada(const QString &tipo, double valor, const QVariant &etapaVinc
     if (etapaVinculada.isValid())
         e.insert("etapa_vinculada", etapaVinculada);
     return e;
+}
+
+// The entries as the live query delivers them (each map's "id" is its document id).
+QList<Lancamento> lidos(const QVariantList &entradas)
+{
+    QList<Lancamento> out;
+    for (const QVariant &e : entradas)
+        out.append(Lancamento::fromDocument(e.toMap().value("id").toString(), e.toMap()));
+    return out;
 }
 
 // Whether `esperado` appears in `texto` in this order (other texts may lie between).
@@ -68,25 +79,16 @@ struct Financas
         f.app->navigator()->push(moduleUrl(u"screens/dashboard/DashboardScreen.qml"));
         pageId = f.app->navigator()->push(moduleUrl(u"screens/obra_hub/ObraHubTela.qml"));
         servicos = AppServices::fromApp(*f.app);
-        const AppServices real = servicos;
-        servicos.deleteDocument = [this, real](QString path) -> QCoro::Task<> {
-            if (falhaEscrita)
-                throw BackendError(QStringLiteral("unavailable"), QStringLiteral("sem rede"));
-            auto r = real.deleteDocument(path);
-            co_await r;
-        };
-        servicos.addDocument = [this, real](QString path, QVariantMap data) -> QCoro::Task<QString> {
-            if (falhaEscrita)
-                throw BackendError(QStringLiteral("unavailable"), QStringLiteral("sem rede"));
-            auto r = real.addDocument(path, data);
-            co_return co_await r;
-        };
-        servicos.updateDocument = [this, real](QString path, QVariantMap fields) -> QCoro::Task<> {
-            if (falhaEscrita)
-                throw BackendError(QStringLiteral("unavailable"), QStringLiteral("sem rede"));
-            auto r = real.updateDocument(path, fields);
-            co_await r;
-        };
+        // While `falhaEscrita` is set, every new read or write of stored data fails as without a
+        // network (the live queries already open go on).
+        servicos.data = std::make_shared<const DataContext>(
+            [this, real = servicos.data](docdb::Database &db) {
+                if (falhaEscrita)
+                    throw BackendError(QStringLiteral("unavailable"), QStringLiteral("sem rede"));
+                db = real->database();
+                return true;
+            },
+            f.clock);
     }
 
     std::unique_ptr<FinanceiroController> controller()
@@ -198,13 +200,13 @@ private Q_SLOTS:
         com("d", entrada("entrada", 100, {}, "Parcela"));
         com("e", entrada("saida", 100, {}, "Frete"));
         com("f", entrada("transferencia", 999, {}, "Outro"));
-        c.processarLancamentos(lista);
+        c.processarLancamentos(lidos(lista));
         c.setFiltroTexto(texto);
         c.setFiltroTipo(tipo);
         c.setFiltroEtapa(etapa);
         QStringList vistos;
-        for (const QVariant &e : c.transacoesFiltradas())
-            vistos.append(e.toMap().value("id").toString());
+        for (const Lancamento &e : c.transacoesFiltradas())
+            vistos.append(e.id);
         QCOMPARE(vistos, ids);
         QCOMPARE(c.totalEntradas(), entradas);
         QCOMPARE(c.totalSaidas(), saidas);
@@ -222,7 +224,7 @@ private Q_SLOTS:
         QCOMPARE(c.progressoFisico(), 20.0);
         QVariantList lista{entrada("despesa", 300, "Fundação"), entrada("saida", 100, "Fundação"),
                            entrada("despesa", 50, QString()), entrada("despesa", 20)};
-        c.processarLancamentos(lista);
+        c.processarLancamentos(lidos(lista));
         QVariantMap p = c.painel();
         QCOMPARE(p["metricas"].toMap()["total_vinculado"].toDouble(), 400.0);
         QCOMPARE(p["financeiroPct"].toDouble(), 40.0);
@@ -259,7 +261,7 @@ private Q_SLOTS:
         QFETCH(double, despesa);
         QFETCH(double, fracao);
         FinanceiroController c;
-        c.processarLancamentos({entrada("receita", receita), entrada("saida", despesa)});
+        c.processarLancamentos(lidos({entrada("receita", receita), entrada("saida", despesa)}));
         QCOMPARE(c.painel()["fracaoUsada"].toDouble(), fracao);
         QCOMPARE(c.painel()["receitasGrafico"].toDouble() - c.painel()["despesasGrafico"].toDouble(), receita - despesa);
     }
@@ -277,7 +279,7 @@ private Q_SLOTS:
         h.lancar(entrada("receita", 5)); // no date: not in the ordered query
         auto c = h.controller();
         QTRY_COMPARE(c->transacoes().size(), 2);
-        QCOMPARE(c->transacoes().first().toMap()["descricao"].toString(), QStringLiteral("Areia"));
+        QCOMPARE(c->transacoes().first().descricao.value_or(QString()), QStringLiteral("Areia"));
         QCOMPARE(c->nomeObra(), QStringLiteral("Casa Azul"));
         QCOMPARE(c->nomeCliente(), QStringLiteral("Bia"));
         QCOMPARE(c->totalOrcado(), 1000.0);
@@ -377,7 +379,7 @@ private Q_SLOTS:
         const QDate hoje(2026, 3, 5);
 
         const PdfDocumento completo = ExtratoFinanceiroPdf::montarCompleto(
-            t, cab, "Bia", "Casa Azul", {parcela, cimento, frete}, 42.5, 900, 1000, hoje);
+            t, cab, "Bia", "Casa Azul", lidos({parcela, cimento, frete}), 42.5, 900, 1000, hoje);
         QVERIFY(emOrdem(completo.texto(),
                         {t.pdfFinExtHeaderTitle(), "Casa Azul", "Ana Obras", "Ana Obras Ltda",
                          t.pdfFinExtClientInfo("Bia", "05/03/2026"), "42.5%", moeda(900), moeda(1000),
@@ -388,11 +390,11 @@ private Q_SLOTS:
         QVERIFY(completo.montar().startsWith("%PDF"));
 
         const PdfDocumento resumido =
-            ExtratoFinanceiroPdf::montarResumido(t, cab, "Bia", "Casa Azul", {parcela, cimento, frete}, 42.5, 1000, hoje);
+            ExtratoFinanceiroPdf::montarResumido(t, cab, "Bia", "Casa Azul", lidos({parcela, cimento, frete}), 42.5, 1000, hoje);
         QVERIFY(emOrdem(resumido.texto(), {t.pdfFinShortHeaderTitle(), t.pdfFinShortTotalReceived(), moeda(500),
                                           t.pdfFinShortBalanceToReceive(), moeda(500), "Parcela 1"}));
         QVERIFY(!resumido.texto().contains("Cimento"));
-        const PdfDocumento semReceitas = ExtratoFinanceiroPdf::montarResumido(t, cab, "Bia", "Casa Azul", {cimento}, 0, 1000, hoje);
+        const PdfDocumento semReceitas = ExtratoFinanceiroPdf::montarResumido(t, cab, "Bia", "Casa Azul", lidos({cimento}), 0, 1000, hoje);
         QVERIFY(semReceitas.texto().contains(t.pdfFinShortNoReceipts()));
         QVERIFY(semReceitas.montar().startsWith("%PDF"));
     }
@@ -403,7 +405,7 @@ private Q_SLOTS:
         QVariantList lista;
         for (int i = 0; i < 120; ++i)
             lista.append(entrada("despesa", 10 + i, {}, QStringLiteral("Item %1").arg(i)));
-        const PdfDocumento doc = ExtratoFinanceiroPdf::montarCompleto(pt(), {}, "Bia", "Casa Azul", lista, 0, 0, 0, QDate(2026, 3, 5));
+        const PdfDocumento doc = ExtratoFinanceiroPdf::montarCompleto(pt(), {}, "Bia", "Casa Azul", lidos(lista), 0, 0, 0, QDate(2026, 3, 5));
         QVERIFY(doc.montar().startsWith("%PDF"));
         QVERIFY(doc.paginas() > 2);
         QVERIFY(doc.texto().contains(QStringLiteral("Item 119")));

@@ -3,23 +3,11 @@
 #include "backend/docdb/FieldValue.h"
 #include "domain/DocumentFields.h"
 
+#include <QHash>
+
 namespace vindral {
 
 namespace {
-
-// A text field: none when absent or null; a value that is not a text reads as empty text.
-std::optional<QString> textoOpcional(const QVariantMap &m, const QString &chave)
-{
-    const QVariant v = m.value(chave);
-    if (isAbsent(v))
-        return std::nullopt;
-    return v.metaType().id() == QMetaType::QString ? v.toString() : QString();
-}
-
-QString texto(const QVariantMap &m, const QString &chave)
-{
-    return textoOpcional(m, chave).value_or(QString());
-}
 
 QVariant nulo()
 {
@@ -38,30 +26,134 @@ QVariant instante(const std::optional<QDateTime> &v)
 
 } // namespace
 
+namespace {
+
+enum class Campo {
+    Descricao,
+    Valor,
+    Tipo,
+    Data,
+    EtapaVinculada,
+    ColaboradorId,
+    Categoria,
+    DataPagamento,
+    Status,
+    ComprovanteUrl,
+    UsuarioId,
+    CriadoEm,
+    OrigemModulo,
+    SuprimentoVinculadoId,
+    GeradoAutomaticamente,
+    TagPeriodoFolha,
+};
+
+// The field of each stored key: an entry is read in one pass over its keys (a project's finance
+// tab reads thousands at a time).
+const QHash<QString, Campo> &campos()
+{
+    using C = Lancamento::Chave;
+    static const QHash<QString, Campo> mapa{
+        {C::descricao, Campo::Descricao},
+        {C::valor, Campo::Valor},
+        {C::tipo, Campo::Tipo},
+        {C::data, Campo::Data},
+        {C::etapaVinculada, Campo::EtapaVinculada},
+        {C::colaboradorId, Campo::ColaboradorId},
+        {C::categoria, Campo::Categoria},
+        {C::dataPagamento, Campo::DataPagamento},
+        {C::status, Campo::Status},
+        {C::comprovanteUrl, Campo::ComprovanteUrl},
+        {C::usuarioId, Campo::UsuarioId},
+        {C::criadoEm, Campo::CriadoEm},
+        {C::origemModulo, Campo::OrigemModulo},
+        {C::suprimentoVinculadoId, Campo::SuprimentoVinculadoId},
+        {C::geradoAutomaticamente, Campo::GeradoAutomaticamente},
+        {C::tagPeriodoFolha, Campo::TagPeriodoFolha},
+    };
+    return mapa;
+}
+
+std::optional<QString> textoOpcional(const QVariant &v)
+{
+    if (isAbsent(v))
+        return std::nullopt;
+    return v.metaType().id() == QMetaType::QString ? v.toString() : QString();
+}
+
+std::optional<QDateTime> instanteDe(const QVariant &v)
+{
+    if (v.metaType().id() == QMetaType::QDateTime && v.toDateTime().isValid())
+        return v.toDateTime();
+    return std::nullopt;
+}
+
+} // namespace
+
 Lancamento Lancamento::fromDocument(const QString &id, const QVariantMap &dados)
 {
     Lancamento e;
-    const DocumentReader d(dados);
     e.id = id;
-    e.descricao = textoOpcional(dados, Chave::descricao);
-    if (d.has(Chave::valor))
-        e.valor = d.number(Chave::valor);
-    e.tipo = textoOpcional(dados, Chave::tipo);
-    e.data = d.timestamp(Chave::data);
-    e.etapaVinculada = textoOpcional(dados, Chave::etapaVinculada);
-    const QVariant colaborador = dados.value(Chave::colaboradorId);
-    if (colaborador.metaType().id() == QMetaType::QString)
-        e.colaboradorId = colaborador.toString();
-    e.categoria = texto(dados, Chave::categoria);
-    e.dataPagamento = d.timestamp(Chave::dataPagamento);
-    e.status = texto(dados, Chave::status);
-    e.comprovanteUrl = textoOpcional(dados, Chave::comprovanteUrl);
-    e.usuarioId = texto(dados, Chave::usuarioId);
-    e.criadoEm = d.timestamp(Chave::criadoEm);
-    e.origemModulo = texto(dados, Chave::origemModulo);
-    e.suprimentoVinculadoId = texto(dados, Chave::suprimentoVinculadoId);
-    e.geradoAutomaticamente = d.flag(Chave::geradoAutomaticamente, e.geradoAutomaticamente);
-    e.tagPeriodoFolha = texto(dados, Chave::tagPeriodoFolha);
+    e.armazenado = dados;
+    const QHash<QString, Campo> &chaves = campos();
+    for (auto it = dados.cbegin(); it != dados.cend(); ++it) {
+        const auto campo = chaves.constFind(it.key());
+        if (campo == chaves.cend())
+            continue;
+        const QVariant &v = it.value();
+        switch (*campo) {
+        case Campo::Descricao:
+            e.descricao = textoOpcional(v);
+            break;
+        case Campo::Valor:
+            if (!isAbsent(v))
+                e.valor = ehNumero(v) ? v.toDouble() : 0.0;
+            break;
+        case Campo::Tipo:
+            e.tipo = textoOpcional(v);
+            break;
+        case Campo::Data:
+            e.data = instanteDe(v);
+            break;
+        case Campo::EtapaVinculada:
+            e.etapaVinculada = textoOpcional(v);
+            break;
+        case Campo::ColaboradorId:
+            if (v.metaType().id() == QMetaType::QString)
+                e.colaboradorId = v.toString();
+            break;
+        case Campo::Categoria:
+            e.categoria = textoOpcional(v).value_or(QString());
+            break;
+        case Campo::DataPagamento:
+            e.dataPagamento = instanteDe(v);
+            break;
+        case Campo::Status:
+            e.status = textoOpcional(v).value_or(QString());
+            break;
+        case Campo::ComprovanteUrl:
+            e.comprovanteUrl = textoOpcional(v);
+            break;
+        case Campo::UsuarioId:
+            e.usuarioId = textoOpcional(v).value_or(QString());
+            break;
+        case Campo::CriadoEm:
+            e.criadoEm = instanteDe(v);
+            break;
+        case Campo::OrigemModulo:
+            e.origemModulo = textoOpcional(v).value_or(QString());
+            break;
+        case Campo::SuprimentoVinculadoId:
+            e.suprimentoVinculadoId = textoOpcional(v).value_or(QString());
+            break;
+        case Campo::GeradoAutomaticamente:
+            if (!isAbsent(v))
+                e.geradoAutomaticamente = v.toBool();
+            break;
+        case Campo::TagPeriodoFolha:
+            e.tagPeriodoFolha = textoOpcional(v).value_or(QString());
+            break;
+        }
+    }
     return e;
 }
 
@@ -101,6 +193,11 @@ QVariantMap Lancamento::toMap(Origem origem) const
 
 QVariantMap Lancamento::toVariant() const
 {
+    if (!armazenado.isEmpty()) {
+        QVariantMap m = armazenado;
+        m.insert(Chave::id, id);
+        return m;
+    }
     QVariantMap m{{Chave::id, id}};
     const auto texto = [&m](const QString &chave, const std::optional<QString> &v) {
         if (v)

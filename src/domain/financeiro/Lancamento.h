@@ -80,12 +80,15 @@ struct Lancamento
     // Payroll.
     bool geradoAutomaticamente = false;
     QString tagPeriodoFolha;
+    // The stored document as read (empty for an entry made here): its keys, known or not, as the
+    // screens and statements hand the entry on.
+    QVariantMap armazenado;
 
     static Lancamento fromDocument(const QString &id, const QVariantMap &dados);
     // The document of the given writer: exactly its keys.
     QVariantMap toMap(Origem origem) const;
-    // The entry as the screens and statements hand it on: its known keys that are present, and
-    // "id".
+    // The entry as the screens hand it on, with "id": the stored document as read, or for an entry
+    // made here its keys that are set.
     QVariantMap toVariant() const;
 
     // "valor", 0 when none.

@@ -294,9 +294,7 @@ QCoro::Task<> ClienteFinanceiroState::executarExportacao(bool simples)
         }
         co_return;
     }
-    QVariantList entradas;
-    for (const Lancamento &e : simples ? m_lancamentos : m_filtradas)
-        entradas.append(e.toVariant());
+    const QList<Lancamento> entradas = simples ? m_lancamentos : m_filtradas;
     if (entradas.isEmpty()) {
         mostrarErro(t.clientFinPdfEmpty());
         co_return;
