@@ -204,11 +204,12 @@ QStringList checkQmlTokens(const QString &src)
 }
 
 // Screens and widgets reach stored data through the repositories of domain/ only: no backend
-// handle, no database client, no document path handed to a string operation of AppServices.
+// handle (nor the data context's), no database client, no document path handed to a string
+// operation of AppServices.
 const QRegularExpression &directDataAccess()
 {
     static const QRegularExpression pattern(QStringLiteral(
-        R"(\bbackend\(\)|[.>]db\(\)|\badminDb\(\)|\b(readDocument|updateDocument|setDocument|deleteDocument|addDocument|)"
+        R"(\bbackend\(\)|\bcurrentBackend\(\)|[.>]db\(\)|\badminDb\(\)|\b(readDocument|updateDocument|setDocument|deleteDocument|addDocument|)"
         R"(readCollection|queryDocuments|updateDocuments|writeDocuments|countDocuments)\b|::caminho(Sub)?\()"));
     return pattern;
 }
@@ -220,14 +221,8 @@ const QStringList kNotYetOnRepositories = {
     QStringLiteral("screens/ControladorTela.cpp"),
     QStringLiteral("screens/ControladorTela.h"),
     QStringLiteral("screens/area_cliente/ClienteCronogramaController.cpp"),
-    QStringLiteral("screens/area_cliente/ClienteFeedState.cpp"),
-    QStringLiteral("screens/area_cliente/ClienteNotificacoesState.cpp"),
     QStringLiteral("screens/area_cliente/CronogramaFuturistaTabState.cpp"),
     QStringLiteral("screens/area_cliente/SelecaoObraClienteState.cpp"),
-    QStringLiteral("screens/area_cliente/tabs/galeria/GaleriaMasterState.cpp"),
-    QStringLiteral("screens/area_cliente/tabs/galeria/logic/GaleriaDownloadActions.cpp"),
-    QStringLiteral("screens/area_cliente/tabs/rdos/ClienteRdosTabState.cpp"),
-    QStringLiteral("screens/area_cliente/tabs/rdos/VisualizarRdoClienteState.cpp"),
     QStringLiteral("screens/arquivos/ArquivosViewState.cpp"),
     QStringLiteral("screens/cadastro_obra/CadastroObraController.cpp"),
     QStringLiteral("screens/cronograma/CronogramaViewState.cpp"),
@@ -243,9 +238,6 @@ const QStringList kNotYetOnRepositories = {
     QStringLiteral("screens/obra_hub/ObraController.cpp"),
     QStringLiteral("screens/obra_hub/ObraHubState.cpp"),
     QStringLiteral("screens/obra_hub/widgets/ModalConfiguracaoClienteState.cpp"),
-    QStringLiteral("screens/rdo/EditarRdoState.cpp"),
-    QStringLiteral("screens/rdo/NovoRdoController.cpp"),
-    QStringLiteral("screens/rdo/VisualizarRdoController.cpp"),
     QStringLiteral("widgets/ModalStatusObraState.cpp"),
     QStringLiteral("widgets/OcorrenciaObraHeaderState.cpp"),
     QStringLiteral("widgets/SidebarMenuState.cpp"),

@@ -6,6 +6,7 @@
 #include "ServicesTestSupport.h"
 
 #include "core/ModuleFiles.h"
+#include "domain/album/FotoAlbum.h"
 #include "domain/almoxarifado/Ferramenta.h"
 #include "domain/conta/TicketSuporte.h"
 #include "domain/conta/TutorialModel.h"
@@ -15,12 +16,14 @@
 #include "l10n/AppLocalizations.h"
 #include "models/Obra.h"
 #include "screens/almoxarifado/ModalMovimentacaoState.h"
+#include "screens/area_cliente/ClienteFeedState.h"
 #include "screens/area_cliente/ClienteNotificacoesState.h"
 #include "screens/area_cliente/tabs/financeiro/ClienteFinanceiroState.h"
 #include "screens/dashboard/TicketsListState.h"
 #include "screens/equipe/EquipeHomeState.h"
 #include "screens/lembretes/LembretesMasterState.h"
 #include "screens/almoxarifado/ModalPermissoesAlmoxarifadoState.h"
+#include "screens/rdo/NovoRdoController.h"
 #include "screens/suprimentos/SuprimentosController.h"
 #include "screens/tutoriais/TutorialController.h"
 #include "services/AppServices.h"
@@ -357,6 +360,45 @@ private Q_SLOTS:
         QTRY_COMPARE(ids(*tela.cartoes()), QStringList{"b"});
     }
 
+    // The new report's lists: the active team followed live by name, the role filter, and the
+    // labour counts by role (a count changed in place, a role at zero gone).
+    void novoRelatorio()
+    {
+        Fixture f;
+        Backend &b = backendDeServicos(f);
+        const QString uid = entrarVerificado(b, QStringLiteral("gestor@obra.com")).uid;
+        const docdb::CollectionReference equipe = b.adminDb().collection(Colaborador::colecao(uid));
+        const auto membro = [&](const QString &id, const QString &nome, const QString &cargo) {
+            await(equipe.doc(id).set({{Colaborador::Chave::nome, nome}, {Colaborador::Chave::cargo, cargo},
+                                      {Colaborador::Chave::ativo, true}}));
+        };
+        membro(QStringLiteral("b"), QStringLiteral("Bia"), QStringLiteral("Servente"));
+        NovoRdoController form;
+        QAbstractItemModelTester t1(form.equipeModelo(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester t2(form.equipeFiltradaModelo(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester t3(form.maoObraModelo(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        form.setServices(AppServices::fromApp(*f.app));
+        form.setApp(f.app.get());
+        form.start();
+        QTRY_COMPARE(ids(*form.equipeModelo()), QStringList{"b"});
+        membro(QStringLiteral("a"), QStringLiteral("Ana"), QStringLiteral("Pedreira"));
+        QTRY_COMPARE(ids(*form.equipeModelo()), (QStringList{"a", "b"}));
+        form.setFiltroCargo(QStringLiteral("Servente"));
+        QCOMPARE(ids(*form.equipeFiltradaModelo()), QStringList{"b"});
+        await(equipe.doc(QStringLiteral("b")).update({{Colaborador::Chave::ativo, false}}));
+        QTRY_COMPARE(ids(*form.equipeModelo()), QStringList{"a"});
+        QCOMPARE(form.equipeFiltradaModelo()->count(), 0);
+
+        form.incrementarMaoObra(QStringLiteral("Servente"));
+        form.incrementarMaoObra(QStringLiteral("Armador"));
+        form.incrementarMaoObra(QStringLiteral("Servente"));
+        QCOMPARE(ids(*form.maoObraModelo()), (QStringList{"Armador", "Servente"}));
+        QCOMPARE(form.maoObraModelo()->get(1).value(QStringLiteral("dados")).toMap().value(QStringLiteral("quantidade")).toInt(), 2);
+        form.decrementarMaoObra(QStringLiteral("Armador"));
+        QCOMPARE(ids(*form.maoObraModelo()), QStringList{"Servente"});
+        form.dispose();
+    }
+
     // The client's bell: both collections merged newest first, a notification read in place, a
     // newer one inserted at the top.
     void sinoDoCliente()
@@ -380,6 +422,33 @@ private Q_SLOTS:
         QTRY_VERIFY(sino.notificacoes()->get(1).value(QStringLiteral("dados")).toMap().value(QStringLiteral("lida")).toBool());
         nova(Notificacao::Colecao, QStringLiteral("c"), 3);
         QTRY_COMPARE(ids(*sino.notificacoes()), (QStringList{"notificacoes/c", "notificacoes_obra/b", "notificacoes/a"}));
+    }
+
+    // The client's feed: the album newest first, a caption changed in place, a newer photo at the
+    // top, a deleted one gone.
+    void feedDoCliente()
+    {
+        Fixture f;
+        Backend &b = backendDeServicos(f);
+        const QString uid = entrarVerificado(b, QStringLiteral("dono@obra.com")).uid;
+        await(b.adminDb().doc(QStringLiteral("obras/o1")).set({{"usuario_id", uid}, {"uid", uid}, {"nome", "Casa"}}));
+        const auto foto = [&](const QString &id, int minutos) {
+            await(b.adminDb().doc(QStringLiteral("obras/o1/album/") + id)
+                      .set({{FotoAlbum::Chave::url, QStringLiteral("http://x/") + id}, {FotoAlbum::Chave::data, f.clock.now().addSecs(60 * minutos)}}));
+        };
+        foto(QStringLiteral("a"), 1);
+        foto(QStringLiteral("b"), 2);
+        ClienteFeedState feed;
+        QAbstractItemModelTester tester(feed.posts(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        feed.setApp(f.app.get());
+        feed.setObraId(QStringLiteral("o1"));
+        QTRY_COMPARE(ids(*feed.posts()), (QStringList{"b", "a"}));
+        await(b.adminDb().doc(QStringLiteral("obras/o1/album/a")).update({{FotoAlbum::Chave::legenda, QStringLiteral("Laje")}}));
+        QTRY_COMPARE(feed.posts()->get(1).value(QStringLiteral("dados")).toMap().value(QStringLiteral("legenda")).toString(), QStringLiteral("Laje"));
+        foto(QStringLiteral("c"), 3);
+        QTRY_COMPARE(ids(*feed.posts()), (QStringList{"c", "b", "a"}));
+        await(b.adminDb().doc(QStringLiteral("obras/o1/album/b")).remove());
+        QTRY_COMPARE(ids(*feed.posts()), (QStringList{"c", "a"}));
     }
 };
 

@@ -9,7 +9,7 @@
 
 #include "backend/docdb/SyncEngine.h"
 #include "l10n/AppLocalizations.h"
-#include "models/Rdo.h"
+#include "domain/diarios/Rdo.h"
 #include "services/MessageBarService.h"
 #include "services/PendingReportSync.h"
 #include "services/SyncStatusService.h"

@@ -1,11 +1,13 @@
 #include "domain/DataContext.h"
 
+#include "backend/Backend.h"
 #include "backend/docdb/Database.h"
 
 namespace vindral {
 
-DataContext::DataContext(DatabaseSource database, Clock &clock)
+DataContext::DataContext(DatabaseSource database, Clock &clock, BackendSource backend)
     : m_database(std::move(database))
+    , m_backend(std::move(backend))
     , m_clock(clock)
 {
 }
@@ -20,6 +22,17 @@ std::shared_ptr<const DataContext> DataContext::over(const docdb::Database &data
             return true;
         },
         clock);
+}
+
+std::shared_ptr<const DataContext> DataContext::over(Backend &backend)
+{
+    Backend *b = &backend;
+    return std::make_shared<const DataContext>(
+        [b](docdb::Database &out) {
+            out = b->db();
+            return true;
+        },
+        backend.clock(), [b] { return b; });
 }
 
 docdb::Database DataContext::database() const

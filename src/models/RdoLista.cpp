@@ -2,7 +2,7 @@
 
 #include "l10n/AppLocalizations.h"
 #include "models/Obra.h"
-#include "models/Rdo.h"
+#include "domain/diarios/Rdo.h"
 
 #include <algorithm>
 #include <limits>

@@ -321,7 +321,7 @@ AppServices AppServices::fromApp(AppContext &context, QObject *owner)
             db = app->backend()->db();
             return true;
         },
-        context.clock());
+        context.clock(), [app]() -> Backend * { return app ? app->backend() : nullptr; });
     s.readDocument = [app](QString path, docdb::Source source) { return lerDocumento(app, path, source); };
     s.updateDocument = [app](QString path, QVariantMap fields) { return atualizarDocumento(app, path, fields); };
     s.setDocument = [app](QString path, QVariantMap data) { return gravarDocumento(app, path, data); };

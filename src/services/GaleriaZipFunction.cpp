@@ -8,7 +8,8 @@
 #include "backend/storage/FileStore.h"
 #include "core/Clock.h"
 #include "l10n/AppLocalizations.h"
-#include "models/FotoAlbum.h"
+#include "domain/DataContext.h"
+#include "domain/album/AlbumRepository.h"
 #include "models/Obra.h"
 #include "models/TextoDe.h"
 #include "utils/ZipWriter.h"
@@ -94,21 +95,19 @@ QCoro::Task<> montarZip(QPointer<Backend> backend, QString uid, Pedido pedido, C
     QString link;
     int fotos = 0;
     try {
-        auto leitura = backend->adminDb().collection(Obra::caminhoSub(pedido.obraId, Obra::Sub::album))
-                           .orderBy(FotoAlbum::Chave::data, docdb::Direction::Descending)
-                           .get();
-        const docdb::QuerySnapshot album = co_await leitura;
+        const AlbumRepository repositorio(DataContext::over(backend->adminDb(), *clock));
+        auto leitura = repositorio.allNewestFirst(pedido.obraId);
+        const QList<FotoAlbum> album = co_await leitura;
         if (!backend)
             co_return;
         FileStore &arquivos = backend->localFiles();
         const QString destino = QStringLiteral("obras/%1/zips/album_%2.zip").arg(pedido.obraId).arg(clock->now().toMSecsSinceEpoch());
         const QString pastaDaObra = QStringLiteral("obras/") + pedido.obraId;
         QList<std::pair<QString, QString>> entradas; // name in the archive, stored file
-        for (const docdb::DocumentSnapshot &d : album.docs()) {
-            const QVariantMap foto = d.data();
-            QString url = textoDe(foto.value(FotoAlbum::Chave::urlOriginal));
+        for (const FotoAlbum &foto : album) {
+            QString url = foto.urlOriginal.value_or(QString());
             if (url.isEmpty())
-                url = textoDe(foto.value(FotoAlbum::Chave::url));
+                url = foto.url;
             if (url.isEmpty())
                 continue;
             // Only the project's own stored files, named with their current token: an album
@@ -122,7 +121,7 @@ QCoro::Task<> montarZip(QPointer<Backend> backend, QString uid, Pedido pedido, C
             } catch (const BackendError &) {
             }
             if (local.isEmpty()) {
-                qCWarning(lcGaleriaZip).noquote() << "Foto fora do armazenamento da obra ignorada:" << d.id();
+                qCWarning(lcGaleriaZip).noquote() << "Foto fora do armazenamento da obra ignorada:" << foto.id;
                 continue;
             }
             const QString extensao = QFileInfo(url.section(QLatin1Char('?'), 0, 0)).suffix().toLower();

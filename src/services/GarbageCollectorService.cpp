@@ -3,6 +3,7 @@
 #include "backend/Backend.h"
 #include "core/Clock.h"
 #include "device/Connectivity.h"
+#include "domain/DelecaoAdiada.h"
 #include "services/SharedInstance.h"
 #include "services/TextoDoErro.h"
 #include "services/UploadService.h"
@@ -16,7 +17,7 @@ Q_LOGGING_CATEGORY(lcGarbage, "vindral.garbage")
 
 namespace {
 
-const QString kColecao = QStringLiteral("sistema_lixeira");
+const QString kColecao = DelecaoAdiada::Colecao;
 const QString kObjetoAusente = QStringLiteral("object-not-found");
 const QString kArgumentoInvalido = QStringLiteral("invalid-argument");
 
@@ -57,14 +58,7 @@ QString GarbageCollectorService::colecao()
 
 QVariantMap GarbageCollectorService::entrada(const QStringList &urls)
 {
-    QVariantList lista;
-    for (const QString &url : urls)
-        lista.append(url);
-    return {
-        {QStringLiteral("urls"), lista},
-        {QStringLiteral("data_criacao"), docdb::FieldValue::serverTimestamp()},
-        {QStringLiteral("origem"), QStringLiteral("windows")},
-    };
+    return DelecaoAdiada::entrada(urls);
 }
 
 QCoro::Task<bool> GarbageCollectorService::agendarDelecao(QStringList urls)

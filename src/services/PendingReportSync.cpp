@@ -4,7 +4,7 @@
 #include "core/Clock.h"
 #include "core/Timeout.h"
 #include "device/Connectivity.h"
-#include "models/Rdo.h"
+#include "domain/diarios/Rdo.h"
 #include "services/AppContext.h"
 #include "services/SharedInstance.h"
 #include "services/StorageService.h"

@@ -7,7 +7,7 @@
 #include "l10n/AppLocalizations.h"
 #include "l10n/SupportedLocales.h"
 #include "models/Obra.h"
-#include "models/Rdo.h"
+#include "domain/diarios/Rdo.h"
 #include "models/RdoLista.h"
 #include "pdf/RdoPdfService.h"
 #include "services/TextoDoErro.h"

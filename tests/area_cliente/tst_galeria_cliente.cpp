@@ -6,7 +6,7 @@
 #include "ServicesTestSupport.h"
 
 #include "core/ModuleFiles.h"
-#include "models/FotoAlbum.h"
+#include "domain/album/FotoAlbum.h"
 #include "models/Obra.h"
 #include "screens/area_cliente/ClienteFeedState.h"
 #include "screens/area_cliente/ClienteNotificacoesState.h"
@@ -164,7 +164,10 @@ private Q_SLOTS:
 
     void estimativa()
     {
-        const qint64 t = FotoAlbum::tamanhoEstimado({{{"size_bytes", 1000}}, {{"size_bytes", 2000.7}}, {}, {{"size_bytes", 0}}, {{"size_bytes", "x"}}});
+        QList<FotoAlbum> fotos;
+        for (const QVariantMap &doc : QList<QVariantMap>{{{"size_bytes", 1000}}, {{"size_bytes", 2000.7}}, {}, {{"size_bytes", 0}}, {{"size_bytes", "x"}}})
+            fotos << FotoAlbum::fromDocument("f", doc);
+        const qint64 t = FotoAlbum::tamanhoEstimado(fotos);
         QCOMPARE(t, qint64(1000 + 2000 + 307200 + 0 + 307200));
         QCOMPARE(FotoAlbum::formatarBytes(1000 + 2000 + 307200), QStringLiteral("302,9 KB"));
     }
@@ -346,7 +349,7 @@ private Q_SLOTS:
         QFETCH(bool, agora);
         QFETCH(QString, legenda);
         const QDateTime now(QDate(2025, 1, 1), QTime(9, 0));
-        const QVariantMap post = FotoAlbum::entradaFeed("d", doc, now);
+        const QVariantMap post = FotoAlbum::entradaFeed(FotoAlbum::fromDocument("d", doc), now);
         QCOMPARE(post.value("thumb").toString(), thumb);
         QCOMPARE(post.value("original").toString(), original);
         QCOMPARE(post.value("data").toDateTime() == now, agora);
@@ -362,9 +365,9 @@ private Q_SLOTS:
         feed.setPageId(c.pageId);
         feed.setApp(c.f.app.get());
         feed.setObraId("o1");
-        QTRY_COMPARE(feed.posts().size(), 2);
+        QTRY_COMPARE(feed.posts()->count(), 2);
         c.album(1);
-        QTRY_COMPARE(feed.posts().size(), 3);
+        QTRY_COMPARE(feed.posts()->count(), 3);
     }
 
     // The gallery and its pager on a window, in the client's home.

@@ -8,7 +8,7 @@
 
 #include "core/ModuleFiles.h"
 #include "l10n/AppLocalizations.h"
-#include "models/FotoAlbum.h"
+#include "domain/album/FotoAlbum.h"
 #include "models/Obra.h"
 #include "screens/galeria/GaleriaViewState.h"
 #include "screens/galeria/NovoUploadState.h"

@@ -6,9 +6,11 @@
 
 #include "ServicesTestSupport.h"
 
+#include "backend/docdb/Internal.h"
 #include "core/ModuleFiles.h"
+#include "domain/DataContext.h"
 #include "domain/equipe/Colaborador.h"
-#include "models/Rdo.h"
+#include "domain/diarios/Rdo.h"
 #include "services/AppServices.h"
 #include "services/Navigator.h"
 #include "services/PendingReportSync.h"
@@ -25,6 +27,76 @@ inline const QString kEquipe = QStringLiteral("equipe@obra.com");
 
 // How an upload ends: stored, refused at once, or never answered.
 enum class Envio { Ok, Falha, Trava };
+
+// The database's engine, whose writes are not answered while `trava` is set (a server that takes
+// its time); everything else goes to the real engine.
+class EscritasLentas : public docdb::EngineApi
+{
+public:
+    EscritasLentas(std::shared_ptr<docdb::EngineApi> real, Clock &clock, const bool &trava)
+        : m_real(std::move(real))
+        , m_clock(clock)
+        , m_trava(trava)
+    {
+    }
+
+    QCoro::Task<docdb::DocumentSnapshot> get(std::shared_ptr<const docdb::ClientState> c, QString colecao, QString id,
+                                             docdb::Source fonte) override
+    {
+        return m_real->get(std::move(c), std::move(colecao), std::move(id), fonte);
+    }
+    QCoro::Task<docdb::QuerySnapshot> query(std::shared_ptr<const docdb::ClientState> c,
+                                            std::shared_ptr<const docdb::QueryShape> forma, docdb::Source fonte) override
+    {
+        return m_real->query(std::move(c), std::move(forma), fonte);
+    }
+    QCoro::Task<qint64> countQuery(std::shared_ptr<const docdb::ClientState> c,
+                                   std::shared_ptr<const docdb::QueryShape> forma) override
+    {
+        return m_real->countQuery(std::move(c), std::move(forma));
+    }
+    QCoro::Task<> write(std::shared_ptr<const docdb::ClientState> c, std::vector<docdb::WriteOp> ops) override
+    {
+        if (m_trava)
+            co_await sleepFor(m_clock, 100000000);
+        auto escrita = m_real->write(std::move(c), std::move(ops));
+        co_await escrita;
+    }
+    QCoro::Task<std::pair<docdb::DocumentSnapshot, docdb::TransactionRead>>
+    transactionGet(std::shared_ptr<const docdb::ClientState> c, QString colecao, QString id) override
+    {
+        return m_real->transactionGet(std::move(c), std::move(colecao), std::move(id));
+    }
+    QCoro::Task<> transactionCommit(std::shared_ptr<const docdb::ClientState> c, std::vector<docdb::WriteOp> ops,
+                                    std::vector<docdb::TransactionRead> leituras) override
+    {
+        return m_real->transactionCommit(std::move(c), std::move(ops), std::move(leituras));
+    }
+    docdb::ListenerRegistration listen(std::shared_ptr<docdb::ListenerState> estado) override
+    {
+        return m_real->listen(std::move(estado));
+    }
+    void removeListener(docdb::ListenerState *estado) override { m_real->removeListener(estado); }
+
+    // The signed-in user's database of `dados`, its writes through this engine.
+    static std::shared_ptr<const DataContext> sobre(std::shared_ptr<const DataContext> dados, Clock &clock, const bool &trava)
+    {
+        return std::make_shared<const DataContext>(
+            [dados, &clock, &trava](docdb::Database &db) {
+                const auto real = docdb::Access::client(dados->database());
+                auto cliente = std::make_shared<docdb::ClientState>(*real);
+                cliente->engine = std::make_shared<EscritasLentas>(real->engine, clock, trava);
+                db = docdb::Access::database(cliente);
+                return true;
+            },
+            clock);
+    }
+
+private:
+    std::shared_ptr<docdb::EngineApi> m_real;
+    Clock &m_clock;
+    const bool &m_trava;
+};
 
 struct Projeto
 {
@@ -121,13 +193,7 @@ struct Projeto
             delecoes << urls;
             co_return true;
         };
-        const auto gravar = s.setDocument;
-        s.setDocument = [this, gravar](QString path, QVariantMap data) -> QCoro::Task<> {
-            if (escritaTrava)
-                co_await sleepFor(f.clock, 100000000);
-            auto escrita = gravar(path, data);
-            co_await escrita;
-        };
+        s.data = EscritasLentas::sobre(s.data, f.clock, escritaTrava);
         const auto alertar = s.enviarAlerta;
         s.enviarAlerta = [this, alertar](QString obraId, QString titulo, QString mensagem, QString tipo) {
             alertas << QVariantList{obraId, titulo, mensagem, tipo};

@@ -109,6 +109,15 @@ private Q_SLOTS:
                                                                  << QVariantMap{{"assinatura_url", "http://x/d.png"}, {"status_sincronizacao", "pendente"}};
         QTest::newRow("older single photo") << QVariantMap{{"atividades", "a"}, {"foto_url", "http://x/velha.jpg"}} << "" << true
                                             << QVariantMap{{"fotos", QVariantList{"http://x/velha.jpg"}}, {"foto_url", "http://x/velha.jpg"}};
+        // The edit writes its nine keys: photos in older or unknown forms go back as they were
+        // stored, and the keys it does not own stay.
+        const QVariantList antigas{"http://x/texto.jpg", QVariantMap{{"url", "http://x/u.jpg"}},
+                                   QVariantMap{{"url_original", "http://x/o2"}, {"url_thumb", "http://x/t2"}, {"legenda", "fachada"}}};
+        QTest::newRow("older photo forms and other keys kept")
+            << QVariantMap{{"atividades", "a"}, {"fotos", antigas}, {"autor", "Sistema"}, {"mao_obra", QVariantMap{{"Pintor", "2"}}}}
+            << "" << true
+            << QVariantMap{{"fotos", antigas}, {"foto_url", "http://x/texto.jpg"}, {"autor", "Sistema"},
+                           {"mao_obra", QVariantMap{{"Pintor", "2"}}}};
         QTest::newRow("every photo dropped") << upload << "semFotos" << true
                                              << QVariantMap{{"fotos", QVariantList{}}, {"foto_url", QVariant::fromValue(nullptr)}};
         QTest::newRow("system weather reset") << QVariantMap{{"atividades", "a"}, {"clima", "Sistema"}} << "" << true

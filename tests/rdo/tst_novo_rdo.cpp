@@ -142,6 +142,69 @@ private Q_SLOTS:
         }
     }
 
+    // Everything a new report stores, key by key: the fourteen keys and their values.
+    void chavesDoNovoRelatorio()
+    {
+        Projeto p;
+        const QString ana = p.colaborador(QStringLiteral("Ana"), QStringLiteral("Pedreiro"));
+        auto c = controlador(p, p.servicos(false));
+        QTRY_COMPARE(c->equipe().size(), 1);
+        c->escolherDia(QDate(2024, 3, 5));
+        c->setClima(QStringLiteral("Nublado"));
+        c->togglePresenca(ana);
+        c->incrementarMaoObra(QStringLiteral("Servente"));
+        c->incrementarMaoObra(QStringLiteral("Servente"));
+        c->setAtividades(QStringLiteral("Alvenaria"));
+        c->setObservacoes(QStringLiteral("Chuva à tarde"));
+        c->setResponsavel(QStringLiteral("Eng. Rui"));
+        p.f.device().fakePicker()->enqueue({p.foto(QStringLiteral("a.jpg"))});
+        emTempoVirtual(p.f.clock, c->executarSelecionarGaleria());
+        QCOMPARE(gravarRdo(p, *c), Resultado::Sincronizado);
+
+        QVariantMap d = p.relatorios().first();
+        d.remove(QStringLiteral("__id"));
+        const QVariant nulo = QVariant::fromValue(nullptr);
+        const QList<std::pair<QString, QVariant>> esperado{
+            {"data", QDateTime(QDate(2024, 3, 5), QTime(0, 0)).toUTC()},
+            {"clima", "Nublado"},
+            {"equipe_presente", QVariantList{QVariantMap{{"colaborador_id", ana}, {"nome", "Ana"}, {"cargo", "Pedreiro"},
+                                                         {"valor_padrao", 150.0}, {"tipo_pagamento", "diaria"}, {"presenca", 1.0}}}},
+            {"mao_obra", QVariantMap{{"Servente", qint64(2)}}},
+            {"atividades", "Alvenaria"},
+            {"observacoes", "Chuva à tarde"},
+            {"assinatura_tipo", "DIGITAL"},
+            {"assinatura_nome", "Eng. Rui"},
+            {"assinatura_url", nulo},
+            {"autor", "Profissional"},
+            {"status_sincronizacao", "sincronizado"},
+            {"fotos", "one stored photo"},
+            {"foto_url", "http://x/t0.jpg"},
+            {"data_criacao", "a timestamp"},
+        };
+        QStringList chaves;
+        for (const auto &[chave, valor] : esperado) {
+            chaves << chave;
+            const QVariant v = d.value(chave);
+            if (chave == QLatin1String("fotos")) {
+                const QVariantList fotos = v.toList();
+                QCOMPARE(fotos.size(), 1);
+                QVariantMap foto = fotos.first().toMap();
+                QVERIFY(foto.take(QStringLiteral("data_upload")).toDateTime().isValid());
+                QCOMPARE(foto, (QVariantMap{{"url_original", "http://x/o0.jpg"}, {"url_thumb", "http://x/t0.jpg"}, {"size_bytes", qint64(100)}}));
+            } else if (chave == QLatin1String("data_criacao")) {
+                QVERIFY(v.toDateTime().isValid());
+            } else if (valor.isNull()) {
+                QVERIFY2(v.isValid() && v.isNull(), qPrintable(chave));
+            } else {
+                QVERIFY2(v == valor, qPrintable(chave + QStringLiteral(": ") + v.toString()));
+            }
+        }
+        QStringList guardadas = d.keys();
+        guardadas.sort();
+        chaves.sort();
+        QCOMPARE(guardadas, chaves);
+    }
+
     void fotosReaisNaPastaDoDia()
     {
         Projeto p;

@@ -105,7 +105,7 @@ BasePage {
             BusyIndicator { anchors.centerIn: parent; running: !feed.carregado; visible: running }
             EstadoVazio {
                 anchors.fill: parent
-                visible: feed.carregado && feed.posts.length === 0
+                visible: feed.carregado && feed.posts.count === 0
                 icon: "photo_library"
                 title: L10n.t.clientGalleryEmptyTitle
                 subtitle: L10n.t.clientGalleryEmptyDesc
@@ -114,15 +114,15 @@ BasePage {
                 objectName: "feedLista"
                 anchors.fill: parent
                 anchors.margins: AppTheme.space16
-                visible: feed.posts.length > 0
+                visible: feed.posts.count > 0
                 clip: true
                 spacing: AppTheme.space12
                 model: feed.posts
                 onAtYEndChanged: if (atYEnd) feed.aoFimDaLista()
                 delegate: FeedPostCard {
-                    required property var modelData
+                    required property var dados
                     width: ListView.view.width
-                    post: modelData
+                    post: dados
                     onAbrir: url => feed.abrir(url)
                 }
             }

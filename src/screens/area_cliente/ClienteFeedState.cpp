@@ -1,12 +1,13 @@
 #include "screens/area_cliente/ClienteFeedState.h"
 
-#include "backend/Backend.h"
+#include "backend/BackendError.h"
 #include "core/Clock.h"
 #include "device/UrlLauncher.h"
+#include "domain/DataContext.h"
+#include "domain/album/AlbumRepository.h"
 #include "l10n/AppLocalizations.h"
-#include "models/FotoAlbum.h"
-#include "models/Obra.h"
 #include "services/AppServices.h"
+#include "widgets/DocumentListModel.h"
 
 #include <QLocale>
 #include <QLoggingCategory>
@@ -18,6 +19,7 @@ Q_LOGGING_CATEGORY(lcClienteFeed, "vindral.client.feed")
 
 ClienteFeedState::ClienteFeedState(QObject *parent)
     : ControladorTela(parent)
+    , m_posts(new DocumentListModel(this))
 {
 }
 
@@ -43,37 +45,36 @@ void ClienteFeedState::aoTrocarApp()
 void ClienteFeedState::getFeedStream(int limite)
 {
     m_listener.remove();
-    if (m_obraId.isEmpty() || !backend())
+    if (m_obraId.isEmpty() || !services() || !services()->data || !services()->data->available())
         return;
     m_limite = limite;
     const QPointer<ClienteFeedState> self(this);
-    m_listener = backend()->db().collection(Obra::caminhoSub(m_obraId, Obra::Sub::album))
-                     .orderBy(FotoAlbum::Chave::data, docdb::Direction::Descending)
-                     .limit(limite)
-                     .addSnapshotListener(
-                         this,
-                         [self](const docdb::QuerySnapshot &snap) {
-                             if (!self)
-                                 return;
-                             const QDateTime agora = self->services() && self->services()->clock ? self->services()->clock->now()
-                                                                                                 : QDateTime::currentDateTimeUtc();
-                             const QLocale locale(self->catalogo().localeName());
-                             self->m_posts.clear();
-                             for (const docdb::DocumentSnapshot &d : snap.docs()) {
-                                 QVariantMap post = FotoAlbum::entradaFeed(d.id(), d.data(), agora.toLocalTime());
-                                 post.insert(QStringLiteral("dataTexto"),
-                                             locale.toString(post.value(FotoAlbum::Entrada::data).toDateTime(), QStringLiteral("dd/MM/yyyy HH:mm")));
-                                 self->m_posts.append(post);
-                             }
-                             self->m_carregado = true;
-                             Q_EMIT self->postsChanged();
-                         },
-                         [](const BackendError &e) { qCWarning(lcClienteFeed).noquote() << "Erro no feed: " + e.message(); });
+    m_listener = AlbumRepository(services()->data).listenNewest(
+        m_obraId, limite, this,
+        [self](const QList<FotoAlbum> &fotos) {
+            if (!self)
+                return;
+            const QDateTime agora = self->services() && self->services()->clock ? self->services()->clock->now()
+                                                                                : QDateTime::currentDateTimeUtc();
+            const QLocale locale(self->catalogo().localeName());
+            QList<DocumentListModel::Documento> linhas;
+            linhas.reserve(fotos.size());
+            for (const FotoAlbum &f : fotos) {
+                QVariantMap post = FotoAlbum::entradaFeed(f, agora.toLocalTime());
+                post.insert(QStringLiteral("dataTexto"),
+                            locale.toString(post.value(FotoAlbum::Entrada::data).toDateTime(), QStringLiteral("dd/MM/yyyy HH:mm")));
+                linhas.append({f.id, post});
+            }
+            self->m_posts->aplicar(linhas);
+            self->m_carregado = true;
+            Q_EMIT self->postsChanged();
+        },
+        [](const BackendError &e) { qCWarning(lcClienteFeed).noquote() << "Erro no feed: " + e.message(); });
 }
 
 void ClienteFeedState::aoFimDaLista()
 {
-    if (m_posts.size() >= m_limite)
+    if (m_posts->count() >= m_limite)
         getFeedStream(m_limite + Passo);
 }
 

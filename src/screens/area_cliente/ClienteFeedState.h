@@ -3,20 +3,20 @@
 // by `data`, newest first, limited; the limit grows by 10 at the end of the list), each shown as a
 // post card with its readers' fallbacks.
 
-#include "backend/docdb/Database.h"
+#include "domain/DocumentRepository.h"
 #include "screens/ControladorTela.h"
 
-#include <QVariantList>
-
 namespace vindral {
+
+class DocumentListModel;
 
 class ClienteFeedState : public ControladorTela
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString obraId READ obraId WRITE setObraId NOTIFY obraIdChanged)
-    // Each {thumb, original, data, dataTexto, legenda, docId}.
-    Q_PROPERTY(QVariantList posts READ posts NOTIFY postsChanged)
+    // A row per post (its docId), `dados` {thumb, original, data, dataTexto, legenda, docId}.
+    Q_PROPERTY(DocumentListModel *posts READ posts CONSTANT)
     Q_PROPERTY(bool carregado READ carregado NOTIFY postsChanged)
 
 public:
@@ -28,7 +28,7 @@ public:
 
     QString obraId() const { return m_obraId; }
     void setObraId(const QString &id);
-    QVariantList posts() const { return m_posts; }
+    DocumentListModel *posts() const { return m_posts; }
     bool carregado() const { return m_carregado; }
     int limite() const { return m_limite; }
 
@@ -48,10 +48,10 @@ private:
     void getFeedStream(int limite);
 
     QString m_obraId;
-    QVariantList m_posts;
+    DocumentListModel *m_posts;
     bool m_carregado = false;
     int m_limite = LimiteInicial;
-    docdb::ListenerRegistration m_listener;
+    Subscription m_listener;
 };
 
 } // namespace vindral

@@ -1,8 +1,9 @@
 #include "screens/area_cliente/ClienteNotificacoesState.h"
 
-#include "backend/Backend.h"
+#include "backend/BackendError.h"
 #include "core/ModuleFiles.h"
 #include "domain/DataContext.h"
+#include "domain/arquivos/StoredFiles.h"
 #include "domain/notificacoes/NotificacoesRepository.h"
 #include "l10n/AppLocalizations.h"
 #include "services/AppServices.h"
@@ -112,7 +113,7 @@ void ClienteNotificacoesState::abrirPainel()
 QCoro::Task<bool> ClienteNotificacoesState::executarDownload(QString colecao, QString id, QString link)
 {
     const std::shared_ptr<const AppServices> s = services();
-    if (!s || !s->data || !backend() || !Colecoes.contains(colecao))
+    if (!s || !s->data || !s->data->available() || !Colecoes.contains(colecao))
         co_return false;
     const QPointer<ClienteNotificacoesState> self(this);
     const NotificacoesRepository notificacoes(s->data);
@@ -124,15 +125,16 @@ QCoro::Task<bool> ClienteNotificacoesState::executarDownload(QString colecao, QS
         qCWarning(lcClienteNotificacoes).noquote() << "Erro ao marcar o download: " + textoDoErro(e);
         co_return false;
     }
-    if (!self || !backend())
+    if (!self || !s->data->available())
         co_return false;
     // Only an address of our own file store is opened.
-    auto abertura = StoreLink::abrir(s->urlLauncher, &backend()->files(), link);
+    const StoredFiles arquivos(s->data);
+    auto abertura = arquivos.open(s->urlLauncher, link);
     const bool aberto = co_await abertura;
     if (!aberto) {
         qCWarning(lcClienteNotificacoes).noquote() << "Não foi possível abrir o link: " + link;
         // Our own archive that the desktop could not open stays available, and the user is told.
-        if (self && backend() && StoreLink::ehDoArmazenamento(backend()->files(), link)) {
+        if (self && arquivos.isStoreLink(link)) {
             try {
                 auto desfazer = notificacoes.marcar(colecao, id, {.lida = std::nullopt, .downloadUsado = false});
                 co_await desfazer;

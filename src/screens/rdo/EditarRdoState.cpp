@@ -1,11 +1,10 @@
 #include "screens/rdo/EditarRdoState.h"
 
-#include "backend/docdb/Database.h"
 #include "core/Clock.h"
 #include "core/ModuleFiles.h"
 #include "core/Timeout.h"
+#include "domain/diarios/DiariosRepository.h"
 #include "l10n/AppLocalizations.h"
-#include "models/Rdo.h"
 #include "services/AppServices.h"
 #include "services/DialogHost.h"
 #include "services/MessageBarService.h"
@@ -53,23 +52,27 @@ void EditarRdoState::setRdoData(const QVariantMap &dados)
 {
     m_rdoData = dados;
     m_carregado = !dados.isEmpty();
-    m_atividades = dados.value(Rdo::Chave::atividades).toString();
-    m_observacoes = dados.value(Rdo::Chave::observacoes).toString();
-    m_responsavel = dados.value(Rdo::Chave::assinaturaNome).toString();
-    const QString clima = dados.value(Rdo::Chave::clima).toString();
-    m_clima = Rdo::valoresClima().contains(clima) ? clima : Rdo::ClimaPadrao;
-    const QVariant fotos = dados.value(Rdo::Chave::fotos);
-    const QVariant fotoUrl = dados.value(Rdo::Chave::fotoUrl);
-    if (fotos.isValid() && !fotos.isNull())
-        m_fotosExistentes = fotos.toList();
-    else if (fotoUrl.isValid() && !fotoUrl.isNull())
-        m_fotosExistentes = {fotoUrl.toString()};
-    else
-        m_fotosExistentes.clear();
-    m_tipoAssinatura = Rdo::tipoAssinaturaDe(dados.value(Rdo::Chave::assinaturaTipo));
-    const QVariant url = dados.value(Rdo::Chave::assinaturaUrl);
-    m_assinaturaUrl = url.isNull() ? QString() : url.toString();
+    aplicar(Rdo::fromDocument(m_obraId, m_rdoId, dados));
+}
+
+void EditarRdoState::aplicar(const Rdo &rdo)
+{
+    m_atividades = rdo.atividades;
+    m_observacoes = rdo.observacoes;
+    m_responsavel = rdo.assinaturaNome;
+    m_clima = rdo.clima;
+    m_fotosExistentes = rdo.fotos;
+    m_tipoAssinatura = rdo.tipoAssinatura;
+    m_assinaturaUrl = rdo.assinaturaUrl.value_or(QString());
     Q_EMIT changed();
+}
+
+QVariantList EditarRdoState::fotosExistentes() const
+{
+    QVariantList lista;
+    for (const FotoRdo &f : m_fotosExistentes)
+        lista << f.toStored();
+    return lista;
 }
 
 void EditarRdoState::onStart()
@@ -82,11 +85,12 @@ QCoro::Task<> EditarRdoState::lerRelatorio()
 {
     // Opened by its route with ids only: the report is read once.
     auto operacao = guarded([this](Guard step) -> QCoro::Task<> {
-        auto leitura = step.shown(services()->readDocument(Rdo::colecao(m_obraId) + QLatin1Char('/') + m_rdoId,
-                                                           docdb::Source::Default));
-        const std::optional<QVariantMap> dados = co_await leitura;
-        if (dados)
-            setRdoData(*dados);
+        auto leitura = step.shown(DiariosRepository(services()->data).read(m_obraId, m_rdoId));
+        const std::optional<Rdo> rdo = co_await leitura;
+        if (rdo) {
+            m_carregado = true;
+            aplicar(*rdo);
+        }
     });
     co_await operacao;
 }
@@ -269,7 +273,7 @@ QCoro::Task<> EditarRdoState::salvarEdicao()
     try {
         const QDateTime agora = s->clock->now();
         const QString pasta = Rdo::pastaFotos(m_obraId, agora.toLocalTime().date());
-        QVariantList lista = m_fotosExistentes;
+        QList<FotoRdo> lista = m_fotosExistentes;
         QStringList guardadas;
         const int n = int(m_fotosNovas.size());
         if (!local && s->adiantarFotos)
@@ -282,7 +286,7 @@ QCoro::Task<> EditarRdoState::salvarEdicao()
                 const QString copia = sync->guardarArquivo(arquivo);
                 copias << copia;
                 guardadas << copia;
-                lista.append(Rdo::referenciaPendente(copia, s->clock->now()));
+                lista.append(FotoRdo::pendente(copia, s->clock->now()));
                 continue;
             }
             setStatus(l.editRdoStatusOptimizing(i + 1, n));
@@ -290,9 +294,9 @@ QCoro::Task<> EditarRdoState::salvarEdicao()
             const QVariantMap resultado = co_await envio;
             if (!self)
                 co_return;
-            const QVariantMap ref = Rdo::referenciaEnviada(resultado, s->clock->now());
-            armazenados << ref.value(Rdo::Chave::urlOriginal).toString() << ref.value(Rdo::Chave::urlThumb).toString();
-            lista.append(ref);
+            const FotoRdo foto = FotoRdo::enviada(resultado, s->clock->now());
+            armazenados << foto.urlOriginal() << foto.urlThumb();
+            lista.append(foto);
         }
 
         QString endereco = m_assinaturaUrl;
@@ -327,24 +331,21 @@ QCoro::Task<> EditarRdoState::salvarEdicao()
                 armazenados << endereco;
             }
         }
-        const QVariant assinaturaUrl = m_tipoAssinatura == Rdo::Digital || endereco.isEmpty()
-                                           ? QVariant::fromValue(nullptr)
-                                           : QVariant(endereco);
+        Rdo rdo;
+        rdo.obraId = m_obraId;
+        rdo.id = m_rdoId;
+        rdo.clima = m_clima;
+        rdo.atividades = m_atividades;
+        rdo.observacoes = m_observacoes;
+        rdo.tipoAssinatura = m_tipoAssinatura;
+        rdo.assinaturaNome = m_responsavel;
+        if (m_tipoAssinatura != Rdo::Digital && !endereco.isEmpty())
+            rdo.assinaturaUrl = endereco;
+        rdo.fotos = lista;
+        rdo.pendente = local;
 
         setStatus(l.editRdoStatusUpdDB());
-        const QVariantMap campos{
-            {Rdo::Chave::clima, m_clima},
-            {Rdo::Chave::atividades, m_atividades},
-            {Rdo::Chave::observacoes, m_observacoes},
-            {Rdo::Chave::assinaturaTipo, Rdo::textoAssinatura(m_tipoAssinatura)},
-            {Rdo::Chave::assinaturaNome, m_tipoAssinatura == Rdo::Digital ? QVariant(m_responsavel) : QVariant::fromValue(nullptr)},
-            {Rdo::Chave::assinaturaUrl, assinaturaUrl},
-            {Rdo::Chave::fotos, lista},
-            {Rdo::Chave::fotoUrl, Rdo::fotoUrlDe(lista)},
-            {Rdo::Chave::statusSincronizacao, local ? Rdo::Pendente : Rdo::Sincronizado},
-        };
-        auto escrita = withTimeout(*s->clock, s->updateDocument(Rdo::colecao(m_obraId) + QLatin1Char('/') + m_rdoId, campos),
-                                   LimiteEscritaMs);
+        auto escrita = withTimeout(*s->clock, DiariosRepository(s->data).salvarEdicao(rdo), LimiteEscritaMs);
         const bool gravou = co_await escrita;
         if (!gravou)
             qCInfo(lcEditarRdo).noquote() << QStringLiteral("⏳ Firestore demorou. Assumindo persistência local.");
@@ -356,7 +357,7 @@ QCoro::Task<> EditarRdoState::salvarEdicao()
             entrada.fotos = guardadas;
             entrada.assinatura = assinaturaGuardada;
             entrada.assinaturaTipo = m_tipoAssinatura;
-            entrada.assinaturaAnterior = assinaturaUrl;
+            entrada.assinaturaAnterior = rdo.assinaturaUrl ? QVariant(*rdo.assinaturaUrl) : QVariant::fromValue(nullptr);
             sync->agendar(entrada);
         }
     } catch (const std::exception &e) {

@@ -4,6 +4,7 @@
 // as an update of nine keys, online with the new files stored, or locally (the new files kept for
 // the pending-report sync) after the user agrees.
 
+#include "domain/diarios/Rdo.h"
 #include "screens/ControladorTela.h"
 
 #include <QStringList>
@@ -55,7 +56,8 @@ public:
     void setObservacoes(const QString &v);
     QString responsavel() const { return m_responsavel; }
     void setResponsavel(const QString &v);
-    QVariantList fotosExistentes() const { return m_fotosExistentes; }
+    // The kept photos as stored (older forms as they are).
+    QVariantList fotosExistentes() const;
     QStringList fotosNovas() const { return m_fotosNovas; }
     int tipoAssinatura() const { return m_tipoAssinatura; }
     void setTipoAssinatura(int v);
@@ -97,6 +99,7 @@ protected:
 private:
     void setStatus(const QString &v);
     QCoro::Task<> lerRelatorio();
+    void aplicar(const Rdo &rdo);
 
     QString m_obraId;
     QString m_rdoId;
@@ -104,7 +107,7 @@ private:
     QString m_atividades;
     QString m_observacoes;
     QString m_responsavel;
-    QVariantList m_fotosExistentes;
+    QList<FotoRdo> m_fotosExistentes;
     QStringList m_fotosNovas;
     int m_tipoAssinatura = 0;
     QString m_assinaturaUrl;

@@ -1,16 +1,17 @@
 #include "screens/rdo/NovoRdoController.h"
 
-#include "backend/Backend.h"
 #include "core/Clock.h"
 #include "core/ClockTimer.h"
 #include "core/ModuleFiles.h"
 #include "core/Timeout.h"
 #include "device/Haptics.h"
+#include "domain/DataContext.h"
+#include "domain/diarios/DiariosRepository.h"
+#include "domain/equipe/EquipeRepository.h"
+#include "domain/obras/ObrasRepository.h"
 #include "l10n/AppLocalizations.h"
-#include "models/Rdo.h"
 #include "services/AppContext.h"
 #include "services/AppServices.h"
-#include "services/ColaboradorService.h"
 #include "services/DialogHost.h"
 #include "services/MessageBarService.h"
 #include "services/Navigator.h"
@@ -23,7 +24,6 @@
 #include <QImageReader>
 #include <QLocale>
 #include <QLoggingCategory>
-#include <QRandomGenerator>
 
 #include <algorithm>
 
@@ -33,26 +33,11 @@ Q_LOGGING_CATEGORY(lcNovoRdo, "vindral.reports.new")
 
 namespace {
 
-// A document id as the database makes them: 20 letters and digits.
-QString novoIdDocumento()
-{
-    static const char alfabeto[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QString id;
-    for (int i = 0; i < 20; ++i)
-        id.append(QLatin1Char(alfabeto[QRandomGenerator::global()->bounded(62)]));
-    return id;
-}
-
 // A picked file the report can hold: one the image readers recognise.
 bool ehImagem(const QString &arquivo)
 {
     QImageReader leitor(arquivo);
     return leitor.canRead();
-}
-
-QVariant textoOuNulo(const QString &v, bool presente)
-{
-    return presente ? QVariant(v) : QVariant::fromValue(nullptr);
 }
 
 } // namespace
@@ -62,6 +47,9 @@ NovoRdoController::NovoRdoController(QObject *parent)
     , m_dataSelecionada(QDateTime::currentDateTime())
     , m_clima(Rdo::ClimaPadrao)
     , m_assinatura(new SignatureStrokes(this))
+    , m_equipeModelo(new DocumentListModel(this))
+    , m_equipeFiltradaModelo(new DocumentListModel(this))
+    , m_maoObraModelo(new DocumentListModel(this))
 {
     connect(this, &ControladorTela::catalogoChanged, this, &NovoRdoController::changed);
 }
@@ -91,8 +79,10 @@ void NovoRdoController::onStart()
 
 void NovoRdoController::notificar()
 {
-    if (!m_disposed)
-        Q_EMIT changed();
+    if (m_disposed)
+        return;
+    atualizarListas();
+    Q_EMIT changed();
 }
 
 void NovoRdoController::setObraId(const QString &id)
@@ -256,8 +246,9 @@ QCoro::Task<> NovoRdoController::carregarEquipe()
     cancelarEquipe();
     try {
         QString dono;
-        if (services() && services()->readDocument && !m_obraId.isEmpty()) {
-            auto leitura = services()->readDocument(QStringLiteral("obras/") + m_obraId, docdb::Source::Default);
+        const std::shared_ptr<const DataContext> dados = services() ? services()->data : nullptr;
+        if (dados && !m_obraId.isEmpty()) {
+            auto leitura = ObrasRepository(dados).read(m_obraId);
             const std::optional<QVariantMap> obra = co_await leitura;
             if (!self || m_disposed)
                 co_return;
@@ -265,7 +256,7 @@ QCoro::Task<> NovoRdoController::carregarEquipe()
                 const QVariant proprietario = obra->value(QStringLiteral("uid_proprietario"));
                 dono = proprietario.isValid() && !proprietario.isNull()
                            ? proprietario.toString()
-                           : obra->value(QStringLiteral("usuario_id")).toString();
+                           : obra->value(ObrasRepository::ChaveDono).toString();
             }
         }
         if (dono.isEmpty() && services() && services()->currentUser)
@@ -273,12 +264,11 @@ QCoro::Task<> NovoRdoController::carregarEquipe()
                 dono = user->uid;
         m_donoObraId = dono;
         notificar();
-        Backend *b = backend();
-        if (dono.isEmpty() || !b)
+        if (dono.isEmpty() || !dados || !dados->available())
             co_return;
         m_equipeContexto = new QObject(this);
-        m_equipeSubscription = ColaboradorService(*b).streamColaboradores(
-            m_equipeContexto, dono,
+        m_equipeSubscription = EquipeRepository(dados).listen(
+            dono, m_equipeContexto,
             [this](const QList<Colaborador> &lista) {
                 QList<Colaborador> ativos;
                 for (const Colaborador &c : lista)
@@ -336,20 +326,22 @@ QVariantMap colaboradorParaTela(const Colaborador &c)
 
 } // namespace
 
-QVariantList NovoRdoController::equipeParaTela() const
+void NovoRdoController::atualizarListas()
 {
-    QVariantList lista;
-    for (const Colaborador &c : m_equipe)
-        lista.append(colaboradorParaTela(c));
-    return lista;
-}
-
-QVariantList NovoRdoController::equipeFiltradaParaTela() const
-{
-    QVariantList lista;
-    for (const Colaborador &c : equipeFiltrada())
-        lista.append(colaboradorParaTela(c));
-    return lista;
+    const auto linhas = [](const QList<Colaborador> &lista) {
+        QList<DocumentListModel::Documento> out;
+        for (const Colaborador &c : lista)
+            out.append({c.id, colaboradorParaTela(c)});
+        return out;
+    };
+    m_equipeModelo->aplicar(linhas(m_equipe));
+    m_equipeFiltradaModelo->aplicar(linhas(equipeFiltrada()));
+    QList<QPair<QString, int>> ordenada = m_maoObra;
+    std::sort(ordenada.begin(), ordenada.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QList<DocumentListModel::Documento> mao;
+    for (const auto &[cargo, quantidade] : ordenada)
+        mao.append({cargo, {{QStringLiteral("cargo"), cargo}, {QStringLiteral("quantidade"), quantidade}}});
+    m_maoObraModelo->aplicar(mao);
 }
 
 QStringList NovoRdoController::cargosDisponiveis() const
@@ -426,14 +418,12 @@ void NovoRdoController::setHorasTrabalhadas(const QString &colaboradorId, double
     notificar();
 }
 
-QVariantList NovoRdoController::maoObraParaTela() const
+QStringList NovoRdoController::cargosMaoObra() const
 {
-    QList<QPair<QString, int>> ordenada = m_maoObra;
-    std::sort(ordenada.begin(), ordenada.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    QVariantList lista;
-    for (const auto &[cargo, quantidade] : ordenada)
-        lista.append(QVariantMap{{QStringLiteral("cargo"), cargo}, {QStringLiteral("quantidade"), quantidade}});
-    return lista;
+    QStringList cargos;
+    for (const auto &entrada : m_maoObra)
+        cargos << entrada.first;
+    return cargos;
 }
 
 int NovoRdoController::totalMaoObra() const
@@ -626,7 +616,7 @@ QCoro::Task<NovoRdoController::Resultado> NovoRdoController::salvarRdo()
         const bool online = co_await checagem;
         if (!self)
             co_return Resultado::Ignorado;
-        QVariantList enviadas;
+        QList<FotoRdo> enviadas;
         QStringList armazenados;
         bool pendente = !online;
         if (online && !m_fotos.isEmpty()) {
@@ -643,9 +633,9 @@ QCoro::Task<NovoRdoController::Resultado> NovoRdoController::salvarRdo()
                     const std::optional<QVariantMap> resultado = co_await envio;
                     if (!resultado)
                         throw std::runtime_error("Tempo esgotado (90 s)");
-                    const QVariantMap ref = Rdo::referenciaEnviada(*resultado, s->clock->now());
-                    enviadas.append(ref);
-                    armazenados << ref.value(Rdo::Chave::urlOriginal).toString() << ref.value(Rdo::Chave::urlThumb).toString();
+                    const FotoRdo foto = FotoRdo::enviada(*resultado, s->clock->now());
+                    enviadas.append(foto);
+                    armazenados << foto.urlOriginal() << foto.urlThumb();
                 } catch (const std::exception &e) {
                     qCWarning(lcNovoRdo).noquote()
                         << QStringLiteral("⚠️ Falha/Timeout no upload da foto %1: ").arg(i) + textoDoErro(e);
@@ -680,7 +670,7 @@ QCoro::Task<NovoRdoController::Resultado> NovoRdoController::salvarRdo()
     }
 }
 
-QCoro::Task<QVariantMap> NovoRdoController::gravar(QVariantList fotosEnviadas, bool pendente, QStringList jaEnviadas)
+QCoro::Task<> NovoRdoController::gravar(QList<FotoRdo> fotosEnviadas, bool pendente, QStringList jaEnviadas)
 {
     const std::shared_ptr<const AppServices> s = services();
     const AppLocalizations &l = catalogo();
@@ -690,7 +680,7 @@ QCoro::Task<QVariantMap> NovoRdoController::gravar(QVariantList fotosEnviadas, b
     QStringList armazenados = jaEnviadas;
 
     // 1. The signature image: stored now, or kept for the sync.
-    QVariant assinaturaUrl = QVariant::fromValue(nullptr);
+    std::optional<QString> assinaturaUrl;
     QString assinaturaGuardada;
     QByteArray bytesAssinatura;
     bool desenho = false;
@@ -724,13 +714,25 @@ QCoro::Task<QVariantMap> NovoRdoController::gravar(QVariantList fotosEnviadas, b
                     qCWarning(lcNovoRdo).noquote() << QStringLiteral("⚠️ Falha upload assinatura: ") + textoDoErro(e);
                 }
                 if (!self)
-                    co_return {};
+                    co_return;
             }
         }
 
-        // 2. The photo list.
+        // 2. The report.
         const QDateTime agora = s->clock->now();
-        QVariantList fotos;
+        Rdo rdo;
+        rdo.obraId = m_obraId;
+        rdo.id = DiariosRepository(s->data).novoId(m_obraId);
+        rdo.data = m_dataSelecionada;
+        rdo.clima = m_clima;
+        rdo.atividades = m_atividades;
+        rdo.observacoes = m_observacoes;
+        rdo.tipoAssinatura = m_tipoAssinatura;
+        rdo.assinaturaNome = m_responsavel;
+        rdo.assinaturaUrl = assinaturaUrl;
+        rdo.pendente = pendente;
+
+        // 3. The photo list.
         QStringList guardadas;
         if (pendente) {
             if (!m_fotos.isEmpty() && !sync)
@@ -739,53 +741,33 @@ QCoro::Task<QVariantMap> NovoRdoController::gravar(QVariantList fotosEnviadas, b
                 const QString copia = sync->guardarArquivo(foto);
                 copias << copia;
                 guardadas << copia;
-                fotos.append(Rdo::referenciaPendente(copia, agora));
+                rdo.fotos.append(FotoRdo::pendente(copia, agora));
             }
         } else {
-            fotos = fotosEnviadas;
+            rdo.fotos = fotosEnviadas;
         }
 
-        // 3. Attendance.
-        QVariantList presentes;
+        // 4. Attendance and labour.
         for (const auto &[id, presenca] : m_presencas) {
             const auto it = std::find_if(m_equipe.begin(), m_equipe.end(), [&](const Colaborador &c) { return c.id == id; });
             if (it == m_equipe.end()) {
                 qCWarning(lcNovoRdo).noquote() << QStringLiteral("Aviso: Colaborador não encontrado ao gravar RDO: ") + id;
                 continue;
             }
-            presentes.append(QVariantMap{{QStringLiteral("colaborador_id"), id},
-                                         {QStringLiteral("nome"), it->nome},
-                                         {QStringLiteral("cargo"), it->cargo},
-                                         {QStringLiteral("valor_padrao"), it->valorPadrao},
-                                         {QStringLiteral("tipo_pagamento"), Colaborador::nomeDoTipo(it->tipo)},
-                                         {QStringLiteral("presenca"), presenca}});
+            PresencaRdo p;
+            p.colaboradorId = id;
+            p.nome = it->nome;
+            p.cargo = it->cargo;
+            p.valorPadrao = it->valorPadrao;
+            p.tipoPagamento = Colaborador::nomeDoTipo(it->tipo);
+            p.presenca = presenca;
+            rdo.equipePresente.append(p);
         }
-        QVariantMap maoObra;
-        for (const auto &[cargo, quantidade] : m_maoObra)
-            maoObra.insert(cargo, qint64(quantidade));
-
-        // 4. The document.
-        QVariantMap documento{
-            {Rdo::Chave::data, m_dataSelecionada.toUTC()},
-            {Rdo::Chave::clima, m_clima},
-            {Rdo::Chave::equipePresente, presentes},
-            {Rdo::Chave::maoObra, maoObra},
-            {Rdo::Chave::atividades, m_atividades},
-            {Rdo::Chave::observacoes, m_observacoes},
-            {Rdo::Chave::assinaturaTipo, Rdo::textoAssinatura(m_tipoAssinatura)},
-            {Rdo::Chave::assinaturaNome, textoOuNulo(m_responsavel, m_tipoAssinatura == Rdo::Digital)},
-            {Rdo::Chave::assinaturaUrl, assinaturaUrl},
-            {Rdo::Chave::autor, Rdo::AutorProfissional},
-            {Rdo::Chave::statusSincronizacao, pendente ? Rdo::Pendente : Rdo::Sincronizado},
-            {Rdo::Chave::fotos, fotos},
-            {Rdo::Chave::fotoUrl, pendente ? QVariant::fromValue(nullptr) : Rdo::fotoUrlDe(fotos)},
-            {Rdo::Chave::dataCriacao, docdb::FieldValue::serverTimestamp()},
-        };
+        rdo.maoObra = m_maoObra;
 
         // 5. The write, waited for at most 2 seconds; a refusal reaches the screen.
-        const QString rdoId = novoIdDocumento();
-        auto escrita = withTimeout(*s->clock, s->setDocument(Rdo::colecao(m_obraId) + QLatin1Char('/') + rdoId, documento),
-                                   LimiteEscritaMs);
+        const QString rdoId = rdo.id;
+        auto escrita = withTimeout(*s->clock, DiariosRepository(s->data).criar(rdo), LimiteEscritaMs);
         const bool gravou = co_await escrita;
         if (!gravou)
             qCInfo(lcNovoRdo).noquote() << QStringLiteral("⏳ Firestore demorou. Assumindo persistência local.");
@@ -813,7 +795,6 @@ QCoro::Task<QVariantMap> NovoRdoController::gravar(QVariantList fotosEnviadas, b
             // Requested, not awaited: it never fails.
             s->enviarAlerta(m_obraId, titulo, mensagem, QStringLiteral("rdo"));
         }
-        co_return documento;
     } catch (...) {
         if (sync)
             sync->descartar(copias);

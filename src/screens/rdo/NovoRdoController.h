@@ -5,15 +5,15 @@
 // online with its photos and signature stored, or as a pending report whose kept copies the
 // pending-report sync stores later.
 
-#include "backend/docdb/Database.h"
 #include "domain/DocumentRepository.h"
+#include "domain/diarios/Rdo.h"
 #include "domain/equipe/Colaborador.h"
 #include "screens/ControladorTela.h"
+#include "widgets/DocumentListModel.h"
 
 #include <QDateTime>
 #include <QPointer>
 #include <QStringList>
-#include <QVariantList>
 
 namespace vindral {
 
@@ -33,12 +33,17 @@ class NovoRdoController : public ControladorTela
     Q_PROPERTY(QString statusUpload READ statusUpload NOTIFY statusUploadChanged)
     Q_PROPERTY(QString clima READ clima NOTIFY changed)
     Q_PROPERTY(QStringList valoresClima READ valoresClima CONSTANT)
-    Q_PROPERTY(QVariantList equipe READ equipeParaTela NOTIFY changed)
-    Q_PROPERTY(QVariantList equipeFiltrada READ equipeFiltradaParaTela NOTIFY changed)
+    // The owner's active collaborators by name, and those of the chosen role: rows by the
+    // collaborator's id, each {id, nome, apelido, cargo, porHora, fotoUrl, inicial, rotulo}.
+    Q_PROPERTY(vindral::DocumentListModel *equipe READ equipeModelo CONSTANT)
+    Q_PROPERTY(vindral::DocumentListModel *equipeFiltrada READ equipeFiltradaModelo CONSTANT)
     Q_PROPERTY(QStringList cargosDisponiveis READ cargosDisponiveis NOTIFY changed)
     Q_PROPERTY(QString filtroCargo READ filtroCargo NOTIFY changed)
     Q_PROPERTY(QVariantMap presencas READ presencasParaTela NOTIFY changed)
-    Q_PROPERTY(QVariantList maoObra READ maoObraParaTela NOTIFY changed)
+    // Extra labour sorted by role text in code-unit order: rows by role, each {cargo, quantidade}.
+    Q_PROPERTY(vindral::DocumentListModel *maoObra READ maoObraModelo CONSTANT)
+    // The roles with extra labour (the common roles' chips show them chosen).
+    Q_PROPERTY(QStringList cargosMaoObra READ cargosMaoObra NOTIFY changed)
     Q_PROPERTY(int totalMaoObra READ totalMaoObra NOTIFY changed)
     Q_PROPERTY(QStringList cargosComuns READ cargosComunsParaTela NOTIFY changed)
     Q_PROPERTY(QString donoObraId READ donoObraId NOTIFY changed)
@@ -87,8 +92,8 @@ public:
     static QStringList valoresClima();
     const QList<Colaborador> &equipe() const { return m_equipe; }
     QList<Colaborador> equipeFiltrada() const;
-    QVariantList equipeParaTela() const;
-    QVariantList equipeFiltradaParaTela() const;
+    DocumentListModel *equipeModelo() const { return m_equipeModelo; }
+    DocumentListModel *equipeFiltradaModelo() const { return m_equipeFiltradaModelo; }
     QStringList cargosDisponiveis() const;
     QString filtroCargo() const { return m_filtroCargo; }
     // Attendance in the order collaborators were marked present.
@@ -96,8 +101,8 @@ public:
     QVariantMap presencasParaTela() const;
     // Extra labour by role, in the order roles were first added.
     const QList<QPair<QString, int>> &maoObra() const { return m_maoObra; }
-    // Sorted by role text in code-unit order, each {cargo, quantidade}.
-    QVariantList maoObraParaTela() const;
+    DocumentListModel *maoObraModelo() const { return m_maoObraModelo; }
+    QStringList cargosMaoObra() const;
     int totalMaoObra() const;
     QStringList getCargosComuns() const;
     QStringList cargosComunsParaTela() const { return getCargosComuns(); }
@@ -186,6 +191,7 @@ protected:
 
 private:
     void notificar();
+    void atualizarListas();
     void setProgressoUpload(double v);
     void setStatusUpload(const QString &v);
     void setSalvando(bool v);
@@ -193,7 +199,7 @@ private:
     void cancelarEquipe();
     void mostrarLimite();
     QCoro::Task<QVariant> abrirDialogoOffline();
-    QCoro::Task<QVariantMap> gravar(QVariantList fotosEnviadas, bool pendente, QStringList jaEnviadas);
+    QCoro::Task<> gravar(QList<FotoRdo> fotosEnviadas, bool pendente, QStringList jaEnviadas);
 
     QString m_obraId;
     QDateTime m_dataSelecionada;
@@ -215,6 +221,9 @@ private:
     int m_tipoAssinatura = 0;
     QString m_assinaturaUpload;
     SignatureStrokes *m_assinatura;
+    DocumentListModel *m_equipeModelo;
+    DocumentListModel *m_equipeFiltradaModelo;
+    DocumentListModel *m_maoObraModelo;
     bool m_isSalvando = false;
     bool m_salvamentoEmCurso = false;
     bool m_equipeIniciada = false;

@@ -45,7 +45,7 @@ ColumnLayout {
 
     // No collaborator yet.
     Rectangle {
-        visible: root.controller && root.controller.equipe.length === 0
+        visible: root.controller && root.controller.equipe.count === 0
         Layout.fillWidth: true
         implicitHeight: vazio.implicitHeight + 32
         radius: AppTheme.radius12
@@ -60,7 +60,7 @@ ColumnLayout {
     }
 
     ListView {
-        visible: root.controller && root.controller.equipe.length > 0
+        visible: root.controller && root.controller.equipe.count > 0
         Layout.fillWidth: true
         Layout.preferredHeight: 40
         orientation: ListView.Horizontal
@@ -98,7 +98,7 @@ ColumnLayout {
     }
 
     Rectangle {
-        visible: root.controller && root.controller.equipe.length > 0
+        visible: root.controller && root.controller.equipe.count > 0
         Layout.fillWidth: true
         implicitHeight: linhas.implicitHeight
         radius: AppTheme.radius12
@@ -112,7 +112,7 @@ ColumnLayout {
             spacing: 0
 
             Label {
-                visible: root.controller && root.controller.equipeFiltrada.length === 0
+                visible: root.controller && root.controller.equipeFiltrada.count === 0
                 Layout.fillWidth: true
                 Layout.margins: AppTheme.space16
                 horizontalAlignment: Text.AlignHCenter
@@ -122,27 +122,27 @@ ColumnLayout {
             }
 
             Repeater {
-                model: root.controller ? root.controller.equipeFiltrada : []
+                model: root.controller ? root.controller.equipeFiltrada : null
                 delegate: ColumnLayout {
                     id: linha
-                    required property var modelData
+                    required property var dados
                     required property int index
-                    readonly property bool presente: root.presencas[modelData.id] !== undefined
-                    readonly property real valor: presente ? root.presencas[modelData.id] : 0
+                    readonly property bool presente: root.presencas[dados.id] !== undefined
+                    readonly property real valor: presente ? root.presencas[dados.id] : 0
                     Layout.fillWidth: true
                     spacing: 0
 
                     T.AbstractButton {
-                        objectName: "colaborador_" + linha.modelData.nome
+                        objectName: "colaborador_" + linha.dados.nome
                         Layout.fillWidth: true
                         implicitHeight: 60
-                        text: linha.modelData.nome
+                        text: linha.dados.nome
                         Accessible.name: text
                         Accessible.checkable: true
                         Accessible.checked: linha.presente
                         onClicked: {
                             HapticFeedback.selectionClick()
-                            root.controller.togglePresenca(linha.modelData.id)
+                            root.controller.togglePresenca(linha.dados.id)
                         }
                         contentItem: RowLayout {
                             spacing: AppTheme.space12
@@ -154,14 +154,14 @@ ColumnLayout {
                                 color: AppTheme.alpha(linha.presente ? root.colors.primary : root.colors.grey, 0.15)
                                 Image {
                                     anchors.fill: parent
-                                    visible: linha.modelData.fotoUrl !== ""
-                                    source: linha.modelData.fotoUrl
+                                    visible: linha.dados.fotoUrl !== ""
+                                    source: linha.dados.fotoUrl
                                     fillMode: Image.PreserveAspectCrop
                                 }
                                 Label {
                                     anchors.centerIn: parent
-                                    visible: linha.modelData.fotoUrl === ""
-                                    text: linha.modelData.inicial
+                                    visible: linha.dados.fotoUrl === ""
+                                    text: linha.dados.inicial
                                     font.bold: true
                                     color: linha.presente ? root.colors.primary : root.colors.grey
                                 }
@@ -172,7 +172,7 @@ ColumnLayout {
                                 Label {
                                     Layout.fillWidth: true
                                     textFormat: Text.StyledText
-                                    text: linha.modelData.rotulo
+                                    text: linha.dados.rotulo
                                     maximumLineCount: 2
                                     wrapMode: Text.WordWrap
                                     elide: Text.ElideRight
@@ -181,7 +181,7 @@ ColumnLayout {
                                 }
                                 Label {
                                     Layout.fillWidth: true
-                                    text: linha.modelData.cargo
+                                    text: linha.dados.cargo
                                     elide: Text.ElideRight
                                     font.pixelSize: AppTheme.fontSize12
                                     color: linha.presente ? root.colors.grey : root.colors.disabled
@@ -189,20 +189,20 @@ ColumnLayout {
                             }
                             T.AbstractButton {
                                 id: selo
-                                objectName: "presenca_" + linha.modelData.nome
+                                objectName: "presenca_" + linha.dados.nome
                                 visible: linha.presente
-                                readonly property bool ambar: linha.modelData.porHora || linha.valor === 0.5
+                                readonly property bool ambar: linha.dados.porHora || linha.valor === 0.5
                                 implicitWidth: rotuloSelo.implicitWidth + 20
                                 implicitHeight: 28
-                                text: linha.modelData.porHora ? root.controller.textoHoras(linha.valor)
+                                text: linha.dados.porHora ? root.controller.textoHoras(linha.valor)
                                       : (linha.valor === 0.5 ? L10n.t.rdoFormLaborHalfDay : L10n.t.rdoFormLaborFullDay)
                                 Accessible.name: text
                                 onClicked: {
                                     HapticFeedback.lightImpact()
-                                    if (linha.modelData.porHora)
-                                        horas.abrir(linha.modelData.id, linha.valor)
+                                    if (linha.dados.porHora)
+                                        horas.abrir(linha.dados.id, linha.valor)
                                     else
-                                        root.controller.toggleMeioPeriodo(linha.modelData.id)
+                                        root.controller.toggleMeioPeriodo(linha.dados.id)
                                 }
                                 background: Rectangle {
                                     radius: AppTheme.radius8
@@ -222,17 +222,17 @@ ColumnLayout {
                             }
                             CheckBox {
                                 checked: linha.presente
-                                Accessible.name: linha.modelData.nome
+                                Accessible.name: linha.dados.nome
                                 Material.accent: root.colors.primary
                                 onClicked: {
                                     HapticFeedback.selectionClick()
-                                    root.controller.togglePresenca(linha.modelData.id)
+                                    root.controller.togglePresenca(linha.dados.id)
                                 }
                             }
                         }
                     }
                     Rectangle {
-                        visible: linha.index < root.controller.equipeFiltrada.length - 1
+                        visible: linha.index < root.controller.equipeFiltrada.count - 1
                         Layout.fillWidth: true
                         implicitHeight: 1
                         color: AppTheme.alpha(root.colors.grey, 0.15)
@@ -255,7 +255,7 @@ ColumnLayout {
         }
         Label {
             objectName: "rdoExtraTotal"
-            visible: root.controller && root.controller.maoObra.length > 0
+            visible: root.controller && root.controller.maoObra.count > 0
             text: root.controller ? L10n.t.rdoFormLaborExtraCount(root.controller.totalMaoObra) : ""
             font.pixelSize: AppTheme.fontSize12
             font.bold: true
@@ -264,7 +264,7 @@ ColumnLayout {
     }
 
     Rectangle {
-        visible: root.controller && root.controller.maoObra.length > 0
+        visible: root.controller && root.controller.maoObra.count > 0
         Layout.fillWidth: true
         implicitHeight: contadores.implicitHeight + 16
         radius: AppTheme.radius12
@@ -276,37 +276,37 @@ ColumnLayout {
             anchors.verticalCenter: parent.verticalCenter
             anchors.margins: AppTheme.space12
             Repeater {
-                model: root.controller ? root.controller.maoObra : []
+                model: root.controller ? root.controller.maoObra : null
                 delegate: RowLayout {
                     id: contador
-                    required property var modelData
+                    required property var dados
                     Layout.fillWidth: true
-                    Label { Layout.fillWidth: true; text: contador.modelData.cargo; color: root.colors.text }
+                    Label { Layout.fillWidth: true; text: contador.dados.cargo; color: root.colors.text }
                     RoundButton {
-                        objectName: "menos_" + contador.modelData.cargo
+                        objectName: "menos_" + contador.dados.cargo
                         flat: true
                         text: "−"
-                        Accessible.name: "− " + contador.modelData.cargo
+                        Accessible.name: "− " + contador.dados.cargo
                         onClicked: {
                             HapticFeedback.lightImpact()
-                            root.controller.decrementarMaoObra(contador.modelData.cargo)
+                            root.controller.decrementarMaoObra(contador.dados.cargo)
                         }
                         contentItem: AppIcon { name: "remove_circle_outline"; size: 22; color: root.colors.disabled }
                     }
                     Label {
-                        text: contador.modelData.quantidade
+                        text: contador.dados.quantidade
                         font.bold: true
                         font.pixelSize: AppTheme.fontSize16
                         color: root.colors.text
                     }
                     RoundButton {
-                        objectName: "mais_" + contador.modelData.cargo
+                        objectName: "mais_" + contador.dados.cargo
                         flat: true
                         text: "+"
-                        Accessible.name: "+ " + contador.modelData.cargo
+                        Accessible.name: "+ " + contador.dados.cargo
                         onClicked: {
                             HapticFeedback.lightImpact()
-                            root.controller.incrementarMaoObra(contador.modelData.cargo)
+                            root.controller.incrementarMaoObra(contador.dados.cargo)
                         }
                         contentItem: AppIcon { name: "add_circle_outline"; size: 22; color: root.colors.primary }
                     }
@@ -329,13 +329,7 @@ ColumnLayout {
             delegate: T.AbstractButton {
                 id: chip
                 required property string modelData
-                readonly property bool ativo: {
-                    const lista = root.controller ? root.controller.maoObra : []
-                    for (let i = 0; i < lista.length; ++i)
-                        if (lista[i].cargo === modelData)
-                            return true
-                    return false
-                }
+                readonly property bool ativo: root.controller ? root.controller.cargosMaoObra.indexOf(modelData) >= 0 : false
                 objectName: "cargo_" + modelData
                 height: 34
                 width: rotuloChip.implicitWidth + 24

@@ -1,18 +1,16 @@
 #include "screens/rdo/VisualizarRdoController.h"
 
-#include "backend/Backend.h"
 #include "core/Clock.h"
 #include "core/ModuleFiles.h"
 #include "core/Timeout.h"
+#include "domain/DataContext.h"
+#include "domain/diarios/DiariosRepository.h"
 #include "l10n/AppLocalizations.h"
-#include "models/Obra.h"
-#include "models/Rdo.h"
 #include "pdf/RdoPdfService.h"
 #include "services/AppContext.h"
 #include "services/AppServices.h"
 #include "services/AuditoriaService.h"
 #include "services/DialogHost.h"
-#include "services/GarbageCollectorService.h"
 #include "services/MessageBarService.h"
 #include "services/Navigator.h"
 #include "services/PendingReportSync.h"
@@ -431,8 +429,7 @@ QCoro::Task<> VisualizarRdoController::exportar()
 QCoro::Task<> VisualizarRdoController::excluir()
 {
     const std::shared_ptr<const AppServices> s = services();
-    Backend *b = backend();
-    if (!s || !b || m_isExcluindo)
+    if (!s || !s->data || !s->data->available() || m_isExcluindo)
         co_return;
     QPointer<VisualizarRdoController> self(this);
     const AppLocalizations &t = catalogo();
@@ -442,11 +439,7 @@ QCoro::Task<> VisualizarRdoController::excluir()
         const QStringList urls = enderecosExclusao(m_rdoData);
         // The files are queued in the batch that removes the report: a refused deletion queues
         // nothing (the report keeps its photos), and offline both wait together in the cache.
-        docdb::WriteBatch lote = b->db().batch();
-        if (!urls.isEmpty())
-            lote.set(b->db().collection(GarbageCollectorService::colecao()).doc(), GarbageCollectorService::entrada(urls));
-        lote.remove(b->db().doc(Rdo::colecao(m_obraId) + QLatin1Char('/') + m_rdoId));
-        auto gravacao = withTimeout(*s->clock, lote.commit(), LimiteExclusaoMs);
+        auto gravacao = withTimeout(*s->clock, DiariosRepository(s->data).remove(m_obraId, m_rdoId, urls), LimiteExclusaoMs);
         const bool confirmado = co_await gravacao;
         if (!confirmado)
             qCInfo(lcVisualizarRdo).noquote() << QStringLiteral("⏳ Exclusão do RDO pendente: o cache local a conclui depois.");

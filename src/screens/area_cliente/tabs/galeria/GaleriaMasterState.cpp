@@ -1,11 +1,13 @@
 #include "screens/area_cliente/tabs/galeria/GaleriaMasterState.h"
 
-#include "backend/Backend.h"
+#include "backend/BackendError.h"
 #include "core/Clock.h"
 #include "core/ModuleFiles.h"
 #include "device/UrlLauncher.h"
+#include "domain/DataContext.h"
+#include "domain/album/AlbumRepository.h"
+#include "domain/obras/ObrasRepository.h"
 #include "l10n/AppLocalizations.h"
-#include "models/FotoAlbum.h"
 #include "models/Obra.h"
 #include "screens/area_cliente/tabs/galeria/logic/GaleriaDownloadActions.h"
 #include "services/AppServices.h"
@@ -63,16 +65,16 @@ QString GaleriaMasterState::emailUsuario() const
 
 void GaleriaMasterState::iniciar()
 {
-    if (m_iniciado || m_obraId.isEmpty() || !backend())
+    if (m_iniciado || m_obraId.isEmpty() || !services() || !services()->data || !services()->data->available())
         return;
     m_iniciado = true;
     const QPointer<GaleriaMasterState> self(this);
-    m_listener = backend()->db().doc(Obra::caminho(m_obraId)).addSnapshotListener(
-        this,
-        [self](const docdb::DocumentSnapshot &snap) {
-            if (!self || !snap.exists())
+    m_listener = ObrasRepository(services()->data).listen(
+        m_obraId, this,
+        [self](const std::optional<QVariantMap> &obra, ReadInfo) {
+            if (!self || !obra)
                 return;
-            self->m_obra = snap.data();
+            self->m_obra = *obra;
             Q_EMIT self->obraChanged();
         },
         [](const BackendError &e) { qCWarning(lcGaleriaCliente).noquote() << "Erro no stream da obra: " + e.message(); });
@@ -99,35 +101,32 @@ QVariantList GaleriaMasterState::grupos() const
 void GaleriaMasterState::processarListaVisualizacao()
 {
     m_entradas.clear();
-    for (const docdb::DocumentSnapshot &d : std::as_const(m_docs))
-        if (const auto e = FotoAlbum::entradaCliente(d.id(), d.data()))
+    for (const FotoAlbum &f : std::as_const(m_fotos))
+        if (const auto e = FotoAlbum::entradaCliente(f))
             m_entradas.append(*e);
 }
 
 QCoro::Task<> GaleriaMasterState::carregarProximaPagina()
 {
-    if (m_carregando || !m_temMais || !backend())
+    if (m_carregando || !m_temMais || !services() || !services()->data || !services()->data->available())
         co_return;
     m_carregando = true;
     Q_EMIT fotosChanged();
     const QPointer<GaleriaMasterState> self(this);
     const quint64 geracao = m_geracao;
-    docdb::Query query = backend()->db().collection(Obra::caminhoSub(m_obraId, Obra::Sub::album))
-                             .orderBy(FotoAlbum::Chave::data, docdb::Direction::Descending)
-                             .limit(FotoAlbum::TamanhoPagina);
-    if (!m_docs.isEmpty())
-        query = query.startAfter(m_docs.last());
     try {
-        auto leitura = query.get();
-        const docdb::QuerySnapshot pagina = co_await leitura;
+        const AlbumRepository album(services()->data);
+        auto leitura = album.page(m_obraId, m_cursor);
+        const RecordPage<FotoAlbum> pagina = co_await leitura;
         if (!self || geracao != m_geracao)
             co_return;
-        if (pagina.isEmpty()) {
+        if (pagina.items.isEmpty()) {
             m_temMais = false;
         } else {
-            m_docs.append(pagina.docs());
+            m_fotos.append(pagina.items);
+            m_cursor = pagina.next;
             processarListaVisualizacao();
-            if (pagina.size() < FotoAlbum::TamanhoPagina)
+            if (pagina.last)
                 m_temMais = false;
         }
     } catch (const std::exception &e) {
@@ -149,7 +148,8 @@ void GaleriaMasterState::aoRolar(double posicao, double maximo)
 QCoro::Task<> GaleriaMasterState::refresh()
 {
     ++m_geracao;
-    m_docs.clear();
+    m_fotos.clear();
+    m_cursor = PageCursor();
     m_entradas.clear();
     m_temMais = true;
     m_carregando = false;

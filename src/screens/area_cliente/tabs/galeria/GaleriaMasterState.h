@@ -5,7 +5,8 @@
 // download is released), the single download through the system's handler, the full-screen pager
 // and the full-album order.
 
-#include "backend/docdb/Database.h"
+#include "domain/DocumentRepository.h"
+#include "domain/album/FotoAlbum.h"
 #include "screens/ControladorTela.h"
 
 #include <QStringList>
@@ -93,14 +94,15 @@ private:
     QString m_obraId;
     bool m_iniciado = false;
     std::optional<QVariantMap> m_obra;
-    QList<docdb::DocumentSnapshot> m_docs;
+    QList<FotoAlbum> m_fotos;
+    PageCursor m_cursor;
     QVariantList m_entradas;
     bool m_carregando = false;
     bool m_temMais = true;
     quint64 m_geracao = 0;
     QStringList m_selecao;
     bool m_manual = false;
-    docdb::ListenerRegistration m_listener;
+    Subscription m_listener;
 };
 
 } // namespace vindral

@@ -1,11 +1,12 @@
 #include "screens/area_cliente/tabs/rdos/ClienteRdosTabState.h"
 
-#include "backend/Backend.h"
+#include "backend/BackendError.h"
 #include "core/Clock.h"
 #include "core/ModuleFiles.h"
+#include "domain/DataContext.h"
+#include "domain/diarios/DiariosRepository.h"
+#include "domain/obras/ObrasRepository.h"
 #include "l10n/AppLocalizations.h"
-#include "models/Obra.h"
-#include "models/Rdo.h"
 #include "screens/area_cliente/ClienteController.h"
 #include "screens/area_cliente/tabs/rdos/RdoClienteRegras.h"
 #include "services/AppContext.h"
@@ -40,6 +41,7 @@ void ClienteRdosTabState::setApp(AppContext *app)
     if (m_app == app)
         return;
     m_app = app;
+    m_dados.reset();
     Q_EMIT appChanged();
     iniciar();
 }
@@ -71,16 +73,26 @@ QString ClienteRdosTabState::obraId() const
     return m_controller ? m_controller->obraId() : QString();
 }
 
+std::shared_ptr<const DataContext> ClienteRdosTabState::dados() const
+{
+    if (!m_app)
+        return nullptr;
+    if (!m_dados)
+        m_dados = AppServices::fromApp(*m_app).data;
+    return m_dados->available() ? m_dados : nullptr;
+}
+
 void ClienteRdosTabState::iniciar()
 {
-    if (!m_app || !m_app->backend() || obraId().isEmpty() || obraId() == m_obraIniciada)
+    const std::shared_ptr<const DataContext> d = dados();
+    if (!d || obraId().isEmpty() || obraId() == m_obraIniciada)
         return;
     m_obraIniciada = obraId();
     m_obraListener.remove();
-    m_obraListener = m_app->backend()->db().doc(Obra::caminho(obraId())).addSnapshotListener(
-        this,
-        [this](const docdb::DocumentSnapshot &doc) {
-            const bool exibir = RdoClienteRegras::exibirEfetivo(doc.exists() ? std::optional<QVariantMap>(doc.data()) : std::nullopt);
+    m_obraListener = ObrasRepository(d).listen(
+        obraId(), this,
+        [this](const std::optional<QVariantMap> &obra, ReadInfo) {
+            const bool exibir = RdoClienteRegras::exibirEfetivo(obra);
             if (exibir != m_exibirEfetivo) {
                 m_exibirEfetivo = exibir;
                 Q_EMIT exibirEfetivoChanged();
@@ -93,20 +105,15 @@ void ClienteRdosTabState::iniciar()
     carregarRdosIniciais();
 }
 
-docdb::Query ClienteRdosTabState::montarQuery() const
-{
-    return m_app->backend()->db().collection(Rdo::colecao(obraId())).orderBy(Rdo::Chave::data, docdb::Direction::Descending);
-}
-
 void ClienteRdosTabState::atualizar()
 {
     QVariantList lista;
     if (m_app) {
         const QString idioma = m_localeName.isEmpty() ? QStringLiteral("pt") : QLocale(m_localeName).name().section(QLatin1Char('_'), 0, 0);
         const QDateTime agora = m_app->clock().now();
-        for (const docdb::DocumentSnapshot &d : std::as_const(m_docs)) {
-            const QVariantMap dados = d.data();
-            lista.append(QVariantMap{{QStringLiteral("id"), d.id()},
+        for (const StoredDocument &d : std::as_const(m_docs)) {
+            const QVariantMap &dados = d.data;
+            lista.append(QVariantMap{{QStringLiteral("id"), d.id},
                                      {QStringLiteral("dados"), dados},
                                      {QStringLiteral("cartao"), RdoClienteRegras::valoresCartao(dados, agora, idioma)}});
         }
@@ -117,7 +124,8 @@ void ClienteRdosTabState::atualizar()
 
 QCoro::Task<> ClienteRdosTabState::carregarRdosIniciais()
 {
-    if (!m_app || !m_app->backend() || obraId().isEmpty())
+    const std::shared_ptr<const DataContext> d = dados();
+    if (!d || obraId().isEmpty())
         co_return;
     if (m_carregando && !m_inicial)
         co_return;
@@ -128,12 +136,13 @@ QCoro::Task<> ClienteRdosTabState::carregarRdosIniciais()
     m_erro.clear();
     atualizar();
     try {
-        auto leitura = montarQuery().limit(RdoClienteRegras::TamanhoPagina).get();
-        const docdb::QuerySnapshot snap = co_await leitura;
+        auto leitura = DiariosRepository(d).page(obraId(), RdoClienteRegras::TamanhoPagina);
+        const RecordPage<StoredDocument> pagina = co_await leitura;
         if (!self)
             co_return;
-        m_docs = snap.docs();
-        if (snap.size() < RdoClienteRegras::TamanhoPagina)
+        m_docs = pagina.items;
+        m_cursor = pagina.next;
+        if (pagina.last)
             m_temMais = false;
     } catch (const std::exception &e) {
         if (!self)
@@ -148,18 +157,21 @@ QCoro::Task<> ClienteRdosTabState::carregarRdosIniciais()
 
 QCoro::Task<> ClienteRdosTabState::carregarProximosRdos()
 {
-    if (m_carregando || !m_temMais || m_docs.isEmpty() || !m_app || !m_app->backend())
+    const std::shared_ptr<const DataContext> d = dados();
+    if (m_carregando || !m_temMais || m_docs.isEmpty() || !d)
         co_return;
     QPointer<ClienteRdosTabState> self(this);
     m_carregando = true;
     Q_EMIT relatoriosChanged();
     try {
-        auto leitura = montarQuery().startAfter(m_docs.last()).limit(RdoClienteRegras::TamanhoPagina).get();
-        const docdb::QuerySnapshot snap = co_await leitura;
+        auto leitura = DiariosRepository(d).page(obraId(), RdoClienteRegras::TamanhoPagina, m_cursor);
+        const RecordPage<StoredDocument> pagina = co_await leitura;
         if (!self)
             co_return;
-        m_docs += snap.docs();
-        if (snap.size() < RdoClienteRegras::TamanhoPagina)
+        m_docs += pagina.items;
+        if (!pagina.items.isEmpty())
+            m_cursor = pagina.next;
+        if (pagina.last)
             m_temMais = false;
     } catch (const std::exception &e) {
         if (!self)

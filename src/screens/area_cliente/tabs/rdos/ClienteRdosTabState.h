@@ -5,7 +5,7 @@
 // only while the project lets its client see it, followed live on the project document. A failed
 // first read shows the error with pull-to-refresh instead of the empty state.
 
-#include "backend/docdb/Database.h"
+#include "domain/DocumentRepository.h"
 
 #include <QObject>
 #include <QPointer>
@@ -18,6 +18,7 @@
 namespace vindral {
 
 class AppContext;
+class DataContext;
 class ClienteController;
 
 class ClienteRdosTabState : public QObject
@@ -55,8 +56,6 @@ public:
     bool exibirEfetivo() const { return m_exibirEfetivo; }
     QString obraId() const;
 
-    // The base query: the project's reports by `data`, newest first.
-    docdb::Query montarQuery() const;
     // The first page, replacing what was loaded; nothing while another read runs (a refresh
     // during a next-page read does nothing).
     QCoro::Task<> carregarRdosIniciais();
@@ -78,19 +77,23 @@ Q_SIGNALS:
 private:
     void iniciar();
     void atualizar();
+    // The stored data while the application has a backend; null otherwise.
+    std::shared_ptr<const DataContext> dados() const;
 
     QPointer<AppContext> m_app;
     QPointer<ClienteController> m_controller;
     QString m_localeName;
     QString m_obraIniciada;
-    QList<docdb::DocumentSnapshot> m_docs;
+    mutable std::shared_ptr<const DataContext> m_dados;
+    QList<StoredDocument> m_docs;
+    PageCursor m_cursor;
     QVariantList m_relatorios;
     bool m_carregando = false;
     bool m_temMais = true;
     bool m_inicial = true;
     QString m_erro;
     bool m_exibirEfetivo = true;
-    docdb::ListenerRegistration m_obraListener;
+    Subscription m_obraListener;
 };
 
 } // namespace vindral

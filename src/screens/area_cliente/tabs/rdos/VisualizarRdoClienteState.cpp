@@ -1,11 +1,12 @@
 #include "screens/area_cliente/tabs/rdos/VisualizarRdoClienteState.h"
 
-#include "backend/Backend.h"
+#include "backend/BackendError.h"
 #include "core/Clock.h"
 #include "core/ModuleFiles.h"
+#include "domain/DataContext.h"
+#include "domain/diarios/Rdo.h"
+#include "domain/obras/ObrasRepository.h"
 #include "l10n/AppLocalizations.h"
-#include "models/Obra.h"
-#include "models/Rdo.h"
 #include "models/RdoLista.h"
 #include "screens/area_cliente/tabs/rdos/RdoClienteRegras.h"
 #include "services/AppContext.h"
@@ -67,13 +68,13 @@ void VisualizarRdoClienteState::aoTrocarApp()
 void VisualizarRdoClienteState::ouvirObra()
 {
     m_listener.remove();
-    Backend *b = backend();
-    if (!b || m_obraId.isEmpty())
+    const std::shared_ptr<const DataContext> dados = services() ? services()->data : nullptr;
+    if (!dados || !dados->available() || m_obraId.isEmpty())
         return;
-    m_listener = b->db().doc(Obra::caminho(m_obraId)).addSnapshotListener(
-        this,
-        [this](const docdb::DocumentSnapshot &doc) {
-            const bool exibir = RdoClienteRegras::exibirEfetivo(doc.exists() ? std::optional<QVariantMap>(doc.data()) : std::nullopt);
+    m_listener = ObrasRepository(dados).listen(
+        m_obraId, this,
+        [this](const std::optional<QVariantMap> &obra, ReadInfo) {
+            const bool exibir = RdoClienteRegras::exibirEfetivo(obra);
             if (exibir != m_exibirEfetivo) {
                 m_exibirEfetivo = exibir;
                 Q_EMIT visaoChanged();

@@ -4,7 +4,7 @@
 // observations, the workforce tally and the signature. The workforce follows the project's
 // `exibir_efetivo_rdo` live, so the manager's switch shows or hides it while the page is open.
 
-#include "backend/docdb/Database.h"
+#include "domain/DocumentRepository.h"
 #include "screens/ControladorTela.h"
 
 #include <QString>
@@ -65,7 +65,7 @@ private:
     QString m_localeName;
     QVariantMap m_visao;
     bool m_exibirEfetivo = true;
-    docdb::ListenerRegistration m_listener;
+    Subscription m_listener;
 };
 
 } // namespace vindral

@@ -1,11 +1,10 @@
 #include "screens/area_cliente/tabs/galeria/logic/GaleriaDownloadActions.h"
 
-#include "backend/Backend.h"
-#include "core/Clock.h"
 #include "core/ModuleFiles.h"
-#include "core/Timeout.h"
+#include "domain/DataContext.h"
+#include "domain/HttpsFunctions.h"
+#include "domain/album/AlbumRepository.h"
 #include "l10n/AppLocalizations.h"
-#include "models/FotoAlbum.h"
 #include "models/Obra.h"
 #include "models/TextoDe.h"
 #include "screens/ControladorTela.h"
@@ -16,83 +15,35 @@
 #include "services/TextoDoErro.h"
 
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QLoggingCategory>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPointer>
-
-#include <QCoroNetworkReply>
 
 namespace vindral {
 
 Q_LOGGING_CATEGORY(lcGaleriaDownload, "vindral.client.gallery.zip")
-
-namespace {
-
-struct DeleteLater
-{
-    void operator()(QObject *o) const { o->deleteLater(); }
-};
-
-QCoro::Task<QByteArray> postar(QUrl endereco, QByteArray token, QByteArray corpo, std::shared_ptr<int> status)
-{
-    QNetworkAccessManager rede;
-    QNetworkRequest pedido(endereco);
-    pedido.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-    pedido.setRawHeader("Authorization", "Bearer " + token);
-    std::unique_ptr<QNetworkReply, DeleteLater> resposta(rede.post(pedido, corpo));
-    co_await resposta.get();
-    *status = resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (*status == 0)
-        throw std::runtime_error(resposta->errorString().toStdString());
-    co_return resposta->readAll();
-}
-
-} // namespace
 
 QUrl GaleriaDownloadActions::carregandoUrl() { return moduleUrl(u"widgets/ModalCarregando.qml"); }
 QUrl GaleriaDownloadActions::avisoUrl() { return moduleUrl(u"screens/area_cliente/tabs/galeria/logic/ModalAvisoZip.qml"); }
 QUrl GaleriaDownloadActions::confirmacaoUrl() { return moduleUrl(u"screens/area_cliente/tabs/galeria/logic/ModalConfirmacaoZip.qml"); }
 QUrl GaleriaDownloadActions::ordemEnviadaUrl() { return moduleUrl(u"screens/area_cliente/tabs/galeria/logic/ModalOrdemEnviada.qml"); }
 
-QString GaleriaDownloadActions::enderecoFuncoes(ControladorTela *tela)
-{
-    Backend *b = tela ? tela->backend() : nullptr;
-    if (!b)
-        return {};
-    const QString configurado = b->settings().string(QStringLiteral("functions_base_url")).trimmed();
-    QString base = configurado.isEmpty() ? b->files().baseUrl().toString(QUrl::FullyEncoded) + QStringLiteral("/functions") : configurado;
-    while (base.endsWith(QLatin1Char('/')))
-        base.chop(1);
-    return base;
-}
-
 QCoro::Task<std::optional<QString>> GaleriaDownloadActions::dispararCloudFunction(ControladorTela *tela, QString lang, QString nomeObra,
                                                                                   QString obraId)
 {
-    Backend *b = tela ? tela->backend() : nullptr;
-    if (!b || !b->auth().currentUser())
+    const std::shared_ptr<const AppServices> s = tela ? tela->services() : nullptr;
+    if (!s || !s->data || !HttpsFunctions(s->data).signedIn())
         co_return QStringLiteral("unauthenticated");
-    const QUrl endereco(enderecoFuncoes(tela) + QStringLiteral("/gerarZipGaleriaMassa"));
-    Clock &clock = b->clock();
+    const HttpsFunctions funcoes(s->data);
     try {
-        auto pedidoToken = b->auth().getIdToken(true);
-        const QString token = co_await pedidoToken;
-        const QByteArray corpo = QJsonDocument::fromVariant(QVariantMap{
-                                                                {QStringLiteral("data"),
-                                                                 QVariantMap{{QStringLiteral("obraId"), obraId},
-                                                                             {QStringLiteral("nomeObra"), nomeObra},
-                                                                             {QStringLiteral("lang"), lang}}}})
-                                     .toJson(QJsonDocument::Compact);
-        auto status = std::make_shared<int>(0);
-        auto envio = withTimeout(clock, postar(endereco, token.toUtf8(), corpo, status), PrazoPedidoMs);
-        const std::optional<QByteArray> resposta = co_await envio;
-        if (!resposta)
-            throw std::runtime_error("tempo esgotado");
-        if (*status != 200) {
+        auto envio = funcoes.post(QStringLiteral("gerarZipGaleriaMassa"),
+                                  {{QStringLiteral("obraId"), obraId}, {QStringLiteral("nomeObra"), nomeObra}, {QStringLiteral("lang"), lang}},
+                                  PrazoPedidoMs);
+        const HttpsFunctions::Answer resposta = co_await envio;
+        if (resposta.status != 200) {
             const QString mensagem =
-                QJsonDocument::fromJson(*resposta).object().value(QStringLiteral("error")).toObject().value(QStringLiteral("message")).toString();
-            throw std::runtime_error(QStringLiteral("%1 %2").arg(*status).arg(mensagem).trimmed().toStdString());
+                QJsonDocument::fromJson(resposta.body).object().value(QStringLiteral("error")).toObject().value(QStringLiteral("message")).toString();
+            throw std::runtime_error(QStringLiteral("%1 %2").arg(resposta.status).arg(mensagem).trimmed().toStdString());
         }
         qCInfo(lcGaleriaDownload).noquote() << "Ordem de ZIP da Galeria processada com sucesso no backend.";
         co_return std::nullopt;
@@ -105,7 +56,7 @@ QCoro::Task<std::optional<QString>> GaleriaDownloadActions::dispararCloudFunctio
 QCoro::Task<> GaleriaDownloadActions::solicitarZipNuvem(ControladorTela *telaDada, QVariantMap obra, QString obraId)
 {
     const QPointer<ControladorTela> tela(telaDada);
-    if (!tela || !tela->services() || !tela->backend())
+    if (!tela || !tela->services() || !tela->services()->data || !tela->services()->data->available())
         co_return;
     const std::shared_ptr<const AppServices> s = tela->services();
     const AppLocalizations &l = tela->catalogo();
@@ -122,13 +73,11 @@ QCoro::Task<> GaleriaDownloadActions::solicitarZipNuvem(ControladorTela *telaDad
     int quantidade = 0;
     qint64 estimativa = 0;
     try {
-        auto leitura = tela->backend()->db().collection(Obra::caminhoSub(obraId, Obra::Sub::album)).get();
-        const docdb::QuerySnapshot album = co_await leitura;
+        const AlbumRepository repositorio(s->data);
+        auto leitura = repositorio.all(obraId);
+        const QList<FotoAlbum> album = co_await leitura;
         quantidade = int(album.size());
-        QList<QVariantMap> docs;
-        for (const docdb::DocumentSnapshot &d : album.docs())
-            docs << d.data();
-        estimativa = FotoAlbum::tamanhoEstimado(docs);
+        estimativa = FotoAlbum::tamanhoEstimado(album);
     } catch (const std::exception &e) {
         qCWarning(lcGaleriaDownload).noquote() << "Erro ao contar fotos para o modal: " + textoDoErro(e);
         quantidade = 0;

@@ -35,13 +35,10 @@ public:
     static QCoro::Task<> solicitarZipNuvem(ControladorTela *tela, QVariantMap obra, QString obraId);
 
     // The order request: POST {"data": {"obraId", "nomeObra", "lang"}} with the user's fresh ID
-    // token to the functions' address. None when acknowledged, else the error's text.
+    // token to the backend's HTTPS functions (HttpsFunctions). None when acknowledged, else the
+    // error's text.
     static QCoro::Task<std::optional<QString>> dispararCloudFunction(ControladorTela *tela, QString lang, QString nomeObra,
                                                                      QString obraId);
-
-    // Where the backend's HTTPS functions answer: the setting "functions_base_url", else the
-    // backend's own address followed by "/functions".
-    static QString enderecoFuncoes(ControladorTela *tela);
 };
 
 } // namespace vindral

@@ -1,14 +1,12 @@
-#include "models/FotoAlbum.h"
+#include "domain/album/FotoAlbum.h"
 
-#include "models/TextoDe.h"
+#include "domain/DocumentFields.h"
 
 #include <QHash>
 
 #include <cmath>
 
 namespace vindral {
-
-namespace FotoAlbum {
 
 namespace {
 
@@ -28,79 +26,111 @@ QString primeiro(const QVariantMap &m, std::initializer_list<const char *> chave
     return {};
 }
 
+std::optional<QString> textoPresente(const DocumentReader &d, const QString &chave)
+{
+    return d.has(chave) ? std::optional<QString>(d.text(chave)) : std::nullopt;
+}
+
 } // namespace
 
-QString pastaArmazenamento(const QString &obraId)
+FotoAlbum FotoAlbum::fromDocument(const QString &id, const QVariantMap &dados)
+{
+    FotoAlbum f;
+    const DocumentReader d(dados);
+    f.id = id;
+    f.url = d.text(Chave::url);
+    f.urlOriginal = textoPresente(d, Chave::urlOriginal);
+    const QVariant tamanho = d.value(Chave::sizeBytes);
+    if (ehNumero(tamanho))
+        f.sizeBytes = qint64(std::trunc(tamanho.toDouble()));
+    f.data = d.timestamp(Chave::data);
+    f.autor = d.text(Chave::autor, f.autor);
+    f.tipo = d.text(Chave::tipo, f.tipo);
+    f.urlThumb = textoPresente(d, Chave::urlThumb);
+    f.temDataUpload = dados.contains(Chave::dataUpload);
+    f.dataUpload = d.timestamp(Chave::dataUpload);
+    f.descricao = textoPresente(d, Chave::descricao);
+    f.legenda = textoPresente(d, Chave::legenda);
+    const QVariant tags = d.value(Chave::tags);
+    f.tags = tags.metaType().id() == QMetaType::QVariantList ? tags.toStringList().join(QStringLiteral(", ")) : textoDe(tags);
+    return f;
+}
+
+QVariantMap FotoAlbum::toDocument() const
+{
+    return {
+        {Chave::url, url},
+        {Chave::urlOriginal, urlOriginal.value_or(QString())},
+        {Chave::sizeBytes, sizeBytes.value_or(0)},
+        {Chave::data, storedTimestamp(data)},
+        {Chave::autor, autor},
+        {Chave::tipo, tipo},
+    };
+}
+
+FotoAlbum FotoAlbum::doUpload(const QVariantMap &upload, const QDateTime &agora, const QString &autor)
+{
+    FotoAlbum f;
+    const QVariant tamanho = upload.value(QStringLiteral("size_bytes"));
+    f.url = textoDe(upload.value(QStringLiteral("url_thumb")));
+    f.urlOriginal = textoDe(upload.value(QStringLiteral("url_original")));
+    f.sizeBytes = ehNumero(tamanho) ? tamanho.toLongLong() : qint64(0);
+    f.data = agora;
+    if (!autor.isEmpty())
+        f.autor = autor;
+    return f;
+}
+
+QString FotoAlbum::pastaArmazenamento(const QString &obraId)
 {
     return QStringLiteral("obras/%1/album_mkt").arg(obraId);
 }
 
-QVariantMap novoDocumento(const QVariantMap &upload, const QDateTime &agora, const QString &autor)
+std::optional<QVariantMap> FotoAlbum::entradaHub(const FotoAlbum &foto)
 {
-    const QVariant tamanho = upload.value(QStringLiteral("size_bytes"));
-    return {
-        {Chave::url, textoDe(upload.value(QStringLiteral("url_thumb")))},
-        {Chave::urlOriginal, textoDe(upload.value(QStringLiteral("url_original")))},
-        {Chave::sizeBytes, ehNumero(tamanho) ? tamanho.toLongLong() : qint64(0)},
-        {Chave::data, agora},
-        {Chave::autor, autor.isEmpty() ? AutorSemUsuario : autor},
-        {Chave::tipo, TipoMarketing},
-    };
-}
-
-std::optional<QVariantMap> entradaHub(const QString &id, const QVariantMap &doc)
-{
-    const QVariant data = doc.value(Chave::data);
-    if (!ehTimestamp(data))
+    if (!foto.data)
         return std::nullopt;
-    const QString url = textoDe(doc.value(Chave::url));
-    const QVariant original = doc.value(Chave::urlOriginal);
     return QVariantMap{
-        {Entrada::thumb, url},
-        {Entrada::original, original.isValid() && !original.isNull() ? original.toString() : url},
-        {Entrada::data, data.toDateTime().toLocalTime()},
+        {Entrada::thumb, foto.url},
+        {Entrada::original, foto.urlOriginal.value_or(foto.url)},
+        {Entrada::data, foto.data->toLocalTime()},
         {Entrada::origem, OrigemAlbum},
-        {Entrada::docId, id},
+        {Entrada::docId, foto.id},
         {Entrada::selecionavel, true},
-        {Entrada::sizeBytes, doc.value(Chave::sizeBytes)},
-        {Entrada::url, url},
+        {Entrada::sizeBytes, foto.sizeBytes ? QVariant(*foto.sizeBytes) : QVariant()},
+        {Entrada::url, foto.url},
     };
 }
 
-QVariantMap entradaFeed(const QString &id, const QVariantMap &doc, const QDateTime &agora)
+QVariantMap FotoAlbum::entradaFeed(const FotoAlbum &foto, const QDateTime &agora)
 {
-    const QVariant tempo = doc.contains(QStringLiteral("data_upload")) ? doc.value(QStringLiteral("data_upload")) : doc.value(Chave::data);
-    QString legenda = primeiro(doc, {"descricao", "legenda"});
-    if (legenda.isEmpty()) {
-        const QVariant tags = doc.value(QStringLiteral("tags"));
-        legenda = tags.metaType().id() == QMetaType::QVariantList ? tags.toStringList().join(QStringLiteral(", ")) : textoDe(tags);
-    }
+    const std::optional<QDateTime> tempo = foto.temDataUpload ? foto.dataUpload : foto.data;
+    QString legenda = foto.descricao ? *foto.descricao : foto.legenda.value_or(QString());
+    if (legenda.isEmpty())
+        legenda = foto.tags;
     return {
-        {Entrada::thumb, primeiro(doc, {"url_thumb", "url"})},
-        {Entrada::original, primeiro(doc, {"url_original", "url"})},
-        {Entrada::data, ehTimestamp(tempo) ? tempo.toDateTime().toLocalTime() : agora},
+        {Entrada::thumb, foto.urlThumb.value_or(foto.url)},
+        {Entrada::original, foto.urlOriginal.value_or(foto.url)},
+        {Entrada::data, tempo ? tempo->toLocalTime() : agora},
         {QStringLiteral("legenda"), legenda},
-        {Entrada::docId, id},
+        {Entrada::docId, foto.id},
     };
 }
 
-std::optional<QVariantMap> entradaCliente(const QString &id, const QVariantMap &doc)
+std::optional<QVariantMap> FotoAlbum::entradaCliente(const FotoAlbum &foto)
 {
-    const QString url = textoDe(doc.value(Chave::url));
-    const QVariant data = doc.value(Chave::data);
-    if (url.isEmpty() || !ehTimestamp(data))
+    if (foto.url.isEmpty() || !foto.data)
         return std::nullopt;
-    const QVariant original = doc.value(Chave::urlOriginal);
     return QVariantMap{
-        {Entrada::thumb, url},
-        {Entrada::original, original.isValid() && !original.isNull() ? original.toString() : url},
-        {Entrada::data, data.toDateTime().toLocalTime()},
-        {Entrada::docId, id},
+        {Entrada::thumb, foto.url},
+        {Entrada::original, foto.urlOriginal.value_or(foto.url)},
+        {Entrada::data, foto.data->toLocalTime()},
+        {Entrada::docId, foto.id},
         {Entrada::selecionavel, true},
     };
 }
 
-QVariantList fotosDoRdo(const QString &rdoId, const QVariantMap &rdo, const QDateTime &agora)
+QVariantList FotoAlbum::fotosDoRdo(const QString &rdoId, const QVariantMap &rdo, const QDateTime &agora)
 {
     QVariantList fotos;
     const QVariant lista = rdo.value(QStringLiteral("fotos"));
@@ -134,7 +164,7 @@ QVariantList fotosDoRdo(const QString &rdoId, const QVariantMap &rdo, const QDat
     return fotos;
 }
 
-QString rotuloMes(const QDateTime &data, const QLocale &locale, bool semDe)
+QString FotoAlbum::rotuloMes(const QDateTime &data, const QLocale &locale, bool semDe)
 {
     QString rotulo = locale.toString(data.date(), semDe ? QStringLiteral("MMMM yyyy") : QStringLiteral("MMMM 'de' yyyy"));
     if (!rotulo.isEmpty())
@@ -142,7 +172,7 @@ QString rotuloMes(const QDateTime &data, const QLocale &locale, bool semDe)
     return rotulo;
 }
 
-QVariantList agruparPorMes(const QVariantList &entradas, const QLocale &locale, bool semDe, const QString &formatoCurto)
+QVariantList FotoAlbum::agruparPorMes(const QVariantList &entradas, const QLocale &locale, bool semDe, const QString &formatoCurto)
 {
     QStringList rotulos;
     QList<QVariantList> grupos;
@@ -167,17 +197,15 @@ QVariantList agruparPorMes(const QVariantList &entradas, const QLocale &locale, 
     return resultado;
 }
 
-qint64 tamanhoEstimado(const QList<QVariantMap> &docs)
+qint64 FotoAlbum::tamanhoEstimado(const QList<FotoAlbum> &fotos)
 {
     qint64 total = 0;
-    for (const QVariantMap &d : docs) {
-        const QVariant v = d.value(Chave::sizeBytes);
-        total += ehNumero(v) ? qint64(std::trunc(v.toDouble())) : TamanhoPresumido;
-    }
+    for (const FotoAlbum &f : fotos)
+        total += f.sizeBytes.value_or(TamanhoPresumido);
     return total;
 }
 
-QString formatarBytes(qint64 n)
+QString FotoAlbum::formatarBytes(qint64 n)
 {
     if (n <= 0)
         return QStringLiteral("0 B");
@@ -188,7 +216,7 @@ QString formatarBytes(qint64 n)
            + QLatin1String(unidades[i]);
 }
 
-double progressoLiberacao(const QVariantMap &obra)
+double FotoAlbum::progressoLiberacao(const QVariantMap &obra)
 {
     const QVariant v = obra.value(QStringLiteral("progresso"));
     double p = ehNumero(v) ? v.toDouble() : 0.0;
@@ -197,12 +225,12 @@ double progressoLiberacao(const QVariantMap &obra)
     return p;
 }
 
-QString textoProgresso(const QVariantMap &obra)
+QString FotoAlbum::textoProgresso(const QVariantMap &obra)
 {
     return QString::number(progressoLiberacao(obra) * 100.0, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
-bool downloadMassaLiberado(const QVariantMap &obra, const QString &email, const QDateTime &agora)
+bool FotoAlbum::downloadMassaLiberado(const QVariantMap &obra, const QString &email, const QDateTime &agora)
 {
     const double p = progressoLiberacao(obra);
     if (p >= 1)
@@ -227,5 +255,4 @@ bool downloadMassaLiberado(const QVariantMap &obra, const QString &email, const 
     return false;
 }
 
-} // namespace FotoAlbum
 } // namespace vindral

@@ -1,0 +1,149 @@
+#pragma once
+// The album photo (`FotoAlbum`, a document of a project's sub-collection `album`) as a record, and
+// the photo entries the galleries show: what each reader takes from an album photo or a daily
+// report's photo list, the month groups, and the album's size as the full-album order estimates
+// and shows it.
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <optional>
+
+namespace vindral {
+
+struct FotoAlbum
+{
+    struct Chave
+    {
+        static inline const QString url = QStringLiteral("url");
+        static inline const QString urlOriginal = QStringLiteral("url_original");
+        static inline const QString sizeBytes = QStringLiteral("size_bytes");
+        static inline const QString data = QStringLiteral("data");
+        static inline const QString autor = QStringLiteral("autor");
+        static inline const QString tipo = QStringLiteral("tipo");
+        // Keys of posts written elsewhere that the client's feed also reads.
+        static inline const QString urlThumb = QStringLiteral("url_thumb");
+        static inline const QString dataUpload = QStringLiteral("data_upload");
+        static inline const QString descricao = QStringLiteral("descricao");
+        static inline const QString legenda = QStringLiteral("legenda");
+        static inline const QString tags = QStringLiteral("tags");
+    };
+
+    // The keys of a photo entry, the same for album and report photos.
+    struct Entrada
+    {
+        static inline const QString thumb = QStringLiteral("thumb");
+        static inline const QString original = QStringLiteral("original");
+        static inline const QString data = QStringLiteral("data");
+        static inline const QString origem = QStringLiteral("origem");
+        static inline const QString docId = QStringLiteral("docId");
+        static inline const QString selecionavel = QStringLiteral("selecionavel");
+        static inline const QString sizeBytes = QStringLiteral("size_bytes");
+        static inline const QString url = QStringLiteral("url");
+        // Added for the tiles: the entry's position in its list and its short date.
+        static inline const QString indice = QStringLiteral("indice");
+        static inline const QString dataCurta = QStringLiteral("dataCurta");
+    };
+
+    static inline const QString TipoMarketing = QStringLiteral("marketing");
+    static inline const QString AutorSemUsuario = QStringLiteral("Gestor");
+    static inline const QString OrigemAlbum = QStringLiteral("Álbum");
+    static inline const QString OrigemRdo = QStringLiteral("RDO");
+    static constexpr int TamanhoPagina = 30;
+    // What the size estimate counts for a document without a numeric size.
+    static constexpr qint64 TamanhoPresumido = 307200;
+    static constexpr int DiasCarenciaDownload = 15;
+
+    // ---- the record ----
+
+    QString id;
+    // The thumbnail's address (absent or null: empty).
+    QString url;
+    // The full-size picture's address; none when absent or null.
+    std::optional<QString> urlOriginal;
+    // The stored size, a whole number of bytes; none when not a number.
+    std::optional<qint64> sizeBytes;
+    // When it was uploaded; none when not a timestamp.
+    std::optional<QDateTime> data;
+    QString autor = AutorSemUsuario;
+    QString tipo = TipoMarketing;
+    // Read for the feed from posts that carry them (the upload writes none of these).
+    std::optional<QString> urlThumb;
+    // `data_upload` is present (even as null): the feed takes its time from it, not from `data`.
+    bool temDataUpload = false;
+    std::optional<QDateTime> dataUpload;
+    std::optional<QString> descricao;
+    std::optional<QString> legenda;
+    // `tags` in its text form: a list joined by ", ", anything else as text.
+    QString tags;
+
+    static FotoAlbum fromDocument(const QString &id, const QVariantMap &dados);
+    // The six keys the upload writes: url, url_original, size_bytes, data, autor, tipo.
+    QVariantMap toDocument() const;
+
+    // The photo the upload screen records for one uploaded picture (`upload` is the upload
+    // service's answer {url_original, url_thumb, size_bytes}); `autor` empty: "Gestor".
+    static FotoAlbum doUpload(const QVariantMap &upload, const QDateTime &agora, const QString &autor);
+
+    // "obras/{obraId}/album_mkt": where the upload service stores the album's photos.
+    static QString pastaArmazenamento(const QString &obraId);
+
+    // ---- the galleries' entries ----
+
+    // The hub gallery's entry; none when `data` is not a timestamp.
+    static std::optional<QVariantMap> entradaHub(const FotoAlbum &foto);
+    // The same two over a stored document, until the hub's gallery reads through the repository.
+    static std::optional<QVariantMap> entradaHub(const QString &id, const QVariantMap &doc)
+    {
+        return entradaHub(fromDocument(id, doc));
+    }
+    static QVariantMap novoDocumento(const QVariantMap &upload, const QDateTime &agora, const QString &autor)
+    {
+        return doUpload(upload, agora, autor).toDocument();
+    }
+    // The client feed's post: {thumb, original, data, legenda, docId}. The thumbnail is
+    // `url_thumb`, else `url`; the full size `url_original`, else `url` (each empty when none);
+    // the time `data_upload` when present, else `data`, `agora` when that is not a timestamp; the
+    // caption `descricao`, else `legenda`, else the text of `tags`.
+    static QVariantMap entradaFeed(const FotoAlbum &foto, const QDateTime &agora);
+    // The client gallery's entry: none without a `url` or with an empty one, or when `data` is
+    // not a timestamp.
+    static std::optional<QVariantMap> entradaCliente(const FotoAlbum &foto);
+
+    // The entries of a daily report's photos, in stored order: plain addresses and maps with
+    // `url_thumb` / `url_original` / `url`; anything else, a pending local photo and a photo
+    // without both addresses are skipped. `agora` dates the photos of a report whose `data` is
+    // not a timestamp.
+    static QVariantList fotosDoRdo(const QString &rdoId, const QVariantMap &rdo, const QDateTime &agora);
+
+    // The month group's label: "MMMM 'de' yyyy" (or "MMMM yyyy" when `semDe`) in the locale,
+    // first letter upper-cased.
+    static QString rotuloMes(const QDateTime &data, const QLocale &locale, bool semDe = false);
+
+    // The entries grouped by month in list order: each {rotulo, fotos}, every photo carrying its
+    // position in the whole list (`indice`) and its short date (`dataCurta`, in `formatoCurto`).
+    static QVariantList agruparPorMes(const QVariantList &entradas, const QLocale &locale, bool semDe,
+                                      const QString &formatoCurto);
+
+    // The size estimate of the full-album order over the album's photos.
+    static qint64 tamanhoEstimado(const QList<FotoAlbum> &fotos);
+
+    // "0 B", "500,0 B", "1,5 KB", "8,8 MB": the unit from the number of decimal digits, the
+    // value in powers of 1024, one decimal with a comma.
+    static QString formatarBytes(qint64 n);
+
+    // The project's progress as the client gallery reads it: `progresso` as a number (missing or
+    // null: 0), a value above 1 taken as a percentage.
+    static double progressoLiberacao(const QVariantMap &obra);
+    // "45,5": the progress times 100 with one decimal and a comma.
+    static QString textoProgresso(const QVariantMap &obra);
+    // The release rule of the full-album download: at 100 % progress; from 70 % for the user
+    // whose entry in `membros` (same e-mail, exactly) is in its grace period, during its first 15
+    // whole days. `email` empty: nobody is signed in.
+    static bool downloadMassaLiberado(const QVariantMap &obra, const QString &email, const QDateTime &agora);
+};
+
+} // namespace vindral

@@ -1,0 +1,43 @@
+#pragma once
+// The file store as screens and services use it, without holding the backend: whether a link is
+// an http(s) download address of this application's own store, and opening such a link with the
+// system's handler. Anything else a document carries (another site, a local file, a script) is
+// refused, since any backend writer could have put it there.
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+
+namespace vindral {
+
+class DataContext;
+class FileStorage;
+class UrlLauncher;
+
+class StoredFiles
+{
+public:
+    explicit StoredFiles(std::shared_ptr<const DataContext> context);
+
+    // An http(s) address on the store's host and port that the store resolves to one of its
+    // objects (surrounding blanks ignored); false while there is no store.
+    bool isStoreLink(const QString &link) const;
+    // Opens the link with the system's handler when it is one of the store's and the launcher can
+    // open it; true when it was opened.
+    QCoro::Task<bool> open(UrlLauncher *launcher, QString link) const;
+    // The store's own address; empty while there is none.
+    QUrl address() const;
+
+    // The same two over a given store.
+    static bool isStoreLink(const FileStorage &store, const QString &link);
+    static QCoro::Task<bool> open(UrlLauncher *launcher, const FileStorage *store, QString link);
+
+private:
+    FileStorage *store() const;
+
+    std::shared_ptr<const DataContext> m_context;
+};
+
+} // namespace vindral

@@ -1,0 +1,40 @@
+#pragma once
+// The daily reports of a project, `obras/{obraId}/diarios`: one report, pages newest first (by
+// `data`), a new report written whole, the edit's keys, and a deletion that queues the report's
+// stored files in the same batch.
+//
+// Offline: a read answered from the local copy says so (ReadInfo::fromCache), and a report whose
+// files wait on this installation is stored with `status_sincronizacao` "pendente" (Rdo::pendente):
+// the pending-report sync stores the kept copies and completes it once the device is online.
+
+#include "domain/DocumentRepository.h"
+#include "domain/diarios/Rdo.h"
+
+namespace vindral {
+
+class DiariosRepository : public DocumentRepository
+{
+public:
+    using DocumentRepository::DocumentRepository;
+
+    // An id for a new report of the project.
+    QString novoId(const QString &obraId) const;
+
+    // The report; none when it does not exist.
+    QCoro::Task<std::optional<Rdo>> read(QString obraId, QString rdoId, ReadFrom from = ReadFrom::Default) const;
+    // A page of `tamanho` reports by `data`, newest first, after the cursor; as stored.
+    QCoro::Task<RecordPage<StoredDocument>> page(QString obraId, int tamanho, PageCursor after = {}) const;
+
+    // Writes the new report's whole document at its id (Rdo::toDocument).
+    QCoro::Task<> criar(Rdo rdo) const;
+    // Writes the edit's keys (Rdo::camposDaEdicao); fails with "not-found" when the report is gone.
+    QCoro::Task<> salvarEdicao(Rdo rdo) const;
+    // Removes the report and, in the same batch, queues `arquivos` (its stored files) for the
+    // deferred deletion: a refused removal queues nothing.
+    QCoro::Task<> remove(QString obraId, QString rdoId, QStringList arquivos) const;
+
+private:
+    static QString caminho(const QString &obraId, const QString &rdoId);
+};
+
+} // namespace vindral

@@ -1,0 +1,273 @@
+#include "domain/diarios/Rdo.h"
+
+#include "backend/docdb/FieldValue.h"
+#include "domain/DocumentFields.h"
+
+namespace vindral {
+
+namespace {
+
+QVariant nulo()
+{
+    return QVariant::fromValue(nullptr);
+}
+
+} // namespace
+
+// ---- a photo -------------------------------------------------------------------------------------
+
+FotoRdo FotoRdo::enviada(const QVariantMap &upload, const QDateTime &agora)
+{
+    return armazenada(Rdo::referenciaEnviada(upload, agora));
+}
+
+FotoRdo FotoRdo::pendente(const QString &caminhoLocal, const QDateTime &agora)
+{
+    return armazenada(Rdo::referenciaPendente(caminhoLocal, agora));
+}
+
+FotoRdo FotoRdo::armazenada(const QVariant &elemento)
+{
+    FotoRdo f;
+    f.m_armazenada = elemento;
+    return f;
+}
+
+bool FotoRdo::ehPendente() const
+{
+    return Rdo::ehPendente(m_armazenada);
+}
+
+QString FotoRdo::urlOriginal() const
+{
+    return m_armazenada.toMap().value(Rdo::Chave::urlOriginal).toString();
+}
+
+QString FotoRdo::urlThumb() const
+{
+    return m_armazenada.toMap().value(Rdo::Chave::urlThumb).toString();
+}
+
+QString FotoRdo::caminhoLocal() const
+{
+    return m_armazenada.toMap().value(Rdo::Chave::caminhoLocal).toString();
+}
+
+QString FotoRdo::endereco() const
+{
+    return Rdo::enderecoDe(m_armazenada);
+}
+
+QVariantMap PresencaRdo::toMap() const
+{
+    return {{QStringLiteral("colaborador_id"), colaboradorId},
+            {QStringLiteral("nome"), nome},
+            {QStringLiteral("cargo"), cargo},
+            {QStringLiteral("valor_padrao"), valorPadrao},
+            {QStringLiteral("tipo_pagamento"), tipoPagamento},
+            {QStringLiteral("presenca"), presenca}};
+}
+
+// ---- the record ----------------------------------------------------------------------------------
+
+Rdo Rdo::fromDocument(const QString &obraId, const QString &id, const QVariantMap &dados)
+{
+    Rdo r;
+    const DocumentReader d(dados);
+    r.obraId = obraId;
+    r.id = id;
+    r.data = d.timestamp(Chave::data).value_or(QDateTime());
+    const QString clima = dados.value(Chave::clima).toString();
+    if (valoresClima().contains(clima))
+        r.clima = clima;
+    for (const QVariant &e : dados.value(Chave::equipePresente).toList()) {
+        const QVariantMap m = e.toMap();
+        PresencaRdo p;
+        p.colaboradorId = m.value(QStringLiteral("colaborador_id")).toString();
+        p.nome = m.value(QStringLiteral("nome")).toString();
+        p.cargo = m.value(QStringLiteral("cargo")).toString();
+        p.valorPadrao = m.value(QStringLiteral("valor_padrao")).toDouble();
+        p.tipoPagamento = m.value(QStringLiteral("tipo_pagamento")).toString();
+        p.presenca = DocumentReader(m).number(QStringLiteral("presenca"), p.presenca);
+        r.equipePresente << p;
+    }
+    const QVariantMap mao = dados.value(Chave::maoObra).toMap();
+    for (auto it = mao.cbegin(); it != mao.cend(); ++it)
+        r.maoObra.append({it.key(), it.value().toInt()});
+    r.atividades = dados.value(Chave::atividades).toString();
+    r.observacoes = dados.value(Chave::observacoes).toString();
+    r.tipoAssinatura = tipoAssinaturaDe(dados.value(Chave::assinaturaTipo));
+    r.assinaturaNome = dados.value(Chave::assinaturaNome).toString();
+    if (d.has(Chave::assinaturaUrl))
+        r.assinaturaUrl = d.text(Chave::assinaturaUrl);
+    r.autor = d.text(Chave::autor, r.autor);
+    r.pendente = dados.value(Chave::statusSincronizacao).toString() == Pendente;
+    if (d.has(Chave::fotos)) {
+        for (const QVariant &f : dados.value(Chave::fotos).toList())
+            r.fotos << FotoRdo::armazenada(f);
+    } else if (d.has(Chave::fotoUrl)) {
+        r.fotos << FotoRdo::armazenada(dados.value(Chave::fotoUrl).toString());
+    }
+    return r;
+}
+
+QVariantList Rdo::fotosArmazenadas() const
+{
+    QVariantList lista;
+    lista.reserve(fotos.size());
+    for (const FotoRdo &f : fotos)
+        lista << f.toStored();
+    return lista;
+}
+
+QVariantMap Rdo::toDocument() const
+{
+    QVariantList presentes;
+    for (const PresencaRdo &p : equipePresente)
+        presentes << p.toMap();
+    QVariantMap mao;
+    for (const auto &[cargo, quantidade] : maoObra)
+        mao.insert(cargo, qint64(quantidade));
+    const QVariantList lista = fotosArmazenadas();
+    return {
+        {Chave::data, data.toUTC()},
+        {Chave::clima, clima},
+        {Chave::equipePresente, presentes},
+        {Chave::maoObra, mao},
+        {Chave::atividades, atividades},
+        {Chave::observacoes, observacoes},
+        {Chave::assinaturaTipo, textoAssinatura(tipoAssinatura)},
+        {Chave::assinaturaNome, tipoAssinatura == Digital ? QVariant(assinaturaNome) : nulo()},
+        {Chave::assinaturaUrl, assinaturaUrl ? QVariant(*assinaturaUrl) : nulo()},
+        {Chave::autor, autor},
+        {Chave::statusSincronizacao, pendente ? Pendente : Sincronizado},
+        {Chave::fotos, lista},
+        {Chave::fotoUrl, pendente ? nulo() : fotoUrlDe(lista)},
+        {Chave::dataCriacao, docdb::FieldValue::serverTimestamp()},
+    };
+}
+
+QVariantMap Rdo::camposDaEdicao() const
+{
+    const QVariantList lista = fotosArmazenadas();
+    return {
+        {Chave::clima, clima},
+        {Chave::atividades, atividades},
+        {Chave::observacoes, observacoes},
+        {Chave::assinaturaTipo, textoAssinatura(tipoAssinatura)},
+        {Chave::assinaturaNome, tipoAssinatura == Digital ? QVariant(assinaturaNome) : nulo()},
+        {Chave::assinaturaUrl, assinaturaUrl ? QVariant(*assinaturaUrl) : nulo()},
+        {Chave::fotos, lista},
+        {Chave::fotoUrl, fotoUrlDe(lista)},
+        {Chave::statusSincronizacao, pendente ? Pendente : Sincronizado},
+    };
+}
+
+// ---- names and pieces ----------------------------------------------------------------------------
+
+const QStringList &Rdo::valoresClima()
+{
+    static const QStringList valores{QStringLiteral("Ensolarado"), QStringLiteral("Nublado"), QStringLiteral("Chuvoso"),
+                                     QStringLiteral("Pancadas de Chuva"), QStringLiteral("Variável")};
+    return valores;
+}
+
+QString Rdo::textoAssinatura(int tipo)
+{
+    switch (tipo) {
+    case Upload:
+        return QStringLiteral("UPLOAD");
+    case Desenho:
+        return QStringLiteral("DESENHO");
+    default:
+        return QStringLiteral("DIGITAL");
+    }
+}
+
+int Rdo::tipoAssinaturaDe(const QVariant &stored)
+{
+    const QString t = stored.toString();
+    if (t == QLatin1String("DESENHO"))
+        return Desenho;
+    if (t == QLatin1String("UPLOAD"))
+        return Upload;
+    return Digital;
+}
+
+QString Rdo::colecao(const QString &obraId)
+{
+    return QStringLiteral("obras/%1/%2").arg(obraId, Subcolecao);
+}
+
+QString Rdo::pastaFotos(const QString &obraId, const QDate &dia)
+{
+    return QStringLiteral("obras/%1/rdos/%2").arg(obraId, dia.toString(QStringLiteral("yyyy_MM_dd")));
+}
+
+QString Rdo::pastaAssinaturas(const QString &obraId)
+{
+    return QStringLiteral("obras/%1/assinaturas").arg(obraId);
+}
+
+QVariantMap Rdo::referenciaEnviada(const QVariantMap &upload, const QDateTime &agora)
+{
+    const QVariant tamanho = upload.value(QStringLiteral("size_bytes"));
+    return {
+        {Chave::urlOriginal, upload.value(QStringLiteral("url_original")).toString()},
+        {Chave::urlThumb, upload.value(QStringLiteral("url_thumb")).toString()},
+        {Chave::sizeBytes, tamanho.isValid() && !tamanho.isNull() ? tamanho.toLongLong() : qint64(0)},
+        {Chave::dataUpload, agora.toUTC()},
+    };
+}
+
+QVariantMap Rdo::referenciaPendente(const QString &caminhoLocal, const QDateTime &agora)
+{
+    return {
+        {Chave::caminhoLocal, caminhoLocal},
+        {Chave::statusUpload, Pendente},
+        {Chave::dataCriacao, agora.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"))},
+    };
+}
+
+bool Rdo::ehPendente(const QVariant &referencia)
+{
+    return referencia.metaType().id() == QMetaType::QVariantMap
+           && referencia.toMap().value(Chave::statusUpload).toString() == Pendente;
+}
+
+QVariant Rdo::fotoUrlDe(const QVariantList &fotos)
+{
+    const QVariant nulo = QVariant::fromValue(nullptr);
+    if (fotos.isEmpty())
+        return nulo;
+    const QVariant primeira = fotos.first();
+    if (primeira.metaType().id() == QMetaType::QString)
+        return primeira.toString();
+    const QVariantMap mapa = primeira.toMap();
+    for (const QString &chave : {Chave::urlThumb, Chave::urlOriginal}) {
+        const QVariant v = mapa.value(chave);
+        if (v.isValid() && !v.isNull())
+            return v.toString();
+    }
+    return nulo;
+}
+
+QVariant Rdo::fotoUrlDe(const QList<FotoRdo> &fotos)
+{
+    return fotos.isEmpty() ? nulo() : fotoUrlDe(QVariantList{fotos.first().toStored()});
+}
+
+QString Rdo::enderecoDe(const QVariant &referencia)
+{
+    if (referencia.metaType().id() == QMetaType::QString)
+        return referencia.toString();
+    const QVariantMap mapa = referencia.toMap();
+    for (const QString &chave : {Chave::urlThumb, Chave::urlOriginal, Chave::url, Chave::caminhoLocal}) {
+        const QString v = mapa.value(chave).toString().trimmed();
+        if (!v.isEmpty() && v != QLatin1String("null"))
+            return v;
+    }
+    return {};
+}
+
+} // namespace vindral

@@ -1,0 +1,172 @@
+#pragma once
+// Rdo: a daily site report, the document obras/{obraId}/diarios/{rdoId}, as a typed record: each
+// field with its default once, one reader (fromDocument) and the writers of the report's two
+// writes (toDocument: the new report's fourteen keys; camposDaEdicao: the edit's nine). The class
+// also names the keys and the stored values, and builds the pieces the writers share: the photo
+// references (FotoRdo), the cover address, the signature kind and the storage folders.
+//
+// Photo references (elements of `fotos`):
+//   uploaded  {url_original, url_thumb, size_bytes, data_upload (timestamp)}
+//   pending   {caminho_local, status_upload "pendente", data_criacao (local ISO-8601 text)}
+//   older     a plain address text, or a map with only `url`.
+// A pending reference names a copy kept in this installation's data folder; the pending-report
+// sync stores the file later and replaces the reference with an uploaded one.
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <QList>
+#include <QPair>
+
+#include <optional>
+
+namespace vindral {
+
+// One photo of a report, on its way from the form to the stored list `fotos`: stored (its
+// addresses and size), or kept on this installation for the pending-report sync. A reference read
+// from a stored report is written back exactly as it was read (older forms included: an address
+// text, a map with only `url`, keys this version does not know).
+class FotoRdo
+{
+public:
+    FotoRdo() = default;
+    // A photo the upload stored, from the upload's answer {url_original, url_thumb, size_bytes}.
+    static FotoRdo enviada(const QVariantMap &upload, const QDateTime &agora);
+    // A photo kept at `caminhoLocal` for the pending-report sync.
+    static FotoRdo pendente(const QString &caminhoLocal, const QDateTime &agora);
+    // An element of a stored `fotos` list, kept as it is.
+    static FotoRdo armazenada(const QVariant &elemento);
+
+    // The element of `fotos` this photo is stored as.
+    QVariant toStored() const { return m_armazenada; }
+    bool ehPendente() const;
+    QString urlOriginal() const;
+    QString urlThumb() const;
+    QString caminhoLocal() const;
+    // The address the photo is shown from (Rdo::enderecoDe).
+    QString endereco() const;
+
+    bool operator==(const FotoRdo &o) const { return m_armazenada == o.m_armazenada; }
+
+private:
+    QVariant m_armazenada;
+};
+
+// One collaborator present on the report's day, as the new-report form stores them.
+struct PresencaRdo
+{
+    QString colaboradorId;
+    QString nome;
+    QString cargo;
+    double valorPadrao = 0.0;
+    QString tipoPagamento;
+    // Days (1, 0.5) or hours, as the form sets it.
+    double presenca = 1.0;
+
+    QVariantMap toMap() const;
+};
+
+class Rdo
+{
+public:
+    // Signature kinds: 0 typed name "DIGITAL", 1 image file "UPLOAD", 2 drawing "DESENHO".
+    enum TipoAssinatura { Digital = 0, Upload = 1, Desenho = 2 };
+    static inline const QString Subcolecao = QStringLiteral("diarios");
+
+    struct Chave
+    {
+        static inline const QString data = QStringLiteral("data");
+        static inline const QString clima = QStringLiteral("clima");
+        static inline const QString equipePresente = QStringLiteral("equipe_presente");
+        static inline const QString maoObra = QStringLiteral("mao_obra");
+        static inline const QString atividades = QStringLiteral("atividades");
+        static inline const QString observacoes = QStringLiteral("observacoes");
+        static inline const QString assinaturaTipo = QStringLiteral("assinatura_tipo");
+        static inline const QString assinaturaNome = QStringLiteral("assinatura_nome");
+        static inline const QString assinaturaUrl = QStringLiteral("assinatura_url");
+        static inline const QString autor = QStringLiteral("autor");
+        static inline const QString statusSincronizacao = QStringLiteral("status_sincronizacao");
+        static inline const QString fotos = QStringLiteral("fotos");
+        static inline const QString fotoUrl = QStringLiteral("foto_url");
+        static inline const QString dataCriacao = QStringLiteral("data_criacao");
+        // Photo references.
+        static inline const QString urlOriginal = QStringLiteral("url_original");
+        static inline const QString urlThumb = QStringLiteral("url_thumb");
+        static inline const QString url = QStringLiteral("url");
+        static inline const QString sizeBytes = QStringLiteral("size_bytes");
+        static inline const QString dataUpload = QStringLiteral("data_upload");
+        static inline const QString caminhoLocal = QStringLiteral("caminho_local");
+        static inline const QString statusUpload = QStringLiteral("status_upload");
+    };
+
+    // ---- the record ----
+    QString obraId;
+    QString id;
+    QDateTime data;
+    QString clima = ClimaPadrao;
+    QList<PresencaRdo> equipePresente;
+    // Extra labour: head count by role (stored as a map, so read back in key order).
+    QList<QPair<QString, int>> maoObra;
+    QString atividades;
+    QString observacoes;
+    int tipoAssinatura = Digital;
+    // The typed name: stored only with the typed-name kind (null otherwise).
+    QString assinaturaNome;
+    // The stored signature image; none: null.
+    std::optional<QString> assinaturaUrl;
+    QString autor = AutorProfissional;
+    // Saved without its files stored: the pending-report sync completes it.
+    bool pendente = false;
+    QList<FotoRdo> fotos;
+
+    // A stored report. Texts read as the edit screen reads them: absent or null is empty; an
+    // absent `fotos` reads the older single `foto_url`; a weather outside the five values reads as
+    // the default.
+    static Rdo fromDocument(const QString &obraId, const QString &id, const QVariantMap &dados);
+    // The document of a new report: its fourteen keys, `data_criacao` the server's time, and the
+    // cover (`foto_url`) null while pending.
+    QVariantMap toDocument() const;
+    // The nine keys the edit writes: weather, texts, signature, photos and cover, sync status.
+    QVariantMap camposDaEdicao() const;
+    // The stored `fotos` list.
+    QVariantList fotosArmazenadas() const;
+
+    static inline const QString Sincronizado = QStringLiteral("sincronizado");
+    static inline const QString Pendente = QStringLiteral("pendente");
+    static inline const QString AutorProfissional = QStringLiteral("Profissional");
+    static inline const QString ClimaPadrao = QStringLiteral("Ensolarado");
+
+    // The five weather values a user chooses, in the selector's order; "Ensolarado" is the default.
+    static const QStringList &valoresClima();
+
+    static QString textoAssinatura(int tipo);
+    // Anything but "UPLOAD" and "DESENHO" (a missing value too) is the typed name.
+    static int tipoAssinaturaDe(const QVariant &stored);
+
+    // "obras/{obraId}/diarios".
+    static QString colecao(const QString &obraId);
+    // "obras/{obraId}/rdos/{yyyy_MM_dd}".
+    static QString pastaFotos(const QString &obraId, const QDate &dia);
+    // "obras/{obraId}/assinaturas".
+    static QString pastaAssinaturas(const QString &obraId);
+
+    // The reference of a stored photo from the upload's answer; `size_bytes` 0 when it has none.
+    static QVariantMap referenciaEnviada(const QVariantMap &upload, const QDateTime &agora);
+    // The reference of a photo kept on this installation.
+    static QVariantMap referenciaPendente(const QString &caminhoLocal, const QDateTime &agora);
+    static bool ehPendente(const QVariant &referencia);
+
+    // The cover of a photo list: the first element's thumbnail, else its full-size address; the
+    // element itself when it is an address text; none for a pending first element or an empty list.
+    static QVariant fotoUrlDe(const QVariantList &fotos);
+    static QVariant fotoUrlDe(const QList<FotoRdo> &fotos);
+    // An element's address for display: `url_thumb`, `url_original`, `url`, then `caminho_local`,
+    // skipping blank texts and "null"; the element itself when it is a text.
+    static QString enderecoDe(const QVariant &referencia);
+};
+
+} // namespace vindral
