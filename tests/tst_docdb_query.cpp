@@ -215,6 +215,40 @@ private Q_SLOTS:
         QCOMPARE(ids(test::await(Query(q2).get())), c.expected);
     }
 
+    // A live query hears of each write that changes its results, whatever its filters, order,
+    // cursors and limit: each document leaves and comes back one write at a time, and after each
+    // the live results are the query's answer then.
+    void liveQueriesFollowEachWrite_data() { queries_data(); }
+
+    void liveQueriesFollowEachWrite()
+    {
+        QFETCH(int, index);
+        const Case &c = cases()[size_t(index)];
+        test::DocDb f;
+        fill(f.admin);
+        const CollectionReference itens = f.db.collection(QStringLiteral("itens"));
+        const Query q = c.build(itens, f.db);
+        QObject context;
+        QStringList live;
+        q.addSnapshotListener(&context, [&](const QuerySnapshot &s) { live = ids(s); });
+        f.deliver();
+        QCOMPARE(live, c.expected);
+
+        const auto all = test::await(f.admin.collection(QStringLiteral("itens")).get()).docs();
+        for (const DocumentSnapshot &d : all) {
+            test::await(f.admin.doc(QStringLiteral("itens/") + d.id()).remove());
+            f.deliver();
+            QCOMPARE(live, ids(test::await(q.get())));
+        }
+        QCOMPARE(live, QStringList());
+        for (const DocumentSnapshot &d : all) {
+            test::await(f.admin.doc(QStringLiteral("itens/") + d.id()).set(d.data()));
+            f.deliver();
+            QCOMPARE(live, ids(test::await(q.get())));
+        }
+        QCOMPARE(live, c.expected);
+    }
+
     void invalidQueries_data()
     {
         QTest::addColumn<int>("which");

@@ -24,7 +24,24 @@ public:
             m_fail(db, "prepare");
         }
     }
-    ~SqliteStatement() { sqlite3_finalize(m_stmt); }
+    // A statement its store keeps prepared: reset and its parameters cleared when this goes out
+    // of scope, for the next use.
+    SqliteStatement(sqlite3 *db, sqlite3_stmt *kept, Fail fail)
+        : m_db(db)
+        , m_fail(fail)
+        , m_stmt(kept)
+        , m_kept(true)
+    {
+    }
+    ~SqliteStatement()
+    {
+        if (!m_kept) {
+            sqlite3_finalize(m_stmt);
+            return;
+        }
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+    }
     SqliteStatement(const SqliteStatement &) = delete;
     SqliteStatement &operator=(const SqliteStatement &) = delete;
 
@@ -85,6 +102,7 @@ private:
     sqlite3 *m_db;
     Fail m_fail;
     sqlite3_stmt *m_stmt = nullptr;
+    bool m_kept = false;
     int m_lastError = SQLITE_OK;
 };
 

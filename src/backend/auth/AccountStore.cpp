@@ -10,6 +10,9 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 
+#include <mutex>
+#include <unordered_map>
+
 #include <sqlite3.h>
 
 Q_LOGGING_CATEGORY(lcAccounts, "vindral.backend.accounts")
@@ -66,6 +69,10 @@ public:
         : SqliteStatement(db, sql, &fail)
     {
     }
+    Statement(sqlite3 *db, sqlite3_stmt *kept)
+        : SqliteStatement(db, kept, &fail)
+    {
+    }
 };
 
 void exec(sqlite3 *db, const char *sql)
@@ -99,7 +106,30 @@ AccountStore::Account readAccount(const Statement &s)
 struct AccountStore::Db
 {
     sqlite3 *db = nullptr;
+    // The reads every sign-in and renewal of a token makes, prepared once. One user at a time:
+    // the store is reached from more than one thread.
+    std::mutex keptInUse;
+    std::unordered_map<const char *, sqlite3_stmt *> kept;
+
+    sqlite3_stmt *keep(const char *sql)
+    {
+        sqlite3_stmt *&s = kept[sql];
+        if (!s && sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(s);
+            s = nullptr;
+            kept.erase(sql);
+            fail(db, "prepare");
+        }
+        return s;
+    }
 };
+
+namespace {
+const char *const kAccountByUid =
+    "SELECT uid, email, password_hash, email_verified, display_name, photo_url, providers, created_at, "
+    "last_sign_in_at, token_generation FROM users WHERE uid = ?1";
+const char *const kHasSession = "SELECT 1 FROM sessions WHERE sid = ?1 AND uid = ?2";
+} // namespace
 
 AccountStore::AccountStore(const QString &file)
     : d(std::make_unique<Db>())
@@ -141,6 +171,8 @@ AccountStore::AccountStore(const QString &file)
 
 AccountStore::~AccountStore()
 {
+    for (auto &[sql, s] : d->kept)
+        sqlite3_finalize(s);
     if (d->db)
         sqlite3_close(d->db);
 }
@@ -168,7 +200,8 @@ std::optional<AccountStore::Account> AccountStore::accountByEmail(const QString 
 
 std::optional<AccountStore::Account> AccountStore::accountByUid(const QString &uid) const
 {
-    Statement s(d->db, (QByteArray("SELECT ") + kAccountColumns + " FROM users WHERE uid = ?1").constData());
+    const std::lock_guard lock(d->keptInUse);
+    Statement s(d->db, d->keep(kAccountByUid));
     s.bind(1, uid);
     if (!s.step())
         return std::nullopt;
@@ -245,7 +278,8 @@ void AccountStore::setSessionId(const QByteArray &tokenHash, const QString &sid)
 
 bool AccountStore::hasSession(const QString &uid, const QString &sid) const
 {
-    Statement s(d->db, "SELECT 1 FROM sessions WHERE sid = ?1 AND uid = ?2");
+    const std::lock_guard lock(d->keptInUse);
+    Statement s(d->db, d->keep(kHasSession));
     s.bind(1, sid).bind(2, uid);
     return s.step();
 }

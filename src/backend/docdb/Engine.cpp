@@ -16,7 +16,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 Q_LOGGING_CATEGORY(lcDocDb, "vindral.docdb")
 
@@ -211,6 +214,57 @@ QVariantList listOperand(const FilterNode &cond)
     return list;
 }
 
+// A text naming a filter and everything under it, for shapeKey.
+void appendFilterKey(QByteArray &out, const FilterNode &f)
+{
+    out += char('0' + int(f.kind));
+    if (f.kind == FilterNode::Kind::Field) {
+        const QByteArray field = f.field.toUtf8();
+        const std::string value = detail::valueKey(f.value);
+        out += QByteArray::number(int(f.op)) + ':' + QByteArray::number(field.size()) + ':' + field
+               + QByteArray::number(qsizetype(value.size())) + ':' + QByteArray(value.data(), qsizetype(value.size()));
+        return;
+    }
+    out += '(';
+    for (const auto &child : f.children)
+        appendFilterKey(out, *child);
+    out += ')';
+}
+
+// The same text for queries that select the same documents in the same order (empty for a query
+// with a cursor at a document, which is not shared).
+QString shapeKey(const QueryShape &shape)
+{
+    for (const auto *cursor : {&shape.start, &shape.end})
+        if (*cursor && (*cursor)->document)
+            return {};
+    QByteArray out = shape.collectionPath.toUtf8() + '\x1f' + shape.collectionId.toUtf8() + (shape.group ? "g" : "c");
+    for (const auto &f : shape.filters)
+        appendFilterKey(out, *f);
+    out += '|';
+    for (const OrderField &o : shape.orders)
+        out += QByteArray::number(o.field.toUtf8().size()) + ':' + o.field.toUtf8() + (o.descending ? 'd' : 'a');
+    out += '|' + QByteArray::number(shape.limit) + (shape.limitToLast ? 'l' : 'f');
+    for (const auto *cursor : {&shape.start, &shape.end}) {
+        out += '|';
+        if (!*cursor)
+            continue;
+        out += (*cursor)->inclusive ? 'i' : 'x';
+        for (const QVariant &v : (*cursor)->values) {
+            const std::string key = detail::valueKey(v);
+            out += QByteArray::number(qsizetype(key.size())) + ':' + QByteArray(key.data(), qsizetype(key.size()));
+        }
+    }
+    // Hex keeps the bytes of the keys apart from the separators of the reader's part.
+    return QString::fromLatin1(out.toHex());
+}
+
+QString readerKey(const ClientState &client, const Identity &caller)
+{
+    return caller.uid + QChar(0x1f) + caller.email + QChar(0x1f) + QChar(caller.emailVerified ? u'v' : u'-')
+           + QChar(caller.isAdmin ? u'a' : u'-') + QChar(client.admin ? u'A' : u'-');
+}
+
 void checkField(const QString &field)
 {
     if (field.isEmpty() || field.startsWith(QLatin1Char('.')) || field.endsWith(QLatin1Char('.'))
@@ -335,6 +389,88 @@ void Engine::open()
     }
 }
 
+// ---- checkpoints -------------------------------------------------------------------------------
+
+class Engine::Checkpointer
+{
+public:
+    explicit Checkpointer(const QString &filePath)
+        : m_thread([this, file = filePath.toUtf8()] { run(file); })
+    {
+    }
+    ~Checkpointer()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+
+    // Called by SQLite after each commit of the serving connection with the log's length in pages.
+    static int onCommit(void *self, sqlite3 *, const char *, int pages)
+    {
+        if (pages >= LogPages) {
+            auto *c = static_cast<Checkpointer *>(self);
+            {
+                const std::lock_guard lock(c->m_mutex);
+                c->m_wanted = true;
+            }
+            c->m_wake.notify_one();
+        }
+        return SQLITE_OK;
+    }
+
+private:
+    // SQLite's own threshold for an automatic checkpoint.
+    static constexpr int LogPages = 1000;
+
+    void run(const QByteArray &file)
+    {
+        sqlite3 *db = nullptr;
+        if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+            qCWarning(lcDocDb) << "Cannot open the database for checkpoints:" << sqlite3_errmsg(db);
+            sqlite3_close_v2(db);
+            db = nullptr;
+        }
+        if (db)
+            sqlite3_busy_timeout(db, 1000);
+        std::unique_lock lock(m_mutex);
+        while (!m_stop) {
+            m_wake.wait(lock, [this] { return m_stop || m_wanted; });
+            if (m_stop)
+                break;
+            m_wanted = false;
+            lock.unlock();
+            // Passive: copies what no reader still needs, waiting for no one; the writer goes on
+            // appending meanwhile and starts the log over once it has all been copied.
+            if (db && sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) != SQLITE_OK
+                && sqlite3_errcode(db) != SQLITE_BUSY)
+                qCWarning(lcDocDb) << "Checkpoint failed:" << sqlite3_errmsg(db);
+            lock.lock();
+        }
+        lock.unlock();
+        if (db)
+            sqlite3_close_v2(db);
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_wanted = false;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+void Engine::checkpointInBackground()
+{
+    if (m_checkpointer || !m_db || m_filePath == QLatin1String(":memory:"))
+        return;
+    m_checkpointer = std::make_unique<Checkpointer>(m_filePath);
+    // Replaces SQLite's automatic checkpoint in the commit.
+    sqlite3_wal_hook(m_db, &Checkpointer::onCommit, m_checkpointer.get());
+}
+
 void Engine::sizeCache()
 {
     // A quarter of the file, from 32 MiB to 256 MiB: the indexes of a large collection stay in
@@ -351,6 +487,10 @@ void Engine::sizeCache()
 
 void Engine::close()
 {
+    // The checkpoints' connection closes first, so that closing the last one copies the log in.
+    if (m_db && m_checkpointer)
+        sqlite3_wal_hook(m_db, nullptr, nullptr);
+    m_checkpointer.reset();
     for (const auto &l : m_listeners)
         l->active = false;
     m_listeners.clear();
@@ -802,7 +942,8 @@ QueryAccess Engine::checkQuery(const Identity &caller, const QueryShape &shape)
     return access;
 }
 
-std::vector<Engine::Row> Engine::resultsFor(const Identity &caller, const QueryShape &shape, QueryAccess access)
+std::vector<Engine::Row> Engine::resultsFor(const Identity &caller, const QueryShape &shape, QueryAccess access,
+                                            QHash<QString, Sight> *sights)
 {
     if (access != QueryAccess::EachResult)
         return queryRows(shape);
@@ -820,8 +961,20 @@ std::vector<Engine::Row> Engine::resultsFor(const Identity &caller, const QueryS
         // Looked up again each time: judging a document may add tables or key columns.
         const TableInfo *t = table(shape.collectionId, false);
         std::optional<QByteArray> blob = t ? readBlob(*t, r.parentKey, r.id) : std::nullopt;
+        if (!blob)
+            return;
         const QString collectionPath = shape.group ? path::fromKey(r.parentKey) : shape.collectionPath;
-        if (!blob || sight(caller, collectionPath + QLatin1Char('/') + r.id, blob) != Sight::Shown)
+        const QString documentPath = collectionPath + QLatin1Char('/') + r.id;
+        Sight seen;
+        if (const auto known = sights ? sights->constFind(documentPath) : QHash<QString, Sight>::const_iterator();
+            sights && known != sights->constEnd()) {
+            seen = known.value();
+        } else {
+            seen = sight(caller, documentPath, blob);
+            if (sights)
+                sights->insert(documentPath, seen);
+        }
+        if (seen != Sight::Shown)
             return;
         r.blob = std::move(*blob);
         results.push_back(std::move(r));
@@ -1841,11 +1994,26 @@ QCoro::Task<> Engine::transactionCommit(std::shared_ptr<const ClientState> clien
 
 // ---- listeners ---------------------------------------------------------------------------------
 
+bool DeliveredResults::sameAs(const DeliveredResults &other) const
+{
+    if (docs.size() != other.docs.size())
+        return false;
+    for (size_t i = 0; i < docs.size(); ++i) {
+        const Doc &a = docs[i];
+        const Doc &b = other.docs[i];
+        if (a.id != b.id || a.parentKey != b.parentKey || a.blob != b.blob)
+            return false;
+    }
+    return true;
+}
+
 ListenerRegistration Engine::listen(std::shared_ptr<ListenerState> state)
 {
     state->engine = m_self;
     if (!state->context)
         throw invalid(QStringLiteral("A listener needs a context object"));
+    if (state->isQuery)
+        state->shareKey = shapeKey(*state->shape);
     m_listeners.push_back(state);
     if (!m_pollTimer->isActive())
         m_pollTimer->start();
@@ -1867,23 +2035,214 @@ void Engine::notifyLocal(const std::vector<Change> &changes)
 {
     if (changes.empty() || m_listeners.empty())
         return;
+    if (!m_deferListeners) {
+        deliver(changes, false);
+        return;
+    }
+    m_pending.insert(m_pending.end(), changes.begin(), changes.end());
+    if (m_deliveryQueued)
+        return;
+    m_deliveryQueued = true;
+    QMetaObject::invokeMethod(this, &Engine::deliverPending, Qt::QueuedConnection);
+}
+
+void Engine::deliverPending()
+{
+    m_deliveryQueued = false;
+    if (m_pending.empty())
+        return;
+    const std::vector<Change> changes = std::exchange(m_pending, {});
+    if (m_db)
+        deliver(changes, false);
+}
+
+bool Engine::selectsNow(const QueryShape &shape, const Change &change)
+{
+    TableInfo *t = table(shape.collectionId, false);
+    if (!t)
+        return false;
+    QueryShape every = shape;
+    every.limit = -1;
+    every.limitToLast = false;
+    Compiled c = compile(every, *t, true);
+    if (c.empty)
+        return false;
+    // A field the table has no key column for, or an array field not kept yet: the query's own
+    // evaluation adds them; until then, the change may touch it.
+    if (!c.missingKeys.empty())
+        return true;
+    for (const QString &field : c.arrayFields)
+        if (std::find(t->arrayFields.begin(), t->arrayFields.end(), field) == t->arrayFields.end())
+            return true;
+    // The document itself, by the parameters after the query's own ones.
+    const size_t n = c.binds.size();
+    const std::string sql =
+        c.sql + " AND parent = ?" + std::to_string(n + 1) + " AND id = ?" + std::to_string(n + 2);
+    Bind parent, id;
+    parent.kind = id.kind = Bind::Text;
+    parent.bytes = utf8(change.parentKey);
+    id.bytes = utf8(change.id);
+    c.binds.push_back(std::move(parent));
+    c.binds.push_back(std::move(id));
+    sqlite3_stmt *s = prepare(sql);
+    StatementReset reset{s};
+    bindAll(s, c.binds);
+    if (sqlite3_step(s) != SQLITE_ROW)
+        fail(QStringLiteral("internal"), QStringLiteral("Cannot match a change"));
+    return sqlite3_column_int64(s, 0) > 0;
+}
+
+void Engine::deliver(const std::vector<Change> &changes, bool all)
+{
     const auto listeners = m_listeners;
+    // One evaluation per query and reader, and one answer of the rules per document and reader.
+    QHash<QString, Evaluation> evaluations;
+    QHash<QString, QHash<QString, Sight>> sights;
     for (const auto &l : listeners) {
         if (!l->active)
             continue;
-        bool affected = false;
-        for (const Change &c : changes) {
-            if (l->isQuery) {
-                affected = c.collectionId == l->collectionId && (l->shape->group || c.parentKey == l->parentKey);
-            } else {
-                affected = c.id == l->docId && c.parentKey == l->parentKey;
-            }
-            if (affected)
-                break;
+        if (!l->context) {
+            removeListener(l.get());
+            continue;
         }
-        if (affected)
-            refresh(l);
+        if (!l->isQuery) {
+            const bool affected = all || std::any_of(changes.begin(), changes.end(), [&](const Change &c) {
+                                      return c.id == l->docId && c.parentKey == l->parentKey;
+                                  });
+            if (affected)
+                refresh(l);
+            continue;
+        }
+        std::vector<size_t> touching;
+        for (size_t i = 0; i < changes.size(); ++i) {
+            const Change &c = changes[i];
+            if (c.collectionId == l->collectionId && (l->shape->group || c.parentKey == l->parentKey))
+                touching.push_back(i);
+        }
+        if (!all && touching.empty())
+            continue;
+        Identity caller;
+        QString reader;
+        try {
+            caller = l->client->caller();
+            reader = readerKey(*l->client, caller);
+        } catch (const BackendError &error) {
+            deliverError(l, error);
+            continue;
+        }
+        const QString key = l->shareKey.isEmpty()
+                                ? QStringLiteral("#%1").arg(quintptr(l.get()))
+                                : l->shareKey + QChar(0x1e) + reader;
+        auto found = evaluations.find(key);
+        if (found == evaluations.end()) {
+            found = evaluations.insert(key, Evaluation{});
+            found->matches.assign(changes.size(), -1);
+        }
+        Evaluation &evaluation = *found;
+        if (!all && l->delivered && l->last && l->reader == reader && !evaluation.results && !evaluation.error) {
+            // Only a change to a document it held, or to one it selects now, can touch it.
+            bool affected = false;
+            for (size_t i : touching) {
+                const Change &c = changes[i];
+                if (l->last->paths.contains(c.parentKey + QChar(1) + c.id)) {
+                    affected = true;
+                    break;
+                }
+                signed char &match = evaluation.matches[i];
+                if (match < 0) {
+                    try {
+                        match = selectsNow(*l->shape, c) ? 1 : 0;
+                    } catch (const BackendError &) {
+                        match = 1;
+                    }
+                }
+                if (match) {
+                    affected = true;
+                    break;
+                }
+            }
+            if (!affected)
+                continue;
+        }
+        if (!evaluation.results && !evaluation.error)
+            evaluate(*l, caller, evaluation, &sights[reader]);
+        l->reader = reader;
+        deliverQuery(l, evaluation);
     }
+}
+
+void Engine::evaluate(const ListenerState &state, const Identity &caller, Evaluation &out, QHash<QString, Sight> *sights)
+{
+    try {
+        const QueryShape &shape = *state.shape;
+        const QueryAccess access = checkQuery(caller, shape);
+        std::vector<Row> rows = resultsFor(caller, shape, access, sights);
+        auto results = std::make_shared<DeliveredResults>();
+        results->docs.reserve(rows.size());
+        results->paths.reserve(qsizetype(rows.size()));
+        for (Row &r : rows) {
+            results->paths.insert(r.parentKey + QChar(1) + r.id);
+            QString documentPath = (shape.group ? path::fromKey(r.parentKey) : shape.collectionPath) + QLatin1Char('/') + r.id;
+            results->docs.push_back(DeliveredResults::Doc{std::move(r.parentKey), std::move(r.id), std::move(r.blob),
+                                                          std::move(documentPath)});
+        }
+        out.results = std::move(results);
+    } catch (const BackendError &error) {
+        out.error = error;
+    }
+}
+
+void Engine::deliverQuery(const std::shared_ptr<ListenerState> &state, Evaluation &evaluation)
+{
+    if (evaluation.error) {
+        deliverError(state, *evaluation.error);
+        return;
+    }
+    const std::shared_ptr<const DeliveredResults> &results = evaluation.results;
+    if (state->delivered && state->last) {
+        const DeliveredResults *before = state->last.get();
+        if (before == results.get() || evaluation.unchanged.contains(before))
+            return;
+        if (before->sameAs(*results)) {
+            evaluation.unchanged.insert(before);
+            return;
+        }
+    }
+    state->last = results;
+    state->delivered = true;
+    if (state->onResults) {
+        QMetaObject::invokeMethod(
+            state->context.data(),
+            [state, results, version = m_version] {
+                if (state->active)
+                    state->onResults(results, version);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    const QueryShape &shape = *state->shape;
+    const SnapshotMetadata metadata = metadataFor(*state->client, Source::Default);
+    QuerySnapshot snap;
+    snap.m_metadata = metadata;
+    snap.m_version = m_version;
+    snap.m_docs.reserve(qsizetype(results->docs.size()));
+    for (const DeliveredResults::Doc &r : results->docs) {
+        auto d = std::make_shared<DocumentSnapshot::Data>();
+        d->client = state->client;
+        d->collectionPath = shape.group ? path::fromKey(r.parentKey) : shape.collectionPath;
+        d->id = r.id;
+        d->exists = true;
+        d->blob = r.blob;
+        d->metadata = metadata;
+        snap.m_docs.append(DocumentSnapshot(std::move(d)));
+    }
+    QMetaObject::invokeMethod(
+        state->context.data(),
+        [state, snap] {
+            if (state->active)
+                state->onQuery(snap);
+        },
+        Qt::QueuedConnection);
 }
 
 void Engine::deliverError(const std::shared_ptr<ListenerState> &state, const BackendError &error)
@@ -1907,68 +2266,41 @@ void Engine::refresh(const std::shared_ptr<ListenerState> &state)
     }
     try {
         const Identity caller = state->client->caller();
-        const SnapshotMetadata metadata = metadataFor(*state->client, Source::Default);
         if (state->isQuery) {
-            const QueryShape &shape = *state->shape;
-            const QueryAccess access = checkQuery(caller, shape);
-            std::vector<Row> rows = resultsFor(caller, shape, access);
-            std::vector<std::pair<QString, QByteArray>> seen;
-            seen.reserve(rows.size());
-            for (const Row &r : rows)
-                seen.emplace_back(r.parentKey + QChar(1) + r.id, r.blob);
-            if (state->delivered && seen == state->last)
-                return;
-            state->last = std::move(seen);
-            state->delivered = true;
-            QuerySnapshot snap;
-            snap.m_metadata = metadata;
-            snap.m_version = m_version;
-            for (Row &r : rows) {
-                auto d = std::make_shared<DocumentSnapshot::Data>();
-                d->client = state->client;
-                d->collectionPath = shape.group ? path::fromKey(r.parentKey) : shape.collectionPath;
-                d->id = std::move(r.id);
-                d->exists = true;
-                d->blob = std::move(r.blob);
-                d->metadata = metadata;
-                snap.m_docs.append(DocumentSnapshot(std::move(d)));
-            }
-            QMetaObject::invokeMethod(
-                state->context.data(),
-                [state, snap] {
-                    if (state->active)
-                        state->onQuery(snap);
-                },
-                Qt::QueuedConnection);
-        } else {
-            TableInfo *t = table(path::lastSegment(state->collectionPath), true);
-            std::optional<QByteArray> blob = t ? readBlob(*t, state->parentKey, state->docId) : std::nullopt;
-            readAs(caller, state->collectionPath + QLatin1Char('/') + state->docId, blob);
-            std::vector<std::pair<QString, QByteArray>> seen;
-            if (blob)
-                seen.emplace_back(QString(), *blob);
-            if (state->delivered && seen == state->last)
-                return;
-            state->last = std::move(seen);
-            state->delivered = true;
-            auto d = std::make_shared<DocumentSnapshot::Data>();
-            d->client = state->client;
-            d->collectionPath = state->collectionPath;
-            d->id = state->docId;
-            d->exists = blob.has_value();
-            if (blob)
-                d->blob = std::move(*blob);
-            d->metadata = metadata;
-            d->version = m_version;
-            DocumentSnapshot snap(std::move(d));
-            QMetaObject::invokeMethod(
-                state->context.data(),
-                [state, snap] {
-                    if (state->active)
-                        state->onDocument(snap);
-                },
-                Qt::QueuedConnection);
+            state->reader = readerKey(*state->client, caller);
+            Evaluation evaluation;
+            evaluate(*state, caller, evaluation, nullptr);
+            deliverQuery(state, evaluation);
+            return;
         }
+        const SnapshotMetadata metadata = metadataFor(*state->client, Source::Default);
+        TableInfo *t = table(path::lastSegment(state->collectionPath), true);
+        std::optional<QByteArray> blob = t ? readBlob(*t, state->parentKey, state->docId) : std::nullopt;
+        readAs(caller, state->collectionPath + QLatin1Char('/') + state->docId, blob);
+        auto seen = std::make_shared<DeliveredResults>();
+        if (blob)
+            seen->docs.push_back(DeliveredResults::Doc{QString(), QString(), *blob});
+        if (state->delivered && state->last && seen->sameAs(*state->last))
+            return;
+        state->last = std::move(seen);
+        state->delivered = true;
+        auto d = std::make_shared<DocumentSnapshot::Data>();
+        d->client = state->client;
+        d->collectionPath = state->collectionPath;
+        d->id = state->docId;
+        d->exists = blob.has_value();
+        if (blob)
+            d->blob = std::move(*blob);
+        d->metadata = metadata;
+        d->version = m_version;
+        DocumentSnapshot snap(std::move(d));
+        QMetaObject::invokeMethod(
+            state->context.data(),
+            [state, snap] {
+                if (state->active)
+                    state->onDocument(snap);
+            },
+            Qt::QueuedConnection);
     } catch (const BackendError &error) {
         deliverError(state, error);
     }
@@ -2009,9 +2341,7 @@ void Engine::poll()
         qCWarning(lcDocDb) << "Cannot reload the catalog:" << error.toString();
         return;
     }
-    const auto current = m_listeners;
-    for (const auto &l : current)
-        refresh(l);
+    deliver({}, true);
 }
 
 } // namespace vindral::docdb

@@ -41,6 +41,25 @@ class Connectivity;
 
 namespace vindral::docdb {
 
+// What a listener was last sent: each document's place (parent key and id) and stored data. The
+// listeners of one query and one reader evaluated together share one.
+struct DeliveredResults
+{
+    struct Doc
+    {
+        QString parentKey;
+        QString id;
+        QByteArray blob;
+        // "collection/.../id" (a query's results only).
+        QString path;
+    };
+    std::vector<Doc> docs;
+    // parentKey + U+0001 + id of each document.
+    QSet<QString> paths;
+
+    bool sameAs(const DeliveredResults &other) const;
+};
+
 struct ListenerState
 {
     std::weak_ptr<EngineApi> engine;
@@ -58,12 +77,20 @@ struct ListenerState
     std::function<void(const DocumentSnapshot &)> onDocument;
     std::function<void(const QuerySnapshot &)> onQuery;
     std::function<void(const BackendError &)> onError;
+    // In place of onQuery (the team server's connections): the results as they are shared, and
+    // the store's version.
+    std::function<void(const std::shared_ptr<const DeliveredResults> &, qint64)> onResults;
     bool active = true;
     // A snapshot went out. A live query holds the documents its caller may read: one the caller
     // can no longer read leaves its results.
     bool delivered = false;
-    // What was last delivered: stored path and data of each document.
-    std::vector<std::pair<QString, QByteArray>> last;
+    // What was last delivered (none before the first delivery).
+    std::shared_ptr<const DeliveredResults> last;
+    // A query listener: the same text for listeners whose queries are the same (empty when it
+    // cannot be shared, a cursor at a document), set when it starts listening.
+    QString shareKey;
+    // Who the results were last evaluated for (a listener whose reader changed looks again).
+    QString reader;
 };
 
 // Thrown inside the engine when a transaction's reads are stale at commit time.
@@ -164,6 +191,17 @@ public:
 
     ListenerRegistration listen(std::shared_ptr<ListenerState> state) override;
     void removeListener(ListenerState *state) override;
+
+    // Listeners hear of this process's commits after the commit's caller was answered: the
+    // commit only notes what it changed, and the listeners are evaluated by deliverPending(),
+    // which the caller runs once its answer is on its way (and which runs by itself on the next
+    // turn of the event loop otherwise). The team server turns it on.
+    void deferListeners() { m_deferListeners = true; }
+    void deliverPending();
+    // Copies the write-ahead log into the file on a thread of its own, with its own connection,
+    // so that a commit never waits for the copy and its syncs (by default SQLite makes them in the
+    // commit that fills the log). The team server turns it on.
+    void checkpointInBackground();
 
     // A value bound to a compiled query.
     struct Bind
@@ -269,7 +307,9 @@ private:
     // The results of a query for the caller. With EachResult the documents the caller may not read
     // are left out before the limit applies, so that the answer is the same whatever such
     // documents there are.
-    std::vector<Row> resultsFor(const Identity &caller, const QueryShape &shape, QueryAccess access);
+    // `sights` (when given) keeps the rules' answer for each document path read by this caller.
+    std::vector<Row> resultsFor(const Identity &caller, const QueryShape &shape, QueryAccess access,
+                                QHash<QString, Sight> *sights = nullptr);
     // What a write the caller may not make gets when the document is missing or hidden from the
     // caller: an update is "not-found" for a caller who could create the document there and
     // refused for anyone else; other writes are refused.
@@ -278,6 +318,25 @@ private:
     qint64 recordChanges(const std::vector<WriteOp> &ops);
 
     void notifyLocal(const std::vector<Change> &changes);
+    // What a query listener's reader sees: the evaluation shared by the listeners of one query
+    // and one reader within one delivery.
+    struct Evaluation
+    {
+        std::shared_ptr<const DeliveredResults> results;
+        std::optional<BackendError> error;
+        // Whether each change may touch the query's results now (filters and window), by change.
+        std::vector<signed char> matches;
+        // Listeners' earlier results found equal to these.
+        QSet<const DeliveredResults *> unchanged;
+    };
+    // Whether a changed document is among the documents the query selects now, ignoring its limit
+    // (so that a change it neither selected before nor selects now cannot touch its results).
+    bool selectsNow(const QueryShape &shape, const Change &change);
+    // Evaluates the listeners touched by `changes` (every query listener when `all`), each shared
+    // evaluation once, and posts their new results in the listeners' order.
+    void deliver(const std::vector<Change> &changes, bool all);
+    void evaluate(const ListenerState &state, const Identity &caller, Evaluation &out, QHash<QString, Sight> *sights);
+    void deliverQuery(const std::shared_ptr<ListenerState> &state, Evaluation &evaluation);
     void refresh(const std::shared_ptr<ListenerState> &state);
     void deliverError(const std::shared_ptr<ListenerState> &state, const BackendError &error);
     void poll();
@@ -303,6 +362,11 @@ private:
     qint64 m_instanceId = 0;
 
     std::vector<std::shared_ptr<ListenerState>> m_listeners;
+    bool m_deferListeners = false;
+    std::vector<Change> m_pending;
+    bool m_deliveryQueued = false;
+    class Checkpointer;
+    std::unique_ptr<Checkpointer> m_checkpointer;
     ClockTimer *m_pollTimer = nullptr;
     qint64 m_dataVersion = -1;
     std::string m_buffer;

@@ -635,7 +635,7 @@ void LocalCache::redeliver(const std::shared_ptr<ListenerState> &state)
     if (!state->active)
         return;
     state->delivered = false;
-    state->last.clear();
+    state->last.reset();
     m_engine->refresh(state);
 }
 

@@ -6,6 +6,7 @@
 #include "backend/remote/Protocol.h"
 
 #include <QCborArray>
+#include <QTimer>
 
 namespace vindral::docdb {
 
@@ -25,6 +26,49 @@ QString pathOf(const DocumentSnapshot &doc)
     return d->collectionPath + QLatin1Char('/') + d->id;
 }
 
+// The change from one set of results to another as a push carries it, written once for every
+// connection that gets it within one turn of the event loop.
+struct SharedChange
+{
+    std::shared_ptr<const DeliveredResults> before;
+    std::shared_ptr<const DeliveredResults> after;
+    bool made = false;
+    QCborValue docs;
+    QCborValue gone;
+};
+
+struct SharedChanges
+{
+    QHash<std::pair<quintptr, quintptr>, SharedChange> changes;
+    bool forgetQueued = false;
+};
+
+SharedChanges &sharedChanges()
+{
+    static thread_local SharedChanges shared;
+    return shared;
+}
+
+SharedChange &sharedChange(const std::shared_ptr<const DeliveredResults> &before,
+                           const std::shared_ptr<const DeliveredResults> &after)
+{
+    SharedChanges &shared = sharedChanges();
+    // Held here (so that neither address can be taken by other results) until the turn ends.
+    if (!shared.forgetQueued) {
+        shared.forgetQueued = true;
+        QTimer::singleShot(0, [] {
+            sharedChanges().changes.clear();
+            sharedChanges().forgetQueued = false;
+        });
+    }
+    SharedChange &change = shared.changes[{quintptr(before.get()), quintptr(after.get())}];
+    if (!change.after) {
+        change.before = before;
+        change.after = after;
+    }
+    return change;
+}
+
 } // namespace
 
 ServedDocuments::ServedDocuments(DocumentStore &store, std::function<Identity()> caller, Push push, QObject *parent)
@@ -41,6 +85,18 @@ ServedDocuments::~ServedDocuments()
 {
     for (Live &live : m_live)
         live.registration.remove();
+}
+
+void ServedDocuments::prepareStore(DocumentStore &store)
+{
+    store.enableChangeFeed();
+    Access::engine(store)->deferListeners();
+    Access::engine(store)->checkpointInBackground();
+}
+
+void ServedDocuments::deliverPending()
+{
+    m_engine->deliverPending();
 }
 
 bool ServedDocuments::handles(const QString &op)
@@ -214,9 +270,9 @@ void ServedDocuments::start(qint64 lid, Live &live)
         state->shape = shape;
         state->collectionId = shape->collectionId;
         state->parentKey = shape->group ? QString() : path::key(shape->collectionPath);
-        state->onQuery = [self, lid, generation](const QuerySnapshot &s) {
+        state->onResults = [self, lid, generation](const std::shared_ptr<const DeliveredResults> &results, qint64 version) {
             if (self)
-                self->onQuery(lid, generation, s);
+                self->onResults(lid, generation, results, version);
         };
     }
     live.registration = m_engine->listen(std::move(state));
@@ -247,7 +303,8 @@ void ServedDocuments::flush()
     m_push(QCborMap{{QStringLiteral("t"), QStringLiteral("snaps")}, {QStringLiteral("p"), std::exchange(m_outbox, {})}});
 }
 
-void ServedDocuments::onQuery(qint64 lid, quint64 generation, const QuerySnapshot &snapshot)
+void ServedDocuments::onResults(qint64 lid, quint64 generation, const std::shared_ptr<const DeliveredResults> &results,
+                                qint64 version)
 {
     Live *live = current(lid, generation);
     if (!live)
@@ -256,7 +313,6 @@ void ServedDocuments::onQuery(qint64 lid, quint64 generation, const QuerySnapsho
         live->stale = true;
         return;
     }
-    const qint64 version = Access::version(snapshot);
     QCborMap push{{QStringLiteral("lid"), lid}, {QStringLiteral("v"), version}};
 
     // Asked again after a reconnection: only what changed since the client's version, with the
@@ -270,21 +326,17 @@ void ServedDocuments::onQuery(qint64 lid, quint64 generation, const QuerySnapsho
             for (const FeedChange &c : m_engine->changedSince(from, *wire::shapeFromWire(live->args.value(QLatin1String("q")))))
                 changed.insert(c.path, c.deleted);
             wire::DocumentsWriter docs;
-            QHash<QString, QByteArray> sent;
-            QStringList order;
-            for (const DocumentSnapshot &doc : snapshot.docs()) {
-                const QString p = pathOf(doc);
-                const QByteArray &blob = Access::data(doc)->blob;
-                if (changed.contains(p))
-                    docs.add(p, blob);
-                sent.insert(p, blob);
-                order.append(p);
+            QSet<QString> held;
+            for (const DeliveredResults::Doc &doc : results->docs) {
+                if (changed.contains(doc.path))
+                    docs.add(doc.path, doc.blob);
+                held.insert(doc.path);
             }
             // Documents that changed and left the results, as far as the caller may see them
             // (the deleted ones and those out of reach are not named; the count tells).
             wire::DocumentsWriter gone;
             for (auto it = changed.cbegin(); it != changed.cend(); ++it) {
-                if (sent.contains(it.key()) || it.value())
+                if (held.contains(it.key()) || it.value())
                     continue;
                 const auto [collectionPath, id] = wire::splitDocumentPath(it.key());
                 try {
@@ -297,9 +349,8 @@ void ServedDocuments::onQuery(qint64 lid, quint64 generation, const QuerySnapsho
             push.insert(QStringLiteral("delta"), true);
             push.insert(QStringLiteral("docs"), docs.finish());
             push.insert(QStringLiteral("gone"), gone.finish());
-            push.insert(QStringLiteral("n"), qint64(order.size()));
-            live->sent = std::move(sent);
-            live->order = std::move(order);
+            push.insert(QStringLiteral("n"), qint64(results->docs.size()));
+            live->held = results;
             live->delivered = true;
             queue(std::move(push));
             return;
@@ -307,43 +358,52 @@ void ServedDocuments::onQuery(qint64 lid, quint64 generation, const QuerySnapsho
         push.insert(QStringLiteral("reset"), true);
     }
 
-    wire::DocumentsWriter docs(snapshot.size());
-    QHash<QString, QByteArray> sent;
-    QStringList order;
-    for (const DocumentSnapshot &doc : snapshot.docs()) {
-        const QString p = pathOf(doc);
-        const QByteArray &blob = Access::data(doc)->blob;
-        const auto known = live->sent.constFind(p);
-        if (known != live->sent.constEnd() && known.value() == blob)
-            docs.addUnchanged(p);
-        else
-            docs.add(p, blob);
-        sent.insert(p, blob);
-        order.append(p);
-    }
     // After a restart the engine reports the results again: nothing to send when the client
     // already holds them.
-    if (live->delivered && order == live->order && sent == live->sent)
+    const std::shared_ptr<const DeliveredResults> before = live->delivered ? live->held : nullptr;
+    if (before && (before == results || before->sameAs(*results)))
         return;
-    // Documents the client held that left the results: what became of each, as the caller may
-    // see it now (changed, deleted, or out of its reach).
-    if (live->delivered) {
-        wire::DocumentsWriter gone;
-        bool any = false;
-        for (auto it = live->sent.cbegin(); it != live->sent.cend(); ++it) {
-            if (sent.contains(it.key()))
-                continue;
-            addAsSeen(gone, it.key());
-            any = true;
+    // The connections whose clients held the same results get the same change: it is written
+    // once (the same change of one query for the same reader) and shared until the turn ends.
+    SharedChange &change = sharedChange(before, results);
+    if (!change.made) {
+        change.made = true;
+        QHash<QStringView, const QByteArray *> held;
+        if (before) {
+            held.reserve(qsizetype(before->docs.size()));
+            for (const DeliveredResults::Doc &old : before->docs)
+                held.insert(old.path, &old.blob);
         }
-        if (any)
-            push.insert(QStringLiteral("gone"), gone.finish());
+        wire::DocumentsWriter docs(qsizetype(results->docs.size()));
+        for (const DeliveredResults::Doc &doc : results->docs) {
+            const auto known = held.constFind(doc.path);
+            if (known != held.constEnd() && *known.value() == doc.blob)
+                docs.addUnchanged(doc.path);
+            else
+                docs.add(doc.path, doc.blob);
+        }
+        change.docs = docs.finish();
+        // Documents the client held that left the results: what became of each, as the caller
+        // may see it now (changed, deleted, or out of its reach).
+        if (before) {
+            wire::DocumentsWriter gone;
+            bool any = false;
+            for (const DeliveredResults::Doc &old : before->docs) {
+                if (results->paths.contains(old.parentKey + QChar(1) + old.id))
+                    continue;
+                addAsSeen(gone, old.path);
+                any = true;
+            }
+            if (any)
+                change.gone = gone.finish();
+        }
     }
-    live->sent = std::move(sent);
-    live->order = std::move(order);
+    live->held = results;
     live->delivered = true;
-    push.insert(QStringLiteral("docs"), docs.finish());
-    push.insert(QStringLiteral("n"), qint64(live->order.size()));
+    if (!change.gone.isUndefined())
+        push.insert(QStringLiteral("gone"), change.gone);
+    push.insert(QStringLiteral("docs"), change.docs);
+    push.insert(QStringLiteral("n"), qint64(results->docs.size()));
     queue(std::move(push));
 }
 

@@ -15,6 +15,8 @@
 
 namespace vindral::docdb {
 
+struct DeliveredResults;
+
 class ServedDocuments : public QObject
 {
     Q_OBJECT
@@ -25,6 +27,13 @@ public:
 
     ServedDocuments(DocumentStore &store, std::function<Identity()> caller, Push push, QObject *parent = nullptr);
     ~ServedDocuments() override;
+
+    // Readies a store for serving: its commits are numbered with a feed of what each changed, and
+    // its listeners are evaluated after a commit's answer (see deliverPending()).
+    static void prepareStore(DocumentStore &store);
+    // Evaluates the live queries the commits so far touched; called once a request's answer is
+    // on its way.
+    void deliverPending();
 
     // Whether an operation of the protocol is one of the document database's.
     static bool handles(const QString &op);
@@ -50,9 +59,10 @@ private:
         QCborMap args;
         ListenerRegistration registration;
         quint64 generation = 0;
-        // What the client holds: each document's stored form by path, and the results' order.
+        // What the client holds: a live query's results, or a document listener's document (its
+        // stored form by path).
+        std::shared_ptr<const DeliveredResults> held;
         QHash<QString, QByteArray> sent;
-        QStringList order;
         bool delivered = false;
         bool stale = false;
         // The version the client's copy of the results stands at (a query asked for again after
@@ -60,7 +70,8 @@ private:
         std::optional<qint64> resumeFrom;
     };
     void start(qint64 lid, Live &live);
-    void onQuery(qint64 lid, quint64 generation, const QuerySnapshot &snapshot);
+    void onResults(qint64 lid, quint64 generation, const std::shared_ptr<const DeliveredResults> &results,
+                   qint64 version);
     void onDocument(qint64 lid, quint64 generation, const DocumentSnapshot &snapshot);
     void onError(qint64 lid, quint64 generation, const BackendError &error);
     Live *current(qint64 lid, quint64 generation);

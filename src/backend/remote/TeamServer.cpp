@@ -13,6 +13,10 @@
 #include <QLoggingCategory>
 #include <QPointer>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 Q_LOGGING_CATEGORY(lcTeam, "vindral.server")
 
 namespace vindral {
@@ -215,10 +219,17 @@ private:
             answerError(id, *error);
         else
             answer(id, *result);
+        // The live queries a commit touched hear of it once its answer is on its way.
+        if (m_docs)
+            m_docs->deliverPending();
     }
 
-    // The caller of this request: the identity of the connection's token, checked again now
-    // (expired, revoked, the account gone).
+    // Whether the connection's token has run out (it was checked in full when it came; its end by
+    // a revocation is pushed to the connection, see revoke()).
+    bool expired() const { return m_server.m_clock.now() >= m_expiresAt; }
+
+    // The caller of this request: the identity of the connection's token, while the token has
+    // not expired nor been revoked (the account gone, a password reset, its session ended).
     Identity caller()
     {
         if (m_token.isEmpty())
@@ -226,8 +237,8 @@ private:
         try {
             if (m_revoked)
                 throw revoked();
-            const VerifiedIdToken verified = m_services.verifyIdToken(m_token);
-            m_identity = verified.identity;
+            if (expired())
+                throw BackendError(QStringLiteral("id-token-expired"), QStringLiteral("O token de ID expirou."));
             return m_identity;
         } catch (const BackendError &) {
             // The token is no good any more: nothing runs, and nothing is pushed, in its name.
@@ -243,13 +254,9 @@ private:
     // The caller when the token is still good, else nobody.
     Identity callerIfValid()
     {
-        if (m_token.isEmpty() || m_revoked)
+        if (m_token.isEmpty() || m_revoked || expired())
             return Identity::anonymous();
-        try {
-            return m_services.verifyIdToken(m_token).identity;
-        } catch (const BackendError &) {
-            return Identity::anonymous();
-        }
+        return m_identity;
     }
 
     QCborValue authenticate(const QCborMap &args)
@@ -284,6 +291,7 @@ private:
         }
         m_token = token.toString();
         m_identity = verified.identity;
+        m_expiresAt = verified.expiresAt;
         m_sessionId = m_services.accounts ? m_services.accounts->sessionOfToken(m_token) : QString();
         // Signed in: the connection may stay, and send messages of any size the protocol allows.
         if (m_peer)
@@ -498,6 +506,7 @@ private:
     // The token's session ended (told by the accounts backend): refused at the next request.
     bool m_revoked = false;
     Identity m_identity;
+    QDateTime m_expiresAt;
     Clock::TimerId m_expiryTimer = 0;
 };
 
@@ -509,7 +518,7 @@ TeamServer::TeamServer(Services services, Clock &clock, QObject *parent)
     // Clients keep copies by version and send batches that must apply once: the store numbers
     // its commits and remembers each client's last batch.
     if (m_services.store)
-        m_services.store->enableChangeFeed();
+        docdb::ServedDocuments::prepareStore(*m_services.store);
     // Revoked sessions end what their connections hold open, within the event that revoked them.
     if (m_services.accounts)
         m_revocations = m_services.accounts->subscribeRevocations([this](const AccountRevocation &revocation) {
@@ -520,6 +529,7 @@ TeamServer::TeamServer(Services services, Clock &clock, QObject *parent)
 
 TeamServer::~TeamServer()
 {
+    m_clock.cancel(m_memoryReturn);
     if (m_services.accounts)
         m_services.accounts->unsubscribeRevocations(m_revocations);
     const auto connections = m_connections;
@@ -550,6 +560,21 @@ void TeamServer::accept(WebSocketPeer *peer)
     connect(peer, &WebSocketPeer::disconnected, this, [this, id] {
         if (Connection *c = m_connections.take(id))
             c->deleteLater();
+        returnMemorySoon();
+    });
+}
+
+void TeamServer::returnMemorySoon()
+{
+    // Once clients have stopped leaving for a moment, the memory their connections held goes back
+    // to the system: the allocator keeps freed memory for the process otherwise, and a server
+    // that once held many connections would stay that large.
+    m_clock.cancel(m_memoryReturn);
+    m_memoryReturn = m_clock.schedule(1000, this, [this] {
+        m_memoryReturn = 0;
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
     });
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The team server's endpoint: the WebSocket every application instance connects to
 // (docs/PROTOCOL.md). Each connection says hello with its protocol version, then sends requests
-// that run on this server's backend as the caller named by the connection's ID token, checked at
-// every request: documents and live queries (with the access rules), accounts, stored files (with
+// that run on this server's backend as the caller named by the connection's ID token (checked in
+// full when it comes, then trusted until it expires or its session ends): documents and live queries (with the access rules), accounts, stored files (with
 // the storage rules), callable functions and a pass of the deferred-deletion sweep. Without a
 // valid token a connection gets only sign-up, sign-in, the renewal of a token, the callables open
 // to anyone (the password-reset e-mail) and what the access rules give a caller without an
@@ -67,11 +67,13 @@ public:
 
 private:
     void accept(WebSocketPeer *peer);
+    void returnMemorySoon();
 
     Services m_services;
     Clock &m_clock;
     QHash<quint64, Connection *> m_connections;
     int m_revocations = 0;
+    quint64 m_memoryReturn = 0; // a Clock::TimerId
 };
 
 } // namespace vindral
