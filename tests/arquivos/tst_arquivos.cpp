@@ -7,6 +7,8 @@
 #include "ServicesTestSupport.h"
 
 #include "core/ModuleFiles.h"
+#include "domain/DataContext.h"
+#include "domain/arquivos/ArquivosRepository.h"
 #include "l10n/AppLocalizations.h"
 #include "models/Obra.h"
 #include "screens/arquivos/ArquivosViewState.h"
@@ -220,6 +222,40 @@ private Q_SLOTS:
         const QString caminho = Obra::caminhoSub(a.obraId, "arquivos") + "/" + r.value("nome_armazenado").toString();
         QVERIFY(!await(a.b->localFiles().getData(caminho)).isEmpty());
         QCOMPARE(s->statusUpload(), QString());
+    }
+
+    // What a stored file's record holds: the eight keys of the upload, `tipo` after the name's last
+    // ".", with its case.
+    void chavesDoRegistro_data()
+    {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("tipo");
+        QTest::newRow("a drawing") << "planta.dwg" << "dwg";
+        QTest::newRow("upper case, two dots") << "Contrato.v2.PDF" << "PDF";
+        QTest::newRow("no extension") << "LEIAME" << "LEIAME";
+    }
+    void chavesDoRegistro()
+    {
+        QFETCH(QString, nome);
+        QFETCH(QString, tipo);
+        Arquivos a;
+        const ArquivosRepository arquivos(DataContext::over(a.b->db(), a.f.clock));
+        const QDateTime t(QDate(2024, 3, 20), QTime(12, 0), Qt::UTC);
+        const QString armazenado = QStringLiteral("1710936000000_") + nome;
+        const QString id = await(arquivos.add(a.obraId, ArquivoObra::doUpload(nome, armazenado, "Outros", "http://x/a", 42, t)));
+        const QVariantMap r = await(a.b->adminDb().doc(Obra::caminhoSub(a.obraId, "arquivos") + u'/' + id).get()).data();
+        const QVariantMap esperado{{"nome", nome}, {"nome_armazenado", armazenado}, {"categoria", "Outros"}, {"url", "http://x/a"},
+                                   {"tipo", tipo}, {"tamanho", 42}, {"data_upload", t}, {"autor", "Admin"}};
+        QCOMPARE(r.keys(), esperado.keys());
+        for (auto it = esperado.cbegin(); it != esperado.cend(); ++it)
+            QVERIFY2(r.value(it.key()) == it.value(), qPrintable(it.key() + QStringLiteral(": ") + r.value(it.key()).toString()));
+        // The readers' defaults of a record that holds none of the keys.
+        const ArquivoObra vazio = ArquivoObra::fromDocument("v", {});
+        QCOMPARE(vazio.nomeExibido(), QStringLiteral("Sem nome"));
+        QCOMPARE(vazio.armazenado(), QStringLiteral("Sem nome"));
+        QCOMPARE(vazio.pasta(), QStringLiteral("Outros"));
+        QCOMPARE(vazio.tipoExibido(), QStringLiteral("?"));
+        QVERIFY(!vazio.dataUpload);
     }
 
     // "Criar Nova Pasta..." abandons the upload: nothing stored; the new folder is trimmed and

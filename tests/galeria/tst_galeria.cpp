@@ -7,8 +7,9 @@
 #include "ServicesTestSupport.h"
 
 #include "core/ModuleFiles.h"
+#include "domain/DataContext.h"
+#include "domain/album/AlbumRepository.h"
 #include "l10n/AppLocalizations.h"
-#include "domain/album/FotoAlbum.h"
 #include "models/Obra.h"
 #include "screens/galeria/GaleriaViewState.h"
 #include "screens/galeria/NovoUploadState.h"
@@ -306,6 +307,39 @@ private Q_SLOTS:
         QTRY_VERIFY(g.f.app->dialogs()->entries().empty());
     }
 
+    // What an uploaded photo's album record stores: the six keys, from the upload service's answer.
+    void chavesDaFoto_data()
+    {
+        QTest::addColumn<QVariantMap>("upload");
+        QTest::addColumn<QString>("autor");
+        QTest::addColumn<QVariantMap>("guardado");
+        const QDateTime t(QDate(2024, 3, 20), QTime(12, 0), Qt::UTC);
+        QTest::newRow("the upload's answer")
+            << QVariantMap{{"url_original", "http://x/o.jpg"}, {"url_thumb", "http://x/t.jpg"}, {"size_bytes", 500}} << "u1"
+            << QVariantMap{{"url", "http://x/t.jpg"}, {"url_original", "http://x/o.jpg"}, {"size_bytes", 500},
+                           {"data", t}, {"autor", "u1"}, {"tipo", "marketing"}};
+        QTest::newRow("nobody signed in, size as text")
+            << QVariantMap{{"url_original", "o"}, {"url_thumb", "t"}, {"size_bytes", "500"}} << ""
+            << QVariantMap{{"url", "t"}, {"url_original", "o"}, {"size_bytes", 0}, {"data", t}, {"autor", "Gestor"}, {"tipo", "marketing"}};
+        QTest::newRow("an empty answer") << QVariantMap{} << "u1"
+                                         << QVariantMap{{"url", ""}, {"url_original", ""}, {"size_bytes", 0},
+                                                        {"data", t}, {"autor", "u1"}, {"tipo", "marketing"}};
+    }
+    void chavesDaFoto()
+    {
+        QFETCH(QVariantMap, upload);
+        QFETCH(QString, autor);
+        QFETCH(QVariantMap, guardado);
+        Galeria g;
+        const AlbumRepository album(DataContext::over(g.b->db(), g.f.clock));
+        const QDateTime t(QDate(2024, 3, 20), QTime(12, 0), Qt::UTC);
+        const QString id = await(album.add(g.obraId, FotoAlbum::doUpload(upload, t, autor)));
+        const QVariantMap doc = await(g.b->adminDb().doc(Obra::caminhoSub(g.obraId, "album") + u'/' + id).get()).data();
+        QCOMPARE(doc.keys(), guardado.keys());
+        for (auto it = guardado.cbegin(); it != guardado.cend(); ++it)
+            QVERIFY2(doc.value(it.key()) == it.value(), qPrintable(it.key() + QStringLiteral(": ") + doc.value(it.key()).toString()));
+    }
+
     // Three photos, the second fails (its upload, or its album record after the upload): the first
     // stays recorded and leaves the list, the red bar shows; sending again sends the two others only
     // and closes the screen. A photo stored whose record failed has its files queued for deletion.
@@ -342,13 +376,15 @@ private Q_SLOTS:
                 throw std::runtime_error("Falha no upload: rede");
             co_return QVariantMap{{"url_original", "http://x/" + arquivo}, {"url_thumb", "http://x/t" + arquivo}, {"size_bytes", 500}};
         };
-        const auto registrar = servicos.addDocument;
-        servicos.addDocument = [&, registrar](QString colecao, QVariantMap dados) -> QCoro::Task<QString> {
-            if (falhar && noRegistro && chamadas == 2)
-                throw std::runtime_error("Falha no upload: rede");
-            auto escrita = registrar(colecao, dados);
-            co_return co_await escrita;
-        };
+        // The album record of the second photo fails as without a network.
+        servicos.data = std::make_shared<const DataContext>(
+            [&, real = servicos.data](docdb::Database &db) {
+                if (falhar && noRegistro && chamadas == 2)
+                    throw std::runtime_error("Falha no upload: rede");
+                db = real->database();
+                return true;
+            },
+            g.f.clock);
         servicos.deletarImagem = [&](QString url) -> QCoro::Task<> {
             apagadas << url;
             co_return;

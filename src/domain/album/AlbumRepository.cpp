@@ -46,6 +46,20 @@ Subscription AlbumRepository::listenNewest(const QString &obraId, int limite, QO
         std::move(onError));
 }
 
+Subscription AlbumRepository::listenReportsWithPhotos(const QString &obraId, int limite, QObject *receiver,
+                                                      std::function<void(const QList<StoredDocument> &)> onNext,
+                                                      OnError onError) const
+{
+    const docdb::Query q = context()
+                               .database()
+                               .collection(ObrasRepository::caminhoSub(obraId, SubRelatorios))
+                               .orderBy(FotoAlbum::Chave::data, docdb::Direction::Descending)
+                               .limit(limite);
+    return listenQuery(
+        q, receiver, [onNext = std::move(onNext)](const QList<StoredDocument> &docs, ReadInfo) { onNext(docs); },
+        std::move(onError));
+}
+
 QCoro::Task<QList<FotoAlbum>> AlbumRepository::all(QString obraId) const
 {
     auto leitura = readAll(context().database().collection(colecao(obraId)));

@@ -1,7 +1,8 @@
 #pragma once
 // A project's album, `obras/{obraId}/album`: the photos newest first a page at a time, the newest
 // followed live, every photo (the full-album order's count and size), a new photo recorded, and
-// photos deleted together.
+// photos deleted together; and, for the technical gallery, the newest daily reports whose photos
+// it shows (FotoAlbum::fotosDoRdo).
 
 #include "domain/DocumentRepository.h"
 #include "domain/album/FotoAlbum.h"
@@ -14,6 +15,7 @@ class AlbumRepository : public DocumentRepository
 {
 public:
     static inline const QString Sub = QStringLiteral("album");
+    static inline const QString SubRelatorios = QStringLiteral("diarios");
 
     using DocumentRepository::DocumentRepository;
 
@@ -31,6 +33,10 @@ public:
     QCoro::Task<QList<FotoAlbum>> allNewestFirst(QString obraId) const;
     // Records a photo with a generated id; answers the id.
     QCoro::Task<QString> add(QString obraId, FotoAlbum foto) const;
+    // Follows the project's `limite` newest daily reports by `data`, as stored.
+    Subscription listenReportsWithPhotos(const QString &obraId, int limite, QObject *receiver,
+                                         std::function<void(const QList<StoredDocument> &)> onNext,
+                                         OnError onError = {}) const;
     // Deletes the photos with these ids, all of them or none.
     QCoro::Task<> remove(QString obraId, QStringList ids) const;
 };

@@ -95,15 +95,7 @@ struct FotoAlbum
 
     // The hub gallery's entry; none when `data` is not a timestamp.
     static std::optional<QVariantMap> entradaHub(const FotoAlbum &foto);
-    // The same two over a stored document, until the hub's gallery reads through the repository.
-    static std::optional<QVariantMap> entradaHub(const QString &id, const QVariantMap &doc)
-    {
-        return entradaHub(fromDocument(id, doc));
-    }
-    static QVariantMap novoDocumento(const QVariantMap &upload, const QDateTime &agora, const QString &autor)
-    {
-        return doUpload(upload, agora, autor).toDocument();
-    }
+
     // The client feed's post: {thumb, original, data, legenda, docId}. The thumbnail is
     // `url_thumb`, else `url`; the full size `url_original`, else `url` (each empty when none);
     // the time `data_upload` when present, else `data`, `agora` when that is not a timestamp; the

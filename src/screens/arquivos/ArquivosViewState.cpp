@@ -1,13 +1,12 @@
 #include "screens/arquivos/ArquivosViewState.h"
 
-#include "backend/Backend.h"
-#include "backend/docdb/FieldValue.h"
+#include "backend/BackendError.h"
 #include "core/Clock.h"
 #include "core/ModuleFiles.h"
 #include "device/Device.h"
+#include "domain/DataContext.h"
+#include "domain/arquivos/ArquivosRepository.h"
 #include "l10n/AppLocalizations.h"
-#include "models/Obra.h"
-#include "models/TextoDe.h"
 #include "services/AppContext.h"
 #include "services/AppServices.h"
 #include "services/DialogHost.h"
@@ -116,34 +115,26 @@ void ArquivosViewState::aoTrocarApp()
     iniciar();
 }
 
-QString ArquivosViewState::caminhoObra() const
+bool ArquivosViewState::temDados() const
 {
-    return Obra::caminho(m_obraId);
-}
-
-QString ArquivosViewState::colecao() const
-{
-    return Obra::caminhoSub(m_obraId, Obra::Sub::arquivos);
+    return services() && services()->data && services()->data->available();
 }
 
 void ArquivosViewState::iniciar()
 {
-    if (m_iniciado || m_obraId.isEmpty() || !backend())
+    if (m_iniciado || m_obraId.isEmpty() || !temDados())
         return;
     m_iniciado = true;
     mapearArquivosLocais();
     carregarPastasPersonalizadas();
     const QPointer<ArquivosViewState> self(this);
-    m_listener = backend()->db().collection(colecao())
-                     .orderBy(QStringLiteral("data_upload"), docdb::Direction::Descending)
-                     .addSnapshotListener(
-                         this,
-                         [self](const docdb::QuerySnapshot &snap) {
+    m_listener = ArquivosRepository(services()->data)
+                     .listen(
+                         m_obraId, this,
+                         [self](const QList<ArquivoObra> &arquivos) {
                              if (!self)
                                  return;
-                             self->m_docs.clear();
-                             for (const docdb::DocumentSnapshot &d : snap.docs())
-                                 self->m_docs.append({d.id(), d.data()});
+                             self->m_docs = arquivos;
                              self->m_carregado = true;
                              self->agrupar();
                          },
@@ -174,12 +165,12 @@ QString ArquivosViewState::corTipo(const QString &tipo)
 
 void ArquivosViewState::agrupar()
 {
-    QList<QPair<QString, QVariantMap>> mantidos;
-    for (const auto &d : m_docs) {
-        const QString nome = textoDe(d.second.value(QStringLiteral("nome"))).toLower();
-        const QString categoria = textoDe(d.second.value(QStringLiteral("categoria"))).toLower();
+    QList<ArquivoObra> mantidos;
+    for (const ArquivoObra &a : std::as_const(m_docs)) {
+        const QString nome = a.nome.value_or(QString()).toLower();
+        const QString categoria = a.categoria.value_or(QString()).toLower();
         if (m_termo.isEmpty() || nome.contains(m_termo) || categoria.contains(m_termo))
-            mantidos.append(d);
+            mantidos.append(a);
     }
     m_grupos.clear();
     m_vazio.clear();
@@ -190,31 +181,23 @@ void ArquivosViewState::agrupar()
     }
     QStringList ordem = m_pastas;
     QHash<QString, QVariantList> porPasta;
-    for (const auto &d : mantidos) {
-        const QVariantMap &r = d.second;
-        const QVariant cat = r.value(QStringLiteral("categoria"));
-        const QString pasta = cat.isValid() && !cat.isNull() ? cat.toString() : kOutros;
+    for (const ArquivoObra &a : std::as_const(mantidos)) {
+        const QString pasta = a.pasta();
         if (!ordem.contains(pasta))
             ordem.append(pasta);
         if (!m_pastas.contains(pasta))
             m_pastas.append(pasta); // a discovered folder
-        QString nome = textoDe(r.value(QStringLiteral("nome")));
-        if (!r.contains(QStringLiteral("nome")) || r.value(QStringLiteral("nome")).isNull())
-            nome = QStringLiteral("Sem nome");
-        const QVariant arm = r.value(QStringLiteral("nome_armazenado"));
-        const QString armazenado = arm.isValid() && !arm.isNull() ? arm.toString() : nome;
-        const QVariant tipoV = r.value(QStringLiteral("tipo"));
-        const QString tipo = tipoV.isValid() && !tipoV.isNull() ? tipoV.toString() : QStringLiteral("?");
-        const std::optional<QDateTime> quando = Obra::data(r.value(QStringLiteral("data_upload")));
+        const QString armazenado = a.armazenado();
+        const QString tipo = a.tipoExibido();
         porPasta[pasta].append(QVariantMap{
-            {QStringLiteral("id"), d.first},
-            {QStringLiteral("nome"), nome},
+            {QStringLiteral("id"), a.id},
+            {QStringLiteral("nome"), a.nomeExibido()},
             {QStringLiteral("armazenado"), armazenado},
             {QStringLiteral("tipo"), tipo},
-            {QStringLiteral("url"), textoDe(r.value(QStringLiteral("url")))},
+            {QStringLiteral("url"), a.url},
             {QStringLiteral("icone"), iconeTipo(tipo)},
             {QStringLiteral("cor"), corTipo(tipo)},
-            {QStringLiteral("subtitulo"), quando ? quando->toLocalTime().toString(QStringLiteral("dd/MM HH:mm")) : QString()},
+            {QStringLiteral("subtitulo"), a.dataUpload ? a.dataUpload->toLocalTime().toString(QStringLiteral("dd/MM HH:mm")) : QString()},
             {QStringLiteral("offline"), m_locais.contains(armazenado)},
         });
     }
@@ -260,22 +243,15 @@ QCoro::Task<> ArquivosViewState::carregarPastasPersonalizadas()
 {
     const QPointer<ArquivosViewState> self(this);
     try {
-        auto leitura = backend()->db().doc(caminhoObra()).get();
-        const docdb::DocumentSnapshot doc = co_await leitura;
-        if (!self || !doc.exists())
+        const ArquivosRepository arquivos(services()->data);
+        auto leitura = arquivos.pastas(m_obraId);
+        const std::optional<QStringList> guardadas = co_await leitura;
+        if (!self || !guardadas)
             co_return;
-        const QVariant valor = doc.data().value(Obra::Chave::pastasArquivos);
-        if (!valor.isValid() || valor.isNull())
-            co_return;
-        if (valor.metaType().id() != QMetaType::QVariantList)
-            throw std::runtime_error("pastas_arquivos não é uma lista");
         QStringList lista = pastasFixas();
-        for (const QVariant &v : valor.toList()) {
-            if (v.metaType().id() != QMetaType::QString)
-                throw std::runtime_error("pasta que não é texto");
-            if (!lista.contains(v.toString()))
-                lista.append(v.toString());
-        }
+        for (const QString &p : *guardadas)
+            if (!lista.contains(p))
+                lista.append(p);
         // Folders discovered meanwhile stay after the stored ones.
         for (const QString &p : std::as_const(m_pastas))
             if (!lista.contains(p))
@@ -289,11 +265,14 @@ QCoro::Task<> ArquivosViewState::carregarPastasPersonalizadas()
 
 QCoro::Task<> ArquivosViewState::salvarPastasNoBanco()
 {
-    QVariantList personalizadas;
+    if (!services())
+        throw BackendError(QStringLiteral("unavailable"), QStringLiteral("backend indisponível"));
+    QStringList personalizadas;
     for (const QString &p : std::as_const(m_pastas))
         if (!pastasFixas().contains(p))
             personalizadas.append(p);
-    auto escrita = backend()->db().doc(caminhoObra()).update({{Obra::Chave::pastasArquivos, personalizadas}});
+    const ArquivosRepository arquivos(services()->data);
+    auto escrita = arquivos.salvarPastas(m_obraId, personalizadas);
     co_await escrita;
 }
 
@@ -364,19 +343,15 @@ QCoro::Task<> ArquivosViewState::renomearPasta(QString pasta)
         agrupar();
         barra(Primaria, catalogo().filesRenameFolderSnack());
         co_await salvar;
-        auto consulta = backend()->db().collection(colecao()).where(QStringLiteral("categoria"), docdb::Op::Equal, pasta).get();
-        const docdb::QuerySnapshot docs = co_await consulta;
-        docdb::WriteBatch lote = backend()->db().batch();
-        for (const docdb::DocumentSnapshot &d : docs.docs())
-            lote.update(d.reference(), {{QStringLiteral("categoria"), novo}});
-        auto commit = lote.commit();
-        co_await commit;
+        const ArquivosRepository arquivos(s->data);
+        auto retag = arquivos.renomearPasta(m_obraId, pasta, novo);
+        co_await retag;
         if (!self)
             co_return;
         // The old name, found again on the records until they were re-tagged, goes with them.
         bool emUso = false;
-        for (const auto &d : std::as_const(m_docs))
-            emUso = emUso || d.second.value(QStringLiteral("categoria")).toString() == pasta;
+        for (const ArquivoObra &a : std::as_const(m_docs))
+            emUso = emUso || a.categoria.value_or(QString()) == pasta;
         if (!emUso && m_pastas.contains(novo) && !pastasFixas().contains(pasta)) {
             m_pastas.removeAll(pasta);
             agrupar();
@@ -418,7 +393,8 @@ QCoro::Task<> ArquivosViewState::processarExclusaoPasta(QString pasta)
     m_pastas.removeOne(pasta);
     agrupar();
     try {
-        auto escrita = backend()->db().doc(caminhoObra()).update({{Obra::Chave::pastasArquivos, docdb::FieldValue::arrayRemove({pasta})}});
+        const ArquivosRepository arquivos(services()->data);
+        auto escrita = arquivos.removerPasta(m_obraId, pasta);
         co_await escrita;
         if (self)
             barra(Sucesso, catalogo().filesSuccessDeleteFolder());
@@ -486,19 +462,11 @@ QCoro::Task<> ArquivosViewState::fazerUpload()
                 throw std::runtime_error(f.errorString().toStdString());
             const QByteArray bytes = f.readAll();
             const qint64 tamanho = bytes.size();
-            auto envio = s->uploadBytes(colecao() + QLatin1Char('/') + armazenado, bytes, mimes.mimeTypeForFile(info).name());
+            auto envio = s->uploadBytes(ArquivosRepository::caminhoArmazenamento(m_obraId, armazenado), bytes,
+                                        mimes.mimeTypeForFile(info).name());
             const QString url = co_await envio;
-            const qsizetype ponto = nome.lastIndexOf(QLatin1Char('.'));
-            auto registro = s->addDocument(colecao(), {
-                                                          {QStringLiteral("nome"), nome},
-                                                          {QStringLiteral("nome_armazenado"), armazenado},
-                                                          {QStringLiteral("categoria"), pasta},
-                                                          {QStringLiteral("url"), url},
-                                                          {QStringLiteral("tipo"), ponto >= 0 ? nome.mid(ponto + 1) : nome},
-                                                          {QStringLiteral("tamanho"), tamanho},
-                                                          {QStringLiteral("data_upload"), s->clock->now()},
-                                                          {QStringLiteral("autor"), QStringLiteral("Admin")},
-                                                      });
+            const ArquivosRepository repositorio(s->data);
+            auto registro = repositorio.add(m_obraId, ArquivoObra::doUpload(nome, armazenado, pasta, url, tamanho, s->clock->now()));
             co_await registro;
             ++k;
             if (!self)
@@ -666,7 +634,8 @@ QCoro::Task<> ArquivosViewState::moverArquivo(QString id, QString nome)
         co_return;
     const QString pasta = resposta.toString();
     try {
-        auto escrita = backend()->db().doc(colecao() + QLatin1Char('/') + id).update({{QStringLiteral("categoria"), pasta}});
+        const ArquivosRepository arquivos(s->data);
+        auto escrita = arquivos.mover(m_obraId, id, pasta);
         co_await escrita;
         if (self)
             barra(Neutra, catalogo().filesSuccessMoveFile(pasta));
@@ -697,7 +666,8 @@ QCoro::Task<> ArquivosViewState::deletarArquivo(QString id, QString url, QString
     const QPointer<ArquivosViewState> self(this);
     try {
         // The record goes first: a stored object is never gone while its record still lists it.
-        auto registro = backend()->db().doc(colecao() + QLatin1Char('/') + id).remove();
+        const ArquivosRepository arquivos(s->data);
+        auto registro = arquivos.remove(m_obraId, id);
         co_await registro;
         if (!url.isEmpty() && s->agendarDelecao) {
             auto fila = s->agendarDelecao({url});

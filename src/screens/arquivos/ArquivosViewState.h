@@ -7,7 +7,8 @@
 // the user's documents folder (open, make or refresh a copy, delete with the file). In team mode
 // only search, opening and offline copies are offered.
 
-#include "backend/docdb/Database.h"
+#include "domain/DocumentRepository.h"
+#include "domain/arquivos/ArquivoObra.h"
 #include "screens/ControladorTela.h"
 
 #include <QSet>
@@ -131,8 +132,8 @@ private:
     QString pathBase() const;
     QCoro::Task<QString> mostrarDialogCategoria();
     void barra(int tipo, const QString &texto, int duracaoMs = 4000) const;
-    QString caminhoObra() const;
-    QString colecao() const;
+    // The application has stored data to reach (a backend).
+    bool temDados() const;
 
     QString m_obraId;
     QString m_nomeObra = QStringLiteral("Obra");
@@ -140,7 +141,7 @@ private:
     bool m_iniciado = false;
     QString m_termo;
     bool m_carregado = false;
-    QList<QPair<QString, QVariantMap>> m_docs;
+    QList<ArquivoObra> m_docs;
     QStringList m_pastas;
     QVariantList m_grupos;
     QString m_vazio;
@@ -149,7 +150,7 @@ private:
     bool m_criandoPasta = false;
     QString m_status;
     double m_progresso = 0.0;
-    docdb::ListenerRegistration m_listener;
+    Subscription m_listener;
 };
 
 } // namespace vindral

@@ -1,11 +1,11 @@
 #include "screens/galeria/GaleriaViewState.h"
 
-#include "backend/Backend.h"
+#include "backend/BackendError.h"
 #include "core/Clock.h"
 #include "core/ModuleFiles.h"
+#include "domain/DataContext.h"
+#include "domain/album/AlbumRepository.h"
 #include "l10n/AppLocalizations.h"
-#include "models/FotoAlbum.h"
-#include "models/Obra.h"
 #include "services/AppContext.h"
 #include "services/AppServices.h"
 #include "services/DialogHost.h"
@@ -107,22 +107,23 @@ QDateTime GaleriaViewState::agora() const
     return services() && services()->clock ? services()->clock->now() : QDateTime::currentDateTimeUtc();
 }
 
+bool GaleriaViewState::temDados() const
+{
+    return services() && services()->data && services()->data->available();
+}
+
 void GaleriaViewState::iniciar()
 {
-    if (m_iniciado || m_obraId.isEmpty() || !backend())
+    if (m_iniciado || m_obraId.isEmpty() || !temDados())
         return;
     m_iniciado = true;
     const QPointer<GaleriaViewState> self(this);
-    m_relatorios = backend()
-                       ->db()
-                       .collection(Obra::caminhoSub(m_obraId, Obra::Sub::diarios))
-                       .orderBy(QStringLiteral("data"), docdb::Direction::Descending)
-                       .limit(LimiteRelatorios)
-                       .addSnapshotListener(
-                           this,
-                           [self](const docdb::QuerySnapshot &snap) {
+    m_relatorios = AlbumRepository(services()->data)
+                       .listenReportsWithPhotos(
+                           m_obraId, LimiteRelatorios, this,
+                           [self](const QList<StoredDocument> &docs) {
                                if (self)
-                                   self->ouvirRelatorios(snap.docs());
+                                   self->ouvirRelatorios(docs);
                            },
                            [](const BackendError &e) {
                                qCWarning(lcGaleria).noquote() << "Erro no stream dos RDOs: " + e.message();
@@ -130,12 +131,12 @@ void GaleriaViewState::iniciar()
     carregarProximaPaginaMkt();
 }
 
-void GaleriaViewState::ouvirRelatorios(const QList<docdb::DocumentSnapshot> &docs)
+void GaleriaViewState::ouvirRelatorios(const QList<StoredDocument> &docs)
 {
     m_entradasTecnicas.clear();
     const QDateTime agora = this->agora().toLocalTime();
-    for (const docdb::DocumentSnapshot &d : docs)
-        m_entradasTecnicas.append(FotoAlbum::fotosDoRdo(d.id(), d.data(), agora));
+    for (const StoredDocument &d : docs)
+        m_entradasTecnicas.append(FotoAlbum::fotosDoRdo(d.id, d.data, agora));
     m_tecnicoCarregado = true;
     Q_EMIT tecnicoChanged();
     Q_EMIT selecaoChanged();
@@ -158,38 +159,31 @@ QVariantList GaleriaViewState::gruposAlbum() const
 
 QCoro::Task<> GaleriaViewState::carregarProximaPaginaMkt()
 {
-    if (m_carregando || !m_temMais || m_obraId.isEmpty() || !backend())
+    if (m_carregando || !m_temMais || m_obraId.isEmpty() || !temDados())
         co_return;
     m_carregando = true;
     Q_EMIT albumChanged();
     const QPointer<GaleriaViewState> self(this);
     const quint64 geracao = m_geracao;
-    docdb::Query query = backend()
-                             ->db()
-                             .collection(Obra::caminhoSub(m_obraId, Obra::Sub::album))
-                             .orderBy(FotoAlbum::Chave::data, docdb::Direction::Descending)
-                             .limit(FotoAlbum::TamanhoPagina);
-    if (!m_docsAlbum.isEmpty())
-        query = query.startAfter(m_docsAlbum.last());
     try {
-        auto leitura = query.get();
-        const docdb::QuerySnapshot pagina = co_await leitura;
+        const AlbumRepository album(services()->data);
+        auto leitura = album.page(m_obraId, m_cursor);
+        const RecordPage<FotoAlbum> pagina = co_await leitura;
         if (!self || geracao != m_geracao)
             co_return;
-        const QList<docdb::DocumentSnapshot> docs = pagina.docs();
-        if (docs.isEmpty()) {
+        if (pagina.items.isEmpty()) {
             m_temMais = false;
         } else {
-            m_docsAlbum.append(docs);
-            for (const docdb::DocumentSnapshot &d : docs) {
+            m_cursor = pagina.next;
+            for (const FotoAlbum &f : pagina.items) {
                 // A document whose `data` is not a timestamp is left out alone; the rest of its
                 // page still shows.
-                if (const auto entrada = FotoAlbum::entradaHub(d.id(), d.data()))
+                if (const auto entrada = FotoAlbum::entradaHub(f))
                     m_entradasAlbum.append(*entrada);
                 else
-                    qCWarning(lcGaleria).noquote() << "Foto do álbum sem data válida ignorada:" << d.id();
+                    qCWarning(lcGaleria).noquote() << "Foto do álbum sem data válida ignorada:" << f.id;
             }
-            if (docs.size() < FotoAlbum::TamanhoPagina)
+            if (pagina.last)
                 m_temMais = false;
         }
     } catch (const std::exception &e) {
@@ -213,7 +207,7 @@ void GaleriaViewState::aoFimDaRolagem(double posicao, double maximo)
 QCoro::Task<> GaleriaViewState::atualizarGaleria()
 {
     ++m_geracao;
-    m_docsAlbum.clear();
+    m_cursor = PageCursor();
     m_entradasAlbum.clear();
     m_temMais = true;
     m_carregando = false;
@@ -332,7 +326,7 @@ void GaleriaViewState::abrirFoto(const QString &docId)
 
 QCoro::Task<> GaleriaViewState::excluirSelecionados()
 {
-    if (m_selecao.isEmpty() || !services() || !backend())
+    if (m_selecao.isEmpty() || !temDados())
         co_return;
     QVariantList alvos;
     for (const QVariant &e : m_entradasAlbum)
@@ -356,11 +350,12 @@ QCoro::Task<> GaleriaViewState::excluirSelecionados()
             s->dialogs->close(progresso);
     };
     try {
-        docdb::WriteBatch lote = backend()->db().batch();
+        QStringList ids;
         for (const QVariant &e : alvos)
-            lote.remove(backend()->db().doc(Obra::caminhoSub(m_obraId, Obra::Sub::album) + QLatin1Char('/') + idDe(e)));
-        auto commit = lote.commit();
-        co_await commit;
+            ids << idDe(e);
+        const AlbumRepository album(s->data);
+        auto exclusao = album.remove(m_obraId, ids);
+        co_await exclusao;
         for (const QVariant &e : alvos) {
             auto apagar = s->deletarImagem(e.toMap().value(E::original).toString());
             co_await apagar;

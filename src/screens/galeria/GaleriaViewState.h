@@ -6,7 +6,7 @@
 // upload screen, after which the album is read again from its first page. With the team-mode
 // flag nothing can be selected.
 
-#include "backend/docdb/Database.h"
+#include "domain/DocumentRepository.h"
 #include "screens/ControladorTela.h"
 
 #include <QStringList>
@@ -104,7 +104,9 @@ protected:
 
 private:
     void iniciar();
-    void ouvirRelatorios(const QList<docdb::DocumentSnapshot> &docs);
+    // The application has stored data to read (a backend).
+    bool temDados() const;
+    void ouvirRelatorios(const QList<StoredDocument> &docs);
     void alternar(const QString &docId);
     void selecionarIntervalo(const QString &docId);
     bool selecionavel(const QString &docId) const;
@@ -117,7 +119,8 @@ private:
     bool m_iniciado = false;
     QVariantList m_entradasTecnicas;
     bool m_tecnicoCarregado = false;
-    QList<docdb::DocumentSnapshot> m_docsAlbum;
+    // Where the album's next page starts.
+    PageCursor m_cursor;
     QVariantList m_entradasAlbum;
     bool m_carregando = false;
     bool m_temMais = true;
@@ -126,7 +129,7 @@ private:
     QStringList m_selecao;
     bool m_manual = false;
     QString m_ancora;
-    docdb::ListenerRegistration m_relatorios;
+    Subscription m_relatorios;
 };
 
 } // namespace vindral

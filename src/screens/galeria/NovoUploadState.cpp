@@ -1,9 +1,8 @@
 #include "screens/galeria/NovoUploadState.h"
 
 #include "core/Clock.h"
+#include "domain/album/AlbumRepository.h"
 #include "l10n/AppLocalizations.h"
-#include "models/FotoAlbum.h"
-#include "models/Obra.h"
 #include "services/AppServices.h"
 #include "services/MessageBarService.h"
 #include "services/Navigator.h"
@@ -133,7 +132,7 @@ QCoro::Task<> NovoUploadState::processarUpload()
     const QString pasta = FotoAlbum::pastaArmazenamento(m_obraId);
     const std::optional<AuthUser> usuario = s->currentUser ? s->currentUser() : std::nullopt;
     const QString autor = usuario ? usuario->uid : QString();
-    const QString colecao = Obra::caminhoSub(m_obraId, Obra::Sub::album);
+    const AlbumRepository album(s->data);
     const QStringList fotos = m_fotos;
     const int total = int(fotos.size());
     // The photos stored and recorded so far: a failure leaves only the others in the list, so that
@@ -151,7 +150,7 @@ QCoro::Task<> NovoUploadState::processarUpload()
             const QVariantMap resultado = co_await envio;
             std::exception_ptr falha;
             try {
-                auto registro = s->addDocument(colecao, FotoAlbum::novoDocumento(resultado, s->clock->now(), autor));
+                auto registro = album.add(m_obraId, FotoAlbum::doUpload(resultado, s->clock->now(), autor));
                 co_await registro;
             } catch (...) {
                 falha = std::current_exception();
