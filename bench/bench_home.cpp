@@ -18,6 +18,7 @@
 #include "backend/docdb/Database.h"
 #include "core/Clock.h"
 #include "device/Connectivity.h"
+#include "domain/DataContext.h"
 #include "screens/dashboard/DashboardController.h"
 #include "screens/dashboard/ProjectListModel.h"
 #include "widgets/SafeStreamBuilder.h"
@@ -209,7 +210,8 @@ int main(int argc, char **argv)
         escrever(Own + Shared + i, QStringLiteral("outro%1").arg(i % 50), {QStringLiteral("alguem%1@x.com").arg(i % 70)}, false);
 
     // The home's list, wired as its controller wires it.
-    SafeStreamBuilder leitura(Clock::system(), [db] { return DashboardController::lerProjetosDe(db, kUid, kEmail); }, 3600 * 1000);
+    const std::shared_ptr<const DataContext> dados = DataContext::over(db, Clock::system());
+    SafeStreamBuilder leitura(Clock::system(), [dados] { return DashboardController::lerProjetosDe(dados, kUid, kEmail); }, 3600 * 1000);
     ProjectListModel modelo;
     QObject::connect(&leitura, &SafeStreamBuilder::snapshotChanged, &modelo, [&] {
         modelo.mostrar(ProjectListModel::filtrarEOrdenar(ProjectListModel::daLeitura(leitura.value()), QString(),

@@ -16,6 +16,7 @@
 #include "l10n/AppLocalizations.h"
 #include "models/Obra.h"
 #include "screens/almoxarifado/ModalMovimentacaoState.h"
+#include "screens/cadastro_obra/CadastroObraController.h"
 #include "screens/area_cliente/ClienteFeedState.h"
 #include "screens/area_cliente/ClienteNotificacoesState.h"
 #include "screens/area_cliente/tabs/financeiro/ClienteFinanceiroState.h"
@@ -422,6 +423,39 @@ private Q_SLOTS:
         QTRY_VERIFY(sino.notificacoes()->get(1).value(QStringLiteral("dados")).toMap().value(QStringLiteral("lida")).toBool());
         nova(Notificacao::Colecao, QStringLiteral("c"), 3);
         QTRY_COMPARE(ids(*sino.notificacoes()), (QStringList{"notificacoes/c", "notificacoes_obra/b", "notificacoes/a"}));
+    }
+
+    // The registration form's three lists: the area parts as they are added and removed, a scope
+    // chip switched changes its category's row in place, the status options by role name as the
+    // ComboBox reads them.
+    void listasDoCadastro()
+    {
+        CadastroObraController cadastro;
+        QAbstractItemModelTester partes(cadastro.modeloDetalhesArea(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester escopo(cadastro.modeloEscopo(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester status(cadastro.modeloOpcoesStatus(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(papel(*cadastro.modeloOpcoesStatus(), "valor"), (QStringList{"a_iniciar", "em_andamento", "paralisada", "concluida"}));
+        QCOMPARE(papel(*cadastro.modeloOpcoesStatus(), "rotulo").first(), AppLocalizations::lookup(u"pt", u"BR").statusAIniciar());
+
+        cadastro.adicionarAreaDetalhada(QStringLiteral("Térreo"), 80);
+        cadastro.adicionarAreaDetalhada(QStringLiteral("Piscina"), 35.5);
+        cadastro.adicionarAreaDetalhada(QStringLiteral("Garagem"), 20);
+        QCOMPARE(ids(*cadastro.modeloDetalhesArea()), (QStringList{"0", "1", "2"}));
+        cadastro.removerAreaDetalhada(1);
+        QCOMPARE(cadastro.modeloDetalhesArea()->count(), 2);
+        QCOMPARE(cadastro.modeloDetalhesArea()->get(1).value(QStringLiteral("dados")).toMap().value(QStringLiteral("nome")).toString(),
+                 QStringLiteral("Garagem"));
+
+        const QStringList categorias = ids(*cadastro.modeloEscopo());
+        QCOMPARE(categorias.first(), QStringLiteral("scope_projects"));
+        QSignalSpy mudou(cadastro.modeloEscopo(), &QAbstractItemModel::dataChanged);
+        cadastro.toggleEscopo(QStringLiteral("scope_projects"), QStringLiteral("scope_proj_arch"));
+        QCOMPARE(mudou.count(), 1);
+        QCOMPARE(mudou.first().at(0).toModelIndex().row(), 0);
+        QCOMPARE(ids(*cadastro.modeloEscopo()), categorias);
+        const QVariantMap chip = cadastro.modeloEscopo()->get(0).value(QStringLiteral("dados")).toMap().value(QStringLiteral("itens")).toList().first().toMap();
+        QCOMPARE(chip.value(QStringLiteral("chave")).toString(), QStringLiteral("scope_proj_arch"));
+        QVERIFY(chip.value(QStringLiteral("selecionado")).toBool());
     }
 
     // The client's feed: the album newest first, a caption changed in place, a newer photo at the

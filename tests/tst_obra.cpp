@@ -1,10 +1,11 @@
 // The project document: the defaults its readers agree on, and the maps its writers store (the
 // creation's keys and types after a round trip through the database, the edit's and the status
-// editor's partial updates).
+// editor's partial updates); the schedule's progress rules at their edges.
 
 #include "tst_docdb_support.h"
 
-#include "models/Obra.h"
+#include "domain/obras/Obra.h"
+#include "domain/obras/ProgressoCronograma.h"
 
 #include <QTest>
 
@@ -173,6 +174,63 @@ private Q_SLOTS:
         const QDateTime entrega = QDateTime(QDate(2026, 1, 31), QTime(0, 0), Qt::LocalTime).toUTC();
         for (const QString &k : {K::dataEntrega, K::previsaoEntrega, K::dataFim})
             QCOMPARE(lido.value(k).toDateTime(), entrega);
+    }
+
+    // Expected progress by whole days, by the hub's rule and by the client's: they agree inside
+    // the schedule and part at its edges.
+    void progressoEsperado_data()
+    {
+        QTest::addColumn<QDateTime>("inicio");
+        QTest::addColumn<QDateTime>("fim");
+        QTest::addColumn<QDateTime>("agora");
+        QTest::addColumn<double>("hub");
+        QTest::addColumn<double>("cliente");
+        const QDateTime i = utc(2025, 1, 1);
+        const QDateTime f = i.addDays(10);
+        QTest::newRow("halfway") << i << f << i.addDays(5) << 50.0 << 50.0;
+        QTest::newRow("a part of a day counts nothing") << i << f << i.addDays(5).addSecs(-3600) << 40.0 << 40.0;
+        QTest::newRow("hours before the start") << i << f << i.addSecs(-7200) << 0.0 << 0.0;
+        QTest::newRow("days before the start") << i << f << i.addDays(-3) << 0.0 << 0.0;
+        QTest::newRow("on the end") << i << f << f << 100.0 << 100.0;
+        QTest::newRow("after the end") << i << f << f.addDays(3) << 100.0 << 100.0;
+        QTest::newRow("no length, on the day") << i << i << i << 0.0 << 100.0;
+        QTest::newRow("no length, after it") << i << i << i.addDays(1) << 0.0 << 100.0;
+        QTest::newRow("shorter than a day, inside") << i << i.addSecs(7200) << i.addSecs(3600) << 0.0 << 100.0;
+        QTest::newRow("ends before it starts") << i << i.addDays(-5) << i.addDays(1) << 0.0 << 100.0;
+    }
+    void progressoEsperado()
+    {
+        QFETCH(QDateTime, inicio);
+        QFETCH(QDateTime, fim);
+        QFETCH(QDateTime, agora);
+        QTEST(progresso::esperadoHub(inicio, fim, agora), "hub");
+        QTEST(progresso::esperadoCliente(inicio, fim, agora), "cliente");
+    }
+
+    // The hub's physical progress: a stage weighs its `peso`, else its planned value's share of
+    // the contract, else an equal share; the stored progress is the plain sum of weight times
+    // completion.
+    void progressoFisico_data()
+    {
+        QTest::addColumn<QVariantList>("etapas");
+        QTest::addColumn<double>("contrato");
+        QTest::addColumn<double>("fisico");
+        QTest::addColumn<double>("ponderado");
+        auto e = [](double peso, double valor, double concluido) {
+            return QVariant(QVariantMap{{"peso", peso}, {"valor_orcado", valor}, {"concluido", concluido}});
+        };
+        QTest::newRow("no stages") << QVariantList() << 1000.0 << 0.0 << 0.0;
+        QTest::newRow("by weight") << QVariantList{e(75, 0, 100), e(25, 0, 0)} << 0.0 << 75.0 << 75.0;
+        QTest::newRow("by planned value") << QVariantList{e(0, 300, 100), e(0, 700, 50)} << 1000.0 << 65.0 << 0.0;
+        QTest::newRow("equal shares") << QVariantList{e(0, 0, 100), e(0, 0, 0), e(0, 0, 50)} << 0.0 << 50.0 << 0.0;
+        QTest::newRow("weights over 100 not normalised") << QVariantList{e(120, 0, 90)} << 0.0 << 90.0 << 108.0;
+    }
+    void progressoFisico()
+    {
+        QFETCH(QVariantList, etapas);
+        QFETCH(double, contrato);
+        QTEST(progresso::fisicoDoCronograma(etapas, contrato), "fisico");
+        QTEST(progresso::ponderado(etapas), "ponderado");
     }
 };
 

@@ -17,7 +17,7 @@
 #include "utils/CountryFormats.h"
 #include "utils/CurrencyHelper.h"
 #include "utils/LegalTexts.h"
-#include "utils/ObraStatusManager.h"
+#include "domain/obras/ObraStatusManager.h"
 #include "utils/VerificadorVersao.h"
 
 #include <QtQml/qqml.h>

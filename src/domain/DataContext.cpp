@@ -5,10 +5,11 @@
 
 namespace vindral {
 
-DataContext::DataContext(DatabaseSource database, Clock &clock, BackendSource backend)
+DataContext::DataContext(DatabaseSource database, Clock &clock, BackendSource backend, Interceptor interceptor)
     : m_database(std::move(database))
     , m_backend(std::move(backend))
     , m_clock(clock)
+    , m_interceptor(std::move(interceptor))
 {
 }
 
@@ -33,6 +34,39 @@ std::shared_ptr<const DataContext> DataContext::over(Backend &backend)
             return true;
         },
         backend.clock(), [b] { return b; });
+}
+
+namespace {
+
+// An operation passes by the outer interceptor, then by the inner one.
+QCoro::Task<> emSequencia(DataContext::Interceptor fora, DataContext::Interceptor dentro, DataContext::Operation operacao,
+                          QString path, QVariantMap fields)
+{
+    auto primeiro = fora(operacao, path, fields);
+    co_await primeiro;
+    auto segundo = dentro(operacao, std::move(path), std::move(fields));
+    co_await segundo;
+}
+
+} // namespace
+
+std::shared_ptr<const DataContext> DataContext::intercepted(std::shared_ptr<const DataContext> inner,
+                                                            Interceptor interceptor)
+{
+    Clock &clock = inner->clock();
+    if (const Interceptor &dentro = inner->interceptor()) {
+        interceptor = [fora = std::move(interceptor), dentro](Operation operacao, QString path, QVariantMap fields) {
+            return emSequencia(fora, dentro, operacao, std::move(path), std::move(fields));
+        };
+    }
+    return std::make_shared<const DataContext>(
+        [inner](docdb::Database &out) {
+            if (!inner->available())
+                return false;
+            out = inner->database();
+            return true;
+        },
+        clock, [inner] { return inner->currentBackend(); }, std::move(interceptor));
 }
 
 docdb::Database DataContext::database() const

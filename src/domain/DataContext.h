@@ -7,7 +7,12 @@
 // HttpsFunctions); screens never take it from here.
 //
 // The application hands one to the screens through AppServices::data; a test builds one over
-// its fixture with over().
+// its fixture with over(), and may put an interceptor between the repositories and the database
+// (intercepted()) to hold, fail or count their operations as a network would.
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QVariantMap>
 
 #include <functional>
 #include <memory>
@@ -29,13 +34,24 @@ public:
     // The backend of the moment; null when there is none.
     using BackendSource = std::function<Backend *()>;
 
-    DataContext(DatabaseSource database, Clock &clock, BackendSource backend = {});
+    // The operations of the repositories, as an interceptor sees them.
+    enum class Operation { Read, Create, Replace, Update, Merge, Remove, Commit };
+    // Awaited before each read and write of a repository, with the document's path (the
+    // collection's for Create; empty for a query or a write set) and the fields written (empty for
+    // a read): it may hold the operation, fail it by throwing, or record it. Live reads pass by
+    // it. The application sets none.
+    using Interceptor = std::function<QCoro::Task<>(Operation operation, QString path, QVariantMap fields)>;
+
+    DataContext(DatabaseSource database, Clock &clock, BackendSource backend = {}, Interceptor interceptor = {});
     ~DataContext();
 
     // A context over a fixed database client.
     static std::shared_ptr<const DataContext> over(const docdb::Database &database, Clock &clock);
     // A context over a backend, as its signed-in user: its database, file store and functions.
     static std::shared_ptr<const DataContext> over(Backend &backend);
+    // The same database, backend and clock as `inner`; operations pass by `interceptor`, then inner's own.
+    static std::shared_ptr<const DataContext> intercepted(std::shared_ptr<const DataContext> inner,
+                                                          Interceptor interceptor);
 
     // The database of the moment; throws BackendError "unavailable" when there is none.
     docdb::Database database() const;
@@ -44,11 +60,13 @@ public:
     // The backend of the moment, for the domain's services of files and functions; null when
     // there is none (or the context was made over a database client alone).
     Backend *currentBackend() const { return m_backend ? m_backend() : nullptr; }
+    const Interceptor &interceptor() const { return m_interceptor; }
 
 private:
     DatabaseSource m_database;
     BackendSource m_backend;
     Clock &m_clock;
+    Interceptor m_interceptor;
 };
 
 } // namespace vindral

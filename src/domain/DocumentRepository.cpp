@@ -34,6 +34,17 @@ QList<StoredDocument> documentsOf(const docdb::QuerySnapshot &snap)
     return out;
 }
 
+using Operation = DataContext::Operation;
+
+// The context's interceptor sees the operation first (a test's network); none: at once.
+QCoro::Task<> interceptar(const DataContext &context, Operation operation, QString path, QVariantMap fields = {})
+{
+    if (!context.interceptor())
+        co_return;
+    auto espera = context.interceptor()(operation, std::move(path), std::move(fields));
+    co_await espera;
+}
+
 } // namespace
 
 PageCursor::PageCursor() = default;
@@ -60,6 +71,8 @@ bool Subscription::isActive() const
 WriteSet::WriteSet(const DataContext &context)
     : m_batch(std::make_unique<docdb::WriteBatch>(context.database().batch()))
 {
+    if (const DataContext::Interceptor &i = context.interceptor())
+        m_beforeCommit = [i] { return i(Operation::Commit, QString(), QVariantMap()); };
 }
 
 WriteSet::~WriteSet() = default;
@@ -71,6 +84,10 @@ int WriteSet::size() const
 
 QCoro::Task<> WriteSet::commit()
 {
+    if (m_beforeCommit) {
+        auto espera = m_beforeCommit();
+        co_await espera;
+    }
     auto escrita = m_batch->commit();
     co_await escrita;
 }
@@ -85,6 +102,8 @@ DocumentRepository::~DocumentRepository() = default;
 QCoro::Task<RecordPage<StoredDocument>> DocumentRepository::readPage(docdb::Query query, int size, PageCursor after,
                                                                ReadFrom from) const
 {
+    auto espera = interceptar(*m_context, Operation::Read, QString());
+    co_await espera;
     query = query.limit(size);
     if (after.m_after)
         query = query.startAfter(*after.m_after);
@@ -101,14 +120,34 @@ QCoro::Task<RecordPage<StoredDocument>> DocumentRepository::readPage(docdb::Quer
 
 QCoro::Task<QList<StoredDocument>> DocumentRepository::readAll(docdb::Query query, ReadFrom from) const
 {
+    auto espera = interceptar(*m_context, Operation::Read, QString());
+    co_await espera;
     auto leitura = query.get(sourceOf(from));
     const docdb::QuerySnapshot snap = co_await leitura;
     co_return documentsOf(snap);
 }
 
+QCoro::Task<qint64> DocumentRepository::countAll(docdb::Query query) const
+{
+    auto espera = interceptar(*m_context, Operation::Read, QString());
+    co_await espera;
+    try {
+        auto contagem = query.count();
+        co_return co_await contagem;
+    } catch (const std::exception &) {
+        // The count needs the server: offline the documents themselves are counted.
+    }
+    auto leitura = query.get();
+    const docdb::QuerySnapshot documentos = co_await leitura;
+    co_return documentos.size();
+}
+
 QCoro::Task<std::optional<StoredDocument>> DocumentRepository::readDocument(QString path, ReadFrom from) const
 {
-    auto leitura = m_context->database().doc(path).get(sourceOf(from));
+    const std::shared_ptr<const DataContext> context = m_context;
+    auto espera = interceptar(*context, Operation::Read, path);
+    co_await espera;
+    auto leitura = context->database().doc(path).get(sourceOf(from));
     const docdb::DocumentSnapshot doc = co_await leitura;
     if (!doc.exists())
         co_return std::nullopt;
@@ -144,7 +183,10 @@ Subscription DocumentRepository::listenDocument(
 
 QCoro::Task<QString> DocumentRepository::create(QString collectionPath, QVariantMap data) const
 {
-    const docdb::DocumentReference ref = m_context->database().collection(collectionPath).doc();
+    const std::shared_ptr<const DataContext> context = m_context;
+    auto espera = interceptar(*context, Operation::Create, collectionPath, data);
+    co_await espera;
+    const docdb::DocumentReference ref = context->database().collection(collectionPath).doc();
     auto escrita = ref.set(data);
     co_await escrita;
     co_return ref.id();
@@ -152,25 +194,37 @@ QCoro::Task<QString> DocumentRepository::create(QString collectionPath, QVariant
 
 QCoro::Task<> DocumentRepository::replace(QString path, QVariantMap data) const
 {
-    auto escrita = m_context->database().doc(path).set(data);
+    const std::shared_ptr<const DataContext> context = m_context;
+    auto espera = interceptar(*context, Operation::Replace, path, data);
+    co_await espera;
+    auto escrita = context->database().doc(path).set(data);
     co_await escrita;
 }
 
 QCoro::Task<> DocumentRepository::update(QString path, QVariantMap fields) const
 {
-    auto escrita = m_context->database().doc(path).update(fields);
+    const std::shared_ptr<const DataContext> context = m_context;
+    auto espera = interceptar(*context, Operation::Update, path, fields);
+    co_await espera;
+    auto escrita = context->database().doc(path).update(fields);
     co_await escrita;
 }
 
 QCoro::Task<> DocumentRepository::merge(QString path, QVariantMap fields) const
 {
-    auto escrita = m_context->database().doc(path).set(fields, docdb::Merge);
+    const std::shared_ptr<const DataContext> context = m_context;
+    auto espera = interceptar(*context, Operation::Merge, path, fields);
+    co_await espera;
+    auto escrita = context->database().doc(path).set(fields, docdb::Merge);
     co_await escrita;
 }
 
 QCoro::Task<> DocumentRepository::remove(QString path) const
 {
-    auto remocao = m_context->database().doc(path).remove();
+    const std::shared_ptr<const DataContext> context = m_context;
+    auto espera = interceptar(*context, Operation::Remove, path);
+    co_await espera;
+    auto remocao = context->database().doc(path).remove();
     co_await remocao;
 }
 

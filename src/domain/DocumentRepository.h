@@ -119,6 +119,8 @@ public:
 private:
     friend class DocumentRepository;
     std::unique_ptr<docdb::WriteBatch> m_batch;
+    // The context's interceptor, when it has one.
+    std::function<QCoro::Task<>()> m_beforeCommit;
 };
 
 class DocumentRepository
@@ -139,6 +141,9 @@ protected:
                                                ReadFrom from = ReadFrom::Default) const;
     // Every document of a query.
     QCoro::Task<QList<StoredDocument>> readAll(docdb::Query query, ReadFrom from = ReadFrom::Default) const;
+    // The number of documents of a query: a count aggregation (no document is transferred), else,
+    // when it fails (offline), the documents read and counted.
+    QCoro::Task<qint64> countAll(docdb::Query query) const;
     // The document at `path`; none when it does not exist.
     QCoro::Task<std::optional<StoredDocument>> readDocument(QString path, ReadFrom from = ReadFrom::Default) const;
 

@@ -102,20 +102,6 @@ QCoro::Task<QString> semEnvio()
     co_return {};
 }
 
-QCoro::Task<qint64> contarDocumentos(QPointer<AppContext> app, QString collectionPath)
-{
-    const docdb::CollectionReference colecao = backendOf(app).db().collection(collectionPath);
-    try {
-        auto contagem = colecao.count();
-        co_return co_await contagem;
-    } catch (const std::exception &) {
-        // The count needs the server: offline the documents themselves are counted.
-    }
-    auto leitura = colecao.get();
-    const docdb::QuerySnapshot documentos = co_await leitura;
-    co_return documentos.size();
-}
-
 QCoro::Task<QString> adicionarDocumento(QPointer<AppContext> app, QString collectionPath, QVariantMap data)
 {
     auto escrita = backendOf(app).db().collection(collectionPath).add(data);
@@ -326,7 +312,6 @@ AppServices AppServices::fromApp(AppContext &context, QObject *owner)
     s.updateDocument = [app](QString path, QVariantMap fields) { return atualizarDocumento(app, path, fields); };
     s.setDocument = [app](QString path, QVariantMap data) { return gravarDocumento(app, path, data); };
     s.deleteDocument = [app](QString path) { return apagarDocumento(app, path); };
-    s.countDocuments = [app](QString collectionPath) { return contarDocumentos(app, collectionPath); };
     s.enviarAlerta = [app](QString obraId, QString titulo, QString mensagem, QString tipo) {
         return alertar(app, obraId, titulo, mensagem, tipo);
     };

@@ -94,10 +94,6 @@ struct AppServices
     // The in-app notification of a project event to the project's owner and client members (never
     // the sender); never fails.
     std::function<QCoro::Task<>(QString obraId, QString titulo, QString mensagem, QString tipo)> enviarAlerta;
-    // The number of documents of the collection at `path`: a count aggregation (no document is
-    // transferred), else, when the count fails (offline), a plain read of the collection. Throws
-    // when both fail.
-    std::function<QCoro::Task<qint64>(QString collectionPath)> countDocuments;
     // Adds a document with a generated id to the collection at `path`; answers the new id.
     std::function<QCoro::Task<QString>(QString collectionPath, QVariantMap data)> addDocument;
     // Every document of the collection at `path` (no filter, no order), each as {"id", "dados"}.

@@ -5,7 +5,7 @@
 #include "services/Navigator.h"
 #include "backend/Backend.h"
 #include "l10n/AppLocalizations.h"
-#include "models/AcessoMembro.h"
+#include "domain/obras/AcessoMembro.h"
 #include "services/AccountEmailFunctions.h"
 #include "domain/conta/PerfilUsuario.h"
 #include "models/TextoDe.h"

@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "device/Connectivity.h"
 #include "domain/DelecaoAdiada.h"
+#include "services/AppContext.h"
 #include "services/SharedInstance.h"
 #include "services/TextoDoErro.h"
 #include "services/UploadService.h"
@@ -49,6 +50,14 @@ GarbageCollectorService::GarbageCollectorService(Backend &backend, Clock &clock,
 GarbageCollectorService &GarbageCollectorService::instance(AppContext &app)
 {
     return sharedInstance<GarbageCollectorService>(app);
+}
+
+void GarbageCollectorService::varrerFila(AppContext &app)
+{
+    if (app.backend() && app.backend()->isRemote())
+        app.backend()->requestSweep();
+    else
+        instance(app).iniciarLimpezaSilenciosa();
 }
 
 QString GarbageCollectorService::colecao()

@@ -42,6 +42,9 @@ public:
 
     // The application's one collector.
     static GarbageCollectorService &instance(AppContext &app);
+    // The files just queued go with the next sweep: the team server's in the remote mode, else
+    // this application's collector's.
+    static void varrerFila(AppContext &app);
 
     // The queue's collection and the entry that queues `urls`: a caller that must queue files
     // together with another write (a deleted report) adds the entry to its own batch.

@@ -1,11 +1,12 @@
 #include "widgets/ModalStatusObraState.h"
 
+#include "domain/obras/Obra.h"
+#include "domain/obras/ObraStatusManager.h"
+#include "domain/obras/ObrasRepository.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/SupportedLocales.h"
-#include "models/Obra.h"
 #include "services/AppContext.h"
 #include "services/AppServices.h"
-#include "utils/ObraStatusManager.h"
 
 #include <QLoggingCategory>
 
@@ -87,7 +88,7 @@ void ModalStatusObraState::setSalvando(bool value)
 
 QCoro::Task<bool> ModalStatusObraState::salvar()
 {
-    if (m_salvando || !m_services || !m_services->updateDocument || m_obraId.isEmpty())
+    if (m_salvando || !m_services || !m_services->data || m_obraId.isEmpty())
         co_return false;
     QPointer<ModalStatusObraState> self(this);
     const std::shared_ptr<const AppServices> services = m_services;
@@ -95,7 +96,7 @@ QCoro::Task<bool> ModalStatusObraState::salvar()
     setSalvando(true);
     bool salvo = false;
     try {
-        auto escrita = services->updateDocument(Obra::caminho(m_obraId), Obra::mudancaStatus(status));
+        auto escrita = ObrasRepository(services->data).update(m_obraId, Obra::mudancaStatus(status));
         co_await escrita;
         salvo = true;
     } catch (const std::exception &e) {

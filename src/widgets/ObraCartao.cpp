@@ -2,9 +2,9 @@
 
 #include "l10n/AppLocalizations.h"
 #include "l10n/SupportedLocales.h"
-#include "models/Obra.h"
+#include "domain/obras/Obra.h"
 #include "utils/CurrencyHelper.h"
-#include "utils/ObraStatusManager.h"
+#include "domain/obras/ObraStatusManager.h"
 
 #include <cmath>
 

@@ -1,10 +1,12 @@
 #include "widgets/OcorrenciaObraHeaderState.h"
 
-#include "backend/Backend.h"
+#include "backend/BackendError.h"
+#include "domain/DataContext.h"
+#include "domain/obras/Obra.h"
+#include "domain/obras/ObraStatusManager.h"
+#include "domain/obras/ObrasRepository.h"
 #include "l10n/AppLocalizations.h"
-#include "models/Obra.h"
 #include "services/AppServices.h"
-#include "utils/ObraStatusManager.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -52,14 +54,14 @@ void OcorrenciaObraHeaderState::ouvir()
     m_existe = false;
     m_dados.clear();
     Q_EMIT obraChanged();
-    if (m_obraId.isEmpty() || !backend())
+    if (m_obraId.isEmpty() || !services() || !services()->data || !services()->data->available())
         return;
     const QPointer<OcorrenciaObraHeaderState> self(this);
-    m_listener = backend()->db().doc(Obra::caminho(m_obraId)).addSnapshotListener(
-        this,
-        [self](const docdb::DocumentSnapshot &snap) {
+    m_listener = ObrasRepository(services()->data).listen(
+        m_obraId, this,
+        [self](const std::optional<QVariantMap> &obra, ReadInfo) {
             if (self)
-                self->aplicar(snap.exists(), snap.data());
+                self->aplicar(obra.has_value(), obra.value_or(QVariantMap()));
         },
         [self](const BackendError &e) {
             qCDebug(lcObraHeader).noquote() << "banner listener ended:" << e.message();

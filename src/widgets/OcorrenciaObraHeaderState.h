@@ -1,10 +1,10 @@
 #pragma once
 // The state of a project banner (OcorrenciaObraHeader.qml), used by the incidents and the
-// reminders screens: it follows obras/{obraId} through a live document listener and gives the
+// reminders screens: it follows the project live and gives the
 // banner what it shows: the cover, the status badge, the name, the client and, outside the client
 // mode, whether the project is co-managed (its owner is not the signed-in user).
 
-#include "backend/docdb/Database.h"
+#include "domain/DocumentRepository.h"
 #include "widgets/WidgetState.h"
 
 #include <QColor>
@@ -64,7 +64,7 @@ private:
     bool m_carregando = true;
     bool m_existe = false;
     QVariantMap m_dados;
-    docdb::ListenerRegistration m_listener;
+    Subscription m_listener;
 };
 
 } // namespace vindral

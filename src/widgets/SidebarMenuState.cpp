@@ -1,8 +1,9 @@
 #include "widgets/SidebarMenuState.h"
 
-#include "backend/Backend.h"
 #include "core/ModuleFiles.h"
+#include "domain/DataContext.h"
 #include "domain/conta/PerfilUsuario.h"
+#include "domain/conta/UsuariosRepository.h"
 #include "models/TextoDe.h"
 #include "services/AppServices.h"
 #include "services/Navigator.h"
@@ -63,14 +64,13 @@ void SidebarMenuState::aoTrocarApp()
     m_doc.reset();
     Q_EMIT perfilChanged();
     const std::optional<AuthUser> user = services() && services()->currentUser ? services()->currentUser() : std::nullopt;
-    if (!user || !backend())
+    if (!user || !services()->data || !services()->data->available())
         return;
     const QPointer<SidebarMenuState> self(this);
-    m_listener = backend()->db().doc(PerfilUsuario::Colecao + QLatin1Char('/') + user->uid).addSnapshotListener(
-        this, [self](const docdb::DocumentSnapshot &snap) {
-            if (self)
-                self->aplicarUsuario(snap.exists() ? std::optional<QVariantMap>(snap.data()) : std::nullopt);
-        });
+    m_listener = UsuariosRepository(services()->data).listen(user->uid, this, [self](const std::optional<PerfilUsuario> &perfil) {
+        if (self)
+            self->aplicarUsuario(perfil ? std::optional<QVariantMap>(perfil->toMap()) : std::nullopt);
+    });
 }
 
 void SidebarMenuState::aplicarUsuario(const std::optional<QVariantMap> &doc)

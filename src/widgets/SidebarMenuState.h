@@ -5,7 +5,7 @@
 // connection; the about screen, whose help-centre button asks the host for the help section; and
 // the collaborators' screen and the tool store, which the menus open themselves.
 
-#include "backend/docdb/Database.h"
+#include "domain/DocumentRepository.h"
 #include "widgets/WidgetState.h"
 
 #include <QCoro/QCoroTask>
@@ -75,7 +75,7 @@ private:
     QString m_nomeUsuario;
     QString m_fotoUrl;
     std::optional<QVariantMap> m_doc;
-    docdb::ListenerRegistration m_listener;
+    Subscription m_listener;
 };
 
 } // namespace vindral

@@ -11,7 +11,8 @@
 #include "core/Completion.h"
 #include "core/ModuleFiles.h"
 #include "l10n/AppLocalizations.h"
-#include "models/Obra.h"
+#include "domain/DataContext.h"
+#include "domain/obras/Obra.h"
 #include "screens/cadastro_obra/CadastroObraController.h"
 #include "screens/cadastro_obra/TextFieldState.h"
 #include "services/AppServices.h"
@@ -62,35 +63,23 @@ struct Cadastro
         pageId = f.app->navigator()->push(moduleUrl(u"screens/cadastro_obra/CadastroObraTela.qml"));
         c = std::make_unique<CadastroObraController>();
         AppServices s = AppServices::fromApp(*f.app);
-        const AppServices real = s;
-        s.setDocument = [this, real](QString path, QVariantMap data) -> QCoro::Task<> {
-            gravacoes << path;
-            if (gravacaoTrava) {
+        // The network between the form and the database: whole documents and changed fields
+        // recorded; writes, or reads of projects, that hang; refused updates.
+        s.data = DataContext::intercepted(s.data, [this](DataContext::Operation op, QString path, QVariantMap fields) -> QCoro::Task<> {
+            using Op = DataContext::Operation;
+            if (op == Op::Replace || op == Op::Update) {
+                if (op == Op::Replace)
+                    gravacoes << path;
+                else
+                    atualizacoes << fields;
+                if (gravacaoTrava)
+                    co_await semResposta(f.clock);
+                if (op == Op::Update && atualizacaoFalha)
+                    throw BackendError(QStringLiteral("permission-denied"), QStringLiteral("recusado"));
+            } else if (op == Op::Read && leituraTrava && path.startsWith(QLatin1String("obras/"))) {
                 co_await semResposta(f.clock);
-                co_return;
             }
-            auto escrita = real.setDocument(path, data);
-            co_await escrita;
-        };
-        s.updateDocument = [this, real](QString path, QVariantMap fields) -> QCoro::Task<> {
-            atualizacoes << fields;
-            if (gravacaoTrava) {
-                co_await semResposta(f.clock);
-                co_return;
-            }
-            if (atualizacaoFalha)
-                throw BackendError(QStringLiteral("permission-denied"), QStringLiteral("recusado"));
-            auto escrita = real.updateDocument(path, fields);
-            co_await escrita;
-        };
-        s.readDocument = [this, real](QString path, docdb::Source source) -> QCoro::Task<std::optional<QVariantMap>> {
-            if (leituraTrava && path.startsWith(QLatin1String("obras/"))) {
-                co_await semResposta(f.clock);
-                co_return std::nullopt;
-            }
-            auto leitura = real.readDocument(path, source);
-            co_return co_await leitura;
-        };
+        });
         s.uploadFotoEmSegundoPlano = [this](QString arquivo, QString pasta, TipoUpload tipo) -> QCoro::Task<QVariantMap> {
             envios << pasta + u'|' + arquivo;
             tipos << int(tipo);
@@ -399,10 +388,10 @@ private Q_SLOTS:
     {
         Cadastro k;
         AppServices s = *k.c->services();
-        s.readDocument = [&k](QString, docdb::Source) -> QCoro::Task<std::optional<QVariantMap>> {
-            co_await semResposta(k.f.clock);
-            co_return std::nullopt;
-        };
+        s.data = DataContext::intercepted(s.data, [&k](DataContext::Operation op, QString, QVariantMap) -> QCoro::Task<> {
+            if (op == DataContext::Operation::Read)
+                co_await semResposta(k.f.clock);
+        });
         k.c->setServices(std::move(s));
         k.c->setArgumentoObraId(QStringLiteral("o1"));
         k.c->setArgumentoDadosObra(k.criarObra());
@@ -419,10 +408,10 @@ private Q_SLOTS:
     {
         Cadastro k{QVariantMap()};
         AppServices s = *k.c->services();
-        s.readDocument = [&k](QString, docdb::Source) -> QCoro::Task<std::optional<QVariantMap>> {
-            co_await semResposta(k.f.clock);
-            co_return std::nullopt;
-        };
+        s.data = DataContext::intercepted(s.data, [&k](DataContext::Operation op, QString, QVariantMap) -> QCoro::Task<> {
+            if (op == DataContext::Operation::Read)
+                co_await semResposta(k.f.clock);
+        });
         k.c->setServices(std::move(s));
         emTempoVirtual(k.f.clock, k.c->carregarPais());
         k.c->start(); // follows the user document from now on
@@ -688,10 +677,11 @@ private Q_SLOTS:
         k.novo();
         k.preencher();
         AppServices s = *k.c->services();
-        s.setDocument = [](QString, QVariantMap) -> QCoro::Task<> {
-            throw BackendError(QStringLiteral("permission-denied"), QStringLiteral("recusado"));
+        s.data = DataContext::intercepted(s.data, [](DataContext::Operation op, QString, QVariantMap) -> QCoro::Task<> {
+            if (op == DataContext::Operation::Replace)
+                throw BackendError(QStringLiteral("permission-denied"), QStringLiteral("recusado"));
             co_return;
-        };
+        });
         k.c->setServices(std::move(s));
         Registro log;
         QCOMPARE(k.salvar(), std::optional(k.l().errProjectSaveNetwork()));

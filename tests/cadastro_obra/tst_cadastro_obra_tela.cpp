@@ -8,7 +8,7 @@
 #include "device/FilePicker.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/L10n.h"
-#include "models/Obra.h"
+#include "domain/obras/Obra.h"
 #include "screens/cadastro_obra/CadastroObraController.h"
 #include "services/AppContext.h"
 #include "services/Navigator.h"

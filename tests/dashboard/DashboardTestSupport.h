@@ -5,7 +5,7 @@
 #include "ServicesTestSupport.h"
 
 #include "core/ModuleFiles.h"
-#include "models/Obra.h"
+#include "domain/obras/Obra.h"
 #include "screens/dashboard/DashboardController.h"
 #include "screens/dashboard/ProjectListModel.h"
 #include "services/AppServices.h"
@@ -48,13 +48,12 @@ struct Home
     void abrir()
     {
         c = std::make_unique<DashboardController>();
-        AppServices s = AppServices::fromApp(*f.app);
-        auto contar = s.countDocuments;
-        s.countDocuments = [this, contar](QString path) {
-            contagens << path;
-            return contar(path);
-        };
-        c->setServices(std::move(s));
+        c->setServices(AppServices::fromApp(*f.app));
+        // The home's own count of each project's reports, recorded.
+        c->projetos()->setContador([this, contar = c->projetos()->contador()](QString obraId) {
+            contagens << obraId;
+            return contar(obraId);
+        });
         c->setApp(f.app.get());
         c->setPageId(pageId);
         QCoreApplication::processEvents();

@@ -5,6 +5,8 @@
 
 #include "DashboardTestSupport.h"
 
+#include "domain/DataContext.h"
+#include "domain/obras/ObrasRepository.h"
 #include "device/Device.h"
 #include "device/UrlLauncher.h"
 #include "l10n/AppLocalizations.h"
@@ -310,20 +312,18 @@ private Q_SLOTS:
         const QString id = h.criar(obra(h.user.uid, "A", inicio(2025, 1, 1), {{K::totalRdos, qint64(9)}}));
         for (int i = 0; i < 3; ++i)
             await(h.b->adminDb().collection(Obra::caminhoSub(id, Obra::Sub::diarios)).add({{"clima", "Sol"}}));
-        AppServices s = AppServices::fromApp(*h.f.app);
-        QCOMPARE(await(s.countDocuments(Obra::caminhoSub(id, Obra::Sub::diarios))), qint64(3));
+        const ObrasRepository obras(AppServices::fromApp(*h.f.app).data);
+        QCOMPARE(await(obras.countSub(id, Obra::Sub::diarios)), qint64(3));
         h.f.app->device().connectivity->setForcedOffline(true);
-        QCOMPARE(await(s.countDocuments(Obra::caminhoSub(id, Obra::Sub::diarios))), qint64(3));
+        QCOMPARE(await(obras.countSub(id, Obra::Sub::diarios)), qint64(3));
         h.f.app->device().connectivity->setForcedOffline(false);
 
         // Both fail (a project the user may not read): logged, the stored figure stays.
         Registro registro;
         h.c->setServices([&] {
             AppServices r = AppServices::fromApp(*h.f.app);
-            r.countDocuments = [](QString) -> QCoro::Task<qint64> {
-                throw BackendError(QStringLiteral("permission-denied"));
-                co_return 0;
-            };
+            r.data = std::make_shared<const DataContext>(
+                [](docdb::Database &) -> bool { throw BackendError(QStringLiteral("permission-denied")); }, h.f.clock);
             return r;
         }());
         h.lerLista();
@@ -665,21 +665,14 @@ private Q_SLOTS:
         Home h;
         QVariantMap doc = obra(h.user.uid, "Casa", inicio(2025, 1, 1), dados);
         const QString id = h.criar(doc);
-        QVariantMap escrito;
         ModalStatusObraState editor;
-        AppServices s = AppServices::fromApp(*h.f.app);
-        auto atualizar = s.updateDocument;
-        s.updateDocument = [&escrito, atualizar](QString path, QVariantMap fields) {
-            escrito = fields;
-            return atualizar(path, fields);
-        };
-        editor.setServices(std::move(s));
+        editor.setServices(AppServices::fromApp(*h.f.app));
         editor.setObraId(id);
         editor.setStatusAtual(DashboardController::statusDoCartao(doc));
         if (!escolha.isEmpty())
             editor.setTempStatus(escolha);
         QVERIFY(await(editor.salvar()));
-        QCOMPARE(escrito, (QVariantMap{{K::status, gravado}}));
+        // The stored document is the one created with `status` alone changed.
         doc.insert(K::status, gravado);
         QCOMPARE(await(h.b->adminDb().doc(Obra::caminho(id)).get()).data(), doc);
     }
@@ -689,10 +682,7 @@ private Q_SLOTS:
         Fixture f;
         ModalStatusObraState editor;
         AppServices s = AppServices::fromApp(*f.app);
-        s.updateDocument = [](QString, QVariantMap) -> QCoro::Task<> {
-            throw BackendError(QStringLiteral("unavailable"), QStringLiteral("sem rede"));
-            co_return;
-        };
+        s.data = std::make_shared<const DataContext>(DataContext::DatabaseSource(), f.clock); // no database
         editor.setServices(std::move(s));
         editor.setObraId(QStringLiteral("o1"));
         editor.setStatusAtual(QStringLiteral("em_andamento"));

@@ -164,12 +164,10 @@ private Q_SLOTS:
         // From now on the counts go through this test.
         DashboardController *c = controladorDe(*cena);
         int contagens = 0;
-        AppServices s = AppServices::fromApp(*h.f.app);
-        s.countDocuments = [&contagens](QString) -> QCoro::Task<qint64> {
+        c->projetos()->setContador([&contagens](QString) -> QCoro::Task<qint64> {
             ++contagens;
             co_return 0;
-        };
-        c->setServices(std::move(s));
+        });
         const QString id = c->projetos()->documentos().first().id;
         await(h.b->adminDb().doc(Obra::caminho(id)).update({{K::progresso, 0.9}}));
         h.passar(5000);

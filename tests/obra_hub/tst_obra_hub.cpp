@@ -12,7 +12,8 @@
 #include "core/Completion.h"
 #include "core/ModuleFiles.h"
 #include "l10n/AppLocalizations.h"
-#include "models/Obra.h"
+#include "domain/DataContext.h"
+#include "domain/obras/Obra.h"
 #include "screens/obra_hub/ObraHubState.h"
 #include "screens/obra_hub/widgets/ModalConfiguracaoClienteState.h"
 #include "services/AppServices.h"
@@ -63,31 +64,26 @@ struct Hub
         pageId = f.app->navigator()->push(moduleUrl(u"screens/obra_hub/ObraHubTela.qml"));
         s = std::make_unique<ObraHubState>();
         AppServices servicos = AppServices::fromApp(*f.app);
-        const AppServices real = servicos;
-        servicos.updateDocument = [this, real](QString path, QVariantMap fields) -> QCoro::Task<> {
-            if (portao) {
-                auto espera = portao->wait();
-                co_await espera;
-            }
-            if (atualizacaoFalha)
-                throw BackendError(QStringLiteral("unavailable"), QStringLiteral("sem rede"));
-            auto escrita = real.updateDocument(path, fields);
-            co_await escrita;
-        };
-        servicos.addDocument = [this, real](QString path, QVariantMap data) -> QCoro::Task<QString> {
-            if (entradaFalha)
-                throw BackendError(QStringLiteral("unavailable"), QStringLiteral("sem rede"));
-            auto escrita = real.addDocument(path, data);
-            co_return co_await escrita;
-        };
-        servicos.readDocument = [this, real](QString path, docdb::Source source) -> QCoro::Task<std::optional<QVariantMap>> {
-            if (path == kObra)
+        // The network between the hub and the database: updates held by `portao` or failing,
+        // new documents failing, reads of the project counted or failing.
+        servicos.data = DataContext::intercepted(servicos.data, [this](DataContext::Operation op, QString path, QVariantMap) -> QCoro::Task<> {
+            using Op = DataContext::Operation;
+            if (op == Op::Update) {
+                if (portao) {
+                    auto espera = portao->wait();
+                    co_await espera;
+                }
+                if (atualizacaoFalha)
+                    throw BackendError(QStringLiteral("unavailable"), QStringLiteral("sem rede"));
+            } else if (op == Op::Create) {
+                if (entradaFalha)
+                    throw BackendError(QStringLiteral("unavailable"), QStringLiteral("sem rede"));
+            } else if (op == Op::Read && path == kObra) {
                 ++leiturasObra;
-            if (leituraFalha && path == kObra)
-                throw BackendError(QStringLiteral("unavailable"), QStringLiteral("sem rede"));
-            auto leitura = real.readDocument(path, source);
-            co_return co_await leitura;
-        };
+                if (leituraFalha)
+                    throw BackendError(QStringLiteral("unavailable"), QStringLiteral("sem rede"));
+            }
+        });
         s->setServices(std::move(servicos));
         s->setApp(f.app.get());
         s->setPageId(pageId);
@@ -564,14 +560,16 @@ private Q_SLOTS:
 
         ModalConfiguracaoClienteState c;
         AppServices servicos = AppServices::fromApp(*h.f.app);
-        const AppServices real = servicos;
         bool falha = false;
-        servicos.updateDocument = [&falha, real](QString path, QVariantMap fields) -> QCoro::Task<> {
-            if (falha)
-                throw BackendError(QStringLiteral("permission-denied"), QStringLiteral("recusado"));
-            auto escrita = real.updateDocument(path, fields);
-            co_await escrita;
-        };
+        // While `falha` is set, every read and write of stored data is refused.
+        servicos.data = std::make_shared<const DataContext>(
+            [&falha, real = servicos.data](docdb::Database &db) {
+                if (falha)
+                    throw BackendError(QStringLiteral("permission-denied"), QStringLiteral("recusado"));
+                db = real->database();
+                return true;
+            },
+            h.f.clock);
         c.setServices(std::move(servicos));
         c.setObraId(QStringLiteral("o1"));
         QTRY_VERIFY(!c.carregando());

@@ -8,7 +8,7 @@
 
 #include "core/ModuleFiles.h"
 #include "l10n/AppLocalizations.h"
-#include "models/Obra.h"
+#include "domain/obras/Obra.h"
 #include "services/DialogHost.h"
 #include "services/MessageBarService.h"
 #include "services/Navigator.h"

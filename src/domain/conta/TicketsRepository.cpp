@@ -23,4 +23,28 @@ QCoro::Task<QString> TicketsRepository::save(TicketSuporte ticket) const
     co_return co_await escrita;
 }
 
+namespace {
+
+std::function<void(const QList<StoredDocument> &, ReadInfo)> algum(std::function<void(bool)> onNext)
+{
+    return [onNext = std::move(onNext)](const QList<StoredDocument> &docs, ReadInfo) { onNext(!docs.isEmpty()); };
+}
+
+} // namespace
+
+Subscription TicketsRepository::listenAbertos(QObject *owner, std::function<void(bool)> onNext, OnError onError) const
+{
+    const docdb::Query q = context().database().collection(TicketSuporte::Colecao).where(
+        TicketSuporte::Chave::status, docdb::Op::Equal, TicketSuporte::Aberto);
+    return listenQuery(q, owner, algum(std::move(onNext)), std::move(onError));
+}
+
+Subscription TicketsRepository::listenMensagensNaoLidas(QObject *owner, std::function<void(bool)> onNext,
+                                                        OnError onError) const
+{
+    const docdb::Query q = context().database().collection(QStringLiteral("suporte_mensagens")).where(
+        QStringLiteral("lida_pelo_admin"), docdb::Op::Equal, false);
+    return listenQuery(q, owner, algum(std::move(onNext)), std::move(onError));
+}
+
 } // namespace vindral

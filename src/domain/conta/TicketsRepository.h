@@ -18,6 +18,12 @@ public:
     QCoro::Task<RecordPage<TicketSuporte>> page(QString uid, PageCursor after = {}) const;
     // Files a new request with a generated id; answers the id.
     QCoro::Task<QString> save(TicketSuporte ticket) const;
+
+    // The support desk's bells: whether any request is open (`status` "aberto"), and whether any
+    // message of `suporte_mensagens` is not read by the administrator yet.
+    Subscription listenAbertos(QObject *owner, std::function<void(bool existem)> onNext, OnError onError = {}) const;
+    Subscription listenMensagensNaoLidas(QObject *owner, std::function<void(bool existem)> onNext,
+                                         OnError onError = {}) const;
 };
 
 } // namespace vindral

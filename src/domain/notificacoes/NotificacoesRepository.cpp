@@ -26,6 +26,40 @@ Subscription NotificacoesRepository::listen(const QString &colecao, const QStrin
         std::move(onError));
 }
 
+namespace {
+
+docdb::Query naoLidas(const DataContext &context, const QString &uid)
+{
+    return context.database()
+        .collection(Notificacao::Colecao)
+        .where(Notificacao::Chave::usuarioId, docdb::Op::Equal, uid)
+        .where(Notificacao::Chave::lida, docdb::Op::Equal, false);
+}
+
+} // namespace
+
+Subscription NotificacoesRepository::listenNaoLidas(const QString &uid, QObject *owner, std::function<void(bool)> onNext,
+                                                    OnError onError) const
+{
+    return listenQuery(
+        naoLidas(context(), uid), owner,
+        [onNext = std::move(onNext)](const QList<StoredDocument> &docs, ReadInfo) { onNext(!docs.isEmpty()); },
+        std::move(onError));
+}
+
+QCoro::Task<> NotificacoesRepository::marcarTodasLidas(QString uid) const
+{
+    auto leitura = readAll(naoLidas(context(), uid));
+    const QList<StoredDocument> docs = co_await leitura;
+    for (qsizetype inicio = 0; inicio < docs.size(); inicio += docdb::WriteBatch::MaxWrites) {
+        WriteSet lote(context());
+        for (qsizetype i = inicio; i < qMin(docs.size(), inicio + docdb::WriteBatch::MaxWrites); ++i)
+            updateIn(lote, Notificacao::Colecao + QLatin1Char('/') + docs.at(i).id, {{Notificacao::Chave::lida, true}});
+        auto gravacao = lote.commit();
+        co_await gravacao;
+    }
+}
+
 QCoro::Task<> NotificacoesRepository::marcar(QString colecao, QString id, Marcas marcas) const
 {
     QVariantMap campos;

@@ -24,6 +24,12 @@ public:
     // descending; a notification without `data` is left out by the order).
     Subscription listen(const QString &colecao, const QString &uid, int limite, QObject *owner,
                         std::function<void(const QList<Notificacao> &)> onNext, OnError onError = {}) const;
+    // Follows whether `uid` has notifications of `notificacoes` not read yet (`lida` false).
+    Subscription listenNaoLidas(const QString &uid, QObject *owner, std::function<void(bool existem)> onNext,
+                                OnError onError = {}) const;
+    // Marks read every notification of `notificacoes` addressed to `uid` and not read yet, in
+    // write sets of at most 500 (each all or none). The caller keeps the repository until it ends.
+    QCoro::Task<> marcarTodasLidas(QString uid) const;
     // Changes the marks of a notification (`lida`, `download_usado`), the only keys its
     // recipient may change.
     QCoro::Task<> marcar(QString colecao, QString id, Marcas marcas) const;

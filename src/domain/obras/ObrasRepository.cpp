@@ -2,6 +2,7 @@
 
 #include "backend/docdb/Database.h"
 #include "domain/DataContext.h"
+#include "domain/obras/Obra.h"
 
 namespace vindral {
 
@@ -36,11 +37,124 @@ Subscription ObrasRepository::listen(const QString &obraId, QObject *receiver,
         std::move(onError));
 }
 
+Subscription ObrasRepository::follow(const QString &obraId, QObject *receiver,
+                                     std::function<void(const std::optional<QVariantMap> &)> onSnapshot,
+                                     const QLoggingCategory &(*category)()) const
+{
+    return listen(
+        obraId, receiver,
+        [onSnapshot = std::move(onSnapshot)](const std::optional<QVariantMap> &obra, ReadInfo) {
+            if (onSnapshot)
+                onSnapshot(obra);
+        },
+        [category](const BackendError &e) { qCDebug(category) << "project not followed:" << e.what(); });
+}
+
 QCoro::Task<QList<StoredDocument>> ObrasRepository::ownedBy(QString uid, ReadFrom from) const
 {
     auto leitura = readAll(context().database().collection(Colecao).where(ChaveDono, docdb::Op::Equal, uid), from);
     const QList<StoredDocument> obras = co_await leitura;
     co_return obras;
+}
+
+QCoro::Task<QList<StoredDocument>> ObrasRepository::withMemberEmail(QString email, ReadFrom from) const
+{
+    auto leitura = readAll(
+        context().database().collection(Colecao).where(Obra::Chave::membrosEmails, docdb::Op::ArrayContains, email), from);
+    const QList<StoredDocument> obras = co_await leitura;
+    co_return obras;
+}
+
+QCoro::Task<QList<StoredDocument>> ObrasRepository::ownedOrShared(QString uid, QString email) const
+{
+    const docdb::Filter filtro = docdb::Filter::or_({
+        docdb::Filter(Obra::Chave::usuarioId, docdb::Op::Equal, uid),
+        docdb::Filter(Obra::Chave::membrosEmails, docdb::Op::ArrayContains, email),
+    });
+    auto leitura = readAll(context().database().collection(Colecao).where(filtro));
+    const QList<StoredDocument> obras = co_await leitura;
+    co_return obras;
+}
+
+QCoro::Task<qint64> ObrasRepository::countSub(QString obraId, QString sub) const
+{
+    auto contagem = countAll(context().database().collection(caminhoSub(obraId, sub)));
+    co_return co_await contagem;
+}
+
+QCoro::Task<> ObrasRepository::warmUpLocalCopy(QString uid) const
+{
+    auto leitura = ownedBy(uid);
+    const QList<StoredDocument> obras = co_await leitura;
+    for (const StoredDocument &obra : obras) {
+        auto diarios = readAll(context().database().collection(caminhoSub(obra.id, Obra::Sub::diarios)));
+        co_await diarios;
+    }
+}
+
+QString ObrasRepository::newId() const
+{
+    return DocumentRepository::newId(Colecao);
+}
+
+QCoro::Task<> ObrasRepository::create(QString obraId, QVariantMap documento) const
+{
+    auto escrita = replace(caminho(obraId), std::move(documento));
+    co_await escrita;
+}
+
+QCoro::Task<> ObrasRepository::update(QString obraId, QVariantMap campos) const
+{
+    auto escrita = DocumentRepository::update(caminho(obraId), std::move(campos));
+    co_await escrita;
+}
+
+namespace {
+
+// The key of a finance entry that names its stage.
+const QString kEtapaVinculada = QStringLiteral("etapa_vinculada");
+
+} // namespace
+
+QCoro::Task<> ObrasRepository::saveStages(QString obraId, QVariantMap campos,
+                                          QList<std::pair<QString, QString>> renomeacoes) const
+{
+    const QString colecao = caminhoSub(obraId, Obra::Sub::financeiro);
+    QList<std::pair<QString, QVariantMap>> entradas;
+    for (const auto &[antigo, novo] : renomeacoes) {
+        auto consulta = readAll(context().database().collection(colecao).where(kEtapaVinculada, docdb::Op::Equal, antigo));
+        const QList<StoredDocument> docs = co_await consulta;
+        for (const StoredDocument &d : docs)
+            entradas.append({colecao + QLatin1Char('/') + d.id, QVariantMap{{kEtapaVinculada, novo}}});
+    }
+    if (entradas.isEmpty()) {
+        auto escrita = update(obraId, campos);
+        co_await escrita;
+        co_return;
+    }
+    WriteSet lote(context());
+    DocumentRepository::updateIn(lote, caminho(obraId), campos);
+    for (const auto &[caminhoEntrada, mudanca] : std::as_const(entradas))
+        DocumentRepository::updateIn(lote, caminhoEntrada, mudanca);
+    auto gravacao = lote.commit();
+    co_await gravacao;
+}
+
+QCoro::Task<QList<QVariantMap>> ObrasRepository::financeEntries(QString obraId) const
+{
+    auto leitura = readAll(context().database().collection(caminhoSub(obraId, Obra::Sub::financeiro)));
+    const QList<StoredDocument> docs = co_await leitura;
+    QList<QVariantMap> entradas;
+    entradas.reserve(docs.size());
+    for (const StoredDocument &d : docs)
+        entradas.append(d.data);
+    co_return entradas;
+}
+
+QCoro::Task<QString> ObrasRepository::addRegressionEntry(QString obraId, QVariantMap entrada) const
+{
+    auto escrita = DocumentRepository::create(caminhoSub(obraId, Obra::Sub::diarios), std::move(entrada));
+    co_return co_await escrita;
 }
 
 } // namespace vindral

@@ -1,8 +1,11 @@
 #pragma once
-// The projects, `obras/{id}`, and the paths of their sub-collections. For now it reads the
-// project document as stored; the project's typed record comes with the projects area.
+// The projects, `obras/{id}`, and the paths of their sub-collections. A project document is read
+// and followed as stored (`Obra` names its keys and reads them); its writers are the maps `Obra`
+// builds, each a partial update of the keys its part owns, or the whole document of a new project.
 
 #include "domain/DocumentRepository.h"
+
+#include <QLoggingCategory>
 
 namespace vindral {
 
@@ -27,8 +30,42 @@ public:
     Subscription listen(const QString &obraId, QObject *receiver,
                         std::function<void(const std::optional<QVariantMap> &, ReadInfo)> onNext,
                         OnError onError = {}) const;
+    // The same as the schedule views follow it: a refused or failed listen is only logged, at
+    // debug level in `category`, as "project not followed: <error>" (the view keeps what it
+    // shows).
+    Subscription follow(const QString &obraId, QObject *receiver,
+                        std::function<void(const std::optional<QVariantMap> &)> onSnapshot,
+                        const QLoggingCategory &(*category)()) const;
     // The projects whose owner (`usuario_id`) is `uid`, as stored.
     QCoro::Task<QList<StoredDocument>> ownedBy(QString uid, ReadFrom from = ReadFrom::Default) const;
+    // The projects whose `membros_emails` holds `email`, as stored.
+    QCoro::Task<QList<StoredDocument>> withMemberEmail(QString email, ReadFrom from = ReadFrom::Default) const;
+    // The projects of a user's home in one query: owned by `uid` or shared with `email` (a
+    // project both owned and shared comes back once).
+    QCoro::Task<QList<StoredDocument>> ownedOrShared(QString uid, QString email) const;
+    // The number of documents of a project's sub-collection (`diarios`: its daily reports); a
+    // count aggregation, else, offline, the documents read and counted.
+    QCoro::Task<qint64> countSub(QString obraId, QString sub) const;
+    // Reads the user's own projects and their daily reports into the local copy, so that they
+    // can be opened offline. Reads only: the caller keeps the repository until it ends.
+    QCoro::Task<> warmUpLocalCopy(QString uid) const;
+
+    // An id for a new project.
+    QString newId() const;
+    // Writes the whole document of the project (a new one, or replacing it).
+    QCoro::Task<> create(QString obraId, QVariantMap documento) const;
+    // Changes the given keys of the project; fails with "not-found" when it does not exist.
+    QCoro::Task<> update(QString obraId, QVariantMap campos) const;
+
+    // The hub's save of its stages (`campos`, Obra::salvamentoEtapas): with stages renamed (each
+    // {old name, new name}), the finance entries linked to an old name (`etapa_vinculada`) are
+    // linked to the new one in the same write set, all or none; else the project alone is
+    // updated. The caller keeps the repository until it ends.
+    QCoro::Task<> saveStages(QString obraId, QVariantMap campos, QList<std::pair<QString, QString>> renomeacoes) const;
+    // The finance entries of the project as stored (no order), for the amount paid per stage.
+    QCoro::Task<QList<QVariantMap>> financeEntries(QString obraId) const;
+    // Adds the automatic daily-report entry of a project going back (`diarios`); answers its id.
+    QCoro::Task<QString> addRegressionEntry(QString obraId, QVariantMap entrada) const;
 };
 
 } // namespace vindral

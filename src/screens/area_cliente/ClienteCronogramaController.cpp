@@ -1,12 +1,14 @@
 #include "screens/area_cliente/ClienteCronogramaController.h"
-#include "models/TextoDe.h"
 
-#include "backend/Backend.h"
 #include "core/Clock.h"
-#include "models/Etapa.h"
-#include "models/FollowProject.h"
-#include "models/Obra.h"
+#include "domain/DataContext.h"
+#include "domain/DocumentFields.h"
+#include "domain/obras/Etapa.h"
+#include "domain/obras/Obra.h"
+#include "domain/obras/ObrasRepository.h"
+#include "domain/obras/ProgressoCronograma.h"
 #include "services/AppContext.h"
+#include "services/AppServices.h"
 
 #include <QLoggingCategory>
 
@@ -18,8 +20,6 @@ namespace vindral {
 Q_LOGGING_CATEGORY(lcClienteCronograma, "vindral.clientschedule")
 
 namespace {
-
-constexpr qint64 kDiaMs = 24LL * 60 * 60 * 1000;
 
 const QStringList &chavesProgresso()
 {
@@ -79,6 +79,7 @@ void ClienteCronogramaController::setApp(AppContext *app)
     if (m_app == app)
         return;
     m_app = app;
+    m_data = app ? AppServices::fromApp(*app, this).data : nullptr;
     Q_EMIT appChanged();
     iniciarMonitoramento();
 }
@@ -116,9 +117,10 @@ QDateTime ClienteCronogramaController::agora() const
 void ClienteCronogramaController::iniciarMonitoramento()
 {
     m_listener.remove();
-    m_listener = followProject(m_app ? m_app->backend() : nullptr, this, m_obraId,
-                               [this](const std::optional<QVariantMap> &projeto) { aplicarSnapshot(projeto); },
-                               &lcClienteCronograma);
+    if (!m_data || !m_data->available() || m_obraId.isEmpty())
+        return;
+    m_listener = ObrasRepository(m_data).follow(
+        m_obraId, this, [this](const std::optional<QVariantMap> &projeto) { aplicarSnapshot(projeto); }, &lcClienteCronograma);
 }
 
 void ClienteCronogramaController::aplicarSnapshot(const std::optional<QVariantMap> &dados)
@@ -206,22 +208,7 @@ void ClienteCronogramaController::calcularMediaSimples(const QVariantList &etapa
 
 void ClienteCronogramaController::calcularProgressoEsperado()
 {
-    if (!m_dataInicio || !m_dataFim) {
-        m_progressoEsperado = 0.0;
-        return;
-    }
-    const QDateTime now = agora();
-    if (now < *m_dataInicio) {
-        m_progressoEsperado = 0.0;
-        return;
-    }
-    if (now > *m_dataFim) {
-        m_progressoEsperado = 100.0;
-        return;
-    }
-    const qint64 total = m_dataInicio->msecsTo(*m_dataFim) / kDiaMs;
-    const qint64 decorridos = m_dataInicio->msecsTo(now) / kDiaMs;
-    m_progressoEsperado = total > 0 ? double(decorridos) / double(total) * 100.0 : 100.0;
+    m_progressoEsperado = m_dataInicio && m_dataFim ? progresso::esperadoCliente(*m_dataInicio, *m_dataFim, agora()) : 0.0;
 }
 
 void ClienteCronogramaController::analisarSaudeGeral()

@@ -5,7 +5,7 @@
 // performance and activity codes, the number of stages in progress and the stages in display
 // order. It only reads. Its subscription ends with it (the page that made it) or with liberar().
 
-#include "backend/docdb/Database.h"
+#include "domain/DocumentRepository.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -21,6 +21,7 @@
 namespace vindral {
 
 class AppContext;
+class DataContext;
 
 class ClienteCronogramaController : public QObject
 {
@@ -91,6 +92,7 @@ private:
     QDateTime agora() const;
 
     QPointer<AppContext> m_app;
+    std::shared_ptr<const DataContext> m_data;
     QString m_obraId;
     QVariantList m_etapas;
     double m_progressoFisico = 0.0;
@@ -104,7 +106,7 @@ private:
     int m_etapasEmAndamento = 0;
     bool m_isLoading = true;
     double m_diferenca = 0.0;
-    docdb::ListenerRegistration m_listener;
+    Subscription m_listener;
 };
 
 } // namespace vindral

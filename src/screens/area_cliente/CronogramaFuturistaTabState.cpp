@@ -1,14 +1,15 @@
 #include "screens/area_cliente/CronogramaFuturistaTabState.h"
 
-#include "backend/Backend.h"
 #include "core/ModuleFiles.h"
+#include "domain/DataContext.h"
+#include "domain/obras/Etapa.h"
+#include "domain/obras/Obra.h"
+#include "domain/obras/ObrasRepository.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/SupportedLocales.h"
-#include "models/Etapa.h"
-#include "models/FollowProject.h"
-#include "models/Obra.h"
 #include "screens/area_cliente/ClienteCronogramaController.h"
 #include "services/AppContext.h"
+#include "services/AppServices.h"
 #include "services/DialogHost.h"
 
 #include <QLocale>
@@ -69,6 +70,7 @@ void CronogramaFuturistaTabState::setApp(AppContext *app)
     if (m_app == app)
         return;
     m_app = app;
+    m_data = app ? AppServices::fromApp(*app, this).data : nullptr;
     Q_EMIT appChanged();
     acompanhar();
 }
@@ -116,9 +118,10 @@ const AppLocalizations &CronogramaFuturistaTabState::textos() const
 void CronogramaFuturistaTabState::acompanhar()
 {
     m_listener.remove();
-    m_listener = followProject(m_app ? m_app->backend() : nullptr, this, m_obraId,
-                               [this](const std::optional<QVariantMap> &projeto) { aplicarProjeto(projeto); },
-                               &lcCronogramaCliente);
+    if (!m_data || !m_data->available() || m_obraId.isEmpty())
+        return;
+    m_listener = ObrasRepository(m_data).follow(
+        m_obraId, this, [this](const std::optional<QVariantMap> &projeto) { aplicarProjeto(projeto); }, &lcCronogramaCliente);
 }
 
 void CronogramaFuturistaTabState::aplicarProjeto(const std::optional<QVariantMap> &projeto)

@@ -5,7 +5,7 @@
 // codes: the status, performance and activity texts, the gauges' values and tooltips, the
 // delivery forecast of the summary, the phase rows and the timeline tiles.
 
-#include "backend/docdb/Database.h"
+#include "domain/DocumentRepository.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -20,6 +20,7 @@
 namespace vindral {
 
 class AppContext;
+class DataContext;
 class AppLocalizations;
 class ClienteCronogramaController;
 
@@ -110,6 +111,7 @@ private:
     const AppLocalizations &textos() const;
 
     QPointer<AppContext> m_app;
+    std::shared_ptr<const DataContext> m_data;
     QString m_obraId;
     QString m_localeName = QStringLiteral("pt_BR");
     QPointer<ClienteCronogramaController> m_controller;
@@ -121,7 +123,7 @@ private:
     QVariantMap m_entrega;
     QVariantList m_fases;
     QVariantList m_tiles;
-    docdb::ListenerRegistration m_listener;
+    Subscription m_listener;
 };
 
 } // namespace vindral

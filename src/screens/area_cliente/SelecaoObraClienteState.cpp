@@ -1,10 +1,11 @@
 #include "screens/area_cliente/SelecaoObraClienteState.h"
 
-#include "backend/Backend.h"
 #include "backend/ProjectRoles.h"
 #include "core/ModuleFiles.h"
+#include "domain/DataContext.h"
+#include "domain/obras/Obra.h"
+#include "domain/obras/ObrasRepository.h"
 #include "l10n/AppLocalizations.h"
-#include "models/Obra.h"
 #include "services/AppServices.h"
 #include "services/Navigator.h"
 
@@ -55,19 +56,18 @@ QCoro::Task<> SelecaoObraClienteState::carregar()
 {
     auto operacao = guarded(&SelecaoObraClienteState::setCarregando, [this](Guard step) -> QCoro::Task<> {
         const std::shared_ptr<const AppServices> s = services();
-        Backend *b = backend();
-        if (!s || !s->currentUser || !b)
+        if (!s || !s->currentUser || !s->data || !s->data->available())
             co_return;
         const std::optional<AuthUser> user = s->currentUser();
         if (!user || user->email.isEmpty())
             co_return;
         const QString email = user->email.trimmed().toLower();
-        auto leitura = b->db().collection(Obra::Colecao).where(Obra::Chave::membrosEmails, docdb::Op::ArrayContains, email).get();
+        auto leitura = ObrasRepository(s->data).withMemberEmail(email);
         auto lida = step.shown(std::move(leitura));
-        const docdb::QuerySnapshot snap = co_await lida;
+        const QList<StoredDocument> docs = co_await lida;
         QVariantList lidas;
-        for (const docdb::DocumentSnapshot &d : snap.docs())
-            lidas.append(QVariantMap{{QStringLiteral("id"), d.id()}, {QStringLiteral("dados"), d.data()}});
+        for (const StoredDocument &d : docs)
+            lidas.append(QVariantMap{{QStringLiteral("id"), d.id}, {QStringLiteral("dados"), d.data}});
         m_obras = obrasDoCliente(lidas, user->uid, email, catalogo().clientProjectNoName());
         Q_EMIT obrasChanged();
     });

@@ -1,6 +1,5 @@
 #include "screens/cadastro_obra/CadastroObraController.h"
 
-#include "backend/Backend.h"
 #include "backend/docdb/FieldValue.h"
 #include "core/Clock.h"
 #include "core/ModuleFiles.h"
@@ -8,8 +7,11 @@
 #include "device/Device.h"
 #include "device/FilePicker.h"
 #include "l10n/AppLocalizations.h"
-#include "models/Obra.h"
+#include "domain/DataContext.h"
 #include "domain/conta/PerfilUsuario.h"
+#include "domain/conta/UsuariosRepository.h"
+#include "domain/obras/Obra.h"
+#include "domain/obras/ObrasRepository.h"
 #include "screens/cadastro_obra/TextFieldState.h"
 #include "services/AppContext.h"
 #include "services/AppServices.h"
@@ -19,8 +21,10 @@
 #include "services/PropostaLogic.h"
 #include "services/StorageService.h"
 #include "services/TextoDoErro.h"
+#include "widgets/DocumentListModel.h"
+#include "widgets/FieldListModel.h"
 #include "utils/CurrencyHelper.h"
-#include "utils/ObraStatusManager.h"
+#include "domain/obras/ObraStatusManager.h"
 
 #include <QLocale>
 #include <QLoggingCategory>
@@ -133,6 +137,15 @@ QCoro::Task<> gravarComLimite(Clock &clock, QCoro::Task<> escrita, qint64 limite
         qCInfo(lcCadastroObra).noquote() << oQue << "still pending after" << limiteMs << "ms: counted as done";
 }
 
+// The user document as stored, from the given source; none when it does not exist.
+QCoro::Task<std::optional<QVariantMap>> lerUsuario(std::shared_ptr<const DataContext> data, QString uid, ReadFrom from)
+{
+    const UsuariosRepository usuarios(std::move(data));
+    auto leitura = usuarios.read(uid, from);
+    const std::optional<PerfilUsuario> perfil = co_await leitura;
+    co_return perfil ? std::optional<QVariantMap>(perfil->toMap()) : std::nullopt;
+}
+
 // The cover chosen on the registration, uploaded after the save: the upload, the new addresses
 // written to the project, and only then the previous cover handed to deletion, so that a failed
 // upload keeps the cover the project had. It holds what it needs by value and outlives the screen.
@@ -144,8 +157,7 @@ QCoro::Task<> enviarCapaEmSegundoPlano(std::shared_ptr<const AppServices> s, QPo
         mensagens->show(MessageBarService::Progress, textoEnviando, CadastroObraController::DuracaoAvisoUploadMs);
     try {
         auto envio = withTimeout(*s->clock,
-                                 s->uploadFotoEmSegundoPlano(arquivo, Obra::caminho(obraId) + QStringLiteral("/capa"),
-                                                             TipoUpload::capaObra),
+                                 s->uploadFotoEmSegundoPlano(arquivo, Obra::pastaCapa(obraId), TipoUpload::capaObra),
                                  CadastroObraController::LimiteUploadCapaMs);
         const std::optional<QVariantMap> resultado = co_await envio;
         if (!resultado)
@@ -157,7 +169,7 @@ QCoro::Task<> enviarCapaEmSegundoPlano(std::shared_ptr<const AppServices> s, QPo
             original = url;
         if (thumb.isEmpty())
             thumb = url;
-        auto escrita = s->updateDocument(Obra::caminho(obraId), Obra::capaEnviada(original, thumb));
+        auto escrita = ObrasRepository(s->data).update(obraId, Obra::capaEnviada(original, thumb));
         co_await escrita;
     } catch (const std::exception &e) {
         qCWarning(lcCadastroObra).noquote() << QStringLiteral("Erro no upload de background: ") + textoDoErro(e);
@@ -193,9 +205,14 @@ CadastroObraController::CadastroObraController(QObject *parent)
     , m_dataEntrega(new TextFieldState(this))
     , m_status(ObraStatusManager::aIniciar)
     , m_opcoesEscopo(opcoesEscopoPadrao())
+    , m_modeloDetalhesArea(new DocumentListModel(this))
+    , m_modeloEscopo(new DocumentListModel(this))
+    , m_modeloOpcoesStatus(new FieldListModel({QStringLiteral("valor"), QStringLiteral("rotulo")}, this))
 {
-    // Labels follow the interface language.
+    // Labels follow the interface language; the lists follow the form.
     connect(this, &ControladorTela::catalogoChanged, this, &CadastroObraController::formularioChanged);
+    connect(this, &CadastroObraController::formularioChanged, this, &CadastroObraController::atualizarListas);
+    atualizarListas();
     // A field's error goes once the field changes.
     const QPair<TextFieldState *, QString> comErro[] = {
         {m_nome, QStringLiteral("nome")},
@@ -303,6 +320,28 @@ QVariantList CadastroObraController::opcoesStatus() const
         opcoes.append(QVariantMap{{QStringLiteral("valor"), valor},
                                   {QStringLiteral("rotulo"), ObraStatusManager::getLabel(valor, texto)}});
     return opcoes;
+}
+
+void CadastroObraController::atualizarListas()
+{
+    QList<DocumentListModel::Documento> partes;
+    for (qsizetype i = 0; i < m_detalhesArea.size(); ++i)
+        partes.append({QString::number(i), m_detalhesArea.at(i).toMap()});
+    m_modeloDetalhesArea->aplicar(partes);
+
+    QList<DocumentListModel::Documento> categorias;
+    for (const QVariant &c : escopo()) {
+        const QVariantMap categoria = c.toMap();
+        categorias.append({categoria.value(QStringLiteral("categoria")).toString(), categoria});
+    }
+    m_modeloEscopo->aplicar(categorias);
+
+    QList<DocumentListModel::Documento> opcoes;
+    for (const QVariant &o : opcoesStatus()) {
+        const QVariantMap opcao = o.toMap();
+        opcoes.append({opcao.value(QStringLiteral("valor")).toString(), opcao});
+    }
+    m_modeloOpcoesStatus->aplicar(opcoes);
 }
 
 QString CadastroObraController::simboloMoeda() const
@@ -665,7 +704,8 @@ QCoro::Task<> CadastroObraController::reescalarEtapasArmazenadas(QString obraId,
     try {
         // The read and the write get the project write's time limit, so that an edit offline
         // never waits longer than that for them.
-        auto leitura = withTimeout(*s->clock, s->readDocument(Obra::caminho(obraId), docdb::Source::Default), LimiteGravacaoMs);
+        const ObrasRepository obras(s->data);
+        auto leitura = withTimeout(*s->clock, obras.read(obraId), LimiteGravacaoMs);
         const std::optional<std::optional<QVariantMap>> lido = co_await leitura;
         if (!lido)
             throw std::runtime_error("leitura sem resposta");
@@ -674,7 +714,7 @@ QCoro::Task<> CadastroObraController::reescalarEtapasArmazenadas(QString obraId,
         const std::optional<QVariantList> novas = reescalarEtapas((**lido).value(Chave::etapas).toList(), x);
         if (!novas)
             co_return;
-        auto escrita = gravarComLimite(*s->clock, s->updateDocument(Obra::caminho(obraId), Obra::reescalaEtapas(*novas)),
+        auto escrita = gravarComLimite(*s->clock, obras.update(obraId, Obra::reescalaEtapas(*novas)),
                                        LimiteGravacaoMs, QStringLiteral("stage rescale"));
         co_await escrita;
     } catch (const std::exception &e) {
@@ -708,11 +748,11 @@ QCoro::Task<CadastroObraController::ResultadoSalvar> CadastroObraController::sal
     QPointer<CadastroObraController> self(this);
     std::shared_ptr<const AppServices> s = services();
     try {
-        Backend *b = backend();
-        if (!b || !s)
+        if (!s || !s->data || !s->data->available())
             throw std::runtime_error("backend indisponível");
+        const ObrasRepository obras(s->data);
         const bool nova = m_obraId.isEmpty();
-        const QString id = nova ? b->db().collection(Obra::Colecao).doc().id() : m_obraId;
+        const QString id = nova ? obras.newId() : m_obraId;
 
         Obra::DadosBasicos dados;
         dados.nome = m_nome->text();
@@ -739,7 +779,7 @@ QCoro::Task<CadastroObraController::ResultadoSalvar> CadastroObraController::sal
         QVariantMap escrito;
         if (nova) {
             escrito = Obra::documentoNovo(uid, dados, etapas, tipoOrcamento);
-            auto escrita = gravarComLimite(*s->clock, s->setDocument(Obra::caminho(id), escrito), LimiteGravacaoMs,
+            auto escrita = gravarComLimite(*s->clock, obras.create(id, escrito), LimiteGravacaoMs,
                                            QStringLiteral("project create"));
             co_await escrita;
         } else {
@@ -754,7 +794,7 @@ QCoro::Task<CadastroObraController::ResultadoSalvar> CadastroObraController::sal
                 auto reescala = reescalarEtapasArmazenadas(id, valor);
                 co_await reescala;
             }
-            auto escrita = gravarComLimite(*s->clock, s->updateDocument(Obra::caminho(id), atualizacao), LimiteGravacaoMs,
+            auto escrita = gravarComLimite(*s->clock, obras.update(id, atualizacao), LimiteGravacaoMs,
                                            QStringLiteral("project edit"));
             co_await escrita;
         }
@@ -849,7 +889,7 @@ QCoro::Task<> CadastroObraController::removerImagemCapa()
     try {
         // The document stops naming the cover first: a failed write keeps both the cover and
         // its image.
-        auto escrita = gravarComLimite(*s->clock, s->updateDocument(Obra::caminho(m_obraId), Obra::capaRemovida()),
+        auto escrita = gravarComLimite(*s->clock, ObrasRepository(s->data).update(m_obraId, Obra::capaRemovida()),
                                        LimiteRemocaoCapaMs, QStringLiteral("cover removal"));
         co_await escrita;
         removida = true;
@@ -981,22 +1021,22 @@ void CadastroObraController::onStart()
 void CadastroObraController::acompanharUsuario()
 {
     m_usuarioListener.remove();
-    Backend *b = backend();
+    const std::shared_ptr<const AppServices> s = services();
     const QString uid = uidAtual();
-    if (!b || uid.isEmpty())
+    if (!s || !s->data || !s->data->available() || uid.isEmpty())
         return;
-    m_usuarioListener = b->db().doc(PerfilUsuario::Colecao + QLatin1Char('/') + uid).addSnapshotListener(
-        this,
-        [this](const docdb::DocumentSnapshot &doc) {
+    m_usuarioListener = UsuariosRepository(s->data).listen(
+        uid, this,
+        [this](const std::optional<PerfilUsuario> &perfil) {
             // An absent document or key counts as Brazil.
-            const bool brasil = !doc.exists() || PerfilUsuario::fromMap(doc.data()).paisOrigem() == QLatin1String("Brasil");
+            const bool brasil = !perfil || perfil->paisOrigem() == QLatin1String("Brasil");
             bool mudou = brasil != m_paisOrigemBrasil;
             m_paisOrigemBrasil = brasil;
             // The country the start could not read arrives: the switch is offered (on, unless
             // the user turned it) when the save can honour it.
-            if (doc.exists() && !m_paisConhecido) {
+            if (perfil && !m_paisConhecido) {
                 m_paisConhecido = true;
-                m_isBrasil = paisPermiteEtapasPadrao(doc.data());
+                m_isBrasil = paisPermiteEtapasPadrao(perfil->toMap());
                 if (!edicao() && !m_etapasEscolhidas)
                     m_gerarEtapasAutomaticas = m_isBrasil;
                 mudou = true;
@@ -1017,20 +1057,19 @@ QCoro::Task<> CadastroObraController::carregarPais()
     const QString uid = uidAtual();
     bool brasil = false;
     bool conhecido = false;
-    if (s && !uid.isEmpty()) {
-        const QString caminho = PerfilUsuario::Colecao + QLatin1Char('/') + uid;
+    if (s && s->data && !uid.isEmpty()) {
         // The network first, then the local copy: the form is filled in any case, so that an
         // edit never stays an empty new-project form.
         std::optional<std::optional<QVariantMap>> usuario;
         try {
-            auto leitura = withTimeout(*s->clock, s->readDocument(caminho, docdb::Source::Default), LimiteLeituraRedeMs);
+            auto leitura = withTimeout(*s->clock, lerUsuario(s->data, uid, ReadFrom::Default), LimiteLeituraRedeMs);
             usuario = co_await leitura;
         } catch (const std::exception &e) {
             qCDebug(lcCadastroObra).noquote() << "user document not read:" << textoDoErro(e);
         }
         if (!usuario) {
             try {
-                auto leitura = withTimeout(*s->clock, s->readDocument(caminho, docdb::Source::Cache), LimiteLeituraCacheMs);
+                auto leitura = withTimeout(*s->clock, lerUsuario(s->data, uid, ReadFrom::Cache), LimiteLeituraCacheMs);
                 usuario = co_await leitura;
             } catch (const std::exception &e) {
                 qCDebug(lcCadastroObra).noquote() << "user document not in the cache:" << textoDoErro(e);

@@ -12,7 +12,7 @@
 // gives it the screen's arguments; once started it decides from the user document whether the
 // account may generate the standard stages, then fills the form (init).
 
-#include "backend/docdb/Database.h"
+#include "domain/DocumentRepository.h"
 #include "screens/ControladorTela.h"
 
 #include <QDate>
@@ -33,6 +33,8 @@
 
 namespace vindral {
 
+class DocumentListModel;
+class FieldListModel;
 class TextFieldState;
 
 // A save that did not happen: the message for the user (a field left empty, the network).
@@ -80,8 +82,8 @@ class CadastroObraController : public ControladorTela
     Q_PROPERTY(double valorContratoInicial READ valorContratoInicial NOTIFY formularioChanged)
     // Category key to the selected item keys and custom texts, in the order selected.
     Q_PROPERTY(QVariantMap servicosContratados READ servicosContratadosMapa NOTIFY formularioChanged)
-    // The area parts, each {nome, m2}, in the order added.
-    Q_PROPERTY(QVariantList detalhesArea READ detalhesArea NOTIFY formularioChanged)
+    // The area parts, a row each {nome, m2} in the order added (rows "0", "1", ...).
+    Q_PROPERTY(vindral::DocumentListModel *detalhesArea READ modeloDetalhesArea CONSTANT)
 
     // The cover: a newly chosen local file (empty: none), the address of the stored cover shown
     // when no file is chosen, the address stored when the edit began, the stored thumbnail.
@@ -92,11 +94,12 @@ class CadastroObraController : public ControladorTela
     // What the cover picker shows: the chosen file, else the stored address; empty for none.
     Q_PROPERTY(QString capaExibida READ capaExibida NOTIFY formularioChanged)
 
-    // The scope selector's content: for each category in order {categoria, rotulo, rotuloMaiusculo,
-    // itens: [{chave, rotulo, selecionado}]}.
-    Q_PROPERTY(QVariantList escopo READ escopo NOTIFY formularioChanged)
-    // The status drop-down: {valor, rotulo} for the four statuses in order.
-    Q_PROPERTY(QVariantList opcoesStatus READ opcoesStatus NOTIFY formularioChanged)
+    // The scope selector's content: a row per category in order (its key), {categoria, rotulo,
+    // rotuloMaiusculo, itens: [{chave, rotulo, selecionado}]}.
+    Q_PROPERTY(vindral::DocumentListModel *escopo READ modeloEscopo CONSTANT)
+    // The status drop-down: a row {valor, rotulo} for each of the four statuses in order, with
+    // `valor` and `rotulo` also roles (valueRole, textRole).
+    Q_PROPERTY(vindral::FieldListModel *opcoesStatus READ modeloOpcoesStatus CONSTANT)
     // The user's country of origin (`pais_origem`, followed live; absent counts as "Brasil") is
     // Brazil: the finance panel's switch and the scope's standard-metrics box.
     Q_PROPERTY(bool paisOrigemBrasil READ paisOrigemBrasil NOTIFY formularioChanged)
@@ -172,6 +175,10 @@ public:
     const QList<QPair<QString, QStringList>> &opcoesEscopo() const { return m_opcoesEscopo; }
     QVariantList escopo() const;
     QVariantList opcoesStatus() const;
+    // The three lists above as the form's views read them.
+    DocumentListModel *modeloDetalhesArea() const { return m_modeloDetalhesArea; }
+    DocumentListModel *modeloEscopo() const { return m_modeloEscopo; }
+    FieldListModel *modeloOpcoesStatus() const { return m_modeloOpcoesStatus; }
     bool paisOrigemBrasil() const { return m_paisOrigemBrasil; }
     bool mostrarEtapasAutomaticas() const { return !edicao() && m_paisOrigemBrasil && m_paisConhecido && m_isBrasil; }
     bool paisPendente() const { return !edicao() && m_paisOrigemBrasil && !m_paisConhecido; }
@@ -280,6 +287,8 @@ protected:
 
 private:
     void notificar() { Q_EMIT formularioChanged(); }
+    // Brings the three list models to the form's lists (the smallest change).
+    void atualizarListas();
     // Records the message beside the field and returns the error to throw.
     ErroCadastro erroNoCampo(const QString &campo, const QString &mensagem);
     void limparErro(const QString &campo);
@@ -307,6 +316,9 @@ private:
     QString m_obraId;
     QMap<QString, QStringList> m_servicosContratados;
     QVariantList m_detalhesArea;
+    DocumentListModel *m_modeloDetalhesArea;
+    DocumentListModel *m_modeloEscopo;
+    FieldListModel *m_modeloOpcoesStatus;
     bool m_gerarEtapasAutomaticas = true;
     double m_valorContratoInicial = 0.0;
     QString m_status;
@@ -324,7 +336,7 @@ private:
     // The user turned the switch: a country read later leaves it as it is.
     bool m_etapasEscolhidas = false;
     QVariantMap m_erros;
-    docdb::ListenerRegistration m_usuarioListener;
+    Subscription m_usuarioListener;
 };
 
 } // namespace vindral

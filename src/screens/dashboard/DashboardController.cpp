@@ -2,14 +2,18 @@
 
 #include "backend/Backend.h"
 #include "backend/ProjectRoles.h"
-#include "backend/docdb/Database.h"
 #include "core/Clock.h"
 #include "core/ModuleFiles.h"
 #include "device/UrlLauncher.h"
-#include "l10n/AppLocalizations.h"
-#include "models/Obra.h"
+#include "domain/DataContext.h"
+#include "domain/DocumentFields.h"
 #include "domain/conta/PerfilUsuario.h"
-#include "models/TextoDe.h"
+#include "domain/conta/TicketsRepository.h"
+#include "domain/conta/UsuariosRepository.h"
+#include "domain/notificacoes/NotificacoesRepository.h"
+#include "domain/obras/Obra.h"
+#include "domain/obras/ObrasRepository.h"
+#include "l10n/AppLocalizations.h"
 #include "screens/dashboard/ProjectListModel.h"
 #include "services/AppContext.h"
 #include "services/AppServices.h"
@@ -18,7 +22,7 @@
 #include "services/Navigator.h"
 #include "services/NovidadesService.h"
 #include "services/StoreLink.h"
-#include "utils/ObraStatusManager.h"
+#include "domain/obras/ObraStatusManager.h"
 #include "widgets/SafeStreamBuilder.h"
 
 #include <QLoggingCategory>
@@ -30,37 +34,24 @@ Q_LOGGING_CATEGORY(lcDashboard, "vindral.home")
 
 namespace {
 
-using docdb::Op;
-
-const QString kNotificacoes = QStringLiteral("notificacoes");
-const QString kUsuarioId = QStringLiteral("usuario_id");
-const QString kLida = QStringLiteral("lida");
-const QString kDownloadUsado = QStringLiteral("download_usado");
-
-QString caminhoNotificacao(const QString &id)
-{
-    return kNotificacoes + QLatin1Char('/') + id;
-}
-
 // The offline warm-up: the reads only fill the local cache; every failure ends it quietly.
-QCoro::Task<> aquecerCache(docdb::Database db, QString uid)
+QCoro::Task<> aquecerCache(std::shared_ptr<const DataContext> data, QString uid)
 {
     try {
-        auto leitura = db.collection(Obra::Colecao).where(Obra::Chave::usuarioId, Op::Equal, uid).get();
-        const docdb::QuerySnapshot obras = co_await leitura;
-        for (const docdb::DocumentSnapshot &obra : obras.docs()) {
-            auto diarios = db.collection(Obra::caminhoSub(obra.id(), Obra::Sub::diarios)).get();
-            co_await diarios;
-        }
+        const ObrasRepository obras(data);
+        auto leitura = obras.warmUpLocalCopy(uid);
+        co_await leitura;
     } catch (const std::exception &e) {
         qCDebug(lcDashboard) << "warm-up ended:" << e.what();
     }
 }
 
-QCoro::Task<> marcarLida(std::shared_ptr<const AppServices> services, QString id)
+QCoro::Task<> marcarLida(std::shared_ptr<const DataContext> data, QString id)
 {
     try {
-        auto escrita = services->updateDocument(caminhoNotificacao(id), {{kLida, true}});
+        NotificacoesRepository::Marcas marcas;
+        marcas.lida = true;
+        auto escrita = NotificacoesRepository(data).marcar(Notificacao::Colecao, id, marcas);
         co_await escrita;
     } catch (const std::exception &e) {
         qCDebug(lcDashboard) << "read flag not written:" << e.what();
@@ -130,9 +121,9 @@ DashboardController::DashboardController(QObject *parent)
     connect(this, &ControladorTela::catalogoChanged, this, &DashboardController::saudacaoChanged);
     m_projetos->setContador([this](QString obraId) -> QCoro::Task<qint64> {
         const std::shared_ptr<const AppServices> s = services();
-        if (!s || !s->countDocuments)
+        if (!s || !s->data)
             throw BackendError(QStringLiteral("unavailable"), QStringLiteral("sem backend"));
-        return s->countDocuments(Obra::caminhoSub(obraId, Obra::Sub::diarios));
+        return ObrasRepository(s->data).countSub(obraId, Obra::Sub::diarios);
     });
 }
 
@@ -154,21 +145,21 @@ void DashboardController::aoTrocarApp()
     pararOuvintes();
     delete m_leitura;
     m_leitura = nullptr;
-    Backend *b = backend();
-    m_user = b ? b->auth().currentUser() : std::nullopt;
-    if (!b || !services())
+    const std::shared_ptr<const AppServices> s = services();
+    m_user = s && s->currentUser ? s->currentUser() : std::nullopt;
+    if (!s || !s->data || !s->data->available())
         return;
-    const docdb::Database db = b->db();
     const QString uid = m_user ? m_user->uid : QString();
     const QString email = m_user ? m_user->email : QString();
-    m_leitura = new SafeStreamBuilder(*services()->clock, [db, uid, email] { return lerProjetosDe(db, uid, email); },
+    m_leitura = new SafeStreamBuilder(*s->clock, [data = s->data, uid, email] { return lerProjetosDe(data, uid, email); },
                                       SafeStreamBuilder::kRefreshMs, this);
     connect(m_leitura, &SafeStreamBuilder::snapshotChanged, this, &DashboardController::atualizarLista);
     if (!m_user)
         return;
     ouvirUsuario();
     ouvirSinos();
-    atualizarColaboradores(b);
+    if (Backend *b = backend())
+        atualizarColaboradores(b);
     forcarSincronizacaoOfflineRdo();
 }
 
@@ -198,10 +189,9 @@ QCoro::Task<> DashboardController::prepararNovidades()
 
 QCoro::Task<> DashboardController::forcarSincronizacaoOfflineRdo()
 {
-    Backend *b = backend();
-    if (!b || !m_user)
+    if (!services() || !services()->data || !m_user)
         co_return;
-    auto aquecimento = aquecerCache(b->db(), m_user->uid);
+    auto aquecimento = aquecerCache(services()->data, m_user->uid);
     co_await aquecimento;
 }
 
@@ -210,11 +200,11 @@ QCoro::Task<> DashboardController::forcarSincronizacaoOfflineRdo()
 void DashboardController::ouvirUsuario()
 {
     const QPointer<DashboardController> self(this);
-    m_usuarioListener = backend()->db().doc(PerfilUsuario::Colecao + QLatin1Char('/') + m_user->uid).addSnapshotListener(
-        this,
-        [self](const docdb::DocumentSnapshot &snap) {
-            if (self && snap.exists())
-                self->aplicarUsuario(snap.data());
+    m_usuarioListener = UsuariosRepository(services()->data).listen(
+        m_user->uid, this,
+        [self](const std::optional<PerfilUsuario> &perfil) {
+            if (self && perfil)
+                self->aplicarUsuario(perfil->toMap());
         },
         [](const BackendError &e) {
             qCWarning(lcDashboard).noquote() << QStringLiteral("Erro ao escutar dados do usuário: ") + e.message();
@@ -253,53 +243,48 @@ void DashboardController::aplicarUsuario(const QVariantMap &doc)
 void DashboardController::ouvirSinos()
 {
     const QPointer<DashboardController> self(this);
-    m_naoLidasListener = backend()
-                             ->db()
-                             .collection(kNotificacoes)
-                             .where(kUsuarioId, Op::Equal, m_user->uid)
-                             .where(kLida, Op::Equal, false)
-                             .addSnapshotListener(
-                                 this,
-                                 [self](const docdb::QuerySnapshot &snap) {
-                                     if (self && self->m_naoLidas != !snap.isEmpty()) {
-                                         self->m_naoLidas = !snap.isEmpty();
-                                         Q_EMIT self->sinosChanged();
-                                     }
-                                 },
-                                 [self](const BackendError &e) {
-                                     qCDebug(lcDashboard) << "unread notifications not followed:" << e.message();
-                                     if (self && self->m_naoLidas) {
-                                         self->m_naoLidas = false;
-                                         Q_EMIT self->sinosChanged();
-                                     }
-                                 });
+    m_naoLidasListener = NotificacoesRepository(services()->data).listenNaoLidas(
+        m_user->uid, this,
+        [self](bool existem) {
+            if (self && self->m_naoLidas != existem) {
+                self->m_naoLidas = existem;
+                Q_EMIT self->sinosChanged();
+            }
+        },
+        [self](const BackendError &e) {
+            qCDebug(lcDashboard) << "unread notifications not followed:" << e.message();
+            if (self && self->m_naoLidas) {
+                self->m_naoLidas = false;
+                Q_EMIT self->sinosChanged();
+            }
+        });
 }
 
 void DashboardController::ouvirSuporte()
 {
     const QPointer<DashboardController> self(this);
-    auto seguir = [this, self](const docdb::Query &consulta, bool DashboardController::*alvo) {
-        return consulta.addSnapshotListener(
-            this,
-            [self, alvo](const docdb::QuerySnapshot &snap) {
-                if (self && self->*alvo != !snap.isEmpty()) {
-                    self->*alvo = !snap.isEmpty();
-                    Q_EMIT self->sinosChanged();
-                }
-            },
-            [self, alvo](const BackendError &e) {
-                qCDebug(lcDashboard) << "support requests not followed:" << e.message();
-                if (self && self->*alvo) {
-                    self->*alvo = false;
-                    Q_EMIT self->sinosChanged();
-                }
-            });
+    auto aoMudar = [self](bool DashboardController::*alvo) {
+        return [self, alvo](bool existem) {
+            if (self && self->*alvo != existem) {
+                self->*alvo = existem;
+                Q_EMIT self->sinosChanged();
+            }
+        };
     };
-    const docdb::Database db = backend()->db();
-    m_mensagensListener = seguir(db.collection(QStringLiteral("suporte_mensagens")).where(QStringLiteral("lida_pelo_admin"), Op::Equal, false),
-                                 &DashboardController::m_mensagensSuporte);
-    m_ticketsListener = seguir(db.collection(QStringLiteral("tickets_suporte")).where(QStringLiteral("status"), Op::Equal, QStringLiteral("aberto")),
-                               &DashboardController::m_ticketsAbertos);
+    auto aoFalhar = [self](bool DashboardController::*alvo) {
+        return [self, alvo](const BackendError &e) {
+            qCDebug(lcDashboard) << "support requests not followed:" << e.message();
+            if (self && self->*alvo) {
+                self->*alvo = false;
+                Q_EMIT self->sinosChanged();
+            }
+        };
+    };
+    const TicketsRepository suporte(services()->data);
+    m_mensagensListener = suporte.listenMensagensNaoLidas(this, aoMudar(&DashboardController::m_mensagensSuporte),
+                                                          aoFalhar(&DashboardController::m_mensagensSuporte));
+    m_ticketsListener = suporte.listenAbertos(this, aoMudar(&DashboardController::m_ticketsAbertos),
+                                              aoFalhar(&DashboardController::m_ticketsAbertos));
 }
 
 // ---- filters ----
@@ -342,27 +327,24 @@ void DashboardController::atualizarLista()
 
 // The list's one read: own projects and those shared with the account's address, in one OR query
 // (a project both owned and shared comes back once).
-QCoro::Task<QVariant> DashboardController::lerProjetosDe(docdb::Database db, QString uid, QString email)
+QCoro::Task<QVariant> DashboardController::lerProjetosDe(std::shared_ptr<const DataContext> data, QString uid, QString email)
 {
-    const docdb::Filter filtro = docdb::Filter::or_({
-        docdb::Filter(Obra::Chave::usuarioId, Op::Equal, uid),
-        docdb::Filter(Obra::Chave::membrosEmails, Op::ArrayContains, email),
-    });
-    auto leitura = db.collection(Obra::Colecao).where(filtro).get();
-    const docdb::QuerySnapshot snap = co_await leitura;
+    const ObrasRepository obras(std::move(data));
+    auto leitura = obras.ownedOrShared(uid, email);
+    const QList<StoredDocument> docs = co_await leitura;
     QVariantList projetos;
-    projetos.reserve(snap.size());
-    for (const docdb::DocumentSnapshot &d : snap.docs())
-        projetos.append(QVariantMap{{QStringLiteral("id"), d.id()}, {QStringLiteral("dados"), d.data()}});
+    projetos.reserve(docs.size());
+    for (const StoredDocument &d : docs)
+        projetos.append(QVariantMap{{QStringLiteral("id"), d.id}, {QStringLiteral("dados"), d.data}});
     co_return projetos;
 }
 
 QCoro::Task<QVariant> DashboardController::lerProjetos()
 {
-    Backend *b = backend();
-    if (!b)
+    const std::shared_ptr<const AppServices> s = services();
+    if (!s || !s->data || !s->data->available())
         throw BackendError(QStringLiteral("unavailable"), QStringLiteral("backend indisponível"));
-    auto leitura = lerProjetosDe(b->db(), uid(), email());
+    auto leitura = lerProjetosDe(s->data, uid(), email());
     co_return co_await leitura;
 }
 
@@ -477,8 +459,8 @@ void DashboardController::lerNotificacao(const QString &id, const QString &titul
     const std::shared_ptr<const AppServices> s = services();
     if (!s || id.isEmpty())
         return;
-    if (s->updateDocument)
-        marcarLida(s, id);
+    if (s->data)
+        marcarLida(s->data, id);
     const QString endereco = textoDe(link).trimmed();
     if (!s->dialogs)
         return;
@@ -503,7 +485,12 @@ QCoro::Task<> DashboardController::executarBaixarZip(int dialogId, QString id, Q
     try {
         // The download reads the notification: from the panel's row it is never opened, and the
         // bell would keep its dot for a notification already acted on.
-        auto escrita = s->updateDocument(caminhoNotificacao(id), {{kDownloadUsado, true}, {kLida, true}});
+        if (!s->data)
+            throw BackendError(QStringLiteral("unavailable"), QStringLiteral("backend indisponível"));
+        NotificacoesRepository::Marcas marcas;
+        marcas.downloadUsado = true;
+        marcas.lida = true;
+        auto escrita = NotificacoesRepository(s->data).marcar(Notificacao::Colecao, id, marcas);
         co_await escrita;
         marcado = true;
     } catch (const std::exception &e) {
@@ -526,7 +513,9 @@ QCoro::Task<> DashboardController::executarBaixarZip(int dialogId, QString id, Q
         Backend *b = backend();
         if (b && StoreLink::ehDoArmazenamento(b->files(), link)) {
             try {
-                auto desfazer = s->updateDocument(caminhoNotificacao(id), {{kDownloadUsado, false}});
+                NotificacoesRepository::Marcas marcas;
+                marcas.downloadUsado = false;
+                auto desfazer = NotificacoesRepository(s->data).marcar(Notificacao::Colecao, id, marcas);
                 co_await desfazer;
             } catch (const std::exception &e) {
                 qCWarning(lcDashboard).noquote() << QStringLiteral("Erro ao marcar o download: ") + QString::fromUtf8(e.what());
@@ -543,21 +532,13 @@ QCoro::Task<> DashboardController::executarBaixarZip(int dialogId, QString id, Q
 
 QCoro::Task<> DashboardController::executarMarcarTodas()
 {
-    Backend *b = backend();
-    if (!b || !m_user)
+    const std::shared_ptr<const AppServices> s = services();
+    if (!s || !s->data || !s->data->available() || !m_user)
         co_return;
     try {
-        const docdb::Database db = b->db();
-        auto leitura = db.collection(kNotificacoes).where(kUsuarioId, Op::Equal, m_user->uid).where(kLida, Op::Equal, false).get();
-        const docdb::QuerySnapshot naoLidas = co_await leitura;
-        const QList<docdb::DocumentSnapshot> docs = naoLidas.docs();
-        for (qsizetype inicio = 0; inicio < docs.size(); inicio += docdb::WriteBatch::MaxWrites) {
-            docdb::WriteBatch lote = db.batch();
-            for (qsizetype i = inicio; i < qMin(docs.size(), inicio + docdb::WriteBatch::MaxWrites); ++i)
-                lote.update(docs.at(i).reference(), {{kLida, true}});
-            auto gravacao = lote.commit();
-            co_await gravacao;
-        }
+        const NotificacoesRepository notificacoes(s->data);
+        auto marcacao = notificacoes.marcarTodasLidas(m_user->uid);
+        co_await marcacao;
     } catch (const std::exception &e) {
         qCDebug(lcDashboard) << "notifications not marked read:" << e.what();
     }

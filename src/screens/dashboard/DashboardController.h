@@ -13,7 +13,7 @@
 // reports. The signed-in user is taken once, then; after a sign-out the home is replaced.
 
 #include "backend/auth/AuthUser.h"
-#include "backend/docdb/Database.h"
+#include "domain/DocumentRepository.h"
 #include "screens/ControladorTela.h"
 
 #include <QDateTime>
@@ -154,9 +154,9 @@ public:
     QCoro::Task<> forcarSincronizacaoOfflineRdo();
     // The one read of the project list: every project the user owns or is invited to, once each.
     QCoro::Task<QVariant> lerProjetos();
-    // The same read for a database client, a uid and the account's address as it is: one OR query
+    // The same read for a data context, a uid and the account's address as it is: one OR query
     // of `usuario_id` and `membros_emails`; a list of {id, dados}.
-    static QCoro::Task<QVariant> lerProjetosDe(docdb::Database db, QString uid, QString email);
+    static QCoro::Task<QVariant> lerProjetosDe(std::shared_ptr<const DataContext> data, QString uid, QString email);
 
     // What the home shows of the signed-in user, from a snapshot of the user document: the name
     // (`nome`, else the account's display name), the photo (`url_foto`, else `foto_url`; an
@@ -206,10 +206,10 @@ private:
 
     SafeStreamBuilder *m_leitura = nullptr;
     ProjectListModel *m_projetos;
-    docdb::ListenerRegistration m_usuarioListener;
-    docdb::ListenerRegistration m_naoLidasListener;
-    docdb::ListenerRegistration m_mensagensListener;
-    docdb::ListenerRegistration m_ticketsListener;
+    Subscription m_usuarioListener;
+    Subscription m_naoLidasListener;
+    Subscription m_mensagensListener;
+    Subscription m_ticketsListener;
 };
 
 } // namespace vindral

@@ -1,6 +1,6 @@
 #include "screens/dashboard/ProjectListModel.h"
 
-#include "models/Obra.h"
+#include "domain/obras/Obra.h"
 
 #include <QLoggingCategory>
 #include <QPointer>

@@ -40,6 +40,7 @@ public:
     explicit ProjectListModel(QObject *parent = nullptr);
 
     void setContador(Contador contador) { m_contador = std::move(contador); }
+    const Contador &contador() const { return m_contador; }
 
     // The projects to show: those whose name (lower-cased) contains `filtroTexto` when it is not
     // empty, then those the status filter keeps, sorted by `data_inicio` newest first (a project

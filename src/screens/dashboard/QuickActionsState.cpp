@@ -1,7 +1,8 @@
 #include "screens/dashboard/QuickActionsState.h"
 
-#include "backend/Backend.h"
 #include "core/ModuleFiles.h"
+#include "domain/DataContext.h"
+#include "domain/conta/UsuariosRepository.h"
 #include "l10n/AppLocalizations.h"
 #include "domain/conta/PerfilUsuario.h"
 #include "models/TextoDe.h"
@@ -56,15 +57,13 @@ void QuickActionsState::aoTrocarApp()
     m_listener.remove();
     m_paisOrigem = kPadrao;
     const std::optional<AuthUser> user = services() && services()->currentUser ? services()->currentUser() : std::nullopt;
-    if (!user || !backend())
+    if (!user || !services()->data || !services()->data->available())
         return;
     const QPointer<QuickActionsState> self(this);
-    m_listener = backend()->db().doc(PerfilUsuario::Colecao + QLatin1Char('/') + user->uid).addSnapshotListener(
-        this,
-        [self](const docdb::DocumentSnapshot &snap) {
-            if (self)
-                self->aplicarUsuario(snap.exists(), snap.data());
-        });
+    m_listener = UsuariosRepository(services()->data).listen(user->uid, this, [self](const std::optional<PerfilUsuario> &perfil) {
+        if (self)
+            self->aplicarUsuario(perfil.has_value(), perfil ? perfil->toMap() : QVariantMap());
+    });
 }
 
 void QuickActionsState::aplicarUsuario(bool existe, const QVariantMap &dados)

@@ -4,7 +4,7 @@
 // (`pais_origem` of their user document, read live; "Brasil" when absent) is exactly "Brasil",
 // and always to the super administrator.
 
-#include "backend/docdb/Database.h"
+#include "domain/DocumentRepository.h"
 #include "screens/ControladorTela.h"
 
 #include <QUrl>
@@ -50,7 +50,7 @@ protected:
 private:
     bool m_isAdmin = false;
     QString m_paisOrigem = QStringLiteral("Brasil");
-    docdb::ListenerRegistration m_listener;
+    Subscription m_listener;
 };
 
 } // namespace vindral

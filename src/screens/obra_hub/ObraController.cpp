@@ -1,12 +1,13 @@
 #include "screens/obra_hub/ObraController.h"
 
-#include "backend/docdb/Database.h"
+#include "backend/BackendError.h"
 #include "backend/docdb/FieldValue.h"
 #include "core/Clock.h"
-#include "models/Etapa.h"
-#include "models/Obra.h"
+#include "domain/obras/Obra.h"
+#include "domain/obras/ObraStatusManager.h"
+#include "domain/obras/ObrasRepository.h"
+#include "domain/obras/Etapa.h"
 #include "services/AppServices.h"
-#include "utils/ObraStatusManager.h"
 
 #include <QHash>
 #include <QLoggingCategory>
@@ -106,12 +107,13 @@ QCoro::Task<> ObraController::salvarAlteracoes(QVariantList etapas, double progr
     QPointer<ObraController> self(this);
     const std::shared_ptr<const AppServices> s = m_services;
     const QString obraId = m_obraId;
-    if (!s || !s->readDocument || !s->updateDocument)
+    if (!s || !s->data)
         throw BackendError(QStringLiteral("unavailable"), QStringLiteral("backend indisponível"));
+    const ObrasRepository obras(s->data);
 
     QString status;
     try {
-        auto leitura = s->readDocument(Obra::caminho(obraId), docdb::Source::Default);
+        auto leitura = obras.read(obraId);
         const std::optional<QVariantMap> doc = co_await leitura;
         status = statusAutomatico(doc ? Obra::texto(*doc, Obra::Chave::status) : QString(), progresso);
     } catch (const std::exception &e) {
@@ -119,33 +121,13 @@ QCoro::Task<> ObraController::salvarAlteracoes(QVariantList etapas, double progr
         status = statusAutomatico(statusConhecido, progresso);
     }
 
-    // The entries of renamed stages, moved in the same batch as the stages.
-    QList<std::pair<QString, QVariantMap>> escritas{{Obra::caminho(obraId), Obra::salvamentoEtapas(etapas, progresso, status)}};
-    if (!renomeacoes.isEmpty() && s->queryDocuments && s->updateDocuments) {
-        const QString colecao = Obra::caminhoSub(obraId, Obra::Sub::financeiro);
-        for (const auto &[antigo, novo] : renomeacoes) {
-            auto consulta = s->queryDocuments(colecao, QStringLiteral("etapa_vinculada"), antigo);
-            const QVariantList docs = co_await consulta;
-            for (const QVariant &d : docs) {
-                escritas.append({colecao + QLatin1Char('/') + d.toMap().value(QStringLiteral("id")).toString(),
-                                 QVariantMap{{QStringLiteral("etapa_vinculada"), novo}}});
-            }
-        }
-    }
-    if (escritas.size() > 1) {
-        auto escrita = s->updateDocuments(escritas);
-        co_await escrita;
-    } else {
-        auto escrita = s->updateDocument(Obra::caminho(obraId), escritas.first().second);
-        co_await escrita;
-    }
+    // The entries of renamed stages move in the same write set as the stages.
+    auto escrita = obras.saveStages(obraId, Obra::salvamentoEtapas(etapas, progresso, status), renomeacoes);
+    co_await escrita;
 
     if (justificativaRegresso) {
-        if (!s->addDocument)
-            throw BackendError(QStringLiteral("unavailable"), QStringLiteral("backend indisponível"));
         const QDateTime agora = s->clock ? s->clock->now() : QDateTime::currentDateTimeUtc();
-        auto entrada = s->addDocument(Obra::caminhoSub(obraId, Obra::Sub::diarios),
-                                      entradaRegresso(agora, *justificativaRegresso));
+        auto entrada = obras.addRegressionEntry(obraId, entradaRegresso(agora, *justificativaRegresso));
         co_await entrada;
     }
     if (self && !self->m_disposed)

@@ -1,7 +1,7 @@
 #include "screens/obra_hub/ObraHubRegras.h"
 
 #include "backend/ProjectRoles.h"
-#include "models/Obra.h"
+#include "domain/obras/Obra.h"
 
 namespace vindral::hubregras {
 

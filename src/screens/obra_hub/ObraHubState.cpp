@@ -1,14 +1,15 @@
 #include "screens/obra_hub/ObraHubState.h"
 
-#include "backend/Backend.h"
 #include "backend/BackendError.h"
-#include "backend/docdb/Database.h"
 #include "core/Clock.h"
 #include "core/ClockTimer.h"
 #include "core/ModuleFiles.h"
+#include "domain/DataContext.h"
+#include "domain/conta/UsuariosRepository.h"
+#include "domain/obras/Obra.h"
+#include "domain/obras/ObrasRepository.h"
 #include "l10n/AppLocalizations.h"
-#include "models/Etapa.h"
-#include "models/Obra.h"
+#include "domain/obras/Etapa.h"
 #include "pdf/RelatorioObraPdfServiceStandIn.h"
 #include "screens/obra_hub/CronogramaActions.h"
 #include "screens/obra_hub/ObraController.h"
@@ -21,7 +22,7 @@
 #include "services/NovidadesService.h"
 #include "services/ObraFunctions.h"
 #include "services/TextoDoErro.h"
-#include "utils/ObraStatusManager.h"
+#include "domain/obras/ObraStatusManager.h"
 #include "widgets/SafeStreamBuilder.h"
 
 #include <QLoggingCategory>
@@ -151,14 +152,13 @@ void ObraHubState::onStart()
 
     carregarDadosUsuario();
 
-    if (!s || !s->clock)
+    if (!s || !s->clock || !s->data)
         return;
     // The project, at once and every 5 seconds.
     QPointer<ObraHubState> self(this);
-    const QString caminho = Obra::caminho(m_obraId);
     m_leitura = new SafeStreamBuilder(
         *s->clock,
-        [s, caminho, self]() { return lerObra(s, caminho, self); },
+        [data = s->data, obraId = m_obraId, self]() { return lerObra(data, obraId, self); },
         SafeStreamBuilder::kRefreshMs, this);
     connect(m_leitura, &SafeStreamBuilder::snapshotChanged, this, &ObraHubState::aplicarLeitura);
     m_leitura->start();
@@ -174,24 +174,25 @@ QCoro::Task<> ObraHubState::carregarDadosUsuario()
 {
     const std::shared_ptr<const AppServices> s = services();
     const std::optional<AuthUser> user = s && s->currentUser ? s->currentUser() : std::nullopt;
-    if (!user || !s->readDocument)
+    if (!user || !s->data)
         co_return;
     QPointer<ObraHubState> self(this);
     try {
-        auto leitura = s->readDocument(QStringLiteral("usuarios/") + user->uid, docdb::Source::Default);
-        const std::optional<QVariantMap> doc = co_await leitura;
-        if (!self || !doc)
+        auto leitura = UsuariosRepository(s->data).read(user->uid);
+        const std::optional<PerfilUsuario> perfil = co_await leitura;
+        if (!self || !perfil)
             co_return;
-        QString nome = Obra::texto(*doc, QStringLiteral("nome"));
+        const QVariantMap doc = perfil->toMap();
+        QString nome = Obra::texto(doc, PerfilUsuario::Chave::nome);
         if (nome.isEmpty())
             nome = user->displayName;
         if (nome.isEmpty())
             nome = QStringLiteral("Usuário");
         QString foto = user->hasProvider(providers::google) ? user->photoURL : QString();
         if (foto.isEmpty())
-            foto = Obra::texto(*doc, QStringLiteral("url_foto"));
+            foto = Obra::texto(doc, PerfilUsuario::Chave::urlFoto);
         if (foto.isEmpty())
-            foto = Obra::texto(*doc, QStringLiteral("foto_url"));
+            foto = Obra::texto(doc, PerfilUsuario::Chave::fotoUrl);
         m_nomeUsuario = nome;
         m_fotoUsuario = foto;
         Q_EMIT usuarioChanged();
@@ -201,14 +202,13 @@ QCoro::Task<> ObraHubState::carregarDadosUsuario()
 }
 
 // Its values are copied into the coroutine: it may outlive the reader that started it.
-QCoro::Task<QVariant> ObraHubState::lerObra(std::shared_ptr<const AppServices> s, QString caminho,
+QCoro::Task<QVariant> ObraHubState::lerObra(std::shared_ptr<const DataContext> data, QString obraId,
                                           QPointer<ObraHubState> self)
 {
-    if (!s->readDocument)
-        throw BackendError(QStringLiteral("unavailable"), QStringLiteral("backend indisponível"));
     std::optional<QVariantMap> doc;
     try {
-        auto leitura = s->readDocument(caminho, docdb::Source::Default);
+        const ObrasRepository obras(std::move(data));
+        auto leitura = obras.read(obraId);
         doc = co_await leitura;
     } catch (const BackendError &e) {
         if (self && acessoNegado(e))
@@ -317,15 +317,16 @@ QList<std::pair<QString, QString>> ObraHubState::renomeacoes() const
 QCoro::Task<> ObraHubState::sincronizarFinanceiro()
 {
     const std::shared_ptr<const AppServices> s = services();
-    if (!s || !s->readCollection || m_obraId.isEmpty())
+    if (!s || !s->data || m_obraId.isEmpty())
         co_return;
     QPointer<ObraHubState> self(this);
     QVariantList lancamentos;
     try {
-        auto leitura = s->readCollection(Obra::caminhoSub(m_obraId, Obra::Sub::financeiro));
-        const QVariantList docs = co_await leitura;
-        for (const QVariant &d : docs)
-            lancamentos.append(d.toMap().value(QStringLiteral("dados")));
+        const ObrasRepository obras(s->data);
+        auto leitura = obras.financeEntries(m_obraId);
+        const QList<QVariantMap> docs = co_await leitura;
+        for (const QVariantMap &d : docs)
+            lancamentos.append(d);
     } catch (const std::exception &e) {
         qCDebug(lcHub) << "finance pass skipped:" << e.what();
         if (self && acessoNegado(e))
@@ -831,12 +832,8 @@ QCoro::Task<> ObraHubState::confirmarExclusao()
     if (!self || !aindaMostrada())
         co_return;
     // The queued files go with the next sweep (on the team server in the remote mode).
-    if (AppContext *a = app()) {
-        if (a->backend() && a->backend()->isRemote())
-            a->backend()->requestSweep();
-        else
-            GarbageCollectorService::instance(*a).iniciarLimpezaSilenciosa();
-    }
+    if (AppContext *a = app())
+        GarbageCollectorService::varrerFila(*a);
     const QString sucesso = catalogo().hubDeleteSuccess();
     if (s->navigator)
         s->navigator->pop();

@@ -26,6 +26,7 @@
 namespace vindral {
 
 struct AppServices;
+class DataContext;
 class ClockTimer;
 class ObraController;
 class SafeStreamBuilder;
@@ -210,7 +211,7 @@ protected:
 private:
     void montar();
     void perderAcesso();
-    static QCoro::Task<QVariant> lerObra(std::shared_ptr<const AppServices> s, QString caminho,
+    static QCoro::Task<QVariant> lerObra(std::shared_ptr<const DataContext> data, QString obraId,
                                          QPointer<ObraHubState> self);
     void aplicarLeitura();
     void recarregarEtapas();

@@ -63,16 +63,11 @@ ColumnLayout {
             id: statusBox
             objectName: "statusField"
             Layout.fillWidth: true
-            model: root.cadastro ? root.cadastro.opcoesStatus : []
+            model: root.cadastro ? root.cadastro.opcoesStatus : null
             textRole: "rotulo"
             valueRole: "valor"
-            currentIndex: {
-                const opcoes = root.cadastro ? root.cadastro.opcoesStatus : []
-                for (let i = 0; i < opcoes.length; ++i)
-                    if (opcoes[i].valor === root.cadastro.status)
-                        return i
-                return -1
-            }
+            // Read again when the rows change (count) as well as when the status does.
+            currentIndex: root.cadastro && root.cadastro.opcoesStatus.count >= 0 ? indexOfValue(root.cadastro.status) : -1
             Accessible.name: L10n.t.formBasicStatusInitial
             onActivated: index => { if (root.cadastro) root.cadastro.setStatus(valueAt(index)) }
 
@@ -94,22 +89,23 @@ ColumnLayout {
             }
             delegate: ItemDelegate {
                 id: opcao
-                required property var modelData
+                required property string valor
+                required property string rotulo
                 required property int index
                 width: statusBox.width
-                text: modelData.rotulo
+                text: rotulo
                 Accessible.name: text
                 highlighted: statusBox.highlightedIndex === index
                 contentItem: RowLayout {
                     spacing: AppTheme.space10
                     AppIcon {
                         size: 20
-                        name: ObraStatusManager.icone(opcao.modelData.valor)
-                        color: ObraStatusManager.cor(opcao.modelData.valor, App.theme.dark)
+                        name: ObraStatusManager.icone(opcao.valor)
+                        color: ObraStatusManager.cor(opcao.valor, App.theme.dark)
                     }
                     Label {
                         Layout.fillWidth: true
-                        text: opcao.modelData.rotulo
+                        text: opcao.rotulo
                         color: root.colors.text
                     }
                 }

@@ -123,7 +123,7 @@ GlassCard {
         Rectangle {
             objectName: "areaDetails"
             Layout.fillWidth: true
-            visible: root.cadastro !== null && root.cadastro.detalhesArea.length > 0
+            visible: root.cadastro !== null && root.cadastro.detalhesArea.count > 0
             implicitHeight: partes.implicitHeight + 24
             radius: AppTheme.radius12
             color: AppTheme.alpha(App.theme.colors.midGrey, 0.08)
@@ -141,10 +141,10 @@ GlassCard {
                     color: root.colors.hint
                 }
                 Repeater {
-                    model: root.cadastro ? root.cadastro.detalhesArea : []
+                    model: root.cadastro ? root.cadastro.detalhesArea : null
                     delegate: RowLayout {
                         id: parte
-                        required property var modelData
+                        required property var dados
                         required property int index
                         Layout.fillWidth: true
                         spacing: AppTheme.space8
@@ -155,12 +155,12 @@ GlassCard {
                         }
                         Label {
                             Layout.fillWidth: true
-                            text: parte.modelData.nome
+                            text: parte.dados.nome
                             color: root.colors.text
                             elide: Text.ElideRight
                         }
                         Label {
-                            text: root.cadastro ? root.cadastro.textoMetragem(parte.modelData.m2) : ""
+                            text: root.cadastro ? root.cadastro.textoMetragem(parte.dados.m2) : ""
                             font.bold: true
                             color: root.colors.text
                         }
@@ -168,7 +168,7 @@ GlassCard {
                             objectName: "removeArea_" + parte.index
                             implicitWidth: 32
                             implicitHeight: 32
-                            text: L10n.t.formFinanceAreaRemove(parte.modelData.nome)
+                            text: L10n.t.formFinanceAreaRemove(parte.dados.nome)
                             Accessible.name: text
                             onClicked: if (root.cadastro) root.cadastro.removerAreaDetalhada(parte.index)
                             HoverHandler { cursorShape: Qt.PointingHandCursor }

@@ -158,16 +158,16 @@ ColumnLayout {
     }
 
     Repeater {
-        model: root.cadastro ? root.cadastro.escopo : []
+        model: root.cadastro ? root.cadastro.escopo : null
 
         delegate: ColumnLayout {
             id: categoria
-            required property var modelData
+            required property var dados
             Layout.fillWidth: true
             spacing: AppTheme.space10
 
             Label {
-                text: categoria.modelData.rotuloMaiusculo
+                text: categoria.dados.rotuloMaiusculo
                 font.pixelSize: AppTheme.fontSize12
                 font.bold: true
                 color: root.colors.hint
@@ -178,20 +178,20 @@ ColumnLayout {
                 spacing: AppTheme.space10
 
                 Repeater {
-                    model: categoria.modelData.itens
+                    model: categoria.dados.itens
                     delegate: EscopoChip {
                         required property var modelData
                         objectName: "chip_" + modelData.chave
                         text: modelData.rotulo
                         selecionado: modelData.selecionado
-                        onClicked: if (root.cadastro) root.cadastro.toggleEscopo(categoria.modelData.categoria, modelData.chave)
+                        onClicked: if (root.cadastro) root.cadastro.toggleEscopo(categoria.dados.categoria, modelData.chave)
                     }
                 }
                 BotaoAdicionarDashed {
-                    objectName: "adicionar_" + categoria.modelData.categoria
+                    objectName: "adicionar_" + categoria.dados.categoria
                     text: L10n.t.formScopeBtnAddCustom
-                    Accessible.description: categoria.modelData.rotulo
-                    onClicked: if (root.cadastro) root.cadastro.abrirItemCustomizado(categoria.modelData.categoria)
+                    Accessible.description: categoria.dados.rotulo
+                    onClicked: if (root.cadastro) root.cadastro.abrirItemCustomizado(categoria.dados.categoria)
                 }
             }
 

@@ -1,9 +1,9 @@
 #include "screens/obra_hub/widgets/ModalConfiguracaoClienteState.h"
 
 #include "backend/BackendError.h"
-#include "backend/docdb/Database.h"
+#include "domain/obras/Obra.h"
+#include "domain/obras/ObrasRepository.h"
 #include "l10n/AppLocalizations.h"
-#include "models/Obra.h"
 #include "services/AppContext.h"
 #include "services/AppServices.h"
 #include "services/MessageBarService.h"
@@ -103,9 +103,9 @@ QCoro::Task<> ModalConfiguracaoClienteState::carregar()
     QPointer<ModalConfiguracaoClienteState> self(this);
     const std::shared_ptr<const AppServices> s = m_services;
     try {
-        if (!s || !s->readDocument)
+        if (!s || !s->data)
             throw BackendError(QStringLiteral("unavailable"), QStringLiteral("backend indisponível"));
-        auto leitura = s->readDocument(Obra::caminho(m_obraId), docdb::Source::Default);
+        auto leitura = ObrasRepository(s->data).read(m_obraId);
         const std::optional<QVariantMap> doc = co_await leitura;
         if (self && doc)
             aplicarDocumento(*doc);
@@ -120,13 +120,13 @@ QCoro::Task<bool> ModalConfiguracaoClienteState::salvar()
 {
     QPointer<ModalConfiguracaoClienteState> self(this);
     const std::shared_ptr<const AppServices> s = m_services;
-    if (!s || !s->updateDocument)
+    if (!s || !s->data)
         co_return false;
     setCarregando(true);
     bool ok = false;
     QString erro;
     try {
-        auto escrita = s->updateDocument(Obra::caminho(m_obraId), camposParaSalvar());
+        auto escrita = ObrasRepository(s->data).update(m_obraId, camposParaSalvar());
         co_await escrita;
         ok = true;
     } catch (const std::exception &e) {

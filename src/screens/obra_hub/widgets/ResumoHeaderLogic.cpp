@@ -3,7 +3,7 @@
 #include "l10n/AppLocalizations.h"
 #include "l10n/SupportedLocales.h"
 #include "utils/CurrencyHelper.h"
-#include "utils/ObraStatusManager.h"
+#include "domain/obras/ObraStatusManager.h"
 
 #include <QHash>
 #include <QJSValue>

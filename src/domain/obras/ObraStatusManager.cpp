@@ -1,4 +1,4 @@
-#include "utils/ObraStatusManager.h"
+#include "domain/obras/ObraStatusManager.h"
 
 namespace vindral {
 

@@ -1,9 +1,9 @@
-#include "models/Obra.h"
-#include "models/TextoDe.h"
+#include "domain/obras/Obra.h"
+#include "domain/DocumentFields.h"
 
 #include "backend/ProjectRoles.h"
 #include "backend/docdb/FieldValue.h"
-#include "utils/ObraStatusManager.h"
+#include "domain/obras/ObraStatusManager.h"
 
 
 namespace vindral {
@@ -30,6 +30,11 @@ QString Obra::caminho(const QString &obraId)
 QString Obra::caminhoSub(const QString &obraId, const QString &sub)
 {
     return caminho(obraId) + QLatin1Char('/') + sub;
+}
+
+QString Obra::pastaCapa(const QString &obraId)
+{
+    return caminho(obraId) + QStringLiteral("/capa");
 }
 
 // ---- readers ----

@@ -1,6 +1,6 @@
-#include "models/Etapa.h"
+#include "domain/obras/Etapa.h"
 
-#include "l10n/AppLocalizations.h"
+#include "domain/obras/ProgressoCronograma.h"
 
 #include <algorithm>
 #include <functional>
@@ -109,12 +109,7 @@ void Etapa::recalcularPesos(QVariantList &etapas, double valorContrato)
 
 double Etapa::progressoPercentual(const QVariantList &etapas)
 {
-    double soma = 0;
-    for (const QVariant &item : etapas) {
-        const QVariantMap etapa = item.toMap();
-        soma += numero(etapa, Chave::peso) * numero(etapa, Chave::concluido);
-    }
-    return soma / 100.0;
+    return progresso::ponderado(etapas);
 }
 
 double Etapa::saldoNaoLancado(const QVariantList &etapas, double valorContrato)
@@ -132,40 +127,39 @@ bool Etapa::atrasada(const std::optional<QDateTime> &fim, double concluido, cons
     return hoje > fim->toLocalTime().date();
 }
 
-QString Etapa::traduzirNome(const QString &nome, const AppLocalizations &t)
+QString Etapa::traduzirNome(const QString &nome, const std::function<QString(const QString &chave)> &rotulo)
 {
-    using Rotulo = QString (AppLocalizations::*)() const;
     struct Fase
     {
         const char16_t *texto;
-        Rotulo rotulo;
+        const char16_t *chave;
     };
     static const Fase fases[] = {
-        {u"Serviços Preliminares e Gerais", &AppLocalizations::cubCalcPhasePrelim},
-        {u"Infraestrutura (Fundações)", &AppLocalizations::cubCalcPhaseFound},
-        {u"Supraestrutura (Estrutura)", &AppLocalizations::cubCalcPhaseStruct},
-        {u"Paredes e Painéis", &AppLocalizations::etapaPhaseWallsPanels},
-        {u"Esquadrias (Portas e Janelas)", &AppLocalizations::cubCalcPhaseDoors},
-        {u"Vidros e Plásticos", &AppLocalizations::cubCalcPhaseGlass},
-        {u"Coberturas e Telhados", &AppLocalizations::cubCalcPhaseRoof},
-        {u"Impermeabilizações", &AppLocalizations::cubCalcPhaseWaterproof},
-        {u"Revestimentos Internos", &AppLocalizations::cubCalcPhaseCoatIn},
-        {u"Forros", &AppLocalizations::cubCalcPhaseCeiling},
-        {u"Revestimentos Externos (Fachada)", &AppLocalizations::cubCalcPhaseWallOut},
-        {u"Pinturas", &AppLocalizations::cubCalcPhasePaint},
-        {u"Pisos e Pavimentação", &AppLocalizations::cubCalcPhaseFloor},
-        {u"Acabamentos (Pedras/Rodapés)", &AppLocalizations::cubCalcPhaseStone},
-        {u"Instalações Elétricas", &AppLocalizations::cubCalcPhaseElectric},
-        {u"Instalações Hidráulicas", &AppLocalizations::cubCalcPhaseHydro},
-        {u"Instalações de Esgoto e Pluvial", &AppLocalizations::cubCalcPhaseSewer},
-        {u"Louças e Metais", &AppLocalizations::cubCalcPhaseMeta},
-        {u"Complementos e Limpeza", &AppLocalizations::cubCalcPhaseComp},
+        {u"Serviços Preliminares e Gerais", u"cubCalcPhasePrelim"},
+        {u"Infraestrutura (Fundações)", u"cubCalcPhaseFound"},
+        {u"Supraestrutura (Estrutura)", u"cubCalcPhaseStruct"},
+        {u"Paredes e Painéis", u"etapaPhaseWallsPanels"},
+        {u"Esquadrias (Portas e Janelas)", u"cubCalcPhaseDoors"},
+        {u"Vidros e Plásticos", u"cubCalcPhaseGlass"},
+        {u"Coberturas e Telhados", u"cubCalcPhaseRoof"},
+        {u"Impermeabilizações", u"cubCalcPhaseWaterproof"},
+        {u"Revestimentos Internos", u"cubCalcPhaseCoatIn"},
+        {u"Forros", u"cubCalcPhaseCeiling"},
+        {u"Revestimentos Externos (Fachada)", u"cubCalcPhaseWallOut"},
+        {u"Pinturas", u"cubCalcPhasePaint"},
+        {u"Pisos e Pavimentação", u"cubCalcPhaseFloor"},
+        {u"Acabamentos (Pedras/Rodapés)", u"cubCalcPhaseStone"},
+        {u"Instalações Elétricas", u"cubCalcPhaseElectric"},
+        {u"Instalações Hidráulicas", u"cubCalcPhaseHydro"},
+        {u"Instalações de Esgoto e Pluvial", u"cubCalcPhaseSewer"},
+        {u"Louças e Metais", u"cubCalcPhaseMeta"},
+        {u"Complementos e Limpeza", u"cubCalcPhaseComp"},
     };
     for (const Fase &f : fases) {
         const QString texto = QString::fromUtf16(f.texto);
         if (nome.contains(texto)) {
             QString r = nome;
-            return r.replace(texto, std::invoke(f.rotulo, t));
+            return r.replace(texto, rotulo(QString::fromUtf16(f.chave)));
         }
     }
     return nome;

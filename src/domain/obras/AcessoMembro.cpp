@@ -1,4 +1,4 @@
-#include "models/AcessoMembro.h"
+#include "domain/obras/AcessoMembro.h"
 
 #include "backend/docdb/FieldValue.h"
 

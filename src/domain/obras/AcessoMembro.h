@@ -1,0 +1,46 @@
+#pragma once
+// AcessoMembro: the access grant of a project member with an account, the document
+// obras/{obraId}/membros/{uid}. Always written as a merge, so a later grant keeps the tool-store
+// permission that only the tool store writes.
+
+#include <QDateTime>
+#include <QString>
+#include <QVariantMap>
+
+#include <optional>
+
+namespace vindral {
+
+struct AcessoMembro
+{
+    struct Chave
+    {
+        static inline const QString uid = QStringLiteral("uid");
+        static inline const QString email = QStringLiteral("email");
+        static inline const QString papel = QStringLiteral("papel");
+        static inline const QString funcaoExibicao = QStringLiteral("funcao_exibicao");
+        static inline const QString dataEntrada = QStringLiteral("data_entrada");
+        static inline const QString ativo = QStringLiteral("ativo");
+        static inline const QString permissaoAlmoxarifado = QStringLiteral("permissao_almoxarifado");
+    };
+    static inline const QString PapelCliente = QStringLiteral("cliente");
+    static inline const QString PapelColaborador = QStringLiteral("colaborador");
+    static inline const QString PapelGestor = QStringLiteral("gestor");
+
+    QString uid;
+    QString email; // lower case, trimmed
+    QString papel;
+    QString funcaoExibicao;
+    QDateTime dataEntrada; // invalid: the server time of the write
+    bool ativo = true;
+    std::optional<bool> permissaoAlmoxarifado; // written only by the tool store
+
+    // "obras/{obraId}/membros/{uid}"
+    static QString caminho(const QString &obraId, const QString &uid);
+
+    static AcessoMembro fromMap(const QVariantMap &map);
+    // The keys to merge; `permissao_almoxarifado` only when set.
+    QVariantMap toMap() const;
+};
+
+} // namespace vindral

@@ -1,0 +1,228 @@
+#pragma once
+// Obra: the project document obras/{obraId}, one per building project. Every part of the
+// application reads it and several write it, each only its own keys with a partial update, so it
+// stays a plain key-value map: this class names its keys, reads them with the defaults readers
+// agree on, and builds the maps of the writes that create and change it.
+//
+// Who owns which key:
+//   - the registration creates the whole document and edits the basic data (dadosBasicos());
+//   - the hub's save writes the stages, the progress and the status (salvamentoEtapas());
+//   - the status editor writes the status alone (mudancaStatus());
+//   - the client access settings, the members section and the file manager write their keys.
+// A reader takes a missing key as the default given beside each reader below.
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <optional>
+
+namespace vindral {
+
+class Obra
+{
+public:
+    static inline const QString Colecao = QStringLiteral("obras");
+
+    // The stored keys.
+    struct Chave
+    {
+        // Ownership: `usuario_id` and `uid` hold the creator's uid; `uid_proprietario` is the
+        // older owner key, read when `usuario_id` is absent.
+        static inline const QString usuarioId = QStringLiteral("usuario_id");
+        static inline const QString uid = QStringLiteral("uid");
+        static inline const QString uidProprietario = QStringLiteral("uid_proprietario");
+        // Basic data.
+        static inline const QString nome = QStringLiteral("nome");
+        static inline const QString cliente = QStringLiteral("cliente");
+        static inline const QString clienteNome = QStringLiteral("cliente_nome");
+        static inline const QString proprietario = QStringLiteral("proprietario");
+        static inline const QString endereco = QStringLiteral("endereco");
+        static inline const QString valorContrato = QStringLiteral("valor_contrato");
+        static inline const QString area = QStringLiteral("area");
+        static inline const QString areaTotal = QStringLiteral("area_total");
+        static inline const QString detalhesArea = QStringLiteral("detalhes_area");
+        static inline const QString dataInicio = QStringLiteral("data_inicio");
+        static inline const QString dataEntrega = QStringLiteral("data_entrega");
+        static inline const QString previsaoEntrega = QStringLiteral("previsao_entrega");
+        static inline const QString dataFim = QStringLiteral("data_fim");
+        static inline const QString status = QStringLiteral("status");
+        static inline const QString servicosContratados = QStringLiteral("servicos_contratados");
+        static inline const QString ultimaAtualizacao = QStringLiteral("ultima_atualizacao");
+        static inline const QString imagemCapa = QStringLiteral("imagem_capa");
+        static inline const QString imagemCapaThumb = QStringLiteral("imagem_capa_thumb");
+        static inline const QString uploadPendente = QStringLiteral("upload_pendente");
+        static inline const QString caminhoLocalCapa = QStringLiteral("caminho_local_capa");
+        // Written at creation only.
+        static inline const QString etapas = QStringLiteral("etapas");
+        static inline const QString progresso = QStringLiteral("progresso");
+        static inline const QString fase = QStringLiteral("fase");
+        static inline const QString tipoOrcamento = QStringLiteral("tipo_orcamento");
+        static inline const QString criadoEm = QStringLiteral("criado_em");
+        // Client access settings.
+        static inline const QString permissaoDownloadFotos = QStringLiteral("permissao_download_fotos");
+        static inline const QString clientePodeBaixarFotos = QStringLiteral("cliente_pode_baixar_fotos");
+        static inline const QString permissaoDownloadRdo = QStringLiteral("permissao_download_rdo");
+        static inline const QString clientePodeBaixarPdfs = QStringLiteral("cliente_pode_baixar_pdfs");
+        static inline const QString exibirEfetivoRdo = QStringLiteral("exibir_efetivo_rdo");
+        static inline const QString exibirGraficoEficiencia = QStringLiteral("exibir_grafico_eficiencia");
+        static inline const QString exibirCronogramaDetalhado = QStringLiteral("exibir_cronograma_detalhado");
+        static inline const QString permissaoFinanceiroCliente = QStringLiteral("permissao_financeiro_cliente");
+        static inline const QString configClienteFinanceiroCompleto = QStringLiteral("config_cliente_financeiro_completo");
+        static inline const QString configClienteCriaOcorrencia = QStringLiteral("config_cliente_cria_ocorrencia");
+        // Members and files.
+        static inline const QString membros = QStringLiteral("membros");
+        static inline const QString membrosEmails = QStringLiteral("membros_emails");
+        static inline const QString compartilhadoCom = QStringLiteral("compartilhado_com");
+        static inline const QString totalRdos = QStringLiteral("total_rdos");
+        static inline const QString pastasArquivos = QStringLiteral("pastas_arquivos");
+    };
+
+    // The keys of an element of `detalhes_area`.
+    struct ChaveArea
+    {
+        static inline const QString nome = QStringLiteral("nome");
+        static inline const QString m2 = QStringLiteral("m2");
+    };
+
+    // The keys of a `Membro`, an element of `membros`.
+    struct ChaveMembro
+    {
+        static inline const QString email = QStringLiteral("email");
+        static inline const QString funcao = QStringLiteral("funcao");
+        static inline const QString dataConvite = QStringLiteral("data_convite");
+        static inline const QString status = QStringLiteral("status");
+        static inline const QString dataInicioCarencia = QStringLiteral("data_inicio_carencia");
+    };
+    static inline const QString MembroAtivo = QStringLiteral("Ativo");
+    static inline const QString MembroPendente = QStringLiteral("Pendente");
+    static inline const QString MembroCarencia = QStringLiteral("grace_period");
+
+    // The sub-collections of a project.
+    struct Sub
+    {
+        static inline const QString diarios = QStringLiteral("diarios");
+        static inline const QString financeiro = QStringLiteral("financeiro");
+        static inline const QString ocorrencias = QStringLiteral("ocorrencias");
+        static inline const QString album = QStringLiteral("album");
+        static inline const QString arquivos = QStringLiteral("arquivos");
+        static inline const QString suprimentos = QStringLiteral("suprimentos");
+        static inline const QString notas = QStringLiteral("notas");
+        static inline const QString membros = QStringLiteral("membros");
+        static inline const QString relatorios = QStringLiteral("relatorios");
+    };
+
+    static inline const QString FaseInicial = QStringLiteral("Início");
+    static inline const QString OrcamentoPadrao = QStringLiteral("PCI_19_ETAPAS");
+    static inline const QString OrcamentoLivre = QStringLiteral("MANUAL_LIVRE");
+    static inline const QString FinanceiroCompleto = QStringLiteral("completo");
+    static inline const QString FinanceiroResumido = QStringLiteral("resumido");
+    static inline const QString FinanceiroBloqueado = QStringLiteral("bloqueado");
+    // The three scope categories of `servicos_contratados`.
+    static inline const QString EscopoProjetos = QStringLiteral("scope_projects");
+    static inline const QString EscopoAdmin = QStringLiteral("scope_admin");
+    static inline const QString EscopoExecucao = QStringLiteral("scope_execution");
+
+    // "obras/{obraId}", "obras/{obraId}/diarios"
+    static QString caminho(const QString &obraId);
+    static QString caminhoSub(const QString &obraId, const QString &sub);
+    // The file store's folder of the project's cover, "obras/{obraId}/capa".
+    static QString pastaCapa(const QString &obraId);
+
+    // ---- readers (each a pure function of the document's data) ----
+
+    // `usuario_id`, else `uid_proprietario`; empty when neither names anybody.
+    static QString dono(const QVariantMap &obra);
+    // Texts: an absent, null or non-text value reads as empty.
+    static QString texto(const QVariantMap &obra, const QString &chave);
+    // A number of any kind as a double; absent, null or not a number: `padrao`.
+    static double numero(const QVariantMap &obra, const QString &chave, double padrao = 0.0);
+    // A flag; absent or not a flag: `padrao`.
+    static bool flag(const QVariantMap &obra, const QString &chave, bool padrao);
+    // A stored date: a timestamp, ISO-8601 text or milliseconds since the epoch; none otherwise.
+    static std::optional<QDateTime> data(const QVariant &valor);
+    // The first of the keys that holds a date (readers of the delivery date each have an order:
+    // the registration's edit `data_entrega`, `previsao_entrega`, `data_fim`; the hub's header
+    // `previsao_entrega`, `data_entrega`; the client's schedule `data_entrega`, `data_fim`,
+    // `previsao_entrega`).
+    static std::optional<QDateTime> primeiraData(const QVariantMap &obra, const QStringList &chaves);
+
+    // The physical progress as a fraction from 0 to 1 (`progresso`; absent: 0).
+    static double progresso(const QVariantMap &obra) { return numero(obra, Chave::progresso); }
+    // The stored status; when there is none, "concluida" from a progress of `limiarConcluida`
+    // (the hub 0.999, the project cards 1.0) on, else "em_andamento".
+    static QString status(const QVariantMap &obra, double limiarConcluida);
+    // The area the project cards show: `area_total`, else `area`; 0 when neither.
+    static double areaDoCartao(const QVariantMap &obra);
+    // The cover the cards show: the thumbnail, else the full image; a present empty thumbnail
+    // means no cover.
+    static QString capaDoCartao(const QVariantMap &obra);
+    // The people of the project: the members plus the owner; with no `membros` list the older
+    // `compartilhado_com` plus the owner; else 1.
+    static int tamanhoEquipe(const QVariantMap &obra);
+    // The older stored report count; none when absent or not a whole number.
+    static std::optional<qint64> totalRdosArmazenado(const QVariantMap &obra);
+    // `membros` entries that are maps.
+    static QVariantList membros(const QVariantMap &obra);
+    static QStringList membrosEmails(const QVariantMap &obra);
+    // `servicos_contratados` as category to items (values that are not lists are left out).
+    static QMap<QString, QStringList> servicosContratados(const QVariantMap &obra);
+    // "completo", "resumido" or, when absent, "bloqueado".
+    static QString permissaoFinanceiroCliente(const QVariantMap &obra);
+
+    // ---- writers ----
+
+    // The basic data of a project, as the registration form gives it (texts already trimmed by
+    // the caller or here).
+    struct DadosBasicos
+    {
+        QString nome;
+        QString cliente;
+        QString endereco;
+        double valorContrato = 0.0;
+        double area = 0.0;
+        // Each {nome, m2}, in the order added; when present the area is their sum.
+        QVariantList detalhesArea;
+        QDate dataInicio;                 // stored as local midnight of the day
+        // A start that is a moment, not a day (the moment of saving when the typed start date
+        // could not be read): stored as it is in place of dataInicio.
+        std::optional<QDateTime> momentoInicio;
+        std::optional<QDate> dataEntrega; // none: the three delivery keys hold null
+        QString status = QStringLiteral("a_iniciar");
+        QMap<QString, QStringList> servicosContratados; // categories without items are left out
+        QString imagemCapa;                             // empty: null
+        QString imagemCapaThumb;                        // empty: null
+        QString caminhoLocalCapa;                       // a newly chosen cover waiting for its upload
+    };
+
+    // The keys of the basic data, as an edit updates them (ultima_atualizacao is the server time).
+    static QVariantMap dadosBasicos(const DadosBasicos &dados);
+    // The whole document of a new project of the user `uid`: the basic data, both owner keys and
+    // the keys written at creation only (stages, progress 0, phase, budget kind, creation time,
+    // the three client switches off).
+    static QVariantMap documentoNovo(const QString &uid, const DadosBasicos &dados, const QVariantList &etapas,
+                                     const QString &tipoOrcamento);
+    // The status editor's write: the status alone.
+    static QVariantMap mudancaStatus(const QString &status);
+    // The hub's save of its stages.
+    static QVariantMap salvamentoEtapas(const QVariantList &etapas, double progresso, const QString &status);
+    // An invitation: the member entry and the address, each added to its array.
+    static QVariantMap convite(const QVariantMap &membro, const QString &email);
+    // The registration's rescale of the stages to a new contract value: the whole list.
+    static QVariantMap reescalaEtapas(const QVariantList &etapas);
+    // The background upload of a chosen cover has stored it: both addresses, nothing pending.
+    static QVariantMap capaEnviada(const QString &imagemCapa, const QString &imagemCapaThumb);
+    // The cover removed while editing: both addresses cleared.
+    static QVariantMap capaRemovida();
+
+    // A date of the form as the document stores it: local midnight of the day, as a timestamp.
+    static QDateTime meiaNoiteLocal(const QDate &dia);
+};
+
+} // namespace vindral

@@ -1,0 +1,80 @@
+#pragma once
+// A project's status: the four stored values, the automatic status that follows the progress,
+// and the label, colour and icon every status display uses.
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <functional>
+
+namespace vindral {
+
+class ObraStatusManager
+{
+public:
+    // The values stored in the project's "status".
+    static const QString aIniciar;
+    static const QString emAndamento;
+    static const QString paralisada;
+    static const QString concluida;
+    // The four, in the order status pickers list them.
+    static QStringList valores();
+
+    // A project without a stored status counts as completed from this progress on: the hub from
+    // 0.999, the project cards only from 1.
+    static constexpr double LimiarConcluidaHub = 0.999;
+    static constexpr double LimiarConcluidaCartao = 1.0;
+
+    // The status a project should have for its progress (a fraction up to 1, else a percentage).
+    static QString calcularStatusAutomatico(const QString &statusAtual, double progresso);
+
+    // The stored "status" of a project document; when there is none, "concluida" from a
+    // "progresso" (missing: 0) of `limiarConcluida` on, otherwise "em_andamento".
+    static QString statusDaObra(const QVariantMap &obra, double limiarConcluida);
+
+    // The catalogue key of a status's label: statusAIniciar, statusEmAndamento, statusParalisada,
+    // statusConcluida, and statusDesconhecido for any other value.
+    static QString chaveRotulo(const QString &status);
+    // The label of a status, looked up by its key in the current text catalogue.
+    static QString getLabel(const QString &status, const std::function<QString(const QString &chave)> &catalogo);
+
+    // Grey (white at 54 % in the dark theme) for "a_iniciar", grey for unknown values; blue, amber and
+    // green for the others.
+    static QColor cor(const QString &status, bool temaEscuro);
+    // Material icon name of a status; empty for unknown values.
+    static QString icone(const QString &status);
+};
+
+// ObraStatusManager for QML. Labels: the catalogue's text for chaveRotulo(status).
+class ObraStatusManagerQml : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QStringList valores READ valores CONSTANT)
+    Q_PROPERTY(double limiarConcluidaHub MEMBER m_limiarHub CONSTANT)
+    Q_PROPERTY(double limiarConcluidaCartao MEMBER m_limiarCartao CONSTANT)
+
+public:
+    using QObject::QObject;
+
+    QStringList valores() const { return ObraStatusManager::valores(); }
+    Q_INVOKABLE QString calcularStatusAutomatico(const QString &statusAtual, double progresso) const
+    {
+        return ObraStatusManager::calcularStatusAutomatico(statusAtual, progresso);
+    }
+    Q_INVOKABLE QString statusDaObra(const QVariantMap &obra, double limiarConcluida) const
+    {
+        return ObraStatusManager::statusDaObra(obra, limiarConcluida);
+    }
+    Q_INVOKABLE QString chaveRotulo(const QString &status) const { return ObraStatusManager::chaveRotulo(status); }
+    Q_INVOKABLE QColor cor(const QString &status, bool temaEscuro) const { return ObraStatusManager::cor(status, temaEscuro); }
+    Q_INVOKABLE QString icone(const QString &status) const { return ObraStatusManager::icone(status); }
+
+private:
+    double m_limiarHub = ObraStatusManager::LimiarConcluidaHub;
+    double m_limiarCartao = ObraStatusManager::LimiarConcluidaCartao;
+};
+
+} // namespace vindral

@@ -1,0 +1,65 @@
+#include "domain/obras/ProgressoCronograma.h"
+
+#include "domain/obras/Etapa.h"
+
+#include <algorithm>
+
+namespace vindral::progresso {
+
+namespace {
+
+constexpr qint64 kDiaMs = 24LL * 60 * 60 * 1000;
+
+} // namespace
+
+double ponderado(const QVariantList &etapas)
+{
+    double soma = 0;
+    for (const QVariant &item : etapas) {
+        const QVariantMap etapa = item.toMap();
+        soma += Etapa::numero(etapa, Etapa::Chave::peso) * Etapa::numero(etapa, Etapa::Chave::concluido);
+    }
+    return soma / 100.0;
+}
+
+double fisicoDoCronograma(const QVariantList &etapas, double valorContrato)
+{
+    if (etapas.isEmpty())
+        return 0.0;
+    double soma = 0;
+    double pesos = 0;
+    for (const QVariant &item : etapas) {
+        const QVariantMap e = item.toMap();
+        const double c = Etapa::numero(e, Etapa::Chave::concluido);
+        double w = Etapa::numero(e, Etapa::Chave::peso);
+        if (w <= 0 && valorContrato > 0)
+            w = Etapa::numero(e, Etapa::Chave::valorOrcado) / valorContrato * 100.0;
+        if (w <= 0)
+            w = 100.0 / double(etapas.size());
+        soma += c * w;
+        pesos += w;
+    }
+    return pesos > 0 ? soma / pesos : 0.0;
+}
+
+double esperadoHub(const QDateTime &inicio, const QDateTime &fim, const QDateTime &agora)
+{
+    const qint64 total = inicio.msecsTo(fim) / kDiaMs;
+    if (total <= 0)
+        return 0.0;
+    const qint64 decorridos = inicio.msecsTo(agora) / kDiaMs;
+    return std::clamp(double(decorridos) / double(total) * 100.0, 0.0, 100.0);
+}
+
+double esperadoCliente(const QDateTime &inicio, const QDateTime &fim, const QDateTime &agora)
+{
+    if (agora < inicio)
+        return 0.0;
+    if (agora > fim)
+        return 100.0;
+    const qint64 total = inicio.msecsTo(fim) / kDiaMs;
+    const qint64 decorridos = inicio.msecsTo(agora) / kDiaMs;
+    return total > 0 ? double(decorridos) / double(total) * 100.0 : 100.0;
+}
+
+} // namespace vindral::progresso
