@@ -16,6 +16,8 @@
 #include "backend/docdb/Database.h"
 #include "core/Clock.h"
 #include "device/Connectivity.h"
+#include "domain/DataContext.h"
+#include "domain/financeiro/LancamentosRepository.h"
 #include "screens/financeiro/FinanceiroController.h"
 
 #include <QCoreApplication>
@@ -174,26 +176,17 @@ int main(int argc, char **argv)
     }
     raw.exec("COMMIT");
 
-    // The controller fed by the live query, as the section wires it.
+    // The controller fed by the entries' repository, as the section wires it.
     FinanceiroController controller;
+    const LancamentosRepository lancamentos(DataContext::over(db, Clock::system()));
     int entregues = 0;
-    ListenerRegistration ouvinte;
+    Subscription ouvinte;
     const auto abrir = [&] {
         ouvinte.remove();
-        ouvinte = db.collection(QStringLiteral("obras/o1/financeiro"))
-                      .orderBy(QStringLiteral("data"), Direction::Descending)
-                      .addSnapshotListener(&controller, [&](const QuerySnapshot &snap) {
-                          QVariantList lista;
-                          QStringList ids;
-                          lista.reserve(snap.docs().size());
-                          ids.reserve(snap.docs().size());
-                          for (const DocumentSnapshot &d : snap.docs()) {
-                              lista.append(d.data());
-                              ids.append(d.id());
-                          }
-                          controller.processarLancamentos(lista, ids);
-                          ++entregues;
-                      });
+        ouvinte = lancamentos.listen(QStringLiteral("o1"), &controller, [&](const QList<Lancamento> &entradas, ReadInfo) {
+            controller.processarLancamentos(entradas);
+            ++entregues;
+        });
     };
 
     // finance_open

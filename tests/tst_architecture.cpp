@@ -220,12 +220,9 @@ const QRegularExpression &directDataAccess()
 const QStringList kNotYetOnRepositories = {
     QStringLiteral("screens/ControladorTela.cpp"),
     QStringLiteral("screens/ControladorTela.h"),
-    QStringLiteral("screens/area_cliente/tabs/financeiro/ClienteFinanceiroState.cpp"),
     QStringLiteral("screens/cronograma/CronogramaViewState.cpp"),
     QStringLiteral("screens/dashboard/DashboardController.cpp"),
     QStringLiteral("screens/diarios/DiariosViewState.cpp"),
-    QStringLiteral("screens/financeiro/FinanceiroController.cpp"),
-    QStringLiteral("screens/financeiro/ModalLancamentoState.cpp"),
     QStringLiteral("screens/inicio/VerificacaoInicialState.cpp"),
     QStringLiteral("screens/login/CadastroUsuarioTelaState.cpp"),
     QStringLiteral("screens/membros/MembrosViewState.cpp"),

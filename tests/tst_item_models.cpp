@@ -19,6 +19,7 @@
 #include "screens/cadastro_obra/CadastroObraController.h"
 #include "screens/area_cliente/ClienteFeedState.h"
 #include "screens/area_cliente/ClienteNotificacoesState.h"
+#include "screens/area_cliente/tabs/financeiro/ClienteFinanceiroState.h"
 #include "screens/dashboard/TicketsListState.h"
 #include "screens/equipe/EquipeHomeState.h"
 #include "screens/lembretes/LembretesMasterState.h"
@@ -326,6 +327,38 @@ private Q_SLOTS:
         QTRY_VERIFY(!tela.colaboradoresParaTela()->get(0).value(QStringLiteral("dados")).toMap().value(QStringLiteral("ativo")).toBool());
         await(equipe.doc(QStringLiteral("b")).remove());
         QTRY_COMPARE(ids(*tela.colaboradoresParaTela()), QStringList{"a"});
+    }
+
+    // The client's finance cards: entries followed newest first, one inserted at the top, one
+    // changed in place, a search narrowing the rows, one deleted.
+    void cartoesDoCliente()
+    {
+        Fixture f;
+        Backend &b = backendDeServicos(f);
+        const QString uid = entrarVerificado(b, QStringLiteral("gestor@obra.com")).uid;
+        await(b.adminDb().doc(QStringLiteral("obras/o1")).set({{"usuario_id", uid}, {"nome", "Casa"}}));
+        const docdb::CollectionReference entradas = b.adminDb().collection(QStringLiteral("obras/o1/financeiro"));
+        const QDateTime dia(QDate(2026, 3, 2), QTime(10, 0));
+        const auto lanc = [&](const QString &descricao, int dias) {
+            return QVariantMap{{"descricao", descricao}, {"valor", 10.0}, {"tipo", "despesa"}, {"data", dia.addDays(dias)}};
+        };
+        await(entradas.doc(QStringLiteral("a")).set(lanc("Areia", 0)));
+        await(entradas.doc(QStringLiteral("b")).set(lanc("Brita", 1)));
+        ClienteFinanceiroState tela;
+        QAbstractItemModelTester tester(tela.cartoes(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        tela.setApp(f.app.get());
+        tela.setPageId(f.app->navigator()->push(moduleUrl(u"screens/area_cliente/SelecaoObraClienteTela.qml")));
+        tela.setObraId(QStringLiteral("o1"));
+        QTRY_COMPARE(ids(*tela.cartoes()), (QStringList{"b", "a"}));
+        await(entradas.doc(QStringLiteral("c")).set(lanc("Cimento", 2)));
+        QTRY_COMPARE(ids(*tela.cartoes()), (QStringList{"c", "b", "a"}));
+        await(entradas.doc(QStringLiteral("a")).update({{"descricao", "Aço"}}));
+        QTRY_COMPARE(tela.cartoes()->get(2).value(QStringLiteral("dados")).toMap().value(QStringLiteral("descricao")).toString(),
+                     QStringLiteral("Aço"));
+        tela.setBusca(QStringLiteral("i"));
+        QCOMPARE(ids(*tela.cartoes()), (QStringList{"c", "b"}));
+        await(entradas.doc(QStringLiteral("c")).remove());
+        QTRY_COMPARE(ids(*tela.cartoes()), QStringList{"b"});
     }
 
     // The new report's lists: the active team followed live by name, the role filter, and the

@@ -131,6 +131,8 @@ public:
     ~DocumentRepository();
 
     const DataContext &context() const { return *m_context; }
+    // The same context, shared with another repository (its writes joining one write set).
+    const std::shared_ptr<const DataContext> &sharedContext() const { return m_context; }
 
 protected:
     using OnError = std::function<void(const BackendError &)>;

@@ -3,7 +3,6 @@
 #include "core/Clock.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/SupportedLocales.h"
-#include "models/Lancamento.h"
 #include "pdf/PdfCommonsStandIn.h"
 #include "services/AppContext.h"
 #include "services/MessageBarService.h"
@@ -30,11 +29,9 @@ QString semBrancos(QString nome)
     return nome;
 }
 
-QString dataDe(const QVariant &v)
+QString dataDe(const std::optional<QDateTime> &data)
 {
-    if (v.metaType().id() == QMetaType::QDateTime)
-        return v.toDateTime().toLocalTime().toString(QStringLiteral("dd/MM/yyyy"));
-    return v.isNull() ? QString() : v.toString();
+    return data ? data->toLocalTime().toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
 PdfDocumento documento(const AppLocalizations &t, PdfDocumento::Cabecalho cab, const QString &titulo,
@@ -86,15 +83,13 @@ QString ExtratoFinanceiroPdf::nomeArquivoResumido(const QString &nomeObra)
 
 PdfDocumento ExtratoFinanceiroPdf::montarCompleto(const AppLocalizations &t, PdfDocumento::Cabecalho cabecalho,
                                                   const QString &cliente, const QString &nomeObra,
-                                                  const QVariantList &entradas, double progresso, double orcado,
+                                                  const QList<Lancamento> &entradas, double progresso, double orcado,
                                                   double contrato, const QDate &hoje)
 {
     const auto moeda = [&](double v) { return CurrencyHelper::formatar(t.localeName(), v); };
     double entra = 0, sai = 0;
-    for (const QVariant &item : entradas) {
-        const QVariantMap e = item.toMap();
-        (Lancamento::receitaExata(e) ? entra : sai) += Lancamento::valor(e);
-    }
+    for (const Lancamento &e : entradas)
+        (e.receitaExata() ? entra : sai) += e.quantia();
     PdfDocumento doc = documento(t, std::move(cabecalho), t.pdfFinExtHeaderTitle(), cliente, nomeObra, hoje);
     doc.titulo(t.pdfFinPerformanceIndicators(), 12);
     doc.linhaValor(t.pdfFinChart1Physical(), QString::number(progresso, 'f', 1) + QStringLiteral("%"));
@@ -107,12 +102,11 @@ PdfDocumento ExtratoFinanceiroPdf::montarCompleto(const AppLocalizations &t, Pdf
     doc.espaco(10);
     doc.titulo(t.pdfFinTransactionHistory(), 12);
     QList<QStringList> linhas;
-    for (const QVariant &item : entradas) {
-        const QVariantMap e = item.toMap();
-        const QString etapa = Lancamento::texto(e, Lancamento::Chave::etapaVinculada);
-        linhas.append({dataDe(e.value(Lancamento::Chave::data)), Lancamento::texto(e, Lancamento::Chave::descricao),
+    for (const Lancamento &e : entradas) {
+        const QString etapa = e.etapa();
+        linhas.append({dataDe(e.data), e.descricao.value_or(QString()),
                        etapa.isEmpty() ? t.pdfFinStageGeneral() : etapa,
-                       Lancamento::receitaExata(e) ? t.pdfFinTypeIn() : t.pdfFinTypeOut(), moeda(Lancamento::valor(e))});
+                       e.receitaExata() ? t.pdfFinTypeIn() : t.pdfFinTypeOut(), moeda(e.quantia())});
     }
     doc.tabela({t.pdfColDate(), t.pdfColDescription(), t.pdfColStage(), t.pdfColType(),
                 t.pdfColValue(CurrencyHelper::getSymbol(t.localeName()))}, linhas,
@@ -122,19 +116,17 @@ PdfDocumento ExtratoFinanceiroPdf::montarCompleto(const AppLocalizations &t, Pdf
 
 PdfDocumento ExtratoFinanceiroPdf::montarResumido(const AppLocalizations &t, PdfDocumento::Cabecalho cabecalho,
                                                   const QString &cliente, const QString &nomeObra,
-                                                  const QVariantList &entradas, double progresso, double contrato,
+                                                  const QList<Lancamento> &entradas, double progresso, double contrato,
                                                   const QDate &hoje)
 {
     const auto moeda = [&](double v) { return CurrencyHelper::formatar(t.localeName(), v); };
     QList<QStringList> linhas;
     double recebido = 0;
-    for (const QVariant &item : entradas) {
-        const QVariantMap e = item.toMap();
-        if (!Lancamento::receitaExata(e))
+    for (const Lancamento &e : entradas) {
+        if (!e.receitaExata())
             continue;
-        recebido += Lancamento::valor(e);
-        linhas.append({dataDe(e.value(Lancamento::Chave::data)), Lancamento::texto(e, Lancamento::Chave::descricao),
-                       moeda(Lancamento::valor(e))});
+        recebido += e.quantia();
+        linhas.append({dataDe(e.data), e.descricao.value_or(QString()), moeda(e.quantia())});
     }
     PdfDocumento doc = documento(t, std::move(cabecalho), t.pdfFinShortHeaderTitle(), cliente, nomeObra, hoje);
     doc.titulo(t.pdfFinShortProgressoObra(), 12);
@@ -152,7 +144,7 @@ PdfDocumento ExtratoFinanceiroPdf::montarResumido(const AppLocalizations &t, Pdf
 }
 
 QCoro::Task<> ExtratoFinanceiroPdf::gerarExtratoFinanceiro(AppContext &app, QString cliente, QString nomeObra,
-                                                           QVariantList entradas, double progresso, double orcado,
+                                                           QList<Lancamento> entradas, double progresso, double orcado,
                                                            double contrato, std::optional<QString> logoUrl,
                                                            std::optional<QString> textoRodape)
 {
@@ -175,7 +167,7 @@ QCoro::Task<> ExtratoFinanceiroPdf::gerarExtratoFinanceiro(AppContext &app, QStr
 }
 
 QCoro::Task<> ExtratoFinanceiroPdf::gerarExtratoResumido(AppContext &app, QString cliente, QString nomeObra,
-                                                         QVariantList entradas, double progresso, double contrato,
+                                                         QList<Lancamento> entradas, double progresso, double contrato,
                                                          std::optional<QString> logoUrl)
 {
     QPointer<AppContext> a(&app);

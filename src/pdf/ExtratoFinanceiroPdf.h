@@ -5,11 +5,12 @@
 // saved through the save dialog under "Extrato_<name>.pdf" / "Extrato_Simples_<name>.pdf" and
 // opened.
 
+#include "domain/financeiro/Lancamento.h"
 #include "pdf/PdfDocumento.h"
 
 #include <QDate>
 #include <QString>
-#include <QVariantList>
+#include <QList>
 
 #include <QCoro/QCoroTask>
 
@@ -32,10 +33,10 @@ public:
     // with the totals, the physical progress, the budget and the contract; the summary lists the
     // income entries only, their total and the contract balance. `hoje` is the day printed.
     static PdfDocumento montarCompleto(const AppLocalizations &t, PdfDocumento::Cabecalho cabecalho,
-                                       const QString &cliente, const QString &nomeObra, const QVariantList &entradas,
+                                       const QString &cliente, const QString &nomeObra, const QList<Lancamento> &entradas,
                                        double progresso, double orcado, double contrato, const QDate &hoje);
     static PdfDocumento montarResumido(const AppLocalizations &t, PdfDocumento::Cabecalho cabecalho,
-                                       const QString &cliente, const QString &nomeObra, const QVariantList &entradas,
+                                       const QString &cliente, const QString &nomeObra, const QList<Lancamento> &entradas,
                                        double progresso, double contrato, const QDate &hoje);
 
     // Build, save and open. The header carries the signed-in user's identity; a logo address
@@ -43,11 +44,11 @@ public:
     // names out, a footer given replaces the footer. Failures show in a red message bar
     // (pdfErrGenerateFin) and end quietly.
     static QCoro::Task<> gerarExtratoFinanceiro(AppContext &app, QString cliente, QString nomeObra,
-                                                QVariantList entradas, double progresso, double orcado,
+                                                QList<Lancamento> entradas, double progresso, double orcado,
                                                 double contrato, std::optional<QString> logoUrl = std::nullopt,
                                                 std::optional<QString> textoRodape = std::nullopt);
     static QCoro::Task<> gerarExtratoResumido(AppContext &app, QString cliente, QString nomeObra,
-                                              QVariantList entradas, double progresso, double contrato,
+                                              QList<Lancamento> entradas, double progresso, double contrato,
                                               std::optional<QString> logoUrl = std::nullopt);
 };
 

@@ -14,8 +14,15 @@ namespace vindral {
 Q_LOGGING_CATEGORY(lcColaboradores, "vindral.team")
 
 ColaboradorService::ColaboradorService(Backend &backend)
-    : m_backend(backend)
-    , m_data(DataContext::over(backend.db(), backend.clock()))
+    : ColaboradorService(DataContext::over(backend.db(), backend.clock()),
+                         [&backend] { return backend.auth().currentUser(); })
+{
+}
+
+ColaboradorService::ColaboradorService(std::shared_ptr<const DataContext> data,
+                                       std::function<std::optional<AuthUser>()> usuario)
+    : m_usuario(std::move(usuario))
+    , m_data(std::move(data))
 {
 }
 
@@ -23,7 +30,7 @@ std::optional<QString> ColaboradorService::dono(const std::optional<QString> &ui
 {
     if (uid && !uid->isEmpty())
         return *uid;
-    const std::optional<AuthUser> user = m_backend.auth().currentUser();
+    const std::optional<AuthUser> user = m_usuario ? m_usuario() : std::nullopt;
     if (!user)
         return std::nullopt;
     return user->uid;
@@ -67,7 +74,7 @@ QCoro::Task<> ColaboradorService::salvarColaborador(Colaborador colaborador, std
 
 QCoro::Task<> ColaboradorService::forcarAtualizacaoCache()
 {
-    const std::optional<AuthUser> user = m_backend.auth().currentUser();
+    const std::optional<AuthUser> user = m_usuario ? m_usuario() : std::nullopt;
     if (!user)
         co_return;
     try {

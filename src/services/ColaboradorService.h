@@ -22,6 +22,8 @@ class ColaboradorService
 {
 public:
     explicit ColaboradorService(Backend &backend);
+    // Over a data context, with the signed-in user as `usuario` tells (none: nobody).
+    ColaboradorService(std::shared_ptr<const DataContext> data, std::function<std::optional<AuthUser>()> usuario);
 
     // The owner of the team: `uid`, else the signed-in user; none with neither.
     std::optional<QString> dono(const std::optional<QString> &uid) const;
@@ -48,7 +50,7 @@ public:
     QCoro::Task<> forcarAtualizacaoCache();
 
 private:
-    Backend &m_backend;
+    std::function<std::optional<AuthUser>()> m_usuario;
     std::shared_ptr<const DataContext> m_data;
 };
 

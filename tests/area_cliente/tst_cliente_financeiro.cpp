@@ -14,6 +14,7 @@
 #include "services/Navigator.h"
 #include "support/Scene.h"
 #include "utils/CurrencyHelper.h"
+#include "widgets/DocumentListModel.h"
 
 #include <QFile>
 #include <QQuickStyle>
@@ -33,6 +34,23 @@ QVariantMap lanc(const QString &tipo, double valor, const QVariant &data = {}, c
     if (!etapa.isEmpty())
         e.insert("etapa_vinculada", etapa);
     return e;
+}
+
+// The entries as the stream delivers them, each with its id.
+QList<Lancamento> lidos(const QList<QVariantMap> &entradas)
+{
+    QList<Lancamento> out;
+    for (const QVariantMap &e : entradas)
+        out.append(Lancamento::fromDocument(QString::number(out.size()), e));
+    return out;
+}
+
+QStringList descricoesDe(const DocumentListModel *cartoes)
+{
+    QStringList out;
+    for (const DocumentListModel::Documento &c : cartoes->documentos())
+        out.append(c.dados["descricao"].toString());
+    return out;
 }
 
 QDateTime local(int d, int h, int m, int s)
@@ -101,20 +119,17 @@ private Q_SLOTS:
         QFETCH(QStringList, descricoes);
         ClienteFinanceiroState s;
         s.processarObra(QVariantMap{});
-        s.processarLancamentos({lanc("despesa", 10, local(3, 23, 59, 59), "Fundação", "a"),
-                                lanc("despesa", 20, local(4, 0, 0, 0), "Fundação", "b"),
-                                lanc("receita", 30, local(1, 0, 0, 0), {}, "c"), lanc("receita", 40, {}, {}, "d")});
+        s.processarLancamentos(lidos({lanc("despesa", 10, local(3, 23, 59, 59), "Fundação", "a"),
+                                      lanc("despesa", 20, local(4, 0, 0, 0), "Fundação", "b"),
+                                      lanc("receita", 30, local(1, 0, 0, 0), {}, "c"), lanc("receita", 40, {}, {}, "d")}));
         s.setBusca(busca);
         if (periodo)
             s.setPeriodo(QDate(2026, 3, 1), QDate(2026, 3, 3));
         s.setEtapa(etapa);
-        QStringList vistos;
-        for (const QVariant &c : s.cartoes())
-            vistos.append(c.toMap()["descricao"].toString());
-        QCOMPARE(vistos, descricoes);
+        QCOMPARE(descricoesDe(s.cartoes()), descricoes);
         QCOMPARE(s.nomesEtapas(), QStringList{"Fundação"});
         s.limparFiltros();
-        QCOMPARE(s.cartoes().size(), 4);
+        QCOMPARE(s.cartoes()->count(), 4);
         QVERIFY(!s.temPeriodo());
         QCOMPARE(s.etapa(), QString());
     }
@@ -145,7 +160,7 @@ private Q_SLOTS:
     {
         ClienteFinanceiroState s;
         s.processarObra(QVariantMap{{"progresso", 0.8}, {"valor_contrato", 1000.0}, {"area_total", 0.0}, {"area", 120.0}});
-        s.processarLancamentos({lanc("receita", 300), lanc("entrada", 200), lanc("despesa", 120, {}, "A"), lanc("despesa", 60)});
+        s.processarLancamentos(lidos({lanc("receita", 300), lanc("entrada", 200), lanc("despesa", 120, {}, "A"), lanc("despesa", 60)}));
         const QVariantMap f = s.figuras();
         QCOMPARE(f["fisico"].toDouble(), 80.0);
         QCOMPARE(f["fisicoTexto"].toString(), QStringLiteral("80.0%"));
@@ -175,7 +190,7 @@ private Q_SLOTS:
         s.setApp(f.app.get());
         s.setObraId("o1");
         QTRY_VERIFY(s.lancamentosRecebidos() && s.obraRecebida());
-        QCOMPARE(s.cartoes().size(), 1);
+        QCOMPARE(s.cartoes()->count(), 1);
 
         auto bloqueado = start([](ClienteFinanceiroState *e) -> QCoro::Task<bool> {
             auto exportacao = e->executarExportacao(false);

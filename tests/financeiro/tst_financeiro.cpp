@@ -1,5 +1,4 @@
-// Project finance: the readings of an entry's type, the two physical-progress rules, the metrics
-// and the efficiency status; the hub's finance controller over the embedded backend (filters and
+// Project finance: the hub's finance controller over the embedded backend (filters and
 // totals following each other, the live list, a failed delete, statements with and without
 // entries); the entry form (value parsing, refusals, what an edit keeps, the advance, the
 // notification, a failed write).
@@ -9,8 +8,9 @@
 #include "core/ModuleFiles.h"
 #include "device/FilePicker.h"
 #include "device/UrlLauncher.h"
+#include "domain/DataContext.h"
+#include "domain/financeiro/Lancamento.h"
 #include "l10n/AppLocalizations.h"
-#include "models/Lancamento.h"
 #include "pdf/ExtratoFinanceiroPdf.h"
 #include "screens/financeiro/FinanceiroController.h"
 #include "screens/financeiro/ModalLancamentoState.h"
@@ -38,6 +38,15 @@ QVariantMap entrada(const QString &tipo, double valor, const QVariant &etapaVinc
     if (etapaVinculada.isValid())
         e.insert("etapa_vinculada", etapaVinculada);
     return e;
+}
+
+// The entries as the live query delivers them (each map's "id" is its document id).
+QList<Lancamento> lidos(const QVariantList &entradas)
+{
+    QList<Lancamento> out;
+    for (const QVariant &e : entradas)
+        out.append(Lancamento::fromDocument(e.toMap().value("id").toString(), e.toMap()));
+    return out;
 }
 
 // Whether `esperado` appears in `texto` in this order (other texts may lie between).
@@ -70,25 +79,16 @@ struct Financas
         f.app->navigator()->push(moduleUrl(u"screens/dashboard/DashboardScreen.qml"));
         pageId = f.app->navigator()->push(moduleUrl(u"screens/obra_hub/ObraHubTela.qml"));
         servicos = AppServices::fromApp(*f.app);
-        const AppServices real = servicos;
-        servicos.deleteDocument = [this, real](QString path) -> QCoro::Task<> {
-            if (falhaEscrita)
-                throw BackendError(QStringLiteral("unavailable"), QStringLiteral("sem rede"));
-            auto r = real.deleteDocument(path);
-            co_await r;
-        };
-        servicos.addDocument = [this, real](QString path, QVariantMap data) -> QCoro::Task<QString> {
-            if (falhaEscrita)
-                throw BackendError(QStringLiteral("unavailable"), QStringLiteral("sem rede"));
-            auto r = real.addDocument(path, data);
-            co_return co_await r;
-        };
-        servicos.updateDocument = [this, real](QString path, QVariantMap fields) -> QCoro::Task<> {
-            if (falhaEscrita)
-                throw BackendError(QStringLiteral("unavailable"), QStringLiteral("sem rede"));
-            auto r = real.updateDocument(path, fields);
-            co_await r;
-        };
+        // While `falhaEscrita` is set, every new read or write of stored data fails as without a
+        // network (the live queries already open go on).
+        servicos.data = std::make_shared<const DataContext>(
+            [this, real = servicos.data](docdb::Database &db) {
+                if (falhaEscrita)
+                    throw BackendError(QStringLiteral("unavailable"), QStringLiteral("sem rede"));
+                db = real->database();
+                return true;
+            },
+            f.clock);
     }
 
     std::unique_ptr<FinanceiroController> controller()
@@ -157,146 +157,6 @@ class TestFinanceiro : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    // ---- the entry and its figures ----
-
-    void leiturasDoTipo_data()
-    {
-        QTest::addColumn<QVariant>("tipo");
-        QTest::addColumn<QString>("esperado"); // controller income/expense, exact expense, exact income
-        QTest::newRow("receita") << QVariant("receita") << "R-.R";
-        QTest::newRow("entrada (legacy)") << QVariant("entrada") << "R-.R";
-        QTest::newRow("despesa") << QVariant("despesa") << "-DD.";
-        QTest::newRow("saida (legacy)") << QVariant("saida") << "-DD.";
-        QTest::newRow("Despesa (capital)") << QVariant("Despesa") << "-D..";
-        QTest::newRow("Receita (capital)") << QVariant("Receita") << "R-..";
-        QTest::newRow("other type") << QVariant("transferencia") << "--..";
-        QTest::newRow("absent") << QVariant() << "--..";
-    }
-    void leiturasDoTipo()
-    {
-        QFETCH(QVariant, tipo);
-        QFETCH(QString, esperado);
-        QVariantMap e{{"valor", 10.0}};
-        if (tipo.isValid())
-            e.insert("tipo", tipo);
-        const QString lido = QString(Lancamento::receitaNoControlador(e) ? 'R' : '-')
-                             + (Lancamento::despesaNoControlador(e) ? 'D' : '-')
-                             + (Lancamento::despesaExata(e) ? 'D' : '.') + (Lancamento::receitaExata(e) ? 'R' : '.');
-        QCOMPARE(lido, esperado);
-    }
-
-    void progressoDoHub_data()
-    {
-        QTest::addColumn<QVariantList>("etapas");
-        QTest::addColumn<double>("contrato");
-        QTest::addColumn<double>("esperado");
-        const auto e = [](QVariant peso, double concluido, double orcado = 0) {
-            QVariantMap m{{"concluido", concluido}, {"valor_orcado", orcado}};
-            if (peso.isValid())
-                m.insert("peso", peso);
-            return QVariant(m);
-        };
-        QTest::newRow("weights 60/40 sum 100") << QVariantList{e(60.0, 50), e(40.0, 100)} << 0.0 << 70.0;
-        QTest::newRow("weights 30/20 divide by 50") << QVariantList{e(30.0, 100), e(20.0, 0)} << 0.0 << 60.0;
-        QTest::newRow("weights sum 99.5 divide by 100") << QVariantList{e(99.5, 100)} << 0.0 << 99.5;
-        QTest::newRow("weights sum 101 divide by 101") << QVariantList{e(101.0, 50)} << 0.0 << 50.0;
-        QTest::newRow("no weights, contract 200") << QVariantList{e({}, 50, 100), e({}, 0, 100)} << 200.0 << 25.0;
-        QTest::newRow("no weights, no contract") << QVariantList{e({}, 50, 100), e({}, 0, 100)} << 0.0 << 0.0;
-        QTest::newRow("capped at 100") << QVariantList{e(100.0, 150)} << 0.0 << 100.0;
-        QTest::newRow("no stages") << QVariantList{} << 1000.0 << 0.0;
-    }
-    void progressoDoHub()
-    {
-        QFETCH(QVariantList, etapas);
-        QFETCH(double, contrato);
-        QFETCH(double, esperado);
-        QCOMPARE(Lancamento::progressoFisicoHub({{"etapas", etapas}}, contrato), esperado);
-    }
-
-    void progressoDoCliente_data()
-    {
-        QTest::addColumn<QVariantMap>("obra");
-        QTest::addColumn<double>("esperado");
-        const QVariantList etapas{QVariantMap{{"concluido", 50.0}}, QVariantMap{{"concluido", 100.0}}};
-        QTest::newRow("progresso 0.5 is a fraction") << QVariantMap{{"progresso", 0.5}} << 50.0;
-        QTest::newRow("percentual 45") << QVariantMap{{"percentual", 45.0}} << 45.0;
-        QTest::newRow("percentual 1 is a fraction") << QVariantMap{{"percentual", 1.0}} << 100.0;
-        QTest::newRow("percentual first in order") << QVariantMap{{"percentual", 30.0}, {"progresso", 0.8}} << 30.0;
-        QTest::newRow("percentual_fisico before progresso")
-            << QVariantMap{{"percentual_fisico", 20.0}, {"progresso", 0.8}} << 20.0;
-        QTest::newRow("present null is 0") << QVariantMap{{"percentual", QVariant::fromValue(nullptr)}, {"progresso", 0.8}} << 0.0;
-        QTest::newRow("no key: mean of stages") << QVariantMap{{"etapas", etapas}} << 75.0;
-        QTest::newRow("nothing") << QVariantMap{} << 0.0;
-    }
-    void progressoDoCliente()
-    {
-        QFETCH(QVariantMap, obra);
-        QFETCH(double, esperado);
-        QCOMPARE(Lancamento::progressoFisicoCliente(obra), esperado);
-    }
-
-    void eficiencia_data()
-    {
-        QTest::addColumn<double>("financeiro");
-        QTest::addColumn<double>("fisico");
-        QTest::addColumn<QString>("status");
-        QTest::newRow("d = 10 ahead") << 30.0 << 20.0 << "adiantado";
-        QTest::newRow("d = 5 balanced") << 30.0 << 25.0 << "equilibrado";
-        QTest::newRow("d = 5.01 ahead") << 30.01 << 25.0 << "adiantado";
-        QTest::newRow("d = -5 balanced") << 30.0 << 35.0 << "equilibrado";
-        QTest::newRow("d = -5.5 safe") << 30.0 << 35.5 << "seguranca";
-        QTest::newRow("not a number balanced") << qQNaN() << 10.0 << "equilibrado";
-    }
-    void eficiencia()
-    {
-        QFETCH(double, financeiro);
-        QFETCH(double, fisico);
-        QFETCH(QString, status);
-        QCOMPARE(Lancamento::nomeEficiencia(Lancamento::eficiencia(financeiro, fisico)), status);
-    }
-
-    void metricas_data()
-    {
-        QTest::addColumn<QVariantMap>("obra");
-        QTest::addColumn<QVariantList>("entradas");
-        QTest::addColumn<QVariantList>("esperado"); // geral, vinculado, adm, custo_m2, area
-        const QVariantList lanc{entrada("despesa", 300, "Fundação"), entrada("saida", 150),
-                                entrada("despesa", 50, QString()), entrada("receita", 1000, "Fundação"),
-                                entrada("Despesa", 999)};
-        QTest::newRow("area_total") << QVariantMap{{"area_total", 50.0}, {"area", 150.0}} << lanc
-                                    << QVariantList{500.0, 300.0, 200.0, 10.0, 50.0};
-        QTest::newRow("area_total 0, area 150") << QVariantMap{{"area_total", 0.0}, {"area", 150.0}} << lanc
-                                                << QVariantList{500.0, 300.0, 200.0, 500.0 / 150.0, 150.0};
-        QTest::newRow("no area: divide by 1") << QVariantMap{} << lanc << QVariantList{500.0, 300.0, 200.0, 500.0, 0.0};
-        QTest::newRow("no entries") << QVariantMap{{"area", 10.0}} << QVariantList{} << QVariantList{0.0, 0.0, 0.0, 0.0, 10.0};
-    }
-    void metricas()
-    {
-        QFETCH(QVariantMap, obra);
-        QFETCH(QVariantList, entradas);
-        QFETCH(QVariantList, esperado);
-        const QVariantMap m = Lancamento::metricas(obra, entradas);
-        const QStringList chaves{"total_geral", "total_vinculado", "total_adm", "custo_m2", "area"};
-        for (int i = 0; i < chaves.size(); ++i)
-            QVERIFY2(qFuzzyCompare(1 + m.value(chaves[i]).toDouble(), 1 + esperado[i].toDouble()), qPrintable(chaves[i]));
-    }
-
-    void listaDeEtapas_data()
-    {
-        QTest::addColumn<QVariantMap>("obra");
-        QTest::addColumn<QString>("esperado");
-        QTest::newRow("no stages") << QVariantMap{} << "SEM";
-        QTest::newRow("titulo, else nome") << QVariantMap{{"etapas", QVariantList{QVariantMap{{"titulo", "A"}, {"nome", "x"}},
-                                                                                  QVariantMap{{"nome", "B"}}}}}
-                                           << "A, B";
-        QTest::newRow("none named") << QVariantMap{{"etapas", QVariantList{QVariantMap{{"peso", 1.0}}}}} << "ANON";
-    }
-    void listaDeEtapas()
-    {
-        QFETCH(QVariantMap, obra);
-        QFETCH(QString, esperado);
-        QCOMPARE(Lancamento::listaEtapasTexto(obra, "SEM", "ANON"), esperado);
-    }
 
     // ---- the controller ----
 
@@ -340,13 +200,13 @@ private Q_SLOTS:
         com("d", entrada("entrada", 100, {}, "Parcela"));
         com("e", entrada("saida", 100, {}, "Frete"));
         com("f", entrada("transferencia", 999, {}, "Outro"));
-        c.processarLancamentos(lista);
+        c.processarLancamentos(lidos(lista));
         c.setFiltroTexto(texto);
         c.setFiltroTipo(tipo);
         c.setFiltroEtapa(etapa);
         QStringList vistos;
-        for (const QVariant &e : c.transacoesFiltradas())
-            vistos.append(e.toMap().value("id").toString());
+        for (const Lancamento &e : c.transacoesFiltradas())
+            vistos.append(e.id);
         QCOMPARE(vistos, ids);
         QCOMPARE(c.totalEntradas(), entradas);
         QCOMPARE(c.totalSaidas(), saidas);
@@ -364,7 +224,7 @@ private Q_SLOTS:
         QCOMPARE(c.progressoFisico(), 20.0);
         QVariantList lista{entrada("despesa", 300, "Fundação"), entrada("saida", 100, "Fundação"),
                            entrada("despesa", 50, QString()), entrada("despesa", 20)};
-        c.processarLancamentos(lista);
+        c.processarLancamentos(lidos(lista));
         QVariantMap p = c.painel();
         QCOMPARE(p["metricas"].toMap()["total_vinculado"].toDouble(), 400.0);
         QCOMPARE(p["financeiroPct"].toDouble(), 40.0);
@@ -401,7 +261,7 @@ private Q_SLOTS:
         QFETCH(double, despesa);
         QFETCH(double, fracao);
         FinanceiroController c;
-        c.processarLancamentos({entrada("receita", receita), entrada("saida", despesa)});
+        c.processarLancamentos(lidos({entrada("receita", receita), entrada("saida", despesa)}));
         QCOMPARE(c.painel()["fracaoUsada"].toDouble(), fracao);
         QCOMPARE(c.painel()["receitasGrafico"].toDouble() - c.painel()["despesasGrafico"].toDouble(), receita - despesa);
     }
@@ -419,7 +279,7 @@ private Q_SLOTS:
         h.lancar(entrada("receita", 5)); // no date: not in the ordered query
         auto c = h.controller();
         QTRY_COMPARE(c->transacoes().size(), 2);
-        QCOMPARE(c->transacoes().first().toMap()["descricao"].toString(), QStringLiteral("Areia"));
+        QCOMPARE(c->transacoes().first().descricao.value_or(QString()), QStringLiteral("Areia"));
         QCOMPARE(c->nomeObra(), QStringLiteral("Casa Azul"));
         QCOMPARE(c->nomeCliente(), QStringLiteral("Bia"));
         QCOMPARE(c->totalOrcado(), 1000.0);
@@ -519,7 +379,7 @@ private Q_SLOTS:
         const QDate hoje(2026, 3, 5);
 
         const PdfDocumento completo = ExtratoFinanceiroPdf::montarCompleto(
-            t, cab, "Bia", "Casa Azul", {parcela, cimento, frete}, 42.5, 900, 1000, hoje);
+            t, cab, "Bia", "Casa Azul", lidos({parcela, cimento, frete}), 42.5, 900, 1000, hoje);
         QVERIFY(emOrdem(completo.texto(),
                         {t.pdfFinExtHeaderTitle(), "Casa Azul", "Ana Obras", "Ana Obras Ltda",
                          t.pdfFinExtClientInfo("Bia", "05/03/2026"), "42.5%", moeda(900), moeda(1000),
@@ -530,11 +390,11 @@ private Q_SLOTS:
         QVERIFY(completo.montar().startsWith("%PDF"));
 
         const PdfDocumento resumido =
-            ExtratoFinanceiroPdf::montarResumido(t, cab, "Bia", "Casa Azul", {parcela, cimento, frete}, 42.5, 1000, hoje);
+            ExtratoFinanceiroPdf::montarResumido(t, cab, "Bia", "Casa Azul", lidos({parcela, cimento, frete}), 42.5, 1000, hoje);
         QVERIFY(emOrdem(resumido.texto(), {t.pdfFinShortHeaderTitle(), t.pdfFinShortTotalReceived(), moeda(500),
                                           t.pdfFinShortBalanceToReceive(), moeda(500), "Parcela 1"}));
         QVERIFY(!resumido.texto().contains("Cimento"));
-        const PdfDocumento semReceitas = ExtratoFinanceiroPdf::montarResumido(t, cab, "Bia", "Casa Azul", {cimento}, 0, 1000, hoje);
+        const PdfDocumento semReceitas = ExtratoFinanceiroPdf::montarResumido(t, cab, "Bia", "Casa Azul", lidos({cimento}), 0, 1000, hoje);
         QVERIFY(semReceitas.texto().contains(t.pdfFinShortNoReceipts()));
         QVERIFY(semReceitas.montar().startsWith("%PDF"));
     }
@@ -545,7 +405,7 @@ private Q_SLOTS:
         QVariantList lista;
         for (int i = 0; i < 120; ++i)
             lista.append(entrada("despesa", 10 + i, {}, QStringLiteral("Item %1").arg(i)));
-        const PdfDocumento doc = ExtratoFinanceiroPdf::montarCompleto(pt(), {}, "Bia", "Casa Azul", lista, 0, 0, 0, QDate(2026, 3, 5));
+        const PdfDocumento doc = ExtratoFinanceiroPdf::montarCompleto(pt(), {}, "Bia", "Casa Azul", lidos(lista), 0, 0, 0, QDate(2026, 3, 5));
         QVERIFY(doc.montar().startsWith("%PDF"));
         QVERIFY(doc.paginas() > 2);
         QVERIFY(doc.texto().contains(QStringLiteral("Item 119")));

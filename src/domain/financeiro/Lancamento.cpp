@@ -1,211 +1,253 @@
 #include "domain/financeiro/Lancamento.h"
+
+#include "backend/docdb/FieldValue.h"
 #include "domain/DocumentFields.h"
 
-#include <cmath>
+#include <QHash>
 
 namespace vindral {
 
 namespace {
 
-double numero(const QVariantMap &m, const QString &chave)
+QVariant nulo()
 {
-    const QVariant v = m.value(chave);
-    return ehNumero(v) ? v.toDouble() : 0.0;
+    return QVariant::fromValue(nullptr);
 }
 
-QVariantList etapas(const QVariantMap &obra)
+QVariant opcional(const std::optional<QString> &v)
 {
-    return obra.value(QStringLiteral("etapas")).toList();
+    return v ? QVariant(*v) : nulo();
+}
+
+QVariant instante(const std::optional<QDateTime> &v)
+{
+    return v ? QVariant(*v) : nulo();
 }
 
 } // namespace
 
-double Lancamento::valor(const QVariantMap &e)
+namespace {
+
+enum class Campo {
+    Descricao,
+    Valor,
+    Tipo,
+    Data,
+    EtapaVinculada,
+    ColaboradorId,
+    Categoria,
+    DataPagamento,
+    Status,
+    ComprovanteUrl,
+    UsuarioId,
+    CriadoEm,
+    OrigemModulo,
+    SuprimentoVinculadoId,
+    GeradoAutomaticamente,
+    TagPeriodoFolha,
+};
+
+// The field of each stored key: an entry is read in one pass over its keys (a project's finance
+// tab reads thousands at a time).
+const QHash<QString, Campo> &campos()
 {
-    return numero(e, Chave::valor);
+    using C = Lancamento::Chave;
+    static const QHash<QString, Campo> mapa{
+        {C::descricao, Campo::Descricao},
+        {C::valor, Campo::Valor},
+        {C::tipo, Campo::Tipo},
+        {C::data, Campo::Data},
+        {C::etapaVinculada, Campo::EtapaVinculada},
+        {C::colaboradorId, Campo::ColaboradorId},
+        {C::categoria, Campo::Categoria},
+        {C::dataPagamento, Campo::DataPagamento},
+        {C::status, Campo::Status},
+        {C::comprovanteUrl, Campo::ComprovanteUrl},
+        {C::usuarioId, Campo::UsuarioId},
+        {C::criadoEm, Campo::CriadoEm},
+        {C::origemModulo, Campo::OrigemModulo},
+        {C::suprimentoVinculadoId, Campo::SuprimentoVinculadoId},
+        {C::geradoAutomaticamente, Campo::GeradoAutomaticamente},
+        {C::tagPeriodoFolha, Campo::TagPeriodoFolha},
+    };
+    return mapa;
 }
 
-QString Lancamento::texto(const QVariantMap &e, const QString &chave)
+std::optional<QString> textoOpcional(const QVariant &v)
 {
-    const QVariant v = e.value(chave);
+    if (isAbsent(v))
+        return std::nullopt;
     return v.metaType().id() == QMetaType::QString ? v.toString() : QString();
 }
 
-QString Lancamento::tipo(const QVariantMap &e)
+std::optional<QDateTime> instanteDe(const QVariant &v)
 {
-    return texto(e, Chave::tipo);
+    if (v.metaType().id() == QMetaType::QDateTime && v.toDateTime().isValid())
+        return v.toDateTime();
+    return std::nullopt;
 }
 
-bool Lancamento::receitaNoControlador(const QVariantMap &e)
+} // namespace
+
+Lancamento Lancamento::fromDocument(const QString &id, const QVariantMap &dados)
 {
-    const QString t = tipo(e).toLower();
+    Lancamento e;
+    e.id = id;
+    e.armazenado = dados;
+    const QHash<QString, Campo> &chaves = campos();
+    for (auto it = dados.cbegin(); it != dados.cend(); ++it) {
+        const auto campo = chaves.constFind(it.key());
+        if (campo == chaves.cend())
+            continue;
+        const QVariant &v = it.value();
+        switch (*campo) {
+        case Campo::Descricao:
+            e.descricao = textoOpcional(v);
+            break;
+        case Campo::Valor:
+            if (!isAbsent(v))
+                e.valor = ehNumero(v) ? v.toDouble() : 0.0;
+            break;
+        case Campo::Tipo:
+            e.tipo = textoOpcional(v);
+            break;
+        case Campo::Data:
+            e.data = instanteDe(v);
+            break;
+        case Campo::EtapaVinculada:
+            e.etapaVinculada = textoOpcional(v);
+            break;
+        case Campo::ColaboradorId:
+            if (v.metaType().id() == QMetaType::QString)
+                e.colaboradorId = v.toString();
+            break;
+        case Campo::Categoria:
+            e.categoria = textoOpcional(v).value_or(QString());
+            break;
+        case Campo::DataPagamento:
+            e.dataPagamento = instanteDe(v);
+            break;
+        case Campo::Status:
+            e.status = textoOpcional(v).value_or(QString());
+            break;
+        case Campo::ComprovanteUrl:
+            e.comprovanteUrl = textoOpcional(v);
+            break;
+        case Campo::UsuarioId:
+            e.usuarioId = textoOpcional(v).value_or(QString());
+            break;
+        case Campo::CriadoEm:
+            e.criadoEm = instanteDe(v);
+            break;
+        case Campo::OrigemModulo:
+            e.origemModulo = textoOpcional(v).value_or(QString());
+            break;
+        case Campo::SuprimentoVinculadoId:
+            e.suprimentoVinculadoId = textoOpcional(v).value_or(QString());
+            break;
+        case Campo::GeradoAutomaticamente:
+            if (!isAbsent(v))
+                e.geradoAutomaticamente = v.toBool();
+            break;
+        case Campo::TagPeriodoFolha:
+            e.tagPeriodoFolha = textoOpcional(v).value_or(QString());
+            break;
+        }
+    }
+    return e;
+}
+
+QVariantMap Lancamento::toMap(Origem origem) const
+{
+    QVariantMap m{
+        {Chave::descricao, descricao.value_or(QString())},
+        {Chave::valor, quantia()},
+        {Chave::tipo, textoTipo()},
+    };
+    switch (origem) {
+    case Origem::Formulario:
+        m.insert(Chave::etapaVinculada, opcional(etapaVinculada));
+        m.insert(Chave::data, instante(data));
+        m.insert(Chave::colaboradorId, opcional(colaboradorId));
+        break;
+    case Origem::Suprimentos:
+        m.insert(Chave::categoria, categoria);
+        m.insert(Chave::data, data ? QVariant(data->toUTC()) : nulo());
+        m.insert(Chave::dataPagamento, dataPagamento ? QVariant(dataPagamento->toUTC()) : nulo());
+        m.insert(Chave::status, status);
+        m.insert(Chave::comprovanteUrl, opcional(comprovanteUrl));
+        m.insert(Chave::usuarioId, usuarioId);
+        m.insert(Chave::criadoEm, criadoEm ? QVariant(*criadoEm) : docdb::FieldValue::serverTimestamp());
+        m.insert(Chave::origemModulo, origemModulo);
+        m.insert(Chave::suprimentoVinculadoId, suprimentoVinculadoId);
+        break;
+    case Origem::Folha:
+        m.insert(Chave::data, instante(data));
+        m.insert(Chave::colaboradorId, opcional(colaboradorId));
+        m.insert(Chave::geradoAutomaticamente, geradoAutomaticamente);
+        m.insert(Chave::tagPeriodoFolha, tagPeriodoFolha);
+        break;
+    }
+    return m;
+}
+
+QVariantMap Lancamento::toVariant() const
+{
+    if (!armazenado.isEmpty()) {
+        QVariantMap m = armazenado;
+        m.insert(Chave::id, id);
+        return m;
+    }
+    QVariantMap m{{Chave::id, id}};
+    const auto texto = [&m](const QString &chave, const std::optional<QString> &v) {
+        if (v)
+            m.insert(chave, *v);
+    };
+    texto(Chave::descricao, descricao);
+    if (valor)
+        m.insert(Chave::valor, *valor);
+    texto(Chave::tipo, tipo);
+    if (data)
+        m.insert(Chave::data, *data);
+    texto(Chave::etapaVinculada, etapaVinculada);
+    texto(Chave::colaboradorId, colaboradorId);
+    if (!categoria.isEmpty())
+        m.insert(Chave::categoria, categoria);
+    return m;
+}
+
+bool Lancamento::receitaNoControlador() const
+{
+    const QString t = textoTipo().toLower();
     return t == Receita || t == Entrada;
 }
 
-bool Lancamento::despesaNoControlador(const QVariantMap &e)
+bool Lancamento::despesaNoControlador() const
 {
-    const QString t = tipo(e).toLower();
+    const QString t = textoTipo().toLower();
     return t == Despesa || t == Saida;
 }
 
-bool Lancamento::despesaExata(const QVariantMap &e)
+bool Lancamento::despesaExata() const
 {
-    const QString t = tipo(e);
-    return t == Despesa || t == Saida;
+    return tipo && (*tipo == Despesa || *tipo == Saida);
 }
 
-bool Lancamento::receitaExata(const QVariantMap &e)
+bool Lancamento::receitaExata() const
 {
-    const QString t = tipo(e);
-    return t == Receita || t == Entrada;
+    return tipo && (*tipo == Receita || *tipo == Entrada);
 }
 
-bool Lancamento::passaFiltroTipo(const QVariantMap &e, const QString &filtro)
+bool Lancamento::passaFiltroTipo(const QString &filtro) const
 {
     if (filtro == QLatin1String("todos"))
         return true;
-    const QString t = tipo(e).toLower();
+    const QString t = textoTipo().toLower();
     if (filtro == Receita)
         return t.contains(Receita) || t.contains(Entrada);
     if (filtro == Despesa)
         return t.contains(Despesa) || t.contains(Saida);
     return t.contains(filtro.toLower());
-}
-
-bool Lancamento::vinculadaAEtapa(const QVariantMap &e)
-{
-    return !texto(e, Chave::etapaVinculada).isEmpty();
-}
-
-QVariantMap Lancamento::metricas(const QVariantMap &obra, const QVariantList &entradas)
-{
-    double geral = 0, vinculado = 0, adm = 0;
-    for (const QVariant &item : entradas) {
-        const QVariantMap e = item.toMap();
-        if (!despesaExata(e))
-            continue;
-        const double v = valor(e);
-        geral += v;
-        if (vinculadaAEtapa(e))
-            vinculado += v;
-        else
-            adm += v;
-    }
-    double area = numero(obra, QStringLiteral("area_total"));
-    if (!(area > 0))
-        area = numero(obra, QStringLiteral("area"));
-    const double custo = area > 0 ? geral / area : geral;
-    return {{QStringLiteral("total_geral"), geral},
-            {QStringLiteral("total_vinculado"), vinculado},
-            {QStringLiteral("total_adm"), adm},
-            {QStringLiteral("custo_m2"), custo},
-            {QStringLiteral("area"), area}};
-}
-
-double Lancamento::contrato(const QVariantMap &obra)
-{
-    return numero(obra, QStringLiteral("valor_contrato"));
-}
-
-double Lancamento::contratoDoCabecalho(const QVariantMap &obra)
-{
-    const double c = contrato(obra);
-    return c > 0 ? c : 1.0;
-}
-
-double Lancamento::totalOrcado(const QVariantMap &obra)
-{
-    double total = 0;
-    for (const QVariant &e : etapas(obra))
-        total += numero(e.toMap(), QStringLiteral("valor_orcado"));
-    return total;
-}
-
-Lancamento::Eficiencia Lancamento::eficiencia(double financeiroPct, double fisicoPct)
-{
-    const double d = financeiroPct - fisicoPct;
-    if (d > 5)
-        return Eficiencia::Adiantado;
-    if (d < -5)
-        return Eficiencia::Seguranca;
-    return Eficiencia::Equilibrado;
-}
-
-QString Lancamento::nomeEficiencia(Eficiencia e)
-{
-    switch (e) {
-    case Eficiencia::Adiantado:
-        return QStringLiteral("adiantado");
-    case Eficiencia::Seguranca:
-        return QStringLiteral("seguranca");
-    case Eficiencia::Equilibrado:
-        break;
-    }
-    return QStringLiteral("equilibrado");
-}
-
-double Lancamento::progressoFisicoHub(const QVariantMap &obra, double contrato)
-{
-    const QVariantList lista = etapas(obra);
-    if (lista.isEmpty())
-        return 0;
-    bool algumPeso = false;
-    double somaPesos = 0, feito = 0;
-    for (const QVariant &item : lista) {
-        const QVariantMap e = item.toMap();
-        const double peso = numero(e, QStringLiteral("peso"));
-        if (peso > 0)
-            algumPeso = true;
-        somaPesos += peso;
-        feito += numero(e, QStringLiteral("concluido")) * peso;
-    }
-    if (algumPeso && somaPesos > 0) {
-        const double divisor = (somaPesos > 99 && somaPesos < 101) ? 100.0 : somaPesos;
-        return std::min(feito / divisor, 100.0);
-    }
-    if (contrato <= 0)
-        return 0;
-    double executado = 0;
-    for (const QVariant &item : lista) {
-        const QVariantMap e = item.toMap();
-        executado += numero(e, QStringLiteral("valor_orcado")) * numero(e, QStringLiteral("concluido")) / 100.0;
-    }
-    return std::min(executado / contrato * 100.0, 100.0);
-}
-
-double Lancamento::progressoFisicoCliente(const QVariantMap &obra)
-{
-    for (const char *chave : {"percentual", "percentual_fisico", "progresso"}) {
-        const QString k = QLatin1String(chave);
-        if (!obra.contains(k))
-            continue;
-        const double v = numero(obra, k);
-        return (v > 0 && v <= 1) ? v * 100.0 : v;
-    }
-    const QVariantList lista = etapas(obra);
-    if (lista.isEmpty())
-        return 0;
-    double soma = 0;
-    for (const QVariant &e : lista)
-        soma += numero(e.toMap(), QStringLiteral("concluido"));
-    return soma / lista.size();
-}
-
-QString Lancamento::listaEtapasTexto(const QVariantMap &obra, const QString &semEtapas, const QString &naoNomeadas)
-{
-    const QVariantList lista = etapas(obra);
-    if (lista.isEmpty())
-        return semEtapas;
-    QStringList nomes;
-    for (const QVariant &item : lista) {
-        const QVariantMap e = item.toMap();
-        QString n = texto(e, QStringLiteral("titulo"));
-        if (!e.contains(QStringLiteral("titulo")) || e.value(QStringLiteral("titulo")).isNull())
-            n = texto(e, QStringLiteral("nome"));
-        if (!n.isEmpty())
-            nomes.append(n);
-    }
-    return nomes.isEmpty() ? naoNomeadas : nomes.join(QStringLiteral(", "));
 }
 
 } // namespace vindral

@@ -1,28 +1,28 @@
 #pragma once
 // Lancamento: one finance entry of a project, obras/{obraId}/financeiro/{id}. Three writers add
-// entries (the entry form, supplies, payroll), each with its own keys, so an entry stays a plain
-// key-value map; readers add "id" (the document id) after reading, and "id" is never stored.
+// entries, each with its own keys: the entry form (six keys), supplies (the expense of a purchase,
+// twelve keys) and payroll (a bonus, seven keys). The record holds the union of their keys, each
+// with its default once; toMap(origem) writes exactly the keys of that writer. The document id is
+// the entry's id and is never stored.
+//
+// Reading: an absent and a null value read alike (none); a text field holding a value that is not
+// a text reads as empty text; "valor" that is not a number reads as 0.
 //
 // The type: "despesa" or "receita"; older documents hold "saida" or "entrada". Readers differ on
 // how strictly they read it, and each reading below is named after the readers that use it.
-// A missing or non-numeric "valor" counts as 0 everywhere.
-//
-// Beside the entry, the figures every finance screen computes from a project and its entries:
-// the metrics (expenses in total, linked to a stage, administrative, cost per square metre), the
-// efficiency status, and the two physical-progress rules (the hub's weighted one and the client
-// tab's stored-or-mean one).
 
+#include <QDateTime>
 #include <QString>
-#include <QStringList>
-#include <QVariant>
-#include <QVariantList>
 #include <QVariantMap>
+
+#include <optional>
 
 namespace vindral {
 
-class Lancamento
+struct Lancamento
 {
-public:
+    static inline const QString Colecao = QStringLiteral("financeiro");
+
     struct Chave
     {
         static inline const QString id = QStringLiteral("id");
@@ -32,61 +32,85 @@ public:
         static inline const QString data = QStringLiteral("data");
         static inline const QString etapaVinculada = QStringLiteral("etapa_vinculada");
         static inline const QString colaboradorId = QStringLiteral("colaborador_id");
+        // supplies
         static inline const QString categoria = QStringLiteral("categoria");
+        static inline const QString dataPagamento = QStringLiteral("data_pagamento");
+        static inline const QString status = QStringLiteral("status");
+        static inline const QString comprovanteUrl = QStringLiteral("comprovante_url");
+        static inline const QString usuarioId = QStringLiteral("usuario_id");
+        static inline const QString criadoEm = QStringLiteral("criado_em");
+        static inline const QString origemModulo = QStringLiteral("origem_modulo");
+        static inline const QString suprimentoVinculadoId = QStringLiteral("suprimento_vinculado_id");
+        // payroll
+        static inline const QString geradoAutomaticamente = QStringLiteral("gerado_automaticamente");
+        static inline const QString tagPeriodoFolha = QStringLiteral("tag_periodo_folha");
     };
     static inline const QString Despesa = QStringLiteral("despesa");
     static inline const QString Receita = QStringLiteral("receita");
     static inline const QString Saida = QStringLiteral("saida");
     static inline const QString Entrada = QStringLiteral("entrada");
 
-    // "valor" as a double; absent, null or not a number: 0.
-    static double valor(const QVariantMap &e);
-    static QString tipo(const QVariantMap &e);
-    // A text key; absent, null or not a text: empty.
-    static QString texto(const QVariantMap &e, const QString &chave);
+    // The writer of an entry: the keys its document holds.
+    enum class Origem {
+        Formulario,  // descricao, valor, tipo, etapa_vinculada, data, colaborador_id (nulls stored)
+        Suprimentos, // descricao, valor, tipo, categoria, data, data_pagamento, status,
+                     // comprovante_url, usuario_id, criado_em, origem_modulo, suprimento_vinculado_id
+        Folha,       // descricao, valor, tipo, data, colaborador_id, gerado_automaticamente,
+                     // tag_periodo_folha
+    };
+
+    QString id;
+    std::optional<QString> descricao;
+    std::optional<double> valor;
+    std::optional<QString> tipo;
+    std::optional<QDateTime> data;
+    std::optional<QString> etapaVinculada;
+    // Only a stored text; anything else is none.
+    std::optional<QString> colaboradorId;
+    // Supplies.
+    QString categoria;
+    std::optional<QDateTime> dataPagamento;
+    QString status;
+    std::optional<QString> comprovanteUrl;
+    QString usuarioId;
+    // None: written as the server's time.
+    std::optional<QDateTime> criadoEm;
+    QString origemModulo;
+    QString suprimentoVinculadoId;
+    // Payroll.
+    bool geradoAutomaticamente = false;
+    QString tagPeriodoFolha;
+    // The stored document as read (empty for an entry made here): its keys, known or not, as the
+    // screens and statements hand the entry on.
+    QVariantMap armazenado;
+
+    static Lancamento fromDocument(const QString &id, const QVariantMap &dados);
+    // The document of the given writer: exactly its keys.
+    QVariantMap toMap(Origem origem) const;
+    // The entry as the screens hand it on, with "id": the stored document as read, or for an entry
+    // made here its keys that are set.
+    QVariantMap toVariant() const;
+
+    // "valor", 0 when none.
+    double quantia() const { return valor.value_or(0.0); }
+    // "tipo", empty when none.
+    QString textoTipo() const { return tipo.value_or(QString()); }
+    // "etapa_vinculada", empty when none.
+    QString etapa() const { return etapaVinculada.value_or(QString()); }
 
     // The finance controller's totals: lower-cased "receita"/"entrada" is income, lower-cased
     // "despesa"/"saida" an expense; anything else neither.
-    static bool receitaNoControlador(const QVariantMap &e);
-    static bool despesaNoControlador(const QVariantMap &e);
+    bool receitaNoControlador() const;
+    bool despesaNoControlador() const;
     // The metrics, the stage sums and the budget bar: exactly "despesa" or "saida".
-    static bool despesaExata(const QVariantMap &e);
+    bool despesaExata() const;
     // The list, the client card, the statements: exactly "receita" or "entrada".
-    static bool receitaExata(const QVariantMap &e);
+    bool receitaExata() const;
     // The type filter of the controller: "todos" passes all; "receita" and "despesa" pass their
     // old names too (contained, lower-cased); any other value by containment.
-    static bool passaFiltroTipo(const QVariantMap &e, const QString &filtro);
+    bool passaFiltroTipo(const QString &filtro) const;
     // "etapa_vinculada" is a non-empty text.
-    static bool vinculadaAEtapa(const QVariantMap &e);
-
-    // The metrics map: "total_geral", "total_vinculado", "total_adm", "custo_m2", "area".
-    static QVariantMap metricas(const QVariantMap &obra, const QVariantList &entradas);
-
-    // The contract value the headers divide by: "valor_contrato", 1 when missing or not positive.
-    static double contratoDoCabecalho(const QVariantMap &obra);
-    // "valor_contrato", 0 when missing.
-    static double contrato(const QVariantMap &obra);
-    // Sum of the stages' "valor_orcado".
-    static double totalOrcado(const QVariantMap &obra);
-
-    enum class Eficiencia { Adiantado, Equilibrado, Seguranca };
-    // Financial progress against physical progress with a margin of 5 points, both ends
-    // balanced; a deviation that is not a number is balanced.
-    static Eficiencia eficiencia(double financeiroPct, double fisicoPct);
-    static QString nomeEficiencia(Eficiencia e); // "adiantado", "equilibrado", "seguranca"
-
-    // The hub's physical progress in percent: weighted by "peso" when a stage has a positive
-    // weight (divided by 100 when the weights sum strictly between 99 and 101, else by the sum),
-    // else by the budgets over the contract; capped at 100.
-    static double progressoFisicoHub(const QVariantMap &obra, double contrato);
-    // The client tab's physical progress in percent: the first present of "percentual",
-    // "percentual_fisico", "progresso" (a present null is 0; a value in (0, 1] is a fraction),
-    // else the plain mean of the stages' "concluido".
-    static double progressoFisicoCliente(const QVariantMap &obra);
-
-    // The stages' "titulo", else "nome", non-empty ones joined with ", "; `semEtapas` without
-    // stages, `naoNomeadas` when none has a name.
-    static QString listaEtapasTexto(const QVariantMap &obra, const QString &semEtapas, const QString &naoNomeadas);
+    bool vinculadaAEtapa() const { return !etapa().isEmpty(); }
 };
 
 } // namespace vindral

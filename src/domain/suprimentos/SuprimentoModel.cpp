@@ -92,22 +92,22 @@ QVariantMap SuprimentoModel::toVariant() const
     return m;
 }
 
-QVariantMap SuprimentoModel::despesa(const SuprimentoModel &s, const QVariant &criadoEm)
+Lancamento SuprimentoModel::despesa(const SuprimentoModel &s)
 {
-    return {
-        {QStringLiteral("descricao"), s.descricao},
-        {QStringLiteral("valor"), s.valor},
-        {QStringLiteral("tipo"), QStringLiteral("despesa")},
-        {QStringLiteral("categoria"), QStringLiteral("Materiais")},
-        {QStringLiteral("data"), s.dataRegistro.toUTC()},
-        {QStringLiteral("data_pagamento"), s.dataRegistro.toUTC()},
-        {QStringLiteral("status"), QStringLiteral("Pago")},
-        {QStringLiteral("comprovante_url"), s.urlsNotas.isEmpty() ? QVariant::fromValue(nullptr) : QVariant(s.urlsNotas.first())},
-        {QStringLiteral("usuario_id"), s.registradoPor},
-        {QStringLiteral("criado_em"), criadoEm},
-        {QStringLiteral("origem_modulo"), QStringLiteral("suprimentos")},
-        {QStringLiteral("suprimento_vinculado_id"), s.id},
-    };
+    Lancamento e;
+    e.descricao = s.descricao;
+    e.valor = s.valor;
+    e.tipo = Lancamento::Despesa;
+    e.categoria = QStringLiteral("Materiais");
+    e.data = s.dataRegistro;
+    e.dataPagamento = s.dataRegistro;
+    e.status = QStringLiteral("Pago");
+    if (!s.urlsNotas.isEmpty())
+        e.comprovanteUrl = s.urlsNotas.first();
+    e.usuarioId = s.registradoPor;
+    e.origemModulo = QStringLiteral("suprimentos");
+    e.suprimentoVinculadoId = s.id;
+    return e;
 }
 
 QString SuprimentoModel::pastaDoMes(const QString &obraId, const QDateTime &instante)

@@ -4,6 +4,8 @@
 // recorded, and the finance expense it posted, if any. Written whole once, never changed.
 // Also the names the purchase gives its stored files and its vouchers in an export.
 
+#include "domain/financeiro/Lancamento.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -51,9 +53,9 @@ struct SuprimentoModel
     QVariantMap toMap() const;
     QVariantMap toVariant() const; // for the view: the keys plus "id"
 
-    // The finance expense a purchase posts (a finance entry of "Materiais", paid), as the
-    // purchase writes it into `obras/{obraId}/financeiro/{financeiroId}`.
-    static QVariantMap despesa(const SuprimentoModel &s, const QVariant &criadoEm);
+    // The finance expense a purchase posts (a finance entry of "Materiais", paid), written by
+    // supplies into `obras/{obraId}/financeiro/{financeiroId}` (its creation time the server's).
+    static Lancamento despesa(const SuprimentoModel &s);
 
     // The month folder of a save: "obras/{obraId}/arquivos/suprimentos/{yyyy}/{MM}".
     static QString pastaDoMes(const QString &obraId, const QDateTime &instante);

@@ -1,9 +1,9 @@
 #include "domain/suprimentos/SuprimentosRepository.h"
 
 #include "backend/docdb/Database.h"
-#include "backend/docdb/FieldValue.h"
 #include "core/Clock.h"
 #include "domain/DataContext.h"
+#include "domain/financeiro/LancamentosRepository.h"
 #include "domain/obras/ObrasRepository.h"
 
 namespace vindral {
@@ -11,13 +11,6 @@ namespace vindral {
 QString SuprimentosRepository::colecao(const QString &obraId)
 {
     return ObrasRepository::caminhoSub(obraId, SuprimentoModel::Colecao);
-}
-
-// The finance entries of the project, written here directly until the finance area has its
-// repository.
-QString SuprimentosRepository::colecaoFinanceiro(const QString &obraId)
-{
-    return ObrasRepository::caminhoSub(obraId, QStringLiteral("financeiro"));
 }
 
 QCoro::Task<PaginaSuprimentos> SuprimentosRepository::page(QString obraId, PageCursor after) const
@@ -45,10 +38,9 @@ QCoro::Task<SuprimentoModel> SuprimentosRepository::add(SuprimentoModel compra, 
     WriteSet escritas(context());
     compra.id = newId(colecao(compra.obraId));
     if (despesa) {
-        const QString financeiro = colecaoFinanceiro(compra.obraId);
-        compra.financeiroId = newId(financeiro);
-        replaceIn(escritas, financeiro + QLatin1Char('/') + *compra.financeiroId,
-                  SuprimentoModel::despesa(compra, docdb::FieldValue::serverTimestamp()));
+        Lancamento entrada = SuprimentoModel::despesa(compra);
+        LancamentosRepository(sharedContext()).addIn(escritas, compra.obraId, entrada, Lancamento::Origem::Suprimentos);
+        compra.financeiroId = entrada.id;
     }
     replaceIn(escritas, colecao(compra.obraId) + QLatin1Char('/') + compra.id, compra.toMap());
     auto gravacao = escritas.commit();
@@ -60,7 +52,7 @@ QCoro::Task<> SuprimentosRepository::remove(QString obraId, SuprimentoModel comp
 {
     WriteSet remocoes(context());
     if (compra.lancadoNoFinanceiro && compra.financeiroId && !compra.financeiroId->isEmpty())
-        removeIn(remocoes, colecaoFinanceiro(obraId) + QLatin1Char('/') + *compra.financeiroId);
+        LancamentosRepository(sharedContext()).removeIn(remocoes, obraId, *compra.financeiroId);
     removeIn(remocoes, colecao(obraId) + QLatin1Char('/') + compra.id);
     auto remocao = remocoes.commit();
     co_await remocao;

@@ -31,7 +31,6 @@ public:
 
 private:
     static QString colecao(const QString &obraId);
-    static QString colecaoFinanceiro(const QString &obraId);
 };
 
 } // namespace vindral

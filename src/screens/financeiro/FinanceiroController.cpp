@@ -1,10 +1,13 @@
 #include "screens/financeiro/FinanceiroController.h"
 
-#include "backend/Backend.h"
+#include "backend/BackendError.h"
 #include "core/ModuleFiles.h"
+#include "domain/DataContext.h"
+#include "domain/financeiro/LancamentosRepository.h"
+#include "domain/financeiro/MetricasFinanceiras.h"
+#include "domain/obras/ObrasRepository.h"
 #include "l10n/AppLocalizations.h"
 #include "models/Etapa.h"
-#include "models/Lancamento.h"
 #include "models/Obra.h"
 #include "pdf/ExtratoFinanceiroPdf.h"
 #include "services/AppContext.h"
@@ -26,13 +29,16 @@ Q_LOGGING_CATEGORY(lcFinanceiro, "vindral.finance")
 
 namespace {
 
-QString dataDaLinha(const QVariant &valor)
+QString dataDaLinha(const std::optional<QDateTime> &data)
 {
-    if (valor.metaType().id() == QMetaType::QDateTime)
-        return valor.toDateTime().toLocalTime().toString(QStringLiteral("dd/MM/yyyy"));
-    if (!valor.isValid() || valor.isNull())
-        return QString();
-    return valor.toString();
+    return data ? data->toLocalTime().toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+// A stage's name key: a stored text, else empty.
+QString textoDaEtapa(const QVariantMap &etapa, const QString &chave)
+{
+    const QVariant v = etapa.value(chave);
+    return v.metaType().id() == QMetaType::QString ? v.toString() : QString();
 }
 
 } // namespace
@@ -109,38 +115,21 @@ void FinanceiroController::init(const QString &obraId)
 
 void FinanceiroController::iniciarOuvintes()
 {
-    Backend *b = backend();
-    if (!b || m_obraId.isEmpty())
+    const std::shared_ptr<const AppServices> s = services();
+    if (!s || !s->data || !s->data->available() || m_obraId.isEmpty())
         return;
     m_subObra.remove();
     m_subFinanceiro.remove();
-    m_subObra = b->db().doc(Obra::caminho(m_obraId)).addSnapshotListener(
-        this,
-        [this](const docdb::DocumentSnapshot &snap) {
-            processarDadosObra(snap.exists() ? std::optional<QVariantMap>(snap.data()) : std::nullopt);
-        },
+    m_subObra = ObrasRepository(s->data).listen(
+        m_obraId, this, [this](const std::optional<QVariantMap> &dados, ReadInfo) { processarDadosObra(dados); },
         [](const BackendError &e) { qCWarning(lcFinanceiro).noquote() << "Erro stream obra: " << e.what(); });
-    m_subFinanceiro = b->db()
-                          .collection(Obra::caminhoSub(m_obraId, Obra::Sub::financeiro))
-                          .orderBy(Lancamento::Chave::data, docdb::Direction::Descending)
-                          .addSnapshotListener(
-                              this,
-                              [this](const docdb::QuerySnapshot &snap) {
-                                  QVariantList lista;
-                                  QStringList ids;
-                                  lista.reserve(snap.docs().size());
-                                  ids.reserve(snap.docs().size());
-                                  for (const docdb::DocumentSnapshot &d : snap.docs()) {
-                                      lista.append(d.data());
-                                      ids.append(d.id());
-                                  }
-                                  processarLancamentos(lista, ids);
-                              },
-                              [this](const BackendError &e) {
-                                  qCWarning(lcFinanceiro).noquote() << "Erro stream financeiro: " << e.what();
-                                  m_isLoading = false;
-                                  Q_EMIT dadosChanged();
-                              });
+    m_subFinanceiro = LancamentosRepository(s->data).listen(
+        m_obraId, this, [this](const QList<Lancamento> &entradas, ReadInfo) { processarLancamentos(entradas); },
+        [this](const BackendError &e) {
+            qCWarning(lcFinanceiro).noquote() << "Erro stream financeiro: " << e.what();
+            m_isLoading = false;
+            Q_EMIT dadosChanged();
+        });
 }
 
 void FinanceiroController::processarDadosObra(const std::optional<QVariantMap> &dados)
@@ -159,73 +148,35 @@ void FinanceiroController::processarDadosObra(const std::optional<QVariantMap> &
     m_nomeObra = m_obra.contains(Obra::Chave::nome) ? nome : QStringLiteral("Obra Sem Nome");
     m_nomeCliente = m_obra.contains(Obra::Chave::cliente) ? Obra::texto(m_obra, Obra::Chave::cliente)
                                                            : QStringLiteral("Cliente Não Informado");
-    m_valorContrato = Lancamento::contrato(m_obra);
-    m_totalOrcado = Lancamento::totalOrcado(m_obra);
-    m_progressoFisico = Lancamento::progressoFisicoHub(m_obra, m_valorContrato);
+    m_valorContrato = financeiro::contrato(m_obra);
+    m_totalOrcado = financeiro::totalOrcado(m_obra);
+    m_progressoFisico = financeiro::progressoFisicoHub(m_obra, m_valorContrato);
     recalcularTudo();
     Q_EMIT dadosChanged();
 }
 
-void FinanceiroController::processarLancamentos(const QVariantList &entradasComId)
+void FinanceiroController::processarLancamentos(const QList<Lancamento> &entradas)
 {
-    QVariantList dados;
-    QStringList ids;
-    for (const QVariant &item : entradasComId) {
-        QVariantMap e = item.toMap();
-        ids.append(e.take(Lancamento::Chave::id).toString());
-        dados.append(e);
-    }
-    processarLancamentos(dados, ids);
-}
-
-QVariant FinanceiroController::comId(const Item &i) const
-{
-    QVariantMap e = i.entrada.toMap();
-    e.insert(Lancamento::Chave::id, i.id);
-    return e;
-}
-
-QVariantList FinanceiroController::transacoes() const
-{
-    if (!m_transacoesProntas) {
-        m_transacoes.clear();
-        m_transacoes.reserve(qsizetype(m_itens.size()));
-        for (const Item &i : m_itens)
-            m_transacoes.append(comId(i));
-        m_transacoesProntas = true;
-    }
-    return m_transacoes;
-}
-
-void FinanceiroController::processarLancamentos(const QVariantList &dados, const QStringList &ids)
-{
-    m_transacoes.clear();
-    m_transacoesProntas = false;
+    m_entradas = entradas;
     m_itens.clear();
-    m_itens.reserve(dados.size());
+    m_itens.reserve(entradas.size());
     m_textosBusca.clear();
-    for (qsizetype n = 0; n < dados.size(); ++n) {
-        const QVariant &item = dados.at(n);
-        const QVariantMap e = item.toMap();
+    for (const Lancamento &e : entradas) {
         Item i;
-        i.entrada = item;
-        i.id = ids.value(n);
-        const auto etapa = e.constFind(Lancamento::Chave::etapaVinculada);
-        i.temEtapa = etapa != e.constEnd() && !etapa->isNull();
-        i.etapa = Lancamento::texto(e, Lancamento::Chave::etapaVinculada);
-        const QString tipo = Lancamento::tipo(e);
-        const auto igual = [&](const QString &nome) { return tipo.compare(nome, Qt::CaseInsensitive) == 0; };
+        i.temEtapa = e.etapaVinculada.has_value();
+        i.etapa = e.etapa();
+        const QString tipo = e.textoTipo();
         const auto contem = [&](const QString &nome) { return tipo.contains(nome, Qt::CaseInsensitive); };
         i.tipoMinusculo = tipo;
-        i.receitaControlador = igual(Lancamento::Receita) || igual(Lancamento::Entrada);
-        i.despesaControlador = igual(Lancamento::Despesa) || igual(Lancamento::Saida);
+        i.receitaControlador = e.receitaNoControlador();
+        i.despesaControlador = e.despesaNoControlador();
         i.contemReceita = i.receitaControlador
                           || (!i.despesaControlador && (contem(Lancamento::Receita) || contem(Lancamento::Entrada)));
         i.contemDespesa = i.despesaControlador
                           || (!i.receitaControlador && (contem(Lancamento::Despesa) || contem(Lancamento::Saida)));
-        i.valor = Lancamento::valor(e);
-        i.receitaExata = tipo == Lancamento::Receita || tipo == Lancamento::Entrada;
-        i.despesaExata = tipo == Lancamento::Despesa || tipo == Lancamento::Saida;
+        i.valor = e.quantia();
+        i.receitaExata = e.receitaExata();
+        i.despesaExata = e.despesaExata();
         m_itens.push_back(std::move(i));
     }
     recalcularTudo();
@@ -264,16 +215,13 @@ QString FinanceiroController::traduzirEtapa(const QString &nome) const
     return Etapa::traduzirNome(nome, catalogo());
 }
 
-QVariantList FinanceiroController::transacoesFiltradas() const
+QList<Lancamento> FinanceiroController::transacoesFiltradas() const
 {
-    if (!m_filtradasProntas) {
-        m_filtradas.clear();
-        m_filtradas.reserve(qsizetype(m_indices.size()));
-        for (int n : m_indices)
-            m_filtradas.append(comId(m_itens[n]));
-        m_filtradasProntas = true;
-    }
-    return m_filtradas;
+    QList<Lancamento> lista;
+    lista.reserve(qsizetype(m_indices.size()));
+    for (int n : m_indices)
+        lista.append(m_entradas.at(n));
+    return lista;
 }
 
 QVariantMap FinanceiroController::linhaDe(int indice) const
@@ -281,16 +229,14 @@ QVariantMap FinanceiroController::linhaDe(int indice) const
     if (indice < 0 || indice >= int(m_indices.size()))
         return {};
     const Item &i = m_itens[m_indices[indice]];
-    const QVariantMap e = comId(i).toMap();
+    const Lancamento &e = m_entradas.at(m_indices[indice]);
     return {
-        {QStringLiteral("id"), e.value(Lancamento::Chave::id)},
-        {QStringLiteral("entrada"), e},
+        {QStringLiteral("id"), e.id},
+        {QStringLiteral("entrada"), e.toVariant()},
         {QStringLiteral("receita"), i.receitaExata},
-        {QStringLiteral("descricao"), e.contains(Lancamento::Chave::descricao)
-                                          ? Lancamento::texto(e, Lancamento::Chave::descricao)
-                                          : catalogo().financeListNoDesc()},
-        {QStringLiteral("data"), dataDaLinha(e.value(Lancamento::Chave::data))},
-        {QStringLiteral("etapa"), e.contains(Lancamento::Chave::etapaVinculada) ? traduzirEtapa(i.etapa) : QString()},
+        {QStringLiteral("descricao"), e.descricao ? *e.descricao : catalogo().financeListNoDesc()},
+        {QStringLiteral("data"), dataDaLinha(e.data)},
+        {QStringLiteral("etapa"), i.temEtapa ? traduzirEtapa(i.etapa) : QString()},
         {QStringLiteral("temEtapa"), i.temEtapa},
         {QStringLiteral("valor"), moeda(i.valor)},
     };
@@ -306,11 +252,9 @@ void FinanceiroController::recalcularTudo()
         // Description, category and stage, lower-cased, apart by a character no search holds.
         m_textosBusca.clear();
         m_textosBusca.reserve(m_itens.size());
-        for (const Item &i : m_itens) {
-            const QVariantMap e = i.entrada.toMap();
-            m_textosBusca.append((Lancamento::texto(e, Lancamento::Chave::descricao) + QChar(0)
-                                  + Lancamento::texto(e, Lancamento::Chave::categoria) + QChar(0) + i.etapa)
-                                     .toLower());
+        for (qsizetype n = 0; n < m_entradas.size(); ++n) {
+            const Lancamento &e = m_entradas.at(n);
+            m_textosBusca.append((e.descricao.value_or(QString()) + QChar(0) + e.categoria + QChar(0) + m_itens[n].etapa).toLower());
         }
     }
     const bool porEtapa = m_filtroEtapa != QLatin1String("todas");
@@ -327,8 +271,6 @@ void FinanceiroController::recalcularTudo()
     };
     m_indices.clear();
     m_indices.reserve(m_itens.size());
-    m_filtradas.clear();
-    m_filtradasProntas = false;
     m_totalEntradas = 0;
     m_totalSaidas = 0;
     for (int n = 0; n < int(m_itens.size()); ++n) {
@@ -348,26 +290,17 @@ void FinanceiroController::recalcularTudo()
     }
     m_linhas->redefinir(int(m_indices.size()));
 
-    // The figures of the header and of the summary layout.
-    double geral = 0, vinculado = 0, adm = 0;
+    // The figures of the header and of the summary layout, over the filtered entries with the
+    // hub's progress rule.
+    financeiro::Metricas somas;
     for (int n : m_indices) {
         const Item &i = m_itens[n];
-        if (!i.despesaExata)
-            continue;
-        geral += i.valor;
-        (i.etapa.isEmpty() ? adm : vinculado) += i.valor;
+        if (i.despesaExata)
+            somas.somarDespesa(i.valor, !i.etapa.isEmpty());
     }
-    double area = Obra::numero(m_obra, QStringLiteral("area_total"));
-    if (!(area > 0))
-        area = Obra::numero(m_obra, QStringLiteral("area"));
-    const QVariantMap metricas{{QStringLiteral("total_geral"), geral},
-                               {QStringLiteral("total_vinculado"), vinculado},
-                               {QStringLiteral("total_adm"), adm},
-                               {QStringLiteral("custo_m2"), area > 0 ? geral / area : geral},
-                               {QStringLiteral("area"), area}};
-    const double contrato = Lancamento::contratoDoCabecalho(m_obra);
-    const double financeiroPct = metricas.value(QStringLiteral("total_vinculado")).toDouble() / contrato * 100.0;
-    const auto status = Lancamento::eficiencia(financeiroPct, m_progressoFisico);
+    const financeiro::Resumo resumo = financeiro::resumo(m_obra, somas, m_progressoFisico, t.financeViewNoSteps(),
+                                                         t.financeViewStepsNotNamed());
+    const double contrato = resumo.contrato;
 
     // Stage bars: the filtered expenses linked to a stage, summed per stage name.
     QHash<QString, double> pagoPorEtapa;
@@ -397,9 +330,9 @@ void FinanceiroController::recalcularTudo()
     double previsto = 0, pago = 0;
     for (const QVariant &item : m_obra.value(QStringLiteral("etapas")).toList()) {
         QVariantMap etapa = item.toMap();
-        QString nome = Lancamento::texto(etapa, QStringLiteral("titulo"));
+        QString nome = textoDaEtapa(etapa, QStringLiteral("titulo"));
         if (!etapa.contains(QStringLiteral("titulo")))
-            nome = Lancamento::texto(etapa, QStringLiteral("nome"));
+            nome = textoDaEtapa(etapa, QStringLiteral("nome"));
         etapa.insert(QStringLiteral("valor_pago"), pagoPorEtapa.value(nome, 0.0));
         previsto += Obra::numero(etapa, QStringLiteral("valor_orcado"));
         pago += pagoPorEtapa.value(nome, 0.0);
@@ -415,12 +348,11 @@ void FinanceiroController::recalcularTudo()
                                                                         t.localeName(), gastos.value(nome))}});
 
     m_painel = {
-        {QStringLiteral("metricas"), metricas},
+        {QStringLiteral("metricas"), resumo.metricas.toMap()},
         {QStringLiteral("contrato"), contrato},
-        {QStringLiteral("financeiroPct"), financeiroPct},
-        {QStringLiteral("eficiencia"), Lancamento::nomeEficiencia(status)},
-        {QStringLiteral("etapasTexto"),
-         Lancamento::listaEtapasTexto(m_obra, t.financeViewNoSteps(), t.financeViewStepsNotNamed())},
+        {QStringLiteral("financeiroPct"), resumo.financeiroPct},
+        {QStringLiteral("eficiencia"), financeiro::nomeEficiencia(resumo.eficiencia)},
+        {QStringLiteral("etapasTexto"), resumo.etapasTexto},
         {QStringLiteral("etapasGrafico"), etapasGrafico},
         {QStringLiteral("previsto"), previsto},
         {QStringLiteral("pago"), pago},
@@ -450,11 +382,11 @@ QCoro::Task<bool> FinanceiroController::executarConfirmacao(QString id)
 QCoro::Task<bool> FinanceiroController::executarExclusao(QString id)
 {
     const std::shared_ptr<const AppServices> s = services();
-    if (m_obraId.isEmpty() || !s || !s->deleteDocument)
+    if (m_obraId.isEmpty() || !s || !s->data)
         co_return false;
     QPointer<FinanceiroController> self(this);
     try {
-        auto remocao = s->deleteDocument(Obra::caminhoSub(m_obraId, Obra::Sub::financeiro) + QLatin1Char('/') + id);
+        auto remocao = LancamentosRepository(s->data).remove(m_obraId, id);
         co_await remocao;
     } catch (const std::exception &e) {
         qCWarning(lcFinanceiro).noquote() << "Erro ao deletar: " << textoDoErro(e);

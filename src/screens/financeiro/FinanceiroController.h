@@ -6,7 +6,8 @@
 //
 // Every change of data or filters ends with dadosChanged(); the view rebuilds from the fields.
 
-#include "backend/docdb/Database.h"
+#include "domain/DocumentRepository.h"
+#include "domain/financeiro/Lancamento.h"
 #include "screens/ControladorTela.h"
 
 #include <QAbstractListModel>
@@ -53,8 +54,6 @@ class FinanceiroController : public ControladorTela
     Q_PROPERTY(double valorContrato READ valorContrato NOTIFY dadosChanged)
     Q_PROPERTY(double progressoFisico READ progressoFisico NOTIFY dadosChanged)
     Q_PROPERTY(double totalOrcado READ totalOrcado NOTIFY dadosChanged)
-    Q_PROPERTY(QVariantList transacoes READ transacoes NOTIFY dadosChanged)
-    Q_PROPERTY(QVariantList transacoesFiltradas READ transacoesFiltradas NOTIFY dadosChanged)
     Q_PROPERTY(double totalEntradas READ totalEntradas NOTIFY dadosChanged)
     Q_PROPERTY(double totalSaidas READ totalSaidas NOTIFY dadosChanged)
     Q_PROPERTY(double saldo READ saldo NOTIFY dadosChanged)
@@ -85,8 +84,9 @@ public:
     double valorContrato() const { return m_valorContrato; }
     double progressoFisico() const { return m_progressoFisico; }
     double totalOrcado() const { return m_totalOrcado; }
-    QVariantList transacoes() const;
-    QVariantList transacoesFiltradas() const;
+    // Every entry, newest first, and those the filters leave, in the same order.
+    QList<Lancamento> transacoes() const { return m_entradas; }
+    QList<Lancamento> transacoesFiltradas() const;
     double totalEntradas() const { return m_totalEntradas; }
     double totalSaidas() const { return m_totalSaidas; }
     double saldo() const { return m_totalEntradas - m_totalSaidas; }
@@ -139,9 +139,7 @@ public:
 
     // For tests: the snapshots as the live queries deliver them.
     void processarDadosObra(const std::optional<QVariantMap> &dados);
-    void processarLancamentos(const QVariantList &entradasComId);
-    // The same from the documents' data and ids apart (the id is added when an entry is read).
-    void processarLancamentos(const QVariantList &dados, const QStringList &ids);
+    void processarLancamentos(const QList<Lancamento> &entradas);
 
 Q_SIGNALS:
     void dadosChanged();
@@ -160,10 +158,6 @@ private:
     double m_valorContrato = 0;
     double m_progressoFisico = 0;
     double m_totalOrcado = 0;
-    mutable QVariantList m_transacoes; // made from m_itens when asked for
-    mutable bool m_transacoesProntas = true;
-    mutable QVariantList m_filtradas; // made from m_indices when asked for
-    mutable bool m_filtradasProntas = false;
     double m_totalEntradas = 0;
     double m_totalSaidas = 0;
     bool m_isLoading = true;
@@ -173,11 +167,11 @@ private:
     QString m_filtroEtapa = QStringLiteral("todas");
     QVariantMap m_obra;
     bool m_obraRecebida = false;
-    // Each entry as read, with what the filters and sums look at taken out once per snapshot.
+    // Each entry as read, and beside it (same position) what the filters and sums look at, taken
+    // out once per snapshot.
+    QList<Lancamento> m_entradas;
     struct Item
     {
-        QVariant entrada; // the stored data, without "id"
-        QString id;
         QString etapa;        // "etapa_vinculada" as text
         bool temEtapa = false; // the key is present and not null
         QString tipoMinusculo; // only for a type filter other than the three known ones
@@ -190,15 +184,13 @@ private:
         bool despesaExata = false;
     };
     std::vector<Item> m_itens;
-    // The entry of an item as readers see it: its data with "id".
-    QVariant comId(const Item &i) const;
     // The lower-cased description, category and stage of each item, made on the first search.
     mutable QStringList m_textosBusca;
     std::vector<int> m_indices; // the filtered items
     LinhasFinanceiro *m_linhas = nullptr;
     QVariantMap m_painel;
-    docdb::ListenerRegistration m_subObra;
-    docdb::ListenerRegistration m_subFinanceiro;
+    Subscription m_subObra;
+    Subscription m_subFinanceiro;
 };
 
 } // namespace vindral

@@ -1,17 +1,16 @@
 #include "screens/financeiro/ModalLancamentoState.h"
 
-#include "backend/Backend.h"
 #include "core/Clock.h"
 #include "core/ModuleFiles.h"
+#include "domain/DataContext.h"
+#include "domain/financeiro/LancamentosRepository.h"
 #include "l10n/AppLocalizations.h"
 #include "models/Etapa.h"
-#include "models/Lancamento.h"
 #include "models/Obra.h"
 #include "services/AppContext.h"
 #include "services/AppServices.h"
 #include "services/ColaboradorService.h"
 #include "services/DialogHost.h"
-#include "services/InternalNotificationService.h"
 #include "services/TextoDoErro.h"
 #include "utils/CurrencyHelper.h"
 
@@ -21,15 +20,6 @@
 namespace vindral {
 
 Q_LOGGING_CATEGORY(lcModalLancamento, "vindral.finance.form")
-
-namespace {
-
-QVariant nulo()
-{
-    return QVariant::fromValue(nullptr);
-}
-
-} // namespace
 
 ModalLancamentoState::ModalLancamentoState(QObject *parent)
     : ControladorTela(parent)
@@ -53,17 +43,14 @@ void ModalLancamentoState::setNomesEtapas(const QStringList &n)
 void ModalLancamentoState::setLancamento(const QVariantMap &e)
 {
     m_lancamento = e;
+    m_entrada = Lancamento::fromDocument(e.value(Lancamento::Chave::id).toString(), e);
     if (!e.isEmpty()) {
-        m_descricao = Lancamento::texto(e, Lancamento::Chave::descricao);
-        m_valorTexto = e.contains(Lancamento::Chave::valor) ? QString::number(Lancamento::valor(e), 'f', 2) : QString();
-        m_tipo = e.contains(Lancamento::Chave::tipo) ? Lancamento::tipo(e) : QStringLiteral("despesa");
-        const QString etapa = Lancamento::texto(e, Lancamento::Chave::etapaVinculada);
-        m_etapa = m_nomesEtapas.contains(etapa) && e.contains(Lancamento::Chave::etapaVinculada)
-                      ? std::optional<QString>(etapa)
-                      : std::nullopt;
-        const QVariant colaborador = e.value(Lancamento::Chave::colaboradorId);
-        m_colaboradorId = colaborador.metaType().id() == QMetaType::QString ? std::optional<QString>(colaborador.toString())
-                                                                             : std::nullopt;
+        m_descricao = m_entrada.descricao.value_or(QString());
+        m_valorTexto = m_entrada.valor ? QString::number(*m_entrada.valor, 'f', 2) : QString();
+        m_tipo = m_entrada.tipo.value_or(Lancamento::Despesa);
+        m_etapa = m_entrada.etapaVinculada && m_nomesEtapas.contains(*m_entrada.etapaVinculada) ? m_entrada.etapaVinculada
+                                                                                                : std::nullopt;
+        m_colaboradorId = m_entrada.colaboradorId;
     }
     Q_EMIT camposChanged();
 }
@@ -144,22 +131,24 @@ void ModalLancamentoState::escolherColaborador(const QString &id)
     Q_EMIT camposChanged();
 }
 
+Lancamento ModalLancamentoState::paraSalvar() const
+{
+    Lancamento e = m_entrada;
+    if (m_lancamento.isEmpty() || !e.data) {
+        const std::shared_ptr<const AppServices> s = services();
+        e.data = s && s->clock ? s->clock->now() : QDateTime::currentDateTimeUtc();
+    }
+    e.descricao = m_descricao.trimmed();
+    e.valor = lerValor(m_valorTexto);
+    e.tipo = m_tipo;
+    e.etapaVinculada = m_etapa;
+    e.colaboradorId = m_tipo == Lancamento::Despesa ? m_colaboradorId : std::nullopt;
+    return e;
+}
+
 QVariantMap ModalLancamentoState::mapaParaSalvar() const
 {
-    QVariant data = m_lancamento.value(Lancamento::Chave::data);
-    if (m_lancamento.isEmpty() || !data.isValid() || data.isNull()) {
-        const std::shared_ptr<const AppServices> s = services();
-        data = s && s->clock ? s->clock->now() : QDateTime::currentDateTimeUtc();
-    }
-    return {
-        {Lancamento::Chave::descricao, m_descricao.trimmed()},
-        {Lancamento::Chave::valor, lerValor(m_valorTexto)},
-        {Lancamento::Chave::tipo, m_tipo},
-        {Lancamento::Chave::etapaVinculada, m_etapa ? QVariant(*m_etapa) : nulo()},
-        {Lancamento::Chave::data, data},
-        {Lancamento::Chave::colaboradorId,
-         (m_tipo == Lancamento::Despesa && m_colaboradorId) ? QVariant(*m_colaboradorId) : nulo()},
-    };
+    return paraSalvar().toMap(Lancamento::Origem::Formulario);
 }
 
 void ModalLancamentoState::setSalvando(bool v)
@@ -171,15 +160,15 @@ void ModalLancamentoState::setSalvando(bool v)
 QCoro::Task<bool> ModalLancamentoState::executarSalvar()
 {
     const std::shared_ptr<const AppServices> s = services();
-    if (!s || m_salvando)
+    if (!s || !s->data || m_salvando)
         co_return false;
     const double valor = lerValor(m_valorTexto);
     if (m_descricao.isEmpty() || !(valor > 0)) {
         mostrarErro(catalogo().financeModalErrFields());
         co_return false;
     }
-    const QVariantMap mapa = mapaParaSalvar();
-    const QString colecao = Obra::caminhoSub(m_obraId, Obra::Sub::financeiro);
+    const Lancamento entrada = paraSalvar();
+    const LancamentosRepository lancamentos(s->data);
     const QString descricaoDigitada = m_descricao;
     const QString valorDigitado = m_valorTexto;
     const QString tipo = m_tipo;
@@ -188,15 +177,14 @@ QCoro::Task<bool> ModalLancamentoState::executarSalvar()
         &ModalLancamentoState::setSalvando,
         [&, this](Guard step) -> QCoro::Task<> {
             if (edicao()) {
-                auto escrita = step(s->updateDocument(colecao + QLatin1Char('/') + m_lancamento.value(Lancamento::Chave::id).toString(), mapa));
+                auto escrita = step(lancamentos.update(m_obraId, entrada));
                 co_await escrita;
             } else {
-                auto escrita = step(s->addDocument(colecao, mapa));
+                auto escrita = step(lancamentos.add(m_obraId, entrada));
                 co_await escrita;
-                if (Backend *b = backend())
-                    InternalNotificationService::enviarAlerta(*b, m_obraId, QStringLiteral("Atualização Financeira"),
-                                                              mensagemNotificacao(tipo, descricaoDigitada, valorDigitado),
-                                                              QStringLiteral("financeiro"));
+                if (s->enviarAlerta)
+                    s->enviarAlerta(m_obraId, QStringLiteral("Atualização Financeira"),
+                                    mensagemNotificacao(tipo, descricaoDigitada, valorDigitado), QStringLiteral("financeiro"));
             }
             gravado = true;
         },
@@ -213,20 +201,19 @@ QCoro::Task<bool> ModalLancamentoState::executarSalvar()
 QCoro::Task<bool> ModalLancamentoState::executarDeletar()
 {
     const std::shared_ptr<const AppServices> s = services();
-    if (!s || !s->dialogs || !edicao())
+    if (!s || !s->dialogs || !s->data || !edicao())
         co_return false;
     QPointer<ModalLancamentoState> self(this);
     auto dialogo = s->dialogs->open(moduleUrl(u"screens/financeiro/ConfirmarExclusaoModal.qml"));
     const QVariant resposta = co_await dialogo;
     if (!self || resposta.toBool() != true)
         co_return false;
-    const QString caminho = Obra::caminhoSub(m_obraId, Obra::Sub::financeiro) + QLatin1Char('/')
-                            + m_lancamento.value(Lancamento::Chave::id).toString();
+    const LancamentosRepository lancamentos(s->data);
     bool apagado = false;
     auto operacao = guarded(
         &ModalLancamentoState::setSalvando,
         [&](Guard step) -> QCoro::Task<> {
-            auto remocao = step(s->deleteDocument(caminho));
+            auto remocao = step(lancamentos.remove(m_obraId, m_entrada.id));
             co_await remocao;
             apagado = true;
         },
@@ -244,9 +231,10 @@ QCoro::Task<> ModalLancamentoState::carregarEquipe()
 {
     QPointer<ModalLancamentoState> self(this);
     QVariantList equipe;
-    if (Backend *b = backend()) {
+    const std::shared_ptr<const AppServices> s = services();
+    if (s && s->data && s->data->available()) {
         // The service answers an empty list when nobody is signed in or the read fails.
-        const ColaboradorService servico(*b);
+        const ColaboradorService servico(s->data, s->currentUser);
         auto leitura = servico.getColaboradores();
         const QList<Colaborador> colaboradores = co_await leitura;
         for (const Colaborador &c : colaboradores)

@@ -4,6 +4,7 @@
 // The form writes only its six keys: an edit leaves every other key of the entry as stored. A new
 // entry notifies the project's owner and clients.
 
+#include "domain/financeiro/Lancamento.h"
 #include "screens/ControladorTela.h"
 
 #include <QString>
@@ -73,7 +74,8 @@ public:
     // The member chosen in the drop-down (empty: none); fills the empty description.
     Q_INVOKABLE void escolherColaborador(const QString &id);
 
-    // The map the save writes.
+    // The entry the save writes, and its stored keys.
+    Lancamento paraSalvar() const;
     QVariantMap mapaParaSalvar() const;
 
     Q_INVOKABLE void salvar() { executarSalvar(); }
@@ -97,6 +99,7 @@ private:
     QString m_obraId;
     QStringList m_nomesEtapas;
     QVariantMap m_lancamento;
+    Lancamento m_entrada; // m_lancamento as read
     QString m_descricao;
     QString m_valorTexto;
     QString m_tipo = QStringLiteral("despesa");

@@ -1,10 +1,13 @@
 #include "screens/area_cliente/tabs/financeiro/ClienteFinanceiroState.h"
 
-#include "backend/Backend.h"
+#include "backend/BackendError.h"
 #include "core/ModuleFiles.h"
+#include "domain/DataContext.h"
+#include "domain/conta/UsuariosRepository.h"
+#include "domain/financeiro/LancamentosRepository.h"
+#include "domain/financeiro/MetricasFinanceiras.h"
+#include "domain/obras/ObrasRepository.h"
 #include "l10n/AppLocalizations.h"
-#include "models/FollowProject.h"
-#include "models/Lancamento.h"
 #include "models/Obra.h"
 #include "pdf/ExtratoFinanceiroPdf.h"
 #include "services/AppContext.h"
@@ -14,6 +17,7 @@
 #include "services/TextoDoErro.h"
 #include "theme/LocaleService.h"
 #include "utils/CurrencyHelper.h"
+#include "widgets/DocumentListModel.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -45,6 +49,7 @@ QString moedaDoCliente(const QString &idioma, double valor)
 
 ClienteFinanceiroState::ClienteFinanceiroState(QObject *parent)
     : ControladorTela(parent)
+    , m_cartoes(new DocumentListModel(this))
 {
     connect(this, &ControladorTela::catalogoChanged, this, [this] {
         recalcular();
@@ -74,28 +79,17 @@ void ClienteFinanceiroState::setObraId(const QString &id)
 
 void ClienteFinanceiroState::iniciar()
 {
-    Backend *b = backend();
     m_subObra.remove();
     m_subLancamentos.remove();
-    if (!b || m_obraId.isEmpty())
+    const std::shared_ptr<const AppServices> s = services();
+    if (!s || !s->data || !s->data->available() || m_obraId.isEmpty())
         return;
-    m_subObra = followProject(b, this, m_obraId,
-                              [this](const std::optional<QVariantMap> &projeto) { processarObra(projeto); },
-                              &lcClienteFinanceiro);
-    m_subLancamentos = b->db()
-                           .collection(Obra::caminhoSub(m_obraId, Obra::Sub::financeiro))
-                           .orderBy(Lancamento::Chave::data, docdb::Direction::Descending)
-                           .addSnapshotListener(
-                               this,
-                               [this](const docdb::QuerySnapshot &snap) {
-                                   QVariantList lista;
-                                   for (const docdb::DocumentSnapshot &d : snap.docs())
-                                       lista.append(d.data());
-                                   processarLancamentos(lista);
-                               },
-                               [](const BackendError &e) {
-                                   qCDebug(lcClienteFinanceiro) << "entries not followed:" << e.what();
-                               });
+    m_subObra = ObrasRepository(s->data).listen(
+        m_obraId, this, [this](const std::optional<QVariantMap> &projeto, ReadInfo) { processarObra(projeto); },
+        [](const BackendError &e) { qCDebug(lcClienteFinanceiro) << "project not followed:" << e.what(); });
+    m_subLancamentos = LancamentosRepository(s->data).listen(
+        m_obraId, this, [this](const QList<Lancamento> &entradas, ReadInfo) { processarLancamentos(entradas); },
+        [](const BackendError &e) { qCDebug(lcClienteFinanceiro) << "entries not followed:" << e.what(); });
 }
 
 void ClienteFinanceiroState::processarObra(const std::optional<QVariantMap> &dados)
@@ -106,7 +100,7 @@ void ClienteFinanceiroState::processarObra(const std::optional<QVariantMap> &dad
     Q_EMIT dadosChanged();
 }
 
-void ClienteFinanceiroState::processarLancamentos(const QVariantList &entradas)
+void ClienteFinanceiroState::processarLancamentos(const QList<Lancamento> &entradas)
 {
     m_lancamentosRecebidos = true;
     m_lancamentos = entradas;
@@ -217,39 +211,36 @@ void ClienteFinanceiroState::recalcular()
     const QString idioma = app() ? app()->locale()->languageCode() : QStringLiteral("pt");
     const QVariantMap obra = m_obra.value_or(QVariantMap());
 
-    // The figures: always over every entry of the stream.
-    const QVariantMap metricas = Lancamento::metricas(obra, m_lancamentos);
-    const double fisico = m_obra ? Lancamento::progressoFisicoCliente(obra) : 0.0;
-    const double contrato = Lancamento::contratoDoCabecalho(obra);
-    const double financeiro = metricas.value(QStringLiteral("total_vinculado")).toDouble() / contrato * 100.0;
+    // The figures: always over every entry of the stream, with the client's progress rule.
+    const double fisico = m_obra ? financeiro::progressoFisicoCliente(obra) : 0.0;
+    const financeiro::Resumo resumo =
+        financeiro::resumo(obra, financeiro::Metricas::de(obra, m_lancamentos), fisico,
+                           QStringLiteral("Nenhuma etapa cadastrada."), QStringLiteral("Etapas não nomeadas."));
+    const financeiro::Metricas &metricas = resumo.metricas;
     double pago = 0;
     QSet<QString> nomes;
-    for (const QVariant &item : std::as_const(m_lancamentos)) {
-        const QVariantMap e = item.toMap();
-        if (Lancamento::receitaExata(e))
-            pago += Lancamento::valor(e);
-        const QString etapa = Lancamento::texto(e, Lancamento::Chave::etapaVinculada);
-        if (!etapa.isEmpty())
-            nomes.insert(etapa);
+    for (const Lancamento &e : std::as_const(m_lancamentos)) {
+        if (e.receitaExata())
+            pago += e.quantia();
+        if (e.vinculadaAEtapa())
+            nomes.insert(e.etapa());
     }
     m_nomesEtapas = QStringList(nomes.begin(), nomes.end());
     std::sort(m_nomesEtapas.begin(), m_nomesEtapas.end());
-    const double area = metricas.value(QStringLiteral("area")).toDouble();
+    const double area = metricas.area;
     m_figuras = {
         {QStringLiteral("fisico"), fisico},
         {QStringLiteral("fisicoTexto"), QString::number(fisico, 'f', 1) + QStringLiteral("%")},
         {QStringLiteral("fracaoFisica"), std::clamp(fisico / 100.0, 0.0, 1.0)},
-        {QStringLiteral("contratoCabecalho"), moedaDoCliente(idioma, contrato)},
-        {QStringLiteral("contratoSimples"), moedaDoCliente(idioma, Lancamento::contrato(obra))},
-        {QStringLiteral("financeiroPct"), financeiro},
-        {QStringLiteral("eficiencia"), Lancamento::nomeEficiencia(Lancamento::eficiencia(financeiro, fisico))},
-        {QStringLiteral("etapasTexto"), Lancamento::listaEtapasTexto(obra, QStringLiteral("Nenhuma etapa cadastrada."),
-                                                                     QStringLiteral("Etapas não nomeadas."))},
+        {QStringLiteral("contratoCabecalho"), moedaDoCliente(idioma, resumo.contrato)},
+        {QStringLiteral("contratoSimples"), moedaDoCliente(idioma, financeiro::contrato(obra))},
+        {QStringLiteral("financeiroPct"), resumo.financeiroPct},
+        {QStringLiteral("eficiencia"), financeiro::nomeEficiencia(resumo.eficiencia)},
+        {QStringLiteral("etapasTexto"), resumo.etapasTexto},
         {QStringLiteral("totalPago"), moedaDoCliente(idioma, pago)},
-        {QStringLiteral("totalGeral"), moedaDoCliente(idioma, metricas.value(QStringLiteral("total_geral")).toDouble())},
-        {QStringLiteral("totalAdm"), moedaDoCliente(idioma, metricas.value(QStringLiteral("total_adm")).toDouble())},
-        {QStringLiteral("custoM2"), area > 0 ? moedaDoCliente(idioma, metricas.value(QStringLiteral("custo_m2")).toDouble())
-                                             : QStringLiteral("--")},
+        {QStringLiteral("totalGeral"), moedaDoCliente(idioma, metricas.totalGeral)},
+        {QStringLiteral("totalAdm"), moedaDoCliente(idioma, metricas.totalAdm)},
+        {QStringLiteral("custoM2"), area > 0 ? moedaDoCliente(idioma, metricas.custoM2) : QStringLiteral("--")},
         {QStringLiteral("areaTexto"), area > 0 ? t.clientFinKpiAreaValid(QString::number(area, 'f', 1))
                                                : t.clientFinKpiAreaInvalid()},
         {QStringLiteral("temArea"), area > 0},
@@ -260,35 +251,34 @@ void ClienteFinanceiroState::recalcular()
     const QDateTime de = m_inicio ? QDateTime(*m_inicio, QTime(0, 0)) : QDateTime();
     const QDateTime ate = m_fim ? QDateTime(*m_fim, QTime(23, 59, 59)) : QDateTime();
     m_filtradas.clear();
-    m_cartoes.clear();
-    for (const QVariant &item : std::as_const(m_lancamentos)) {
-        const QVariantMap e = item.toMap();
-        if (!busca.isEmpty() && !Lancamento::texto(e, Lancamento::Chave::descricao).toLower().contains(busca))
+    QList<DocumentListModel::Documento> cartoes;
+    for (const Lancamento &e : std::as_const(m_lancamentos)) {
+        if (!busca.isEmpty() && !e.descricao.value_or(QString()).toLower().contains(busca))
             continue;
-        const QVariant data = e.value(Lancamento::Chave::data);
-        const bool temData = data.metaType().id() == QMetaType::QDateTime;
         if (m_inicio) {
-            if (!temData)
+            if (!e.data)
                 continue;
-            const QDateTime local = data.toDateTime().toLocalTime();
+            const QDateTime local = e.data->toLocalTime();
             if (local < de || local > ate)
                 continue;
         }
-        if (m_etapa && Lancamento::texto(e, Lancamento::Chave::etapaVinculada) != *m_etapa)
+        if (m_etapa && e.etapa() != *m_etapa)
             continue;
         m_filtradas.append(e);
-        const QVariant descricao = e.value(Lancamento::Chave::descricao);
-        m_cartoes.append(QVariantMap{
-            {QStringLiteral("entrada"), e},
-            {QStringLiteral("receita"), Lancamento::receitaExata(e)},
-            {QStringLiteral("descricao"), (!descricao.isValid() || descricao.isNull()) ? t.financeListNoDesc() : descricao.toString()},
-            {QStringLiteral("data"), temData ? data.toDateTime().toLocalTime().toString(ingles(idioma) ? QStringLiteral("MM/dd/yyyy")
-                                                                                                       : QStringLiteral("dd/MM/yyyy"))
-                                             : QStringLiteral("-")},
-            {QStringLiteral("etapa"), Lancamento::texto(e, Lancamento::Chave::etapaVinculada)},
-            {QStringLiteral("valor"), moedaDoCliente(idioma, Lancamento::valor(e))},
-        });
+        cartoes.append({e.id,
+                        QVariantMap{
+                            {QStringLiteral("entrada"), e.toVariant()},
+                            {QStringLiteral("receita"), e.receitaExata()},
+                            {QStringLiteral("descricao"), e.descricao ? *e.descricao : t.financeListNoDesc()},
+                            {QStringLiteral("data"), e.data ? e.data->toLocalTime().toString(ingles(idioma)
+                                                                                                 ? QStringLiteral("MM/dd/yyyy")
+                                                                                                 : QStringLiteral("dd/MM/yyyy"))
+                                                            : QStringLiteral("-")},
+                            {QStringLiteral("etapa"), e.etapa()},
+                            {QStringLiteral("valor"), moedaDoCliente(idioma, e.quantia())},
+                        }});
     }
+    m_cartoes->aplicar(cartoes);
 }
 
 QCoro::Task<> ClienteFinanceiroState::executarExportacao(bool simples)
@@ -304,7 +294,7 @@ QCoro::Task<> ClienteFinanceiroState::executarExportacao(bool simples)
         }
         co_return;
     }
-    const QVariantList entradas = simples ? m_lancamentos : m_filtradas;
+    const QList<Lancamento> entradas = simples ? m_lancamentos : m_filtradas;
     if (entradas.isEmpty()) {
         mostrarErro(t.clientFinPdfEmpty());
         co_return;
@@ -318,16 +308,17 @@ QCoro::Task<> ClienteFinanceiroState::executarExportacao(bool simples)
         std::optional<QString> logo;
         std::optional<QString> rodape;
         const QString gestor = Obra::texto(obra, Obra::Chave::usuarioId);
-        if (!gestor.isEmpty() && s->readDocument) {
+        if (!gestor.isEmpty() && s->data) {
             try {
-                auto leitura = s->readDocument(QStringLiteral("usuarios/") + gestor, docdb::Source::Default);
-                const std::optional<QVariantMap> doc = co_await leitura;
-                if (doc) {
-                    logo = Obra::texto(*doc, QStringLiteral("logo_empresa_url"));
-                    const QVariantMap config = doc->value(QStringLiteral("config")).toMap();
+                auto leitura = UsuariosRepository(s->data).read(gestor);
+                const std::optional<PerfilUsuario> perfil = co_await leitura;
+                if (perfil) {
+                    const QVariantMap doc = perfil->toMap();
+                    logo = Obra::texto(doc, QStringLiteral("logo_empresa_url"));
+                    const QVariantMap config = doc.value(QStringLiteral("config")).toMap();
                     rodape = config.contains(QStringLiteral("texto_rodape"))
                                  ? Obra::texto(config, QStringLiteral("texto_rodape"))
-                                 : Obra::texto(*doc, QStringLiteral("texto_rodape"));
+                                 : Obra::texto(doc, QStringLiteral("texto_rodape"));
                 }
             } catch (const std::exception &e) {
                 qCWarning(lcClienteFinanceiro).noquote() << "Erro ao buscar dados do gestor: " << textoDoErro(e);
@@ -338,15 +329,15 @@ QCoro::Task<> ClienteFinanceiroState::executarExportacao(bool simples)
         const QString nome = obra.contains(Obra::Chave::nome) ? Obra::texto(obra, Obra::Chave::nome) : QStringLiteral("Obra");
         const QString cliente = obra.contains(Obra::Chave::clienteNome) ? Obra::texto(obra, Obra::Chave::clienteNome)
                                                                         : QStringLiteral("Cliente");
-        const double fisico = Lancamento::progressoFisicoCliente(obra);
+        const double fisico = financeiro::progressoFisicoCliente(obra);
         if (completo) {
             auto extrato = ExtratoFinanceiroPdf::gerarExtratoFinanceiro(*app(), cliente, nome, entradas, fisico,
-                                                                        Lancamento::totalOrcado(obra),
-                                                                        Lancamento::contrato(obra), logo, rodape);
+                                                                        financeiro::totalOrcado(obra),
+                                                                        financeiro::contrato(obra), logo, rodape);
             co_await extrato;
         } else {
             auto extrato = ExtratoFinanceiroPdf::gerarExtratoResumido(*app(), cliente, nome, entradas, fisico,
-                                                                      Lancamento::contrato(obra), logo);
+                                                                      financeiro::contrato(obra), logo);
             co_await extrato;
         }
     } catch (const std::exception &e) {

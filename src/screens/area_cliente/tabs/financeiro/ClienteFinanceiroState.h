@@ -5,7 +5,8 @@
 // entries, the filters of the list (search, date range, stage) and the statement export with its
 // permission. Nothing is written.
 
-#include "backend/docdb/Database.h"
+#include "domain/DocumentRepository.h"
+#include "domain/financeiro/Lancamento.h"
 #include "screens/ControladorTela.h"
 
 #include <QDate>
@@ -17,6 +18,8 @@
 #include <optional>
 
 namespace vindral {
+
+class DocumentListModel;
 
 class ClienteFinanceiroState : public ControladorTela
 {
@@ -33,8 +36,9 @@ class ClienteFinanceiroState : public ControladorTela
     Q_PROPERTY(QVariantMap figuras READ figuras NOTIFY dadosChanged)
     // The stage names the entries carry, distinct and sorted.
     Q_PROPERTY(QStringList nomesEtapas READ nomesEtapas NOTIFY dadosChanged)
-    // The cards of the filtered entries: {entrada, receita, descricao, data, etapa, valor}.
-    Q_PROPERTY(QVariantList cartoes READ cartoes NOTIFY dadosChanged)
+    // The cards of the filtered entries, a row each (the entry's id; `dados`: {entrada, receita,
+    // descricao, data, etapa, valor}).
+    Q_PROPERTY(vindral::DocumentListModel *cartoes READ cartoes CONSTANT)
     Q_PROPERTY(QString busca READ busca WRITE setBusca NOTIFY dadosChanged)
     Q_PROPERTY(QString etapa READ etapa WRITE setEtapa NOTIFY dadosChanged)
     Q_PROPERTY(bool temPeriodo READ temPeriodo NOTIFY dadosChanged)
@@ -57,14 +61,14 @@ public:
     bool eficienciaOferecida() const;
     QVariantMap figuras() const { return m_figuras; }
     QStringList nomesEtapas() const { return m_nomesEtapas; }
-    QVariantList cartoes() const { return m_cartoes; }
+    DocumentListModel *cartoes() const { return m_cartoes; }
     QString busca() const { return m_busca; }
     void setBusca(const QString &b);
     QString etapa() const { return m_etapa.value_or(QString()); }
     void setEtapa(const QString &e); // empty: no stage
     bool temPeriodo() const { return m_inicio.has_value(); }
     QString textoPeriodo() const;
-    QVariantList filtradas() const { return m_filtradas; }
+    QList<Lancamento> filtradas() const { return m_filtradas; }
 
     // The date range from its first to its last day (both included, to 23:59:59); none clears it.
     void setPeriodo(std::optional<QDate> inicio, std::optional<QDate> fim);
@@ -82,7 +86,7 @@ public:
 
     // For tests: the snapshots as the streams deliver them.
     void processarObra(const std::optional<QVariantMap> &dados);
-    void processarLancamentos(const QVariantList &entradas);
+    void processarLancamentos(const QList<Lancamento> &entradas);
 
 Q_SIGNALS:
     void dadosChanged();
@@ -99,17 +103,17 @@ private:
     bool m_obraRecebida = false;
     bool m_lancamentosRecebidos = false;
     std::optional<QVariantMap> m_obra;
-    QVariantList m_lancamentos;
-    QVariantList m_filtradas;
-    QVariantList m_cartoes;
+    QList<Lancamento> m_lancamentos;
+    QList<Lancamento> m_filtradas;
+    DocumentListModel *m_cartoes = nullptr;
     QStringList m_nomesEtapas;
     QVariantMap m_figuras;
     QString m_busca;
     std::optional<QString> m_etapa;
     std::optional<QDate> m_inicio;
     std::optional<QDate> m_fim;
-    docdb::ListenerRegistration m_subObra;
-    docdb::ListenerRegistration m_subLancamentos;
+    Subscription m_subObra;
+    Subscription m_subLancamentos;
 };
 
 } // namespace vindral

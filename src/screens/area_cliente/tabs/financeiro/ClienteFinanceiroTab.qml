@@ -299,7 +299,7 @@ Flickable {
 
         EstadoVazio {
             objectName: "clienteSemLancamentos"
-            visible: estado.detalhado && estado.lancamentosRecebidos && estado.cartoes.length === 0
+            visible: estado.detalhado && estado.lancamentosRecebidos && estado.cartoes.count === 0
             Layout.fillWidth: true
             Layout.preferredHeight: 260
             icon: "attach_money"
@@ -310,11 +310,11 @@ Flickable {
         Repeater {
             model: estado.detalhado ? estado.cartoes : []
             delegate: ClienteTransacaoCard {
-                required property var modelData
+                required property var dados
                 Layout.fillWidth: true
                 Layout.leftMargin: AppTheme.space16
                 Layout.rightMargin: AppTheme.space16
-                cartao: modelData
+                cartao: dados
             }
         }
     }

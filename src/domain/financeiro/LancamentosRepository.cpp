@@ -1,0 +1,68 @@
+#include "domain/financeiro/LancamentosRepository.h"
+
+#include "backend/docdb/Database.h"
+#include "domain/DataContext.h"
+#include "domain/obras/ObrasRepository.h"
+
+namespace vindral {
+
+QString LancamentosRepository::colecao(const QString &obraId)
+{
+    return ObrasRepository::caminhoSub(obraId, Lancamento::Colecao);
+}
+
+QString LancamentosRepository::caminho(const QString &obraId, const QString &id)
+{
+    return colecao(obraId) + QLatin1Char('/') + id;
+}
+
+Subscription LancamentosRepository::listen(const QString &obraId, QObject *receiver,
+                                           std::function<void(const QList<Lancamento> &, ReadInfo)> onNext,
+                                           OnError onError) const
+{
+    const docdb::Query q = context().database().collection(colecao(obraId)).orderBy(Lancamento::Chave::data,
+                                                                                    docdb::Direction::Descending);
+    return listenQuery(
+        q, receiver,
+        [onNext = std::move(onNext)](const QList<StoredDocument> &docs, ReadInfo info) {
+            QList<Lancamento> entradas;
+            entradas.reserve(docs.size());
+            for (const StoredDocument &d : docs)
+                entradas.append(Lancamento::fromDocument(d.id, d.data));
+            onNext(entradas, info);
+        },
+        std::move(onError));
+}
+
+QCoro::Task<QString> LancamentosRepository::add(QString obraId, Lancamento entrada) const
+{
+    auto escrita = create(colecao(obraId), entrada.toMap(Lancamento::Origem::Formulario));
+    const QString id = co_await escrita;
+    co_return id;
+}
+
+QCoro::Task<> LancamentosRepository::update(QString obraId, Lancamento entrada) const
+{
+    auto escrita = DocumentRepository::update(caminho(obraId, entrada.id), entrada.toMap(Lancamento::Origem::Formulario));
+    co_await escrita;
+}
+
+QCoro::Task<> LancamentosRepository::remove(QString obraId, QString id) const
+{
+    auto remocao = DocumentRepository::remove(caminho(obraId, id));
+    co_await remocao;
+}
+
+void LancamentosRepository::addIn(WriteSet &writes, const QString &obraId, Lancamento &entrada,
+                                  Lancamento::Origem origem) const
+{
+    entrada.id = newId(colecao(obraId));
+    replaceIn(writes, caminho(obraId, entrada.id), entrada.toMap(origem));
+}
+
+void LancamentosRepository::removeIn(WriteSet &writes, const QString &obraId, const QString &id) const
+{
+    DocumentRepository::removeIn(writes, caminho(obraId, id));
+}
+
+} // namespace vindral

@@ -1,0 +1,43 @@
+#pragma once
+// The finance entries of a project, `obras/{obraId}/financeiro`: followed live ordered by "data",
+// newest first (an entry without "data" is not in that order, so not listed), the form's new entry
+// and its edit (the form's six keys; every other key stays as stored), a deletion, and the writes
+// of other areas (a purchase's expense) in their write sets.
+
+#include "domain/DocumentRepository.h"
+#include "domain/financeiro/Lancamento.h"
+
+#include <QList>
+
+namespace vindral {
+
+class LancamentosRepository : public DocumentRepository
+{
+public:
+    using DocumentRepository::DocumentRepository;
+    using DocumentRepository::OnError;
+
+    // "obras/{obraId}/financeiro".
+    static QString colecao(const QString &obraId);
+
+    // Follows the entries newest first: called now and after every change.
+    Subscription listen(const QString &obraId, QObject *receiver,
+                        std::function<void(const QList<Lancamento> &, ReadInfo)> onNext,
+                        OnError onError = {}) const;
+
+    // A new entry of the form with a generated id; answers the id.
+    QCoro::Task<QString> add(QString obraId, Lancamento entrada) const;
+    // Writes the form's six keys over the stored entry `entrada.id`; fails with "not-found" when it
+    // does not exist.
+    QCoro::Task<> update(QString obraId, Lancamento entrada) const;
+    QCoro::Task<> remove(QString obraId, QString id) const;
+
+    // A new entry of the writer `origem` in the write set, with a generated id set on `entrada`.
+    void addIn(WriteSet &writes, const QString &obraId, Lancamento &entrada, Lancamento::Origem origem) const;
+    void removeIn(WriteSet &writes, const QString &obraId, const QString &id) const;
+
+private:
+    static QString caminho(const QString &obraId, const QString &id);
+};
+
+} // namespace vindral

@@ -1,0 +1,190 @@
+#include "domain/financeiro/MetricasFinanceiras.h"
+
+#include "domain/DocumentFields.h"
+#include "domain/financeiro/Lancamento.h"
+
+#include <QStringList>
+#include <QVariantList>
+
+#include <algorithm>
+
+namespace vindral::financeiro {
+
+namespace {
+
+double numero(const QVariantMap &m, const QString &chave)
+{
+    return DocumentReader(m).number(chave);
+}
+
+QVariantList etapas(const QVariantMap &obra)
+{
+    return obra.value(QStringLiteral("etapas")).toList();
+}
+
+QString texto(const QVariantMap &m, const QString &chave)
+{
+    const QVariant v = m.value(chave);
+    return v.metaType().id() == QMetaType::QString ? v.toString() : QString();
+}
+
+} // namespace
+
+void Metricas::somar(const Lancamento &e)
+{
+    if (e.despesaExata())
+        somarDespesa(e.quantia(), e.vinculadaAEtapa());
+}
+
+void Metricas::somarDespesa(double valor, bool vinculada)
+{
+    totalGeral += valor;
+    (vinculada ? totalVinculado : totalAdm) += valor;
+}
+
+void Metricas::fecharCom(const QVariantMap &obra)
+{
+    area = numero(obra, QStringLiteral("area_total"));
+    if (!(area > 0))
+        area = numero(obra, QStringLiteral("area"));
+    custoM2 = area > 0 ? totalGeral / area : totalGeral;
+}
+
+QVariantMap Metricas::toMap() const
+{
+    return {{QStringLiteral("total_geral"), totalGeral},
+            {QStringLiteral("total_vinculado"), totalVinculado},
+            {QStringLiteral("total_adm"), totalAdm},
+            {QStringLiteral("custo_m2"), custoM2},
+            {QStringLiteral("area"), area}};
+}
+
+Metricas Metricas::de(const QVariantMap &obra, const QList<Lancamento> &entradas)
+{
+    Metricas m;
+    for (const Lancamento &e : entradas)
+        m.somar(e);
+    m.fecharCom(obra);
+    return m;
+}
+
+double contrato(const QVariantMap &obra)
+{
+    return numero(obra, QStringLiteral("valor_contrato"));
+}
+
+double contratoDoCabecalho(const QVariantMap &obra)
+{
+    const double c = contrato(obra);
+    return c > 0 ? c : 1.0;
+}
+
+double totalOrcado(const QVariantMap &obra)
+{
+    double total = 0;
+    for (const QVariant &e : etapas(obra))
+        total += numero(e.toMap(), QStringLiteral("valor_orcado"));
+    return total;
+}
+
+Eficiencia eficiencia(double financeiroPct, double fisicoPct)
+{
+    const double d = financeiroPct - fisicoPct;
+    if (d > 5)
+        return Eficiencia::Adiantado;
+    if (d < -5)
+        return Eficiencia::Seguranca;
+    return Eficiencia::Equilibrado;
+}
+
+QString nomeEficiencia(Eficiencia e)
+{
+    switch (e) {
+    case Eficiencia::Adiantado:
+        return QStringLiteral("adiantado");
+    case Eficiencia::Seguranca:
+        return QStringLiteral("seguranca");
+    case Eficiencia::Equilibrado:
+        break;
+    }
+    return QStringLiteral("equilibrado");
+}
+
+double progressoFisicoHub(const QVariantMap &obra, double contrato)
+{
+    const QVariantList lista = etapas(obra);
+    if (lista.isEmpty())
+        return 0;
+    bool algumPeso = false;
+    double somaPesos = 0, feito = 0;
+    for (const QVariant &item : lista) {
+        const QVariantMap e = item.toMap();
+        const double peso = numero(e, QStringLiteral("peso"));
+        if (peso > 0)
+            algumPeso = true;
+        somaPesos += peso;
+        feito += numero(e, QStringLiteral("concluido")) * peso;
+    }
+    if (algumPeso && somaPesos > 0) {
+        const double divisor = (somaPesos > 99 && somaPesos < 101) ? 100.0 : somaPesos;
+        return std::min(feito / divisor, 100.0);
+    }
+    if (contrato <= 0)
+        return 0;
+    double executado = 0;
+    for (const QVariant &item : lista) {
+        const QVariantMap e = item.toMap();
+        executado += numero(e, QStringLiteral("valor_orcado")) * numero(e, QStringLiteral("concluido")) / 100.0;
+    }
+    return std::min(executado / contrato * 100.0, 100.0);
+}
+
+double progressoFisicoCliente(const QVariantMap &obra)
+{
+    for (const char *chave : {"percentual", "percentual_fisico", "progresso"}) {
+        const QString k = QLatin1String(chave);
+        if (!obra.contains(k))
+            continue;
+        const double v = numero(obra, k);
+        return (v > 0 && v <= 1) ? v * 100.0 : v;
+    }
+    const QVariantList lista = etapas(obra);
+    if (lista.isEmpty())
+        return 0;
+    double soma = 0;
+    for (const QVariant &e : lista)
+        soma += numero(e.toMap(), QStringLiteral("concluido"));
+    return soma / lista.size();
+}
+
+QString listaEtapasTexto(const QVariantMap &obra, const QString &semEtapas, const QString &naoNomeadas)
+{
+    const QVariantList lista = etapas(obra);
+    if (lista.isEmpty())
+        return semEtapas;
+    QStringList nomes;
+    for (const QVariant &item : lista) {
+        const QVariantMap e = item.toMap();
+        QString n = texto(e, QStringLiteral("titulo"));
+        if (!e.contains(QStringLiteral("titulo")) || e.value(QStringLiteral("titulo")).isNull())
+            n = texto(e, QStringLiteral("nome"));
+        if (!n.isEmpty())
+            nomes.append(n);
+    }
+    return nomes.isEmpty() ? naoNomeadas : nomes.join(QStringLiteral(", "));
+}
+
+Resumo resumo(const QVariantMap &obra, Metricas metricas, double fisicoPct, const QString &semEtapas,
+              const QString &naoNomeadas)
+{
+    Resumo r;
+    metricas.fecharCom(obra);
+    r.metricas = metricas;
+    r.contrato = contratoDoCabecalho(obra);
+    r.financeiroPct = metricas.totalVinculado / r.contrato * 100.0;
+    r.eficiencia = eficiencia(r.financeiroPct, fisicoPct);
+    r.etapasTexto = listaEtapasTexto(obra, semEtapas, naoNomeadas);
+    return r;
+}
+
+} // namespace vindral::financeiro
