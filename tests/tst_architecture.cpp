@@ -221,7 +221,6 @@ const QStringList kNotYetOnRepositories = {
     QStringLiteral("screens/ControladorTela.cpp"),
     QStringLiteral("screens/ControladorTela.h"),
     QStringLiteral("screens/area_cliente/tabs/financeiro/ClienteFinanceiroState.cpp"),
-    QStringLiteral("screens/cronograma/CronogramaViewState.cpp"),
     QStringLiteral("screens/dashboard/DashboardController.cpp"),
     QStringLiteral("screens/diarios/DiariosViewState.cpp"),
     QStringLiteral("screens/diarios/RelatoriosViewState.cpp"),
@@ -229,7 +228,6 @@ const QStringList kNotYetOnRepositories = {
     QStringLiteral("screens/financeiro/ModalLancamentoState.cpp"),
     QStringLiteral("screens/inicio/VerificacaoInicialState.cpp"),
     QStringLiteral("screens/login/CadastroUsuarioTelaState.cpp"),
-    QStringLiteral("screens/membros/MembrosViewState.cpp"),
     QStringLiteral("widgets/WidgetState.cpp"),
     QStringLiteral("widgets/WidgetState.h"),
 };
