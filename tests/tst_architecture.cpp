@@ -220,12 +220,10 @@ const QRegularExpression &directDataAccess()
 const QStringList kNotYetOnRepositories = {
     QStringLiteral("screens/ControladorTela.cpp"),
     QStringLiteral("screens/ControladorTela.h"),
-    QStringLiteral("screens/cronograma/CronogramaViewState.cpp"),
     QStringLiteral("screens/dashboard/DashboardController.cpp"),
     QStringLiteral("screens/diarios/DiariosViewState.cpp"),
     QStringLiteral("screens/inicio/VerificacaoInicialState.cpp"),
     QStringLiteral("screens/login/CadastroUsuarioTelaState.cpp"),
-    QStringLiteral("screens/membros/MembrosViewState.cpp"),
     QStringLiteral("widgets/WidgetState.cpp"),
     QStringLiteral("widgets/WidgetState.h"),
 };

@@ -114,6 +114,15 @@ namespace {
 // The key of a finance entry that names its stage.
 const QString kEtapaVinculada = QStringLiteral("etapa_vinculada");
 
+QList<QVariantMap> dadosDe(const QList<StoredDocument> &docs)
+{
+    QList<QVariantMap> dados;
+    dados.reserve(docs.size());
+    for (const StoredDocument &d : docs)
+        dados.append(d.data);
+    return dados;
+}
+
 } // namespace
 
 QCoro::Task<> ObrasRepository::saveStages(QString obraId, QVariantMap campos,
@@ -143,12 +152,44 @@ QCoro::Task<> ObrasRepository::saveStages(QString obraId, QVariantMap campos,
 QCoro::Task<QList<QVariantMap>> ObrasRepository::financeEntries(QString obraId) const
 {
     auto leitura = readAll(context().database().collection(caminhoSub(obraId, Obra::Sub::financeiro)));
+    co_return dadosDe(co_await leitura);
+}
+
+QCoro::Task<QList<QVariantMap>> ObrasRepository::financeEntries(QString obraId, QString etapa) const
+{
+    auto leitura = readAll(context().database().collection(caminhoSub(obraId, Obra::Sub::financeiro))
+                               .where(kEtapaVinculada, docdb::Op::Equal, etapa));
+    co_return dadosDe(co_await leitura);
+}
+
+QCoro::Task<> ObrasRepository::invite(QString obraId, QVariantMap membro, QString email) const
+{
+    auto escrita = update(obraId, Obra::convite(membro, email));
+    co_await escrita;
+}
+
+QCoro::Task<> ObrasRepository::startGrace(QString obraId, QVariantMap entrada, QVariantMap emCarencia) const
+{
+    // Never a moment without the member: the entry and its copy in grace together.
+    WriteSet lote(context());
+    DocumentRepository::updateIn(lote, caminho(obraId), {{Obra::Chave::membros, docdb::FieldValue::arrayRemove({entrada})}});
+    DocumentRepository::updateIn(lote, caminho(obraId), {{Obra::Chave::membros, docdb::FieldValue::arrayUnion({emCarencia})}});
+    auto escrita = lote.commit();
+    co_await escrita;
+}
+
+QCoro::Task<> ObrasRepository::removeMember(QString obraId, QVariantMap entrada, QString email) const
+{
+    auto escrita = update(obraId, {{Obra::Chave::membros, docdb::FieldValue::arrayRemove({entrada})},
+                                   {Obra::Chave::membrosEmails, docdb::FieldValue::arrayRemove({email})}});
+    co_await escrita;
+    const QString acessos = caminhoSub(obraId, Obra::Sub::membros);
+    auto leitura = readAll(context().database().collection(acessos).where(Obra::ChaveMembro::email, docdb::Op::Equal, email));
     const QList<StoredDocument> docs = co_await leitura;
-    QList<QVariantMap> entradas;
-    entradas.reserve(docs.size());
-    for (const StoredDocument &d : docs)
-        entradas.append(d.data);
-    co_return entradas;
+    for (const StoredDocument &d : docs) {
+        auto exclusao = remove(acessos + QLatin1Char('/') + d.id);
+        co_await exclusao;
+    }
 }
 
 QCoro::Task<QString> ObrasRepository::addRegressionEntry(QString obraId, QVariantMap entrada) const

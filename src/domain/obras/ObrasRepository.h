@@ -62,8 +62,17 @@ public:
     // linked to the new one in the same write set, all or none; else the project alone is
     // updated. The caller keeps the repository until it ends.
     QCoro::Task<> saveStages(QString obraId, QVariantMap campos, QList<std::pair<QString, QString>> renomeacoes) const;
-    // The finance entries of the project as stored (no order), for the amount paid per stage.
+    // The finance entries of the project as stored (no order), for the amount paid per stage;
+    // with a stage's name, only those linked to it (`etapa_vinculada`).
     QCoro::Task<QList<QVariantMap>> financeEntries(QString obraId) const;
+    QCoro::Task<QList<QVariantMap>> financeEntries(QString obraId, QString etapa) const;
+    // The members' list of the project (`membros`, `membros_emails`): an invitation adds the
+    // entry and the address; a grace period replaces the entry by its copy in grace in one write
+    // set; a removal takes the entry and the address out and deletes the member's grants
+    // (`membros/{uid}` with that address). The caller keeps the repository until each ends.
+    QCoro::Task<> invite(QString obraId, QVariantMap membro, QString email) const;
+    QCoro::Task<> startGrace(QString obraId, QVariantMap entrada, QVariantMap emCarencia) const;
+    QCoro::Task<> removeMember(QString obraId, QVariantMap entrada, QString email) const;
     // Adds the automatic daily-report entry of a project going back (`diarios`); answers its id.
     QCoro::Task<QString> addRegressionEntry(QString obraId, QVariantMap entrada) const;
 };

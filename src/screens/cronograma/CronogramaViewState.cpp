@@ -1,15 +1,18 @@
 #include "screens/cronograma/CronogramaViewState.h"
 
-#include "backend/Backend.h"
+#include "backend/BackendError.h"
 #include "core/Clock.h"
 #include "core/ModuleFiles.h"
+#include "domain/DataContext.h"
+#include "domain/obras/Etapa.h"
+#include "domain/obras/Obra.h"
+#include "domain/obras/ObrasRepository.h"
+#include "domain/obras/ProgressoCronograma.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/SupportedLocales.h"
-#include "models/Etapa.h"
-#include "models/FollowProject.h"
-#include "models/Obra.h"
 #include "pdf/MedicaoPdfService.h"
 #include "services/AppContext.h"
+#include "services/AppServices.h"
 #include "services/DialogHost.h"
 #include "services/MessageBarService.h"
 #include "services/TextoDoErro.h"
@@ -27,7 +30,6 @@ Q_LOGGING_CATEGORY(lcCronograma, "vindral.schedule")
 
 namespace {
 
-constexpr qint64 kDiaMs = 24LL * 60 * 60 * 1000;
 constexpr qint64 kEsperaRelatorioMs = 150;
 
 // A date of the project map: a timestamp (a date-time); none otherwise.
@@ -95,6 +97,7 @@ void CronogramaViewState::setApp(AppContext *app)
     if (m_app == app)
         return;
     m_app = app;
+    m_data = app ? AppServices::fromApp(*app, this).data : nullptr;
     Q_EMIT appChanged();
     acompanhar();
     recalcular();
@@ -159,9 +162,10 @@ QDateTime CronogramaViewState::agora() const
 void CronogramaViewState::acompanhar()
 {
     m_listener.remove();
-    m_listener = followProject(m_app ? m_app->backend() : nullptr, this, m_obraId,
-                               [this](const std::optional<QVariantMap> &projeto) { aplicarProjeto(projeto); },
-                               &lcCronograma);
+    if (!m_data || !m_data->available() || m_obraId.isEmpty())
+        return;
+    m_listener = ObrasRepository(m_data).follow(
+        m_obraId, this, [this](const std::optional<QVariantMap> &projeto) { aplicarProjeto(projeto); }, &lcCronograma);
 }
 
 void CronogramaViewState::aplicarProjeto(const std::optional<QVariantMap> &projeto)
@@ -192,20 +196,7 @@ double CronogramaViewState::calcularProgressoFisico(const std::optional<QVariant
         if (v.isValid() && !v.isNull())
             contrato = Etapa::numero(*projeto, Obra::Chave::valorContrato);
     }
-    double soma = 0;
-    double pesos = 0;
-    for (const QVariant &item : etapas) {
-        const QVariantMap e = item.toMap();
-        const double c = Etapa::numero(e, Etapa::Chave::concluido);
-        double w = Etapa::numero(e, Etapa::Chave::peso);
-        if (w <= 0 && contrato > 0)
-            w = Etapa::numero(e, Etapa::Chave::valorOrcado) / contrato * 100.0;
-        if (w <= 0)
-            w = 100.0 / double(etapas.size());
-        soma += c * w;
-        pesos += w;
-    }
-    return pesos > 0 ? soma / pesos : 0.0;
+    return progresso::fisicoDoCronograma(etapas, contrato);
 }
 
 double CronogramaViewState::calcularProgressoEsperado(const std::optional<QVariantMap> &projeto, const QDateTime &agora)
@@ -216,11 +207,7 @@ double CronogramaViewState::calcularProgressoEsperado(const std::optional<QVaria
     const std::optional<QDateTime> fim = fimDoProjeto(*projeto);
     if (!inicio || !fim)
         return 0.0;
-    const qint64 total = inicio->msecsTo(*fim) / kDiaMs;
-    if (total <= 0)
-        return 0.0;
-    const qint64 decorridos = inicio->msecsTo(agora) / kDiaMs;
-    return std::clamp(double(decorridos) / double(total) * 100.0, 0.0, 100.0);
+    return progresso::esperadoHub(*inicio, *fim, agora);
 }
 
 QString CronogramaViewState::veredito(double desvio)
@@ -406,16 +393,15 @@ QCoro::Task<> CronogramaViewState::gerarRelatorioMedicao(int indice)
         const QString nomeArmazenado = nome.isValid() && !nome.isNull() ? nome.toString() : QString();
         LeitorLancamentos leitor = m_leitor;
         if (!leitor) {
-            leitor = [app](QString id, QString n) -> QCoro::Task<QVariantList> {
-                if (!app || !app->backend())
+            leitor = [data = m_data](QString id, QString n) -> QCoro::Task<QVariantList> {
+                if (!data)
                     throw BackendError(QStringLiteral("unavailable"), QStringLiteral("backend indisponível"));
-                auto leitura = app->backend()->db().collection(Obra::caminhoSub(id, Obra::Sub::financeiro))
-                                   .where(QStringLiteral("etapa_vinculada"), docdb::Op::Equal, n)
-                                   .get();
-                const docdb::QuerySnapshot snap = co_await leitura;
+                const ObrasRepository obras(data);
+                auto leitura = obras.financeEntries(id, n);
+                const QList<QVariantMap> entradas = co_await leitura;
                 QVariantList lista;
-                for (const docdb::DocumentSnapshot &d : snap.docs())
-                    lista.append(d.data());
+                for (const QVariantMap &e : entradas)
+                    lista.append(e);
                 co_return lista;
             };
         }

@@ -6,7 +6,7 @@
 // stored stage name, handed with copies of the stage and its sub-stages to the report builder).
 // It writes nothing: the cards' changes go to the hub, which saves.
 
-#include "backend/docdb/Database.h"
+#include "domain/DocumentRepository.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -25,6 +25,7 @@ namespace vindral {
 
 class AppContext;
 class AppLocalizations;
+class DataContext;
 
 class CronogramaViewState : public QObject
 {
@@ -126,6 +127,7 @@ private:
     QDateTime agora() const;
 
     QPointer<AppContext> m_app;
+    std::shared_ptr<const DataContext> m_data;
     QString m_obraId;
     QVariantList m_etapas;
     double m_valorContrato = 0.0;
@@ -134,7 +136,7 @@ private:
     QVariantMap m_cabecalho;
     QVariantList m_cartoes;
     bool m_gerando = false;
-    docdb::ListenerRegistration m_listener;
+    Subscription m_listener;
     LeitorLancamentos m_leitor;
     GeradorRelatorio m_gerador;
 };

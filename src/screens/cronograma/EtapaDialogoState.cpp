@@ -4,7 +4,7 @@
 #include "core/ModuleFiles.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/SupportedLocales.h"
-#include "models/Etapa.h"
+#include "domain/obras/Etapa.h"
 #include "services/AppContext.h"
 #include "services/DialogHost.h"
 #include "utils/CurrencyHelper.h"

@@ -1,12 +1,14 @@
 #include "screens/membros/MembrosViewState.h"
 
-#include "backend/Backend.h"
+#include "backend/BackendError.h"
 #include "backend/CarenciaMembro.h"
 #include "core/Clock.h"
 #include "core/ModuleFiles.h"
+#include "domain/DataContext.h"
+#include "domain/DocumentFields.h"
+#include "domain/obras/Obra.h"
+#include "domain/obras/ObrasRepository.h"
 #include "l10n/AppLocalizations.h"
-#include "models/Obra.h"
-#include "models/TextoDe.h"
 #include "services/AppContext.h"
 #include "services/AppServices.h"
 #include "services/ConviteService.h"
@@ -125,16 +127,16 @@ QString MembrosViewState::nomeObra() const
 void MembrosViewState::ouvir()
 {
     m_listener.remove();
-    if (m_obraId.isEmpty() || !backend())
+    if (m_obraId.isEmpty() || !dadosDisponiveis())
         return;
     m_carregando = true;
     Q_EMIT listaChanged();
     const QPointer<MembrosViewState> self(this);
-    m_listener = backend()->db().doc(Obra::caminho(m_obraId)).addSnapshotListener(
-        this,
-        [self](const docdb::DocumentSnapshot &snap) {
+    m_listener = ObrasRepository(services()->data).listen(
+        m_obraId, this,
+        [self](const std::optional<QVariantMap> &obra, ReadInfo) {
             if (self)
-                self->aplicar(snap);
+                self->aplicar(obra);
         },
         [self](const BackendError &e) {
             qCWarning(lcMembros).noquote() << "members listener ended:" << e.message();
@@ -145,9 +147,14 @@ void MembrosViewState::ouvir()
         });
 }
 
-void MembrosViewState::aplicar(const docdb::DocumentSnapshot &snap)
+bool MembrosViewState::dadosDisponiveis() const
 {
-    const QVariantMap dados = snap.data();
+    return services() && services()->data && services()->data->available();
+}
+
+void MembrosViewState::aplicar(const std::optional<QVariantMap> &obra)
+{
+    const QVariantMap dados = obra.value_or(QVariantMap());
     m_entradas.clear();
     for (const QVariant &e : dados.value(Obra::Chave::membros).toList())
         m_entradas << e;
@@ -155,7 +162,7 @@ void MembrosViewState::aplicar(const docdb::DocumentSnapshot &snap)
     m_carregando = false;
     Q_EMIT listaChanged();
     // The purge runs over the entries of every snapshot with data, for whoever looks.
-    if (snap.exists())
+    if (obra)
         limparMembrosExpirados(m_entradas);
 }
 
@@ -330,7 +337,7 @@ void MembrosViewState::abrirConvite()
 
 QCoro::Task<bool> MembrosViewState::adicionarMembro()
 {
-    if (m_email.trimmed().isEmpty() || m_enviando || !app() || !backend())
+    if (m_email.trimmed().isEmpty() || m_enviando || !app() || !dadosDisponiveis())
         co_return false;
     const QString erro = validarConvite(m_email);
     if (!erro.isEmpty()) {
@@ -362,7 +369,7 @@ QCoro::Task<bool> MembrosViewState::adicionarMembro()
                                  {M::funcao, funcao},
                                  {M::dataConvite, agora()},
                                  {M::status, uid.isEmpty() ? Obra::MembroPendente : Obra::MembroAtivo}};
-        auto escrita = a->backend()->db().doc(Obra::caminho(obraId)).update(Obra::convite(membro, email));
+        auto escrita = ObrasRepository(services()->data).invite(obraId, membro, email);
         co_await escrita;
         auto aviso = ConviteService::enviarConviteEmail(*a, email, funcao, obraId);
         co_await aviso;
@@ -444,21 +451,18 @@ QCoro::Task<> MembrosViewState::confirmarRemocao(int indice)
 
 QCoro::Task<> MembrosViewState::ativarGracePeriod(QVariantMap entrada)
 {
-    if (!app() || !backend())
+    if (!app() || !dadosDisponiveis())
         co_return;
     QPointer<MembrosViewState> self(this);
     AppContext *a = app();
+    const ObrasRepository obras(services()->data);
     QVariantMap copia = entrada;
     copia.insert(M::status, Obra::MembroCarencia);
     copia.insert(M::dataInicioCarencia, agora());
     const QString obraId = m_obraId;
     try {
         // The entry and its copy in grace in one atomic write: never a moment without the member.
-        docdb::WriteBatch lote = a->backend()->db().batch();
-        const docdb::DocumentReference obra = a->backend()->db().doc(Obra::caminho(obraId));
-        lote.update(obra, {{Obra::Chave::membros, docdb::FieldValue::arrayRemove({entrada})}});
-        lote.update(obra, {{Obra::Chave::membros, docdb::FieldValue::arrayUnion({copia})}});
-        auto escrita = lote.commit();
+        auto escrita = obras.startGrace(obraId, entrada, copia);
         co_await escrita;
         auto aviso = ConviteService::enviarAvisoCarenciaEmail(*a, emailDe(entrada), obraId);
         co_await aviso;
@@ -473,23 +477,14 @@ QCoro::Task<> MembrosViewState::ativarGracePeriod(QVariantMap entrada)
 
 QCoro::Task<> MembrosViewState::removerAcesso(QVariantMap entrada, QString email)
 {
-    Backend &b = *backend();
-    const QString obraId = m_obraId;
-    auto escrita = b.db().doc(Obra::caminho(obraId)).update(
-        {{Obra::Chave::membros, docdb::FieldValue::arrayRemove({entrada})},
-         {Obra::Chave::membrosEmails, docdb::FieldValue::arrayRemove({email})}});
-    co_await escrita;
-    auto leitura = b.db().collection(Obra::caminhoSub(obraId, Obra::Sub::membros)).where(M::email, docdb::Op::Equal, email).get();
-    const docdb::QuerySnapshot acessos = co_await leitura;
-    for (const docdb::DocumentSnapshot &d : acessos.docs()) {
-        auto exclusao = d.reference().remove();
-        co_await exclusao;
-    }
+    const ObrasRepository obras(services()->data);
+    auto remocao = obras.removeMember(m_obraId, entrada, email);
+    co_await remocao;
 }
 
 QCoro::Task<> MembrosViewState::executarRemocaoImediata(QVariantMap entrada, QString email)
 {
-    if (!app() || !backend())
+    if (!app() || !dadosDisponiveis())
         co_return;
     QPointer<MembrosViewState> self(this);
     AppContext *a = app();
@@ -511,7 +506,7 @@ QCoro::Task<> MembrosViewState::executarRemocaoImediata(QVariantMap entrada, QSt
 
 QCoro::Task<> MembrosViewState::limparMembrosExpirados(QVariantList entradas)
 {
-    if (m_limpeza || !app() || !backend())
+    if (m_limpeza || !app() || !dadosDisponiveis())
         co_return;
     m_limpeza = true;
     QPointer<MembrosViewState> self(this);

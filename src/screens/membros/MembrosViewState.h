@@ -6,7 +6,7 @@
 // 15 days during which the client keeps access. Expired grace periods are purged whenever the
 // section shows the list.
 
-#include "backend/docdb/Database.h"
+#include "domain/DocumentRepository.h"
 #include "screens/ControladorTela.h"
 
 #include <QColor>
@@ -120,7 +120,8 @@ protected:
 
 private:
     void ouvir();
-    void aplicar(const docdb::DocumentSnapshot &snap);
+    void aplicar(const std::optional<QVariantMap> &obra);
+    bool dadosDisponiveis() const;
     QString nomeObra() const;
     QDateTime agora() const;
     // Removes the entry and its address, then every access grant of that address.
@@ -141,7 +142,7 @@ private:
     bool m_removendo = false;
     bool m_limpeza = false;
     int m_dialogoConvite = 0;
-    docdb::ListenerRegistration m_listener;
+    Subscription m_listener;
 };
 
 } // namespace vindral

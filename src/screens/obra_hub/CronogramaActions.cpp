@@ -1,7 +1,7 @@
 #include "screens/obra_hub/CronogramaActions.h"
 
 #include "core/ModuleFiles.h"
-#include "models/Etapa.h"
+#include "domain/obras/Etapa.h"
 #include "services/DialogHost.h"
 #include "utils/CurrencyHelper.h"
 
