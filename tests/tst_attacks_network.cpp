@@ -494,7 +494,9 @@ private Q_SLOTS:
         // A password hash takes 64 MiB for its time; two run at once.
         QTest::newRow("150 sign-ins with random addresses") << Attack{signInFlood, 2 * 64 + 32} << QVariantMap{};
         QTest::newRow("five slow downloads of 100 MiB") << Attack{slowDownloads} << QVariantMap{};
-        QTest::newRow("40 reset e-mails to one victim") << Attack{emailsToAVictim} << QVariantMap{};
+        // The victim's sign-up hashes a password; on a busy machine the server's start-up hash may
+        // still be running beside it.
+        QTest::newRow("40 reset e-mails to one victim") << Attack{emailsToAVictim, 2 * 64 + 32} << QVariantMap{};
         for (const char *how : {"reset", "delete", "password"})
             QTest::addRow("a live query after %s", how)
                 << Attack{[how](ServerProcess &s) { return liveQueryAfter(s, QLatin1String(how)); }} << QVariantMap{};
