@@ -27,11 +27,7 @@ void installAlbumRules(docdb::Rules &rules, const AccessPolicy &policy)
             }
             return false;
         },
-        [policy](const RuleRequest &r) {
-            return allowedOr(signedIn(r.caller)
-                                 && (isSuperAdmin(r.caller, policy) || readsProject(param(r, "obraId"), r.caller, r.lookup, std::nullopt, policy)),
-                             QueryAccess::Denied);
-        });
+        readersMayList(policy));
 }
 
 } // namespace vindral::access::detail

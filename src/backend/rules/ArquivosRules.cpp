@@ -10,18 +10,8 @@ void installArquivosRules(docdb::Rules &rules, const AccessPolicy &policy)
     // deleted by the owner and the managers.
     rules.add(
         QStringLiteral("obras/{obraId}/arquivos/{id}"),
-        [policy](const RuleRequest &r) {
-            const ProjectRole role = roleIn(param(r, "obraId"), r.caller, r.lookup, std::nullopt, policy);
-            if (!r.isRead())
-                return projectroles::runsProject(role);
-            return isSuperAdmin(r.caller, policy) || role != ProjectRole::None;
-        },
-        [policy](const RuleRequest &r) {
-            return allowedOr(signedIn(r.caller)
-                                 && (isSuperAdmin(r.caller, policy)
-                                     || roleIn(param(r, "obraId"), r.caller, r.lookup, std::nullopt, policy) != ProjectRole::None),
-                             QueryAccess::Denied);
-        });
+        membersReadManagersWrite(policy),
+        membersMayList(policy));
 
     // A project's stored reports, filled by the backend: read by everyone the project is shared
     // with and by the super administrator (the reports section counts them).
@@ -30,11 +20,7 @@ void installArquivosRules(docdb::Rules &rules, const AccessPolicy &policy)
         [policy](const RuleRequest &r) {
             return r.isRead() && (isSuperAdmin(r.caller, policy) || readsProject(param(r, "obraId"), r.caller, r.lookup, std::nullopt, policy));
         },
-        [policy](const RuleRequest &r) {
-            return allowedOr(signedIn(r.caller)
-                                 && (isSuperAdmin(r.caller, policy) || readsProject(param(r, "obraId"), r.caller, r.lookup, std::nullopt, policy)),
-                             QueryAccess::Denied);
-        });
+        readersMayList(policy));
 }
 
 } // namespace vindral::access::detail

@@ -19,11 +19,7 @@ void installDiariosRules(docdb::Rules &rules, const AccessPolicy &policy)
                 return isSuperAdmin(r.caller, policy) || readsProject(obraId, r.caller, r.lookup, std::nullopt, policy);
             return writesReports(roleIn(obraId, r.caller, r.lookup, std::nullopt, policy));
         },
-        [policy](const RuleRequest &r) {
-            return allowedOr(signedIn(r.caller)
-                                 && (isSuperAdmin(r.caller, policy) || readsProject(param(r, "obraId"), r.caller, r.lookup, std::nullopt, policy)),
-                             QueryAccess::Denied);
-        });
+        readersMayList(policy));
 }
 
 } // namespace vindral::access::detail

@@ -12,20 +12,8 @@ void installFinanceiroRules(docdb::Rules &rules, const AccessPolicy &policy)
     // (the hub's save also moves the entries of a renamed stage to the new name).
     rules.add(
         QStringLiteral("obras/{obraId}/financeiro/{id}"),
-        [policy](const RuleRequest &r) {
-            const QString obraId = param(r, "obraId");
-            const ProjectRole role = roleIn(obraId, r.caller, r.lookup, std::nullopt, policy);
-            if (!r.isRead())
-                return projectroles::runsProject(role);
-            return isSuperAdmin(r.caller, policy) || role != ProjectRole::None;
-        },
-        [policy](const RuleRequest &r) {
-            return allowedOr(signedIn(r.caller)
-                                 && (isSuperAdmin(r.caller, policy)
-                                     || roleIn(param(r, "obraId"), r.caller, r.lookup, std::nullopt, policy)
-                                            != ProjectRole::None),
-                             QueryAccess::Denied);
-        });
+        membersReadManagersWrite(policy),
+        membersMayList(policy));
 }
 
 } // namespace vindral::access::detail

@@ -74,6 +74,43 @@ inline QueryAccess signedInQuery(const RuleRequest &r, bool allowed)
     return signedIn(r.caller) ? allowedOr(allowed) : QueryAccess::Denied;
 }
 
+// The rules shared by a project's sub-collections (obras/{obraId}/...):
+
+// A document read by everyone with a role in the project and by the super administrator, written
+// by the owner and the managers only.
+inline auto membersReadManagersWrite(const AccessPolicy &policy)
+{
+    return [policy](const RuleRequest &r) {
+        const ProjectRole role = roleIn(param(r, "obraId"), r.caller, r.lookup, std::nullopt, policy);
+        if (!r.isRead())
+            return projectroles::runsProject(role);
+        return isSuperAdmin(r.caller, policy) || role != ProjectRole::None;
+    };
+}
+
+// Queries by everyone with a role in the project and by the super administrator; anyone else's
+// query is refused whole.
+inline auto membersMayList(const AccessPolicy &policy)
+{
+    return [policy](const RuleRequest &r) {
+        return allowedOr(signedIn(r.caller)
+                             && (isSuperAdmin(r.caller, policy)
+                                 || roleIn(param(r, "obraId"), r.caller, r.lookup, std::nullopt, policy) != ProjectRole::None),
+                         QueryAccess::Denied);
+    };
+}
+
+// Queries by everyone the project is shared with (readsProject) and by the super administrator;
+// anyone else's query is refused whole.
+inline auto readersMayList(const AccessPolicy &policy)
+{
+    return [policy](const RuleRequest &r) {
+        return allowedOr(signedIn(r.caller)
+                             && (isSuperAdmin(r.caller, policy) || readsProject(param(r, "obraId"), r.caller, r.lookup, std::nullopt, policy)),
+                         QueryAccess::Denied);
+    };
+}
+
 // ---- the tool store (AlmoxarifadoRules.cpp), whose right the stored files' rule asks too ----
 
 // The caller holds the tool-store right at project `obraId` of the store `owner`: the project is

@@ -27,13 +27,7 @@ void installSuprimentosRules(docdb::Rules &rules, const AccessPolicy &policy)
             }
             return false;
         },
-        [policy](const RuleRequest &r) {
-            return allowedOr(signedIn(r.caller)
-                                 && (isSuperAdmin(r.caller, policy)
-                                     || roleIn(param(r, "obraId"), r.caller, r.lookup, std::nullopt, policy)
-                                            != ProjectRole::None),
-                             QueryAccess::Denied);
-        });
+        membersMayList(policy));
 }
 
 } // namespace vindral::access::detail
