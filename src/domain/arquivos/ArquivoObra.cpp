@@ -1,6 +1,7 @@
 #include "domain/arquivos/ArquivoObra.h"
 
 #include "domain/DocumentFields.h"
+#include "domain/obras/Obra.h"
 
 namespace vindral {
 
@@ -11,28 +12,6 @@ std::optional<QString> textoPresente(const DocumentReader &d, const QString &cha
     return d.has(chave) ? std::optional<QString>(d.text(chave)) : std::nullopt;
 }
 
-// A stored time: a timestamp, an ISO 8601 text (with or without milliseconds) or milliseconds
-// since the epoch.
-std::optional<QDateTime> tempoGuardado(const QVariant &valor)
-{
-    switch (valor.metaType().id()) {
-    case QMetaType::QDateTime: {
-        const QDateTime d = valor.toDateTime();
-        return d.isValid() ? std::optional<QDateTime>(d) : std::nullopt;
-    }
-    case QMetaType::QString: {
-        QDateTime d = QDateTime::fromString(valor.toString(), Qt::ISODateWithMs);
-        if (!d.isValid())
-            d = QDateTime::fromString(valor.toString(), Qt::ISODate);
-        return d.isValid() ? std::optional<QDateTime>(d) : std::nullopt;
-    }
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-        return QDateTime::fromMSecsSinceEpoch(valor.toLongLong(), Qt::UTC);
-    default:
-        return std::nullopt;
-    }
-}
 
 } // namespace
 
@@ -47,7 +26,7 @@ ArquivoObra ArquivoObra::fromDocument(const QString &id, const QVariantMap &dado
     a.tipo = textoPresente(d, Chave::tipo);
     a.url = d.text(Chave::url);
     a.tamanho = qint64(d.number(Chave::tamanho, double(a.tamanho)));
-    a.dataUpload = tempoGuardado(d.value(Chave::dataUpload));
+    a.dataUpload = Obra::data(d.value(Chave::dataUpload));
     a.autor = d.text(Chave::autor, a.autor);
     return a;
 }
