@@ -541,12 +541,12 @@ private:
         const std::pair<qint64, qint64> whole{0, size - 1};
         if (!value.startsWith("bytes=") || value.contains(','))
             return size > 0 ? std::optional(whole) : std::nullopt;
-        const QByteArray spec = value.mid(6).trimmed();
-        const qsizetype dash = spec.indexOf('-');
+        const QByteArray bounds = value.mid(6).trimmed();
+        const qsizetype dash = bounds.indexOf('-');
         if (dash < 0)
             return size > 0 ? std::optional(whole) : std::nullopt;
         bool okFirst = false, okLast = false;
-        const QByteArray a = spec.left(dash).trimmed(), b = spec.mid(dash + 1).trimmed();
+        const QByteArray a = bounds.left(dash).trimmed(), b = bounds.mid(dash + 1).trimmed();
         if (a.isEmpty()) {
             const qint64 suffix = b.toLongLong(&okLast);
             if (!okLast || suffix <= 0 || size == 0)
