@@ -52,18 +52,6 @@ QCoro::Task<> atualizarDocumento(QPointer<AppContext> app, QString path, QVarian
     co_await escrita;
 }
 
-QCoro::Task<> gravarDocumento(QPointer<AppContext> app, QString path, QVariantMap data)
-{
-    auto escrita = backendOf(app).db().doc(path).set(data);
-    co_await escrita;
-}
-
-QCoro::Task<> apagarDocumento(QPointer<AppContext> app, QString path)
-{
-    auto remocao = backendOf(app).db().doc(path).remove();
-    co_await remocao;
-}
-
 QCoro::Task<> alertar(QPointer<AppContext> app, QString obraId, QString titulo, QString mensagem, QString tipo)
 {
     if (!app || !app->backend())
@@ -100,60 +88,6 @@ QCoro::Task<QString> semEnvio()
 {
     throw BackendError(QStringLiteral("unavailable"), QStringLiteral("Serviço de upload indisponível."));
     co_return {};
-}
-
-QCoro::Task<QString> adicionarDocumento(QPointer<AppContext> app, QString collectionPath, QVariantMap data)
-{
-    auto escrita = backendOf(app).db().collection(collectionPath).add(data);
-    const docdb::DocumentReference ref = co_await escrita;
-    co_return ref.id();
-}
-
-QCoro::Task<QVariantList> lerColecao(QPointer<AppContext> app, QString collectionPath)
-{
-    auto leitura = backendOf(app).db().collection(collectionPath).get();
-    const docdb::QuerySnapshot documentos = co_await leitura;
-    QVariantList lista;
-    lista.reserve(documentos.size());
-    for (const docdb::DocumentSnapshot &d : documentos.docs())
-        lista.append(QVariantMap{{QStringLiteral("id"), d.id()}, {QStringLiteral("dados"), d.data()}});
-    co_return lista;
-}
-
-QCoro::Task<QVariantList> consultarDocumentos(QPointer<AppContext> app, QString collectionPath, QString field,
-                                              QVariant value)
-{
-    auto leitura = backendOf(app).db().collection(collectionPath).where(field, docdb::Op::Equal, value).get();
-    const docdb::QuerySnapshot documentos = co_await leitura;
-    QVariantList lista;
-    lista.reserve(documentos.size());
-    for (const docdb::DocumentSnapshot &d : documentos.docs())
-        lista.append(QVariantMap{{QStringLiteral("id"), d.id()}, {QStringLiteral("dados"), d.data()}});
-    co_return lista;
-}
-
-QCoro::Task<> atualizarEmLote(QPointer<AppContext> app, QList<std::pair<QString, QVariantMap>> updates)
-{
-    docdb::Database db = backendOf(app).db();
-    docdb::WriteBatch lote = db.batch();
-    for (const auto &[path, fields] : updates)
-        lote.update(db.doc(path), fields);
-    auto escrita = lote.commit();
-    co_await escrita;
-}
-
-QCoro::Task<> gravarEmLote(QPointer<AppContext> app, QList<std::pair<QString, std::optional<QVariantMap>>> writes)
-{
-    docdb::Database db = backendOf(app).db();
-    docdb::WriteBatch lote = db.batch();
-    for (const auto &[path, data] : writes) {
-        if (data)
-            lote.set(db.doc(path), *data);
-        else
-            lote.remove(db.doc(path));
-    }
-    auto escrita = lote.commit();
-    co_await escrita;
 }
 
 QCoro::Task<QVariant> chamarFuncao(QPointer<AppContext> app, QString name, QVariant data)
@@ -284,6 +218,9 @@ AppServices AppServices::fromApp(AppContext &context, QObject *owner)
         s.supportEmail = backend->settings().supportEmail();
     }
     s.systemLanguage = QLocale::system().name().section(u'_', 0, 0);
+    s.deploymentSetting = [app](QString key) {
+        return app && app->backend() ? app->backend()->settings().string(key) : QString();
+    };
 
     s.currentUser = [app]() -> std::optional<AuthUser> {
         return app && app->backend() ? app->backend()->auth().currentUser() : std::nullopt;
@@ -310,18 +247,9 @@ AppServices AppServices::fromApp(AppContext &context, QObject *owner)
         context.clock(), [app]() -> Backend * { return app ? app->backend() : nullptr; });
     s.readDocument = [app](QString path, docdb::Source source) { return lerDocumento(app, path, source); };
     s.updateDocument = [app](QString path, QVariantMap fields) { return atualizarDocumento(app, path, fields); };
-    s.setDocument = [app](QString path, QVariantMap data) { return gravarDocumento(app, path, data); };
-    s.deleteDocument = [app](QString path) { return apagarDocumento(app, path); };
     s.enviarAlerta = [app](QString obraId, QString titulo, QString mensagem, QString tipo) {
         return alertar(app, obraId, titulo, mensagem, tipo);
     };
-    s.addDocument = [app](QString collectionPath, QVariantMap data) { return adicionarDocumento(app, collectionPath, data); };
-    s.readCollection = [app](QString collectionPath) { return lerColecao(app, collectionPath); };
-    s.queryDocuments = [app](QString collectionPath, QString field, QVariant value) {
-        return consultarDocumentos(app, collectionPath, field, value);
-    };
-    s.updateDocuments = [app](QList<std::pair<QString, QVariantMap>> updates) { return atualizarEmLote(app, updates); };
-    s.writeDocuments = [app](QList<std::pair<QString, std::optional<QVariantMap>>> writes) { return gravarEmLote(app, writes); };
     s.callFunction = [app](QString name, QVariant data) { return chamarFuncao(app, name, data); };
 
     auto imagens = std::make_shared<ServicosDeImagem>();

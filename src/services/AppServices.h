@@ -57,6 +57,9 @@ struct AppServices
     QString supportEmail;
     // The operating system's language ("pt", "fr", ...).
     QString systemLanguage;
+    // The text of a deployment setting ("flag_service_url", "signup_background_url", ...) as the
+    // backend of the moment has it; empty without a backend.
+    std::function<QString(QString key)> deploymentSetting;
 
     // The session.
     // The signed-in user as last known locally; none when signed out.
@@ -81,31 +84,15 @@ struct AppServices
     // while the application has no backend.
     std::shared_ptr<const DataContext> data;
 
-    // Documents, as the signed-in user.
+    // Documents by path, as the signed-in user: what the services below the screens still use.
     // The document at `path` from the given source; none when it does not exist. Throws the
     // backend's error (also "unavailable" without a backend).
     std::function<QCoro::Task<std::optional<QVariantMap>>(QString path, docdb::Source source)> readDocument;
     // Updates fields of the document at `path` (fails when it does not exist).
     std::function<QCoro::Task<>(QString path, QVariantMap fields)> updateDocument;
-    // Replaces the document at `path` (creating it) with `data`.
-    std::function<QCoro::Task<>(QString path, QVariantMap data)> setDocument;
-    // Deletes the document at `path`.
-    std::function<QCoro::Task<>(QString path)> deleteDocument;
     // The in-app notification of a project event to the project's owner and client members (never
     // the sender); never fails.
     std::function<QCoro::Task<>(QString obraId, QString titulo, QString mensagem, QString tipo)> enviarAlerta;
-    // Adds a document with a generated id to the collection at `path`; answers the new id.
-    std::function<QCoro::Task<QString>(QString collectionPath, QVariantMap data)> addDocument;
-    // Every document of the collection at `path` (no filter, no order), each as {"id", "dados"}.
-    std::function<QCoro::Task<QVariantList>(QString collectionPath)> readCollection;
-    // The documents of the collection at `path` whose `field` equals `value` (no order), each as
-    // {"id", "dados"}.
-    std::function<QCoro::Task<QVariantList>(QString collectionPath, QString field, QVariant value)> queryDocuments;
-    // Updates fields of several documents in one batch: all or none. Each element {path, fields}.
-    std::function<QCoro::Task<>(QList<std::pair<QString, QVariantMap>> updates)> updateDocuments;
-    // Writes several documents in one batch: all or none. Each element {path, data}: the data
-    // replaces the document (creating it), or, when none, the document is deleted.
-    std::function<QCoro::Task<>(QList<std::pair<QString, std::optional<QVariantMap>>> writes)> writeDocuments;
 
     // Backend functions, as the signed-in user: the function's answer, or its error thrown.
     std::function<QCoro::Task<QVariant>(QString name, QVariant data)> callFunction;
