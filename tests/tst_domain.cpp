@@ -1,7 +1,7 @@
 // The base of the domain layer: how a record reads a stored field (absent, null and mistyped
 // values against the record's default), and what every repository inherits from
 // DocumentRepository: pages with a cursor, reads offline, live reads, writes of a WriteSet all or
-// none, and a context without a database.
+// none, what an interceptor sees of a read, and a context without a database.
 
 #include "ServicesTestSupport.h"
 
@@ -219,6 +219,41 @@ private Q_SLOTS:
         await(w.commit());
         QVERIFY(!await(itens.readDocument(caminhoA)));
         QVERIFY(await(itens.readDocument(itens.caminho(QStringLiteral("b")))));
+    }
+
+    // An interceptor (a test's network) sees a read of the local copy only apart from one that
+    // may reach the server, with the document's path (none for a query).
+    void interceptorSeesWhereAReadGoes_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<bool>("query");
+        QTest::addColumn<int>("operation");
+        QTest::newRow("document, default") << int(ReadFrom::Default) << false << int(DataContext::Operation::Read);
+        QTest::newRow("document, server") << int(ReadFrom::Server) << false << int(DataContext::Operation::Read);
+        QTest::newRow("document, local copy") << int(ReadFrom::Cache) << false << int(DataContext::Operation::ReadCache);
+        QTest::newRow("query, default") << int(ReadFrom::Default) << true << int(DataContext::Operation::Read);
+        QTest::newRow("query, local copy") << int(ReadFrom::Cache) << true << int(DataContext::Operation::ReadCache);
+    }
+    void interceptorSeesWhereAReadGoes()
+    {
+        QFETCH(int, from);
+        QFETCH(bool, query);
+        QFETCH(int, operation);
+        Base t;
+        QList<int> vistas;
+        QStringList caminhos;
+        const auto dados = DataContext::intercepted(t.dados, [&](DataContext::Operation op, QString path, QVariantMap) -> QCoro::Task<> {
+            vistas << int(op);
+            caminhos << path;
+            co_return;
+        });
+        const ItensRepository itens(dados);
+        if (query)
+            await(itens.page({}, ReadFrom(from)));
+        else
+            await(itens.readDocument(itens.caminho(QStringLiteral("a")), ReadFrom(from)));
+        QCOMPARE(vistas, QList<int>{operation});
+        QCOMPARE(caminhos, QStringList{query ? QString() : QStringLiteral("itens/a")});
     }
 
     // Without a database every operation fails with "unavailable", and the context says so.

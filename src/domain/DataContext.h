@@ -34,8 +34,9 @@ public:
     // The backend of the moment; null when there is none.
     using BackendSource = std::function<Backend *()>;
 
-    // The operations of the repositories, as an interceptor sees them.
-    enum class Operation { Read, Create, Replace, Update, Merge, Remove, Commit };
+    // The operations of the repositories, as an interceptor sees them: a read that may reach the
+    // server (Read) or one of the local copy only (ReadCache), and the writes.
+    enum class Operation { Read, ReadCache, Create, Replace, Update, Merge, Remove, Commit };
     // Awaited before each read and write of a repository, with the document's path (the
     // collection's for Create; empty for a query or a write set) and the fields written (empty for
     // a read): it may hold the operation, fail it by throwing, or record it. Live reads pass by

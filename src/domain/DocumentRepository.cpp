@@ -36,6 +36,12 @@ QList<StoredDocument> documentsOf(const docdb::QuerySnapshot &snap)
 
 using Operation = DataContext::Operation;
 
+// A read as the interceptor sees it: one of the local copy only, or one that may reach the server.
+Operation readOf(ReadFrom from)
+{
+    return from == ReadFrom::Cache ? Operation::ReadCache : Operation::Read;
+}
+
 // The context's interceptor sees the operation first (a test's network); none: at once.
 QCoro::Task<> interceptar(const DataContext &context, Operation operation, QString path, QVariantMap fields = {})
 {
@@ -102,7 +108,7 @@ DocumentRepository::~DocumentRepository() = default;
 QCoro::Task<RecordPage<StoredDocument>> DocumentRepository::readPage(docdb::Query query, int size, PageCursor after,
                                                                ReadFrom from) const
 {
-    auto espera = interceptar(*m_context, Operation::Read, QString());
+    auto espera = interceptar(*m_context, readOf(from), QString());
     co_await espera;
     query = query.limit(size);
     if (after.m_after)
@@ -136,7 +142,7 @@ Subscription DocumentRepository::listenPage(docdb::Query query, int size, QObjec
 
 QCoro::Task<QList<StoredDocument>> DocumentRepository::readAll(docdb::Query query, ReadFrom from) const
 {
-    auto espera = interceptar(*m_context, Operation::Read, QString());
+    auto espera = interceptar(*m_context, readOf(from), QString());
     co_await espera;
     auto leitura = query.get(sourceOf(from));
     const docdb::QuerySnapshot snap = co_await leitura;
@@ -161,7 +167,7 @@ QCoro::Task<qint64> DocumentRepository::countAll(docdb::Query query) const
 QCoro::Task<std::optional<StoredDocument>> DocumentRepository::readDocument(QString path, ReadFrom from) const
 {
     const std::shared_ptr<const DataContext> context = m_context;
-    auto espera = interceptar(*context, Operation::Read, path);
+    auto espera = interceptar(*context, readOf(from), path);
     co_await espera;
     auto leitura = context->database().doc(path).get(sourceOf(from));
     const docdb::DocumentSnapshot doc = co_await leitura;

@@ -389,7 +389,7 @@ private Q_SLOTS:
         Cadastro k;
         AppServices s = *k.c->services();
         s.data = DataContext::intercepted(s.data, [&k](DataContext::Operation op, QString, QVariantMap) -> QCoro::Task<> {
-            if (op == DataContext::Operation::Read)
+            if (op == DataContext::Operation::Read || op == DataContext::Operation::ReadCache)
                 co_await semResposta(k.f.clock);
         });
         k.c->setServices(std::move(s));
@@ -409,7 +409,7 @@ private Q_SLOTS:
         Cadastro k{QVariantMap()};
         AppServices s = *k.c->services();
         s.data = DataContext::intercepted(s.data, [&k](DataContext::Operation op, QString, QVariantMap) -> QCoro::Task<> {
-            if (op == DataContext::Operation::Read)
+            if (op == DataContext::Operation::Read || op == DataContext::Operation::ReadCache)
                 co_await semResposta(k.f.clock);
         });
         k.c->setServices(std::move(s));
