@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 
 #include <QCoroNetworkReply>
 
@@ -15,23 +16,11 @@ namespace vindral {
 
 namespace {
 
-struct DeleteLater
+// Waits for the reply to finish; at once when it already has (or is gone).
+QCoro::Task<> terminar(QPointer<QNetworkReply> resposta)
 {
-    void operator()(QObject *o) const { o->deleteLater(); }
-};
-
-QCoro::Task<QByteArray> postar(QUrl endereco, QByteArray token, QByteArray corpo, std::shared_ptr<int> status)
-{
-    QNetworkAccessManager rede;
-    QNetworkRequest pedido(endereco);
-    pedido.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-    pedido.setRawHeader("Authorization", "Bearer " + token);
-    std::unique_ptr<QNetworkReply, DeleteLater> resposta(rede.post(pedido, corpo));
-    co_await resposta.get();
-    *status = resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (*status == 0)
-        throw std::runtime_error(resposta->errorString().toStdString());
-    co_return resposta->readAll();
+    if (resposta && !resposta->isFinished())
+        co_await resposta.data();
 }
 
 } // namespace
@@ -61,20 +50,52 @@ QString HttpsFunctions::address() const
 
 QCoro::Task<HttpsFunctions::Answer> HttpsFunctions::post(QString name, QVariantMap data, qint64 timeoutMs) const
 {
+    if (!m_context || !m_context->currentBackend())
+        throw BackendError(QStringLiteral("unavailable"), QStringLiteral("backend indisponível"));
+    const QUrl endereco(address() + QLatin1Char('/') + name);
+    auto pedidoToken = idToken(true);
+    const QString token = co_await pedidoToken;
+    const QByteArray corpo = QJsonDocument::fromVariant(QVariantMap{{QStringLiteral("data"), data}}).toJson(QJsonDocument::Compact);
+    auto envio = postJson(endereco, token, corpo, timeoutMs);
+    const std::optional<Answer> resposta = co_await envio;
+    if (!resposta)
+        throw std::runtime_error("tempo esgotado");
+    co_return *resposta;
+}
+
+QCoro::Task<QString> HttpsFunctions::idToken(bool forceRefresh) const
+{
     Backend *b = m_context ? m_context->currentBackend() : nullptr;
     if (!b)
         throw BackendError(QStringLiteral("unavailable"), QStringLiteral("backend indisponível"));
-    const QUrl endereco(address() + QLatin1Char('/') + name);
+    auto pedido = b->auth().getIdToken(forceRefresh);
+    co_return co_await pedido;
+}
+
+QCoro::Task<std::optional<HttpsFunctions::Answer>> HttpsFunctions::postJson(QUrl url, QString token, QByteArray body,
+                                                                             qint64 timeoutMs) const
+{
+    if (!m_context)
+        throw BackendError(QStringLiteral("unavailable"), QStringLiteral("backend indisponível"));
     Clock &clock = m_context->clock();
-    auto pedidoToken = b->auth().getIdToken(true);
-    const QString token = co_await pedidoToken;
-    const QByteArray corpo = QJsonDocument::fromVariant(QVariantMap{{QStringLiteral("data"), data}}).toJson(QJsonDocument::Compact);
-    auto status = std::make_shared<int>(0);
-    auto envio = withTimeout(clock, postar(endereco, token.toUtf8(), corpo, status), timeoutMs);
-    const std::optional<QByteArray> resposta = co_await envio;
+    QNetworkAccessManager rede;
+    QNetworkRequest pedido(url);
+    pedido.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    pedido.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+    // Owned by the manager, which deletes it when this task ends.
+    QPointer<QNetworkReply> resposta = rede.post(pedido, body);
+    auto espera = withTimeout(clock, terminar(resposta), timeoutMs);
+    const bool noPrazo = co_await espera;
     if (!resposta)
-        throw std::runtime_error("tempo esgotado");
-    co_return Answer{*status, *resposta};
+        throw std::runtime_error("sem resposta");
+    if (!noPrazo) {
+        resposta->abort();
+        co_return std::nullopt;
+    }
+    const int status = resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status == 0)
+        throw std::runtime_error(resposta->errorString().toStdString());
+    co_return Answer{status, resposta->readAll()};
 }
 
 } // namespace vindral

@@ -1,7 +1,8 @@
 #pragma once
 // The backend's HTTPS functions as the signed-in user, without holding the backend: the address
 // they answer at (the setting "functions_base_url", else the file store's address followed by
-// "/functions") and a POST of {"data": ...} with the user's fresh ID token.
+// "/functions") and a POST of {"data": ...} with the user's fresh ID token; for a function whose
+// address and body its caller makes itself, the user's ID token and a POST of a body as given.
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -9,6 +10,9 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <optional>
+
+class QUrl;
 
 namespace vindral {
 
@@ -35,6 +39,14 @@ public:
     // error text when nothing answered and "tempo esgotado" when the wait ran out; the token's
     // BackendError when none could be had.
     QCoro::Task<Answer> post(QString name, QVariantMap data, qint64 timeoutMs) const;
+
+    // The signed-in user's ID token, fresh when `forceRefresh`; throws the backend's error when
+    // none can be had ("unavailable" while there is no backend).
+    QCoro::Task<QString> idToken(bool forceRefresh = false) const;
+    // POSTs `body` unchanged, as JSON, to `url` with `token` as the bearer, waiting at most
+    // `timeoutMs` on the context's clock: none when the wait ran out (the request is then
+    // aborted). Throws std::runtime_error with the network's error text when nothing answered.
+    QCoro::Task<std::optional<Answer>> postJson(QUrl url, QString token, QByteArray body, qint64 timeoutMs) const;
 
 private:
     std::shared_ptr<const DataContext> m_context;

@@ -1,8 +1,9 @@
 #include "screens/diarios/DiariosViewState.h"
 
-#include "backend/Backend.h"
 #include "core/Clock.h"
 #include "domain/DataContext.h"
+#include "domain/HttpsFunctions.h"
+#include "domain/arquivos/StoredFiles.h"
 #include "domain/obras/ObrasRepository.h"
 #include "l10n/AppLocalizations.h"
 #include "models/RdoLista.h"
@@ -11,7 +12,6 @@
 #include "services/AppServices.h"
 #include "services/DialogHost.h"
 
-#include "core/Timeout.h"
 #include "device/UrlLauncher.h"
 #include "services/MessageBarService.h"
 #include "services/RdoLoteFunctions.h"
@@ -21,12 +21,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-
-#include <QCoroNetworkReply>
-
 #include <QLoggingCategory>
 
 namespace vindral {
@@ -429,30 +423,25 @@ DiariosViewState::RespostaExportacao DiariosViewState::lerResposta(int status, c
 
 QUrl DiariosViewState::enderecoExportacao() const
 {
-    Backend *b = m_app ? m_app->backend() : nullptr;
-    if (!b)
+    if (!m_app)
         return {};
-    const QString configurado = b->settings().batchExportEndpoint().trimmed();
+    const AppServices s = AppServices::fromApp(*m_app);
+    if (!s.data->available())
+        return {};
+    const QString configurado = s.deploymentSetting(QStringLiteral("batch_export_endpoint")).trimmed();
     if (!configurado.isEmpty())
         return QUrl(configurado);
-    return RdoLoteFunctions::endereco(b->files().baseUrl());
+    return RdoLoteFunctions::endereco(StoredFiles(s.data).address());
 }
-
-namespace {
-QCoro::Task<> esperarResposta(QPointer<QNetworkReply> resposta)
-{
-    if (resposta && !resposta->isFinished())
-        co_await resposta.data();
-}
-} // namespace
 
 QCoro::Task<> DiariosViewState::exportar()
 {
-    if (m_selecionados.size() < 2 || m_exportando || !m_app || !m_app->backend())
+    if (m_selecionados.size() < 2 || m_exportando || !m_app)
         co_return;
     QPointer<DiariosViewState> self(this);
-    AppContext *app = m_app;
-    const AppServices s = AppServices::fromApp(*app);
+    const AppServices s = AppServices::fromApp(*m_app);
+    if (!s.data->available())
+        co_return;
     const AppLocalizations &l = s.textos();
     const std::optional<AuthUser> user = s.currentUser ? s.currentUser() : std::nullopt;
     if (!user)
@@ -472,41 +461,26 @@ QCoro::Task<> DiariosViewState::exportar()
             progresso = s.dialogs->topId();
         }
         const QStringList ids = m_selecionados;
-        auto token = app->backend()->auth().getIdToken();
+        const HttpsFunctions funcoes(s.data);
+        auto token = funcoes.idToken();
         const QString idToken = co_await token;
         if (!self)
             co_return;
         const QUrl endereco = enderecoExportacao();
         if (!endereco.isValid() || (endereco.scheme() != QLatin1String("http") && endereco.scheme() != QLatin1String("https")))
             throw std::runtime_error(QStringLiteral("endereço de exportação inválido: %1").arg(endereco.toString()).toStdString());
-        QNetworkRequest pedido(endereco);
-        pedido.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-        pedido.setRawHeader("Authorization", "Bearer " + idToken.toUtf8());
-        if (!m_rede)
-            m_rede = new QNetworkAccessManager(this);
-        QPointer<QNetworkReply> resposta = m_rede->post(pedido, corpoExportacao(m_obraId, nomeObra, ids, l.localeName().section(QLatin1Char('_'), 0, 0)));
-        auto espera = esperarResposta(resposta);
-        auto prazo = withTimeout(app->clock(), std::move(espera), LimiteExportacaoMs);
-        const bool noPrazo = co_await prazo;
-        if (!self) {
-            if (resposta)
-                resposta->abort();
+        auto envio = funcoes.postJson(endereco, idToken,
+                                      corpoExportacao(m_obraId, nomeObra, ids, l.localeName().section(QLatin1Char('_'), 0, 0)),
+                                      LimiteExportacaoMs);
+        const std::optional<HttpsFunctions::Answer> resposta = co_await envio;
+        if (!self)
             co_return;
-        }
         if (!resposta)
-            throw std::runtime_error("sem resposta");
-        resposta->deleteLater();
-        if (!noPrazo) {
-            resposta->abort();
             throw std::runtime_error(l.rdoCloudExportTimeout().toStdString());
-        }
-        const int status = resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (status == 0)
-            throw std::runtime_error(resposta->errorString().toStdString());
         if (s.dialogs && progresso && s.dialogs->isOpen(progresso))
             s.dialogs->close(progresso);
         progresso = 0;
-        const RespostaExportacao r = lerResposta(status, resposta->readAll());
+        const RespostaExportacao r = lerResposta(resposta->status, resposta->body);
         if (!r.erro.isEmpty())
             throw std::runtime_error((QStringLiteral("Exception: ") + r.erro).toStdString());
         if (!r.url.isEmpty()) {

@@ -17,8 +17,6 @@
 
 #include <qcorotask.h>
 
-class QNetworkAccessManager;
-
 namespace vindral {
 
 class AppContext;
@@ -187,7 +185,6 @@ private:
     bool m_modoSelecao = false;
     QStringList m_selecionados;
     bool m_exportando = false;
-    QNetworkAccessManager *m_rede = nullptr;
     // Counts the snapshots of the first page: a page fetched across one is dropped, since its
     // cursor belongs to a list that no longer exists.
     quint64 m_geracao = 0;
