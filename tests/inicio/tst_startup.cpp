@@ -6,9 +6,11 @@
 
 #include "app_router/MyApp.h"
 #include "backend/Backend.h"
+#include "backend/docdb/Database.h"
 #include "core/ModuleFiles.h"
 #include "core/VirtualClock.h"
 #include "device/Device.h"
+#include "domain/DataContext.h"
 #include "l10n/AppLocalizations.h"
 #include "screens/inicio/TelaVerificacaoEmailState.h"
 #include "screens/inicio/VerificacaoInicialState.h"
@@ -35,10 +37,14 @@ const AppLocalizations &ptBR()
 
 // The start-up screens over operations the test controls: who is signed in, whether the network
 // answers, what the profile document holds on the server and in the cache, and how long each
-// answer takes. The access gate only counts its runs, so the first page stays shown and any
-// second hand-over would be seen.
+// answer takes. The profile is read from a real database, in which the network between the
+// screen and the database puts, before each read, the document the server or the local copy
+// holds. The access gate only counts its runs, so the first page stays shown and any second
+// hand-over would be seen.
 struct Inicio
 {
+    test::Fixture fixture;
+    Backend &backend = fixture.enableBackend();
     VirtualClock clock;
     Navigator nav;
     MessageBarService messages{clock};
@@ -83,12 +89,24 @@ struct Inicio
         if (f->user && f->verifiedRemotely)
             f->user->emailVerified = true;
     }
-    static QCoro::Task<std::optional<QVariantMap>> read(Inicio *f, QString path, docdb::Source source)
+    static QCoro::Task<> read(Inicio *f, DataContext::Operation op, QString path)
     {
+        const bool cache = op == DataContext::Operation::ReadCache;
+        if (!cache && op != DataContext::Operation::Read)
+            co_return;
         f->readPaths.append(path);
-        f->reads.append(source == docdb::Source::Cache ? QStringLiteral("cache") : QStringLiteral("default"));
-        co_await sleepFor(f->clock, f->readDelayMs);
-        co_return source == docdb::Source::Cache ? f->cacheDoc : f->serverDoc;
+        f->reads.append(cache ? QStringLiteral("cache") : QStringLiteral("default"));
+        auto espera = sleepFor(f->clock, f->readDelayMs);
+        co_await espera;
+        const std::optional<QVariantMap> &doc = cache ? f->cacheDoc : f->serverDoc;
+        const docdb::DocumentReference ref = f->backend.adminDb().doc(path);
+        if (doc) {
+            auto escrita = ref.set(*doc);
+            co_await escrita;
+        } else {
+            auto remocao = ref.remove();
+            co_await remocao;
+        }
     }
     static QCoro::Task<> gate(Inicio *f, int pageId)
     {
@@ -116,8 +134,8 @@ struct Inicio
         d.currentUser = [this] { return user; };
         d.checkConnectivity = [this] { return check(this); };
         d.reloadUser = [this] { return reload(this); };
-        d.readDocument = [this](QString path, docdb::Source source) { return read(this, path, source); };
-        d.updateDocument = [](QString, QVariantMap) -> QCoro::Task<> { co_return; };
+        d.data = DataContext::intercepted(DataContext::over(backend.adminDb(), clock),
+                                          [this](DataContext::Operation op, QString path, QVariantMap) { return read(this, op, path); });
         d.accessGate = [this](int pageId, AuthUser) { return gate(this, pageId); };
         d.resendVerificationEmail = [this](QString email) { return resend(this, email); };
         d.logout = [this] { return logout(this); };

@@ -2,15 +2,17 @@
 
 #include "services/AuthGateService.h"
 
-#include "backend/docdb/Database.h"
 #include "backend/docdb/FieldValue.h"
 #include "core/ModuleFiles.h"
 #include "core/Timeout.h"
+#include "domain/conta/UsuariosRepository.h"
 #include "services/AppServices.h"
 #include "services/Navigator.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
+
+#include <stdexcept>
 
 Q_LOGGING_CATEGORY(lcInicio, "vindral.inicio")
 
@@ -25,13 +27,15 @@ bool temValor(const QVariant &v)
 
 // A read that fails or runs out of time counts as no document.
 QCoro::Task<std::optional<QVariantMap>> lerComTimeout(std::shared_ptr<const AppServices> deps, QString uid,
-                                                      docdb::Source source, qint64 timeoutMs)
+                                                      ReadFrom from, qint64 timeoutMs)
 {
     try {
-        auto leitura = withTimeout(*deps->clock, deps->readDocument(QStringLiteral("usuarios/") + uid, source), timeoutMs);
+        if (!deps->data)
+            co_return std::nullopt;
+        auto leitura = withTimeout(*deps->clock, UsuariosRepository(deps->data).read(uid, from), timeoutMs);
         const auto lido = co_await leitura;
         if (lido && *lido)
-            co_return **lido;
+            co_return (*lido)->toMap();
     } catch (...) {
     }
     co_return std::nullopt;
@@ -41,7 +45,9 @@ QCoro::Task<> aceitarTermos(std::shared_ptr<const AppServices> deps, AuthUser us
 {
     try {
         // An update: a profile that does not exist yet is not created here.
-        auto escrita = deps->updateDocument(QStringLiteral("usuarios/") + user.uid, {
+        if (!deps->data)
+            throw std::runtime_error("sem dados");
+        auto escrita = UsuariosRepository(deps->data).update(user.uid, {
             {QStringLiteral("aceitou_termos"), true},
             {QStringLiteral("data_aceite_termos"), docdb::FieldValue::serverTimestamp()},
         });
@@ -177,14 +183,14 @@ QCoro::Task<> VerificacaoInicialState::verificar()
     try {
         std::optional<QVariantMap> perfil;
         if (!offline) {
-            auto leitura = lerComTimeout(deps, user->uid, docdb::Source::Default, kTimeoutLeituraMs);
+            auto leitura = lerComTimeout(deps, user->uid, ReadFrom::Default, kTimeoutLeituraMs);
             perfil = co_await leitura;
             if (!self)
                 co_return;
         }
         if (!perfil) {
             qCInfo(lcInicio).noquote() << QStringLiteral("⏳ Lendo termos do Cache Local.");
-            auto leitura = lerComTimeout(deps, user->uid, docdb::Source::Cache, kTimeoutCacheMs);
+            auto leitura = lerComTimeout(deps, user->uid, ReadFrom::Cache, kTimeoutCacheMs);
             perfil = co_await leitura;
             if (!self)
                 co_return;
