@@ -1,15 +1,17 @@
 #include "screens/dashboard/DashboardController.h"
 
-#include "backend/Backend.h"
+#include "backend/BackendError.h"
 #include "backend/ProjectRoles.h"
 #include "core/Clock.h"
 #include "core/ModuleFiles.h"
 #include "device/UrlLauncher.h"
 #include "domain/DataContext.h"
 #include "domain/DocumentFields.h"
+#include "domain/arquivos/StoredFiles.h"
 #include "domain/conta/PerfilUsuario.h"
 #include "domain/conta/TicketsRepository.h"
 #include "domain/conta/UsuariosRepository.h"
+#include "domain/equipe/EquipeRepository.h"
 #include "domain/notificacoes/NotificacoesRepository.h"
 #include "domain/obras/Obra.h"
 #include "domain/obras/ObrasRepository.h"
@@ -17,7 +19,6 @@
 #include "screens/dashboard/ProjectListModel.h"
 #include "services/AppContext.h"
 #include "services/AppServices.h"
-#include "services/ColaboradorService.h"
 #include "services/DialogHost.h"
 #include "services/Navigator.h"
 #include "services/NovidadesService.h"
@@ -33,6 +34,8 @@ namespace vindral {
 Q_LOGGING_CATEGORY(lcDashboard, "vindral.home")
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcEquipe, "vindral.team")
 
 // The offline warm-up: the reads only fill the local cache; every failure ends it quietly.
 QCoro::Task<> aquecerCache(std::shared_ptr<const DataContext> data, QString uid)
@@ -58,11 +61,16 @@ QCoro::Task<> marcarLida(std::shared_ptr<const DataContext> data, QString id)
     }
 }
 
-QCoro::Task<> atualizarColaboradores(Backend *backend)
+// The signed-in manager's team read again from the server, so that the local copy holds it
+// offline; a failure is only logged.
+QCoro::Task<> atualizarColaboradores(std::shared_ptr<const DataContext> data, QString uid)
 {
-    ColaboradorService servico(*backend);
-    auto atualizacao = servico.forcarAtualizacaoCache();
-    co_await atualizacao;
+    try {
+        auto leitura = EquipeRepository(data).refreshCache(uid);
+        co_await leitura;
+    } catch (const std::exception &e) {
+        qCWarning(lcEquipe).noquote() << QStringLiteral("⚠️ Falha ao sincronizar colaboradores: ") + QString::fromUtf8(e.what());
+    }
 }
 
 } // namespace
@@ -158,15 +166,15 @@ void DashboardController::aoTrocarApp()
         return;
     ouvirUsuario();
     ouvirSinos();
-    if (Backend *b = backend())
-        atualizarColaboradores(b);
+    atualizarColaboradores(s->data, m_user->uid);
     forcarSincronizacaoOfflineRdo();
 }
 
 void DashboardController::onStart()
 {
     AppContext *a = app();
-    if (!a || !a->backend())
+    const std::shared_ptr<const AppServices> &s = services();
+    if (!a || !s || !s->data || !s->data->available())
         return;
     a->iniciarLimpezaSilenciosa();
     prepararNovidades();
@@ -501,8 +509,7 @@ QCoro::Task<> DashboardController::executarBaixarZip(int dialogId, QString id, Q
     // A link is followed only once it is marked used, and only to this application's file store.
     bool aberto = false;
     if (marcado) {
-        Backend *b = backend();
-        auto abertura = StoreLink::abrir(s->urlLauncher, b ? &b->files() : nullptr, link);
+        auto abertura = StoredFiles(s->data).open(s->urlLauncher, link);
         aberto = co_await abertura;
     }
     if (!aberto)
@@ -510,8 +517,7 @@ QCoro::Task<> DashboardController::executarBaixarZip(int dialogId, QString id, Q
     if (marcado && !aberto && self) {
         // Our own archive that the desktop could not open stays available: the mark goes and the
         // user is told, instead of losing the one-time link to a failure nobody saw.
-        Backend *b = backend();
-        if (b && StoreLink::ehDoArmazenamento(b->files(), link)) {
+        if (StoredFiles(s->data).isStoreLink(link)) {
             try {
                 NotificacoesRepository::Marcas marcas;
                 marcas.downloadUsado = false;

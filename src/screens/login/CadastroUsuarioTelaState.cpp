@@ -1,10 +1,12 @@
 #include "screens/login/CadastroUsuarioTelaState.h"
 
-#include "backend/Backend.h"
 #include "backend/docdb/FieldValue.h"
 #include "core/ModuleFiles.h"
+#include "domain/DataContext.h"
+#include "domain/conta/UsuariosRepository.h"
 #include "l10n/AppLocalizations.h"
 #include "services/AppContext.h"
+#include "services/AppServices.h"
 #include "services/AuthService.h"
 #include "services/DialogHost.h"
 #include "services/Navigator.h"
@@ -193,8 +195,8 @@ void CadastroUsuarioTelaState::setSalvando(bool v)
 
 QString CadastroUsuarioTelaState::fundoUrl() const
 {
-    Backend *b = backend();
-    return b ? b->settings().string(QStringLiteral("signup_background_url")) : QString();
+    const std::shared_ptr<const AppServices> &s = services();
+    return s && s->deploymentSetting ? s->deploymentSetting(QStringLiteral("signup_background_url")) : QString();
 }
 
 QStringList CadastroUsuarioTelaState::paises() const
@@ -418,8 +420,8 @@ QCoro::Task<> CadastroUsuarioTelaState::executarCadastro()
 QCoro::Task<> CadastroUsuarioTelaState::configurarUsuario()
 {
     const std::optional<AuthUser> user = app()->authService()->currentUser();
-    Backend *b = backend();
-    if (!user || !b)
+    const std::shared_ptr<const AppServices> s = services();
+    if (!user || !s || !s->data || !s->data->available())
         co_return;
     const QString idioma = AppConstants::getLanguageCodeByCountry(m_pais);
     const QVariantMap dados{
@@ -431,7 +433,7 @@ QCoro::Task<> CadastroUsuarioTelaState::configurarUsuario()
         {QStringLiteral("idioma_ui"), idioma},
     };
     try {
-        auto escrita = b->db().collection(QStringLiteral("usuarios")).doc(user->uid).set(dados, docdb::Merge);
+        auto escrita = UsuariosRepository(s->data).merge(user->uid, dados);
         co_await escrita;
     } catch (const std::exception &e) {
         qCWarning(lcCadastro).noquote() << "Erro ao configurar usuário pós-cadastro: " + QString::fromUtf8(e.what());
