@@ -214,23 +214,8 @@ const QRegularExpression &directDataAccess()
     return pattern;
 }
 
-// The files of screens/ and widgets/ that still reach data directly, each moved onto its
-// repositories by the slice of its area; the list only shrinks. A file leaves it when it no longer
-// does (the check says so), and no file joins it.
-const QStringList kNotYetOnRepositories = {
-    QStringLiteral("screens/ControladorTela.cpp"),
-    QStringLiteral("screens/ControladorTela.h"),
-    QStringLiteral("screens/dashboard/DashboardController.cpp"),
-    QStringLiteral("screens/diarios/DiariosViewState.cpp"),
-    QStringLiteral("screens/inicio/VerificacaoInicialState.cpp"),
-    QStringLiteral("screens/login/CadastroUsuarioTelaState.cpp"),
-    QStringLiteral("widgets/WidgetState.cpp"),
-    QStringLiteral("widgets/WidgetState.h"),
-};
-
-// Every file of screens/ and widgets/ that reaches data directly and is not listed, and every
-// listed file that no longer does.
-QStringList checkDataAccess(const QString &src, const QStringList &pending)
+// Every file of screens/ and widgets/ that reaches data directly, as "file:line: what".
+QStringList checkDataAccess(const QString &src)
 {
     QStringList problems;
     QStringList files;
@@ -240,12 +225,10 @@ QStringList checkDataAccess(const QString &src, const QStringList &pending)
     for (const QString &file : std::as_const(files)) {
         const QString text = readText(src + u'/' + file);
         const auto m = directDataAccess().match(text);
-        if (m.hasMatch() && !pending.contains(file)) {
+        if (m.hasMatch()) {
             const int line = int(text.left(m.capturedStart()).count(u'\n')) + 1;
             problems << file + u':' + QString::number(line) + QStringLiteral(": reaches stored data without a repository (")
                             + m.captured(0) + u')';
-        } else if (!m.hasMatch() && pending.contains(file)) {
-            problems << file + QStringLiteral(": is on its repositories now; take it off kNotYetOnRepositories");
         }
     }
     return problems;
@@ -318,7 +301,7 @@ private Q_SLOTS:
 
     void screensReachDataThroughRepositories()
     {
-        const QStringList problems = checkDataAccess(kSourceDir + QStringLiteral("/src"), kNotYetOnRepositories);
+        const QStringList problems = checkDataAccess(kSourceDir + QStringLiteral("/src"));
         QVERIFY2(reportNone(problems), "screens or widgets reach stored data directly (listed above)");
     }
 
@@ -383,25 +366,19 @@ private Q_SLOTS:
     void plantedDataAccess_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("pending"); // the file is on the list of those not yet moved
         QTest::addColumn<QString>("problem");
-        QTest::newRow("through a repository") << "auto p = NotasRepository(services()->data).page(id, l);" << false << "";
-        QTest::newRow("backend handle") << "x();\nbackend()->db().doc(p);" << false << "A.cpp:2: reaches stored data";
-        QTest::newRow("string path to the seam") << "services()->readDocument(Obra::caminho(id), s);" << false
-                                                 << "reaches stored data";
-        QTest::newRow("admin client") << "b->adminDb().collection(c);" << false << "reaches stored data";
-        QTest::newRow("listed, still direct") << "backend()->db();" << true << "";
-        QTest::newRow("listed, moved") << "repo.read(id);" << true << "take it off";
+        QTest::newRow("through a repository") << "auto p = NotasRepository(services()->data).page(id, l);" << "";
+        QTest::newRow("backend handle") << "x();\nbackend()->db().doc(p);" << "A.cpp:2: reaches stored data";
+        QTest::newRow("string path to the seam") << "services()->readDocument(Obra::caminho(id), s);" << "reaches stored data";
+        QTest::newRow("admin client") << "b->adminDb().collection(c);" << "reaches stored data";
     }
 
     void plantedDataAccess()
     {
         QFETCH(QString, text);
-        QFETCH(bool, pending);
         QFETCH(QString, problem);
         Planted tree({{QStringLiteral("screens/x/A.cpp"), text}, {QStringLiteral("services/S.cpp"), "backend()->db();"}});
-        const QStringList problems =
-            checkDataAccess(tree.root(), pending ? QStringList{QStringLiteral("screens/x/A.cpp")} : QStringList{});
+        const QStringList problems = checkDataAccess(tree.root());
         if (problem.isEmpty()) {
             QVERIFY2(problems.isEmpty(), qPrintable(join(problems)));
         } else {

@@ -7,7 +7,7 @@
 #include "core/Completion.h"
 #include "core/VirtualClock.h"
 #include "l10n/AppLocalizations.h"
-#include "screens/ControladorTela.h"
+#include "widgets/ControladorTela.h"
 #include "services/AppContext.h"
 #include "services/MessageBarService.h"
 #include "services/Navigator.h"

@@ -16,7 +16,7 @@ namespace vindral {
 Q_LOGGING_CATEGORY(lcObraHeader, "vindral.projects.banner")
 
 OcorrenciaObraHeaderState::OcorrenciaObraHeaderState(QObject *parent)
-    : WidgetState(parent)
+    : ControladorTela(parent)
 {
 }
 

@@ -5,13 +5,13 @@
 // mode, whether the project is co-managed (its owner is not the signed-in user).
 
 #include "domain/DocumentRepository.h"
-#include "widgets/WidgetState.h"
+#include "widgets/ControladorTela.h"
 
 #include <QColor>
 
 namespace vindral {
 
-class OcorrenciaObraHeaderState : public WidgetState
+class OcorrenciaObraHeaderState : public ControladorTela
 {
     Q_OBJECT
     QML_ELEMENT

@@ -27,13 +27,8 @@ QUrl SidebarMenuState::almoxarifadoUrl()
     return moduleUrl(u"screens/almoxarifado/AlmoxarifadoHomeScreen.qml");
 }
 
-QString SidebarMenuState::recurso(const QString &caminho)
-{
-    return moduleFileExists(caminho) ? moduleUrl(caminho).toString() : QString();
-}
-
 SidebarMenuState::SidebarMenuState(QObject *parent)
-    : WidgetState(parent)
+    : ControladorTela(parent)
 {
 }
 

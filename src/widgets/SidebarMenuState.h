@@ -6,7 +6,7 @@
 // the collaborators' screen and the tool store, which the menus open themselves.
 
 #include "domain/DocumentRepository.h"
-#include "widgets/WidgetState.h"
+#include "widgets/ControladorTela.h"
 
 #include <QCoro/QCoroTask>
 #include <QUrl>
@@ -15,7 +15,7 @@
 
 namespace vindral {
 
-class SidebarMenuState : public WidgetState
+class SidebarMenuState : public ControladorTela
 {
     Q_OBJECT
     QML_ELEMENT
@@ -43,8 +43,6 @@ public:
     QString foto() const;
     QString inicial() const;
 
-    // The address of a shipped image, or empty when this build does not carry it.
-    Q_INVOKABLE static QString recurso(const QString &caminho);
     // The wide variant from a width of 800 on.
     Q_INVOKABLE static bool larga(qreal largura) { return largura >= 800; }
     // The user document as last read (none: not read yet, or it does not exist).

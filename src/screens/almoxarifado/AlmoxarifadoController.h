@@ -6,7 +6,7 @@
 // the page (new tool, edit, move, delete, details).
 
 #include "domain/DocumentRepository.h"
-#include "screens/ControladorTela.h"
+#include "widgets/ControladorTela.h"
 
 #include <QHash>
 #include <QSet>

@@ -7,7 +7,7 @@
 // allocated here), merged in the order of their ids.
 
 #include "domain/DocumentRepository.h"
-#include "screens/ControladorTela.h"
+#include "widgets/ControladorTela.h"
 
 #include <QList>
 #include <QString>

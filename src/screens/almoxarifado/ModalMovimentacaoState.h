@@ -7,7 +7,7 @@
 // tool again and writes the log and the tool together).
 
 #include "domain/almoxarifado/Ferramenta.h"
-#include "screens/ControladorTela.h"
+#include "widgets/ControladorTela.h"
 
 #include <QList>
 #include <QString>

@@ -7,7 +7,7 @@
 // movement made while the form was open.
 
 #include "domain/almoxarifado/Ferramenta.h"
-#include "screens/ControladorTela.h"
+#include "widgets/ControladorTela.h"
 
 #include <QString>
 #include <QUrl>

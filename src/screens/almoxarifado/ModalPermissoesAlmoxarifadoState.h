@@ -4,7 +4,7 @@
 // merges the negated value of `permissao_almoxarifado` into that member's grant.
 
 #include "domain/DocumentRepository.h"
-#include "screens/ControladorTela.h"
+#include "widgets/ControladorTela.h"
 
 #include <QString>
 #include <QVariantMap>

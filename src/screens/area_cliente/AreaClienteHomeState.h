@@ -3,7 +3,7 @@
 // when the project id arrives, and the page shown of the four the home keeps (feed, finance,
 // daily reports, schedule).
 
-#include "screens/ControladorTela.h"
+#include "widgets/ControladorTela.h"
 
 #include <QString>
 

@@ -4,7 +4,7 @@
 // post card with its readers' fallbacks.
 
 #include "domain/DocumentRepository.h"
-#include "screens/ControladorTela.h"
+#include "widgets/ControladorTela.h"
 
 namespace vindral {
 

@@ -7,7 +7,7 @@
 
 #include "domain/DocumentRepository.h"
 #include "domain/notificacoes/Notificacao.h"
-#include "screens/ControladorTela.h"
+#include "widgets/ControladorTela.h"
 
 #include <QHash>
 #include <QStringList>

@@ -2,7 +2,7 @@
 // The client's project choice: the projects shared with the signed-in address where the user is
 // the client, each opening the client home for that project.
 
-#include "screens/ControladorTela.h"
+#include "widgets/ControladorTela.h"
 
 #include <QVariantList>
 

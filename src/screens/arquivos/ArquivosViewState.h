@@ -9,7 +9,7 @@
 
 #include "domain/DocumentRepository.h"
 #include "domain/arquivos/ArquivoObra.h"
-#include "screens/ControladorTela.h"
+#include "widgets/ControladorTela.h"
 
 #include <QSet>
 #include <QStringList>

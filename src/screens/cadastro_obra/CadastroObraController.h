@@ -13,7 +13,7 @@
 // account may generate the standard stages, then fills the form (init).
 
 #include "domain/DocumentRepository.h"
-#include "screens/ControladorTela.h"
+#include "widgets/ControladorTela.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -14,7 +14,7 @@
 
 #include "backend/auth/AuthUser.h"
 #include "domain/DocumentRepository.h"
-#include "screens/ControladorTela.h"
+#include "widgets/ControladorTela.h"
 
 #include <QDateTime>
 #include <QUrl>

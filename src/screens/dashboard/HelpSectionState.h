@@ -3,7 +3,7 @@
 // what each card opens: the tutorials screen, the ticket forms (technical or finance), the
 // suggestion form, and the support chat on WhatsApp.
 
-#include "screens/ControladorTela.h"
+#include "widgets/ControladorTela.h"
 
 #include <QColor>
 #include <QUrl>

@@ -5,7 +5,7 @@
 // and always to the super administrator.
 
 #include "domain/DocumentRepository.h"
-#include "screens/ControladorTela.h"
+#include "widgets/ControladorTela.h"
 
 #include <QUrl>
 #include <QVariantList>

@@ -3,7 +3,7 @@
 // finance ticket (subject and description, at most 3000 characters) or a suggestion (a message
 // of at most 2000), filed as one document of `tickets_suporte` in the signed-in user's name.
 
-#include "screens/ControladorTela.h"
+#include "widgets/ControladorTela.h"
 
 #include <QColor>
 

@@ -5,7 +5,7 @@
 
 #include "domain/DocumentRepository.h"
 #include "domain/conta/TicketSuporte.h"
-#include "screens/ControladorTela.h"
+#include "widgets/ControladorTela.h"
 
 #include <QUrl>
 

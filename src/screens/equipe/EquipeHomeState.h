@@ -5,7 +5,7 @@
 
 #include "domain/DocumentRepository.h"
 #include "domain/equipe/Colaborador.h"
-#include "screens/ControladorTela.h"
+#include "widgets/ControladorTela.h"
 
 namespace vindral {
 

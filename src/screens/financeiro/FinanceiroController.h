@@ -8,7 +8,7 @@
 
 #include "domain/DocumentRepository.h"
 #include "domain/financeiro/Lancamento.h"
-#include "screens/ControladorTela.h"
+#include "widgets/ControladorTela.h"
 
 #include <QAbstractListModel>
 #include <QString>

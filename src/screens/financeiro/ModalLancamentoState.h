@@ -5,7 +5,7 @@
 // entry notifies the project's owner and clients.
 
 #include "domain/financeiro/Lancamento.h"
-#include "screens/ControladorTela.h"
+#include "widgets/ControladorTela.h"
 
 #include <QString>
 #include <QStringList>

@@ -7,7 +7,7 @@
 // flag nothing can be selected.
 
 #include "domain/DocumentRepository.h"
-#include "screens/ControladorTela.h"
+#include "widgets/ControladorTela.h"
 
 #include <QStringList>
 #include <QUrl>

@@ -5,7 +5,7 @@
 // and records each as an album photo. The first failure stops the loop; the photos already sent
 // leave the list, so that sending again sends only the others.
 
-#include "screens/ControladorTela.h"
+#include "widgets/ControladorTela.h"
 
 #include <QStringList>
 

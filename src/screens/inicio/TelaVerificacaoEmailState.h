@@ -3,7 +3,7 @@
 // 3 seconds and returns to "/" once it is verified; it resends the verification e-mail and signs
 // the user out.
 
-#include "screens/ControladorTela.h"
+#include "widgets/ControladorTela.h"
 
 #include <QtQml/qqmlregistration.h>
 

@@ -6,7 +6,7 @@
 // and fall back to counting the user as offline or the document as missing. The decision flag
 // makes sure only one hand-over happens, whether from the normal flow or the safety time-out.
 
-#include "screens/ControladorTela.h"
+#include "widgets/ControladorTela.h"
 #include "services/AppServices.h"
 
 #include <QtQml/qqmlregistration.h>

@@ -3,7 +3,7 @@
 // his active projects, then sees its notes, and can switch back to the choice at any time. The
 // listing is read anew every time the choice is shown.
 
-#include "screens/ControladorTela.h"
+#include "widgets/ControladorTela.h"
 
 #include <QVariantMap>
 

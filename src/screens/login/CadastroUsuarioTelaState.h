@@ -4,7 +4,7 @@
 // creation (by e-mail, or completing a Google or Apple account), the terms acceptance written
 // after it, and leaving the form.
 
-#include "screens/ControladorTela.h"
+#include "widgets/ControladorTela.h"
 #include "utils/CountryFormats.h"
 
 #include <QCoro/QCoroTask>

@@ -3,7 +3,7 @@
 // loading flag with its 40-second countdown, sign-in with e-mail or Google, the password reset,
 // the verification and reactivation dialogs, and the translation of error messages.
 
-#include "screens/ControladorTela.h"
+#include "widgets/ControladorTela.h"
 
 #include <QCoro/QCoroTask>
 

@@ -3,7 +3,7 @@
 // scheduled for deletion: the days left, reactivating the account, deleting it at once after a
 // final warning, or signing out with the schedule kept.
 
-#include "screens/ControladorTela.h"
+#include "widgets/ControladorTela.h"
 
 #include <QCoro/QCoroTask>
 

@@ -7,7 +7,7 @@
 // section shows the list.
 
 #include "domain/DocumentRepository.h"
-#include "screens/ControladorTela.h"
+#include "widgets/ControladorTela.h"
 
 #include <QColor>
 #include <QUrl>

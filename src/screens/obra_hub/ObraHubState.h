@@ -7,7 +7,7 @@
 // reports); the amount paid per stage, kept in step with the finance entries every 5 seconds; and
 // the project actions (edit, delete, client access, general report, status).
 
-#include "screens/ControladorTela.h"
+#include "widgets/ControladorTela.h"
 #include "screens/obra_hub/ObraHubRegras.h"
 
 #include <QPointer>

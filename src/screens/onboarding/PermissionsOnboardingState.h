@@ -3,7 +3,7 @@
 // ("onboarding_visto") and restart at "/". This build asks the system for no permission; the main
 // button only shows its busy state on the way.
 
-#include "screens/ControladorTela.h"
+#include "widgets/ControladorTela.h"
 
 #include <QtQml/qqmlregistration.h>
 

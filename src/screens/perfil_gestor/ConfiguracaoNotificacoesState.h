@@ -2,7 +2,7 @@
 // The notification preferences of the profile page: the push and e-mail switches, loaded once
 // from the signed-in user's document and written back one key at a time as they change.
 
-#include "screens/ControladorTela.h"
+#include "widgets/ControladorTela.h"
 
 #include <QString>
 #include <QtQml/qqmlregistration.h>

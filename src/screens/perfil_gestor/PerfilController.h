@@ -13,7 +13,7 @@
 #include "backend/auth/AuthUser.h"
 #include "domain/DocumentRepository.h"
 #include "domain/conta/PerfilUsuario.h"
-#include "screens/ControladorTela.h"
+#include "widgets/ControladorTela.h"
 
 #include <QDateTime>
 #include <QString>

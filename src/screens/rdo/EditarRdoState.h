@@ -5,7 +5,7 @@
 // the pending-report sync) after the user agrees.
 
 #include "domain/diarios/Rdo.h"
-#include "screens/ControladorTela.h"
+#include "widgets/ControladorTela.h"
 
 #include <QStringList>
 #include <QVariantList>

@@ -8,7 +8,7 @@
 #include "domain/DocumentRepository.h"
 #include "domain/diarios/Rdo.h"
 #include "domain/equipe/Colaborador.h"
-#include "screens/ControladorTela.h"
+#include "widgets/ControladorTela.h"
 #include "widgets/DocumentListModel.h"
 
 #include <QDateTime>

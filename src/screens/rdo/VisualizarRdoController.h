@@ -4,7 +4,7 @@
 // (photos per page, the workforce), the export with its audit record, and the deletion, which
 // queues the report's stored files for deferred deletion in the same batch that removes it.
 
-#include "screens/ControladorTela.h"
+#include "widgets/ControladorTela.h"
 
 #include <QColor>
 #include <QDateTime>

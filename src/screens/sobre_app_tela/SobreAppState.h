@@ -4,7 +4,7 @@
 // texts, and the help-centre button, which closes the page with the result true so that the side
 // menu that opened it shows the home's help section.
 
-#include "screens/ControladorTela.h"
+#include "widgets/ControladorTela.h"
 
 #include <QColor>
 #include <QUrl>

@@ -3,7 +3,7 @@
 // total value in the cents mask and the finance switch, handed to the supplies controller's save.
 // A team member's form has the finance switch off and inert.
 
-#include "screens/ControladorTela.h"
+#include "widgets/ControladorTela.h"
 
 #include <QPointer>
 #include <QString>

@@ -11,7 +11,7 @@
 
 #include "domain/DocumentRepository.h"
 #include "domain/suprimentos/SuprimentoModel.h"
-#include "screens/ControladorTela.h"
+#include "widgets/ControladorTela.h"
 
 #include <QList>
 #include <QString>

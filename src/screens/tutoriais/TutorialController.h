@@ -6,7 +6,7 @@
 
 #include "domain/DocumentRepository.h"
 #include "domain/conta/TutorialModel.h"
-#include "screens/ControladorTela.h"
+#include "widgets/ControladorTela.h"
 
 #include <QColor>
 #include <QStringList>

@@ -20,7 +20,7 @@ namespace vindral {
 Q_LOGGING_CATEGORY(lcNotaForm, "vindral.notes.form")
 
 NotaFormState::NotaFormState(QObject *parent)
-    : WidgetState(parent)
+    : ControladorTela(parent)
     , m_membrosModelo(new DocumentListModel(this))
 {
 }

@@ -9,7 +9,7 @@
 // and never turns into a note for the whole team when nobody else is chosen.
 
 #include "domain/notas/NotaModel.h"
-#include "widgets/WidgetState.h"
+#include "widgets/ControladorTela.h"
 
 #include <QCoro/QCoroTask>
 #include <QDate>
@@ -20,7 +20,7 @@ namespace vindral {
 
 class DocumentListModel;
 
-class NotaFormState : public WidgetState
+class NotaFormState : public ControladorTela
 {
     Q_OBJECT
     QML_ELEMENT

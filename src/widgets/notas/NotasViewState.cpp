@@ -34,7 +34,7 @@ QUrl NotasViewState::exclusaoUrl()
 }
 
 NotasViewState::NotasViewState(QObject *parent)
-    : WidgetState(parent)
+    : ControladorTela(parent)
     , m_modelo(new DocumentListModel(this))
 {
 }

@@ -9,7 +9,7 @@
 // restricted ones that name their address, as the access rules let them read.
 
 #include "services/NotasService.h"
-#include "widgets/WidgetState.h"
+#include "widgets/ControladorTela.h"
 
 #include <QCoro/QCoroTask>
 #include <QUrl>
@@ -21,7 +21,7 @@ namespace vindral {
 
 class DocumentListModel;
 
-class NotasViewState : public WidgetState
+class NotasViewState : public ControladorTela
 {
     Q_OBJECT
     QML_ELEMENT

@@ -7,7 +7,7 @@
 
 #include "domain/DocumentRepository.h"
 #include "domain/album/FotoAlbum.h"
-#include "screens/ControladorTela.h"
+#include "widgets/ControladorTela.h"
 
 #include <QStringList>
 #include <QUrl>

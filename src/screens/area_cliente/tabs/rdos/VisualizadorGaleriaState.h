@@ -3,7 +3,7 @@
 // title "n / N", and the previous and next buttons, each shown only where there is a photo to
 // move to.
 
-#include "screens/ControladorTela.h"
+#include "widgets/ControladorTela.h"
 
 #include <QStringList>
 

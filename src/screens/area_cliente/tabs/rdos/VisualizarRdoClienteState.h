@@ -5,7 +5,7 @@
 // `exibir_efetivo_rdo` live, so the manager's switch shows or hides it while the page is open.
 
 #include "domain/DocumentRepository.h"
-#include "screens/ControladorTela.h"
+#include "widgets/ControladorTela.h"
 
 #include <QString>
 #include <QVariantMap>

@@ -7,7 +7,7 @@
 #include "l10n/AppLocalizations.h"
 #include "models/Obra.h"
 #include "models/TextoDe.h"
-#include "screens/ControladorTela.h"
+#include "widgets/ControladorTela.h"
 #include "services/AppContext.h"
 #include "services/AppServices.h"
 #include "services/AuditoriaService.h"

@@ -1,8 +1,10 @@
 #pragma once
-// What the state classes of the screens share: the application they act in, the page they
-// belong to ("is the screen still shown"), what they use of the rest of the application
-// (AppServices), the catalogue of the user's locale, the screen's message bar, the backend, and
-// the guard around an asynchronous operation (guarded()).
+// The one base of the C++ states: of the screens, and of the shared components that live inside
+// a page instead of being one (a notes list, a side menu, a banner). What they share: the
+// application they act in, the page they belong to ("is the screen still shown"), what they use
+// of the rest of the application (AppServices, among it the stored data through
+// `services()->data`), the catalogue of the user's locale, the page's message bar, and the guard
+// around an asynchronous operation (guarded()).
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -23,7 +25,6 @@ namespace vindral {
 class AppContext;
 class AppLocalizations;
 struct AppServices;
-class Backend;
 
 class ControladorTela : public QObject
 {
@@ -33,7 +34,7 @@ class ControladorTela : public QObject
     Q_PROPERTY(vindral::AppContext *app READ app WRITE setApp NOTIFY appChanged)
     // The navigator's id of the page, set by the base page.
     Q_PROPERTY(int pageId READ pageId WRITE setPageId NOTIFY pageIdChanged)
-    // The flag-image service of the deployment settings; empty without a backend.
+    // The flag-image service of the deployment settings; empty without one.
     Q_PROPERTY(QString flagServiceUrl READ flagServiceUrl NOTIFY appChanged)
 
 public:
@@ -64,7 +65,6 @@ public:
     bool aindaMostrada() const;
     // The catalogue of the locale the user chose.
     const AppLocalizations &catalogo() const;
-    Backend *backend() const;
 
 Q_SIGNALS:
     void appChanged();

@@ -1,6 +1,5 @@
-#include "screens/ControladorTela.h"
+#include "widgets/ControladorTela.h"
 
-#include "backend/Backend.h"
 #include "core/ModuleFiles.h"
 #include "l10n/AppLocalizations.h"
 #include "services/AppContext.h"
@@ -56,8 +55,8 @@ void ControladorTela::setPageId(int id)
 
 QString ControladorTela::flagServiceUrl() const
 {
-    Backend *b = backend();
-    return b ? b->settings().flagServiceUrl() : QString();
+    return m_services && m_services->deploymentSetting ? m_services->deploymentSetting(QStringLiteral("flag_service_url"))
+                                                       : QString();
 }
 
 QString ControladorTela::recurso(const QString &caminho)
@@ -102,15 +101,14 @@ bool ControladorTela::aindaMostrada() const
 
 const AppLocalizations &ControladorTela::catalogo() const
 {
-    if (!m_app)
-        return AppLocalizations::lookup(u"pt", u"BR");
-    const LocaleService *locale = m_app->locale();
-    return AppLocalizations::lookup(locale->languageCode(), locale->countryCode());
-}
-
-Backend *ControladorTela::backend() const
-{
-    return m_app ? m_app->backend() : nullptr;
+    if (m_app) {
+        const LocaleService *locale = m_app->locale();
+        return AppLocalizations::lookup(locale->languageCode(), locale->countryCode());
+    }
+    // Without an application, the catalogue of the services a test handed over.
+    if (m_services && m_services->textos)
+        return m_services->textos();
+    return AppLocalizations::lookup(u"pt", u"BR");
 }
 
 void ControladorTela::mostrarErro(const QString &texto) const
