@@ -232,6 +232,37 @@ private Q_SLOTS:
         QTEST(progresso::fisicoDoCronograma(etapas, contrato), "fisico");
         QTEST(progresso::ponderado(etapas), "ponderado");
     }
+
+    // The end of the contract period both schedules read: the first of the three keys that holds
+    // a value decides, even when that value is not a timestamp (the later keys are not read).
+    void fimDoProjeto_data()
+    {
+        QTest::addColumn<QVariantMap>("projeto");
+        QTest::addColumn<QDateTime>("fim"); // invalid: none
+        const QDateTime entrega = utc(2025, 6, 1);
+        const QDateTime previsao = utc(2025, 7, 1);
+        const QDateTime fim = utc(2025, 8, 1);
+        QTest::newRow("none") << QVariantMap{} << QDateTime();
+        QTest::newRow("delivery first")
+            << QVariantMap{{"data_entrega", entrega}, {"previsao_entrega", previsao}, {"data_fim", fim}} << entrega;
+        QTest::newRow("a null delivery passes on")
+            << QVariantMap{{"data_entrega", QVariant::fromValue(nullptr)}, {"previsao_entrega", previsao}} << previsao;
+        QTest::newRow("end last") << QVariantMap{{"data_fim", fim}} << fim;
+        QTest::newRow("a text stops the search")
+            << QVariantMap{{"data_entrega", "2025-06-01"}, {"data_fim", fim}} << QDateTime();
+        QTest::newRow("a date without time is no timestamp") << QVariantMap{{"data_fim", QDate(2025, 8, 1)}} << QDateTime();
+    }
+    void fimDoProjeto()
+    {
+        QFETCH(QVariantMap, projeto);
+        QFETCH(QDateTime, fim);
+        const std::optional<QDateTime> lido = progresso::fimDoProjeto(projeto);
+        QCOMPARE(lido.has_value(), fim.isValid());
+        if (lido) {
+            QCOMPARE(*lido, fim);
+            QCOMPARE(lido->timeSpec(), Qt::LocalTime);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestObra)

@@ -1,6 +1,7 @@
 #include "domain/obras/ProgressoCronograma.h"
 
 #include "domain/obras/Etapa.h"
+#include "domain/obras/Obra.h"
 
 #include <algorithm>
 
@@ -11,6 +12,23 @@ namespace {
 constexpr qint64 kDiaMs = 24LL * 60 * 60 * 1000;
 
 } // namespace
+
+std::optional<QDateTime> instante(const QVariant &valor)
+{
+    if (valor.metaType().id() != QMetaType::QDateTime || !valor.toDateTime().isValid())
+        return std::nullopt;
+    return valor.toDateTime().toLocalTime();
+}
+
+std::optional<QDateTime> fimDoProjeto(const QVariantMap &projeto)
+{
+    for (const QString &chave : {Obra::Chave::dataEntrega, Obra::Chave::previsaoEntrega, Obra::Chave::dataFim}) {
+        const QVariant v = projeto.value(chave);
+        if (v.isValid() && !v.isNull())
+            return instante(v);
+    }
+    return std::nullopt;
+}
 
 double ponderado(const QVariantList &etapas)
 {

@@ -6,8 +6,17 @@
 
 #include <QDateTime>
 #include <QVariantList>
+#include <QVariantMap>
+
+#include <optional>
 
 namespace vindral::progresso {
+
+// A stored timestamp as a local date-time; any other value (absent, null, a text, a date) none.
+std::optional<QDateTime> instante(const QVariant &valor);
+// The end of the project's contract period: the first of `data_entrega`, `previsao_entrega` and
+// `data_fim` that holds a value (present and not null); none when that value is not a timestamp.
+std::optional<QDateTime> fimDoProjeto(const QVariantMap &projeto);
 
 // The project's progress stored by the hub's save: the sum over the stages of weight (`peso`)
 // times completion (`concluido`), divided by 100. Weights are not normalised.

@@ -44,27 +44,13 @@ Pane {
                 id: coluna
                 width: parent.width
                 spacing: AppTheme.space10
-                RowLayout {
-                    Layout.fillWidth: true
-                    Label { Layout.fillWidth: true; text: L10n.t.inventoryControlTitle; font.pixelSize: AppTheme.fontSize18; font.bold: true; color: root.colors.text }
-                    ToolButton {
-                        objectName: "fecharDetalhes"
-                        text: L10n.t.dashboardBtnClose
-                        display: AbstractButton.IconOnly
-                        Accessible.name: text
-                        contentItem: AppIcon { name: "close"; size: 22; color: root.colors.icon }
-                        onClicked: App.dialogs.close(root.dialogId)
-                    }
+                ToolDetailsHead {
+                    dialogId: root.dialogId
+                    detalhes: root.detalhes
+                    titulo: L10n.t.inventoryControlTitle
+                    closeObjectName: "fecharDetalhes"
+                    photoHeight: 180
                 }
-                ImagemSegura {
-                    visible: !!root.detalhes.foto
-                    Layout.fillWidth: true
-                    Layout.preferredHeight: visible ? 180 : 0
-                    radius: AppTheme.radius12
-                    url: root.detalhes.foto
-                }
-                Label { Layout.fillWidth: true; text: root.detalhes.nome || ""; font.pixelSize: AppTheme.fontSize22; font.bold: true; color: root.colors.text; wrapMode: Text.Wrap }
-                Label { text: root.detalhes.tipo || ""; color: root.colors.primary; font.bold: true }
 
                 // The rows of the tool's kind, made once the details are given (rows shown or
                 // hidden later kept the heights they had while hidden).

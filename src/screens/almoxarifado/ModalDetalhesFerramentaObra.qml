@@ -39,27 +39,13 @@ Pane {
                 id: coluna
                 width: parent.width
                 spacing: AppTheme.space10
-                RowLayout {
-                    Layout.fillWidth: true
-                    Label { Layout.fillWidth: true; text: L10n.t.localDetailsTitle; font.pixelSize: AppTheme.fontSize18; font.bold: true; color: root.colors.text }
-                    ToolButton {
-                        objectName: "fecharDetalhesObra"
-                        text: L10n.t.dashboardBtnClose
-                        display: AbstractButton.IconOnly
-                        Accessible.name: text
-                        contentItem: AppIcon { name: "close"; size: 22; color: root.colors.icon }
-                        onClicked: App.dialogs.close(root.dialogId)
-                    }
+                ToolDetailsHead {
+                    dialogId: root.dialogId
+                    detalhes: root.detalhes
+                    titulo: L10n.t.localDetailsTitle
+                    closeObjectName: "fecharDetalhesObra"
+                    photoHeight: 150
                 }
-                ImagemSegura {
-                    visible: !!root.detalhes.foto
-                    Layout.fillWidth: true
-                    Layout.preferredHeight: visible ? 150 : 0
-                    radius: AppTheme.radius12
-                    url: root.detalhes.foto
-                }
-                Label { Layout.fillWidth: true; text: root.detalhes.nome || ""; font.pixelSize: AppTheme.fontSize22; font.bold: true; color: root.colors.text; wrapMode: Text.Wrap }
-                Label { text: root.detalhes.tipo || ""; color: root.colors.primary; font.bold: true }
                 Linha { visible: root.detalhes.lote === true; rotulo: L10n.t.availableInThisSite; valor: root.detalhes.unidades || "" }
                 Linha { visible: root.detalhes.lote !== true; rotulo: L10n.t.inventoryCurrentStatus; valor: root.detalhes.status || "" }
                 Linha { visible: root.detalhes.lote !== true && !!root.detalhes.responsavel; rotulo: L10n.t.responsibleLabel; valor: root.detalhes.responsavel || "" }

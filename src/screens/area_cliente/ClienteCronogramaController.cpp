@@ -1,14 +1,11 @@
 #include "screens/area_cliente/ClienteCronogramaController.h"
 
 #include "core/Clock.h"
-#include "domain/DataContext.h"
 #include "domain/DocumentFields.h"
 #include "domain/obras/Etapa.h"
 #include "domain/obras/Obra.h"
-#include "domain/obras/ObrasRepository.h"
 #include "domain/obras/ProgressoCronograma.h"
 #include "services/AppContext.h"
-#include "services/AppServices.h"
 
 #include <QLoggingCategory>
 
@@ -61,6 +58,7 @@ double concluidoDe(const QVariant &etapa)
 
 ClienteCronogramaController::ClienteCronogramaController(QObject *parent)
     : QObject(parent)
+    , m_projetoSeguido(this, &lcClienteCronograma, [this](const std::optional<QVariantMap> &p) { aplicarSnapshot(p); })
 {
 }
 
@@ -71,31 +69,28 @@ ClienteCronogramaController::~ClienteCronogramaController()
 
 AppContext *ClienteCronogramaController::app() const
 {
-    return m_app;
+    return m_projetoSeguido.app();
 }
 
 void ClienteCronogramaController::setApp(AppContext *app)
 {
-    if (m_app == app)
+    if (!m_projetoSeguido.setApp(app))
         return;
-    m_app = app;
-    m_data = app ? AppServices::fromApp(*app, this).data : nullptr;
     Q_EMIT appChanged();
-    iniciarMonitoramento();
+    m_projetoSeguido.restart();
 }
 
 void ClienteCronogramaController::setObraId(const QString &id)
 {
-    if (m_obraId == id)
+    if (!m_projetoSeguido.setObraId(id))
         return;
-    m_obraId = id;
     Q_EMIT obraIdChanged();
-    iniciarMonitoramento();
+    m_projetoSeguido.restart();
 }
 
 void ClienteCronogramaController::liberar()
 {
-    m_listener.remove();
+    m_projetoSeguido.stop();
 }
 
 QColor ClienteCronogramaController::corDe(const QString &status)
@@ -111,16 +106,8 @@ QColor ClienteCronogramaController::corDe(const QString &status)
 
 QDateTime ClienteCronogramaController::agora() const
 {
-    return (m_app ? m_app->clock().now() : QDateTime::currentDateTime()).toLocalTime();
-}
-
-void ClienteCronogramaController::iniciarMonitoramento()
-{
-    m_listener.remove();
-    if (!m_data || !m_data->available() || m_obraId.isEmpty())
-        return;
-    m_listener = ObrasRepository(m_data).follow(
-        m_obraId, this, [this](const std::optional<QVariantMap> &projeto) { aplicarSnapshot(projeto); }, &lcClienteCronograma);
+    const AppContext *app = m_projetoSeguido.app();
+    return (app ? app->clock().now() : QDateTime::currentDateTime()).toLocalTime();
 }
 
 void ClienteCronogramaController::aplicarSnapshot(const std::optional<QVariantMap> &dados)

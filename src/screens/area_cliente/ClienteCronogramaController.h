@@ -5,7 +5,7 @@
 // performance and activity codes, the number of stages in progress and the stages in display
 // order. It only reads. Its subscription ends with it (the page that made it) or with liberar().
 
-#include "domain/DocumentRepository.h"
+#include "widgets/FollowedProject.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -21,7 +21,6 @@
 namespace vindral {
 
 class AppContext;
-class DataContext;
 
 class ClienteCronogramaController : public QObject
 {
@@ -48,7 +47,7 @@ public:
 
     AppContext *app() const;
     void setApp(AppContext *app);
-    QString obraId() const { return m_obraId; }
+    QString obraId() const { return m_projetoSeguido.obraId(); }
     void setObraId(const QString &id);
 
     QVariantList etapas() const { return m_etapas; }
@@ -66,7 +65,7 @@ public:
     double diferenca() const { return m_diferenca; }
 
     // The live subscription is open.
-    bool acompanhando() const { return m_listener.isActive(); }
+    bool acompanhando() const { return m_projetoSeguido.active(); }
     // Ends the subscription: no later snapshot reaches the controller.
     void liberar();
 
@@ -84,16 +83,13 @@ Q_SIGNALS:
     void changed();
 
 private:
-    void iniciarMonitoramento();
     void processarDados(const QVariantMap &dados);
     void calcularMediaSimples(const QVariantList &etapas);
     void calcularProgressoEsperado();
     void analisarSaudeGeral();
     QDateTime agora() const;
 
-    QPointer<AppContext> m_app;
-    std::shared_ptr<const DataContext> m_data;
-    QString m_obraId;
+    FollowedProject m_projetoSeguido;
     QVariantList m_etapas;
     double m_progressoFisico = 0.0;
     double m_progressoEsperado = 0.0;
@@ -106,7 +102,6 @@ private:
     int m_etapasEmAndamento = 0;
     bool m_isLoading = true;
     double m_diferenca = 0.0;
-    Subscription m_listener;
 };
 
 } // namespace vindral

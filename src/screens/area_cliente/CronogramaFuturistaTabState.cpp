@@ -1,16 +1,14 @@
 #include "screens/area_cliente/CronogramaFuturistaTabState.h"
 
 #include "core/ModuleFiles.h"
-#include "domain/DataContext.h"
 #include "domain/obras/Etapa.h"
 #include "domain/obras/Obra.h"
-#include "domain/obras/ObrasRepository.h"
+#include "domain/obras/ProgressoCronograma.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/SupportedLocales.h"
 #include "screens/area_cliente/ClienteCronogramaController.h"
 #include "services/AppContext.h"
-#include "services/AppServices.h"
-#include "services/DialogHost.h"
+#include "widgets/ShowDialog.h"
 
 #include <QLocale>
 #include <QLoggingCategory>
@@ -29,14 +27,6 @@ bool nulo(const QVariant &v)
     return !v.isValid() || v.isNull();
 }
 
-// A timestamp as a local date-time; other forms none.
-std::optional<QDateTime> timestamp(const QVariant &v)
-{
-    if (v.metaType().id() != QMetaType::QDateTime || !v.toDateTime().isValid())
-        return std::nullopt;
-    return v.toDateTime().toLocalTime();
-}
-
 QString duasCasas(double v)
 {
     return QString::number(std::abs(v), 'f', 2);
@@ -51,37 +41,32 @@ QString umaCasa(double v)
 
 CronogramaFuturistaTabState::CronogramaFuturistaTabState(QObject *parent)
     : QObject(parent)
+    , m_projetoSeguido(this, &lcCronogramaCliente, [this](const std::optional<QVariantMap> &p) { aplicarProjeto(p); })
 {
     recalcular();
 }
 
-CronogramaFuturistaTabState::~CronogramaFuturistaTabState()
-{
-    m_listener.remove();
-}
+CronogramaFuturistaTabState::~CronogramaFuturistaTabState() = default;
 
 AppContext *CronogramaFuturistaTabState::app() const
 {
-    return m_app;
+    return m_projetoSeguido.app();
 }
 
 void CronogramaFuturistaTabState::setApp(AppContext *app)
 {
-    if (m_app == app)
+    if (!m_projetoSeguido.setApp(app))
         return;
-    m_app = app;
-    m_data = app ? AppServices::fromApp(*app, this).data : nullptr;
     Q_EMIT appChanged();
-    acompanhar();
+    m_projetoSeguido.restart();
 }
 
 void CronogramaFuturistaTabState::setObraId(const QString &id)
 {
-    if (m_obraId == id)
+    if (!m_projetoSeguido.setObraId(id))
         return;
-    m_obraId = id;
     Q_EMIT obraIdChanged();
-    acompanhar();
+    m_projetoSeguido.restart();
 }
 
 void CronogramaFuturistaTabState::setLocaleName(const QString &nome)
@@ -113,15 +98,6 @@ void CronogramaFuturistaTabState::setController(ClienteCronogramaController *c)
 const AppLocalizations &CronogramaFuturistaTabState::textos() const
 {
     return SupportedLocales::catalogueFor(m_localeName);
-}
-
-void CronogramaFuturistaTabState::acompanhar()
-{
-    m_listener.remove();
-    if (!m_data || !m_data->available() || m_obraId.isEmpty())
-        return;
-    m_listener = ObrasRepository(m_data).follow(
-        m_obraId, this, [this](const std::optional<QVariantMap> &projeto) { aplicarProjeto(projeto); }, &lcCronogramaCliente);
 }
 
 void CronogramaFuturistaTabState::aplicarProjeto(const std::optional<QVariantMap> &projeto)
@@ -251,21 +227,11 @@ QString CronogramaFuturistaTabState::traduzirResumoAtividades(const QString &cod
     return t.clientScheduleNoActivity();
 }
 
-std::optional<QDateTime> CronogramaFuturistaTabState::fimDoProjeto(const QVariantMap &projeto)
-{
-    for (const QString &chave : {Obra::Chave::dataEntrega, Obra::Chave::previsaoEntrega, Obra::Chave::dataFim}) {
-        const QVariant v = projeto.value(chave);
-        if (!nulo(v))
-            return timestamp(v);
-    }
-    return std::nullopt;
-}
-
 CronogramaFuturistaTabState::Entrega CronogramaFuturistaTabState::dataEntrega(const QVariantMap &projeto,
                                                                               const QVariantList &etapas)
 {
     Entrega e;
-    e.data = fimDoProjeto(projeto);
+    e.data = progresso::fimDoProjeto(projeto);
     if (e.data || etapas.isEmpty())
         return e;
     // The latest stage end; a stage without one counts as the first day of 2000.
@@ -273,7 +239,7 @@ CronogramaFuturistaTabState::Entrega CronogramaFuturistaTabState::dataEntrega(co
     QDateTime ultima = semData;
     bool temUltima = false;
     for (const QVariant &item : etapas) {
-        const std::optional<QDateTime> fim = timestamp(item.toMap().value(Etapa::Chave::dataFim));
+        const std::optional<QDateTime> fim = progresso::instante(item.toMap().value(Etapa::Chave::dataFim));
         const QDateTime d = fim.value_or(semData);
         if (!temUltima || d >= ultima) {
             ultima = d;
@@ -301,8 +267,8 @@ QString CronogramaFuturistaTabState::percentualResumo(double valor)
 
 QString CronogramaFuturistaTabState::tooltipTempo(const QVariantMap &projeto, const AppLocalizations &t)
 {
-    const std::optional<QDateTime> inicio = timestamp(projeto.value(Obra::Chave::dataInicio));
-    const std::optional<QDateTime> fim = fimDoProjeto(projeto);
+    const std::optional<QDateTime> inicio = progresso::instante(projeto.value(Obra::Chave::dataInicio));
+    const std::optional<QDateTime> fim = progresso::fimDoProjeto(projeto);
     if (!inicio || !fim)
         return t.clientScheduleTooltipTimeNoDate();
     return t.clientScheduleTooltipTime(inicio->toString(QStringLiteral("dd/MM/yyyy")),
@@ -360,12 +326,7 @@ QVariantMap CronogramaFuturistaTabState::statusInfo() const
 
 void CronogramaFuturistaTabState::mostrarStatus()
 {
-    if (!m_app || !m_app->dialogs())
-        return;
-    [](DialogHost *d, QVariantMap props) -> QCoro::Task<> {
-        auto t = d->open(modalStatusUrl(), props);
-        co_await t;
-    }(m_app->dialogs(), statusInfo());
+    showDialog(m_projetoSeguido.app(), modalStatusUrl(), statusInfo());
 }
 
 QUrl CronogramaFuturistaTabState::modalStatusUrl()

@@ -5,7 +5,7 @@
 // codes: the status, performance and activity texts, the gauges' values and tooltips, the
 // delivery forecast of the summary, the phase rows and the timeline tiles.
 
-#include "domain/DocumentRepository.h"
+#include "widgets/FollowedProject.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -20,7 +20,6 @@
 namespace vindral {
 
 class AppContext;
-class DataContext;
 class AppLocalizations;
 class ClienteCronogramaController;
 
@@ -50,7 +49,7 @@ public:
 
     AppContext *app() const;
     void setApp(AppContext *app);
-    QString obraId() const { return m_obraId; }
+    QString obraId() const { return m_projetoSeguido.obraId(); }
     void setObraId(const QString &id);
     QString localeName() const { return m_localeName; }
     void setLocaleName(const QString &nome);
@@ -73,8 +72,6 @@ public:
     static QString traduzirStatusSaude(const QString &codigo, const AppLocalizations &t);
     static QString traduzirResumoDesempenho(const QString &codigo, double diferenca, const AppLocalizations &t);
     static QString traduzirResumoAtividades(const QString &codigo, int emAndamento, const AppLocalizations &t);
-    // The page's end date: `data_entrega`, else `previsao_entrega`, else `data_fim`.
-    static std::optional<QDateTime> fimDoProjeto(const QVariantMap &projeto);
     // The delivery date of the summary: the project's end date, else (an estimate) the latest
     // stage end after the year 2000.
     struct Entrega
@@ -106,13 +103,10 @@ Q_SIGNALS:
     void atualizado();
 
 private:
-    void acompanhar();
     void recalcular();
     const AppLocalizations &textos() const;
 
-    QPointer<AppContext> m_app;
-    std::shared_ptr<const DataContext> m_data;
-    QString m_obraId;
+    FollowedProject m_projetoSeguido;
     QString m_localeName = QStringLiteral("pt_BR");
     QPointer<ClienteCronogramaController> m_controller;
     QMetaObject::Connection m_conexao;
@@ -123,7 +117,6 @@ private:
     QVariantMap m_entrega;
     QVariantList m_fases;
     QVariantList m_tiles;
-    Subscription m_listener;
 };
 
 } // namespace vindral

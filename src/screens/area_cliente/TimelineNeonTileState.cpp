@@ -5,8 +5,9 @@
 #include "l10n/AppLocalizations.h"
 #include "l10n/SupportedLocales.h"
 #include "domain/obras/Etapa.h"
+#include "domain/obras/ProgressoCronograma.h"
 #include "services/AppContext.h"
-#include "services/DialogHost.h"
+#include "widgets/ShowDialog.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -20,13 +21,6 @@ namespace {
 bool nulo(const QVariant &v)
 {
     return !v.isValid() || v.isNull();
-}
-
-std::optional<QDateTime> timestamp(const QVariant &v)
-{
-    if (v.metaType().id() != QMetaType::QDateTime || !v.toDateTime().isValid())
-        return std::nullopt;
-    return v.toDateTime().toLocalTime();
 }
 
 QString nomeDaEtapa(const QVariantMap &etapa, const AppLocalizations &t)
@@ -94,7 +88,7 @@ QDate TimelineNeonTileState::hoje() const
 
 QString TimelineNeonTileState::dataTexto(const QVariantMap &etapa, const QString &localeName)
 {
-    const std::optional<QDateTime> fim = timestamp(etapa.value(Etapa::Chave::dataFim));
+    const std::optional<QDateTime> fim = progresso::instante(etapa.value(Etapa::Chave::dataFim));
     if (!fim)
         return QStringLiteral("--/--");
     const bool ingles = localeName.startsWith(QLatin1String("en"));
@@ -109,7 +103,7 @@ QString TimelineNeonTileState::percentualTexto(double c)
 
 bool TimelineNeonTileState::subEtapaAtrasada(const QVariantMap &sub, const QDate &hoje)
 {
-    return Etapa::atrasada(timestamp(sub.value(Etapa::Chave::dataFim)), Etapa::numero(sub, Etapa::Chave::concluido),
+    return Etapa::atrasada(progresso::instante(sub.value(Etapa::Chave::dataFim)), Etapa::numero(sub, Etapa::Chave::concluido),
                            hoje);
 }
 
@@ -149,12 +143,7 @@ QVariantMap TimelineNeonTileState::detalhes() const
 
 void TimelineNeonTileState::mostrarDetalhesEtapa()
 {
-    if (!m_app || !m_app->dialogs())
-        return;
-    [](DialogHost *d, QVariantMap props) -> QCoro::Task<> {
-        auto t = d->open(modalDetalhesUrl(), props);
-        co_await t;
-    }(m_app->dialogs(), detalhes());
+    showDialog(m_app, modalDetalhesUrl(), detalhes());
 }
 
 QUrl TimelineNeonTileState::modalDetalhesUrl()

@@ -17,6 +17,7 @@
 #include "services/MessageBarService.h"
 #include "services/TextoDoErro.h"
 #include "utils/CurrencyHelper.h"
+#include "widgets/ShowDialog.h"
 
 #include <QJSValue>
 #include <QLocale>
@@ -31,26 +32,6 @@ Q_LOGGING_CATEGORY(lcCronograma, "vindral.schedule")
 namespace {
 
 constexpr qint64 kEsperaRelatorioMs = 150;
-
-// A date of the project map: a timestamp (a date-time); none otherwise.
-std::optional<QDateTime> dataDoProjeto(const QVariantMap &p, const QString &chave)
-{
-    const QVariant v = p.value(chave);
-    if (v.metaType().id() != QMetaType::QDateTime || !v.toDateTime().isValid())
-        return std::nullopt;
-    return v.toDateTime().toLocalTime();
-}
-
-// The end of the contract period: the first of the keys that holds a value.
-std::optional<QDateTime> fimDoProjeto(const QVariantMap &p)
-{
-    for (const QString &chave : {Obra::Chave::dataEntrega, Obra::Chave::previsaoEntrega, Obra::Chave::dataFim}) {
-        const QVariant v = p.value(chave);
-        if (v.isValid() && !v.isNull())
-            return dataDoProjeto(p, chave);
-    }
-    return std::nullopt;
-}
 
 QString umaCasa(double v)
 {
@@ -78,38 +59,33 @@ QString textoDatas(const std::optional<QDateTime> &a, const std::optional<QDateT
 
 CronogramaViewState::CronogramaViewState(QObject *parent)
     : QObject(parent)
+    , m_projetoSeguido(this, &lcCronograma, [this](const std::optional<QVariantMap> &p) { aplicarProjeto(p); })
 {
     recalcular();
 }
 
-CronogramaViewState::~CronogramaViewState()
-{
-    m_listener.remove();
-}
+CronogramaViewState::~CronogramaViewState() = default;
 
 AppContext *CronogramaViewState::app() const
 {
-    return m_app;
+    return m_projetoSeguido.app();
 }
 
 void CronogramaViewState::setApp(AppContext *app)
 {
-    if (m_app == app)
+    if (!m_projetoSeguido.setApp(app))
         return;
-    m_app = app;
-    m_data = app ? AppServices::fromApp(*app, this).data : nullptr;
     Q_EMIT appChanged();
-    acompanhar();
+    m_projetoSeguido.restart();
     recalcular();
 }
 
 void CronogramaViewState::setObraId(const QString &id)
 {
-    if (m_obraId == id)
+    if (!m_projetoSeguido.setObraId(id))
         return;
-    m_obraId = id;
     Q_EMIT obraIdChanged();
-    acompanhar();
+    m_projetoSeguido.restart();
 }
 
 void CronogramaViewState::setEtapas(const QVariantList &etapas)
@@ -156,16 +132,8 @@ const AppLocalizations &CronogramaViewState::textos() const
 
 QDateTime CronogramaViewState::agora() const
 {
-    return m_app ? m_app->clock().now() : QDateTime::currentDateTime();
-}
-
-void CronogramaViewState::acompanhar()
-{
-    m_listener.remove();
-    if (!m_data || !m_data->available() || m_obraId.isEmpty())
-        return;
-    m_listener = ObrasRepository(m_data).follow(
-        m_obraId, this, [this](const std::optional<QVariantMap> &projeto) { aplicarProjeto(projeto); }, &lcCronograma);
+    const AppContext *app = m_projetoSeguido.app();
+    return app ? app->clock().now() : QDateTime::currentDateTime();
 }
 
 void CronogramaViewState::aplicarProjeto(const std::optional<QVariantMap> &projeto)
@@ -203,8 +171,8 @@ double CronogramaViewState::calcularProgressoEsperado(const std::optional<QVaria
 {
     if (!projeto)
         return 0.0;
-    const std::optional<QDateTime> inicio = dataDoProjeto(*projeto, Obra::Chave::dataInicio);
-    const std::optional<QDateTime> fim = fimDoProjeto(*projeto);
+    const std::optional<QDateTime> inicio = progresso::instante(projeto->value(Obra::Chave::dataInicio));
+    const std::optional<QDateTime> fim = progresso::fimDoProjeto(*projeto);
     if (!inicio || !fim)
         return 0.0;
     return progresso::esperadoHub(*inicio, *fim, agora);
@@ -237,8 +205,8 @@ QVariantMap CronogramaViewState::montarCabecalho(const std::optional<QVariantMap
     }
     QString tooltip = t.cronogramaTooltipTimeNoData();
     if (projeto) {
-        const std::optional<QDateTime> inicio = dataDoProjeto(*projeto, Obra::Chave::dataInicio);
-        const std::optional<QDateTime> fim = fimDoProjeto(*projeto);
+        const std::optional<QDateTime> inicio = progresso::instante(projeto->value(Obra::Chave::dataInicio));
+        const std::optional<QDateTime> fim = progresso::fimDoProjeto(*projeto);
         if (inicio && fim)
             tooltip = t.cronogramaTooltipTimeStart(inicio->toString(QStringLiteral("dd/MM/yyyy")),
                                                    fim->toString(QStringLiteral("dd/MM/yyyy")));
@@ -353,12 +321,12 @@ QVariantList CronogramaViewState::copiasSubEtapas(const QVariantMap &etapa)
 QCoro::Task<> CronogramaViewState::gerarRelatorioMedicao(int indice)
 {
     QPointer<CronogramaViewState> self(this);
-    QPointer<AppContext> app = m_app;
+    QPointer<AppContext> app = m_projetoSeguido.app();
     if (!app || m_gerando || indice < 0 || indice >= m_etapas.size())
         co_return;
     DialogHost *dialogs = app->dialogs();
     const std::optional<QVariantMap> projeto = m_projeto;
-    const QString obraId = m_obraId;
+    const QString obraId = m_projetoSeguido.obraId();
     m_gerando = true;
     Q_EMIT gerandoChanged();
     int progresso = 0;
@@ -393,7 +361,7 @@ QCoro::Task<> CronogramaViewState::gerarRelatorioMedicao(int indice)
         const QString nomeArmazenado = nome.isValid() && !nome.isNull() ? nome.toString() : QString();
         LeitorLancamentos leitor = m_leitor;
         if (!leitor) {
-            leitor = [data = m_data](QString id, QString n) -> QCoro::Task<QVariantList> {
+            leitor = [data = m_projetoSeguido.data()](QString id, QString n) -> QCoro::Task<QVariantList> {
                 if (!data)
                     throw BackendError(QStringLiteral("unavailable"), QStringLiteral("backend indisponível"));
                 const ObrasRepository obras(data);
@@ -444,13 +412,7 @@ QCoro::Task<> CronogramaViewState::gerarRelatorioMedicao(int indice)
 
 void CronogramaViewState::mostrarMargem()
 {
-    if (!m_app || !m_app->dialogs())
-        return;
-    const QVariantMap m = margem(m_cabecalho.value(QStringLiteral("desvio")).toDouble());
-    [](DialogHost *d, QVariantMap props) -> QCoro::Task<> {
-        auto t = d->open(modalMargemUrl(), props);
-        co_await t;
-    }(m_app->dialogs(), m);
+    showDialog(m_projetoSeguido.app(), modalMargemUrl(), margem(m_cabecalho.value(QStringLiteral("desvio")).toDouble()));
 }
 
 QUrl CronogramaViewState::modalProgressoUrl()

@@ -6,7 +6,7 @@
 // stored stage name, handed with copies of the stage and its sub-stages to the report builder).
 // It writes nothing: the cards' changes go to the hub, which saves.
 
-#include "domain/DocumentRepository.h"
+#include "widgets/FollowedProject.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -53,7 +53,7 @@ public:
 
     AppContext *app() const;
     void setApp(AppContext *app);
-    QString obraId() const { return m_obraId; }
+    QString obraId() const { return m_projetoSeguido.obraId(); }
     void setObraId(const QString &id);
     QVariantList etapas() const { return m_etapas; }
     void setEtapas(const QVariantList &etapas);
@@ -121,14 +121,11 @@ Q_SIGNALS:
     void gerandoChanged();
 
 private:
-    void acompanhar();
     void recalcular();
     const AppLocalizations &textos() const;
     QDateTime agora() const;
 
-    QPointer<AppContext> m_app;
-    std::shared_ptr<const DataContext> m_data;
-    QString m_obraId;
+    FollowedProject m_projetoSeguido;
     QVariantList m_etapas;
     double m_valorContrato = 0.0;
     QString m_localeName = QStringLiteral("pt_BR");
@@ -136,7 +133,6 @@ private:
     QVariantMap m_cabecalho;
     QVariantList m_cartoes;
     bool m_gerando = false;
-    Subscription m_listener;
     LeitorLancamentos m_leitor;
     GeradorRelatorio m_gerador;
 };

@@ -1,47 +1,11 @@
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Layouts
 import Vindral
 
 // The margin of the on-time band: a narrow margin (behind the plan) or a positive one.
 //   dialogId, negativo, magnitude, subtitulo, texto.
-Rectangle {
-    id: root
-
-    property int dialogId: 0
-    property bool negativo: false
-    property string magnitude: ""
-    property string subtitulo: ""
-    property string texto: ""
-    readonly property var colors: App.theme.colors
-    readonly property color destaque: negativo ? colors.orangeAccent : colors.brandCyan
-
-    implicitWidth: 420
-    implicitHeight: coluna.implicitHeight + 48
-    radius: AppTheme.radius16
-    color: colors.dialog
-    border.color: destaque
-    border.width: 1.5
-
-    ColumnLayout {
-        id: coluna
-        anchors.fill: parent
-        anchors.margins: AppTheme.space24
-        spacing: AppTheme.space12
-        RowLayout {
-            spacing: AppTheme.space8
-            AppIcon { name: root.negativo ? "warning" : "check_circle"; size: 24; color: root.destaque }
-            Label { text: L10n.t.clientScheduleModalTitle; font.pixelSize: AppTheme.fontSize18; font.bold: true; color: root.colors.text }
-        }
-        Label { objectName: "margemSubtitulo"; Layout.fillWidth: true; text: root.subtitulo; font.bold: true; color: root.destaque; wrapMode: Text.Wrap }
-        Label { objectName: "margemTexto"; Layout.fillWidth: true; text: root.texto; color: root.colors.text; wrapMode: Text.Wrap }
-        Button {
-            objectName: "margemEntendido"
-            Layout.alignment: Qt.AlignRight
-            text: L10n.t.cronogramaModalStatusBtn
-            flat: true
-            Accessible.name: text
-            onClicked: App.dialogs.close(root.dialogId)
-        }
-    }
+ScheduleMarginDialog {
+    buttonText: L10n.t.cronogramaModalStatusBtn
+    subtitleObjectName: "margemSubtitulo"
+    textObjectName: "margemTexto"
+    buttonObjectName: "margemEntendido"
 }

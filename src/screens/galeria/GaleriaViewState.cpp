@@ -159,23 +159,13 @@ QVariantList GaleriaViewState::gruposAlbum() const
 
 QCoro::Task<> GaleriaViewState::carregarProximaPaginaMkt()
 {
-    if (m_carregando || !m_temMais || m_obraId.isEmpty() || !temDados())
+    if (m_obraId.isEmpty() || !temDados() || !m_album.comecar())
         co_return;
-    m_carregando = true;
     Q_EMIT albumChanged();
-    const QPointer<GaleriaViewState> self(this);
-    const quint64 geracao = m_geracao;
-    try {
-        const AlbumRepository album(services()->data);
-        auto leitura = album.page(m_obraId, m_cursor);
-        const RecordPage<FotoAlbum> pagina = co_await leitura;
-        if (!self || geracao != m_geracao)
-            co_return;
-        if (pagina.items.isEmpty()) {
-            m_temMais = false;
-        } else {
-            m_cursor = pagina.next;
-            for (const FotoAlbum &f : pagina.items) {
+    auto leitura = m_album.ler(
+        services()->data, m_obraId,
+        [this](const QList<FotoAlbum> &fotos) {
+            for (const FotoAlbum &f : fotos) {
                 // A document whose `data` is not a timestamp is left out alone; the rest of its
                 // page still shows.
                 if (const auto entrada = FotoAlbum::entradaHub(f))
@@ -183,17 +173,12 @@ QCoro::Task<> GaleriaViewState::carregarProximaPaginaMkt()
                 else
                     qCWarning(lcGaleria).noquote() << "Foto do álbum sem data válida ignorada:" << f.id;
             }
-            if (pagina.last)
-                m_temMais = false;
-        }
-    } catch (const std::exception &e) {
-        if (!self)
-            co_return;
-        qCWarning(lcGaleria).noquote() << "Erro ao carregar fotos (paginação): " + textoDoErro(e);
-    }
-    if (!self || geracao != m_geracao)
+        },
+        [](const std::exception &e) {
+            qCWarning(lcGaleria).noquote() << "Erro ao carregar fotos (paginação): " + textoDoErro(e);
+        });
+    if (!co_await leitura)
         co_return;
-    m_carregando = false;
     Q_EMIT albumChanged();
     Q_EMIT selecaoChanged();
 }
@@ -206,11 +191,8 @@ void GaleriaViewState::aoFimDaRolagem(double posicao, double maximo)
 
 QCoro::Task<> GaleriaViewState::atualizarGaleria()
 {
-    ++m_geracao;
-    m_cursor = PageCursor();
+    m_album.reiniciar();
     m_entradasAlbum.clear();
-    m_temMais = true;
-    m_carregando = false;
     Q_EMIT albumChanged();
     auto pagina = carregarProximaPaginaMkt();
     co_await pagina;

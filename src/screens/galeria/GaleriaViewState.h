@@ -7,6 +7,7 @@
 // flag nothing can be selected.
 
 #include "domain/DocumentRepository.h"
+#include "domain/album/AlbumPager.h"
 #include "widgets/ControladorTela.h"
 
 #include <QStringList>
@@ -60,8 +61,8 @@ public:
     bool tecnicoCarregado() const { return m_tecnicoCarregado; }
     QVariantList gruposAlbum() const;
     int fotosAlbum() const { return int(m_entradasAlbum.size()); }
-    bool carregando() const { return m_carregando; }
-    bool temMais() const { return m_temMais; }
+    bool carregando() const { return m_album.carregando(); }
+    bool temMais() const { return m_album.temMais(); }
     QStringList selecao() const { return m_selecao; }
     bool modoSelecao() const { return !m_selecao.isEmpty() || m_manual; }
     bool todosSelecionados() const;
@@ -119,13 +120,9 @@ private:
     bool m_iniciado = false;
     QVariantList m_entradasTecnicas;
     bool m_tecnicoCarregado = false;
-    // Where the album's next page starts.
-    PageCursor m_cursor;
+    // The album's pages; a page read across a reload from the first page is dropped.
+    AlbumPager m_album;
     QVariantList m_entradasAlbum;
-    bool m_carregando = false;
-    bool m_temMais = true;
-    // Counts the reloads from the first page: a page read across one is dropped.
-    quint64 m_geracao = 0;
     QStringList m_selecao;
     bool m_manual = false;
     QString m_ancora;

@@ -108,34 +108,20 @@ void GaleriaMasterState::processarListaVisualizacao()
 
 QCoro::Task<> GaleriaMasterState::carregarProximaPagina()
 {
-    if (m_carregando || !m_temMais || !services() || !services()->data || !services()->data->available())
+    if (!services() || !services()->data || !services()->data->available() || !m_album.comecar())
         co_return;
-    m_carregando = true;
     Q_EMIT fotosChanged();
-    const QPointer<GaleriaMasterState> self(this);
-    const quint64 geracao = m_geracao;
-    try {
-        const AlbumRepository album(services()->data);
-        auto leitura = album.page(m_obraId, m_cursor);
-        const RecordPage<FotoAlbum> pagina = co_await leitura;
-        if (!self || geracao != m_geracao)
-            co_return;
-        if (pagina.items.isEmpty()) {
-            m_temMais = false;
-        } else {
-            m_fotos.append(pagina.items);
-            m_cursor = pagina.next;
+    auto leitura = m_album.ler(
+        services()->data, m_obraId,
+        [this](const QList<FotoAlbum> &fotos) {
+            m_fotos.append(fotos);
             processarListaVisualizacao();
-            if (pagina.last)
-                m_temMais = false;
-        }
-    } catch (const std::exception &e) {
-        if (self)
+        },
+        [](const std::exception &e) {
             qCWarning(lcGaleriaCliente).noquote() << "Erro ao carregar fotos: " + textoDoErro(e);
-    }
-    if (!self || geracao != m_geracao)
+        });
+    if (!co_await leitura)
         co_return;
-    m_carregando = false;
     Q_EMIT fotosChanged();
 }
 
@@ -147,12 +133,9 @@ void GaleriaMasterState::aoRolar(double posicao, double maximo)
 
 QCoro::Task<> GaleriaMasterState::refresh()
 {
-    ++m_geracao;
+    m_album.reiniciar();
     m_fotos.clear();
-    m_cursor = PageCursor();
     m_entradas.clear();
-    m_temMais = true;
-    m_carregando = false;
     m_selecao.clear();
     m_manual = false;
     Q_EMIT fotosChanged();

@@ -6,6 +6,7 @@
 // and the full-album order.
 
 #include "domain/DocumentRepository.h"
+#include "domain/album/AlbumPager.h"
 #include "domain/album/FotoAlbum.h"
 #include "widgets/ControladorTela.h"
 
@@ -46,8 +47,8 @@ public:
     QVariantList grupos() const;
     int quantidade() const { return int(m_entradas.size()); }
     const QVariantList &entradas() const { return m_entradas; }
-    bool carregando() const { return m_carregando; }
-    bool temMais() const { return m_temMais; }
+    bool carregando() const { return m_album.carregando(); }
+    bool temMais() const { return m_album.temMais(); }
     QStringList selecao() const { return m_selecao; }
     bool modoSelecao() const { return !m_selecao.isEmpty() || m_manual; }
     // The release rule of the full download for the signed-in user on the latest project data.
@@ -95,11 +96,8 @@ private:
     bool m_iniciado = false;
     std::optional<QVariantMap> m_obra;
     QList<FotoAlbum> m_fotos;
-    PageCursor m_cursor;
+    AlbumPager m_album;
     QVariantList m_entradas;
-    bool m_carregando = false;
-    bool m_temMais = true;
-    quint64 m_geracao = 0;
     QStringList m_selecao;
     bool m_manual = false;
     Subscription m_listener;
