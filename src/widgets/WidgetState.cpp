@@ -1,10 +1,10 @@
 #include "widgets/WidgetState.h"
 
 #include "l10n/SupportedLocales.h"
-#include "services/AppContext.h"
-#include "services/AppServices.h"
-#include "services/MessageBarService.h"
-#include "services/Navigator.h"
+#include "shell/AppContext.h"
+#include "shell/AppServices.h"
+#include "shell/MessageBarService.h"
+#include "shell/Navigator.h"
 
 namespace vindral {
 

@@ -20,10 +20,10 @@
 #include "screens/obra_hub/ObraHubState.h"
 #include "screens/cronograma/CronogramaViewState.h"
 #include "screens/cronograma/EtapaDialogoState.h"
-#include "services/AppServices.h"
-#include "services/DialogHost.h"
-#include "services/MessageBarService.h"
-#include "services/Navigator.h"
+#include "shell/AppServices.h"
+#include "shell/DialogHost.h"
+#include "shell/MessageBarService.h"
+#include "shell/Navigator.h"
 
 #include <QFile>
 #include <QTimeZone>

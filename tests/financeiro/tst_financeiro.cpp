@@ -14,10 +14,10 @@
 #include "pdf/ExtratoFinanceiroPdf.h"
 #include "screens/financeiro/FinanceiroController.h"
 #include "screens/financeiro/ModalLancamentoState.h"
-#include "services/AppServices.h"
-#include "services/DialogHost.h"
-#include "services/MessageBarService.h"
-#include "services/Navigator.h"
+#include "shell/AppServices.h"
+#include "shell/DialogHost.h"
+#include "shell/MessageBarService.h"
+#include "shell/Navigator.h"
 #include "utils/CurrencyHelper.h"
 
 #include <QFile>

@@ -15,12 +15,12 @@
 #include "screens/perfil_gestor/PerfilFormatos.h"
 #include "screens/perfil_gestor/SecaoIdentidadeVisualState.h"
 #include "screens/perfil_gestor/SecaoSegurancaState.h"
-#include "services/AppContext.h"
-#include "services/AppServices.h"
-#include "services/AuthService.h"
-#include "services/DialogHost.h"
-#include "services/MessageBarService.h"
-#include "services/Navigator.h"
+#include "shell/AppContext.h"
+#include "shell/AppServices.h"
+#include "shell/AuthService.h"
+#include "shell/DialogHost.h"
+#include "shell/MessageBarService.h"
+#include "shell/Navigator.h"
 #include "support/Scene.h"
 
 #include <QQmlComponent>

@@ -7,8 +7,8 @@
 #include "domain/obras/Obra.h"
 #include "domain/obras/ObrasRepository.h"
 #include "domain/obras/ProgressoCronograma.h"
-#include "services/AppContext.h"
-#include "services/AppServices.h"
+#include "shell/AppContext.h"
+#include "shell/AppServices.h"
 
 #include <QLoggingCategory>
 

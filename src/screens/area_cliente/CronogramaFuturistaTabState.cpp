@@ -8,9 +8,9 @@
 #include "l10n/AppLocalizations.h"
 #include "l10n/SupportedLocales.h"
 #include "screens/area_cliente/ClienteCronogramaController.h"
-#include "services/AppContext.h"
-#include "services/AppServices.h"
-#include "services/DialogHost.h"
+#include "shell/AppContext.h"
+#include "shell/AppServices.h"
+#include "shell/DialogHost.h"
 
 #include <QLocale>
 #include <QLoggingCategory>

@@ -4,10 +4,10 @@
 #include "backend/docdb/FieldValue.h"
 #include "core/ModuleFiles.h"
 #include "l10n/AppLocalizations.h"
-#include "services/AppContext.h"
-#include "services/AuthService.h"
-#include "services/DialogHost.h"
-#include "services/Navigator.h"
+#include "shell/AppContext.h"
+#include "shell/AuthService.h"
+#include "shell/DialogHost.h"
+#include "shell/Navigator.h"
 #include "utils/AppConstants.h"
 
 #include <QLoggingCategory>
