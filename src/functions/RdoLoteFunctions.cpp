@@ -168,7 +168,7 @@ struct Entrada
 };
 
 // Decodes the photos and builds the PDF, off the backend's thread.
-QByteArray montarPdf(const PdfDocumento::Cabecalho &cabecalho, const Entrada &e, const AppLocalizations &t)
+QByteArray montarPdf(const PdfDocument::Cabecalho &cabecalho, const Entrada &e, const AppLocalizations &t)
 {
     QList<QImage> fotos;
     for (const QByteArray &b : e.fotos)
@@ -177,9 +177,9 @@ QByteArray montarPdf(const PdfDocumento::Cabecalho &cabecalho, const Entrada &e,
     return RdoPdfService::montar(cabecalho, e.relatorio, fotos, assinatura, t).montar();
 }
 
-QCoro::Task<PdfDocumento::Cabecalho> cabecalhoDe(Backend *backend, QString uid, QString nomeObra, const AppLocalizations &t)
+QCoro::Task<PdfDocument::Cabecalho> cabecalhoDe(Backend *backend, QString uid, QString nomeObra, const AppLocalizations &t)
 {
-    PdfDocumento::Cabecalho c;
+    PdfDocument::Cabecalho c;
     c.titulo = t.pdfRdoTitle();
     c.subtitulo = nomeObra;
     c.rotuloPagina = t.pdfPage();
@@ -233,10 +233,10 @@ QCoro::Task<> construir(QPointer<Backend> backend, Identity caller, Pedido pedid
         if (!backend)
             co_return;
         // A process that cannot draw text fails the export here instead of aborting in Qt.
-        if (const QString motivo = PdfDocumento::semTexto(); !motivo.isEmpty())
+        if (const QString motivo = PdfDocument::semTexto(); !motivo.isEmpty())
             throw std::runtime_error(motivo.toStdString());
         auto leituraCab = cabecalhoDe(backend, caller.uid, nomeObra, t);
-        const PdfDocumento::Cabecalho cabecalho = co_await leituraCab;
+        const PdfDocument::Cabecalho cabecalho = co_await leituraCab;
         const QString cliente = textoOuVazio(obra.value(Obra::Chave::cliente));
         const QVariant progressoObra = obra.value(Obra::Chave::progresso);
         const QString progresso = QString::number(progressoObra.toDouble() * 100.0, 'f', 1);

@@ -11,6 +11,7 @@
 #include "l10n/AppLocalizations.h"
 #include "l10n/SupportedLocales.h"
 #include "pdf/MedicaoPdfService.h"
+#include "shell/PdfShell.h"
 #include "shell/AppContext.h"
 #include "shell/AppServices.h"
 #include "shell/DialogHost.h"
@@ -434,7 +435,7 @@ QCoro::Task<> CronogramaViewState::gerarRelatorioMedicao(int indice)
         gerador = [app](QString c, QVariantMap e, QString n, QVariantList l, QVariantList s) -> QCoro::Task<> {
             if (!app)
                 co_return;
-            auto geracao = MedicaoPdfService::gerarRelatorioMedicao(*app, c, e, n, l, s);
+            auto geracao = MedicaoPdfService::gerarRelatorioMedicao(pdfHost(*app), c, e, n, l, s);
             co_await geracao;
         };
     }

@@ -10,6 +10,7 @@
 #include "models/Etapa.h"
 #include "models/Obra.h"
 #include "pdf/ExtratoFinanceiroPdf.h"
+#include "shell/PdfShell.h"
 #include "shell/AppContext.h"
 #include "shell/AppServices.h"
 #include "shell/DialogHost.h"
@@ -416,11 +417,11 @@ QCoro::Task<> FinanceiroController::gerarExtrato(bool completo)
     setGerandoPdf(true);
     if (aindaMostrada()) {
         if (completo) {
-            auto extrato = ExtratoFinanceiroPdf::gerarExtratoFinanceiro(*a, m_nomeCliente, m_nomeObra, transacoesFiltradas(),
+            auto extrato = ExtratoFinanceiroPdf::gerarExtratoFinanceiro(pdfHost(*a), m_nomeCliente, m_nomeObra, transacoesFiltradas(),
                                                                         m_progressoFisico, m_totalOrcado, m_valorContrato);
             co_await extrato;
         } else {
-            auto extrato = ExtratoFinanceiroPdf::gerarExtratoResumido(*a, m_nomeCliente, m_nomeObra, transacoesFiltradas(),
+            auto extrato = ExtratoFinanceiroPdf::gerarExtratoResumido(pdfHost(*a), m_nomeCliente, m_nomeObra, transacoesFiltradas(),
                                                                       m_progressoFisico, m_valorContrato);
             co_await extrato;
         }

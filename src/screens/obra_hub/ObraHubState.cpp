@@ -11,6 +11,7 @@
 #include "l10n/AppLocalizations.h"
 #include "domain/obras/Etapa.h"
 #include "pdf/RelatorioObraPdfServiceStandIn.h"
+#include "shell/PdfShell.h"
 #include "screens/obra_hub/CronogramaActions.h"
 #include "screens/obra_hub/ObraController.h"
 #include "shell/AppContext.h"
@@ -883,7 +884,7 @@ QCoro::Task<> ObraHubState::exportarRelatorioGeral()
                       double contrato) -> QCoro::Task<> {
             if (!a)
                 co_return;
-            auto geracao = RelatorioObraPdfServiceStandIn::gerar(*a, cliente, endereco, etapas, nome, progresso, saldo,
+            auto geracao = RelatorioObraPdfServiceStandIn::gerar(pdfHost(*a), cliente, endereco, etapas, nome, progresso, saldo,
                                                                   contrato);
             co_await geracao;
         };

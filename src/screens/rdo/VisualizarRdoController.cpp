@@ -7,6 +7,7 @@
 #include "domain/diarios/DiariosRepository.h"
 #include "l10n/AppLocalizations.h"
 #include "pdf/RdoPdfService.h"
+#include "shell/PdfShell.h"
 #include "shell/AppContext.h"
 #include "shell/AppServices.h"
 #include "shell/AuditoriaService.h"
@@ -411,7 +412,7 @@ QCoro::Task<> VisualizarRdoController::exportar()
         Q_EMIT changed();
         co_return;
     }
-    auto geracao = RdoPdfService::gerarRelatorio(*a, r);
+    auto geracao = RdoPdfService::gerarRelatorio(pdfHost(*a), r);
     const bool gravado = co_await geracao;
     // Only a file written is a download: a cancelled dialog or a failed write records nothing.
     if (gravado && contexto) {

@@ -1,17 +1,11 @@
-#include "pdf/PdfCommonsStandIn.h"
+#include "pdf/PdfCommons.h"
 
 #include "backend/Backend.h"
-#include "device/Device.h"
-#include "device/FilePicker.h"
-#include "device/UrlLauncher.h"
 #include "domain/conta/PerfilUsuario.h"
-#include "services/AppContext.h"
 #include "services/TextoDoErro.h"
 
-#include <QFile>
 #include <QLoggingCategory>
 #include <QPointer>
-#include <QUrl>
 
 namespace vindral {
 
@@ -26,9 +20,8 @@ QString ouPadrao(const QString &valor, const QString &padrao)
 
 } // namespace
 
-QCoro::Task<QVariantMap> PdfCommonsStandIn::getDadosUsuarioAtual(AppContext &app)
+QCoro::Task<QVariantMap> PdfCommons::getDadosUsuarioAtual(Backend *backend)
 {
-    Backend *backend = app.backend();
     if (!backend || !backend->auth().currentUser())
         co_return QVariantMap();
     const QString uid = backend->auth().currentUser()->uid;
@@ -55,28 +48,27 @@ QCoro::Task<QVariantMap> PdfCommonsStandIn::getDadosUsuarioAtual(AppContext &app
     co_return dados;
 }
 
-QCoro::Task<PdfDocumento::Cabecalho> PdfCommonsStandIn::cabecalho(AppContext &app, QString titulo, QString subtitulo)
+QCoro::Task<PdfDocument::Cabecalho> PdfCommons::cabecalho(Backend *backend, QString titulo, QString subtitulo)
 {
-    QPointer<AppContext> a(&app);
-    auto leitura = getDadosUsuarioAtual(app);
+    QPointer<Backend> b(backend);
+    auto leitura = getDadosUsuarioAtual(backend);
     const QVariantMap dados = co_await leitura;
-    PdfDocumento::Cabecalho c;
+    PdfDocument::Cabecalho c;
     c.titulo = titulo;
     c.subtitulo = subtitulo;
     c.empresa = ouPadrao(dados.value(QStringLiteral("nomeEmpresa")).toString(),
                          dados.value(QStringLiteral("nomeGestor")).toString());
     c.gestor = dados.value(QStringLiteral("nomeGestor")).toString();
     c.rodape = dados.value(QStringLiteral("textoRodape")).toString();
-    if (a) {
-        auto logo = carregarLogo(*a, dados.value(QStringLiteral("logoUrl")).toString());
+    if (b) {
+        auto logo = carregarLogo(b, dados.value(QStringLiteral("logoUrl")).toString());
         c.logo = co_await logo;
     }
     co_return c;
 }
 
-QCoro::Task<QImage> PdfCommonsStandIn::carregarLogo(AppContext &app, QString url)
+QCoro::Task<QImage> PdfCommons::carregarLogo(Backend *backend, QString url)
 {
-    Backend *backend = app.backend();
     if (!backend || url.isEmpty())
         co_return QImage();
     try {
@@ -88,30 +80,6 @@ QCoro::Task<QImage> PdfCommonsStandIn::carregarLogo(AppContext &app, QString url
         qCDebug(lcPdfDados) << "report logo not loaded:" << e.what();
     }
     co_return QImage();
-}
-
-QCoro::Task<bool> PdfCommonsStandIn::salvarEAbrir(AppContext &app, QByteArray bytes, QString nomeSugerido)
-{
-    QPointer<AppContext> a(&app);
-    FilePicker *picker = app.device().filePicker.get();
-    if (!picker)
-        co_return false;
-    auto escolha = picker->saveFile(nomeSugerido, {QStringLiteral("PDF (*.pdf)")});
-    const std::optional<QString> escolhido = co_await escolha;
-    if (!a || !escolhido || escolhido->isEmpty())
-        co_return false;
-    QString caminho = *escolhido;
-    if (!caminho.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
-        caminho += QStringLiteral(".pdf");
-    QFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(bytes) != bytes.size())
-        throw std::runtime_error(arquivo.errorString().toStdString());
-    arquivo.close();
-    if (UrlLauncher *launcher = a->device().urlLauncher.get()) {
-        auto abertura = launcher->open(QUrl::fromLocalFile(caminho));
-        co_await abertura;
-    }
-    co_return true;
 }
 
 } // namespace vindral

@@ -5,8 +5,8 @@
 // a flow of blocks (titles, paragraphs, label-value lines, framed boxes, tables whose rows move to
 // the next page with the header row repeated, images) laid out onto as many pages as it needs.
 //
-// The document is built apart from where it goes: montar() gives its bytes, and the shared step
-// PdfCommonsStandIn::salvarEAbrir() saves and opens them. texto() lists every text written, in
+// The document is built apart from where it goes: montar() gives its bytes, and the program's
+// save step (PdfHost::salvarEAbrir) saves and opens them. texto() lists every text written, in
 // order, so that what a report says can be checked without reading the PDF back.
 
 #include <QByteArray>
@@ -24,7 +24,7 @@ class QRectF;
 
 namespace vindral {
 
-class PdfDocumento
+class PdfDocument
 {
 public:
     struct Cabecalho
@@ -40,10 +40,10 @@ public:
         QColor cor = QColor(0xFF1565C0);
     };
 
-    explicit PdfDocumento(Cabecalho cabecalho);
-    ~PdfDocumento();
-    PdfDocumento(PdfDocumento &&) noexcept;
-    PdfDocumento &operator=(PdfDocumento &&) noexcept;
+    explicit PdfDocument(Cabecalho cabecalho);
+    ~PdfDocument();
+    PdfDocument(PdfDocument &&) noexcept;
+    PdfDocument &operator=(PdfDocument &&) noexcept;
 
     void titulo(const QString &texto, int tamanho = 14);
     void paragrafo(const QString &texto, int tamanho = 10, bool negrito = false, const QColor &cor = Qt::black,

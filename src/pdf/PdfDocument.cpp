@@ -1,4 +1,4 @@
-#include "pdf/PdfDocumento.h"
+#include "pdf/PdfDocument.h"
 
 #include <QBuffer>
 #include <QFontDatabase>
@@ -37,7 +37,7 @@ qreal alturaTexto(const QString &texto, const QFont &f, qreal largura, QPaintDev
 
 // One block of the flow: its height for a width, and how it paints itself into a rectangle.
 // A table is one block per row, the header row repeated where a page begins with a row.
-struct PdfDocumento::Bloco
+struct PdfDocument::Bloco
 {
     std::function<qreal(qreal largura, QPaintDevice *device)> altura;
     std::function<void(QPainter &p, const QRectF &r)> pintar;
@@ -45,7 +45,7 @@ struct PdfDocumento::Bloco
     std::shared_ptr<Bloco> cabecalhoTabela;
 };
 
-PdfDocumento::PdfDocumento(Cabecalho cabecalho)
+PdfDocument::PdfDocument(Cabecalho cabecalho)
     : m_cab(std::move(cabecalho))
 {
     for (const QString &t : {m_cab.titulo, m_cab.subtitulo, m_cab.empresa, m_cab.gestor, m_cab.rodape}) {
@@ -54,16 +54,16 @@ PdfDocumento::PdfDocumento(Cabecalho cabecalho)
     }
 }
 
-PdfDocumento::~PdfDocumento() = default;
-PdfDocumento::PdfDocumento(PdfDocumento &&) noexcept = default;
-PdfDocumento &PdfDocumento::operator=(PdfDocumento &&) noexcept = default;
+PdfDocument::~PdfDocument() = default;
+PdfDocument::PdfDocument(PdfDocument &&) noexcept = default;
+PdfDocument &PdfDocument::operator=(PdfDocument &&) noexcept = default;
 
-void PdfDocumento::titulo(const QString &texto, int tamanho)
+void PdfDocument::titulo(const QString &texto, int tamanho)
 {
     paragrafo(texto, tamanho, true, m_cab.cor);
 }
 
-void PdfDocumento::paragrafo(const QString &texto, int tamanho, bool negrito, const QColor &cor, bool italico)
+void PdfDocument::paragrafo(const QString &texto, int tamanho, bool negrito, const QColor &cor, bool italico)
 {
     m_texto.append(texto);
     const QFont f = fonte(tamanho, negrito, italico);
@@ -77,7 +77,7 @@ void PdfDocumento::paragrafo(const QString &texto, int tamanho, bool negrito, co
     m_blocos.append(b);
 }
 
-void PdfDocumento::linhaValor(const QString &rotulo, const QString &valor, const QColor &cor)
+void PdfDocument::linhaValor(const QString &rotulo, const QString &valor, const QColor &cor)
 {
     m_texto.append(rotulo);
     m_texto.append(valor);
@@ -98,7 +98,7 @@ void PdfDocumento::linhaValor(const QString &rotulo, const QString &valor, const
     m_blocos.append(b);
 }
 
-void PdfDocumento::caixa(const QString &texto, const QColor &cor)
+void PdfDocument::caixa(const QString &texto, const QColor &cor)
 {
     m_texto.append(texto);
     const QFont f = fonte(10);
@@ -119,7 +119,7 @@ void PdfDocumento::caixa(const QString &texto, const QColor &cor)
     m_blocos.append(b);
 }
 
-void PdfDocumento::tabela(const QStringList &cabecalho, const QList<QStringList> &linhas, const QList<qreal> &larguras)
+void PdfDocument::tabela(const QStringList &cabecalho, const QList<QStringList> &linhas, const QList<qreal> &larguras)
 {
     const int colunas = int(cabecalho.size());
     if (colunas == 0)
@@ -170,7 +170,7 @@ void PdfDocumento::tabela(const QStringList &cabecalho, const QList<QStringList>
     }
 }
 
-void PdfDocumento::imagem(const QImage &imagem, qreal alturaMaxima)
+void PdfDocument::imagem(const QImage &imagem, qreal alturaMaxima)
 {
     if (imagem.isNull())
         return;
@@ -186,7 +186,7 @@ void PdfDocumento::imagem(const QImage &imagem, qreal alturaMaxima)
     m_blocos.append(b);
 }
 
-void PdfDocumento::espaco(qreal pontos)
+void PdfDocument::espaco(qreal pontos)
 {
     auto b = std::make_shared<Bloco>();
     b->altura = [pontos](qreal, QPaintDevice *) { return pontos; };
@@ -194,7 +194,7 @@ void PdfDocumento::espaco(qreal pontos)
     m_blocos.append(b);
 }
 
-QString PdfDocumento::semTexto()
+QString PdfDocument::semTexto()
 {
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return QStringLiteral("este programa não desenha textos (sem aplicação gráfica)");
@@ -203,7 +203,7 @@ QString PdfDocumento::semTexto()
     return {};
 }
 
-QByteArray PdfDocumento::montar() const
+QByteArray PdfDocument::montar() const
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -298,7 +298,7 @@ QByteArray PdfDocumento::montar() const
     return bytes;
 }
 
-QStringList PdfDocumento::texto() const
+QStringList PdfDocument::texto() const
 {
     return m_texto;
 }
