@@ -17,8 +17,8 @@
 #include "backend/docdb/Database.h"
 #include "core/Clock.h"
 #include "device/Device.h"
-#include "services/AppContext.h"
-#include "services/RdoLoteFunctions.h"
+#include "shell/AppContext.h"
+#include "functions/RdoLoteFunctions.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -16,10 +16,10 @@
 #include "core/Clock.h"
 #include "device/Device.h"
 #include "screens/rdo/NovoRdoController.h"
-#include "services/AppContext.h"
-#include "services/AppServices.h"
-#include "services/Navigator.h"
-#include "services/UploadService.h"
+#include "shell/AppContext.h"
+#include "shell/AppServices.h"
+#include "shell/Navigator.h"
+#include "shell/UploadService.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -10,7 +10,7 @@
 #include "backend/Backend.h"
 #include "core/Clock.h"
 #include "device/Device.h"
-#include "services/AppContext.h"
+#include "shell/AppContext.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -7,7 +7,7 @@
 #include "core/VirtualClock.h"
 #include "device/Connectivity.h"
 #include "device/Device.h"
-#include "services/AppContext.h"
+#include "shell/AppContext.h"
 #include "support/BackendTest.h"
 #include "support/TestSupport.h"
 

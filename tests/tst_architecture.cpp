@@ -1,16 +1,21 @@
 // The rules of the source tree: includes go down the layers of docs/ARCHITECTURE.md (whose table
-// this test reads), a subsystem of screens/ never includes another and is registered in
-// app_router/Subsystems.cpp, screens and widgets reach stored data through repositories, and no
-// QML file writes its own colour, font size or corner radius.
+// this test reads) and form no cycle, folders kept apart there never include each other, a
+// subsystem of screens/ never includes another and is registered in app_router/Subsystems.cpp,
+// screens and widgets reach stored data through repositories, and no QML file writes its own
+// colour, font size or corner radius. The team server's program carries no symbol of the shell.
 // Each rule is also run on a small planted tree, to show that it catches what it must.
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -45,6 +50,25 @@ QMap<QString, int> readLayerTable(const QString &markdown)
     return layers;
 }
 
+// The folders kept apart, from the rows "| `server` | `shell` |" of the "## Layers" section: the
+// first folder never includes the second.
+QMultiMap<QString, QString> readApartTable(const QString &markdown)
+{
+    QMultiMap<QString, QString> apart;
+    const qsizetype section = markdown.indexOf(QLatin1String("\n## Layers"));
+    if (section < 0)
+        return apart;
+    const qsizetype end = markdown.indexOf(QLatin1String("\n## "), section + 1);
+    const QString text = markdown.mid(section, end < 0 ? -1 : end - section);
+    static const QRegularExpression row(QStringLiteral(R"(^\|\s*`([a-z_0-9]+)`\s*\|\s*`([a-z_0-9]+)`\s*\|\s*$)"),
+                                        QRegularExpression::MultilineOption);
+    for (auto rows = row.globalMatch(text); rows.hasNext();) {
+        const auto r = rows.next();
+        apart.insert(r.captured(1), r.captured(2));
+    }
+    return apart;
+}
+
 QStringList filesUnder(const QString &root, const QStringList &patterns)
 {
     QStringList files;
@@ -64,7 +88,8 @@ QString subsystemOf(const QString &path)
 }
 
 // Every include of the tree `src` that breaks a rule, as "file:line: what".
-QStringList checkIncludes(const QString &src, const QMap<QString, int> &layers)
+QStringList checkIncludes(const QString &src, const QMap<QString, int> &layers,
+                          const QMultiMap<QString, QString> &apart = {})
 {
     QStringList problems;
     const int top = layers.isEmpty() ? 0 : *std::max_element(layers.begin(), layers.end()) + 1;
@@ -100,6 +125,11 @@ QStringList checkIncludes(const QString &src, const QMap<QString, int> &layers)
                                 + QString::number(own) + u')';
                 continue;
             }
+            if (apart.contains(folder, targetFolder)) {
+                problems << where + QStringLiteral("include of \"") + target + QStringLiteral("\": ") + folder
+                                + QStringLiteral(" never includes ") + targetFolder;
+                continue;
+            }
             const QString from = subsystemOf(file);
             const QString to = subsystemOf(target);
             if (!to.isEmpty() && folder == QLatin1String("screens") && from != to)
@@ -107,6 +137,59 @@ QStringList checkIncludes(const QString &src, const QMap<QString, int> &layers)
         }
     }
     return problems;
+}
+
+// Every include cycle of the tree `src`, as "a.h -> b.h -> a.h": files reached through the
+// includes written from src/ that lead back to a file on the way.
+QStringList checkIncludeCycles(const QString &src)
+{
+    static const QRegularExpression include(QStringLiteral(R"re(^\s*#\s*include\s+"([^"]+/[^"]+)")re"),
+                                            QRegularExpression::MultilineOption);
+    const QStringList files = filesUnder(src, {QStringLiteral("*.h"), QStringLiteral("*.cpp")});
+    const QSet<QString> known(files.begin(), files.end());
+    QMap<QString, QStringList> edges;
+    for (const QString &file : files) {
+        const QString text = readText(src + u'/' + file);
+        for (auto it = include.globalMatch(text); it.hasNext();) {
+            const QString target = it.next().captured(1);
+            if (known.contains(target))
+                edges[file] << target;
+        }
+    }
+    QStringList problems;
+    enum class Mark { Open, Done };
+    QMap<QString, Mark> marks;
+    QStringList path;
+    // Depth first; a file met again while still open closes a cycle.
+    std::function<void(const QString &)> visit = [&](const QString &file) {
+        marks.insert(file, Mark::Open);
+        path << file;
+        for (const QString &next : edges.value(file)) {
+            if (!marks.contains(next)) {
+                visit(next);
+            } else if (marks.value(next) == Mark::Open) {
+                const QStringList cycle = path.mid(path.indexOf(next)) << next;
+                problems << cycle.join(QStringLiteral(" -> ")) + QStringLiteral(": include cycle");
+            }
+        }
+        path.removeLast();
+        marks.insert(file, Mark::Done);
+    };
+    for (const QString &file : files)
+        if (!marks.contains(file))
+            visit(file);
+    return problems;
+}
+
+// The symbols of the shell among a program's symbols (the output of `nm -C`), one per line.
+QStringList shellSymbols(const QString &nmOutput)
+{
+    static const QRegularExpression shell(QStringLiteral(R"(\b(AppContext|MessageBarService|AppServices)\b)"));
+    QStringList found;
+    for (const QString &line : nmOutput.split(u'\n'))
+        if (shell.match(line).hasMatch())
+            found << line.trimmed();
+    return found;
 }
 
 // "perfil_gestor" -> "PerfilGestor".
@@ -289,8 +372,31 @@ private Q_SLOTS:
     void includesGoDownTheLayers()
     {
         const QMap<QString, int> layers = readLayerTable(architectureDoc());
-        const QStringList problems = checkIncludes(kSourceDir + QStringLiteral("/src"), layers);
+        const QMultiMap<QString, QString> apart = readApartTable(architectureDoc());
+        QVERIFY2(apart.contains(QStringLiteral("server"), QStringLiteral("shell")),
+                 "docs/ARCHITECTURE.md does not keep the server apart from the shell");
+        const QStringList problems = checkIncludes(kSourceDir + QStringLiteral("/src"), layers, apart);
         QVERIFY2(reportNone(problems), "includes break the layers (listed above)");
+    }
+
+    void includesFormNoCycle()
+    {
+        const QStringList problems = checkIncludeCycles(kSourceDir + QStringLiteral("/src"));
+        QVERIFY2(reportNone(problems), "include cycles (listed above)");
+    }
+
+    // The team server links the functions and what they need, never the shell: its program
+    // holds no symbol of the shell's root objects.
+    void serverCarriesNoShell()
+    {
+        QProcess nm;
+        nm.start(QStringLiteral("nm"), {QStringLiteral("-C"), QStringLiteral(VINDRAL_SERVER)});
+        QVERIFY2(nm.waitForFinished(120000), "nm did not run (binutils)");
+        QCOMPARE(nm.exitCode(), 0);
+        const QString symbols = QString::fromUtf8(nm.readAllStandardOutput());
+        // A program without symbols would pass for one without the shell.
+        QVERIFY2(symbols.contains(QLatin1String("vindral::Backend::")), "vindral-server lists no symbols");
+        QVERIFY2(reportNone(shellSymbols(symbols)), "vindral-server carries symbols of the shell (listed above)");
     }
 
     void everySubsystemIsRegistered()
@@ -342,6 +448,12 @@ private Q_SLOTS:
         QTest::newRow("unknown folder included") << "services/Svc.cpp" << "#include \"extras/X.h\"\n"
                                                  << "include of an unknown folder";
         QTest::newRow("folder without a layer") << "extras/X.cpp" << "\n" << "has no row in the layer table";
+        QTest::newRow("functions below the shell") << "shell/Ctx.cpp" << "#include \"functions/F.h\"\n" << "";
+        QTest::newRow("server includes functions") << "server/Main.cpp" << "#include \"functions/F.h\"\n" << "";
+        QTest::newRow("function includes the shell") << "functions/F.cpp" << "#include \"shell/Ctx.h\"\n"
+                                                     << "upward include";
+        QTest::newRow("server includes the shell") << "server/Main.cpp" << "#include \"shell/Ctx.h\"\n"
+                                                   << "server/Main.cpp:1: include of \"shell/Ctx.h\": server never includes shell";
     }
 
     void plantedIncludes()
@@ -351,16 +463,72 @@ private Q_SLOTS:
         QFETCH(QString, problem);
         const QString doc = QStringLiteral("# Doc\n\n## Layers\n\n| layer | folders | library |\n|---|---|---|\n"
                                            "| 0 | `core` | a |\n| 1 | `device` | b |\n| 2 | `backend` | c |\n"
-                                           "| 3 | `models` `services` | d |\n| 4 | `widgets` | e |\n"
-                                           "| 5 | `screens` | e |\n| 6 | `app_router` | e |\n\n## Next\n\n| 9 | `extras` | x |\n");
+                                           "| 3 | `models` `services` | d |\n| 4 | `functions` | f |\n"
+                                           "| 5 | `shell` | g |\n| 6 | `server` | h |\n| 7 | `widgets` | e |\n"
+                                           "| 8 | `screens` | e |\n| 9 | `app_router` | e |\n\n"
+                                           "| folder | never includes |\n|---|---|\n| `server` | `shell` |\n"
+                                           "\n## Next\n\n| 10 | `extras` | x |\n| `functions` | `services` |\n");
         Planted tree({{file, text}});
-        const QStringList problems = checkIncludes(tree.root(), readLayerTable(doc));
+        const QStringList problems = checkIncludes(tree.root(), readLayerTable(doc), readApartTable(doc));
         if (problem.isEmpty()) {
             QVERIFY2(problems.isEmpty(), qPrintable(join(problems)));
         } else {
             QCOMPARE(problems.size(), 1);
             QVERIFY2(problems.first().contains(problem), qPrintable(problems.first()));
         }
+    }
+
+    void plantedCycles_data()
+    {
+        QTest::addColumn<QString>("a"); // the includes of services/A.h
+        QTest::addColumn<QString>("b"); // of services/B.h
+        QTest::addColumn<QString>("c"); // of services/C.cpp
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("chain") << "#include \"services/B.h\"\n" << "" << "#include \"services/A.h\"\n" << "";
+        QTest::newRow("diamond") << "#include \"services/B.h\"\n" << ""
+                                 << "#include \"services/A.h\"\n#include \"services/B.h\"\n" << "";
+        QTest::newRow("two headers") << "#include \"services/B.h\"\n" << "#include \"services/A.h\"\n" << ""
+                                     << "services/A.h -> services/B.h -> services/A.h: include cycle";
+        QTest::newRow("through a source") << "#include \"services/C.cpp\"\n" << "" << "#include \"services/A.h\"\n"
+                                          << "services/A.h -> services/C.cpp -> services/A.h";
+        QTest::newRow("itself") << "#include \"services/A.h\"\n" << "" << "" << "services/A.h -> services/A.h";
+    }
+
+    void plantedCycles()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(QString, c);
+        QFETCH(QString, problem);
+        Planted tree({{QStringLiteral("services/A.h"), a}, {QStringLiteral("services/B.h"), b},
+                      {QStringLiteral("services/C.cpp"), c}});
+        const QStringList problems = checkIncludeCycles(tree.root());
+        if (problem.isEmpty()) {
+            QVERIFY2(problems.isEmpty(), qPrintable(join(problems)));
+        } else {
+            QCOMPARE(problems.size(), 1);
+            QVERIFY2(problems.first().contains(problem), qPrintable(problems.first()));
+        }
+    }
+
+    void plantedShellSymbols_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("shell");
+        QTest::newRow("function") << "0000000000412340 T vindral::ObraFunctions::registerOn(vindral::Backend&)" << false;
+        QTest::newRow("context") << "00000000004a1b20 T vindral::AppContext::current()" << true;
+        QTest::newRow("message bar, undefined") << "                 U vindral::MessageBarService::showError(QString const&)"
+                                                << true;
+        QTest::newRow("in a parameter") << "0000000000412340 t f(vindral::AppServices const&)" << true;
+        QTest::newRow("a longer name") << "0000000000412340 T vindral::AppContextual::x()" << false;
+    }
+
+    void plantedShellSymbols()
+    {
+        QFETCH(QString, line);
+        QFETCH(bool, shell);
+        const QString output = QStringLiteral("0000000000401000 T main\n") + line + u'\n';
+        QCOMPARE(shellSymbols(output).size(), shell ? 1 : 0);
     }
 
     void plantedDataAccess_data()

@@ -6,7 +6,7 @@
 
 #include "core/VirtualClock.h"
 #include "backend/LocalServer.h"
-#include "services/AuditoriaService.h"
+#include "shell/AuditoriaService.h"
 
 #include <QTest>
 

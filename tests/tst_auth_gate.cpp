@@ -4,11 +4,11 @@
 #include "backend/Backend.h"
 
 #include "device/Device.h"
-#include "services/AppContext.h"
+#include "shell/AppContext.h"
 #include "ServicesTestSupport.h"
 #include "core/ModuleFiles.h"
-#include "services/AuthGateService.h"
-#include "services/Navigator.h"
+#include "shell/AuthGateService.h"
+#include "shell/Navigator.h"
 #include "support/BackendTest.h"
 #include "support/TestSupport.h"
 

@@ -3,7 +3,7 @@
 
 #include "backend/Backend.h"
 #include "device/Connectivity.h"
-#include "services/AccountEmailFunctions.h"
+#include "functions/AccountEmailFunctions.h"
 #include "support/BackendTest.h"
 #include "core/Clock.h"
 

@@ -6,13 +6,13 @@
 
 #include "device/Device.h"
 #include "l10n/AppLocalizations.h"
-#include "services/AppContext.h"
-#include "services/ConnectivityService.h"
-#include "services/DialogHost.h"
-#include "services/MessageBarService.h"
-#include "services/Navigator.h"
-#include "services/ShareHelper.h"
-#include "services/WhatsAppHelper.h"
+#include "shell/AppContext.h"
+#include "shell/ConnectivityService.h"
+#include "shell/DialogHost.h"
+#include "shell/MessageBarService.h"
+#include "shell/Navigator.h"
+#include "shell/ShareHelper.h"
+#include "shell/WhatsAppHelper.h"
 
 #include <QTest>
 

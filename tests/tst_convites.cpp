@@ -6,10 +6,10 @@
 
 #include "device/Device.h"
 #include "l10n/AppLocalizations.h"
-#include "services/AppContext.h"
-#include "services/ConviteService.h"
-#include "services/MessageBarService.h"
-#include "services/Navigator.h"
+#include "shell/AppContext.h"
+#include "shell/ConviteService.h"
+#include "shell/MessageBarService.h"
+#include "shell/Navigator.h"
 #include "services/PapelMembro.h"
 
 #include <QTest>

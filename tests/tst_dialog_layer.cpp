@@ -2,11 +2,11 @@
 // open, rising or already sinking, with the user's next clicks landing on the window; and every
 // waiting caller answered exactly once.
 
-#include "services/DialogHost.h"
+#include "shell/DialogHost.h"
 #include "support/Scene.h"
 
 #include "core/ModuleFiles.h"
-#include "services/AppContext.h"
+#include "shell/AppContext.h"
 
 #include <QQuickStyle>
 #include <QTest>

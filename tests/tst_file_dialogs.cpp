@@ -14,9 +14,9 @@
 #include "device/UrlLauncher.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/L10n.h"
-#include "services/AppContext.h"
-#include "services/MessageBarService.h"
-#include "services/Navigator.h"
+#include "shell/AppContext.h"
+#include "shell/MessageBarService.h"
+#include "shell/Navigator.h"
 #include "theme/LocaleService.h"
 #include "support/BackendTest.h"
 

@@ -7,7 +7,7 @@
 
 #include "backend/LocalServer.h"
 #include "models/Obra.h"
-#include "services/GaleriaZipFunction.h"
+#include "functions/GaleriaZipFunction.h"
 
 #include <QJsonDocument>
 #include <QNetworkAccessManager>

@@ -6,9 +6,9 @@
 
 #include "core/VirtualClock.h"
 #include "device/Connectivity.h"
-#include "services/AppContext.h"
+#include "shell/AppContext.h"
 #include "services/GarbageCollectorService.h"
-#include "services/UploadService.h"
+#include "shell/UploadService.h"
 
 #include <QTest>
 
@@ -67,7 +67,7 @@ private Q_SLOTS:
             enfileirar(b, {guardar(b, QStringLiteral("lixo/%1.jpg").arg(i, 3, 10, QLatin1Char('0')))});
         test::Registro registro;
 
-        GarbageCollectorService &gc = GarbageCollectorService::instance(*f.app);
+        GarbageCollectorService &gc = f.app->collector();
         auto varredura = test::iniciar(gc.iniciarLimpezaSilenciosa());
         QVERIFY(gc.emExecucao());
         // A sweep asked for while one runs is dropped at once.
@@ -111,7 +111,7 @@ private Q_SLOTS:
         enfileirar(b, {a});
         enfileirar(b, {c, 42, QStringLiteral("C:/fotos/local.jpg")});
         enfileirar(b, {sumiu});
-        GarbageCollectorService &gc = GarbageCollectorService::instance(*f.app);
+        GarbageCollectorService &gc = f.app->collector();
 
         // Offline: nothing can be deleted, so the addresses stay queued (only they: the elements
         // that are not addresses leave the queue).
@@ -145,7 +145,7 @@ private Q_SLOTS:
         QString url = guardar(b, QStringLiteral("lixo/a.jpg"));
         QVERIFY(url.startsWith(QLatin1String("http://")));
         enfileirar(b, {url.replace(0, 4, QStringLiteral("HTTP"))});
-        GarbageCollectorService &gc = GarbageCollectorService::instance(*f.app);
+        GarbageCollectorService &gc = f.app->collector();
         test::emTempoVirtual(f.clock, gc.iniciarLimpezaSilenciosa(true), 100);
         QVERIFY(!existe(b, QStringLiteral("lixo/a.jpg")));
         QVERIFY(fila(b).isEmpty());
@@ -175,7 +175,7 @@ private Q_SLOTS:
         const QString urlThumb = guardar(b, thumb);
         guardar(b, QStringLiteral("obras/o1/album/outra.jpg"));
         const QString url = pelaMiniatura ? urlThumb : urlFoto;
-        GarbageCollectorService &gc = GarbageCollectorService::instance(*f.app);
+        GarbageCollectorService &gc = f.app->collector();
 
         if (porDeletarImagem) {
             test::Registro registro;
@@ -206,7 +206,7 @@ private Q_SLOTS:
         const AuthUser dono = test::entrarComo(b, QStringLiteral("dono@obra.com"));
         const QString meu = guardar(b, QStringLiteral("usuarios/%1/branding/logo.png").arg(dono.uid));
         const AuthUser outro = test::entrarComo(b, QStringLiteral("outro@obra.com"));
-        GarbageCollectorService &gc = GarbageCollectorService::instance(*f.app);
+        GarbageCollectorService &gc = f.app->collector();
         // Someone else's file (alone or among one's own) cannot be queued for deletion.
         const QString dele = guardar(b, QStringLiteral("usuarios/%1/branding/logo.png").arg(outro.uid));
         QVERIFY(!test::emTempoVirtual(f.clock, gc.agendarDelecao({meu})));

@@ -6,10 +6,10 @@
 
 #include "core/VirtualClock.h"
 #include "device/Device.h"
-#include "services/AppContext.h"
-#include "services/DialogHost.h"
-#include "services/Navigator.h"
-#include "services/NovidadesService.h"
+#include "shell/AppContext.h"
+#include "shell/DialogHost.h"
+#include "shell/Navigator.h"
+#include "shell/NovidadesService.h"
 
 #include <QTest>
 

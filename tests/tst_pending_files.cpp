@@ -9,10 +9,10 @@
 #include "backend/storage/PendingUploads.h"
 #include "l10n/AppLocalizations.h"
 #include "device/Connectivity.h"
-#include "services/AuthService.h"
-#include "services/MessageBarService.h"
-#include "services/PendingFiles.h"
-#include "services/SyncStatusService.h"
+#include "shell/AuthService.h"
+#include "shell/MessageBarService.h"
+#include "shell/PendingFiles.h"
+#include "shell/SyncStatusService.h"
 
 #include <QFile>
 #include <QImage>

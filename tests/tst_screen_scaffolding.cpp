@@ -8,9 +8,9 @@
 #include "core/VirtualClock.h"
 #include "l10n/AppLocalizations.h"
 #include "widgets/ControladorTela.h"
-#include "services/AppContext.h"
-#include "services/MessageBarService.h"
-#include "services/Navigator.h"
+#include "shell/AppContext.h"
+#include "shell/MessageBarService.h"
+#include "shell/Navigator.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>

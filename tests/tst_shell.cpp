@@ -5,9 +5,9 @@
 #include "core/ClockTimer.h"
 #include "core/Timeout.h"
 #include "core/VirtualClock.h"
-#include "services/DialogHost.h"
-#include "services/MessageBarService.h"
-#include "services/Navigator.h"
+#include "shell/DialogHost.h"
+#include "shell/MessageBarService.h"
+#include "shell/Navigator.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -10,9 +10,9 @@
 #include "backend/docdb/SyncEngine.h"
 #include "l10n/AppLocalizations.h"
 #include "domain/diarios/Rdo.h"
-#include "services/MessageBarService.h"
-#include "services/PendingReportSync.h"
-#include "services/SyncStatusService.h"
+#include "shell/MessageBarService.h"
+#include "shell/PendingReportSync.h"
+#include "shell/SyncStatusService.h"
 
 #include <QFile>
 #include <QImage>

@@ -5,7 +5,7 @@
 #include "support/Scene.h"
 
 #include "device/Device.h"
-#include "services/AppContext.h"
+#include "shell/AppContext.h"
 #include "support/Golden.h"
 #include "theme/AppTheme.h"
 #include "theme/LocaleService.h"

@@ -7,11 +7,11 @@
 #include "core/VirtualClock.h"
 #include "device/Device.h"
 #include "l10n/AppLocalizations.h"
-#include "services/AppContext.h"
-#include "services/LogoUploadService.h"
-#include "services/MessageBarService.h"
-#include "services/Navigator.h"
-#include "services/UploadService.h"
+#include "shell/AppContext.h"
+#include "shell/LogoUploadService.h"
+#include "shell/MessageBarService.h"
+#include "shell/Navigator.h"
+#include "shell/UploadService.h"
 
 #include <QBuffer>
 #include <QImage>

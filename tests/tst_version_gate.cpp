@@ -7,9 +7,9 @@
 #include "core/VirtualClock.h"
 #include "device/Connectivity.h"
 #include "device/Device.h"
-#include "services/AppServices.h"
+#include "shell/AppServices.h"
 #include "support/TestSupport.h"
-#include "utils/VerificadorVersao.h"
+#include "shell/VerificadorVersao.h"
 
 #include <QRegularExpression>
 #include <QTest>

@@ -10,8 +10,8 @@
 #include "device/Connectivity.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/L10n.h"
-#include "services/AppContext.h"
-#include "services/Navigator.h"
+#include "shell/AppContext.h"
+#include "shell/Navigator.h"
 #include "support/BackendTest.h"
 
 #include <QQuickStyle>

@@ -2,7 +2,7 @@
 
 #include "app_router/Subsystems.h"
 #include "core/ModuleFiles.h"
-#include "services/RouteTable.h"
+#include "shell/RouteTable.h"
 
 #include <QFile>
 #include <QLoggingCategory>

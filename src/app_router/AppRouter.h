@@ -2,7 +2,7 @@
 // Turns route names ("/", "/login", "/cadastro?email=...") into pages of the navigator, from the
 // routes every subsystem declares (app_router/Subsystems.cpp).
 
-#include "services/Page.h"
+#include "shell/Page.h"
 
 namespace vindral {
 

@@ -6,11 +6,11 @@
 
 #include "device/Connectivity.h"
 #include "l10n/L10n.h"
-#include "services/AppContext.h"
-#include "services/DialogHost.h"
-#include "services/MessageBarService.h"
-#include "services/Navigator.h"
-#include "services/SyncStatusService.h"
+#include "shell/AppContext.h"
+#include "shell/DialogHost.h"
+#include "shell/MessageBarService.h"
+#include "shell/Navigator.h"
+#include "shell/SyncStatusService.h"
 #include "theme/AppTheme.h"
 #include "theme/LocaleService.h"
 #include "theme/ThemeService.h"
@@ -18,7 +18,7 @@
 #include "utils/CurrencyHelper.h"
 #include "utils/LegalTexts.h"
 #include "domain/obras/ObraStatusManager.h"
-#include "utils/VerificadorVersao.h"
+#include "shell/VerificadorVersao.h"
 
 #include <QtQml/qqml.h>
 

@@ -1,7 +1,7 @@
 #include "app_router/RootObjects.h"
 
 #include "screens/ocorrencias/OcorrenciaController.h"
-#include "utils/VerificadorVersao.h"
+#include "shell/VerificadorVersao.h"
 
 namespace vindral {
 

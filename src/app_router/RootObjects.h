@@ -4,7 +4,7 @@
 // engine (a test loading one file) gets an instance without them.
 
 #include "screens/ocorrencias/OcorrenciaController.h"
-#include "utils/VerificadorVersao.h"
+#include "shell/VerificadorVersao.h"
 
 #include <QObject>
 #include <QPointer>

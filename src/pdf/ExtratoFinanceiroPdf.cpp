@@ -1,13 +1,10 @@
 #include "pdf/ExtratoFinanceiroPdf.h"
 
-#include "core/Clock.h"
+#include "backend/Backend.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/SupportedLocales.h"
-#include "pdf/PdfCommonsStandIn.h"
-#include "services/AppContext.h"
-#include "services/MessageBarService.h"
+#include "pdf/PdfCommons.h"
 #include "services/TextoDoErro.h"
-#include "theme/LocaleService.h"
 #include "utils/CurrencyHelper.h"
 
 #include <QLoggingCategory>
@@ -34,14 +31,14 @@ QString dataDe(const std::optional<QDateTime> &data)
     return data ? data->toLocalTime().toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
-PdfDocumento documento(const AppLocalizations &t, PdfDocumento::Cabecalho cab, const QString &titulo,
+PdfDocument documento(const AppLocalizations &t, PdfDocument::Cabecalho cab, const QString &titulo,
                        const QString &cliente, const QString &nomeObra, const QDate &hoje)
 {
     cab.titulo = titulo;
     cab.subtitulo = nomeObra;
     cab.rotuloPagina = t.pdfPage();
     cab.rotuloDe = t.pdfOf();
-    PdfDocumento doc(std::move(cab));
+    PdfDocument doc(std::move(cab));
     doc.paragrafo(nomeObra, 13, true);
     doc.paragrafo(t.pdfFinExtClientInfo(cliente, hoje.toString(QStringLiteral("dd/MM/yyyy"))), 10);
     doc.espaco(8);
@@ -50,20 +47,19 @@ PdfDocumento documento(const AppLocalizations &t, PdfDocumento::Cabecalho cab, c
 
 // The statement's header: the signed-in user's identity, with the logo and footer given by the
 // caller in their place.
-QCoro::Task<PdfDocumento::Cabecalho> cabecalhoDoExtrato(AppContext &app, QString titulo, QString nomeObra,
+QCoro::Task<PdfDocument::Cabecalho> cabecalhoDoExtrato(QPointer<Backend> backend, QString titulo, QString nomeObra,
                                                        std::optional<QString> logoUrl,
                                                        std::optional<QString> rodape)
 {
-    QPointer<AppContext> a(&app);
-    auto leitura = PdfCommonsStandIn::cabecalho(app, titulo, nomeObra);
-    PdfDocumento::Cabecalho cab = co_await leitura;
+    auto leitura = PdfCommons::cabecalho(backend, titulo, nomeObra);
+    PdfDocument::Cabecalho cab = co_await leitura;
     if (rodape)
         cab.rodape = *rodape;
-    if (logoUrl && a) {
+    if (logoUrl) {
         // Someone else's identity: their logo, and not the reader's own names beside it.
         cab.empresa.clear();
         cab.gestor.clear();
-        auto logo = PdfCommonsStandIn::carregarLogo(*a, *logoUrl);
+        auto logo = PdfCommons::carregarLogo(backend, *logoUrl);
         cab.logo = co_await logo;
     }
     co_return cab;
@@ -81,7 +77,7 @@ QString ExtratoFinanceiroPdf::nomeArquivoResumido(const QString &nomeObra)
     return QStringLiteral("Extrato_Simples_") + semBrancos(nomeObra) + QStringLiteral(".pdf");
 }
 
-PdfDocumento ExtratoFinanceiroPdf::montarCompleto(const AppLocalizations &t, PdfDocumento::Cabecalho cabecalho,
+PdfDocument ExtratoFinanceiroPdf::montarCompleto(const AppLocalizations &t, PdfDocument::Cabecalho cabecalho,
                                                   const QString &cliente, const QString &nomeObra,
                                                   const QList<Lancamento> &entradas, double progresso, double orcado,
                                                   double contrato, const QDate &hoje)
@@ -90,7 +86,7 @@ PdfDocumento ExtratoFinanceiroPdf::montarCompleto(const AppLocalizations &t, Pdf
     double entra = 0, sai = 0;
     for (const Lancamento &e : entradas)
         (e.receitaExata() ? entra : sai) += e.quantia();
-    PdfDocumento doc = documento(t, std::move(cabecalho), t.pdfFinExtHeaderTitle(), cliente, nomeObra, hoje);
+    PdfDocument doc = documento(t, std::move(cabecalho), t.pdfFinExtHeaderTitle(), cliente, nomeObra, hoje);
     doc.titulo(t.pdfFinPerformanceIndicators(), 12);
     doc.linhaValor(t.pdfFinChart1Physical(), QString::number(progresso, 'f', 1) + QStringLiteral("%"));
     doc.linhaValor(t.pdfFinChart2Budgeted(), moeda(orcado));
@@ -114,7 +110,7 @@ PdfDocumento ExtratoFinanceiroPdf::montarCompleto(const AppLocalizations &t, Pdf
     return doc;
 }
 
-PdfDocumento ExtratoFinanceiroPdf::montarResumido(const AppLocalizations &t, PdfDocumento::Cabecalho cabecalho,
+PdfDocument ExtratoFinanceiroPdf::montarResumido(const AppLocalizations &t, PdfDocument::Cabecalho cabecalho,
                                                   const QString &cliente, const QString &nomeObra,
                                                   const QList<Lancamento> &entradas, double progresso, double contrato,
                                                   const QDate &hoje)
@@ -128,7 +124,7 @@ PdfDocumento ExtratoFinanceiroPdf::montarResumido(const AppLocalizations &t, Pdf
         recebido += e.quantia();
         linhas.append({dataDe(e.data), e.descricao.value_or(QString()), moeda(e.quantia())});
     }
-    PdfDocumento doc = documento(t, std::move(cabecalho), t.pdfFinShortHeaderTitle(), cliente, nomeObra, hoje);
+    PdfDocument doc = documento(t, std::move(cabecalho), t.pdfFinShortHeaderTitle(), cliente, nomeObra, hoje);
     doc.titulo(t.pdfFinShortProgressoObra(), 12);
     doc.linhaValor(t.pdfFinShortProgressoFisico(), QString::number(progresso, 'f', 1) + QStringLiteral("%"));
     doc.linhaValor(t.pdfFinShortAgreedValue(), moeda(contrato));
@@ -143,48 +139,44 @@ PdfDocumento ExtratoFinanceiroPdf::montarResumido(const AppLocalizations &t, Pdf
     return doc;
 }
 
-QCoro::Task<> ExtratoFinanceiroPdf::gerarExtratoFinanceiro(AppContext &app, QString cliente, QString nomeObra,
+QCoro::Task<> ExtratoFinanceiroPdf::gerarExtratoFinanceiro(PdfHost host, QString cliente, QString nomeObra,
                                                            QList<Lancamento> entradas, double progresso, double orcado,
                                                            double contrato, std::optional<QString> logoUrl,
                                                            std::optional<QString> textoRodape)
 {
-    QPointer<AppContext> a(&app);
-    const AppLocalizations &t = SupportedLocales::catalogueFor(app.locale()->name());
+    const AppLocalizations &t = SupportedLocales::catalogueFor(host.localeName);
     try {
-        auto leitura = cabecalhoDoExtrato(app, t.pdfFinExtHeaderTitle(), nomeObra, logoUrl, textoRodape);
-        PdfDocumento::Cabecalho cab = co_await leitura;
-        if (!a)
+        auto leitura = cabecalhoDoExtrato(host.backend, t.pdfFinExtHeaderTitle(), nomeObra, logoUrl, textoRodape);
+        PdfDocument::Cabecalho cab = co_await leitura;
+        if (!host.salvarEAbrir)
             co_return;
-        const PdfDocumento doc = montarCompleto(t, std::move(cab), cliente, nomeObra, entradas, progresso, orcado,
-                                                contrato, a->clock().now().toLocalTime().date());
-        auto gravacao = PdfCommonsStandIn::salvarEAbrir(*a, doc.montar(), nomeArquivoCompleto(nomeObra));
+        const PdfDocument doc = montarCompleto(t, std::move(cab), cliente, nomeObra, entradas, progresso, orcado,
+                                                contrato, host.now().toLocalTime().date());
+        auto gravacao = host.salvarEAbrir(doc.montar(), nomeArquivoCompleto(nomeObra));
         co_await gravacao;
     } catch (const std::exception &e) {
         qCWarning(lcExtrato).noquote() << "Erro PDF Financeiro:" << textoDoErro(e);
-        if (a && a->messages())
-            a->messages()->showError(t.pdfErrGenerateFin(textoDoErro(e)));
+        host.erro(t.pdfErrGenerateFin(textoDoErro(e)));
     }
 }
 
-QCoro::Task<> ExtratoFinanceiroPdf::gerarExtratoResumido(AppContext &app, QString cliente, QString nomeObra,
+QCoro::Task<> ExtratoFinanceiroPdf::gerarExtratoResumido(PdfHost host, QString cliente, QString nomeObra,
                                                          QList<Lancamento> entradas, double progresso, double contrato,
                                                          std::optional<QString> logoUrl)
 {
-    QPointer<AppContext> a(&app);
-    const AppLocalizations &t = SupportedLocales::catalogueFor(app.locale()->name());
+    const AppLocalizations &t = SupportedLocales::catalogueFor(host.localeName);
     try {
-        auto leitura = cabecalhoDoExtrato(app, t.pdfFinShortHeaderTitle(), nomeObra, logoUrl, std::nullopt);
-        PdfDocumento::Cabecalho cab = co_await leitura;
-        if (!a)
+        auto leitura = cabecalhoDoExtrato(host.backend, t.pdfFinShortHeaderTitle(), nomeObra, logoUrl, std::nullopt);
+        PdfDocument::Cabecalho cab = co_await leitura;
+        if (!host.salvarEAbrir)
             co_return;
-        const PdfDocumento doc = montarResumido(t, std::move(cab), cliente, nomeObra, entradas, progresso, contrato,
-                                                a->clock().now().toLocalTime().date());
-        auto gravacao = PdfCommonsStandIn::salvarEAbrir(*a, doc.montar(), nomeArquivoResumido(nomeObra));
+        const PdfDocument doc = montarResumido(t, std::move(cab), cliente, nomeObra, entradas, progresso, contrato,
+                                                host.now().toLocalTime().date());
+        auto gravacao = host.salvarEAbrir(doc.montar(), nomeArquivoResumido(nomeObra));
         co_await gravacao;
     } catch (const std::exception &e) {
         qCWarning(lcExtrato).noquote() << "Erro PDF Resumido:" << textoDoErro(e);
-        if (a && a->messages())
-            a->messages()->showError(t.pdfErrGenerateFin(textoDoErro(e)));
+        host.erro(t.pdfErrGenerateFin(textoDoErro(e)));
     }
 }
 

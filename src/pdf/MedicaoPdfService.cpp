@@ -1,18 +1,14 @@
 #include "pdf/MedicaoPdfService.h"
 
-#include "core/Clock.h"
+#include "backend/Backend.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/SupportedLocales.h"
 #include "models/Etapa.h"
-#include "pdf/PdfCommonsStandIn.h"
-#include "services/AppContext.h"
-#include "services/MessageBarService.h"
+#include "pdf/PdfCommons.h"
 #include "services/TextoDoErro.h"
-#include "theme/LocaleService.h"
 #include "utils/CurrencyHelper.h"
 
 #include <QLoggingCategory>
-#include <QPointer>
 #include <QRegularExpression>
 
 namespace vindral {
@@ -63,7 +59,7 @@ QString MedicaoPdfService::nomeDoArquivo(const QVariantMap &etapa, const AppLoca
     return t.pdfMedicaoFileNamePrefix() + nome + QStringLiteral(".pdf");
 }
 
-PdfDocumento MedicaoPdfService::montar(PdfDocumento::Cabecalho cabecalho, const QString &cliente,
+PdfDocument MedicaoPdfService::montar(PdfDocument::Cabecalho cabecalho, const QString &cliente,
                                        const QVariantMap &etapa, const QString &nomeObra,
                                        const QVariantList &lancamentos, const QVariantList &subEtapas,
                                        const QDate &hoje, const AppLocalizations &t)
@@ -74,7 +70,7 @@ PdfDocumento MedicaoPdfService::montar(PdfDocumento::Cabecalho cabecalho, const 
     cabecalho.subtitulo = nomeObra;
     cabecalho.rotuloPagina = t.pdfPage();
     cabecalho.rotuloDe = t.pdfOf();
-    PdfDocumento doc(cabecalho);
+    PdfDocument doc(cabecalho);
     doc.paragrafo(nomeObra, 12, true);
     doc.paragrafo(t.pdfFinExtClientInfo(cliente, hoje.toString(QStringLiteral("dd/MM/yyyy"))), 9);
     doc.espaco(8);
@@ -128,25 +124,23 @@ PdfDocumento MedicaoPdfService::montar(PdfDocumento::Cabecalho cabecalho, const 
     return doc;
 }
 
-QCoro::Task<> MedicaoPdfService::gerarRelatorioMedicao(AppContext &app, QString cliente, QVariantMap etapa,
+QCoro::Task<> MedicaoPdfService::gerarRelatorioMedicao(PdfHost host, QString cliente, QVariantMap etapa,
                                                        QString nomeObra, QVariantList lancamentos,
                                                        QVariantList subEtapas)
 {
-    QPointer<AppContext> a(&app);
-    const AppLocalizations &t = SupportedLocales::catalogueFor(app.locale()->name());
+    const AppLocalizations &t = SupportedLocales::catalogueFor(host.localeName);
     try {
-        auto leitura = PdfCommonsStandIn::cabecalho(app, t.pdfMedicaoTitle(), nomeObra);
-        const PdfDocumento::Cabecalho cab = co_await leitura;
-        if (!a)
+        auto leitura = PdfCommons::cabecalho(host.backend, t.pdfMedicaoTitle(), nomeObra);
+        const PdfDocument::Cabecalho cab = co_await leitura;
+        if (!host.salvarEAbrir)
             co_return;
-        const PdfDocumento doc = montar(cab, cliente, etapa, nomeObra, lancamentos, subEtapas,
-                                        a->clock().now().toLocalTime().date(), t);
-        auto salvamento = PdfCommonsStandIn::salvarEAbrir(*a, doc.montar(), nomeDoArquivo(etapa, t));
+        const PdfDocument doc = montar(cab, cliente, etapa, nomeObra, lancamentos, subEtapas,
+                                       host.now().toLocalTime().date(), t);
+        auto salvamento = host.salvarEAbrir(doc.montar(), nomeDoArquivo(etapa, t));
         co_await salvamento;
     } catch (const std::exception &e) {
         qCWarning(lcMedicao).noquote() << "Relatório de medição não gerado:" << textoDoErro(e);
-        if (a && a->messages())
-            a->messages()->showError(t.pdfErrGenerateFin(textoDoErro(e)));
+        host.erro(t.pdfErrGenerateFin(textoDoErro(e)));
     }
 }
 

@@ -4,7 +4,8 @@
 // what may still be paid or was overpaid, a table of its sub-stages and a table of its payments;
 // built on the shared page flow and saved through the shared save-and-open step.
 
-#include "pdf/PdfDocumento.h"
+#include "pdf/PdfDocument.h"
+#include "pdf/PdfHost.h"
 
 #include <QDate>
 #include <QString>
@@ -15,7 +16,6 @@
 
 namespace vindral {
 
-class AppContext;
 class AppLocalizations;
 
 class MedicaoPdfService
@@ -40,14 +40,14 @@ public:
     // The prefix of the language, the stage name in capitals with blanks as "_", ".pdf".
     static QString nomeDoArquivo(const QVariantMap &etapa, const AppLocalizations &textos);
     // The document, on the given page header.
-    static PdfDocumento montar(PdfDocumento::Cabecalho cabecalho, const QString &cliente, const QVariantMap &etapa,
+    static PdfDocument montar(PdfDocument::Cabecalho cabecalho, const QString &cliente, const QVariantMap &etapa,
                                const QString &nomeObra, const QVariantList &lancamentos, const QVariantList &subEtapas,
                                const QDate &hoje, const AppLocalizations &textos);
 
     // Builds the report, asks where to save it, writes and opens it; nothing more when the save
-    // dialog is cancelled. Its failures show in a red message bar (pdfErrGenerateFin); it never
+    // dialog is cancelled. Its failures show in the host's red message bar (pdfErrGenerateFin); it never
     // fails to its caller.
-    static QCoro::Task<> gerarRelatorioMedicao(AppContext &app, QString cliente, QVariantMap etapa, QString nomeObra,
+    static QCoro::Task<> gerarRelatorioMedicao(PdfHost host, QString cliente, QVariantMap etapa, QString nomeObra,
                                                QVariantList lancamentos, QVariantList subEtapas);
 };
 

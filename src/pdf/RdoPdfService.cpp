@@ -3,16 +3,11 @@
 #include "backend/Backend.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/SupportedLocales.h"
-#include "pdf/PdfCommonsStandIn.h"
-#include "services/AppContext.h"
-#include "services/MessageBarService.h"
-#include "services/PendingReportSync.h"
+#include "pdf/PdfCommons.h"
 #include "services/TextoDoErro.h"
-#include "theme/LocaleService.h"
 
 #include <QFile>
 #include <QLoggingCategory>
-#include <QPointer>
 
 namespace vindral {
 
@@ -38,10 +33,10 @@ QString RdoPdfService::climaTraduzido(const QString &clima, const AppLocalizatio
     return clima;
 }
 
-PdfDocumento RdoPdfService::montar(PdfDocumento::Cabecalho cabecalho, const Relatorio &r, const QList<QImage> &fotos,
+PdfDocument RdoPdfService::montar(PdfDocument::Cabecalho cabecalho, const Relatorio &r, const QList<QImage> &fotos,
                                    const QImage &assinatura, const AppLocalizations &t)
 {
-    PdfDocumento doc(std::move(cabecalho));
+    PdfDocument doc(std::move(cabecalho));
     const int porPagina = r.fotosPorPagina == 1 || r.fotosPorPagina == 4 ? r.fotosPorPagina : 2;
     // The page's usable height shared by the photos of one page.
     const qreal altura = porPagina == 1 ? 560 : porPagina == 2 ? 300 : 160;
@@ -106,14 +101,14 @@ PdfDocumento RdoPdfService::montar(PdfDocumento::Cabecalho cabecalho, const Rela
     return doc;
 }
 
-QCoro::Task<QImage> RdoPdfService::carregarImagem(AppContext &app, QString endereco,
+QCoro::Task<QImage> RdoPdfService::carregarImagem(Backend *backend, QString endereco,
                                                   std::function<bool(const QString &)> localPermitido)
 {
     try {
         if (endereco.startsWith(QLatin1String("http"))) {
-            if (!app.backend())
+            if (!backend)
                 co_return QImage();
-            FileStorage &arquivos = app.backend()->files();
+            FileStorage &arquivos = backend->files();
             auto bytes = arquivos.getData(arquivos.refFromUrl(endereco).fullPath);
             co_return QImage::fromData(co_await bytes);
         }
@@ -129,39 +124,32 @@ QCoro::Task<QImage> RdoPdfService::carregarImagem(AppContext &app, QString ender
     co_return QImage();
 }
 
-QCoro::Task<bool> RdoPdfService::gerarRelatorio(AppContext &app, Relatorio r)
+QCoro::Task<bool> RdoPdfService::gerarRelatorio(PdfHost host, Relatorio r)
 {
-    QPointer<AppContext> a(&app);
-    const AppLocalizations &t = SupportedLocales::catalogueFor(app.locale()->name());
+    const AppLocalizations &t = SupportedLocales::catalogueFor(host.localeName);
     try {
-        auto leitura = PdfCommonsStandIn::cabecalho(app, t.pdfRdoTitle(), r.nomeObra);
-        const PdfDocumento::Cabecalho cab = co_await leitura;
-        // Photos kept on this installation are read only from the folder of pending report
-        // photos: a path written on another machine names nothing here.
-        const auto local = [a](const QString &caminho) {
-            return a && PendingReportSync::instance(*a).dentroDaPasta(caminho);
-        };
+        auto leitura = PdfCommons::cabecalho(host.backend, t.pdfRdoTitle(), r.nomeObra);
+        const PdfDocument::Cabecalho cab = co_await leitura;
         QList<QImage> fotos;
         for (const QString &f : std::as_const(r.fotos)) {
-            if (fotos.size() >= MaxFotos || !a)
+            if (fotos.size() >= MaxFotos)
                 break;
-            auto img = carregarImagem(*a, f, local);
+            auto img = carregarImagem(host.backend, f, host.caminhoLocalPermitido);
             fotos.append(co_await img);
         }
         QImage assinatura;
-        if (a && !r.assinaturaUrl.isEmpty()) {
-            auto img = carregarImagem(*a, r.assinaturaUrl, local);
+        if (!r.assinaturaUrl.isEmpty()) {
+            auto img = carregarImagem(host.backend, r.assinaturaUrl, host.caminhoLocalPermitido);
             assinatura = co_await img;
         }
-        if (!a)
+        if (!host.salvarEAbrir)
             co_return false;
-        const PdfDocumento doc = montar(cab, r, fotos, assinatura, t);
-        auto salvamento = PdfCommonsStandIn::salvarEAbrir(*a, doc.montar(), nomeSugerido(r.data));
+        const PdfDocument doc = montar(cab, r, fotos, assinatura, t);
+        auto salvamento = host.salvarEAbrir(doc.montar(), nomeSugerido(r.data));
         co_return co_await salvamento;
     } catch (const std::exception &e) {
         qCWarning(lcRdoPdf).noquote() << "Relatório diário não gerado:" << textoDoErro(e);
-        if (a && a->messages())
-            a->messages()->showError(t.pdfErrGenerateReport(textoDoErro(e)));
+        host.erro(t.pdfErrGenerateReport(textoDoErro(e)));
     }
     co_return false;
 }

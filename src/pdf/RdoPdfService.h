@@ -4,7 +4,8 @@
 // for and there is any), the activities as bullets, the observations in a framed box, and the
 // signature. Built on the shared page flow and saved through the shared save-and-open step.
 
-#include "pdf/PdfDocumento.h"
+#include "pdf/PdfDocument.h"
+#include "pdf/PdfHost.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -20,8 +21,8 @@
 
 namespace vindral {
 
-class AppContext;
 class AppLocalizations;
+class Backend;
 
 class RdoPdfService
 {
@@ -52,18 +53,18 @@ public:
     static QString climaTraduzido(const QString &clima, const AppLocalizations &t);
     // The document from the report, its photos already loaded (in order; a null image is left
     // out) and the signature image (null: none).
-    static PdfDocumento montar(PdfDocumento::Cabecalho cabecalho, const Relatorio &r, const QList<QImage> &fotos,
+    static PdfDocument montar(PdfDocument::Cabecalho cabecalho, const Relatorio &r, const QList<QImage> &fotos,
                                const QImage &assinatura, const AppLocalizations &t);
 
     // Reads an image for the report: an address of the file store through the store, a path only
     // when `localPermitido` accepts it; a null image otherwise or on any failure.
-    static QCoro::Task<QImage> carregarImagem(AppContext &app, QString endereco,
+    static QCoro::Task<QImage> carregarImagem(Backend *backend, QString endereco,
                                               std::function<bool(const QString &)> localPermitido);
 
     // Builds the report, asks where to save it, writes and opens it; nothing more when the save
-    // dialog is cancelled. Its failures show in a red message bar (pdfErrGenerateReport); it
-    // never fails to its caller, who learns only whether the file was written.
-    static QCoro::Task<bool> gerarRelatorio(AppContext &app, Relatorio r);
+    // dialog is cancelled. Its failures show in the host's red message bar (pdfErrGenerateReport);
+    // it never fails to its caller, who learns only whether the file was written.
+    static QCoro::Task<bool> gerarRelatorio(PdfHost host, Relatorio r);
 };
 
 } // namespace vindral

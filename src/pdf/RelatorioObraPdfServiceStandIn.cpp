@@ -1,27 +1,17 @@
 #include "pdf/RelatorioObraPdfServiceStandIn.h"
 
-#include "device/Device.h"
-#include "device/FilePicker.h"
-#include "device/UrlLauncher.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/SupportedLocales.h"
 #include "models/Obra.h"
-#include "pdf/PdfCommonsStandIn.h"
-#include "services/AppContext.h"
-#include "services/MessageBarService.h"
 #include "services/TextoDoErro.h"
-#include "theme/LocaleService.h"
 #include "utils/CurrencyHelper.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QLoggingCategory>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
-#include <QPointer>
-#include <QUrl>
 
 namespace vindral {
 
@@ -83,21 +73,21 @@ QByteArray RelatorioObraPdfServiceStandIn::montarPdf(const QString &cliente, con
     return bytes;
 }
 
-QCoro::Task<> RelatorioObraPdfServiceStandIn::gerar(AppContext &app, QString cliente, QString endereco,
+QCoro::Task<> RelatorioObraPdfServiceStandIn::gerar(PdfHost host, QString cliente, QString endereco,
                                                     QVariantList etapas, QString nomeObra, double progresso,
                                                     double saldo, double contrato)
 {
-    QPointer<AppContext> a(&app);
-    const AppLocalizations &textos = SupportedLocales::catalogueFor(app.locale()->name());
+    const AppLocalizations &textos = SupportedLocales::catalogueFor(host.localeName);
     try {
         const QByteArray bytes = montarPdf(cliente, endereco, etapas, nomeObra, progresso, saldo, contrato,
                                            textos.localeName());
-        auto salvamento = PdfCommonsStandIn::salvarEAbrir(app, bytes, nomeDoArquivo(nomeObra));
+        if (!host.salvarEAbrir)
+            co_return;
+        auto salvamento = host.salvarEAbrir(bytes, nomeDoArquivo(nomeObra));
         co_await salvamento;
     } catch (const std::exception &e) {
         qCWarning(lcRelatorioObra).noquote() << "Relatório geral não gerado:" << textoDoErro(e);
-        if (a && a->messages())
-            a->messages()->showError(textos.pdfErrGenerateReport(textoDoErro(e)));
+        host.erro(textos.pdfErrGenerateReport(textoDoErro(e)));
     }
 }
 

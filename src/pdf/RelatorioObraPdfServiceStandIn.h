@@ -9,9 +9,10 @@
 
 #include <QCoro/QCoroTask>
 
+#include "pdf/PdfHost.h"
+
 namespace vindral {
 
-class AppContext;
 
 class RelatorioObraPdfServiceStandIn
 {
@@ -26,8 +27,8 @@ public:
                                 const QString &localeName);
 
     // Builds, saves and opens the report; completes when done (also when the user cancels the save
-    // dialog). Its own failures show in a red message bar (pdfErrGenerateReport) and end quietly.
-    static QCoro::Task<> gerar(AppContext &app, QString cliente, QString endereco, QVariantList etapas,
+    // dialog). Its own failures show in the host's red message bar (pdfErrGenerateReport) and end quietly.
+    static QCoro::Task<> gerar(PdfHost host, QString cliente, QString endereco, QVariantList etapas,
                                QString nomeObra, double progresso, double saldo, double contrato);
 };
 

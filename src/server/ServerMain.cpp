@@ -13,12 +13,12 @@
 #include "core/Allocator.h"
 #include "backend/remote/Protocol.h"
 #include "device/Connectivity.h"
-#include "services/AccountEmailFunctions.h"
-#include "services/ConviteFunctions.h"
+#include "functions/AccountEmailFunctions.h"
+#include "functions/ConviteFunctions.h"
 #include "services/GarbageCollectorService.h"
-#include "services/GaleriaZipFunction.h"
-#include "services/ObraFunctions.h"
-#include "services/RdoLoteFunctions.h"
+#include "functions/GaleriaZipFunction.h"
+#include "functions/ObraFunctions.h"
+#include "functions/RdoLoteFunctions.h"
 #include "core/Clock.h"
 
 #include <QCommandLineParser>

@@ -4,10 +4,8 @@
 #include "core/Clock.h"
 #include "device/Connectivity.h"
 #include "domain/DelecaoAdiada.h"
-#include "services/AppContext.h"
-#include "services/SharedInstance.h"
+#include "services/ParDeFoto.h"
 #include "services/TextoDoErro.h"
-#include "services/UploadService.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -30,11 +28,12 @@ bool semVolta(const BackendError &e)
 
 } // namespace
 
-GarbageCollectorService::GarbageCollectorService(AppContext &app, QObject *parent)
+GarbageCollectorService::GarbageCollectorService(std::function<Backend *()> backend, Clock &clock,
+                                                 Connectivity &connectivity, QObject *parent)
     : QObject(parent)
-    , m_backend([&app] { return app.backend(); })
-    , m_clock(app.clock())
-    , m_connectivity(*app.connectivity())
+    , m_backend(std::move(backend))
+    , m_clock(clock)
+    , m_connectivity(connectivity)
 {
 }
 
@@ -47,17 +46,13 @@ GarbageCollectorService::GarbageCollectorService(Backend &backend, Clock &clock,
 {
 }
 
-GarbageCollectorService &GarbageCollectorService::instance(AppContext &app)
+void GarbageCollectorService::varrerFila()
 {
-    return sharedInstance<GarbageCollectorService>(app);
-}
-
-void GarbageCollectorService::varrerFila(AppContext &app)
-{
-    if (app.backend() && app.backend()->isRemote())
-        app.backend()->requestSweep();
+    Backend *backend = m_backend();
+    if (backend && backend->isRemote())
+        backend->requestSweep();
     else
-        instance(app).iniciarLimpezaSilenciosa();
+        iniciarLimpezaSilenciosa();
 }
 
 QString GarbageCollectorService::colecao()
@@ -222,8 +217,8 @@ QCoro::Task<> GarbageCollectorService::apagarArquivo(StorageRef ref)
 
 QCoro::Task<> GarbageCollectorService::apagarPar(StorageRef ref)
 {
-    const ParDeFoto par = UploadService::parDaFoto(ref);
-    const StorageRef outro = UploadService::ehThumb(ref) ? par.original : par.thumb;
+    const ParDeFoto par = ParDeFoto::de(ref);
+    const StorageRef outro = ParDeFoto::ehThumb(ref) ? par.original : par.thumb;
     try {
         auto apagar = apagarArquivo(outro);
         co_await apagar;

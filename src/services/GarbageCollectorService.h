@@ -17,11 +17,12 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
+
 #include <QCoro/QCoroTask>
 
 namespace vindral {
 
-class AppContext;
 class Backend;
 class Clock;
 class Connectivity;
@@ -36,15 +37,16 @@ public:
     static constexpr qint64 PausaEntreLotesMs = 1000;
     static constexpr qint64 VarreduraForcadaMs = 10000;
 
-    GarbageCollectorService(AppContext &app, QObject *parent = nullptr);
+    // The application's collector: `backend` answers the backend attached at the time of each
+    // operation (none: the operation fails as unavailable).
+    GarbageCollectorService(std::function<Backend *()> backend, Clock &clock, Connectivity &connectivity,
+                            QObject *parent = nullptr);
     // The team server's collector, over its own backend.
     GarbageCollectorService(Backend &backend, Clock &clock, Connectivity &connectivity, QObject *parent = nullptr);
 
-    // The application's one collector.
-    static GarbageCollectorService &instance(AppContext &app);
     // The files just queued go with the next sweep: the team server's in the remote mode, else
-    // this application's collector's.
-    static void varrerFila(AppContext &app);
+    // this collector's.
+    void varrerFila();
 
     // The queue's collection and the entry that queues `urls`: a caller that must queue files
     // together with another write (a deleted report) adds the entry to its own batch.

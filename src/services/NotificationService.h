@@ -3,8 +3,7 @@
 // every operation completes at once without doing anything. The service also keeps the root
 // navigator for services that navigate without a screen of their own.
 
-#include "services/Navigator.h"
-
+#include <QObject>
 #include <QPointer>
 
 #include <QCoro/QCoroTask>
@@ -17,9 +16,10 @@ public:
     // The one instance, created on first use.
     static NotificationService &instance();
 
-    // The root navigator, given by the root application at start-up (null before).
-    static Navigator *navigatorKey() { return instance().m_navigator; }
-    static void setNavigatorKey(Navigator *navigator) { instance().m_navigator = navigator; }
+    // The root navigator, given by the root application at start-up (null before). It is the
+    // shell's Navigator, held as an object: services below the shell do not know its type.
+    static QObject *navigatorKey() { return instance().m_navigator; }
+    static void setNavigatorKey(QObject *navigator) { instance().m_navigator = navigator; }
 
     // A local reminder of a project note; repeated daily when asked.
     QCoro::Task<> agendarLembreteLocal(int id, bool repetirDiariamente, QString titulo, QString canalNome,
@@ -31,7 +31,7 @@ public:
 
 private:
     NotificationService() = default;
-    QPointer<Navigator> m_navigator;
+    QPointer<QObject> m_navigator;
 };
 
 } // namespace vindral

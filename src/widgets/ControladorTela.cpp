@@ -2,11 +2,11 @@
 
 #include "core/ModuleFiles.h"
 #include "l10n/AppLocalizations.h"
-#include "services/AppContext.h"
-#include "services/AppServices.h"
-#include "services/DialogHost.h"
-#include "services/MessageBarService.h"
-#include "services/Navigator.h"
+#include "shell/AppContext.h"
+#include "shell/AppServices.h"
+#include "shell/DialogHost.h"
+#include "shell/MessageBarService.h"
+#include "shell/Navigator.h"
 #include "services/TextoDoErro.h"
 #include "theme/LocaleService.h"
 

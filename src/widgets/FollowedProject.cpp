@@ -2,8 +2,8 @@
 
 #include "domain/DataContext.h"
 #include "domain/obras/ObrasRepository.h"
-#include "services/AppContext.h"
-#include "services/AppServices.h"
+#include "shell/AppContext.h"
+#include "shell/AppServices.h"
 
 namespace vindral {
 

@@ -5,8 +5,8 @@
 #include "domain/obras/ObrasRepository.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/SupportedLocales.h"
-#include "services/AppContext.h"
-#include "services/AppServices.h"
+#include "shell/AppContext.h"
+#include "shell/AppServices.h"
 
 #include <QLoggingCategory>
 

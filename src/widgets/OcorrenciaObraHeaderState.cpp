@@ -6,7 +6,7 @@
 #include "domain/obras/ObraStatusManager.h"
 #include "domain/obras/ObrasRepository.h"
 #include "l10n/AppLocalizations.h"
-#include "services/AppServices.h"
+#include "shell/AppServices.h"
 
 #include <QLoggingCategory>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "widgets/ShowDialog.h"
 
-#include "services/AppContext.h"
-#include "services/DialogHost.h"
+#include "shell/AppContext.h"
+#include "shell/DialogHost.h"
 
 #include <QCoro/QCoroTask>
 

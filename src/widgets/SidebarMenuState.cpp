@@ -5,8 +5,8 @@
 #include "domain/conta/PerfilUsuario.h"
 #include "domain/conta/UsuariosRepository.h"
 #include "models/TextoDe.h"
-#include "services/AppServices.h"
-#include "services/Navigator.h"
+#include "shell/AppServices.h"
+#include "shell/Navigator.h"
 
 #include <QPointer>
 

@@ -14,7 +14,7 @@
 #include "screens/area_cliente/tabs/rdos/RdoClienteRegras.h"
 #include "screens/area_cliente/tabs/rdos/VisualizadorGaleriaState.h"
 #include "screens/area_cliente/tabs/rdos/VisualizarRdoClienteState.h"
-#include "services/Navigator.h"
+#include "shell/Navigator.h"
 #include "support/Scene.h"
 
 #include <QDir>

@@ -18,8 +18,8 @@
 #include "screens/area_cliente/CronogramaFuturistaTabState.h"
 #include "screens/area_cliente/SelecaoObraClienteState.h"
 #include "screens/area_cliente/TimelineNeonTileState.h"
-#include "services/DialogHost.h"
-#include "services/Navigator.h"
+#include "shell/DialogHost.h"
+#include "shell/Navigator.h"
 #include "support/Scene.h"
 
 #include <QQuickStyle>

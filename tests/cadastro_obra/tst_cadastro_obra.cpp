@@ -15,10 +15,10 @@
 #include "domain/obras/Obra.h"
 #include "screens/cadastro_obra/CadastroObraController.h"
 #include "screens/cadastro_obra/TextFieldState.h"
-#include "services/AppServices.h"
-#include "services/DialogHost.h"
-#include "services/MessageBarService.h"
-#include "services/Navigator.h"
+#include "shell/AppServices.h"
+#include "shell/DialogHost.h"
+#include "shell/MessageBarService.h"
+#include "shell/Navigator.h"
 #include "services/StorageService.h"
 
 #include <QTest>

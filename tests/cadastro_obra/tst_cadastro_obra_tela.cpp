@@ -10,14 +10,14 @@
 #include "l10n/L10n.h"
 #include "domain/obras/Obra.h"
 #include "screens/cadastro_obra/CadastroObraController.h"
-#include "services/AppContext.h"
-#include "services/Navigator.h"
+#include "shell/AppContext.h"
+#include "shell/Navigator.h"
 #include "support/BackendTest.h"
 #include "support/Scene.h"
 #include "app_router/Application.h"
 #include "theme/LocaleService.h"
-#include "services/MessageBarService.h"
-#include "services/DialogHost.h"
+#include "shell/MessageBarService.h"
+#include "shell/DialogHost.h"
 #include "utils/CurrencyHelper.h"
 #include <QUrlQuery>
 

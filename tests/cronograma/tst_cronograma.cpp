@@ -16,14 +16,15 @@
 #include "l10n/SupportedLocales.h"
 #include "models/Etapa.h"
 #include "pdf/MedicaoPdfService.h"
+#include "shell/PdfShell.h"
 #include "screens/obra_hub/CronogramaActions.h"
 #include "screens/obra_hub/ObraHubState.h"
 #include "screens/cronograma/CronogramaViewState.h"
 #include "screens/cronograma/EtapaDialogoState.h"
-#include "services/AppServices.h"
-#include "services/DialogHost.h"
-#include "services/MessageBarService.h"
-#include "services/Navigator.h"
+#include "shell/AppServices.h"
+#include "shell/DialogHost.h"
+#include "shell/MessageBarService.h"
+#include "shell/Navigator.h"
 
 #include <QFile>
 #include <QTimeZone>
@@ -631,7 +632,7 @@ private Q_SLOTS:
         QVariantList lancamentos;
         for (int i = 0; i < 80; ++i)
             lancamentos.append(mapa({{"tipo", "despesa"}, {"valor", 1.0}, {"descricao", QStringLiteral("Pagamento %1").arg(i)}, {"data", dia(2025, 1, 2)}}));
-        const PdfDocumento doc = MedicaoPdfService::montar({}, QStringLiteral("João"), etapa, QStringLiteral("Casa Azul"), lancamentos,
+        const PdfDocument doc = MedicaoPdfService::montar({}, QStringLiteral("João"), etapa, QStringLiteral("Casa Azul"), lancamentos,
                                                            {mapa({{"nome", "Laje"}, {"peso", 100.0}, {"concluido", 20.0}})}, QDate(2025, 2, 1), pt());
         const QStringList texto = doc.texto();
         QVERIFY(texto.contains(pt().pdfMedicaoTitle()));
@@ -644,7 +645,7 @@ private Q_SLOTS:
         // 80 payment rows run onto further pages.
         QVERIFY(doc.paginas() >= 2);
         // Without a name: the main-stage caption.
-        const PdfDocumento semNome = MedicaoPdfService::montar({}, {}, mapa({}), {}, {}, {}, QDate(2025, 2, 1), pt());
+        const PdfDocument semNome = MedicaoPdfService::montar({}, {}, mapa({}), {}, {}, {}, QDate(2025, 2, 1), pt());
         QVERIFY(semNome.texto().contains(pt().pdfMedicaoPerformanceAnalysis(pt().pdfMedicaoMainStepFallback())));
         QVERIFY(semNome.texto().contains(pt().pdfMedicaoNoPayments()));
     }
@@ -717,7 +718,7 @@ private Q_SLOTS:
         backendDeServicos(f);
         const QString destino = f.dir.filePath(QStringLiteral("medicao"));
         f.device().fakePicker()->enqueue({destino});
-        auto g = iniciar(MedicaoPdfService::gerarRelatorioMedicao(*f.app, QStringLiteral("João"), mapa({{"nome", "Laje 1"}}),
+        auto g = iniciar(MedicaoPdfService::gerarRelatorioMedicao(pdfHost(*f.app), QStringLiteral("João"), mapa({{"nome", "Laje 1"}}),
                                                                 QStringLiteral("Casa"), {}, {}));
         QTRY_VERIFY(*g);
         QCOMPARE(f.device().fakePicker()->lastSuggestedName(), QStringLiteral("Medicao_LAJE_1.pdf"));
@@ -727,13 +728,13 @@ private Q_SLOTS:
         QCOMPARE(f.device().fakeLauncher()->opened.last(), QUrl::fromLocalFile(destino + QStringLiteral(".pdf")));
 
         f.device().fakePicker()->enqueue({});
-        auto c = iniciar(MedicaoPdfService::gerarRelatorioMedicao(*f.app, {}, mapa({}), {}, {}, {}));
+        auto c = iniciar(MedicaoPdfService::gerarRelatorioMedicao(pdfHost(*f.app), {}, mapa({}), {}, {}, {}));
         QTRY_VERIFY(*c);
         QCOMPARE(f.device().fakeLauncher()->opened.size(), 1);
 
         // A file that cannot be written: the red bar of the financial PDF.
         f.device().fakePicker()->enqueue({f.dir.filePath(QStringLiteral("nao/existe/x.pdf"))});
-        auto e = iniciar(MedicaoPdfService::gerarRelatorioMedicao(*f.app, {}, mapa({}), {}, {}, {}));
+        auto e = iniciar(MedicaoPdfService::gerarRelatorioMedicao(pdfHost(*f.app), {}, mapa({}), {}, {}, {}));
         QTRY_VERIFY(*e);
         QCOMPARE(f.app->messages()->current().kind, MessageBarService::Error);
         QVERIFY(f.app->messages()->current().text.startsWith(QStringLiteral("Erro ao gerar PDF Financeiro: ")));

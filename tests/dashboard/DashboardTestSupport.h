@@ -8,8 +8,8 @@
 #include "domain/obras/Obra.h"
 #include "screens/dashboard/DashboardController.h"
 #include "screens/dashboard/ProjectListModel.h"
-#include "services/AppServices.h"
-#include "services/Navigator.h"
+#include "shell/AppServices.h"
+#include "shell/Navigator.h"
 #include "widgets/SafeStreamBuilder.h"
 
 #include <QDateTime>

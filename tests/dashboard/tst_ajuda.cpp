@@ -14,9 +14,9 @@
 #include "screens/dashboard/QuickActionsState.h"
 #include "screens/dashboard/TicketFormState.h"
 #include "screens/dashboard/TicketsListState.h"
-#include "services/ConnectivityService.h"
-#include "services/DialogHost.h"
-#include "services/MessageBarService.h"
+#include "shell/ConnectivityService.h"
+#include "shell/DialogHost.h"
+#include "shell/MessageBarService.h"
 #include "widgets/DocumentListModel.h"
 #include "widgets/SidebarMenuState.h"
 

@@ -7,7 +7,7 @@
 #include "DashboardTestSupport.h"
 
 #include "device/Device.h"
-#include "services/DialogHost.h"
+#include "shell/DialogHost.h"
 #include "support/Scene.h"
 #include "theme/ThemeService.h"
 

@@ -11,7 +11,7 @@
 #include "screens/dashboard/HelpSectionState.h"
 #include "screens/dashboard/TicketsListState.h"
 #include "screens/tutoriais/TutorialController.h"
-#include "services/DialogHost.h"
+#include "shell/DialogHost.h"
 #include "support/Scene.h"
 #include "widgets/SidebarMenuState.h"
 #include "widgets/notas/NotasViewState.h"

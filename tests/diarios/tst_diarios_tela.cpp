@@ -5,7 +5,7 @@
 #include "ServicesTestSupport.h"
 
 #include "core/ModuleFiles.h"
-#include "services/DialogHost.h"
+#include "shell/DialogHost.h"
 #include "support/Scene.h"
 
 #include <QQuickStyle>

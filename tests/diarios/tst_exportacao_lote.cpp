@@ -11,8 +11,8 @@
 #include "core/ModuleFiles.h"
 #include "device/Device.h"
 #include "device/UrlLauncher.h"
-#include "services/DialogHost.h"
-#include "services/MessageBarService.h"
+#include "shell/DialogHost.h"
+#include "shell/MessageBarService.h"
 #include "screens/diarios/DiariosViewState.h"
 
 #include <QJsonDocument>

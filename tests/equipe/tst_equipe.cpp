@@ -6,8 +6,8 @@
 #include "core/ModuleFiles.h"
 #include "domain/equipe/Colaborador.h"
 #include "screens/equipe/EquipeHomeState.h"
-#include "services/MessageBarService.h"
-#include "services/Navigator.h"
+#include "shell/MessageBarService.h"
+#include "shell/Navigator.h"
 #include "widgets/DocumentListModel.h"
 
 #include <QTest>

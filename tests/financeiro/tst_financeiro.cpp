@@ -14,10 +14,10 @@
 #include "pdf/ExtratoFinanceiroPdf.h"
 #include "screens/financeiro/FinanceiroController.h"
 #include "screens/financeiro/ModalLancamentoState.h"
-#include "services/AppServices.h"
-#include "services/DialogHost.h"
-#include "services/MessageBarService.h"
-#include "services/Navigator.h"
+#include "shell/AppServices.h"
+#include "shell/DialogHost.h"
+#include "shell/MessageBarService.h"
+#include "shell/Navigator.h"
 #include "utils/CurrencyHelper.h"
 
 #include <QFile>
@@ -373,12 +373,12 @@ private Q_SLOTS:
         parcela.insert("data", QDateTime(QDate(2026, 3, 2), QTime(10, 0)));
         const QVariantMap cimento = entrada("despesa", 120, "Fundação", "Cimento");
         const QVariantMap frete = entrada("mao_de_obra", 30, {}, "Frete");
-        PdfDocumento::Cabecalho cab;
+        PdfDocument::Cabecalho cab;
         cab.empresa = QStringLiteral("Ana Obras");
         cab.rodape = QStringLiteral("Ana Obras Ltda");
         const QDate hoje(2026, 3, 5);
 
-        const PdfDocumento completo = ExtratoFinanceiroPdf::montarCompleto(
+        const PdfDocument completo = ExtratoFinanceiroPdf::montarCompleto(
             t, cab, "Bia", "Casa Azul", lidos({parcela, cimento, frete}), 42.5, 900, 1000, hoje);
         QVERIFY(emOrdem(completo.texto(),
                         {t.pdfFinExtHeaderTitle(), "Casa Azul", "Ana Obras", "Ana Obras Ltda",
@@ -389,12 +389,12 @@ private Q_SLOTS:
                          "Frete", t.pdfFinStageGeneral(), t.pdfFinTypeOut(), moeda(30)}));
         QVERIFY(completo.montar().startsWith("%PDF"));
 
-        const PdfDocumento resumido =
+        const PdfDocument resumido =
             ExtratoFinanceiroPdf::montarResumido(t, cab, "Bia", "Casa Azul", lidos({parcela, cimento, frete}), 42.5, 1000, hoje);
         QVERIFY(emOrdem(resumido.texto(), {t.pdfFinShortHeaderTitle(), t.pdfFinShortTotalReceived(), moeda(500),
                                           t.pdfFinShortBalanceToReceive(), moeda(500), "Parcela 1"}));
         QVERIFY(!resumido.texto().contains("Cimento"));
-        const PdfDocumento semReceitas = ExtratoFinanceiroPdf::montarResumido(t, cab, "Bia", "Casa Azul", lidos({cimento}), 0, 1000, hoje);
+        const PdfDocument semReceitas = ExtratoFinanceiroPdf::montarResumido(t, cab, "Bia", "Casa Azul", lidos({cimento}), 0, 1000, hoje);
         QVERIFY(semReceitas.texto().contains(t.pdfFinShortNoReceipts()));
         QVERIFY(semReceitas.montar().startsWith("%PDF"));
     }
@@ -405,7 +405,7 @@ private Q_SLOTS:
         QVariantList lista;
         for (int i = 0; i < 120; ++i)
             lista.append(entrada("despesa", 10 + i, {}, QStringLiteral("Item %1").arg(i)));
-        const PdfDocumento doc = ExtratoFinanceiroPdf::montarCompleto(pt(), {}, "Bia", "Casa Azul", lidos(lista), 0, 0, 0, QDate(2026, 3, 5));
+        const PdfDocument doc = ExtratoFinanceiroPdf::montarCompleto(pt(), {}, "Bia", "Casa Azul", lidos(lista), 0, 0, 0, QDate(2026, 3, 5));
         QVERIFY(doc.montar().startsWith("%PDF"));
         QVERIFY(doc.paginas() > 2);
         QVERIFY(doc.texto().contains(QStringLiteral("Item 119")));

@@ -7,8 +7,8 @@
 #include "core/ModuleFiles.h"
 #include "core/VirtualClock.h"
 #include "device/Device.h"
-#include "services/AppContext.h"
-#include "services/Navigator.h"
+#include "shell/AppContext.h"
+#include "shell/Navigator.h"
 #include "support/BackendTest.h"
 #include "support/Scene.h"
 

@@ -6,7 +6,7 @@
 
 #include "l10n/AppLocalizations.h"
 #include "screens/login/CadastroUsuarioTelaState.h"
-#include "services/AppContext.h"
+#include "shell/AppContext.h"
 #include "support/BackendTest.h"
 #include "support/TestSupport.h"
 #include "theme/LocaleService.h"

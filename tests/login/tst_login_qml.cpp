@@ -6,7 +6,7 @@
 
 #include "core/ModuleFiles.h"
 #include "screens/login/LoginTelaState.h"
-#include "services/AppContext.h"
+#include "shell/AppContext.h"
 #include "support/Scene.h"
 #include "theme/ThemeService.h"
 

@@ -11,10 +11,10 @@
 #include "l10n/AppLocalizations.h"
 #include "models/Obra.h"
 #include "screens/membros/MembrosViewState.h"
-#include "services/AppServices.h"
-#include "services/DialogHost.h"
-#include "services/MessageBarService.h"
-#include "services/Navigator.h"
+#include "shell/AppServices.h"
+#include "shell/DialogHost.h"
+#include "shell/MessageBarService.h"
+#include "shell/Navigator.h"
 #include "support/Scene.h"
 
 #include <QQuickStyle>

@@ -16,11 +16,11 @@
 #include "domain/obras/Obra.h"
 #include "screens/obra_hub/ObraHubState.h"
 #include "screens/obra_hub/widgets/ModalConfiguracaoClienteState.h"
-#include "services/AppServices.h"
-#include "services/DialogHost.h"
-#include "services/MessageBarService.h"
-#include "services/Navigator.h"
-#include "services/ObraFunctions.h"
+#include "shell/AppServices.h"
+#include "shell/DialogHost.h"
+#include "shell/MessageBarService.h"
+#include "shell/Navigator.h"
+#include "functions/ObraFunctions.h"
 #include "widgets/SafeStreamBuilder.h"
 
 #include <QSignalSpy>

@@ -9,9 +9,9 @@
 #include "core/ModuleFiles.h"
 #include "l10n/AppLocalizations.h"
 #include "domain/obras/Obra.h"
-#include "services/DialogHost.h"
-#include "services/MessageBarService.h"
-#include "services/Navigator.h"
+#include "shell/DialogHost.h"
+#include "shell/MessageBarService.h"
+#include "shell/Navigator.h"
 #include "support/Scene.h"
 
 #include <QQuickStyle>

@@ -8,19 +8,19 @@
 #include "core/VirtualClock.h"
 #include "device/Device.h"
 #include "l10n/AppLocalizations.h"
-#include "pdf/PdfCommonsStandIn.h"
+#include "pdf/PdfCommons.h"
 #include "screens/perfil_gestor/ConfiguracaoNotificacoesState.h"
 #include "screens/perfil_gestor/CountrySelectorState.h"
 #include "screens/perfil_gestor/PerfilController.h"
 #include "screens/perfil_gestor/PerfilFormatos.h"
 #include "screens/perfil_gestor/SecaoIdentidadeVisualState.h"
 #include "screens/perfil_gestor/SecaoSegurancaState.h"
-#include "services/AppContext.h"
-#include "services/AppServices.h"
-#include "services/AuthService.h"
-#include "services/DialogHost.h"
-#include "services/MessageBarService.h"
-#include "services/Navigator.h"
+#include "shell/AppContext.h"
+#include "shell/AppServices.h"
+#include "shell/AuthService.h"
+#include "shell/DialogHost.h"
+#include "shell/MessageBarService.h"
+#include "shell/Navigator.h"
 #include "support/Scene.h"
 
 #include <QQmlComponent>
@@ -680,7 +680,7 @@ private Q_SLOTS:
             QCOMPARE(ocupado.size(), 0); // the busy flag was never set
         }
         // The report frame reads what was stored, with its fallbacks.
-        const QVariantMap pdf = await(PdfCommonsStandIn::getDadosUsuarioAtual(*p.f.app));
+        const QVariantMap pdf = await(PdfCommons::getDadosUsuarioAtual(p.f.app->backend()));
         QCOMPARE(pdf.value("textoRodape").toString(), rodapePdf);
     }
 
@@ -699,7 +699,7 @@ private Q_SLOTS:
         QCOMPARE(d.value("config").toMap().value("tema").toString(), QStringLiteral("azul"));
         QVERIFY(p.c->identidadeVisual()->textoRodape().isEmpty());
         QCOMPARE(p.ultimaMensagem(), p.l().profileSnackFooterCleared());
-        const QVariantMap pdf = await(PdfCommonsStandIn::getDadosUsuarioAtual(*p.f.app));
+        const QVariantMap pdf = await(PdfCommons::getDadosUsuarioAtual(p.f.app->backend()));
         QCOMPARE(pdf.value("textoRodape").toString(), QStringLiteral("Ana Souza"));
     }
 

@@ -11,9 +11,9 @@
 #include "domain/DataContext.h"
 #include "domain/equipe/Colaborador.h"
 #include "domain/diarios/Rdo.h"
-#include "services/AppServices.h"
-#include "services/Navigator.h"
-#include "services/PendingReportSync.h"
+#include "shell/AppServices.h"
+#include "shell/Navigator.h"
+#include "shell/PendingReportSync.h"
 #include "services/StorageService.h"
 
 #include <QDir>

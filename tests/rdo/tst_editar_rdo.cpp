@@ -4,8 +4,8 @@
 #include "RdoTestSupport.h"
 
 #include "screens/rdo/EditarRdoState.h"
-#include "services/DialogHost.h"
-#include "services/MessageBarService.h"
+#include "shell/DialogHost.h"
+#include "shell/MessageBarService.h"
 #include "widgets/SignatureStrokes.h"
 
 #include <QTest>

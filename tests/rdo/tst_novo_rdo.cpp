@@ -8,8 +8,8 @@
 
 #include "core/Completion.h"
 #include "screens/rdo/NovoRdoController.h"
-#include "services/DialogHost.h"
-#include "services/MessageBarService.h"
+#include "shell/DialogHost.h"
+#include "shell/MessageBarService.h"
 #include "widgets/SignatureStrokes.h"
 
 #include <QSignalSpy>

@@ -10,8 +10,8 @@
 #include "l10n/AppLocalizations.h"
 #include "pdf/RdoPdfService.h"
 #include "screens/rdo/VisualizarRdoController.h"
-#include "services/DialogHost.h"
-#include "services/MessageBarService.h"
+#include "shell/DialogHost.h"
+#include "shell/MessageBarService.h"
 #include "support/Scene.h"
 
 #include <QQuickStyle>

@@ -7,8 +7,8 @@
 #include "device/Device.h"
 #include "device/UrlLauncher.h"
 #include "screens/sobre_app_tela/SobreAppState.h"
-#include "services/AppServices.h"
-#include "services/Navigator.h"
+#include "shell/AppServices.h"
+#include "shell/Navigator.h"
 
 #include <QTest>
 

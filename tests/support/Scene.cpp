@@ -2,8 +2,8 @@
 
 #include "app_router/Application.h"
 #include "core/ModuleFiles.h"
-#include "services/AppContext.h"
-#include "services/Navigator.h"
+#include "shell/AppContext.h"
+#include "shell/Navigator.h"
 #include "widgets/TextFieldAccessibility.h"
 
 #include <QAccessible>

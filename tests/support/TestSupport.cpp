@@ -3,7 +3,7 @@
 #include "backend/Backend.h"
 #include "core/VirtualClock.h"
 #include "device/Device.h"
-#include "services/AppContext.h"
+#include "shell/AppContext.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -21,7 +21,7 @@ class VirtualClock;
 namespace vindral::test {
 
 // A profile over fake device services in a temporary folder, with a virtual clock. The header
-// names the types only: a test includes what it uses of them (services/AppContext.h,
+// names the types only: a test includes what it uses of them (shell/AppContext.h,
 // core/VirtualClock.h, device/Device.h).
 struct Fixture
 {

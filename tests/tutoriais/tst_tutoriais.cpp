@@ -8,9 +8,9 @@
 #include "device/UrlLauncher.h"
 #include "l10n/AppLocalizations.h"
 #include "screens/tutoriais/TutorialController.h"
-#include "services/AppServices.h"
-#include "services/MessageBarService.h"
-#include "services/Navigator.h"
+#include "shell/AppServices.h"
+#include "shell/MessageBarService.h"
+#include "shell/Navigator.h"
 #include "theme/LocaleService.h"
 
 #include <QTest>

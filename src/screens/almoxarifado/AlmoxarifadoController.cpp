@@ -11,9 +11,9 @@
 #include "l10n/AppLocalizations.h"
 #include "models/Obra.h"
 #include "services/AlmoxarifadoRegras.h"
-#include "services/AppServices.h"
-#include "services/DialogHost.h"
-#include "services/Navigator.h"
+#include "shell/AppServices.h"
+#include "shell/DialogHost.h"
+#include "shell/Navigator.h"
 #include "services/TextoDoErro.h"
 #include "widgets/DocumentListModel.h"
 

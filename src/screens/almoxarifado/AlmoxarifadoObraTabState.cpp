@@ -9,8 +9,8 @@
 #include "l10n/AppLocalizations.h"
 #include "models/AcessoMembro.h"
 #include "services/AlmoxarifadoRegras.h"
-#include "services/AppServices.h"
-#include "services/DialogHost.h"
+#include "shell/AppServices.h"
+#include "shell/DialogHost.h"
 #include "widgets/DocumentListModel.h"
 
 #include <QLoggingCategory>

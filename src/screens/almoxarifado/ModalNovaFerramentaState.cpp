@@ -3,7 +3,7 @@
 #include "backend/BackendError.h"
 #include "domain/almoxarifado/FerramentasRepository.h"
 #include "l10n/AppLocalizations.h"
-#include "services/AppServices.h"
+#include "shell/AppServices.h"
 #include "services/StorageService.h"
 #include "services/TextoDoErro.h"
 

@@ -6,7 +6,7 @@
 #include "domain/obras/MembrosRepository.h"
 #include "l10n/AppLocalizations.h"
 #include "models/AcessoMembro.h"
-#include "services/AppServices.h"
+#include "shell/AppServices.h"
 #include "services/TextoDoErro.h"
 #include "widgets/FieldListModel.h"
 

@@ -2,8 +2,8 @@
 
 #include "core/ModuleFiles.h"
 #include "screens/area_cliente/ClienteController.h"
-#include "services/AppServices.h"
-#include "services/Navigator.h"
+#include "shell/AppServices.h"
+#include "shell/Navigator.h"
 
 namespace vindral {
 

@@ -5,7 +5,8 @@
 #include "domain/obras/Etapa.h"
 #include "domain/obras/Obra.h"
 #include "domain/obras/ProgressoCronograma.h"
-#include "services/AppContext.h"
+#include "shell/AppContext.h"
+#include "shell/AppServices.h"
 
 #include <QLoggingCategory>
 

@@ -6,7 +6,7 @@
 #include "domain/DataContext.h"
 #include "domain/album/AlbumRepository.h"
 #include "l10n/AppLocalizations.h"
-#include "services/AppServices.h"
+#include "shell/AppServices.h"
 #include "widgets/DocumentListModel.h"
 
 #include <QLocale>

@@ -7,8 +7,10 @@
 #include "l10n/AppLocalizations.h"
 #include "l10n/SupportedLocales.h"
 #include "screens/area_cliente/ClienteCronogramaController.h"
-#include "services/AppContext.h"
+#include "shell/AppContext.h"
 #include "widgets/ShowDialog.h"
+#include "shell/AppServices.h"
+#include "shell/DialogHost.h"
 
 #include <QLocale>
 #include <QLoggingCategory>

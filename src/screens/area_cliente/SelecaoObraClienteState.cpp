@@ -6,8 +6,8 @@
 #include "domain/obras/Obra.h"
 #include "domain/obras/ObrasRepository.h"
 #include "l10n/AppLocalizations.h"
-#include "services/AppServices.h"
-#include "services/Navigator.h"
+#include "shell/AppServices.h"
+#include "shell/Navigator.h"
 
 #include <algorithm>
 

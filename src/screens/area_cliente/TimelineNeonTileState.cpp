@@ -6,8 +6,9 @@
 #include "l10n/SupportedLocales.h"
 #include "domain/obras/Etapa.h"
 #include "domain/obras/ProgressoCronograma.h"
-#include "services/AppContext.h"
+#include "shell/AppContext.h"
 #include "widgets/ShowDialog.h"
+#include "shell/DialogHost.h"
 
 #include <QDateTime>
 #include <QLocale>

@@ -11,10 +11,11 @@
 #include "l10n/AppLocalizations.h"
 #include "l10n/SupportedLocales.h"
 #include "pdf/MedicaoPdfService.h"
-#include "services/AppContext.h"
-#include "services/AppServices.h"
-#include "services/DialogHost.h"
-#include "services/MessageBarService.h"
+#include "shell/PdfShell.h"
+#include "shell/AppContext.h"
+#include "shell/AppServices.h"
+#include "shell/DialogHost.h"
+#include "shell/MessageBarService.h"
 #include "services/TextoDoErro.h"
 #include "utils/CurrencyHelper.h"
 #include "widgets/ShowDialog.h"
@@ -402,7 +403,7 @@ QCoro::Task<> CronogramaViewState::gerarRelatorioMedicao(int indice)
         gerador = [app](QString c, QVariantMap e, QString n, QVariantList l, QVariantList s) -> QCoro::Task<> {
             if (!app)
                 co_return;
-            auto geracao = MedicaoPdfService::gerarRelatorioMedicao(*app, c, e, n, l, s);
+            auto geracao = MedicaoPdfService::gerarRelatorioMedicao(pdfHost(*app), c, e, n, l, s);
             co_await geracao;
         };
     }

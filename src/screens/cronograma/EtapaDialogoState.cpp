@@ -5,8 +5,8 @@
 #include "l10n/AppLocalizations.h"
 #include "l10n/SupportedLocales.h"
 #include "domain/obras/Etapa.h"
-#include "services/AppContext.h"
-#include "services/DialogHost.h"
+#include "shell/AppContext.h"
+#include "shell/DialogHost.h"
 #include "utils/CurrencyHelper.h"
 
 #include <QJSValue>

@@ -1,6 +1,6 @@
 #include "screens/dashboard/DashboardRoutes.h"
 
-#include "services/RouteTable.h"
+#include "shell/RouteTable.h"
 
 namespace vindral {
 

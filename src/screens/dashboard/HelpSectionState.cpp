@@ -2,11 +2,11 @@
 
 #include "core/ModuleFiles.h"
 #include "domain/conta/TicketSuporte.h"
-#include "services/AppContext.h"
-#include "services/AppServices.h"
-#include "services/DialogHost.h"
-#include "services/Navigator.h"
-#include "services/WhatsAppHelper.h"
+#include "shell/AppContext.h"
+#include "shell/AppServices.h"
+#include "shell/DialogHost.h"
+#include "shell/Navigator.h"
+#include "shell/WhatsAppHelper.h"
 
 namespace vindral {
 

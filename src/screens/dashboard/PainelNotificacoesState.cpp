@@ -5,7 +5,7 @@
 #include "domain/notificacoes/NotificacoesRepository.h"
 #include "l10n/AppLocalizations.h"
 #include "screens/dashboard/DashboardController.h"
-#include "services/AppServices.h"
+#include "shell/AppServices.h"
 #include "services/StoreLink.h"
 #include "widgets/DocumentListModel.h"
 

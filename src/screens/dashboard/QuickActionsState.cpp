@@ -6,9 +6,9 @@
 #include "l10n/AppLocalizations.h"
 #include "domain/conta/PerfilUsuario.h"
 #include "models/TextoDe.h"
-#include "services/AppServices.h"
-#include "services/MessageBarService.h"
-#include "services/Navigator.h"
+#include "shell/AppServices.h"
+#include "shell/MessageBarService.h"
+#include "shell/Navigator.h"
 
 #include <QPointer>
 

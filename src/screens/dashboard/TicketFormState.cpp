@@ -3,9 +3,9 @@
 #include "domain/DataContext.h"
 #include "domain/conta/TicketsRepository.h"
 #include "l10n/AppLocalizations.h"
-#include "services/AppServices.h"
-#include "services/DialogHost.h"
-#include "services/MessageBarService.h"
+#include "shell/AppServices.h"
+#include "shell/DialogHost.h"
+#include "shell/MessageBarService.h"
 #include "services/TextoDoErro.h"
 
 #include <QPointer>

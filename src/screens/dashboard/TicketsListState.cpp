@@ -5,8 +5,8 @@
 #include "domain/DataContext.h"
 #include "domain/conta/TicketsRepository.h"
 #include "l10n/AppLocalizations.h"
-#include "services/AppServices.h"
-#include "services/DialogHost.h"
+#include "shell/AppServices.h"
+#include "shell/DialogHost.h"
 #include "widgets/DocumentListModel.h"
 
 #include <QLoggingCategory>

@@ -7,14 +7,14 @@
 #include "domain/obras/ObrasRepository.h"
 #include "l10n/AppLocalizations.h"
 #include "models/RdoLista.h"
-#include "services/AppContext.h"
+#include "shell/AppContext.h"
 #include "core/ModuleFiles.h"
-#include "services/AppServices.h"
-#include "services/DialogHost.h"
+#include "shell/AppServices.h"
+#include "shell/DialogHost.h"
 
 #include "device/UrlLauncher.h"
-#include "services/MessageBarService.h"
-#include "services/RdoLoteFunctions.h"
+#include "shell/MessageBarService.h"
+#include "functions/RdoLoteFunctions.h"
 #include "services/TextoDoErro.h"
 
 #include <QJSValue>

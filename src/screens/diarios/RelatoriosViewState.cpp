@@ -3,8 +3,8 @@
 #include "backend/BackendError.h"
 #include "domain/DataContext.h"
 #include "domain/diarios/RelatoriosRepository.h"
-#include "services/AppContext.h"
-#include "services/AppServices.h"
+#include "shell/AppContext.h"
+#include "shell/AppServices.h"
 
 #include <QLoggingCategory>
 

@@ -4,7 +4,7 @@
 #include "domain/DataContext.h"
 #include "domain/equipe/EquipeRepository.h"
 #include "l10n/AppLocalizations.h"
-#include "services/AppServices.h"
+#include "shell/AppServices.h"
 #include "utils/CurrencyHelper.h"
 #include "widgets/DocumentListModel.h"
 

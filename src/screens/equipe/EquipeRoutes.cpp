@@ -1,6 +1,6 @@
 #include "screens/equipe/EquipeRoutes.h"
 
-#include "services/RouteTable.h"
+#include "shell/RouteTable.h"
 
 namespace vindral {
 

@@ -10,11 +10,12 @@
 #include "models/Etapa.h"
 #include "models/Obra.h"
 #include "pdf/ExtratoFinanceiroPdf.h"
-#include "services/AppContext.h"
-#include "services/AppServices.h"
-#include "services/DialogHost.h"
-#include "services/MessageBarService.h"
-#include "services/Navigator.h"
+#include "shell/PdfShell.h"
+#include "shell/AppContext.h"
+#include "shell/AppServices.h"
+#include "shell/DialogHost.h"
+#include "shell/MessageBarService.h"
+#include "shell/Navigator.h"
 #include "services/TextoDoErro.h"
 #include "utils/CurrencyHelper.h"
 
@@ -416,11 +417,11 @@ QCoro::Task<> FinanceiroController::gerarExtrato(bool completo)
     setGerandoPdf(true);
     if (aindaMostrada()) {
         if (completo) {
-            auto extrato = ExtratoFinanceiroPdf::gerarExtratoFinanceiro(*a, m_nomeCliente, m_nomeObra, transacoesFiltradas(),
+            auto extrato = ExtratoFinanceiroPdf::gerarExtratoFinanceiro(pdfHost(*a), m_nomeCliente, m_nomeObra, transacoesFiltradas(),
                                                                         m_progressoFisico, m_totalOrcado, m_valorContrato);
             co_await extrato;
         } else {
-            auto extrato = ExtratoFinanceiroPdf::gerarExtratoResumido(*a, m_nomeCliente, m_nomeObra, transacoesFiltradas(),
+            auto extrato = ExtratoFinanceiroPdf::gerarExtratoResumido(pdfHost(*a), m_nomeCliente, m_nomeObra, transacoesFiltradas(),
                                                                       m_progressoFisico, m_valorContrato);
             co_await extrato;
         }

@@ -7,10 +7,10 @@
 #include "l10n/AppLocalizations.h"
 #include "models/Etapa.h"
 #include "models/Obra.h"
-#include "services/AppContext.h"
-#include "services/AppServices.h"
+#include "shell/AppContext.h"
+#include "shell/AppServices.h"
 #include "services/ColaboradorService.h"
-#include "services/DialogHost.h"
+#include "shell/DialogHost.h"
 #include "services/TextoDoErro.h"
 #include "utils/CurrencyHelper.h"
 

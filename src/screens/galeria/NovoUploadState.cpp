@@ -3,9 +3,9 @@
 #include "core/Clock.h"
 #include "domain/album/AlbumRepository.h"
 #include "l10n/AppLocalizations.h"
-#include "services/AppServices.h"
-#include "services/MessageBarService.h"
-#include "services/Navigator.h"
+#include "shell/AppServices.h"
+#include "shell/MessageBarService.h"
+#include "shell/Navigator.h"
 #include "services/StorageService.h"
 #include "services/TextoDoErro.h"
 

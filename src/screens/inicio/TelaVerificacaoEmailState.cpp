@@ -1,10 +1,10 @@
 #include "screens/inicio/TelaVerificacaoEmailState.h"
 
 #include "core/ClockTimer.h"
-#include "services/Navigator.h"
+#include "shell/Navigator.h"
 #include "l10n/AppLocalizations.h"
-#include "services/AppServices.h"
-#include "services/MessageBarService.h"
+#include "shell/AppServices.h"
+#include "shell/MessageBarService.h"
 
 #include <QPointer>
 

@@ -1,13 +1,13 @@
 #include "screens/inicio/VerificacaoInicialState.h"
 
-#include "services/AuthGateService.h"
+#include "shell/AuthGateService.h"
 
 #include "backend/docdb/FieldValue.h"
 #include "core/ModuleFiles.h"
 #include "core/Timeout.h"
 #include "domain/conta/UsuariosRepository.h"
-#include "services/AppServices.h"
-#include "services/Navigator.h"
+#include "shell/AppServices.h"
+#include "shell/Navigator.h"
 
 #include <QLoggingCategory>
 #include <QPointer>

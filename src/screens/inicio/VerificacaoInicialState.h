@@ -7,7 +7,7 @@
 // makes sure only one hand-over happens, whether from the normal flow or the safety time-out.
 
 #include "widgets/ControladorTela.h"
-#include "services/AppServices.h"
+#include "shell/AppServices.h"
 
 #include <QtQml/qqmlregistration.h>
 

@@ -1,8 +1,8 @@
 #include "screens/lembretes/LembretesMasterState.h"
 
-#include "services/AppServices.h"
+#include "shell/AppServices.h"
 #include "services/FolhaPagamentoService.h"
-#include "services/Navigator.h"
+#include "shell/Navigator.h"
 #include "widgets/DocumentListModel.h"
 
 #include <QPointer>

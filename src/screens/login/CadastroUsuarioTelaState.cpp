@@ -5,11 +5,11 @@
 #include "domain/DataContext.h"
 #include "domain/conta/UsuariosRepository.h"
 #include "l10n/AppLocalizations.h"
-#include "services/AppContext.h"
-#include "services/AppServices.h"
-#include "services/AuthService.h"
-#include "services/DialogHost.h"
-#include "services/Navigator.h"
+#include "shell/AppContext.h"
+#include "shell/AppServices.h"
+#include "shell/AuthService.h"
+#include "shell/DialogHost.h"
+#include "shell/Navigator.h"
 #include "utils/AppConstants.h"
 
 #include <QLoggingCategory>

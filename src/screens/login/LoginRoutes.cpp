@@ -1,7 +1,7 @@
 #include "screens/login/LoginRoutes.h"
 
 #include "screens/login/CadastroUsuarioTelaState.h"
-#include "services/RouteTable.h"
+#include "shell/RouteTable.h"
 
 namespace vindral {
 

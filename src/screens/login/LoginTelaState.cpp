@@ -5,11 +5,11 @@
 #include "core/Timeout.h"
 #include "l10n/AppLocalizations.h"
 #include "screens/login/CadastroUsuarioTelaState.h"
-#include "services/AppContext.h"
-#include "services/AuthGateService.h"
-#include "services/AuthService.h"
-#include "services/DialogHost.h"
-#include "services/Navigator.h"
+#include "shell/AppContext.h"
+#include "shell/AuthGateService.h"
+#include "shell/AuthService.h"
+#include "shell/DialogHost.h"
+#include "shell/Navigator.h"
 
 #include <QRegularExpression>
 

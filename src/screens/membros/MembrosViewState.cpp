@@ -9,11 +9,11 @@
 #include "domain/obras/Obra.h"
 #include "domain/obras/ObrasRepository.h"
 #include "l10n/AppLocalizations.h"
-#include "services/AppContext.h"
-#include "services/AppServices.h"
-#include "services/ConviteService.h"
-#include "services/DialogHost.h"
-#include "services/MessageBarService.h"
+#include "shell/AppContext.h"
+#include "shell/AppServices.h"
+#include "shell/ConviteService.h"
+#include "shell/DialogHost.h"
+#include "shell/MessageBarService.h"
 #include "services/TextoDoErro.h"
 
 #include <QLoggingCategory>

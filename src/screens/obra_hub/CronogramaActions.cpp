@@ -2,7 +2,7 @@
 
 #include "core/ModuleFiles.h"
 #include "domain/obras/Etapa.h"
-#include "services/DialogHost.h"
+#include "shell/DialogHost.h"
 #include "utils/CurrencyHelper.h"
 
 #include <QJSValue>

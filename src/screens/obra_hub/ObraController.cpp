@@ -7,7 +7,7 @@
 #include "domain/obras/ObraStatusManager.h"
 #include "domain/obras/ObrasRepository.h"
 #include "domain/obras/Etapa.h"
-#include "services/AppServices.h"
+#include "shell/AppServices.h"
 
 #include <QHash>
 #include <QLoggingCategory>

@@ -11,16 +11,17 @@
 #include "l10n/AppLocalizations.h"
 #include "domain/obras/Etapa.h"
 #include "pdf/RelatorioObraPdfServiceStandIn.h"
+#include "shell/PdfShell.h"
 #include "screens/obra_hub/CronogramaActions.h"
 #include "screens/obra_hub/ObraController.h"
-#include "services/AppContext.h"
-#include "services/AppServices.h"
-#include "services/DialogHost.h"
+#include "shell/AppContext.h"
+#include "shell/AppServices.h"
+#include "shell/DialogHost.h"
 #include "services/GarbageCollectorService.h"
-#include "services/MessageBarService.h"
-#include "services/Navigator.h"
-#include "services/NovidadesService.h"
-#include "services/ObraFunctions.h"
+#include "shell/MessageBarService.h"
+#include "shell/Navigator.h"
+#include "shell/NovidadesService.h"
+#include "functions/ObraFunctions.h"
 #include "services/TextoDoErro.h"
 #include "domain/obras/ObraStatusManager.h"
 #include "widgets/SafeStreamBuilder.h"
@@ -833,7 +834,7 @@ QCoro::Task<> ObraHubState::confirmarExclusao()
         co_return;
     // The queued files go with the next sweep (on the team server in the remote mode).
     if (AppContext *a = app())
-        GarbageCollectorService::varrerFila(*a);
+        a->collector().varrerFila();
     const QString sucesso = catalogo().hubDeleteSuccess();
     if (s->navigator)
         s->navigator->pop();
@@ -883,7 +884,7 @@ QCoro::Task<> ObraHubState::exportarRelatorioGeral()
                       double contrato) -> QCoro::Task<> {
             if (!a)
                 co_return;
-            auto geracao = RelatorioObraPdfServiceStandIn::gerar(*a, cliente, endereco, etapas, nome, progresso, saldo,
+            auto geracao = RelatorioObraPdfServiceStandIn::gerar(pdfHost(*a), cliente, endereco, etapas, nome, progresso, saldo,
                                                                   contrato);
             co_await geracao;
         };

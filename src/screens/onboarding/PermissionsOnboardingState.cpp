@@ -1,8 +1,8 @@
 #include "screens/onboarding/PermissionsOnboardingState.h"
 
 #include "device/Device.h"
-#include "services/AppContext.h"
-#include "services/Navigator.h"
+#include "shell/AppContext.h"
+#include "shell/Navigator.h"
 
 #include <QLoggingCategory>
 

@@ -2,7 +2,7 @@
 
 #include "domain/DataContext.h"
 #include "domain/conta/UsuariosRepository.h"
-#include "services/AppServices.h"
+#include "shell/AppServices.h"
 
 #include <QLoggingCategory>
 #include <QPointer>

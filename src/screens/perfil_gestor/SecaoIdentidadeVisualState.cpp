@@ -4,7 +4,7 @@
 #include "domain/conta/UsuariosRepository.h"
 #include "l10n/AppLocalizations.h"
 #include "screens/perfil_gestor/PerfilController.h"
-#include "services/AppServices.h"
+#include "shell/AppServices.h"
 
 #include <QLoggingCategory>
 #include <QPointer>

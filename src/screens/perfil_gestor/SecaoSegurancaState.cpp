@@ -6,12 +6,12 @@
 #include "domain/conta/UsuariosRepository.h"
 #include "l10n/AppLocalizations.h"
 #include "screens/perfil_gestor/PerfilController.h"
-#include "services/AppContext.h"
-#include "services/AppServices.h"
-#include "services/AuthService.h"
-#include "services/DialogHost.h"
-#include "services/MessageBarService.h"
-#include "services/Navigator.h"
+#include "shell/AppContext.h"
+#include "shell/AppServices.h"
+#include "shell/AuthService.h"
+#include "shell/DialogHost.h"
+#include "shell/MessageBarService.h"
+#include "shell/Navigator.h"
 
 #include <QLoggingCategory>
 

@@ -1,6 +1,6 @@
 #include "screens/rdo/RdoRoutes.h"
 
-#include "services/RouteTable.h"
+#include "shell/RouteTable.h"
 
 namespace vindral {
 

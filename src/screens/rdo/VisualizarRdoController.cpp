@@ -7,13 +7,14 @@
 #include "domain/diarios/DiariosRepository.h"
 #include "l10n/AppLocalizations.h"
 #include "pdf/RdoPdfService.h"
-#include "services/AppContext.h"
-#include "services/AppServices.h"
-#include "services/AuditoriaService.h"
-#include "services/DialogHost.h"
-#include "services/MessageBarService.h"
-#include "services/Navigator.h"
-#include "services/PendingReportSync.h"
+#include "shell/PdfShell.h"
+#include "shell/AppContext.h"
+#include "shell/AppServices.h"
+#include "shell/AuditoriaService.h"
+#include "shell/DialogHost.h"
+#include "shell/MessageBarService.h"
+#include "shell/Navigator.h"
+#include "shell/PendingReportSync.h"
 #include "services/TextoDoErro.h"
 
 #include <QLoggingCategory>
@@ -411,7 +412,7 @@ QCoro::Task<> VisualizarRdoController::exportar()
         Q_EMIT changed();
         co_return;
     }
-    auto geracao = RdoPdfService::gerarRelatorio(*a, r);
+    auto geracao = RdoPdfService::gerarRelatorio(pdfHost(*a), r);
     const bool gravado = co_await geracao;
     // Only a file written is a download: a cancelled dialog or a failed write records nothing.
     if (gravado && contexto) {

@@ -2,10 +2,10 @@
 
 #include "core/ModuleFiles.h"
 #include "device/UrlLauncher.h"
-#include "services/AppContext.h"
-#include "services/AppServices.h"
-#include "services/Navigator.h"
-#include "services/WhatsAppHelper.h"
+#include "shell/AppContext.h"
+#include "shell/AppServices.h"
+#include "shell/Navigator.h"
+#include "shell/WhatsAppHelper.h"
 
 #include <QLoggingCategory>
 

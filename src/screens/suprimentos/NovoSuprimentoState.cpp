@@ -5,9 +5,9 @@
 #include "l10n/AppLocalizations.h"
 #include "domain/suprimentos/SuprimentoModel.h"
 #include "screens/suprimentos/SuprimentosController.h"
-#include "services/AppServices.h"
-#include "services/DialogHost.h"
-#include "services/Navigator.h"
+#include "shell/AppServices.h"
+#include "shell/DialogHost.h"
+#include "shell/Navigator.h"
 
 #include <QPointer>
 

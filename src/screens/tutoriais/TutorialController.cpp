@@ -5,10 +5,10 @@
 #include "domain/DataContext.h"
 #include "domain/conta/TutoriaisRepository.h"
 #include "l10n/AppLocalizations.h"
-#include "services/AppServices.h"
-#include "services/DialogHost.h"
-#include "services/MessageBarService.h"
-#include "services/Navigator.h"
+#include "shell/AppServices.h"
+#include "shell/DialogHost.h"
+#include "shell/MessageBarService.h"
+#include "shell/Navigator.h"
 #include "widgets/DocumentListModel.h"
 
 #include <QLoggingCategory>

@@ -5,9 +5,9 @@
 #include "domain/obras/ObrasRepository.h"
 #include "l10n/AppLocalizations.h"
 #include "models/Obra.h"
-#include "services/AppContext.h"
-#include "services/AppServices.h"
-#include "services/DialogHost.h"
+#include "shell/AppContext.h"
+#include "shell/AppServices.h"
+#include "shell/DialogHost.h"
 #include "widgets/DocumentListModel.h"
 
 #include <QLocale>

@@ -6,11 +6,11 @@
 #include "domain/obras/ObrasRepository.h"
 #include "l10n/AppLocalizations.h"
 #include "models/Obra.h"
-#include "services/AppContext.h"
-#include "services/AppServices.h"
-#include "services/DialogHost.h"
-#include "services/MessageBarService.h"
-#include "services/ShareHelper.h"
+#include "shell/AppContext.h"
+#include "shell/AppServices.h"
+#include "shell/DialogHost.h"
+#include "shell/MessageBarService.h"
+#include "shell/ShareHelper.h"
 #include "widgets/DocumentListModel.h"
 
 #include <QLocale>

@@ -4,9 +4,9 @@
 #include "domain/obras/Obra.h"
 #include "domain/obras/ObrasRepository.h"
 #include "l10n/AppLocalizations.h"
-#include "services/AppContext.h"
-#include "services/AppServices.h"
-#include "services/MessageBarService.h"
+#include "shell/AppContext.h"
+#include "shell/AppServices.h"
+#include "shell/MessageBarService.h"
 #include "services/TextoDoErro.h"
 
 #include <QLoggingCategory>

@@ -10,10 +10,11 @@
 #include "l10n/AppLocalizations.h"
 #include "models/Obra.h"
 #include "pdf/ExtratoFinanceiroPdf.h"
-#include "services/AppContext.h"
-#include "services/AppServices.h"
-#include "services/DialogHost.h"
-#include "services/MessageBarService.h"
+#include "shell/PdfShell.h"
+#include "shell/AppContext.h"
+#include "shell/AppServices.h"
+#include "shell/DialogHost.h"
+#include "shell/MessageBarService.h"
 #include "services/TextoDoErro.h"
 #include "theme/LocaleService.h"
 #include "utils/CurrencyHelper.h"
@@ -331,12 +332,12 @@ QCoro::Task<> ClienteFinanceiroState::executarExportacao(bool simples)
                                                                         : QStringLiteral("Cliente");
         const double fisico = financeiro::progressoFisicoCliente(obra);
         if (completo) {
-            auto extrato = ExtratoFinanceiroPdf::gerarExtratoFinanceiro(*app(), cliente, nome, entradas, fisico,
+            auto extrato = ExtratoFinanceiroPdf::gerarExtratoFinanceiro(pdfHost(*app()), cliente, nome, entradas, fisico,
                                                                         financeiro::totalOrcado(obra),
                                                                         financeiro::contrato(obra), logo, rodape);
             co_await extrato;
         } else {
-            auto extrato = ExtratoFinanceiroPdf::gerarExtratoResumido(*app(), cliente, nome, entradas, fisico,
+            auto extrato = ExtratoFinanceiroPdf::gerarExtratoResumido(pdfHost(*app()), cliente, nome, entradas, fisico,
                                                                       financeiro::contrato(obra), logo);
             co_await extrato;
         }

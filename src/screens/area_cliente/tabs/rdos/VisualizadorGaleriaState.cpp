@@ -1,7 +1,7 @@
 #include "screens/area_cliente/tabs/rdos/VisualizadorGaleriaState.h"
 
-#include "services/AppServices.h"
-#include "services/Navigator.h"
+#include "shell/AppServices.h"
+#include "shell/Navigator.h"
 
 #include <algorithm>
 

@@ -9,9 +9,9 @@
 #include "l10n/AppLocalizations.h"
 #include "models/RdoLista.h"
 #include "screens/area_cliente/tabs/rdos/RdoClienteRegras.h"
-#include "services/AppContext.h"
-#include "services/AppServices.h"
-#include "services/Navigator.h"
+#include "shell/AppContext.h"
+#include "shell/AppServices.h"
+#include "shell/Navigator.h"
 
 #include <QLocale>
 #include <QLoggingCategory>

@@ -8,10 +8,10 @@
 #include "models/Obra.h"
 #include "models/TextoDe.h"
 #include "widgets/ControladorTela.h"
-#include "services/AppContext.h"
-#include "services/AppServices.h"
-#include "services/AuditoriaService.h"
-#include "services/DialogHost.h"
+#include "shell/AppContext.h"
+#include "shell/AppServices.h"
+#include "shell/AuditoriaService.h"
+#include "shell/DialogHost.h"
 #include "services/TextoDoErro.h"
 
 #include <QJsonDocument>

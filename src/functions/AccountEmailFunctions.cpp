@@ -1,0 +1,182 @@
+#include "functions/AccountEmailFunctions.h"
+
+#include "backend/Backend.h"
+#include "backend/docdb/FieldValue.h"
+#include "l10n/AppLocalizations.h"
+#include "services/PasswordRule.h"
+
+#include "core/Clock.h"
+
+#include <QHash>
+#include <QLoggingCategory>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <deque>
+#include <memory>
+
+namespace vindral {
+
+Q_LOGGING_CATEGORY(lcAccountEmail, "vindral.auth.email")
+
+namespace {
+
+enum class Kind { Verify, Reset };
+
+// "pt", "en" or "es": the language of an e-mail and of the page its link opens.
+QString languageOf(const QString &lang)
+{
+    const QString language = lang.trimmed().toLower().left(2);
+    return AppLocalizations::isSupported(language) ? language : QStringLiteral("pt");
+}
+
+const AppLocalizations &catalogueFor(const QString &lang)
+{
+    return AppLocalizations::lookup(languageOf(lang));
+}
+
+// The link opens its page in the e-mail's language.
+QString withLanguage(const QString &link, const QString &language)
+{
+    QUrl url(link);
+    QUrlQuery query(url);
+    query.removeAllQueryItems(QStringLiteral("lang"));
+    query.addQueryItem(QStringLiteral("lang"), language);
+    url.setQuery(query);
+    return url.toString(QUrl::FullyEncoded);
+}
+
+ActionPageTexts pageTexts(const QString &lang)
+{
+    const AppLocalizations &l = catalogueFor(lang);
+    ActionPageTexts t;
+    t.htmlLang = l.localeName().replace(u'_', u'-');
+    t.verifiedTitle = l.authPageVerifiedTitle();
+    t.verifiedBody = l.authPageVerifiedBody(QStringLiteral("%1"));
+    t.resetTitle = l.authPageResetTitle();
+    t.resetAccount = l.authPageResetAccount(QStringLiteral("%1"));
+    t.newPasswordLabel = l.authPageResetLabel();
+    t.passwordRule = l.registerPasswordRequirementsList();
+    t.saveButton = l.authPageResetButton();
+    t.weakPassword = l.authErrPassReqs();
+    t.changedTitle = l.authPageResetDoneTitle();
+    t.changedBody = l.authPageResetDoneBody();
+    t.failedTitle = l.authPageFailedTitle();
+    t.invalidLink = l.authPageInvalidLink();
+    t.expiredLink = l.authPageExpiredLink();
+    t.accountGone = l.authPageAccountGone();
+    t.genericFailure = l.authPageGenericFailure();
+    return t;
+}
+
+// How many account e-mails went out in the last hour, per receiving address and per caller (an
+// account, or the network address of a caller without one), so that nobody can fill someone's
+// inbox with them.
+class EmailBudget
+{
+public:
+    static constexpr qint64 kWindowMs = 60 * 60 * 1000;
+
+    // Whether one more e-mail to `to` asked by `caller` (empty: not counted) fits; counted when it
+    // does.
+    bool take(const QString &to, const QString &caller, qint64 nowMs, int perAddress, int perCaller)
+    {
+        prune(nowMs);
+        if (int(m_sent.value(QStringLiteral("to:") + to).size()) >= perAddress)
+            return false;
+        if (!caller.isEmpty() && int(m_sent.value(caller).size()) >= perCaller)
+            return false;
+        m_sent[QStringLiteral("to:") + to].push_back(nowMs);
+        if (!caller.isEmpty())
+            m_sent[caller].push_back(nowMs);
+        return true;
+    }
+
+private:
+    void prune(qint64 nowMs)
+    {
+        for (auto it = m_sent.begin(); it != m_sent.end();) {
+            while (!it->empty() && nowMs - it->front() >= kWindowMs)
+                it->pop_front();
+            it = it->empty() ? m_sent.erase(it) : std::next(it);
+        }
+    }
+    QHash<QString, std::deque<qint64>> m_sent;
+};
+
+// An account, or the network address of a caller without one (empty: a caller in this process).
+QString callerKey(const Identity &who, const QString &address)
+{
+    if (who.isSignedIn() && !who.uid.isEmpty())
+        return QStringLiteral("uid:") + who.uid;
+    return address.isEmpty() ? QString() : QStringLiteral("ip:") + address;
+}
+
+QCoro::Task<QVariant> sendAccountEmail(Backend *backend, std::shared_ptr<EmailBudget> budget, Kind kind, Identity who,
+                                       QVariant data)
+{
+    // Read before the first wait, while the registry still names this call's address.
+    const QString caller = callerKey(who, backend->functions().callerAddress());
+    const QVariantMap payload = data.toMap();
+    const QString email = AuthBackend::normalizeEmail(payload.value(QStringLiteral("email")).toString());
+    if (email.isEmpty())
+        throw BackendError(QStringLiteral("invalid-argument"), QStringLiteral("O e-mail é obrigatório."));
+    auto lookup = backend->authBackend().getUserByEmail(email);
+    const std::optional<AuthUser> user = co_await lookup;
+    if (!user)
+        throw BackendError(QStringLiteral("not-found"), QStringLiteral("Nenhuma conta com este e-mail."));
+    // Past the hour's share the answer is the same success (the screens say the e-mail was sent,
+    // and whoever asks learns nothing of the limit), but nothing more goes to that inbox.
+    const Settings &settings = backend->settings();
+    if (!budget->take(user->email, caller, backend->clock().now().toMSecsSinceEpoch(),
+                      settings.accountEmailsPerAddressPerHour(), settings.accountEmailsPerCallerPerHour())) {
+        qCWarning(lcAccountEmail).noquote() << (kind == Kind::Verify ? "E-mail de verificação não enviado:"
+                                                                     : "E-mail de redefinição de senha não enviado:")
+                                            << "limite por hora atingido.";
+        co_return QVariantMap{{QStringLiteral("success"), true}};
+    }
+
+    const AppLocalizations &l = catalogueFor(payload.value(QStringLiteral("lang")).toString());
+    auto generate = kind == Kind::Verify ? backend->authBackend().generateEmailVerificationLink(user->email)
+                                         : backend->authBackend().generatePasswordResetLink(user->email);
+    const QString link = withLanguage(co_await generate, languageOf(payload.value(QStringLiteral("lang")).toString()));
+    const QString escaped = link.toHtmlEscaped();
+    const QVariantMap message{
+        {QStringLiteral("subject"), kind == Kind::Verify ? l.authEmailVerifySubject() : l.authEmailResetSubject()},
+        {QStringLiteral("html"), kind == Kind::Verify ? l.authEmailVerifyHtml(escaped) : l.authEmailResetHtml(escaped)},
+    };
+    auto queue = backend->adminDb().collection(QStringLiteral("mail")).add({
+        {QStringLiteral("to"), user->email},
+        {QStringLiteral("message"), message},
+        {QStringLiteral("createdAt"), docdb::FieldValue::serverTimestamp()},
+    });
+    co_await queue;
+    qCInfo(lcAccountEmail).noquote() << (kind == Kind::Verify ? "E-mail de verificação enfileirado"
+                                                              : "E-mail de redefinição de senha enfileirado");
+    co_return QVariantMap{{QStringLiteral("success"), true}};
+}
+
+} // namespace
+
+void AccountEmailFunctions::registerOn(Backend &backend)
+{
+    // The pages behind the links speak the e-mail's language and hold a new password to the
+    // same rule as the application's forms.
+    backend.authBackend().setActionPagePolicy({&pageTexts, &isStrongPassword});
+    FunctionRegistry &registry = backend.functions();
+    Backend *b = &backend;
+    // One budget for both kinds of e-mail.
+    auto budget = std::make_shared<EmailBudget>();
+    if (!registry.hasCallable(VerifyEmail))
+        registry.addCallable(VerifyEmail, [b, budget](Identity who, QVariant data) {
+            return sendAccountEmail(b, budget, Kind::Verify, std::move(who), data);
+        });
+    // The reset e-mail serves someone who cannot sign in.
+    if (!registry.hasCallable(PasswordResetEmail))
+        registry.addCallable(
+            PasswordResetEmail,
+            [b, budget](Identity who, QVariant data) { return sendAccountEmail(b, budget, Kind::Reset, std::move(who), data); },
+            FunctionRegistry::Access::Anyone);
+}
+
+} // namespace vindral

@@ -1,0 +1,108 @@
+#include "functions/ConviteFunctions.h"
+
+#include "backend/AccessRules.h"
+#include "backend/Backend.h"
+#include "backend/docdb/FieldValue.h"
+#include "services/InvitationTexts.h"
+
+#include <QLoggingCategory>
+
+namespace vindral {
+
+Q_LOGGING_CATEGORY(lcConviteFunctions, "vindral.invitations.backend")
+
+namespace {
+
+BackendError invalid(const QString &message)
+{
+    return BackendError(QStringLiteral("invalid-argument"), message);
+}
+
+QString texto(const QVariantMap &data, const char *key)
+{
+    const QVariant v = data.value(QLatin1String(key));
+    return v.metaType().id() == QMetaType::QString ? v.toString() : QString();
+}
+
+// The project the request is about, once the caller is known to manage it.
+QVariantMap projetoGerido(Backend &backend, const Identity &caller, const QString &obraId)
+{
+    if (caller.uid.isEmpty())
+        throw BackendError(QStringLiteral("unauthenticated"), QStringLiteral("Entre para convidar."));
+    if (obraId.isEmpty() || obraId.contains(QLatin1Char('/')))
+        throw invalid(QStringLiteral("Identificador de obra inválido."));
+    docdb::DocumentStore &store = backend.store();
+    const DocumentLookup lookup = [&store](const QString &path) { return store.lookup(path); };
+    if (!projectroles::runsProject(access::projectRole(obraId, caller, lookup)))
+        throw BackendError(QStringLiteral("permission-denied"),
+                           QStringLiteral("Somente o dono ou um gestor da obra pode convidar."));
+    return lookup(QStringLiteral("obras/") + obraId).value_or(QVariantMap());
+}
+
+QCoro::Task<QVariant> enviarEmailDeObra(Backend *backend, Identity caller, QVariant data)
+{
+    const QVariantMap pedido = data.toMap();
+    const QString tipo = texto(pedido, "tipo");
+    const QString email = texto(pedido, "email");
+    if (email.trimmed().isEmpty())
+        throw invalid(QStringLiteral("O e-mail é obrigatório."));
+    const QVariantMap projeto = projetoGerido(*backend, caller, texto(pedido, "obraId"));
+    const QString nome = projeto.value(QStringLiteral("nome")).toString();
+    const QString nomeObra = nome.isEmpty() ? QStringLiteral("Obra") : nome;
+    const QString web = backend->settings().webAddress();
+
+    InvitationTexts::Email mensagem;
+    if (tipo == QLatin1String("convite")) {
+        const QString funcao = texto(pedido, "funcao");
+        // Only a verified address speaks for the inviter.
+        const QString convidante = caller.email.isEmpty() || !caller.emailVerified ? QStringLiteral("Gestor") : caller.email;
+        mensagem = InvitationTexts::emailDeConvite(InvitationTexts::perfilDoEmail(funcao), nomeObra, convidante, funcao,
+                                                  InvitationTexts::gerarLinkInteligente(web, email));
+    } else if (tipo == QLatin1String("carencia")) {
+        mensagem = InvitationTexts::emailDeCarencia(nomeObra, web);
+    } else if (tipo == QLatin1String("revogacao")) {
+        mensagem = InvitationTexts::emailDeRevogacao(nomeObra);
+    } else {
+        throw invalid(QStringLiteral("Tipo de e-mail desconhecido: %1").arg(tipo));
+    }
+    auto gravacao = backend->adminDb().collection(QStringLiteral("mail")).add({
+        {QStringLiteral("to"), email},
+        {QStringLiteral("message"),
+         QVariantMap{{QStringLiteral("subject"), mensagem.assunto}, {QStringLiteral("html"), mensagem.html}}},
+        {QStringLiteral("createdAt"), docdb::FieldValue::serverTimestamp()},
+    });
+    co_await gravacao;
+    qCInfo(lcConviteFunctions).noquote() << "E-mail de obra enfileirado:" << tipo;
+    co_return QVariantMap{{QStringLiteral("success"), true}};
+}
+
+QCoro::Task<QVariant> buscarUidPorEmail(Backend *backend, Identity caller, QVariant data)
+{
+    const QVariantMap pedido = data.toMap();
+    const QString email = texto(pedido, "email").trimmed().toLower();
+    if (email.isEmpty())
+        throw invalid(QStringLiteral("O e-mail é obrigatório."));
+    projetoGerido(*backend, caller, texto(pedido, "obraId"));
+    // The account whose verified address this is: a profile's `email` is its user's own text, and
+    // an unverified account may have been made by anyone. Without one the invitation waits for
+    // the address's owner (the sync after sign-in writes the grant).
+    auto leitura = backend->authBackend().getUserByEmail(email);
+    const std::optional<AuthUser> conta = co_await leitura;
+    co_return QVariantMap{{QStringLiteral("uid"), conta && conta->emailVerified ? conta->uid : QString()}};
+}
+
+} // namespace
+
+void ConviteFunctions::registerOn(Backend &backend)
+{
+    FunctionRegistry &registry = backend.functions();
+    Backend *b = &backend;
+    if (!registry.hasCallable(EnviarEmailDeObra))
+        registry.addCallable(EnviarEmailDeObra,
+                             [b](Identity caller, QVariant data) { return enviarEmailDeObra(b, std::move(caller), data); });
+    if (!registry.hasCallable(BuscarUidPorEmail))
+        registry.addCallable(BuscarUidPorEmail,
+                             [b](Identity caller, QVariant data) { return buscarUidPorEmail(b, std::move(caller), data); });
+}
+
+} // namespace vindral

@@ -1,0 +1,80 @@
+#pragma once
+// The page flow of the PDF reports: an A4 document with 40-point margins and a coloured stripe
+// along the left edge, the same header on every page (the company's logo and names beside the
+// report's title) and a footer with the report's footer text and "Página n de m". The content is
+// a flow of blocks (titles, paragraphs, label-value lines, framed boxes, tables whose rows move to
+// the next page with the header row repeated, images) laid out onto as many pages as it needs.
+//
+// The document is built apart from where it goes: montar() gives its bytes, and the program's
+// save step (PdfHost::salvarEAbrir) saves and opens them. texto() lists every text written, in
+// order, so that what a report says can be checked without reading the PDF back.
+
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QPainter;
+class QRectF;
+
+namespace vindral {
+
+class PdfDocument
+{
+public:
+    struct Cabecalho
+    {
+        QString titulo;       // the report's title, at the top right
+        QString subtitulo;    // a line under it
+        QString empresa;      // the company's name (or the manager's)
+        QString gestor;       // the manager's name
+        QImage logo;          // none: no logo
+        QString rodape;       // the footer text
+        QString rotuloPagina; // "Página"
+        QString rotuloDe;     // "de"
+        QColor cor = QColor(0xFF1565C0);
+    };
+
+    explicit PdfDocument(Cabecalho cabecalho);
+    ~PdfDocument();
+    PdfDocument(PdfDocument &&) noexcept;
+    PdfDocument &operator=(PdfDocument &&) noexcept;
+
+    void titulo(const QString &texto, int tamanho = 14);
+    void paragrafo(const QString &texto, int tamanho = 10, bool negrito = false, const QColor &cor = Qt::black,
+                   bool italico = false);
+    // A label on the left, a value on the right, on one line.
+    void linhaValor(const QString &rotulo, const QString &valor, const QColor &cor = Qt::black);
+    // A text in a framed, tinted box.
+    void caixa(const QString &texto, const QColor &cor);
+    // A table: the header row in the document's colour, then the rows; column widths as shares.
+    void tabela(const QStringList &cabecalho, const QList<QStringList> &linhas, const QList<qreal> &larguras = {});
+    void imagem(const QImage &imagem, qreal alturaMaxima = 240);
+    void espaco(qreal pontos);
+
+    // Why this process cannot draw a PDF's text, or empty when it can: drawing text needs a GUI
+    // application object (Qt aborts the process otherwise) and at least one installed font. A
+    // program that builds PDFs for others (the team server) asks before drawing.
+    static QString semTexto();
+
+    // The PDF's bytes.
+    QByteArray montar() const;
+    // Every text written, in order (the header's and footer's once).
+    QStringList texto() const;
+    // The number of pages of the last montar().
+    int paginas() const { return m_paginas; }
+
+private:
+    struct Bloco;
+    Cabecalho m_cab;
+    QList<std::shared_ptr<Bloco>> m_blocos;
+    QStringList m_texto;
+    mutable int m_paginas = 0;
+};
+
+} // namespace vindral

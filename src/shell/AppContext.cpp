@@ -1,0 +1,148 @@
+#include "shell/AppContext.h"
+
+#include "backend/Backend.h"
+#include "core/Clock.h"
+#include "device/Device.h"
+#include "l10n/AppLocalizations.h"
+#include "shell/AuthService.h"
+#include "functions/ConviteFunctions.h"
+#include "functions/GaleriaZipFunction.h"
+#include "functions/ObraFunctions.h"
+#include "functions/RdoLoteFunctions.h"
+#include "shell/DialogHost.h"
+#include "services/GarbageCollectorService.h"
+#include "shell/MessageBarService.h"
+#include "shell/Navigator.h"
+#include "shell/PendingFiles.h"
+#include "shell/PendingReportSync.h"
+#include "shell/SyncStatusService.h"
+#include "theme/LocaleService.h"
+#include "theme/ThemeService.h"
+
+#include <QJSEngine>
+#include <QPointer>
+
+namespace vindral {
+
+namespace {
+QPointer<AppContext> g_current;
+}
+
+AppContext::AppContext(std::unique_ptr<Device> device, Clock &clock, QObject *parent)
+    : QObject(parent)
+    , m_device(std::move(device))
+    , m_clock(clock)
+    , m_navigator(new Navigator(this))
+    , m_dialogs(new DialogHost(this))
+    , m_messages(new MessageBarService(clock, this))
+    , m_theme(new ThemeService(*m_device->preferences, this))
+    , m_locale(new LocaleService(*m_device->preferences, this))
+{
+    // A file dialog that cannot be shown says why, in the user's language.
+    if (auto *picker = qobject_cast<DesktopFilePicker *>(m_device->filePicker.get())) {
+        connect(picker, &DesktopFilePicker::dialogUnavailable, this, [this](const QString &missing) {
+            const AppLocalizations &l = AppLocalizations::lookup(m_locale->languageCode(), m_locale->countryCode());
+            m_messages->showError(l.fileDialogUnavailable(missing));
+        });
+    }
+}
+
+AppContext::~AppContext()
+{
+    if (g_current == this)
+        g_current = nullptr;
+    // The services parented to this object may use the backend and the device services: they go
+    // first, then the backend, then the device.
+    const auto children = this->children();
+    for (QObject *child : children)
+        delete child;
+    m_backend.reset();
+}
+
+AppContext *AppContext::current()
+{
+    return g_current;
+}
+
+void AppContext::setCurrent(AppContext *context)
+{
+    g_current = context;
+}
+
+AppContext *AppContext::create(QQmlEngine *, QJSEngine *engine)
+{
+    AppContext *ctx = g_current;
+    Q_ASSERT_X(ctx, "App", "AppContext::setCurrent() must run before QML uses App");
+    // The context outlives the engine's use of it; QML must never delete it.
+    if (ctx)
+        engine->setObjectOwnership(ctx, QJSEngine::CppOwnership);
+    return ctx;
+}
+
+} // namespace vindral
+
+namespace vindral {
+
+void AppContext::iniciarLimpezaSilenciosa()
+{
+    if (m_backend && m_backend->auth().currentUser())
+        collector().iniciarLimpezaSilenciosa();
+}
+
+GarbageCollectorService &AppContext::collector()
+{
+    // A child like the other services: it goes before the backend it works with.
+    if (!m_collector)
+        m_collector = new GarbageCollectorService([this] { return m_backend.get(); }, m_clock, *connectivity(), this);
+    return *m_collector;
+}
+
+Connectivity *AppContext::connectivity() const
+{
+    return m_device->connectivity.get();
+}
+
+QObject *AppContext::filePicker() const
+{
+    return m_device->filePicker.get();
+}
+
+QString AppContext::appVersion() const
+{
+    return m_device->appInfo.version;
+}
+
+QString AppContext::dataDir() const
+{
+    return m_device->paths.dataDir();
+}
+
+void AppContext::setBackend(std::unique_ptr<Backend> backend)
+{
+    delete m_authService;
+    m_authService = nullptr;
+    delete m_syncStatus;
+    m_syncStatus = nullptr;
+    m_backend = std::move(backend);
+    if (m_backend) {
+        // In the embedded mode the application hosts the backend's functions as well (in the
+        // remote mode the team server does).
+        if (!m_backend->isRemote()) {
+            ConviteFunctions::registerOn(*m_backend);
+            ObraFunctions::registerOn(*m_backend);
+            RdoLoteFunctions::registerOn(*m_backend);
+            GaleriaZipFunction::registerOn(*m_backend);
+        }
+        m_authService = new AuthService(*m_backend, *m_navigator, *m_messages, this);
+        m_syncStatus = new SyncStatusService(*m_backend, *m_messages, *m_dialogs, *m_locale, m_clock, this);
+        m_authService->setSyncStatus(m_syncStatus);
+        m_syncStatus->setReportQueue(&PendingReportSync::instance(*this));
+        pendingfiles::registerHandlers(*this);
+    }
+    Q_EMIT backendChanged();
+}
+
+} // namespace vindral
+
+// Compiled here, where the types of the properties are complete.
+#include "moc_AppContext.cpp"

@@ -1,0 +1,312 @@
+#include "shell/AppServices.h"
+
+#include "backend/Backend.h"
+#include "device/Device.h"
+#include "domain/DataContext.h"
+#include "l10n/SupportedLocales.h"
+#include "shell/AppContext.h"
+#include "shell/AuthGateService.h"
+#include "shell/AuthService.h"
+#include "shell/ConnectivityService.h"
+#include "services/GarbageCollectorService.h"
+#include "services/InternalNotificationService.h"
+#include "shell/LogoUploadService.h"
+#include "shell/UploadService.h"
+#include "theme/LocaleService.h"
+
+#include <QLocale>
+#include <QPointer>
+
+namespace vindral {
+
+namespace {
+
+// Each operation is a named coroutine taking its arguments by value, so that it outlives the
+// screen that started it.
+
+Backend &backendOf(const QPointer<AppContext> &app)
+{
+    if (!app || !app->backend())
+        throw BackendError(QStringLiteral("unavailable"), QStringLiteral("backend indisponível"));
+    return *app->backend();
+}
+
+QCoro::Task<> recarregarUsuario(QPointer<AppContext> app)
+{
+    auto recarga = backendOf(app).auth().reload();
+    co_await recarga;
+}
+
+QCoro::Task<std::optional<QVariantMap>> lerDocumento(QPointer<AppContext> app, QString path, docdb::Source source)
+{
+    auto leitura = backendOf(app).db().doc(path).get(source);
+    const docdb::DocumentSnapshot doc = co_await leitura;
+    if (!doc.exists())
+        co_return std::nullopt;
+    co_return doc.data();
+}
+
+QCoro::Task<> atualizarDocumento(QPointer<AppContext> app, QString path, QVariantMap fields)
+{
+    auto escrita = backendOf(app).db().doc(path).update(fields);
+    co_await escrita;
+}
+
+QCoro::Task<> alertar(QPointer<AppContext> app, QString obraId, QString titulo, QString mensagem, QString tipo)
+{
+    if (!app || !app->backend())
+        co_return;
+    co_await InternalNotificationService::enviarAlerta(*app->backend(), obraId, titulo, mensagem, tipo);
+}
+
+QCoro::Task<bool> agendar(QPointer<AppContext> app, QStringList urls)
+{
+    if (!app)
+        co_return false;
+    auto agendamento = app->collector().agendarDelecao(urls);
+    co_return co_await agendamento;
+}
+
+QCoro::Task<std::optional<QString>> escolherImagem(QPointer<AppContext> app, bool camera, int qualidade)
+{
+    if (!app)
+        co_return std::nullopt;
+    auto escolha = app->device().filePicker->pickImage(
+        camera ? FilePicker::ImageSource::Camera : FilePicker::ImageSource::Gallery, 0, qualidade);
+    co_return co_await escolha;
+}
+
+QCoro::Task<QStringList> escolherImagens(QPointer<AppContext> app, int qualidade)
+{
+    if (!app)
+        co_return QStringList();
+    auto escolha = app->device().filePicker->pickImages(0, qualidade);
+    co_return co_await escolha;
+}
+
+QCoro::Task<QString> semEnvio()
+{
+    throw BackendError(QStringLiteral("unavailable"), QStringLiteral("Serviço de upload indisponível."));
+    co_return {};
+}
+
+QCoro::Task<QVariant> chamarFuncao(QPointer<AppContext> app, QString name, QVariant data)
+{
+    auto chamada = backendOf(app).functionsClient().call(name, data);
+    co_return co_await chamada;
+}
+
+QCoro::Task<std::optional<QString>> reenviarVerificacao(QPointer<AppContext> app, QString email)
+{
+    AuthService *auth = app ? app->authService() : nullptr;
+    if (!auth)
+        co_return QStringLiteral("backend indisponível");
+    auto envio = auth->reenviarEmailVerificacao(email, SupportedLocales::catalogueFor(app->locale()->name()));
+    co_return co_await envio;
+}
+
+QCoro::Task<> sair(QPointer<AppContext> app)
+{
+    if (AuthService *auth = app ? app->authService() : nullptr) {
+        auto saida = auth->logout();
+        co_await saida;
+    }
+}
+
+QCoro::Task<> portaoDeAcesso(QPointer<AppContext> app, int pageId, AuthUser user)
+{
+    if (!app)
+        co_return;
+    co_await AuthGateService::redirecionarUsuario(*app, pageId, user);
+}
+
+QCoro::Task<QVariantMap> semServicoDeUpload()
+{
+    throw BackendError(QStringLiteral("unavailable"), QStringLiteral("Serviço de upload indisponível."));
+    co_return {};
+}
+
+QCoro::Task<> nada()
+{
+    co_return;
+}
+
+QCoro::Task<bool> semConexao()
+{
+    co_return false;
+}
+
+QCoro::Task<std::optional<QString>> nenhumLogo()
+{
+    co_return std::nullopt;
+}
+
+// The picture services of one owner, made on first use.
+struct ServicosDeImagem
+{
+    QPointer<AppContext> app;
+    QPointer<QObject> owner;
+    bool ownerGiven = false;
+    QPointer<UploadService> upload;
+    QPointer<LogoUploadService> logo;
+
+    UploadService *uploadService()
+    {
+        if (!upload && app && (owner || !ownerGiven))
+            upload = new UploadService(*app, owner ? owner.data() : app.data());
+        return upload;
+    }
+    LogoUploadService *logoService()
+    {
+        if (!logo && app && (owner || !ownerGiven))
+            logo = new LogoUploadService(*app, owner ? owner.data() : app.data());
+        return logo;
+    }
+};
+
+// A picture service of the application made for one call and dropped after it: the call outlives
+// the screen that started it (the application ends it when it goes first).
+QCoro::Task<QVariantMap> enviarPelaAplicacao(QPointer<AppContext> app, QString arquivo, QString pasta, TipoUpload tipo)
+{
+    if (!app)
+        co_return co_await semServicoDeUpload();
+    QPointer<UploadService> upload(new UploadService(*app, app.data()));
+    std::exception_ptr erro;
+    QVariantMap resultado;
+    try {
+        auto envio = upload->uploadFotoInteligente(std::move(arquivo), std::move(pasta), tipo);
+        resultado = co_await envio;
+    } catch (...) {
+        erro = std::current_exception();
+    }
+    if (upload)
+        upload->deleteLater();
+    if (erro)
+        std::rethrow_exception(erro);
+    co_return resultado;
+}
+
+QCoro::Task<> deletarPelaAplicacao(QPointer<AppContext> app, QString url)
+{
+    if (!app)
+        co_return;
+    QPointer<UploadService> upload(new UploadService(*app, app.data()));
+    auto exclusao = upload->deletarImagem(std::move(url));
+    co_await exclusao;
+    if (upload)
+        upload->deleteLater();
+}
+
+} // namespace
+
+AppServices AppServices::fromApp(AppContext &context, QObject *owner)
+{
+    QPointer<AppContext> app(&context);
+    AppServices s;
+    s.clock = &context.clock();
+    s.navigator = context.navigator();
+    s.dialogs = context.dialogs();
+    s.messages = context.messages();
+    s.urlLauncher = context.device().urlLauncher.get();
+    s.appInfo = context.device().appInfo;
+    s.textos = [app]() -> const AppLocalizations & {
+        return SupportedLocales::catalogueFor(app ? app->locale()->name() : QString());
+    };
+    if (Backend *backend = context.backend()) {
+        s.superAdminEmail = backend->settings().superAdminEmail();
+        s.webAddress = backend->settings().webAddress();
+        s.supportEmail = backend->settings().supportEmail();
+    }
+    s.systemLanguage = QLocale::system().name().section(u'_', 0, 0);
+    s.deploymentSetting = [app](QString key) {
+        return app && app->backend() ? app->backend()->settings().string(key) : QString();
+    };
+
+    s.currentUser = [app]() -> std::optional<AuthUser> {
+        return app && app->backend() ? app->backend()->auth().currentUser() : std::nullopt;
+    };
+    s.reloadUser = [app] { return recarregarUsuario(app); };
+    s.logout = [app] { return sair(app); };
+    s.resendVerificationEmail = [app](QString email) { return reenviarVerificacao(app, email); };
+    s.accessGate = [app](int pageId, AuthUser user) { return portaoDeAcesso(app, pageId, user); };
+
+    s.checkConnectivity = [app]() {
+        return app ? ConnectivityService::isOnline(*app->connectivity()) : semConexao();
+    };
+    s.mostrarAlertaBloqueioLogout = [app]() {
+        return app ? ConnectivityService::mostrarAlertaBloqueioLogout(*app->dialogs()) : nada();
+    };
+
+    s.data = std::make_shared<const DataContext>(
+        [app](docdb::Database &db) {
+            if (!app || !app->backend())
+                return false;
+            db = app->backend()->db();
+            return true;
+        },
+        context.clock(), [app]() -> Backend * { return app ? app->backend() : nullptr; });
+    s.readDocument = [app](QString path, docdb::Source source) { return lerDocumento(app, path, source); };
+    s.updateDocument = [app](QString path, QVariantMap fields) { return atualizarDocumento(app, path, fields); };
+    s.enviarAlerta = [app](QString obraId, QString titulo, QString mensagem, QString tipo) {
+        return alertar(app, obraId, titulo, mensagem, tipo);
+    };
+    s.callFunction = [app](QString name, QVariant data) { return chamarFuncao(app, name, data); };
+
+    auto imagens = std::make_shared<ServicosDeImagem>();
+    imagens->app = app;
+    imagens->owner = owner;
+    imagens->ownerGiven = owner != nullptr;
+    s.uploadFoto = [imagens](QString arquivo, QString pasta) {
+        UploadService *upload = imagens->uploadService();
+        return upload ? upload->uploadFotoInteligente(std::move(arquivo), std::move(pasta), TipoUpload::perfil)
+                      : semServicoDeUpload();
+    };
+    s.deletarImagem = [imagens](QString url) {
+        UploadService *upload = imagens->uploadService();
+        return upload ? upload->deletarImagem(std::move(url)) : nada();
+    };
+    s.uploadFotoTipo = [imagens](QString arquivo, QString pasta, TipoUpload tipo) {
+        UploadService *upload = imagens->uploadService();
+        return upload ? upload->uploadFotoInteligente(std::move(arquivo), std::move(pasta), tipo) : semServicoDeUpload();
+    };
+    s.adiantarFotos = [imagens](QStringList arquivos, TipoUpload tipo) {
+        if (UploadService *upload = imagens->uploadService())
+            upload->adiantarCompressao(arquivos, tipo);
+    };
+    s.uploadBytes = [imagens](QString caminho, QByteArray bytes, QString contentType) {
+        UploadService *upload = imagens->uploadService();
+        return upload ? upload->enviarBytes(std::move(bytes), std::move(caminho), std::move(contentType)) : semEnvio();
+    };
+    s.agendarDelecao = [app](QStringList urls) { return agendar(app, urls); };
+    s.pickImage = [app](bool camera, int qualidade) { return escolherImagem(app, camera, qualidade); };
+    s.pickImages = [app](int qualidade) { return escolherImagens(app, qualidade); };
+    s.uploadFotoEmSegundoPlano = [app](QString arquivo, QString pasta, TipoUpload tipo) {
+        return enviarPelaAplicacao(app, std::move(arquivo), std::move(pasta), tipo);
+    };
+    s.deletarImagemEmSegundoPlano = [app](QString url) { return deletarPelaAplicacao(app, std::move(url)); };
+    s.selecionarEEnviarLogo = [imagens](int pageId, const AppLocalizations &l) {
+        LogoUploadService *logo = imagens->logoService();
+        return logo ? logo->selecionarEEnviarLogo(pageId, l) : nenhumLogo();
+    };
+    s.removerLogo = [imagens]() {
+        LogoUploadService *logo = imagens->logoService();
+        return logo ? logo->removerLogo() : nada();
+    };
+    return s;
+}
+
+QCoro::Task<bool> verificarConexao(const AppServices &s, bool semVerificacao)
+{
+    // A copy: the caller's services need not outlive the wait.
+    const std::function<QCoro::Task<bool>()> verificar = s.checkConnectivity;
+    if (!verificar)
+        co_return semVerificacao;
+    try {
+        auto verificacao = verificar();
+        co_return co_await verificacao;
+    } catch (const std::exception &) {
+        co_return false;
+    }
+}
+
+} // namespace vindral

@@ -1,0 +1,161 @@
+#include "shell/ConviteService.h"
+
+#include "backend/Backend.h"
+#include "device/Device.h"
+#include "l10n/AppLocalizations.h"
+#include "shell/AppContext.h"
+#include "shell/AuditoriaService.h"
+#include "functions/ConviteFunctions.h"
+#include "shell/MessageBarService.h"
+#include "shell/Navigator.h"
+#include "services/PapelMembro.h"
+#include "services/TextoDoErro.h"
+#include "shell/WhatsAppHelper.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+
+namespace vindral {
+
+Q_LOGGING_CATEGORY(lcConvite, "vindral.invitations")
+
+namespace {
+
+QString normalizado(const QString &email)
+{
+    return email.trimmed().toLower();
+}
+
+// A document id of a path: not empty and a single segment.
+void exigirId(const QString &id, const QString &oque)
+{
+    if (id.isEmpty() || id.contains(QLatin1Char('/')))
+        throw BackendError(QStringLiteral("invalid-argument"), QStringLiteral("Identificador inválido (%1): %2").arg(oque, id));
+}
+
+Backend &backendDe(AppContext &app)
+{
+    if (!app.backend())
+        throw BackendError(QStringLiteral("unavailable"), QStringLiteral("Backend indisponível."));
+    return *app.backend();
+}
+
+// Asks the backend to queue an e-mail about a project; logs the outcome and never fails.
+QCoro::Task<> gravarEmailNoBanco(AppContext &app, QString para, QVariantMap pedido)
+{
+    try {
+        pedido.insert(QStringLiteral("email"), para);
+        auto chamada = backendDe(app).functionsClient().call(ConviteFunctions::EnviarEmailDeObra, pedido);
+        co_await chamada;
+        qCInfo(lcConvite).noquote() << QStringLiteral("📧 [E-mail] E-mail enfileirado para envio: ") + para;
+    } catch (const std::exception &e) {
+        qCWarning(lcConvite).noquote() << QStringLiteral("❌ [E-mail] Erro ao enfileirar e-mail: ") + textoDoErro(e);
+    }
+}
+
+QVariantMap pedidoDeEmail(const char *tipo, const QString &obraId)
+{
+    return {{QStringLiteral("tipo"), QString::fromLatin1(tipo)}, {QStringLiteral("obraId"), obraId}};
+}
+
+} // namespace
+
+QCoro::Task<> ConviteService::concederAcessoNoFirestore(AppContext &app, QString email, QString funcao, QString obraId,
+                                                        QString uid)
+{
+    QPointer<AppContext> vivo(&app);
+    Backend &backend = backendDe(app);
+    exigirId(obraId, QStringLiteral("obra"));
+    const QString papel = PapelMembro::derivar(funcao);
+    const QString emailNormalizado = normalizado(email);
+    const docdb::DocumentReference obra = backend.db().collection(QStringLiteral("obras")).doc(obraId);
+    if (!uid.isEmpty()) {
+        exigirId(uid, QStringLiteral("usuário"));
+        auto gravacao = obra.collection(QStringLiteral("membros")).doc(uid).set(
+            {
+                {QStringLiteral("uid"), uid},
+                {QStringLiteral("email"), emailNormalizado},
+                {QStringLiteral("papel"), papel},
+                {QStringLiteral("funcao_exibicao"), funcao},
+                {QStringLiteral("data_entrada"), docdb::FieldValue::serverTimestamp()},
+                {QStringLiteral("ativo"), true},
+            },
+            docdb::Merge);
+        co_await gravacao;
+        qCInfo(lcConvite).noquote() << QStringLiteral("✅ [Convite] Acesso gravado na subcoleção para UID: ") + uid;
+    } else {
+        auto atualizacao = obra.update(
+            {{QStringLiteral("membros_emails"), docdb::FieldValue::arrayUnion({emailNormalizado})}});
+        co_await atualizacao;
+        qCInfo(lcConvite).noquote() << QStringLiteral("⚠️ [Convite] Usuário sem UID. Salvo apenas no Array de Emails.");
+    }
+    if (!vivo || papel != PapelMembro::Cliente || !backend.auth().currentUser())
+        co_return;
+    try {
+        auto auditoria = AuditoriaService::instance(app).registrarAcao(
+            QStringLiteral("Acesso liberado e convite enviado para o e-mail: ") + emailNormalizado, obraId,
+            AcaoConviteCliente);
+        co_await auditoria;
+        qCInfo(lcConvite).noquote() << QStringLiteral("✅ [Auditoria] Log de convite de cliente registrado com sucesso.");
+    } catch (const std::exception &e) {
+        qCWarning(lcConvite).noquote() << QStringLiteral("❌ [Auditoria] Erro ao gravar log de convite: ") + textoDoErro(e);
+    }
+}
+
+QCoro::Task<> ConviteService::enviarConviteEmail(AppContext &app, QString email, QString funcao, QString obraId)
+{
+    QVariantMap pedido = pedidoDeEmail("convite", obraId);
+    pedido.insert(QStringLiteral("funcao"), funcao);
+    auto gravacao = gravarEmailNoBanco(app, email, pedido);
+    co_await gravacao;
+}
+
+QCoro::Task<> ConviteService::enviarAvisoCarenciaEmail(AppContext &app, QString email, QString obraId)
+{
+    auto gravacao = gravarEmailNoBanco(app, email, pedidoDeEmail("carencia", obraId));
+    co_await gravacao;
+}
+
+QCoro::Task<> ConviteService::enviarAvisoRevogacaoEmail(AppContext &app, QString email, QString obraId)
+{
+    auto gravacao = gravarEmailNoBanco(app, email, pedidoDeEmail("revogacao", obraId));
+    co_await gravacao;
+}
+
+QCoro::Task<QString> ConviteService::buscarUidPorEmail(AppContext &app, QString email, QString obraId)
+{
+    auto chamada = backendDe(app).functionsClient().call(
+        ConviteFunctions::BuscarUidPorEmail, QVariantMap{{QStringLiteral("email"), email}, {QStringLiteral("obraId"), obraId}});
+    const QVariant resposta = co_await chamada;
+    co_return resposta.toMap().value(QStringLiteral("uid")).toString();
+}
+
+QCoro::Task<> ConviteService::enviarConviteWhatsApp(AppContext &app, int pageId, const AppLocalizations &l, QString email,
+                                                    QString funcao, QString nomeObra)
+{
+    QPointer<AppContext> vivo(&app);
+    QString erro;
+    try {
+        Backend &backend = backendDe(app);
+        const QString link = gerarLinkInteligente(backend.settings().webAddress(), email);
+        const QString mensagem = mensagemWhatsApp(perfilDoWhatsApp(funcao), nomeObra, funcao, link);
+        const QUrl endereco = WhatsAppHelper::linkClickToChat(backend.settings().clickToChatUrl(), {}, mensagem);
+        UrlLauncher &launcher = *app.device().urlLauncher;
+        bool aberto = false;
+        if (launcher.canOpen(endereco)) {
+            auto abertura = launcher.open(endereco);
+            aberto = co_await abertura;
+        }
+        if (aberto || !vivo)
+            co_return;
+        erro = l.inviteWhatsAppOpenError();
+    } catch (const std::exception &e) {
+        if (!vivo)
+            co_return;
+        erro = l.inviteWhatsAppError(textoDoErro(e));
+    }
+    if (app.navigator()->isShown(pageId))
+        app.messages()->showError(erro);
+}
+
+} // namespace vindral

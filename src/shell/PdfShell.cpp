@@ -1,0 +1,75 @@
+#include "shell/PdfShell.h"
+
+#include "backend/Backend.h"
+#include "core/Clock.h"
+#include "device/Device.h"
+#include "device/FilePicker.h"
+#include "device/UrlLauncher.h"
+#include "shell/AppContext.h"
+#include "shell/MessageBarService.h"
+#include "shell/PendingReportSync.h"
+#include "theme/LocaleService.h"
+
+#include <QFile>
+#include <QPointer>
+#include <QUrl>
+
+namespace vindral {
+
+QCoro::Task<bool> salvarEAbrir(AppContext &app, QByteArray bytes, QString nomeSugerido)
+{
+    QPointer<AppContext> a(&app);
+    FilePicker *picker = app.device().filePicker.get();
+    if (!picker)
+        co_return false;
+    auto escolha = picker->saveFile(nomeSugerido, {QStringLiteral("PDF (*.pdf)")});
+    const std::optional<QString> escolhido = co_await escolha;
+    if (!a || !escolhido || escolhido->isEmpty())
+        co_return false;
+    QString caminho = *escolhido;
+    if (!caminho.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        caminho += QStringLiteral(".pdf");
+    QFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(bytes) != bytes.size())
+        throw std::runtime_error(arquivo.errorString().toStdString());
+    arquivo.close();
+    if (UrlLauncher *launcher = a->device().urlLauncher.get()) {
+        auto abertura = launcher->open(QUrl::fromLocalFile(caminho));
+        co_await abertura;
+    }
+    co_return true;
+}
+
+namespace {
+
+QCoro::Task<bool> salvarSeAinda(QPointer<AppContext> a, QByteArray bytes, QString nomeSugerido)
+{
+    if (!a)
+        co_return false;
+    auto salvamento = salvarEAbrir(*a, std::move(bytes), std::move(nomeSugerido));
+    co_return co_await salvamento;
+}
+
+} // namespace
+
+PdfHost pdfHost(AppContext &app)
+{
+    const QPointer<AppContext> a(&app);
+    PdfHost host;
+    host.backend = app.backend();
+    host.localeName = app.locale() ? app.locale()->name() : QString();
+    host.agora = [a] { return a ? a->clock().now() : QDateTime::currentDateTime(); };
+    // Photos kept on this installation are read only from the folder of pending report photos:
+    // a path written on another machine names nothing here.
+    host.caminhoLocalPermitido = [a](const QString &caminho) {
+        return a && PendingReportSync::instance(*a).dentroDaPasta(caminho);
+    };
+    host.salvarEAbrir = [a](QByteArray bytes, QString nome) { return salvarSeAinda(a, std::move(bytes), std::move(nome)); };
+    host.mostrarErro = [a](const QString &texto) {
+        if (a && a->messages())
+            a->messages()->showError(texto);
+    };
+    return host;
+}
+
+} // namespace vindral

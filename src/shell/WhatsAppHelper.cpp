@@ -1,0 +1,70 @@
+#include "shell/WhatsAppHelper.h"
+
+#include "backend/Backend.h"
+#include "device/Device.h"
+#include "l10n/AppLocalizations.h"
+#include "shell/AppContext.h"
+#include "shell/MessageBarService.h"
+#include "shell/Navigator.h"
+#include "services/TextoDoErro.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+
+namespace vindral {
+
+Q_LOGGING_CATEGORY(lcWhatsApp, "vindral.whatsapp")
+
+QString WhatsAppHelper::apenasDigitos(const QString &texto)
+{
+    QString digitos;
+    for (const QChar c : texto) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digitos.append(c);
+    }
+    return digitos;
+}
+
+QUrl WhatsAppHelper::linkClickToChat(const QString &base, const QString &numero, const QString &mensagem)
+{
+    QString endereco = base.trimmed();
+    while (endereco.endsWith(QLatin1Char('/')))
+        endereco.chop(1);
+    endereco += QLatin1Char('/') + apenasDigitos(numero) + QStringLiteral("?text=")
+                + QString::fromLatin1(QUrl::toPercentEncoding(mensagem));
+    return QUrl::fromEncoded(endereco.toUtf8(), QUrl::StrictMode);
+}
+
+QCoro::Task<> WhatsAppHelper::acionarSuporteVesk(AppContext &app, int pageId, const AppLocalizations &l)
+{
+    QPointer<AppContext> vivo(&app);
+    const QString erro = l.helpCenterWhatsAppError();
+    try {
+        Backend *backend = app.backend();
+        if (!backend)
+            throw BackendError(QStringLiteral("unavailable"), QStringLiteral("Backend indisponível."));
+        auto leitura = backend->db().doc(QStringLiteral("configuracoes/suporte")).get();
+        const docdb::DocumentSnapshot suporte = co_await leitura;
+        if (!vivo)
+            co_return;
+        const QString digitos = apenasDigitos(suporte.get(QStringLiteral("whatsapp")).toString());
+        if (!digitos.isEmpty()) {
+            const QUrl link = linkClickToChat(backend->settings().clickToChatUrl(), digitos, l.helpCenterWhatsAppMessage());
+            UrlLauncher &launcher = *app.device().urlLauncher;
+            if (launcher.canOpen(link)) {
+                auto abertura = launcher.open(link);
+                const bool aberto = co_await abertura;
+                if (!vivo || aberto)
+                    co_return;
+            }
+        }
+    } catch (const std::exception &e) {
+        qCWarning(lcWhatsApp).noquote() << QStringLiteral("Erro ao abrir WhatsApp: ") + textoDoErro(e);
+        if (!vivo)
+            co_return;
+    }
+    if (app.navigator()->isShown(pageId))
+        app.messages()->showError(erro);
+}
+
+} // namespace vindral
