@@ -79,7 +79,7 @@ ApplicationWindow {
             ignoreUnknownSignals: true
             function onDialogRequested(requestId, mode, nameFilters, suggestedFile, purpose) {
                 fileDialogs.active = true
-                fileDialogs.item.abrir(requestId, mode, nameFilters, suggestedFile, purpose)
+                fileDialogs.item.openDialog(requestId, mode, nameFilters, suggestedFile, purpose)
                 fileDialogs.item.picker = App.filePicker
             }
         }

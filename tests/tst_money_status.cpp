@@ -210,12 +210,12 @@ private Q_SLOTS:
         QFETCH(QRgb, escuro);
         QFETCH(QString, icone);
         // A stand-in for the pt_BR text catalogue.
-        const QHash<QString, QString> catalogo{{"statusAIniciar", "A Iniciar"},
+        const QHash<QString, QString> catalogue{{"statusAIniciar", "A Iniciar"},
                                               {"statusEmAndamento", "Em Andamento"},
                                               {"statusParalisada", "Paralisada"},
                                               {"statusConcluida", "Concluída"},
                                               {"statusDesconhecido", "Desconhecido"}};
-        QCOMPARE(ObraStatusManager::getLabel(status, [&](const QString &chave) { return catalogo.value(chave); }), rotulo);
+        QCOMPARE(ObraStatusManager::getLabel(status, [&](const QString &chave) { return catalogue.value(chave); }), rotulo);
         QCOMPARE(ObraStatusManager::cor(status, false).rgba(), claro);
         QCOMPARE(ObraStatusManager::cor(status, true).rgba(), escuro);
         QCOMPARE(ObraStatusManager::icone(status), icone);

@@ -7,7 +7,7 @@
 #include "core/Completion.h"
 #include "core/VirtualClock.h"
 #include "l10n/AppLocalizations.h"
-#include "widgets/ControladorTela.h"
+#include "widgets/ScreenState.h"
 #include "shell/AppContext.h"
 #include "shell/MessageBarService.h"
 #include "shell/Navigator.h"
@@ -28,13 +28,13 @@ using namespace vindral;
 namespace {
 
 // A screen state whose operation waits on a completion the test controls.
-class ProbeState : public ControladorTela
+class ProbeState : public ScreenState
 {
     Q_OBJECT
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
 
 public:
-    using ControladorTela::ControladorTela;
+    using ScreenState::ScreenState;
 
     bool busy() const { return m_busy; }
     void setBusy(bool busy)
@@ -146,7 +146,7 @@ private Q_SLOTS:
         QCOMPARE(top->startedWithPage, second);
         QVERIFY(top->startedWithApp);
         QCOMPARE(top->starts, 1);
-        QVERIFY(top->aindaMostrada());
+        QVERIFY(top->stillShown());
         nav.pop();
         QVERIFY(!nav.isShown(second));
         VERIFY_SCENE_QUIET(*scene);
@@ -202,7 +202,7 @@ private Q_SLOTS:
         Screen s;
         auto run = test::start(s.state->operate(ProbeState::Ending::Fails));
         s.f.app->navigator()->replace(QUrl(QStringLiteral("qrc:/other.qml")));
-        QVERIFY(!s.state->aindaMostrada());
+        QVERIFY(!s.state->stillShown());
         s.state->answer.complete(1);
         QVERIFY(run.done());
         QVERIFY(s.f.app->messages()->history().isEmpty());

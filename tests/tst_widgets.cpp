@@ -12,10 +12,10 @@
 #include "theme/LocaleService.h"
 #include "theme/ThemeService.h"
 #include "shell/VerificadorVersao.h"
-#include "widgets/ImagemArredondada.h"
+#include "widgets/RoundedImage.h"
 #include "widgets/NetworkCacheFactory.h"
 #include "widgets/SignatureStrokes.h"
-#include "widgets/SombraRetangular.h"
+#include "widgets/RectangularShadow.h"
 #include "widgets/WidgetLogic.h"
 
 #include <QAccessible>
@@ -213,7 +213,7 @@ QString writePicture(const QString &folder, const char *name, QSize size, Qt::Gl
 QQuickItem *pictureOf(QQuickItem *imagem)
 {
     for (QQuickItem *child : imagem->childItems())
-        if (child->inherits("vindral::ImagemArredondada"))
+        if (child->inherits("vindral::RoundedImage"))
             return child;
     return nullptr;
 }
@@ -478,8 +478,8 @@ private Q_SLOTS:
         QFETCH(qreal, blur);
         QFETCH(qreal, spread);
         const QColor color(10, 20, 200, 128);
-        const SombraRetangular::Molde molde = SombraRetangular::molde(size.width(), size.height(), radius, blur, spread, color);
-        const QImage image = SombraRetangular::imagem(molde);
+        const RectangularShadow::Molde molde = RectangularShadow::molde(size.width(), size.height(), radius, blur, spread, color);
+        const QImage image = RectangularShadow::imagem(molde);
         QCOMPARE(image.size(), QSize(2 * molde.margemX() + 1, 2 * molde.margemY() + 1));
         // The stretched middle plus the kept sides fit in the drawn area (the rectangle plus the blur).
         QVERIFY(2 * molde.margemX() <= size.width() + 2 * qRound(blur));
@@ -504,7 +504,7 @@ private Q_SLOTS:
         Scene s;
         QQuickItem *page = s.load(R"(Rectangle {
             width: 200; height: 200; color: "white"
-            SombraRetangular {
+            RectangularShadow {
                 x: 50; y: 50; width: 100; height: 60; radius: 8; blur: 10; verticalOffset: 6
                 color: Qt.rgba(0, 0, 0, 0.5)
             }
@@ -624,8 +624,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("fillMode");
         QTest::addColumn<QRectF>("rect");
         QTest::addColumn<QSize>("decoded");
-        const int crop = ImagemArredondada::PreserveAspectCrop;
-        const int fit = ImagemArredondada::PreserveAspectFit;
+        const int crop = RoundedImage::PreserveAspectCrop;
+        const int fit = RoundedImage::PreserveAspectFit;
         QTest::newRow("crop, wide picture in a square") << QSize(200, 100) << QSizeF(100, 100) << crop
                                                         << QRectF(-50, 0, 200, 100) << QSize(200, 100);
         QTest::newRow("crop, large photo in a small box") << QSize(4000, 3000) << QSizeF(200, 100) << crop
@@ -636,13 +636,13 @@ private Q_SLOTS:
                                           << QRectF(100.0 / 3, 0, 400.0 / 3, 100) << QSize(134, 100);
         QTest::newRow("fit, small picture is drawn larger") << QSize(20, 10) << QSizeF(100, 100) << fit
                                                             << QRectF(0, 25, 100, 50) << QSize(20, 10);
-        QTest::newRow("stretch") << QSize(4000, 3000) << QSizeF(200, 100) << int(ImagemArredondada::Stretch)
+        QTest::newRow("stretch") << QSize(4000, 3000) << QSizeF(200, 100) << int(RoundedImage::Stretch)
                                  << QRectF(0, 0, 200, 100) << QSize(200, 100);
-        QTest::newRow("pad") << QSize(40, 20) << QSizeF(100, 100) << int(ImagemArredondada::Pad)
+        QTest::newRow("pad") << QSize(40, 20) << QSizeF(100, 100) << int(RoundedImage::Pad)
                              << QRectF(30, 40, 40, 20) << QSize(40, 20);
-        QTest::newRow("tile") << QSize(40, 20) << QSizeF(100, 100) << int(ImagemArredondada::Tile)
+        QTest::newRow("tile") << QSize(40, 20) << QSizeF(100, 100) << int(RoundedImage::Tile)
                               << QRectF(30, 40, 40, 20) << QSize(40, 20);
-        QTest::newRow("tile vertically") << QSize(40, 20) << QSizeF(100, 100) << int(ImagemArredondada::TileVertically)
+        QTest::newRow("tile vertically") << QSize(40, 20) << QSizeF(100, 100) << int(RoundedImage::TileVertically)
                                          << QRectF(0, 40, 100, 20) << QSize(40, 20);
         QTest::newRow("size not known yet") << QSize(4000, 3000) << QSizeF(0, 40) << crop << QRectF() << QSize(4000, 3000);
     }
@@ -652,10 +652,10 @@ private Q_SLOTS:
         QFETCH(QSize, natural);
         QFETCH(QSizeF, area);
         QFETCH(int, fillMode);
-        QTEST(ImagemArredondada::retangulo(natural, area, fillMode), "rect");
+        QTEST(RoundedImage::placement(natural, area, fillMode), "rect");
         QFETCH(QSize, decoded);
-        QCOMPARE(ImagemArredondada::tamanhoDecodificado(natural, area, fillMode), decoded);
-        QVERIFY(ImagemArredondada::serve(decoded, natural, area, fillMode));
+        QCOMPARE(RoundedImage::decodeSize(natural, area, fillMode), decoded);
+        QVERIFY(RoundedImage::serve(decoded, natural, area, fillMode));
     }
 
     // A picture decoded earlier is read again when the item needs more of it, or less than half.
@@ -677,7 +677,7 @@ private Q_SLOTS:
     {
         QFETCH(QSize, decoded);
         QFETCH(QSizeF, area);
-        QTEST(ImagemArredondada::serve(decoded, QSize(4000, 3000), area, ImagemArredondada::PreserveAspectCrop), "serves");
+        QTEST(RoundedImage::serve(decoded, QSize(4000, 3000), area, RoundedImage::PreserveAspectCrop), "serves");
     }
 
     // Drawn under the software renderer: a picture whose left half is red and right half blue, in

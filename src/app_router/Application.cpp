@@ -119,9 +119,9 @@ bool Application::start()
 {
     // The toolkit is up (main created the application object) and QLocale carries the date
     // formats of every locale, so there is nothing to load before the backend.
-    if (reservarPasta())
-        iniciarBackend();
-    proverObjetosRaiz();
+    if (reserveDataFolder())
+        startBackend();
+    provideRootObjects();
 
     m_engine.addImportPath(QStringLiteral("qrc:/"));
     // Text fields tell assistive tools the text as drawn: a password only as its mask.
@@ -162,17 +162,17 @@ bool Application::start()
     if (auto *window = qobject_cast<QQuickWindow *>(m_engine.rootObjects().constFirst())) {
         QObject::connect(
             window, &QQuickWindow::frameSwapped, window,
-            [this, window] { QTimer::singleShot(0, window, [this] { aposPrimeiroQuadro(); }); }, Qt::SingleShotConnection);
+            [this, window] { QTimer::singleShot(0, window, [this] { afterFirstFrame(); }); }, Qt::SingleShotConnection);
     }
     if (m_options.selfTest)
-        armarAutoteste();
+        armSelfTest();
     // The start-up benchmark reads when the first frame and the first real screen are drawn.
     if (qEnvironmentVariableIsSet("VINDRAL_STARTUP_PROBE"))
-        armarSondaInicio();
+        armStartupProbe();
     return true;
 }
 
-void Application::aposPrimeiroQuadro()
+void Application::afterFirstFrame()
 {
     // The system's network state: its backend loads plugins and libraries of its own.
     if (auto *system = qobject_cast<SystemConnectivity *>(m_context->device().connectivity.get()))
@@ -181,7 +181,7 @@ void Application::aposPrimeiroQuadro()
         backend->startDeferredWork();
 }
 
-void Application::aoMostrarPrimeiraTela(std::function<void(const QUrl &)> feito)
+void Application::whenFirstScreenShown(std::function<void(const QUrl &)> feito)
 {
     auto *window = qobject_cast<QQuickWindow *>(m_engine.rootObjects().constFirst());
     Navigator *navigator = m_context->navigator();
@@ -202,9 +202,9 @@ void Application::aoMostrarPrimeiraTela(std::function<void(const QUrl &)> feito)
 
 // The self-test's end: the first verification screen has handed over to the screen the user
 // starts on (or the start-up problem screen is up), and the window has drawn it.
-void Application::armarAutoteste()
+void Application::armSelfTest()
 {
-    aoMostrarPrimeiraTela([](const QUrl &tela) {
+    whenFirstScreenShown([](const QUrl &tela) {
         qCInfo(lcStartup).noquote() << "self-test: first screen shown:" << tela.toString();
         QCoreApplication::exit(0);
     });
@@ -216,7 +216,7 @@ void Application::armarAutoteste()
 
 // "first-frame" and "first-screen <address of the screen>" on standard output, as they happen;
 // the application goes on.
-void Application::armarSondaInicio()
+void Application::armStartupProbe()
 {
     auto *window = qobject_cast<QQuickWindow *>(m_engine.rootObjects().constFirst());
     QObject::connect(
@@ -226,7 +226,7 @@ void Application::armarSondaInicio()
             std::fflush(stdout);
         },
         Qt::SingleShotConnection);
-    aoMostrarPrimeiraTela([](const QUrl &tela) {
+    whenFirstScreenShown([](const QUrl &tela) {
         std::printf("first-screen %s\n", qPrintable(tela.toString()));
         std::fflush(stdout);
     });
@@ -237,7 +237,7 @@ void Application::armarSondaInicio()
 // The lock lives in the folder and goes when the process ends, even by a crash (a lock whose
 // process is gone is taken over). Separate processes that open the same database directly are
 // not affected: the lock belongs to the application, not to the database.
-bool Application::reservarPasta()
+bool Application::reserveDataFolder()
 {
     const QString pasta = m_context->dataDir();
     m_lock = std::make_unique<QLockFile>(QDir(pasta).filePath(lockFileName()));
@@ -262,7 +262,7 @@ bool Application::reservarPasta()
 // The backend and the services that must run from the first moment. One guarded block: the
 // first failure skips the rest, is logged, and the application starts without them (screens
 // that need the backend then fail on their own).
-void Application::iniciarBackend()
+void Application::startBackend()
 {
     try {
         Device &device = m_context->device();
@@ -313,7 +313,7 @@ void Application::iniciarBackend()
 
 // Theme and locale services come with the context; the incident controller and the version gate
 // follow, then the root navigator is handed to the notification service.
-void Application::proverObjetosRaiz()
+void Application::provideRootObjects()
 {
     m_ocorrencias = std::make_unique<OcorrenciaController>();
 

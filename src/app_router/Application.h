@@ -63,15 +63,15 @@ public:
     QQmlApplicationEngine &engine() { return m_engine; }
 
 private:
-    bool reservarPasta();
-    void armarAutoteste();
-    void armarSondaInicio();
+    bool reserveDataFolder();
+    void armSelfTest();
+    void armStartupProbe();
     // Starts what waited for the window's first frame (network monitoring, background work).
-    void aposPrimeiroQuadro();
+    void afterFirstFrame();
     // Calls `feito` once the first screen after the start-up check has been drawn.
-    void aoMostrarPrimeiraTela(std::function<void(const QUrl &)> feito);
-    void iniciarBackend();
-    void proverObjetosRaiz();
+    void whenFirstScreenShown(std::function<void(const QUrl &)> feito);
+    void startBackend();
+    void provideRootObjects();
 
     StartOptions m_options;
     std::unique_ptr<AppContext> m_context;

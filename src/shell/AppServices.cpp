@@ -209,7 +209,7 @@ AppServices AppServices::fromApp(AppContext &context, QObject *owner)
     s.messages = context.messages();
     s.urlLauncher = context.device().urlLauncher.get();
     s.appInfo = context.device().appInfo;
-    s.textos = [app]() -> const AppLocalizations & {
+    s.catalogue = [app]() -> const AppLocalizations & {
         return SupportedLocales::catalogueFor(app ? app->locale()->name() : QString());
     };
     if (Backend *backend = context.backend()) {
@@ -256,7 +256,7 @@ AppServices AppServices::fromApp(AppContext &context, QObject *owner)
     imagens->app = app;
     imagens->owner = owner;
     imagens->ownerGiven = owner != nullptr;
-    s.uploadFoto = [imagens](QString arquivo, QString pasta) {
+    s.uploadPhoto = [imagens](QString arquivo, QString pasta) {
         UploadService *upload = imagens->uploadService();
         return upload ? upload->uploadFotoInteligente(std::move(arquivo), std::move(pasta), TipoUpload::perfil)
                       : semServicoDeUpload();
@@ -265,11 +265,11 @@ AppServices AppServices::fromApp(AppContext &context, QObject *owner)
         UploadService *upload = imagens->uploadService();
         return upload ? upload->deletarImagem(std::move(url)) : nada();
     };
-    s.uploadFotoTipo = [imagens](QString arquivo, QString pasta, TipoUpload tipo) {
+    s.uploadPhotoOfKind = [imagens](QString arquivo, QString pasta, TipoUpload tipo) {
         UploadService *upload = imagens->uploadService();
         return upload ? upload->uploadFotoInteligente(std::move(arquivo), std::move(pasta), tipo) : semServicoDeUpload();
     };
-    s.adiantarFotos = [imagens](QStringList arquivos, TipoUpload tipo) {
+    s.preparePhotos = [imagens](QStringList arquivos, TipoUpload tipo) {
         if (UploadService *upload = imagens->uploadService())
             upload->adiantarCompressao(arquivos, tipo);
     };
@@ -280,10 +280,10 @@ AppServices AppServices::fromApp(AppContext &context, QObject *owner)
     s.agendarDelecao = [app](QStringList urls) { return agendar(app, urls); };
     s.pickImage = [app](bool camera, int qualidade) { return escolherImagem(app, camera, qualidade); };
     s.pickImages = [app](int qualidade) { return escolherImagens(app, qualidade); };
-    s.uploadFotoEmSegundoPlano = [app](QString arquivo, QString pasta, TipoUpload tipo) {
+    s.uploadPhotoInBackground = [app](QString arquivo, QString pasta, TipoUpload tipo) {
         return enviarPelaAplicacao(app, std::move(arquivo), std::move(pasta), tipo);
     };
-    s.deletarImagemEmSegundoPlano = [app](QString url) { return deletarPelaAplicacao(app, std::move(url)); };
+    s.deleteImageInBackground = [app](QString url) { return deletarPelaAplicacao(app, std::move(url)); };
     s.selecionarEEnviarLogo = [imagens](int pageId, const AppLocalizations &l) {
         LogoUploadService *logo = imagens->logoService();
         return logo ? logo->selecionarEEnviarLogo(pageId, l) : nenhumLogo();
@@ -295,12 +295,12 @@ AppServices AppServices::fromApp(AppContext &context, QObject *owner)
     return s;
 }
 
-QCoro::Task<bool> verificarConexao(const AppServices &s, bool semVerificacao)
+QCoro::Task<bool> checkConnection(const AppServices &s, bool skipCheck)
 {
     // A copy: the caller's services need not outlive the wait.
     const std::function<QCoro::Task<bool>()> verificar = s.checkConnectivity;
     if (!verificar)
-        co_return semVerificacao;
+        co_return skipCheck;
     try {
         auto verificacao = verificar();
         co_return co_await verificacao;

@@ -48,7 +48,7 @@ struct AppServices
     UrlLauncher *urlLauncher = nullptr;
     AppInfo appInfo;
     // The text catalogue of the user's locale.
-    std::function<const AppLocalizations &()> textos;
+    std::function<const AppLocalizations &()> catalogue;
 
     // Deployment settings and the system (empty without a backend).
     QString superAdminEmail;
@@ -100,15 +100,15 @@ struct AppServices
     // Pictures.
     // Uploads a picked picture into the folder with the `perfil` profile and answers
     // {"url_original", "url_thumb", "size_bytes"}; throws when the upload fails.
-    std::function<QCoro::Task<QVariantMap>(QString arquivo, QString pasta)> uploadFoto;
+    std::function<QCoro::Task<QVariantMap>(QString arquivo, QString pasta)> uploadPhoto;
     // Hands a stored picture to the deferred deletion; never fails.
     std::function<QCoro::Task<>(QString url)> deletarImagem;
     // Uploads a picked picture into the folder with the compression of `tipo`; answers as
-    // uploadFoto and throws when the upload fails.
-    std::function<QCoro::Task<QVariantMap>(QString arquivo, QString pasta, TipoUpload tipo)> uploadFotoTipo;
-    // Lists the pictures the next uploadFotoTipo calls will send, in order, so that they are
+    // uploadPhoto and throws when the upload fails.
+    std::function<QCoro::Task<QVariantMap>(QString arquivo, QString pasta, TipoUpload tipo)> uploadPhotoOfKind;
+    // Lists the pictures the next uploadPhotoOfKind calls will send, in order, so that they are
     // compressed ahead of their uploads. May be empty (nothing is prepared ahead).
-    std::function<void(QStringList arquivos, TipoUpload tipo)> adiantarFotos;
+    std::function<void(QStringList arquivos, TipoUpload tipo)> preparePhotos;
     // Stores the bytes unchanged at the storage path and answers their download address; throws
     // when the upload fails.
     std::function<QCoro::Task<QString>(QString caminho, QByteArray bytes, QString contentType)> uploadBytes;
@@ -121,8 +121,8 @@ struct AppServices
     // The same two for work that outlives the screen that starts it (a cover uploaded in the
     // background after the screen closed): run by the application's own picture services, with
     // the upload kind given. The upload throws UploadError.
-    std::function<QCoro::Task<QVariantMap>(QString arquivo, QString pasta, TipoUpload tipo)> uploadFotoEmSegundoPlano;
-    std::function<QCoro::Task<>(QString url)> deletarImagemEmSegundoPlano;
+    std::function<QCoro::Task<QVariantMap>(QString arquivo, QString pasta, TipoUpload tipo)> uploadPhotoInBackground;
+    std::function<QCoro::Task<>(QString url)> deleteImageInBackground;
     // Picks, uploads and records the company logo: its address, or none when cancelled or failed
     // (the failure already shown while the page is shown).
     std::function<QCoro::Task<std::optional<QString>>(int pageId, const AppLocalizations &l)> selecionarEEnviarLogo;
@@ -135,7 +135,7 @@ struct AppServices
 };
 
 // Whether the device is online by the services' connectivity check: a check that fails counts as
-// offline; `semVerificacao` is the answer when no check is set.
-QCoro::Task<bool> verificarConexao(const AppServices &s, bool semVerificacao = false);
+// offline; `skipCheck` is the answer when no check is set.
+QCoro::Task<bool> checkConnection(const AppServices &s, bool skipCheck = false);
 
 } // namespace vindral

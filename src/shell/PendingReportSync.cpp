@@ -398,10 +398,10 @@ QCoro::Task<PendingReportSync::Desfecho> PendingReportSync::sincronizarEntrada(E
             }
             aEnviar << foto;
         }
-        if (s->adiantarFotos)
-            s->adiantarFotos(aEnviar, TipoUpload::rdo);
+        if (s->preparePhotos)
+            s->preparePhotos(aEnviar, TipoUpload::rdo);
         for (const QString &foto : aEnviar) {
-            auto envio = withTimeout(clock, s->uploadFotoTipo(foto, pastaFotos, TipoUpload::rdo), LimiteUploadMs);
+            auto envio = withTimeout(clock, s->uploadPhotoOfKind(foto, pastaFotos, TipoUpload::rdo), LimiteUploadMs);
             const std::optional<QVariantMap> resultado = co_await envio;
             if (!resultado)
                 throw std::runtime_error("Tempo esgotado no envio da foto.");

@@ -15,7 +15,7 @@ Flickable {
     property string actionLabel: ""
     property var action: null
 
-    readonly property bool showsAction: WidgetLogic.mostraAcao(actionLabel, action)
+    readonly property bool showsAction: WidgetLogic.showsAction(actionLabel, action)
     readonly property var colors: App.theme.colors
 
     // Read by screen readers when it shows, as a message is (an empty list is news).
@@ -46,7 +46,7 @@ Flickable {
         HoverHandler { cursorShape: Qt.PointingHandCursor }
 
         background: Item {
-            SombraRetangular {
+            RectangularShadow {
                 anchors.fill: fill
                 visible: !button.dark
                 radius: AppTheme.radius8
@@ -54,7 +54,7 @@ Flickable {
                 blur: 6
                 color: AppTheme.alpha(button.color, 0.4)
             }
-            SombraRetangular {
+            RectangularShadow {
                 anchors.fill: parent
                 anchors.margins: -1
                 radius: AppTheme.radius8
@@ -119,7 +119,7 @@ Flickable {
                     NumberAnimation { from: 0; to: 6; duration: 3000; easing.type: Easing.InOutSine }
                 }
 
-                SombraRetangular {
+                RectangularShadow {
                     anchors.fill: parent
                     anchors.margins: -1
                     radius: AppTheme.radius12

@@ -9,7 +9,7 @@
 
 namespace vindral {
 
-class FieldListModel : public DocumentListModel
+class FieldListModel : public vindral::DocumentListModel
 {
     Q_OBJECT
     QML_ELEMENT

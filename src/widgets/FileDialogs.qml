@@ -12,7 +12,7 @@ Item {
     property var picker: null
     property int requestId: 0
 
-    function titulo(purpose) {
+    function titleFor(purpose) {
         switch (purpose) {
         case 1: return L10n.t.fileDialogImagesTitle
         case 2: return L10n.t.fileDialogFilesTitle
@@ -22,7 +22,7 @@ Item {
     }
 
     // The image dialogs' filter is named in the user's language.
-    function filtros(purpose, nameFilters) {
+    function filtersFor(purpose, nameFilters) {
         if (purpose !== 0 && purpose !== 1)
             return nameFilters
         return nameFilters.map(globs => L10n.t.fileDialogImagesFilter(globs))
@@ -47,13 +47,13 @@ Item {
     }
 
     // One request of the picker (also handed over by whoever loaded this item for it).
-    function abrir(requestId, mode, nameFilters, suggestedFile, purpose) {
+    function openDialog(requestId, mode, nameFilters, suggestedFile, purpose) {
         root.requestId = requestId
-        dialog.title = root.titulo(purpose)
+        dialog.title = root.titleFor(purpose)
         dialog.fileMode = mode === 0 ? FileDialog.OpenFile : (mode === 1 ? FileDialog.OpenFiles : FileDialog.SaveFile)
         // A save dialog's button says what it does; the others keep Qt's own, translated.
         dialog.acceptLabel = mode === 2 ? L10n.t.fileDialogSaveButton : ""
-        dialog.nameFilters = root.filtros(purpose, nameFilters)
+        dialog.nameFilters = root.filtersFor(purpose, nameFilters)
         // Only a suggestion names a file; an open dialog starts on its folder as it is.
         if (suggestedFile.toString() !== "")
             dialog.selectedFile = suggestedFile
@@ -65,7 +65,7 @@ Item {
         target: root.picker
         ignoreUnknownSignals: true
         function onDialogRequested(requestId, mode, nameFilters, suggestedFile, purpose) {
-            root.abrir(requestId, mode, nameFilters, suggestedFile, purpose)
+            root.openDialog(requestId, mode, nameFilters, suggestedFile, purpose)
         }
     }
 }

@@ -39,7 +39,7 @@ T.Control {
     }
 
     background: Item {
-        SombraRetangular {
+        RectangularShadow {
             anchors.fill: parent
             radius: root.radius
             verticalOffset: root.dark ? 10 : 4
@@ -51,7 +51,7 @@ T.Control {
         Loader {
             anchors.fill: parent
             active: root.blurred && root.blurSource !== null
-            source: Qt.resolvedUrl("VidroFosco.qml")
+            source: Qt.resolvedUrl("FrostedGlass.qml")
             onLoaded: {
                 item.card = root
                 item.radius = Qt.binding(() => root.radius)
@@ -72,7 +72,7 @@ T.Control {
             id: ink
             anchors.fill: parent
             active: false
-            source: Qt.resolvedUrl("TintaToque.qml")
+            source: Qt.resolvedUrl("TouchInk.qml")
             onLoaded: {
                 item.radius = Qt.binding(() => root.radius)
                 item.pressed = Qt.binding(() => tap.pressed)
@@ -91,10 +91,10 @@ T.Control {
                 pressX = mouse.x
                 pressY = mouse.y
                 ink.active = true
-                ink.item.espalhar(mouse.x, mouse.y)
+                ink.item.spread(mouse.x, mouse.y)
             }
-            onReleased: ink.item.recolher()
-            onCanceled: ink.item.recolher()
+            onReleased: ink.item.retract()
+            onCanceled: ink.item.retract()
             onClicked: root.tapAction()
         }
     }

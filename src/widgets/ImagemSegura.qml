@@ -17,13 +17,13 @@ Item {
     property real radius: 0
     property Component replacement: null
 
-    readonly property string address: WidgetLogic.enderecoImagem(url)
-    readonly property int imageState: WidgetLogic.estadoImagem(url, image.status)
-    readonly property int placeholderIconSize: WidgetLogic.tamanhoIconePlaceholder(width)
+    readonly property string address: WidgetLogic.imageAddress(url)
+    readonly property int imageState: WidgetLogic.imageState(url, image.status)
+    readonly property int placeholderIconSize: WidgetLogic.placeholderIconSize(width)
 
     // The picture, its corners rounded by the item itself (no graphical effect: it draws under
     // the software renderer too).
-    ImagemArredondada {
+    RoundedImage {
         id: image
         anchors.fill: parent
         source: root.address

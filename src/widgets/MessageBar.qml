@@ -19,9 +19,9 @@ Rectangle {
     z: 1000
     // Hidden for an instant when a message replaces the one shown, so that screen readers,
     // which read an alert when it shows, read the new one too.
-    property bool renovando: false
-    property string ultimoTexto: ""
-    visible: service !== null && service.visible && !renovando
+    property bool renewing: false
+    property string lastText: ""
+    visible: service !== null && service.visible && !renewing
     color: service ? service.color : "transparent"
     radius: AppTheme.radius10
     width: Math.min(parent ? parent.width - 2 * margin : 600, 640)
@@ -36,11 +36,11 @@ Rectangle {
         target: bar.service
         function onChanged() {
             const texto = bar.service.visible ? bar.service.text : ""
-            if (bar.visible && texto !== "" && bar.ultimoTexto !== "" && texto !== bar.ultimoTexto) {
-                bar.renovando = true
-                Qt.callLater(() => { bar.renovando = false })
+            if (bar.visible && texto !== "" && bar.lastText !== "" && texto !== bar.lastText) {
+                bar.renewing = true
+                Qt.callLater(() => { bar.renewing = false })
             }
-            bar.ultimoTexto = texto
+            bar.lastText = texto
         }
     }
 

@@ -72,7 +72,7 @@ QStringList ModalStatusObraState::opcoes() const
 
 QString ModalStatusObraState::rotulo(const QString &status) const
 {
-    const AppLocalizations &l = m_services && m_services->textos ? m_services->textos() : SupportedLocales::catalogueFor({});
+    const AppLocalizations &l = m_services && m_services->catalogue ? m_services->catalogue() : SupportedLocales::catalogueFor({});
     return ObraStatusManager::getLabel(status, [&l](const QString &chave) {
         return l.compose(AppLocalizations::keyIndex(chave), {});
     });

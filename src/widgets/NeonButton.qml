@@ -29,7 +29,7 @@ T.AbstractButton {
     onClicked: if (WidgetLogic.isCallback(pressAction)) pressAction()
 
     background: Item {
-        SombraRetangular {
+        RectangularShadow {
             anchors.fill: parent
             anchors.margins: -1
             radius: AppTheme.radius6

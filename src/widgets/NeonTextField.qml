@@ -34,7 +34,7 @@ ColumnLayout {
     signal edited(string text)
 
     function validate() {
-        errorText = WidgetLogic.campoObrigatorioFalha(field.text, password) ? L10n.t.neonFieldRequired : ""
+        errorText = WidgetLogic.requiredFieldFails(field.text, password) ? L10n.t.neonFieldRequired : ""
         return errorText === ""
     }
 

@@ -43,7 +43,7 @@ Item {
     }
 
     // The glow and the border while the pointer is over the card.
-    SombraRetangular {
+    RectangularShadow {
         anchors.fill: frame
         radius: AppTheme.radius10
         blur: 29

@@ -35,7 +35,7 @@ Item {
         onTapped: card.tapped()
     }
 
-    SombraRetangular {
+    RectangularShadow {
         anchors.fill: frame
         radius: AppTheme.radius16
         blur: 29

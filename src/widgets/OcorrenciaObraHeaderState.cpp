@@ -16,7 +16,7 @@ namespace vindral {
 Q_LOGGING_CATEGORY(lcObraHeader, "vindral.projects.banner")
 
 OcorrenciaObraHeaderState::OcorrenciaObraHeaderState(QObject *parent)
-    : ControladorTela(parent)
+    : ScreenState(parent)
 {
 }
 
@@ -42,7 +42,7 @@ void OcorrenciaObraHeaderState::setDark(bool d)
     Q_EMIT obraChanged();
 }
 
-void OcorrenciaObraHeaderState::aoTrocarApp()
+void OcorrenciaObraHeaderState::adoptApp()
 {
     ouvir();
 }
@@ -81,13 +81,13 @@ void OcorrenciaObraHeaderState::aplicar(bool existe, const QVariantMap &dados)
 QString OcorrenciaObraHeaderState::nome() const
 {
     const QString nome = Obra::texto(m_dados, Obra::Chave::nome);
-    return (nome.isEmpty() ? catalogo().projectCardNoName() : nome).toUpper();
+    return (nome.isEmpty() ? catalogue().projectCardNoName() : nome).toUpper();
 }
 
 QString OcorrenciaObraHeaderState::cliente() const
 {
     const QString cliente = Obra::texto(m_dados, Obra::Chave::cliente);
-    return cliente.isEmpty() ? catalogo().projectCardNoClient() : cliente;
+    return cliente.isEmpty() ? catalogue().projectCardNoClient() : cliente;
 }
 
 QString OcorrenciaObraHeaderState::capa() const
@@ -103,7 +103,7 @@ QString OcorrenciaObraHeaderState::status() const
 
 QString OcorrenciaObraHeaderState::statusRotulo() const
 {
-    const AppLocalizations &l = catalogo();
+    const AppLocalizations &l = catalogue();
     return ObraStatusManager::getLabel(status(), [&l](const QString &chave) {
                const int i = AppLocalizations::keyIndex(chave);
                return i < 0 ? QString() : l.keyText(i);

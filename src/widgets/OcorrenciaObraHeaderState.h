@@ -5,13 +5,13 @@
 // mode, whether the project is co-managed (its owner is not the signed-in user).
 
 #include "domain/DocumentRepository.h"
-#include "widgets/ControladorTela.h"
+#include "widgets/ScreenState.h"
 
 #include <QColor>
 
 namespace vindral {
 
-class OcorrenciaObraHeaderState : public ControladorTela
+class OcorrenciaObraHeaderState : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT
@@ -53,7 +53,7 @@ Q_SIGNALS:
     void obraChanged();
 
 protected:
-    void aoTrocarApp() override;
+    void adoptApp() override;
 
 private:
     void ouvir();

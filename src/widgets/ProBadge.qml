@@ -11,7 +11,7 @@ Item {
     implicitWidth: label.implicitWidth + 20
     implicitHeight: label.implicitHeight + 6
 
-    SombraRetangular {
+    RectangularShadow {
         anchors.fill: parent
         anchors.margins: -1
         radius: AppTheme.radius6

@@ -61,7 +61,7 @@ Rectangle {
                 height: 80
                 width: Math.min(parent.width, 250)
                 fillMode: Image.PreserveAspectFit
-                source: estado.recurso("assets/images/logo_transparente.png")
+                source: estado.assetUrl("assets/images/logo_transparente.png")
                 visible: source.toString() !== ""
             }
             Text {

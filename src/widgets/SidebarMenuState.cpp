@@ -28,7 +28,7 @@ QUrl SidebarMenuState::almoxarifadoUrl()
 }
 
 SidebarMenuState::SidebarMenuState(QObject *parent)
-    : ControladorTela(parent)
+    : ScreenState(parent)
 {
 }
 
@@ -53,7 +53,7 @@ void SidebarMenuState::setFotoUrl(const QString &f)
     Q_EMIT perfilChanged();
 }
 
-void SidebarMenuState::aoTrocarApp()
+void SidebarMenuState::adoptApp()
 {
     m_listener.remove();
     m_doc.reset();
@@ -113,7 +113,7 @@ QCoro::Task<> SidebarMenuState::executarSair()
     if (!s)
         co_return;
     QPointer<SidebarMenuState> self(this);
-    auto verificacao = verificarConexao(*s, true);
+    auto verificacao = checkConnection(*s, true);
     const bool online = co_await verificacao;
     if (!self)
         co_return;
@@ -121,7 +121,7 @@ QCoro::Task<> SidebarMenuState::executarSair()
         Q_EMIT logoutPedido();
         co_return;
     }
-    if (aindaMostrada() && s->mostrarAlertaBloqueioLogout) {
+    if (stillShown() && s->mostrarAlertaBloqueioLogout) {
         auto alerta = s->mostrarAlertaBloqueioLogout();
         co_await alerta;
     }

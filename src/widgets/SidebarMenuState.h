@@ -6,7 +6,7 @@
 // the collaborators' screen and the tool store, which the menus open themselves.
 
 #include "domain/DocumentRepository.h"
-#include "widgets/ControladorTela.h"
+#include "widgets/ScreenState.h"
 
 #include <QCoro/QCoroTask>
 #include <QUrl>
@@ -15,7 +15,7 @@
 
 namespace vindral {
 
-class SidebarMenuState : public ControladorTela
+class SidebarMenuState : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT
@@ -65,7 +65,7 @@ Q_SIGNALS:
     void secaoPedida(int indice);
 
 protected:
-    void aoTrocarApp() override;
+    void adoptApp() override;
 
 private:
     QString fotoDaConta() const;

@@ -34,7 +34,7 @@ Rectangle {
             width: parent.width
             height: Math.max(page.height, box.height + 40)
 
-            SombraRetangular {
+            RectangularShadow {
                 anchors.fill: box
                 radius: AppTheme.radius16
                 blur: 48

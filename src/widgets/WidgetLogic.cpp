@@ -5,17 +5,17 @@
 
 namespace vindral {
 
-bool WidgetLogic::campoObrigatorioFalha(const QString &text, bool password)
+bool WidgetLogic::requiredFieldFails(const QString &text, bool password)
 {
     return !password && text.isEmpty();
 }
 
-bool WidgetLogic::mostraAcao(const QString &label, const QJSValue &callback)
+bool WidgetLogic::showsAction(const QString &label, const QJSValue &callback)
 {
     return !label.isEmpty() && callback.isCallable();
 }
 
-QString WidgetLogic::enderecoImagem(const QVariant &address)
+QString WidgetLogic::imageAddress(const QVariant &address)
 {
     if (!address.isValid() || address.isNull())
         return {};
@@ -23,9 +23,9 @@ QString WidgetLogic::enderecoImagem(const QVariant &address)
     return text.trimmed();
 }
 
-WidgetLogic::ImageState WidgetLogic::estadoImagem(const QVariant &address, int imageStatus)
+WidgetLogic::ImageState WidgetLogic::imageState(const QVariant &address, int imageStatus)
 {
-    if (enderecoImagem(address).isEmpty())
+    if (imageAddress(address).isEmpty())
         return Placeholder;
     // The values of QQuickImageBase::Status.
     switch (imageStatus) {
@@ -38,7 +38,7 @@ WidgetLogic::ImageState WidgetLogic::estadoImagem(const QVariant &address, int i
     }
 }
 
-int WidgetLogic::tamanhoIconePlaceholder(qreal width)
+int WidgetLogic::placeholderIconSize(qreal width)
 {
     return (width <= 0 || width >= 50) ? 30 : 20;
 }

@@ -31,17 +31,17 @@ public:
     Q_INVOKABLE static bool isCallback(const QJSValue &callback) { return callback.isCallable(); }
 
     // NeonTextField's check: an empty field fails, except a password field (checked elsewhere).
-    Q_INVOKABLE static bool campoObrigatorioFalha(const QString &text, bool password);
+    Q_INVOKABLE static bool requiredFieldFails(const QString &text, bool password);
 
     // EstadoVazio's action button: only with both a label and a callback.
-    Q_INVOKABLE static bool mostraAcao(const QString &label, const QJSValue &callback);
+    Q_INVOKABLE static bool showsAction(const QString &label, const QJSValue &callback);
 
     // ImagemSegura: the address as text ("" for an absent one: null, undefined or blank).
-    Q_INVOKABLE static QString enderecoImagem(const QVariant &address);
+    Q_INVOKABLE static QString imageAddress(const QVariant &address);
     // The state for an address and the Image status (Image.Null, Ready, Loading, Error).
-    Q_INVOKABLE static vindral::WidgetLogic::ImageState estadoImagem(const QVariant &address, int imageStatus);
+    Q_INVOKABLE static vindral::WidgetLogic::ImageState imageState(const QVariant &address, int imageStatus);
     // The placeholder's icon: 30 when the width is unknown (0 or less) or at least 50, else 20.
-    Q_INVOKABLE static int tamanhoIconePlaceholder(qreal width);
+    Q_INVOKABLE static int placeholderIconSize(qreal width);
 
     // The flag image of a flag code, 40 pixels wide: from the flag service when one is
     // configured, else the flag shipped with the application ("" for a code it does not ship:

@@ -80,7 +80,7 @@ struct Cadastro
                 co_await semResposta(f.clock);
             }
         });
-        s.uploadFotoEmSegundoPlano = [this](QString arquivo, QString pasta, TipoUpload tipo) -> QCoro::Task<QVariantMap> {
+        s.uploadPhotoInBackground = [this](QString arquivo, QString pasta, TipoUpload tipo) -> QCoro::Task<QVariantMap> {
             envios << pasta + u'|' + arquivo;
             tipos << int(tipo);
             if (uploadFalha)
@@ -89,7 +89,7 @@ struct Cadastro
                                   {QStringLiteral("url_thumb"), QStringLiteral("http://store/thumbs/thumb_nova.jpg")},
                                   {QStringLiteral("size_bytes"), 10}};
         };
-        s.deletarImagemEmSegundoPlano = [this](QString url) -> QCoro::Task<> {
+        s.deleteImageInBackground = [this](QString url) -> QCoro::Task<> {
             apagadas << url;
             co_return;
         };
@@ -811,7 +811,7 @@ private Q_SLOTS:
         k.editar();
         AppServices s = *k.c->services();
         Completion<bool> liberar;
-        s.uploadFotoEmSegundoPlano = [liberar](QString, QString, TipoUpload) -> QCoro::Task<QVariantMap> {
+        s.uploadPhotoInBackground = [liberar](QString, QString, TipoUpload) -> QCoro::Task<QVariantMap> {
             auto espera = liberar.wait();
             co_await espera;
             co_return QVariantMap{{QStringLiteral("url"), QStringLiteral("http://store/unica.jpg")}};
@@ -869,7 +869,7 @@ private Q_SLOTS:
             QCOMPARE(k.c->capaExibida(), QString());
             return;
         }
-        QCOMPARE(perguntas, QList<QUrl>{ControladorTela::confirmationDialogUrl()});
+        QCOMPARE(perguntas, QList<QUrl>{ScreenState::confirmationDialogUrl()});
         if (!confirma) {
             QVERIFY(k.atualizacoes.isEmpty());
             QVERIFY(k.apagadas.isEmpty());

@@ -368,7 +368,7 @@ private Q_SLOTS:
         AppServices servicos = AppServices::fromApp(*g.f.app, &s);
         servicos.pickImages = [](int) -> QCoro::Task<QStringList> { co_return QStringList{"/a.jpg", "/b.jpg"}; };
         servicos.pickImage = [](bool, int) -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("/a.jpg"); };
-        servicos.uploadFotoTipo = [&](QString arquivo, QString pasta, TipoUpload) -> QCoro::Task<QVariantMap> {
+        servicos.uploadPhotoOfKind = [&](QString arquivo, QString pasta, TipoUpload) -> QCoro::Task<QVariantMap> {
             ++chamadas;
             progressos << s.progresso();
             pastas << pasta;

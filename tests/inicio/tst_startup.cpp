@@ -139,7 +139,7 @@ struct Inicio
         d.accessGate = [this](int pageId, AuthUser) { return gate(this, pageId); };
         d.resendVerificationEmail = [this](QString email) { return resend(this, email); };
         d.logout = [this] { return logout(this); };
-        d.textos = []() -> const AppLocalizations & { return ptBR(); };
+        d.catalogue = []() -> const AppLocalizations & { return ptBR(); };
         return d;
     }
 

@@ -28,7 +28,7 @@ using namespace vindral;
 
 namespace {
 
-const AppLocalizations &catalogo(const char *locale)
+const AppLocalizations &catalogue(const char *locale)
 {
     const QStringList partes = QString::fromLatin1(locale).split(u'_');
     return AppLocalizations::lookup(partes[0], partes.value(1));
@@ -149,8 +149,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("mensagem");
         QTest::addColumn<QString>("mostrada");
 
-        const AppLocalizations &pt = catalogo("pt_BR");
-        const AppLocalizations &en = catalogo("en_US");
+        const AppLocalizations &pt = catalogue("pt_BR");
+        const AppLocalizations &en = catalogue("en_US");
         QTest::newRow("internal error wins") << "pt_BR" << "Erro: An internal error has occurred. [ network ]"
                                              << pt.loginErrCreds();
         QTest::newRow("pt user not found") << "pt_BR" << pt.authErrUserNotFound() << pt.loginErrCreds();
@@ -177,7 +177,7 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(QString, mensagem);
         QFETCH(QString, mostrada);
-        QCOMPARE(LoginTelaState::traduzirErro(mensagem, catalogo(qPrintable(locale))), mostrada);
+        QCOMPARE(LoginTelaState::traduzirErro(mensagem, catalogue(qPrintable(locale))), mostrada);
     }
 
     void googleRedirect_data()
@@ -208,7 +208,7 @@ private Q_SLOTS:
         LoginTelaState s;
         s.setApp(fixture.app.get());
         s.setPageId(fixture.app->navigator()->pushNamed(QStringLiteral("/login")));
-        const AppLocalizations &pt = catalogo("pt_BR");
+        const AppLocalizations &pt = catalogue("pt_BR");
 
         s.setEmail(QStringLiteral("ana@example.com"));
         s.loginEmail();
@@ -237,8 +237,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("mostrada");
-        QTest::newRow("pt_BR") << "pt_BR" << catalogo("pt_BR").loginErrCreds();
-        QTest::newRow("en_US") << "en_US" << catalogo("en_US").authErrWrongPass();
+        QTest::newRow("pt_BR") << "pt_BR" << catalogue("pt_BR").loginErrCreds();
+        QTest::newRow("en_US") << "en_US" << catalogue("en_US").authErrWrongPass();
     }
 
     void wrongPasswordByLanguage()
@@ -304,7 +304,7 @@ private Q_SLOTS:
         if (contaExiste) {
             QTRY_VERIFY(!t.fixture.app->dialogs()->isOpen(dialogo));
             QCOMPARE(t.messages().kind(), MessageBarService::Success);
-            QCOMPARE(t.messages().text(), catalogo("pt_BR").loginMsgResent());
+            QCOMPARE(t.messages().text(), catalogue("pt_BR").loginMsgResent());
             const QDir outbox(QDir(t.backend().dataDir()).filePath(QStringLiteral("outbox")));
             QTRY_COMPARE(outbox.entryList({QStringLiteral("*.eml")}).size(), 1);
         } else {
@@ -341,7 +341,7 @@ private Q_SLOTS:
         // The browser never comes back.
         Tela t({{QStringLiteral("google_client_id"), QStringLiteral("client.test")}},
                [](QUrl) -> QCoro::Task<bool> { co_return true; });
-        const AppLocalizations &pt = catalogo("pt_BR");
+        const AppLocalizations &pt = catalogue("pt_BR");
         t.state.loginGoogle();
         QVERIFY(t.state.loading());
         QCOMPARE(t.state.contagem(), 40);

@@ -270,7 +270,7 @@ private Q_SLOTS:
         QCOMPARE(doc.value("progresso").toDouble(), (conclusaoA * 50 + 40 * 50) / 10000);
         QCOMPARE(doc.value("etapas").toList().at(0).toMap().value("concluido").toDouble(), conclusaoA);
         QVERIFY(doc.value("etapas").toList().at(0).toMap().contains("data_ultima_medicao"));
-        QCOMPARE(h.ultimaMensagem(), h.s->catalogo().hubSaveSuccess());
+        QCOMPARE(h.ultimaMensagem(), h.s->catalogue().hubSaveSuccess());
         QVERIFY(h.diarios().isEmpty());
     }
 
@@ -427,13 +427,13 @@ private Q_SLOTS:
         h.s->selecionarSecao(0);
         QCOMPARE(h.s->abaSelecionada(), 1);
         QCOMPARE(h.ultimoTipo(), MessageBarService::Blocked);
-        QCOMPARE(h.ultimaMensagem(), h.s->catalogo().hubBlockSchedule());
+        QCOMPARE(h.ultimaMensagem(), h.s->catalogue().hubBlockSchedule());
         h.s->editarObra();
-        QCOMPARE(h.ultimaMensagem(), h.s->catalogo().hubBlockEditProject());
+        QCOMPARE(h.ultimaMensagem(), h.s->catalogue().hubBlockEditProject());
         h.s->excluirObra();
-        QCOMPARE(h.ultimaMensagem(), h.s->catalogo().hubBlockDeleteProject());
+        QCOMPARE(h.ultimaMensagem(), h.s->catalogue().hubBlockDeleteProject());
         h.s->acessoCliente();
-        QCOMPARE(h.ultimaMensagem(), h.s->catalogo().hubBlockClientConfig());
+        QCOMPARE(h.ultimaMensagem(), h.s->catalogue().hubBlockClientConfig());
         h.s->alterarStatus();
         QCOMPARE(h.dialogo(), QString());
         h.s->alterarConclusao(0, 99);
@@ -525,7 +525,7 @@ private Q_SLOTS:
                 fila << FileStore::parseDownloadUrl(u.toString())->fullPath;
         fila.sort();
         QCOMPARE(fila, (QStringList{"obras/o1/album/a/2.jpg", "obras/o1/capa/1.jpg"}));
-        QCOMPARE(h.ultimaMensagem(), h.s->catalogo().hubDeleteSuccess());
+        QCOMPARE(h.ultimaMensagem(), h.s->catalogue().hubDeleteSuccess());
         QVERIFY(!h.f.app->navigator()->isShown(h.pageId));
     }
 

@@ -66,7 +66,7 @@ struct Pagina
             dialogos, &DialogHost::opened, dialogos,
             [this, dialogos](int id) {
                 for (const DialogHost::Entry &e : dialogos->entries()) {
-                    if (e.id != id || e.source != ControladorTela::confirmationDialogUrl())
+                    if (e.id != id || e.source != ScreenState::confirmationDialogUrl())
                         continue;
                     perguntas << e.properties.value(QStringLiteral("titulo")).toString();
                     dialogos->close(id, confirmar);
@@ -80,7 +80,7 @@ struct Pagina
     {
         c = std::make_unique<PerfilController>();
         AppServices s = AppServices::fromApp(*f.app);
-        s.uploadFoto = [this](QString arquivo, QString pasta) -> QCoro::Task<QVariantMap> {
+        s.uploadPhoto = [this](QString arquivo, QString pasta) -> QCoro::Task<QVariantMap> {
             envios << pasta + u'|' + arquivo;
             if (uploadFalha)
                 throw BackendError(QStringLiteral("unavailable"), QStringLiteral("sem rede"));

@@ -170,7 +170,7 @@ struct Projeto
         AppServices s = AppServices::fromApp(*f.app);
         s.checkConnectivity = [this]() -> QCoro::Task<bool> { co_return online; };
         if (!reais) {
-            s.uploadFotoTipo = [this](QString, QString pasta, TipoUpload) -> QCoro::Task<QVariantMap> {
+            s.uploadPhotoOfKind = [this](QString, QString pasta, TipoUpload) -> QCoro::Task<QVariantMap> {
                 const int i = int(enviados.size());
                 enviados << pasta;
                 const Envio e = i < envios.size() ? envios.at(i) : Envio::Ok;

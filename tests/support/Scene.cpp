@@ -355,7 +355,7 @@ bool Scene::waitImagesLoaded(int timeoutMs) const
         return !findAll([](QQuickItem *i) {
                     // Image.Loading is 2 in every image element of Qt Quick and in the rounded
                     // picture of ImagemSegura.
-                    return (i->inherits("QQuickImageBase") || i->inherits("vindral::ImagemArredondada"))
+                    return (i->inherits("QQuickImageBase") || i->inherits("vindral::RoundedImage"))
                            && i->property("status").toInt() == 2;
                 }).isEmpty();
     };

@@ -66,9 +66,9 @@ QString ObraStatusManager::chaveRotulo(const QString &status)
     return exibicao(status).chave;
 }
 
-QString ObraStatusManager::getLabel(const QString &status, const std::function<QString(const QString &)> &catalogo)
+QString ObraStatusManager::getLabel(const QString &status, const std::function<QString(const QString &)> &catalogue)
 {
-    return catalogo(chaveRotulo(status));
+    return catalogue(chaveRotulo(status));
 }
 
 QColor ObraStatusManager::cor(const QString &status, bool temaEscuro)

@@ -39,7 +39,7 @@ public:
     // statusConcluida, and statusDesconhecido for any other value.
     static QString chaveRotulo(const QString &status);
     // The label of a status, looked up by its key in the current text catalogue.
-    static QString getLabel(const QString &status, const std::function<QString(const QString &chave)> &catalogo);
+    static QString getLabel(const QString &status, const std::function<QString(const QString &chave)> &catalogue);
 
     // Grey (white at 54 % in the dark theme) for "a_iniciar", grey for unknown values; blue, amber and
     // green for the others.

@@ -50,7 +50,7 @@ QVariantMap chip(const QString &texto, const char *cor)
 } // namespace
 
 AlmoxarifadoController::AlmoxarifadoController(QObject *parent)
-    : ControladorTela(parent)
+    : ScreenState(parent)
     , m_ferramentas(new DocumentListModel(this))
     , m_movimentacoes(new DocumentListModel(this))
 {
@@ -62,7 +62,7 @@ AlmoxarifadoController::~AlmoxarifadoController()
     m_subMovimentacoes.remove();
 }
 
-void AlmoxarifadoController::aoTrocarApp()
+void AlmoxarifadoController::adoptApp()
 {
     if (m_iniciado || !services())
         return;
@@ -183,7 +183,7 @@ bool AlmoxarifadoController::rolou(int lista, qreal posicao, qreal extensaoMaxim
 
 QVariantMap AlmoxarifadoController::cartao(const QVariantMap &dados) const
 {
-    const AppLocalizations &l = catalogo();
+    const AppLocalizations &l = catalogue();
     const Ferramenta tool = Ferramenta::fromDocument(QString(), dados);
     const bool lote = tool.lote();
     QVariantList chips;
@@ -229,7 +229,7 @@ QVariantMap AlmoxarifadoController::cartao(const QVariantMap &dados) const
 
 QVariantMap AlmoxarifadoController::detalhes(const QVariantMap &dados) const
 {
-    const AppLocalizations &l = catalogo();
+    const AppLocalizations &l = catalogue();
     const Ferramenta tool = Ferramenta::fromDocument(QString(), dados);
     const bool lote = tool.lote();
     const auto unidades = [&](qint64 n) { return QString::number(n) + QLatin1Char(' ') + l.inventoryUnits(); };
@@ -273,15 +273,15 @@ QVariantMap AlmoxarifadoController::detalhes(const QVariantMap &dados) const
 QString AlmoxarifadoController::nomeAlocacao(const QString &obraId) const
 {
     const auto it = m_nomes.constFind(obraId);
-    return it != m_nomes.cend() && it->has_value() && !(*it)->isEmpty() ? **it : catalogo().moveSiteUnnamed();
+    return it != m_nomes.cend() && it->has_value() && !(*it)->isEmpty() ? **it : catalogue().moveSiteUnnamed();
 }
 
 QString AlmoxarifadoController::nomeLocalizacao(const QString &obraId) const
 {
     const auto it = m_nomes.constFind(obraId);
     if (it == m_nomes.cend() || !it->has_value())
-        return catalogo().inventoryLoadingSite();
-    return (*it)->isEmpty() ? catalogo().moveSiteUnnamed() : **it;
+        return catalogue().inventoryLoadingSite();
+    return (*it)->isEmpty() ? catalogue().moveSiteUnnamed() : **it;
 }
 
 void AlmoxarifadoController::lerNomesObras(const QStringList &ids)
@@ -324,7 +324,7 @@ QString AlmoxarifadoController::formatarData(const QVariant &valor) const
 
 QString AlmoxarifadoController::corStatusMovimento(const QVariant &status) const
 {
-    return AlmoxarifadoRegras::corStatus(status, catalogo());
+    return AlmoxarifadoRegras::corStatus(status, catalogue());
 }
 
 void AlmoxarifadoController::novaFerramenta()
@@ -377,7 +377,7 @@ QCoro::Task<bool> AlmoxarifadoController::executarExclusao(QString id, QString n
     }
     if (!self)
         co_return true;
-    mostrarSucesso(catalogo().deleteToolSuccess());
+    showSuccess(catalogue().deleteToolSuccess());
     co_return true;
 }
 

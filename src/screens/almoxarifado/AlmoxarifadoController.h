@@ -6,7 +6,7 @@
 // the page (new tool, edit, move, delete, details).
 
 #include "domain/DocumentRepository.h"
-#include "widgets/ControladorTela.h"
+#include "widgets/ScreenState.h"
 
 #include <QHash>
 #include <QSet>
@@ -20,7 +20,7 @@ namespace vindral {
 
 class DocumentListModel;
 
-class AlmoxarifadoController : public ControladorTela
+class AlmoxarifadoController : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT
@@ -102,7 +102,7 @@ Q_SIGNALS:
     void nomesChanged();
 
 protected:
-    void aoTrocarApp() override;
+    void adoptApp() override;
 
 private:
     QCoro::Task<> contarFerramentas();

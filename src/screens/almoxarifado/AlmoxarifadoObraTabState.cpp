@@ -31,7 +31,7 @@ bool disponivel(const std::shared_ptr<const AppServices> &s)
 } // namespace
 
 AlmoxarifadoObraTabState::AlmoxarifadoObraTabState(QObject *parent)
-    : ControladorTela(parent)
+    : ScreenState(parent)
     , m_ferramentas(new DocumentListModel(this))
     , m_movimentacoes(new DocumentListModel(this))
 {
@@ -80,7 +80,7 @@ void AlmoxarifadoObraTabState::setAbaSelecionada(int aba)
     Q_EMIT estadoChanged();
 }
 
-void AlmoxarifadoObraTabState::aoTrocarApp()
+void AlmoxarifadoObraTabState::adoptApp()
 {
     if (m_iniciado || !services())
         return;
@@ -255,7 +255,7 @@ bool AlmoxarifadoObraTabState::rolou(int lista, qreal posicao, qreal extensaoMax
 
 QVariantMap AlmoxarifadoObraTabState::cartao(const QVariantMap &dados) const
 {
-    const AppLocalizations &l = catalogo();
+    const AppLocalizations &l = catalogue();
     const Ferramenta tool = Ferramenta::fromDocument(QString(), dados);
     const bool lote = tool.lote();
     QString linha;
@@ -297,7 +297,7 @@ QVariantMap AlmoxarifadoObraTabState::cartao(const QVariantMap &dados) const
 
 QVariantMap AlmoxarifadoObraTabState::detalhes(const QVariantMap &dados) const
 {
-    const AppLocalizations &l = catalogo();
+    const AppLocalizations &l = catalogue();
     const Ferramenta tool = Ferramenta::fromDocument(QString(), dados);
     const bool lote = tool.lote();
     return {
@@ -319,13 +319,13 @@ QString AlmoxarifadoObraTabState::formatarData(const QVariant &valor) const
 
 QString AlmoxarifadoObraTabState::corStatusMovimento(const QVariant &status) const
 {
-    return AlmoxarifadoRegras::corStatus(status, catalogo());
+    return AlmoxarifadoRegras::corStatus(status, catalogue());
 }
 
 void AlmoxarifadoObraTabState::movimentar(const QString &id, const QString &nome)
 {
     if (!m_podeMovimentar) {
-        mostrarErro(catalogo().noPermissionSnackbar());
+        mostrarErro(catalogue().noPermissionSnackbar());
         return;
     }
     if (services() && services()->dialogs)

@@ -7,7 +7,7 @@
 // allocated here), merged in the order of their ids.
 
 #include "domain/DocumentRepository.h"
-#include "widgets/ControladorTela.h"
+#include "widgets/ScreenState.h"
 
 #include <QList>
 #include <QString>
@@ -17,7 +17,7 @@ namespace vindral {
 
 class DocumentListModel;
 
-class AlmoxarifadoObraTabState : public ControladorTela
+class AlmoxarifadoObraTabState : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT
@@ -95,7 +95,7 @@ Q_SIGNALS:
     void estadoChanged();
 
 protected:
-    void aoTrocarApp() override;
+    void adoptApp() override;
 
 private:
     void iniciar();

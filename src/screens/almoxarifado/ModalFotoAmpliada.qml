@@ -30,7 +30,7 @@ Rectangle {
             id: imagem
             width: vista.width
             height: vista.height
-            source: WidgetLogic.enderecoImagem(root.url)
+            source: WidgetLogic.imageAddress(root.url)
             fillMode: Image.PreserveAspectFit
             asynchronous: true
             transformOrigin: Item.TopLeft

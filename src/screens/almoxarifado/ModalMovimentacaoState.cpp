@@ -20,13 +20,13 @@ namespace vindral {
 Q_LOGGING_CATEGORY(lcMovimentacao, "vindral.toolstore.movement")
 
 ModalMovimentacaoState::ModalMovimentacaoState(QObject *parent)
-    : ControladorTela(parent)
+    : ScreenState(parent)
     , m_opcoes(new FieldListModel({QStringLiteral("valor"), QStringLiteral("rotulo")}, this))
     , m_destinosModelo(new FieldListModel({QStringLiteral("id"), QStringLiteral("rotulo")}, this))
 {
 }
 
-void ModalMovimentacaoState::aoTrocarApp()
+void ModalMovimentacaoState::adoptApp()
 {
     if (m_iniciado || !services())
         return;
@@ -70,7 +70,7 @@ void ModalMovimentacaoState::carregarFerramenta(const Ferramenta &tool)
     m_ferramenta = tool;
     m_disponivel = Movimentacao::disponivel(tool, m_obraId);
     m_carregando = false;
-    const QList<Movimentacao::Opcao> lista = AlmoxarifadoRegras::opcoes(&tool, m_obraId, catalogo());
+    const QList<Movimentacao::Opcao> lista = AlmoxarifadoRegras::opcoes(&tool, m_obraId, catalogue());
     QList<DocumentListModel::Documento> linhas;
     for (const Movimentacao::Opcao &o : lista)
         linhas.append({o.valor, {{QStringLiteral("valor"), o.valor}, {QStringLiteral("rotulo"), o.rotulo}}});
@@ -142,7 +142,7 @@ QCoro::Task<> ModalMovimentacaoState::lerDestinos()
             const std::optional<QString> nome = d.has(Obra::Chave::nome) ? std::optional(d.text(Obra::Chave::nome)) : std::nullopt;
             destinos.append({o.id, nome});
             linhas.append({o.id,
-                           {{QStringLiteral("id"), o.id}, {QStringLiteral("rotulo"), nome.value_or(catalogo().moveSiteUnnamed())}}});
+                           {{QStringLiteral("id"), o.id}, {QStringLiteral("rotulo"), nome.value_or(catalogue().moveSiteUnnamed())}}});
         }
     } catch (const std::exception &e) {
         qCWarning(lcMovimentacao).noquote() << "Erro ao buscar obras: " << textoDoErro(e);
@@ -212,7 +212,7 @@ QCoro::Task<bool> ModalMovimentacaoState::executarSalvar()
     const std::shared_ptr<const AppServices> s = services();
     if (!s || m_salvando)
         co_return false;
-    const AppLocalizations &l = catalogo();
+    const AppLocalizations &l = catalogue();
     if (mostraResponsavel() && m_responsavel.isEmpty()) {
         m_erroResponsavel = l.moveResponsibleRequired();
         Q_EMIT camposChanged();
@@ -222,7 +222,7 @@ QCoro::Task<bool> ModalMovimentacaoState::executarSalvar()
     if (m_acao.isEmpty())
         co_return false;
     if (m_acao == Movimentacao::EnviarObra && m_destinoId.isEmpty()) {
-        if (aindaMostrada() && s->messages)
+        if (stillShown() && s->messages)
             s->messages->showWarning(l.moveErrSelectSite());
         co_return false;
     }
@@ -257,7 +257,7 @@ QCoro::Task<bool> ModalMovimentacaoState::executarSalvar()
         if (!foto.isEmpty()) {
             QVariantMap envio;
             try {
-                auto upload = step(s->uploadFotoTipo(foto, QStringLiteral("almoxarifado/%1/cautelas").arg(owner), TipoUpload::feed));
+                auto upload = step(s->uploadPhotoOfKind(foto, QStringLiteral("almoxarifado/%1/cautelas").arg(owner), TipoUpload::feed));
                 envio = co_await upload;
             } catch (const OperationEnded &) {
                 throw;
@@ -285,7 +285,7 @@ QCoro::Task<bool> ModalMovimentacaoState::executarSalvar()
         carregar();
     }
     if (gravado) {
-        mostrarSucesso(l.moveSuccessMessage());
+        showSuccess(l.moveSuccessMessage());
         Q_EMIT fechar();
     }
     co_return gravado;

@@ -7,7 +7,7 @@
 // tool again and writes the log and the tool together).
 
 #include "domain/almoxarifado/Ferramenta.h"
-#include "widgets/ControladorTela.h"
+#include "widgets/ScreenState.h"
 
 #include <QList>
 #include <QString>
@@ -19,7 +19,7 @@ namespace vindral {
 
 class FieldListModel;
 
-class ModalMovimentacaoState : public ControladorTela
+class ModalMovimentacaoState : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT
@@ -104,7 +104,7 @@ Q_SIGNALS:
     void fechar();
 
 protected:
-    void aoTrocarApp() override;
+    void adoptApp() override;
 
 private:
     QCoro::Task<> carregar();

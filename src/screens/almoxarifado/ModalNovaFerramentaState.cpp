@@ -15,15 +15,15 @@ namespace vindral {
 Q_LOGGING_CATEGORY(lcNovaFerramenta, "vindral.toolstore.form")
 
 ModalNovaFerramentaState::ModalNovaFerramentaState(QObject *parent)
-    : ControladorTela(parent)
+    : ScreenState(parent)
 {
 }
 
-void ModalNovaFerramentaState::aoTrocarApp()
+void ModalNovaFerramentaState::adoptApp()
 {
     // A new tool is stored with the available text of its creator's language.
     if (m_dados.isEmpty())
-        m_status = catalogo().toolStatusAvailable();
+        m_status = catalogue().toolStatusAvailable();
 }
 
 void ModalNovaFerramentaState::setFerramentaId(const QString &id)
@@ -117,7 +117,7 @@ QCoro::Task<bool> ModalNovaFerramentaState::executarSalvar()
         if (!m_fotoLocal.isEmpty()) {
             // A failed upload saves the tool without the new photo.
             try {
-                auto envio = step(s->uploadFotoTipo(m_fotoLocal, QStringLiteral("almoxarifado/") + user->uid, TipoUpload::perfil));
+                auto envio = step(s->uploadPhotoOfKind(m_fotoLocal, QStringLiteral("almoxarifado/") + user->uid, TipoUpload::perfil));
                 foto = (co_await envio).value(QStringLiteral("url_original")).toString();
             } catch (const OperationEnded &) {
                 throw;
@@ -138,7 +138,7 @@ QCoro::Task<bool> ModalNovaFerramentaState::executarSalvar()
     });
     co_await operacao;
     if (gravado) {
-        mostrarSucesso(catalogo().saveSuccess());
+        showSuccess(catalogue().saveSuccess());
         Q_EMIT fechar();
     }
     co_return gravado;

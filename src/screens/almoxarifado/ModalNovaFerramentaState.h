@@ -7,7 +7,7 @@
 // movement made while the form was open.
 
 #include "domain/almoxarifado/Ferramenta.h"
-#include "widgets/ControladorTela.h"
+#include "widgets/ScreenState.h"
 
 #include <QString>
 #include <QUrl>
@@ -15,7 +15,7 @@
 
 namespace vindral {
 
-class ModalNovaFerramentaState : public ControladorTela
+class ModalNovaFerramentaState : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT
@@ -70,7 +70,7 @@ Q_SIGNALS:
     void fechar();
 
 protected:
-    void aoTrocarApp() override;
+    void adoptApp() override;
 
 private:
     void setSalvando(bool v);

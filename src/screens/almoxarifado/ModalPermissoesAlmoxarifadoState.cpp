@@ -18,7 +18,7 @@ namespace vindral {
 Q_LOGGING_CATEGORY(lcPermissoes, "vindral.hub.toolstore.permissions")
 
 ModalPermissoesAlmoxarifadoState::ModalPermissoesAlmoxarifadoState(QObject *parent)
-    : ControladorTela(parent)
+    : ScreenState(parent)
     , m_membros(new FieldListModel(
           {QStringLiteral("uid"), QStringLiteral("nome"), QStringLiteral("funcao"), QStringLiteral("permitido")}, this))
 {
@@ -35,7 +35,7 @@ void ModalPermissoesAlmoxarifadoState::setObraId(const QString &id)
     Q_EMIT estadoChanged();
 }
 
-void ModalPermissoesAlmoxarifadoState::aoTrocarApp()
+void ModalPermissoesAlmoxarifadoState::adoptApp()
 {
     const std::shared_ptr<const AppServices> s = services();
     if (m_iniciado || !s || !s->data || !s->data->available() || m_obraId.isEmpty())
@@ -62,7 +62,7 @@ bool ModalPermissoesAlmoxarifadoState::ehCliente(const QVariantMap &grant)
 
 void ModalPermissoesAlmoxarifadoState::aplicarMembros(const QList<StoredDocument> &grants)
 {
-    const AppLocalizations &l = catalogo();
+    const AppLocalizations &l = catalogue();
     QList<DocumentListModel::Documento> membros;
     for (const StoredDocument &grant : grants) {
         const QString &uid = grant.id;
@@ -106,7 +106,7 @@ QCoro::Task<bool> ModalPermissoesAlmoxarifadoState::executarAlternar(QString uid
     } catch (const std::exception &e) {
         qCWarning(lcPermissoes).noquote() << "🛡️ [PERMISSÕES] Erro ao atualizar permissão: " << textoDoErro(e);
         if (self) {
-            mostrarErro(textoErroGeral(e));
+            mostrarErro(generalErrorText(e));
             // The switch shows the stored value again.
             Q_EMIT estadoChanged();
         }

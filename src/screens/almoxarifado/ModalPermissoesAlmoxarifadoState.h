@@ -4,7 +4,7 @@
 // merges the negated value of `permissao_almoxarifado` into that member's grant.
 
 #include "domain/DocumentRepository.h"
-#include "widgets/ControladorTela.h"
+#include "widgets/ScreenState.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -13,7 +13,7 @@ namespace vindral {
 
 class FieldListModel;
 
-class ModalPermissoesAlmoxarifadoState : public ControladorTela
+class ModalPermissoesAlmoxarifadoState : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT
@@ -43,7 +43,7 @@ Q_SIGNALS:
     void estadoChanged();
 
 protected:
-    void aoTrocarApp() override;
+    void adoptApp() override;
 
 private:
     QString m_obraId;

@@ -8,7 +8,7 @@
 namespace vindral {
 
 AreaClienteHomeState::AreaClienteHomeState(QObject *parent)
-    : ControladorTela(parent)
+    : ScreenState(parent)
 {
 }
 

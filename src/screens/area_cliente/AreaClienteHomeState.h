@@ -3,7 +3,7 @@
 // when the project id arrives, and the page shown of the four the home keeps (feed, finance,
 // daily reports, schedule).
 
-#include "widgets/ControladorTela.h"
+#include "widgets/ScreenState.h"
 
 #include <QString>
 
@@ -11,7 +11,7 @@ namespace vindral {
 
 class ClienteController;
 
-class AreaClienteHomeState : public ControladorTela
+class AreaClienteHomeState : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT

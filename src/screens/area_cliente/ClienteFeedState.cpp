@@ -18,7 +18,7 @@ namespace vindral {
 Q_LOGGING_CATEGORY(lcClienteFeed, "vindral.client.feed")
 
 ClienteFeedState::ClienteFeedState(QObject *parent)
-    : ControladorTela(parent)
+    : ScreenState(parent)
     , m_posts(new DocumentListModel(this))
 {
 }
@@ -37,7 +37,7 @@ void ClienteFeedState::setObraId(const QString &id)
     getFeedStream(m_limite);
 }
 
-void ClienteFeedState::aoTrocarApp()
+void ClienteFeedState::adoptApp()
 {
     getFeedStream(m_limite);
 }
@@ -56,7 +56,7 @@ void ClienteFeedState::getFeedStream(int limite)
                 return;
             const QDateTime agora = self->services() && self->services()->clock ? self->services()->clock->now()
                                                                                 : QDateTime::currentDateTimeUtc();
-            const QLocale locale(self->catalogo().localeName());
+            const QLocale locale(self->catalogue().localeName());
             QList<DocumentListModel::Documento> linhas;
             linhas.reserve(fotos.size());
             for (const FotoAlbum &f : fotos) {

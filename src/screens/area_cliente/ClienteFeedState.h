@@ -4,13 +4,13 @@
 // post card with its readers' fallbacks.
 
 #include "domain/DocumentRepository.h"
-#include "widgets/ControladorTela.h"
+#include "widgets/ScreenState.h"
 
 namespace vindral {
 
 class DocumentListModel;
 
-class ClienteFeedState : public ControladorTela
+class ClienteFeedState : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT
@@ -42,7 +42,7 @@ Q_SIGNALS:
     void postsChanged();
 
 protected:
-    void aoTrocarApp() override;
+    void adoptApp() override;
 
 private:
     void getFeedStream(int limite);

@@ -27,7 +27,7 @@ QUrl ClienteNotificacoesState::painelUrl()
 }
 
 ClienteNotificacoesState::ClienteNotificacoesState(QObject *parent)
-    : ControladorTela(parent)
+    : ScreenState(parent)
     , m_modelo(new DocumentListModel(this))
 {
 }
@@ -38,7 +38,7 @@ ClienteNotificacoesState::~ClienteNotificacoesState()
         l.remove();
 }
 
-void ClienteNotificacoesState::aoTrocarApp()
+void ClienteNotificacoesState::adoptApp()
 {
     ouvir();
 }
@@ -142,7 +142,7 @@ QCoro::Task<bool> ClienteNotificacoesState::executarDownload(QString colecao, QS
                 qCWarning(lcClienteNotificacoes).noquote() << "Erro ao marcar o download: " + textoDoErro(e);
             }
             if (self)
-                mostrarErro(catalogo().filesErrOpenLink());
+                mostrarErro(catalogue().filesErrOpenLink());
         }
     }
     co_return aberto;

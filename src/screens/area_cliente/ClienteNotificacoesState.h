@@ -7,7 +7,7 @@
 
 #include "domain/DocumentRepository.h"
 #include "domain/notificacoes/Notificacao.h"
-#include "widgets/ControladorTela.h"
+#include "widgets/ScreenState.h"
 
 #include <QHash>
 #include <QStringList>
@@ -17,7 +17,7 @@ namespace vindral {
 
 class DocumentListModel;
 
-class ClienteNotificacoesState : public ControladorTela
+class ClienteNotificacoesState : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT
@@ -47,7 +47,7 @@ Q_SIGNALS:
     void notificacoesChanged();
 
 protected:
-    void aoTrocarApp() override;
+    void adoptApp() override;
 
 private:
     void ouvir();

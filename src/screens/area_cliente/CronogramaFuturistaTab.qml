@@ -47,12 +47,12 @@ Item {
         property string legenda: ""
         property string dica: ""
         spacing: AppTheme.space8
-        AnelProgresso {
+        ProgressRing {
             id: anel
             Layout.alignment: Qt.AlignHCenter
-            valor: medidor.valor
-            cor: medidor.cor
-            trilha: root.dark ? AppTheme.alpha(root.colors.white, 0.05) : AppTheme.alpha(root.colors.grey, 0.1)
+            value: medidor.valor
+            color: medidor.cor
+            trackColor: root.dark ? AppTheme.alpha(root.colors.white, 0.05) : AppTheme.alpha(root.colors.grey, 0.1)
             Label {
                 anchors.centerIn: parent
                 text: medidor.valorTexto
@@ -285,13 +285,13 @@ Item {
                 RowLayout {
                     width: parent.width
                     spacing: AppTheme.space20
-                    AnelProgresso {
+                    ProgressRing {
                         id: anelResumo
                         objectName: "anelResumo"
-                        tamanho: 70
-                        valor: controller.progressoFisico
-                        cor: root.destaque
-                        trilha: root.dark ? AppTheme.alpha(root.colors.white, 0.05) : AppTheme.alpha(root.colors.grey, 0.1)
+                        size: 70
+                        value: controller.progressoFisico
+                        color: root.destaque
+                        trackColor: root.dark ? AppTheme.alpha(root.colors.white, 0.05) : AppTheme.alpha(root.colors.grey, 0.1)
                         Accessible.role: Accessible.Button
                         Accessible.name: L10n.t.clientSchedulePhysicalProgress
                         Label {

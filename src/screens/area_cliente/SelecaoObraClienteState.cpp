@@ -14,7 +14,7 @@
 namespace vindral {
 
 SelecaoObraClienteState::SelecaoObraClienteState(QObject *parent)
-    : ControladorTela(parent)
+    : ScreenState(parent)
 {
 }
 
@@ -68,7 +68,7 @@ QCoro::Task<> SelecaoObraClienteState::carregar()
         QVariantList lidas;
         for (const StoredDocument &d : docs)
             lidas.append(QVariantMap{{QStringLiteral("id"), d.id}, {QStringLiteral("dados"), d.data}});
-        m_obras = obrasDoCliente(lidas, user->uid, email, catalogo().clientProjectNoName());
+        m_obras = obrasDoCliente(lidas, user->uid, email, catalogue().clientProjectNoName());
         Q_EMIT obrasChanged();
     });
     co_await operacao;

@@ -2,13 +2,13 @@
 // The client's project choice: the projects shared with the signed-in address where the user is
 // the client, each opening the client home for that project.
 
-#include "widgets/ControladorTela.h"
+#include "widgets/ScreenState.h"
 
 #include <QVariantList>
 
 namespace vindral {
 
-class SelecaoObraClienteState : public ControladorTela
+class SelecaoObraClienteState : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT

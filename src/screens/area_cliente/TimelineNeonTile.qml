@@ -84,7 +84,7 @@ AbstractButton {
             }
             // The glow of the stage in progress, in the dark theme: solid for its first pixels, as
             // bright as a glow of the node's outline.
-            SombraRetangular {
+            RectangularShadow {
                 anchors.fill: no
                 visible: root.isEmAndamento && root.dark
                 radius: no.radius

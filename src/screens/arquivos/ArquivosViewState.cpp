@@ -64,10 +64,10 @@ QUrl ArquivosViewState::excluirPastaUrl() { return moduleUrl(u"screens/arquivos/
 QUrl ArquivosViewState::alertaUrl() { return moduleUrl(u"screens/arquivos/ModalAlertaPasta.qml"); }
 
 ArquivosViewState::ArquivosViewState(QObject *parent)
-    : ControladorTela(parent)
+    : ScreenState(parent)
     , m_pastas(pastasFixas())
 {
-    connect(this, &ControladorTela::catalogoChanged, this, [this] { agrupar(); });
+    connect(this, &ScreenState::catalogueChanged, this, [this] { agrupar(); });
 }
 
 ArquivosViewState::~ArquivosViewState()
@@ -110,7 +110,7 @@ void ArquivosViewState::buscar(const QString &texto)
     agrupar();
 }
 
-void ArquivosViewState::aoTrocarApp()
+void ArquivosViewState::adoptApp()
 {
     iniciar();
 }
@@ -215,7 +215,7 @@ void ArquivosViewState::agrupar()
 
 void ArquivosViewState::barra(int tipo, const QString &texto, int duracaoMs) const
 {
-    if (!services() || !services()->messages || !aindaMostrada())
+    if (!services() || !services()->messages || !stillShown())
         return;
     const bool escuro = app() && app()->theme() && app()->theme()->isDark();
     MessageBarService &m = *services()->messages;
@@ -324,7 +324,7 @@ QCoro::Task<> ArquivosViewState::renomearPasta(QString pasta)
     if (!s || m_isEquipe)
         co_return;
     if (pastasFixas().contains(pasta)) {
-        barra(Aviso, catalogo().filesErrRenameSystemFolder());
+        barra(Aviso, catalogue().filesErrRenameSystemFolder());
         co_return;
     }
     const QPointer<ArquivosViewState> self(this);
@@ -341,7 +341,7 @@ QCoro::Task<> ArquivosViewState::renomearPasta(QString pasta)
         // old name (which would bring it back as a discovered folder).
         auto salvar = salvarPastasNoBanco();
         agrupar();
-        barra(Primaria, catalogo().filesRenameFolderSnack());
+        barra(Primaria, catalogue().filesRenameFolderSnack());
         co_await salvar;
         const ArquivosRepository arquivos(s->data);
         auto retag = arquivos.renomearPasta(m_obraId, pasta, novo);
@@ -356,10 +356,10 @@ QCoro::Task<> ArquivosViewState::renomearPasta(QString pasta)
             m_pastas.removeAll(pasta);
             agrupar();
         }
-        barra(Sucesso, catalogo().filesSuccessRenameFolder());
+        barra(Sucesso, catalogue().filesSuccessRenameFolder());
     } catch (const std::exception &e) {
         if (self)
-            barra(Erro, catalogo().commonErrorMessage(textoDoErro(e)));
+            barra(Erro, catalogue().commonErrorMessage(textoDoErro(e)));
     }
 }
 
@@ -369,12 +369,12 @@ QCoro::Task<> ArquivosViewState::confirmarExclusaoPasta(QString pasta, int quant
     if (!s || m_isEquipe)
         co_return;
     if (pastasFixas().contains(pasta)) {
-        barra(Aviso, catalogo().filesErrDeleteSystemFolder());
+        barra(Aviso, catalogue().filesErrDeleteSystemFolder());
         co_return;
     }
     if (quantidade > 0) {
-        auto alerta = s->dialogs->open(alertaUrl(), {{QStringLiteral("titulo"), catalogo().filesErrDeleteNotEmptyTitle()},
-                                                     {QStringLiteral("mensagem"), catalogo().filesErrDeleteNotEmptyDesc(pasta, quantidade)}});
+        auto alerta = s->dialogs->open(alertaUrl(), {{QStringLiteral("titulo"), catalogue().filesErrDeleteNotEmptyTitle()},
+                                                     {QStringLiteral("mensagem"), catalogue().filesErrDeleteNotEmptyDesc(pasta, quantidade)}});
         co_await alerta;
         co_return;
     }
@@ -397,11 +397,11 @@ QCoro::Task<> ArquivosViewState::processarExclusaoPasta(QString pasta)
         auto escrita = arquivos.removerPasta(m_obraId, pasta);
         co_await escrita;
         if (self)
-            barra(Sucesso, catalogo().filesSuccessDeleteFolder());
+            barra(Sucesso, catalogue().filesSuccessDeleteFolder());
     } catch (const std::exception &e) {
         if (!self)
             co_return;
-        barra(Erro, catalogo().galleryDeleteError(textoDoErro(e)));
+        barra(Erro, catalogue().galleryDeleteError(textoDoErro(e)));
         m_pastas.append(pasta);
         agrupar();
     }
@@ -434,7 +434,7 @@ QCoro::Task<> ArquivosViewState::fazerUpload()
         filtro << QStringLiteral("*.") + e;
     auto escolha = app()->device().filePicker->pickFiles({filtro.join(QLatin1Char(' '))}, true);
     const QStringList arquivos = co_await escolha;
-    if (!self || arquivos.isEmpty() || !aindaMostrada())
+    if (!self || arquivos.isEmpty() || !stillShown())
         co_return;
     auto categoria = mostrarDialogCategoria();
     const QString pasta = co_await categoria;
@@ -449,10 +449,10 @@ QCoro::Task<> ArquivosViewState::fazerUpload()
     bool falhou = false;
     static const QMimeDatabase mimes;
     for (const QString &arquivo : arquivos) {
-        if (!self || !aindaMostrada())
+        if (!self || !stillShown())
             co_return;
         try {
-            m_status = catalogo().filesUploadProgress(k + 1, n);
+            m_status = catalogue().filesUploadProgress(k + 1, n);
             Q_EMIT uploadChanged();
             const QFileInfo info(arquivo);
             const QString nome = info.fileName();
@@ -476,15 +476,15 @@ QCoro::Task<> ArquivosViewState::fazerUpload()
         } catch (const std::exception &e) {
             if (!self)
                 co_return;
-            barra(Erro, catalogo().filesUploadError(textoDoErro(e)));
+            barra(Erro, catalogue().filesUploadError(textoDoErro(e)));
             falhou = true;
             break;
         }
     }
     if (!self)
         co_return;
-    if (!falhou && aindaMostrada())
-        barra(Sucesso, catalogo().filesUploadSuccess());
+    if (!falhou && stillShown())
+        barra(Sucesso, catalogue().filesUploadSuccess());
     m_enviando = false;
     m_status.clear();
     Q_EMIT uploadChanged();
@@ -549,26 +549,26 @@ QCoro::Task<> ArquivosViewState::abrirArquivo(QString armazenado, QString url)
     try {
         copia = caminhoCopia(pathBase(), armazenado);
     } catch (const std::exception &) {
-        barra(Aviso, QStringLiteral("⚠️ ") + catalogo().filesErrOpenApp());
+        barra(Aviso, QStringLiteral("⚠️ ") + catalogue().filesErrOpenApp());
         co_return;
     }
     if (!copia.isEmpty() && QFileInfo(copia).isFile()) {
         auto abertura = launcher->open(QUrl::fromLocalFile(copia));
         const bool aberto = co_await abertura;
         if (self && !aberto)
-            barra(Aviso, QStringLiteral("⚠️ ") + catalogo().filesErrOpenApp());
+            barra(Aviso, QStringLiteral("⚠️ ") + catalogue().filesErrOpenApp());
         co_return;
     }
     auto abertura = launcher->open(QUrl(url));
     const bool aberto = co_await abertura;
     if (self && !aberto)
-        barra(Neutra, catalogo().filesErrOpenLink());
+        barra(Neutra, catalogue().filesErrOpenLink());
 }
 
 QCoro::Task<> ArquivosViewState::baixarParaOffline(QString armazenado, QString url)
 {
     const QPointer<ArquivosViewState> self(this);
-    barra(Neutra, catalogo().filesSnackDownloading(), 2000);
+    barra(Neutra, catalogue().filesSnackDownloading(), 2000);
     QString copia;
     QString parcial;
     try {
@@ -612,14 +612,14 @@ QCoro::Task<> ArquivosViewState::baixarParaOffline(QString armazenado, QString u
         if (!parcial.isEmpty())
             QFile::remove(parcial);
         if (self)
-            barra(Erro, catalogo().filesErrDownload(textoDoErro(e)));
+            barra(Erro, catalogue().filesErrDownload(textoDoErro(e)));
         co_return;
     }
     if (!self)
         co_return;
     m_locais.insert(armazenado);
     agrupar();
-    barra(Sucesso, catalogo().filesSnackDownloaded());
+    barra(Sucesso, catalogue().filesSnackDownloaded());
 }
 
 QCoro::Task<> ArquivosViewState::moverArquivo(QString id, QString nome)
@@ -638,7 +638,7 @@ QCoro::Task<> ArquivosViewState::moverArquivo(QString id, QString nome)
         auto escrita = arquivos.mover(m_obraId, id, pasta);
         co_await escrita;
         if (self)
-            barra(Neutra, catalogo().filesSuccessMoveFile(pasta));
+            barra(Neutra, catalogue().filesSuccessMoveFile(pasta));
     } catch (const std::exception &e) {
         qCWarning(lcArquivos).noquote() << "Erro ao mover arquivo: " + textoDoErro(e);
     }
@@ -649,7 +649,7 @@ QCoro::Task<bool> ArquivosViewState::confirmarExclusaoArquivo(QString id, QStrin
     if (m_isEquipe)
         co_return false;
     const QPointer<ArquivosViewState> self(this);
-    auto pergunta = askToConfirm(catalogo().filesDeleteFileTitle(), catalogo().filesDeleteFileDesc(nome));
+    auto pergunta = askToConfirm(catalogue().filesDeleteFileTitle(), catalogue().filesDeleteFileDesc(nome));
     const bool confirmado = co_await pergunta;
     if (!self || !confirmado)
         co_return false;
@@ -684,10 +684,10 @@ QCoro::Task<> ArquivosViewState::deletarArquivo(QString id, QString url, QString
             m_locais.remove(armazenado);
             agrupar();
         }
-        barra(Sucesso, catalogo().filesDeleteSuccess());
+        barra(Sucesso, catalogue().filesDeleteSuccess());
     } catch (const std::exception &e) {
         if (self)
-            barra(Erro, catalogo().filesErrDeleteFile(textoDoErro(e)));
+            barra(Erro, catalogue().filesErrDeleteFile(textoDoErro(e)));
     }
 }
 

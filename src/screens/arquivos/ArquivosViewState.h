@@ -9,7 +9,7 @@
 
 #include "domain/DocumentRepository.h"
 #include "domain/arquivos/ArquivoObra.h"
-#include "widgets/ControladorTela.h"
+#include "widgets/ScreenState.h"
 
 #include <QSet>
 #include <QStringList>
@@ -18,7 +18,7 @@
 
 namespace vindral {
 
-class ArquivosViewState : public ControladorTela
+class ArquivosViewState : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT
@@ -123,7 +123,7 @@ Q_SIGNALS:
     void uploadChanged();
 
 protected:
-    void aoTrocarApp() override;
+    void adoptApp() override;
 
 private:
     void iniciar();

@@ -157,7 +157,7 @@ QCoro::Task<> enviarCapaEmSegundoPlano(std::shared_ptr<const AppServices> s, QPo
         mensagens->show(MessageBarService::Progress, textoEnviando, CadastroObraController::DuracaoAvisoUploadMs);
     try {
         auto envio = withTimeout(*s->clock,
-                                 s->uploadFotoEmSegundoPlano(arquivo, Obra::pastaCapa(obraId), TipoUpload::capaObra),
+                                 s->uploadPhotoInBackground(arquivo, Obra::pastaCapa(obraId), TipoUpload::capaObra),
                                  CadastroObraController::LimiteUploadCapaMs);
         const std::optional<QVariantMap> resultado = co_await envio;
         if (!resultado)
@@ -177,7 +177,7 @@ QCoro::Task<> enviarCapaEmSegundoPlano(std::shared_ptr<const AppServices> s, QPo
     }
     if (!anterior.isEmpty()) {
         try {
-            auto exclusao = s->deletarImagemEmSegundoPlano(anterior);
+            auto exclusao = s->deleteImageInBackground(anterior);
             co_await exclusao;
         } catch (const std::exception &e) {
             qCDebug(lcCadastroObra).noquote() << "previous cover not deleted:" << textoDoErro(e);
@@ -195,7 +195,7 @@ const QDate CadastroObraController::PrimeiraDataSelecionavel(2020, 1, 1);
 const QDate CadastroObraController::UltimaDataSelecionavel(2030, 1, 1);
 
 CadastroObraController::CadastroObraController(QObject *parent)
-    : ControladorTela(parent)
+    : ScreenState(parent)
     , m_nome(new TextFieldState(this))
     , m_cliente(new TextFieldState(this))
     , m_valor(new TextFieldState(this))
@@ -210,7 +210,7 @@ CadastroObraController::CadastroObraController(QObject *parent)
     , m_modeloOpcoesStatus(new FieldListModel({QStringLiteral("valor"), QStringLiteral("rotulo")}, this))
 {
     // Labels follow the interface language; the lists follow the form.
-    connect(this, &ControladorTela::catalogoChanged, this, &CadastroObraController::formularioChanged);
+    connect(this, &ScreenState::catalogueChanged, this, &CadastroObraController::formularioChanged);
     connect(this, &CadastroObraController::formularioChanged, this, &CadastroObraController::atualizarListas);
     atualizarListas();
     // A field's error goes once the field changes.
@@ -289,7 +289,7 @@ QString CadastroObraController::rotuloEscopo(const QString &chave, const AppLoca
 
 QVariantList CadastroObraController::escopo() const
 {
-    const AppLocalizations &l = catalogo();
+    const AppLocalizations &l = catalogue();
     const QLocale locale(l.localeName());
     QVariantList categorias;
     for (const auto &[categoria, itens] : m_opcoesEscopo) {
@@ -310,7 +310,7 @@ QVariantList CadastroObraController::escopo() const
 
 QVariantList CadastroObraController::opcoesStatus() const
 {
-    const AppLocalizations &l = catalogo();
+    const AppLocalizations &l = catalogue();
     const auto texto = [&l](const QString &chave) {
         const int indice = AppLocalizations::keyIndex(chave);
         return indice < 0 ? QString() : l.keyText(indice);
@@ -346,7 +346,7 @@ void CadastroObraController::atualizarListas()
 
 QString CadastroObraController::simboloMoeda() const
 {
-    return CurrencyHelper::getSymbol(catalogo().localeName());
+    return CurrencyHelper::getSymbol(catalogue().localeName());
 }
 
 // ---- the form ----
@@ -724,7 +724,7 @@ QCoro::Task<> CadastroObraController::reescalarEtapasArmazenadas(QString obraId,
 
 QCoro::Task<CadastroObraController::ResultadoSalvar> CadastroObraController::salvarObra()
 {
-    const AppLocalizations &l = catalogo();
+    const AppLocalizations &l = catalogue();
     if (!m_erros.isEmpty()) {
         m_erros.clear();
         notificar();
@@ -801,7 +801,7 @@ QCoro::Task<CadastroObraController::ResultadoSalvar> CadastroObraController::sal
         if (!self)
             throw OperationEnded{};
 
-        if (!m_imagemCapaArquivo.isEmpty() && aindaMostrada()) {
+        if (!m_imagemCapaArquivo.isEmpty() && stillShown()) {
             enviarCapaEmSegundoPlano(s, QPointer<MessageBarService>(s->messages), id, m_imagemCapaArquivo,
                                      m_imagemCapaAnterior, l.createProjectPhotoUploading(), l.createProjectPhotoSuccess());
         }
@@ -829,14 +829,14 @@ QCoro::Task<> CadastroObraController::executarSalvar()
         resultado = co_await salvamento;
     } catch (const ErroCadastro &e) {
         if (self)
-            mostrarErro(catalogo().commonErrorMessage(e.mensagem()));
+            mostrarErro(catalogue().commonErrorMessage(e.mensagem()));
         co_return;
     } catch (const OperationEnded &) {
         co_return;
     }
-    if (!self || !aindaMostrada())
+    if (!self || !stillShown())
         co_return;
-    mostrarSucesso(catalogo().createProjectSuccess());
+    showSuccess(catalogue().createProjectSuccess());
     Navigator *navigator = services()->navigator;
     if (!navigator)
         co_return;
@@ -873,14 +873,14 @@ QCoro::Task<> CadastroObraController::removerImagemCapa()
     }
     // A stored cover goes at once, with its image: ask first.
     QPointer<CadastroObraController> self(this);
-    auto pergunta = askToConfirm(catalogo().formCoverRemoveTitle(), catalogo().formCoverRemoveDesc(),
-                                 catalogo().profileBtnRemove());
+    auto pergunta = askToConfirm(catalogue().formCoverRemoveTitle(), catalogue().formCoverRemoveDesc(),
+                                 catalogue().profileBtnRemove());
     const bool confirmado = co_await pergunta;
     if (!self || !confirmado || m_isLoading || m_imagemCapaAnterior.isEmpty())
         co_return;
     std::shared_ptr<const AppServices> s = services();
     setLoading(true);
-    auto verificacao = verificarConexao(*s);
+    auto verificacao = checkConnection(*s);
     const bool online = co_await verificacao;
     if (!self)
         co_return;
@@ -898,7 +898,7 @@ QCoro::Task<> CadastroObraController::removerImagemCapa()
     }
     if (removida && online) {
         try {
-            auto exclusao = s->deletarImagemEmSegundoPlano(anterior);
+            auto exclusao = s->deleteImageInBackground(anterior);
             co_await exclusao;
         } catch (const std::exception &e) {
             qCDebug(lcCadastroObra).noquote() << "cover image not deleted:" << textoDoErro(e);
@@ -914,18 +914,18 @@ QCoro::Task<> CadastroObraController::removerImagemCapa()
 
 QCoro::Task<> CadastroObraController::executarEscolhaCapa()
 {
-    if (!app() || !aindaMostrada())
+    if (!app() || !stillShown())
         co_return;
     QPointer<CadastroObraController> self(this);
     try {
         auto escolha = app()->device().filePicker->pickImage(FilePicker::ImageSource::Gallery, 0, 90);
         const std::optional<QString> arquivo = co_await escolha;
-        if (!self || !arquivo || !aindaMostrada())
+        if (!self || !arquivo || !stillShown())
             co_return;
         setImagemCapa(*arquivo);
     } catch (const std::exception &e) {
         if (self)
-            mostrarErro(catalogo().commonErrorMessage(textoDoErro(e)));
+            mostrarErro(catalogue().commonErrorMessage(textoDoErro(e)));
     }
 }
 
@@ -993,7 +993,7 @@ void CadastroObraController::abrirItemCustomizado(const QString &categoria)
     dialogs->open(moduleUrl(u"screens/cadastro_obra/widgets/ModalItemEscopo.qml"),
                   {{QStringLiteral("cadastro"), QVariant::fromValue<QObject *>(this)},
                    {QStringLiteral("categoria"), categoria},
-                   {QStringLiteral("titulo"), catalogo().modalScopeTitle(rotuloEscopo(categoria, catalogo()))}});
+                   {QStringLiteral("titulo"), catalogue().modalScopeTitle(rotuloEscopo(categoria, catalogue()))}});
 }
 
 bool CadastroObraController::confirmarItemCustomizado(const QString &categoria, const QString &texto)
@@ -1006,7 +1006,7 @@ bool CadastroObraController::confirmarItemCustomizado(const QString &categoria, 
 
 void CadastroObraController::voltar()
 {
-    if (services() && services()->navigator && aindaMostrada())
+    if (services() && services()->navigator && stillShown())
         services()->navigator->pop();
 }
 
@@ -1084,7 +1084,7 @@ QCoro::Task<> CadastroObraController::carregarPais()
         if (usuario && self)
             m_paisOrigemBrasil = !*usuario || PerfilUsuario::fromMap(**usuario).paisOrigem() == QLatin1String("Brasil");
     }
-    if (!self || !aindaMostrada())
+    if (!self || !stillShown())
         co_return;
     if (!conhecido && m_paisConhecido) {
         // The live document answered first.

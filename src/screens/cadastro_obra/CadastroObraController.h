@@ -13,7 +13,7 @@
 // account may generate the standard stages, then fills the form (init).
 
 #include "domain/DocumentRepository.h"
-#include "widgets/ControladorTela.h"
+#include "widgets/ScreenState.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -48,7 +48,7 @@ public:
     QString mensagem() const { return QString::fromUtf8(what()); }
 };
 
-class CadastroObraController : public ControladorTela
+class CadastroObraController : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT

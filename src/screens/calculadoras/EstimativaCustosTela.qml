@@ -2,7 +2,7 @@ import QtQuick
 import Vindral
 
 // The cost estimate, opened from the home's quick actions; a stand-in until the estimate arrives.
-TelaProvisoria {
-    titulo: L10n.t.dashboardQuickActionCalc
-    icone: "calculate"
+PlaceholderScreen {
+    heading: L10n.t.dashboardQuickActionCalc
+    iconName: "calculate"
 }

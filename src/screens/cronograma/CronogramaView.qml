@@ -239,11 +239,11 @@ Item {
         HoverHandler { cursorShape: Qt.PointingHandCursor }
         contentItem: ColumnLayout {
             spacing: AppTheme.space4
-            AnelProgresso {
+            ProgressRing {
                 Layout.alignment: Qt.AlignHCenter
-                valor: medidor.valor
-                cor: medidor.cor
-                trilha: root.dark ? AppTheme.alpha(root.colors.white, 0.08) : AppTheme.alpha(root.colors.grey, 0.2)
+                value: medidor.valor
+                color: medidor.cor
+                trackColor: root.dark ? AppTheme.alpha(root.colors.white, 0.08) : AppTheme.alpha(root.colors.grey, 0.2)
                 Label { anchors.centerIn: parent; text: medidor.texto; font.bold: true; color: root.colors.text }
             }
             RowLayout {

@@ -121,12 +121,12 @@ QUrl DashboardController::modalStatusUrl()
 }
 
 DashboardController::DashboardController(QObject *parent)
-    : ControladorTela(parent)
+    : ScreenState(parent)
     , m_statusFiltro(ProjectListModel::Todas)
     , m_projetos(new ProjectListModel(this))
 {
-    connect(this, &ControladorTela::appChanged, this, &DashboardController::saudacaoChanged);
-    connect(this, &ControladorTela::catalogoChanged, this, &DashboardController::saudacaoChanged);
+    connect(this, &ScreenState::appChanged, this, &DashboardController::saudacaoChanged);
+    connect(this, &ScreenState::catalogueChanged, this, &DashboardController::saudacaoChanged);
     m_projetos->setContador([this](QString obraId) -> QCoro::Task<qint64> {
         const std::shared_ptr<const AppServices> s = services();
         if (!s || !s->data)
@@ -148,7 +148,7 @@ void DashboardController::pararOuvintes()
     m_ticketsListener.remove();
 }
 
-void DashboardController::aoTrocarApp()
+void DashboardController::adoptApp()
 {
     pararOuvintes();
     delete m_leitura;
@@ -189,7 +189,7 @@ QCoro::Task<> DashboardController::prepararNovidades()
     NovidadesService &novidades = NovidadesService::instance(*contexto);
     auto carga = novidades.carregar();
     co_await carga;
-    if (!self || !contexto || !aindaMostrada() || !novidades.cardVisivel())
+    if (!self || !contexto || !stillShown() || !novidades.cardVisivel())
         co_return;
     auto dialogo = mostrarModalNovidadeLembretes(*contexto);
     co_await dialogo;
@@ -371,7 +371,7 @@ QString DashboardController::saudacaoAgora() const
 {
     const std::shared_ptr<const AppServices> &s = services();
     const QDateTime agora = s && s->clock ? s->clock->now() : QDateTime::currentDateTimeUtc();
-    return saudacao(agora.toLocalTime().time().hour(), catalogo());
+    return saudacao(agora.toLocalTime().time().hour(), catalogue());
 }
 
 QString DashboardController::nomeCurto(const QString &nome)
@@ -425,7 +425,7 @@ void DashboardController::abrirObra(const QString &obraId, const QVariantMap &da
         const QString nome = Obra::texto(dados, Obra::Chave::nome);
         services()->navigator->push(areaClienteUrl(),
                                     {{QStringLiteral("obraId"), obraId},
-                                     {QStringLiteral("nomeObra"), nome.isEmpty() ? catalogo().clientProjectNoName() : nome}});
+                                     {QStringLiteral("nomeObra"), nome.isEmpty() ? catalogue().clientProjectNoName() : nome}});
         return;
     }
     services()->navigator->push(obraHubUrl(), {{QStringLiteral("obraId"), obraId}, {QStringLiteral("dadosObra"), dados}});
@@ -527,7 +527,7 @@ QCoro::Task<> DashboardController::executarBaixarZip(int dialogId, QString id, Q
                 qCWarning(lcDashboard).noquote() << QStringLiteral("Erro ao marcar o download: ") + QString::fromUtf8(e.what());
             }
             if (self)
-                mostrarErro(catalogo().filesErrOpenLink());
+                mostrarErro(catalogue().filesErrOpenLink());
         }
     }
     if (!self)
@@ -558,7 +558,7 @@ QCoro::Task<> DashboardController::executarSair()
     if (!s)
         co_return;
     QPointer<DashboardController> self(this);
-    auto verificacao = verificarConexao(*s, true);
+    auto verificacao = checkConnection(*s, true);
     const bool online = co_await verificacao;
     if (!self)
         co_return;
@@ -586,7 +586,7 @@ QCoro::Task<> DashboardController::executarLogout()
         auto saida = s->logout();
         co_await saida;
     }
-    if (self && aindaMostrada() && s->navigator)
+    if (self && stillShown() && s->navigator)
         s->navigator->replace(loginUrl());
 }
 

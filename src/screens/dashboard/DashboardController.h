@@ -14,7 +14,7 @@
 
 #include "backend/auth/AuthUser.h"
 #include "domain/DocumentRepository.h"
-#include "widgets/ControladorTela.h"
+#include "widgets/ScreenState.h"
 
 #include <QDateTime>
 #include <QUrl>
@@ -29,7 +29,7 @@ class AppLocalizations;
 class ProjectListModel;
 class SafeStreamBuilder;
 
-class DashboardController : public ControladorTela
+class DashboardController : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT
@@ -180,7 +180,7 @@ Q_SIGNALS:
     void saudacaoChanged();
 
 protected:
-    void aoTrocarApp() override;
+    void adoptApp() override;
     void onStart() override;
 
 private:

@@ -26,7 +26,7 @@ QUrl HelpSectionState::sugestaoUrl()
 }
 
 HelpSectionState::HelpSectionState(QObject *parent)
-    : ControladorTela(parent)
+    : ScreenState(parent)
 {
 }
 
@@ -81,7 +81,7 @@ void HelpSectionState::abrirSugestao()
 void HelpSectionState::abrirWhatsApp()
 {
     if (app())
-        WhatsAppHelper::acionarSuporteVesk(*app(), pageId(), catalogo());
+        WhatsAppHelper::acionarSuporteVesk(*app(), pageId(), catalogue());
 }
 
 } // namespace vindral

@@ -3,14 +3,14 @@
 // what each card opens: the tutorials screen, the ticket forms (technical or finance), the
 // suggestion form, and the support chat on WhatsApp.
 
-#include "widgets/ControladorTela.h"
+#include "widgets/ScreenState.h"
 
 #include <QColor>
 #include <QUrl>
 
 namespace vindral {
 
-class HelpSectionState : public ControladorTela
+class HelpSectionState : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT

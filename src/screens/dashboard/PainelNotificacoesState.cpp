@@ -84,7 +84,7 @@ void PainelNotificacoesState::abrir(int row)
     if (!m_controller || row < 0 || row >= m_lista.size())
         return;
     const Notificacao &n = m_lista.at(row);
-    m_controller->lerNotificacao(n.id, n.titulo.value_or(m_controller->catalogo().dashboardControllerNotifDefaultTitle()),
+    m_controller->lerNotificacao(n.id, n.titulo.value_or(m_controller->catalogue().dashboardControllerNotifDefaultTitle()),
                                  n.mensagem, n.data ? QVariant(*n.data) : QVariant(), n.linkAcao, n.downloadUsado);
 }
 

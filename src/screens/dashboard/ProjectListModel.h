@@ -18,7 +18,7 @@
 
 namespace vindral {
 
-class ProjectListModel : public DocumentListModel
+class ProjectListModel : public vindral::DocumentListModel
 {
     Q_OBJECT
     QML_ELEMENT

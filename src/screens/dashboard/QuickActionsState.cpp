@@ -34,9 +34,9 @@ QUrl QuickActionsState::lembretesUrl()
 }
 
 QuickActionsState::QuickActionsState(QObject *parent)
-    : ControladorTela(parent)
+    : ScreenState(parent)
 {
-    connect(this, &ControladorTela::catalogoChanged, this, &QuickActionsState::atalhosChanged);
+    connect(this, &ScreenState::catalogueChanged, this, &QuickActionsState::atalhosChanged);
 }
 
 QuickActionsState::~QuickActionsState()
@@ -52,7 +52,7 @@ void QuickActionsState::setIsAdmin(bool v)
     Q_EMIT atalhosChanged();
 }
 
-void QuickActionsState::aoTrocarApp()
+void QuickActionsState::adoptApp()
 {
     m_listener.remove();
     m_paisOrigem = kPadrao;
@@ -85,7 +85,7 @@ QStringList QuickActionsState::chaves(const QString &paisOrigem, bool isAdmin)
 
 QVariantList QuickActionsState::atalhos() const
 {
-    const AppLocalizations &l = catalogo();
+    const AppLocalizations &l = catalogue();
     QVariantList lista;
     for (const QString &chave : chaves(m_paisOrigem, m_isAdmin)) {
         QString rotulo;
@@ -118,7 +118,7 @@ void QuickActionsState::acionar(const QString &chave)
     Navigator *nav = services()->navigator;
     if (chave == QLatin1String("checklists")) {
         if (services()->messages)
-            services()->messages->show(MessageBarService::Brand, catalogo().dashboardQuickActionSoonChecklists());
+            services()->messages->show(MessageBarService::Brand, catalogue().dashboardQuickActionSoonChecklists());
         return;
     }
     if (!nav)

@@ -5,14 +5,14 @@
 // and always to the super administrator.
 
 #include "domain/DocumentRepository.h"
-#include "widgets/ControladorTela.h"
+#include "widgets/ScreenState.h"
 
 #include <QUrl>
 #include <QVariantList>
 
 namespace vindral {
 
-class QuickActionsState : public ControladorTela
+class QuickActionsState : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT
@@ -45,7 +45,7 @@ Q_SIGNALS:
     void atalhosChanged();
 
 protected:
-    void aoTrocarApp() override;
+    void adoptApp() override;
 
 private:
     bool m_isAdmin = false;

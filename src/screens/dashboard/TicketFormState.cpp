@@ -13,9 +13,9 @@
 namespace vindral {
 
 TicketFormState::TicketFormState(QObject *parent)
-    : ControladorTela(parent)
+    : ScreenState(parent)
 {
-    connect(this, &ControladorTela::catalogoChanged, this, &TicketFormState::formChanged);
+    connect(this, &ScreenState::catalogueChanged, this, &TicketFormState::formChanged);
 }
 
 void TicketFormState::setTipo(const QString &t)
@@ -80,7 +80,7 @@ int TicketFormState::limite() const
 
 QString TicketFormState::titulo() const
 {
-    const AppLocalizations &l = catalogo();
+    const AppLocalizations &l = catalogue();
     if (sugestao())
         return l.helpCenterActionSuggest();
     return m_tipo == TicketSuporte::Tecnico ? l.helpCenterFormTechTitle() : l.helpCenterFormFinanceTitle();
@@ -112,7 +112,7 @@ QCoro::Task<bool> TicketFormState::executarEnvio()
     if (!user || !services()->data || !services()->data->available())
         co_return false;
     QPointer<TicketFormState> self(this);
-    const AppLocalizations &l = catalogo();
+    const AppLocalizations &l = catalogue();
     const QString sucesso = sugestao() ? l.helpCenterSuggestionSuccess() : l.helpCenterTicketSuccess();
     const QString nome = user->displayName.isEmpty() ? TicketSuporte::NomePadraoCentralAjuda : user->displayName;
     const std::optional<QString> email = user->email.isEmpty() ? std::nullopt : std::optional<QString>(user->email);

@@ -3,13 +3,13 @@
 // finance ticket (subject and description, at most 3000 characters) or a suggestion (a message
 // of at most 2000), filed as one document of `tickets_suporte` in the signed-in user's name.
 
-#include "widgets/ControladorTela.h"
+#include "widgets/ScreenState.h"
 
 #include <QColor>
 
 namespace vindral {
 
-class TicketFormState : public ControladorTela
+class TicketFormState : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT

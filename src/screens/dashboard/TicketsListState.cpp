@@ -22,10 +22,10 @@ QUrl TicketsListState::detalhesUrl()
 }
 
 TicketsListState::TicketsListState(QObject *parent)
-    : ControladorTela(parent)
+    : ScreenState(parent)
     , m_modelo(new DocumentListModel(this))
 {
-    connect(this, &ControladorTela::catalogoChanged, this, [this] {
+    connect(this, &ScreenState::catalogueChanged, this, [this] {
         atualizarLinhas();
         Q_EMIT listaChanged();
     });
@@ -40,7 +40,7 @@ void TicketsListState::setDark(bool d)
     Q_EMIT listaChanged();
 }
 
-void TicketsListState::aoTrocarApp()
+void TicketsListState::adoptApp()
 {
     // The list reads its first page once, as soon as it has its application.
     if (!m_iniciado && app()) {
@@ -157,7 +157,7 @@ QString TicketsListState::rotuloStatus(const QString &tipo, const QString &statu
 
 void TicketsListState::atualizarLinhas()
 {
-    const AppLocalizations &l = catalogo();
+    const AppLocalizations &l = catalogue();
     QList<DocumentListModel::Documento> linhas;
     linhas.reserve(m_tickets.size());
     for (const TicketSuporte &t : std::as_const(m_tickets)) {
@@ -178,7 +178,7 @@ QVariantMap TicketsListState::detalhes(int indice) const
 {
     if (indice < 0 || indice >= m_tickets.size())
         return {};
-    const AppLocalizations &l = catalogo();
+    const AppLocalizations &l = catalogue();
     const TicketSuporte &t = m_tickets.at(indice);
     return {
         {QStringLiteral("titulo"), t.tipo == TicketSuporte::Sugestao ? l.helpCenterMySuggestion() : l.helpCenterMyTicket()},

@@ -5,7 +5,7 @@
 
 #include "domain/DocumentRepository.h"
 #include "domain/conta/TicketSuporte.h"
-#include "widgets/ControladorTela.h"
+#include "widgets/ScreenState.h"
 
 #include <QUrl>
 
@@ -13,7 +13,7 @@ namespace vindral {
 
 class DocumentListModel;
 
-class TicketsListState : public ControladorTela
+class TicketsListState : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT
@@ -60,7 +60,7 @@ Q_SIGNALS:
 
 protected:
     void onStart() override;
-    void aoTrocarApp() override;
+    void adoptApp() override;
 
 private:
     QString uid() const;

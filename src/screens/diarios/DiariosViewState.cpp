@@ -99,7 +99,7 @@ bool DiariosViewState::mostraIndicadorFinal() const
 
 QVariantList DiariosViewState::opcoesStatus() const
 {
-    const AppLocalizations &l = m_app ? AppServices::fromApp(*m_app).textos() : AppLocalizations::lookup(u"pt", u"BR");
+    const AppLocalizations &l = m_app ? AppServices::fromApp(*m_app).catalogue() : AppLocalizations::lookup(u"pt", u"BR");
     QVariantList lista;
     for (const QString &v : RdoLista::opcoesStatus())
         lista.append(QVariantMap{{QStringLiteral("valor"), v}, {QStringLiteral("rotulo"), RdoLista::traduzirStatus(v, l)}});
@@ -149,7 +149,7 @@ void DiariosViewState::atualizar()
 {
     QVariantList lista;
     if (m_app) {
-        const AppLocalizations &l = AppServices::fromApp(*m_app).textos();
+        const AppLocalizations &l = AppServices::fromApp(*m_app).catalogue();
         const QLocale locale(l.localeName());
         const QDateTime agora = m_app->clock().now();
         for (const StoredDocument &d : std::as_const(m_docs)) {
@@ -297,7 +297,7 @@ QCoro::Task<> DiariosViewState::abrirSeletorPeriodo()
         {QStringLiteral("dataMaxima"), QDate(2030, 1, 1).startOfDay()},
         {QStringLiteral("inicio"), periodoInicialInicio().startOfDay()},
         {QStringLiteral("fim"), periodoInicialFim().startOfDay()},
-        {QStringLiteral("localeName"), s.textos().localeName()},
+        {QStringLiteral("localeName"), s.catalogue().localeName()},
     };
     auto dialogo = s.dialogs->open(moduleUrl(u"widgets/ModalSeletorPeriodo.qml"), propriedades);
     QVariant resposta = co_await dialogo;
@@ -340,13 +340,13 @@ QCoro::Task<> DiariosViewState::verificarPermissoes()
 
 QString DiariosViewState::rotuloSelecionados() const
 {
-    const AppLocalizations &l = m_app ? AppServices::fromApp(*m_app).textos() : AppLocalizations::lookup(u"pt", u"BR");
+    const AppLocalizations &l = m_app ? AppServices::fromApp(*m_app).catalogue() : AppLocalizations::lookup(u"pt", u"BR");
     return l.rdoBatchSelectedCount(int(m_selecionados.size()));
 }
 
 QString DiariosViewState::rotuloExportar() const
 {
-    const AppLocalizations &l = m_app ? AppServices::fromApp(*m_app).textos() : AppLocalizations::lookup(u"pt", u"BR");
+    const AppLocalizations &l = m_app ? AppServices::fromApp(*m_app).catalogue() : AppLocalizations::lookup(u"pt", u"BR");
     const qsizetype n = m_selecionados.size();
     if (n == 0)
         return l.supplyBtnExport();
@@ -442,7 +442,7 @@ QCoro::Task<> DiariosViewState::exportar()
     const AppServices s = AppServices::fromApp(*m_app);
     if (!s.data->available())
         co_return;
-    const AppLocalizations &l = s.textos();
+    const AppLocalizations &l = s.catalogue();
     const std::optional<AuthUser> user = s.currentUser ? s.currentUser() : std::nullopt;
     if (!user)
         co_return;

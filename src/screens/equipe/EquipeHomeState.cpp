@@ -15,10 +15,10 @@ namespace vindral {
 Q_LOGGING_CATEGORY(lcEquipeHome, "vindral.team.home")
 
 EquipeHomeState::EquipeHomeState(QObject *parent)
-    : ControladorTela(parent)
+    : ScreenState(parent)
     , m_modelo(new DocumentListModel(this))
 {
-    connect(this, &ControladorTela::catalogoChanged, this, &EquipeHomeState::changed);
+    connect(this, &ScreenState::catalogueChanged, this, &EquipeHomeState::changed);
 }
 
 void EquipeHomeState::setUid(const QString &uid)
@@ -73,7 +73,7 @@ QString EquipeHomeState::dono() const
 
 QString EquipeHomeState::moeda() const
 {
-    return CurrencyHelper::getSymbolDeLocale(catalogo().localeName());
+    return CurrencyHelper::getSymbolDeLocale(catalogue().localeName());
 }
 
 void EquipeHomeState::setSalvando(bool v)
@@ -88,7 +88,7 @@ QCoro::Task<bool> EquipeHomeState::executarAdicao(QString nome, QString cargo, i
     if (m_salvando)
         co_return false;
     if (nome.trimmed().isEmpty() || cargo.trimmed().isEmpty()) {
-        mostrarErro(catalogo().teamMemberFieldRequired());
+        mostrarErro(catalogue().teamMemberFieldRequired());
         co_return false;
     }
     bool ok = true;
@@ -96,7 +96,7 @@ QCoro::Task<bool> EquipeHomeState::executarAdicao(QString nome, QString cargo, i
     numero.replace(QLatin1Char(','), QLatin1Char('.'));
     const double valorPadrao = numero.isEmpty() ? 0.0 : numero.toDouble(&ok);
     if (!ok || valorPadrao < 0) {
-        mostrarErro(catalogo().teamMemberFieldRequired());
+        mostrarErro(catalogue().teamMemberFieldRequired());
         co_return false;
     }
     Colaborador c;

@@ -5,13 +5,13 @@
 
 #include "domain/DocumentRepository.h"
 #include "domain/equipe/Colaborador.h"
-#include "widgets/ControladorTela.h"
+#include "widgets/ScreenState.h"
 
 namespace vindral {
 
 class DocumentListModel;
 
-class EquipeHomeState : public ControladorTela
+class EquipeHomeState : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT

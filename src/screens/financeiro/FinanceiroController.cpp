@@ -81,10 +81,10 @@ void LinhasFinanceiro::redefinir(int linhas)
 }
 
 FinanceiroController::FinanceiroController(QObject *parent)
-    : ControladorTela(parent)
+    : ScreenState(parent)
     , m_linhas(new LinhasFinanceiro(*this))
 {
-    connect(this, &ControladorTela::catalogoChanged, this, [this] {
+    connect(this, &ScreenState::catalogueChanged, this, [this] {
         recalcularTudo();
         Q_EMIT dadosChanged();
     });
@@ -96,7 +96,7 @@ FinanceiroController::~FinanceiroController()
     m_subFinanceiro.remove();
 }
 
-void FinanceiroController::aoTrocarApp()
+void FinanceiroController::adoptApp()
 {
     if (!m_obraId.isEmpty())
         iniciarOuvintes();
@@ -208,12 +208,12 @@ void FinanceiroController::setFiltroEtapa(const QString &etapa)
 
 QString FinanceiroController::moeda(double valor) const
 {
-    return CurrencyHelper::formatar(catalogo().localeName(), valor);
+    return CurrencyHelper::formatar(catalogue().localeName(), valor);
 }
 
 QString FinanceiroController::traduzirEtapa(const QString &nome) const
 {
-    return Etapa::traduzirNome(nome, catalogo());
+    return Etapa::traduzirNome(nome, catalogue());
 }
 
 QList<Lancamento> FinanceiroController::transacoesFiltradas() const
@@ -235,7 +235,7 @@ QVariantMap FinanceiroController::linhaDe(int indice) const
         {QStringLiteral("id"), e.id},
         {QStringLiteral("entrada"), e.toVariant()},
         {QStringLiteral("receita"), i.receitaExata},
-        {QStringLiteral("descricao"), e.descricao ? *e.descricao : catalogo().financeListNoDesc()},
+        {QStringLiteral("descricao"), e.descricao ? *e.descricao : catalogue().financeListNoDesc()},
         {QStringLiteral("data"), dataDaLinha(e.data)},
         {QStringLiteral("etapa"), i.temEtapa ? traduzirEtapa(i.etapa) : QString()},
         {QStringLiteral("temEtapa"), i.temEtapa},
@@ -245,7 +245,7 @@ QVariantMap FinanceiroController::linhaDe(int indice) const
 
 void FinanceiroController::recalcularTudo()
 {
-    const AppLocalizations &t = catalogo();
+    const AppLocalizations &t = catalogue();
 
     // The filters.
     const QString busca = m_filtroTexto.toLower();
@@ -392,7 +392,7 @@ QCoro::Task<bool> FinanceiroController::executarExclusao(QString id)
     } catch (const std::exception &e) {
         qCWarning(lcFinanceiro).noquote() << "Erro ao deletar: " << textoDoErro(e);
         if (self)
-            mostrarErro(catalogo().financeModalDeleteErr());
+            mostrarErro(catalogue().financeModalDeleteErr());
         co_return false;
     }
     co_return true;
@@ -407,7 +407,7 @@ void FinanceiroController::setGerandoPdf(bool v)
 QCoro::Task<> FinanceiroController::gerarExtrato(bool completo)
 {
     if (m_indices.empty()) {
-        mostrarErro(catalogo().financeCtrlErrNoTransactions());
+        mostrarErro(catalogue().financeCtrlErrNoTransactions());
         co_return;
     }
     AppContext *a = app();
@@ -415,7 +415,7 @@ QCoro::Task<> FinanceiroController::gerarExtrato(bool completo)
         co_return;
     QPointer<FinanceiroController> self(this);
     setGerandoPdf(true);
-    if (aindaMostrada()) {
+    if (stillShown()) {
         if (completo) {
             auto extrato = ExtratoFinanceiroPdf::gerarExtratoFinanceiro(pdfHost(*a), m_nomeCliente, m_nomeObra, transacoesFiltradas(),
                                                                         m_progressoFisico, m_totalOrcado, m_valorContrato);

@@ -8,7 +8,7 @@
 
 #include "domain/DocumentRepository.h"
 #include "domain/financeiro/Lancamento.h"
-#include "widgets/ControladorTela.h"
+#include "widgets/ScreenState.h"
 
 #include <QAbstractListModel>
 #include <QString>
@@ -44,7 +44,7 @@ private:
     int m_linhas = 0;
 };
 
-class FinanceiroController : public ControladorTela
+class FinanceiroController : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT
@@ -145,7 +145,7 @@ Q_SIGNALS:
     void dadosChanged();
 
 protected:
-    void aoTrocarApp() override;
+    void adoptApp() override;
 
 private:
     void iniciarOuvintes();

@@ -404,12 +404,12 @@ ColumnLayout {
         property real valor
         property string dica
         spacing: AppTheme.space4
-        AnelProgresso {
+        ProgressRing {
             Layout.alignment: Qt.AlignHCenter
-            valor: medidor.valor
-            cor: medidor.cor
-            trilha: AppTheme.alpha(medidor.cor, 0.15)
-            espessura: 8
+            value: medidor.valor
+            color: medidor.cor
+            trackColor: AppTheme.alpha(medidor.cor, 0.15)
+            thickness: 8
             Label {
                 anchors.centerIn: parent
                 text: medidor.valor.toFixed(1) + "%"

@@ -22,11 +22,11 @@ namespace vindral {
 Q_LOGGING_CATEGORY(lcModalLancamento, "vindral.finance.form")
 
 ModalLancamentoState::ModalLancamentoState(QObject *parent)
-    : ControladorTela(parent)
+    : ScreenState(parent)
 {
 }
 
-void ModalLancamentoState::aoTrocarApp()
+void ModalLancamentoState::adoptApp()
 {
     if (!m_equipePedida && services()) {
         m_equipePedida = true;
@@ -95,12 +95,12 @@ int ModalLancamentoState::indiceColaborador() const
 
 QString ModalLancamentoState::simboloMoeda() const
 {
-    return CurrencyHelper::getSymbol(catalogo().localeName());
+    return CurrencyHelper::getSymbol(catalogue().localeName());
 }
 
 QString ModalLancamentoState::traduzir(const QString &nome) const
 {
-    return Etapa::traduzirNome(nome, catalogo());
+    return Etapa::traduzirNome(nome, catalogue());
 }
 
 double ModalLancamentoState::lerValor(const QString &texto)
@@ -125,7 +125,7 @@ void ModalLancamentoState::escolherColaborador(const QString &id)
         for (const QVariant &item : std::as_const(m_equipe)) {
             const QVariantMap c = item.toMap();
             if (c.value(QStringLiteral("id")).toString() == id)
-                m_descricao = catalogo().financeModalAdvanceAutoDesc(c.value(QStringLiteral("nome")).toString());
+                m_descricao = catalogue().financeModalAdvanceAutoDesc(c.value(QStringLiteral("nome")).toString());
         }
     }
     Q_EMIT camposChanged();
@@ -164,7 +164,7 @@ QCoro::Task<bool> ModalLancamentoState::executarSalvar()
         co_return false;
     const double valor = lerValor(m_valorTexto);
     if (m_descricao.isEmpty() || !(valor > 0)) {
-        mostrarErro(catalogo().financeModalErrFields());
+        mostrarErro(catalogue().financeModalErrFields());
         co_return false;
     }
     const Lancamento entrada = paraSalvar();
@@ -190,7 +190,7 @@ QCoro::Task<bool> ModalLancamentoState::executarSalvar()
         },
         [this](const std::exception &e) {
             qCWarning(lcModalLancamento).noquote() << "Erro ao salvar: " << textoDoErro(e);
-            return catalogo().financeModalErrSave();
+            return catalogue().financeModalErrSave();
         });
     co_await operacao;
     if (gravado)
@@ -219,7 +219,7 @@ QCoro::Task<bool> ModalLancamentoState::executarDeletar()
         },
         [this](const std::exception &e) {
             qCWarning(lcModalLancamento).noquote() << "Erro ao deletar: " << textoDoErro(e);
-            return catalogo().financeModalDeleteErr();
+            return catalogue().financeModalDeleteErr();
         });
     co_await operacao;
     if (apagado)
@@ -246,7 +246,7 @@ QCoro::Task<> ModalLancamentoState::carregarEquipe()
         co_return;
     for (QVariant &item : equipe) {
         QVariantMap c = item.toMap();
-        c.insert(QStringLiteral("texto"), catalogo().financeModalFormatRole(c.value(QStringLiteral("nome")).toString(),
+        c.insert(QStringLiteral("texto"), catalogue().financeModalFormatRole(c.value(QStringLiteral("nome")).toString(),
                                                                             c.value(QStringLiteral("cargo")).toString()));
         item = c;
     }

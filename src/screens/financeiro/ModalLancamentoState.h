@@ -5,7 +5,7 @@
 // entry notifies the project's owner and clients.
 
 #include "domain/financeiro/Lancamento.h"
-#include "widgets/ControladorTela.h"
+#include "widgets/ScreenState.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,7 +16,7 @@
 
 namespace vindral {
 
-class ModalLancamentoState : public ControladorTela
+class ModalLancamentoState : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT
@@ -91,7 +91,7 @@ Q_SIGNALS:
     void fechar();
 
 protected:
-    void aoTrocarApp() override;
+    void adoptApp() override;
 
 private:
     void setSalvando(bool v);

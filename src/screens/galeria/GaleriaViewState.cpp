@@ -61,10 +61,10 @@ QUrl GaleriaViewState::progressoUrl()
 }
 
 GaleriaViewState::GaleriaViewState(QObject *parent)
-    : ControladorTela(parent)
+    : ScreenState(parent)
 {
     // Month names and short dates follow the language.
-    connect(this, &ControladorTela::catalogoChanged, this, [this] {
+    connect(this, &ScreenState::catalogueChanged, this, [this] {
         Q_EMIT tecnicoChanged();
         Q_EMIT albumChanged();
     });
@@ -97,7 +97,7 @@ void GaleriaViewState::setIsEquipe(bool v)
     Q_EMIT selecaoChanged();
 }
 
-void GaleriaViewState::aoTrocarApp()
+void GaleriaViewState::adoptApp()
 {
     iniciar();
 }
@@ -144,7 +144,7 @@ void GaleriaViewState::ouvirRelatorios(const QList<StoredDocument> &docs)
 
 QVariantList GaleriaViewState::agrupar(const QVariantList &entradas) const
 {
-    return FotoAlbum::agruparPorMes(entradas, QLocale(catalogo().localeName()), false, QStringLiteral("d MMM"));
+    return FotoAlbum::agruparPorMes(entradas, QLocale(catalogue().localeName()), false, QStringLiteral("d MMM"));
 }
 
 QVariantList GaleriaViewState::gruposTecnicos() const
@@ -323,7 +323,7 @@ QCoro::Task<> GaleriaViewState::excluirSelecionados()
     if (!self || resposta != QVariant(true))
         co_return;
     int progresso = 0;
-    if (aindaMostrada()) {
+    if (stillShown()) {
         s->dialogs->open(progressoUrl(), {}, DialogHost::Modal, false);
         progresso = s->dialogs->topId();
     }
@@ -342,7 +342,7 @@ QCoro::Task<> GaleriaViewState::excluirSelecionados()
             auto apagar = s->deletarImagem(e.toMap().value(E::original).toString());
             co_await apagar;
         }
-        if (!self || !aindaMostrada()) {
+        if (!self || !stillShown()) {
             fecharProgresso();
             co_return;
         }
@@ -352,11 +352,11 @@ QCoro::Task<> GaleriaViewState::excluirSelecionados()
         co_await recarga;
     } catch (const std::exception &e) {
         fecharProgresso();
-        if (!self || !aindaMostrada())
+        if (!self || !stillShown())
             co_return;
         qCWarning(lcGaleria).noquote() << "Erro na exclusão em lote: " + textoDoErro(e);
         if (s->messages)
-            s->messages->showColored(MessageBarService::Error, 0xFFF44336, catalogo().galleryDeleteError(textoDoErro(e)));
+            s->messages->showColored(MessageBarService::Error, 0xFFF44336, catalogue().galleryDeleteError(textoDoErro(e)));
     }
 }
 

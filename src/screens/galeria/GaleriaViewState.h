@@ -8,7 +8,7 @@
 
 #include "domain/DocumentRepository.h"
 #include "domain/album/AlbumPager.h"
-#include "widgets/ControladorTela.h"
+#include "widgets/ScreenState.h"
 
 #include <QStringList>
 #include <QUrl>
@@ -16,7 +16,7 @@
 
 namespace vindral {
 
-class GaleriaViewState : public ControladorTela
+class GaleriaViewState : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT
@@ -101,7 +101,7 @@ Q_SIGNALS:
     void selecaoChanged();
 
 protected:
-    void aoTrocarApp() override;
+    void adoptApp() override;
 
 private:
     void iniciar();

@@ -40,7 +40,7 @@ QCoro::Task<> descartarArquivos(std::shared_ptr<const AppServices> s, QVariantMa
 } // namespace
 
 NovoUploadState::NovoUploadState(QObject *parent)
-    : ControladorTela(parent)
+    : ScreenState(parent)
 {
 }
 
@@ -70,7 +70,7 @@ void NovoUploadState::limpar()
 
 void NovoUploadState::voltar()
 {
-    if (m_enviando || !services() || !services()->navigator || !aindaMostrada())
+    if (m_enviando || !services() || !services()->navigator || !stillShown())
         return;
     services()->navigator->pop();
 }
@@ -89,7 +89,7 @@ QCoro::Task<> NovoUploadState::abrirGaleriaMultipla()
         Q_EMIT fotosChanged();
     } catch (const std::exception &e) {
         if (self)
-            qCWarning(lcNovoUpload).noquote() << catalogo().uploadScreenErrorGallery(textoDoErro(e));
+            qCWarning(lcNovoUpload).noquote() << catalogue().uploadScreenErrorGallery(textoDoErro(e));
     }
 }
 
@@ -107,7 +107,7 @@ QCoro::Task<> NovoUploadState::abrirCamera()
         Q_EMIT fotosChanged();
     } catch (const std::exception &e) {
         if (self)
-            qCWarning(lcNovoUpload).noquote() << catalogo().uploadScreenErrorCamera(textoDoErro(e));
+            qCWarning(lcNovoUpload).noquote() << catalogue().uploadScreenErrorCamera(textoDoErro(e));
     }
 }
 
@@ -141,12 +141,12 @@ QCoro::Task<> NovoUploadState::processarUpload()
     try {
         for (; enviadas < total; ++enviadas) {
             // A screen that went away stops before the next photo.
-            if (!self || !aindaMostrada())
+            if (!self || !stillShown())
                 co_return;
-            m_status = catalogo().rdoUploadStatusSendingPhoto(enviadas + 1, total);
+            m_status = catalogue().rdoUploadStatusSendingPhoto(enviadas + 1, total);
             m_progresso = double(enviadas) / total;
             Q_EMIT progressoChanged();
-            auto envio = s->uploadFotoTipo(fotos.at(enviadas), pasta, TipoUpload::feed);
+            auto envio = s->uploadPhotoOfKind(fotos.at(enviadas), pasta, TipoUpload::feed);
             const QVariantMap resultado = co_await envio;
             std::exception_ptr falha;
             try {
@@ -163,21 +163,21 @@ QCoro::Task<> NovoUploadState::processarUpload()
             }
         }
     } catch (const std::exception &e) {
-        if (!self || !aindaMostrada())
+        if (!self || !stillShown())
             co_return;
         m_enviando = false;
         m_fotos.remove(0, std::min<qsizetype>(enviadas, m_fotos.size()));
-        m_status = catalogo().commonErrorMessage(textoDoErro(e));
+        m_status = catalogue().commonErrorMessage(textoDoErro(e));
         Q_EMIT fotosChanged();
         Q_EMIT progressoChanged();
         if (s->messages)
             s->messages->showColored(MessageBarService::Error, 0xFFFF5252, m_status);
         co_return;
     }
-    if (!self || !aindaMostrada())
+    if (!self || !stillShown())
         co_return;
     if (s->messages)
-        s->messages->showColored(MessageBarService::Success, 0xFF00C853, catalogo().uploadScreenSuccessCount(total));
+        s->messages->showColored(MessageBarService::Success, 0xFF00C853, catalogue().uploadScreenSuccessCount(total));
     s->navigator->pop();
 }
 

@@ -5,13 +5,13 @@
 // and records each as an album photo. The first failure stops the loop; the photos already sent
 // leave the list, so that sending again sends only the others.
 
-#include "widgets/ControladorTela.h"
+#include "widgets/ScreenState.h"
 
 #include <QStringList>
 
 namespace vindral {
 
-class NovoUploadState : public ControladorTela
+class NovoUploadState : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT

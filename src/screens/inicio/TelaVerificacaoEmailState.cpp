@@ -11,12 +11,12 @@
 namespace vindral {
 
 TelaVerificacaoEmailState::TelaVerificacaoEmailState(QObject *parent)
-    : ControladorTela(parent)
+    : ScreenState(parent)
 {
 }
 
 TelaVerificacaoEmailState::TelaVerificacaoEmailState(AppServices services, QObject *parent)
-    : ControladorTela(parent)
+    : ScreenState(parent)
 {
     setServices(std::move(services));
 }
@@ -55,7 +55,7 @@ QCoro::Task<> TelaVerificacaoEmailState::verificarAgora()
         const std::optional<AuthUser> user = deps->currentUser();
         if (user && user->emailVerified) {
             m_timer->stop();
-            if (aindaMostrada())
+            if (stillShown())
                 deps->navigator->replaceNamed(QStringLiteral("/"));
         }
     } catch (...) {
@@ -72,10 +72,10 @@ QCoro::Task<> TelaVerificacaoEmailState::reenviar()
 {
     auto operacao = guarded(&TelaVerificacaoEmailState::setEnviando, [this](Guard step) -> QCoro::Task<> {
         const std::shared_ptr<const AppServices> deps = services();
-        const AppLocalizations &l = deps->textos();
+        const AppLocalizations &l = deps->catalogue();
         const std::optional<AuthUser> user = deps->currentUser();
         if (!user || user->email.isEmpty()) {
-            if (aindaMostrada()) {
+            if (stillShown()) {
                 deps->messages->showError(l.authErrUserNotFound());
                 deps->navigator->replaceNamed(QStringLiteral("/login"));
             }
@@ -87,7 +87,7 @@ QCoro::Task<> TelaVerificacaoEmailState::reenviar()
             deps->messages->showSuccess(l.mainVerifEmailResent());
         else
             deps->messages->showError(l.mainVerifEmailErrorPrefix() + QStringLiteral(": ") + *erro);
-        if (!aindaMostrada())
+        if (!stillShown())
             step.keepBusy();
     });
     co_await operacao;

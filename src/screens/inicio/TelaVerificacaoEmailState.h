@@ -3,7 +3,7 @@
 // 3 seconds and returns to "/" once it is verified; it resends the verification e-mail and signs
 // the user out.
 
-#include "widgets/ControladorTela.h"
+#include "widgets/ScreenState.h"
 
 #include <QtQml/qqmlregistration.h>
 
@@ -11,7 +11,7 @@ namespace vindral {
 
 class ClockTimer;
 
-class TelaVerificacaoEmailState : public ControladorTela
+class TelaVerificacaoEmailState : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT

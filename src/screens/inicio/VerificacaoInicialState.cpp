@@ -63,12 +63,12 @@ QCoro::Task<> aceitarTermos(std::shared_ptr<const AppServices> deps, AuthUser us
 } // namespace
 
 VerificacaoInicialState::VerificacaoInicialState(QObject *parent)
-    : ControladorTela(parent)
+    : ScreenState(parent)
 {
 }
 
 VerificacaoInicialState::VerificacaoInicialState(AppServices services, QObject *parent)
-    : ControladorTela(parent)
+    : ScreenState(parent)
 {
     setServices(std::move(services));
 }
@@ -103,7 +103,7 @@ void VerificacaoInicialState::iniciar(int pageId)
         services()->navigator->prepareNamed(services()->currentUser() ? AuthGateService::RotaDashboard
                                                                       : QStringLiteral("/login"));
     services()->clock->schedule(kAtrasoInicialMs, this, [this] {
-        if (!aindaMostrada() || m_decidido)
+        if (!stillShown() || m_decidido)
             return;
         services()->clock->schedule(kTimeoutSegurancaMs, this, [this] { timeoutSeguranca(); });
         verificar();
@@ -173,7 +173,7 @@ QCoro::Task<> VerificacaoInicialState::verificar()
     }
 
     if (!user->emailVerified) {
-        if (aindaMostrada() && !m_decidido)
+        if (stillShown() && !m_decidido)
             abrirVerificacaoEmail();
         co_return;
     }
@@ -196,7 +196,7 @@ QCoro::Task<> VerificacaoInicialState::verificar()
                 co_return;
         }
         if (perfil && !termosAceitos(*perfil)) {
-            if (aindaMostrada() && !m_decidido)
+            if (stillShown() && !m_decidido)
                 abrirTermos(*user);
             co_return;
         }
@@ -206,7 +206,7 @@ QCoro::Task<> VerificacaoInicialState::verificar()
     if (!self)
         co_return;
 
-    if (aindaMostrada() && decidir()) {
+    if (stillShown() && decidir()) {
         auto portao = deps->accessGate(pageId(), *user);
         co_await portao;
     }
@@ -214,7 +214,7 @@ QCoro::Task<> VerificacaoInicialState::verificar()
 
 void VerificacaoInicialState::timeoutSeguranca()
 {
-    if (!aindaMostrada() || !decidir())
+    if (!stillShown() || !decidir())
         return;
     qCInfo(lcInicio).noquote() << QStringLiteral("🛡️ [Safety] Timeout global ativado. Forçando entrada.");
     const std::optional<AuthUser> user = services()->currentUser();

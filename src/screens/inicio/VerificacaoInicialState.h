@@ -6,14 +6,14 @@
 // and fall back to counting the user as offline or the document as missing. The decision flag
 // makes sure only one hand-over happens, whether from the normal flow or the safety time-out.
 
-#include "widgets/ControladorTela.h"
+#include "widgets/ScreenState.h"
 #include "shell/AppServices.h"
 
 #include <QtQml/qqmlregistration.h>
 
 namespace vindral {
 
-class VerificacaoInicialState : public ControladorTela
+class VerificacaoInicialState : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT

@@ -10,7 +10,7 @@
 namespace vindral {
 
 LembretesMasterState::LembretesMasterState(QObject *parent)
-    : ControladorTela(parent)
+    : ScreenState(parent)
     , m_obras(new DocumentListModel(this))
 {
 }

@@ -3,7 +3,7 @@
 // his active projects, then sees its notes, and can switch back to the choice at any time. The
 // listing is read anew every time the choice is shown.
 
-#include "widgets/ControladorTela.h"
+#include "widgets/ScreenState.h"
 
 #include <QVariantMap>
 
@@ -13,7 +13,7 @@ namespace vindral {
 
 class DocumentListModel;
 
-class LembretesMasterState : public ControladorTela
+class LembretesMasterState : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT

@@ -139,7 +139,7 @@ BasePage {
         HoverHandler { cursorShape: botao.ativo ? Qt.PointingHandCursor : Qt.ForbiddenCursor }
 
         background: Item {
-            SombraRetangular {
+            RectangularShadow {
                 anchors.fill: parent
                 visible: !page.dark && botao.ativo
                 radius: AppTheme.radius12
@@ -154,7 +154,7 @@ BasePage {
                 radius: AppTheme.radius12
                 color: App.theme.colors.black
             }
-            SombraRetangular {
+            RectangularShadow {
                 anchors.fill: parent
                 radius: AppTheme.radius12
                 blur: 19
@@ -251,7 +251,7 @@ BasePage {
                 Layout.alignment: Qt.AlignHCenter
                 implicitWidth: selo.width
                 implicitHeight: selo.height
-                SombraRetangular {
+                RectangularShadow {
                     anchors.fill: selo
                     radius: selo.radius
                     blur: 48

@@ -32,15 +32,15 @@ QString textoDoErroDocumento(const QString &chave, const AppLocalizations &l)
 } // namespace
 
 CadastroUsuarioTelaState::CadastroUsuarioTelaState(QObject *parent)
-    : ControladorTela(parent)
+    : ScreenState(parent)
 {
     connect(this, &CadastroUsuarioTelaState::estadoChanged, this, &CadastroUsuarioTelaState::formatosChanged);
-    connect(this, &ControladorTela::catalogoChanged, this, &CadastroUsuarioTelaState::formatosChanged);
+    connect(this, &ScreenState::catalogueChanged, this, &CadastroUsuarioTelaState::formatosChanged);
 }
 
 TextLookup CadastroUsuarioTelaState::textos() const
 {
-    const AppLocalizations *l = &catalogo();
+    const AppLocalizations *l = &catalogue();
     return [l](const QString &key) {
         const int index = AppLocalizations::keyIndex(key);
         return index < 0 ? key : l->keyText(index);
@@ -328,7 +328,7 @@ void CadastroUsuarioTelaState::abrirPrivacidade()
 
 bool CadastroUsuarioTelaState::validarFormulario()
 {
-    const AppLocalizations &l = catalogo();
+    const AppLocalizations &l = catalogue();
     QVariantMap erros;
     if (m_nome.isEmpty())
         erros.insert(QStringLiteral("nome"), l.registerRequiredField());
@@ -383,7 +383,7 @@ QCoro::Task<> CadastroUsuarioTelaState::executarCadastro()
         co_return;
     if (!validarFormulario())
         co_return;
-    const AppLocalizations &l = catalogo();
+    const AppLocalizations &l = catalogue();
     const QString problema = verificarDados(l);
     if (!problema.isEmpty()) {
         mostrarErro(problema);
@@ -411,7 +411,7 @@ QCoro::Task<> CadastroUsuarioTelaState::executarCadastro()
         co_await configuracao;
         setSalvando(false);
         // The first verification screen takes over from the start.
-        if (aindaMostrada())
+        if (stillShown())
             app()->navigator()->pushNamedAndRemoveAll(QStringLiteral("/"));
     });
     co_await operacao;
@@ -451,7 +451,7 @@ QCoro::Task<> CadastroUsuarioTelaState::executarCancelarEVoltar()
             auto sair = step(app()->authService()->logout());
             co_await sair;
         }
-        if (!aindaMostrada())
+        if (!stillShown())
             co_return;
         Navigator *nav = app()->navigator();
         if (nav->depth() > 1)

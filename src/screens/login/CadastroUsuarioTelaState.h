@@ -4,7 +4,7 @@
 // creation (by e-mail, or completing a Google or Apple account), the terms acceptance written
 // after it, and leaving the form.
 
-#include "widgets/ControladorTela.h"
+#include "widgets/ScreenState.h"
 #include "utils/CountryFormats.h"
 
 #include <QCoro/QCoroTask>
@@ -16,7 +16,7 @@ namespace vindral {
 
 class AppLocalizations;
 
-class CadastroUsuarioTelaState : public ControladorTela
+class CadastroUsuarioTelaState : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT

@@ -45,7 +45,7 @@ BasePage {
         HoverHandler { cursorShape: Qt.PointingHandCursor }
 
         background: Item {
-            SombraRetangular {
+            RectangularShadow {
                 anchors.fill: parent
                 visible: !page.dark
                 radius: AppTheme.radius6
@@ -54,7 +54,7 @@ BasePage {
                 color: AppTheme.alpha(page.colors.primary, 0.3)
             }
             // The hover glow, as far-reaching as the sign-up button's.
-            SombraRetangular {
+            RectangularShadow {
                 anchors.fill: parent
                 radius: AppTheme.radius6
                 blur: 19
@@ -147,7 +147,7 @@ BasePage {
         }
         Image {
             anchors.fill: parent
-            source: estado.recurso("assets/images/fundo_login.jpg")
+            source: estado.assetUrl("assets/images/fundo_login.jpg")
             visible: source.toString() !== "" && status === Image.Ready
             fillMode: Image.PreserveAspectCrop
             asynchronous: true
@@ -184,7 +184,7 @@ BasePage {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.preferredHeight: 100
                 visible: source.toString() !== ""
-                source: estado.recurso("assets/images/logo_transparente.png")
+                source: estado.assetUrl("assets/images/logo_transparente.png")
                 fillMode: Image.PreserveAspectFit
                 Accessible.role: Accessible.Graphic
                 Accessible.name: "Vindral"

@@ -46,7 +46,7 @@ const QList<GrupoErro> &gruposErro()
 } // namespace
 
 LoginTelaState::LoginTelaState(QObject *parent)
-    : ControladorTela(parent)
+    : ScreenState(parent)
 {
 }
 
@@ -154,7 +154,7 @@ void LoginTelaState::tique()
 void LoginTelaState::cancelarLoginManual()
 {
     pararContagem();
-    if (aindaMostrada())
+    if (stillShown())
         setLoading(false);
 }
 
@@ -172,7 +172,7 @@ QCoro::Task<> LoginTelaState::entrar()
 
 QCoro::Task<> LoginTelaState::executarLoginEmail()
 {
-    const AppLocalizations &l = catalogo();
+    const AppLocalizations &l = catalogue();
     if (m_email.isEmpty() || m_senha.isEmpty()) {
         mostrarErro(l.loginErrEmptyFields());
         co_return;
@@ -220,7 +220,7 @@ QCoro::Task<> LoginTelaState::executarReenvioVerificacao(int dialogId)
     if (m_reenviando || !app() || !app()->authService())
         co_return;
     auto operacao = guarded(&LoginTelaState::setReenviando, [this, dialogId](Guard step) -> QCoro::Task<> {
-        const AppLocalizations &l = catalogo();
+        const AppLocalizations &l = catalogue();
         auto reenvio = step.shown(app()->authService()->reenviarEmailVerificacao(m_emailPendente, l));
         const std::optional<QString> erro = co_await reenvio;
         if (!app()->dialogs()->isOpen(dialogId)) {
@@ -231,7 +231,7 @@ QCoro::Task<> LoginTelaState::executarReenvioVerificacao(int dialogId)
             // The dialog closes with the flag set; it is cleared when the dialog opens again.
             step.keepBusy();
             app()->dialogs()->close(dialogId);
-            mostrarSucesso(l.loginMsgResent());
+            showSuccess(l.loginMsgResent());
         } else {
             setReenviando(false);
             mostrarErro(QStringLiteral("Erro: ") + *erro);
@@ -244,7 +244,7 @@ QCoro::Task<> LoginTelaState::executarLoginGoogle()
 {
     if (!app() || !app()->authService())
         co_return;
-    const AppLocalizations &l = catalogo();
+    const AppLocalizations &l = catalogue();
     setLoading(true);
     iniciarContagem();
     QPointer<LoginTelaState> self(this);
@@ -256,7 +256,7 @@ QCoro::Task<> LoginTelaState::executarLoginGoogle()
         if (!self)
             co_return;
         pararContagem();
-        if (!aindaMostrada())
+        if (!stillShown())
             co_return;
         const std::optional<QString> resultado = resposta ? *resposta : std::optional<QString>(l.loginTimeout());
         if (resultado && resultado->startsWith(QStringLiteral("REDIRECT_TO_REGISTER"))) {
@@ -281,7 +281,7 @@ QCoro::Task<> LoginTelaState::executarLoginGoogle()
         if (!self)
             co_return;
         pararContagem();
-        if (aindaMostrada()) {
+        if (stillShown()) {
             setLoading(false);
             mostrarErro(traduzirErro(QString::fromUtf8(e.what()), l));
         }
@@ -290,7 +290,7 @@ QCoro::Task<> LoginTelaState::executarLoginGoogle()
 
 QCoro::Task<> LoginTelaState::executarEsqueciMinhaSenha()
 {
-    const AppLocalizations &l = catalogo();
+    const AppLocalizations &l = catalogue();
     if (m_email.isEmpty()) {
         mostrarErro(l.loginForgotTypeEmail());
         co_return;

@@ -3,7 +3,7 @@
 // loading flag with its 40-second countdown, sign-in with e-mail or Google, the password reset,
 // the verification and reactivation dialogs, and the translation of error messages.
 
-#include "widgets/ControladorTela.h"
+#include "widgets/ScreenState.h"
 
 #include <QCoro/QCoroTask>
 
@@ -14,7 +14,7 @@ namespace vindral {
 class AppLocalizations;
 class ClockTimer;
 
-class LoginTelaState : public ControladorTela
+class LoginTelaState : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT

@@ -22,7 +22,7 @@ constexpr qint64 MsPorDia = 86400000;
 }
 
 ReativacaoContaScreenState::ReativacaoContaScreenState(QObject *parent)
-    : ControladorTela(parent)
+    : ScreenState(parent)
 {
 }
 
@@ -66,7 +66,7 @@ bool ReativacaoContaScreenState::temDados() const
 
 void ReativacaoContaScreenState::irPara(const QString &rota)
 {
-    if (aindaMostrada())
+    if (stillShown())
         app()->navigator()->pushNamedAndRemoveAll(rota);
 }
 
@@ -74,7 +74,7 @@ QCoro::Task<> ReativacaoContaScreenState::executarReativacao()
 {
     if (m_ocupado || !app())
         co_return;
-    const AppLocalizations *l = &catalogo();
+    const AppLocalizations *l = &catalogue();
     auto operacao = guarded(
         &ReativacaoContaScreenState::setOcupado,
         [this](Guard step) -> QCoro::Task<> {
@@ -103,7 +103,7 @@ QCoro::Task<> ReativacaoContaScreenState::executarExclusao()
     const QVariant resposta = co_await aviso;
     if (!self || resposta.typeId() != QMetaType::Bool || !resposta.toBool())
         co_return;
-    const AppLocalizations *l = &catalogo();
+    const AppLocalizations *l = &catalogue();
     auto operacao = guarded(&ReativacaoContaScreenState::setOcupado, [this, l](Guard step) -> QCoro::Task<> {
         const std::optional<AuthUser> user = app()->authService() ? app()->authService()->currentUser() : std::nullopt;
         if (user && temDados()) {
@@ -127,7 +127,7 @@ QCoro::Task<> ReativacaoContaScreenState::executarExclusao()
                 co_return;
             if (falha && falha->code() == QLatin1String("requires-recent-login")) {
                 // The profile is gone already; the account stays until the user signs in again.
-                if (aindaMostrada())
+                if (stillShown())
                     app()->messages()->showWarning(l->reactivationForceLoginWarning());
                 auto sair = step(app()->authService()->logout());
                 co_await sair;

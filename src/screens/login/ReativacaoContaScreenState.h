@@ -3,7 +3,7 @@
 // scheduled for deletion: the days left, reactivating the account, deleting it at once after a
 // final warning, or signing out with the schedule kept.
 
-#include "widgets/ControladorTela.h"
+#include "widgets/ScreenState.h"
 
 #include <QCoro/QCoroTask>
 
@@ -12,7 +12,7 @@
 
 namespace vindral {
 
-class ReativacaoContaScreenState : public ControladorTela
+class ReativacaoContaScreenState : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT

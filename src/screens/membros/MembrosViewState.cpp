@@ -65,11 +65,11 @@ QUrl MembrosViewState::remocaoUrl()
 }
 
 MembrosViewState::MembrosViewState(QObject *parent)
-    : ControladorTela(parent)
+    : ScreenState(parent)
 {
     // A change of language or theme starts the invitation again on the team label.
-    connect(this, &ControladorTela::catalogoChanged, this, [this] {
-        m_funcao = catalogo().hubMembersInviteRoleTeam();
+    connect(this, &ScreenState::catalogueChanged, this, [this] {
+        m_funcao = catalogue().hubMembersInviteRoleTeam();
         Q_EMIT conviteChanged();
         Q_EMIT listaChanged();
     });
@@ -102,14 +102,14 @@ void MembrosViewState::setDark(bool d)
     if (d == m_dark)
         return;
     m_dark = d;
-    m_funcao = catalogo().hubMembersInviteRoleTeam();
+    m_funcao = catalogue().hubMembersInviteRoleTeam();
     Q_EMIT listaChanged();
     Q_EMIT conviteChanged();
 }
 
-void MembrosViewState::aoTrocarApp()
+void MembrosViewState::adoptApp()
 {
-    m_funcao = catalogo().hubMembersInviteRoleTeam();
+    m_funcao = catalogue().hubMembersInviteRoleTeam();
     ouvir();
 }
 
@@ -207,7 +207,7 @@ QList<QPair<QString, QString>> MembrosViewState::funcoesDescricao(const AppLocal
 
 QString MembrosViewState::descricaoFuncao() const
 {
-    for (const auto &[funcao, descricao] : funcoesDescricao(catalogo()))
+    for (const auto &[funcao, descricao] : funcoesDescricao(catalogue()))
         if (funcao == m_funcao)
             return descricao;
     return {};
@@ -216,7 +216,7 @@ QString MembrosViewState::descricaoFuncao() const
 QVariantList MembrosViewState::funcoesQml() const
 {
     QVariantList lista;
-    for (const auto &[funcao, descricao] : funcoesDescricao(catalogo()))
+    for (const auto &[funcao, descricao] : funcoesDescricao(catalogue()))
         lista << QVariantMap{{QStringLiteral("funcao"), funcao},
                              {QStringLiteral("curto"), funcao.section(QLatin1Char(' '), 0, 0)},
                              {QStringLiteral("descricao"), descricao}};
@@ -278,16 +278,16 @@ QString MembrosViewState::validarConvite(const QString &email) const
 {
     const QString e = email.trimmed().toLower();
     if (!emailValido(e))
-        return catalogo().hubMembersInviteInvalidEmail();
+        return catalogue().hubMembersInviteInvalidEmail();
     for (const QString &ja : m_emails)
         if (ja.trimmed().toLower() == e)
-            return catalogo().hubMembersInviteDuplicate();
+            return catalogue().hubMembersInviteDuplicate();
     return {};
 }
 
 QVariantList MembrosViewState::membrosQml() const
 {
-    const AppLocalizations &l = catalogo();
+    const AppLocalizations &l = catalogue();
     const QDateTime t = agora();
     QVariantList lista;
     for (const QVariant &item : m_entradas) {
@@ -376,12 +376,12 @@ QCoro::Task<bool> MembrosViewState::adicionarMembro()
         ok = true;
     } catch (const std::exception &e) {
         if (self)
-            mostrarErro(catalogo().hubMembersInviteError(textoDoErro(e)));
+            mostrarErro(catalogue().hubMembersInviteError(textoDoErro(e)));
     }
     if (!self)
         co_return ok;
     setEnviando(false);
-    if (!ok || !aindaMostrada())
+    if (!ok || !stillShown())
         co_return ok;
     if (services()->dialogs && m_dialogoConvite != 0)
         services()->dialogs->close(m_dialogoConvite);
@@ -389,7 +389,7 @@ QCoro::Task<bool> MembrosViewState::adicionarMembro()
     m_email.clear();
     Q_EMIT conviteChanged();
     if (services()->messages)
-        services()->messages->show(MessageBarService::Success, catalogo().hubMembersInviteSuccess(), 3000);
+        services()->messages->show(MessageBarService::Success, catalogue().hubMembersInviteSuccess(), 3000);
     // The offer is not waited for: the invitation is done.
     oferecerWhatsApp(email, funcao, nome);
     co_return ok;
@@ -403,7 +403,7 @@ QCoro::Task<> MembrosViewState::oferecerWhatsApp(QString email, QString funcao, 
     auto oferta = services()->dialogs->open(whatsAppUrl());
     const QVariant resposta = co_await oferta;
     if (self && resposta == QVariant(true) && app())
-        ConviteService::enviarConviteWhatsApp(*app(), pageId(), catalogo(), email, funcao, nome);
+        ConviteService::enviarConviteWhatsApp(*app(), pageId(), catalogue(), email, funcao, nome);
 }
 
 void MembrosViewState::avisarWhatsApp(int indice)
@@ -411,7 +411,7 @@ void MembrosViewState::avisarWhatsApp(int indice)
     if (indice < 0 || indice >= m_entradas.size() || !app())
         return;
     const QVariantMap e = m_entradas.at(indice).toMap();
-    ConviteService::enviarConviteWhatsApp(*app(), pageId(), catalogo(), emailDe(e), textoDe(e.value(M::funcao)), nomeObra());
+    ConviteService::enviarConviteWhatsApp(*app(), pageId(), catalogue(), emailDe(e), textoDe(e.value(M::funcao)), nomeObra());
 }
 
 QCoro::Task<> MembrosViewState::confirmarRemocao(int indice)
@@ -468,11 +468,11 @@ QCoro::Task<> MembrosViewState::ativarGracePeriod(QVariantMap entrada)
         co_await aviso;
     } catch (const std::exception &e) {
         if (self)
-            mostrarErro(catalogo().commonErrorMessage(textoDoErro(e)));
+            mostrarErro(catalogue().commonErrorMessage(textoDoErro(e)));
         co_return;
     }
-    if (self && aindaMostrada() && services()->messages)
-        services()->messages->show(MessageBarService::Orange, catalogo().hubMembersGracePeriodSent());
+    if (self && stillShown() && services()->messages)
+        services()->messages->show(MessageBarService::Orange, catalogue().hubMembersGracePeriodSent());
 }
 
 QCoro::Task<> MembrosViewState::removerAcesso(QVariantMap entrada, QString email)
@@ -497,11 +497,11 @@ QCoro::Task<> MembrosViewState::executarRemocaoImediata(QVariantMap entrada, QSt
     } catch (const std::exception &e) {
         qCWarning(lcMembros).noquote() << "member not removed:" << textoDoErro(e);
         if (self)
-            mostrarErro(catalogo().hubMembersErrorRevoked());
+            mostrarErro(catalogue().hubMembersErrorRevoked());
         co_return;
     }
-    if (self && aindaMostrada() && services()->messages)
-        services()->messages->showSuccess(catalogo().hubMembersRevokeImmSent());
+    if (self && stillShown() && services()->messages)
+        services()->messages->showSuccess(catalogue().hubMembersRevokeImmSent());
 }
 
 QCoro::Task<> MembrosViewState::limparMembrosExpirados(QVariantList entradas)

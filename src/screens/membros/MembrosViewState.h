@@ -7,7 +7,7 @@
 // section shows the list.
 
 #include "domain/DocumentRepository.h"
-#include "widgets/ControladorTela.h"
+#include "widgets/ScreenState.h"
 
 #include <QColor>
 #include <QUrl>
@@ -17,7 +17,7 @@
 
 namespace vindral {
 
-class MembrosViewState : public ControladorTela
+class MembrosViewState : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT
@@ -116,7 +116,7 @@ Q_SIGNALS:
     void removendoChanged();
 
 protected:
-    void aoTrocarApp() override;
+    void adoptApp() override;
 
 private:
     void ouvir();

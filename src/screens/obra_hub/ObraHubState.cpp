@@ -72,10 +72,10 @@ QVariant nuloOuData(const std::optional<QDateTime> &data)
 } // namespace
 
 ObraHubState::ObraHubState(QObject *parent)
-    : ControladorTela(parent)
+    : ScreenState(parent)
 {
-    connect(this, &ControladorTela::catalogoChanged, this, &ObraHubState::corpoChanged);
-    connect(this, &ControladorTela::catalogoChanged, this, &ObraHubState::resumoChanged);
+    connect(this, &ScreenState::catalogueChanged, this, &ObraHubState::corpoChanged);
+    connect(this, &ScreenState::catalogueChanged, this, &ObraHubState::resumoChanged);
     connect(this, &ObraHubState::obraChanged, this, &ObraHubState::resumoChanged);
     connect(this, &ObraHubState::etapasChanged, this, &ObraHubState::resumoChanged);
     connect(this, &ObraHubState::temAlteracoesChanged, this, &ObraHubState::resumoChanged);
@@ -110,7 +110,7 @@ void ObraHubState::setDadosObra(const QVariantMap &dados)
 
 // ---- opening ----
 
-void ObraHubState::aoTrocarApp()
+void ObraHubState::adoptApp()
 {
     disconnect(m_novidades);
     if (AppContext *a = app())
@@ -231,10 +231,10 @@ void ObraHubState::perderAcesso()
         m_timerFinanceiro->stop();
     qCInfo(lcHub).noquote() << "project access lost, the hub closes:" << m_obraId;
     const std::shared_ptr<const AppServices> s = services();
-    if (!s || !aindaMostrada())
+    if (!s || !stillShown())
         return;
     if (s->messages)
-        s->messages->show(MessageBarService::Error, catalogo().hubAccessLost(), 6000);
+        s->messages->show(MessageBarService::Error, catalogue().hubAccessLost(), 6000);
     if (!s->navigator)
         return;
     // Back to the page the hub was opened from, with whatever was opened over the hub.
@@ -352,7 +352,7 @@ QString ObraHubState::titulo() const
 QString ObraHubState::texto(const QString &chave) const
 {
     const int indice = AppLocalizations::keyIndex(chave);
-    return indice < 0 ? chave : catalogo().keyText(indice);
+    return indice < 0 ? chave : catalogue().keyText(indice);
 }
 
 QVariantMap ObraHubState::corpo() const
@@ -469,7 +469,7 @@ bool ObraHubState::recusar(hubregras::Acao acao) const
 void ObraHubState::bloquear(const QString &chave) const
 {
     const std::shared_ptr<const AppServices> &s = services();
-    if (aindaMostrada() && s && s->messages)
+    if (stillShown() && s && s->messages)
         s->messages->show(MessageBarService::Blocked, texto(chave));
 }
 
@@ -529,7 +529,7 @@ QCoro::Task<> ObraHubState::executarSelecao(int indice)
 QCoro::Task<> ObraHubState::executarVolta()
 {
     const std::shared_ptr<const AppServices> s = services();
-    if (!s || !s->navigator || !aindaMostrada())
+    if (!s || !s->navigator || !stillShown())
         co_return;
     QPointer<ObraHubState> self(this);
     const int pagina = pageId();
@@ -593,7 +593,7 @@ QCoro::Task<bool> ObraHubState::gravar(std::optional<QString> justificativa, dou
         co_await escrita;
     } catch (const std::exception &e) {
         if (self)
-            mostrarErro(textoErroGeral(e));
+            mostrarErro(generalErrorText(e));
         co_return false;
     }
     if (!self)
@@ -630,7 +630,7 @@ QCoro::Task<bool> ObraHubState::salvarAlteracoes(std::function<void()> aposSuces
         const bool ok = co_await gravacao;
         if (!ok || !self)
             co_return false;
-        mostrarSucesso(catalogo().hubSaveSuccess());
+        showSuccess(catalogue().hubSaveSuccess());
         if (aposSucesso)
             aposSucesso();
         co_return true;
@@ -799,7 +799,7 @@ void ObraHubState::editarObra()
     if (recusar(hubregras::Acao::Editar))
         return;
     const std::shared_ptr<const AppServices> &s = services();
-    if (!s || !s->navigator || !aindaMostrada())
+    if (!s || !s->navigator || !stillShown())
         return;
     // Not waited for: the edited values come with the next read.
     s->navigator->push(cadastroObraUrl(), {{QStringLiteral("obraId"), m_obraId}, {QStringLiteral("dadosObra"), m_obra}});
@@ -810,15 +810,15 @@ QCoro::Task<> ObraHubState::confirmarExclusao()
     if (recusar(hubregras::Acao::Excluir))
         co_return;
     const std::shared_ptr<const AppServices> s = services();
-    if (!s || !s->dialogs || !aindaMostrada())
+    if (!s || !s->dialogs || !stillShown())
         co_return;
     QPointer<ObraHubState> self(this);
     auto dialogo = s->dialogs->open(modalExclusaoUrl(), {});
     const QVariant confirmado = co_await dialogo;
     if (!self || confirmado.metaType().id() != QMetaType::Bool || !confirmado.toBool())
         co_return;
-    if (s->messages && aindaMostrada())
-        s->messages->show(MessageBarService::Faint, catalogo().hubDeleteProcessing(), kMensagemCurtaMs);
+    if (s->messages && stillShown())
+        s->messages->show(MessageBarService::Faint, catalogue().hubDeleteProcessing(), kMensagemCurtaMs);
     try {
         if (!s->callFunction)
             throw BackendError(QStringLiteral("unavailable"), QStringLiteral("backend indisponível"));
@@ -826,16 +826,16 @@ QCoro::Task<> ObraHubState::confirmarExclusao()
         auto exclusao = s->callFunction(ObraFunctions::ExcluirObra, QVariantMap{{QStringLiteral("obraId"), m_obraId}});
         co_await exclusao;
     } catch (const std::exception &e) {
-        if (self && aindaMostrada() && s->messages)
-            s->messages->showError(textoErroGeral(e));
+        if (self && stillShown() && s->messages)
+            s->messages->showError(generalErrorText(e));
         co_return;
     }
-    if (!self || !aindaMostrada())
+    if (!self || !stillShown())
         co_return;
     // The queued files go with the next sweep (on the team server in the remote mode).
     if (AppContext *a = app())
         a->collector().varrerFila();
-    const QString sucesso = catalogo().hubDeleteSuccess();
+    const QString sucesso = catalogue().hubDeleteSuccess();
     if (s->navigator)
         s->navigator->pop();
     if (s->messages)
@@ -847,7 +847,7 @@ QCoro::Task<> ObraHubState::abrirConfiguracaoCliente()
     if (recusar(hubregras::Acao::AcessoCliente))
         co_return;
     const std::shared_ptr<const AppServices> s = services();
-    if (!s || !s->dialogs || !aindaMostrada())
+    if (!s || !s->dialogs || !stillShown())
         co_return;
     const QVariantMap &o = m_obra;
     auto flagOu = [&o](const QString &nova, const QString &antiga) {
@@ -874,8 +874,8 @@ QCoro::Task<> ObraHubState::exportarRelatorioGeral()
     if (!s || !s->currentUser || !s->currentUser())
         co_return;
     QPointer<ObraHubState> self(this);
-    if (s->messages && aindaMostrada())
-        s->messages->show(MessageBarService::Cyan, catalogo().hubGeneratingReport(), kMensagemCurtaMs);
+    if (s->messages && stillShown())
+        s->messages->show(MessageBarService::Cyan, catalogue().hubGeneratingReport(), kMensagemCurtaMs);
     const QVariantMap r = resumo();
     GeradorRelatorio gerador = m_geradorRelatorio;
     if (!gerador) {
@@ -895,8 +895,8 @@ QCoro::Task<> ObraHubState::exportarRelatorioGeral()
                                saldoNaoLancado(), m_valorContrato);
         co_await geracao;
     } catch (const std::exception &e) {
-        if (self && aindaMostrada() && s->messages)
-            s->messages->showError(textoErroGeral(e));
+        if (self && stillShown() && s->messages)
+            s->messages->showError(generalErrorText(e));
     }
 }
 
@@ -905,7 +905,7 @@ QCoro::Task<> ObraHubState::abrirEditorStatus()
     if (recusar(hubregras::Acao::AlterarStatus))
         co_return;
     const std::shared_ptr<const AppServices> s = services();
-    if (!s || !s->dialogs || !aindaMostrada())
+    if (!s || !s->dialogs || !stillShown())
         co_return;
     QPointer<ObraHubState> self(this);
     const QString atual = resumo().value(QStringLiteral("status")).toString();
@@ -922,7 +922,7 @@ QCoro::Task<> ObraHubState::abrirEditorStatus()
 void ObraHubState::abrirRelatorio(const QVariantMap &dados, const QString &id)
 {
     const std::shared_ptr<const AppServices> &s = services();
-    if (!s || !s->navigator || !aindaMostrada())
+    if (!s || !s->navigator || !stillShown())
         return;
     s->navigator->push(visualizarRdoUrl(), {{QStringLiteral("obraId"), m_obraId},
                                             {QStringLiteral("rdoId"), id},

@@ -7,7 +7,7 @@
 // reports); the amount paid per stage, kept in step with the finance entries every 5 seconds; and
 // the project actions (edit, delete, client access, general report, status).
 
-#include "widgets/ControladorTela.h"
+#include "widgets/ScreenState.h"
 #include "screens/obra_hub/ObraHubRegras.h"
 
 #include <QPointer>
@@ -31,7 +31,7 @@ class ClockTimer;
 class ObraController;
 class SafeStreamBuilder;
 
-class ObraHubState : public ControladorTela
+class ObraHubState : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT
@@ -205,7 +205,7 @@ Q_SIGNALS:
     void reiniciarDiarios();
 
 protected:
-    void aoTrocarApp() override;
+    void adoptApp() override;
     void onStart() override;
 
 private:

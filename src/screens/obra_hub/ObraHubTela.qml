@@ -70,7 +70,7 @@ BasePage {
         selecionada: estado.abaSelecionada
         relatorios: estado.isSuperAdmin
         badgeNotas: estado.badgeNotas
-        logo: estado.recurso("assets/logo_transparente_horizontal.png")
+        logo: estado.assetUrl("assets/logo_transparente_horizontal.png")
         onVoltar: estado.voltar()
     }
 

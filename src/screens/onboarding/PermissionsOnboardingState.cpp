@@ -11,7 +11,7 @@ Q_LOGGING_CATEGORY(lcOnboarding, "vindral.onboarding")
 namespace vindral {
 
 PermissionsOnboardingState::PermissionsOnboardingState(QObject *parent)
-    : ControladorTela(parent)
+    : ScreenState(parent)
 {
 }
 
@@ -34,7 +34,7 @@ void PermissionsOnboardingState::concluirOnboarding()
         qCWarning(lcOnboarding).noquote()
             << QStringLiteral("Aviso: Falha ao salvar a preferência de onboarding: ") + QString::fromUtf8(e.what());
     }
-    if (aindaMostrada())
+    if (stillShown())
         app()->navigator()->pushNamedAndRemoveAll(QStringLiteral("/"));
 }
 

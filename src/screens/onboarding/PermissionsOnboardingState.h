@@ -3,13 +3,13 @@
 // ("onboarding_visto") and restart at "/". This build asks the system for no permission; the main
 // button only shows its busy state on the way.
 
-#include "widgets/ControladorTela.h"
+#include "widgets/ScreenState.h"
 
 #include <QtQml/qqmlregistration.h>
 
 namespace vindral {
 
-class PermissionsOnboardingState : public ControladorTela
+class PermissionsOnboardingState : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT

@@ -12,11 +12,11 @@ namespace vindral {
 Q_LOGGING_CATEGORY(lcNotificacoesPerfil, "vindral.profile.notifications")
 
 ConfiguracaoNotificacoesState::ConfiguracaoNotificacoesState(QObject *parent)
-    : ControladorTela(parent)
+    : ScreenState(parent)
 {
 }
 
-void ConfiguracaoNotificacoesState::aoTrocarApp()
+void ConfiguracaoNotificacoesState::adoptApp()
 {
     const std::optional<AuthUser> user = services() && services()->currentUser ? services()->currentUser() : std::nullopt;
     m_uid = user ? user->uid : QString();

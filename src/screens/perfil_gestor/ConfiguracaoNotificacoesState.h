@@ -2,7 +2,7 @@
 // The notification preferences of the profile page: the push and e-mail switches, loaded once
 // from the signed-in user's document and written back one key at a time as they change.
 
-#include "widgets/ControladorTela.h"
+#include "widgets/ScreenState.h"
 
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -12,7 +12,7 @@
 namespace vindral {
 
 
-class ConfiguracaoNotificacoesState : public ControladorTela
+class ConfiguracaoNotificacoesState : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT
@@ -43,7 +43,7 @@ Q_SIGNALS:
 protected:
     // Set by the section (`app: App`): the user signed in at that moment is the one it serves,
     // and the preferences are loaded at once.
-    void aoTrocarApp() override;
+    void adoptApp() override;
 
 private:
     bool temDados() const;

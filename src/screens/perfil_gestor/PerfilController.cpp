@@ -51,11 +51,11 @@ QUrl PerfilController::countrySelectorUrl()
 }
 
 PerfilController::PerfilController(QObject *parent)
-    : ControladorTela(parent)
+    : ScreenState(parent)
     , m_identidadeVisual(new SecaoIdentidadeVisualState(*this))
     , m_seguranca(new SecaoSegurancaState(*this))
 {
-    connect(this, &ControladorTela::catalogoChanged, this, [this] {
+    connect(this, &ScreenState::catalogueChanged, this, [this] {
         Q_EMIT formatosChanged();
         Q_EMIT cabecalhoChanged();
     });
@@ -63,7 +63,7 @@ PerfilController::PerfilController(QObject *parent)
 
 PerfilController::~PerfilController() = default;
 
-void PerfilController::aoTrocarApp()
+void PerfilController::adoptApp()
 {
     m_listener.remove();
     m_user = services() && services()->currentUser ? services()->currentUser() : std::nullopt;
@@ -145,7 +145,7 @@ void PerfilController::editarDocumento(const QString &texto)
 
 QString PerfilController::documentoLabel() const
 {
-    return PerfilFormatos::documentoLabel(m_paisOrigem, m_tipoConta, catalogo());
+    return PerfilFormatos::documentoLabel(m_paisOrigem, m_tipoConta, catalogue());
 }
 
 QString PerfilController::documentoHint() const
@@ -166,7 +166,7 @@ QString PerfilController::telefoneHint() const
 bool PerfilController::formularioValido() const
 {
     for (const QString *campo : {&m_nome, &m_email, &m_documento, &m_telefone}) {
-        if (WidgetLogic::campoObrigatorioFalha(*campo, false))
+        if (WidgetLogic::requiredFieldFails(*campo, false))
             return false;
     }
     return true;
@@ -193,7 +193,7 @@ QString PerfilController::seloMembroDesde() const
     const QDateTime criacao = m_perfilAoVivo.dataCriacao();
     if (!criacao.isValid())
         return {};
-    return textoMembroDesde(criacao, catalogo().localeName());
+    return textoMembroDesde(criacao, catalogue().localeName());
 }
 
 QString PerfilController::textoMembroDesde(const QDateTime &criacao, const QString &localeName)
@@ -297,7 +297,7 @@ QCoro::Task<> PerfilController::executarSalvarPerfil()
             m_documentoSalvo = true;
             Q_EMIT estadoChanged();
         }
-        mostrarSucesso(catalogo().profileSnackUpdateSuccess());
+        showSuccess(catalogue().profileSnackUpdateSuccess());
     });
     co_await operacao;
 }
@@ -321,7 +321,7 @@ QCoro::Task<> PerfilController::executarEscolhaPais()
 
 QCoro::Task<> PerfilController::executarSelecaoFoto()
 {
-    if (!temDados() || !m_user || !aindaMostrada())
+    if (!temDados() || !m_user || !stillShown())
         co_return;
     QPointer<PerfilController> self(this);
     auto escolha = app()->device().filePicker->pickImage(FilePicker::ImageSource::Gallery, 0, 90);
@@ -330,7 +330,7 @@ QCoro::Task<> PerfilController::executarSelecaoFoto()
         co_return;
     const QString pasta = QStringLiteral("uploads/") + m_user->uid + QStringLiteral("/perfil");
     auto operacao = guarded(&PerfilController::setLoading, [this, arquivo = *arquivo, pasta](Guard step) -> QCoro::Task<> {
-        auto envio = step(services()->uploadFoto(arquivo, pasta));
+        auto envio = step(services()->uploadPhoto(arquivo, pasta));
         const QVariantMap resultado = co_await envio;
         const QString thumb = textoDe(resultado.value(QStringLiteral("url_thumb")));
         const QString endereco = thumb.isEmpty() ? textoDe(resultado.value(QStringLiteral("url_original"))) : thumb;
@@ -339,7 +339,7 @@ QCoro::Task<> PerfilController::executarSelecaoFoto()
         m_fotoUrl = endereco;
         Q_EMIT estadoChanged();
         Q_EMIT cabecalhoChanged();
-        mostrarSucesso(catalogo().profileSnackPhotoUpdated());
+        showSuccess(catalogue().profileSnackPhotoUpdated());
     });
     co_await operacao;
 }
@@ -349,8 +349,8 @@ QCoro::Task<> PerfilController::executarRemocaoFoto()
     if (!temDados() || !m_user || m_loading)
         co_return;
     QPointer<PerfilController> self(this);
-    auto pergunta = askToConfirm(catalogo().profileRemovePhotoTitle(), catalogo().profileRemovePhotoDesc(),
-                                 catalogo().profileBtnRemove());
+    auto pergunta = askToConfirm(catalogue().profileRemovePhotoTitle(), catalogue().profileRemovePhotoDesc(),
+                                 catalogue().profileBtnRemove());
     const bool confirmado = co_await pergunta;
     if (!self || !confirmado || !temDados() || !m_user || m_loading)
         co_return;
@@ -361,7 +361,7 @@ QCoro::Task<> PerfilController::executarRemocaoFoto()
                 auto exclusao = step(services()->deletarImagem(m_fotoUrl));
                 co_await exclusao;
             } catch (const std::exception &) {
-                qCDebug(lcPerfil).noquote() << catalogo().profileSnackImgNotFound();
+                qCDebug(lcPerfil).noquote() << catalogue().profileSnackImgNotFound();
             }
         }
         auto escrita = step(perfis().update(m_user->uid, {{Chave::urlFoto, nulo()}, {Chave::fotoUrl, nulo()}}));
@@ -369,7 +369,7 @@ QCoro::Task<> PerfilController::executarRemocaoFoto()
         m_fotoUrl.clear();
         Q_EMIT estadoChanged();
         Q_EMIT cabecalhoChanged();
-        mostrarSucesso(catalogo().profileSnackPhotoRemoved());
+        showSuccess(catalogue().profileSnackPhotoRemoved());
     });
     co_await operacao;
 }

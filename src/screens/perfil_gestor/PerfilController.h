@@ -13,7 +13,7 @@
 #include "backend/auth/AuthUser.h"
 #include "domain/DocumentRepository.h"
 #include "domain/conta/PerfilUsuario.h"
-#include "widgets/ControladorTela.h"
+#include "widgets/ScreenState.h"
 
 #include <QDateTime>
 #include <QString>
@@ -34,7 +34,7 @@ class UsuariosRepository;
 class SecaoIdentidadeVisualState;
 class SecaoSegurancaState;
 
-class PerfilController : public ControladorTela
+class PerfilController : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT
@@ -144,7 +144,7 @@ Q_SIGNALS:
 
 protected:
     // Captures the signed-in user, the Google flag, starts following the document and the load.
-    void aoTrocarApp() override;
+    void adoptApp() override;
 
 private:
     // The sections work on the page: its user and document, its busy flag, its messages and its

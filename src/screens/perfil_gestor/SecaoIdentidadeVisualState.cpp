@@ -61,12 +61,12 @@ QCoro::Task<> SecaoIdentidadeVisualState::executarUploadLogo()
         co_return;
     auto operacao = p.guarded(&PerfilController::setLoading, [this](PerfilController::Guard step) -> QCoro::Task<> {
         try {
-            auto envio = step(m_perfil.services()->selecionarEEnviarLogo(m_perfil.pageId(), m_perfil.catalogo()));
+            auto envio = step(m_perfil.services()->selecionarEEnviarLogo(m_perfil.pageId(), m_perfil.catalogue()));
             const std::optional<QString> endereco = co_await envio;
             if (endereco) {
                 m_logoUrl = *endereco;
                 Q_EMIT logoUrlChanged();
-                m_perfil.mostrarSucesso(m_perfil.catalogo().profileSnackLogoUpdated());
+                m_perfil.showSuccess(m_perfil.catalogue().profileSnackLogoUpdated());
             }
         } catch (const std::exception &e) {
             // The logo service reports its own failures; this only keeps the page usable.
@@ -82,8 +82,8 @@ QCoro::Task<> SecaoIdentidadeVisualState::executarRemocaoLogo()
     if (!p.app() || p.loading())
         co_return;
     QPointer<PerfilController> self(&p);
-    auto pergunta = p.askToConfirm(p.catalogo().profileRemoveLogoTitle(), p.catalogo().profileRemoveLogoDesc(),
-                                   p.catalogo().profileBtnRemove());
+    auto pergunta = p.askToConfirm(p.catalogue().profileRemoveLogoTitle(), p.catalogue().profileRemoveLogoDesc(),
+                                   p.catalogue().profileBtnRemove());
     const bool confirmado = co_await pergunta;
     if (!self || !confirmado || !p.app() || p.loading())
         co_return;
@@ -92,7 +92,7 @@ QCoro::Task<> SecaoIdentidadeVisualState::executarRemocaoLogo()
         co_await remocao;
         m_logoUrl.clear();
         Q_EMIT logoUrlChanged();
-        m_perfil.mostrarSucesso(m_perfil.catalogo().profileSnackLogoRemoved());
+        m_perfil.showSuccess(m_perfil.catalogue().profileSnackLogoRemoved());
     });
     co_await operacao;
 }
@@ -103,7 +103,7 @@ QCoro::Task<> SecaoIdentidadeVisualState::executarSalvarRodape()
     if (!p.temDados() || !p.usuario())
         co_return;
     if (m_textoRodape.size() > RodapeMaximo) {
-        p.mostrarErro(p.catalogo().profileSnackFooterLong());
+        p.mostrarErro(p.catalogue().profileSnackFooterLong());
         co_return;
     }
     auto operacao = p.guarded(&PerfilController::setLoading, [this](PerfilController::Guard step) -> QCoro::Task<> {
@@ -111,8 +111,8 @@ QCoro::Task<> SecaoIdentidadeVisualState::executarSalvarRodape()
         auto escrita = step(m_perfil.perfis().merge(
             m_perfil.usuario()->uid, {{Chave::config, QVariantMap{{Chave::textoRodape, texto}}}, {Chave::textoRodape, texto}}));
         co_await escrita;
-        if (m_perfil.aindaMostrada()) {
-            m_perfil.mostrarSucesso(m_perfil.catalogo().profileSnackFooterSaved());
+        if (m_perfil.stillShown()) {
+            m_perfil.showSuccess(m_perfil.catalogue().profileSnackFooterSaved());
             Q_EMIT rodapeSalvo();
         }
     });
@@ -130,7 +130,7 @@ QCoro::Task<> SecaoIdentidadeVisualState::executarLimparRodape()
                                                     {{Chave::config, QVariantMap{{Chave::textoRodape, nulo()}}},
                                                      {Chave::textoRodape, docdb::FieldValue::deleteField()}}));
         co_await escrita;
-        m_perfil.mostrarSucesso(m_perfil.catalogo().profileSnackFooterCleared());
+        m_perfil.showSuccess(m_perfil.catalogue().profileSnackFooterCleared());
     });
     co_await operacao;
 }

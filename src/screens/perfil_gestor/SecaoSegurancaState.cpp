@@ -81,11 +81,11 @@ QCoro::Task<> SecaoSegurancaState::executarAlteracaoSenha()
     // that text too: blanks at the ends never make a password strong.
     const QString senha = m_novaSenha.trimmed();
     if (!AuthService::isSenhaForte(m_novaSenha) || !AuthService::isSenhaForte(senha)) {
-        p.mostrarErro(p.catalogo().profileSnackPassReqs());
+        p.mostrarErro(p.catalogue().profileSnackPassReqs());
         co_return;
     }
     if (m_novaSenha != m_confirmacaoSenha) {
-        p.mostrarErro(p.catalogo().profileSnackPassMismatch());
+        p.mostrarErro(p.catalogue().profileSnackPassMismatch());
         co_return;
     }
     auto operacao = p.guarded(
@@ -93,8 +93,8 @@ QCoro::Task<> SecaoSegurancaState::executarAlteracaoSenha()
         [this, senha](PerfilController::Guard step) -> QCoro::Task<> {
             auto troca = step(m_perfil.app()->authService()->updatePassword(senha));
             co_await troca;
-            if (m_perfil.aindaMostrada()) {
-                m_perfil.mostrarSucesso(m_perfil.catalogo().profileSnackPassChanged());
+            if (m_perfil.stillShown()) {
+                m_perfil.showSuccess(m_perfil.catalogue().profileSnackPassChanged());
                 setNovaSenha(QString());
                 setConfirmacaoSenha(QString());
                 m_senhaForte = false;
@@ -104,7 +104,7 @@ QCoro::Task<> SecaoSegurancaState::executarAlteracaoSenha()
         },
         [this](const std::exception &e) {
             qCDebug(lcSeguranca) << "password not changed:" << e.what();
-            return m_perfil.catalogo().profileSnackPassRelogin();
+            return m_perfil.catalogue().profileSnackPassRelogin();
         });
     co_await operacao;
 }
@@ -120,7 +120,7 @@ QCoro::Task<> SecaoSegurancaState::executarExclusao()
         co_return;
     const QString admin = p.services()->superAdminEmail;
     if (!admin.isEmpty() && user->email.trimmed().toLower() == admin) {
-        p.mostrarErro(p.catalogo().profileSnackDeleteAdminProtect());
+        p.mostrarErro(p.catalogue().profileSnackDeleteAdminProtect());
         co_return;
     }
 
@@ -132,7 +132,7 @@ QCoro::Task<> SecaoSegurancaState::executarExclusao()
     if (!self || !app || resposta.typeId() != QMetaType::Bool || !resposta.toBool())
         co_return;
 
-    const AppLocalizations *l = &p.catalogo();
+    const AppLocalizations *l = &p.catalogue();
     const QString uid = user->uid;
     const std::shared_ptr<const DataContext> dados = p.services()->data;
     // The steps after the schedule act through the application only: signing out and leaving the

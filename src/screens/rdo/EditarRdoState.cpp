@@ -26,7 +26,7 @@ namespace vindral {
 Q_LOGGING_CATEGORY(lcEditarRdo, "vindral.reports.edit")
 
 EditarRdoState::EditarRdoState(QObject *parent)
-    : ControladorTela(parent)
+    : ScreenState(parent)
     , m_assinatura(new SignatureStrokes(this))
     , m_clima(Rdo::ClimaPadrao)
 {
@@ -203,7 +203,7 @@ QCoro::Task<> EditarRdoState::executarFoto(bool camera)
                 recusou = true;
         }
         if (recusou)
-            mostrarErro(catalogo().rdoErrNotImage());
+            mostrarErro(catalogue().rdoErrNotImage());
         Q_EMIT changed();
     } catch (const std::exception &e) {
         qCWarning(lcEditarRdo).noquote() << (camera ? QStringLiteral("Erro câmera: ") : QStringLiteral("Erro galeria: "))
@@ -220,7 +220,7 @@ QCoro::Task<> EditarRdoState::executarAssinatura()
         if (!self || !arquivo)
             co_return;
         if (!QImageReader(*arquivo).canRead()) {
-            mostrarErro(catalogo().rdoErrNotImage());
+            mostrarErro(catalogue().rdoErrNotImage());
             co_return;
         }
         setNovaAssinatura(*arquivo);
@@ -234,7 +234,7 @@ QCoro::Task<> EditarRdoState::salvarEdicao()
     if (m_isSalvando)
         co_return;
     const std::shared_ptr<const AppServices> s = services();
-    const AppLocalizations &l = catalogo();
+    const AppLocalizations &l = catalogue();
     if (m_atividades.isEmpty()) {
         s->messages->show(MessageBarService::Info, l.editRdoActivitiesEmptyErr());
         co_return;
@@ -252,15 +252,15 @@ QCoro::Task<> EditarRdoState::salvarEdicao()
             self->setStatus(QString());
         }
     });
-    auto checagem = verificarConexao(*s);
+    auto checagem = checkConnection(*s);
     const bool online = co_await checagem;
-    if (!self || !aindaMostrada())
+    if (!self || !stillShown())
         co_return;
     bool local = false;
     if (!online) {
         auto pergunta = s->dialogs->open(modalSalvarLocalUrl());
         const QVariant resposta = co_await pergunta;
-        if (!self || !aindaMostrada() || resposta.toBool() != true)
+        if (!self || !stillShown() || resposta.toBool() != true)
             co_return;
         local = true;
     }
@@ -276,8 +276,8 @@ QCoro::Task<> EditarRdoState::salvarEdicao()
         QList<FotoRdo> lista = m_fotosExistentes;
         QStringList guardadas;
         const int n = int(m_fotosNovas.size());
-        if (!local && s->adiantarFotos)
-            s->adiantarFotos(m_fotosNovas, TipoUpload::rdo);
+        if (!local && s->preparePhotos)
+            s->preparePhotos(m_fotosNovas, TipoUpload::rdo);
         for (int i = 0; i < n; ++i) {
             const QString arquivo = m_fotosNovas.at(i);
             if (local) {
@@ -290,7 +290,7 @@ QCoro::Task<> EditarRdoState::salvarEdicao()
                 continue;
             }
             setStatus(l.editRdoStatusOptimizing(i + 1, n));
-            auto envio = s->uploadFotoTipo(arquivo, pasta, TipoUpload::rdo);
+            auto envio = s->uploadPhotoOfKind(arquivo, pasta, TipoUpload::rdo);
             const QVariantMap resultado = co_await envio;
             if (!self)
                 co_return;
@@ -365,11 +365,11 @@ QCoro::Task<> EditarRdoState::salvarEdicao()
             sync->descartar(copias);
         if (!armazenados.isEmpty())
             s->agendarDelecao(armazenados);
-        if (self && aindaMostrada())
+        if (self && stillShown())
             s->messages->show(MessageBarService::Info, l.clientConfigSaveError(textoDoErro(e)));
         co_return;
     }
-    if (!self || !aindaMostrada())
+    if (!self || !stillShown())
         co_return;
     concluido = true;
     if (s->navigator->topId() == pageId())

@@ -5,7 +5,7 @@
 // the pending-report sync) after the user agrees.
 
 #include "domain/diarios/Rdo.h"
-#include "widgets/ControladorTela.h"
+#include "widgets/ScreenState.h"
 
 #include <QStringList>
 #include <QVariantList>
@@ -15,7 +15,7 @@ namespace vindral {
 
 class SignatureStrokes;
 
-class EditarRdoState : public ControladorTela
+class EditarRdoState : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT

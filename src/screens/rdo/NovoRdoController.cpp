@@ -43,7 +43,7 @@ bool ehImagem(const QString &arquivo)
 } // namespace
 
 NovoRdoController::NovoRdoController(QObject *parent)
-    : ControladorTela(parent)
+    : ScreenState(parent)
     , m_dataSelecionada(QDateTime::currentDateTime())
     , m_clima(Rdo::ClimaPadrao)
     , m_assinatura(new SignatureStrokes(this))
@@ -51,7 +51,7 @@ NovoRdoController::NovoRdoController(QObject *parent)
     , m_equipeFiltradaModelo(new DocumentListModel(this))
     , m_maoObraModelo(new DocumentListModel(this))
 {
-    connect(this, &ControladorTela::catalogoChanged, this, &NovoRdoController::changed);
+    connect(this, &ScreenState::catalogueChanged, this, &NovoRdoController::changed);
 }
 
 NovoRdoController::~NovoRdoController()
@@ -151,9 +151,9 @@ QStringList NovoRdoController::valoresClima()
 QString NovoRdoController::validarFormulario() const
 {
     if (m_atividades.isEmpty())
-        return catalogo().rdoValidationActivities();
+        return catalogue().rdoValidationActivities();
     if (m_tipoAssinatura == Rdo::Digital && m_responsavel.isEmpty())
-        return catalogo().rdoValidationResponsible();
+        return catalogue().rdoValidationResponsible();
     return {};
 }
 
@@ -188,20 +188,20 @@ QString NovoRdoController::dataDia() const
 
 QString NovoRdoController::dataMesAno() const
 {
-    const QLocale local(catalogo().localeName());
+    const QLocale local(catalogue().localeName());
     return local.toString(m_dataSelecionada.date(), QStringLiteral("MMMM yyyy")).toUpper();
 }
 
 QString NovoRdoController::dataSemana() const
 {
-    const QLocale local(catalogo().localeName());
+    const QLocale local(catalogue().localeName());
     const QString semana = local.toString(m_dataSelecionada.date(), QStringLiteral("dddd"));
-    return dataEhHoje() ? catalogo().newRdoRefToday(semana) : semana;
+    return dataEhHoje() ? catalogue().newRdoRefToday(semana) : semana;
 }
 
 QString NovoRdoController::rotuloClima(const QString &valor) const
 {
-    const AppLocalizations &l = catalogo();
+    const AppLocalizations &l = catalogue();
     QString rotulo = valor;
     if (valor == QLatin1String("Ensolarado"))
         rotulo = l.weatherSunny();
@@ -221,7 +221,7 @@ QString NovoRdoController::rotuloClima(const QString &valor) const
 
 QString NovoRdoController::textoHoras(double horas) const
 {
-    return catalogo().rdoFormLaborHoursValue(QString::number(horas, 'f', 1));
+    return catalogue().rdoFormLaborHoursValue(QString::number(horas, 'f', 1));
 }
 
 void NovoRdoController::setClima(const QString &valor)
@@ -288,7 +288,7 @@ QCoro::Task<> NovoRdoController::carregarEquipe()
 
 QStringList NovoRdoController::getCargosComuns() const
 {
-    const AppLocalizations &l = catalogo();
+    const AppLocalizations &l = catalogue();
     return {l.roleForeman(),  l.roleBricklayer(), l.roleLaborer(), l.roleCarpenter(), l.roleRebarWorker(),
             l.roleElectrician(), l.rolePlumber(), l.rolePainter(), l.rolePlasterer(), l.roleWelder()};
 }
@@ -479,8 +479,8 @@ void NovoRdoController::abrirEquipe()
 
 void NovoRdoController::mostrarLimite()
 {
-    if (aindaMostrada() && services() && services()->messages)
-        services()->messages->show(MessageBarService::Orange, catalogo().rdoErrMaxPhotos(MaxFotos));
+    if (stillShown() && services() && services()->messages)
+        services()->messages->show(MessageBarService::Orange, catalogue().rdoErrMaxPhotos(MaxFotos));
 }
 
 QCoro::Task<> NovoRdoController::executarTirarFoto()
@@ -497,7 +497,7 @@ QCoro::Task<> NovoRdoController::executarTirarFoto()
             co_return;
         if (!ehImagem(*foto)) {
             qCWarning(lcNovoRdo).noquote() << QStringLiteral("Erro Camera: arquivo não é uma imagem: ") + *foto;
-            mostrarErro(catalogo().rdoErrNotImage());
+            mostrarErro(catalogue().rdoErrNotImage());
             co_return;
         }
         m_fotos.append(*foto);
@@ -537,7 +537,7 @@ QCoro::Task<> NovoRdoController::executarSelecionarGaleria()
         } else {
             m_fotos.append(imagens);
             if (recusou)
-                mostrarErro(catalogo().rdoErrNotImage());
+                mostrarErro(catalogue().rdoErrNotImage());
         }
         notificar();
     } catch (const std::exception &e) {
@@ -574,7 +574,7 @@ QCoro::Task<> NovoRdoController::executarSelecionarAssinatura()
         if (!self || !arquivo)
             co_return;
         if (!ehImagem(*arquivo)) {
-            mostrarErro(catalogo().rdoErrNotImage());
+            mostrarErro(catalogue().rdoErrNotImage());
             co_return;
         }
         setAssinaturaUpload(*arquivo);
@@ -591,9 +591,9 @@ QCoro::Task<> NovoRdoController::executarSeletorData()
     auto dialogo = services()->dialogs->open(modalDataUrl(), {{QStringLiteral("dataInicial"), m_dataSelecionada.date()},
                                                               {QStringLiteral("dataMinima"), dataMinima()},
                                                               {QStringLiteral("dataMaxima"), dataMaxima()},
-                                                              {QStringLiteral("localeName"), catalogo().localeName()}});
+                                                              {QStringLiteral("localeName"), catalogue().localeName()}});
     const QVariant escolha = co_await dialogo;
-    if (!self || !aindaMostrada() || !escolha.isValid())
+    if (!self || !stillShown() || !escolha.isValid())
         co_return;
     escolherDia(escolha.toDate());
 }
@@ -608,11 +608,11 @@ QCoro::Task<NovoRdoController::Resultado> NovoRdoController::salvarRdo()
     const std::shared_ptr<const AppServices> s = services();
     QPointer<NovoRdoController> self(this);
     s->messages->showColored(MessageBarService::Success, MessageBarService::StandardGreen,
-                             catalogo().rdoUploadStatusSaving());
-    const AppLocalizations &l = catalogo();
+                             catalogue().rdoUploadStatusSaving());
+    const AppLocalizations &l = catalogue();
     try {
         cancelarEquipe();
-        auto checagem = verificarConexao(*s);
+        auto checagem = checkConnection(*s);
         const bool online = co_await checagem;
         if (!self)
             co_return Resultado::Ignorado;
@@ -623,13 +623,13 @@ QCoro::Task<NovoRdoController::Resultado> NovoRdoController::salvarRdo()
             const QString pasta = Rdo::pastaFotos(m_obraId, m_dataSelecionada.date());
             const int n = int(m_fotos.size());
             const QStringList fotos = m_fotos;
-            if (s->adiantarFotos)
-                s->adiantarFotos(fotos, TipoUpload::rdo);
+            if (s->preparePhotos)
+                s->preparePhotos(fotos, TipoUpload::rdo);
             for (int i = 0; i < n; ++i) {
                 setStatusUpload(l.rdoUploadStatusSendingPhoto(i + 1, n));
                 setProgressoUpload(double(i) / n);
                 try {
-                    auto envio = withTimeout(*s->clock, s->uploadFotoTipo(fotos.at(i), pasta, TipoUpload::rdo), LimiteUploadMs);
+                    auto envio = withTimeout(*s->clock, s->uploadPhotoOfKind(fotos.at(i), pasta, TipoUpload::rdo), LimiteUploadMs);
                     const std::optional<QVariantMap> resultado = co_await envio;
                     if (!resultado)
                         throw std::runtime_error("Tempo esgotado (90 s)");
@@ -673,7 +673,7 @@ QCoro::Task<NovoRdoController::Resultado> NovoRdoController::salvarRdo()
 QCoro::Task<> NovoRdoController::gravar(QList<FotoRdo> fotosEnviadas, bool pendente, QStringList jaEnviadas)
 {
     const std::shared_ptr<const AppServices> s = services();
-    const AppLocalizations &l = catalogo();
+    const AppLocalizations &l = catalogue();
     QPointer<NovoRdoController> self(this);
     PendingReportSync *sync = app() ? &PendingReportSync::instance(*app()) : nullptr;
     QStringList copias;
@@ -884,7 +884,7 @@ QCoro::Task<> NovoRdoController::handleSave()
             resultado = co_await salvamento;
         } catch (const std::exception &e) {
             fecharProgresso();
-            mostrarErro(catalogo().newRdoErrSave(textoDoErro(e)));
+            mostrarErro(catalogue().newRdoErrSave(textoDoErro(e)));
             co_return;
         } catch (...) {
             fecharProgresso();
@@ -897,7 +897,7 @@ QCoro::Task<> NovoRdoController::handleSave()
             auto dialogo = step.shown(abrirDialogoOffline());
             co_await dialogo;
         }
-        const QString sucesso = catalogo().newRdoSnackSuccess();
+        const QString sucesso = catalogue().newRdoSnackSuccess();
         step.keepBusy();
         if (s->navigator->topId() == pageId())
             s->navigator->pop(true);

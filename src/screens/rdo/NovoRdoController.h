@@ -8,7 +8,7 @@
 #include "domain/DocumentRepository.h"
 #include "domain/diarios/Rdo.h"
 #include "domain/equipe/Colaborador.h"
-#include "widgets/ControladorTela.h"
+#include "widgets/ScreenState.h"
 #include "widgets/DocumentListModel.h"
 
 #include <QDateTime>
@@ -20,7 +20,7 @@ namespace vindral {
 class ClockTimer;
 class SignatureStrokes;
 
-class NovoRdoController : public ControladorTela
+class NovoRdoController : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT

@@ -60,11 +60,11 @@ QString textoOu(const QVariantMap &m, const QString &chave, const QString &padra
 } // namespace
 
 VisualizarRdoController::VisualizarRdoController(QObject *parent)
-    : ControladorTela(parent)
+    : ScreenState(parent)
 {
     // The view's texts (date, weather) follow the application's language, known only once the
     // screen has the application: read them again then.
-    connect(this, &ControladorTela::appChanged, this, &VisualizarRdoController::changed);
+    connect(this, &ScreenState::appChanged, this, &VisualizarRdoController::changed);
 }
 
 VisualizarRdoController::~VisualizarRdoController() = default;
@@ -278,7 +278,7 @@ bool VisualizarRdoController::localPermitido(const QString &caminho) const
 
 QVariantMap VisualizarRdoController::visao() const
 {
-    const AppLocalizations &t = catalogo();
+    const AppLocalizations &t = catalogue();
     const QVariantMap &d = m_rdoData;
     const QDateTime agora = app() ? app()->clock().now() : QDateTime::currentDateTimeUtc();
     const QVariant valorData = d.value(Rdo::Chave::data);
@@ -378,11 +378,11 @@ QCoro::Task<> VisualizarRdoController::exportar()
 {
     const std::shared_ptr<const AppServices> s = services();
     AppContext *a = app();
-    if (!s || !a || m_isGerandoPdf || !aindaMostrada())
+    if (!s || !a || m_isGerandoPdf || !stillShown())
         co_return;
     QPointer<VisualizarRdoController> self(this);
     QPointer<AppContext> contexto(a);
-    const AppLocalizations &t = catalogo();
+    const AppLocalizations &t = catalogue();
     m_isGerandoPdf = true;
     Q_EMIT changed();
     s->messages->show(MessageBarService::Info, t.visualizeRdoSnackGenerating());
@@ -433,7 +433,7 @@ QCoro::Task<> VisualizarRdoController::excluir()
     if (!s || !s->data || !s->data->available() || m_isExcluindo)
         co_return;
     QPointer<VisualizarRdoController> self(this);
-    const AppLocalizations &t = catalogo();
+    const AppLocalizations &t = catalogue();
     m_isExcluindo = true;
     Q_EMIT changed();
     try {
@@ -450,11 +450,11 @@ QCoro::Task<> VisualizarRdoController::excluir()
             co_return;
         m_isExcluindo = false;
         Q_EMIT changed();
-        if (aindaMostrada())
+        if (stillShown())
             s->messages->show(MessageBarService::Info, t.visualizeRdoSnackDeleteErr(textoDoErro(e)));
         co_return;
     }
-    if (!self || !aindaMostrada())
+    if (!self || !stillShown())
         co_return;
     if (s->navigator->topId() == pageId())
         s->navigator->pop();

@@ -4,7 +4,7 @@
 // (photos per page, the workforce), the export with its audit record, and the deletion, which
 // queues the report's stored files for deferred deletion in the same batch that removes it.
 
-#include "widgets/ControladorTela.h"
+#include "widgets/ScreenState.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -20,7 +20,7 @@ namespace vindral {
 
 class AppLocalizations;
 
-class VisualizarRdoController : public ControladorTela
+class VisualizarRdoController : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT

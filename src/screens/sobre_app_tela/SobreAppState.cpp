@@ -24,7 +24,7 @@ QUrl SobreAppState::privacidadeUrl()
 }
 
 SobreAppState::SobreAppState(QObject *parent)
-    : ControladorTela(parent)
+    : ScreenState(parent)
 {
 }
 
@@ -81,7 +81,7 @@ void SobreAppState::abrirEmail()
 void SobreAppState::abrirWhatsApp()
 {
     if (app())
-        WhatsAppHelper::acionarSuporteVesk(*app(), pageId(), catalogo());
+        WhatsAppHelper::acionarSuporteVesk(*app(), pageId(), catalogue());
 }
 
 void SobreAppState::abrirTermos()
@@ -99,13 +99,13 @@ void SobreAppState::abrirPrivacidade()
 void SobreAppState::irParaCentralAjuda()
 {
     qCDebug(lcSobre).noquote() << QStringLiteral("🟢 [SobreAppTela] Botão de Ajuda Clicado. Fechando a tela com valor TRUE.");
-    if (services() && services()->navigator && aindaMostrada())
+    if (services() && services()->navigator && stillShown())
         services()->navigator->pop(true);
 }
 
 void SobreAppState::voltar()
 {
-    if (services() && services()->navigator && aindaMostrada())
+    if (services() && services()->navigator && stillShown())
         services()->navigator->pop();
 }
 

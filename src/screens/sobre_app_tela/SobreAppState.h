@@ -4,14 +4,14 @@
 // texts, and the help-centre button, which closes the page with the result true so that the side
 // menu that opened it shows the home's help section.
 
-#include "widgets/ControladorTela.h"
+#include "widgets/ScreenState.h"
 
 #include <QColor>
 #include <QUrl>
 
 namespace vindral {
 
-class SobreAppState : public ControladorTela
+class SobreAppState : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT

@@ -90,7 +90,7 @@ BasePage {
                                 anchors.centerIn: parent
                                 height: 90
                                 fillMode: Image.PreserveAspectFit
-                                source: estado.recurso("assets/images/logo_transparente.png")
+                                source: estado.assetUrl("assets/images/logo_transparente.png")
                                 visible: source.toString() !== ""
                             }
                             Text {

@@ -14,7 +14,7 @@
 namespace vindral {
 
 NovoSuprimentoState::NovoSuprimentoState(QObject *parent)
-    : ControladorTela(parent)
+    : ScreenState(parent)
 {
 }
 
@@ -62,7 +62,7 @@ bool NovoSuprimentoState::busy() const
 
 QString NovoSuprimentoState::prefixoValor() const
 {
-    return catalogo().localeName() == QLatin1String("pt") ? QStringLiteral("R$ ") : QStringLiteral("$ ");
+    return catalogue().localeName() == QLatin1String("pt") ? QStringLiteral("R$ ") : QStringLiteral("$ ");
 }
 
 static QStringList enderecos(const QStringList &arquivos)
@@ -112,7 +112,7 @@ QCoro::Task<> NovoSuprimentoState::executarOpcoes(bool nota)
     if (!s || !s->dialogs)
         co_return;
     QPointer<NovoSuprimentoState> self(this);
-    const AppLocalizations &l = catalogo();
+    const AppLocalizations &l = catalogue();
     QVariantList opcoes;
     if (nota)
         opcoes = {QVariantMap{{"valor", "scanner"}, {"icone", "receipt"}, {"rotulo", l.supplyOptScanDoc()}},
@@ -130,7 +130,7 @@ QCoro::Task<> NovoSuprimentoState::executarOpcoes(bool nota)
         co_return;
     Clock &clock = s->clock ? *s->clock : Clock::system();
     co_await sleepFor(clock, PausaOpcaoMs);
-    if (!self || !aindaMostrada())
+    if (!self || !stillShown())
         co_return;
     auto acao = executarEscolha(nota, escolha.toString());
     co_await acao;
@@ -152,7 +152,7 @@ QCoro::Task<> NovoSuprimentoState::executarEscolha(bool nota, QString escolha)
         auto escolhidos = c->escanearNota();
         novos = co_await escolhidos;
     }
-    if (!self || !aindaMostrada() || novos.isEmpty())
+    if (!self || !stillShown() || novos.isEmpty())
         co_return;
     (nota ? m_notas : m_materiais).append(novos);
     Q_EMIT camposChanged();
@@ -163,7 +163,7 @@ QCoro::Task<bool> NovoSuprimentoState::executarSalvar()
     SuprimentosController *c = ctrl();
     if (!c || c->busy())
         co_return false;
-    const AppLocalizations &l = catalogo();
+    const AppLocalizations &l = catalogue();
     if (m_descricao.trimmed().isEmpty()) {
         mostrarErro(l.supplyNewErrDesc());
         co_return false;
@@ -176,7 +176,7 @@ QCoro::Task<bool> NovoSuprimentoState::executarSalvar()
     QPointer<NovoSuprimentoState> self(this);
     auto gravacao = c->salvarSuprimento(m_descricao, m_materiais, m_notas, m_isEquipe ? false : m_lancar, valor, m_converter);
     const bool ok = co_await gravacao;
-    if (ok && self && aindaMostrada() && services() && services()->navigator)
+    if (ok && self && stillShown() && services() && services()->navigator)
         services()->navigator->pop();
     co_return ok;
 }

@@ -3,7 +3,7 @@
 // total value in the cents mask and the finance switch, handed to the supplies controller's save.
 // A team member's form has the finance switch off and inert.
 
-#include "widgets/ControladorTela.h"
+#include "widgets/ScreenState.h"
 
 #include <QPointer>
 #include <QString>
@@ -14,7 +14,7 @@ namespace vindral {
 
 class SuprimentosController;
 
-class NovoSuprimentoState : public ControladorTela
+class NovoSuprimentoState : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT

@@ -53,7 +53,7 @@ QString capitalizada(const QString &texto)
 } // namespace
 
 SuprimentosController::SuprimentosController(QObject *parent)
-    : ControladorTela(parent)
+    : ScreenState(parent)
     , m_grupos(new FieldListModel({QStringLiteral("titulo"), QStringLiteral("ids"), QStringLiteral("itens")}, this))
     , m_galeriaNotas(new FieldListModel({QStringLiteral("titulo"), QStringLiteral("compras"), QStringLiteral("entradas")}, this))
     , m_galeriaMateriais(
@@ -68,10 +68,10 @@ void SuprimentosController::setObraId(const QString &id)
 {
     m_obraId = id;
     Q_EMIT dadosChanged();
-    aoTrocarApp();
+    adoptApp();
 }
 
-void SuprimentosController::aoTrocarApp()
+void SuprimentosController::adoptApp()
 {
     if (m_iniciado || !services() || !services()->data || !services()->data->available() || m_obraId.isEmpty())
         return;
@@ -256,7 +256,7 @@ QCoro::Task<bool> SuprimentosController::salvarSuprimento(QString descricao, QSt
     if (!erro.isEmpty()) {
         qCWarning(lcSuprimentos).noquote() << "Erro ao salvar suprimento: " << erro;
         setBusy(false);
-        mostrarErro(catalogo().clientConfigSaveError(erro));
+        mostrarErro(catalogue().clientConfigSaveError(erro));
         co_return false;
     }
     auto recarga = atualizarListaCompleta();
@@ -270,7 +270,7 @@ QCoro::Task<bool> SuprimentosController::salvarCore(QString descricao, QStringLi
                                                     double valor, bool converterPdf)
 {
     const std::shared_ptr<const AppServices> s = services();
-    if (!s || !s->data || !s->uploadFotoTipo)
+    if (!s || !s->data || !s->uploadPhotoOfKind)
         throw std::runtime_error("serviço indisponível");
     Clock &clock = s->clock ? *s->clock : Clock::system();
     const std::optional<AuthUser> user = s->currentUser ? s->currentUser() : std::nullopt;
@@ -297,7 +297,7 @@ QCoro::Task<bool> SuprimentosController::salvarCore(QString descricao, QStringLi
             }
         }
         if (!convertida) {
-            auto envio = s->uploadFotoTipo(arquivo, pasta + QStringLiteral("/notas"), TipoUpload::documento);
+            auto envio = s->uploadPhotoOfKind(arquivo, pasta + QStringLiteral("/notas"), TipoUpload::documento);
             url = (co_await envio).value(QStringLiteral("url_original")).toString();
         }
         urlsNotas.append(url);
@@ -305,7 +305,7 @@ QCoro::Task<bool> SuprimentosController::salvarCore(QString descricao, QStringLi
     QStringList urlsMateriais;
     for (const QString &arquivo : std::as_const(materiais)) {
         co_await sleepFor(clock, PausaEnvioMs);
-        auto envio = s->uploadFotoTipo(arquivo, pasta + QStringLiteral("/materiais"), TipoUpload::feed);
+        auto envio = s->uploadPhotoOfKind(arquivo, pasta + QStringLiteral("/materiais"), TipoUpload::feed);
         urlsMateriais.append((co_await envio).value(QStringLiteral("url_original")).toString());
     }
 
@@ -349,9 +349,9 @@ QCoro::Task<> SuprimentosController::executarDownload()
     if (m_selecionados.isEmpty() || !s || !app())
         co_return;
     QPointer<SuprimentosController> self(this);
-    const AppLocalizations &l = catalogo();
+    const AppLocalizations &l = catalogue();
     setBusy(true);
-    mostrarSucesso(l.supplyProcessingFiles());
+    showSuccess(l.supplyProcessingFiles());
     QList<std::pair<QString, QByteArray>> entradas;
     QStringList deixados;
     int n = 0;
@@ -405,11 +405,11 @@ QCoro::Task<> SuprimentosController::executarDownload()
             if (!zip.close())
                 throw std::runtime_error(l.supplyErrZipCreate().toStdString());
             if (deixados.isEmpty())
-                mostrarSucesso(l.supplySavedAt(destino));
-            else if (s->messages && aindaMostrada())
+                showSuccess(l.supplySavedAt(destino));
+            else if (s->messages && stillShown())
                 s->messages->showWarning(l.supplySavedAt(destino) + QLatin1Char('\n') + l.supplyExportSkipped(deixados.join(QStringLiteral(", "))));
         } else {
-            mostrarSucesso(l.supplyExportCanceled());
+            showSuccess(l.supplyExportCanceled());
         }
         m_selectionMode = false;
         m_selecionados.clear();
@@ -470,7 +470,7 @@ QCoro::Task<> SuprimentosController::executarExclusao()
     if (!self)
         co_return;
     if (!erro.isEmpty()) {
-        mostrarErro(catalogo().galleryDeleteError(erro));
+        mostrarErro(catalogue().galleryDeleteError(erro));
         setBusy(false);
         co_return;
     }
@@ -480,20 +480,20 @@ QCoro::Task<> SuprimentosController::executarExclusao()
     co_await recarga;
     if (!self)
         co_return;
-    mostrarSucesso(catalogo().supplyDeleteSuccess());
+    showSuccess(catalogue().supplyDeleteSuccess());
     setBusy(false);
 }
 
 void SuprimentosController::recalcular()
 {
-    const QLocale locale(catalogo().localeName());
+    const QLocale locale(catalogue().localeName());
     QList<DocumentListModel::Documento> grupos;
     QMap<QString, int> indiceGrupo;
     for (const SuprimentoModel &s : std::as_const(m_suprimentos)) {
         const QString titulo = capitalizada(locale.toString(s.dataRegistro, QStringLiteral("MMMM yyyy")));
         QVariantMap item = s.toVariant();
         item.insert(QStringLiteral("dataTexto"), locale.toString(s.dataRegistro, QStringLiteral("dd 'de' MMM 'às' HH:mm")));
-        item.insert(QStringLiteral("valorTexto"), CurrencyHelper::formatarComLocale(catalogo().localeName(), s.valor));
+        item.insert(QStringLiteral("valorTexto"), CurrencyHelper::formatarComLocale(catalogue().localeName(), s.valor));
         if (!indiceGrupo.contains(titulo)) {
             indiceGrupo.insert(titulo, int(grupos.size()));
             grupos.append({titulo, {{QStringLiteral("titulo"), titulo}, {QStringLiteral("itens"), QVariantList()}}});
@@ -513,7 +513,7 @@ void SuprimentosController::recalcular()
 
 void SuprimentosController::galeria(const QString &tipo, FieldListModel *meses, QVariantList &entradas) const
 {
-    const QLocale locale(catalogo().localeName());
+    const QLocale locale(catalogue().localeName());
     entradas.clear();
     QList<DocumentListModel::Documento> grupos;
     QMap<QString, int> indiceGrupo;

@@ -11,7 +11,7 @@
 
 #include "domain/DocumentRepository.h"
 #include "domain/suprimentos/SuprimentoModel.h"
-#include "widgets/ControladorTela.h"
+#include "widgets/ScreenState.h"
 
 #include <QList>
 #include <QString>
@@ -26,7 +26,7 @@ namespace vindral {
 
 class FieldListModel;
 
-class SuprimentosController : public ControladorTela
+class SuprimentosController : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT
@@ -116,7 +116,7 @@ Q_SIGNALS:
     void dadosChanged();
 
 protected:
-    void aoTrocarApp() override;
+    void adoptApp() override;
 
 private:
     QCoro::Task<bool> salvarCore(QString descricao, QStringList materiais, QStringList notas, bool lancar, double valor,

@@ -24,10 +24,10 @@ QUrl TutorialController::seletorUrl()
 }
 
 TutorialController::TutorialController(QObject *parent)
-    : ControladorTela(parent)
+    : ScreenState(parent)
     , m_modelo(new DocumentListModel(this))
 {
-    connect(this, &ControladorTela::catalogoChanged, this, [this] {
+    connect(this, &ScreenState::catalogueChanged, this, [this] {
         atualizarLinhas();
         Q_EMIT mudou();
     });
@@ -71,7 +71,7 @@ QString TutorialController::nomeFormatado(const QString &modulo, const AppLocali
 
 QString TutorialController::idioma() const
 {
-    const QString lingua = catalogo().localeName().section(QLatin1Char('_'), 0, 0);
+    const QString lingua = catalogue().localeName().section(QLatin1Char('_'), 0, 0);
     return lingua == QLatin1String("en") || lingua == QLatin1String("es") ? lingua : QStringLiteral("pt");
 }
 
@@ -187,7 +187,7 @@ QCoro::Task<> TutorialController::launchUrl(int indice)
     if (!link.isValid() || (link.scheme() != QLatin1String("http") && link.scheme() != QLatin1String("https")))
         co_return;
     QPointer<TutorialController> self(this);
-    const QString erro = catalogo().tutorialErroAbrirVideo();
+    const QString erro = catalogue().tutorialErroAbrirVideo();
     bool aberto = false;
     try {
         auto abertura = services()->urlLauncher->open(link);

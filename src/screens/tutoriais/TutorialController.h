@@ -6,7 +6,7 @@
 
 #include "domain/DocumentRepository.h"
 #include "domain/conta/TutorialModel.h"
-#include "widgets/ControladorTela.h"
+#include "widgets/ScreenState.h"
 
 #include <QColor>
 #include <QStringList>
@@ -19,7 +19,7 @@ namespace vindral {
 
 class DocumentListModel;
 
-class TutorialController : public ControladorTela
+class TutorialController : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT
@@ -56,7 +56,7 @@ public:
     static QString traduzirModulo(const QString &modulo, const AppLocalizations &l);
     // "Módulo", a blank, the module's number, " - " and its displayed name.
     static QString nomeFormatado(const QString &modulo, const AppLocalizations &l);
-    QString nomeFormatado(const QString &modulo) const { return nomeFormatado(modulo, catalogo()); }
+    QString nomeFormatado(const QString &modulo) const { return nomeFormatado(modulo, catalogue()); }
     // The reader's language code: "en", "es", or "pt" for every other language.
     QString idioma() const;
 

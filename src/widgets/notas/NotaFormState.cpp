@@ -20,7 +20,7 @@ namespace vindral {
 Q_LOGGING_CATEGORY(lcNotaForm, "vindral.notes.form")
 
 NotaFormState::NotaFormState(QObject *parent)
-    : ControladorTela(parent)
+    : ScreenState(parent)
     , m_membrosModelo(new DocumentListModel(this))
 {
 }
@@ -33,7 +33,7 @@ QDate NotaFormState::hoje() const
     return agora.toLocalTime().date();
 }
 
-void NotaFormState::aoTrocarApp()
+void NotaFormState::adoptApp()
 {
     if (!m_data.isValid()) {
         const QDateTime agora = (services() && services()->clock ? services()->clock->now() : QDateTime::currentDateTime()).toLocalTime();
@@ -169,7 +169,7 @@ void NotaFormState::setHorario(int hora, int minuto)
 
 QString NotaFormState::textoData() const
 {
-    const QLocale locale(catalogo().localeName());
+    const QLocale locale(catalogue().localeName());
     QString formato = locale.dateFormat(QLocale::ShortFormat);
     if (!formato.contains(QLatin1String("yyyy")))
         formato.replace(QLatin1String("yy"), QLatin1String("yyyy"));
@@ -178,7 +178,7 @@ QString NotaFormState::textoData() const
 
 QString NotaFormState::textoHora() const
 {
-    return QLocale(catalogo().localeName()).toString(m_hora, QLocale::ShortFormat);
+    return QLocale(catalogue().localeName()).toString(m_hora, QLocale::ShortFormat);
 }
 
 void NotaFormState::setCorSelecionada(const QString &c)
@@ -228,7 +228,7 @@ void NotaFormState::alternarMembro(const QString &email)
 
 QString NotaFormState::diaAbreviado(int dia) const
 {
-    return diaAbreviado(dia, catalogo().localeName());
+    return diaAbreviado(dia, catalogue().localeName());
 }
 
 QString NotaFormState::diaAbreviado(int dia, const QString &localeName)
@@ -302,7 +302,7 @@ QCoro::Task<> NotaFormState::carregarMembrosObra()
 
 void NotaFormState::atualizarMembros()
 {
-    const QString sufixo = catalogo().notesYouSuffix();
+    const QString sufixo = catalogue().notesYouSuffix();
     QList<DocumentListModel::Documento> linhas;
     linhas.reserve(m_membros.size());
     for (const Membro &m : std::as_const(m_membros)) {
@@ -348,7 +348,7 @@ std::optional<NotaModel> NotaFormState::validar()
 {
     const std::optional<NotaModel> n = construir();
     if (!n) {
-        m_erroTitulo = catalogo().notesFieldRequired();
+        m_erroTitulo = catalogue().notesFieldRequired();
         Q_EMIT formChanged();
     }
     return n;

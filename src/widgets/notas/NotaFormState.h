@@ -9,7 +9,7 @@
 // and never turns into a note for the whole team when nobody else is chosen.
 
 #include "domain/notas/NotaModel.h"
-#include "widgets/ControladorTela.h"
+#include "widgets/ScreenState.h"
 
 #include <QCoro/QCoroTask>
 #include <QDate>
@@ -20,7 +20,7 @@ namespace vindral {
 
 class DocumentListModel;
 
-class NotaFormState : public ControladorTela
+class NotaFormState : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT
@@ -129,7 +129,7 @@ Q_SIGNALS:
     void formChanged();
 
 protected:
-    void aoTrocarApp() override;
+    void adoptApp() override;
 
 private:
     QString meuEmail() const;

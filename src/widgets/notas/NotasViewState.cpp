@@ -34,7 +34,7 @@ QUrl NotasViewState::exclusaoUrl()
 }
 
 NotasViewState::NotasViewState(QObject *parent)
-    : ControladorTela(parent)
+    : ScreenState(parent)
     , m_modelo(new DocumentListModel(this))
 {
 }
@@ -59,7 +59,7 @@ void NotasViewState::setNomeObra(const QString &nome)
     Q_EMIT obraIdChanged();
 }
 
-void NotasViewState::aoTrocarApp()
+void NotasViewState::adoptApp()
 {
     m_service.reset();
     m_leitor.reset();
@@ -158,7 +158,7 @@ QCoro::Task<> NotasViewState::carregarNotasIniciais()
         qCWarning(lcNotas).noquote() << QStringLiteral("Erro ao carregar notas: ") + QString::fromUtf8(e.what());
         // The list stays as it is; pulling it down reads it again.
         m_temMais = false;
-        mostrarErro(catalogo().commonErrorMessage(QString::fromUtf8(e.what())));
+        mostrarErro(catalogue().commonErrorMessage(QString::fromUtf8(e.what())));
     }
     if (geracao == m_geracao) {
         m_carregando = false;
@@ -204,7 +204,7 @@ void NotasViewState::aoRolar(qreal contentY, qreal altura, qreal alturaConteudo)
 
 NotasService::TextosLembrete NotasViewState::textosLembrete() const
 {
-    const AppLocalizations &l = catalogo();
+    const AppLocalizations &l = catalogue();
     return {l.notesNotificationTitle(), l.notesChannelName(), l.notesChannelDesc()};
 }
 
@@ -237,13 +237,13 @@ QCoro::Task<> NotasViewState::salvar(NotaModel nota)
     } catch (const std::exception &e) {
         // The form is closed by now: the failure is told, so that the note is not taken as saved.
         if (self)
-            mostrarErro(catalogo().commonErrorMessage(QString::fromUtf8(e.what())));
+            mostrarErro(catalogue().commonErrorMessage(QString::fromUtf8(e.what())));
         co_return;
     }
     if (!self)
         co_return;
-    if (aindaMostrada() && services()->messages)
-        services()->messages->showSuccess(catalogo().notesSaveSuccess());
+    if (stillShown() && services()->messages)
+        services()->messages->showSuccess(catalogue().notesSaveSuccess());
     auto recarga = carregarNotasIniciais();
     co_await recarga;
 }
@@ -259,7 +259,7 @@ QCoro::Task<> NotasViewState::executarAlternar(int indice)
         co_await escrita;
     } catch (const std::exception &e) {
         if (self)
-            mostrarErro(catalogo().commonErrorMessage(QString::fromUtf8(e.what())));
+            mostrarErro(catalogue().commonErrorMessage(QString::fromUtf8(e.what())));
         co_return;
     }
     if (!self)
@@ -284,7 +284,7 @@ QCoro::Task<> NotasViewState::confirmarExclusao(int indice)
         co_await exclusao;
     } catch (const std::exception &e) {
         if (self)
-            mostrarErro(catalogo().commonErrorMessage(QString::fromUtf8(e.what())));
+            mostrarErro(catalogue().commonErrorMessage(QString::fromUtf8(e.what())));
         co_return;
     }
     if (!self)
@@ -303,7 +303,7 @@ QCoro::Task<> NotasViewState::compartilharNota(int indice)
 {
     if (indice < 0 || indice >= m_notas.size() || !app())
         co_return;
-    const AppLocalizations &l = catalogo();
+    const AppLocalizations &l = catalogue();
     const NotaModel nota = m_notas.at(indice);
     auto partilha = ShareHelper::compartilharTexto(*app(), nota.titulo, l.shareErrorGeneric(),
                                                    textoCompartilhado(nota, m_nomeObra, l));
@@ -323,7 +323,7 @@ QString NotasViewState::textoLembrete(const QDateTime &quando, const QString &lo
 
 void NotasViewState::publicar()
 {
-    const QString localeName = catalogo().localeName();
+    const QString localeName = catalogue().localeName();
     QList<DocumentListModel::Documento> linhas;
     linhas.reserve(m_notas.size());
     for (const NotaModel &n : std::as_const(m_notas)) {

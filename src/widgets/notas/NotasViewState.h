@@ -9,7 +9,7 @@
 // restricted ones that name their address, as the access rules let them read.
 
 #include "services/NotasService.h"
-#include "widgets/ControladorTela.h"
+#include "widgets/ScreenState.h"
 
 #include <QCoro/QCoroTask>
 #include <QUrl>
@@ -21,7 +21,7 @@ namespace vindral {
 
 class DocumentListModel;
 
-class NotasViewState : public ControladorTela
+class NotasViewState : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT
@@ -90,7 +90,7 @@ Q_SIGNALS:
     void listaChanged();
 
 protected:
-    void aoTrocarApp() override;
+    void adoptApp() override;
 
 private:
     NotasService *service();

@@ -31,7 +31,7 @@ ColumnLayout {
         ToolTip.text: text
         HoverHandler { cursorShape: Qt.PointingHandCursor }
         background: Item {
-            SombraRetangular {
+            RectangularShadow {
                 anchors.fill: circulo
                 radius: circulo.radius
                 blur: botao.hovered ? 8 : 4

@@ -50,7 +50,7 @@ Item {
                         anchors.centerIn: parent
                         height: 28
                         fillMode: Image.PreserveAspectFit
-                        source: root.controller ? root.controller.recurso("assets/logo_transparente_horizontal.png") : ""
+                        source: root.controller ? root.controller.assetUrl("assets/logo_transparente_horizontal.png") : ""
                         visible: source.toString() !== ""
                         Accessible.role: Accessible.Graphic
                         Accessible.name: "Vindral"

@@ -141,7 +141,7 @@ GlassCard {
         HoverHandler { cursorShape: Qt.PointingHandCursor }
 
         background: Item {
-            SombraRetangular {
+            RectangularShadow {
                 anchors.fill: parent
                 radius: AppTheme.radius12
                 blur: 24

@@ -135,7 +135,7 @@ QCoro::Task<bool> ModalConfiguracaoClienteState::salvar()
     // A dialog closed meanwhile shows nothing.
     if (!self)
         co_return ok;
-    const AppLocalizations &textos = s->textos ? s->textos() : AppLocalizations::lookup(u"pt", u"BR");
+    const AppLocalizations &textos = s->catalogue ? s->catalogue() : AppLocalizations::lookup(u"pt", u"BR");
     setCarregando(false);
     if (ok) {
         Q_EMIT salvo();

@@ -68,7 +68,7 @@ QVariant normal(const QVariant &valor)
     return valor;
 }
 
-const AppLocalizations &catalogo(const QString &locale)
+const AppLocalizations &catalogue(const QString &locale)
 {
     return SupportedLocales::catalogueFor(locale.isEmpty() ? QStringLiteral("pt_BR") : locale);
 }
@@ -77,7 +77,7 @@ const AppLocalizations &catalogo(const QString &locale)
 
 QString ResumoHeaderLogic::rotuloStatus(const QString &status, const QString &locale)
 {
-    const AppLocalizations &textos = catalogo(locale);
+    const AppLocalizations &textos = catalogue(locale);
     return ObraStatusManager::getLabel(status, [&textos](const QString &chave) {
                return textos.keyText(AppLocalizations::keyIndex(chave));
            }).toUpper();
@@ -130,7 +130,7 @@ QVariantList ResumoHeaderLogic::secoesEscopo(const QVariant &dado, const QString
 
 QString ResumoHeaderLogic::tooltipArea(const QVariant &areas, const QString &locale)
 {
-    const AppLocalizations &textos = catalogo(locale);
+    const AppLocalizations &textos = catalogue(locale);
     const QVariantList lista = normal(areas).toList();
     if (lista.isEmpty())
         return textos.hubHeaderTooltipNoArea();

@@ -49,10 +49,10 @@ QString moedaDoCliente(const QString &idioma, double valor)
 } // namespace
 
 ClienteFinanceiroState::ClienteFinanceiroState(QObject *parent)
-    : ControladorTela(parent)
+    : ScreenState(parent)
     , m_cartoes(new DocumentListModel(this))
 {
-    connect(this, &ControladorTela::catalogoChanged, this, [this] {
+    connect(this, &ScreenState::catalogueChanged, this, [this] {
         recalcular();
         Q_EMIT dadosChanged();
     });
@@ -64,7 +64,7 @@ ClienteFinanceiroState::~ClienteFinanceiroState()
     m_subLancamentos.remove();
 }
 
-void ClienteFinanceiroState::aoTrocarApp()
+void ClienteFinanceiroState::adoptApp()
 {
     iniciar();
 }
@@ -200,7 +200,7 @@ void ClienteFinanceiroState::limparFiltros()
 QString ClienteFinanceiroState::textoPeriodo() const
 {
     if (!m_inicio || !m_fim)
-        return catalogo().clientFinFilterByDate();
+        return catalogue().clientFinFilterByDate();
     const QString padrao = ingles(app() ? app()->locale()->languageCode() : QString()) ? QStringLiteral("MM/dd")
                                                                                       : QStringLiteral("dd/MM");
     return m_inicio->toString(padrao) + QStringLiteral(" - ") + m_fim->toString(padrao);
@@ -208,7 +208,7 @@ QString ClienteFinanceiroState::textoPeriodo() const
 
 void ClienteFinanceiroState::recalcular()
 {
-    const AppLocalizations &t = catalogo();
+    const AppLocalizations &t = catalogue();
     const QString idioma = app() ? app()->locale()->languageCode() : QStringLiteral("pt");
     const QVariantMap obra = m_obra.value_or(QVariantMap());
 
@@ -287,7 +287,7 @@ QCoro::Task<> ClienteFinanceiroState::executarExportacao(bool simples)
     const std::shared_ptr<const AppServices> s = services();
     if (!s)
         co_return;
-    const AppLocalizations &t = catalogo();
+    const AppLocalizations &t = catalogue();
     if (!downloadPermitido()) {
         if (s->dialogs) {
             auto aviso = s->dialogs->open(moduleUrl(u"screens/area_cliente/tabs/financeiro/AvisoBloqueioExtrato.qml"));
@@ -325,7 +325,7 @@ QCoro::Task<> ClienteFinanceiroState::executarExportacao(bool simples)
                 qCWarning(lcClienteFinanceiro).noquote() << "Erro ao buscar dados do gestor: " << textoDoErro(e);
             }
         }
-        if (!self || !aindaMostrada() || !app())
+        if (!self || !stillShown() || !app())
             co_return;
         const QString nome = obra.contains(Obra::Chave::nome) ? Obra::texto(obra, Obra::Chave::nome) : QStringLiteral("Obra");
         const QString cliente = obra.contains(Obra::Chave::clienteNome) ? Obra::texto(obra, Obra::Chave::clienteNome)

@@ -7,7 +7,7 @@
 
 #include "domain/DocumentRepository.h"
 #include "domain/financeiro/Lancamento.h"
-#include "widgets/ControladorTela.h"
+#include "widgets/ScreenState.h"
 
 #include <QDate>
 #include <QString>
@@ -21,7 +21,7 @@ namespace vindral {
 
 class DocumentListModel;
 
-class ClienteFinanceiroState : public ControladorTela
+class ClienteFinanceiroState : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT
@@ -92,7 +92,7 @@ Q_SIGNALS:
     void dadosChanged();
 
 protected:
-    void aoTrocarApp() override;
+    void adoptApp() override;
 
 private:
     void iniciar();

@@ -161,11 +161,11 @@ Flickable {
                             Layout.alignment: Qt.AlignHCenter
                             spacing: AppTheme.space24
                             ColumnLayout {
-                                AnelProgresso {
+                                ProgressRing {
                                     id: anelFisico
-                                    Layout.alignment: Qt.AlignHCenter; valor: root.fig.fisico || 0; cor: root.acento
-                                    trilha: AppTheme.alpha(root.acento, 0.15); espessura: 8
-                                    Label { anchors.centerIn: parent; text: anelFisico.valor.toFixed(1) + "%"; font.bold: true; color: root.colors.text }
+                                    Layout.alignment: Qt.AlignHCenter; value: root.fig.fisico || 0; color: root.acento
+                                    trackColor: AppTheme.alpha(root.acento, 0.15); thickness: 8
+                                    Label { anchors.centerIn: parent; text: anelFisico.value.toFixed(1) + "%"; font.bold: true; color: root.colors.text }
                                 }
                                 RowLayout {
                                     Label { text: L10n.t.cronogramaPhysicalProgressLabel; font.pixelSize: AppTheme.fontSize12; color: root.colors.text }
@@ -174,12 +174,12 @@ Flickable {
                             }
                             Rectangle { implicitWidth: 1; implicitHeight: 80; color: root.colors.divider }
                             ColumnLayout {
-                                AnelProgresso {
+                                ProgressRing {
                                     id: anelFinanceiro
                                     objectName: "anelFinanceiroCliente"
-                                    Layout.alignment: Qt.AlignHCenter; valor: root.fig.financeiroPct || 0; cor: root.corStatus
-                                    trilha: AppTheme.alpha(root.corStatus, 0.15); espessura: 8
-                                    Label { anchors.centerIn: parent; text: anelFinanceiro.valor.toFixed(1) + "%"; font.bold: true; color: root.colors.text }
+                                    Layout.alignment: Qt.AlignHCenter; value: root.fig.financeiroPct || 0; color: root.corStatus
+                                    trackColor: AppTheme.alpha(root.corStatus, 0.15); thickness: 8
+                                    Label { anchors.centerIn: parent; text: anelFinanceiro.value.toFixed(1) + "%"; font.bold: true; color: root.colors.text }
                                 }
                                 RowLayout {
                                     Label { text: L10n.t.financeViewLabelFinanceProj; font.pixelSize: AppTheme.fontSize12; color: root.colors.text }

@@ -28,9 +28,9 @@ QUrl GaleriaMasterState::pagerUrl() { return moduleUrl(u"screens/area_cliente/ta
 QUrl GaleriaMasterState::avisoVidroUrl() { return moduleUrl(u"screens/area_cliente/tabs/galeria/ModalVidro.qml"); }
 
 GaleriaMasterState::GaleriaMasterState(QObject *parent)
-    : ControladorTela(parent)
+    : ScreenState(parent)
 {
-    connect(this, &ControladorTela::catalogoChanged, this, [this] { Q_EMIT fotosChanged(); });
+    connect(this, &ScreenState::catalogueChanged, this, [this] { Q_EMIT fotosChanged(); });
 }
 
 GaleriaMasterState::~GaleriaMasterState()
@@ -47,7 +47,7 @@ void GaleriaMasterState::setObraId(const QString &id)
     iniciar();
 }
 
-void GaleriaMasterState::aoTrocarApp()
+void GaleriaMasterState::adoptApp()
 {
     iniciar();
 }
@@ -93,7 +93,7 @@ bool GaleriaMasterState::downloadMassaLiberado() const
 
 QVariantList GaleriaMasterState::grupos() const
 {
-    const QString locale = catalogo().localeName();
+    const QString locale = catalogue().localeName();
     const bool ingles = locale.startsWith(QLatin1String("en"));
     return FotoAlbum::agruparPorMes(m_entradas, QLocale(locale), ingles, ingles ? QStringLiteral("MMM d") : QStringLiteral("d MMM"));
 }
@@ -149,7 +149,7 @@ void GaleriaMasterState::avisoVidro(const QString &icone, const QString &titulo,
     if (!services() || !services()->dialogs)
         return;
     // The button reads the acknowledgement up to its first comma.
-    const QString botao = catalogo().clientGalleryOptimizeBtn().section(QLatin1Char(','), 0, 0);
+    const QString botao = catalogue().clientGalleryOptimizeBtn().section(QLatin1Char(','), 0, 0);
     services()->dialogs->open(avisoVidroUrl(), {{QStringLiteral("icone"), icone},
                                                 {QStringLiteral("titulo"), titulo},
                                                 {QStringLiteral("mensagem"), mensagem},
@@ -159,8 +159,8 @@ void GaleriaMasterState::avisoVidro(const QString &icone, const QString &titulo,
 
 void GaleriaMasterState::mostrarAvisoPermissao()
 {
-    avisoVidro(QStringLiteral("admin_panel_settings"), catalogo().clientGalleryFeatureBlockedTitle(),
-               catalogo().clientGalleryFeatureBlockedDesc(), true);
+    avisoVidro(QStringLiteral("admin_panel_settings"), catalogue().clientGalleryFeatureBlockedTitle(),
+               catalogue().clientGalleryFeatureBlockedDesc(), true);
 }
 
 void GaleriaMasterState::tentarSelecionar(const QString &docId)
@@ -172,8 +172,8 @@ void GaleriaMasterState::tentarSelecionar(const QString &docId)
         Q_EMIT selecaoChanged();
         return;
     }
-    avisoVidro(QStringLiteral("check_circle_outline"), catalogo().clientGalleryMultiSelectBlockedTitle(),
-               catalogo().clientGalleryMultiSelectBlockedDesc(FotoAlbum::textoProgresso(obra())), false);
+    avisoVidro(QStringLiteral("check_circle_outline"), catalogue().clientGalleryMultiSelectBlockedTitle(),
+               catalogue().clientGalleryMultiSelectBlockedDesc(FotoAlbum::textoProgresso(obra())), false);
 }
 
 void GaleriaMasterState::clique(const QString &docId, int indice)
@@ -258,11 +258,11 @@ QCoro::Task<> GaleriaMasterState::executarDownloadSimples(QString url)
     }
     if (!self)
         co_return;
-    if (aindaMostrada() && services()->messages) {
+    if (stillShown() && services()->messages) {
         if (aberto)
-            services()->messages->showColored(MessageBarService::Success, 0xFF00C853, catalogo().clientGalleryStartDownload());
+            services()->messages->showColored(MessageBarService::Success, 0xFF00C853, catalogue().clientGalleryStartDownload());
         else
-            services()->messages->showColored(MessageBarService::Error, 0xFFFF5252, catalogo().clientGalleryDownloadError());
+            services()->messages->showColored(MessageBarService::Error, 0xFFFF5252, catalogue().clientGalleryDownloadError());
     }
     cancelarSelecao();
 }
@@ -280,8 +280,8 @@ QCoro::Task<> GaleriaMasterState::tentarBaixarTudo()
         co_await pedido;
         co_return;
     }
-    avisoVidro(QStringLiteral("info_outline"), catalogo().clientGalleryRuleTitle(),
-               catalogo().clientGalleryRuleDesc(FotoAlbum::textoProgresso(obra())), false);
+    avisoVidro(QStringLiteral("info_outline"), catalogue().clientGalleryRuleTitle(),
+               catalogue().clientGalleryRuleDesc(FotoAlbum::textoProgresso(obra())), false);
 }
 
 } // namespace vindral

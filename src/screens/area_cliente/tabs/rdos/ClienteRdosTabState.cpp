@@ -148,7 +148,7 @@ QCoro::Task<> ClienteRdosTabState::carregarRdosIniciais()
         if (!self)
             co_return;
         qCWarning(lcClienteRdos).noquote() << QStringLiteral("Erro ao carregar RDOs Cliente: ") + textoDoErro(e);
-        m_erro = AppServices::fromApp(*m_app).textos().commonErrorMessage(textoDoErro(e));
+        m_erro = AppServices::fromApp(*m_app).catalogue().commonErrorMessage(textoDoErro(e));
     }
     m_carregando = false;
     m_inicial = false;

@@ -47,7 +47,7 @@ void VisualizadorGaleriaState::paginaAnterior()
 
 void VisualizadorGaleriaState::fechar()
 {
-    if (services() && services()->navigator && aindaMostrada())
+    if (services() && services()->navigator && stillShown())
         services()->navigator->pop();
 }
 

@@ -3,13 +3,13 @@
 // title "n / N", and the previous and next buttons, each shown only where there is a photo to
 // move to.
 
-#include "widgets/ControladorTela.h"
+#include "widgets/ScreenState.h"
 
 #include <QStringList>
 
 namespace vindral {
 
-class VisualizadorGaleriaState : public ControladorTela
+class VisualizadorGaleriaState : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT
@@ -20,7 +20,7 @@ class VisualizadorGaleriaState : public ControladorTela
     Q_PROPERTY(bool temProximo READ temProximo NOTIFY changed)
 
 public:
-    using ControladorTela::ControladorTela;
+    using ScreenState::ScreenState;
 
     QStringList urls() const { return m_urls; }
     void setUrls(const QStringList &urls);

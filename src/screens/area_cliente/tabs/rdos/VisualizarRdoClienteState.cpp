@@ -21,7 +21,7 @@ namespace vindral {
 Q_LOGGING_CATEGORY(lcVisualizarRdoCliente, "vindral.client.report")
 
 VisualizarRdoClienteState::VisualizarRdoClienteState(QObject *parent)
-    : ControladorTela(parent)
+    : ScreenState(parent)
 {
 }
 
@@ -59,7 +59,7 @@ void VisualizarRdoClienteState::onStart()
     atualizar();
 }
 
-void VisualizarRdoClienteState::aoTrocarApp()
+void VisualizarRdoClienteState::adoptApp()
 {
     ouvirObra();
     atualizar();
@@ -125,7 +125,7 @@ void VisualizarRdoClienteState::atualizar()
 {
     if (!app())
         return;
-    m_visao = montarVisao(m_rdo, app()->clock().now(), m_localeName, catalogo());
+    m_visao = montarVisao(m_rdo, app()->clock().now(), m_localeName, catalogue());
     Q_EMIT visaoChanged();
 }
 
@@ -140,7 +140,7 @@ void VisualizarRdoClienteState::abrirFoto(int indice)
 
 void VisualizarRdoClienteState::voltar()
 {
-    if (services() && services()->navigator && aindaMostrada())
+    if (services() && services()->navigator && stillShown())
         services()->navigator->pop();
 }
 

@@ -5,14 +5,14 @@
 // `exibir_efetivo_rdo` live, so the manager's switch shows or hides it while the page is open.
 
 #include "domain/DocumentRepository.h"
-#include "widgets/ControladorTela.h"
+#include "widgets/ScreenState.h"
 
 #include <QString>
 #include <QVariantMap>
 
 namespace vindral {
 
-class VisualizarRdoClienteState : public ControladorTela
+class VisualizarRdoClienteState : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT
@@ -54,7 +54,7 @@ Q_SIGNALS:
 
 protected:
     void onStart() override;
-    void aoTrocarApp() override;
+    void adoptApp() override;
 
 private:
     void ouvirObra();

@@ -7,7 +7,7 @@
 #include "l10n/AppLocalizations.h"
 #include "models/Obra.h"
 #include "models/TextoDe.h"
-#include "widgets/ControladorTela.h"
+#include "widgets/ScreenState.h"
 #include "shell/AppContext.h"
 #include "shell/AppServices.h"
 #include "shell/AuditoriaService.h"
@@ -28,7 +28,7 @@ QUrl GaleriaDownloadActions::avisoUrl() { return moduleUrl(u"screens/area_client
 QUrl GaleriaDownloadActions::confirmacaoUrl() { return moduleUrl(u"screens/area_cliente/tabs/galeria/logic/ModalConfirmacaoZip.qml"); }
 QUrl GaleriaDownloadActions::ordemEnviadaUrl() { return moduleUrl(u"screens/area_cliente/tabs/galeria/logic/ModalOrdemEnviada.qml"); }
 
-QCoro::Task<std::optional<QString>> GaleriaDownloadActions::dispararCloudFunction(ControladorTela *tela, QString lang, QString nomeObra,
+QCoro::Task<std::optional<QString>> GaleriaDownloadActions::dispararCloudFunction(ScreenState *tela, QString lang, QString nomeObra,
                                                                                   QString obraId)
 {
     const std::shared_ptr<const AppServices> s = tela ? tela->services() : nullptr;
@@ -53,13 +53,13 @@ QCoro::Task<std::optional<QString>> GaleriaDownloadActions::dispararCloudFunctio
     }
 }
 
-QCoro::Task<> GaleriaDownloadActions::solicitarZipNuvem(ControladorTela *telaDada, QVariantMap obra, QString obraId)
+QCoro::Task<> GaleriaDownloadActions::solicitarZipNuvem(ScreenState *telaDada, QVariantMap obra, QString obraId)
 {
-    const QPointer<ControladorTela> tela(telaDada);
+    const QPointer<ScreenState> tela(telaDada);
     if (!tela || !tela->services() || !tela->services()->data || !tela->services()->data->available())
         co_return;
     const std::shared_ptr<const AppServices> s = tela->services();
-    const AppLocalizations &l = tela->catalogo();
+    const AppLocalizations &l = tela->catalogue();
     const QString lang = l.localeName().section(QLatin1Char('_'), 0, 0);
     const QString nomeObra = textoDe(obra.value(Obra::Chave::nome)).isEmpty() ? QStringLiteral("Obra") : textoDe(obra.value(Obra::Chave::nome));
     DialogHost *dialogos = s->dialogs;
@@ -83,7 +83,7 @@ QCoro::Task<> GaleriaDownloadActions::solicitarZipNuvem(ControladorTela *telaDad
         quantidade = 0;
     }
     fechar(carregando);
-    if (!tela || !tela->aindaMostrada())
+    if (!tela || !tela->stillShown())
         co_return;
     if (quantidade == 0) {
         auto aviso = dialogos->open(avisoUrl(), {{QStringLiteral("titulo"), l.clientGalleryEmptyDownloadTitle()},
@@ -96,14 +96,14 @@ QCoro::Task<> GaleriaDownloadActions::solicitarZipNuvem(ControladorTela *telaDad
                                                       {QStringLiteral("mensagem"), l.clientGalleryDownloadConfirmMsg(quantidade, tamanho)},
                                                       {QStringLiteral("confirmar"), l.clientGalleryDownloadConfirmBtn()}});
     const QVariant resposta = co_await pergunta;
-    if (resposta != QVariant(true) || !tela || !tela->aindaMostrada())
+    if (resposta != QVariant(true) || !tela || !tela->stillShown())
         co_return;
 
     auto registro = AuditoriaService::instance(*tela->app())
                         .registrarDownload(QStringLiteral("Fotos: %1 (%2)").arg(quantidade).arg(tamanho), ArquivoAuditoria, obraId,
                                            TipoAcaoAuditoria);
     co_await registro;
-    if (!tela || !tela->aindaMostrada())
+    if (!tela || !tela->stillShown())
         co_return;
 
     dialogos->open(carregandoUrl(), {}, DialogHost::Modal, false);
@@ -111,7 +111,7 @@ QCoro::Task<> GaleriaDownloadActions::solicitarZipNuvem(ControladorTela *telaDad
     auto envio = dispararCloudFunction(tela, lang, nomeObra, obraId);
     const std::optional<QString> erro = co_await envio;
     fechar(carregando);
-    if (!tela || !tela->aindaMostrada())
+    if (!tela || !tela->stillShown())
         co_return;
     if (!erro) {
         dialogos->open(ordemEnviadaUrl());

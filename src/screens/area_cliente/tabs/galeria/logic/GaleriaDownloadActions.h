@@ -16,7 +16,7 @@
 namespace vindral {
 
 class AppLocalizations;
-class ControladorTela;
+class ScreenState;
 
 class GaleriaDownloadActions
 {
@@ -32,12 +32,12 @@ public:
 
     // The whole flow, for the screen `tela` with the project's data and id; completes when a
     // dialog ends it or the order is acknowledged (or refused).
-    static QCoro::Task<> solicitarZipNuvem(ControladorTela *tela, QVariantMap obra, QString obraId);
+    static QCoro::Task<> solicitarZipNuvem(ScreenState *tela, QVariantMap obra, QString obraId);
 
     // The order request: POST {"data": {"obraId", "nomeObra", "lang"}} with the user's fresh ID
     // token to the backend's HTTPS functions (HttpsFunctions). None when acknowledged, else the
     // error's text.
-    static QCoro::Task<std::optional<QString>> dispararCloudFunction(ControladorTela *tela, QString lang, QString nomeObra,
+    static QCoro::Task<std::optional<QString>> dispararCloudFunction(ScreenState *tela, QString lang, QString nomeObra,
                                                                      QString obraId);
 };
 

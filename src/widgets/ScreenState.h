@@ -26,7 +26,7 @@ class AppContext;
 class AppLocalizations;
 struct AppServices;
 
-class ControladorTela : public QObject
+class ScreenState : public QObject
 {
     Q_OBJECT
     QML_ANONYMOUS
@@ -38,8 +38,8 @@ class ControladorTela : public QObject
     Q_PROPERTY(QString flagServiceUrl READ flagServiceUrl NOTIFY appChanged)
 
 public:
-    explicit ControladorTela(QObject *parent = nullptr);
-    ~ControladorTela() override;
+    explicit ScreenState(QObject *parent = nullptr);
+    ~ScreenState() override;
 
     AppContext *app() const;
     void setApp(AppContext *app);
@@ -48,7 +48,7 @@ public:
     QString flagServiceUrl() const;
     // The address of an image that ships with the application ("assets/images/..."), or empty
     // when this build does not carry it (the screen then shows its fallback).
-    Q_INVOKABLE static QString recurso(const QString &caminho);
+    Q_INVOKABLE static QString assetUrl(const QString &caminho);
     // The shared dialog that asks before a destructive action (see askToConfirm()).
     static QUrl confirmationDialogUrl();
 
@@ -62,28 +62,28 @@ public:
     Q_INVOKABLE void start();
 
     // True while the page is on the navigator's stack.
-    bool aindaMostrada() const;
+    bool stillShown() const;
     // The catalogue of the locale the user chose.
-    const AppLocalizations &catalogo() const;
+    const AppLocalizations &catalogue() const;
 
 Q_SIGNALS:
     void appChanged();
     void pageIdChanged();
     // The user chose another language: texts made in C++ must be read again.
-    void catalogoChanged();
+    void catalogueChanged();
 
 protected:
     // Runs when the application changes, before appChanged is announced: a screen takes from the
     // new application what it works with (the signed-in user, its services) and starts loading.
-    virtual void aoTrocarApp() {}
+    virtual void adoptApp() {}
     // The screen starts its work here (timers, first checks), with its page id and application set.
     virtual void onStart() {}
 
     // The screen's red bar and green bar, shown only while the screen is shown.
     void mostrarErro(const QString &texto) const;
-    void mostrarSucesso(const QString &texto) const;
+    void showSuccess(const QString &texto) const;
     // The general error message with the error's text (a BackendError's sentence, else what()).
-    QString textoErroGeral(const std::exception &e) const;
+    QString generalErrorText(const std::exception &e) const;
 
     // Asks before a destructive action in the shared confirmation dialog (a red confirm button
     // labelled `confirmLabel`, the delete label when empty). True only for that button; false when
@@ -106,7 +106,7 @@ protected:
     class Guard
     {
     public:
-        explicit Guard(ControladorTela *screen)
+        explicit Guard(ScreenState *screen)
             : m_screen(screen)
             , m_keepBusy(std::make_shared<bool>(false))
         {
@@ -128,7 +128,7 @@ protected:
         // A failure of the task is rethrown only while the screen is there (and shown, when
         // asked): otherwise the operation ends quietly as after a success.
         template<typename T>
-        static QCoro::Task<T> await(QPointer<ControladorTela> screen, QCoro::Task<T> task, bool mustBeShown)
+        static QCoro::Task<T> await(QPointer<ScreenState> screen, QCoro::Task<T> task, bool mustBeShown)
         {
             std::exception_ptr error;
             std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> value;
@@ -142,7 +142,7 @@ protected:
             } catch (...) {
                 error = std::current_exception();
             }
-            if (!screen || (mustBeShown && !screen->aindaMostrada()))
+            if (!screen || (mustBeShown && !screen->stillShown()))
                 throw OperationEnded{};
             if (error)
                 std::rethrow_exception(error);
@@ -150,7 +150,7 @@ protected:
                 co_return std::move(*value);
         }
 
-        QPointer<ControladorTela> m_screen;
+        QPointer<ScreenState> m_screen;
         std::shared_ptr<bool> m_keepBusy;
     };
 
@@ -168,7 +168,7 @@ protected:
     template<typename Self, typename Body>
     QCoro::Task<bool> guarded(void (Self::*setBusy)(bool), Body body, ErrorText errorText = {})
     {
-        QPointer<ControladorTela> self(this);
+        QPointer<ScreenState> self(this);
         Self *screen = static_cast<Self *>(this);
         if (setBusy)
             (screen->*setBusy)(true);
@@ -183,7 +183,7 @@ protected:
         } catch (const std::exception &e) {
             if (!self)
                 co_return false;
-            mostrarErro(errorText ? errorText(e) : textoErroGeral(e));
+            mostrarErro(errorText ? errorText(e) : generalErrorText(e));
         }
         if (!self)
             co_return done;
@@ -196,7 +196,7 @@ protected:
     template<typename Body>
     QCoro::Task<bool> guarded(Body body, ErrorText errorText = {})
     {
-        return guarded<ControladorTela>(nullptr, std::move(body), std::move(errorText));
+        return guarded<ScreenState>(nullptr, std::move(body), std::move(errorText));
     }
 
 private:

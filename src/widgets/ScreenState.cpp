@@ -1,4 +1,4 @@
-#include "widgets/ControladorTela.h"
+#include "widgets/ScreenState.h"
 
 #include "core/ModuleFiles.h"
 #include "l10n/AppLocalizations.h"
@@ -12,25 +12,25 @@
 
 namespace vindral {
 
-ControladorTela::ControladorTela(QObject *parent)
+ScreenState::ScreenState(QObject *parent)
     : QObject(parent)
 {
 }
 
-ControladorTela::~ControladorTela() = default;
+ScreenState::~ScreenState() = default;
 
-void ControladorTela::setServices(AppServices services)
+void ScreenState::setServices(AppServices services)
 {
     m_services = std::make_shared<const AppServices>(std::move(services));
     m_ownServices = true;
 }
 
-AppContext *ControladorTela::app() const
+AppContext *ScreenState::app() const
 {
     return m_app;
 }
 
-void ControladorTela::setApp(AppContext *app)
+void ScreenState::setApp(AppContext *app)
 {
     if (m_app == app)
         return;
@@ -39,13 +39,13 @@ void ControladorTela::setApp(AppContext *app)
     if (!m_ownServices)
         m_services = app ? std::make_shared<const AppServices>(AppServices::fromApp(*app, this)) : nullptr;
     if (app)
-        m_localeConnection = connect(app->locale(), &LocaleService::localeChanged, this, &ControladorTela::catalogoChanged);
-    aoTrocarApp();
+        m_localeConnection = connect(app->locale(), &LocaleService::localeChanged, this, &ScreenState::catalogueChanged);
+    adoptApp();
     Q_EMIT appChanged();
-    Q_EMIT catalogoChanged();
+    Q_EMIT catalogueChanged();
 }
 
-void ControladorTela::setPageId(int id)
+void ScreenState::setPageId(int id)
 {
     if (m_pageId == id)
         return;
@@ -53,20 +53,20 @@ void ControladorTela::setPageId(int id)
     Q_EMIT pageIdChanged();
 }
 
-QString ControladorTela::flagServiceUrl() const
+QString ScreenState::flagServiceUrl() const
 {
     return m_services && m_services->deploymentSetting ? m_services->deploymentSetting(QStringLiteral("flag_service_url"))
                                                        : QString();
 }
 
-QString ControladorTela::recurso(const QString &caminho)
+QString ScreenState::assetUrl(const QString &caminho)
 {
     if (!moduleFileExists(caminho))
         return {};
     return moduleUrl(caminho).toString();
 }
 
-void ControladorTela::start()
+void ScreenState::start()
 {
     if (m_started)
         return;
@@ -74,12 +74,12 @@ void ControladorTela::start()
     onStart();
 }
 
-QUrl ControladorTela::confirmationDialogUrl()
+QUrl ScreenState::confirmationDialogUrl()
 {
     return moduleUrl(u"widgets/ModalConfirmarExclusao.qml");
 }
 
-QCoro::Task<bool> ControladorTela::askToConfirm(QString title, QString message, QString confirmLabel)
+QCoro::Task<bool> ScreenState::askToConfirm(QString title, QString message, QString confirmLabel)
 {
     const std::shared_ptr<const AppServices> s = m_services;
     if (!s || !s->dialogs)
@@ -87,48 +87,48 @@ QCoro::Task<bool> ControladorTela::askToConfirm(QString title, QString message, 
     QVariantMap properties{{QStringLiteral("titulo"), title}, {QStringLiteral("mensagem"), message}};
     if (!confirmLabel.isEmpty())
         properties.insert(QStringLiteral("rotuloConfirmar"), confirmLabel);
-    QPointer<ControladorTela> self(this);
+    QPointer<ScreenState> self(this);
     auto dialogo = s->dialogs->open(confirmationDialogUrl(), properties);
     const QVariant resposta = co_await dialogo;
     co_return self && resposta.metaType().id() == QMetaType::Bool && resposta.toBool();
 }
 
-bool ControladorTela::aindaMostrada() const
+bool ScreenState::stillShown() const
 {
     const Navigator *navigator = m_services ? m_services->navigator : nullptr;
     return navigator && m_pageId != 0 && navigator->isShown(m_pageId);
 }
 
-const AppLocalizations &ControladorTela::catalogo() const
+const AppLocalizations &ScreenState::catalogue() const
 {
     if (m_app) {
         const LocaleService *locale = m_app->locale();
         return AppLocalizations::lookup(locale->languageCode(), locale->countryCode());
     }
     // Without an application, the catalogue of the services a test handed over.
-    if (m_services && m_services->textos)
-        return m_services->textos();
+    if (m_services && m_services->catalogue)
+        return m_services->catalogue();
     return AppLocalizations::lookup(u"pt", u"BR");
 }
 
-void ControladorTela::mostrarErro(const QString &texto) const
+void ScreenState::mostrarErro(const QString &texto) const
 {
-    if (aindaMostrada() && m_services->messages)
+    if (stillShown() && m_services->messages)
         m_services->messages->showError(texto);
 }
 
-void ControladorTela::mostrarSucesso(const QString &texto) const
+void ScreenState::showSuccess(const QString &texto) const
 {
-    if (aindaMostrada() && m_services->messages)
+    if (stillShown() && m_services->messages)
         m_services->messages->showSuccess(texto);
 }
 
-QString ControladorTela::textoErroGeral(const std::exception &e) const
+QString ScreenState::generalErrorText(const std::exception &e) const
 {
-    return catalogo().commonErrorMessage(textoDoErro(e));
+    return catalogue().commonErrorMessage(textoDoErro(e));
 }
 
 } // namespace vindral
 
 // Compiled here, where the types of the properties are complete.
-#include "moc_ControladorTela.cpp"
+#include "moc_ScreenState.cpp"

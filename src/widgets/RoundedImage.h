@@ -16,7 +16,7 @@ class QNetworkReply;
 
 namespace vindral {
 
-class ImagemArredondada : public QQuickPaintedItem
+class RoundedImage : public QQuickPaintedItem
 {
     Q_OBJECT
     QML_ELEMENT
@@ -33,10 +33,10 @@ public:
     enum FillMode { Stretch, PreserveAspectFit, PreserveAspectCrop, Tile, TileVertically, TileHorizontally, Pad };
 
     // A picture read by a worker, at the size asked, with the size the picture has.
-    struct Decodificada;
+    struct Decoded;
 
-    explicit ImagemArredondada(QQuickItem *parent = nullptr);
-    ~ImagemArredondada() override;
+    explicit RoundedImage(QQuickItem *parent = nullptr);
+    ~RoundedImage() override;
 
     QUrl source() const { return m_source; }
     void setSource(const QUrl &source);
@@ -51,11 +51,11 @@ public:
     // Where the whole picture of `natural` size goes in an area of `area` (from 0,0) under a fill
     // mode, centred as Image centres it; for the tiling modes, the rectangle of one tile (the
     // others repeat it). The picture shows where this rectangle meets the area.
-    static QRectF retangulo(const QSizeF &natural, const QSizeF &area, int fillMode);
+    static QRectF placement(const QSizeF &natural, const QSizeF &area, int fillMode);
     // The size to decode a picture of `natural` pixels at, to fill `area` device pixels under a
     // fill mode: never larger than the picture, and the picture's own size for an area not known
     // yet (empty) and for the modes that show it at its own size (tiles, Pad).
-    static QSize tamanhoDecodificado(const QSize &natural, const QSizeF &area, int fillMode);
+    static QSize decodeSize(const QSize &natural, const QSizeF &area, int fillMode);
     // Whether a picture decoded at `decodificado` serves an area of `area` device pixels: not
     // visibly short of the size it needs, and not more than twice it each way (memory).
     static bool serve(const QSize &decodificado, const QSize &natural, const QSizeF &area, int fillMode);
@@ -71,27 +71,27 @@ protected:
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 private:
-    void carregar();
-    void buscar();
-    void decodificar(const QString &arquivo, const QByteArray &dados);
-    void decodificada(quint64 geracao, const Decodificada &resultado);
-    void falhar(const QString &motivo);
+    void load();
+    void fetch();
+    void decode(const QString &arquivo, const QByteArray &dados);
+    void decoded(quint64 geracao, const Decoded &resultado);
+    void fail(const QString &motivo);
     void setStatus(Status status);
-    void conferirTamanho();
-    QSizeF areaEmPixels() const;
-    QUrl endereco() const;
+    void checkSize();
+    QSizeF areaInPixels() const;
+    QUrl address() const;
 
     QUrl m_source;
     int m_fillMode = PreserveAspectCrop;
     qreal m_radius = 0;
     Status m_status = Null;
-    QImage m_imagem;
+    QImage m_image;
     QSize m_natural;
     // Each load has its number: a reply or a decoding that finishes after a newer load started
     // is dropped.
-    quint64 m_geracao = 0;
-    QPointer<QNetworkReply> m_resposta;
-    bool m_conferenciaMarcada = false;
+    quint64 m_generation = 0;
+    QPointer<QNetworkReply> m_reply;
+    bool m_sizeCheckQueued = false;
 };
 
 } // namespace vindral

@@ -40,7 +40,7 @@ private Q_SLOTS:
         QQmlEngine engine;
         QQmlComponent component(&engine);
         component.setData("import QtQuick\nimport Vindral\n"
-                          "SombraRetangular { x: 50; y: 50; width: 100; height: 60; radius: 8; blur: 10;"
+                          "RectangularShadow { x: 50; y: 50; width: 100; height: 60; radius: 8; blur: 10;"
                           " color: Qt.rgba(0, 0, 0, 0.5) }",
                           QUrl());
         std::unique_ptr<QQuickItem> sombra(qobject_cast<QQuickItem *>(component.create()));
@@ -71,4 +71,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestSombraHardware)
-#include "tst_sombra_hardware.moc"
+#include "tst_shadow_hardware.moc"

@@ -1,4 +1,4 @@
-#include "widgets/SombraRetangular.h"
+#include "widgets/RectangularShadow.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -71,19 +71,19 @@ public:
     const bool patchOwnsTexture;
     QSGNinePatchNode *patch = nullptr;
     QPointer<QSGTexture> textura;
-    SombraRetangular::Molde molde;
+    RectangularShadow::Molde molde;
 };
 
 } // namespace
 
-SombraRetangular::SombraRetangular(QQuickItem *parent)
+RectangularShadow::RectangularShadow(QQuickItem *parent)
     : QQuickItem(parent)
 {
     setFlag(ItemHasContents);
-    connect(this, &SombraRetangular::changed, this, &QQuickItem::update);
+    connect(this, &RectangularShadow::changed, this, &QQuickItem::update);
 }
 
-void SombraRetangular::setColor(const QColor &color)
+void RectangularShadow::setColor(const QColor &color)
 {
     if (color == m_color)
         return;
@@ -91,7 +91,7 @@ void SombraRetangular::setColor(const QColor &color)
     Q_EMIT changed();
 }
 
-void SombraRetangular::setReal(qreal &field, qreal value)
+void RectangularShadow::setReal(qreal &field, qreal value)
 {
     if (qFuzzyCompare(field, value))
         return;
@@ -99,13 +99,13 @@ void SombraRetangular::setReal(qreal &field, qreal value)
     Q_EMIT changed();
 }
 
-void SombraRetangular::setRadius(qreal radius) { setReal(m_radius, std::max<qreal>(0, radius)); }
-void SombraRetangular::setBlur(qreal blur) { setReal(m_blur, std::max<qreal>(0, blur)); }
-void SombraRetangular::setSpread(qreal spread) { setReal(m_spread, std::clamp<qreal>(spread, 0, 1)); }
-void SombraRetangular::setHorizontalOffset(qreal offset) { setReal(m_horizontalOffset, offset); }
-void SombraRetangular::setVerticalOffset(qreal offset) { setReal(m_verticalOffset, offset); }
+void RectangularShadow::setRadius(qreal radius) { setReal(m_radius, std::max<qreal>(0, radius)); }
+void RectangularShadow::setBlur(qreal blur) { setReal(m_blur, std::max<qreal>(0, blur)); }
+void RectangularShadow::setSpread(qreal spread) { setReal(m_spread, std::clamp<qreal>(spread, 0, 1)); }
+void RectangularShadow::setHorizontalOffset(qreal offset) { setReal(m_horizontalOffset, offset); }
+void RectangularShadow::setVerticalOffset(qreal offset) { setReal(m_verticalOffset, offset); }
 
-void SombraRetangular::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+void RectangularShadow::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
     QQuickItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.size() != oldGeometry.size())
@@ -113,13 +113,13 @@ void SombraRetangular::geometryChange(const QRectF &newGeometry, const QRectF &o
 }
 
 namespace {
-float sigmaDe(const SombraRetangular::Molde &m)
+float sigmaDe(const RectangularShadow::Molde &m)
 {
     return float((1 - m.spread) * m.alcance / 3.0);
 }
 } // namespace
 
-SombraRetangular::Molde SombraRetangular::molde(qreal largura, qreal altura, qreal radius, qreal blur, qreal spread,
+RectangularShadow::Molde RectangularShadow::molde(qreal largura, qreal altura, qreal radius, qreal blur, qreal spread,
                                                 const QColor &color)
 {
     Molde m;
@@ -136,7 +136,7 @@ SombraRetangular::Molde SombraRetangular::molde(qreal largura, qreal altura, qre
     return m;
 }
 
-QImage SombraRetangular::imagem(const Molde &m)
+QImage RectangularShadow::imagem(const Molde &m)
 {
     const int w = 2 * m.margemX() + 1;
     const int h = 2 * m.margemY() + 1;
@@ -180,7 +180,7 @@ QImage SombraRetangular::imagem(const Molde &m)
     return imagem;
 }
 
-QSGNode *SombraRetangular::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
+QSGNode *RectangularShadow::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
     auto *no = static_cast<NoSombra *>(old);
     if (width() <= 0 || height() <= 0 || m_color.alpha() == 0 || !window()) {
@@ -211,4 +211,4 @@ QSGNode *SombraRetangular::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 
 } // namespace vindral
 
-#include "moc_SombraRetangular.cpp"
+#include "moc_RectangularShadow.cpp"

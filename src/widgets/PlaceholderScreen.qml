@@ -6,13 +6,13 @@ import Vindral
 
 // The page that stands in for an area still to come: its title, a line saying it is coming, and
 // the back button.
-//   titulo, icone, mostrarVoltar (off for a stand-in embedded in another screen).
+//   heading, iconName, showBack (off for a stand-in embedded in another screen).
 BasePage {
     id: page
 
-    property string titulo: ""
-    property string icone: "construction"
-    property bool mostrarVoltar: true
+    property string heading: ""
+    property string iconName: "construction"
+    property bool showBack: true
 
     readonly property var colors: App.theme.colors
 
@@ -25,7 +25,7 @@ BasePage {
 
         AppIcon {
             Layout.alignment: Qt.AlignHCenter
-            name: page.icone
+            name: page.iconName
             size: 56
             color: page.colors.primary
         }
@@ -33,7 +33,7 @@ BasePage {
             objectName: "standInTitle"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
-            text: page.titulo
+            text: page.heading
             font.pixelSize: AppTheme.fontSize24
             font.bold: true
             color: page.colors.text
@@ -49,7 +49,7 @@ BasePage {
         }
         Button {
             objectName: "backButton"
-            visible: page.mostrarVoltar
+            visible: page.showBack
             Layout.alignment: Qt.AlignHCenter
             text: L10n.t.commonBtnBack
             Accessible.name: text

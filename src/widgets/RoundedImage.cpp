@@ -1,4 +1,4 @@
-#include "widgets/ImagemArredondada.h"
+#include "widgets/RoundedImage.h"
 
 #include <QBuffer>
 #include <QCache>
@@ -22,7 +22,7 @@
 
 namespace vindral {
 
-struct ImagemArredondada::Decodificada
+struct RoundedImage::Decoded
 {
     QImage imagem;
     QSize natural;
@@ -49,15 +49,15 @@ QCache<QString, Guardada> &guardadas()
 
 bool ladrilhado(int fillMode)
 {
-    return fillMode == ImagemArredondada::Tile || fillMode == ImagemArredondada::TileVertically
-           || fillMode == ImagemArredondada::TileHorizontally;
+    return fillMode == RoundedImage::Tile || fillMode == RoundedImage::TileVertically
+           || fillMode == RoundedImage::TileHorizontally;
 }
 
 // Reads a picture from a file (or resource) or from bytes at the size the area needs. Runs on a
 // worker thread: it touches nothing but its arguments.
-ImagemArredondada::Decodificada ler(const QString &arquivo, QByteArray dados, const QSizeF &area, int fillMode)
+RoundedImage::Decoded ler(const QString &arquivo, QByteArray dados, const QSizeF &area, int fillMode)
 {
-    ImagemArredondada::Decodificada r;
+    RoundedImage::Decoded r;
     QFile file(arquivo);
     QBuffer buffer(&dados);
     QIODevice *origem = arquivo.isEmpty() ? static_cast<QIODevice *>(&buffer) : &file;
@@ -67,7 +67,7 @@ ImagemArredondada::Decodificada ler(const QString &arquivo, QByteArray dados, co
     }
     QImageReader leitor(origem);
     r.natural = leitor.size();
-    const QSize tamanho = ImagemArredondada::tamanhoDecodificado(r.natural, area, fillMode);
+    const QSize tamanho = RoundedImage::decodeSize(r.natural, area, fillMode);
     if (r.natural.isValid() && tamanho != r.natural)
         leitor.setScaledSize(tamanho);
     r.imagem = leitor.read();
@@ -78,7 +78,7 @@ ImagemArredondada::Decodificada ler(const QString &arquivo, QByteArray dados, co
     if (!r.natural.isValid()) {
         // A format that tells its size only once read.
         r.natural = r.imagem.size();
-        const QSize menor = ImagemArredondada::tamanhoDecodificado(r.natural, area, fillMode);
+        const QSize menor = RoundedImage::decodeSize(r.natural, area, fillMode);
         if (menor != r.natural)
             r.imagem = r.imagem.scaled(menor, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
@@ -90,31 +90,31 @@ ImagemArredondada::Decodificada ler(const QString &arquivo, QByteArray dados, co
 
 } // namespace
 
-ImagemArredondada::ImagemArredondada(QQuickItem *parent)
+RoundedImage::RoundedImage(QQuickItem *parent)
     : QQuickPaintedItem(parent)
 {
 }
 
-ImagemArredondada::~ImagemArredondada()
+RoundedImage::~RoundedImage()
 {
-    if (m_resposta) {
-        m_resposta->disconnect(this);
-        m_resposta->abort();
-        m_resposta->deleteLater();
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+        m_reply->deleteLater();
     }
 }
 
-void ImagemArredondada::setSource(const QUrl &source)
+void RoundedImage::setSource(const QUrl &source)
 {
     if (source == m_source)
         return;
     m_source = source;
     Q_EMIT sourceChanged();
     if (isComponentComplete())
-        carregar();
+        load();
 }
 
-void ImagemArredondada::setFillMode(int fillMode)
+void RoundedImage::setFillMode(int fillMode)
 {
     if (fillMode == m_fillMode)
         return;
@@ -122,10 +122,10 @@ void ImagemArredondada::setFillMode(int fillMode)
     Q_EMIT fillModeChanged();
     update();
     if (isComponentComplete())
-        conferirTamanho();
+        checkSize();
 }
 
-void ImagemArredondada::setRadius(qreal radius)
+void RoundedImage::setRadius(qreal radius)
 {
     if (radius == m_radius)
         return;
@@ -134,13 +134,13 @@ void ImagemArredondada::setRadius(qreal radius)
     update();
 }
 
-void ImagemArredondada::componentComplete()
+void RoundedImage::componentComplete()
 {
     QQuickPaintedItem::componentComplete();
-    carregar();
+    load();
 }
 
-void ImagemArredondada::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+void RoundedImage::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
     QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.size() == oldGeometry.size())
@@ -148,19 +148,19 @@ void ImagemArredondada::geometryChange(const QRectF &newGeometry, const QRectF &
     update();
     // Layouts may size the item several times in a row: the decoded size is checked once they
     // are done.
-    if (isComponentComplete() && !m_conferenciaMarcada) {
-        m_conferenciaMarcada = true;
+    if (isComponentComplete() && !m_sizeCheckQueued) {
+        m_sizeCheckQueued = true;
         QMetaObject::invokeMethod(
             this,
             [this] {
-                m_conferenciaMarcada = false;
-                conferirTamanho();
+                m_sizeCheckQueued = false;
+                checkSize();
             },
             Qt::QueuedConnection);
     }
 }
 
-QUrl ImagemArredondada::endereco() const
+QUrl RoundedImage::address() const
 {
     if (m_source.isEmpty())
         return {};
@@ -168,51 +168,51 @@ QUrl ImagemArredondada::endereco() const
     return context ? context->resolvedUrl(m_source) : m_source;
 }
 
-QSizeF ImagemArredondada::areaEmPixels() const
+QSizeF RoundedImage::areaInPixels() const
 {
     const qreal escala = window() ? window()->effectiveDevicePixelRatio() : qApp->devicePixelRatio();
     return QSizeF(width(), height()) * escala;
 }
 
-void ImagemArredondada::carregar()
+void RoundedImage::load()
 {
-    ++m_geracao;
-    if (m_resposta) {
-        m_resposta->disconnect(this);
-        m_resposta->abort();
-        m_resposta->deleteLater();
+    ++m_generation;
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+        m_reply->deleteLater();
     }
-    m_imagem = QImage();
+    m_image = QImage();
     m_natural = QSize();
     update();
-    const QUrl url = endereco();
+    const QUrl url = address();
     if (url.isEmpty()) {
         setStatus(Null);
         return;
     }
     if (const Guardada *guardada = guardadas().object(url.toString());
-        guardada && serve(guardada->imagem.size(), guardada->natural, areaEmPixels(), m_fillMode)) {
-        m_imagem = guardada->imagem;
+        guardada && serve(guardada->imagem.size(), guardada->natural, areaInPixels(), m_fillMode)) {
+        m_image = guardada->imagem;
         m_natural = guardada->natural;
         setStatus(Ready);
         return;
     }
     setStatus(Loading);
-    buscar();
+    fetch();
 }
 
-void ImagemArredondada::buscar()
+void RoundedImage::fetch()
 {
-    const quint64 geracao = m_geracao;
-    const QUrl url = endereco();
+    const quint64 geracao = m_generation;
+    const QUrl url = address();
     const QString arquivo = QQmlFile::urlToLocalFileOrQrc(url);
     if (!arquivo.isEmpty()) {
         // Started once the bindings and layouts of this round have given the item its size.
         QMetaObject::invokeMethod(
             this,
             [this, geracao, arquivo] {
-                if (geracao == m_geracao)
-                    decodificar(arquivo, {});
+                if (geracao == m_generation)
+                    decode(arquivo, {});
             },
             Qt::QueuedConnection);
         return;
@@ -220,74 +220,74 @@ void ImagemArredondada::buscar()
     QQmlEngine *engine = qmlEngine(this);
     QNetworkAccessManager *rede = engine ? engine->networkAccessManager() : nullptr;
     if (!rede) {
-        falhar(QStringLiteral("no network access"));
+        fail(QStringLiteral("no network access"));
         return;
     }
     QNetworkReply *resposta = rede->get(QNetworkRequest(url));
-    m_resposta = resposta;
+    m_reply = resposta;
     connect(resposta, &QNetworkReply::finished, this, [this, resposta, geracao] {
         resposta->deleteLater();
-        if (geracao != m_geracao)
+        if (geracao != m_generation)
             return;
-        m_resposta = nullptr;
+        m_reply = nullptr;
         if (resposta->error() != QNetworkReply::NoError)
-            falhar(resposta->errorString());
+            fail(resposta->errorString());
         else
-            decodificar({}, resposta->readAll());
+            decode({}, resposta->readAll());
     });
 }
 
-void ImagemArredondada::decodificar(const QString &arquivo, const QByteArray &dados)
+void RoundedImage::decode(const QString &arquivo, const QByteArray &dados)
 {
-    const quint64 geracao = m_geracao;
-    auto *observador = new QFutureWatcher<Decodificada>(this);
+    const quint64 geracao = m_generation;
+    auto *observador = new QFutureWatcher<Decoded>(this);
     connect(observador, &QFutureWatcherBase::finished, this, [this, observador, geracao] {
         observador->deleteLater();
-        decodificada(geracao, observador->result());
+        decoded(geracao, observador->result());
     });
-    observador->setFuture(QtConcurrent::run(ler, arquivo, dados, areaEmPixels(), m_fillMode));
+    observador->setFuture(QtConcurrent::run(ler, arquivo, dados, areaInPixels(), m_fillMode));
 }
 
-void ImagemArredondada::decodificada(quint64 geracao, const Decodificada &resultado)
+void RoundedImage::decoded(quint64 geracao, const Decoded &resultado)
 {
-    if (geracao != m_geracao)
+    if (geracao != m_generation)
         return;
     if (resultado.imagem.isNull()) {
-        falhar(resultado.erro);
+        fail(resultado.erro);
         return;
     }
-    m_imagem = resultado.imagem;
+    m_image = resultado.imagem;
     m_natural = resultado.natural;
-    guardadas().insert(endereco().toString(), new Guardada{m_imagem, m_natural},
-                       std::max<qsizetype>(1, m_imagem.sizeInBytes() / 1024));
+    guardadas().insert(address().toString(), new Guardada{m_image, m_natural},
+                       std::max<qsizetype>(1, m_image.sizeInBytes() / 1024));
     setStatus(Ready);
     update();
     // The item may have changed size while the picture was read.
-    conferirTamanho();
+    checkSize();
 }
 
-void ImagemArredondada::falhar(const QString &motivo)
+void RoundedImage::fail(const QString &motivo)
 {
     // A picture read again for a new size keeps the one shown when the new read fails.
-    if (!m_imagem.isNull())
+    if (!m_image.isNull())
         return;
-    qmlWarning(this).noquote() << QStringLiteral("Cannot load the picture %1: %2").arg(endereco().toString(), motivo);
+    qmlWarning(this).noquote() << QStringLiteral("Cannot load the picture %1: %2").arg(address().toString(), motivo);
     setStatus(Error);
 }
 
-void ImagemArredondada::conferirTamanho()
+void RoundedImage::checkSize()
 {
-    if (m_status != Ready || m_imagem.isNull() || m_resposta)
+    if (m_status != Ready || m_image.isNull() || m_reply)
         return;
-    const QSizeF area = areaEmPixels();
-    if (serve(m_imagem.size(), m_natural, area, m_fillMode))
+    const QSizeF area = areaInPixels();
+    if (serve(m_image.size(), m_natural, area, m_fillMode))
         return;
     // Read again at the new size; the picture shown stays until then.
-    ++m_geracao;
-    buscar();
+    ++m_generation;
+    fetch();
 }
 
-void ImagemArredondada::setStatus(Status status)
+void RoundedImage::setStatus(Status status)
 {
     if (status == m_status)
         return;
@@ -295,19 +295,19 @@ void ImagemArredondada::setStatus(Status status)
     Q_EMIT statusChanged();
 }
 
-void ImagemArredondada::paint(QPainter *painter)
+void RoundedImage::paint(QPainter *painter)
 {
-    if (m_imagem.isNull() || width() <= 0 || height() <= 0)
+    if (m_image.isNull() || width() <= 0 || height() <= 0)
         return;
     const QRectF area(0, 0, width(), height());
-    const QRectF destino = retangulo(m_natural.isValid() ? m_natural : m_imagem.size(), area.size(), m_fillMode);
+    const QRectF destino = placement(m_natural.isValid() ? m_natural : m_image.size(), area.size(), m_fillMode);
     if (destino.isEmpty())
         return;
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     const qreal raio = std::clamp(m_radius, 0.0, std::min(width(), height()) / 2);
     const bool ladrilho = ladrilhado(m_fillMode);
     if (raio <= 0 && !ladrilho) {
-        painter->drawImage(destino, m_imagem);
+        painter->drawImage(destino, m_image);
         return;
     }
     // The rounded rectangle filled with the picture as a brush gives smooth corners; where the
@@ -319,16 +319,16 @@ void ImagemArredondada::paint(QPainter *painter)
         parte.addRect(destino.intersected(area));
         forma = forma.intersected(parte);
     }
-    QBrush pincel(m_imagem);
+    QBrush pincel(m_image);
     pincel.setTransform(QTransform::fromTranslate(destino.x(), destino.y())
-                            .scale(destino.width() / m_imagem.width(), destino.height() / m_imagem.height()));
+                            .scale(destino.width() / m_image.width(), destino.height() / m_image.height()));
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
     painter->setBrush(pincel);
     painter->drawPath(forma);
 }
 
-QRectF ImagemArredondada::retangulo(const QSizeF &natural, const QSizeF &area, int fillMode)
+QRectF RoundedImage::placement(const QSizeF &natural, const QSizeF &area, int fillMode)
 {
     if (natural.isEmpty() || area.isEmpty())
         return {};
@@ -358,7 +358,7 @@ QRectF ImagemArredondada::retangulo(const QSizeF &natural, const QSizeF &area, i
     }
 }
 
-QSize ImagemArredondada::tamanhoDecodificado(const QSize &natural, const QSizeF &area, int fillMode)
+QSize RoundedImage::decodeSize(const QSize &natural, const QSizeF &area, int fillMode)
 {
     if (natural.isEmpty() || area.isEmpty() || ladrilhado(fillMode) || fillMode == Pad)
         return natural;
@@ -374,11 +374,11 @@ QSize ImagemArredondada::tamanhoDecodificado(const QSize &natural, const QSizeF 
     return QSize(std::min(natural.width(), medida(area.width())), std::min(natural.height(), medida(area.height())));
 }
 
-bool ImagemArredondada::serve(const QSize &decodificado, const QSize &natural, const QSizeF &area, int fillMode)
+bool RoundedImage::serve(const QSize &decodificado, const QSize &natural, const QSizeF &area, int fillMode)
 {
     if (area.isEmpty() || natural.isEmpty())
         return true;
-    const QSize quer = tamanhoDecodificado(natural, area, fillMode);
+    const QSize quer = decodeSize(natural, area, fillMode);
     if (decodificado.width() + 1 < quer.width() || decodificado.height() + 1 < quer.height())
         return false;
     return !(decodificado.width() > 2 * quer.width() && decodificado.height() > 2 * quer.height());

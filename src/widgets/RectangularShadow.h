@@ -11,7 +11,7 @@
 
 namespace vindral {
 
-class SombraRetangular : public QQuickItem
+class RectangularShadow : public QQuickItem
 {
     Q_OBJECT
     QML_ELEMENT
@@ -23,7 +23,7 @@ class SombraRetangular : public QQuickItem
     Q_PROPERTY(qreal verticalOffset READ verticalOffset WRITE setVerticalOffset NOTIFY changed)
 
 public:
-    explicit SombraRetangular(QQuickItem *parent = nullptr);
+    explicit RectangularShadow(QQuickItem *parent = nullptr);
 
     QColor color() const { return m_color; }
     void setColor(const QColor &color);

@@ -3,20 +3,20 @@ import Qt5Compat.GraphicalEffects
 import Vindral
 
 // The splash of a tap on a card, in the accent colour, clipped to the card's corners. GlassCard
-// makes it on the first press: espalhar(x, y) starts the splash there, recolher() fades it.
+// makes it on the first press: spread(x, y) starts the splash there, retract() fades it.
 Item {
     id: ink
 
     property real radius: 0
     property bool pressed: false
 
-    function espalhar(x, y) {
+    function spread(x, y) {
         splash.x = Qt.binding(() => x - splash.size / 2)
         splash.y = Qt.binding(() => y - splash.size / 2)
         splashOut.stop()
         splashIn.restart()
     }
-    function recolher() {
+    function retract() {
         splashOut.restart()
     }
 
