@@ -111,8 +111,8 @@ Flickable {
                 id: floating
                 width: 64
                 height: 64
-                y: 6
 
+                // Floats between 6 and 0; the animation sets y from its first frame.
                 SequentialAnimation on y {
                     loops: Animation.Infinite
                     NumberAnimation { from: 6; to: 0; duration: 3000; easing.type: Easing.InOutSine }
