@@ -805,6 +805,142 @@ QString reportNamesAnotherProjectsPhoto(Arena &a)
     return pdfs.first().images == 0 ? QString() : QStringLiteral("P's photo is in Q's report");
 }
 
+
+// ---- a manager's team and the guests allowed to edit it ----
+
+QCborValue arrayOp(const char *op, const QCborArray &elements)
+{
+    return QCborValue(QCborTag(27), QCborArray{QLatin1String(op), elements});
+}
+
+// The owner's list of guests allowed to edit the team, as the permission sheet writes it.
+QString allowGuests(Arena &a, const QCborArray &emails)
+{
+    auto owner = a.as(a.owner);
+    return succeeded(commit(*owner, {setDoc(QStringLiteral("usuarios/") + a.owner.uid,
+                                            {{QStringLiteral("email"), a.owner.email}, {QStringLiteral("emails_permitidos_equipe"), emails}})}),
+                     QStringLiteral("the owner's list"));
+}
+
+QString teamDoc(Arena &a, const QString &id)
+{
+    return QStringLiteral("usuarios/%1/equipe/%2").arg(a.owner.uid, id);
+}
+
+QCborMap member(const char *nome)
+{
+    return {{QStringLiteral("nome"), QLatin1String(nome)}, {QStringLiteral("ativo"), true}, {QStringLiteral("valor_padrao"), 150.0}};
+}
+
+// What the backend tells `who` of their right to edit the owner's team.
+QString editRight(Arena &a, const ServerAccount &who, bool &pode)
+{
+    auto c = a.as(who);
+    const QCborMap answer = c->request(QStringLiteral("fn.call"), {{QStringLiteral("name"), QStringLiteral("teamEditRight")},
+                                                                   {QStringLiteral("data"), QCborMap{{QStringLiteral("ownerUid"), a.owner.uid}}}});
+    pode = WireClient::result(answer)[QLatin1String("podeEditar")].toBool();
+    return succeeded(answer, QStringLiteral("teamEditRight"));
+}
+
+// Listed on the owner's list, the client, the stranger and nobody still write nothing of the team,
+// learn nothing of the list, and cannot put themselves on it.
+QString outsidersOnTheList(Arena &a)
+{
+    if (const QString e = allowGuests(a, {a.client.email, a.stranger.email}); !e.isEmpty())
+        return e;
+    for (const ServerAccount *who : {&a.client, &a.stranger}) {
+        auto c = a.as(*who);
+        if (const QString e = refusedWith(commit(*c, {setDoc(teamDoc(a, QStringLiteral("intruso")), member("Intruso"))})); !e.isEmpty())
+            return who->email + QStringLiteral(" writes a member: ") + e;
+        if (const QString e = refusedWith(getDoc(*c, QStringLiteral("usuarios/") + a.owner.uid)); !e.isEmpty())
+            return who->email + QStringLiteral(" reads the owner's profile: ") + e;
+        bool pode = true;
+        if (const QString e = editRight(a, *who, pode); !e.isEmpty())
+            return e;
+        if (pode)
+            return who->email + QStringLiteral(" is told they may edit the team");
+    }
+    auto stranger = a.as(a.stranger);
+    if (const QString e = refusedWith(commit(*stranger, {updateDoc(QStringLiteral("usuarios/") + a.owner.uid,
+                                                                   {{QStringLiteral("emails_permitidos_equipe"), arrayOp("arrayUnion", {QStringLiteral("x@fora.test")})}})}));
+        !e.isEmpty())
+        return QStringLiteral("the stranger extends the list: ") + e;
+    auto anonymous = a.anonymous();
+    return refusedWith(commit(*anonymous, {setDoc(teamDoc(a, QStringLiteral("anonimo")), member("Anônimo"))}));
+}
+
+// An allowed manager edits the team but not the list; once withdrawn, and once removed from the
+// owner's project, writes nothing more.
+QString guestWithdrawnAndRemoved(Arena &a)
+{
+    const ServerAccount d = a.server.createAccount(QStringLiteral("convidado@obra.test"));
+    auto owner = a.as(a.owner);
+    const QString r = QStringLiteral("obras/obra-r-equipe");
+    const QCborMap entry = memberEntry(d, "Engenheiro (Admin)");
+    const QCborMap obra{{QStringLiteral("usuario_id"), a.owner.uid}, {QStringLiteral("uid"), a.owner.uid}, {QStringLiteral("nome"), QStringLiteral("Casa R")},
+                        {QStringLiteral("membros"), QCborArray{entry}}, {QStringLiteral("membros_emails"), QCborArray{d.email}}};
+    if (const QString e = succeeded(commit(*owner, {setDoc(r, obra)}), QStringLiteral("project R")); !e.isEmpty())
+        return e;
+    if (const QString e = allowGuests(a, {d.email.toUpper()}); !e.isEmpty())
+        return e;
+    auto guest = a.as(d);
+    bool pode = false;
+    if (const QString e = editRight(a, d, pode); !e.isEmpty() || !pode)
+        return QStringLiteral("the allowed guest is not told so ") + e;
+    if (const QString e = succeeded(commit(*guest, {setDoc(teamDoc(a, QStringLiteral("g1")), member("Bia"))}), QStringLiteral("the guest's edit"));
+        !e.isEmpty())
+        return e;
+    if (const QString e = refusedWith(commit(*guest, {updateDoc(QStringLiteral("usuarios/") + a.owner.uid,
+                                                                {{QStringLiteral("emails_permitidos_equipe"), arrayOp("arrayUnion", {a.stranger.email})}})}));
+        !e.isEmpty())
+        return QStringLiteral("the guest extends the list: ") + e;
+    // Withdrawn.
+    if (const QString e = allowGuests(a, {}); !e.isEmpty())
+        return e;
+    if (const QString e = refusedWith(commit(*guest, {updateDoc(teamDoc(a, QStringLiteral("g1")), {{QStringLiteral("valor_padrao"), 1.0}})}));
+        !e.isEmpty())
+        return QStringLiteral("withdrawn guest: ") + e;
+    // On the list again, but removed from the project.
+    if (const QString e = allowGuests(a, {d.email}); !e.isEmpty())
+        return e;
+    if (const QString e = succeeded(commit(*owner, {updateDoc(r, {{QStringLiteral("membros"), QCborArray{}}, {QStringLiteral("membros_emails"), QCborArray{}}})}),
+                                    QStringLiteral("the removal"));
+        !e.isEmpty())
+        return e;
+    if (const QString e = refusedWith(commit(*guest, {deleteDoc(teamDoc(a, QStringLiteral("g1")))})); !e.isEmpty())
+        return QStringLiteral("removed guest: ") + e;
+    return editRight(a, d, pode).isEmpty() && !pode ? QString() : QStringLiteral("the removed guest is told they may edit");
+}
+
+// The team's photos: an allowed guest stores in a folder of their own and replaces no photo of
+// the owner's; the client and the stranger store nothing there.
+QString teamPhotos(Arena &a)
+{
+    if (const QString e = allowGuests(a, {a.manager.email, a.client.email, a.stranger.email}); !e.isEmpty())
+        return e;
+    const QString folder = QStringLiteral("usuarios/%1/equipe_fotos/").arg(a.owner.uid);
+    try {
+        upload(a, a.owner, folder + QStringLiteral("1.jpg"), jpeg(Qt::green), "image/jpeg");
+        upload(a, a.manager, folder + a.manager.uid + QStringLiteral("/2.jpg"), jpeg(Qt::blue), "image/jpeg");
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+    const QList<std::pair<const ServerAccount *, QString>> refused{
+        {&a.manager, folder + QStringLiteral("1.jpg")},
+        {&a.client, folder + a.client.uid + QStringLiteral("/3.jpg")},
+        {&a.stranger, folder + a.stranger.uid + QStringLiteral("/4.jpg")},
+        {&a.team, folder + a.manager.uid + QStringLiteral("/2.jpg")},
+    };
+    for (const auto &[who, path] : refused) {
+        const QString name = QString::fromLatin1(QUrl::toPercentEncoding(path));
+        const HttpAnswer r = a.server.httpAs(*who, "POST", QStringLiteral("/v0/b/%1/o?name=%2").arg(kBucket, name), jpeg(Qt::red),
+                                             {{"Content-Type", "image/jpeg"}});
+        if (r.status != 403)
+            return QStringLiteral("%1 storing %2: HTTP %3").arg(who->email, path).arg(r.status);
+    }
+    return {};
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Attack)
@@ -928,6 +1064,17 @@ private Q_SLOTS:
         QTest::newRow("any user with one report asks for the batch export") << Attack{batchExportOfOneReport};
     }
     void storedFiles() { run(); }
+
+    // A manager's team: written by the manager and the guests the manager allows while they
+    // still work on the manager's projects; the list of guests is the manager's alone.
+    void team_data()
+    {
+        QTest::addColumn<Attack>("attack");
+        QTest::newRow("client and stranger on the owner's list edit the team") << Attack{outsidersOnTheList};
+        QTest::newRow("guest withdrawn, then removed from the project, edits the team") << Attack{guestWithdrawnAndRemoved};
+        QTest::newRow("guests store team photos over others' or outside their folder") << Attack{teamPhotos};
+    }
+    void team() { run(); }
 };
 
 QTEST_GUILESS_MAIN(TestAttacks)

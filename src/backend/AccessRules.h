@@ -65,6 +65,12 @@ enum class StorageOperation { Read, Write };
 bool storageAllows(const Identity &caller, const QString &path, StorageOperation operation,
                    const DocumentLookup &lookup, const AccessPolicy &policy, const DocumentQuery &query = {});
 
+// The caller may edit the team of `owner` (usuarios/{owner}/equipe) as that owner's guest: their
+// verified address is on the owner's `emails_permitidos_equipe` and they still work on one of the
+// owner's projects (a client does not).
+bool mayEditTeamAsGuest(const QString &owner, const Identity &caller, const DocumentLookup &lookup,
+                        const DocumentQuery &query, const AccessPolicy &policy);
+
 // Registers the collection rules on a document database.
 void installCollectionRules(docdb::Rules &rules, const AccessPolicy &policy);
 

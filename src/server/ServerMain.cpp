@@ -17,6 +17,7 @@
 #include "functions/ConviteFunctions.h"
 #include "services/GarbageCollectorService.h"
 #include "functions/GaleriaZipFunction.h"
+#include "functions/EquipeFunctions.h"
 #include "functions/ObraFunctions.h"
 #include "functions/RdoLoteFunctions.h"
 #include "core/Clock.h"
@@ -210,6 +211,7 @@ int main(int argc, char *argv[])
     AccountEmailFunctions::registerOn(*backend);
     ConviteFunctions::registerOn(*backend);
     ObraFunctions::registerOn(*backend);
+    EquipeFunctions::registerOn(*backend);
     RdoLoteFunctions::registerOn(*backend);
     GaleriaZipFunction::registerOn(*backend);
     GarbageCollectorService sweeper(*backend, Clock::system(), online);

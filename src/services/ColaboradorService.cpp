@@ -4,6 +4,7 @@
 #include "domain/DataContext.h"
 #include "domain/equipe/EquipeRepository.h"
 #include "services/TextoDoErro.h"
+#include "utils/CurrencyHelper.h"
 
 #include <QLoggingCategory>
 
@@ -83,6 +84,76 @@ QCoro::Task<> ColaboradorService::forcarAtualizacaoCache()
     } catch (const std::exception &e) {
         qCWarning(lcColaboradores).noquote() << QStringLiteral("⚠️ Falha ao sincronizar colaboradores: ") + QString::fromUtf8(e.what());
     }
+}
+
+QCoro::Task<> ColaboradorService::deletarColaborador(QString id, std::optional<QString> uid)
+{
+    const std::optional<QString> uidDono = dono(uid);
+    if (!uidDono)
+        co_return;
+    auto escrita = EquipeRepository(m_data).remove(*uidDono, id);
+    co_await escrita;
+}
+
+QCoro::Task<> ColaboradorService::toggleStatus(QString id, bool ativo, std::optional<QString> uid)
+{
+    const std::optional<QString> uidDono = dono(uid);
+    if (!uidDono)
+        co_return;
+    auto escrita = EquipeRepository(m_data).setAtivo(*uidDono, id, ativo);
+    co_await escrita;
+}
+
+Subscription ColaboradorService::streamPermissoesConvidados(QObject *context,
+                                                            std::function<void(const QStringList &)> onNext) const
+{
+    const std::optional<AuthUser> user = m_usuario ? m_usuario() : std::nullopt;
+    if (!user) {
+        if (onNext)
+            onNext({});
+        return {};
+    }
+    return EquipeRepository(m_data).listenPermitidos(user->uid, context, std::move(onNext));
+}
+
+QCoro::Task<> ColaboradorService::togglePermissaoConvidado(QString email, bool permitir)
+{
+    const std::optional<AuthUser> user = m_usuario ? m_usuario() : std::nullopt;
+    if (!user)
+        co_return;
+    if (!permitir) {
+        try {
+            auto escrita = EquipeRepository(m_data).permitir(user->uid, email, false);
+            co_await escrita;
+        } catch (const std::exception &) {
+        }
+        co_return;
+    }
+    auto escrita = EquipeRepository(m_data).permitir(user->uid, email, true);
+    co_await escrita;
+}
+
+QCoro::Task<QList<QVariantMap>> ColaboradorService::getConvidadosGestao() const
+{
+    const std::optional<AuthUser> user = m_usuario ? m_usuario() : std::nullopt;
+    QList<QVariantMap> lista;
+    if (!user)
+        co_return lista;
+    try {
+        auto leitura = EquipeRepository(m_data).convidados(user->uid, user->email);
+        const QList<EquipeRepository::Convidado> convidados = co_await leitura;
+        for (const EquipeRepository::Convidado &c : convidados)
+            lista << QVariantMap{{QStringLiteral("email"), c.email}, {QStringLiteral("funcao"), c.funcao}};
+    } catch (const std::exception &e) {
+        qCWarning(lcColaboradores).noquote() << QStringLiteral("Erro ao buscar convidados para permissão: ") + textoDoErro(e);
+        lista.clear();
+    }
+    co_return lista;
+}
+
+QString ColaboradorService::formatarValor(const Colaborador &colaborador, const QString &localeName)
+{
+    return CurrencyHelper::formatarComLocale(localeName, colaborador.valorPadrao);
 }
 
 } // namespace vindral

@@ -1,7 +1,9 @@
 #pragma once
-// The managers' collaborators (usuarios/{uid}/equipe): the live list a daily report's labour
-// panel follows, the save of one collaborator, and the home's fresh copy in the offline cache so
-// that the daily-report screens find the team without a network, through EquipeRepository.
+// The managers' collaborators (usuarios/{uid}/equipe), through EquipeRepository: the live list a
+// daily report's labour panel and the team screen follow, one-shot reads, the save, deletion and
+// active switch of one collaborator, the home's fresh copy in the offline cache so that the
+// daily-report screens find the team without a network; and the guests a manager lets edit the
+// team (`emails_permitidos_equipe`) with the guests of the manager's projects to pick them from.
 
 #include "backend/auth/AuthUser.h"
 #include "domain/DocumentRepository.h"
@@ -48,6 +50,27 @@ public:
     // Reads the signed-in manager's collaborators again from the server. Nothing happens without a
     // signed-in user; a failure is only logged ("⚠️ Falha ao sincronizar colaboradores: ").
     QCoro::Task<> forcarAtualizacaoCache();
+
+    // Deletes the collaborator's document, or writes its `ativo` alone, in the team of `uid`
+    // (else the signed-in user's); nothing without either. The database's failures reach the
+    // caller.
+    QCoro::Task<> deletarColaborador(QString id, std::optional<QString> uid = std::nullopt);
+    QCoro::Task<> toggleStatus(QString id, bool ativo, std::optional<QString> uid = std::nullopt);
+
+    // Follows the signed-in user's `emails_permitidos_equipe`; one empty list when nobody is
+    // signed in.
+    Subscription streamPermissoesConvidados(QObject *context, std::function<void(const QStringList &)> onNext) const;
+    // Allows (array union) or withdraws (array removal) a guest's address on the signed-in user's
+    // document. A failed withdrawal is ignored; a failed allowance reaches the caller.
+    QCoro::Task<> togglePermissaoConvidado(QString email, bool permitir);
+    // The guests of the signed-in user's projects, {"email", "funcao"}, sorted by address. Empty
+    // when nobody is signed in and on a failure (logged as "Erro ao buscar convidados para
+    // permissão: ").
+    QCoro::Task<QList<QVariantMap>> getConvidadosGestao() const;
+
+    // The base rate as money text in the locale `localeName` ("pt" as pt_BR, "es" as es_MX, "en"
+    // as en_US, any other locale name as it stands).
+    static QString formatarValor(const Colaborador &colaborador, const QString &localeName);
 
 private:
     std::function<std::optional<AuthUser>()> m_usuario;

@@ -7,6 +7,7 @@
 #include "shell/AuthService.h"
 #include "functions/ConviteFunctions.h"
 #include "functions/GaleriaZipFunction.h"
+#include "functions/EquipeFunctions.h"
 #include "functions/ObraFunctions.h"
 #include "functions/RdoLoteFunctions.h"
 #include "shell/DialogHost.h"
@@ -130,6 +131,7 @@ void AppContext::setBackend(std::unique_ptr<Backend> backend)
         if (!m_backend->isRemote()) {
             ConviteFunctions::registerOn(*m_backend);
             ObraFunctions::registerOn(*m_backend);
+            EquipeFunctions::registerOn(*m_backend);
             RdoLoteFunctions::registerOn(*m_backend);
             GaleriaZipFunction::registerOn(*m_backend);
         }

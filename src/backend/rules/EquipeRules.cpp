@@ -6,47 +6,83 @@ namespace vindral::access::detail {
 
 namespace {
 
-// The caller writes daily reports on one of the projects `owner` owns.
-bool writesReportsForOwner(const QString &owner, const RuleRequest &r)
+// The caller writes daily reports (owner, manager, team member) on one of the projects `owner`
+// owns.
+bool writesReportsForOwner(const QString &owner, const Identity &caller, const DocumentLookup &lookup,
+                           const DocumentQuery &query, const AccessPolicy &policy)
 {
-    if (owner.isEmpty() || !r.documentsWhere || !r.lookup)
+    if (owner.isEmpty() || !query || !lookup)
         return false;
     QSet<QString> seen;
     for (const char *key : {"usuario_id", "uid_proprietario"}) {
-        for (const auto &[obraId, obra] : r.documentsWhere(QStringLiteral("obras"), QLatin1String(key), owner)) {
+        for (const auto &[obraId, obra] : query(QStringLiteral("obras"), QLatin1String(key), owner)) {
             if (seen.contains(obraId) || projectroles::ownerUid(obra) != owner)
                 continue;
             seen.insert(obraId);
-            if (writesReports(roleIn(obraId, r.caller, r.lookup, obra)))
+            if (writesReports(roleIn(obraId, caller, lookup, obra, policy)))
                 return true;
         }
     }
     return false;
 }
 
+bool writesReportsForOwner(const QString &owner, const RuleRequest &r, const AccessPolicy &policy)
+{
+    return writesReportsForOwner(owner, r.caller, r.lookup, r.documentsWhere, policy);
+}
+
 } // namespace
 
-void installEquipeRules(docdb::Rules &rules, const AccessPolicy &)
+bool teamGuestMayEdit(const QString &owner, const Identity &caller, const DocumentLookup &lookup,
+                      const DocumentQuery &query, const AccessPolicy &policy)
+{
+    const QString email = trustedEmail(caller);
+    if (email.isEmpty() || owner.isEmpty() || caller.uid == owner || !lookup)
+        return false;
+    const std::optional<QVariantMap> perfil = lookup(QStringLiteral("usuarios/") + owner);
+    if (!perfil)
+        return false;
+    bool listed = false;
+    for (const QVariant &e : perfil->value(QStringLiteral("emails_permitidos_equipe")).toList())
+        listed = listed || (isText(e) && normalizedEmail(e) == email);
+    return listed && writesReportsForOwner(owner, caller, lookup, query, policy);
+}
+
+void installEquipeRules(docdb::Rules &rules, const AccessPolicy &policy)
 {
     // A manager's collaborators: read by that manager (the home refreshes their offline copy) and
     // by those who write daily reports on one of the manager's projects (its managers and team
-    // members take the attendance from the owner's team). The team feature adds their writers.
+    // members take the attendance from the owner's team). Written by the manager and by the guests
+    // the manager allows (teamGuestMayEdit); the list of those guests, on the manager's own user
+    // document, is the manager's to write alone (the profile's rule).
     rules.add(
         QStringLiteral("usuarios/{uid}/equipe/{id}"),
-        [](const RuleRequest &r) {
+        [policy](const RuleRequest &r) {
             if (!signedIn(r.caller))
                 return false;
             const QString owner = param(r, "uid");
             if (r.caller.uid == owner)
                 return true;
-            return r.isRead() && writesReportsForOwner(owner, r);
+            if (r.isRead())
+                return writesReportsForOwner(owner, r, policy);
+            return teamGuestMayEdit(owner, r.caller, r.lookup, r.documentsWhere, policy);
         },
-        [](const RuleRequest &r) {
+        [policy](const RuleRequest &r) {
             if (!signedIn(r.caller))
                 return QueryAccess::Denied;
             const QString owner = param(r, "uid");
-            return allowedOr(r.caller.uid == owner || writesReportsForOwner(owner, r), QueryAccess::Denied);
+            return allowedOr(r.caller.uid == owner || writesReportsForOwner(owner, r, policy), QueryAccess::Denied);
         });
 }
 
 } // namespace vindral::access::detail
+
+namespace vindral::access {
+
+bool mayEditTeamAsGuest(const QString &owner, const Identity &caller, const DocumentLookup &lookup,
+                        const DocumentQuery &query, const AccessPolicy &policy)
+{
+    return detail::teamGuestMayEdit(owner, caller, lookup, query, policy);
+}
+
+} // namespace vindral::access

@@ -123,6 +123,14 @@ bool almoxarifadoNaObra(const QString &owner, const QString &obraId, const Ident
 bool almoxarifadoEmAlgumaObra(const QString &owner, const Identity &caller, const DocumentLookup &lookup,
                               const DocumentQuery &query, const AccessPolicy &policy);
 
+// ---- a manager's team (EquipeRules.cpp), whose right the stored photos' rule asks too ----
+
+// The caller is a guest who may edit the team of `owner`: their verified address is on the
+// owner's `emails_permitidos_equipe` and they still work (owner, manager or team member) on one
+// of the owner's projects. The owner is no guest.
+bool teamGuestMayEdit(const QString &owner, const Identity &caller, const DocumentLookup &lookup,
+                      const DocumentQuery &query, const AccessPolicy &policy);
+
 // ---- the rules of each area, in the order installCollectionRules registers them ----
 
 void installContaRules(docdb::Rules &rules, const AccessPolicy &policy);

@@ -18,10 +18,16 @@ bool storageAllows(const Identity &caller, const QString &path, StorageOperation
         return false;
     const QString &top = segments.at(0);
     // A user's own folders: only that user writes them ("uploads/{uid}/perfil/..." holds the
-    // profile photo).
+    // profile photo). The team's photos ("usuarios/{owner}/equipe_fotos/...") are also written by
+    // the guests the owner lets edit the team, each in a sub-folder named after the guest
+    // ("usuarios/{owner}/equipe_fotos/{guest uid}/..."), so that a guest never replaces or deletes
+    // a photo the owner or another guest stored.
     if (top == QLatin1String("usuarios") || top == QLatin1String("uploads")) {
         if (segments.at(1) == caller.uid)
             return true;
+        if (top == QLatin1String("usuarios") && segments.size() > 4 && segments.at(2) == QLatin1String("equipe_fotos")
+            && segments.at(3) == caller.uid)
+            return teamGuestMayEdit(segments.at(1), caller, lookup, query, policy);
         return operation == StorageOperation::Read && isSuperAdmin(caller, policy);
     }
     // A project's folder: written by those who work on the project, read by everyone it is

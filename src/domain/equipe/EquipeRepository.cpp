@@ -2,7 +2,14 @@
 
 #include "backend/BackendError.h"
 #include "backend/docdb/Database.h"
+#include "backend/docdb/FieldValue.h"
 #include "domain/DataContext.h"
+#include "domain/conta/PerfilUsuario.h"
+#include "domain/obras/Obra.h"
+
+#include <QSet>
+
+#include <algorithm>
 
 #include <stdexcept>
 
@@ -71,6 +78,95 @@ QCoro::Task<> EquipeRepository::save(QString uid, Colaborador colaborador, QDate
         auto escrita = create(colecao, dados);
         co_await escrita;
     }
+}
+
+QCoro::Task<> EquipeRepository::remove(QString uid, QString id) const
+{
+    auto escrita = DocumentRepository::remove(Colaborador::colecao(uid) + QLatin1Char('/') + id);
+    co_await escrita;
+}
+
+QCoro::Task<> EquipeRepository::setAtivo(QString uid, QString id, bool ativo) const
+{
+    auto escrita = update(Colaborador::colecao(uid) + QLatin1Char('/') + id, {{Colaborador::Chave::ativo, ativo}});
+    co_await escrita;
+}
+
+Subscription EquipeRepository::listenPermitidos(const QString &uid, QObject *owner,
+                                                std::function<void(const QStringList &)> onNext,
+                                                std::function<void(const QString &)> onError) const
+{
+    return listenDocument(
+        PerfilUsuario::Colecao + QLatin1Char('/') + uid, owner,
+        [onNext](const std::optional<StoredDocument> &doc, ReadInfo) {
+            QStringList emails;
+            if (doc) {
+                for (const QVariant &e : doc->data.value(PerfilUsuario::Chave::emailsPermitidosEquipe).toList())
+                    emails << e.toString();
+            }
+            if (onNext)
+                onNext(emails);
+        },
+        [onError](const BackendError &e) {
+            if (onError)
+                onError(e.message());
+        });
+}
+
+QCoro::Task<> EquipeRepository::permitir(QString uid, QString email, bool permitido) const
+{
+    const QString perfil = PerfilUsuario::Colecao + QLatin1Char('/') + uid;
+    const QVariantList um{email};
+    if (!permitido) {
+        auto escrita = update(perfil, {{PerfilUsuario::Chave::emailsPermitidosEquipe, docdb::FieldValue::arrayRemove(um)}});
+        co_await escrita;
+        co_return;
+    }
+    bool atualizado = true;
+    try {
+        auto escrita = update(perfil, {{PerfilUsuario::Chave::emailsPermitidosEquipe, docdb::FieldValue::arrayUnion(um)}});
+        co_await escrita;
+    } catch (const BackendError &) {
+        atualizado = false;
+    }
+    if (!atualizado) {
+        // The document may not exist yet: a merge creates it, and as a union it keeps any address
+        // stored meanwhile.
+        auto escrita = merge(perfil, {{PerfilUsuario::Chave::emailsPermitidosEquipe, docdb::FieldValue::arrayUnion(um)}});
+        co_await escrita;
+    }
+}
+
+QCoro::Task<QList<EquipeRepository::Convidado>> EquipeRepository::convidados(QString uid, QString excetoEmail) const
+{
+    const docdb::CollectionReference obras = context().database().collection(Obra::Colecao);
+    const QString eu = excetoEmail.trimmed().toLower();
+    QList<Convidado> lista;
+    QSet<QString> vistos;
+    QSet<QString> obrasVistas;
+    // The owner keys of a project; `uid` only names who saved it last.
+    for (const QString &chave : {Obra::Chave::usuarioId, Obra::Chave::uidProprietario}) {
+        auto leitura = DocumentRepository::readAll(obras.where(chave, docdb::Op::Equal, uid));
+        const QList<StoredDocument> docs = co_await leitura;
+        for (const StoredDocument &obra : docs) {
+            if (obrasVistas.contains(obra.id) || Obra::dono(obra.data) != uid)
+                continue;
+            obrasVistas.insert(obra.id);
+            for (const QVariant &m : obra.data.value(Obra::Chave::membros).toList()) {
+                if (m.metaType().id() != QMetaType::QVariantMap)
+                    continue;
+                const QVariantMap membro = m.toMap();
+                const QString email = membro.value(QStringLiteral("email")).toString().toLower().trimmed();
+                if (email.isEmpty() || email == eu || vistos.contains(email))
+                    continue;
+                vistos.insert(email);
+                const QVariant funcao = membro.value(QStringLiteral("funcao"));
+                lista.append({email, funcao.isNull() || !funcao.isValid() ? QStringLiteral("Convidado") : funcao.toString()});
+            }
+        }
+    }
+    std::stable_sort(lista.begin(), lista.end(), [](const Convidado &a, const Convidado &b) { return a.email < b.email; });
+    co_return lista;
 }
 
 } // namespace vindral
