@@ -1,9 +1,15 @@
 #include "services/FolhaPagamentoService.h"
 
 #include "backend/docdb/Database.h"
+#include "backend/docdb/FieldValue.h"
 #include "domain/DataContext.h"
+#include "domain/diarios/Rdo.h"
+#include "domain/equipe/Colaborador.h"
+#include "domain/financeiro/Lancamento.h"
+#include "l10n/AppLocalizations.h"
 #include "models/Obra.h"
 #include "models/TextoDe.h"
+#include "services/TextoDoErro.h"
 
 #include <QLoggingCategory>
 #include <QSet>
@@ -13,6 +19,170 @@
 namespace vindral {
 
 Q_LOGGING_CATEGORY(lcFolha, "vindral.payroll")
+
+FolhaPagamentoService::FolhaPagamentoService(std::shared_ptr<const DataContext> data,
+                                             std::function<std::optional<AuthUser>()> usuario)
+    : m_data(std::move(data))
+    , m_usuario(std::move(usuario))
+{
+}
+
+QString FolhaPagamentoService::gerarTagPeriodo(const QDateTime &inicio, const QDateTime &fim)
+{
+    return folha::tagPeriodo(inicio, fim);
+}
+
+QCoro::Task<QList<QPair<QString, QList<FolhaPagamentoModel>>>> FolhaPagamentoService::calcularFolhaUnificada(
+    QDateTime inicio, QDateTime fim, QStringList obraIds, const AppLocalizations *loc) const
+{
+    QList<QPair<QString, QList<FolhaPagamentoModel>>> resultado;
+    QString falha;
+    try {
+        const std::optional<AuthUser> user = m_usuario ? m_usuario() : std::nullopt;
+        if (!user)
+            throw std::runtime_error("Usuário não logado");
+        if (!m_data)
+            throw std::runtime_error("no documents");
+        const docdb::Database db = m_data->database();
+        const QDateTime de = folha::inicioDoPeriodo(inicio).toUTC();
+        const QDateTime ate = folha::fimDoPeriodo(fim).toUTC();
+        // Each project is priced with its owner's team: a co-manager's project with the owner's
+        // collaborators (the rule lets the owner's managers read them). A team that cannot be read
+        // leaves the pay basis to what the attendance entries carry.
+        QHash<QString, QHash<QString, folha::RegistroEquipe>> equipes;
+        for (const QString &obraId : obraIds) {
+            auto leituraObra = db.doc(Obra::caminho(obraId)).get();
+            const docdb::DocumentSnapshot obra = co_await leituraObra;
+            QString dono = obra.exists() ? Obra::dono(obra.data()) : QString();
+            if (dono.isEmpty())
+                dono = user->uid;
+            if (!equipes.contains(dono)) {
+                QHash<QString, folha::RegistroEquipe> equipe;
+                try {
+                    auto leituraEquipe = db.collection(Colaborador::colecao(dono)).get();
+                    const docdb::QuerySnapshot docs = co_await leituraEquipe;
+                    for (const docdb::DocumentSnapshot &d : docs.docs())
+                        equipe.insert(d.id(), folha::registroDe(d.data()));
+                } catch (const BackendError &e) {
+                    if (dono == user->uid)
+                        throw;
+                    qCDebug(lcFolha).noquote() << QStringLiteral("Equipe do dono %1 indisponível: %2").arg(dono, e.message());
+                }
+                equipes.insert(dono, equipe);
+            }
+
+            auto leituraRelatorios = db.collection(Obra::caminhoSub(obraId, Rdo::Subcolecao))
+                                         .where(Rdo::Chave::data, docdb::Op::GreaterOrEqual, de)
+                                         .where(Rdo::Chave::data, docdb::Op::LessOrEqual, ate)
+                                         .get();
+            const docdb::QuerySnapshot relatorios = co_await leituraRelatorios;
+            auto leituraDespesas = db.collection(Obra::caminhoSub(obraId, Lancamento::Colecao))
+                                       .where(Lancamento::Chave::data, docdb::Op::GreaterOrEqual, de)
+                                       .where(Lancamento::Chave::data, docdb::Op::LessOrEqual, ate)
+                                       .where(Lancamento::Chave::tipo, docdb::Op::Equal, Lancamento::Despesa)
+                                       .get();
+            const docdb::QuerySnapshot despesas = co_await leituraDespesas;
+
+            QList<folha::RelatorioDoPeriodo> rels;
+            rels.reserve(relatorios.docs().size());
+            for (const docdb::DocumentSnapshot &d : relatorios.docs()) {
+                const QVariantMap dados = d.data();
+                rels.append({dados.value(Rdo::Chave::data).toDateTime(), dados.value(Rdo::Chave::equipePresente)});
+            }
+            QList<folha::DespesaDoPeriodo> desp;
+            desp.reserve(despesas.docs().size());
+            for (const docdb::DocumentSnapshot &d : despesas.docs()) {
+                const QVariantMap dados = d.data();
+                desp.append({dados.value(Lancamento::Chave::colaboradorId), dados.value(Lancamento::Chave::valor),
+                             dados.value(Lancamento::Chave::geradoAutomaticamente).toBool()});
+            }
+            resultado.append({obraId, folha::calcularObra(inicio, fim, equipes.value(dono), rels, desp)});
+        }
+    } catch (const std::exception &e) {
+        qCWarning(lcFolha).noquote() << QStringLiteral("❌ Erro ao calcular folha unificada: ") + textoDoErro(e);
+        falha = loc ? loc->payrollErrProcessReports() : QStringLiteral("Payroll report processing failed.");
+    }
+    if (!falha.isEmpty())
+        throw std::runtime_error(falha.toStdString());
+    co_return resultado;
+}
+
+QCoro::Task<QList<FolhaPagamentoModel>> FolhaPagamentoService::calcularFolha(QDateTime inicio, QDateTime fim, QString obraId) const
+{
+    auto calculo = calcularFolhaUnificada(inicio, fim, {obraId});
+    const auto resultado = co_await calculo;
+    QList<FolhaPagamentoModel> linhas;
+    for (const auto &[id, lista] : resultado)
+        linhas.append(lista);
+    co_return linhas;
+}
+
+QCoro::Task<> FolhaPagamentoService::lancarDespesaAutomatica(QString obraId, QString colaboradorId, QString descricao,
+                                                             double valor, QDateTime data, QDateTime inicio, QDateTime fim,
+                                                             const AppLocalizations &loc) const
+{
+    const QString erro = loc.payrollErrPostFinance();
+    bool falhou = false;
+    try {
+        if (!m_data)
+            throw std::runtime_error("no documents");
+        auto escrita = m_data->database()
+                           .collection(Obra::caminhoSub(obraId, Lancamento::Colecao))
+                           .add({{Lancamento::Chave::descricao, descricao},
+                                 {Lancamento::Chave::valor, valor},
+                                 {Lancamento::Chave::tipo, Lancamento::Despesa},
+                                 {Lancamento::Chave::data, data.toUTC()},
+                                 {Lancamento::Chave::colaboradorId, colaboradorId},
+                                 {Lancamento::Chave::geradoAutomaticamente, true},
+                                 {Lancamento::Chave::tagPeriodoFolha, gerarTagPeriodo(inicio, fim)}});
+        co_await escrita;
+    } catch (const std::exception &e) {
+        qCWarning(lcFolha).noquote() << QStringLiteral("Erro ao lançar despesa auto: ") + textoDoErro(e);
+        falhou = true;
+    }
+    if (falhou)
+        throw std::runtime_error(erro.toStdString());
+}
+
+QCoro::Task<QStringList> FolhaPagamentoService::verificarLancamentosExistentes(QString obraId, QDateTime inicio, QDateTime fim,
+                                                                              QString simbolo, const AppLocalizations &loc) const
+{
+    QStringList linhas;
+    QString falha;
+    try {
+        if (!m_data)
+            throw std::runtime_error("no documents");
+        auto consulta = m_data->database()
+                            .collection(Obra::caminhoSub(obraId, Lancamento::Colecao))
+                            .where(Lancamento::Chave::tagPeriodoFolha, docdb::Op::Equal, gerarTagPeriodo(inicio, fim))
+                            .where(Lancamento::Chave::geradoAutomaticamente, docdb::Op::Equal, true)
+                            .get();
+        const docdb::QuerySnapshot docs = co_await consulta;
+        for (const docdb::DocumentSnapshot &d : docs.docs()) {
+            const QVariantMap dados = d.data();
+            const QVariant quando = dados.value(Lancamento::Chave::data);
+            if (quando.metaType().id() != QMetaType::QDateTime)
+                throw std::invalid_argument("'data' não é data");
+            const QDate dia = quando.toDateTime().toLocalTime().date();
+            const QVariant descricao = dados.value(Lancamento::Chave::descricao);
+            const QString texto = descricao.isNull() || !descricao.isValid() ? QStringLiteral("Sem descrição") : descricao.toString();
+            linhas << loc.rhPayrollDuplicateItem(texto, simbolo, QString::number(dados.value(Lancamento::Chave::valor).toDouble(), 'f', 2),
+                                                 QStringLiteral("%1/%2").arg(dia.day()).arg(dia.month()));
+        }
+    } catch (const std::exception &e) {
+        qCWarning(lcFolha).noquote() << QStringLiteral("Erro ao verificar duplicidade: ") + textoDoErro(e);
+        falha = loc.rhPayrollErrCheck(textoDoErro(e));
+    }
+    if (!falha.isEmpty())
+        throw std::runtime_error(falha.toStdString());
+    co_return linhas;
+}
+
+QCoro::Task<QList<QVariantMap>> FolhaPagamentoService::listarObrasAtivas() const
+{
+    auto lista = listarObrasAtivas(m_data, m_usuario ? m_usuario() : std::nullopt);
+    co_return co_await lista;
+}
 
 QList<QVariantMap> FolhaPagamentoService::filtrarAtivas(const QList<QPair<QString, QVariantMap>> &documentos)
 {

@@ -1,0 +1,213 @@
+#include "domain/equipe/FolhaPagamentoModel.h"
+
+#include <QLocale>
+#include <QSet>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace vindral {
+
+namespace {
+
+bool ausente(const QVariant &v)
+{
+    return !v.isValid() || v.isNull();
+}
+
+bool numero(const QVariant &v)
+{
+    const int t = v.metaType().id();
+    return t == QMetaType::Double || t == QMetaType::LongLong || t == QMetaType::Int || t == QMetaType::Float
+           || t == QMetaType::UInt || t == QMetaType::ULongLong;
+}
+
+// A number of any kind as a double; `padrao` when absent; a value of another type is an error.
+double numeroOu(const QVariant &v, double padrao, const char *chave)
+{
+    if (ausente(v))
+        return padrao;
+    if (!numero(v))
+        throw std::invalid_argument(std::string("'") + chave + "' não é número");
+    return v.toDouble();
+}
+
+QString textoOu(const QVariant &v, const QString &padrao)
+{
+    return ausente(v) ? padrao : v.toString();
+}
+
+} // namespace
+
+double FolhaPagamentoModel::liquido() const
+{
+    return totalBruto - (descontarVale ? adiantamentos : 0.0) + bonus;
+}
+
+QString FolhaPagamentoModel::getDetalhamentoFormatado(const QString &localeName) const
+{
+    if (presencaPorDia.isEmpty())
+        return QStringLiteral("-");
+    const QLocale locale(localeName);
+    const QDate primeiro = dataInicio.toLocalTime().date();
+    const QDate ultimo = dataFim.toLocalTime().date();
+    QStringList semanas;
+    QStringList itens;
+    for (QDate dia = primeiro; dia.isValid() && dia <= ultimo; dia = dia.addDays(1)) {
+        const auto it = presencaPorDia.constFind(dia);
+        if (it != presencaPorDia.constEnd()) {
+            QString semana = locale.toString(dia, QStringLiteral("ddd"));
+            semana.remove(QLatin1Char('.'));
+            itens << QStringLiteral("%1(%2): %3")
+                         .arg(dia.day(), 2, 10, QLatin1Char('0'))
+                         .arg(semana, QString::number(it.value(), 'f', 1));
+        }
+        if (dia.dayOfWeek() == Qt::Sunday || dia == ultimo) {
+            if (!itens.isEmpty())
+                semanas << itens.join(QStringLiteral("   "));
+            itens.clear();
+        }
+    }
+    return semanas.join(QStringLiteral("\n - - - - - - - - - - - - - - \n"));
+}
+
+namespace folha {
+
+QDateTime inicioDoPeriodo(const QDateTime &inicio)
+{
+    return QDateTime(inicio.toLocalTime().date(), QTime(0, 0), Qt::LocalTime);
+}
+
+QDateTime fimDoPeriodo(const QDateTime &fim)
+{
+    return QDateTime(fim.toLocalTime().date(), QTime(23, 59, 59), Qt::LocalTime);
+}
+
+QString tagPeriodo(const QDateTime &inicio, const QDateTime &fim)
+{
+    return inicio.toLocalTime().date().toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('_')
+           + fim.toLocalTime().date().toString(QStringLiteral("yyyyMMdd"));
+}
+
+RegistroEquipe registroDe(const QVariantMap &dados)
+{
+    RegistroEquipe r;
+    const QVariant tipo = dados.value(QStringLiteral("tipo"));
+    r.tipo = ausente(tipo) ? QString() : tipo.toString();
+    const QVariant valor = dados.value(QStringLiteral("valor_padrao"));
+    if (!ausente(valor) && numero(valor)) {
+        r.temValor = true;
+        r.valorPadrao = valor.toDouble();
+    }
+    return r;
+}
+
+QList<FolhaPagamentoModel> calcularObra(const QDateTime &inicio, const QDateTime &fim,
+                                        const QHash<QString, RegistroEquipe> &equipe,
+                                        const QList<RelatorioDoPeriodo> &relatorios,
+                                        const QList<DespesaDoPeriodo> &despesas)
+{
+    struct Acumulado
+    {
+        QString nome;
+        QString cargo;
+        double valorEntrada = 0.0;
+        QString tipoEntrada;
+        QMap<QDate, double> dias;
+        double adiantamentos = 0.0;
+    };
+    QHash<QString, qsizetype> indice;
+    QList<QString> ordem;
+    QList<Acumulado> acumulados;
+    QSet<QDate> diasComRelatorio;
+
+    const auto tipoDe = [&equipe](const QString &id, const QString &tipoEntrada) {
+        const auto it = equipe.constFind(id);
+        if (it != equipe.constEnd())
+            return it->tipo.isEmpty() ? QStringLiteral("diaria") : it->tipo;
+        return tipoEntrada.isEmpty() ? QStringLiteral("diaria") : tipoEntrada;
+    };
+
+    for (const RelatorioDoPeriodo &rel : relatorios) {
+        const QDate dia = rel.data.toLocalTime().date();
+        diasComRelatorio.insert(dia);
+        if (ausente(rel.equipePresente))
+            continue;
+        if (rel.equipePresente.metaType().id() != QMetaType::QVariantList)
+            throw std::invalid_argument("'equipe_presente' não é lista");
+        const QVariantList presentes = rel.equipePresente.toList();
+        for (const QVariant &item : presentes) {
+            const QVariantMap entrada = item.toMap();
+            const QString id = textoOu(entrada.value(QStringLiteral("colaborador_id")), QString());
+            if (id.isEmpty())
+                continue;
+            const double valor = numeroOu(entrada.value(QStringLiteral("valor_padrao")), 0.0, "valor_padrao");
+            const double presenca = numeroOu(entrada.value(QStringLiteral("presenca")), 1.0, "presenca");
+            auto it = indice.constFind(id);
+            if (it == indice.constEnd()) {
+                Acumulado a;
+                a.nome = textoOu(entrada.value(QStringLiteral("nome")), QStringLiteral("?"));
+                a.cargo = textoOu(entrada.value(QStringLiteral("cargo")), QStringLiteral("?"));
+                a.valorEntrada = valor;
+                a.tipoEntrada = textoOu(entrada.value(QStringLiteral("tipo_pagamento")), QString());
+                it = indice.insert(id, acumulados.size());
+                acumulados.append(a);
+                ordem.append(id);
+            }
+            if (presenca <= 0)
+                continue;
+            Acumulado &a = acumulados[*it];
+            double &total = a.dias[dia];
+            total += presenca;
+            if (tipoDe(id, a.tipoEntrada) != QLatin1String("porHora"))
+                total = std::min(total, 1.0);
+        }
+    }
+
+    for (const DespesaDoPeriodo &d : despesas) {
+        // Bonuses payroll posted itself carry the collaborator's id too; they are pay, not advances.
+        if (d.geradaAutomaticamente)
+            continue;
+        const QString id = textoOu(d.colaboradorId, QString());
+        const auto it = indice.constFind(id);
+        if (id.isEmpty() || it == indice.constEnd())
+            continue;
+        acumulados[*it].adiantamentos += numeroOu(d.valor, 0.0, "valor");
+    }
+
+    const double contados = diasComRelatorio.isEmpty() ? 1.0 : double(diasComRelatorio.size());
+    QList<FolhaPagamentoModel> linhas;
+    linhas.reserve(ordem.size());
+    for (qsizetype i = 0; i < ordem.size(); ++i) {
+        const QString &id = ordem.at(i);
+        const Acumulado &a = acumulados.at(i);
+        FolhaPagamentoModel l;
+        l.colaboradorId = id;
+        l.nome = a.nome;
+        l.cargo = a.cargo;
+        l.tipo = tipoDe(id, a.tipoEntrada);
+        const auto reg = equipe.constFind(id);
+        l.valorReferencia = reg != equipe.constEnd() && reg->temValor ? reg->valorPadrao : a.valorEntrada;
+        for (const double v : a.dias)
+            l.diasTrabalhados += v;
+        l.faltas = l.tipo == QLatin1String("porHora") ? 0.0 : std::max(0.0, contados - l.diasTrabalhados);
+        if (l.tipo == QLatin1String("mensal"))
+            l.totalBruto = std::max(0.0, l.valorReferencia - l.valorReferencia / contados * l.faltas);
+        else if (l.tipo == QLatin1String("empreitada"))
+            l.totalBruto = l.valorReferencia;
+        else
+            l.totalBruto = l.diasTrabalhados * l.valorReferencia;
+        l.adiantamentos = a.adiantamentos;
+        l.dataInicio = inicioDoPeriodo(inicio);
+        l.dataFim = fimDoPeriodo(fim);
+        l.presencaPorDia = a.dias;
+        linhas.append(std::move(l));
+    }
+    std::stable_sort(linhas.begin(), linhas.end(),
+                     [](const FolhaPagamentoModel &x, const FolhaPagamentoModel &y) { return x.nome < y.nome; });
+    return linhas;
+}
+
+} // namespace folha
+
+} // namespace vindral

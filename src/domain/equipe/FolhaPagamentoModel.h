@@ -1,0 +1,96 @@
+#pragma once
+// FolhaPagamentoModel: one payroll line of one collaborator on one project for one period,
+// computed on demand from the daily reports' attendance and the finance entries' advances, never
+// stored; and the arithmetic of the computation, a pure function of the documents read.
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QVariantMap>
+
+namespace vindral {
+
+struct FolhaPagamentoModel
+{
+    QString colaboradorId;
+    QString nome;
+    QString cargo;
+    // "diaria", "mensal", "empreitada", "porHora" or whatever text the collaborator's record holds.
+    QString tipo;
+    double valorReferencia = 0.0;
+    // Days worked; hours worked for "porHora".
+    double diasTrabalhados = 0.0;
+    double faltas = 0.0;
+    double totalBruto = 0.0;
+    double adiantamentos = 0.0;
+    // Local midnight of the first day; 23:59:59 local of the last.
+    QDateTime dataInicio;
+    QDateTime dataFim;
+    // Presence per local calendar day, only days with a positive presence.
+    QMap<QDate, double> presencaPorDia;
+    bool descontarVale = true;
+    double bonus = 0.0;
+    QString motivoBonus;
+    bool lancarBonus = false;
+
+    // `totalBruto`, less `adiantamentos` when `descontarVale`, plus `bonus`.
+    double liquido() const;
+
+    // The attendance as text, week by week (weeks end on Sunday): "05(qua): 1.0   06(qui): 0.5",
+    // the weeks separated by a dashed line; "-" without attendance. `localeName` chooses the
+    // weekday abbreviations.
+    QString getDetalhamentoFormatado(const QString &localeName) const;
+};
+
+namespace folha {
+
+// The period's bounds: the first day at 00:00:00 local, the last at 23:59:59 local (milliseconds
+// 0); the times of day given are ignored.
+QDateTime inicioDoPeriodo(const QDateTime &inicio);
+QDateTime fimDoPeriodo(const QDateTime &fim);
+
+// "yyyyMMdd_yyyyMMdd" of the two calendar days.
+QString tagPeriodo(const QDateTime &inicio, const QDateTime &fim);
+
+// The pay basis and rate of a team record, read raw (`tipo`, `valor_padrao`).
+struct RegistroEquipe
+{
+    QString tipo;
+    bool temValor = false;
+    double valorPadrao = 0.0;
+};
+
+// A daily report of the period: its date and its `equipe_presente` as stored.
+struct RelatorioDoPeriodo
+{
+    QDateTime data;
+    QVariant equipePresente;
+};
+
+// An expense entry of the period.
+struct DespesaDoPeriodo
+{
+    QVariant colaboradorId;
+    QVariant valor;
+    bool geradaAutomaticamente = false;
+};
+
+// The lines of one project, sorted by `nome` (character codes). A collaborator is priced by the
+// team record of their id; without one, by the pay basis the attendance entry carries
+// (`tipo_pagamento`, else "diaria") and the entry's rate. Bonus expenses that payroll itself
+// posted are not advances. Throws std::invalid_argument on a field of an unexpected type (an
+// `equipe_presente` that is not a list, a `presenca` that is not a number).
+QList<FolhaPagamentoModel> calcularObra(const QDateTime &inicio, const QDateTime &fim,
+                                        const QHash<QString, RegistroEquipe> &equipe,
+                                        const QList<RelatorioDoPeriodo> &relatorios,
+                                        const QList<DespesaDoPeriodo> &despesas);
+
+// The team records by document id, from the documents' data.
+RegistroEquipe registroDe(const QVariantMap &dados);
+
+} // namespace folha
+
+} // namespace vindral

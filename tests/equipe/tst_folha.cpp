@@ -1,0 +1,244 @@
+// Payroll: the lines computed from the reports' attendance and the period's expenses (pay basis
+// by pay basis, same-day caps, hours adding up, counted days, advances, bonuses left out), the
+// week text, the period tag; then the service over stored documents: the period's bounds, a
+// co-manager's project priced with the owner's team, the bonus posting and the duplicate test.
+
+#include "AccessTestSupport.h"
+#include "tst_docdb_support.h"
+
+#include "domain/DataContext.h"
+#include "domain/equipe/FolhaPagamentoModel.h"
+#include "l10n/AppLocalizations.h"
+#include "services/FolhaPagamentoService.h"
+
+#include <QTest>
+
+using namespace vindral;
+using namespace vindral::docdb;
+
+namespace {
+
+// Monday 2 March 2026, local time.
+QDateTime dia(int d, int h = 9, int m = 0, int s = 0, int ms = 0)
+{
+    return QDateTime(QDate(2026, 3, d), QTime(h, m, s, ms), Qt::LocalTime);
+}
+
+QVariantMap presente(const char *id, const char *nome, QVariant presenca, QVariant valor = 100.0, const char *tipo = nullptr)
+{
+    QVariantMap e{{"colaborador_id", id}, {"nome", nome}, {"cargo", "Pedreiro"}};
+    if (presenca.isValid())
+        e.insert("presenca", presenca);
+    if (valor.isValid())
+        e.insert("valor_padrao", valor);
+    if (tipo)
+        e.insert("tipo_pagamento", tipo);
+    return e;
+}
+
+// The worked example: reports on Monday (two), Tuesday and Wednesday; a daily worker at 150, a
+// monthly one at 3000, an hourly one at 20, a task worker at 5000; and collaborators without a
+// team record.
+QList<folha::RelatorioDoPeriodo> relatorios()
+{
+    const auto r = [](const QDateTime &quando, const QVariant &equipe) { return folha::RelatorioDoPeriodo{quando, equipe}; };
+    return {
+        r(dia(2, 8), QVariantList{presente("d", "Davi", 1.0), presente("m", "Mara", 1.0), presente("h", "Hugo", 8.0),
+                      presente("e", "Edu", 0.0), presente("x", "Xavier", 1.0, 80.0), presente("z", "Zeca", 1.0, QVariant()),
+                      presente("n", "Nina", -1.0), presente("", "Sem id", 1.0)}),
+        r(dia(2, 17), QVariantList{presente("d", "Davi", 1.0), presente("h", "Hugo", 2.0), presente("x", "Xavier", 1.0, 100.0),
+                       presente("z", "Zeca", 1.0, 300.0), presente("s", "Sara", 0.5, 200.0, "mensal")}),
+        r(dia(3), QVariantList{presente("d", "Davi", 0.5), presente("m", "Mara", QVariant()), presente("s", "Sara", 0.5, 200.0, "mensal")}),
+        r(dia(4), QVariantList{presente("h", "Hugo", 6.0)}),
+        r(dia(5), QVariant()),
+    };
+}
+
+QHash<QString, folha::RegistroEquipe> equipe()
+{
+    return {{"d", {"diaria", true, 150.0}}, {"m", {"mensal", true, 3000.0}}, {"h", {"porHora", true, 20.0}},
+            {"e", {"empreitada", true, 5000.0}}, {"n", {"mensal", true, 1000.0}}};
+}
+
+} // namespace
+
+class TestFolha : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::DocDb> f;
+
+    static QCoro::Task<> gravar(DocumentReference ref, QVariantMap dados)
+    {
+        auto w = ref.set(dados);
+        co_await w;
+    }
+
+private Q_SLOTS:
+    void cleanup() { f.reset(); }
+
+    // One line per collaborator met, by pay basis (C = 4 counted days: Monday to Thursday).
+    void linhas_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<double>("valor");
+        QTest::addColumn<double>("dias");
+        QTest::addColumn<double>("faltas");
+        QTest::addColumn<double>("bruto");
+        QTest::addColumn<double>("vales");
+        QTest::newRow("daily: Monday capped at one day") << "d" << "diaria" << 150.0 << 1.5 << 2.5 << 225.0 << 50.0;
+        QTest::newRow("monthly: absences deducted") << "m" << "mensal" << 3000.0 << 2.0 << 2.0 << 1500.0 << 0.0;
+        QTest::newRow("hourly: hours add up, no absences") << "h" << "porHora" << 20.0 << 16.0 << 0.0 << 320.0 << 0.0;
+        QTest::newRow("task: zero presence, full price") << "e" << "empreitada" << 5000.0 << 0.0 << 4.0 << 5000.0 << 0.0;
+        QTest::newRow("negative presence: a line, monthly at zero") << "n" << "mensal" << 1000.0 << 0.0 << 4.0 << 0.0 << 0.0;
+        QTest::newRow("no team record: first entry's rate") << "x" << "diaria" << 80.0 << 1.0 << 3.0 << 80.0 << 0.0;
+        QTest::newRow("no team record, first entry without rate") << "z" << "diaria" << 0.0 << 1.0 << 3.0 << 0.0 << 0.0;
+        QTest::newRow("no team record: the entry's pay basis") << "s" << "mensal" << 200.0 << 1.0 << 3.0 << 50.0 << 0.0;
+    }
+    void linhas()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, tipo);
+        QFETCH(double, valor);
+        QFETCH(double, dias);
+        QFETCH(double, faltas);
+        QFETCH(double, bruto);
+        QFETCH(double, vales);
+        const QList<folha::DespesaDoPeriodo> despesas{
+            {QVariant("d"), QVariant(50.0), false},
+            {QVariant("d"), QVariant(30.0), true},      // a bonus payroll posted: no advance
+            {QVariant("fora"), QVariant(999.0), false}, // nobody on this payroll
+            {QVariant(), QVariant(10.0), false},
+        };
+        const QList<FolhaPagamentoModel> linhas = folha::calcularObra(dia(2), dia(8), equipe(), relatorios(), despesas);
+        QStringList nomes;
+        for (const FolhaPagamentoModel &l : linhas)
+            nomes << l.nome;
+        QCOMPARE(nomes, QStringList({"Davi", "Edu", "Hugo", "Mara", "Nina", "Sara", "Xavier", "Zeca"}));
+        const auto it = std::find_if(linhas.begin(), linhas.end(), [&](const FolhaPagamentoModel &l) { return l.colaboradorId == id; });
+        QVERIFY(it != linhas.end());
+        QCOMPARE(it->tipo, tipo);
+        QCOMPARE(it->valorReferencia, valor);
+        QCOMPARE(it->diasTrabalhados, dias);
+        QCOMPARE(it->faltas, faltas);
+        QCOMPARE(it->totalBruto, bruto);
+        QCOMPARE(it->adiantamentos, vales);
+        QCOMPARE(it->liquido(), bruto - vales);
+        QCOMPARE(it->dataInicio, dia(2, 0));
+        QCOMPARE(it->dataFim, dia(8, 23, 59, 59));
+        QVERIFY(!it->presencaPorDia.contains(QDate()));
+    }
+
+    // Without reports there are no lines; a field of the wrong type fails the computation.
+    void casosLimite()
+    {
+        QVERIFY(folha::calcularObra(dia(2), dia(8), equipe(), {}, {{QVariant("d"), QVariant(1.0), false}}).isEmpty());
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                                 folha::calcularObra(dia(2), dia(8), {}, {{dia(2), QVariant("texto")}}, {}));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                                 folha::calcularObra(dia(2), dia(8), {}, {{dia(2), QVariantList{presente("d", "Davi", "1")}}}, {}));
+        FolhaPagamentoModel l;
+        l.totalBruto = 100;
+        l.adiantamentos = 30;
+        l.bonus = 5;
+        l.descontarVale = false;
+        QCOMPARE(l.liquido(), 105.0);
+    }
+
+    // The week text: weeks end on Sunday, a week without attendance is left out.
+    void detalhamento_data()
+    {
+        QTest::addColumn<QList<int>>("dias");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("none") << QList<int>{} << "-";
+        QTest::newRow("Wednesday to Tuesday")
+            << QList<int>{4, 5, 6, 7, 8, 9, 10}
+            << "04(Wed): 1.0   05(Thu): 1.0   06(Fri): 1.0   07(Sat): 1.0   08(Sun): 1.0\n - - - - - - - - - - - - - - \n09(Mon): 1.0   10(Tue): 1.0";
+        QTest::newRow("second week only") << QList<int>{9} << "09(Mon): 1.0";
+    }
+    void detalhamento()
+    {
+        QFETCH(QList<int>, dias);
+        QFETCH(QString, texto);
+        FolhaPagamentoModel l;
+        l.dataInicio = folha::inicioDoPeriodo(dia(4));
+        l.dataFim = folha::fimDoPeriodo(dia(10));
+        for (int d : dias)
+            l.presencaPorDia.insert(QDate(2026, 3, d), 1.0);
+        QCOMPARE(l.getDetalhamentoFormatado(QStringLiteral("en_US")), texto);
+        if (!dias.isEmpty()) // the weekday names follow the locale, without their points
+            QVERIFY(l.getDetalhamentoFormatado(QStringLiteral("pt_BR")).contains(QStringLiteral("09(seg): 1.0")));
+    }
+
+    void tag()
+    {
+        QCOMPARE(FolhaPagamentoService::gerarTagPeriodo(dia(2, 23, 10), dia(31, 1)), QStringLiteral("20260302_20260331"));
+    }
+
+    // Over stored documents, as the manager of a project "dono" owns: the period's bounds (a report
+    // at 23:59:59.000 of the last day counts, one a second later does not; income and entries out
+    // of the period are no advances), the owner's team prices the line, the bonus posting is found
+    // by the duplicate test and is no advance.
+    void servico()
+    {
+        f = std::make_unique<test::DocDb>(test::DocDb::ApplicationRules{{QStringLiteral("chefe@vindral.app"), QStringLiteral("vindral.local")}});
+        test::await(f->admin.doc("obras/o1").set(test::projetoCompartilhado("dono")));
+        test::await(f->admin.doc("usuarios/dono/equipe/c1").set({{"nome", "Ana"}, {"tipo", "mensal"}, {"valor_padrao", qint64(3000)}}));
+        test::await(f->admin.doc("usuarios/eng/equipe/c1").set({{"nome", "Ana"}, {"tipo", "diaria"}, {"valor_padrao", 10.0}}));
+        const auto rel = [&](const char *id, const QDateTime &quando) {
+            test::await(f->admin.doc(QStringLiteral("obras/o1/diarios/") + id)
+                            .set({{"data", quando.toUTC()}, {"equipe_presente", QVariantList{presente("c1", "Ana", 1.0, 150.0)}}}));
+        };
+        rel("r1", dia(2));
+        rel("r2", dia(3, 23, 59, 59));
+        rel("r3", dia(4, 0, 0, 0));
+        const auto lanc = [&](const char *id, const char *tipo, double valor, const QDateTime &quando) {
+            test::await(f->admin.doc(QStringLiteral("obras/o1/financeiro/") + id)
+                            .set({{"tipo", tipo}, {"valor", valor}, {"data", quando.toUTC()}, {"colaborador_id", "c1"}}));
+        };
+        lanc("v1", "despesa", 100.0, dia(2, 12));
+        lanc("v2", "receita", 1000.0, dia(2, 12));
+        lanc("v3", "despesa", 1000.0, dia(4, 0));
+
+        f->user = test::quem("eng");
+        AuthUser eng;
+        eng.uid = QStringLiteral("eng");
+        eng.email = QStringLiteral("eng@vindral.app");
+        FolhaPagamentoService servico(DataContext::over(f->db, f->clock), [eng] { return std::optional<AuthUser>(eng); });
+        const AppLocalizations &pt = AppLocalizations::lookup(u"pt", u"BR");
+
+        QList<FolhaPagamentoModel> linhas = test::await(servico.calcularFolha(dia(2, 15), dia(3, 8), QStringLiteral("o1")));
+        QCOMPARE(linhas.size(), qsizetype(1));
+        QCOMPARE(linhas.first().tipo, QStringLiteral("mensal"));
+        QCOMPARE(linhas.first().valorReferencia, 3000.0);
+        QCOMPARE(linhas.first().diasTrabalhados, 2.0);
+        QCOMPARE(linhas.first().totalBruto, 3000.0);
+        QCOMPARE(linhas.first().adiantamentos, 100.0);
+
+        QVERIFY(test::await(servico.verificarLancamentosExistentes("o1", dia(2), dia(3), "R$", pt)).isEmpty());
+        test::await(servico.lancarDespesaAutomatica("o1", "c1", pt.rhPayrollDescBonusAuto("Meta", "Ana"), 150.0, dia(3, 10), dia(2),
+                                                    dia(3), pt));
+        QCOMPARE(test::await(servico.verificarLancamentosExistentes("o1", dia(2), dia(3), "R$", pt)),
+                 QStringList{QStringLiteral("- Bônus/Extra (Meta) - Ana (R$ 150.00) gerado em 3/3")});
+        linhas = test::await(servico.calcularFolha(dia(2), dia(3), QStringLiteral("o1")));
+        QCOMPARE(linhas.first().adiantamentos, 100.0);
+
+        // A stored entry of the period without a date fails the test instead of passing it.
+        test::await(f->admin.doc("obras/o1/financeiro/sem-data")
+                        .set({{"tipo", "despesa"}, {"gerado_automaticamente", true}, {"tag_periodo_folha", "20260302_20260303"}}));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, test::await(servico.verificarLancamentosExistentes("o1", dia(2), dia(3), "R$", pt)));
+
+        // A project the user cannot read fails the whole computation with the catalogue's text.
+        test::await(f->admin.doc("obras/o9").set(test::projetoCompartilhado("outro", {{"membros", QVariantList{}}, {"membros_emails", QVariantList{}}})));
+        try {
+            test::await(servico.calcularFolhaUnificada(dia(2), dia(3), {"o1", "o9"}, &pt));
+            QFAIL("no failure");
+        } catch (const std::runtime_error &e) {
+            QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Erro ao processar relatórios."));
+        }
+    }
+};
+
+QTEST_MAIN(TestFolha)
+#include "tst_folha.moc"
