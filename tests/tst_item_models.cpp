@@ -21,7 +21,7 @@
 #include "screens/area_cliente/ClienteNotificacoesState.h"
 #include "screens/area_cliente/tabs/financeiro/ClienteFinanceiroState.h"
 #include "screens/dashboard/TicketsListState.h"
-#include "screens/equipe/EquipeHomeState.h"
+#include "screens/equipe/EquipeController.h"
 #include "screens/lembretes/LembretesMasterState.h"
 #include "screens/almoxarifado/ModalPermissoesAlmoxarifadoState.h"
 #include "screens/rdo/NovoRdoController.h"
@@ -317,16 +317,17 @@ private Q_SLOTS:
         const docdb::CollectionReference equipe = b.adminDb().collection(Colaborador::colecao(uid));
         await(equipe.doc(QStringLiteral("b")).set({{Colaborador::Chave::nome, "Bia"}, {Colaborador::Chave::cargo, "Mestre"}}));
         await(equipe.doc(QStringLiteral("a")).set({{Colaborador::Chave::nome, "Ana"}, {Colaborador::Chave::cargo, "Pedreira"}}));
-        EquipeHomeState tela;
-        QAbstractItemModelTester tester(tela.colaboradoresParaTela(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        EquipeController tela;
+        QAbstractItemModelTester tester(tela.filtradosParaTela(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         tela.setApp(f.app.get());
         tela.setPageId(f.app->navigator()->push(moduleUrl(u"screens/equipe/EquipeHomeScreen.qml")));
         tela.start();
-        QTRY_COMPARE(ids(*tela.colaboradoresParaTela()), (QStringList{"a", "b"}));
+        tela.toggleMostrarInativos(true);
+        QTRY_COMPARE(ids(*tela.filtradosParaTela()), (QStringList{"a", "b"}));
         await(equipe.doc(QStringLiteral("a")).update({{Colaborador::Chave::ativo, false}}));
-        QTRY_VERIFY(!tela.colaboradoresParaTela()->get(0).value(QStringLiteral("dados")).toMap().value(QStringLiteral("ativo")).toBool());
+        QTRY_VERIFY(!tela.filtradosParaTela()->get(0).value(QStringLiteral("dados")).toMap().value(QStringLiteral("ativo")).toBool());
         await(equipe.doc(QStringLiteral("b")).remove());
-        QTRY_COMPARE(ids(*tela.colaboradoresParaTela()), QStringList{"a"});
+        QTRY_COMPARE(ids(*tela.filtradosParaTela()), QStringList{"a"});
     }
 
     // The client's finance cards: entries followed newest first, one inserted at the top, one

@@ -1,13 +1,21 @@
-// The team screen in its first form: a collaborator as stored, one added through the form (and the
-// form's refusals), the list followed live.
+// A manager's team: the collaborator as stored and read back, the repository's writes and the
+// guests' list; the team screen's state (filter, search, count, the edit right of a guest
+// following the owner's list, clients locked out); the collaborator form (start values, masks,
+// money input, required fields, the photo online, offline and failing).
 
 #include "ServicesTestSupport.h"
 
 #include "core/ModuleFiles.h"
+#include "domain/DataContext.h"
 #include "domain/equipe/Colaborador.h"
-#include "screens/equipe/EquipeHomeState.h"
+#include "l10n/AppLocalizations.h"
+#include "screens/equipe/CadastroColaboradorState.h"
+#include "screens/equipe/EquipeController.h"
+#include "shell/AppServices.h"
+#include "services/ColaboradorService.h"
 #include "shell/MessageBarService.h"
 #include "shell/Navigator.h"
+#include "services/StorageService.h"
 #include "widgets/DocumentListModel.h"
 
 #include <QTest>
@@ -17,30 +25,54 @@ using namespace vindral::test;
 
 namespace {
 
-struct Tela
+const QString kDono = QStringLiteral("dono@obra.com");
+const QString kEng = QStringLiteral("eng@obra.com");
+const QString kCliente = QStringLiteral("cli@obra.com");
+
+// An embedded backend with the owner's project (a manager and a client), the owner signed in.
+struct Equipe
 {
-    Tela()
+    Equipe()
     {
         b = &backendDeServicos(f);
-        uid = entrarVerificado(*b, QStringLiteral("gestor@obra.com")).uid;
-        estado.setApp(f.app.get());
-        estado.setPageId(f.app->navigator()->push(moduleUrl(u"screens/equipe/EquipeHomeScreen.qml")));
-        estado.start();
+        eng = entrarVerificado(*b, kEng).uid;
+        cli = entrarVerificado(*b, kCliente).uid;
+        dono = entrarVerificado(*b, kDono).uid;
+        await(b->adminDb().doc(QStringLiteral("obras/o1"))
+                  .set({{"usuario_id", dono}, {"uid", dono}, {"nome", "Casa"},
+                        {"membros", QVariantList{QVariantMap{{"email", " ENG@obra.com "}, {"funcao", "Engenheiro (Admin)"}},
+                                                 QVariantMap{{"email", kCliente}, {"funcao", "Cliente (Visualizador)"}},
+                                                 QVariantMap{{"email", kDono}, {"funcao", "Dono"}}, QVariant("não é mapa")}},
+                        {"membros_emails", QVariantList{kEng, kCliente}}}));
     }
 
-    QList<QVariantMap> guardados() const
+    ColaboradorService servico() const { return ColaboradorService(*b); }
+    QString colecao() const { return Colaborador::colecao(dono); }
+    void membro(const QString &id, const QVariantMap &dados) const { await(b->adminDb().doc(colecao() + QLatin1Char('/') + id).set(dados)); }
+    QVariantMap guardado(const QString &id) const { return await(b->adminDb().doc(colecao() + QLatin1Char('/') + id).get()).data(); }
+
+    std::unique_ptr<EquipeController> tela(const QString &ownerUid = {})
     {
-        QList<QVariantMap> out;
-        for (const auto &d : await(b->adminDb().collection(Colaborador::colecao(uid)).get()).docs())
-            out << d.data();
-        return out;
+        auto e = std::make_unique<EquipeController>();
+        e->setApp(f.app.get());
+        e->setOwnerUid(ownerUid);
+        e->setPageId(f.app->navigator()->push(moduleUrl(u"screens/equipe/EquipeHomeScreen.qml")));
+        e->start();
+        return e;
     }
 
     Fixture f;
     Backend *b = nullptr;
-    QString uid;
-    EquipeHomeState estado;
+    QString dono, eng, cli;
 };
+
+QStringList nomes(const EquipeController &e)
+{
+    QStringList out;
+    for (const Colaborador &c : e.filtrados())
+        out << c.nome;
+    return out;
+}
 
 } // namespace
 
@@ -49,80 +81,330 @@ class TestEquipe : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    // A collaborator as stored, key by key: all twelve on every save, an absent optional field as
-    // null, the pay basis and the bond by value name.
-    void chavesDoColaborador_data()
+    // A stored document read back: the defaults of absent keys and the exact matches.
+    void leitura_data()
     {
-        QTest::addColumn<QString>("chave");
-        QTest::addColumn<QVariant>("valor");
-        QTest::newRow("nome") << "nome" << QVariant("Ana");
-        QTest::newRow("apelido") << "apelido" << QVariant::fromValue(nullptr);
-        QTest::newRow("cpf") << "cpf" << QVariant("");
-        QTest::newRow("chave_pix") << "chave_pix" << QVariant("ana@pix");
-        QTest::newRow("cargo") << "cargo" << QVariant("Pedreira");
-        QTest::newRow("tipo") << "tipo" << QVariant("porHora");
-        QTest::newRow("vinculo") << "vinculo" << QVariant("carteiraAssinada");
-        QTest::newRow("valor_padrao") << "valor_padrao" << QVariant(42.5);
-        QTest::newRow("ativo") << "ativo" << QVariant(true);
-        QTest::newRow("telefone") << "telefone" << QVariant::fromValue(nullptr);
-        QTest::newRow("foto_url") << "foto_url" << QVariant::fromValue(nullptr);
-        QTest::newRow("data_atualizacao") << "data_atualizacao" << QVariant("2025-03-04T14:05:06.007");
+        QTest::addColumn<QVariantMap>("doc");
+        QTest::addColumn<QString>("esperado"); // cpf|cargo|tipo|vinculo|valor|ativo|apelido
+        QTest::newRow("only a name") << QVariantMap{{"nome", "Ana"}} << "|Não informado|diaria|autonomo|0|true|-";
+        QTest::newRow("capital Mensal, CLT") << QVariantMap{{"nome", "Ana"}, {"tipo", "Mensal"}, {"vinculo", "CLT"}}
+                                            << "|Não informado|diaria|autonomo|0|true|-";
+        QTest::newRow("integer rate, empty role") << QVariantMap{{"nome", "Ana"}, {"valor_padrao", qint64(150)}, {"cargo", ""}, {"tipo", "porHora"}}
+                                                  << "||porHora|autonomo|150|true|-";
+        QTest::newRow("nulls") << QVariantMap{{"nome", "Ana"}, {"cargo", QVariant::fromValue(nullptr)}, {"ativo", false},
+                                              {"apelido", "Aninha"}, {"vinculo", "carteiraAssinada"}}
+                               << "|Não informado|diaria|carteiraAssinada|0|false|Aninha";
+    }
+    void leitura()
+    {
+        QFETCH(QVariantMap, doc);
+        QFETCH(QString, esperado);
+        const Colaborador c = Colaborador::fromMap(QStringLiteral("c1"), doc);
+        const QString got = QStringList{c.cpf, c.cargo, Colaborador::nomeDoTipo(c.tipo), Colaborador::nomeDoVinculo(c.vinculo),
+                                        QString::number(c.valorPadrao), c.ativo ? "true" : "false", c.apelido.value_or("-")}
+                                .join(QLatin1Char('|'));
+        QCOMPARE(got, esperado);
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, Colaborador::fromMap("c", {{"nome", "Ana"}, {"valor_padrao", "10"}}));
     }
 
-    void chavesDoColaborador()
+    // A save writes all twelve keys (absent ones as null), an update keeps others' keys and a
+    // second save of the new id updates the same document; with an owner given, that owner's
+    // team; deletion and the active switch.
+    void escritas()
     {
-        QFETCH(QString, chave);
-        QFETCH(QVariant, valor);
+        Equipe t;
+        ColaboradorService s = t.servico();
         Colaborador c;
         c.nome = QStringLiteral("Ana");
-        c.chavePix = QStringLiteral("ana@pix");
-        c.cargo = QStringLiteral("Pedreira");
+        await(s.salvarColaborador(c));
+        const QList<Colaborador> lidos = await(s.getColaboradores());
+        QCOMPARE(lidos.size(), qsizetype(1));
+        const QString id = lidos.first().id;
+        QVariantMap d = t.guardado(id);
+        QCOMPARE(d.size(), qsizetype(12));
+        QVERIFY(d.value("apelido").isNull() && d.contains("apelido"));
+        await(t.b->adminDb().doc(t.colecao() + "/" + id).update({{"extra", "de outro"}}));
+        c.id = id;
+        c.valorPadrao = 99.5;
+        await(s.salvarColaborador(c));
+        d = t.guardado(id);
+        QCOMPARE(d.value("extra").toString(), QStringLiteral("de outro"));
+        QCOMPARE(d.value("valor_padrao").toDouble(), 99.5);
+        await(s.toggleStatus(id, false));
+        QCOMPARE(t.guardado(id).value("ativo").toBool(), false);
+        QCOMPARE(t.guardado(id).value("data_atualizacao"), d.value("data_atualizacao"));
+        await(s.deletarColaborador(id));
+        QVERIFY(await(s.getColaboradores()).isEmpty());
+        // Another owner's team, named: the signed-in owner writes into their own only.
+        Colaborador outro;
+        outro.nome = QStringLiteral("Bia");
+        QVERIFY_THROWS_EXCEPTION(BackendError, await(s.salvarColaborador(outro, t.eng)));
+        await(s.salvarColaborador(outro, t.dono));
+        QCOMPARE(await(s.getColaboradores()).size(), qsizetype(1));
+    }
+
+    // The guests of the owner's projects, and the list of those allowed: created by the first
+    // allowance, a union that keeps the others, a removal of an absent address that changes
+    // nothing.
+    void convidadosEPermissoes()
+    {
+        Equipe t;
+        // Another project whose last saver is the owner, but owned by someone else: not the owner's.
+        await(t.b->adminDb().doc("obras/o2").set({{"usuario_id", t.eng}, {"uid", t.dono}, {"nome", "Alheia"},
+                                                   {"membros", QVariantList{QVariantMap{{"email", "x@y.z"}}}}}));
+        await(t.b->adminDb().doc("obras/o3").set({{"usuario_id", t.dono}, {"nome", "Outra"},
+                                                   {"membros", QVariantList{QVariantMap{{"email", kEng}, {"funcao", "Equipe (RDO)"}},
+                                                                            QVariantMap{{"email", "novo@obra.com"}}}}}));
+        ColaboradorService s = t.servico();
+        const QList<QVariantMap> convidados = await(s.getConvidadosGestao());
+        QStringList linhas;
+        for (const QVariantMap &c : convidados)
+            linhas << c.value("email").toString() + "=" + c.value("funcao").toString();
+        QCOMPARE(linhas, QStringList({"cli@obra.com=Cliente (Visualizador)", "eng@obra.com=Engenheiro (Admin)", "novo@obra.com=Convidado"}));
+
+        const QString perfil = QStringLiteral("usuarios/") + t.dono;
+        await(t.b->adminDb().doc(perfil).remove());
+        await(s.togglePermissaoConvidado(kEng, true));
+        await(s.togglePermissaoConvidado("novo@obra.com", true));
+        await(s.togglePermissaoConvidado("ausente@obra.com", false));
+        QCOMPARE(await(t.b->adminDb().doc(perfil).get()).data().value("emails_permitidos_equipe").toStringList(),
+                 QStringList({kEng, "novo@obra.com"}));
+        QStringList vistos;
+        QObject contexto;
+        Subscription sub = s.streamPermissoesConvidados(&contexto, [&](const QStringList &l) { vistos = l; });
+        QTRY_COMPARE(vistos, QStringList({kEng, "novo@obra.com"}));
+        await(s.togglePermissaoConvidado(kEng, false));
+        QTRY_COMPARE(vistos, QStringList({"novo@obra.com"}));
+    }
+
+    // The owner's view: filter, search and count.
+    void filtroEBusca_data()
+    {
+        QTest::addColumn<bool>("inativos");
+        QTest::addColumn<QString>("busca");
+        QTest::addColumn<QStringList>("esperado");
+        QTest::newRow("active only") << false << "" << QStringList{"Ana", "Bruno", "Caio"};
+        QTest::newRow("with inactive") << true << "" << QStringList{"Ana", "Bruno", "Caio", "Davi", "Eva"};
+        QTest::newRow("role in capitals") << false << "PEDR" << QStringList{"Ana", "Caio"};
+        QTest::newRow("nickname") << true << "zé" << QStringList{"Davi"};
+        QTest::newRow("nothing") << false << "xyz" << QStringList{};
+    }
+    void filtroEBusca()
+    {
+        QFETCH(bool, inativos);
+        QFETCH(QString, busca);
+        QFETCH(QStringList, esperado);
+        Equipe t;
+        t.membro("a", {{"nome", "Ana"}, {"cargo", "pedreira"}, {"ativo", true}});
+        t.membro("b", {{"nome", "Bruno"}, {"cargo", "Mestre"}, {"ativo", true}, {"tipo", "empreitada"}, {"valor_padrao", 5000.0}});
+        t.membro("c", {{"nome", "Caio"}, {"cargo", "Pedreiro"}});
+        t.membro("d", {{"nome", "Davi"}, {"apelido", "Zé"}, {"ativo", false}});
+        t.membro("e", {{"nome", "Eva"}, {"ativo", false}});
+        auto e = t.tela();
+        QTRY_VERIFY(!e->carregando());
+        QVERIFY(e->visaoDono() && e->podeEditar());
+        e->toggleMostrarInativos(inativos);
+        e->buscar(busca);
+        QCOMPARE(nomes(*e), esperado);
+        QCOMPARE(e->quantidade(), int(esperado.size()));
+        const int b = e->filtradosParaTela()->indexOf("b");
+        if (b >= 0) // a task price reads "(Global)" after two blanks
+            QVERIFY(e->filtradosParaTela()->get(b).value("dados").toMap().value("valorTexto").toString().endsWith("  (Global)"));
+    }
+
+    // A guest's right follows the owner's list (other capitals count); withdrawn, a tap shows the
+    // no-permission message. The client's row in the owner's sheet stays off even when listed.
+    void direitoDoConvidado()
+    {
+        Equipe t;
+        t.membro("a", {{"nome", "Ana"}, {"ativo", true}});
+        ColaboradorService s = t.servico();
+        await(s.togglePermissaoConvidado("ENG@obra.com", true));
+        await(s.togglePermissaoConvidado(kCliente, true));
+        {
+            auto dono = t.tela(t.dono); // opened from a report by the owner: the owner's view
+            QTRY_VERIFY(!dono->carregando());
+            QVERIFY(dono->visaoDono());
+            emTempoVirtual(t.f.clock, dono->executarCarregarConvidados());
+            QTRY_COMPARE(dono->convidadosParaTela()->count(), 2);
+            const QVariantMap cli = dono->convidadosParaTela()->get(0).value("dados").toMap();
+            QCOMPARE(cli.value("email").toString(), kCliente);
+            QVERIFY(cli.value("cliente").toBool() && !cli.value("permitido").toBool());
+        }
+
+        entrarVerificado(*t.b, kEng);
+        auto e = t.tela(t.dono);
+        QTRY_VERIFY(!e->carregando());
+        QVERIFY(!e->visaoDono());
+        QTRY_VERIFY(e->podeEditar());
+        Colaborador c = *e->colaborador("a");
+        c.valorPadrao = 180.0;
+        emTempoVirtual(t.f.clock, e->salvar(c));
+        QCOMPARE(t.guardado("a").value("valor_padrao").toDouble(), 180.0);
+
+        // The owner withdraws the right: the next tap is refused.
+        await(t.b->adminDb().doc("usuarios/" + t.dono).update({{"emails_permitidos_equipe", QVariantList{kCliente}}}));
+        emTempoVirtual(t.f.clock, e->executarAlternar("a"));
+        QVERIFY(!e->podeEditar());
+        QCOMPARE(t.f.app->messages()->current().text, e->catalogue().teamHomeWarnNoPermission());
+        QCOMPARE(t.guardado("a").value("ativo").toBool(), true);
+        // A write that still gets through the screen is refused by the backend, and said.
+        c.valorPadrao = 1.0;
+        emTempoVirtual(t.f.clock, e->salvar(c));
+        QCOMPARE(t.guardado("a").value("valor_padrao").toDouble(), 180.0);
+    }
+
+    // The form's start values: a new member and an edited one.
+    void formInicio()
+    {
+        CadastroColaboradorState novo;
+        QCOMPARE(novo.valor(), QStringLiteral("0,00"));
+        QVERIFY(novo.novo());
+        CadastroColaboradorState edicao;
+        Colaborador c;
+        c.id = "c1";
+        c.nome = "Ana";
+        c.cpf = "12345678901"; // as stored, whatever its form
+        c.valorPadrao = 1234.5;
         c.tipo = TipoContrato::porHora;
         c.vinculo = TipoVinculo::carteiraAssinada;
-        c.valorPadrao = 42.5;
-        const QVariantMap d = c.toMap(QDateTime(QDate(2025, 3, 4), QTime(14, 5, 6, 7), Qt::LocalTime));
-        QCOMPARE(d.size(), 12);
-        QVERIFY(d.contains(chave));
-        QCOMPARE(d.value(chave), valor);
+        c.fotoUrl = "http://x/f.jpg";
+        edicao.iniciar(c);
+        QCOMPARE(edicao.valor(), QStringLiteral("1.234,50"));
+        QCOMPARE(edicao.cpf(), QStringLiteral("12345678901"));
+        QCOMPARE(edicao.tipoContrato(), 3);
+        QCOMPARE(edicao.tipoVinculo(), 1);
+        QCOMPARE(edicao.fotoMostrada(), QStringLiteral("http://x/f.jpg"));
     }
 
-    // The form stores the collaborator under the signed-in manager's team and the list shows it.
-    void adicionar()
+    void mascaras_data()
     {
-        Tela t;
-        QVERIFY(emTempoVirtual(t.f.clock, t.estado.executarAdicao(QStringLiteral(" Ana "), QStringLiteral("Pedreira"), 1,
-                                                                    QStringLiteral("150,5"))));
-        const QList<QVariantMap> docs = t.guardados();
-        QCOMPARE(docs.size(), qsizetype(1));
-        QCOMPARE(docs.first().value("nome").toString(), QStringLiteral("Ana"));
-        QCOMPARE(docs.first().value("tipo").toString(), QStringLiteral("mensal"));
-        QCOMPARE(docs.first().value("valor_padrao").toDouble(), 150.5);
-        QTRY_COMPARE(t.estado.colaboradoresParaTela()->count(), 1);
-        QCOMPARE(t.estado.colaboradoresParaTela()->get(0).value("dados").toMap().value("cargo").toString(),
-                 QStringLiteral("Pedreira"));
+        QTest::addColumn<QString>("padrao");
+        QTest::addColumn<QString>("digitado");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("cpf full") << "###.###.###-##" << "123456789012345" << "123.456.789-01";
+        QTest::newRow("cpf letters dropped") << "###.###.###-##" << "12a3b4" << "123.4";
+        QTest::newRow("cpf three digits") << "###.###.###-##" << "123" << "123";
+        QTest::newRow("phone") << "(##) #####-####" << "11987654321" << "(11) 98765-4321";
+        QTest::newRow("phone first digit") << "(##) #####-####" << "1" << "(1";
+    }
+    void mascaras()
+    {
+        QFETCH(QString, padrao);
+        QFETCH(QString, digitado);
+        QFETCH(QString, esperado);
+        QCOMPARE(CadastroColaboradorState::mascarar(digitado, padrao), esperado);
     }
 
-    void recusas_data()
+    void moeda_data()
     {
-        QTest::addColumn<QString>("nome");
-        QTest::addColumn<QString>("cargo");
-        QTest::addColumn<QString>("valor");
-        QTest::newRow("no name") << "  " << "Pedreira" << "10";
-        QTest::newRow("no role") << "Ana" << "" << "10";
-        QTest::newRow("not a number") << "Ana" << "Pedreira" << "dez";
-        QTest::newRow("negative") << "Ana" << "Pedreira" << "-1";
+        QTest::addColumn<QString>("novo");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("first digit") << "0,001" << 5 << "0,01";
+        QTest::newRow("three digits") << "0,123" << 5 << "1,23";
+        QTest::newRow("six digits") << "1.234,56" << 8 << "1.234,56";
+        QTest::newRow("one deleted") << "1,2" << 3 << "0,12";
+        QTest::newRow("a letter alone") << "a" << 1 << "0,00";
+        QTest::newRow("emptied") << "" << 0 << "";
+    }
+    void moeda()
+    {
+        QFETCH(QString, novo);
+        QFETCH(int, cursor);
+        QFETCH(QString, esperado);
+        QCOMPARE(CadastroColaboradorState::formatarMoeda(novo, cursor), esperado);
     }
 
-    // A form missing a field, or with a rate that is not one, stores nothing and says so.
-    void recusas()
+    // Saving: the required fields, then the photo by connectivity and upload outcome; the record
+    // handed to the save action.
+    void formSalvar_data()
     {
-        QFETCH(QString, nome);
-        QFETCH(QString, cargo);
-        QFETCH(QString, valor);
-        Tela t;
-        QVERIFY(!emTempoVirtual(t.f.clock, t.estado.executarAdicao(nome, cargo, 0, valor)));
-        QCOMPARE(t.f.app->messages()->current().kind, MessageBarService::Error);
-        QVERIFY(t.guardados().isEmpty());
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<bool>("uploadFalha");
+        QTest::addColumn<bool>("remover");
+        QTest::addColumn<bool>("escolher");
+        QTest::addColumn<QString>("foto");       // of the record ("-" none)
+        QTest::addColumn<QStringList>("apagadas");
+        QTest::addColumn<int>("mensagem");       // -1 none, else the message bar's kind
+        QTest::newRow("nothing touched") << true << false << false << false << "http://s/antiga.jpg" << QStringList{} << -1;
+        QTest::newRow("removed online") << true << false << true << false << "-" << QStringList{"http://s/antiga.jpg"} << -1;
+        QTest::newRow("removed offline") << false << false << true << false << "-" << QStringList{} << -1;
+        QTest::newRow("removed then picked") << true << false << true << true << "http://s/thumb.jpg" << QStringList{"http://s/antiga.jpg"} << -1;
+        QTest::newRow("picked over it") << true << false << false << true << "http://s/thumb.jpg" << QStringList{} << -1;
+        QTest::newRow("picked offline") << false << false << false << true << "http://s/antiga.jpg" << QStringList{}
+                                        << int(MessageBarService::Orange);
+        QTest::newRow("upload fails") << true << true << false << true << "http://s/antiga.jpg" << QStringList{}
+                                      << int(MessageBarService::Error);
+    }
+    void formSalvar()
+    {
+        QFETCH(bool, online);
+        QFETCH(bool, uploadFalha);
+        QFETCH(bool, remover);
+        QFETCH(bool, escolher);
+        QFETCH(QString, foto);
+        QFETCH(QStringList, apagadas);
+        QFETCH(int, mensagem);
+        Fixture f;
+        AppServices s = AppServices::fromApp(*f.app);
+        QStringList apagadasVistas;
+        QString pastaVista;
+        s.checkConnectivity = [online]() -> QCoro::Task<bool> { co_return online; };
+        s.deletarImagem = [&apagadasVistas](QString url) -> QCoro::Task<> {
+            apagadasVistas << url;
+            co_return;
+        };
+        s.pickImage = [](bool, int) -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("/tmp/nova.jpg"); };
+        s.uploadPhotoOfKind = [uploadFalha, &pastaVista](QString, QString pasta, TipoUpload) -> QCoro::Task<QVariantMap> {
+            pastaVista = pasta;
+            if (uploadFalha)
+                throw std::runtime_error("Falha no upload: não é uma imagem");
+            co_return QVariantMap{{"url_original", "http://s/orig.jpg"}, {"url_thumb", "http://s/thumb.jpg"}};
+        };
+        CadastroColaboradorState form;
+        form.setApp(f.app.get());
+        form.setServices(s);
+        form.setPageId(f.app->navigator()->push(moduleUrl(u"screens/equipe/CadastroColaboradorScreen.qml")));
+        std::optional<Colaborador> salvo;
+        form.setAcoes([&salvo](Colaborador c) -> QCoro::Task<> { salvo = c; co_return; }, {});
+        Colaborador c;
+        c.id = "c1";
+        c.nome = "Ana";
+        c.cpf = "123.456.789-01";
+        c.cargo = "Pedreira";
+        c.ativo = false;
+        c.fotoUrl = "http://s/antiga.jpg";
+        form.iniciar(c);
+        form.setPodeEditar(true);
+        // Required fields first: nothing is saved, each empty field says so.
+        form.setProperty("cargo", QString());
+        form.editarValor(QString(), 0);
+        emTempoVirtual(f.clock, form.submit());
+        QVERIFY(!salvo);
+        QCOMPARE(form.erroCargo(), form.catalogue().teamMemberFieldRequired());
+        QCOMPARE(form.erroValor(), form.catalogue().teamMemberFieldRequired());
+        QVERIFY(form.erroNome().isEmpty());
+        form.setProperty("cargo", QStringLiteral(" Pedreira "));
+        form.setProperty("apelido", QStringLiteral("  "));
+        form.editarValor(QStringLiteral("0,001"), 5);
+        if (remover)
+            form.removerFoto();
+        if (escolher)
+            emTempoVirtual(f.clock, form.executarSelecao(false));
+        emTempoVirtual(f.clock, form.submit());
+        QVERIFY(salvo.has_value());
+        QCOMPARE(salvo->fotoUrl.value_or("-"), foto);
+        QCOMPARE(apagadasVistas, apagadas);
+        QCOMPARE(salvo->cargo, QStringLiteral("Pedreira"));
+        QVERIFY(!salvo->apelido.has_value());
+        QCOMPARE(salvo->valorPadrao, 0.01);
+        QCOMPARE(salvo->ativo, false);
+        QCOMPARE(salvo->id, QStringLiteral("c1"));
+        if (escolher && online)
+            QVERIFY(pastaVista.endsWith(QStringLiteral("/equipe_fotos")));
+        if (mensagem >= 0)
+            QCOMPARE(int(f.app->messages()->current().kind), mensagem);
     }
 };
 

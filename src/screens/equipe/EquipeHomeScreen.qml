@@ -1,12 +1,13 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import Vindral
 
-// The team screen in its first form: an owner's collaborators, followed live (inactive ones
-// struck through), and a form that adds one. Its logic is EquipeHomeState's.
+// The team screen: the collaborators of one manager (the signed-in user's own, or the owner's of
+// a project when opened from a daily report), with search, the inactive filter, the active
+// switches, the form, the export and, in the owner's view, the guests allowed to edit. Its logic
+// is EquipeController's.
 //   uid (the owner; none: the signed-in user).
 BasePage {
     id: page
@@ -16,134 +17,215 @@ BasePage {
     readonly property var colors: App.theme.colors
 
     screenState: estado
-    EquipeHomeState {
+    EquipeController {
         id: estado
-        uid: page.uid
-        onAdicionado: {
-            nome.text = ""
-            cargo.text = ""
-            valor.text = ""
-            tipo.currentIndex = 0
-        }
+        ownerUid: page.uid
     }
 
     background: Rectangle { color: page.colors.background }
 
-    header: ToolBar {
-        Material.background: "transparent"
-        Material.elevation: 0
-        RowLayout {
-            anchors.fill: parent
-            anchors.leftMargin: AppTheme.space4
-            T.AbstractButton {
-                objectName: "backButton"
-                implicitWidth: 44
-                implicitHeight: 44
-                text: L10n.t.obraMenuBackTooltip
-                Accessible.name: text
-                onClicked: App.navigator.pop()
-                contentItem: Item {
-                    AppIcon { anchors.centerIn: parent; name: "arrow_back"; size: 24; color: page.colors.icon }
-                }
-            }
-            Label {
-                Layout.fillWidth: true
-                horizontalAlignment: Text.AlignHCenter
-                text: page.uid === "" ? L10n.t.teamHomeTitleMyTeam : L10n.t.teamHomeTitleProjectTeam
-                font.pixelSize: AppTheme.fontSize18
-                font.bold: true
-                color: page.colors.text
-            }
-            Item { implicitWidth: 44 }
-        }
-    }
-
-    Flickable {
+    ColumnLayout {
         anchors.fill: parent
-        contentHeight: coluna.implicitHeight + 40
-        clip: true
-        ColumnLayout {
-            id: coluna
-            x: AppTheme.space16
-            y: AppTheme.space16
-            width: Math.min(parent.width - 2 * AppTheme.space16, 640)
-            spacing: AppTheme.space12
+        spacing: 0
 
-            GlassCard {
-                Layout.fillWidth: true
-                ColumnLayout {
-                    width: parent.width
-                    spacing: AppTheme.space8
-                    Label { text: L10n.t.teamMemberNewTitle; font.bold: true; color: page.colors.text }
-                    TextField {
-                        id: nome
-                        objectName: "equipeNome"
-                        Layout.fillWidth: true
-                        placeholderText: L10n.t.teamMemberLabelName
-                        Accessible.name: placeholderText
-                    }
-                    TextField {
-                        id: cargo
-                        objectName: "equipeCargo"
-                        Layout.fillWidth: true
-                        placeholderText: L10n.t.teamMemberLabelRole
-                        Accessible.name: placeholderText
-                    }
-                    ComboBox {
-                        id: tipo
-                        objectName: "equipeTipo"
-                        Layout.fillWidth: true
-                        Accessible.name: L10n.t.teamMemberLabelPayment
-                        model: [L10n.t.teamMemberPaymentDay, L10n.t.teamMemberPaymentMonth, L10n.t.teamMemberPaymentTask,
-                                L10n.t.teamMemberPaymentHour]
-                    }
-                    TextField {
-                        id: valor
-                        objectName: "equipeValor"
-                        Layout.fillWidth: true
-                        placeholderText: L10n.t.teamMemberLabelBaseValue(estado.moeda)
-                        Accessible.name: placeholderText
-                        inputMethodHints: Qt.ImhFormattedNumbersOnly
-                    }
-                    Button {
-                        objectName: "equipeSalvar"
-                        Layout.fillWidth: true
-                        enabled: !estado.salvando
-                        highlighted: true
-                        text: L10n.t.teamMemberBtnSave
+        GlassCard {
+            Layout.fillWidth: true
+            Layout.leftMargin: AppTheme.space16
+            Layout.rightMargin: AppTheme.space16
+            Layout.topMargin: AppTheme.space16
+            Layout.bottomMargin: AppTheme.space8
+            padding: AppTheme.space16
+            radius: AppTheme.radius12
+
+            ColumnLayout {
+                width: parent.width
+                spacing: AppTheme.space12
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    T.AbstractButton {
+                        objectName: "backButton"
+                        implicitWidth: 40
+                        implicitHeight: 40
+                        text: L10n.t.obraMenuBackTooltip
                         Accessible.name: text
-                        onClicked: estado.adicionar(nome.text, cargo.text, tipo.currentIndex, valor.text)
+                        onClicked: App.navigator.pop()
+                        contentItem: Item {
+                            AppIcon { anchors.centerIn: parent; name: "arrow_back"; size: 22; color: page.colors.icon }
+                        }
+                    }
+                    Item { Layout.fillWidth: true }
+                    T.AbstractButton {
+                        objectName: "exportButton"
+                        visible: estado.quantidade > 0
+                        implicitWidth: 40
+                        implicitHeight: 40
+                        text: L10n.t.teamHomeTooltipExport
+                        Accessible.name: text
+                        ToolTip.visible: hovered
+                        ToolTip.text: text
+                        onClicked: estado.exportar()
+                        contentItem: Item {
+                            AppIcon { anchors.centerIn: parent; name: "share"; size: 22; color: page.colors.primary }
+                        }
+                    }
+                    T.AbstractButton {
+                        objectName: "permissionsButton"
+                        visible: estado.visaoDono
+                        Layout.leftMargin: AppTheme.space8
+                        implicitWidth: 40
+                        implicitHeight: 40
+                        text: L10n.t.teamHomeTooltipPermissions
+                        Accessible.name: text
+                        ToolTip.visible: hovered
+                        ToolTip.text: text
+                        onClicked: {
+                            estado.carregarConvidados()
+                            permissoes.open()
+                        }
+                        contentItem: Item {
+                            AppIcon { anchors.centerIn: parent; name: "shield"; size: 22; color: page.colors.primary }
+                        }
                     }
                 }
-            }
 
-            Label {
-                visible: estado.colaboradores.count === 0
-                text: L10n.t.teamHomeEmptyOwnerTitle
-                color: page.colors.grey
-            }
-            Repeater {
-                model: estado.colaboradores
-                delegate: GlassCard {
-                    id: cartao
-                    required property var dados
+                RowLayout {
                     Layout.fillWidth: true
+                    spacing: AppTheme.space12
+                    Rectangle {
+                        implicitWidth: 44
+                        implicitHeight: 44
+                        radius: width / 2
+                        color: AppTheme.alpha(page.colors.primary, 0.12)
+                        AppIcon { anchors.centerIn: parent; name: "group"; size: 24; color: page.colors.primary }
+                    }
                     ColumnLayout {
-                        width: parent.width
+                        Layout.fillWidth: true
+                        spacing: AppTheme.space2
                         Label {
-                            text: cartao.dados.nome
+                            objectName: "teamTitle"
+                            Layout.fillWidth: true
+                            text: (estado.visaoDono ? L10n.t.teamHomeTitleMyTeam : L10n.t.teamHomeTitleProjectTeam).toUpperCase()
+                            font.pixelSize: AppTheme.fontSize18
                             font.bold: true
-                            font.strikeout: !cartao.dados.ativo
                             color: page.colors.text
+                            elide: Text.ElideRight
                         }
                         Label {
-                            text: cartao.dados.cargo.toUpperCase()
+                            objectName: "teamCount"
+                            text: L10n.t.teamHomeActiveMembers(estado.quantidade)
                             font.pixelSize: AppTheme.fontSize12
                             color: page.colors.grey
                         }
                     }
                 }
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: AppTheme.space8
+                    TextField {
+                        objectName: "teamSearch"
+                        Layout.fillWidth: true
+                        implicitHeight: 42
+                        placeholderText: L10n.t.teamHomeSearchHint
+                        Accessible.name: placeholderText
+                        onTextChanged: estado.buscar(text)
+                    }
+                    T.AbstractButton {
+                        id: filtro
+                        objectName: "inactiveFilter"
+                        implicitHeight: 42
+                        implicitWidth: filtroConteudo.implicitWidth + AppTheme.space12 * 2
+                        text: L10n.t.teamHomeFilterInactive
+                        Accessible.name: text
+                        Accessible.checkable: true
+                        Accessible.checked: estado.mostrarInativos
+                        onClicked: estado.toggleMostrarInativos(!estado.mostrarInativos)
+                        background: Rectangle {
+                            radius: AppTheme.radius8
+                            color: "transparent"
+                            border.width: 1
+                            border.color: estado.mostrarInativos ? page.colors.primary : page.colors.divider
+                        }
+                        contentItem: Item {
+                            RowLayout {
+                                id: filtroConteudo
+                                anchors.centerIn: parent
+                                spacing: AppTheme.space6
+                                AppIcon {
+                                    name: estado.mostrarInativos ? "visibility" : "visibility_off"
+                                    size: 18
+                                    color: estado.mostrarInativos ? page.colors.primary : page.colors.icon
+                                }
+                                Label {
+                                    text: filtro.text
+                                    font.pixelSize: AppTheme.fontSize12
+                                    color: estado.mostrarInativos ? page.colors.primary : page.colors.text
+                                }
+                            }
+                        }
+                    }
+                }
             }
         }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            BusyIndicator {
+                anchors.centerIn: parent
+                running: estado.carregando
+                visible: running
+            }
+
+            EstadoVazio {
+                objectName: "teamEmpty"
+                anchors.fill: parent
+                visible: !estado.carregando && estado.quantidade === 0
+                icon: "group"
+                title: estado.visaoDono ? L10n.t.teamHomeEmptyOwnerTitle : L10n.t.teamHomeEmptyGuestTitle
+                subtitle: estado.visaoDono ? L10n.t.teamHomeEmptyOwnerDesc : L10n.t.teamHomeEmptyGuestDesc
+                actionLabel: estado.podeEditar ? L10n.t.teamHomeBtnRegisterNow : ""
+                action: estado.podeEditar ? function() { estado.novoColaborador() } : null
+            }
+
+            ListView {
+                objectName: "teamList"
+                anchors.fill: parent
+                visible: !estado.carregando && estado.quantidade > 0
+                clip: true
+                spacing: AppTheme.space12
+                leftMargin: AppTheme.space16
+                rightMargin: AppTheme.space16
+                topMargin: AppTheme.space8
+                bottomMargin: 80
+                model: estado.filtrados
+                delegate: ColaboradorCard {
+                    required property var dados
+                    width: ListView.view.width - AppTheme.space16 * 2
+                    colaborador: dados
+                    onTocado: estado.abrirColaborador(dados.id)
+                    onAlternado: estado.alternarAtivo(dados.id)
+                }
+            }
+
+            Button {
+                objectName: "newMemberButton"
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                anchors.margins: AppTheme.space16
+                visible: estado.quantidade > 0 && estado.podeEditar
+                highlighted: true
+                text: L10n.t.teamHomeFabNewMember
+                Accessible.name: text
+                onClicked: estado.novoColaborador()
+            }
+        }
+    }
+
+    ModalPermissoesEquipe {
+        id: permissoes
+        controller: estado
     }
 }

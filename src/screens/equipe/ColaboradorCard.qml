@@ -1,0 +1,106 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vindral
+
+// One member of the team: the avatar (photo, else the initial), the name (struck through when
+// inactive), the job title and, for an active member, the rate with the pay basis; the active
+// switch. A tap anywhere on the card opens the member.
+//   colaborador (a row of EquipeController.filtrados); tocado(), alternado().
+GlassCard {
+    id: card
+
+    property var colaborador: ({})
+
+    signal tocado()
+    signal alternado()
+
+    readonly property var colors: App.theme.colors
+    readonly property bool ativo: colaborador.ativo === true
+    readonly property color destaque: !ativo ? colors.disabled : (App.theme.dark ? colors.brandCyan : colors.brandBlue)
+
+    padding: AppTheme.space16
+    radius: AppTheme.radius12
+    accessibleName: colaborador.nome || ""
+    tapAction: function() { card.tocado() }
+
+    RowLayout {
+        width: parent.width
+        spacing: AppTheme.space12
+
+        Rectangle {
+            implicitWidth: 50
+            implicitHeight: 50
+            radius: width / 2
+            color: AppTheme.alpha(card.destaque, 0.12)
+            border.width: (card.colaborador.fotoUrl || "") !== "" ? 2 : 0
+            border.color: AppTheme.alpha(card.destaque, 0.5)
+            clip: true
+            ImagemSegura {
+                anchors.fill: parent
+                anchors.margins: 2
+                visible: (card.colaborador.fotoUrl || "") !== ""
+                url: card.colaborador.fotoUrl || ""
+                radius: width / 2
+            }
+            Label {
+                objectName: "avatarInitial"
+                anchors.centerIn: parent
+                visible: (card.colaborador.fotoUrl || "") === ""
+                text: card.colaborador.inicial || "?"
+                font.pixelSize: AppTheme.fontSize20
+                font.bold: true
+                color: card.destaque
+            }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: AppTheme.space4
+            Label {
+                objectName: "memberName"
+                Layout.fillWidth: true
+                text: card.colaborador.nome || ""
+                font.pixelSize: AppTheme.fontSize16
+                font.bold: true
+                font.strikeout: !card.ativo
+                color: card.colors.text
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+            Rectangle {
+                implicitWidth: cargo.implicitWidth + AppTheme.space8 * 2
+                implicitHeight: cargo.implicitHeight + AppTheme.space2 * 2
+                radius: AppTheme.radius4
+                color: AppTheme.alpha(card.destaque, 0.12)
+                Label {
+                    id: cargo
+                    anchors.centerIn: parent
+                    text: card.colaborador.cargo || ""
+                    font.pixelSize: AppTheme.fontSize10
+                    font.bold: true
+                    color: card.destaque
+                }
+            }
+            Label {
+                objectName: "memberRate"
+                visible: card.ativo
+                text: card.colaborador.valorTexto || ""
+                font.pixelSize: AppTheme.fontSize12
+                color: card.colors.grey
+            }
+        }
+
+        Switch {
+            objectName: "memberActive"
+            scale: 0.9
+            checked: card.ativo
+            Accessible.name: card.colaborador.nome || ""
+            // The switch shows the stored flag; the live list brings the change back.
+            onToggled: {
+                checked = Qt.binding(function() { return card.ativo })
+                card.alternado()
+            }
+        }
+    }
+}

@@ -1,0 +1,373 @@
+#include "screens/equipe/EquipeController.h"
+
+#include "backend/BackendError.h"
+#include "core/ModuleFiles.h"
+#include "domain/DataContext.h"
+#include "l10n/AppLocalizations.h"
+#include "shell/AppServices.h"
+#include "services/ColaboradorService.h"
+#include "functions/EquipeFunctions.h"
+#include "shell/MessageBarService.h"
+#include "shell/Navigator.h"
+#include "services/TextoDoErro.h"
+#include "widgets/DocumentListModel.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+
+namespace vindral {
+
+Q_LOGGING_CATEGORY(lcEquipe, "vindral.team.screen")
+
+namespace {
+
+// The pay basis's suffix after the rate, the same in every language.
+QString sufixo(TipoContrato tipo)
+{
+    switch (tipo) {
+    case TipoContrato::mensal:
+        return QStringLiteral("/ mês");
+    case TipoContrato::empreitada:
+        return QStringLiteral(" (Global)");
+    case TipoContrato::porHora:
+        return QStringLiteral("/ hora");
+    case TipoContrato::diaria:
+        break;
+    }
+    return QStringLiteral("/ dia");
+}
+
+// A guest whose role names a client: they reach only the client's portal, never the team.
+bool papelDeCliente(const QString &funcao)
+{
+    const QString f = funcao.toLower();
+    for (const char *palavra : {"cliente", "proprietário", "dono", "client", "owner", "propietario"})
+        if (f.contains(QString::fromUtf8(palavra)))
+            return true;
+    return false;
+}
+
+} // namespace
+
+EquipeController::EquipeController(QObject *parent)
+    : ScreenState(parent)
+    , m_filtradosModelo(new DocumentListModel(this))
+    , m_convidadosModelo(new DocumentListModel(this))
+{
+    connect(this, &ScreenState::catalogueChanged, this, [this] {
+        filtrar();
+        Q_EMIT changed();
+    });
+}
+
+EquipeController::~EquipeController() = default;
+
+void EquipeController::setOwnerUid(const QString &uid)
+{
+    if (m_ownerUid == uid)
+        return;
+    m_ownerUid = uid;
+    Q_EMIT ownerUidChanged();
+    if (m_iniciado)
+        seguir();
+}
+
+void EquipeController::onStart()
+{
+    m_iniciado = true;
+    seguir();
+}
+
+ColaboradorService EquipeController::servico() const
+{
+    const std::shared_ptr<const AppServices> s = services();
+    return ColaboradorService(s ? s->data : nullptr, [s]() -> std::optional<AuthUser> {
+        return s && s->currentUser ? s->currentUser() : std::nullopt;
+    });
+}
+
+bool EquipeController::visaoDono() const
+{
+    if (m_ownerUid.isEmpty())
+        return true;
+    const std::optional<AuthUser> user = services() && services()->currentUser ? services()->currentUser() : std::nullopt;
+    return user && user->uid == m_ownerUid;
+}
+
+QString EquipeController::donoEfetivo() const
+{
+    if (!m_ownerUid.isEmpty())
+        return m_ownerUid;
+    const std::optional<AuthUser> user = services() && services()->currentUser ? services()->currentUser() : std::nullopt;
+    return user ? user->uid : QString();
+}
+
+void EquipeController::seguir()
+{
+    m_equipe.remove();
+    m_permissoes.remove();
+    delete m_contexto;
+    m_contexto = new QObject(this);
+    m_carregando = true;
+    if (!services() || !services()->data || !services()->data->available()) {
+        Q_EMIT changed();
+        return;
+    }
+    const ColaboradorService s = servico();
+    if (visaoDono()) {
+        m_podeEditar = true;
+        m_permissoes = s.streamPermissoesConvidados(m_contexto, [this](const QStringList &emails) {
+            m_emailsPermitidos = emails;
+            atualizarConvidadosModelo();
+            Q_EMIT changed();
+        });
+    } else {
+        m_podeEditar = false;
+        atualizarDireito();
+    }
+    const std::optional<QString> dono = m_ownerUid.isEmpty() ? std::nullopt : std::optional<QString>(m_ownerUid);
+    m_equipe = s.streamColaboradores(
+        m_contexto, dono,
+        [this](const QList<Colaborador> &lista) {
+            m_colaboradores = lista;
+            m_carregando = false;
+            filtrar();
+            Q_EMIT changed();
+            // A guest's right follows the owner's list: asked again with every change of the team.
+            if (!visaoDono())
+                atualizarDireito();
+        },
+        [this](const QString &erro) {
+            qCWarning(lcEquipe).noquote() << QStringLiteral("Erro ao carregar equipe: ") + erro;
+            m_carregando = false;
+            Q_EMIT changed();
+        });
+    Q_EMIT changed();
+}
+
+QCoro::Task<bool> EquipeController::atualizarDireito()
+{
+    if (visaoDono()) {
+        m_podeEditar = true;
+        co_return true;
+    }
+    const std::shared_ptr<const AppServices> s = services();
+    if (!s || !s->callFunction)
+        co_return m_podeEditar;
+    QPointer<EquipeController> self(this);
+    bool pode = m_podeEditar;
+    try {
+        auto chamada = s->callFunction(EquipeFunctions::TeamEditRight, QVariantMap{{QStringLiteral("ownerUid"), m_ownerUid}});
+        const QVariant resposta = co_await chamada;
+        pode = resposta.toMap().value(QStringLiteral("podeEditar")).toBool();
+    } catch (const std::exception &e) {
+        // Unanswered (offline): the right stays as it was.
+        qCDebug(lcEquipe).noquote() << QStringLiteral("Direito de edição não confirmado: ") + textoDoErro(e);
+    }
+    if (!self)
+        co_return false;
+    if (pode != m_podeEditar) {
+        m_podeEditar = pode;
+        Q_EMIT changed();
+    }
+    co_return m_podeEditar;
+}
+
+void EquipeController::filtrar()
+{
+    m_filtrados.clear();
+    QList<DocumentListModel::Documento> linhas;
+    const QString locale = catalogue().localeName();
+    for (const Colaborador &c : std::as_const(m_colaboradores)) {
+        if (!c.ativo && !m_mostrarInativos)
+            continue;
+        if (!m_termoBusca.isEmpty() && !c.nome.toLower().contains(m_termoBusca) && !c.cargo.toLower().contains(m_termoBusca)
+            && !c.apelido.value_or(QString()).toLower().contains(m_termoBusca))
+            continue;
+        m_filtrados.append(c);
+        const QString inicial = c.nome.isEmpty() ? QStringLiteral("?") : c.nome.left(1).toUpper();
+        linhas.append({c.id,
+                       {{QStringLiteral("id"), c.id},
+                        {QStringLiteral("nome"), c.nome},
+                        {QStringLiteral("cargo"), c.cargo.toUpper()},
+                        {QStringLiteral("inicial"), inicial},
+                        {QStringLiteral("ativo"), c.ativo},
+                        {QStringLiteral("fotoUrl"), c.fotoUrl.value_or(QString())},
+                        {QStringLiteral("valorTexto"),
+                         ColaboradorService::formatarValor(c, locale) + QLatin1Char(' ') + sufixo(c.tipo)}}});
+    }
+    m_filtradosModelo->aplicar(linhas);
+}
+
+void EquipeController::buscar(const QString &texto)
+{
+    m_termoBusca = texto.toLower();
+    filtrar();
+    Q_EMIT changed();
+}
+
+void EquipeController::toggleMostrarInativos(bool valor)
+{
+    m_mostrarInativos = valor;
+    filtrar();
+    Q_EMIT changed();
+}
+
+void EquipeController::atualizarConvidadosModelo()
+{
+    QList<DocumentListModel::Documento> linhas;
+    for (const QVariantMap &c : std::as_const(m_convidados)) {
+        const QString email = c.value(QStringLiteral("email")).toString();
+        const bool cliente = papelDeCliente(c.value(QStringLiteral("funcao")).toString());
+        QVariantMap dados = c;
+        dados.insert(QStringLiteral("cliente"), cliente);
+        dados.insert(QStringLiteral("permitido"), !cliente && m_emailsPermitidos.contains(email));
+        linhas.append({email, dados});
+    }
+    m_convidadosModelo->aplicar(linhas);
+}
+
+QCoro::Task<> EquipeController::executarCarregarConvidados()
+{
+    m_carregandoConvidados = true;
+    Q_EMIT changed();
+    QPointer<EquipeController> self(this);
+    const ColaboradorService s = servico();
+    auto leitura = s.getConvidadosGestao();
+    const QList<QVariantMap> convidados = co_await leitura;
+    if (!self)
+        co_return;
+    m_convidados = convidados;
+    m_carregandoConvidados = false;
+    atualizarConvidadosModelo();
+    Q_EMIT changed();
+}
+
+void EquipeController::mostrarFalha(const std::exception &e)
+{
+    const auto *b = dynamic_cast<const BackendError *>(&e);
+    qCWarning(lcEquipe).noquote() << QStringLiteral("Erro ao gravar equipe: ") + textoDoErro(e);
+    if (b && b->code() == QLatin1String("permission-denied"))
+        avisoSemPermissao();
+    else
+        mostrarErro(generalErrorText(e));
+}
+
+QCoro::Task<> EquipeController::salvar(Colaborador colaborador)
+{
+    QPointer<EquipeController> self(this);
+    ColaboradorService s = servico();
+    const std::optional<QString> dono = m_ownerUid.isEmpty() ? std::nullopt : std::optional<QString>(m_ownerUid);
+    try {
+        auto escrita = s.salvarColaborador(colaborador, dono);
+        co_await escrita;
+    } catch (const std::exception &e) {
+        if (self)
+            self->mostrarFalha(e);
+    }
+}
+
+QCoro::Task<> EquipeController::excluir(Colaborador colaborador)
+{
+    QPointer<EquipeController> self(this);
+    ColaboradorService s = servico();
+    const std::optional<QString> dono = m_ownerUid.isEmpty() ? std::nullopt : std::optional<QString>(m_ownerUid);
+    try {
+        auto escrita = s.deletarColaborador(colaborador.id, dono);
+        co_await escrita;
+    } catch (const std::exception &e) {
+        if (self)
+            self->mostrarFalha(e);
+    }
+}
+
+QCoro::Task<> EquipeController::toggleStatus(Colaborador colaborador)
+{
+    QPointer<EquipeController> self(this);
+    ColaboradorService s = servico();
+    const std::optional<QString> dono = m_ownerUid.isEmpty() ? std::nullopt : std::optional<QString>(m_ownerUid);
+    try {
+        auto escrita = s.toggleStatus(colaborador.id, !colaborador.ativo, dono);
+        co_await escrita;
+    } catch (const std::exception &e) {
+        if (self)
+            self->mostrarFalha(e);
+    }
+}
+
+QCoro::Task<> EquipeController::executarPermissao(QString email, bool permitir)
+{
+    QPointer<EquipeController> self(this);
+    ColaboradorService s = servico();
+    try {
+        auto escrita = s.togglePermissaoConvidado(email, permitir);
+        co_await escrita;
+    } catch (const std::exception &e) {
+        if (self)
+            self->mostrarFalha(e);
+    }
+}
+
+std::optional<Colaborador> EquipeController::colaborador(const QString &id) const
+{
+    for (const Colaborador &c : m_colaboradores)
+        if (c.id == id)
+            return c;
+    return std::nullopt;
+}
+
+void EquipeController::avisoSemPermissao()
+{
+    if (!stillShown() || !services() || !services()->messages)
+        return;
+    services()->messages->showColored(MessageBarService::Orange, 0xFFFF6D00, catalogue().teamHomeWarnNoPermission(), 3000);
+}
+
+QCoro::Task<> EquipeController::executarAbrir(QString id)
+{
+    QPointer<EquipeController> self(this);
+    auto direito = atualizarDireito();
+    const bool pode = co_await direito;
+    if (!self || !stillShown())
+        co_return;
+    if (!pode) {
+        avisoSemPermissao();
+        co_return;
+    }
+    if (!id.isEmpty() && !colaborador(id))
+        co_return;
+    if (services() && services()->navigator)
+        services()->navigator->push(moduleUrl(u"screens/equipe/CadastroColaboradorScreen.qml"),
+                                    {{QStringLiteral("equipe"), QVariant::fromValue<QObject *>(this)},
+                                     {QStringLiteral("colaboradorId"), id},
+                                     {QStringLiteral("podeEditar"), pode}});
+}
+
+QCoro::Task<> EquipeController::executarAlternar(QString id)
+{
+    QPointer<EquipeController> self(this);
+    auto direito = atualizarDireito();
+    const bool pode = co_await direito;
+    if (!self)
+        co_return;
+    if (!pode) {
+        avisoSemPermissao();
+        co_return;
+    }
+    if (const std::optional<Colaborador> c = colaborador(id)) {
+        auto escrita = toggleStatus(*c);
+        co_await escrita;
+    }
+}
+
+void EquipeController::exportar()
+{
+    if (m_filtrados.isEmpty() || !services() || !services()->navigator)
+        return;
+    services()->navigator->push(moduleUrl(u"widgets/PlaceholderScreen.qml"),
+                                {{QStringLiteral("heading"), catalogue().teamExportTitle()}, {QStringLiteral("iconName"), QStringLiteral("share")}});
+}
+
+} // namespace vindral
+
+#include "moc_EquipeController.cpp"

@@ -1,0 +1,121 @@
+#pragma once
+// The state of the team screen (EquipeHomeScreen.qml): the collaborators of one manager followed
+// live, filtered by the search text and the inactive filter; the right to edit them (always the
+// owner's; a guest's while the owner's list of allowed guests names them, which the backend
+// answers); the owner's list of allowed guests and the guests to choose from; and the writes the
+// cards, the form and the permission sheet ask for.
+
+#include "domain/DocumentRepository.h"
+#include "domain/equipe/Colaborador.h"
+#include "widgets/ScreenState.h"
+
+#include <QStringList>
+
+namespace vindral {
+
+class ColaboradorService;
+class DocumentListModel;
+
+class EquipeController : public vindral::ScreenState
+{
+    Q_OBJECT
+    QML_ELEMENT
+    // The owner whose team is shown; empty: the signed-in user.
+    Q_PROPERTY(QString ownerUid READ ownerUid WRITE setOwnerUid NOTIFY ownerUidChanged)
+    // The members shown, each row's `dados`: id, nome, cargo (upper case), inicial, ativo,
+    // fotoUrl, valorTexto (the rate with the pay basis's suffix).
+    Q_PROPERTY(vindral::DocumentListModel *filtrados READ filtradosParaTela CONSTANT)
+    // The guests of the permission sheet, each row's `dados`: email, funcao, cliente, permitido.
+    Q_PROPERTY(vindral::DocumentListModel *convidados READ convidadosParaTela CONSTANT)
+    Q_PROPERTY(bool carregando READ carregando NOTIFY changed)
+    Q_PROPERTY(bool carregandoConvidados READ carregandoConvidados NOTIFY changed)
+    Q_PROPERTY(bool mostrarInativos READ mostrarInativos NOTIFY changed)
+    Q_PROPERTY(bool podeEditar READ podeEditar NOTIFY changed)
+    Q_PROPERTY(bool visaoDono READ visaoDono NOTIFY changed)
+    Q_PROPERTY(int quantidade READ quantidade NOTIFY changed)
+
+public:
+    explicit EquipeController(QObject *parent = nullptr);
+    ~EquipeController() override;
+
+    QString ownerUid() const { return m_ownerUid; }
+    void setOwnerUid(const QString &uid);
+    DocumentListModel *filtradosParaTela() const { return m_filtradosModelo; }
+    DocumentListModel *convidadosParaTela() const { return m_convidadosModelo; }
+    bool carregando() const { return m_carregando; }
+    bool carregandoConvidados() const { return m_carregandoConvidados; }
+    bool mostrarInativos() const { return m_mostrarInativos; }
+    bool podeEditar() const { return m_podeEditar; }
+    // No owner given, or the signed-in user's own uid.
+    bool visaoDono() const;
+    int quantidade() const { return int(m_filtrados.size()); }
+    const QList<Colaborador> &colaboradores() const { return m_colaboradores; }
+    const QList<Colaborador> &filtrados() const { return m_filtrados; }
+    const QStringList &emailsPermitidos() const { return m_emailsPermitidos; }
+    const QList<QVariantMap> &convidados() const { return m_convidados; }
+    QString termoBusca() const { return m_termoBusca; }
+
+    // The search text, lower-cased (not trimmed).
+    Q_INVOKABLE void buscar(const QString &texto);
+    Q_INVOKABLE void toggleMostrarInativos(bool valor);
+    Q_INVOKABLE void carregarConvidados() { executarCarregarConvidados(); }
+    QCoro::Task<> executarCarregarConvidados();
+
+    // The writes; the live list brings every change back. A refusal is shown (a write waiting
+    // for the network is no failure: it completes when the database takes it).
+    QCoro::Task<> salvar(Colaborador colaborador);
+    QCoro::Task<> excluir(Colaborador colaborador);
+    QCoro::Task<> toggleStatus(Colaborador colaborador);
+    Q_INVOKABLE void togglePermissaoConvidado(const QString &email, bool permitir) { executarPermissao(email, permitir); }
+    QCoro::Task<> executarPermissao(QString email, bool permitir);
+
+    // A card's tap and switch, the new-member buttons: the form, or the no-permission message
+    // when the user may not edit (a guest's right is asked again first).
+    Q_INVOKABLE void abrirColaborador(const QString &id) { executarAbrir(id); }
+    Q_INVOKABLE void novoColaborador() { executarAbrir(QString()); }
+    Q_INVOKABLE void alternarAtivo(const QString &id) { executarAlternar(id); }
+    QCoro::Task<> executarAbrir(QString id);
+    QCoro::Task<> executarAlternar(QString id);
+    // The export of the members shown: a stand-in sheet until the team list document exists.
+    Q_INVOKABLE void exportar();
+
+    // The member of an id among the last snapshot's.
+    std::optional<Colaborador> colaborador(const QString &id) const;
+
+Q_SIGNALS:
+    void changed();
+    void ownerUidChanged();
+
+protected:
+    void onStart() override;
+
+private:
+    ColaboradorService servico() const;
+    QString donoEfetivo() const;
+    void seguir();
+    void filtrar();
+    void atualizarConvidadosModelo();
+    // A guest's right, asked of the backend; the owner's is always true.
+    QCoro::Task<bool> atualizarDireito();
+    void avisoSemPermissao();
+    void mostrarFalha(const std::exception &e);
+
+    QString m_ownerUid;
+    QList<Colaborador> m_colaboradores;
+    QList<Colaborador> m_filtrados;
+    QString m_termoBusca;
+    bool m_mostrarInativos = false;
+    bool m_carregando = true;
+    bool m_carregandoConvidados = false;
+    bool m_podeEditar = false;
+    QStringList m_emailsPermitidos;
+    QList<QVariantMap> m_convidados;
+    DocumentListModel *m_filtradosModelo;
+    DocumentListModel *m_convidadosModelo;
+    Subscription m_equipe;
+    Subscription m_permissoes;
+    QObject *m_contexto = nullptr;
+    bool m_iniciado = false;
+};
+
+} // namespace vindral
