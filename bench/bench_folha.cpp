@@ -34,7 +34,7 @@ constexpr int Projects = 10;
 constexpr int Days = 30;
 constexpr int Attendees = 30;
 constexpr int Expenses = 300;
-constexpr int Rounds = 5;
+constexpr int Rounds = 7;
 const QString kUid = QStringLiteral("gestor0001");
 const QDateTime Start(QDate(2026, 3, 1), QTime(0, 0), Qt::LocalTime);
 
