@@ -171,6 +171,40 @@ private Q_SLOTS:
             QVERIFY(l.getDetalhamentoFormatado(QStringLiteral("pt_BR")).contains(QStringLiteral("09(seg): 1.0")));
     }
 
+    // The active projects every picker lists: completed (both spellings), archived and unnamed ones
+    // left out, one without a status kept, each listed once, by name (capitals first).
+    void obrasAtivas()
+    {
+        const auto obra = [](const char *id, const char *nome, const char *status) {
+            QVariantMap d{{"nome", nome}};
+            if (status)
+                d.insert("status", status);
+            return qMakePair(QString::fromLatin1(id), d);
+        };
+        const QList<QVariantMap> lista = FolhaPagamentoService::filtrarAtivas(
+            {obra("a", "casa", "em_andamento"), obra("b", "Beta", nullptr), obra("c", "Gama", "concluida"), obra("d", "Delta", "concluido"),
+             obra("e", "Épsilon", "arquivado"), obra("f", "Obra Sem Nome", nullptr), obra("g", "", nullptr), obra("b", "Beta", nullptr),
+             obra("h", "Alfa", "paralisada")});
+        QStringList ids;
+        for (const QVariantMap &m : lista)
+            ids << m.value("id").toString() + "=" + m.value("nome").toString();
+        QCOMPARE(ids, QStringList({"h=Alfa", "b=Beta", "a=casa"}));
+
+        // Over stored projects: owned and shared with the user, found by two queries, listed once.
+        f = std::make_unique<test::DocDb>(test::DocDb::ApplicationRules{{QStringLiteral("chefe@vindral.app"), QStringLiteral("vindral.local")}});
+        test::await(f->admin.doc("obras/o1").set(test::projetoCompartilhado("dono")));
+        test::await(f->admin.doc("obras/o2").set(test::projetoCompartilhado("eng", {{"nome", "Própria"}})));
+        f->user = test::quem("eng");
+        AuthUser eng;
+        eng.uid = QStringLiteral("eng");
+        eng.email = QStringLiteral("eng@vindral.app");
+        const FolhaPagamentoService servico(DataContext::over(f->db, f->clock), [eng] { return std::optional<AuthUser>(eng); });
+        QStringList nomes;
+        for (const QVariantMap &m : test::await(servico.listarObrasAtivas()))
+            nomes << m.value("nome").toString();
+        QCOMPARE(nomes, QStringList({"Casa", "Própria"}));
+    }
+
     void tag()
     {
         QCOMPARE(FolhaPagamentoService::gerarTagPeriodo(dia(2, 23, 10), dia(31, 1)), QStringLiteral("20260302_20260331"));
