@@ -1,7 +1,9 @@
 #pragma once
-// The page flow of the PDF reports: an A4 document with 40-point margins and a coloured stripe
-// along the left edge, the same header on every page (the company's logo and names beside the
-// report's title) and a footer with the report's footer text and "Página n de m". The content is
+// The page flow of the PDF reports: an A4 document with 40-point margins and a blue band along
+// the left edge of the sheet, the same header on every page (the company's logo, names and
+// contacts on the left, the report's badge, headline and subtitle on the right, a blue rule
+// under them) and a footer with the report's footer text and "Página n de m". Texts are drawn
+// in the frame's fonts (PdfCommons). The content is
 // a flow of blocks (titles, paragraphs, label-value lines, framed boxes, tables whose rows move to
 // the next page with the header row repeated, images) laid out onto as many pages as it needs.
 //
@@ -29,15 +31,17 @@ class PdfDocument
 public:
     struct Cabecalho
     {
-        QString titulo;       // the report's title, at the top right
-        QString subtitulo;    // a line under it
-        QString empresa;      // the company's name (or the manager's)
-        QString gestor;       // the manager's name
-        QImage logo;          // none: no logo
-        QString rodape;       // the footer text
+        QString titulo;       // the badge: the kind of report, at the top right in capitals
+        QString manchete;     // the headline under the badge (the project's name)
+        QString subtitulo;    // a smaller line under the headline
+        QString empresa;      // the company line (the company's name, else the manager's)
+        QString gestor;       // the manager line, under the company's name
+        QString contatos;     // phone and e-mail
+        QImage logo;          // none: a placeholder mark
+        QString rodape;       // the footer text; empty: "Tervalis"
         QString rotuloPagina; // "Página"
         QString rotuloDe;     // "de"
-        QColor cor = QColor(0xFF1565C0);
+        QColor cor = QColor(0xFF0D47A1);
     };
 
     explicit PdfDocument(Cabecalho cabecalho);
@@ -46,6 +50,9 @@ public:
     PdfDocument &operator=(PdfDocument &&) noexcept;
 
     void titulo(const QString &texto, int tamanho = 14);
+    // A section's title: a grey bar as wide as the page's content, a blue mark on its left,
+    // the text in capitals.
+    void secao(const QString &texto);
     void paragrafo(const QString &texto, int tamanho = 10, bool negrito = false, const QColor &cor = Qt::black,
                    bool italico = false);
     // A label on the left, a value on the right, on one line.

@@ -101,51 +101,30 @@ PdfDocument RdoPdfService::montar(PdfDocument::Cabecalho cabecalho, const Relato
     return doc;
 }
 
-QCoro::Task<QImage> RdoPdfService::carregarImagem(Backend *backend, QString endereco,
-                                                  std::function<bool(const QString &)> localPermitido)
-{
-    try {
-        if (endereco.startsWith(QLatin1String("http"))) {
-            if (!backend)
-                co_return QImage();
-            FileStorage &arquivos = backend->files();
-            auto bytes = arquivos.getData(arquivos.refFromUrl(endereco).fullPath);
-            co_return QImage::fromData(co_await bytes);
-        }
-        if (!localPermitido || !localPermitido(endereco))
-            co_return QImage();
-        QFile f(endereco);
-        if (!f.open(QIODevice::ReadOnly))
-            co_return QImage();
-        co_return QImage::fromData(f.readAll());
-    } catch (const std::exception &e) {
-        qCDebug(lcRdoPdf) << "report image not loaded:" << e.what();
-    }
-    co_return QImage();
-}
-
 QCoro::Task<bool> RdoPdfService::gerarRelatorio(PdfHost host, Relatorio r)
 {
     const AppLocalizations &t = SupportedLocales::catalogueFor(host.localeName);
     try {
-        auto leitura = PdfCommons::cabecalho(host.backend, t.pdfRdoTitle(), r.nomeObra);
-        const PdfDocument::Cabecalho cab = co_await leitura;
+        auto leitura = PdfCommons::cabecalho(host, t.pdfRdoTitle(), r.nomeObra);
+        PdfDocument::Cabecalho cab = co_await leitura;
+        cab.rotuloPagina = t.pdfPage();
+        cab.rotuloDe = t.pdfOf();
         QList<QImage> fotos;
         for (const QString &f : std::as_const(r.fotos)) {
             if (fotos.size() >= MaxFotos)
                 break;
-            auto img = carregarImagem(host.backend, f, host.caminhoLocalPermitido);
+            auto img = PdfCommons::carregarImagemRede(host, f);
             fotos.append(co_await img);
         }
         QImage assinatura;
         if (!r.assinaturaUrl.isEmpty()) {
-            auto img = carregarImagem(host.backend, r.assinaturaUrl, host.caminhoLocalPermitido);
+            auto img = PdfCommons::carregarImagemRede(host, r.assinaturaUrl);
             assinatura = co_await img;
         }
         if (!host.salvarEAbrir)
             co_return false;
         const PdfDocument doc = montar(cab, r, fotos, assinatura, t);
-        auto salvamento = host.salvarEAbrir(doc.montar(), nomeSugerido(r.data));
+        auto salvamento = PdfCommons::salvar(host, doc.montar(), nomeSugerido(r.data), PdfCommons::ModoErro::Embrulhado, t);
         co_return co_await salvamento;
     } catch (const std::exception &e) {
         qCWarning(lcRdoPdf).noquote() << "Relatório diário não gerado:" << textoDoErro(e);

@@ -22,7 +22,6 @@
 namespace vindral {
 
 class AppLocalizations;
-class Backend;
 
 class RdoPdfService
 {
@@ -55,11 +54,6 @@ public:
     // out) and the signature image (null: none).
     static PdfDocument montar(PdfDocument::Cabecalho cabecalho, const Relatorio &r, const QList<QImage> &fotos,
                                const QImage &assinatura, const AppLocalizations &t);
-
-    // Reads an image for the report: an address of the file store through the store, a path only
-    // when `localPermitido` accepts it; a null image otherwise or on any failure.
-    static QCoro::Task<QImage> carregarImagem(Backend *backend, QString endereco,
-                                              std::function<bool(const QString &)> localPermitido);
 
     // Builds the report, asks where to save it, writes and opens it; nothing more when the save
     // dialog is cancelled. Its failures show in the host's red message bar (pdfErrGenerateReport);
