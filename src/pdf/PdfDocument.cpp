@@ -242,6 +242,35 @@ void PdfDocument::imagem(const QImage &imagem, qreal alturaMaxima)
     m_blocos.append(b);
 }
 
+void PdfDocument::bloco(std::function<qreal(qreal, QPaintDevice *)> altura, std::function<void(QPainter &, const QRectF &)> pintar,
+                        const QStringList &textos)
+{
+    m_texto.append(textos);
+    auto b = std::make_shared<Bloco>();
+    b->altura = std::move(altura);
+    b->pintar = std::move(pintar);
+    m_blocos.append(b);
+}
+
+void PdfDocument::paginaFixa(Cabecalho cabecalho, std::function<void(QPainter &, const QRectF &)> pintar)
+{
+    for (const QString &t : {cabecalho.titulo, cabecalho.manchete, cabecalho.subtitulo}) {
+        if (!t.isEmpty())
+            m_texto.append(t);
+    }
+    m_fixas.append({std::move(cabecalho), std::move(pintar)});
+}
+
+void PdfDocument::assinatura(const QImage &imagem, const QString &nome, const QString &legenda)
+{
+    if (imagem.isNull() && nome.isNull())
+        return;
+    if (imagem.isNull())
+        m_texto.append(nome);
+    m_texto.append(legenda);
+    m_assinatura = Assinatura{imagem, nome, legenda};
+}
+
 void PdfDocument::espaco(qreal pontos)
 {
     auto b = std::make_shared<Bloco>();
@@ -273,7 +302,16 @@ QByteArray PdfDocument::montar() const
 
     const qreal largura = pdf.width() - 2 * kMargem;
     const qreal topo = kMargem + kAlturaCabecalho;
-    const qreal fundo = pdf.height() - kMargem - kAlturaRodape;
+    // The signature block: 20 free, the image (40 and 5 free) or the name, 2 free, the line, the
+    // caption, 10 free before the footer.
+    const QFont fNome = fonte(10, true);
+    const QFont fLegenda = fonte(7);
+    qreal alturaAssinatura = 0;
+    if (m_assinatura) {
+        alturaAssinatura = 20 + (m_assinatura->imagem.isNull() ? QFontMetricsF(fNome, &pdf).height() : 45) + 2 + 0.5
+                           + QFontMetricsF(fLegenda, &pdf).height() + 10;
+    }
+    const qreal fundo = pdf.height() - kMargem - kAlturaRodape - alturaAssinatura;
 
     // Layout: which block goes where on which page.
     struct Lugar
@@ -300,14 +338,15 @@ QByteArray PdfDocument::montar() const
         lugares.append({pagina, y, h, b});
         y += h;
     }
-    m_paginas = pagina + 1;
+    const int fixas = int(m_fixas.size());
+    m_paginas = fixas + pagina + 1;
 
     QPainter p(&pdf);
     p.setRenderHint(QPainter::Antialiasing);
     const QString rotuloPagina = m_cab.rotuloPagina.isEmpty() ? QStringLiteral("Página") : m_cab.rotuloPagina;
     const QString rotuloDe = m_cab.rotuloDe.isEmpty() ? QStringLiteral("de") : m_cab.rotuloDe;
     const QColor azul = m_cab.cor;
-    auto moldura = [&](int n) {
+    auto moldura = [&](int n, const Cabecalho &cab) {
         const qreal x0 = kMargem;
         // The page: white, a blue band along the left edge of the sheet.
         p.fillRect(QRectF(0, 0, pdf.width(), pdf.height()), Qt::white);
@@ -315,10 +354,10 @@ QByteArray PdfDocument::montar() const
 
         // Header, left: the logo box (the image fitted in 70 x 70, or the placeholder mark).
         const QRectF linha(x0, kMargem, largura, kLogo);
-        if (!m_cab.logo.isNull()) {
-            const QSizeF tamanho = QSizeF(m_cab.logo.size()).scaled(kLogo, kLogo, Qt::KeepAspectRatio);
+        if (!cab.logo.isNull()) {
+            const QSizeF tamanho = QSizeF(cab.logo.size()).scaled(kLogo, kLogo, Qt::KeepAspectRatio);
             p.drawImage(QRectF(x0, linha.center().y() - tamanho.height() / 2, tamanho.width(), tamanho.height()),
-                        m_cab.logo);
+                        cab.logo);
         } else {
             marcaSemLogo(p, QPointF(x0 + 25, linha.center().y()), azul);
         }
@@ -330,14 +369,14 @@ QByteArray PdfDocument::montar() const
         const QFont fBadge = fonte(10, true);
         const QFont fManchete = fonte(10, true);
         const QFont fSub = fonte(8, false, true);
-        const QString badge = m_cab.titulo.toUpper();
+        const QString badge = cab.titulo.toUpper();
         const QFontMetricsF mBadge(fBadge, &pdf), mManchete(fManchete, &pdf), mSub(fSub, &pdf);
         const qreal larguraDireita = std::min(largura * 0.45, std::max({mBadge.horizontalAdvance(badge) + 16,
-                                                                         mManchete.horizontalAdvance(m_cab.manchete),
-                                                                         mSub.horizontalAdvance(m_cab.subtitulo)}));
+                                                                         mManchete.horizontalAdvance(cab.manchete),
+                                                                         mSub.horizontalAdvance(cab.subtitulo)}));
         const qreal direita = x0 + largura;
         const qreal hDireita = mBadge.height() + 4 + 4 + mManchete.height()
-                               + (m_cab.subtitulo.isEmpty() ? 0 : 2 + mSub.height());
+                               + (cab.subtitulo.isEmpty() ? 0 : 2 + mSub.height());
         qreal y = linha.center().y() - hDireita / 2;
         if (!badge.isEmpty()) {
             const qreal w = mBadge.horizontalAdvance(badge) + 16;
@@ -354,13 +393,13 @@ QByteArray PdfDocument::montar() const
         p.setPen(Qt::black);
         p.setFont(fManchete);
         p.drawText(QRectF(direita - larguraDireita, y, larguraDireita, mManchete.height()), Qt::AlignRight | Qt::AlignVCenter,
-                   mManchete.elidedText(m_cab.manchete, Qt::ElideRight, larguraDireita));
+                   mManchete.elidedText(cab.manchete, Qt::ElideRight, larguraDireita));
         y += mManchete.height();
-        if (!m_cab.subtitulo.isEmpty()) {
+        if (!cab.subtitulo.isEmpty()) {
             p.setPen(kCinzaTexto);
             p.setFont(fSub);
             p.drawText(QRectF(direita - larguraDireita, y + 2, larguraDireita, mSub.height()), Qt::AlignRight | Qt::AlignVCenter,
-                       mSub.elidedText(m_cab.subtitulo, Qt::ElideRight, larguraDireita));
+                       mSub.elidedText(cab.subtitulo, Qt::ElideRight, larguraDireita));
         }
 
         // Header, middle: company (at most two lines), manager, contacts.
@@ -368,10 +407,10 @@ QByteArray PdfDocument::montar() const
         const QFont fEmpresa = fonte(12, true);
         const QFont fGestor = fonte(9);
         const QFont fContato = fonte(8);
-        const QString empresa = cortado(m_cab.empresa.toUpper(), fEmpresa, larguraEsquerda, 2, &pdf);
+        const QString empresa = cortado(cab.empresa.toUpper(), fEmpresa, larguraEsquerda, 2, &pdf);
         const qreal hEmpresa = empresa.isEmpty() ? 0 : alturaTexto(empresa, fEmpresa, larguraEsquerda, &pdf);
-        const qreal hGestor = m_cab.gestor.isEmpty() ? 0 : QFontMetricsF(fGestor, &pdf).height();
-        const qreal hContato = m_cab.contatos.isEmpty() ? 0 : 2 + QFontMetricsF(fContato, &pdf).height();
+        const qreal hGestor = cab.gestor.isEmpty() ? 0 : QFontMetricsF(fGestor, &pdf).height();
+        const qreal hContato = cab.contatos.isEmpty() ? 0 : 2 + QFontMetricsF(fContato, &pdf).height();
         y = linha.center().y() - (hEmpresa + hGestor + hContato) / 2;
         p.setPen(Qt::black);
         p.setFont(fEmpresa);
@@ -381,13 +420,13 @@ QByteArray PdfDocument::montar() const
         if (hGestor > 0) {
             p.setFont(fGestor);
             p.drawText(QRectF(xTexto, y, larguraEsquerda, hGestor), Qt::AlignLeft | Qt::AlignVCenter,
-                       QFontMetricsF(fGestor, &pdf).elidedText(m_cab.gestor, Qt::ElideRight, larguraEsquerda));
+                       QFontMetricsF(fGestor, &pdf).elidedText(cab.gestor, Qt::ElideRight, larguraEsquerda));
             y += hGestor;
         }
         if (hContato > 0) {
             p.setFont(fContato);
             p.drawText(QRectF(xTexto, y + 2, larguraEsquerda, hContato - 2), Qt::AlignLeft | Qt::AlignVCenter,
-                       QFontMetricsF(fContato, &pdf).elidedText(m_cab.contatos, Qt::ElideRight, larguraEsquerda));
+                       QFontMetricsF(fContato, &pdf).elidedText(cab.contatos, Qt::ElideRight, larguraEsquerda));
         }
         p.fillRect(QRectF(x0, kMargem + kLogo + 10, largura, 2), azul);
 
@@ -402,19 +441,57 @@ QByteArray PdfDocument::montar() const
         p.setFont(fNumeros);
         p.drawText(rodape, Qt::AlignRight | Qt::AlignVCenter, numeros);
         const QFont fRodape = fonte(8, true);
-        const QString textoRodape = (m_cab.rodape.isEmpty() ? QStringLiteral("Tervalis") : m_cab.rodape).toUpper();
+        const QString textoRodape = (cab.rodape.isEmpty() ? QStringLiteral("Tervalis") : cab.rodape).toUpper();
         p.setPen(azul);
         p.setFont(fRodape);
         p.drawText(QRectF(x0, rodape.top(), largura - wNumeros - 10, rodape.height()), Qt::AlignLeft | Qt::AlignVCenter,
                    QFontMetricsF(fRodape, &pdf).elidedText(textoRodape, Qt::ElideRight, largura - wNumeros - 10));
     };
+    auto pintarAssinatura = [&] {
+        if (!m_assinatura)
+            return;
+        const qreal x0 = kMargem;
+        qreal yA = fundo + 20;
+        if (!m_assinatura->imagem.isNull()) {
+            const QSizeF t = QSizeF(m_assinatura->imagem.size()).scaled(largura, 40, Qt::KeepAspectRatio);
+            p.drawImage(QRectF(x0 + (largura - t.width()) / 2, yA + (40 - t.height()) / 2, t.width(), t.height()),
+                        m_assinatura->imagem);
+            yA += 45;
+        } else {
+            const qreal h = QFontMetricsF(fNome, &pdf).height();
+            p.setPen(Qt::black);
+            p.setFont(fNome);
+            p.drawText(QRectF(x0, yA, largura, h), Qt::AlignCenter, m_assinatura->nome);
+            yA += h;
+        }
+        yA += 2;
+        p.fillRect(QRectF(x0 + (largura - 180) / 2, yA, 180, 0.5), kCinzaTexto);
+        yA += 0.5;
+        p.setPen(kCinzaTexto);
+        p.setFont(fLegenda);
+        p.drawText(QRectF(x0, yA, largura, QFontMetricsF(fLegenda, &pdf).height()), Qt::AlignCenter, m_assinatura->legenda);
+    };
+    // The pages of their own first, then the flow.
+    for (int i = 0; i < fixas; ++i) {
+        if (i > 0)
+            pdf.newPage();
+        moldura(i, m_fixas.at(i).cabecalho);
+        pintarAssinatura();
+        p.save();
+        m_fixas.at(i).pintar(p, QRectF(kMargem, topo, largura, fundo - topo - 10));
+        p.restore();
+    }
     int atual = 0;
-    moldura(0);
+    if (fixas > 0)
+        pdf.newPage();
+    moldura(fixas, m_cab);
+    pintarAssinatura();
     for (const Lugar &l : lugares) {
         while (l.pagina > atual) {
             pdf.newPage();
             ++atual;
-            moldura(atual);
+            moldura(fixas + atual, m_cab);
+            pintarAssinatura();
         }
         l.bloco->pintar(p, QRectF(kMargem, l.y, largura, l.altura));
     }

@@ -20,7 +20,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
+class QPaintDevice;
 class QPainter;
 class QRectF;
 
@@ -63,6 +65,15 @@ public:
     void tabela(const QStringList &cabecalho, const QList<QStringList> &linhas, const QList<qreal> &larguras = {});
     void imagem(const QImage &imagem, qreal alturaMaxima = 240);
     void espaco(qreal pontos);
+    // A block the caller draws: its height for a width, how it paints itself, the texts it writes.
+    void bloco(std::function<qreal(qreal largura, QPaintDevice *device)> altura,
+               std::function<void(QPainter &p, const QRectF &r)> pintar, const QStringList &textos = {});
+    // A page of its own before the flow, under its own header: `pintar` fills the area between
+    // the header and the footer. Pages are numbered with the flow's.
+    void paginaFixa(Cabecalho cabecalho, std::function<void(QPainter &p, const QRectF &area)> pintar);
+    // The signature block above the footer of every page: the image (fitted 40 high), else the
+    // name (a null name and no image: no block), then a line and the caption.
+    void assinatura(const QImage &imagem, const QString &nome, const QString &legenda);
 
     // Why this process cannot draw a PDF's text, or empty when it can: drawing text needs a GUI
     // application object (Qt aborts the process otherwise) and at least one installed font. A
@@ -78,7 +89,20 @@ public:
 
 private:
     struct Bloco;
+    struct PaginaFixa
+    {
+        Cabecalho cabecalho;
+        std::function<void(QPainter &p, const QRectF &area)> pintar;
+    };
+    struct Assinatura
+    {
+        QImage imagem;
+        QString nome;
+        QString legenda;
+    };
     Cabecalho m_cab;
+    QList<PaginaFixa> m_fixas;
+    std::optional<Assinatura> m_assinatura;
     QList<std::shared_ptr<Bloco>> m_blocos;
     QStringList m_texto;
     mutable int m_paginas = 0;

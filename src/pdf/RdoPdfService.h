@@ -1,8 +1,9 @@
 #pragma once
-// The PDF of one daily report: photo pages (the first 20 photos, 1, 2 or 4 to a page), then the
-// report: the project, date and client, the weather and progress, the workforce table (when asked
-// for and there is any), the activities as bullets, the observations in a framed box, and the
-// signature. Built on the shared page flow and saved through the shared save-and-open step.
+// The PDF of one daily report: photo pages first (the first 20 addresses; portrait photos
+// first, 1, 2 or 4 to a page, each page under the photographic-record header), then the report
+// pages: the status line with the weather icon and progress, the workforce table (when asked for
+// and there is any), the activities as bullets, the observations in a red box, and the signature
+// block above the footer of every page. Saved through the frame's save step.
 
 #include "pdf/PdfDocument.h"
 #include "pdf/PdfHost.h"
