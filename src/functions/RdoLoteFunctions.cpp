@@ -9,6 +9,7 @@
 #include "models/Obra.h"
 #include "domain/diarios/Rdo.h"
 #include "models/RdoLista.h"
+#include "pdf/PdfCommons.h"
 #include "pdf/RdoPdfService.h"
 #include "services/TextoDoErro.h"
 #include "utils/ZipWriter.h"
@@ -181,7 +182,7 @@ QCoro::Task<PdfDocument::Cabecalho> cabecalhoDe(Backend *backend, QString uid, Q
 {
     PdfDocument::Cabecalho c;
     c.titulo = t.pdfRdoTitle();
-    c.subtitulo = nomeObra;
+    c.manchete = nomeObra;
     c.rotuloPagina = t.pdfPage();
     c.rotuloDe = t.pdfOf();
     auto leitura = backend->adminDb().doc(QStringLiteral("usuarios/") + uid).get();
@@ -235,6 +236,8 @@ QCoro::Task<> construir(QPointer<Backend> backend, Identity caller, Pedido pedid
         // A process that cannot draw text fails the export here instead of aborting in Qt.
         if (const QString motivo = PdfDocument::semTexto(); !motivo.isEmpty())
             throw std::runtime_error(motivo.toStdString());
+        // The frame's fonts are loaded here, before the workers draw with them.
+        PdfCommons::fontRegular(10);
         auto leituraCab = cabecalhoDe(backend, caller.uid, nomeObra, t);
         const PdfDocument::Cabecalho cabecalho = co_await leituraCab;
         const QString cliente = textoOuVazio(obra.value(Obra::Chave::cliente));

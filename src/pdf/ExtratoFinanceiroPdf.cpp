@@ -35,7 +35,7 @@ PdfDocument documento(const AppLocalizations &t, PdfDocument::Cabecalho cab, con
                        const QString &cliente, const QString &nomeObra, const QDate &hoje)
 {
     cab.titulo = titulo;
-    cab.subtitulo = nomeObra;
+    cab.manchete = nomeObra;
     cab.rotuloPagina = t.pdfPage();
     cab.rotuloDe = t.pdfOf();
     PdfDocument doc(std::move(cab));
@@ -47,11 +47,11 @@ PdfDocument documento(const AppLocalizations &t, PdfDocument::Cabecalho cab, con
 
 // The statement's header: the signed-in user's identity, with the logo and footer given by the
 // caller in their place.
-QCoro::Task<PdfDocument::Cabecalho> cabecalhoDoExtrato(QPointer<Backend> backend, QString titulo, QString nomeObra,
+QCoro::Task<PdfDocument::Cabecalho> cabecalhoDoExtrato(PdfHost host, QString titulo, QString nomeObra,
                                                        std::optional<QString> logoUrl,
                                                        std::optional<QString> rodape)
 {
-    auto leitura = PdfCommons::cabecalho(backend, titulo, nomeObra);
+    auto leitura = PdfCommons::cabecalho(host, titulo, nomeObra);
     PdfDocument::Cabecalho cab = co_await leitura;
     if (rodape)
         cab.rodape = *rodape;
@@ -59,7 +59,8 @@ QCoro::Task<PdfDocument::Cabecalho> cabecalhoDoExtrato(QPointer<Backend> backend
         // Someone else's identity: their logo, and not the reader's own names beside it.
         cab.empresa.clear();
         cab.gestor.clear();
-        auto logo = PdfCommons::carregarLogo(backend, *logoUrl);
+        cab.contatos.clear();
+        auto logo = PdfCommons::carregarLogoSegura(host, *logoUrl);
         cab.logo = co_await logo;
     }
     co_return cab;
@@ -146,13 +147,13 @@ QCoro::Task<> ExtratoFinanceiroPdf::gerarExtratoFinanceiro(PdfHost host, QString
 {
     const AppLocalizations &t = SupportedLocales::catalogueFor(host.localeName);
     try {
-        auto leitura = cabecalhoDoExtrato(host.backend, t.pdfFinExtHeaderTitle(), nomeObra, logoUrl, textoRodape);
+        auto leitura = cabecalhoDoExtrato(host, t.pdfFinExtHeaderTitle(), nomeObra, logoUrl, textoRodape);
         PdfDocument::Cabecalho cab = co_await leitura;
         if (!host.salvarEAbrir)
             co_return;
         const PdfDocument doc = montarCompleto(t, std::move(cab), cliente, nomeObra, entradas, progresso, orcado,
                                                 contrato, host.now().toLocalTime().date());
-        auto gravacao = host.salvarEAbrir(doc.montar(), nomeArquivoCompleto(nomeObra));
+        auto gravacao = PdfCommons::salvar(host, doc.montar(), nomeArquivoCompleto(nomeObra), PdfCommons::ModoErro::Simples, t);
         co_await gravacao;
     } catch (const std::exception &e) {
         qCWarning(lcExtrato).noquote() << "Erro PDF Financeiro:" << textoDoErro(e);
@@ -166,13 +167,13 @@ QCoro::Task<> ExtratoFinanceiroPdf::gerarExtratoResumido(PdfHost host, QString c
 {
     const AppLocalizations &t = SupportedLocales::catalogueFor(host.localeName);
     try {
-        auto leitura = cabecalhoDoExtrato(host.backend, t.pdfFinShortHeaderTitle(), nomeObra, logoUrl, std::nullopt);
+        auto leitura = cabecalhoDoExtrato(host, t.pdfFinShortHeaderTitle(), nomeObra, logoUrl, std::nullopt);
         PdfDocument::Cabecalho cab = co_await leitura;
         if (!host.salvarEAbrir)
             co_return;
         const PdfDocument doc = montarResumido(t, std::move(cab), cliente, nomeObra, entradas, progresso, contrato,
                                                 host.now().toLocalTime().date());
-        auto gravacao = host.salvarEAbrir(doc.montar(), nomeArquivoResumido(nomeObra));
+        auto gravacao = PdfCommons::salvar(host, doc.montar(), nomeArquivoResumido(nomeObra), PdfCommons::ModoErro::Generico, t);
         co_await gravacao;
     } catch (const std::exception &e) {
         qCWarning(lcExtrato).noquote() << "Erro PDF Resumido:" << textoDoErro(e);

@@ -130,13 +130,13 @@ QCoro::Task<> MedicaoPdfService::gerarRelatorioMedicao(PdfHost host, QString cli
 {
     const AppLocalizations &t = SupportedLocales::catalogueFor(host.localeName);
     try {
-        auto leitura = PdfCommons::cabecalho(host.backend, t.pdfMedicaoTitle(), nomeObra);
+        auto leitura = PdfCommons::cabecalho(host, t.pdfMedicaoTitle(), nomeObra);
         const PdfDocument::Cabecalho cab = co_await leitura;
         if (!host.salvarEAbrir)
             co_return;
         const PdfDocument doc = montar(cab, cliente, etapa, nomeObra, lancamentos, subEtapas,
                                        host.now().toLocalTime().date(), t);
-        auto salvamento = host.salvarEAbrir(doc.montar(), nomeDoArquivo(etapa, t));
+        auto salvamento = PdfCommons::salvar(host, doc.montar(), nomeDoArquivo(etapa, t), PdfCommons::ModoErro::Simples, t);
         co_await salvamento;
     } catch (const std::exception &e) {
         qCWarning(lcMedicao).noquote() << "Relatório de medição não gerado:" << textoDoErro(e);

@@ -2,10 +2,21 @@
 
 #include "backend/Backend.h"
 #include "domain/conta/PerfilUsuario.h"
+#include "l10n/AppLocalizations.h"
 #include "services/TextoDoErro.h"
 
+#include <QBuffer>
+#include <QCache>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QImageReader>
 #include <QLoggingCategory>
+#include <QMutex>
 #include <QPointer>
+#include <QRegularExpression>
+
+#include <mutex>
 
 namespace vindral {
 
@@ -18,7 +29,103 @@ QString ouPadrao(const QString &valor, const QString &padrao)
     return valor.isEmpty() ? padrao : valor;
 }
 
+struct Familias
+{
+    QString regular = QStringLiteral("Courier");
+    QString negrito = QStringLiteral("Courier");
+    QString italico = QStringLiteral("Courier");
+};
+
+// The family of a shipped font file, or empty when it does not load.
+QString carregarFonte(const QString &arquivo)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error(QStringLiteral("%1: %2").arg(arquivo, f.errorString()).toStdString());
+    const int id = QFontDatabase::addApplicationFontFromData(f.readAll());
+    const QStringList familias = QFontDatabase::applicationFontFamilies(id);
+    if (id < 0 || familias.isEmpty())
+        throw std::runtime_error(QStringLiteral("%1: fonte inválida").arg(arquivo).toStdString());
+    return familias.first();
+}
+
+const Familias &familias()
+{
+    static Familias f;
+    static std::once_flag uma;
+    std::call_once(uma, [] {
+        try {
+            Familias lidas;
+            lidas.regular = carregarFonte(QStringLiteral(":/Vindral/assets/fonts/Inter-Regular.ttf"));
+            lidas.negrito = carregarFonte(QStringLiteral(":/Vindral/assets/fonts/Inter-Bold.ttf"));
+            lidas.italico = carregarFonte(QStringLiteral(":/Vindral/assets/fonts/Inter-Italic.ttf"));
+            f = lidas;
+        } catch (const std::exception &e) {
+            qCWarning(lcPdfDados).noquote() << QStringLiteral("⚠️ Erro ao carregar fontes locais do PDF: ")
+                                                   + QString::fromUtf8(e.what());
+        }
+    });
+    return f;
+}
+
+QFont fonte(const QString &familia, qreal tamanho, bool negrito, bool italico)
+{
+    QFont f(familia);
+    f.setPointSizeF(tamanho);
+    f.setBold(negrito);
+    f.setItalic(italico);
+    // No shaping: the font's contextual alternates (a hyphen or plus between figures) are glyphs
+    // without a character of their own, which a PDF reader then cannot extract.
+    f.setStyleStrategy(QFont::StyleStrategy(QFont::PreferMatch | QFont::PreferNoShaping));
+    return f;
+}
+
+// The images read in this run, per account and address. Documents are built on the interface
+// thread, but the batch export draws in workers: the lock keeps the map whole.
+QCache<QString, QByteArray> &cacheDeImagens()
+{
+    static QCache<QString, QByteArray> cache(PdfCommons::TamanhoMaximoCache);
+    return cache;
+}
+
+QMutex &travaDoCache()
+{
+    static QMutex m;
+    return m;
+}
+
+QString chaveDoCache(Backend *backend, const QString &endereco)
+{
+    const QString uid = backend && backend->auth().currentUser() ? backend->auth().currentUser()->uid : QString();
+    return uid + QLatin1Char('\n') + endereco;
+}
+
+QImage decodificar(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader leitor(&buffer);
+    leitor.setAutoTransform(true);
+    return leitor.read();
+}
+
 } // namespace
+
+QFont PdfCommons::fontRegular(qreal tamanho)
+{
+    return fonte(familias().regular, tamanho, false, false);
+}
+
+QFont PdfCommons::fontBold(qreal tamanho)
+{
+    return fonte(familias().negrito, tamanho, true, false);
+}
+
+QFont PdfCommons::fontItalic(qreal tamanho)
+{
+    return fonte(familias().italico, tamanho, false, true);
+}
 
 QCoro::Task<QVariantMap> PdfCommons::getDadosUsuarioAtual(Backend *backend)
 {
@@ -48,38 +155,158 @@ QCoro::Task<QVariantMap> PdfCommons::getDadosUsuarioAtual(Backend *backend)
     co_return dados;
 }
 
-QCoro::Task<PdfDocument::Cabecalho> PdfCommons::cabecalho(Backend *backend, QString titulo, QString subtitulo)
+QCoro::Task<std::optional<QByteArray>> PdfCommons::downloadBytes(PdfHost host, QString endereco)
 {
-    QPointer<Backend> b(backend);
-    auto leitura = getDadosUsuarioAtual(backend);
-    const QVariantMap dados = co_await leitura;
-    PdfDocument::Cabecalho c;
-    c.titulo = titulo;
-    c.subtitulo = subtitulo;
-    c.empresa = ouPadrao(dados.value(QStringLiteral("nomeEmpresa")).toString(),
-                         dados.value(QStringLiteral("nomeGestor")).toString());
-    c.gestor = dados.value(QStringLiteral("nomeGestor")).toString();
-    c.rodape = dados.value(QStringLiteral("textoRodape")).toString();
-    if (b) {
-        auto logo = carregarLogo(b, dados.value(QStringLiteral("logoUrl")).toString());
-        c.logo = co_await logo;
+    if (endereco.isEmpty())
+        co_return std::nullopt;
+    const QString chave = chaveDoCache(host.backend, endereco);
+    {
+        QMutexLocker trava(&travaDoCache());
+        if (const QByteArray *b = cacheDeImagens().object(chave))
+            co_return *b;
     }
+    try {
+        QByteArray bytes;
+        if (endereco.startsWith(QLatin1String("http"))) {
+            // Only files of our own store, read with the reader's rights: never any other host.
+            if (!host.backend)
+                co_return std::nullopt;
+            FileStorage &arquivos = host.backend->files();
+            auto leitura = arquivos.getData(arquivos.refFromUrl(endereco).fullPath);
+            bytes = co_await leitura;
+        } else {
+            // A path written into a shared document names a file on this machine only when it is
+            // one of ours: the host says which folders those are.
+            if (!host.caminhoLocalPermitido || !host.caminhoLocalPermitido(endereco))
+                co_return std::nullopt;
+            const QFileInfo info(endereco);
+            if (!info.exists() || !info.isFile() || info.isSymLink())
+                co_return std::nullopt;
+            if (info.size() > TamanhoMaximoLocal)
+                throw std::runtime_error("arquivo grande demais");
+            QFile f(endereco);
+            if (!f.open(QIODevice::ReadOnly))
+                throw std::runtime_error(f.errorString().toStdString());
+            bytes = f.read(TamanhoMaximoLocal + 1);
+            if (bytes.size() > TamanhoMaximoLocal)
+                throw std::runtime_error("arquivo grande demais");
+        }
+        QMutexLocker trava(&travaDoCache());
+        cacheDeImagens().insert(chave, new QByteArray(bytes), std::max<qsizetype>(1, bytes.size()));
+        co_return bytes;
+    } catch (const std::exception &e) {
+        qCWarning(lcPdfDados).noquote() << QStringLiteral("⚠️ Falha ao ler/baixar imagem para o PDF: ") + textoDoErro(e);
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<QImage> PdfCommons::carregarImagemRede(PdfHost host, QString endereco)
+{
+    if (endereco.isEmpty())
+        co_return QImage();
+    auto leitura = downloadBytes(host, endereco);
+    const std::optional<QByteArray> bytes = co_await leitura;
+    co_return bytes ? decodificar(*bytes) : QImage();
+}
+
+QImage PdfCommons::logoDoAplicativo()
+{
+    static const QImage logo(QStringLiteral(":/Vindral/assets/images/logo_transparente.png"));
+    return logo;
+}
+
+QCoro::Task<QImage> PdfCommons::carregarLogoSegura(PdfHost host, QString endereco)
+{
+    if (!endereco.isEmpty()) {
+        auto leitura = carregarImagemRede(host, endereco);
+        const QImage logo = co_await leitura;
+        if (!logo.isNull())
+            co_return logo;
+    }
+    co_return logoDoAplicativo();
+}
+
+PdfDocument::Cabecalho PdfCommons::cabecalho(const QVariantMap &dados, const QString &badge, const QString &manchete,
+                                             const QString &subtitulo)
+{
+    PdfDocument::Cabecalho c;
+    c.titulo = badge;
+    c.manchete = manchete;
+    c.subtitulo = subtitulo;
+    const QString empresa = dados.value(QStringLiteral("nomeEmpresa")).toString();
+    const QString gestor = dados.value(QStringLiteral("nomeGestor")).toString();
+    c.empresa = ouPadrao(empresa, gestor);
+    if (!empresa.isEmpty())
+        c.gestor = gestor;
+    QStringList contatos;
+    for (const char *chave : {"telefone", "email"}) {
+        const QString v = dados.value(QLatin1String(chave)).toString();
+        if (!v.isEmpty())
+            contatos << v;
+    }
+    c.contatos = contatos.join(QStringLiteral(" | "));
+    c.rodape = dados.value(QStringLiteral("textoRodape")).toString();
+    return c;
+}
+
+QCoro::Task<PdfDocument::Cabecalho> PdfCommons::cabecalho(PdfHost host, QString badge, QString manchete,
+                                                          QString subtitulo)
+{
+    auto leitura = getDadosUsuarioAtual(host.backend);
+    const QVariantMap dados = co_await leitura;
+    PdfDocument::Cabecalho c = cabecalho(dados, badge, manchete, subtitulo);
+    auto logo = carregarLogoSegura(host, dados.value(QStringLiteral("logoUrl")).toString());
+    c.logo = co_await logo;
     co_return c;
 }
 
-QCoro::Task<QImage> PdfCommons::carregarLogo(Backend *backend, QString url)
+QString PdfCommons::nomeSeguro(const QString &nome)
 {
-    if (!backend || url.isEmpty())
-        co_return QImage();
-    try {
-        FileStorage &arquivos = backend->files();
-        auto bytes = arquivos.getData(arquivos.refFromUrl(url).fullPath);
-        const QByteArray dados = co_await bytes;
-        co_return QImage::fromData(dados);
-    } catch (const std::exception &e) {
-        qCDebug(lcPdfDados) << "report logo not loaded:" << e.what();
+    QString n = nome;
+    n.replace(QRegularExpression(QStringLiteral("[<>:/\\\\|?*\"]")), QStringLiteral("_"));
+    return n;
+}
+
+QString PdfCommons::textoDaFalha(ModoErro modo, const std::exception &falha, const QString &nomeSugerido,
+                                 const AppLocalizations &t)
+{
+    const bool arquivo = dynamic_cast<const PdfFalhaDeArquivo *>(&falha) != nullptr;
+    const QString texto = textoDoErro(falha);
+    switch (modo) {
+    case ModoErro::Simples:
+        if (arquivo)
+            return t.pdfErrFileOpen(nomeSugerido);
+        return QString(texto).remove(QStringLiteral("Exception:")).trimmed();
+    case ModoErro::Embrulhado:
+        if (arquivo)
+            return t.pdfErrSaveFileGeneric(t.pdfErrFileOpen(nomeSugerido));
+        return t.pdfErrSaveFileGeneric(texto);
+    case ModoErro::Generico:
+        break;
     }
-    co_return QImage();
+    return t.pdfErrSaveFileGeneric(texto);
+}
+
+QCoro::Task<bool> PdfCommons::salvar(PdfHost host, QByteArray bytes, QString nomeSugerido, ModoErro modo,
+                                     const AppLocalizations &t)
+{
+    if (!host.salvarEAbrir)
+        co_return false;
+    const QString nome = nomeSeguro(nomeSugerido);
+    QString falha;
+    try {
+        auto salvamento = host.salvarEAbrir(std::move(bytes), nome);
+        co_return co_await salvamento;
+    } catch (const std::exception &e) {
+        falha = textoDaFalha(modo, e, nome, t);
+    }
+    throw std::runtime_error(falha.toStdString());
+}
+
+void PdfCommons::limparCaches()
+{
+    QMutexLocker trava(&travaDoCache());
+    cacheDeImagens().clear();
 }
 
 } // namespace vindral

@@ -1,5 +1,7 @@
 #include "pdf/PdfDocument.h"
 
+#include "pdf/PdfCommons.h"
+
 #include <QBuffer>
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -13,18 +15,50 @@ namespace vindral {
 namespace {
 
 constexpr qreal kMargem = 40;
-constexpr qreal kFaixa = 8;
-constexpr qreal kAlturaCabecalho = 56;
-constexpr qreal kAlturaRodape = 28;
+constexpr qreal kFaixa = 6;
+constexpr qreal kLogo = 70;
+// The header: the row (as high as the logo box), an inset of 10, the rule of 2, 25 free.
+constexpr qreal kAlturaCabecalho = kLogo + 10 + 2 + 25;
+// The footer: 10 free, an inset of 10 under its rule, the row.
+constexpr qreal kAlturaLinhaRodape = 12;
+constexpr qreal kAlturaRodape = 10 + 10 + kAlturaLinhaRodape;
 constexpr qreal kPaddingCelula = 4;
 
-QFont fonte(int tamanho, bool negrito = false, bool italico = false)
+const QColor kCinzaTexto(0xFF616161);
+const QColor kCinzaFundo(0xFFECEFF1);
+
+QFont fonte(qreal tamanho, bool negrito = false, bool italico = false)
 {
-    QFont f(QStringLiteral("Sans Serif"));
-    f.setPointSizeF(tamanho);
-    f.setBold(negrito);
-    f.setItalic(italico);
-    return f;
+    if (negrito)
+        return PdfCommons::fontBold(tamanho);
+    return italico ? PdfCommons::fontItalic(tamanho) : PdfCommons::fontRegular(tamanho);
+}
+
+// The text cut to the lines that fit in a width (the rest left out).
+QString cortado(const QString &texto, const QFont &f, qreal largura, int linhas, QPaintDevice *device)
+{
+    const QFontMetricsF fm(f, device);
+    QString t = texto;
+    while (!t.isEmpty() && fm.boundingRect(QRectF(0, 0, largura, 1e6), Qt::TextWordWrap, t).height()
+                               > fm.height() * linhas + 0.5)
+        t.chop(1);
+    return t;
+}
+
+// The placeholder of a missing logo: a grey disc holding a small blue document.
+void marcaSemLogo(QPainter &p, const QPointF &centro, const QColor &cor)
+{
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(kCinzaFundo);
+    p.drawEllipse(centro, 25, 25);
+    const QRectF folha(centro.x() - 8, centro.y() - 11, 16, 22);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(cor, 1.6));
+    p.drawRoundedRect(folha, 2, 2);
+    for (int i = 0; i < 3; ++i)
+        p.drawLine(QPointF(folha.left() + 4, folha.top() + 7 + i * 4), QPointF(folha.right() - 4, folha.top() + 7 + i * 4));
+    p.restore();
 }
 
 qreal alturaTexto(const QString &texto, const QFont &f, qreal largura, QPaintDevice *device)
@@ -48,7 +82,8 @@ struct PdfDocument::Bloco
 PdfDocument::PdfDocument(Cabecalho cabecalho)
     : m_cab(std::move(cabecalho))
 {
-    for (const QString &t : {m_cab.titulo, m_cab.subtitulo, m_cab.empresa, m_cab.gestor, m_cab.rodape}) {
+    for (const QString &t : {m_cab.titulo, m_cab.manchete, m_cab.subtitulo, m_cab.empresa, m_cab.gestor, m_cab.contatos,
+                             m_cab.rodape}) {
         if (!t.isEmpty())
             m_texto.append(t);
     }
@@ -61,6 +96,27 @@ PdfDocument &PdfDocument::operator=(PdfDocument &&) noexcept = default;
 void PdfDocument::titulo(const QString &texto, int tamanho)
 {
     paragrafo(texto, tamanho, true, m_cab.cor);
+}
+
+void PdfDocument::secao(const QString &texto)
+{
+    m_texto.append(texto);
+    const QFont f = fonte(10, true);
+    const QColor cor = m_cab.cor;
+    auto b = std::make_shared<Bloco>();
+    // 15 free above, the bar (inset 8 left and right, 4 top and bottom), 10 free below.
+    b->altura = [texto, f](qreal largura, QPaintDevice *d) {
+        return 15 + alturaTexto(texto.toUpper(), f, largura - 16, d) + 8 + 10;
+    };
+    b->pintar = [texto, f, cor](QPainter &p, const QRectF &r) {
+        const QRectF barra = r.adjusted(0, 15, 0, -10);
+        p.fillRect(barra, kCinzaFundo);
+        p.fillRect(QRectF(barra.left(), barra.top(), 3, barra.height()), cor);
+        p.setFont(f);
+        p.setPen(Qt::black);
+        p.drawText(barra.adjusted(8, 4, -8, -4), Qt::TextWordWrap | Qt::AlignVCenter, texto.toUpper());
+    };
+    m_blocos.append(b);
 }
 
 void PdfDocument::paragrafo(const QString &texto, int tamanho, bool negrito, const QColor &cor, bool italico)
@@ -160,7 +216,7 @@ void PdfDocument::tabela(const QStringList &cabecalho, const QList<QStringList> 
         return b;
     };
     m_texto.append(cabecalho);
-    auto topo = linha(cabecalho, true, m_cab.cor);
+    auto topo = linha(cabecalho, true, QColor(0xFF263238));
     m_blocos.append(topo);
     for (const QStringList &l : linhas) {
         m_texto.append(l);
@@ -184,6 +240,35 @@ void PdfDocument::imagem(const QImage &imagem, qreal alturaMaxima)
         p.drawImage(QRectF(r.left(), r.top(), imagem.width() * escala, imagem.height() * escala), imagem);
     };
     m_blocos.append(b);
+}
+
+void PdfDocument::bloco(std::function<qreal(qreal, QPaintDevice *)> altura, std::function<void(QPainter &, const QRectF &)> pintar,
+                        const QStringList &textos)
+{
+    m_texto.append(textos);
+    auto b = std::make_shared<Bloco>();
+    b->altura = std::move(altura);
+    b->pintar = std::move(pintar);
+    m_blocos.append(b);
+}
+
+void PdfDocument::paginaFixa(Cabecalho cabecalho, std::function<void(QPainter &, const QRectF &)> pintar)
+{
+    for (const QString &t : {cabecalho.titulo, cabecalho.manchete, cabecalho.subtitulo}) {
+        if (!t.isEmpty())
+            m_texto.append(t);
+    }
+    m_fixas.append({std::move(cabecalho), std::move(pintar)});
+}
+
+void PdfDocument::assinatura(const QImage &imagem, const QString &nome, const QString &legenda)
+{
+    if (imagem.isNull() && nome.isNull())
+        return;
+    if (imagem.isNull())
+        m_texto.append(nome);
+    m_texto.append(legenda);
+    m_assinatura = Assinatura{imagem, nome, legenda};
 }
 
 void PdfDocument::espaco(qreal pontos)
@@ -212,12 +297,21 @@ QByteArray PdfDocument::montar() const
     pdf.setPageSize(QPageSize(QPageSize::A4));
     pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
     pdf.setResolution(72);
-    pdf.setTitle(m_cab.titulo);
+    pdf.setTitle(m_cab.manchete.isEmpty() ? m_cab.titulo : m_cab.titulo + QStringLiteral(" - ") + m_cab.manchete);
     pdf.setCreator(QStringLiteral("Vindral"));
 
-    const qreal largura = pdf.width() - 2 * kMargem - kFaixa;
+    const qreal largura = pdf.width() - 2 * kMargem;
     const qreal topo = kMargem + kAlturaCabecalho;
-    const qreal fundo = pdf.height() - kMargem - kAlturaRodape;
+    // The signature block: 20 free, the image (40 and 5 free) or the name, 2 free, the line, the
+    // caption, 10 free before the footer.
+    const QFont fNome = fonte(10, true);
+    const QFont fLegenda = fonte(7);
+    qreal alturaAssinatura = 0;
+    if (m_assinatura) {
+        alturaAssinatura = 20 + (m_assinatura->imagem.isNull() ? QFontMetricsF(fNome, &pdf).height() : 45) + 2 + 0.5
+                           + QFontMetricsF(fLegenda, &pdf).height() + 10;
+    }
+    const qreal fundo = pdf.height() - kMargem - kAlturaRodape - alturaAssinatura;
 
     // Layout: which block goes where on which page.
     struct Lugar
@@ -244,55 +338,162 @@ QByteArray PdfDocument::montar() const
         lugares.append({pagina, y, h, b});
         y += h;
     }
-    m_paginas = pagina + 1;
+    const int fixas = int(m_fixas.size());
+    m_paginas = fixas + pagina + 1;
 
     QPainter p(&pdf);
     p.setRenderHint(QPainter::Antialiasing);
     const QString rotuloPagina = m_cab.rotuloPagina.isEmpty() ? QStringLiteral("Página") : m_cab.rotuloPagina;
     const QString rotuloDe = m_cab.rotuloDe.isEmpty() ? QStringLiteral("de") : m_cab.rotuloDe;
-    auto moldura = [&](int n) {
-        const qreal x0 = kMargem + kFaixa;
-        p.fillRect(QRectF(0, 0, kFaixa, pdf.height()), m_cab.cor);
-        qreal xTexto = x0;
-        if (!m_cab.logo.isNull()) {
-            const qreal h = kAlturaCabecalho - 16;
-            const qreal w = m_cab.logo.width() * h / m_cab.logo.height();
-            p.drawImage(QRectF(x0, kMargem, std::min(w, 120.0), h), m_cab.logo);
-            xTexto += std::min(w, 120.0) + 10;
+    const QColor azul = m_cab.cor;
+    auto moldura = [&](int n, const Cabecalho &cab) {
+        const qreal x0 = kMargem;
+        // The page: white, a blue band along the left edge of the sheet.
+        p.fillRect(QRectF(0, 0, pdf.width(), pdf.height()), Qt::white);
+        p.fillRect(QRectF(0, 0, kFaixa, pdf.height()), azul);
+
+        // Header, left: the logo box (the image fitted in 70 x 70, or the placeholder mark).
+        const QRectF linha(x0, kMargem, largura, kLogo);
+        if (!cab.logo.isNull()) {
+            const QSizeF tamanho = QSizeF(cab.logo.size()).scaled(kLogo, kLogo, Qt::KeepAspectRatio);
+            p.drawImage(QRectF(x0, linha.center().y() - tamanho.height() / 2, tamanho.width(), tamanho.height()),
+                        cab.logo);
+        } else {
+            marcaSemLogo(p, QPointF(x0 + 25, linha.center().y()), azul);
         }
+        const qreal xDivisor = x0 + kLogo + 15;
+        p.fillRect(QRectF(xDivisor, linha.center().y() - 22.5, 1, 45), QColor(0xFFE0E0E0));
+        const qreal xTexto = xDivisor + 1 + 15;
+
+        // Header, right: the badge, the headline and the subtitle, aligned right.
+        const QFont fBadge = fonte(10, true);
+        const QFont fManchete = fonte(10, true);
+        const QFont fSub = fonte(8, false, true);
+        const QString badge = cab.titulo.toUpper();
+        const QFontMetricsF mBadge(fBadge, &pdf), mManchete(fManchete, &pdf), mSub(fSub, &pdf);
+        const qreal larguraDireita = std::min(largura * 0.45, std::max({mBadge.horizontalAdvance(badge) + 16,
+                                                                         mManchete.horizontalAdvance(cab.manchete),
+                                                                         mSub.horizontalAdvance(cab.subtitulo)}));
+        const qreal direita = x0 + largura;
+        const qreal hDireita = mBadge.height() + 4 + 4 + mManchete.height()
+                               + (cab.subtitulo.isEmpty() ? 0 : 2 + mSub.height());
+        qreal y = linha.center().y() - hDireita / 2;
+        if (!badge.isEmpty()) {
+            const qreal w = mBadge.horizontalAdvance(badge) + 16;
+            const QRectF caixa(direita - w, y, w, mBadge.height() + 4);
+            p.setPen(Qt::NoPen);
+            p.setBrush(azul);
+            p.drawRoundedRect(caixa, 2, 2);
+            p.setBrush(Qt::NoBrush);
+            p.setPen(Qt::white);
+            p.setFont(fBadge);
+            p.drawText(caixa, Qt::AlignCenter, badge);
+        }
+        y += mBadge.height() + 4 + 4;
         p.setPen(Qt::black);
-        p.setFont(fonte(11, true));
-        p.drawText(QRectF(xTexto, kMargem, largura / 2, 16), Qt::AlignLeft | Qt::AlignVCenter, m_cab.empresa);
-        p.setFont(fonte(9));
-        p.drawText(QRectF(xTexto, kMargem + 16, largura / 2, 14), Qt::AlignLeft | Qt::AlignVCenter, m_cab.gestor);
-        p.setPen(m_cab.cor);
-        p.setFont(fonte(13, true));
-        p.drawText(QRectF(x0 + largura / 2, kMargem, largura / 2, 18), Qt::AlignRight | Qt::AlignVCenter, m_cab.titulo);
-        p.setPen(QColor(0xFF555555));
-        p.setFont(fonte(9));
-        p.drawText(QRectF(x0 + largura / 2, kMargem + 18, largura / 2, 14), Qt::AlignRight | Qt::AlignVCenter,
-                   m_cab.subtitulo);
-        p.setPen(QPen(m_cab.cor, 1.5));
-        p.drawLine(QPointF(x0, topo - 10), QPointF(x0 + largura, topo - 10));
-        // Footer.
-        const qreal yr = pdf.height() - kMargem - kAlturaRodape + 8;
-        p.setPen(QColor(0xFFBDBDBD));
-        p.drawLine(QPointF(x0, yr), QPointF(x0 + largura, yr));
-        p.setPen(QColor(0xFF757575));
-        p.setFont(fonte(8));
-        p.drawText(QRectF(x0, yr + 4, largura * 0.7, 16), Qt::AlignLeft | Qt::AlignVCenter, m_cab.rodape);
-        p.drawText(QRectF(x0 + largura * 0.7, yr + 4, largura * 0.3, 16), Qt::AlignRight | Qt::AlignVCenter,
-                   QStringLiteral("%1 %2 %3 %4").arg(rotuloPagina).arg(n + 1).arg(rotuloDe).arg(m_paginas));
+        p.setFont(fManchete);
+        p.drawText(QRectF(direita - larguraDireita, y, larguraDireita, mManchete.height()), Qt::AlignRight | Qt::AlignVCenter,
+                   mManchete.elidedText(cab.manchete, Qt::ElideRight, larguraDireita));
+        y += mManchete.height();
+        if (!cab.subtitulo.isEmpty()) {
+            p.setPen(kCinzaTexto);
+            p.setFont(fSub);
+            p.drawText(QRectF(direita - larguraDireita, y + 2, larguraDireita, mSub.height()), Qt::AlignRight | Qt::AlignVCenter,
+                       mSub.elidedText(cab.subtitulo, Qt::ElideRight, larguraDireita));
+        }
+
+        // Header, middle: company (at most two lines), manager, contacts.
+        const qreal larguraEsquerda = direita - larguraDireita - 10 - xTexto;
+        const QFont fEmpresa = fonte(12, true);
+        const QFont fGestor = fonte(9);
+        const QFont fContato = fonte(8);
+        const QString empresa = cortado(cab.empresa.toUpper(), fEmpresa, larguraEsquerda, 2, &pdf);
+        const qreal hEmpresa = empresa.isEmpty() ? 0 : alturaTexto(empresa, fEmpresa, larguraEsquerda, &pdf);
+        const qreal hGestor = cab.gestor.isEmpty() ? 0 : QFontMetricsF(fGestor, &pdf).height();
+        const qreal hContato = cab.contatos.isEmpty() ? 0 : 2 + QFontMetricsF(fContato, &pdf).height();
+        y = linha.center().y() - (hEmpresa + hGestor + hContato) / 2;
+        p.setPen(Qt::black);
+        p.setFont(fEmpresa);
+        p.drawText(QRectF(xTexto, y, larguraEsquerda, hEmpresa), Qt::TextWordWrap, empresa);
+        y += hEmpresa;
+        p.setPen(kCinzaTexto);
+        if (hGestor > 0) {
+            p.setFont(fGestor);
+            p.drawText(QRectF(xTexto, y, larguraEsquerda, hGestor), Qt::AlignLeft | Qt::AlignVCenter,
+                       QFontMetricsF(fGestor, &pdf).elidedText(cab.gestor, Qt::ElideRight, larguraEsquerda));
+            y += hGestor;
+        }
+        if (hContato > 0) {
+            p.setFont(fContato);
+            p.drawText(QRectF(xTexto, y + 2, larguraEsquerda, hContato - 2), Qt::AlignLeft | Qt::AlignVCenter,
+                       QFontMetricsF(fContato, &pdf).elidedText(cab.contatos, Qt::ElideRight, larguraEsquerda));
+        }
+        p.fillRect(QRectF(x0, kMargem + kLogo + 10, largura, 2), azul);
+
+        // Footer: a rule, then the footer text (capitals, blue) and the page numbers.
+        const qreal yr = pdf.height() - kMargem - kAlturaLinhaRodape - 10;
+        p.fillRect(QRectF(x0, yr, largura, 0.5), QColor(0xFFBDBDBD));
+        const QRectF rodape(x0, yr + 10, largura, kAlturaLinhaRodape);
+        const QString numeros = QStringLiteral("%1 %2 %3 %4").arg(rotuloPagina).arg(n + 1).arg(rotuloDe).arg(m_paginas);
+        const QFont fNumeros = fonte(8);
+        const qreal wNumeros = QFontMetricsF(fNumeros, &pdf).horizontalAdvance(numeros) + 4;
+        p.setPen(kCinzaTexto);
+        p.setFont(fNumeros);
+        p.drawText(rodape, Qt::AlignRight | Qt::AlignVCenter, numeros);
+        const QFont fRodape = fonte(8, true);
+        const QString textoRodape = (cab.rodape.isEmpty() ? QStringLiteral("Tervalis") : cab.rodape).toUpper();
+        p.setPen(azul);
+        p.setFont(fRodape);
+        p.drawText(QRectF(x0, rodape.top(), largura - wNumeros - 10, rodape.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetricsF(fRodape, &pdf).elidedText(textoRodape, Qt::ElideRight, largura - wNumeros - 10));
     };
+    auto pintarAssinatura = [&] {
+        if (!m_assinatura)
+            return;
+        const qreal x0 = kMargem;
+        qreal yA = fundo + 20;
+        if (!m_assinatura->imagem.isNull()) {
+            const QSizeF t = QSizeF(m_assinatura->imagem.size()).scaled(largura, 40, Qt::KeepAspectRatio);
+            p.drawImage(QRectF(x0 + (largura - t.width()) / 2, yA + (40 - t.height()) / 2, t.width(), t.height()),
+                        m_assinatura->imagem);
+            yA += 45;
+        } else {
+            const qreal h = QFontMetricsF(fNome, &pdf).height();
+            p.setPen(Qt::black);
+            p.setFont(fNome);
+            p.drawText(QRectF(x0, yA, largura, h), Qt::AlignCenter, m_assinatura->nome);
+            yA += h;
+        }
+        yA += 2;
+        p.fillRect(QRectF(x0 + (largura - 180) / 2, yA, 180, 0.5), kCinzaTexto);
+        yA += 0.5;
+        p.setPen(kCinzaTexto);
+        p.setFont(fLegenda);
+        p.drawText(QRectF(x0, yA, largura, QFontMetricsF(fLegenda, &pdf).height()), Qt::AlignCenter, m_assinatura->legenda);
+    };
+    // The pages of their own first, then the flow.
+    for (int i = 0; i < fixas; ++i) {
+        if (i > 0)
+            pdf.newPage();
+        moldura(i, m_fixas.at(i).cabecalho);
+        pintarAssinatura();
+        p.save();
+        m_fixas.at(i).pintar(p, QRectF(kMargem, topo, largura, fundo - topo - 10));
+        p.restore();
+    }
     int atual = 0;
-    moldura(0);
+    if (fixas > 0)
+        pdf.newPage();
+    moldura(fixas, m_cab);
+    pintarAssinatura();
     for (const Lugar &l : lugares) {
         while (l.pagina > atual) {
             pdf.newPage();
             ++atual;
-            moldura(atual);
+            moldura(fixas + atual, m_cab);
+            pintarAssinatura();
         }
-        l.bloco->pintar(p, QRectF(kMargem + kFaixa, l.y, largura, l.altura));
+        l.bloco->pintar(p, QRectF(kMargem, l.y, largura, l.altura));
     }
     p.end();
     return bytes;

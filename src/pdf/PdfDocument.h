@@ -1,7 +1,9 @@
 #pragma once
-// The page flow of the PDF reports: an A4 document with 40-point margins and a coloured stripe
-// along the left edge, the same header on every page (the company's logo and names beside the
-// report's title) and a footer with the report's footer text and "Página n de m". The content is
+// The page flow of the PDF reports: an A4 document with 40-point margins and a blue band along
+// the left edge of the sheet, the same header on every page (the company's logo, names and
+// contacts on the left, the report's badge, headline and subtitle on the right, a blue rule
+// under them) and a footer with the report's footer text and "Página n de m". Texts are drawn
+// in the frame's fonts (PdfCommons). The content is
 // a flow of blocks (titles, paragraphs, label-value lines, framed boxes, tables whose rows move to
 // the next page with the header row repeated, images) laid out onto as many pages as it needs.
 //
@@ -18,7 +20,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
+class QPaintDevice;
 class QPainter;
 class QRectF;
 
@@ -29,15 +33,17 @@ class PdfDocument
 public:
     struct Cabecalho
     {
-        QString titulo;       // the report's title, at the top right
-        QString subtitulo;    // a line under it
-        QString empresa;      // the company's name (or the manager's)
-        QString gestor;       // the manager's name
-        QImage logo;          // none: no logo
-        QString rodape;       // the footer text
+        QString titulo;       // the badge: the kind of report, at the top right in capitals
+        QString manchete;     // the headline under the badge (the project's name)
+        QString subtitulo;    // a smaller line under the headline
+        QString empresa;      // the company line (the company's name, else the manager's)
+        QString gestor;       // the manager line, under the company's name
+        QString contatos;     // phone and e-mail
+        QImage logo;          // none: a placeholder mark
+        QString rodape;       // the footer text; empty: "Tervalis"
         QString rotuloPagina; // "Página"
         QString rotuloDe;     // "de"
-        QColor cor = QColor(0xFF1565C0);
+        QColor cor = QColor(0xFF0D47A1);
     };
 
     explicit PdfDocument(Cabecalho cabecalho);
@@ -46,6 +52,9 @@ public:
     PdfDocument &operator=(PdfDocument &&) noexcept;
 
     void titulo(const QString &texto, int tamanho = 14);
+    // A section's title: a grey bar as wide as the page's content, a blue mark on its left,
+    // the text in capitals.
+    void secao(const QString &texto);
     void paragrafo(const QString &texto, int tamanho = 10, bool negrito = false, const QColor &cor = Qt::black,
                    bool italico = false);
     // A label on the left, a value on the right, on one line.
@@ -56,6 +65,15 @@ public:
     void tabela(const QStringList &cabecalho, const QList<QStringList> &linhas, const QList<qreal> &larguras = {});
     void imagem(const QImage &imagem, qreal alturaMaxima = 240);
     void espaco(qreal pontos);
+    // A block the caller draws: its height for a width, how it paints itself, the texts it writes.
+    void bloco(std::function<qreal(qreal largura, QPaintDevice *device)> altura,
+               std::function<void(QPainter &p, const QRectF &r)> pintar, const QStringList &textos = {});
+    // A page of its own before the flow, under its own header: `pintar` fills the area between
+    // the header and the footer. Pages are numbered with the flow's.
+    void paginaFixa(Cabecalho cabecalho, std::function<void(QPainter &p, const QRectF &area)> pintar);
+    // The signature block above the footer of every page: the image (fitted 40 high), else the
+    // name (a null name and no image: no block), then a line and the caption.
+    void assinatura(const QImage &imagem, const QString &nome, const QString &legenda);
 
     // Why this process cannot draw a PDF's text, or empty when it can: drawing text needs a GUI
     // application object (Qt aborts the process otherwise) and at least one installed font. A
@@ -71,7 +89,20 @@ public:
 
 private:
     struct Bloco;
+    struct PaginaFixa
+    {
+        Cabecalho cabecalho;
+        std::function<void(QPainter &p, const QRectF &area)> pintar;
+    };
+    struct Assinatura
+    {
+        QImage imagem;
+        QString nome;
+        QString legenda;
+    };
     Cabecalho m_cab;
+    QList<PaginaFixa> m_fixas;
+    std::optional<Assinatura> m_assinatura;
     QList<std::shared_ptr<Bloco>> m_blocos;
     QStringList m_texto;
     mutable int m_paginas = 0;

@@ -13,10 +13,17 @@
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <stdexcept>
 
 namespace vindral {
 
 class Backend;
+
+// The file system refused to write or open the chosen file.
+struct PdfFalhaDeArquivo : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
 
 struct PdfHost
 {
@@ -26,7 +33,8 @@ struct PdfHost
     // Whether a photo kept on this installation may be read from this path; unset: none may.
     std::function<bool(const QString &)> caminhoLocalPermitido;
     // Asks where to save the bytes (proposing the name), writes and opens them: whether a file was
-    // written; throws when it cannot be written. Unset: nothing is saved.
+    // written. Throws PdfFalhaDeArquivo when the file system refuses the file (typically it is
+    // open in another program), anything else for other failures. Unset: nothing is saved.
     std::function<QCoro::Task<bool>(QByteArray bytes, QString nomeSugerido)> salvarEAbrir;
     // Shows a failure in the red message bar; unset: the failure is only logged.
     std::function<void(const QString &)> mostrarErro;

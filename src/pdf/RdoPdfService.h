@@ -1,8 +1,9 @@
 #pragma once
-// The PDF of one daily report: photo pages (the first 20 photos, 1, 2 or 4 to a page), then the
-// report: the project, date and client, the weather and progress, the workforce table (when asked
-// for and there is any), the activities as bullets, the observations in a framed box, and the
-// signature. Built on the shared page flow and saved through the shared save-and-open step.
+// The PDF of one daily report: photo pages first (the first 20 addresses; portrait photos
+// first, 1, 2 or 4 to a page, each page under the photographic-record header), then the report
+// pages: the status line with the weather icon and progress, the workforce table (when asked for
+// and there is any), the activities as bullets, the observations in a red box, and the signature
+// block above the footer of every page. Saved through the frame's save step.
 
 #include "pdf/PdfDocument.h"
 #include "pdf/PdfHost.h"
@@ -22,7 +23,6 @@
 namespace vindral {
 
 class AppLocalizations;
-class Backend;
 
 class RdoPdfService
 {
@@ -55,11 +55,6 @@ public:
     // out) and the signature image (null: none).
     static PdfDocument montar(PdfDocument::Cabecalho cabecalho, const Relatorio &r, const QList<QImage> &fotos,
                                const QImage &assinatura, const AppLocalizations &t);
-
-    // Reads an image for the report: an address of the file store through the store, a path only
-    // when `localPermitido` accepts it; a null image otherwise or on any failure.
-    static QCoro::Task<QImage> carregarImagem(Backend *backend, QString endereco,
-                                              std::function<bool(const QString &)> localPermitido);
 
     // Builds the report, asks where to save it, writes and opens it; nothing more when the save
     // dialog is cancelled. Its failures show in the host's red message bar (pdfErrGenerateReport);

@@ -3,6 +3,7 @@
 #include "l10n/AppLocalizations.h"
 #include "l10n/SupportedLocales.h"
 #include "models/Obra.h"
+#include "pdf/PdfCommons.h"
 #include "services/TextoDoErro.h"
 #include "utils/CurrencyHelper.h"
 
@@ -81,9 +82,7 @@ QCoro::Task<> RelatorioObraPdfServiceStandIn::gerar(PdfHost host, QString client
     try {
         const QByteArray bytes = montarPdf(cliente, endereco, etapas, nomeObra, progresso, saldo, contrato,
                                            textos.localeName());
-        if (!host.salvarEAbrir)
-            co_return;
-        auto salvamento = host.salvarEAbrir(bytes, nomeDoArquivo(nomeObra));
+        auto salvamento = PdfCommons::salvar(host, bytes, nomeDoArquivo(nomeObra), PdfCommons::ModoErro::Generico, textos);
         co_await salvamento;
     } catch (const std::exception &e) {
         qCWarning(lcRelatorioObra).noquote() << "Relatório geral não gerado:" << textoDoErro(e);

@@ -5,12 +5,15 @@
 #include "device/Device.h"
 #include "device/FilePicker.h"
 #include "device/UrlLauncher.h"
+#include "l10n/AppLocalizations.h"
+#include "l10n/SupportedLocales.h"
 #include "shell/AppContext.h"
 #include "shell/MessageBarService.h"
 #include "shell/PendingReportSync.h"
 #include "theme/LocaleService.h"
 
-#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QPointer>
 #include <QUrl>
 
@@ -27,12 +30,18 @@ QCoro::Task<bool> salvarEAbrir(AppContext &app, QByteArray bytes, QString nomeSu
     if (!a || !escolhido || escolhido->isEmpty())
         co_return false;
     QString caminho = *escolhido;
-    if (!caminho.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+    if (!caminho.endsWith(QLatin1String(".pdf"))) {
         caminho += QStringLiteral(".pdf");
-    QFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(bytes) != bytes.size())
-        throw std::runtime_error(arquivo.errorString().toStdString());
-    arquivo.close();
+        // The dialog asked about the name chosen, not about this one: an existing file of this
+        // name is not replaced unasked.
+        if (QFileInfo::exists(caminho)) {
+            const AppLocalizations &t = SupportedLocales::catalogueFor(a->locale() ? a->locale()->name() : QString());
+            throw std::runtime_error(t.pdfErrFileExists(QFileInfo(caminho).fileName()).toStdString());
+        }
+    }
+    QSaveFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(bytes) != bytes.size() || !arquivo.commit())
+        throw PdfFalhaDeArquivo(arquivo.errorString().toStdString());
     if (UrlLauncher *launcher = a->device().urlLauncher.get()) {
         auto abertura = launcher->open(QUrl::fromLocalFile(caminho));
         co_await abertura;

@@ -1,0 +1,303 @@
+// The daily report PDF read back with poppler: its photo pages (runs per option, portrait first,
+// the cap, unreadable photos, a sideways JPEG), the page numbering over photo and report pages,
+// the workforce rows, the weather in three languages, the signature block and empty sections.
+
+#include "ServicesTestSupport.h"
+
+#include "l10n/AppLocalizations.h"
+#include "pdf/PdfCommons.h"
+#include "pdf/RdoPdfService.h"
+#include "support/Golden.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vindral;
+using namespace vindral::test;
+
+namespace {
+
+const AppLocalizations &loc(const char *lingua)
+{
+    return lingua == QByteArray("en") ? AppLocalizations::lookup(u"en", u"US")
+           : lingua == QByteArray("es") ? AppLocalizations::lookup(u"es", u"ES")
+                                        : AppLocalizations::lookup(u"pt", u"BR");
+}
+
+QString poppler(const QString &programa, QStringList argumentos, const QByteArray &pdf)
+{
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath(QStringLiteral("doc.pdf"));
+    QFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly) || f.write(pdf) != pdf.size())
+        return {};
+    f.close();
+    // VINDRAL_PDF_DIR=folder keeps a copy of every document read, to look at its pages.
+    if (const QString copia = qEnvironmentVariable("VINDRAL_PDF_DIR"); !copia.isEmpty())
+        QFile::copy(arquivo, QStringLiteral("%1/%2.pdf").arg(copia, QTest::currentDataTag() ? QString::fromUtf8(QTest::currentDataTag())
+                                                                                             : QString::fromUtf8(QTest::currentTestFunction())));
+    argumentos.append(arquivo);
+    if (programa == QLatin1String("pdftotext"))
+        argumentos.append(QStringLiteral("-"));
+    QProcess p;
+    p.start(programa, argumentos);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return QStringLiteral("<%1 failed>").arg(programa);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The text of each page.
+QStringList paginas(const QByteArray &pdf)
+{
+    QStringList p = poppler(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8")}, pdf)
+                        .split(QLatin1Char('\f'));
+    if (!p.isEmpty() && p.last().trimmed().isEmpty())
+        p.removeLast();
+    return p;
+}
+
+// The number of images (soft masks aside) on each page, by `pdfimages -list`.
+QList<int> imagensPorPagina(const QByteArray &pdf, int total)
+{
+    QList<int> n(total, 0);
+    const QStringList saida = poppler(QStringLiteral("pdfimages"), {QStringLiteral("-list")}, pdf).split(QLatin1Char('\n'));
+    for (const QString &l : saida.mid(2)) {
+        const QStringList c = l.simplified().split(QLatin1Char(' '));
+        if (c.size() > 11 && c.at(2) == QLatin1String("image") && c.at(0).toInt() >= 1 && c.at(0).toInt() <= total)
+            ++n[c.at(0).toInt() - 1];
+    }
+    return n;
+}
+
+QImage foto(int w, int h, QColor cor = Qt::darkCyan)
+{
+    QImage i(w, h, QImage::Format_RGB32);
+    i.fill(cor);
+    return i;
+}
+
+RdoPdfService::Relatorio relatorio()
+{
+    RdoPdfService::Relatorio r;
+    r.nomeObra = QStringLiteral("Edifício Aurora");
+    r.cliente = QStringLiteral("João");
+    r.data = QDateTime(QDate(2024, 3, 15), QTime(10, 0));
+    r.clima = QStringLiteral("Chuvoso");
+    r.progresso = QStringLiteral("45.0");
+    r.atividades = {QStringLiteral("Concretagem da laje"), QStringLiteral("Alvenaria do 2º pavimento")};
+    return r;
+}
+
+PdfDocument::Cabecalho semLogo()
+{
+    PdfDocument::Cabecalho c;
+    c.empresa = QStringLiteral("Construtora Lima");
+    c.rodape = QStringLiteral("Construtora Lima");
+    return c;
+}
+
+// A JPEG stored sideways (landscape pixels) whose orientation tag turns it upright.
+QByteArray jpegDeLado()
+{
+    QByteArray jpeg;
+    QBuffer b(&jpeg);
+    b.open(QIODevice::WriteOnly);
+    QImageWriter w(&b, "jpeg");
+    w.setTransformation(QImageIOHandler::TransformationRotate90);
+    w.write(foto(120, 60));
+    return jpeg;
+}
+
+} // namespace
+
+class TestPdfRdo : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Photo pages per option: how many pages, which photos each holds, where the report begins.
+    void paginasDeFotos_data()
+    {
+        QTest::addColumn<QList<QSize>>("fotos");
+        QTest::addColumn<int>("porPagina");
+        QTest::addColumn<QList<int>>("imagens"); // per photo page
+        QTest::newRow("none") << QList<QSize>{} << 2 << QList<int>{};
+        QTest::newRow("5 at 2") << QList<QSize>(5, QSize(80, 60)) << 2 << QList<int>{2, 2, 1};
+        QTest::newRow("6 at 4") << QList<QSize>(6, QSize(80, 60)) << 4 << QList<int>{4, 2};
+        QTest::newRow("3 at 1") << QList<QSize>(3, QSize(80, 60)) << 1 << QList<int>{1, 1, 1};
+        QTest::newRow("25 at 4: the cap") << QList<QSize>(25, QSize(80, 60)) << 4 << QList<int>{4, 4, 4, 4, 4};
+        QTest::newRow("0 per page is 2") << QList<QSize>(3, QSize(80, 60)) << 0 << QList<int>{2, 1};
+        QTest::newRow("unreadable left out") << QList<QSize>{QSize(), QSize(80, 60), QSize()} << 2 << QList<int>{1};
+    }
+    void paginasDeFotos()
+    {
+        QFETCH(QList<QSize>, fotos);
+        QFETCH(int, porPagina);
+        QFETCH(QList<int>, imagens);
+        RdoPdfService::Relatorio r = relatorio();
+        r.fotosPorPagina = porPagina;
+        QList<QImage> imgs;
+        for (const QSize &s : fotos)
+            imgs.append(s.isValid() ? foto(s.width(), s.height()) : QImage());
+        const PdfDocument doc = RdoPdfService::montar(semLogo(), r, imgs, {}, loc("pt"));
+        const QByteArray pdf = doc.montar();
+        const QStringList texto = paginas(pdf);
+        const int k = int(imagens.size());
+        QCOMPARE(texto.size(), doc.paginas());
+        QVERIFY(texto.size() > k);
+        QCOMPARE(imagensPorPagina(pdf, k), imagens);
+        for (int i = 0; i < k; ++i) {
+            QVERIFY(texto.at(i).contains(QStringLiteral("REGISTRO FOTOGRÁFICO")));
+            QVERIFY(texto.at(i).contains(QStringLiteral("DATA: 15/03/2024")));
+            QVERIFY(texto.at(i).contains(QStringLiteral("Página %1 de %2").arg(i + 1).arg(texto.size())));
+        }
+        // The report begins after the photos, numbered on.
+        QVERIFY(texto.at(k).contains(QStringLiteral("RELATÓRIO DIÁRIO")));
+        QVERIFY(texto.at(k).contains(QStringLiteral("Página %1 de %2").arg(k + 1).arg(texto.size())));
+    }
+
+    // Portrait photos lead, the order of each group kept; two portraits stand side by side; a
+    // JPEG turned upright by its tag counts as portrait.
+    void retratoPrimeiro()
+    {
+        // Read as the report reads a photo kept on this machine: turned upright, so portrait.
+        Fixture fx;
+        QTemporaryDir pasta;
+        QFile jpeg(pasta.filePath(QStringLiteral("deLado.jpg")));
+        QVERIFY(jpeg.open(QIODevice::WriteOnly));
+        jpeg.write(jpegDeLado());
+        jpeg.close();
+        PdfHost host;
+        host.caminhoLocalPermitido = [&](const QString &c) { return c.startsWith(pasta.path()); };
+        QCOMPARE(emTempoVirtual(fx.clock, PdfCommons::carregarImagemRede(host, jpeg.fileName())).size(), QSize(60, 120));
+
+        RdoPdfService::Relatorio r = relatorio();
+        r.fotosPorPagina = 2;
+        // landscape (red), portrait (green), landscape (blue): page 1 green over red, page 2 blue.
+        const QList<QImage> imgs{foto(120, 60, Qt::red), foto(60, 120, Qt::green), foto(120, 60, Qt::blue)};
+        const QByteArray pdf = RdoPdfService::montar(semLogo(), r, imgs, {}, loc("pt")).montar();
+        QTemporaryDir dir;
+        QFile f(dir.filePath(QStringLiteral("r.pdf")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(pdf);
+        f.close();
+        QProcess p;
+        p.start(QStringLiteral("pdfimages"), {QStringLiteral("-png"), QStringLiteral("-f"), QStringLiteral("1"),
+                                             QStringLiteral("-l"), QStringLiteral("2"), f.fileName(),
+                                             dir.filePath(QStringLiteral("img"))});
+        QVERIFY(p.waitForFinished(60000));
+        const auto cor = [&](int n) {
+            return QImage(dir.filePath(QStringLiteral("img-%1.png").arg(n, 3, 10, QLatin1Char('0')))).pixelColor(2, 2);
+        };
+        // The writer may compress the photos: near enough in each channel.
+        const auto perto = [](const QColor &a, const QColor &b) {
+            return qAbs(a.red() - b.red()) < 8 && qAbs(a.green() - b.green()) < 8 && qAbs(a.blue() - b.blue()) < 8;
+        };
+        QVERIFY(perto(cor(0), Qt::green));
+        QVERIFY(perto(cor(1), Qt::red));
+        QVERIFY(perto(cor(2), Qt::blue));
+        QCOMPARE(imagensPorPagina(pdf, 2), (QList<int>{2, 1}));
+    }
+
+    // The report pages against the golden text: status line, workforce rows, bullets,
+    // observations, signature caption.
+    void paginaDoRelatorio()
+    {
+        RdoPdfService::Relatorio r = relatorio();
+        r.equipe = {QVariantMap{{"nome", "Ana"}, {"cargo", "Pedreiro"}, {"presenca", 0.5}}, QVariantMap{}, QStringLiteral("x")};
+        r.maoObra = QVariantMap{{"Servente", 2}};
+        r.observacoes = QStringLiteral("Chuva forte à tarde.");
+        r.assinaturaNome = QStringLiteral("Carlos Mendes");
+        const QString texto = paginas(RdoPdfService::montar(semLogo(), r, {}, {}, loc("pt")).montar()).join(QLatin1Char('\f'));
+        const QString diff = compareWithGolden(QStringLiteral("pdf_rdo_report.txt"), texto);
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+    }
+
+    // The weather by the interface's language; any other stored value unchanged.
+    void clima_data()
+    {
+        QTest::addColumn<QByteArray>("lingua");
+        QTest::addColumn<QString>("guardado");
+        QTest::addColumn<QString>("linha");
+        QTest::newRow("pt") << QByteArray("pt") << "Chuvoso" << "CLIMA: CHUVOSO";
+        QTest::newRow("en") << QByteArray("en") << "Chuvoso" << "WEATHER: RAINY";
+        QTest::newRow("es") << QByteArray("es") << "Chuvoso" << "CLIMA: LLUVIOSO";
+        QTest::newRow("other value") << QByteArray("en") << "Sol" << "WEATHER: SOL";
+    }
+    void clima()
+    {
+        QFETCH(QByteArray, lingua);
+        QFETCH(QString, guardado);
+        QFETCH(QString, linha);
+        RdoPdfService::Relatorio r = relatorio();
+        r.clima = guardado;
+        const QStringList t = paginas(RdoPdfService::montar(semLogo(), r, {}, {}, loc(lingua.constData())).montar());
+        QVERIFY2(t.first().contains(linha), qPrintable(t.first()));
+        if (lingua == "en")
+            QVERIFY(t.first().contains(QStringLiteral("Page 1 of 1")));
+    }
+
+    // The signature block: the image alone, the name, an empty name, or nothing; empty sections.
+    void assinaturaESecoes_data()
+    {
+        QTest::addColumn<bool>("imagem");
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<bool>("legenda");
+        QTest::addColumn<bool>("nomeVisto");
+        QTest::newRow("image and name") << true << "Carlos" << true << false;
+        QTest::newRow("name") << false << "Carlos" << true << true;
+        QTest::newRow("empty name") << false << "" << true << false;
+        QTest::newRow("none") << false << QString() << false << false;
+    }
+    void assinaturaESecoes()
+    {
+        QFETCH(bool, imagem);
+        QFETCH(QString, nome);
+        QFETCH(bool, legenda);
+        QFETCH(bool, nomeVisto);
+        RdoPdfService::Relatorio r = relatorio();
+        r.atividades = {};
+        r.incluirEfetivo = false;
+        r.equipe = {QVariantMap{{"nome", "Ana"}}};
+        r.assinaturaNome = nome;
+        const QByteArray pdf =
+            RdoPdfService::montar(semLogo(), r, {}, imagem ? foto(200, 50) : QImage(), loc("pt")).montar();
+        const QString t = paginas(pdf).join(QString());
+        QCOMPARE(t.contains(QStringLiteral("Responsável Técnico")), legenda);
+        QCOMPARE(t.contains(QStringLiteral("Carlos")), nomeVisto);
+        QCOMPARE(imagensPorPagina(pdf, 1), QList<int>{imagem ? 1 : 0});
+        QVERIFY(t.contains(QStringLiteral("Sem registros.")));
+        QVERIFY(!t.contains(QStringLiteral("EFETIVO")));
+        QVERIFY(!t.contains(QStringLiteral("OBSERVAÇÕES")));
+    }
+
+    // A presence that is not a number fails the export with the report's message; nothing saved.
+    void presencaInvalida()
+    {
+        Fixture f;
+        PdfHost host;
+        QStringList erros;
+        bool salvo = false;
+        host.localeName = QStringLiteral("pt_BR");
+        host.mostrarErro = [&](const QString &t) { erros << t; };
+        host.salvarEAbrir = [&](QByteArray, QString) -> QCoro::Task<bool> {
+            salvo = true;
+            co_return true;
+        };
+        RdoPdfService::Relatorio r = relatorio();
+        r.equipe = {QVariantMap{{"nome", "Ana"}, {"presenca", "meio"}}};
+        QVERIFY(!emTempoVirtual(f.clock, RdoPdfService::gerarRelatorio(host, r)));
+        QVERIFY(!salvo);
+        QCOMPARE(erros.size(), 1);
+        QVERIFY(erros.first().startsWith(loc("pt").pdfErrGenerateReport(QString())));
+    }
+};
+
+QTEST_MAIN(TestPdfRdo)
+#include "tst_pdf_rdo.moc"
