@@ -160,7 +160,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("titulo");
         QTest::newRow("about") << moduleUrl(u"screens/sobre_app_tela/SobreAppTela.qml") << "SOBRE O APP";
         QTest::newRow("tutorials") << moduleUrl(u"screens/tutoriais/TutorialScreen.qml") << "Tutoriais Rápidos";
-        QTest::newRow("team stand-in") << SidebarMenuState::equipeUrl() << "Minha Equipe";
+        QTest::newRow("team") << SidebarMenuState::equipeUrl() << "MINHA EQUIPE";
         QTest::newRow("tool store") << SidebarMenuState::almoxarifadoUrl() << "ALMOXARIFADO";
     }
 
