@@ -6,12 +6,14 @@
 // is worth nothing.
 
 #include <QCoro/QCoroTask>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -59,4 +61,13 @@ T await(QCoro::Task<T> task)
 inline void await(QCoro::Task<> task)
 {
     benchsupport::runToEnd(std::move(task));
+}
+
+// Wall time of one run of the work, in nanoseconds.
+inline qint64 timeNs(const std::function<void()> &work)
+{
+    QElapsedTimer t;
+    t.start();
+    work();
+    return t.nsecsElapsed();
 }

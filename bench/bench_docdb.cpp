@@ -244,14 +244,6 @@ public:
 
 // ---- timing ----------------------------------------------------------------------------------
 
-qint64 timeNs(const std::function<void()> &work)
-{
-    QElapsedTimer t;
-    t.start();
-    work();
-    return t.nsecsElapsed();
-}
-
 struct Result
 {
     QString name;

@@ -126,14 +126,6 @@ public:
     sqlite3_stmt *insertStmt = nullptr;
 };
 
-qint64 timeNs(const std::function<void()> &work)
-{
-    QElapsedTimer t;
-    t.start();
-    work();
-    return t.nsecsElapsed();
-}
-
 void esperar(const std::function<bool()> &pronto)
 {
     QElapsedTimer t;

@@ -47,14 +47,6 @@ QVariantList attendance(int day)
     return list;
 }
 
-qint64 timeNs(const std::function<void()> &work)
-{
-    QElapsedTimer t;
-    t.start();
-    work();
-    return t.nsecsElapsed();
-}
-
 } // namespace
 
 int main(int argc, char **argv)

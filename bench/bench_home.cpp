@@ -172,14 +172,6 @@ public:
     sqlite3_stmt *update = nullptr;
 };
 
-qint64 timeNs(const std::function<void()> &work)
-{
-    QElapsedTimer t;
-    t.start();
-    work();
-    return t.nsecsElapsed();
-}
-
 } // namespace
 
 int main(int argc, char **argv)
