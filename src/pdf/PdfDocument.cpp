@@ -252,6 +252,25 @@ void PdfDocument::bloco(std::function<qreal(qreal, QPaintDevice *)> altura, std:
     m_blocos.append(b);
 }
 
+void PdfDocument::tabelaDesenhada(const Linha &cabecalho, const QList<Linha> &linhas)
+{
+    const auto bloco = [](const Linha &l) {
+        auto b = std::make_shared<Bloco>();
+        b->altura = l.altura;
+        b->pintar = l.pintar;
+        return b;
+    };
+    m_texto.append(cabecalho.textos);
+    auto topo = bloco(cabecalho);
+    m_blocos.append(topo);
+    for (const Linha &l : linhas) {
+        m_texto.append(l.textos);
+        auto b = bloco(l);
+        b->cabecalhoTabela = topo;
+        m_blocos.append(b);
+    }
+}
+
 void PdfDocument::paginaFixa(Cabecalho cabecalho, std::function<void(QPainter &, const QRectF &)> pintar)
 {
     for (const QString &t : {cabecalho.titulo, cabecalho.manchete, cabecalho.subtitulo}) {

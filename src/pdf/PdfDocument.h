@@ -68,6 +68,15 @@ public:
     // A block the caller draws: its height for a width, how it paints itself, the texts it writes.
     void bloco(std::function<qreal(qreal largura, QPaintDevice *device)> altura,
                std::function<void(QPainter &p, const QRectF &r)> pintar, const QStringList &textos = {});
+    // A table whose rows the caller draws: the head row, then the body rows; a page that begins
+    // with a body row begins with the head row again.
+    struct Linha
+    {
+        std::function<qreal(qreal largura, QPaintDevice *device)> altura;
+        std::function<void(QPainter &p, const QRectF &r)> pintar;
+        QStringList textos;
+    };
+    void tabelaDesenhada(const Linha &cabecalho, const QList<Linha> &linhas);
     // A page of its own before the flow, under its own header: `pintar` fills the area between
     // the header and the footer. Pages are numbered with the flow's.
     void paginaFixa(Cabecalho cabecalho, std::function<void(QPainter &p, const QRectF &area)> pintar);
