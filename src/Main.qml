@@ -77,9 +77,9 @@ ApplicationWindow {
         Connections {
             target: fileDialogs.active ? null : App.filePicker
             ignoreUnknownSignals: true
-            function onDialogRequested(requestId, mode, nameFilters, suggestedFile, purpose) {
+            function onDialogRequested(requestId, mode, nameFilters, suggestedFile, purpose, title) {
                 fileDialogs.active = true
-                fileDialogs.item.openDialog(requestId, mode, nameFilters, suggestedFile, purpose)
+                fileDialogs.item.openDialog(requestId, mode, nameFilters, suggestedFile, purpose, title)
                 fileDialogs.item.picker = App.filePicker
             }
         }

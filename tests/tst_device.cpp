@@ -230,8 +230,10 @@ private Q_SLOTS:
         const QString start = documentsExist ? documents : home.path();
         DesktopFilePicker picker({documents, home.path()});
         QSignalSpy requested(&picker, &DesktopFilePicker::dialogRequested);
-        auto saved = test::start(picker.saveFile(QStringLiteral("Relatório Obra.pdf"), {QStringLiteral("PDF (*.pdf)")}));
+        auto saved = test::start(picker.saveFile(QStringLiteral("Relatório Obra.pdf"), {QStringLiteral("PDF (*.pdf)")},
+                                                 QStringLiteral("Salvar Relatório")));
         QCOMPARE(requested.first().at(3).toUrl(), QUrl::fromLocalFile(QDir(start).filePath(QStringLiteral("Relatório Obra.pdf"))));
+        QCOMPARE(requested.first().at(5).toString(), QStringLiteral("Salvar Relatório"));
         picker.answer(requested.first().first().toInt(), {QUrl::fromLocalFile(QDir(start).filePath(QStringLiteral("x.pdf")))});
         QCOMPARE(saved.value(), std::optional<QString>(QDir(start).filePath(QStringLiteral("x.pdf"))));
         QCOMPARE(picker.suggestedFileUrl(QStringLiteral("/tmp/a.pdf")), QUrl::fromLocalFile(QStringLiteral("/tmp/a.pdf")));

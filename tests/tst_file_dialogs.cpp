@@ -126,6 +126,13 @@ private Q_SLOTS:
         QVERIFY(s.waitTextGone(l.fileDialogSaveTitle()));
         QTRY_VERIFY(salvar.done());
         QVERIFY(!salvar.value().has_value());
+        // A document names its dialog.
+        auto relatorio = test::start(seletor(run).saveFile(QStringLiteral("Relatório.pdf"), {QStringLiteral("PDF (*.pdf)")},
+                                                           QStringLiteral("Salvar Relatório")));
+        QVERIFY(s.waitForText(QStringLiteral("Salvar Relatório")));
+        s.key(Qt::Key_Escape);
+        QVERIFY(s.waitTextGone(QStringLiteral("Salvar Relatório")));
+        QTRY_VERIFY(relatorio.done());
         VERIFY_SCENE_QUIET(s);
     }
 
@@ -246,7 +253,8 @@ private Q_SLOTS:
                                                      {QStringLiteral("progressoObra"), 40.0},
                                                      {QStringLiteral("etapas"), QVariantList{}}});
         QVERIFY(s.click(QStringLiteral("rdoVerPdf")));
-        QVERIFY(s.waitForText(l.fileDialogSaveTitle()));
+        // The daily report names its dialog.
+        QVERIFY(s.waitForText(QStringLiteral("Salvar PDF")));
         QCOMPARE(s.waitFor(l.fileDialogFileName())->property("text").toString(), QStringLiteral("RDO_20260305.pdf"));
         QVERIFY(s.click(l.fileDialogSaveButton()));
         const QString arquivo = conta.pasta(QStringLiteral("RDO_20260305.pdf"));

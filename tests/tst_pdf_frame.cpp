@@ -289,11 +289,13 @@ private Q_SLOTS:
         bool escrito = false;
         try {
             escrito = emTempoVirtual(p.f.clock, PdfCommons::salvar(p.host, "%PDF-1.4 novo", QStringLiteral("Relatório: A/B?.pdf"),
-                                                                   PdfCommons::ModoErro::Simples, pt()));
+                                                                   PdfCommons::ModoErro::Simples, pt(),
+                                                                   QStringLiteral("Salvar Relatório")));
         } catch (const std::exception &e) {
             falha = QString::fromUtf8(e.what());
         }
         QCOMPARE(p.f.device().fakePicker()->lastSuggestedName(), QStringLiteral("Relatório_ A_B_.pdf"));
+        QCOMPARE(p.f.device().fakePicker()->lastTitle(), QStringLiteral("Salvar Relatório"));
         QCOMPARE(falha, erro);
         QCOMPARE(escrito, !gravado.isEmpty());
         const QList<QUrl> abertos = p.f.device().fakeLauncher()->opened;

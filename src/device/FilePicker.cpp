@@ -62,7 +62,7 @@ QStringList DesktopFilePicker::missingQmlModules(QQmlEngine &engine, const QStri
 }
 
 QCoro::Task<QStringList> DesktopFilePicker::request(Mode mode, Purpose purpose, const QStringList &filters,
-                                                    const QString &suggestedName)
+                                                    const QString &suggestedName, const QString &title)
 {
     if (m_check) {
         const QStringList missing = m_check();
@@ -74,7 +74,7 @@ QCoro::Task<QStringList> DesktopFilePicker::request(Mode mode, Purpose purpose, 
     const int id = m_next++;
     Completion<QStringList> completion;
     m_waiters.emplace(id, completion);
-    Q_EMIT dialogRequested(id, mode, filters, suggestedFileUrl(suggestedName), purpose);
+    Q_EMIT dialogRequested(id, mode, filters, suggestedFileUrl(suggestedName), purpose, title);
     auto paths = completion.wait();
     co_return co_await std::move(paths);
 }
@@ -113,9 +113,10 @@ QCoro::Task<QStringList> DesktopFilePicker::pickFiles(const QStringList &nameFil
     co_return co_await request(multiple ? OpenFiles : OpenFile, FilesPurpose, nameFilters, {});
 }
 
-QCoro::Task<std::optional<QString>> DesktopFilePicker::saveFile(const QString &suggestedName, const QStringList &nameFilters)
+QCoro::Task<std::optional<QString>> DesktopFilePicker::saveFile(const QString &suggestedName, const QStringList &nameFilters,
+                                                                const QString &title)
 {
-    const QStringList paths = co_await request(SaveFile, SavePurpose, nameFilters, suggestedName);
+    const QStringList paths = co_await request(SaveFile, SavePurpose, nameFilters, suggestedName, title);
     if (paths.isEmpty())
         co_return std::nullopt;
     co_return paths.first();
@@ -152,10 +153,12 @@ QCoro::Task<QStringList> FakeFilePicker::pickFiles(const QStringList &nameFilter
     co_return next();
 }
 
-QCoro::Task<std::optional<QString>> FakeFilePicker::saveFile(const QString &suggestedName, const QStringList &nameFilters)
+QCoro::Task<std::optional<QString>> FakeFilePicker::saveFile(const QString &suggestedName, const QStringList &nameFilters,
+                                                             const QString &title)
 {
     m_lastFilters = nameFilters;
     m_lastSuggested = suggestedName;
+    m_lastTitle = title;
     const QStringList paths = next();
     if (paths.isEmpty())
         co_return std::nullopt;

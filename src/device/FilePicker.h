@@ -34,8 +34,10 @@ public:
     virtual QCoro::Task<QStringList> pickImages(int maxWidth = 0, int quality = 100) = 0;
     // Files matching the name filters ("PDF (*.pdf)"); empty when cancelled.
     virtual QCoro::Task<QStringList> pickFiles(const QStringList &nameFilters, bool multiple) = 0;
-    // The path the user chose to save to, or none.
-    virtual QCoro::Task<std::optional<QString>> saveFile(const QString &suggestedName, const QStringList &nameFilters) = 0;
+    // The path the user chose to save to, or none. `title` is the dialog's title; empty: the
+    // general title of a save dialog.
+    virtual QCoro::Task<std::optional<QString>> saveFile(const QString &suggestedName, const QStringList &nameFilters,
+                                                         const QString &title = {}) = 0;
 };
 
 // Shows the dialogs through QML: emits dialogRequested() and waits for answer(). Before each
@@ -69,7 +71,8 @@ public:
     QCoro::Task<std::optional<QString>> pickImage(ImageSource source, int maxWidth, int quality) override;
     QCoro::Task<QStringList> pickImages(int maxWidth, int quality) override;
     QCoro::Task<QStringList> pickFiles(const QStringList &nameFilters, bool multiple) override;
-    QCoro::Task<std::optional<QString>> saveFile(const QString &suggestedName, const QStringList &nameFilters) override;
+    QCoro::Task<std::optional<QString>> saveFile(const QString &suggestedName, const QStringList &nameFilters,
+                                                 const QString &title = {}) override;
 
     // Called by QML with the dialog's chosen files (empty when cancelled); the callers get them
     // as local paths.
@@ -82,15 +85,16 @@ public:
     static QString imageGlobs();
 
 Q_SIGNALS:
-    // suggestedFile is a file address (empty when there is no suggestion); purpose a Purpose.
+    // suggestedFile is a file address (empty when there is no suggestion); purpose a Purpose;
+    // title the caller's title of the dialog (empty: the purpose's own).
     void dialogRequested(int requestId, int mode, const QStringList &nameFilters, const QUrl &suggestedFile,
-                         int purpose);
+                         int purpose, const QString &title);
     // A dialog was not shown because these modules are missing (joined with ", ").
     void dialogUnavailable(const QString &missing);
 
 private:
     QCoro::Task<QStringList> request(Mode mode, Purpose purpose, const QStringList &filters,
-                                     const QString &suggestedName);
+                                     const QString &suggestedName, const QString &title = {});
     QStringList m_startFolders;
     DialogCheck m_check;
     std::map<int, Completion<QStringList>> m_waiters;
@@ -112,11 +116,13 @@ public:
     int lastQuality() const { return m_lastQuality; }
     QStringList lastFilters() const { return m_lastFilters; }
     QString lastSuggestedName() const { return m_lastSuggested; }
+    QString lastTitle() const { return m_lastTitle; }
 
     QCoro::Task<std::optional<QString>> pickImage(ImageSource source, int maxWidth, int quality) override;
     QCoro::Task<QStringList> pickImages(int maxWidth, int quality) override;
     QCoro::Task<QStringList> pickFiles(const QStringList &nameFilters, bool multiple) override;
-    QCoro::Task<std::optional<QString>> saveFile(const QString &suggestedName, const QStringList &nameFilters) override;
+    QCoro::Task<std::optional<QString>> saveFile(const QString &suggestedName, const QStringList &nameFilters,
+                                                 const QString &title = {}) override;
 
 private:
     static inline const QString FailureMark = QStringLiteral("\x01fail:");
@@ -126,6 +132,7 @@ private:
     int m_lastQuality = 0;
     QStringList m_lastFilters;
     QString m_lastSuggested;
+    QString m_lastTitle;
 };
 
 } // namespace vindral

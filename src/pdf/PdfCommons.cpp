@@ -288,14 +288,15 @@ QString PdfCommons::textoDaFalha(ModoErro modo, const std::exception &falha, con
 }
 
 QCoro::Task<bool> PdfCommons::salvar(PdfHost host, QByteArray bytes, QString nomeSugerido, ModoErro modo,
-                                     const AppLocalizations &t)
+                                     const AppLocalizations &t, QString titulo)
 {
-    if (!host.salvarEAbrir)
+    if (!host.salvarEAbrir && !host.salvarComTitulo)
         co_return false;
     const QString nome = nomeSeguro(nomeSugerido);
     QString falha;
     try {
-        auto salvamento = host.salvarEAbrir(std::move(bytes), nome);
+        auto salvamento = host.salvarComTitulo ? host.salvarComTitulo(std::move(bytes), nome, titulo)
+                                               : host.salvarEAbrir(std::move(bytes), nome);
         co_return co_await salvamento;
     } catch (const std::exception &e) {
         falha = textoDaFalha(modo, e, nome, t);

@@ -74,10 +74,10 @@ public:
                                                         QString subtitulo = {});
 
     // Saves the bytes through the host under the proposed name (characters a file name cannot
-    // hold become "_"): whether a file was written. A failure is thrown again as the text of
-    // the document's mode.
+    // hold become "_"), in a save dialog of the given title: whether a file was written. A
+    // failure is thrown again as the text of the document's mode.
     static QCoro::Task<bool> salvar(PdfHost host, QByteArray bytes, QString nomeSugerido, ModoErro modo,
-                                    const AppLocalizations &t);
+                                    const AppLocalizations &t, QString titulo = QStringLiteral("Salvar PDF"));
     // The proposed name with < > : / \ | ? * and the double quote as "_".
     static QString nomeSeguro(const QString &nome);
     // The text a failed save shows in a mode (the failure, the proposed name).

@@ -36,6 +36,9 @@ struct PdfHost
     // written. Throws PdfFalhaDeArquivo when the file system refuses the file (typically it is
     // open in another program), anything else for other failures. Unset: nothing is saved.
     std::function<QCoro::Task<bool>(QByteArray bytes, QString nomeSugerido)> salvarEAbrir;
+    // The same step with the title the document gives its save dialog; when set, documents save
+    // through it instead.
+    std::function<QCoro::Task<bool>(QByteArray bytes, QString nomeSugerido, QString titulo)> salvarComTitulo;
     // Shows a failure in the red message bar; unset: the failure is only logged.
     std::function<void(const QString &)> mostrarErro;
 

@@ -19,13 +19,13 @@
 
 namespace vindral {
 
-QCoro::Task<bool> salvarEAbrir(AppContext &app, QByteArray bytes, QString nomeSugerido)
+QCoro::Task<bool> salvarEAbrir(AppContext &app, QByteArray bytes, QString nomeSugerido, QString titulo)
 {
     QPointer<AppContext> a(&app);
     FilePicker *picker = app.device().filePicker.get();
     if (!picker)
         co_return false;
-    auto escolha = picker->saveFile(nomeSugerido, {QStringLiteral("PDF (*.pdf)")});
+    auto escolha = picker->saveFile(nomeSugerido, {QStringLiteral("PDF (*.pdf)")}, titulo);
     const std::optional<QString> escolhido = co_await escolha;
     if (!a || !escolhido || escolhido->isEmpty())
         co_return false;
@@ -51,11 +51,11 @@ QCoro::Task<bool> salvarEAbrir(AppContext &app, QByteArray bytes, QString nomeSu
 
 namespace {
 
-QCoro::Task<bool> salvarSeAinda(QPointer<AppContext> a, QByteArray bytes, QString nomeSugerido)
+QCoro::Task<bool> salvarSeAinda(QPointer<AppContext> a, QByteArray bytes, QString nomeSugerido, QString titulo)
 {
     if (!a)
         co_return false;
-    auto salvamento = salvarEAbrir(*a, std::move(bytes), std::move(nomeSugerido));
+    auto salvamento = salvarEAbrir(*a, std::move(bytes), std::move(nomeSugerido), std::move(titulo));
     co_return co_await salvamento;
 }
 
@@ -73,7 +73,12 @@ PdfHost pdfHost(AppContext &app)
     host.caminhoLocalPermitido = [a](const QString &caminho) {
         return a && PendingReportSync::instance(*a).dentroDaPasta(caminho);
     };
-    host.salvarEAbrir = [a](QByteArray bytes, QString nome) { return salvarSeAinda(a, std::move(bytes), std::move(nome)); };
+    host.salvarEAbrir = [a](QByteArray bytes, QString nome) {
+        return salvarSeAinda(a, std::move(bytes), std::move(nome), {});
+    };
+    host.salvarComTitulo = [a](QByteArray bytes, QString nome, QString titulo) {
+        return salvarSeAinda(a, std::move(bytes), std::move(nome), std::move(titulo));
+    };
     host.mostrarErro = [a](const QString &texto) {
         if (a && a->messages())
             a->messages()->showError(texto);

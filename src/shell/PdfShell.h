@@ -15,12 +15,12 @@ namespace vindral {
 
 class AppContext;
 
-// Asks for a file through the save dialog (proposing `nomeSugerido`), adds ".pdf" when the chosen
+// Asks for a file through the save dialog titled `titulo` (proposing `nomeSugerido`), adds ".pdf" when the chosen
 // name lacks it (refusing to replace an existing file of that name, which the dialog did not ask
 // about), writes the bytes and opens the file with its default application. False when the user
 // cancelled (nothing written); throws PdfFalhaDeArquivo when the file cannot be written, the
 // existing-file text otherwise.
-QCoro::Task<bool> salvarEAbrir(AppContext &app, QByteArray bytes, QString nomeSugerido);
+QCoro::Task<bool> salvarEAbrir(AppContext &app, QByteArray bytes, QString nomeSugerido, QString titulo = {});
 
 // The host of a document started from the application: every hook holds the context weakly and
 // does nothing once it is gone.

@@ -47,9 +47,10 @@ Item {
     }
 
     // One request of the picker (also handed over by whoever loaded this item for it).
-    function openDialog(requestId, mode, nameFilters, suggestedFile, purpose) {
+    // `title` is the caller's (a document names its save dialog); empty: the purpose's own.
+    function openDialog(requestId, mode, nameFilters, suggestedFile, purpose, title) {
         root.requestId = requestId
-        dialog.title = root.titleFor(purpose)
+        dialog.title = title !== undefined && title !== "" ? title : root.titleFor(purpose)
         dialog.fileMode = mode === 0 ? FileDialog.OpenFile : (mode === 1 ? FileDialog.OpenFiles : FileDialog.SaveFile)
         // A save dialog's button says what it does; the others keep Qt's own, translated.
         dialog.acceptLabel = mode === 2 ? L10n.t.fileDialogSaveButton : ""
@@ -64,8 +65,8 @@ Item {
     Connections {
         target: root.picker
         ignoreUnknownSignals: true
-        function onDialogRequested(requestId, mode, nameFilters, suggestedFile, purpose) {
-            root.openDialog(requestId, mode, nameFilters, suggestedFile, purpose)
+        function onDialogRequested(requestId, mode, nameFilters, suggestedFile, purpose, title) {
+            root.openDialog(requestId, mode, nameFilters, suggestedFile, purpose, title)
         }
     }
 }
