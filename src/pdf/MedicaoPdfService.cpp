@@ -1,6 +1,5 @@
 #include "pdf/MedicaoPdfService.h"
 
-#include "backend/Backend.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/SupportedLocales.h"
 #include "models/Etapa.h"
@@ -8,8 +7,14 @@
 #include "services/TextoDoErro.h"
 #include "utils/CurrencyHelper.h"
 
+#include <QFontMetricsF>
 #include <QLoggingCategory>
-#include <QRegularExpression>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
 
 namespace vindral {
 
@@ -17,16 +22,183 @@ Q_LOGGING_CATEGORY(lcMedicao, "vindral.pdf.measurement")
 
 namespace {
 
-QString dia(const QVariant &v)
+const QColor kCinza(0xFF616161);
+const QColor kAzul(0xFF0D47A1);
+const QColor kVerde(0xFF1B5E20);
+const QColor kVermelho(0xFFB71C1C);
+const QColor kTrilho(0xFFEEEEEE);
+const QColor kBordaTrilho(0xFFE0E0E0);
+const QColor kAtrasada(0xFFC62828);
+
+bool presente(const QVariant &v)
 {
-    const std::optional<QDateTime> d = Etapa::lerData(v);
-    return d ? d->toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral("--");
+    return v.isValid() && !v.isNull();
 }
 
 QString texto(const QVariantMap &m, const QString &chave)
 {
     const QVariant v = m.value(chave);
-    return v.isValid() && !v.isNull() ? v.toString() : QString();
+    return presente(v) ? v.toString() : QString();
+}
+
+// A stored number; 0 when absent; a value of another type fails the report.
+double numero(const QVariantMap &m, const QString &chave)
+{
+    const QVariant v = m.value(chave);
+    if (!presente(v))
+        return 0.0;
+    switch (v.metaType().id()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return v.toDouble();
+    default:
+        throw std::invalid_argument(QStringLiteral("'%1' não é um número").arg(chave).toStdString());
+    }
+}
+
+// A payment's date: a stored moment, or none; a value of another type fails the report.
+QString dataDoPagamento(const QVariant &v)
+{
+    if (!presente(v))
+        return QStringLiteral("-");
+    if (v.metaType().id() != QMetaType::QDateTime && v.metaType().id() != QMetaType::QDate)
+        throw std::invalid_argument("'data' de um lançamento não é uma data");
+    const std::optional<QDateTime> d = Etapa::lerData(v);
+    return d ? d->toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral("-");
+}
+
+// "start - end" in a format, "--" for the missing one; empty when neither is stored.
+QString periodo(const QVariantMap &m, const QString &formato)
+{
+    const std::optional<QDateTime> inicio = Etapa::lerData(m.value(Etapa::Chave::dataInicio));
+    const std::optional<QDateTime> fim = Etapa::lerData(m.value(Etapa::Chave::dataFim));
+    if (!inicio && !fim)
+        return {};
+    const auto dia = [&formato](const std::optional<QDateTime> &d) {
+        return d ? d->toString(formato) : QStringLiteral("--");
+    };
+    return dia(inicio) + QStringLiteral(" - ") + dia(fim);
+}
+
+QString umaCasa(double v)
+{
+    return QString::number(v, 'f', 1);
+}
+
+QRectF medir(const QString &t, const QFont &f, qreal largura, QPaintDevice *d)
+{
+    return QFontMetricsF(f, d).boundingRect(QRectF(0, 0, std::max<qreal>(1, largura), 1e6), Qt::TextWordWrap, t);
+}
+
+void escrever(QPainter &p, const QRectF &r, const QString &t, const QFont &f, const QColor &cor, int alinhamento)
+{
+    p.setFont(f);
+    p.setPen(cor);
+    p.drawText(r, alinhamento | Qt::TextWordWrap, t);
+}
+
+void caixaArredondada(QPainter &p, const QRectF &r, qreal raio, const QColor &fundo, const QColor &borda, qreal espessura)
+{
+    p.setPen(espessura > 0 ? QPen(borda, espessura) : QPen(Qt::NoPen));
+    p.setBrush(fundo);
+    p.drawRoundedRect(r, raio, raio);
+    p.setBrush(Qt::NoBrush);
+}
+
+// A cell of a table the report draws: its content's height for a width, and how it paints.
+struct Celula
+{
+    qreal flex = 1;
+    std::function<qreal(qreal largura, QPaintDevice *d)> altura;
+    std::function<void(QPainter &p, const QRectF &r)> pintar;
+};
+
+Celula celulaTexto(qreal flex, const QString &t, const QFont &f, const QColor &cor, int alinhamento)
+{
+    return {flex, [t, f](qreal w, QPaintDevice *d) { return medir(t, f, w, d).height(); },
+            [t, f, cor, alinhamento](QPainter &p, const QRectF &r) { escrever(p, r, t, f, cor, alinhamento); }};
+}
+
+// One row: the cells side by side by their flex widths, each inset, every grid line 0.5.
+PdfDocument::Linha linha(const QList<Celula> &celulas, qreal inset, const QColor &fundo, const QStringList &textos)
+{
+    qreal total = 0;
+    for (const Celula &c : celulas)
+        total += c.flex;
+    PdfDocument::Linha l;
+    l.textos = textos;
+    l.altura = [celulas, total, inset](qreal largura, QPaintDevice *d) {
+        qreal h = 0;
+        for (const Celula &c : celulas)
+            h = std::max(h, c.altura(largura * c.flex / total - 2 * inset, d));
+        return h + 2 * inset;
+    };
+    l.pintar = [celulas, total, inset, fundo](QPainter &p, const QRectF &r) {
+        if (fundo.isValid())
+            p.fillRect(r, fundo);
+        qreal x = r.left();
+        for (const Celula &c : celulas) {
+            const QRectF celula(x, r.top(), r.width() * c.flex / total, r.height());
+            p.save();
+            c.pintar(p, celula.adjusted(inset, inset, -inset, -inset));
+            p.restore();
+            p.setPen(QPen(Qt::black, 0.5));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(celula);
+            x += celula.width();
+        }
+    };
+    return l;
+}
+
+// The note icons, drawn: a check in a green disc, an exclamation mark in an orange triangle.
+void iconeOk(QPainter &p, const QRectF &r)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xFF388E3C));
+    p.drawEllipse(r);
+    QPainterPath v;
+    v.moveTo(r.left() + r.width() * 0.27, r.top() + r.height() * 0.52);
+    v.lineTo(r.left() + r.width() * 0.43, r.top() + r.height() * 0.68);
+    v.lineTo(r.left() + r.width() * 0.74, r.top() + r.height() * 0.36);
+    p.setPen(QPen(Qt::white, r.width() * 0.12, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(v);
+}
+
+void iconeAlerta(QPainter &p, const QRectF &r)
+{
+    const QPolygonF triangulo({QPointF(r.center().x(), r.top() + 1), QPointF(r.right(), r.bottom() - 1),
+                               QPointF(r.left(), r.bottom() - 1)});
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xFFF57C00));
+    p.drawPolygon(triangulo);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(r.center().x() - 0.8, r.top() + r.height() * 0.38, 1.6, r.height() * 0.3));
+    p.drawRect(QRectF(r.center().x() - 0.8, r.top() + r.height() * 0.74, 1.6, 1.6));
+    p.setBrush(Qt::NoBrush);
+}
+
+// A note box: the icon, a gap of 10, the text in the rest of the width.
+void nota(PdfDocument &doc, const QString &t, const QColor &fundo, const QColor &borda, const QColor &cor, bool ok)
+{
+    const QFont f = PdfCommons::fontRegular(8);
+    doc.bloco([t, f](qreal largura, QPaintDevice *d) { return 20 + std::max<qreal>(16, medir(t, f, largura - 46, d).height()); },
+              [=](QPainter &p, const QRectF &r) {
+                  caixaArredondada(p, r, 6, fundo, borda, 1);
+                  const QRectF dentro = r.adjusted(10, 10, -10, -10);
+                  const QRectF icone(dentro.left(), dentro.top(), 16, 16);
+                  if (ok)
+                      iconeOk(p, icone);
+                  else
+                      iconeAlerta(p, icone);
+                  escrever(p, dentro.adjusted(26, 0, 0, 0), t, f, cor, Qt::AlignLeft | Qt::AlignTop);
+              },
+              {t});
 }
 
 } // namespace
@@ -35,113 +207,296 @@ MedicaoPdfService::Figuras MedicaoPdfService::calcular(const QVariantMap &etapa,
                                                        const QDate &hoje)
 {
     Figuras f;
-    f.orcado = Etapa::numero(etapa, Etapa::Chave::valorOrcado);
-    f.concluido = Etapa::numero(etapa, Etapa::Chave::concluido);
+    f.nome = texto(etapa, Etapa::Chave::nome).toUpper();
+    f.orcado = numero(etapa, Etapa::Chave::valorOrcado);
+    f.concluido = numero(etapa, Etapa::Chave::concluido);
     for (const QVariant &l : lancamentos) {
         const QVariantMap m = l.toMap();
         const QString tipo = texto(m, QStringLiteral("tipo"));
         if (tipo == QLatin1String("despesa") || tipo == QLatin1String("saida"))
-            f.pago += Etapa::numero(m, QStringLiteral("valor"));
+            f.pago += numero(m, QStringLiteral("valor"));
     }
     f.saldo = std::max(0.0, f.orcado - f.pago);
     f.medido = f.orcado * f.concluido / 100.0;
     f.aPagar = std::max(0.0, f.medido - f.pago);
     f.pagoAMais = std::max(0.0, f.pago - f.medido);
     f.atrasada = Etapa::atrasada(Etapa::lerData(etapa.value(Etapa::Chave::dataFim)), f.concluido, hoje);
-    f.periodo = dia(etapa.value(Etapa::Chave::dataInicio)) + QStringLiteral(" - ") + dia(etapa.value(Etapa::Chave::dataFim));
+    f.periodo = periodo(etapa, QStringLiteral("dd/MM/yyyy"));
     return f;
 }
 
 QString MedicaoPdfService::nomeDoArquivo(const QVariantMap &etapa, const AppLocalizations &t)
 {
     QString nome = texto(etapa, Etapa::Chave::nome).toUpper();
-    nome.replace(QRegularExpression(QStringLiteral("\\s")), QStringLiteral("_"));
+    if (nome.isEmpty())
+        nome = t.pdfMedicaoMainStepFallback();
+    nome.replace(QLatin1Char(' '), QLatin1Char('_'));
     return t.pdfMedicaoFileNamePrefix() + nome + QStringLiteral(".pdf");
 }
 
 PdfDocument MedicaoPdfService::montar(PdfDocument::Cabecalho cabecalho, const QString &cliente,
-                                       const QVariantMap &etapa, const QString &nomeObra,
-                                       const QVariantList &lancamentos, const QVariantList &subEtapas,
-                                       const QDate &hoje, const AppLocalizations &t)
+                                      const QVariantMap &etapa, const QString &nomeObra,
+                                      const QVariantList &lancamentos, const QVariantList &subEtapas,
+                                      const QDate &hoje, const AppLocalizations &t)
 {
     const Figuras f = calcular(etapa, lancamentos, hoje);
-    const auto moeda = [&t](double v) { return CurrencyHelper::formatarComLocale(t.localeName(), v); };
+    const QString loc = t.localeName();
+    const auto moeda = [loc](double v) { return CurrencyHelper::formatarComLocale(loc, v); };
     cabecalho.titulo = t.pdfMedicaoTitle();
-    cabecalho.subtitulo = nomeObra;
-    cabecalho.rotuloPagina = t.pdfPage();
-    cabecalho.rotuloDe = t.pdfOf();
+    cabecalho.manchete = nomeObra;
+    cabecalho.subtitulo = t.pdfFinExtClientInfo(cliente, hoje.toString(QStringLiteral("dd/MM/yyyy")));
+    // The page counter is the fixed Portuguese form in every language.
+    cabecalho.rotuloPagina.clear();
+    cabecalho.rotuloDe.clear();
     PdfDocument doc(cabecalho);
-    doc.paragrafo(nomeObra, 12, true);
-    doc.paragrafo(t.pdfFinExtClientInfo(cliente, hoje.toString(QStringLiteral("dd/MM/yyyy"))), 9);
-    doc.espaco(8);
 
-    const QString nome = texto(etapa, Etapa::Chave::nome);
-    doc.titulo(t.pdfMedicaoPerformanceAnalysis(nome.isEmpty() ? t.pdfMedicaoMainStepFallback() : nome.toUpper()));
-    doc.paragrafo(t.pdfMedicaoExecutionPeriod(f.periodo) + (f.atrasada ? QStringLiteral("   ") + t.pdfMedicaoTagDelayed() : QString()),
-                  10, f.atrasada, f.atrasada ? QColor(0xFFFF5252) : QColor(Qt::black));
-    doc.espaco(6);
-    doc.linhaValor(t.pdfMedicaoContractValue(), moeda(f.orcado));
-    doc.linhaValor(t.pdfMedicaoChartPhysical(QString::number(f.concluido, 'f', 1)), moeda(f.medido), QColor(0xFF1565C0));
-    doc.linhaValor(t.pdfMedicaoPaidValue(), moeda(f.pago));
-    doc.linhaValor(t.pdfMedicaoBalanceToPay(), moeda(f.saldo));
-    doc.espaco(8);
-    if (f.pagoAMais > 0)
-        doc.caixa(t.pdfMedicaoWarningOverpaid(moeda(f.pago), moeda(f.pagoAMais)), QColor(0xFFFF5252));
-    else if (f.aPagar > 0)
-        doc.caixa(t.pdfMedicaoPositiveProvision(QString::number(f.concluido, 'f', 1), moeda(f.aPagar)), QColor(0xFF00C853));
+    doc.secao(t.pdfMedicaoPerformanceAnalysis(f.nome.isEmpty() ? t.pdfMedicaoMainStepFallback() : f.nome));
+
+    // The period, and the delay chip beside it.
+    if (!f.periodo.isEmpty()) {
+        const QString periodoTexto = t.pdfMedicaoExecutionPeriod(f.periodo);
+        const QString chip = t.scheduleDelayed();
+        const bool atrasada = f.atrasada;
+        const QFont fp = PdfCommons::fontRegular(9);
+        const QFont fc = PdfCommons::fontBold(7);
+        QStringList textos{periodoTexto};
+        if (atrasada)
+            textos << chip;
+        doc.bloco(
+            [fp, fc](qreal, QPaintDevice *d) {
+                return 5 + std::max(QFontMetricsF(fp, d).height(), QFontMetricsF(fc, d).height() + 4);
+            },
+            [=](QPainter &p, const QRectF &r) {
+                const QRectF linha = r.adjusted(0, 5, 0, 0);
+                const QFontMetricsF mp(fp, p.device());
+                const qreal w = std::min(linha.width(), mp.horizontalAdvance(periodoTexto) + 1);
+                escrever(p, QRectF(linha.left(), linha.top(), w, linha.height()), periodoTexto, fp, kCinza,
+                         Qt::AlignLeft | Qt::AlignVCenter);
+                if (!atrasada)
+                    return;
+                const QFontMetricsF mc(fc, p.device());
+                const QRectF caixa(linha.left() + w + 8, linha.center().y() - (mc.height() + 4) / 2,
+                                   mc.horizontalAdvance(chip) + 8, mc.height() + 4);
+                caixaArredondada(p, caixa, 2, QColor(0xFFFFCDD2), QColor(0xFFEF9A9A), 0.5);
+                escrever(p, caixa, chip, fc, kAtrasada, Qt::AlignCenter);
+            },
+            textos);
+    }
     doc.espaco(10);
 
+    // The infographic: budget, measured and paid as bars over the budget.
+    {
+        const double base = f.orcado > 0 ? f.orcado : 1.0;
+        struct Barra
+        {
+            QString rotulo;
+            QString valor;
+            double fracao;
+            QColor cor;
+        };
+        const QList<Barra> barras{
+            {t.pdfMedicaoChartBudgeted(), moeda(f.orcado), 1.0, QColor(0xFFB0BEC5)},
+            {t.pdfMedicaoChartPhysical(umaCasa(f.concluido)), moeda(f.medido), std::clamp(f.medido / base, 0.0, 1.0), kAzul},
+            {t.pdfMedicaoChartPaid(), moeda(f.pago), std::clamp(f.pago / base, 0.0, 1.0), f.pago > f.medido ? kVermelho : kVerde},
+        };
+        QStringList textos;
+        for (const Barra &b : barras)
+            textos << b.rotulo << b.valor;
+        const QFont fr = PdfCommons::fontBold(8);
+        const QFont fv = PdfCommons::fontBold(9);
+        const auto alturaLinha = [fr, fv](QPaintDevice *d) {
+            return std::max(QFontMetricsF(fr, d).height(), QFontMetricsF(fv, d).height());
+        };
+        doc.bloco([alturaLinha](qreal, QPaintDevice *d) { return 30 + 3 * (alturaLinha(d) + 4 + 12) + 2 * 12; },
+                  [=](QPainter &p, const QRectF &r) {
+                      // A soft shadow 2 below, then the white box.
+                      for (int i = 3; i >= 1; --i) {
+                          QColor sombra(0xFFE0E0E0);
+                          sombra.setAlphaF(0.35 * (4 - i) / 3.0);
+                          caixaArredondada(p, r.translated(0, 2).adjusted(-i * 0.7, -i * 0.7, i * 0.7, i * 0.7), 8 + i,
+                                           sombra, Qt::transparent, 0);
+                      }
+                      caixaArredondada(p, r, 8, Qt::white, Qt::transparent, 0);
+                      const QRectF dentro = r.adjusted(15, 15, -15, -15);
+                      const qreal hl = alturaLinha(p.device());
+                      qreal y = dentro.top();
+                      for (const Barra &b : barras) {
+                          const QRectF rot(dentro.left(), y, dentro.width(), hl);
+                          escrever(p, rot, b.rotulo, fr, kCinza, Qt::AlignLeft | Qt::AlignVCenter);
+                          escrever(p, rot, b.valor, fv, Qt::black, Qt::AlignRight | Qt::AlignVCenter);
+                          y += hl + 4;
+                          const QRectF trilho(dentro.left(), y, dentro.width(), 12);
+                          caixaArredondada(p, trilho, 2, kTrilho, kBordaTrilho, 0.5);
+                          if (b.fracao > 0) {
+                              QColor borda(Qt::black);
+                              borda.setAlphaF(0.1);
+                              caixaArredondada(p, QRectF(trilho.left(), y, trilho.width() * b.fracao, 12), 2, b.cor, borda, 0.5);
+                          }
+                          y += 12 + 12;
+                      }
+                  },
+                  textos);
+    }
+    doc.espaco(15);
+
+    // The three cards, spread over the width.
+    {
+        struct Cartao
+        {
+            QString rotulo;
+            QString valor;
+            QColor cor;
+        };
+        const QList<Cartao> cartoes{{t.pdfMedicaoContractValue(), moeda(f.orcado), QColor(0xFF37474F)},
+                                    {t.pdfMedicaoPaidValue(), moeda(f.pago), kVerde},
+                                    {t.pdfMedicaoBalanceToPay(), moeda(f.saldo), kVermelho}};
+        QStringList textos;
+        for (const Cartao &c : cartoes)
+            textos << c.rotulo << c.valor;
+        const QFont fr = PdfCommons::fontRegular(7);
+        const QFont fv = PdfCommons::fontBold(12);
+        doc.bloco([fr, fv](qreal, QPaintDevice *d) { return 20 + QFontMetricsF(fr, d).height() + 4 + QFontMetricsF(fv, d).height(); },
+                  [=](QPainter &p, const QRectF &r) {
+                      const qreal vao = (r.width() - 3 * 140) / 2;
+                      const qreal hr = QFontMetricsF(fr, p.device()).height();
+                      for (int i = 0; i < 3; ++i) {
+                          const Cartao &c = cartoes.at(i);
+                          const QRectF caixa(r.left() + i * (140 + vao), r.top(), 140, r.height());
+                          QColor borda = c.cor;
+                          borda.setAlphaF(0.4);
+                          caixaArredondada(p, caixa, 6, Qt::white, borda, 1);
+                          const QRectF dentro = caixa.adjusted(10, 10, -10, -10);
+                          escrever(p, QRectF(dentro.left(), dentro.top(), dentro.width(), hr), c.rotulo, fr, kCinza, Qt::AlignHCenter);
+                          escrever(p, QRectF(dentro.left(), dentro.top() + hr + 4, dentro.width(), dentro.height() - hr - 4),
+                                   c.valor, fv, c.cor, Qt::AlignHCenter);
+                      }
+                  },
+                  textos);
+    }
+    doc.espaco(20);
+
+    // The sub-stages: name, period (with the delay under it), weight, progress bar.
     if (!subEtapas.isEmpty()) {
-        doc.titulo(t.pdfMedicaoPhysicalDetails(), 11);
-        QList<QStringList> linhas;
-        for (const QVariant &s : subEtapas) {
-            const QVariantMap m = s.toMap();
-            const QString n = texto(m, Etapa::Chave::nome).trimmed();
-            linhas.append({n.isEmpty() ? t.scheduleSubStepDefaultName() : n,
-                           dia(m.value(Etapa::Chave::dataInicio)) + QStringLiteral(" - ") + dia(m.value(Etapa::Chave::dataFim)),
-                           Etapa::numeroCurto(Etapa::numero(m, Etapa::Chave::peso)),
-                           QString::number(Etapa::numero(m, Etapa::Chave::concluido), 'f', 1) + QLatin1Char('%')});
+        doc.secao(t.pdfMedicaoPhysicalDetails());
+        doc.espaco(5);
+        const QFont fh = PdfCommons::fontBold(8);
+        const QFont fb = PdfCommons::fontRegular(8);
+        const QFont f7 = PdfCommons::fontRegular(7);
+        const QFont fa = PdfCommons::fontBold(6);
+        const QFont fpct = PdfCommons::fontBold(7);
+        const QStringList heads{t.pdfMedicaoColItem(), t.pdfMedicaoColPeriod(), t.pdfMedicaoColWeight(), t.pdfMedicaoColProgress()};
+        const QList<qreal> flex{3, 2, 1, 2};
+        const QList<int> alinhamentos{Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignCenter, Qt::AlignCenter, Qt::AlignLeft | Qt::AlignVCenter};
+        QList<Celula> cab;
+        for (int i = 0; i < 4; ++i)
+            cab << celulaTexto(flex.at(i), heads.at(i), fh, Qt::white, alinhamentos.at(i));
+        QList<PdfDocument::Linha> linhas;
+        for (const QVariant &v : subEtapas) {
+            const QVariantMap m = v.toMap();
+            const QString nome = presente(m.value(Etapa::Chave::nome)) ? texto(m, Etapa::Chave::nome) : QStringLiteral("-");
+            const QString per = periodo(m, QStringLiteral("dd/MM/yy"));
+            const QString periodoTexto = per.isEmpty() ? QStringLiteral("-") : per;
+            const double concluido = numero(m, Etapa::Chave::concluido);
+            const bool atrasada = Etapa::atrasada(Etapa::lerData(m.value(Etapa::Chave::dataFim)), concluido, hoje);
+            const QString peso = umaCasa(numero(m, Etapa::Chave::peso)) + QLatin1Char('%');
+            const QString pct = umaCasa(concluido) + QLatin1Char('%');
+            const QString chip = t.scheduleDelayed();
+            Celula periodoCelula{2,
+                                 [=](qreal w, QPaintDevice *d) {
+                                     return medir(periodoTexto, f7, w, d).height()
+                                            + (atrasada ? 2 + QFontMetricsF(fa, d).height() : 0);
+                                 },
+                                 [=](QPainter &p, const QRectF &r) {
+                                     const qreal h1 = medir(periodoTexto, f7, r.width(), p.device()).height();
+                                     const qreal h2 = atrasada ? 2 + QFontMetricsF(fa, p.device()).height() : 0;
+                                     const qreal y = r.center().y() - (h1 + h2) / 2;
+                                     escrever(p, QRectF(r.left(), y, r.width(), h1), periodoTexto, f7, Qt::black, Qt::AlignHCenter);
+                                     if (atrasada)
+                                         escrever(p, QRectF(r.left(), y + h1 + 2, r.width(), h2 - 2), chip, fa, kAtrasada,
+                                                  Qt::AlignHCenter);
+                                 }};
+            Celula progresso{2, [fpct](qreal, QPaintDevice *d) { return std::max<qreal>(6, QFontMetricsF(fpct, d).height()); },
+                             [=](QPainter &p, const QRectF &r) {
+                                 const qreal wt = QFontMetricsF(fpct, p.device()).horizontalAdvance(pct) + 1;
+                                 const qreal trilho = std::max<qreal>(0, r.width() - 5 - wt);
+                                 const QRectF barra(r.left(), r.center().y() - 3, trilho, 6);
+                                 p.fillRect(barra, kTrilho);
+                                 // The fill is as many points wide as the percentage, cut at the track's end.
+                                 p.fillRect(QRectF(barra.left(), barra.top(), std::clamp(concluido, 0.0, trilho), 6), kAzul);
+                                 escrever(p, QRectF(barra.right() + 5, r.top(), wt, r.height()), pct, fpct, Qt::black,
+                                          Qt::AlignLeft | Qt::AlignVCenter);
+                             }};
+            QStringList textos{nome, periodoTexto};
+            if (atrasada)
+                textos << chip;
+            textos << peso << pct;
+            linhas << linha({celulaTexto(3, nome, fb, Qt::black, Qt::AlignLeft | Qt::AlignVCenter), periodoCelula,
+                             celulaTexto(1, peso, fb, Qt::black, Qt::AlignCenter), progresso},
+                            5, QColor(), textos);
         }
-        doc.tabela({t.pdfMedicaoColItem(), t.pdfMedicaoColPeriod(), t.pdfMedicaoColWeight(), t.pdfMedicaoColProgress()},
-                   linhas, {3, 2.4, 1, 1.4});
-        doc.espaco(10);
+        doc.tabelaDesenhada(linha(cab, 5, QColor(0xFF263238), heads), linhas);
+        doc.espaco(20);
     }
 
-    doc.titulo(t.pdfMedicaoPaymentHistory(), 11);
-    QList<QStringList> pagamentos;
-    for (const QVariant &l : lancamentos) {
-        const QVariantMap m = l.toMap();
-        const QString tipo = texto(m, QStringLiteral("tipo"));
-        if (tipo != QLatin1String("despesa") && tipo != QLatin1String("saida"))
-            continue;
-        pagamentos.append({dia(m.value(QStringLiteral("data"))), texto(m, QStringLiteral("descricao")),
-                           moeda(Etapa::numero(m, QStringLiteral("valor")))});
+    // The payments, of every type, in the order given.
+    if (!lancamentos.isEmpty()) {
+        doc.secao(t.pdfMedicaoPaymentHistory());
+        doc.espaco(5);
+        const QFont fh = PdfCommons::fontBold(8);
+        const QFont fb = PdfCommons::fontRegular(8);
+        const QStringList heads{t.pdfMedicaoColDate(), t.pdfMedicaoColDescription(), t.pdfMedicaoColPaid()};
+        const PdfDocument::Linha cab = linha({celulaTexto(1, heads.at(0), fh, Qt::white, Qt::AlignCenter),
+                                              celulaTexto(3, heads.at(1), fh, Qt::white, Qt::AlignLeft | Qt::AlignVCenter),
+                                              celulaTexto(1, heads.at(2), fh, Qt::white, Qt::AlignRight | Qt::AlignVCenter)},
+                                             4, QColor(0xFF37474F), heads);
+        QList<PdfDocument::Linha> linhas;
+        for (const QVariant &v : lancamentos) {
+            const QVariantMap m = v.toMap();
+            const QString data = dataDoPagamento(m.value(QStringLiteral("data")));
+            const QString descricao = presente(m.value(QStringLiteral("descricao"))) ? texto(m, QStringLiteral("descricao")).toUpper()
+                                                                                      : QStringLiteral("-");
+            const QString valor = moeda(numero(m, QStringLiteral("valor")));
+            linhas << linha({celulaTexto(1, data, fb, Qt::black, Qt::AlignCenter),
+                             celulaTexto(3, descricao, fb, Qt::black, Qt::AlignLeft | Qt::AlignVCenter),
+                             celulaTexto(1, valor, fh, kVerde, Qt::AlignRight | Qt::AlignVCenter)},
+                            4, QColor(), {data, descricao, valor});
+        }
+        doc.tabelaDesenhada(cab, linhas);
+    } else {
+        doc.espaco(10);
+        doc.paragrafo(t.pdfMedicaoNoPayments(), 8, false, QColor(0xFF757575), true);
     }
-    if (pagamentos.isEmpty())
-        doc.paragrafo(t.pdfMedicaoNoPayments(), 10, false, QColor(0xFF757575), true);
-    else
-        doc.tabela({t.pdfMedicaoColDate(), t.pdfMedicaoColDescription(), t.pdfMedicaoColPaid()}, pagamentos, {1.2, 3, 1.4});
+    doc.espaco(30);
+
+    if (f.aPagar > 0)
+        nota(doc, t.pdfMedicaoPositiveProvision(umaCasa(f.concluido), moeda(f.aPagar)), QColor(0xFFE8F5E9), QColor(0xFFA5D6A7),
+             kVerde, true);
+    if (f.pagoAMais > 0)
+        nota(doc, t.pdfMedicaoWarningOverpaid(moeda(f.pago), moeda(f.pagoAMais)), QColor(0xFFFFF3E0), QColor(0xFFFFCC80),
+             QColor(0xFFE65100), false);
     return doc;
 }
 
-QCoro::Task<> MedicaoPdfService::gerarRelatorioMedicao(PdfHost host, QString cliente, QVariantMap etapa,
-                                                       QString nomeObra, QVariantList lancamentos,
-                                                       QVariantList subEtapas)
+QCoro::Task<bool> MedicaoPdfService::gerarRelatorioMedicao(PdfHost host, QString cliente, QVariantMap etapa,
+                                                           QString nomeObra, QVariantList lancamentos,
+                                                           QVariantList subEtapas)
 {
     const AppLocalizations &t = SupportedLocales::catalogueFor(host.localeName);
     try {
         auto leitura = PdfCommons::cabecalho(host, t.pdfMedicaoTitle(), nomeObra);
         const PdfDocument::Cabecalho cab = co_await leitura;
-        if (!host.salvarEAbrir)
-            co_return;
+        if (!host.salvarEAbrir && !host.salvarComTitulo)
+            co_return false;
         const PdfDocument doc = montar(cab, cliente, etapa, nomeObra, lancamentos, subEtapas,
                                        host.now().toLocalTime().date(), t);
-        auto salvamento = PdfCommons::salvar(host, doc.montar(), nomeDoArquivo(etapa, t), PdfCommons::ModoErro::Simples, t);
-        co_await salvamento;
+        auto salvamento = PdfCommons::salvar(host, doc.montar(), nomeDoArquivo(etapa, t), PdfCommons::ModoErro::Simples, t,
+                                             t.pdfMedicaoSaveDialogTitle());
+        co_return co_await salvamento;
     } catch (const std::exception &e) {
         qCWarning(lcMedicao).noquote() << "Relatório de medição não gerado:" << textoDoErro(e);
         host.erro(t.pdfErrGenerateFin(textoDoErro(e)));
     }
+    co_return false;
 }
 
 } // namespace vindral

@@ -64,6 +64,12 @@ std::shared_ptr<bool> iniciar(QCoro::Task<> task)
     return feito;
 }
 
+// The same for a task whose value is not needed.
+std::shared_ptr<bool> iniciar(QCoro::Task<bool> task)
+{
+    return iniciar([](QCoro::Task<bool> t) -> QCoro::Task<> { co_await std::move(t); }(std::move(task)));
+}
+
 QVariant nulo()
 {
     return QVariant::fromValue(nullptr);
@@ -620,7 +626,7 @@ private Q_SLOTS:
         QCOMPARE(f.aPagar, aPagar);
         QCOMPARE(f.pagoAMais, pagoAMais);
         QCOMPARE(f.saldo, saldo);
-        QCOMPARE(f.periodo, QStringLiteral("-- - --"));
+        QVERIFY(f.periodo.isEmpty());
     }
 
     void documentoDaMedicao()
@@ -637,9 +643,10 @@ private Q_SLOTS:
         const QStringList texto = doc.texto();
         QVERIFY(texto.contains(pt().pdfMedicaoTitle()));
         QVERIFY(texto.contains(pt().pdfMedicaoPerformanceAnalysis(QStringLiteral("ESTRUTURA DE AÇO"))));
-        QVERIFY(texto.contains(pt().pdfMedicaoExecutionPeriod(QStringLiteral("-- - 01/01/2025")) + QStringLiteral("   ") + pt().pdfMedicaoTagDelayed()));
+        QVERIFY(texto.contains(pt().pdfMedicaoExecutionPeriod(QStringLiteral("-- - 01/01/2025"))));
+        QVERIFY(texto.contains(pt().scheduleDelayed()));
         QVERIFY(texto.contains(QStringLiteral("Laje")));
-        QVERIFY(texto.contains(QStringLiteral("Pagamento 79")));
+        QVERIFY(texto.contains(QStringLiteral("PAGAMENTO 79")));
         const QByteArray bytes = doc.montar();
         QVERIFY(bytes.startsWith("%PDF"));
         // 80 payment rows run onto further pages.
@@ -722,6 +729,7 @@ private Q_SLOTS:
                                                                 QStringLiteral("Casa"), {}, {}));
         QTRY_VERIFY(*g);
         QCOMPARE(f.device().fakePicker()->lastSuggestedName(), QStringLiteral("Medicao_LAJE_1.pdf"));
+        QCOMPARE(f.device().fakePicker()->lastTitle(), QStringLiteral("Salvar PDF"));
         QFile arquivo(destino + QStringLiteral(".pdf"));
         QVERIFY(arquivo.open(QIODevice::ReadOnly));
         QVERIFY(arquivo.readAll().startsWith("%PDF"));
