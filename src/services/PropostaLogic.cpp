@@ -49,7 +49,7 @@ QVariantList PropostaLogic::calcularEtapasPCI(double x)
             {QStringLiteral("item"), item},
             {QStringLiteral("etapa"), QString::fromUtf8(e.nome)},
             {QStringLiteral("percentual"), e.percentual},
-            {QStringLiteral("fonte"), QStringLiteral("PCI item ") + item},
+            {QStringLiteral("fonte"), QStringLiteral("Caixa PCI - Item ") + item},
             {QStringLiteral("descricao"), QString::fromUtf8(e.descricao)},
             {QStringLiteral("valor"), e.percentual * x},
         });
