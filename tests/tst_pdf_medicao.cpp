@@ -12,8 +12,13 @@
 #include "support/PdfLeitura.h"
 
 #include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace vindral;
 using namespace vindral::test;
@@ -214,6 +219,70 @@ private Q_SLOTS:
             QVERIFY(paginas.at(i).contains(QStringLiteral("Página %1 de %2").arg(i + 1).arg(paginas.size())));
         }
         QVERIFY(paginas.last().contains(QStringLiteral("PAGAMENTO 59")));
+    }
+
+    // The bars, drawn at 72 dpi (a pixel per point): a sub-stage at 50 % has a fill 50 points
+    // wide whatever its column's width; the paid bar is full and red when the payments exceed a
+    // budget of 0, green and 30 % of the track when they are behind the work.
+    void barras_data()
+    {
+        QTest::addColumn<double>("orcado");
+        QTest::addColumn<double>("pago");
+        QTest::addColumn<QRgb>("cor");
+        QTest::addColumn<double>("fracao");
+        QTest::newRow("overpaid, no budget") << 0.0 << 500.0 << QRgb(0xFFB71C1C) << 1.0;
+        QTest::newRow("behind the work") << 10000.0 << 3000.0 << QRgb(0xFF1B5E20) << 0.3;
+    }
+    void barras()
+    {
+        QFETCH(double, orcado);
+        QFETCH(double, pago);
+        QFETCH(QRgb, cor);
+        QFETCH(double, fracao);
+        const QVariantMap etapa{{"valor_orcado", orcado}, {"concluido", 40.0}};
+        const QVariantList subEtapas{QVariantMap{{"nome", "a"}, {"concluido", 50.0}}};
+        const QByteArray pdf = MedicaoPdfService::montar(cabecalho(), {}, etapa, {}, {despesa(pago)}, subEtapas, kHoje, pt()).montar();
+        QTemporaryDir dir;
+        QFile f(dir.filePath(QStringLiteral("m.pdf")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(pdf);
+        f.close();
+        QProcess p;
+        p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                                            f.fileName(), dir.filePath(QStringLiteral("m"))});
+        QVERIFY(p.waitForFinished(60000));
+        const QImage pagina(dir.filePath(QStringLiteral("m.png")));
+        QVERIFY(!pagina.isNull());
+        // The lengths of the maximal runs of a colour, over all rows.
+        const auto trechos = [&pagina](QRgb alvo) {
+            QList<int> lista;
+            const QColor a = QColor::fromRgba(alvo);
+            for (int y = 0; y < pagina.height(); ++y) {
+                int trecho = 0;
+                for (int x = 0; x <= pagina.width(); ++x) {
+                    const QColor c = x < pagina.width() ? pagina.pixelColor(x, y) : QColor(Qt::white);
+                    if (qAbs(c.red() - a.red()) < 12 && qAbs(c.green() - a.green()) < 12 && qAbs(c.blue() - a.blue()) < 12) {
+                        ++trecho;
+                    } else if (trecho > 0) {
+                        lista << trecho;
+                        trecho = 0;
+                    }
+                }
+            }
+            return lista;
+        };
+        const auto ha = [](const QList<int> &lista, double comprimento) {
+            return std::any_of(lista.cbegin(), lista.cend(), [&](int n) { return qAbs(n - comprimento) <= 3; });
+        };
+        // The infographic's track: the content width (515) less the box's insets.
+        const double trilho = 595.28 - 80 - 30;
+        const QList<int> pagos = trechos(cor);
+        QVERIFY2(ha(pagos, trilho * fracao), qPrintable(QString::number(*std::max_element(pagos.cbegin(), pagos.cend()))));
+        // The physical bar at 40 % of the track (none without a budget) and the sub-stage's fill
+        // of 50 points, both in blue.
+        const QList<int> azuis = trechos(0xFF0D47A1);
+        QCOMPARE(ha(azuis, trilho * 0.4), orcado > 0);
+        QVERIFY(ha(azuis, 50));
     }
 
     // The proposed file name; what the flow answers; the failures in the red bar.
