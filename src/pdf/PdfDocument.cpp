@@ -226,6 +226,73 @@ void PdfDocument::tabela(const QStringList &cabecalho, const QList<QStringList> 
     }
 }
 
+void PdfDocument::tabela(const QList<Coluna> &colunas, const QList<QList<Celula>> &linhas, const EstiloTabela &estilo)
+{
+    if (colunas.isEmpty())
+        return;
+    qreal total = 0;
+    for (const Coluna &c : colunas)
+        total += c.flex;
+    const QFont fCabecalho = fonte(estilo.tamanhoCabecalho, true);
+    const QFont fCorpo = fonte(estilo.tamanho);
+    const QFont fNegrito = fonte(estilo.tamanho, true);
+    auto linha = [colunas, total, estilo](QList<Celula> celulas, const QFont &normal, const QFont &negrito,
+                                          const QColor &fundo) {
+        celulas.resize(colunas.size());
+        auto b = std::make_shared<Bloco>();
+        b->altura = [celulas, colunas, total, estilo, normal, negrito](qreal largura, QPaintDevice *d) {
+            qreal h = 0;
+            for (qsizetype i = 0; i < colunas.size(); ++i) {
+                const qreal w = largura * colunas.at(i).flex / total - 2 * estilo.recuoH;
+                h = std::max(h, alturaTexto(celulas.at(i).texto, celulas.at(i).negrito ? negrito : normal, w, d));
+            }
+            return h + 2 * estilo.recuoV;
+        };
+        b->pintar = [celulas, colunas, total, estilo, normal, negrito, fundo](QPainter &p, const QRectF &r) {
+            if (fundo.isValid())
+                p.fillRect(r, fundo);
+            qreal x = r.left();
+            for (qsizetype i = 0; i < colunas.size(); ++i) {
+                const qreal w = r.width() * colunas.at(i).flex / total;
+                const QRectF celula(x, r.top(), w, r.height());
+                const Celula &c = celulas.at(i);
+                p.setFont(c.negrito ? negrito : normal);
+                p.setPen(c.cor);
+                p.drawText(celula.adjusted(estilo.recuoH, estilo.recuoV, -estilo.recuoH, -estilo.recuoV),
+                           Qt::TextWordWrap | Qt::AlignVCenter | (colunas.at(i).alinhamento & Qt::AlignHorizontal_Mask),
+                           c.texto);
+                x += w;
+            }
+            if (estilo.grade > 0) {
+                // Every cell framed: the rows share their edges, so each draws its own.
+                p.setPen(QPen(Qt::black, estilo.grade));
+                p.setBrush(Qt::NoBrush);
+                p.drawRect(r);
+                x = r.left();
+                for (qsizetype i = 0; i + 1 < colunas.size(); ++i) {
+                    x += r.width() * colunas.at(i).flex / total;
+                    p.drawLine(QPointF(x, r.top()), QPointF(x, r.bottom()));
+                }
+            }
+        };
+        return b;
+    };
+    QList<Celula> titulos;
+    for (const Coluna &c : colunas) {
+        titulos.append({c.titulo, true, Qt::white});
+        m_texto.append(c.titulo);
+    }
+    auto topo = linha(titulos, fCabecalho, fCabecalho, QColor(0xFF263238));
+    m_blocos.append(topo);
+    for (const QList<Celula> &l : linhas) {
+        for (const Celula &c : l)
+            m_texto.append(c.texto);
+        auto b = linha(l, fCorpo, fNegrito, QColor());
+        b->cabecalhoTabela = topo;
+        m_blocos.append(b);
+    }
+}
+
 void PdfDocument::imagem(const QImage &imagem, qreal alturaMaxima)
 {
     if (imagem.isNull())
@@ -460,7 +527,7 @@ QByteArray PdfDocument::montar() const
         p.setFont(fNumeros);
         p.drawText(rodape, Qt::AlignRight | Qt::AlignVCenter, numeros);
         const QFont fRodape = fonte(8, true);
-        const QString textoRodape = (cab.rodape.isEmpty() ? QStringLiteral("Tervalis") : cab.rodape).toUpper();
+        const QString textoRodape = (cab.rodape.isNull() ? QStringLiteral("Tervalis") : cab.rodape).toUpper();
         p.setPen(azul);
         p.setFont(fRodape);
         p.drawText(QRectF(x0, rodape.top(), largura - wNumeros - 10, rodape.height()), Qt::AlignLeft | Qt::AlignVCenter,

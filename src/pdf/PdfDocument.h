@@ -40,7 +40,7 @@ public:
         QString gestor;       // the manager line, under the company's name
         QString contatos;     // phone and e-mail
         QImage logo;          // none: a placeholder mark
-        QString rodape;       // the footer text; empty: "Tervalis"
+        QString rodape;       // the footer text; null: "Tervalis" (an empty text stays empty)
         QString rotuloPagina; // "Página"
         QString rotuloDe;     // "de"
         QColor cor = QColor(0xFF0D47A1);
@@ -63,6 +63,31 @@ public:
     void caixa(const QString &texto, const QColor &cor);
     // A table: the header row in the document's colour, then the rows; column widths as shares.
     void tabela(const QStringList &cabecalho, const QList<QStringList> &linhas, const QList<qreal> &larguras = {});
+
+    // A table with a grid: per column its head, share of the width and alignment, per cell its
+    // text, weight and colour. Cells are centred vertically; the head row (bold white on
+    // 0xFF263238) is repeated where a page begins with one of its rows.
+    struct Coluna
+    {
+        QString titulo;
+        qreal flex = 1;
+        Qt::Alignment alinhamento = Qt::AlignLeft;
+    };
+    struct Celula
+    {
+        QString texto;
+        bool negrito = false;
+        QColor cor = Qt::black;
+    };
+    struct EstiloTabela
+    {
+        qreal tamanhoCabecalho = 8;
+        qreal tamanho = 8;
+        qreal recuoH = 4; // cell inset left and right
+        qreal recuoV = 3; // and top and bottom
+        qreal grade = 0.5; // the width of every grid line
+    };
+    void tabela(const QList<Coluna> &colunas, const QList<QList<Celula>> &linhas, const EstiloTabela &estilo);
     void imagem(const QImage &imagem, qreal alturaMaxima = 240);
     void espaco(qreal pontos);
     // A block the caller draws: its height for a width, how it paints itself, the texts it writes.

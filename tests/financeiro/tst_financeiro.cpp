@@ -11,7 +11,8 @@
 #include "domain/DataContext.h"
 #include "domain/financeiro/Lancamento.h"
 #include "l10n/AppLocalizations.h"
-#include "pdf/ExtratoFinanceiroPdf.h"
+#include "pdf/FinanceiroPdfService.h"
+#include "pdf/FinanceiroResumidoPdfService.h"
 #include "screens/financeiro/FinanceiroController.h"
 #include "screens/financeiro/ModalLancamentoState.h"
 #include "shell/AppServices.h"
@@ -363,8 +364,8 @@ private Q_SLOTS:
     }
 
     // The statements' content on the page frame: the detailed one totals the incomes against
-    // everything else and lists each entry (one without a stage under "Geral / Adm"); the summary
-    // keeps the incomes with the contract balance, or says there are none.
+    // everything else and lists each entry (one without a stage with "-", an empty stage under
+    // "Geral / Adm"); the summary keeps the incomes with the contract balance, or says there are none.
     void conteudoDosExtratos()
     {
         const AppLocalizations &t = pt();
@@ -372,29 +373,30 @@ private Q_SLOTS:
         QVariantMap parcela = entrada("receita", 500, {}, "Parcela 1");
         parcela.insert("data", QDateTime(QDate(2026, 3, 2), QTime(10, 0)));
         const QVariantMap cimento = entrada("despesa", 120, "Fundação", "Cimento");
-        const QVariantMap frete = entrada("mao_de_obra", 30, {}, "Frete");
+        const QVariantMap frete = entrada("mao_de_obra", 30, "", "Frete");
         PdfDocument::Cabecalho cab;
         cab.empresa = QStringLiteral("Ana Obras");
         cab.rodape = QStringLiteral("Ana Obras Ltda");
         const QDate hoje(2026, 3, 5);
 
-        const PdfDocument completo = ExtratoFinanceiroPdf::montarCompleto(
-            t, cab, "Bia", "Casa Azul", lidos({parcela, cimento, frete}), 42.5, 900, 1000, hoje);
+        const PdfDocument completo = FinanceiroPdfService::montar(t, cab, "Bia", "Casa Azul", 42.5, 900, 1000,
+                                                                  lidos({parcela, cimento, frete}), hoje);
         QVERIFY(emOrdem(completo.texto(),
-                        {t.pdfFinExtHeaderTitle(), "Casa Azul", "Ana Obras", "Ana Obras Ltda",
-                         t.pdfFinExtClientInfo("Bia", "05/03/2026"), "42.5%", moeda(900), moeda(1000),
-                         t.pdfFinTotalIn(), moeda(500), t.pdfFinTotalOut(), moeda(150), t.pdfFinBalance(), moeda(350),
-                         "02/03/2026", "Parcela 1", t.pdfFinStageGeneral(), t.pdfFinTypeIn(), moeda(500),
-                         "Cimento", "Fundação", t.pdfFinTypeOut(), moeda(120),
-                         "Frete", t.pdfFinStageGeneral(), t.pdfFinTypeOut(), moeda(30)}));
+                        {t.pdfFinExtHeaderTitle(), "Casa Azul", t.pdfFinExtClientInfo("Bia", "05/03/2026"), "Ana Obras",
+                         "Ana Obras Ltda", "42.5%", moeda(900), moeda(150), t.pdfFinTotalIn(), moeda(500),
+                         t.pdfFinTotalOut(), moeda(150), t.pdfFinBalance(), moeda(350),
+                         "02/03/2026", "PARCELA 1", "-", t.pdfFinTypeIn(), moeda(500),
+                         "CIMENTO", "Fundação", t.pdfFinTypeOut(), moeda(120),
+                         "FRETE", t.pdfFinStageGeneral(), t.pdfFinTypeOut(), moeda(30)}));
         QVERIFY(completo.montar().startsWith("%PDF"));
 
-        const PdfDocument resumido =
-            ExtratoFinanceiroPdf::montarResumido(t, cab, "Bia", "Casa Azul", lidos({parcela, cimento, frete}), 42.5, 1000, hoje);
+        const PdfDocument resumido = FinanceiroResumidoPdfService::montar(t, cab, "Bia", "Casa Azul",
+                                                                          lidos({parcela, cimento, frete}), 42.5, 1000, hoje);
         QVERIFY(emOrdem(resumido.texto(), {t.pdfFinShortHeaderTitle(), t.pdfFinShortTotalReceived(), moeda(500),
-                                          t.pdfFinShortBalanceToReceive(), moeda(500), "Parcela 1"}));
-        QVERIFY(!resumido.texto().contains("Cimento"));
-        const PdfDocument semReceitas = ExtratoFinanceiroPdf::montarResumido(t, cab, "Bia", "Casa Azul", lidos({cimento}), 0, 1000, hoje);
+                                          t.pdfFinShortBalanceToReceive(), moeda(500), "PARCELA 1"}));
+        QVERIFY(!resumido.texto().contains("CIMENTO"));
+        const PdfDocument semReceitas =
+            FinanceiroResumidoPdfService::montar(t, cab, "Bia", "Casa Azul", lidos({cimento}), 0, 1000, hoje);
         QVERIFY(semReceitas.texto().contains(t.pdfFinShortNoReceipts()));
         QVERIFY(semReceitas.montar().startsWith("%PDF"));
     }
@@ -405,10 +407,11 @@ private Q_SLOTS:
         QVariantList lista;
         for (int i = 0; i < 120; ++i)
             lista.append(entrada("despesa", 10 + i, {}, QStringLiteral("Item %1").arg(i)));
-        const PdfDocument doc = ExtratoFinanceiroPdf::montarCompleto(pt(), {}, "Bia", "Casa Azul", lidos(lista), 0, 0, 0, QDate(2026, 3, 5));
+        const PdfDocument doc =
+            FinanceiroPdfService::montar(pt(), {}, "Bia", "Casa Azul", 0, 0, 0, lidos(lista), QDate(2026, 3, 5));
         QVERIFY(doc.montar().startsWith("%PDF"));
         QVERIFY(doc.paginas() > 2);
-        QVERIFY(doc.texto().contains(QStringLiteral("Item 119")));
+        QVERIFY(doc.texto().contains(QStringLiteral("ITEM 119")));
     }
 
     // ---- the entry form ----

@@ -9,7 +9,7 @@
 #include "l10n/AppLocalizations.h"
 #include "models/Etapa.h"
 #include "models/Obra.h"
-#include "pdf/ExtratoFinanceiroPdf.h"
+#include "pdf/RelatorioObraPdfService.h"
 #include "shell/PdfShell.h"
 #include "shell/AppContext.h"
 #include "shell/AppServices.h"
@@ -417,11 +417,11 @@ QCoro::Task<> FinanceiroController::gerarExtrato(bool completo)
     setGerandoPdf(true);
     if (stillShown()) {
         if (completo) {
-            auto extrato = ExtratoFinanceiroPdf::gerarExtratoFinanceiro(pdfHost(*a), m_nomeCliente, m_nomeObra, transacoesFiltradas(),
+            auto extrato = RelatorioObraPdfService::gerarExtratoFinanceiro(pdfHost(*a), m_nomeCliente, m_nomeObra, transacoesFiltradas(),
                                                                         m_progressoFisico, m_totalOrcado, m_valorContrato);
             co_await extrato;
         } else {
-            auto extrato = ExtratoFinanceiroPdf::gerarExtratoResumido(pdfHost(*a), m_nomeCliente, m_nomeObra, transacoesFiltradas(),
+            auto extrato = RelatorioObraPdfService::gerarExtratoResumido(pdfHost(*a), m_nomeCliente, m_nomeObra, transacoesFiltradas(),
                                                                       m_progressoFisico, m_valorContrato);
             co_await extrato;
         }

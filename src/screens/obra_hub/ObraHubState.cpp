@@ -10,7 +10,7 @@
 #include "domain/obras/ObrasRepository.h"
 #include "l10n/AppLocalizations.h"
 #include "domain/obras/Etapa.h"
-#include "pdf/RelatorioObraPdfServiceStandIn.h"
+#include "pdf/RelatorioObraPdfService.h"
 #include "shell/PdfShell.h"
 #include "screens/obra_hub/CronogramaActions.h"
 #include "screens/obra_hub/ObraController.h"
@@ -884,7 +884,7 @@ QCoro::Task<> ObraHubState::exportarRelatorioGeral()
                       double contrato) -> QCoro::Task<> {
             if (!a)
                 co_return;
-            auto geracao = RelatorioObraPdfServiceStandIn::gerar(pdfHost(*a), cliente, endereco, etapas, nome, progresso, saldo,
+            auto geracao = RelatorioObraPdfService::gerar(pdfHost(*a), cliente, endereco, etapas, nome, progresso, saldo,
                                                                   contrato);
             co_await geracao;
         };

@@ -9,7 +9,7 @@
 #include "domain/obras/ObrasRepository.h"
 #include "l10n/AppLocalizations.h"
 #include "models/Obra.h"
-#include "pdf/ExtratoFinanceiroPdf.h"
+#include "pdf/RelatorioObraPdfService.h"
 #include "shell/PdfShell.h"
 #include "shell/AppContext.h"
 #include "shell/AppServices.h"
@@ -332,12 +332,12 @@ QCoro::Task<> ClienteFinanceiroState::executarExportacao(bool simples)
                                                                         : QStringLiteral("Cliente");
         const double fisico = financeiro::progressoFisicoCliente(obra);
         if (completo) {
-            auto extrato = ExtratoFinanceiroPdf::gerarExtratoFinanceiro(pdfHost(*app()), cliente, nome, entradas, fisico,
+            auto extrato = RelatorioObraPdfService::gerarExtratoFinanceiro(pdfHost(*app()), cliente, nome, entradas, fisico,
                                                                         financeiro::totalOrcado(obra),
                                                                         financeiro::contrato(obra), logo, rodape);
             co_await extrato;
         } else {
-            auto extrato = ExtratoFinanceiroPdf::gerarExtratoResumido(pdfHost(*app()), cliente, nome, entradas, fisico,
+            auto extrato = RelatorioObraPdfService::gerarExtratoResumido(pdfHost(*app()), cliente, nome, entradas, fisico,
                                                                       financeiro::contrato(obra), logo);
             co_await extrato;
         }

@@ -1,0 +1,347 @@
+// The report PDFs against plain QPdfWriter and QPainter doing the same work in the same run, on
+// the same thread, with the same fonts and images at the same size:
+//
+//   rdo_pdf           a daily report with 20 photos at their stored size (1920 pixels wide, JPEG
+//                     at the upload's quality), two to a page, and a page of report text:
+//                     RdoPdfService::gerarRelatorio from the photo files to the saved bytes,
+//                     against reading and decoding the same files (turned upright) and drawing
+//                     the same pages (header and footer texts, the photos fitted two to a page,
+//                     the report's texts);
+//   relatorio_geral   the general report of a project of 300 stages: RelatorioObraPdfService::gerar
+//                     to the saved bytes, against drawing the same pages (logo, header, cards, the
+//                     rows of the stage table with their grid, footer).
+//
+// Output: "NAME ratio=R" (ours divided by plain, best of several alternated rounds); the times,
+// the daily report's second export (its photos then come from the run's image cache), the file
+// sizes and the peak memory of each side go to stderr.
+
+#include "BenchPhoto.h"
+#include "BenchSupport.h"
+
+#include "core/Allocator.h"
+#include "l10n/AppLocalizations.h"
+#include "l10n/SupportedLocales.h"
+#include "pdf/PdfCommons.h"
+#include "pdf/RdoPdfService.h"
+#include "pdf/RelatorioObraPdfService.h"
+#include "services/StorageService.h"
+#include "utils/CurrencyHelper.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QLoggingCategory>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+
+using namespace vindral;
+
+namespace {
+
+constexpr int Fotos = 20;
+constexpr int Etapas = 300;
+constexpr int Rodadas = 5;
+
+// The peak resident memory of the process since the last reset, in kB.
+qint64 picoKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &l : f.readAll().split('\n')) {
+        if (l.startsWith("VmHWM:"))
+            return l.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+void zerarPico()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+// The 20 stored photos: the test photo shrunk as an upload shrinks a report photo, each marked
+// apart so that no two files are alike.
+QStringList fotosGuardadas(const QTemporaryDir &dir)
+{
+    QImage base;
+    base.loadFromData(fotoDeTeste());
+    base = base.scaledToWidth(*StorageService::larguraAlvo(TipoUpload::rdo), Qt::SmoothTransformation);
+    QStringList arquivos;
+    for (int i = 0; i < Fotos; ++i) {
+        QImage foto = base.copy();
+        QPainter(&foto).fillRect(QRect(40 + i * 60, 40, 50, 50), QColor::fromHsv(i * 17, 200, 200));
+        arquivos << dir.filePath(QStringLiteral("foto%1.jpg").arg(i));
+        foto.save(arquivos.last(), "JPEG", StorageService::QualidadeJpeg);
+    }
+    return arquivos;
+}
+
+RdoPdfService::Relatorio relatorio(const QStringList &fotos)
+{
+    RdoPdfService::Relatorio r;
+    r.nomeObra = QStringLiteral("Edifício Aurora");
+    r.cliente = QStringLiteral("João Prado");
+    r.data = QDateTime(QDate(2026, 3, 15), QTime(10, 0));
+    r.clima = QStringLiteral("Ensolarado");
+    r.progresso = QStringLiteral("45.0");
+    for (int i = 0; i < 12; ++i)
+        r.atividades << QStringLiteral("Atividade %1: concretagem e conferência das armaduras do pavimento").arg(i + 1);
+    for (int i = 0; i < 8; ++i)
+        r.equipe << QVariantMap{{"nome", QStringLiteral("Colaborador %1").arg(i)}, {"cargo", "Pedreiro"}, {"presenca", 1.0}};
+    r.observacoes = QStringLiteral("Chuva forte no fim da tarde; concretagem protegida com lona.");
+    r.assinaturaNome = QStringLiteral("Carlos Mendes");
+    r.fotos = fotos;
+    r.fotosPorPagina = 2;
+    return r;
+}
+
+PdfHost hostQueGuarda(QByteArray &saida, const QString &pasta)
+{
+    PdfHost host;
+    host.localeName = QStringLiteral("pt_BR");
+    host.caminhoLocalPermitido = [pasta](const QString &c) { return c.startsWith(pasta); };
+    host.salvarEAbrir = [&saida](QByteArray bytes, QString) -> QCoro::Task<bool> {
+        saida = std::move(bytes);
+        co_return true;
+    };
+    return host;
+}
+
+// What both sides draw on every page: the band, the header texts and rule, the footer texts.
+void moldura(QPainter &p, const QPdfWriter &pdf, const QImage &logo, const QStringList &cabecalho, int pagina, int total)
+{
+    p.fillRect(QRectF(0, 0, pdf.width(), pdf.height()), Qt::white);
+    p.fillRect(QRectF(0, 0, 6, pdf.height()), QColor(0xFF0D47A1));
+    if (!logo.isNull())
+        p.drawImage(QRectF(40, 40, 70, 70), logo);
+    p.setFont(PdfCommons::fontBold(12));
+    p.setPen(Qt::black);
+    qreal y = 60;
+    for (const QString &t : cabecalho) {
+        p.drawText(QRectF(126, y, 400, 14), Qt::AlignLeft, t);
+        y += 14;
+    }
+    p.fillRect(QRectF(40, 120, 515, 2), QColor(0xFF0D47A1));
+    p.setFont(PdfCommons::fontBold(8));
+    p.drawText(QRectF(40, 790, 300, 12), Qt::AlignLeft, QStringLiteral("TERVALIS"));
+    p.setFont(PdfCommons::fontRegular(8));
+    p.drawText(QRectF(40, 790, 515, 12), Qt::AlignRight, QStringLiteral("Página %1 de %2").arg(pagina).arg(total));
+}
+
+QPdfWriter *novoPdf(QBuffer &buffer)
+{
+    auto *pdf = new QPdfWriter(&buffer);
+    pdf->setPageSize(QPageSize(QPageSize::A4));
+    pdf->setPageMargins(QMarginsF(0, 0, 0, 0));
+    pdf->setResolution(72);
+    return pdf;
+}
+
+// The plain daily report: the same files read and decoded upright, the same pages drawn.
+QByteArray rdoSimples(const RdoPdfService::Relatorio &r, const QImage &logo)
+{
+    QList<QImage> fotos;
+    for (const QString &arquivo : r.fotos) {
+        QImageReader leitor(arquivo);
+        leitor.setAutoTransform(true);
+        fotos << leitor.read();
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    std::unique_ptr<QPdfWriter> pdf(novoPdf(buffer));
+    QPainter p(pdf.get());
+    p.setRenderHint(QPainter::Antialiasing);
+    const int paginasDeFoto = int(fotos.size() + 1) / 2;
+    const int total = paginasDeFoto + 1;
+    const QStringList cabecalho{r.nomeObra, r.cliente, QStringLiteral("RELATÓRIO DIÁRIO")};
+    const QRectF area(40, 147, 515, 600);
+    for (int pg = 0; pg < paginasDeFoto; ++pg) {
+        if (pg > 0)
+            pdf->newPage();
+        moldura(p, *pdf, logo, cabecalho, pg + 1, total);
+        const qreal h = (area.height() - 10) / 2;
+        for (int k = 0; k < 2 && pg * 2 + k < fotos.size(); ++k) {
+            const QImage &f = fotos.at(pg * 2 + k);
+            const QRectF celula(area.left(), area.top() + k * (h + 10), area.width(), h);
+            const QSizeF s = QSizeF(f.size()).scaled(celula.size() - QSizeF(8, 8), Qt::KeepAspectRatio);
+            p.setPen(QPen(QColor(0xFFE0E0E0), 1));
+            p.drawRect(celula);
+            p.drawImage(QRectF(celula.center().x() - s.width() / 2, celula.center().y() - s.height() / 2, s.width(), s.height()), f);
+        }
+    }
+    pdf->newPage();
+    moldura(p, *pdf, logo, cabecalho, total, total);
+    qreal y = 150;
+    p.setFont(PdfCommons::fontRegular(10));
+    p.setPen(Qt::black);
+    const auto linha = [&](const QString &t) {
+        p.drawText(QRectF(40, y, 515, 14), Qt::AlignLeft, t);
+        y += 16;
+    };
+    linha(QStringLiteral("CLIMA: ENSOLARADO    AVANÇO FÍSICO: 45.0%"));
+    for (const QVariant &v : r.equipe) {
+        const QVariantMap m = v.toMap();
+        linha(m.value("nome").toString() + QLatin1Char(' ') + m.value("cargo").toString() + QStringLiteral(" Integral"));
+    }
+    for (const QString &a : r.atividades)
+        linha(a);
+    linha(r.observacoes);
+    linha(r.assinaturaNome);
+    p.end();
+    return bytes;
+}
+
+// The plain general report: the same rows, cells and grid on as many pages as they take.
+QByteArray geralSimples(const QVariantList &etapas, const QImage &logo, const AppLocalizations &t)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    std::unique_ptr<QPdfWriter> pdf(novoPdf(buffer));
+    QPainter p(pdf.get());
+    p.setRenderHint(QPainter::Antialiasing);
+    const QStringList cabecalho{QStringLiteral("Casa Azul"), QStringLiteral("CLIENTE: Bia | LOCAL: Rua das Flores, 10"),
+                                t.pdfGenReportTitle()};
+    const QFont fCorpo = PdfCommons::fontRegular(10);
+    const QFont fCabeca = PdfCommons::fontBold(10);
+    const qreal alturaLinha = QFontMetricsF(fCorpo, pdf.get()).height() + 10;
+    const QList<qreal> larguras{3.0 / 6.8 * 515, 1.2 / 6.8 * 515, 1.5 / 6.8 * 515, 1.1 / 6.8 * 515};
+    const QStringList cabecas{t.pdfOrcColStep(), t.pdfColStatus(), t.pdfColBudgeted(), t.pdfColWeight()};
+    const int porPagina = int((790 - 150) / alturaLinha) - 1;
+    const int total = int(etapas.size() + porPagina - 1) / porPagina;
+    const auto celulas = [&](qreal y, const QStringList &textos, bool cabeca) {
+        if (cabeca)
+            p.fillRect(QRectF(40, y, 515, alturaLinha), QColor(0xFF263238));
+        p.setFont(cabeca ? fCabeca : fCorpo);
+        p.setPen(cabeca ? Qt::white : Qt::black);
+        qreal x = 40;
+        for (int c = 0; c < 4; ++c) {
+            p.drawText(QRectF(x + 5, y + 5, larguras.at(c) - 10, alturaLinha - 10), Qt::AlignVCenter | Qt::AlignLeft,
+                       textos.at(c));
+            x += larguras.at(c);
+        }
+        p.setPen(QPen(Qt::black, 0.5));
+        p.drawRect(QRectF(40, y, 515, alturaLinha));
+        x = 40;
+        for (int c = 0; c < 3; ++c) {
+            x += larguras.at(c);
+            p.drawLine(QPointF(x, y), QPointF(x, y + alturaLinha));
+        }
+    };
+    qreal y = 0;
+    for (int i = 0; i < etapas.size(); ++i) {
+        if (i % porPagina == 0) {
+            if (i > 0)
+                pdf->newPage();
+            moldura(p, *pdf, logo, cabecalho, i / porPagina + 1, total);
+            y = 150;
+            celulas(y, cabecas, true);
+            y += alturaLinha;
+        }
+        const QVariantMap e = etapas.at(i).toMap();
+        celulas(y,
+                {e.value("nome").toString().toUpper(), RelatorioObraPdfService::status(e.value("concluido").toDouble(), t),
+                 CurrencyHelper::formatar(t.localeName(), e.value("valor_orcado").toDouble()),
+                 QString::number(e.value("peso").toDouble(), 'f', 1) + QLatin1Char('%')},
+                false);
+        y += alturaLinha;
+    }
+    p.end();
+    return bytes;
+}
+
+struct Medida
+{
+    qint64 melhor = std::numeric_limits<qint64>::max();
+    qint64 tamanho = 0;
+    qint64 pico = 0;
+    void tomar(qint64 ns, qint64 bytes)
+    {
+        melhor = std::min(melhor, ns);
+        tamanho = bytes;
+        pico = std::max(pico, picoKb());
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    tuneAllocator();
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
+    const AppLocalizations &t = SupportedLocales::catalogueFor(QStringLiteral("pt_BR"));
+    QTemporaryDir dir;
+    const QStringList arquivos = fotosGuardadas(dir);
+    const RdoPdfService::Relatorio r = relatorio(arquivos);
+    const QImage logo = PdfCommons::logoDoAplicativo();
+    PdfCommons::fontRegular(10); // the fonts load once per run, before either side draws
+
+    // ---- the daily report ----
+    QByteArray nosso;
+    const PdfHost host = hostQueGuarda(nosso, dir.path());
+    Medida ourRdo, plainRdo, ourSecond;
+    for (int i = 0; i < Rodadas; ++i) {
+        zerarPico();
+        QByteArray simples;
+        const qint64 ns = timeNs([&] { simples = rdoSimples(r, logo); });
+        plainRdo.tomar(ns, simples.size());
+
+        zerarPico();
+        PdfCommons::limparCaches();
+        const qint64 nsNosso = timeNs([&] {
+            if (!await(RdoPdfService::gerarRelatorio(host, r)))
+                std::exit(1);
+        });
+        ourRdo.tomar(nsNosso, nosso.size());
+        const qint64 nsSegunda = timeNs([&] { await(RdoPdfService::gerarRelatorio(host, r)); });
+        ourSecond.tomar(nsSegunda, nosso.size());
+    }
+    std::fprintf(stderr, "rdo_pdf: ours %.1f ms (second export %.1f ms), plain %.1f ms; files %lld / %lld bytes; "
+                         "peak %lld / %lld kB\n",
+                 ourRdo.melhor / 1e6, ourSecond.melhor / 1e6, plainRdo.melhor / 1e6, qint64(ourRdo.tamanho),
+                 qint64(plainRdo.tamanho), ourRdo.pico, plainRdo.pico);
+    std::printf("rdo_pdf ratio=%.2f\n", double(ourRdo.melhor) / double(plainRdo.melhor));
+    std::printf("rdo_pdf_second ratio=%.2f\n", double(ourSecond.melhor) / double(plainRdo.melhor));
+
+    // ---- the general report ----
+    QVariantList etapas;
+    for (int i = 0; i < Etapas; ++i)
+        etapas << QVariantMap{{"nome", QStringLiteral("Etapa %1 - serviços de obra").arg(i + 1)},
+                              {"concluido", double(i % 101)},
+                              {"valor_orcado", 1000.0 + i * 37.5},
+                              {"peso", 100.0 / Etapas}};
+    Medida ourGeral, plainGeral;
+    for (int i = 0; i < Rodadas; ++i) {
+        zerarPico();
+        QByteArray simples;
+        const qint64 ns = timeNs([&] { simples = geralSimples(etapas, logo, t); });
+        plainGeral.tomar(ns, simples.size());
+
+        zerarPico();
+        const qint64 nsNosso = timeNs([&] {
+            if (!await(RelatorioObraPdfService::gerar(host, QStringLiteral("Bia"), QStringLiteral("Rua das Flores, 10"), etapas,
+                                                      QStringLiteral("Casa Azul"), 50, 0, 100000)))
+                std::exit(1);
+        });
+        ourGeral.tomar(nsNosso, nosso.size());
+    }
+    std::fprintf(stderr, "relatorio_geral: ours %.1f ms, plain %.1f ms; files %lld / %lld bytes; peak %lld / %lld kB\n",
+                 ourGeral.melhor / 1e6, plainGeral.melhor / 1e6, qint64(ourGeral.tamanho), qint64(plainGeral.tamanho),
+                 ourGeral.pico, plainGeral.pico);
+    std::printf("relatorio_geral ratio=%.2f\n", double(ourGeral.melhor) / double(plainGeral.melhor));
+    return 0;
+}
