@@ -1,4 +1,4 @@
-// The payroll documents read back with poppler: the receipts per paper option (pages, order, the
+// The payroll documents and the team list read back with poppler: the receipts per paper option (pages, order, the
 // cut line, a receipt drawn smaller to fit half a page), the adjustments box, the figure labels
 // by pay basis, the header off; the closing with empty and unknown projects, days against hours,
 // project and general totals, landscape pages flowing with header and footer; the save step's
@@ -8,6 +8,7 @@
 
 #include "l10n/AppLocalizations.h"
 #include "pdf/PdfCommons.h"
+#include "pdf/RelatorioEquipePdf.h"
 #include "pdf/RhPdfService.h"
 #include "support/Golden.h"
 #include "utils/CurrencyHelper.h"
@@ -396,6 +397,91 @@ private Q_SLOTS:
             }
         }
         QVERIFY(p.last().contains(dinheiro(t, 3 * 30 * 500)));
+    }
+
+    // The team list: columns by the fields chosen, heads in the interface's language, cells the
+    // same in every language.
+    void equipeColunas_data()
+    {
+        QTest::addColumn<QByteArray>("lingua");
+        QTest::addColumn<QList<int>>("campos");
+        QTest::addColumn<QStringList>("cabecas");
+        QTest::addColumn<QStringList>("celulas");
+        const QList<int> padrao{0, 1, 2};
+        const QList<int> todos{0, 1, 2, 3, 4};
+        QTest::newRow("defaults, pt") << QByteArray("pt") << padrao << QStringList{"Nome", "CPF", "Cargo"}
+                                      << QStringList{"Ana Lima", "111.222.333-44", "Pedreira"};
+        QTest::newRow("all, en") << QByteArray("en") << todos << QStringList{"Name", "Role", "Bond", "Pix"}
+                                 << QStringList{"CLT", "Autônomo", "ana@pix", "-"};
+        QTest::newRow("all, es") << QByteArray("es") << todos << QStringList{"Nombre", "Cargo"} << QStringList{"CLT", "Autônomo", "-"};
+    }
+    void equipeColunas()
+    {
+        QFETCH(QByteArray, lingua);
+        QFETCH(QList<int>, campos);
+        QFETCH(QStringList, cabecas);
+        QFETCH(QStringList, celulas);
+        const AppLocalizations &t = loc(lingua);
+        Colaborador ana;
+        ana.nome = QStringLiteral("Ana Lima");
+        ana.cpf = QStringLiteral("111.222.333-44");
+        ana.cargo = QStringLiteral("Pedreira");
+        ana.vinculo = TipoVinculo::carteiraAssinada;
+        ana.chavePix = QStringLiteral("ana@pix");
+        Colaborador beto;
+        beto.nome = QStringLiteral("Beto");
+        beto.cargo = QStringLiteral("Servente");
+        QList<RelatorioEquipePdf::Campo> escolhidos;
+        for (int c : campos)
+            escolhidos.append(RelatorioEquipePdf::Campo(c));
+        QStringList esperadas;
+        for (RelatorioEquipePdf::Campo c : escolhidos)
+            esperadas.append(RelatorioEquipePdf::rotulo(c, t));
+        const QString p = paginas(RelatorioEquipePdf::montar(cabecalho("Relatório de Equipe", "Lista de Colaboradores e Prestadores",
+                                                                        "Emitido em 15/03/2024"),
+                                                              {ana, beto}, escolhidos, t)
+                                      .montar(),
+                                  true)
+                              .join(QString());
+        for (const QString &s : cabecas + celulas)
+            QVERIFY2(p.contains(s), qPrintable(s + " in " + p));
+        // Ana's row holds her cells in the fields' fixed order.
+        QString linhaAna;
+        for (const QString &l : p.split(QLatin1Char('\n')))
+            if (l.contains(QStringLiteral("Ana Lima")))
+                linhaAna = l;
+        qsizetype onde = -1;
+        for (RelatorioEquipePdf::Campo c : escolhidos) {
+            const qsizetype i = linhaAna.indexOf(RelatorioEquipePdf::celula(ana, c), onde + 1);
+            QVERIFY2(i > onde, qPrintable(linhaAna));
+            onde = i;
+        }
+        for (const QString &s : esperadas)
+            QVERIFY2(p.simplified().contains(s.section(QLatin1Char(' '), 0, 0)), qPrintable(s));
+        QCOMPARE(p.contains(QStringLiteral("Autônomo")), campos.contains(3));
+        QVERIFY(p.contains(QStringLiteral("RELATÓRIO DE EQUIPE")));
+    }
+
+    // Forty members fill more than one page: the header on the first only, the footer on each.
+    void equipeLonga()
+    {
+        QList<Colaborador> membros;
+        for (int i = 0; i < 40; ++i) {
+            Colaborador c;
+            c.nome = QStringLiteral("Membro %1").arg(i, 2, 10, QLatin1Char('0'));
+            c.cargo = QStringLiteral("Servente");
+            membros.append(c);
+        }
+        const PdfDocument doc = RelatorioEquipePdf::montar(cabecalho("Relatório de Equipe", "Lista de Colaboradores e Prestadores", "E"),
+                                                           membros, {RelatorioEquipePdf::Campo::nome}, loc("pt"));
+        const QStringList p = paginas(doc.montar());
+        QVERIFY(p.size() > 1);
+        for (int i = 0; i < p.size(); ++i) {
+            QCOMPARE(p.at(i).contains(QStringLiteral("Lista de Colaboradores e Prestadores")), i == 0);
+            QVERIFY(p.at(i).contains(QStringLiteral("Página %1 de %2").arg(i + 1).arg(p.size())));
+        }
+        QVERIFY(p.last().contains(QStringLiteral("Membro 39")));
+        QCOMPARE(RelatorioEquipePdf::nomeSugerido(1700000000000), QStringLiteral("Equipe_Vindral_1700000000000.pdf"));
     }
 };
 
