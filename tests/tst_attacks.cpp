@@ -255,6 +255,24 @@ QString strangerWritesFinance(Arena &a)
                : QString();
 }
 
+// The payroll screen posts bonuses as automatic expenses; the finance rule keeps that to the
+// owner and the managers.
+QString teamMemberPostsBonus(Arena &a)
+{
+    auto c = a.as(a.team);
+    const QString caminho = a.p(QStringLiteral("/financeiro/bonus"));
+    const QString e = refusedWith(commit(*c, {setDoc(caminho, {{QStringLiteral("descricao"), QStringLiteral("Bônus/Extra (Meta) - Ana")},
+                                                               {QStringLiteral("valor"), 50.0},
+                                                               {QStringLiteral("tipo"), QStringLiteral("despesa")},
+                                                               {QStringLiteral("colaborador_id"), QStringLiteral("c1")},
+                                                               {QStringLiteral("gerado_automaticamente"), true},
+                                                               {QStringLiteral("tag_periodo_folha"), QStringLiteral("20260101_20260115")}})}));
+    if (!e.isEmpty())
+        return e;
+    auto owner = a.as(a.owner);
+    return WireClient::result(getDoc(*owner, caminho))[QLatin1String("x")].toBool() ? QStringLiteral("the entry was stored") : QString();
+}
+
 QString clientWritesFinance(Arena &a)
 {
     auto c = a.as(a.client);
@@ -1016,6 +1034,7 @@ private Q_SLOTS:
         QTest::newRow("stranger reads the finance of another project") << Attack{strangerReadsFinance};
         QTest::newRow("stranger writes a finance entry into another project") << Attack{strangerWritesFinance};
         QTest::newRow("client writes finance") << Attack{clientWritesFinance};
+        QTest::newRow("team member posts a payroll bonus as an expense") << Attack{teamMemberPostsBonus};
         QTest::newRow("stranger deletes another's project") << Attack{strangerDeletesProject};
     }
     void otherProjects() { run(); }

@@ -11,6 +11,7 @@
 #include "screens/diarios/DiariosRoutes.h"
 #include "screens/equipe/EquipeRoutes.h"
 #include "screens/financeiro/FinanceiroRoutes.h"
+#include "screens/financeiro_rh/FinanceiroRhRoutes.h"
 #include "screens/galeria/GaleriaRoutes.h"
 #include "screens/inicio/InicioRoutes.h"
 #include "screens/lembretes/LembretesRoutes.h"
@@ -42,6 +43,7 @@ void registerSubsystems(RouteTable &routes)
     registerDiariosRoutes(routes);
     registerEquipeRoutes(routes);
     registerFinanceiroRoutes(routes);
+    registerFinanceiroRhRoutes(routes);
     registerGaleriaRoutes(routes);
     registerInicioRoutes(routes);
     registerLembretesRoutes(routes);

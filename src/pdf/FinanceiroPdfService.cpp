@@ -268,7 +268,7 @@ PdfDocument FinanceiroPdfService::montar(const AppLocalizations &t, PdfDocument:
                 {t.pdfColStage(), 1.5, Qt::AlignLeft},
                 {t.pdfColType(), 0.8, Qt::AlignHCenter},
                 {t.pdfColValue(CurrencyHelper::getSymbol(locale)).toUpper(), 1.0, Qt::AlignRight}},
-               linhas, PdfDocument::EstiloTabela{});
+               linhas, PdfDocument::EstiloGrade{});
     return doc;
 }
 

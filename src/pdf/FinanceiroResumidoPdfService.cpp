@@ -169,7 +169,7 @@ PdfDocument FinanceiroResumidoPdfService::montar(const AppLocalizations &t, PdfD
                        {FinanceiroPdfService::etapa(e, t)},
                        {moeda(e.quantia()), true, kVerde}});
     }
-    PdfDocument::EstiloTabela estilo;
+    PdfDocument::EstiloGrade estilo;
     estilo.recuoV = 4;
     doc.tabela({{t.pdfColDate().toUpper(), 1.0, Qt::AlignHCenter},
                 {t.pdfColDescription().toUpper(), 3.0, Qt::AlignLeft},

@@ -177,6 +177,12 @@ void PdfDocument::caixa(const QString &texto, const QColor &cor)
 
 void PdfDocument::tabela(const QStringList &cabecalho, const QList<QStringList> &linhas, const QList<qreal> &larguras)
 {
+    tabela(cabecalho, linhas, larguras, EstiloTabela{});
+}
+
+void PdfDocument::tabela(const QStringList &cabecalho, const QList<QStringList> &linhas, const QList<qreal> &larguras,
+                         const EstiloTabela &estilo)
+{
     const int colunas = int(cabecalho.size());
     if (colunas == 0)
         return;
@@ -186,47 +192,60 @@ void PdfDocument::tabela(const QStringList &cabecalho, const QList<QStringList> 
     qreal total = 0;
     for (qreal w : partes)
         total += w;
-    auto linha = [partes, total, colunas](const QStringList &celulas, bool titulo, const QColor &cor) {
-        const QFont f = fonte(9, titulo);
+    auto linha = [partes, total, colunas, estilo](const QStringList &celulas, bool titulo) {
+        const QFont f = fonte(titulo ? estilo.tamanhoCabecalho : estilo.tamanhoCorpo, titulo);
+        const qreal inset = estilo.inset;
         auto b = std::make_shared<Bloco>();
-        b->altura = [celulas, partes, total, colunas, f](qreal largura, QPaintDevice *d) {
+        b->altura = [celulas, partes, total, colunas, f, inset](qreal largura, QPaintDevice *d) {
             qreal h = 0;
             for (int i = 0; i < colunas; ++i) {
-                const qreal w = largura * partes.at(i) / total - 2 * kPaddingCelula;
+                const qreal w = largura * partes.at(i) / total - 2 * inset;
                 h = std::max(h, alturaTexto(celulas.value(i), f, w, d));
             }
-            return h + 2 * kPaddingCelula;
+            return h + 2 * inset;
         };
-        b->pintar = [celulas, partes, total, colunas, f, titulo, cor](QPainter &p, const QRectF &r) {
+        b->pintar = [celulas, partes, total, colunas, f, titulo, estilo, inset](QPainter &p, const QRectF &r) {
             if (titulo)
-                p.fillRect(r, cor);
+                p.fillRect(r, estilo.fundoCabecalho);
+            if (!titulo && estilo.linhaInferior > 0)
+                p.fillRect(QRectF(r.left(), r.bottom() - estilo.linhaInferior, r.width(), estilo.linhaInferior),
+                           estilo.corLinha);
             p.setFont(f);
             qreal x = r.left();
             for (int i = 0; i < colunas; ++i) {
                 const qreal w = r.width() * partes.at(i) / total;
                 const QRectF celula(x, r.top(), w, r.height());
+                const Qt::Alignment alinhamento = titulo ? estilo.alinhamentoCabecalho
+                                                         : estilo.alinhamentos.value(i, Qt::AlignLeft | Qt::AlignTop);
                 p.setPen(titulo ? QColor(Qt::white) : QColor(Qt::black));
-                p.drawText(celula.adjusted(kPaddingCelula, kPaddingCelula, -kPaddingCelula, -kPaddingCelula),
-                           Qt::TextWordWrap, celulas.value(i));
+                p.drawText(celula.adjusted(inset, inset, -inset, -inset), int(alinhamento) | Qt::TextWordWrap,
+                           celulas.value(i));
+                if (estilo.grade > 0) {
+                    p.setPen(QPen(estilo.corGrade, estilo.grade));
+                    p.setBrush(Qt::NoBrush);
+                    p.drawRect(celula);
+                }
                 x += w;
             }
-            p.setPen(QColor(0xFFBDBDBD));
-            p.drawLine(r.bottomLeft(), r.bottomRight());
+            if (estilo.grade <= 0) {
+                p.setPen(estilo.corLinha);
+                p.drawLine(r.bottomLeft(), r.bottomRight());
+            }
         };
         return b;
     };
     m_texto.append(cabecalho);
-    auto topo = linha(cabecalho, true, QColor(0xFF263238));
+    auto topo = linha(cabecalho, true);
     m_blocos.append(topo);
     for (const QStringList &l : linhas) {
         m_texto.append(l);
-        auto b = linha(l, false, m_cab.cor);
+        auto b = linha(l, false);
         b->cabecalhoTabela = topo;
         m_blocos.append(b);
     }
 }
 
-void PdfDocument::tabela(const QList<Coluna> &colunas, const QList<QList<Celula>> &linhas, const EstiloTabela &estilo)
+void PdfDocument::tabela(const QList<Coluna> &colunas, const QList<QList<Celula>> &linhas, const EstiloGrade &estilo)
 {
     if (colunas.isEmpty())
         return;
@@ -365,6 +384,126 @@ void PdfDocument::espaco(qreal pontos)
     m_blocos.append(b);
 }
 
+qreal PdfDocument::alturaCabecalho()
+{
+    return kAlturaCabecalho;
+}
+
+qreal PdfDocument::alturaRodape()
+{
+    return kAlturaRodape;
+}
+
+void PdfDocument::pintarCabecalho(QPainter &p, QPaintDevice *device, const QRectF &area, const Cabecalho &cab)
+{
+    const qreal x0 = area.left();
+    const qreal largura = area.width();
+    const QColor azul = cab.cor;
+    // Header, left: the logo box (the image fitted in 70 x 70, or the placeholder mark).
+    const QRectF linha(x0, area.top(), largura, kLogo);
+    if (!cab.logo.isNull()) {
+        const QSizeF tamanho = QSizeF(cab.logo.size()).scaled(kLogo, kLogo, Qt::KeepAspectRatio);
+        p.drawImage(QRectF(x0, linha.center().y() - tamanho.height() / 2, tamanho.width(), tamanho.height()),
+                    cab.logo);
+    } else {
+        marcaSemLogo(p, QPointF(x0 + 25, linha.center().y()), azul);
+    }
+    const qreal xDivisor = x0 + kLogo + 15;
+    p.fillRect(QRectF(xDivisor, linha.center().y() - 22.5, 1, 45), QColor(0xFFE0E0E0));
+    const qreal xTexto = xDivisor + 1 + 15;
+
+    // Header, right: the badge, the headline and the subtitle, aligned right.
+    const QFont fBadge = fonte(10, true);
+    const QFont fManchete = fonte(10, true);
+    const QFont fSub = fonte(8, false, true);
+    const QString badge = cab.titulo.toUpper();
+    const QFontMetricsF mBadge(fBadge, device), mManchete(fManchete, device), mSub(fSub, device);
+    const qreal larguraDireita = std::min(largura * 0.45, std::max({mBadge.horizontalAdvance(badge) + 16,
+                                                                     mManchete.horizontalAdvance(cab.manchete),
+                                                                     mSub.horizontalAdvance(cab.subtitulo)}));
+    const qreal direita = x0 + largura;
+    const qreal hDireita = mBadge.height() + 4 + 4 + mManchete.height()
+                           + (cab.subtitulo.isEmpty() ? 0 : 2 + mSub.height());
+    qreal y = linha.center().y() - hDireita / 2;
+    if (!badge.isEmpty()) {
+        const qreal w = mBadge.horizontalAdvance(badge) + 16;
+        const QRectF caixa(direita - w, y, w, mBadge.height() + 4);
+        p.setPen(Qt::NoPen);
+        p.setBrush(azul);
+        p.drawRoundedRect(caixa, 2, 2);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(Qt::white);
+        p.setFont(fBadge);
+        p.drawText(caixa, Qt::AlignCenter, badge);
+    }
+    y += mBadge.height() + 4 + 4;
+    p.setPen(Qt::black);
+    p.setFont(fManchete);
+    p.drawText(QRectF(direita - larguraDireita, y, larguraDireita, mManchete.height()), Qt::AlignRight | Qt::AlignVCenter,
+               mManchete.elidedText(cab.manchete, Qt::ElideRight, larguraDireita));
+    y += mManchete.height();
+    if (!cab.subtitulo.isEmpty()) {
+        p.setPen(kCinzaTexto);
+        p.setFont(fSub);
+        p.drawText(QRectF(direita - larguraDireita, y + 2, larguraDireita, mSub.height()), Qt::AlignRight | Qt::AlignVCenter,
+                   mSub.elidedText(cab.subtitulo, Qt::ElideRight, larguraDireita));
+    }
+
+    // Header, middle: company (at most two lines), manager, contacts.
+    const qreal larguraEsquerda = direita - larguraDireita - 10 - xTexto;
+    const QFont fEmpresa = fonte(12, true);
+    const QFont fGestor = fonte(9);
+    const QFont fContato = fonte(8);
+    const QString empresa = cortado(cab.empresa.toUpper(), fEmpresa, larguraEsquerda, 2, device);
+    const qreal hEmpresa = empresa.isEmpty() ? 0 : alturaTexto(empresa, fEmpresa, larguraEsquerda, device);
+    const qreal hGestor = cab.gestor.isEmpty() ? 0 : QFontMetricsF(fGestor, device).height();
+    const qreal hContato = cab.contatos.isEmpty() ? 0 : 2 + QFontMetricsF(fContato, device).height();
+    y = linha.center().y() - (hEmpresa + hGestor + hContato) / 2;
+    p.setPen(Qt::black);
+    p.setFont(fEmpresa);
+    p.drawText(QRectF(xTexto, y, larguraEsquerda, hEmpresa), Qt::TextWordWrap, empresa);
+    y += hEmpresa;
+    p.setPen(kCinzaTexto);
+    if (hGestor > 0) {
+        p.setFont(fGestor);
+        p.drawText(QRectF(xTexto, y, larguraEsquerda, hGestor), Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetricsF(fGestor, device).elidedText(cab.gestor, Qt::ElideRight, larguraEsquerda));
+        y += hGestor;
+    }
+    if (hContato > 0) {
+        p.setFont(fContato);
+        p.drawText(QRectF(xTexto, y + 2, larguraEsquerda, hContato - 2), Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetricsF(fContato, device).elidedText(cab.contatos, Qt::ElideRight, larguraEsquerda));
+    }
+    p.fillRect(QRectF(x0, area.top() + kLogo + 10, largura, 2), azul);
+}
+
+void PdfDocument::pintarRodape(QPainter &p, QPaintDevice *device, const QRectF &area, const Cabecalho &cab, int pagina,
+                               int total)
+{
+    const qreal x0 = area.left();
+    const qreal largura = area.width();
+    const QColor azul = cab.cor;
+    const QString rotuloPagina = cab.rotuloPagina.isEmpty() ? QStringLiteral("Página") : cab.rotuloPagina;
+    const QString rotuloDe = cab.rotuloDe.isEmpty() ? QStringLiteral("de") : cab.rotuloDe;
+    // Footer: a rule, then the footer text (capitals, blue) and the page numbers.
+    const qreal yr = area.bottom() - kAlturaLinhaRodape - 10;
+    p.fillRect(QRectF(x0, yr, largura, 0.5), QColor(0xFFBDBDBD));
+    const QRectF rodape(x0, yr + 10, largura, kAlturaLinhaRodape);
+    const QString numeros = QStringLiteral("%1 %2 %3 %4").arg(rotuloPagina).arg(pagina).arg(rotuloDe).arg(total);
+    const QFont fNumeros = fonte(8);
+    const qreal wNumeros = QFontMetricsF(fNumeros, device).horizontalAdvance(numeros) + 4;
+    p.setPen(kCinzaTexto);
+    p.setFont(fNumeros);
+    p.drawText(rodape, Qt::AlignRight | Qt::AlignVCenter, numeros);
+    const QFont fRodape = fonte(8, true);
+    const QString textoRodape = (cab.rodape.isNull() ? QStringLiteral("Tervalis") : cab.rodape).toUpper();
+    p.setPen(azul);
+    p.setFont(fRodape);
+    p.drawText(QRectF(x0, rodape.top(), largura - wNumeros - 10, rodape.height()), Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetricsF(fRodape, device).elidedText(textoRodape, Qt::ElideRight, largura - wNumeros - 10));
+}
+
 QString PdfDocument::semTexto()
 {
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
@@ -381,13 +520,18 @@ QByteArray PdfDocument::montar() const
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter pdf(&buffer);
     pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setPageOrientation(m_paisagem ? QPageLayout::Landscape : QPageLayout::Portrait);
     pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
     pdf.setResolution(72);
     pdf.setTitle(m_cab.manchete.isEmpty() ? m_cab.titulo : m_cab.titulo + QStringLiteral(" - ") + m_cab.manchete);
     pdf.setCreator(QStringLiteral("Vindral"));
 
+    const qreal kMargem = m_margem;
     const qreal largura = pdf.width() - 2 * kMargem;
     const qreal topo = kMargem + kAlturaCabecalho;
+    const int fixas = int(m_fixas.size());
+    // Where the flow begins on a page of the flow (counted from its first).
+    auto topoDa = [&](int paginaDoFluxo) { return m_cabecalhoSoNaPrimeira && fixas + paginaDoFluxo > 0 ? kMargem : topo; };
     // The signature block: 20 free, the image (40 and 5 free) or the name, 2 free, the line, the
     // caption, 10 free before the footer.
     const QFont fNome = fonte(10, true);
@@ -409,12 +553,12 @@ QByteArray PdfDocument::montar() const
     };
     QList<Lugar> lugares;
     int pagina = 0;
-    qreal y = topo;
+    qreal y = topoDa(0);
     for (const std::shared_ptr<Bloco> &b : m_blocos) {
         const qreal h = b->altura(largura, &pdf);
-        if (y + h > fundo && y > topo) {
+        if (y + h > fundo && y > topoDa(pagina)) {
             ++pagina;
-            y = topo;
+            y = topoDa(pagina);
             if (b->cabecalhoTabela) {
                 const qreal hc = b->cabecalhoTabela->altura(largura, &pdf);
                 lugares.append({pagina, y, hc, b->cabecalhoTabela});
@@ -424,7 +568,6 @@ QByteArray PdfDocument::montar() const
         lugares.append({pagina, y, h, b});
         y += h;
     }
-    const int fixas = int(m_fixas.size());
     m_paginas = fixas + pagina + 1;
 
     QPainter p(&pdf);
@@ -433,105 +576,17 @@ QByteArray PdfDocument::montar() const
     const QString rotuloDe = m_cab.rotuloDe.isEmpty() ? QStringLiteral("de") : m_cab.rotuloDe;
     const QColor azul = m_cab.cor;
     auto moldura = [&](int n, const Cabecalho &cab) {
-        const qreal x0 = kMargem;
         // The page: white, a blue band along the left edge of the sheet.
         p.fillRect(QRectF(0, 0, pdf.width(), pdf.height()), Qt::white);
-        p.fillRect(QRectF(0, 0, kFaixa, pdf.height()), azul);
-
-        // Header, left: the logo box (the image fitted in 70 x 70, or the placeholder mark).
-        const QRectF linha(x0, kMargem, largura, kLogo);
-        if (!cab.logo.isNull()) {
-            const QSizeF tamanho = QSizeF(cab.logo.size()).scaled(kLogo, kLogo, Qt::KeepAspectRatio);
-            p.drawImage(QRectF(x0, linha.center().y() - tamanho.height() / 2, tamanho.width(), tamanho.height()),
-                        cab.logo);
-        } else {
-            marcaSemLogo(p, QPointF(x0 + 25, linha.center().y()), azul);
-        }
-        const qreal xDivisor = x0 + kLogo + 15;
-        p.fillRect(QRectF(xDivisor, linha.center().y() - 22.5, 1, 45), QColor(0xFFE0E0E0));
-        const qreal xTexto = xDivisor + 1 + 15;
-
-        // Header, right: the badge, the headline and the subtitle, aligned right.
-        const QFont fBadge = fonte(10, true);
-        const QFont fManchete = fonte(10, true);
-        const QFont fSub = fonte(8, false, true);
-        const QString badge = cab.titulo.toUpper();
-        const QFontMetricsF mBadge(fBadge, &pdf), mManchete(fManchete, &pdf), mSub(fSub, &pdf);
-        const qreal larguraDireita = std::min(largura * 0.45, std::max({mBadge.horizontalAdvance(badge) + 16,
-                                                                         mManchete.horizontalAdvance(cab.manchete),
-                                                                         mSub.horizontalAdvance(cab.subtitulo)}));
-        const qreal direita = x0 + largura;
-        const qreal hDireita = mBadge.height() + 4 + 4 + mManchete.height()
-                               + (cab.subtitulo.isEmpty() ? 0 : 2 + mSub.height());
-        qreal y = linha.center().y() - hDireita / 2;
-        if (!badge.isEmpty()) {
-            const qreal w = mBadge.horizontalAdvance(badge) + 16;
-            const QRectF caixa(direita - w, y, w, mBadge.height() + 4);
-            p.setPen(Qt::NoPen);
-            p.setBrush(azul);
-            p.drawRoundedRect(caixa, 2, 2);
-            p.setBrush(Qt::NoBrush);
-            p.setPen(Qt::white);
-            p.setFont(fBadge);
-            p.drawText(caixa, Qt::AlignCenter, badge);
-        }
-        y += mBadge.height() + 4 + 4;
-        p.setPen(Qt::black);
-        p.setFont(fManchete);
-        p.drawText(QRectF(direita - larguraDireita, y, larguraDireita, mManchete.height()), Qt::AlignRight | Qt::AlignVCenter,
-                   mManchete.elidedText(cab.manchete, Qt::ElideRight, larguraDireita));
-        y += mManchete.height();
-        if (!cab.subtitulo.isEmpty()) {
-            p.setPen(kCinzaTexto);
-            p.setFont(fSub);
-            p.drawText(QRectF(direita - larguraDireita, y + 2, larguraDireita, mSub.height()), Qt::AlignRight | Qt::AlignVCenter,
-                       mSub.elidedText(cab.subtitulo, Qt::ElideRight, larguraDireita));
-        }
-
-        // Header, middle: company (at most two lines), manager, contacts.
-        const qreal larguraEsquerda = direita - larguraDireita - 10 - xTexto;
-        const QFont fEmpresa = fonte(12, true);
-        const QFont fGestor = fonte(9);
-        const QFont fContato = fonte(8);
-        const QString empresa = cortado(cab.empresa.toUpper(), fEmpresa, larguraEsquerda, 2, &pdf);
-        const qreal hEmpresa = empresa.isEmpty() ? 0 : alturaTexto(empresa, fEmpresa, larguraEsquerda, &pdf);
-        const qreal hGestor = cab.gestor.isEmpty() ? 0 : QFontMetricsF(fGestor, &pdf).height();
-        const qreal hContato = cab.contatos.isEmpty() ? 0 : 2 + QFontMetricsF(fContato, &pdf).height();
-        y = linha.center().y() - (hEmpresa + hGestor + hContato) / 2;
-        p.setPen(Qt::black);
-        p.setFont(fEmpresa);
-        p.drawText(QRectF(xTexto, y, larguraEsquerda, hEmpresa), Qt::TextWordWrap, empresa);
-        y += hEmpresa;
-        p.setPen(kCinzaTexto);
-        if (hGestor > 0) {
-            p.setFont(fGestor);
-            p.drawText(QRectF(xTexto, y, larguraEsquerda, hGestor), Qt::AlignLeft | Qt::AlignVCenter,
-                       QFontMetricsF(fGestor, &pdf).elidedText(cab.gestor, Qt::ElideRight, larguraEsquerda));
-            y += hGestor;
-        }
-        if (hContato > 0) {
-            p.setFont(fContato);
-            p.drawText(QRectF(xTexto, y + 2, larguraEsquerda, hContato - 2), Qt::AlignLeft | Qt::AlignVCenter,
-                       QFontMetricsF(fContato, &pdf).elidedText(cab.contatos, Qt::ElideRight, larguraEsquerda));
-        }
-        p.fillRect(QRectF(x0, kMargem + kLogo + 10, largura, 2), azul);
-
-        // Footer: a rule, then the footer text (capitals, blue) and the page numbers.
-        const qreal yr = pdf.height() - kMargem - kAlturaLinhaRodape - 10;
-        p.fillRect(QRectF(x0, yr, largura, 0.5), QColor(0xFFBDBDBD));
-        const QRectF rodape(x0, yr + 10, largura, kAlturaLinhaRodape);
-        const QString numeros = QStringLiteral("%1 %2 %3 %4").arg(rotuloPagina).arg(n + 1).arg(rotuloDe).arg(m_paginas);
-        const QFont fNumeros = fonte(8);
-        const qreal wNumeros = QFontMetricsF(fNumeros, &pdf).horizontalAdvance(numeros) + 4;
-        p.setPen(kCinzaTexto);
-        p.setFont(fNumeros);
-        p.drawText(rodape, Qt::AlignRight | Qt::AlignVCenter, numeros);
-        const QFont fRodape = fonte(8, true);
-        const QString textoRodape = (cab.rodape.isNull() ? QStringLiteral("Tervalis") : cab.rodape).toUpper();
-        p.setPen(azul);
-        p.setFont(fRodape);
-        p.drawText(QRectF(x0, rodape.top(), largura - wNumeros - 10, rodape.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                   QFontMetricsF(fRodape, &pdf).elidedText(textoRodape, Qt::ElideRight, largura - wNumeros - 10));
+        if (!m_semFaixa)
+            p.fillRect(QRectF(0, 0, kFaixa, pdf.height()), azul);
+        if (!m_cabecalhoSoNaPrimeira || n == 0)
+            pintarCabecalho(p, &pdf, QRectF(kMargem, kMargem, largura, kAlturaCabecalho), cab);
+        Cabecalho rodape = cab;
+        rodape.rotuloPagina = rotuloPagina;
+        rodape.rotuloDe = rotuloDe;
+        pintarRodape(p, &pdf, QRectF(kMargem, pdf.height() - kMargem - kAlturaRodape, largura, kAlturaRodape), rodape,
+                     n + 1, m_paginas);
     };
     auto pintarAssinatura = [&] {
         if (!m_assinatura)

@@ -46,7 +46,42 @@ public:
         QColor cor = QColor(0xFF0D47A1);
     };
 
+    // How a table draws itself: the sizes of the head and of the body, the head's fill and text
+    // alignment, each column's alignment (missing: top left), the grid's width (0: no grid, a
+    // hairline in `corLinha` under each row instead), a rule of its own width in `corLinha` along
+    // the bottom of each body row beside a grid, and the inset of every cell.
+    struct EstiloTabela
+    {
+        qreal tamanhoCabecalho = 9;
+        qreal tamanhoCorpo = 9;
+        QColor fundoCabecalho = QColor(0xFF263238);
+        Qt::Alignment alinhamentoCabecalho = Qt::AlignLeft | Qt::AlignTop;
+        QList<Qt::Alignment> alinhamentos;
+        qreal grade = 0;
+        QColor corGrade = Qt::black;
+        qreal linhaInferior = 0;
+        QColor corLinha = QColor(0xFFBDBDBD);
+        qreal inset = 4;
+    };
+
+    // The header's and the footer's heights, and how they are drawn into the top or bottom of an
+    // area of a page (a document that lays out its pages itself places them where it wants).
+    static qreal alturaCabecalho();
+    static qreal alturaRodape();
+    static void pintarCabecalho(QPainter &p, QPaintDevice *device, const QRectF &area, const Cabecalho &cab);
+    static void pintarRodape(QPainter &p, QPaintDevice *device, const QRectF &area, const Cabecalho &cab, int pagina,
+                             int total);
+
     explicit PdfDocument(Cabecalho cabecalho);
+
+    // A4 turned on its side.
+    void setPaisagem(bool paisagem) { m_paisagem = paisagem; }
+    // The page margins (40 unless set).
+    void setMargem(qreal margem) { m_margem = margem; }
+    // No blue band along the left edge.
+    void setSemFaixa(bool semFaixa) { m_semFaixa = semFaixa; }
+    // The header only at the top of the first page; the footer stays on every page.
+    void setCabecalhoSoNaPrimeira(bool so) { m_cabecalhoSoNaPrimeira = so; }
     ~PdfDocument();
     PdfDocument(PdfDocument &&) noexcept;
     PdfDocument &operator=(PdfDocument &&) noexcept;
@@ -63,6 +98,8 @@ public:
     void caixa(const QString &texto, const QColor &cor);
     // A table: the header row in the document's colour, then the rows; column widths as shares.
     void tabela(const QStringList &cabecalho, const QList<QStringList> &linhas, const QList<qreal> &larguras = {});
+    void tabela(const QStringList &cabecalho, const QList<QStringList> &linhas, const QList<qreal> &larguras,
+                const EstiloTabela &estilo);
 
     // A table with a grid: per column its head, share of the width and alignment, per cell its
     // text, weight and colour. Cells are centred vertically; the head row (bold white on
@@ -79,7 +116,7 @@ public:
         bool negrito = false;
         QColor cor = Qt::black;
     };
-    struct EstiloTabela
+    struct EstiloGrade
     {
         qreal tamanhoCabecalho = 8;
         qreal tamanho = 8;
@@ -87,7 +124,7 @@ public:
         qreal recuoV = 3; // and top and bottom
         qreal grade = 0.5; // the width of every grid line
     };
-    void tabela(const QList<Coluna> &colunas, const QList<QList<Celula>> &linhas, const EstiloTabela &estilo);
+    void tabela(const QList<Coluna> &colunas, const QList<QList<Celula>> &linhas, const EstiloGrade &estilo);
     void imagem(const QImage &imagem, qreal alturaMaxima = 240);
     void espaco(qreal pontos);
     // A block the caller draws: its height for a width, how it paints itself, the texts it writes.
@@ -140,6 +177,10 @@ private:
     QList<std::shared_ptr<Bloco>> m_blocos;
     QStringList m_texto;
     mutable int m_paginas = 0;
+    bool m_paisagem = false;
+    qreal m_margem = 40;
+    bool m_semFaixa = false;
+    bool m_cabecalhoSoNaPrimeira = false;
 };
 
 } // namespace vindral

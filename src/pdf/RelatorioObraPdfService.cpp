@@ -102,7 +102,7 @@ PdfDocument RelatorioObraPdfService::montar(const AppLocalizations &t, PdfDocume
                        {moeda(Obra::numero(e, QStringLiteral("valor_orcado")))},
                        {FinanceiroPdfService::percentual(Obra::numero(e, QStringLiteral("peso")))}});
     }
-    PdfDocument::EstiloTabela estilo;
+    PdfDocument::EstiloGrade estilo;
     estilo.tamanhoCabecalho = 10;
     estilo.tamanho = 10;
     estilo.recuoH = 5;

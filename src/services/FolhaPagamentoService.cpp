@@ -32,6 +32,20 @@ QString FolhaPagamentoService::gerarTagPeriodo(const QDateTime &inicio, const QD
     return folha::tagPeriodo(inicio, fim);
 }
 
+namespace {
+
+// What the context's interceptor (a test's, standing for the network) makes of an operation
+// before it reaches the database: it may hold or fail it.
+QCoro::Task<> passar(const DataContext &data, DataContext::Operation operacao, QString caminho, QVariantMap campos = {})
+{
+    if (const DataContext::Interceptor &interceptor = data.interceptor()) {
+        auto passagem = interceptor(operacao, caminho, campos);
+        co_await passagem;
+    }
+}
+
+} // namespace
+
 QCoro::Task<QList<QPair<QString, QList<FolhaPagamentoModel>>>> FolhaPagamentoService::calcularFolhaUnificada(
     QDateTime inicio, QDateTime fim, QStringList obraIds, const AppLocalizations *loc) const
 {
@@ -51,6 +65,8 @@ QCoro::Task<QList<QPair<QString, QList<FolhaPagamentoModel>>>> FolhaPagamentoSer
         // leaves the pay basis to what the attendance entries carry.
         QHash<QString, QHash<QString, folha::RegistroEquipe>> equipes;
         for (const QString &obraId : obraIds) {
+            auto passagem = passar(*m_data, DataContext::Operation::Read, Obra::caminho(obraId));
+            co_await passagem;
             auto leituraObra = db.doc(Obra::caminho(obraId)).get();
             const docdb::DocumentSnapshot obra = co_await leituraObra;
             QString dono = obra.exists() ? Obra::dono(obra.data()) : QString();
@@ -126,6 +142,8 @@ QCoro::Task<> FolhaPagamentoService::lancarDespesaAutomatica(QString obraId, QSt
     try {
         if (!m_data)
             throw std::runtime_error("no documents");
+        auto passagem = passar(*m_data, DataContext::Operation::Create, Obra::caminhoSub(obraId, Lancamento::Colecao));
+        co_await passagem;
         auto escrita = m_data->database()
                            .collection(Obra::caminhoSub(obraId, Lancamento::Colecao))
                            .add({{Lancamento::Chave::descricao, descricao},
@@ -152,6 +170,8 @@ QCoro::Task<QStringList> FolhaPagamentoService::verificarLancamentosExistentes(Q
     try {
         if (!m_data)
             throw std::runtime_error("no documents");
+        auto passagem = passar(*m_data, DataContext::Operation::Read, QString());
+        co_await passagem;
         auto consulta = m_data->database()
                             .collection(Obra::caminhoSub(obraId, Lancamento::Colecao))
                             .where(Lancamento::Chave::tagPeriodoFolha, docdb::Op::Equal, gerarTagPeriodo(inicio, fim))

@@ -11,6 +11,10 @@
 #include "shell/Navigator.h"
 #include "services/TextoDoErro.h"
 #include "widgets/DocumentListModel.h"
+#include "pdf/PdfCommons.h"
+#include "pdf/RelatorioEquipePdf.h"
+#include "shell/DialogHost.h"
+#include "shell/PdfShell.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -362,10 +366,49 @@ QCoro::Task<> EquipeController::executarAlternar(QString id)
 
 void EquipeController::exportar()
 {
-    if (m_filtrados.isEmpty() || !services() || !services()->navigator)
+    if (m_filtrados.isEmpty() || !services() || !services()->dialogs)
         return;
-    services()->navigator->push(moduleUrl(u"widgets/PlaceholderScreen.qml"),
-                                {{QStringLiteral("heading"), catalogue().teamExportTitle()}, {QStringLiteral("iconName"), QStringLiteral("share")}});
+    auto dialogo = services()->dialogs->open(moduleUrl(u"screens/equipe/ModalExportacaoEquipe.qml"),
+                                             {{QStringLiteral("controller"), QVariant::fromValue<QObject *>(this)}},
+                                             DialogHost::BottomSheet);
+    Q_UNUSED(dialogo)
+}
+
+QCoro::Task<> EquipeController::executarRelatorioEquipe(QStringList ids, QList<int> campos)
+{
+    AppContext *a = app();
+    if (!a)
+        co_return;
+    // The members in the order given, as the last snapshot holds them.
+    QList<Colaborador> membros;
+    for (const QString &id : std::as_const(ids)) {
+        if (const std::optional<Colaborador> c = colaborador(id))
+            membros.append(*c);
+    }
+    QList<RelatorioEquipePdf::Campo> escolhidos;
+    for (RelatorioEquipePdf::Campo c : RelatorioEquipePdf::todosOsCampos()) {
+        if (campos.contains(int(c)))
+            escolhidos.append(c);
+    }
+    const std::shared_ptr<const AppServices> s = services();
+    const PdfHost host = pdfHost(*a);
+    const AppLocalizations &t = catalogue();
+    try {
+        const QDateTime agora = host.now();
+        auto leitura = PdfCommons::cabecalho(host, QStringLiteral("Relatório de Equipe"),
+                                             QStringLiteral("Lista de Colaboradores e Prestadores"),
+                                             QStringLiteral("Emitido em ") + agora.toString(QStringLiteral("dd/MM/yyyy")));
+        const PdfDocument::Cabecalho cab = co_await leitura;
+        const QByteArray bytes = RelatorioEquipePdf::montar(cab, membros, escolhidos, t).montar();
+        auto salvamento = PdfCommons::salvar(host, bytes, RelatorioEquipePdf::nomeSugerido(agora.toMSecsSinceEpoch()),
+                                             PdfCommons::ModoErro::Generico, t);
+        co_await salvamento;
+    } catch (const std::exception &e) {
+        qCWarning(lcEquipe).noquote() << "Erro ao salvar PDF da Equipe:" << textoDoErro(e);
+        // The failure's text is already the save failure's message.
+        if (s && s->messages)
+            s->messages->showError(textoDoErro(e));
+    }
 }
 
 } // namespace vindral

@@ -76,8 +76,16 @@ public:
     Q_INVOKABLE void alternarAtivo(const QString &id) { executarAlternar(id); }
     QCoro::Task<> executarAbrir(QString id);
     QCoro::Task<> executarAlternar(QString id);
-    // The export of the members shown: a stand-in sheet until the team list document exists.
+    // The export sheet over the members shown.
     Q_INVOKABLE void exportar();
+    // The team list of the chosen members (ids, in the order given) and fields (the numbers of
+    // RelatorioEquipePdf::Campo): built, saved where the user chooses and opened. Nothing else is
+    // shown but a failure after the dialog, as the save failure text.
+    Q_INVOKABLE void gerarRelatorioEquipe(const QStringList &ids, const QList<int> &campos)
+    {
+        executarRelatorioEquipe(ids, campos);
+    }
+    QCoro::Task<> executarRelatorioEquipe(QStringList ids, QList<int> campos);
 
     // The member of an id among the last snapshot's.
     std::optional<Colaborador> colaborador(const QString &id) const;

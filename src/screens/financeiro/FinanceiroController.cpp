@@ -465,7 +465,7 @@ void FinanceiroController::abrirFolha()
     const std::shared_ptr<const AppServices> s = services();
     if (!s || !s->navigator)
         return;
-    s->navigator->push(moduleUrl(u"screens/financeiro/FolhaPagamentoScreen.qml"),
+    s->navigator->push(moduleUrl(u"screens/financeiro_rh/FolhaPagamentoScreen.qml"),
                        {{QStringLiteral("obraId"), m_obraId}, {QStringLiteral("nomeObra"), QStringLiteral("Obra")}});
 }
 

@@ -1,0 +1,258 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Vindral
+
+// One payroll line: collapsed, the initial, name, job title and net amount; expanded, the three
+// figures, the advances switch (when there are advances) and the bonus box with its posting mark.
+//   folha (a row of FolhaPagamentoController.folhas), index, controller;
+//   editarBonus() asks the screen for the bonus dialog.
+GlassCard {
+    id: card
+
+    property var folha: ({})
+    property int index: 0
+    property FolhaPagamentoController controller: null
+    property bool expandido: false
+
+    signal editarBonus()
+
+    readonly property var colors: App.theme.colors
+    readonly property color verde: App.theme.dark ? colors.success : colors.successForest
+
+    padding: AppTheme.space16
+    radius: AppTheme.radius16
+
+    ColumnLayout {
+        width: parent.width
+        spacing: AppTheme.space12
+
+        T.AbstractButton {
+            id: cabeca
+            objectName: "cardCabeca"
+            Layout.fillWidth: true
+            implicitHeight: linhaCabeca.implicitHeight
+            text: card.folha.nome || ""
+            Accessible.name: text
+            onClicked: {
+                card.expandido = !card.expandido
+                HapticFeedback.selectionClick()
+            }
+            contentItem: Item {
+                RowLayout {
+                    id: linhaCabeca
+                    anchors.fill: parent
+                    spacing: AppTheme.space12
+                    Rectangle {
+                        implicitWidth: 44
+                        implicitHeight: 44
+                        radius: width / 2
+                        color: AppTheme.alpha(card.colors.primary, 0.12)
+                        Label {
+                            anchors.centerIn: parent
+                            text: card.folha.inicial || "?"
+                            font.bold: true
+                            color: card.colors.primary
+                        }
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: AppTheme.space4
+                        Label {
+                            Layout.fillWidth: true
+                            text: card.folha.nome || ""
+                            font.bold: true
+                            color: card.colors.text
+                            elide: Text.ElideRight
+                        }
+                        RowLayout {
+                            spacing: AppTheme.space8
+                            Label {
+                                text: card.folha.cargo || ""
+                                font.pixelSize: AppTheme.fontSize12
+                                color: card.colors.grey
+                            }
+                            Rectangle {
+                                implicitWidth: liquido.implicitWidth + AppTheme.space8 * 2
+                                implicitHeight: liquido.implicitHeight + AppTheme.space4 * 2
+                                radius: AppTheme.radius8
+                                color: AppTheme.alpha(card.verde, 0.12)
+                                Label {
+                                    id: liquido
+                                    objectName: "cardLiquido"
+                                    anchors.centerIn: parent
+                                    text: card.folha.liquidoTexto || ""
+                                    font.pixelSize: AppTheme.fontSize12
+                                    font.bold: true
+                                    color: card.verde
+                                }
+                            }
+                        }
+                    }
+                    AppIcon { name: card.expandido ? "expand_less" : "expand_more"; size: 22; color: card.colors.icon }
+                }
+            }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            visible: card.expandido
+            spacing: AppTheme.space12
+
+            RowLayout {
+                Layout.fillWidth: true
+                Repeater {
+                    model: [
+                        { rotulo: card.folha.rotulo1 || "", valor: card.folha.valor1 || "", erro: false },
+                        { rotulo: card.folha.rotulo2 || "", valor: card.folha.valor2 || "", erro: false },
+                        { rotulo: L10n.t.payrollCardAbsences, valor: card.folha.faltasTexto || "", erro: card.folha.comFaltas === true }
+                    ]
+                    delegate: ColumnLayout {
+                        required property var modelData
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        spacing: AppTheme.space2
+                        Label {
+                            Layout.fillWidth: true
+                            text: parent.modelData.rotulo
+                            font.pixelSize: AppTheme.fontSize10
+                            color: card.colors.grey
+                            elide: Text.ElideRight
+                        }
+                        Label {
+                            text: parent.modelData.valor
+                            font.bold: true
+                            color: parent.modelData.erro ? card.colors.redAccent : card.colors.text
+                        }
+                    }
+                }
+            }
+
+            Rectangle {
+                objectName: "cardVales"
+                Layout.fillWidth: true
+                visible: (card.folha.adiantamentos || 0) > 0
+                implicitHeight: linhaVales.implicitHeight + AppTheme.space12 * 2
+                radius: AppTheme.radius12
+                color: AppTheme.alpha(card.colors.warning, 0.12)
+                border.width: 1
+                border.color: AppTheme.alpha(card.colors.warning, 0.4)
+                RowLayout {
+                    id: linhaVales
+                    anchors.fill: parent
+                    anchors.margins: AppTheme.space12
+                    spacing: AppTheme.space8
+                    AppIcon { name: "attach_money"; size: 20; color: card.colors.warning }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: AppTheme.space2
+                        Label {
+                            Layout.fillWidth: true
+                            text: card.folha.adiantamentosTexto || ""
+                            font.bold: true
+                            color: card.colors.text
+                            wrapMode: Text.Wrap
+                        }
+                        Label {
+                            Layout.fillWidth: true
+                            text: card.folha.descontarVale ? L10n.t.payrollCardAdvancesEnabled : L10n.t.payrollCardAdvancesDisabled
+                            font.pixelSize: AppTheme.fontSize12
+                            color: card.colors.grey
+                            wrapMode: Text.Wrap
+                        }
+                    }
+                    Switch {
+                        objectName: "cardDescontarVale"
+                        checked: card.folha.descontarVale === true
+                        Accessible.name: card.folha.adiantamentosTexto || ""
+                        onToggled: card.controller.toggleDescontoVale(card.index, checked)
+                    }
+                }
+            }
+
+            Rectangle {
+                Layout.fillWidth: true
+                implicitHeight: caixaBonus.implicitHeight + AppTheme.space12 * 2
+                radius: AppTheme.radius12
+                color: AppTheme.alpha(card.colors.primary, 0.06)
+                ColumnLayout {
+                    id: caixaBonus
+                    anchors.fill: parent
+                    anchors.margins: AppTheme.space12
+                    spacing: AppTheme.space8
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: AppTheme.space8
+                        AppIcon { name: "star"; size: 20; color: card.colors.warning }
+                        T.AbstractButton {
+                            objectName: "cardBonusTexto"
+                            Layout.fillWidth: true
+                            implicitHeight: textosBonus.implicitHeight
+                            text: card.folha.bonusTexto || ""
+                            Accessible.name: text
+                            onClicked: card.editarBonus()
+                            contentItem: ColumnLayout {
+                                id: textosBonus
+                                spacing: AppTheme.space2
+                                Label {
+                                    Layout.fillWidth: true
+                                    text: card.folha.bonusTexto || ""
+                                    font.bold: (card.folha.bonus || 0) > 0
+                                    color: (card.folha.bonus || 0) > 0 ? card.colors.warning : card.colors.text
+                                    wrapMode: Text.Wrap
+                                }
+                                Label {
+                                    objectName: "cardMotivo"
+                                    Layout.fillWidth: true
+                                    visible: (card.folha.motivoBonus || "") !== ""
+                                    text: card.folha.motivoBonus || ""
+                                    font.pixelSize: AppTheme.fontSize12
+                                    color: card.colors.grey
+                                    wrapMode: Text.Wrap
+                                }
+                            }
+                        }
+                        ToolButton {
+                            objectName: "cardRemoverBonus"
+                            visible: (card.folha.bonus || 0) > 0
+                            text: L10n.t.payrollCardRemoveBonus
+                            display: AbstractButton.IconOnly
+                            Accessible.name: text
+                            ToolTip.visible: hovered
+                            ToolTip.text: text
+                            onClicked: card.controller.removerBonus(card.index)
+                            contentItem: AppIcon { name: "delete"; size: 20; color: card.colors.error }
+                        }
+                        ToolButton {
+                            objectName: "cardEditarBonus"
+                            text: L10n.t.payrollBonusModalTitle
+                            display: AbstractButton.IconOnly
+                            Accessible.name: text
+                            onClicked: card.editarBonus()
+                            contentItem: AppIcon { name: "edit"; size: 20; color: card.colors.icon }
+                        }
+                    }
+                    RowLayout {
+                        Layout.fillWidth: true
+                        visible: (card.folha.bonus || 0) > 0
+                        Label {
+                            Layout.fillWidth: true
+                            text: L10n.t.payrollCardLogBonusAsExpense
+                            font.pixelSize: AppTheme.fontSize12
+                            color: card.colors.text
+                            wrapMode: Text.Wrap
+                        }
+                        Switch {
+                            objectName: "cardLancarBonus"
+                            checked: card.folha.lancarBonus === true
+                            Accessible.name: L10n.t.payrollCardLogBonusAsExpense
+                            onToggled: card.controller.toggleLancarBonus(card.index, checked)
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
