@@ -17,7 +17,11 @@ Button {
     visible: status !== null && status.visible
     padding: AppTheme.space10
     flat: true
-    Accessible.name: linhas.texto
+    // The lines shown, one after the other, for screen readers.
+    readonly property string texto: [waitingWrites > 0 ? L10n.t.syncPendingWrites(waitingWrites) : "",
+                                     waitingFiles > 0 ? L10n.t.syncPendingUploads(waitingFiles) : "",
+                                     refusedCount > 0 ? L10n.t.syncRefusedCount(refusedCount) : ""].filter(t => t !== "").join(" · ")
+    Accessible.name: texto
 
     background: Rectangle {
         radius: AppTheme.radius12
@@ -27,28 +31,21 @@ Button {
     }
 
     contentItem: ColumnLayout {
-        id: linhas
-
-        readonly property string texto: [pendentes.visible ? pendentes.text : "", arquivos.visible ? arquivos.text : "",
-                                         recusadas.visible ? recusadas.text : ""].filter(t => t !== "").join(" · ")
         spacing: AppTheme.space2
 
         Label {
-            id: pendentes
             visible: aviso.waitingWrites > 0
             text: L10n.t.syncPendingWrites(aviso.waitingWrites)
             color: App.theme.colors.text
             font.pixelSize: AppTheme.fontSize12
         }
         Label {
-            id: arquivos
             visible: aviso.waitingFiles > 0
             text: L10n.t.syncPendingUploads(aviso.waitingFiles)
             color: App.theme.colors.text
             font.pixelSize: AppTheme.fontSize12
         }
         Label {
-            id: recusadas
             visible: aviso.refusedCount > 0
             text: L10n.t.syncRefusedCount(aviso.refusedCount)
             color: App.theme.colors.error

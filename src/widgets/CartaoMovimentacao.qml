@@ -1,3 +1,7 @@
+// No `pragma ComponentBehavior: Bound` here: Qt 6.4 refuses to build a bound component outside the
+// context it was declared in ("Cannot instantiate bound component outside its creation context"),
+// and ImagemSegura's Loader builds the replacement this file gives it.
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -18,7 +22,7 @@ T.AbstractButton {
     readonly property string foto: dados && dados.foto_comprovante_url ? String(dados.foto_comprovante_url) : ""
 
     width: ListView.view ? ListView.view.width : implicitWidth
-    implicitHeight: linha.implicitHeight + 2 * AppTheme.space12
+    implicitHeight: implicitContentHeight + 2 * AppTheme.space12
     text: dados && dados.nome_ferramenta !== undefined && dados.nome_ferramenta !== null ? dados.nome_ferramenta : L10n.t.defaultToolName
     Accessible.name: text
     onClicked: cartao.abrir(cartao.dados)
@@ -28,7 +32,6 @@ T.AbstractButton {
         border.color: cartao.colors.divider
     }
     contentItem: RowLayout {
-        id: linha
         spacing: AppTheme.space12
         ImagemSegura {
             Layout.leftMargin: AppTheme.space12

@@ -47,7 +47,7 @@ Flickable {
 
         background: Item {
             RectangularShadow {
-                anchors.fill: fill
+                anchors.fill: parent
                 visible: !button.dark
                 radius: AppTheme.radius8
                 verticalOffset: 2
@@ -65,7 +65,6 @@ Flickable {
                 Behavior on opacity { NumberAnimation { duration: 200 } }
             }
             Rectangle {
-                id: fill
                 anchors.fill: parent
                 radius: AppTheme.radius8
                 color: !button.dark ? button.color : (button.glowing ? AppTheme.alpha(App.theme.colors.white, 0.05) : "transparent")

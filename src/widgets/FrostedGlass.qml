@@ -6,7 +6,7 @@ import Qt5Compat.GraphicalEffects
 Item {
     id: root
 
-    property Item card: null
+    property GlassCard card: null
     property real radius: 0
     readonly property Item source: card ? card.blurSource : null
 

@@ -32,70 +32,78 @@ T.Control {
     Accessible.name: accessibleName
     Accessible.onPressAction: if (tappable) root.tapAction()
 
-    contentItem: Item {
-        id: holder
-        implicitWidth: children.length === 1 ? children[0].implicitWidth : childrenRect.width
-        implicitHeight: children.length === 1 ? children[0].implicitHeight : childrenRect.height
-    }
+    contentItem: holder
+    background: fundo
 
-    background: Item {
-        RectangularShadow {
-            anchors.fill: parent
-            radius: root.radius
-            verticalOffset: root.dark ? 10 : 4
-            blur: root.dark ? 20 : 10
-            color: root.dark ? AppTheme.alpha(App.theme.colors.black, 0.3) : AppTheme.alpha(App.theme.colors.black, 0.05)
-        }
+    // The content's holder and the background are made with the card, not deferred: the alias
+    // above reaches into the holder, and the parts of the background refer to each other by id.
+    data: [
+        Item {
+            id: holder
+            implicitWidth: children.length === 1 ? children[0].implicitWidth : childrenRect.width
+            implicitHeight: children.length === 1 ? children[0].implicitHeight : childrenRect.height
+        },
 
-        // The frosted glass and its effects are loaded only where a dark card blurs something.
-        Loader {
-            anchors.fill: parent
-            active: root.blurred && root.blurSource !== null
-            source: Qt.resolvedUrl("FrostedGlass.qml")
-            onLoaded: {
-                item.card = root
-                item.radius = Qt.binding(() => root.radius)
+        Item {
+            id: fundo
+            RectangularShadow {
+                anchors.fill: parent
+                radius: root.radius
+                verticalOffset: root.dark ? 10 : 4
+                blur: root.dark ? 20 : 10
+                color: root.dark ? AppTheme.alpha(App.theme.colors.black, 0.3) : AppTheme.alpha(App.theme.colors.black, 0.05)
+            }
+
+            // The frosted glass and its effects are loaded only where a dark card blurs something.
+            Loader {
+                anchors.fill: parent
+                active: root.blurred && root.blurSource !== null
+                source: Qt.resolvedUrl("FrostedGlass.qml")
+                onLoaded: {
+                    item.card = root
+                    item.radius = Qt.binding(() => root.radius)
+                }
+            }
+
+            Rectangle {
+                anchors.fill: parent
+                radius: root.radius
+                color: root.hasColor ? root.backgroundColor : (root.dark ? AppTheme.alpha(App.theme.colors.surfaceDark, 0.4) : App.theme.colors.white)
+                border.width: 1
+                border.color: root.dark ? AppTheme.alpha(App.theme.colors.white, 0.08) : AppTheme.alpha(App.theme.colors.grey, 0.2)
+            }
+
+            // The splash of a tap, in the accent colour, clipped to the corners: made on the first press
+            // (it needs the effects library, which nothing else on most screens loads).
+            Loader {
+                id: ink
+                anchors.fill: parent
+                active: false
+                source: Qt.resolvedUrl("TouchInk.qml")
+                onLoaded: {
+                    item.radius = Qt.binding(() => root.radius)
+                    item.pressed = Qt.binding(() => tap.pressed)
+                }
+            }
+
+            // Under the content, which gets the pointer first.
+            MouseArea {
+                id: tap
+                property real pressX: 0
+                property real pressY: 0
+                anchors.fill: parent
+                enabled: root.tappable
+                cursorShape: root.tappable ? Qt.PointingHandCursor : Qt.ArrowCursor
+                onPressed: mouse => {
+                    pressX = mouse.x
+                    pressY = mouse.y
+                    ink.active = true
+                    ink.item.spread(mouse.x, mouse.y)
+                }
+                onReleased: ink.item.retract()
+                onCanceled: ink.item.retract()
+                onClicked: root.tapAction()
             }
         }
-
-        Rectangle {
-            anchors.fill: parent
-            radius: root.radius
-            color: root.hasColor ? root.backgroundColor : (root.dark ? AppTheme.alpha(App.theme.colors.surfaceDark, 0.4) : App.theme.colors.white)
-            border.width: 1
-            border.color: root.dark ? AppTheme.alpha(App.theme.colors.white, 0.08) : AppTheme.alpha(App.theme.colors.grey, 0.2)
-        }
-
-        // The splash of a tap, in the accent colour, clipped to the corners: made on the first press
-        // (it needs the effects library, which nothing else on most screens loads).
-        Loader {
-            id: ink
-            anchors.fill: parent
-            active: false
-            source: Qt.resolvedUrl("TouchInk.qml")
-            onLoaded: {
-                item.radius = Qt.binding(() => root.radius)
-                item.pressed = Qt.binding(() => tap.pressed)
-            }
-        }
-
-        // Under the content, which gets the pointer first.
-        MouseArea {
-            id: tap
-            property real pressX: 0
-            property real pressY: 0
-            anchors.fill: parent
-            enabled: root.tappable
-            cursorShape: root.tappable ? Qt.PointingHandCursor : Qt.ArrowCursor
-            onPressed: mouse => {
-                pressX = mouse.x
-                pressY = mouse.y
-                ink.active = true
-                ink.item.spread(mouse.x, mouse.y)
-            }
-            onReleased: ink.item.retract()
-            onCanceled: ink.item.retract()
-            onClicked: root.tapAction()
-        }
-    }
+    ]
 }

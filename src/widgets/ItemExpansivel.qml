@@ -20,14 +20,13 @@ ColumnLayout {
     T.AbstractButton {
         id: cabeca
         Layout.fillWidth: true
-        implicitHeight: Math.max(40, linha.implicitHeight + 12)
+        implicitHeight: Math.max(40, implicitContentHeight + 12)
         text: item.pergunta
         Accessible.name: text
         Accessible.role: Accessible.Button
         onClicked: item.aberto = !item.aberto
         HoverHandler { cursorShape: Qt.PointingHandCursor }
         contentItem: RowLayout {
-            id: linha
             spacing: AppTheme.space8
             Text {
                 Layout.fillWidth: true

@@ -51,11 +51,11 @@ T.AbstractButton {
     }
 
     contentItem: Item {
-        implicitWidth: label.implicitWidth
-        implicitHeight: label.implicitHeight
+        // The label's size (the label is the first child).
+        implicitWidth: children[0].implicitWidth
+        implicitHeight: children[0].implicitHeight
 
         Text {
-            id: label
             anchors.fill: parent
             visible: !root.loading
             text: root.text

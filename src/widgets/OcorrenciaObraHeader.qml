@@ -114,14 +114,14 @@ Item {
                 visible: !root.modoCliente && root.mostraTrocar
                 text: L10n.t.occSelectProject
                 Accessible.name: text
-                implicitWidth: linhaTrocar.implicitWidth + 16
+                implicitWidth: implicitContentWidth + 16
                 implicitHeight: 30
                 onClicked: root.acaoTrocar()
                 HoverHandler { cursorShape: Qt.PointingHandCursor }
                 background: Rectangle { radius: AppTheme.radius8; color: AppTheme.alpha(root.colors.white, 0.2) }
                 contentItem: Item {
+                    implicitWidth: children[0].implicitWidth
                     RowLayout {
-                        id: linhaTrocar
                         anchors.centerIn: parent
                         spacing: AppTheme.space4
                         AppIcon { name: "swap_horiz"; size: 16; color: root.colors.white }

@@ -1,3 +1,8 @@
+// No `pragma ComponentBehavior: Bound` here: Qt 6.4 refuses to build a bound component outside the
+// context it was declared in ("Cannot instantiate bound component outside its creation context"),
+// and ImagemSegura's Loader builds the replacement this file gives it, and its list builds the
+// footer.
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -172,7 +177,7 @@ BasePage {
                     model: controller.movimentacoes
                     onContentYChanged: if (contentHeight > height) controller.rolou(1, contentY - originY, contentHeight - height)
                     delegate: CartaoMovimentacao {
-                        dados: model.dados
+                        required dados
                         dataTexto: controller.formatarData(dados.data_movimentacao)
                         onAbrir: dados => controller.detalhesMovimentacao(dados)
                     }
@@ -196,7 +201,9 @@ BasePage {
             color: page.colors.surface
             border.color: page.colors.divider
         }
-        contentItem: RowLayout {
+        contentItem: linhaCartao
+        // The content is made with the control, not deferred: its parts refer to each other by id.
+        RowLayout {
             id: linhaCartao
             spacing: AppTheme.space12
             ImagemSegura {

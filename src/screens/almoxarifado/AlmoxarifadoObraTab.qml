@@ -1,3 +1,7 @@
+// No `pragma ComponentBehavior: Bound` here: Qt 6.4 refuses to build a bound component outside the
+// context it was declared in ("Cannot instantiate bound component outside its creation context"),
+// and ImagemSegura's Loader builds the replacement this file gives it.
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -185,9 +189,9 @@ Item {
             Repeater {
                 model: estado.podeMovimentar ? estado.movimentacoes : null
                 delegate: CartaoMovimentacao {
+                    required dados
                     Layout.fillWidth: true
-                    dados: model.dados
-                    dataTexto: estado.formatarData(model.dados.data_movimentacao)
+                    dataTexto: estado.formatarData(dados.data_movimentacao)
                     onAbrir: dados => estado.detalhesMovimentacao(dados)
                 }
             }
@@ -209,7 +213,9 @@ Item {
             color: root.colors.surface
             border.color: root.colors.divider
         }
-        contentItem: RowLayout {
+        contentItem: linha
+        // The content is made with the control, not deferred: its parts refer to each other by id.
+        RowLayout {
             id: linha
             spacing: AppTheme.space12
             ImagemSegura {
@@ -233,11 +239,11 @@ Item {
             }
             Rectangle {
                 readonly property color cor: root.corDe(cartao.info.cor)
-                implicitWidth: badge.implicitWidth + 2 * AppTheme.space8
-                implicitHeight: badge.implicitHeight + AppTheme.space4
+                implicitWidth: children[0].implicitWidth + 2 * AppTheme.space8
+                implicitHeight: children[0].implicitHeight + AppTheme.space4
                 radius: AppTheme.radius6
                 color: AppTheme.alpha(cor, 0.15)
-                Label { id: badge; anchors.centerIn: parent; text: cartao.info.badge; font.pixelSize: AppTheme.fontSize11; font.bold: true; color: parent.cor }
+                Label { anchors.centerIn: parent; text: cartao.info.badge; font.pixelSize: AppTheme.fontSize11; font.bold: true; color: root.corDe(cartao.info.cor) }
             }
             ToolButton {
                 objectName: "menuFerramentaObra"

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -78,12 +80,13 @@ Pane {
                         Repeater {
                             model: root.detalhes.alocacoes || []
                             delegate: RowLayout {
+                                id: alocacao
                                 required property var modelData
                                 Layout.fillWidth: true
                                 AppIcon { name: "apartment"; size: 18; color: root.colors.grey }
                                 Label {
                                     Layout.fillWidth: true
-                                    text: root.revisao >= 0 && root.controller ? root.controller.nomeAlocacao(modelData.obraId) : ""
+                                    text: root.revisao >= 0 && root.controller ? root.controller.nomeAlocacao(alocacao.modelData.obraId) : ""
                                     color: root.colors.text
                                     elide: Text.ElideRight
                                 }
@@ -92,7 +95,7 @@ Pane {
                                     implicitHeight: unidades.implicitHeight + AppTheme.space4
                                     radius: AppTheme.radius6
                                     color: AppTheme.alpha(root.colors.warning, 0.15)
-                                    Label { id: unidades; anchors.centerIn: parent; text: modelData.unidades; font.bold: true; color: root.colors.warning }
+                                    Label { id: unidades; anchors.centerIn: parent; text: alocacao.modelData.unidades; font.bold: true; color: root.colors.warning }
                                 }
                             }
                         }

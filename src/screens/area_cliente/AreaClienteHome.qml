@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -146,6 +148,7 @@ BasePage {
                 { nome: "navCronograma", texto: L10n.t.clientNavSchedule, icone: "calendar_today", cheio: "date_range" }
             ]
             delegate: TabButton {
+                id: aba
                 required property var modelData
                 required property int index
                 objectName: modelData.nome
@@ -157,15 +160,15 @@ BasePage {
                     spacing: AppTheme.space2
                     AppIcon {
                         Layout.alignment: Qt.AlignHCenter
-                        name: navegacao.currentIndex === index ? modelData.cheio : modelData.icone
+                        name: navegacao.currentIndex === aba.index ? aba.modelData.cheio : aba.modelData.icone
                         size: 22
-                        color: navegacao.currentIndex === index ? page.colors.primary : page.colors.hint
+                        color: navegacao.currentIndex === aba.index ? page.colors.primary : page.colors.hint
                     }
                     Label {
                         Layout.alignment: Qt.AlignHCenter
-                        text: modelData.texto
+                        text: aba.modelData.texto
                         font.pixelSize: AppTheme.fontSize11
-                        color: navegacao.currentIndex === index ? page.colors.primary : page.colors.hint
+                        color: navegacao.currentIndex === aba.index ? page.colors.primary : page.colors.hint
                     }
                 }
             }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -408,13 +410,14 @@ Item {
                         Repeater {
                             model: cartaoFase.modelData.subEtapas
                             delegate: RowLayout {
+                                id: subEtapa
                                 required property var modelData
                                 Layout.fillWidth: true
                                 Layout.leftMargin: AppTheme.space24
                                 spacing: AppTheme.space8
                                 Rectangle { width: 2; Layout.fillHeight: true; color: root.colors.divider }
-                                Label { Layout.fillWidth: true; text: modelData.nome; font.pixelSize: AppTheme.fontSize12; color: root.colors.text; elide: Text.ElideRight; maximumLineCount: 1 }
-                                Label { text: modelData.percentual; font.pixelSize: AppTheme.fontSize12; font.bold: true; color: root.destaque }
+                                Label { Layout.fillWidth: true; text: subEtapa.modelData.nome; font.pixelSize: AppTheme.fontSize12; color: root.colors.text; elide: Text.ElideRight; maximumLineCount: 1 }
+                                Label { text: subEtapa.modelData.percentual; font.pixelSize: AppTheme.fontSize12; font.bold: true; color: root.destaque }
                             }
                         }
                     }

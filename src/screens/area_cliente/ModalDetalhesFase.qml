@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -32,16 +34,17 @@ Rectangle {
         Repeater {
             model: root.itens
             delegate: RowLayout {
+                id: itemFase
                 required property var modelData
                 required property int index
                 objectName: "detalhesItem_" + index
                 Layout.fillWidth: true
                 spacing: AppTheme.space6
                 AppIcon { name: "arrow_right"; size: 18; color: root.colors.primary }
-                Label { Layout.fillWidth: true; text: modelData.texto; color: root.colors.text; wrapMode: Text.Wrap }
+                Label { Layout.fillWidth: true; text: itemFase.modelData.texto; color: root.colors.text; wrapMode: Text.Wrap }
                 Rectangle {
                     objectName: "tagAtrasada"
-                    visible: modelData.atrasada === true
+                    visible: itemFase.modelData.atrasada === true
                     implicitWidth: tag.implicitWidth + 10
                     implicitHeight: tag.implicitHeight + 4
                     radius: AppTheme.radius4

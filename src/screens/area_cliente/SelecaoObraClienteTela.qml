@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -58,6 +60,7 @@ BasePage {
             clip: true
             model: estado.obras
             delegate: ItemDelegate {
+                id: obraItem
                 required property var modelData
                 required property int index
                 objectName: "obraCliente_" + index
@@ -71,7 +74,7 @@ BasePage {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: AppTheme.space2
-                        Label { text: modelData.nome; font.pixelSize: AppTheme.fontSize16; font.bold: true; color: page.colors.text }
+                        Label { text: obraItem.modelData.nome; font.pixelSize: AppTheme.fontSize16; font.bold: true; color: page.colors.text }
                         Label { text: L10n.t.clientProjectTapToAccess; font.pixelSize: AppTheme.fontSize12; color: page.colors.hint }
                     }
                     AppIcon { name: "chevron_right"; size: 22; color: page.colors.hint }

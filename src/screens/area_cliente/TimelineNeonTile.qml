@@ -36,7 +36,10 @@ AbstractButton {
     }
 
     background: Item {}
-    contentItem: RowLayout {
+    contentItem: linhaTile
+    // The content is made with the control, not deferred: its parts refer to each other by id.
+    RowLayout {
+        id: linhaTile
         spacing: 0
         ColumnLayout {
             id: esquerda

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -38,7 +40,7 @@ Item {
         id: botao
         property bool ocupado: false
         implicitHeight: 48
-        implicitWidth: Math.min(220, linha.implicitWidth + 32)
+        implicitWidth: Math.min(220, implicitContentWidth + 32)
         hoverEnabled: true
         Accessible.name: text
         HoverHandler { cursorShape: botao.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor }
@@ -54,8 +56,8 @@ Item {
             Behavior on color { ColorAnimation { duration: 200 } }
         }
         contentItem: Item {
+            implicitWidth: children[0].implicitWidth
             Row {
-                id: linha
                 anchors.centerIn: parent
                 spacing: AppTheme.space8
                 BusyIndicator { visible: botao.ocupado; running: visible; width: 16; height: 16; anchors.verticalCenter: parent.verticalCenter }

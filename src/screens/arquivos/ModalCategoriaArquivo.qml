@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -39,6 +41,7 @@ Rectangle {
             Repeater {
                 model: dialogo.pastas
                 delegate: ItemDelegate {
+                    id: opcao
                     required property string modelData
                     required property int index
                     objectName: "categoria_" + index
@@ -49,7 +52,7 @@ Rectangle {
                     contentItem: RowLayout {
                         spacing: AppTheme.space12
                         AppIcon { name: "folder"; size: 22; color: dialogo.colors.primary }
-                        Label { Layout.fillWidth: true; text: modelData; elide: Text.ElideRight; color: dialogo.colors.text }
+                        Label { Layout.fillWidth: true; text: opcao.modelData; elide: Text.ElideRight; color: dialogo.colors.text }
                     }
                 }
             }

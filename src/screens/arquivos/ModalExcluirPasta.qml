@@ -49,12 +49,13 @@ Rectangle {
                 onClicked: App.dialogs.close(dialogo.dialogId, false)
             }
             Button {
+                id: botaoExcluir
                 objectName: "excluirPastaConfirmar"
                 flat: true
                 text: L10n.t.commonBtnDeleteCaps
                 Accessible.name: text
                 palette.buttonText: dialogo.colors.error
-                contentItem: Text { text: parent.text; font.bold: true; color: dialogo.colors.error; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
+                contentItem: Text { text: botaoExcluir.text; font.bold: true; color: dialogo.colors.error; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
                 onClicked: App.dialogs.close(dialogo.dialogId, true)
             }
         }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -41,6 +43,7 @@ Rectangle {
             Repeater {
                 model: dialogo.pastas
                 delegate: ItemDelegate {
+                    id: opcao
                     required property string modelData
                     required property int index
                     objectName: "mover_" + index
@@ -51,7 +54,7 @@ Rectangle {
                     contentItem: RowLayout {
                         spacing: AppTheme.space12
                         AppIcon { name: "folder_open"; size: 22; color: dialogo.colors.grey }
-                        Label { Layout.fillWidth: true; text: modelData; elide: Text.ElideRight; color: dialogo.colors.text }
+                        Label { Layout.fillWidth: true; text: opcao.modelData; elide: Text.ElideRight; color: dialogo.colors.text }
                     }
                 }
             }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -34,7 +36,10 @@ Rectangle {
             text: pasta.dados.nome + " (" + pasta.dados.quantidade + ")"
             Accessible.name: text
             onClicked: pasta.aberta = !pasta.aberta
-            contentItem: RowLayout {
+            contentItem: linhaPasta
+            // The content is made with the control, not deferred: its parts refer to each other by id.
+            RowLayout {
+                id: linhaPasta
                 spacing: AppTheme.space12
                 AppIcon { name: pasta.dados.fixa ? "folder" : "folder_special"; size: 24; color: pasta.colors.primary }
                 Label {
@@ -83,7 +88,10 @@ Rectangle {
                 text: modelData.nome
                 Accessible.name: text
                 onClicked: pasta.secao.abrir(modelData.armazenado, modelData.url)
-                contentItem: RowLayout {
+                contentItem: linhaArquivo
+                // The content is made with the control, not deferred: its parts refer to each other by id.
+                RowLayout {
+                    id: linhaArquivo
                     spacing: AppTheme.space12
                     Rectangle {
                         implicitWidth: 40
@@ -101,11 +109,11 @@ Rectangle {
                             Label { text: item.modelData.subtitulo; font.pixelSize: AppTheme.fontSize12; color: pasta.colors.hint }
                             Rectangle {
                                 visible: item.modelData.offline
-                                implicitWidth: tag.implicitWidth + 8
-                                implicitHeight: tag.implicitHeight + 2
+                                implicitWidth: children[0].implicitWidth + 8
+                                implicitHeight: children[0].implicitHeight + 2
                                 radius: AppTheme.radius4
                                 color: pasta.colors.success
-                                Label { id: tag; objectName: "offlineTag"; anchors.centerIn: parent; text: L10n.t.filesFileOfflineTag; font.pixelSize: AppTheme.fontSize10; font.bold: true; color: pasta.colors.white }
+                                Label { objectName: "offlineTag"; anchors.centerIn: parent; text: L10n.t.filesFileOfflineTag; font.pixelSize: AppTheme.fontSize10; font.bold: true; color: pasta.colors.white }
                             }
                         }
                     }

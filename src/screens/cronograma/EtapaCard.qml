@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -30,6 +32,7 @@ GlassCard {
     radius: AppTheme.radius8
 
     component Tag: Rectangle {
+        id: tag
         property string rotulo: ""
         property color cor: "transparent"
         property string icone: ""
@@ -43,8 +46,8 @@ GlassCard {
             id: tagLinha
             anchors.centerIn: parent
             spacing: AppTheme.space4
-            AppIcon { visible: parent.parent.icone !== ""; name: parent.parent.icone; size: 14; color: parent.parent.cor }
-            Label { text: parent.parent.rotulo; font.pixelSize: AppTheme.fontSize12; font.bold: true; color: parent.parent.cor }
+            AppIcon { visible: tag.icone !== ""; name: tag.icone; size: 14; color: tag.cor }
+            Label { text: tag.rotulo; font.pixelSize: AppTheme.fontSize12; font.bold: true; color: tag.cor }
         }
     }
 

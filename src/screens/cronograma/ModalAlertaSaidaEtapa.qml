@@ -46,6 +46,7 @@ Rectangle {
             Layout.fillWidth: true
             spacing: AppTheme.space8
             Button {
+                id: botaoDescartar
                 objectName: "saidaDescartar"
                 Layout.fillWidth: true
                 text: L10n.t.scheduleBtnDiscard
@@ -53,16 +54,17 @@ Rectangle {
                 flat: true
                 onClicked: App.dialogs.close(root.dialogId, "descartar")
                 background: Rectangle { radius: AppTheme.radius8; color: "transparent"; border.color: root.colors.error; border.width: 1 }
-                contentItem: Label { text: parent.text; horizontalAlignment: Text.AlignHCenter; color: root.colors.error; font.bold: true }
+                contentItem: Label { text: botaoDescartar.text; horizontalAlignment: Text.AlignHCenter; color: root.colors.error; font.bold: true }
             }
             Button {
+                id: botaoSalvar
                 objectName: "saidaSalvar"
                 Layout.fillWidth: true
                 text: L10n.t.scheduleBtnSaveAndExit
                 Accessible.name: text
                 onClicked: App.dialogs.close(root.dialogId, "salvar")
                 background: Rectangle { radius: AppTheme.radius8; color: root.colors.primary }
-                contentItem: Label { text: parent.text; horizontalAlignment: Text.AlignHCenter; color: root.colors.onPrimary; font.bold: true }
+                contentItem: Label { text: botaoSalvar.text; horizontalAlignment: Text.AlignHCenter; color: root.colors.onPrimary; font.bold: true }
             }
         }
     }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -21,6 +23,7 @@ Rectangle {
     color: colors.dialog
 
     component Detalhe: Rectangle {
+        id: detalhe
         property string rotulo: ""
         property string valor: ""
         Layout.fillWidth: true
@@ -33,7 +36,7 @@ Rectangle {
             Label {
                 id: r
                 Layout.fillWidth: true
-                text: parent.parent.rotulo
+                text: detalhe.rotulo
                 color: root.colors.hint
                 maximumLineCount: 2
                 elide: Text.ElideRight
@@ -41,7 +44,7 @@ Rectangle {
             }
             Label {
                 id: v
-                text: parent.parent.valor
+                text: detalhe.valor
                 font.bold: true
                 color: root.colors.text
             }
@@ -105,6 +108,7 @@ Rectangle {
             Repeater {
                 model: root.d.subEtapas
                 delegate: ColumnLayout {
+                    id: subEtapa
                     required property var modelData
                     required property int index
                     objectName: "detalhesSub_" + index
@@ -114,29 +118,29 @@ Rectangle {
                         Layout.fillWidth: true
                         spacing: AppTheme.space6
                         AppIcon {
-                            name: modelData.ponderada ? "track_changes" : "check"
+                            name: subEtapa.modelData.ponderada ? "track_changes" : "check"
                             size: 18
-                            color: modelData.ponderada ? root.colors.primary : root.colors.success
+                            color: subEtapa.modelData.ponderada ? root.colors.primary : root.colors.success
                         }
                         Label {
                             Layout.fillWidth: true
-                            text: modelData.texto
-                            font.bold: modelData.ponderada
+                            text: subEtapa.modelData.texto
+                            font.bold: subEtapa.modelData.ponderada
                             color: root.colors.text
                             wrapMode: Text.Wrap
                         }
                         Label {
-                            visible: modelData.ponderada
-                            text: modelData.peso || ""
+                            visible: subEtapa.modelData.ponderada
+                            text: subEtapa.modelData.peso || ""
                             font.pixelSize: AppTheme.fontSize12
                             font.bold: true
                             color: root.colors.grey
                         }
                     }
                     Label {
-                        visible: modelData.ponderada && modelData.datas !== ""
+                        visible: subEtapa.modelData.ponderada && subEtapa.modelData.datas !== ""
                         Layout.leftMargin: 24
-                        text: modelData.datas || ""
+                        text: subEtapa.modelData.datas || ""
                         font.pixelSize: AppTheme.fontSize12
                         color: root.colors.grey
                     }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -112,6 +114,7 @@ Rectangle {
 
             // The balance.
             Rectangle {
+                id: caixaSaldo
                 objectName: "etapaSaldo"
                 readonly property bool limite: estado.mensagemLimite !== ""
                 Layout.fillWidth: true
@@ -136,7 +139,7 @@ Rectangle {
                         Label {
                             text: CurrencyHelper.formatarComLocale(L10n.localeName, estado.saldo)
                             font.bold: true
-                            color: parent.parent.parent.limite ? root.colors.error : root.colors.text
+                            color: caixaSaldo.limite ? root.colors.error : root.colors.text
                         }
                     }
                     Label {
@@ -385,6 +388,7 @@ Rectangle {
             }
         }
         Button {
+            id: botaoSalvar
             objectName: "etapaSalvar"
             Layout.fillWidth: true
             text: estado.edicao ? L10n.t.profileBtnSaveProfile : L10n.t.scheduleActionAdd
@@ -395,7 +399,7 @@ Rectangle {
                 color: root.colors.primary
             }
             contentItem: Label {
-                text: parent.text
+                text: botaoSalvar.text
                 horizontalAlignment: Text.AlignHCenter
                 font.bold: true
                 color: root.colors.white

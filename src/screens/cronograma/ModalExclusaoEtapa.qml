@@ -52,13 +52,14 @@ Rectangle {
             background: Rectangle { radius: AppTheme.radius8; color: "transparent"; border.color: root.colors.divider; border.width: 1 }
         }
         Button {
+            id: botaoConfirmar
             objectName: "exclusaoEtapaConfirmar"
             Layout.fillWidth: true
             text: L10n.t.hubBtnDeleteDefinitive.toUpperCase()
             Accessible.name: text
             onClicked: App.dialogs.close(root.dialogId, true)
             background: Rectangle { radius: AppTheme.radius8; color: root.colors.error }
-            contentItem: Label { text: parent.text; horizontalAlignment: Text.AlignHCenter; color: root.colors.white; font.bold: true }
+            contentItem: Label { text: botaoConfirmar.text; horizontalAlignment: Text.AlignHCenter; color: root.colors.white; font.bold: true }
         }
     }
 }

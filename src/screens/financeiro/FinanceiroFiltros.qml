@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -75,7 +77,7 @@ ColumnLayout {
     component Chip: T.AbstractButton {
         id: chip
         property bool selecionado: false
-        implicitWidth: rotulo.implicitWidth + 24
+        implicitWidth: implicitContentWidth + 24
         implicitHeight: 32
         Accessible.name: text
         Accessible.checkable: true
@@ -88,7 +90,6 @@ ColumnLayout {
             border.width: 1
         }
         contentItem: Label {
-            id: rotulo
             text: chip.text
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -95,10 +97,11 @@ ColumnLayout {
             Repeater {
                 model: parent.gastos
                 delegate: RowLayout {
+                    id: linhaDespesa
                     required property var modelData
                     Layout.fillWidth: true
-                    Label { Layout.fillWidth: true; text: modelData.nome; color: root.colors.text; elide: Text.ElideRight }
-                    Label { text: modelData.texto; font.bold: true; color: root.colors.redAccent }
+                    Label { Layout.fillWidth: true; text: linhaDespesa.modelData.nome; color: root.colors.text; elide: Text.ElideRight }
+                    Label { text: linhaDespesa.modelData.texto; font.bold: true; color: root.colors.redAccent }
                 }
             }
         }
@@ -230,6 +233,7 @@ ColumnLayout {
 
                 // Costs.
                 ColumnLayout {
+                    id: blocoArea
                     objectName: "vistaCustos"
                     visible: root.abaSelecionada === 1
                     Layout.fillWidth: true
@@ -243,11 +247,11 @@ ColumnLayout {
                             icone: "straighten"
                             cor: root.acento
                             titulo: L10n.t.clientFinKpiCostM2
-                            valor: parent.parent.temArea ? root.moeda(root.metricas.custo_m2) : "--"
-                            subtitulo: parent.parent.temArea ? L10n.t.clientFinKpiAreaValid(Number(root.metricas.area).toFixed(1))
+                            valor: blocoArea.temArea ? root.moeda(root.metricas.custo_m2) : "--"
+                            subtitulo: blocoArea.temArea ? L10n.t.clientFinKpiAreaValid(Number(root.metricas.area).toFixed(1))
                                                              : L10n.t.financeViewKpiAreaNotInf
-                            dica: parent.parent.temArea ? L10n.t.financeViewTooltipCostSqM : L10n.t.financeViewTooltipCostSqMNoArea
-                            iconeDica: parent.parent.temArea ? "info_outline" : "help"
+                            dica: blocoArea.temArea ? L10n.t.financeViewTooltipCostSqM : L10n.t.financeViewTooltipCostSqMNoArea
+                            iconeDica: blocoArea.temArea ? "info_outline" : "help"
                         }
                         CartaoKpi {
                             objectName: "kpiAdm"

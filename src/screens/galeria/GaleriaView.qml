@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -116,15 +118,16 @@ Item {
             visible: estado.modoSelecao
             spacing: AppTheme.space8
             CheckBox {
+                id: caixaSelecionarTudo
                 objectName: "selecionarTudo"
                 checked: estado.todosSelecionados
                 text: L10n.t.supplySelectionCount(estado.selecao.length)
                 Accessible.name: text
                 onToggled: estado.selecionarTudo()
                 contentItem: Text {
-                    leftPadding: parent.indicator.width + parent.spacing
+                    leftPadding: caixaSelecionarTudo.indicator.width + caixaSelecionarTudo.spacing
                     verticalAlignment: Text.AlignVCenter
-                    text: parent.text
+                    text: caixaSelecionarTudo.text
                     font.pixelSize: AppTheme.fontSize14
                     font.bold: true
                     color: root.colors.primary

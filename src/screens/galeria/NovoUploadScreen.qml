@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -29,7 +31,7 @@ BasePage {
         id: cartao
         property string icone: ""
         implicitWidth: 100
-        implicitHeight: coluna.implicitHeight + 32
+        implicitHeight: implicitContentHeight + 32
         Accessible.name: text
         HoverHandler { cursorShape: Qt.PointingHandCursor }
         background: Rectangle {
@@ -39,8 +41,8 @@ BasePage {
             border.color: AppTheme.alpha(page.colors.divider, 0.1)
         }
         contentItem: Item {
+            implicitHeight: children[0].implicitHeight
             ColumnLayout {
-                id: coluna
                 anchors.centerIn: parent
                 spacing: AppTheme.space8
                 AppIcon { Layout.alignment: Qt.AlignHCenter; name: cartao.icone; size: 32; color: page.colors.primary }

@@ -1,3 +1,7 @@
+// No `pragma ComponentBehavior: Bound` here: Qt 6.4 refuses to build a bound component outside the
+// context it was declared in ("Cannot instantiate bound component outside its creation context"),
+// and a Loader builds this file's components.
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -123,13 +127,12 @@ BasePage {
                             required property var dados
                             objectName: "remindersProject_" + dados.id
                             Layout.fillWidth: true
-                            implicitHeight: banner.implicitHeight
+                            implicitHeight: implicitContentHeight
                             text: dados.nome
                             Accessible.name: text
                             onClicked: tela.escolher(dados.id, dados.nome ? dados.nome : "")
                             HoverHandler { cursorShape: Qt.PointingHandCursor }
                             contentItem: OcorrenciaObraHeader {
-                                id: banner
                                 obraId: opcao.dados.id
                                 enabled: false
                             }

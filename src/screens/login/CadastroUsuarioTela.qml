@@ -1,3 +1,7 @@
+// No `pragma ComponentBehavior: Bound` here: Qt 6.4 refuses to build a bound component outside the
+// context it was declared in ("Cannot instantiate bound component outside its creation context"),
+// and ImagemSegura's Loader builds the replacement this file gives it.
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -119,13 +123,12 @@ BasePage {
     }
 
     // The finish button: outlined and glowing in the dark theme, a gradient in the light theme;
-    // without a press action it is disabled; while busy a progress circle replaces the label.
+    // while it is not active it is disabled; while busy a progress circle replaces the label.
     component BotaoCadastroNeon: T.AbstractButton {
         id: botao
 
-        property var pressAction: null
+        property bool ativo: true
         property bool busy: false
-        readonly property bool ativo: typeof pressAction === "function"
         readonly property bool glowing: page.dark && hovered && ativo
         readonly property color conteudo: !ativo ? AppTheme.alpha(App.theme.colors.white, 0.6)
                                         : (!page.dark || glowing ? App.theme.colors.white : page.colors.primary)
@@ -134,7 +137,6 @@ BasePage {
         hoverEnabled: true
         implicitHeight: 56
         Accessible.name: text
-        onClicked: if (ativo) pressAction()
 
         HoverHandler { cursorShape: botao.ativo ? Qt.PointingHandCursor : Qt.ForbiddenCursor }
 
@@ -164,7 +166,15 @@ BasePage {
                 Behavior on opacity { NumberAnimation { duration: 200 } }
             }
             Rectangle {
-                id: fundo
+                // The light theme's fill.
+                readonly property Gradient claro: Gradient {
+                    orientation: Gradient.Horizontal
+                    GradientStop { position: 0; color: page.colors.primary }
+                    GradientStop {
+                        position: 1
+                        color: AppTheme.alpha(page.colors.primary, 0.8)
+                    }
+                }
                 anchors.fill: parent
                 radius: AppTheme.radius12
                 border.width: 1.5
@@ -177,15 +187,6 @@ BasePage {
                      : botao.glowing ? AppTheme.alpha(App.theme.colors.white, 0.05) : "transparent"
                 gradient: botao.ativo && !page.dark ? claro : null
                 Behavior on border.color { ColorAnimation { duration: 200 } }
-                Gradient {
-                    id: claro
-                    orientation: Gradient.Horizontal
-                    GradientStop { position: 0; color: page.colors.primary }
-                    GradientStop {
-                        position: 1
-                        color: AppTheme.alpha(page.colors.primary, 0.8)
-                    }
-                }
             }
         }
 
@@ -709,7 +710,8 @@ BasePage {
                         Layout.fillWidth: true
                         text: L10n.t.registerBtnFinish
                         busy: estado.salvando
-                        pressAction: estado.salvando ? null : () => estado.cadastrar()
+                        ativo: !estado.salvando
+                        onClicked: estado.cadastrar()
                     }
                 }
             }

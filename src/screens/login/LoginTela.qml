@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -28,7 +30,6 @@ BasePage {
     component BotaoLoginNeon: T.AbstractButton {
         id: botao
 
-        property var pressAction: null
         readonly property bool glowing: page.dark && hovered
         readonly property color conteudo: !page.dark || glowing ? App.theme.colors.white : page.colors.primary
 
@@ -40,7 +41,6 @@ BasePage {
         implicitWidth: implicitContentWidth + leftPadding + rightPadding
         implicitHeight: implicitContentHeight + topPadding + bottomPadding
         Accessible.name: text
-        onClicked: if (typeof pressAction === "function") pressAction()
 
         HoverHandler { cursorShape: Qt.PointingHandCursor }
 
@@ -64,7 +64,6 @@ BasePage {
                 Behavior on opacity { NumberAnimation { duration: 200 } }
             }
             Rectangle {
-                id: fill
                 anchors.fill: parent
                 radius: AppTheme.radius6
                 color: !page.dark ? page.colors.primary : (botao.glowing ? AppTheme.alpha(App.theme.colors.white, 0.05) : "transparent")
@@ -76,10 +75,9 @@ BasePage {
         }
 
         contentItem: Item {
-            implicitWidth: linha.implicitWidth
-            implicitHeight: linha.implicitHeight
+            implicitHeight: children[0].implicitHeight
+            implicitWidth: children[0].implicitWidth
             Row {
-                id: linha
                 anchors.centerIn: parent
                 spacing: AppTheme.space6
                 AppIcon {
@@ -319,7 +317,7 @@ BasePage {
                         Layout.fillWidth: true
                         visible: !estado.loading
                         text: L10n.t.enterButton
-                        pressAction: () => estado.loginEmail()
+                        onClicked: estado.loginEmail()
                     }
 
                     RowLayout {

@@ -73,10 +73,10 @@ Pane {
                 flat: true
                 Accessible.name: text
                 contentItem: Item {
-                    implicitWidth: Math.max(rotulo.implicitWidth, 16)
-                    implicitHeight: Math.max(rotulo.implicitHeight, 16)
+                    // The label's size, at least the progress circle's.
+                    implicitWidth: Math.max(children[0].implicitWidth, 16)
+                    implicitHeight: Math.max(children[0].implicitHeight, 16)
                     Label {
-                        id: rotulo
                         anchors.centerIn: parent
                         visible: !root.reenviando
                         text: reenviar.text

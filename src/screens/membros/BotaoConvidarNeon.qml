@@ -20,7 +20,7 @@ T.AbstractButton {
     readonly property color conteudo: dark ? (hovered ? colors.white : colors.primary) : colors.white
 
     implicitHeight: compacto ? 40 : 50
-    implicitWidth: linha.implicitWidth + (compacto ? 40 : 48)
+    implicitWidth: implicitContentWidth + (compacto ? 40 : 48)
     hoverEnabled: true
     Accessible.name: text
     HoverHandler { cursorShape: Qt.PointingHandCursor }
@@ -33,8 +33,9 @@ T.AbstractButton {
         Behavior on color { ColorAnimation { duration: 200 } }
     }
     contentItem: Item {
+        // The row's width (the first child).
+        implicitWidth: children[0].implicitWidth
         RowLayout {
-            id: linha
             anchors.centerIn: parent
             visible: !botao.carregando
             spacing: AppTheme.space8

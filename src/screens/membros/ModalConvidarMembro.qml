@@ -11,7 +11,7 @@ Rectangle {
     id: dialogo
 
     property int dialogId: 0
-    property QtObject estado: null
+    property MembrosViewState estado: null
 
     readonly property var colors: App.theme.colors
 

@@ -1,3 +1,7 @@
+// No `pragma ComponentBehavior: Bound` here: Qt 6.4 refuses to build a bound component outside the
+// context it was declared in ("Cannot instantiate bound component outside its creation context"),
+// and a Loader builds this file's components.
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -49,7 +53,8 @@ BasePage {
             estado.voltar()
     }
     Shortcut {
-        sequences: [StandardKey.Back]
+        // Qt 6.4's qmllint cannot resolve the StandardKey enumeration of QtQuick.
+        sequences: [StandardKey.Back] // qmllint disable unqualified
         onActivated: page.pedirVolta()
     }
     TapHandler {

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -64,6 +66,7 @@ ScrollView {
                 model: root.secoes
 
                 delegate: ColumnLayout {
+                    id: secaoDoc
                     required property var modelData
                     Layout.fillWidth: true
                     Layout.topMargin: 12
@@ -71,7 +74,7 @@ ScrollView {
 
                     Label {
                         Layout.fillWidth: true
-                        text: root.texto(modelData ? modelData.title : "")
+                        text: root.texto(secaoDoc.modelData ? secaoDoc.modelData.title : "")
                         font.bold: true
                         font.pixelSize: AppTheme.fontSize16
                         color: App.theme.colors.primary
@@ -79,7 +82,7 @@ ScrollView {
                     }
                     Label {
                         Layout.fillWidth: true
-                        text: root.texto(modelData ? modelData.text : "")
+                        text: root.texto(secaoDoc.modelData ? secaoDoc.modelData.text : "")
                         horizontalAlignment: Text.AlignJustify
                         wrapMode: Text.Wrap
                     }

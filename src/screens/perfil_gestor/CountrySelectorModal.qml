@@ -1,3 +1,7 @@
+// No `pragma ComponentBehavior: Bound` here: Qt 6.4 refuses to build a bound component outside the
+// context it was declared in ("Cannot instantiate bound component outside its creation context"),
+// and ImagemSegura's Loader builds the replacement this file gives it.
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -90,7 +94,10 @@ Rectangle {
                 onClicked: App.dialogs.close(root.dialogId, modelData)
                 HoverHandler { cursorShape: Qt.PointingHandCursor }
 
-                contentItem: RowLayout {
+                contentItem: linhaPais
+                // The content is made with the control, not deferred: its parts refer to each other by id.
+                RowLayout {
+                    id: linhaPais
                     spacing: AppTheme.space12
                     ImagemSegura {
                         id: bandeira

@@ -17,8 +17,8 @@ T.AbstractButton {
     readonly property color destaque: hoje ? colors.primary : colors.warning
 
     objectName: "rdoDateCard"
-    implicitWidth: Math.max(280, linhas.implicitWidth + 48)
-    implicitHeight: linhas.implicitHeight + 32
+    implicitWidth: Math.max(280, implicitContentWidth + 48)
+    implicitHeight: implicitContentHeight + 32
     text: controller ? controller.dataDia + " de " + controller.dataMesAno : ""
     Accessible.name: L10n.t.newRdoRefDate + " " + text
     onClicked: if (controller) controller.abrirSeletorData()
@@ -32,7 +32,6 @@ T.AbstractButton {
     }
 
     contentItem: RowLayout {
-        id: linhas
         spacing: AppTheme.space12
         AppIcon { name: "calendar_today"; size: 28; color: root.destaque }
         ColumnLayout {

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -332,7 +334,10 @@ BasePage {
                                 border.width: 1
                                 border.color: AppTheme.alpha(page.colors.grey, 0.4)
                             }
-                            contentItem: Item {
+                            contentItem: areaAssinatura
+                            // The content is made with the control, not deferred: its parts refer to each other by id.
+                            Item {
+                                id: areaAssinatura
                                 Label {
                                     anchors.centerIn: parent
                                     visible: estado.novaAssinaturaArquivo !== "" || estado.assinaturaUrl === ""

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -73,7 +75,7 @@ ColumnLayout {
             readonly property bool escolhido: root.controller.filtroCargo === modelData
             objectName: "filtro_" + modelData
             height: 34
-            width: rotuloFiltro.implicitWidth + 28
+            width: implicitContentWidth + 28
             text: modelData === "Todos" ? L10n.t.rdoFormLaborFilterAll : modelData
             Accessible.name: text
             Accessible.checkable: true
@@ -86,7 +88,6 @@ ColumnLayout {
                 border.color: filtro.escolhido ? root.colors.primary : AppTheme.alpha(root.colors.grey, 0.4)
             }
             contentItem: Label {
-                id: rotuloFiltro
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
                 text: filtro.text
@@ -144,7 +145,10 @@ ColumnLayout {
                             HapticFeedback.selectionClick()
                             root.controller.togglePresenca(linha.dados.id)
                         }
-                        contentItem: RowLayout {
+                        contentItem: linhaMembro
+                        // The content is made with the control, not deferred: its parts refer to each other by id.
+                        RowLayout {
+                            id: linhaMembro
                             spacing: AppTheme.space12
                             Item { implicitWidth: AppTheme.space4 }
                             Rectangle {
@@ -192,7 +196,7 @@ ColumnLayout {
                                 objectName: "presenca_" + linha.dados.nome
                                 visible: linha.presente
                                 readonly property bool ambar: linha.dados.porHora || linha.valor === 0.5
-                                implicitWidth: rotuloSelo.implicitWidth + 20
+                                implicitWidth: implicitContentWidth + 20
                                 implicitHeight: 28
                                 text: linha.dados.porHora ? root.controller.textoHoras(linha.valor)
                                       : (linha.valor === 0.5 ? L10n.t.rdoFormLaborHalfDay : L10n.t.rdoFormLaborFullDay)
@@ -211,7 +215,6 @@ ColumnLayout {
                                     border.color: root.colors.warning
                                 }
                                 contentItem: Label {
-                                    id: rotuloSelo
                                     horizontalAlignment: Text.AlignHCenter
                                     verticalAlignment: Text.AlignVCenter
                                     text: selo.text
@@ -332,7 +335,7 @@ ColumnLayout {
                 readonly property bool ativo: root.controller ? root.controller.cargosMaoObra.indexOf(modelData) >= 0 : false
                 objectName: "cargo_" + modelData
                 height: 34
-                width: rotuloChip.implicitWidth + 24
+                width: implicitContentWidth + 24
                 text: modelData
                 Accessible.name: text
                 onClicked: {
@@ -346,7 +349,6 @@ ColumnLayout {
                     border.color: chip.ativo ? root.colors.primary : AppTheme.alpha(root.colors.grey, 0.4)
                 }
                 contentItem: Label {
-                    id: rotuloChip
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                     text: chip.text
@@ -360,7 +362,7 @@ ColumnLayout {
             id: outro
             objectName: "cargoOutro"
             height: 34
-            width: linhaOutro.implicitWidth + 24
+            width: implicitContentWidth + 24
             text: L10n.t.rdoFormLaborBtnOther
             Accessible.name: text
             onClicked: {
@@ -374,7 +376,6 @@ ColumnLayout {
                 border.color: AppTheme.alpha(root.colors.grey, 0.4)
             }
             contentItem: RowLayout {
-                id: linhaOutro
                 spacing: AppTheme.space4
                 AppIcon { name: root.entradaAberta ? "arrow_upward" : "add"; size: 14; color: root.colors.text }
                 Label { text: outro.text; font.pixelSize: AppTheme.fontSize12; color: root.colors.text }

@@ -1,3 +1,7 @@
+// No `pragma ComponentBehavior: Bound` here: Qt 6.4 refuses to build a bound component outside the
+// context it was declared in ("Cannot instantiate bound component outside its creation context"),
+// and ImagemSegura's Loader builds the replacement this file gives it.
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -37,6 +41,7 @@ BasePage {
 
     // A titled block: the icon and the caption, then the text in a framed box.
     component SecaoNeon: ColumnLayout {
+        id: secao
         property string texto: ""
         property string icone: ""
         property string titulo: ""
@@ -44,9 +49,9 @@ BasePage {
         spacing: AppTheme.space8
         RowLayout {
             spacing: AppTheme.space8
-            AppIcon { name: parent.parent.icone; size: 16; color: parent.parent.corIcone }
+            AppIcon { name: secao.icone; size: 16; color: secao.corIcone }
             Label {
-                text: parent.parent.titulo.toUpperCase()
+                text: secao.titulo.toUpperCase()
                 font.pixelSize: AppTheme.fontSize12
                 font.bold: true
                 color: page.colors.text
@@ -63,7 +68,7 @@ BasePage {
                 id: textoSecao
                 anchors.fill: parent
                 anchors.margins: AppTheme.space12
-                text: parent.parent.texto !== "" ? parent.parent.texto : L10n.t.rdoInfoNoRecord
+                text: secao.texto !== "" ? secao.texto : L10n.t.rdoInfoNoRecord
                 font.pixelSize: AppTheme.fontSize14
                 lineHeight: 1.5
                 wrapMode: Text.Wrap
@@ -100,6 +105,7 @@ BasePage {
                 elide: Text.ElideRight
             }
             T.AbstractButton {
+                id: botaoEditar
                 objectName: "rdoVerEditar"
                 implicitWidth: 44
                 implicitHeight: 44
@@ -110,11 +116,12 @@ BasePage {
                     AppIcon { anchors.centerIn: parent; name: "edit"; size: 22; color: page.colors.icon }
                 }
                 ToolTip {
-                    visible: parent.hovered
-                    text: parent.text
+                    visible: botaoEditar.hovered
+                    text: botaoEditar.text
                 }
             }
             T.AbstractButton {
+                id: botaoExcluir
                 objectName: "rdoVerExcluir"
                 implicitWidth: 44
                 implicitHeight: 44
@@ -125,8 +132,8 @@ BasePage {
                     AppIcon { anchors.centerIn: parent; name: "delete"; size: 22; color: page.vermelho }
                 }
                 ToolTip {
-                    visible: parent.hovered
-                    text: parent.text
+                    visible: botaoExcluir.hovered
+                    text: botaoExcluir.text
                 }
             }
         }
@@ -231,6 +238,7 @@ BasePage {
                     Repeater {
                         model: page.v.equipe
                         delegate: RowLayout {
+                            id: colaborador
                             required property var modelData
                             required property int index
                             objectName: "rdoVerMembro_" + index
@@ -241,28 +249,28 @@ BasePage {
                                 implicitHeight: 36
                                 radius: AppTheme.radius20
                                 color: AppTheme.alpha(page.colors.primary, 0.2)
-                                Label { anchors.centerIn: parent; text: modelData.inicial; font.bold: true; color: page.colors.primary }
+                                Label { anchors.centerIn: parent; text: colaborador.modelData.inicial; font.bold: true; color: page.colors.primary }
                             }
                             ColumnLayout {
                                 Layout.fillWidth: true
                                 spacing: 0
-                                Label { text: modelData.nome; font.bold: true; color: page.colors.text }
-                                Label { text: modelData.cargo; font.pixelSize: AppTheme.fontSize12; color: page.colors.grey }
+                                Label { text: colaborador.modelData.nome; font.bold: true; color: page.colors.text }
+                                Label { text: colaborador.modelData.cargo; font.pixelSize: AppTheme.fontSize12; color: page.colors.grey }
                             }
                             Rectangle {
                                 implicitWidth: rotuloPresenca.implicitWidth + AppTheme.space16
                                 implicitHeight: rotuloPresenca.implicitHeight + AppTheme.space8
                                 radius: AppTheme.radius8
-                                color: modelData.meioDia ? AppTheme.alpha(page.colors.gold, 0.2) : AppTheme.alpha(page.colors.primary, 0.1)
-                                border.color: modelData.meioDia ? page.colors.gold : page.colors.primary
-                                border.width: modelData.meioDia ? 1 : 0
+                                color: colaborador.modelData.meioDia ? AppTheme.alpha(page.colors.gold, 0.2) : AppTheme.alpha(page.colors.primary, 0.1)
+                                border.color: colaborador.modelData.meioDia ? page.colors.gold : page.colors.primary
+                                border.width: colaborador.modelData.meioDia ? 1 : 0
                                 Label {
                                     id: rotuloPresenca
                                     anchors.centerIn: parent
-                                    text: modelData.meioDia ? L10n.t.rdoFormLaborHalfDay : L10n.t.rdoFormLaborFullDay
+                                    text: colaborador.modelData.meioDia ? L10n.t.rdoFormLaborHalfDay : L10n.t.rdoFormLaborFullDay
                                     font.pixelSize: AppTheme.fontSize12
                                     font.bold: true
-                                    color: modelData.meioDia ? page.colors.gold : page.colors.primary
+                                    color: colaborador.modelData.meioDia ? page.colors.gold : page.colors.primary
                                 }
                             }
                         }
@@ -287,6 +295,7 @@ BasePage {
                         Repeater {
                             model: page.v.maoObra
                             delegate: Rectangle {
+                                id: funcaoItem
                                 required property var modelData
                                 implicitWidth: linhaExtra.implicitWidth + AppTheme.space16
                                 implicitHeight: linhaExtra.implicitHeight + AppTheme.space8
@@ -296,8 +305,8 @@ BasePage {
                                     id: linhaExtra
                                     anchors.centerIn: parent
                                     spacing: AppTheme.space4
-                                    Label { text: modelData.quantidade; font.bold: true; color: page.colors.primary }
-                                    Label { text: modelData.funcao; color: page.colors.text }
+                                    Label { text: funcaoItem.modelData.quantidade; font.bold: true; color: page.colors.primary }
+                                    Label { text: funcaoItem.modelData.funcao; color: page.colors.text }
                                 }
                             }
                         }
@@ -351,6 +360,7 @@ BasePage {
                     Repeater {
                         model: page.v.fotos
                         delegate: T.AbstractButton {
+                            id: fotoItem
                             required property var modelData
                             required property int index
                             objectName: "rdoVerFoto_" + index
@@ -360,7 +370,7 @@ BasePage {
                             Accessible.name: text
                             onClicked: controller.abrirZoom(modelData.fonteFull)
                             contentItem: ImagemSegura {
-                                url: modelData.fonteThumb
+                                url: fotoItem.modelData.fonteThumb
                                 radius: AppTheme.radius12
                                 replacement: Component {
                                     Rectangle {

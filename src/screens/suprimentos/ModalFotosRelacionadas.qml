@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -12,7 +14,7 @@ Rectangle {
     property int dialogId: 0
     property string titulo: ""
     property var urls: []
-    property QtObject controller: null
+    property SuprimentosController controller: null
     readonly property var colors: App.theme.colors
 
     objectName: "ModalFotosRelacionadas"
@@ -52,6 +54,7 @@ Rectangle {
                 Repeater {
                     model: root.urls
                     delegate: Item {
+                        id: fotoItem
                         required property string modelData
                         readonly property bool pdf: modelData.toLowerCase().indexOf(".pdf") >= 0
                         ColumnLayout {
@@ -61,14 +64,14 @@ Rectangle {
                             Button {
                                 text: "Abrir Arquivo PDF"
                                 Accessible.name: text
-                                onClicked: if (root.controller) root.controller.abrirPdf(modelData)
+                                onClicked: if (root.controller) root.controller.abrirPdf(fotoItem.modelData)
                             }
                         }
                         ImagemSegura {
                             anchors.fill: parent
                             visible: !parent.pdf
                             fillMode: Image.PreserveAspectFit
-                            url: parent.pdf ? "" : modelData
+                            url: parent.pdf ? "" : fotoItem.modelData
                         }
                     }
                 }

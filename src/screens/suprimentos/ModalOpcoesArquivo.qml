@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -26,6 +28,7 @@ Pane {
         Repeater {
             model: root.opcoes
             delegate: ItemDelegate {
+                id: opcao
                 required property var modelData
                 objectName: "opcao_" + modelData.valor
                 Layout.fillWidth: true
@@ -33,8 +36,8 @@ Pane {
                 Accessible.name: text
                 contentItem: RowLayout {
                     spacing: AppTheme.space12
-                    AppIcon { name: modelData.icone; size: 22; color: root.colors.primary }
-                    Label { Layout.fillWidth: true; text: modelData.rotulo; color: root.colors.text }
+                    AppIcon { name: opcao.modelData.icone; size: 22; color: root.colors.primary }
+                    Label { Layout.fillWidth: true; text: opcao.modelData.rotulo; color: root.colors.text }
                 }
                 onClicked: App.dialogs.close(root.dialogId, modelData.valor)
             }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -33,10 +35,11 @@ BasePage {
                 Repeater {
                     model: page.entradas
                     delegate: Item {
+                        id: pagina
                         required property var modelData
                         ColumnLayout {
                             anchors.centerIn: parent
-                            visible: modelData.pdf
+                            visible: pagina.modelData.pdf
                             AppIcon { Layout.alignment: Qt.AlignHCenter; name: "picture_as_pdf"; size: 96; color: page.colors.redAccent }
                             Label { Layout.alignment: Qt.AlignHCenter; text: L10n.t.supplyPdfViewerTitle; color: page.colors.white }
                             Button {
@@ -47,13 +50,13 @@ BasePage {
                                     AppIcon { name: "open_in_new"; size: 18; color: page.colors.primary }
                                     Label { text: L10n.t.supplyPdfViewerBtn; color: page.colors.primary }
                                 }
-                                onClicked: if (page.controller) page.controller.abrirPdf(modelData.url)
+                                onClicked: if (page.controller) page.controller.abrirPdf(pagina.modelData.url)
                             }
                         }
                         Flickable {
                             id: vista
                             anchors.fill: parent
-                            visible: !modelData.pdf
+                            visible: !pagina.modelData.pdf
                             clip: true
                             contentWidth: Math.max(width, imagem.width * imagem.scale)
                             contentHeight: Math.max(height, imagem.height * imagem.scale)
@@ -61,7 +64,7 @@ BasePage {
                                 id: imagem
                                 width: vista.width
                                 height: vista.height
-                                source: modelData.pdf ? "" : modelData.url
+                                source: pagina.modelData.pdf ? "" : pagina.modelData.url
                                 fillMode: Image.PreserveAspectFit
                                 asynchronous: true
                                 transformOrigin: Item.TopLeft

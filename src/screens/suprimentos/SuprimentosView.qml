@@ -1,3 +1,7 @@
+// No `pragma ComponentBehavior: Bound` here: Qt 6.4 refuses to build a bound component outside the
+// context it was declared in ("Cannot instantiate bound component outside its creation context"),
+// and ImagemSegura's Loader builds the replacement this file gives it.
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -321,7 +325,7 @@ Item {
         required property var modelData
         readonly property bool marcada: ctrl.selecionados.indexOf(modelData.id) >= 0
         Layout.fillWidth: true
-        implicitHeight: linha.implicitHeight + 2 * AppTheme.space12
+        implicitHeight: implicitContentHeight + 2 * AppTheme.space12
         text: modelData.descricao
         Accessible.name: text
         onClicked: if (ctrl.selectionMode) ctrl.toggleItemSelection(modelData.id)
@@ -337,7 +341,6 @@ Item {
             border.color: cartao.marcada ? root.colors.primary : root.colors.divider
         }
         contentItem: RowLayout {
-            id: linha
             spacing: AppTheme.space12
             AppIcon {
                 Layout.leftMargin: AppTheme.space12
@@ -360,12 +363,11 @@ Item {
                 Rectangle {
                     visible: cartao.modelData.lancado_no_financeiro === true
                     Layout.alignment: Qt.AlignRight
-                    implicitWidth: selo.implicitWidth + 2 * AppTheme.space6
-                    implicitHeight: selo.implicitHeight + AppTheme.space2
+                    implicitWidth: children[0].implicitWidth + 2 * AppTheme.space6
+                    implicitHeight: children[0].implicitHeight + AppTheme.space2
                     radius: AppTheme.radius4
                     color: AppTheme.alpha(root.colors.tealDark, 0.12)
                     RowLayout {
-                        id: selo
                         anchors.centerIn: parent
                         spacing: AppTheme.space2
                         AppIcon { name: "check"; size: 12; color: root.colors.tealDark }

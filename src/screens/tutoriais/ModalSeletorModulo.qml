@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -11,7 +13,7 @@ Rectangle {
     id: sheet
 
     property int dialogId: 0
-    property QtObject controller: null
+    property TutorialController controller: null
 
     readonly property var colors: App.theme.colors
     readonly property color accent: App.theme.dark ? colors.brandCyan : colors.brandBlue

@@ -1,3 +1,7 @@
+// No `pragma ComponentBehavior: Bound` here: Qt 6.4 refuses to build a bound component outside the
+// context it was declared in ("Cannot instantiate bound component outside its creation context"),
+// and its list builds the footer this file gives it.
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -190,7 +194,7 @@ BasePage {
                                 visible: !cartao.dados.emBreve
                                 text: L10n.t.tutorialAssistir.toUpperCase()
                                 Accessible.name: text
-                                implicitWidth: linhaAssistir.implicitWidth + 20
+                                implicitWidth: implicitContentWidth + 20
                                 implicitHeight: 32
                                 onClicked: controlador.assistir(cartao.index)
                                 HoverHandler { cursorShape: Qt.PointingHandCursor }
@@ -201,8 +205,8 @@ BasePage {
                                     border.color: page.vermelho
                                 }
                                 contentItem: Item {
+                                    implicitWidth: children[0].implicitWidth
                                     RowLayout {
-                                        id: linhaAssistir
                                         anchors.centerIn: parent
                                         spacing: AppTheme.space4
                                         AppIcon { name: "play_arrow"; size: 16; color: page.vermelho }

@@ -1,3 +1,7 @@
+// No `pragma ComponentBehavior: Bound` here: Qt 6.4 refuses to build a bound component outside the
+// context it was declared in ("Cannot instantiate bound component outside its creation context"),
+// and MonthGrid and DayOfWeekRow build this file's delegates.
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -182,7 +186,7 @@ Rectangle {
                                 Accessible.name: text
                                 Accessible.role: Accessible.CheckBox
                                 Accessible.checked: escolhido
-                                implicitWidth: rotuloChip.implicitWidth + 24
+                                implicitWidth: implicitContentWidth + 24
                                 implicitHeight: 32
                                 onClicked: estado.alternarMembro(dados.email)
                                 background: Rectangle {
@@ -194,8 +198,8 @@ Rectangle {
                                     border.color: sheet.colors.divider
                                 }
                                 contentItem: Item {
+                                    implicitWidth: children[0].implicitWidth
                                     Text {
-                                        id: rotuloChip
                                         anchors.centerIn: parent
                                         text: chip.text
                                         font.pixelSize: AppTheme.fontSize13
@@ -326,7 +330,7 @@ Rectangle {
                         Accessible.name: text
                         Accessible.role: Accessible.CheckBox
                         Accessible.checked: escolhido
-                        implicitWidth: linhaDia.implicitWidth + 20
+                        implicitWidth: implicitContentWidth + 20
                         implicitHeight: 32
                         onClicked: estado.alternarDia(numero)
                         HoverHandler { cursorShape: Qt.PointingHandCursor }
@@ -337,8 +341,8 @@ Rectangle {
                             border.color: dia.escolhido ? sheet.verde : sheet.colors.divider
                         }
                         contentItem: Item {
+                            implicitWidth: children[0].implicitWidth
                             RowLayout {
-                                id: linhaDia
                                 anchors.centerIn: parent
                                 spacing: AppTheme.space4
                                 AppIcon { visible: dia.escolhido; name: "check"; size: 14; color: sheet.verde }
@@ -389,7 +393,8 @@ Rectangle {
             mes = estado.dataSelecionada.getMonth()
         }
         background: Rectangle { radius: AppTheme.radius12; color: sheet.colors.dialog }
-        contentItem: ColumnLayout {
+        ColumnLayout {
+            anchors.fill: parent
             spacing: AppTheme.space8
             RowLayout {
                 Layout.fillWidth: true
@@ -470,7 +475,8 @@ Rectangle {
         modal: true
         padding: AppTheme.space16
         background: Rectangle { radius: AppTheme.radius12; color: sheet.colors.dialog }
-        contentItem: RowLayout {
+        RowLayout {
+            anchors.fill: parent
             spacing: AppTheme.space8
             SpinBox {
                 id: campoHora
@@ -505,7 +511,7 @@ Rectangle {
     component BotaoIconeTexto: T.AbstractButton {
         id: botao
         property string icone: ""
-        implicitWidth: linhaBotao.implicitWidth + 24
+        implicitWidth: implicitContentWidth + 24
         implicitHeight: 40
         Accessible.name: text
         HoverHandler { cursorShape: Qt.PointingHandCursor }
@@ -516,8 +522,8 @@ Rectangle {
             border.color: sheet.colors.divider
         }
         contentItem: Item {
+            implicitWidth: children[0].implicitWidth
             RowLayout {
-                id: linhaBotao
                 anchors.centerIn: parent
                 spacing: AppTheme.space6
                 AppIcon { name: botao.icone; size: 18; color: sheet.colors.primary }

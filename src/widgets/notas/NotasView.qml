@@ -1,3 +1,7 @@
+// No `pragma ComponentBehavior: Bound` here: Qt 6.4 refuses to build a bound component outside the
+// context it was declared in ("Cannot instantiate bound component outside its creation context"),
+// and its list builds the footer this file gives it.
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -236,7 +240,7 @@ Item {
         anchors.bottom: parent.bottom
         anchors.margins: AppTheme.space20
         implicitHeight: 48
-        implicitWidth: linhaNovo.implicitWidth + 40
+        implicitWidth: implicitContentWidth + 40
         text: L10n.t.notesBtnNew
         Accessible.name: text
         onClicked: estado.novaNota()
@@ -246,8 +250,8 @@ Item {
             color: root.colors.primary
         }
         contentItem: Item {
+            implicitWidth: children[0].implicitWidth
             RowLayout {
-                id: linhaNovo
                 anchors.centerIn: parent
                 spacing: AppTheme.space8
                 AppIcon { name: "add_task"; size: 20; color: root.colors.white }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -210,7 +212,9 @@ GlassCard {
                 // Texts on the left take the width the switch leaves and wrap in it. Anchored
                 // rather than in a row layout: their height follows their width, and a row sized
                 // by them lays itself out again when they change (the switch shows at once).
-                contentItem: Item {
+                contentItem: conteudoTile
+                // The content is made with the control, not deferred: its parts refer to each other by id.
+                Item {
                     id: conteudoTile
                     implicitHeight: Math.max(textosTile.implicitHeight, chaveTile.implicitHeight)
                     ColumnLayout {

@@ -32,14 +32,13 @@ ColumnLayout {
         HoverHandler { cursorShape: Qt.PointingHandCursor }
         background: Item {
             RectangularShadow {
-                anchors.fill: circulo
-                radius: circulo.radius
+                anchors.fill: parent
+                radius: width / 2
                 blur: botao.hovered ? 8 : 4
                 color: AppTheme.alpha(App.theme.colors.black, 0.4)
                 Behavior on blur { NumberAnimation { duration: 150 } }
             }
             Rectangle {
-                id: circulo
                 anchors.fill: parent
                 radius: width / 2
                 color: botao.fundo

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -36,10 +38,13 @@ ColumnLayout {
         Accessible.checkable: true
         Accessible.checked: checked
         Accessible.name: text
-        implicitWidth: rotulo.implicitWidth + 28
+        implicitWidth: implicitContentWidth + 28
         implicitHeight: 36
         HoverHandler { cursorShape: Qt.PointingHandCursor }
-        background: Item {
+        background: fundoEscopo
+        // The background is made with the control, not deferred: its parts refer to each other by id.
+        Item {
+            id: fundoEscopo
             // While hovered the chip's fill and outline are doubled: its fill is nearly transparent,
             // so it casts no shadow to speak of.
             Rectangle {
@@ -61,7 +66,6 @@ ColumnLayout {
             }
         }
         contentItem: Text {
-            id: rotulo
             text: chip.text
             font.pixelSize: AppTheme.fontSize13
             font.bold: chip.selecionado
@@ -75,7 +79,7 @@ ColumnLayout {
     component BotaoAdicionarDashed: T.AbstractButton {
         id: adicionar
         hoverEnabled: true
-        implicitWidth: conteudo.implicitWidth + 28
+        implicitWidth: implicitContentWidth + 28
         implicitHeight: 36
         Accessible.name: text
         HoverHandler { cursorShape: Qt.PointingHandCursor }
@@ -98,9 +102,8 @@ ColumnLayout {
             }
         }
         contentItem: Item {
-            implicitWidth: conteudo.implicitWidth
+            implicitWidth: children[0].implicitWidth
             Row {
-                id: conteudo
                 anchors.centerIn: parent
                 spacing: AppTheme.space4
                 AppIcon {

@@ -9,7 +9,7 @@ import Vindral
 T.AbstractButton {
     id: botao
 
-    property QtObject estado: null
+    property TicketFormState estado: null
 
     readonly property var colors: App.theme.colors
 

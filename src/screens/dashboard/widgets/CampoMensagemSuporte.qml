@@ -9,7 +9,7 @@ import Vindral
 ColumnLayout {
     id: campo
 
-    property QtObject estado: null
+    property TicketFormState estado: null
     property string rotulo: ""
     property string dica: ""
 

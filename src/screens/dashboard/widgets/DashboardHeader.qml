@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -67,6 +69,7 @@ GlassCard {
                 Repeater {
                     model: App.theme.dark ? header.halo : []
                     Text {
+                        required property var modelData
                         z: -1
                         x: modelData.x
                         y: modelData.y
@@ -132,7 +135,7 @@ GlassCard {
         property bool compacto: true
         readonly property bool aceso: App.theme.dark && hovered
 
-        implicitWidth: Math.max(160, conteudoBotao.implicitWidth + 40)
+        implicitWidth: Math.max(160, implicitContentWidth + 40)
         implicitHeight: compacto ? 44 : 50
         hoverEnabled: true
         text: L10n.t.dashboardHeaderBtnNewProject
@@ -160,8 +163,8 @@ GlassCard {
             }
         }
         contentItem: Item {
+            implicitWidth: children[0].implicitWidth
             Row {
-                id: conteudoBotao
                 anchors.centerIn: parent
                 spacing: AppTheme.space8
                 AppIcon {

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -124,7 +126,7 @@ ColumnLayout {
                     objectName: "statusFilter_" + modelData.valor
                     Layout.fillWidth: bar.mobile
                     Layout.preferredWidth: bar.mobile ? 1 : implicitWidth
-                    implicitWidth: rotulo.implicitWidth + 32
+                    implicitWidth: implicitContentWidth + 32
                     implicitHeight: 38
                     text: modelData.rotulo
                     Accessible.name: text
@@ -139,7 +141,6 @@ ColumnLayout {
                                                  : (bar.mobile ? AppTheme.alpha(bar.colors.midGrey, 0.1) : "transparent")
                     }
                     contentItem: Text {
-                        id: rotulo
                         text: opcao.text
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter

@@ -11,7 +11,7 @@ Rectangle {
     id: base
 
     property int dialogId: 0
-    property QtObject estado: null
+    property TicketFormState estado: null
     default property alias conteudo: formulario.data
 
     readonly property var colors: App.theme.colors
@@ -25,8 +25,8 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        height: parent.radius
-        color: parent.color
+        height: base.radius
+        color: base.color
     }
 
     ColumnLayout {

@@ -88,7 +88,7 @@ Rectangle {
             objectName: "downloadZip"
             Layout.alignment: Qt.AlignRight
             visible: dialogo.mostrarZip
-            implicitWidth: linha.implicitWidth + 24
+            implicitWidth: implicitContentWidth + 24
             implicitHeight: 40
             text: "Baixar ZIP"
             Accessible.name: text
@@ -103,8 +103,8 @@ Rectangle {
                 color: baixar.hovered ? AppTheme.alpha(dialogo.colors.primary, 0.1) : "transparent"
             }
             contentItem: Item {
+                implicitWidth: children[0].implicitWidth
                 Row {
-                    id: linha
                     anchors.centerIn: parent
                     spacing: AppTheme.space8
                     AppIcon { anchors.verticalCenter: parent.verticalCenter; name: "download"; size: 20; color: dialogo.colors.primary }

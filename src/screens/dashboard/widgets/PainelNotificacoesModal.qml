@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -145,7 +147,9 @@ Rectangle {
                         border.width: 1
                         border.color: AppTheme.alpha(painel.colors.midGrey, 0.2)
                     }
-                    contentItem: RowLayout {
+                    contentItem: conteudo
+                    // The content is made with the control, not deferred: its parts refer to each other by id.
+                    RowLayout {
                         id: conteudo
                         spacing: AppTheme.space12
                         AppIcon {

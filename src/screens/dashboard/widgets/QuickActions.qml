@@ -1,3 +1,7 @@
+// No `pragma ComponentBehavior: Bound` here: Qt 6.4 refuses to build a bound component outside the
+// context it was declared in ("Cannot instantiate bound component outside its creation context"),
+// and a Loader builds this file's components.
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -62,7 +66,7 @@ GlassCard {
                     required property var modelData
                     objectName: "quick_" + modelData.chave
                     height: 45
-                    implicitWidth: linha.implicitWidth + 24
+                    implicitWidth: implicitContentWidth + 24
                     text: modelData.rotulo
                     hoverEnabled: true
                     Accessible.name: text
@@ -76,8 +80,8 @@ GlassCard {
                         Behavior on color { ColorAnimation { duration: 200 } }
                     }
                     contentItem: Item {
+                        implicitWidth: children[0].implicitWidth
                         Row {
-                            id: linha
                             anchors.centerIn: parent
                             spacing: AppTheme.space8
                             AppIcon {

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -66,7 +68,7 @@ ColumnLayout {
             required property int index
             objectName: "ticket_" + index
             Layout.fillWidth: true
-            implicitHeight: conteudo.implicitHeight + 24
+            implicitHeight: implicitContentHeight + 24
             text: dados.assunto !== "" ? dados.assunto : dados.linha
             Accessible.name: text
             onClicked: estado.abrirDetalhes(index)
@@ -78,8 +80,9 @@ ColumnLayout {
                 border.color: root.colors.divider
             }
             contentItem: Item {
+                // The row's height (the row is the only child).
+                implicitHeight: children[0].implicitHeight
                 RowLayout {
-                    id: conteudo
                     anchors.fill: parent
                     anchors.leftMargin: AppTheme.space12
                     anchors.rightMargin: AppTheme.space12
@@ -112,10 +115,9 @@ ColumnLayout {
                     Rectangle {
                         radius: AppTheme.radius8
                         color: AppTheme.alpha(linha.dados.corStatus, 0.12)
-                        implicitWidth: selo.implicitWidth + 16
-                        implicitHeight: selo.implicitHeight + 8
+                        implicitWidth: children[0].implicitWidth + 16
+                        implicitHeight: children[0].implicitHeight + 8
                         Text {
-                            id: selo
                             anchors.centerIn: parent
                             text: linha.dados.status
                             font.pixelSize: AppTheme.fontSize11
@@ -136,13 +138,14 @@ ColumnLayout {
         enabled: !estado.carregandoMais
         text: L10n.t.helpCenterTicketLoadMore
         Accessible.name: text
-        implicitWidth: Math.max(rotuloMais.implicitWidth, 24) + 24
+        implicitWidth: Math.max(implicitContentWidth, 24) + 24
         implicitHeight: 36
         onClicked: estado.carregarMais()
         HoverHandler { cursorShape: Qt.PointingHandCursor }
         contentItem: Item {
+            // The label's width (the first child).
+            implicitWidth: children[0].implicitWidth
             Text {
-                id: rotuloMais
                 anchors.centerIn: parent
                 visible: !estado.carregandoMais
                 text: mais.text

@@ -1,3 +1,7 @@
+// No `pragma ComponentBehavior: Bound` here: Qt 6.4 refuses to build a bound component outside the
+// context it was declared in ("Cannot instantiate bound component outside its creation context"),
+// and ImagemSegura's Loader builds the replacement this file gives it.
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -57,8 +61,8 @@ Item {
         rightPadding: AppTheme.space8
         topPadding: AppTheme.space4
         bottomPadding: AppTheme.space4
-        implicitWidth: linhaBadge.implicitWidth + leftPadding + rightPadding
-        implicitHeight: linhaBadge.implicitHeight + topPadding + bottomPadding
+        implicitWidth: implicitContentWidth + leftPadding + rightPadding
+        implicitHeight: implicitContentHeight + topPadding + bottomPadding
         onClicked: root.editarStatus()
         HoverHandler { cursorShape: Qt.PointingHandCursor }
         background: Rectangle {
@@ -68,7 +72,6 @@ Item {
             border.width: 1
         }
         contentItem: RowLayout {
-            id: linhaBadge
             spacing: AppTheme.space4
             Label {
                 text: root.rotuloStatus
@@ -340,23 +343,21 @@ Item {
                             rightPadding: AppTheme.space8
                             topPadding: AppTheme.space4
                             bottomPadding: AppTheme.space4
-                            implicitWidth: linhaEscopo.implicitWidth + leftPadding + rightPadding
-                            implicitHeight: linhaEscopo.implicitHeight + topPadding + bottomPadding
+                            implicitWidth: implicitContentWidth + leftPadding + rightPadding
+                            implicitHeight: implicitContentHeight + topPadding + bottomPadding
                             onClicked: escopo.open()
                             HoverHandler { cursorShape: Qt.PointingHandCursor }
                             background: Rectangle { radius: AppTheme.radius8; color: AppTheme.alpha(root.destaque, 0.08); border.color: AppTheme.alpha(root.destaque, 0.3) }
                             contentItem: RowLayout {
-                                id: linhaEscopo
                                 spacing: AppTheme.space4
                                 AppIcon { name: "assignment"; size: 14; color: root.destaque }
                                 Label { text: L10n.t.hubHeaderScope; font.pixelSize: AppTheme.fontSize11; font.bold: true; color: root.destaque }
                                 Rectangle {
-                                    implicitWidth: Math.max(18, contagem.implicitWidth + 8)
+                                    implicitWidth: Math.max(18, children[0].implicitWidth + 8)
                                     implicitHeight: 18
                                     radius: height / 2
                                     color: root.destaque
                                     Label {
-                                        id: contagem
                                         anchors.centerIn: parent
                                         text: root.contagemEscopo
                                         font.pixelSize: AppTheme.fontSize10
@@ -599,6 +600,7 @@ Item {
                                 { icone: "straighten", rotulo: L10n.t.hubHeaderArea, valor: ResumoHeaderLogic.textoArea(root.resumo.area || 0, 0) }
                             ]
                             delegate: Rectangle {
+                                id: infoItem
                                 required property var modelData
                                 implicitWidth: linhaInfo.implicitWidth + 16
                                 implicitHeight: linhaInfo.implicitHeight + 10
@@ -608,9 +610,9 @@ Item {
                                     id: linhaInfo
                                     anchors.centerIn: parent
                                     spacing: AppTheme.space4
-                                    AppIcon { name: modelData.icone; size: 14; color: root.textoSecundario }
-                                    Label { text: modelData.rotulo; font.pixelSize: AppTheme.fontSize10; color: root.textoSecundario }
-                                    Label { text: modelData.valor; font.pixelSize: AppTheme.fontSize12; font.bold: true; color: root.textoPrimario }
+                                    AppIcon { name: infoItem.modelData.icone; size: 14; color: root.textoSecundario }
+                                    Label { text: infoItem.modelData.rotulo; font.pixelSize: AppTheme.fontSize10; color: root.textoSecundario }
+                                    Label { text: infoItem.modelData.valor; font.pixelSize: AppTheme.fontSize12; font.bold: true; color: root.textoPrimario }
                                 }
                             }
                         }
@@ -675,6 +677,7 @@ Item {
                     spacing: AppTheme.space12
                     model: escopo.visible ? ResumoHeaderLogic.secoesEscopo(root.resumo.escopoContratado, root.locale) : []
                     delegate: ColumnLayout {
+                        id: secaoEscopo
                         required property var modelData
                         width: ListView.view.width
                         spacing: AppTheme.space6
@@ -683,14 +686,15 @@ Item {
                             implicitHeight: categoria.implicitHeight + 6
                             radius: AppTheme.radius6
                             color: AppTheme.alpha(root.destaque, 0.1)
-                            Label { id: categoria; anchors.centerIn: parent; text: modelData.categoria; font.pixelSize: AppTheme.fontSize11; font.bold: true; color: root.destaque }
+                            Label { id: categoria; anchors.centerIn: parent; text: secaoEscopo.modelData.categoria; font.pixelSize: AppTheme.fontSize11; font.bold: true; color: root.destaque }
                         }
                         Flow {
                             Layout.fillWidth: true
                             spacing: AppTheme.space6
                             Repeater {
-                                model: modelData.itens
+                                model: secaoEscopo.modelData.itens
                                 delegate: Rectangle {
+                                    id: itemEscopo
                                     required property string modelData
                                     implicitWidth: chip.implicitWidth + 16
                                     implicitHeight: chip.implicitHeight + 8
@@ -701,7 +705,7 @@ Item {
                                         anchors.centerIn: parent
                                         spacing: AppTheme.space4
                                         AppIcon { name: "check"; size: 14; color: root.colors.blueDeep }
-                                        Label { text: modelData; font.pixelSize: AppTheme.fontSize12; color: root.textoPrimario }
+                                        Label { text: itemEscopo.modelData; font.pixelSize: AppTheme.fontSize12; color: root.textoPrimario }
                                     }
                                 }
                             }
