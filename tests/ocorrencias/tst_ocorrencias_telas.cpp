@@ -1,0 +1,151 @@
+// The incident screens' decisions: the form's members, visibility lock, stored description and
+// recipient rule, and a failed start that keeps everything.
+
+#include "ServicesTestSupport.h"
+
+#include "l10n/AppLocalizations.h"
+#include "screens/ocorrencias/ModalNovaOcorrenciaState.h"
+#include "screens/ocorrencias/OcorrenciaController.h"
+#include "screens/ocorrencias/OcorrenciaLogic.h"
+#include "shell/AppServices.h"
+#include "shell/MessageBarService.h"
+
+#include <QTest>
+
+using namespace vindral;
+using namespace vindral::test;
+
+namespace {
+
+QVariantMap membro(const QString &email, const QString &funcao, const QString &nome = {})
+{
+    QVariantMap m{{"email", email}, {"funcao", funcao}};
+    if (!nome.isEmpty())
+        m.insert("nome", nome);
+    return m;
+}
+
+QStringList resumo(const QVariantList &membros)
+{
+    QStringList out;
+    for (const QVariant &v : membros) {
+        const QVariantMap m = v.toMap();
+        out << m.value("email").toString() + "|" + m.value("nome_exibicao").toString() + (m.value("is_autor").toBool() ? "|autor" : "")
+                   + (m.value("is_cliente").toBool() ? "|cliente" : "");
+    }
+    return out;
+}
+
+} // namespace
+
+class TestOcorrenciasTelas : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // The members as offered: one per address (the first wins, case folded), names from the
+    // address when absent, clients by `papel` or by label, the author marked.
+    void membros()
+    {
+        const QVariantMap obra{{"membros", QVariantList{membro("Ana@Obra.com", "Engenheiro (Admin)"), membro("ana@obra.com", "Equipe (RDO)", "Outra"),
+                                                        membro("b@obra.com", "Equipe (RDO)"), membro("eu@obra.com", "Engenheiro (Admin)", "Eu"),
+                                                        QVariantMap{{"email", "c@obra.com"}, {"papel", "cliente"}},
+                                                        membro("d@obra.com", "Cliente (Visualizador)", "Dona"), QVariant("x"),
+                                                        membro("", "Equipe (RDO)", "Sem e-mail")}}};
+        QCOMPARE(resumo(ModalNovaOcorrenciaState::membrosDaObra(obra, " EU@obra.com")),
+                 QStringList({"ana@obra.com|Ana", "b@obra.com|b", "eu@obra.com|Eu|autor", "c@obra.com|c|cliente", "d@obra.com|Dona|cliente"}));
+        QVERIFY(ModalNovaOcorrenciaState::membrosDaObra({}, "eu@obra.com").isEmpty());
+    }
+
+    // The visibility switch's lock by the user's entry.
+    void trava_data()
+    {
+        QTest::addColumn<QVariantMap>("entrada");
+        QTest::addColumn<bool>("dono");
+        QTest::addColumn<bool>("travada");
+        QTest::newRow("Equipe (RDO)") << membro("eu@obra.com", "Equipe (RDO)") << false << true;
+        QTest::newRow("papel colaborador") << QVariantMap{{"email", "eu@obra.com"}, {"papel", "colaborador"}} << false << true;
+        QTest::newRow("Engenheiro (Admin)") << membro("eu@obra.com", "Engenheiro (Admin)") << false << false;
+        QTest::newRow("Equipe gestora") << membro("eu@obra.com", "Equipe (Gestor)") << false << false;
+        QTest::newRow("by uid, team") << QVariantMap{{"uid", "eu"}, {"funcao_exibicao", "Equipe (RDO)"}} << false << true;
+        QTest::newRow("no entry") << membro("outro@obra.com", "Equipe (RDO)") << false << false;
+        QTest::newRow("owner with a team entry") << membro("eu@obra.com", "Equipe (RDO)") << true << false;
+    }
+    void trava()
+    {
+        QFETCH(QVariantMap, entrada);
+        QFETCH(bool, dono);
+        QFETCH(bool, travada);
+        const QVariantMap obra{{"usuario_id", dono ? "eu" : "outro"}, {"membros", QVariantList{entrada}}};
+        QCOMPARE(ModalNovaOcorrenciaState::travaVisibilidade(obra, "eu", "Eu@obra.com "), travada);
+    }
+
+    // The stored description in the form's language.
+    void descricao()
+    {
+        QCOMPARE(OcorrenciaLogic::descricaoArmazenada(AppLocalizations::lookup(u"pt", u"BR"), "Alta", "  Cano  "),
+                 QStringLiteral("Nível de Prioridade: Alta\n\nCano"));
+        QCOMPARE(OcorrenciaLogic::descricaoArmazenada(AppLocalizations::lookup(u"en", u"US"), "Baixa", "Pipe"),
+                 QStringLiteral("Priority Level: Low\n\nPipe"));
+        QCOMPARE(OcorrenciaLogic::descricaoArmazenada(AppLocalizations::lookup(u"en", u"US"), "??", "Pipe"),
+                 QStringLiteral("Priority Level: Medium\n\nPipe"));
+    }
+
+
+
+
+
+    // The form: an empty title or description is refused under its field; with other members
+    // offered a recipient is required; a start the controller refuses keeps every field and
+    // photo and shows the red message.
+    void formulario()
+    {
+        Fixture f;
+        Backend &b = backendDeServicos(f);
+        const QString eu = entrarVerificado(b, "eu@obra.com").uid;
+        await(b.adminDb().doc("obras/o1").set({{"usuario_id", eu}, {"membros", QVariantList{membro("rdo@obra.com", "Equipe (RDO)"),
+                                                                                          membro("cli@obra.com", "Cliente (Visualizador)")}}}));
+        OcorrenciaController c;
+        c.setApp(f.app.get());
+        ModalNovaOcorrenciaState s;
+        s.setObraId("o1");
+        s.setController(&c);
+        s.setApp(f.app.get());
+        s.start();
+        QTRY_VERIFY(!s.carregandoMembros());
+        QCOMPARE(s.destinatarios(), QStringList({"rdo@obra.com"}));
+        QCOMPARE(s.membrosOferecidos().size(), 1);
+        QVERIFY(s.exigeDestinatario());
+        QTRY_VERIFY(s.travaConhecida());
+        s.setVisibilidadeCliente(true);
+        QCOMPARE(s.membrosOferecidos().size(), 2);
+        QCOMPARE(s.destinatarios(), QStringList({"rdo@obra.com"}));
+        s.alternarMembro("cli@obra.com");
+        s.setVisibilidadeCliente(false);
+        QCOMPARE(s.destinatarios(), QStringList({"rdo@obra.com"}));
+
+        QVERIFY(!await(s.executarSalvar(QString(), QStringLiteral("x"))));
+        QCOMPARE(s.erroTitulo(), s.catalogue().occFormTitleError());
+        s.alternarMembro("rdo@obra.com");
+        QVERIFY(!await(s.executarSalvar(QStringLiteral("Porta"), QStringLiteral("x"))));
+        QCOMPARE(s.erro(), s.catalogue().occFormNotifyRequired());
+        s.alternarMembro("rdo@obra.com");
+        QVERIFY(s.erro().isEmpty());
+
+        // A picked file that is not an image: the controller does not start, nothing is lost.
+        const QString texto = writeFile(f.dir.filePath("nota.txt"), "texto");
+        AppServices servicos = AppServices::fromApp(*f.app);
+        servicos.pickImages = [texto](int) -> QCoro::Task<QStringList> { co_return QStringList{texto}; };
+        s.setServices(servicos);
+        await(s.executarEscolha(false));
+        QVERIFY(!await(s.executarSalvar(QStringLiteral("Porta"), QStringLiteral("Emperrada"))));
+        QCOMPARE(s.fotos(), QStringList({texto}));
+        QCOMPARE(s.destinatarios(), QStringList({"rdo@obra.com"}));
+        QCOMPARE(f.app->messages()->current().text, s.catalogue().occErrSave("Exception: " + s.catalogue().occMsgErrorServer()));
+        QVERIFY(c.trabalhosPendentes().isEmpty());
+    }
+
+};
+
+QTEST_MAIN(TestOcorrenciasTelas)
+#include "tst_ocorrencias_telas.moc"
