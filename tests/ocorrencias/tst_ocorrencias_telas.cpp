@@ -1,11 +1,13 @@
 // The incident screens' decisions: the form's members, visibility lock, stored description and
-// recipient rule, and a failed start that keeps everything.
+// recipient rule, and a failed start that keeps everything; the detail's status, texts and viewer
+// arrows.
 
 #include "ServicesTestSupport.h"
 
 #include "l10n/AppLocalizations.h"
 #include "screens/ocorrencias/ModalNovaOcorrenciaState.h"
 #include "screens/ocorrencias/OcorrenciaController.h"
+#include "screens/ocorrencias/OcorrenciaDetalhesState.h"
 #include "screens/ocorrencias/OcorrenciaLogic.h"
 #include "shell/AppServices.h"
 #include "shell/MessageBarService.h"
@@ -93,7 +95,59 @@ private Q_SLOTS:
 
 
 
+    // The viewer: counter and arrows by photo, count and width.
+    void visor_data()
+    {
+        QTest::addColumn<int>("indice");
+        QTest::addColumn<int>("total");
+        QTest::addColumn<int>("largura");
+        QTest::addColumn<QString>("esperado"); // counter|previous|next
+        QTest::newRow("last of three, wide") << 2 << 3 << 1024 << "3 / 3|y|-";
+        QTest::newRow("first of three, wide") << 0 << 3 << 1024 << "1 / 3|-|y";
+        QTest::newRow("middle, 600 wide") << 1 << 3 << 600 << "2 / 3|-|-";
+        QTest::newRow("one photo") << 0 << 1 << 1024 << "|-|-";
+    }
+    void visor()
+    {
+        QFETCH(int, indice);
+        QFETCH(int, total);
+        QFETCH(int, largura);
+        QFETCH(QString, esperado);
+        const QVariantMap v = OcorrenciaLogic::visaoGaleria(indice, total, largura);
+        QCOMPARE(v.value("contador").toString() + "|" + (v.value("anterior").toBool() ? "y" : "-") + "|" + (v.value("proxima").toBool() ? "y" : "-"),
+                 esperado);
+    }
 
+    // The detail: open in any letter case; resolution texts by default; the panel for staff only;
+    // an empty resolution refused under the field; a resolution of an incident the controller
+    // no longer holds refused with the red message, the screen kept.
+    void detalhe()
+    {
+        Fixture f;
+        OcorrenciaDetalhesState d;
+        d.setApp(f.app.get());
+        d.setOcorrencia({{"status", "ABERTA"}, {"descricao", "[Alta] Cano"}, {"id", "i1"}, {"obra_id", "o1"}});
+        QVERIFY(d.aberta());
+        QVERIFY(d.mostraPainel());
+        QCOMPARE(d.descricaoExibida(), QStringLiteral("Alta\n\nCano"));
+        d.setIsCliente(true);
+        QVERIFY(!d.mostraPainel());
+        d.setOcorrencia({{"status", "Em Análise"}, {"resolucao_descricao", QVariant::fromValue(nullptr)}});
+        QVERIFY(!d.aberta());
+        QCOMPARE(d.resolvidoPor(), d.catalogue().occDefaultTeam());
+        QCOMPARE(d.solucao(), d.catalogue().occDetailNoDescription());
+        QVERIFY(d.fotosSolucao().isEmpty());
+
+        d.setIsCliente(false);
+        d.setOcorrencia({{"status", "Aberta"}, {"id", "sumiu"}, {"obra_id", "o1"}});
+        OcorrenciaController c;
+        c.setApp(f.app.get());
+        d.setController(&c);
+        QVERIFY(!await(d.executarResolver(QString())));
+        QCOMPARE(d.erroResolucao(), d.catalogue().occDetailResolutionError());
+        QVERIFY(!await(d.executarResolver(QStringLiteral("feito"))));
+        QVERIFY(d.erroResolucao().isEmpty());
+    }
 
     // The form: an empty title or description is refused under its field; with other members
     // offered a recipient is required; a start the controller refuses keeps every field and
