@@ -1,6 +1,6 @@
 // The incident screens' decisions: the form's members, visibility lock, stored description and
-// recipient rule, and a failed start that keeps everything; the detail's status, texts and viewer
-// arrows.
+// recipient rule, and a failed start that keeps everything; the card's badge and colours; the
+// detail's status, texts and viewer arrows; the list's client lock following the project live.
 
 #include "ServicesTestSupport.h"
 
@@ -9,6 +9,7 @@
 #include "screens/ocorrencias/OcorrenciaController.h"
 #include "screens/ocorrencias/OcorrenciaDetalhesState.h"
 #include "screens/ocorrencias/OcorrenciaLogic.h"
+#include "screens/ocorrencias/OcorrenciasMasterState.h"
 #include "shell/AppServices.h"
 #include "shell/MessageBarService.h"
 
@@ -93,7 +94,40 @@ private Q_SLOTS:
                  QStringLiteral("Priority Level: Medium\n\nPipe"));
     }
 
+    // The card's badge and clean text; a description written by the form has none.
+    void badge_data()
+    {
+        QTest::addColumn<QString>("descricao");
+        QTest::addColumn<QString>("badge");
+        QTest::addColumn<QString>("limpa");
+        QTest::addColumn<QRgb>("cor");
+        QTest::newRow("[Alta] text") << "[Alta] Cano rompido" << "Alta" << "Cano rompido" << QRgb(0xFFF44336);
+        QTest::newRow("[low] text") << "[low] x" << "low" << "x" << QRgb(0xFF4CAF50);
+        QTest::newRow("[Média]") << "[Média]" << "Média" << "" << QRgb(0xFFFF9800);
+        QTest::newRow("a second line") << "[Alta] Cano\nrompido" << "" << "[Alta] Cano\nrompido" << QRgb(0xFF9E9E9E);
+        QTest::newRow("form's description") << "Nível de Prioridade: Alta\n\nCano" << "" << "Nível de Prioridade: Alta\n\nCano" << QRgb(0xFF9E9E9E);
+        QTest::newRow("[Urgente] text") << "[Urgente] x" << "Urgente" << "x" << QRgb(0xFF9E9E9E);
+    }
+    void badge()
+    {
+        QFETCH(QString, descricao);
+        QFETCH(QString, badge);
+        QFETCH(QString, limpa);
+        QFETCH(QRgb, cor);
+        const QVariantMap p = OcorrenciaLogic::parseDescricao(descricao);
+        QCOMPARE(p.value("badge").toString(), badge);
+        QCOMPARE(p.value("descLimpa").toString(), limpa);
+        QCOMPARE(OcorrenciaLogic::corBadge(badge).rgba(), cor);
+    }
 
+    void coresDeStatus()
+    {
+        QCOMPARE(OcorrenciaLogic::corStatus("Aberta", false).rgba(), QRgb(0xFFFF5252));
+        QCOMPARE(OcorrenciaLogic::corStatus("Em Análise", false).rgba(), QRgb(0xFFFFAB40));
+        QCOMPARE(OcorrenciaLogic::corStatus("Resolvida", true).rgba(), QRgb(0xFF66BB6A));
+        QCOMPARE(OcorrenciaLogic::corStatus("Fechada", false).rgba(), QRgb(0xFF388E3C));
+        QCOMPARE(OcorrenciaLogic::corStatus("aberta", false).rgba(), QRgb(0xFF448AFF));
+    }
 
     // The viewer: counter and arrows by photo, count and width.
     void visor_data()
@@ -199,6 +233,26 @@ private Q_SLOTS:
         QVERIFY(c.trabalhosPendentes().isEmpty());
     }
 
+    // The client lock follows the project while the list is open; staff are never locked.
+    void travaDoCliente()
+    {
+        Fixture f;
+        Backend &b = backendDeServicos(f);
+        entrarVerificado(b, "cli@obra.com");
+        await(b.adminDb().doc("obras/o1").set({{"usuario_id", "dono"}, {"membros", QVariantList{membro("cli@obra.com", "Cliente (Visualizador)")}}}));
+        OcorrenciasMasterState s;
+        s.setObraId("o1");
+        s.setIsCliente(true);
+        s.setApp(f.app.get());
+        s.start();
+        QVERIFY(s.travado());
+        await(b.adminDb().doc("obras/o1").update({{"config_cliente_cria_ocorrencia", true}}));
+        QTRY_VERIFY(!s.travado());
+        await(b.adminDb().doc("obras/o1").update({{"config_cliente_cria_ocorrencia", false}}));
+        QTRY_VERIFY(s.travado());
+        s.setIsCliente(false);
+        QVERIFY(!s.travado());
+    }
 };
 
 QTEST_MAIN(TestOcorrenciasTelas)
