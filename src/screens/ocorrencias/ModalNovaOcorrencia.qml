@@ -162,7 +162,7 @@ Pane {
                         delegate: Escolha {
                             required property string modelData
                             objectName: "categoria_" + modelData
-                            text: OcorrenciaLogic.rotuloCategoria(modelData, L10n.t.localeName)
+                            text: OcorrenciaLogic.rotuloCategoria(modelData, L10n.localeName)
                             marcado: estado.categoria === modelData
                             onClicked: estado.categoria = modelData
                         }
@@ -178,7 +178,7 @@ Pane {
                         delegate: Escolha {
                             required property string modelData
                             objectName: "prioridade_" + modelData
-                            text: OcorrenciaLogic.rotuloPrioridade(modelData, L10n.t.localeName)
+                            text: OcorrenciaLogic.rotuloPrioridade(modelData, L10n.localeName)
                             marcado: estado.prioridade === modelData
                             cor: App.theme.dark ? AppTheme.alpha(OcorrenciaLogic.corPrioridade(modelData), 0.8) : OcorrenciaLogic.corPrioridade(modelData)
                             onClicked: estado.prioridade = modelData

@@ -182,7 +182,7 @@ BasePage {
                     InfoRow {
                         icone: "checklist"
                         rotulo: L10n.t.occDetailCategory
-                        valor: OcorrenciaLogic.rotuloCategoria(estado.ocorrencia.tipo || "", L10n.t.localeName)
+                        valor: OcorrenciaLogic.rotuloCategoria(estado.ocorrencia.tipo || "", L10n.localeName)
                     }
                     Text {
                         text: L10n.t.occDetailProblemDesc.toUpperCase()
