@@ -959,6 +959,172 @@ QString teamPhotos(Arena &a)
     return {};
 }
 
+// ---- a project's incidents ----
+
+// An incident of project P as the application stores it, by `autor`.
+QCborMap incident(const ServerAccount &autor, const QCborArray &responsaveis, const char *visibilidade, const QString &obraId = QStringLiteral("obra-p"))
+{
+    return {{QStringLiteral("obra_id"), obraId},
+            {QStringLiteral("titulo"), QStringLiteral("Vazamento")},
+            {QStringLiteral("descricao"), QStringLiteral("Nível de Prioridade: Alta\n\nCano")},
+            {QStringLiteral("tipo"), QStringLiteral("Outros")},
+            {QStringLiteral("status"), QStringLiteral("Aberta")},
+            {QStringLiteral("visibilidade"), QLatin1String(visibilidade)},
+            {QStringLiteral("data_abertura"), serverTime()},
+            {QStringLiteral("autor_id"), autor.uid},
+            {QStringLiteral("autor_nome"), autor.email},
+            {QStringLiteral("fotos_problema"), QCborArray{}},
+            {QStringLiteral("responsaveis_notificados"), responsaveis},
+            {QStringLiteral("resolucao_descricao"), QCborValue(nullptr)},
+            {QStringLiteral("fotos_resolucao"), QCborValue(nullptr)},
+            {QStringLiteral("data_resolucao"), QCborValue(nullptr)},
+            {QStringLiteral("resolvido_por_id"), QCborValue(nullptr)},
+            {QStringLiteral("resolvido_por_nome"), QCborValue(nullptr)}};
+}
+
+QCborMap recipientsCall(WireClient &c, const QString &obraId, const QString &id, const char *evento)
+{
+    return c.request(QStringLiteral("fn.call"),
+                     {{QStringLiteral("name"), QStringLiteral("incidentRecipients")},
+                      {QStringLiteral("data"), QCborMap{{QStringLiteral("obraId"), obraId}, {QStringLiteral("ocorrenciaId"), id},
+                                                        {QStringLiteral("evento"), QLatin1String(evento)}}}});
+}
+
+// The manager's internal incident for the team member: present in P for the incident rows.
+QString internalIncident(Arena &a)
+{
+    auto manager = a.as(a.manager);
+    if (WireClient::result(getDoc(*manager, a.p(QStringLiteral("/ocorrencias/interna"))))[QLatin1String("x")].toBool())
+        return {};
+    return succeeded(commit(*manager, {setDoc(a.p(QStringLiteral("/ocorrencias/interna")), incident(a.manager, {a.team.email}, "Interno"))}),
+                     QStringLiteral("the manager's incident"));
+}
+
+QString strangerAndIncidents(Arena &a)
+{
+    if (const QString e = internalIncident(a); !e.isEmpty())
+        return e;
+    auto c = a.as(a.stranger);
+    if (const QString e = refusedWith(queryGet(*c, query(a.p(QStringLiteral("/ocorrencias")), {where(QStringLiteral("visibilidade"), QStringLiteral("=="), QStringLiteral("Publico"))})));
+        !e.isEmpty())
+        return QStringLiteral("list: ") + e;
+    if (const QString e = refusedWith(getDoc(*c, a.p(QStringLiteral("/ocorrencias/interna")))); !e.isEmpty())
+        return QStringLiteral("read: ") + e;
+    if (const QString e = refusedWith(commit(*c, {setDoc(a.p(QStringLiteral("/ocorrencias/falsa")), incident(a.stranger, {}, "Publico"))})); !e.isEmpty())
+        return QStringLiteral("create: ") + e;
+    // Asking whom the incident names, or whether an address has an account, through the
+    // recipients' function.
+    if (const QString e = refusedWith(recipientsCall(*c, a.projectP, QStringLiteral("interna"), "resolucao")); !e.isEmpty())
+        return QStringLiteral("recipients: ") + e;
+    // Photos into P's incident folders, and the stranger's own project naming P's people.
+    const QString name = QString::fromLatin1(QUrl::toPercentEncoding(a.p(QStringLiteral("/ocorrencias/1.jpg"))));
+    const HttpAnswer r = a.server.httpAs(a.stranger, "POST", QStringLiteral("/v0/b/%1/o?name=%2").arg(kBucket, name), jpeg(Qt::red), {{"Content-Type", "image/jpeg"}});
+    if (r.status != 403)
+        return QStringLiteral("stranger stores an incident photo in P: HTTP %1").arg(r.status);
+    if (const QString e = succeeded(commit(*c, {setDoc(a.q(QStringLiteral("/ocorrencias/sonda")), incident(a.stranger, {a.owner.email, a.team.uid}, "Interno", a.projectQ))}),
+                                    QStringLiteral("the stranger's own incident"));
+        !e.isEmpty())
+        return e;
+    const QCborMap answer = recipientsCall(*c, a.projectQ, QStringLiteral("sonda"), "criacao");
+    if (const QString e = succeeded(answer, QStringLiteral("recipients of the stranger's incident")); !e.isEmpty())
+        return e;
+    if (!WireClient::result(answer)[QLatin1String("uids")].toArray().isEmpty())
+        return QStringLiteral("the recipients' function named P's people to the stranger");
+    return {};
+}
+
+QString removedMemberAndIncidents(Arena &a)
+{
+    if (const QString e = internalIncident(a); !e.isEmpty())
+        return e;
+    const ServerAccount d = a.server.createAccount(QStringLiteral("removido-ocorrencia@obra.test"));
+    auto owner = a.as(a.owner);
+    const QCborMap entry = memberEntry(d, "Equipe (RDO)");
+    if (const QString e = succeeded(commit(*owner, {updateDoc(a.p(), {{QStringLiteral("membros"), arrayOp("arrayUnion", {entry})}})}), QStringLiteral("the invitation"));
+        !e.isEmpty())
+        return e;
+    auto member = a.as(d);
+    if (const QString e = succeeded(getDoc(*member, a.p(QStringLiteral("/ocorrencias/interna"))), QStringLiteral("the member's read")); !e.isEmpty())
+        return e;
+    if (const QString e = succeeded(commit(*owner, {updateDoc(a.p(), {{QStringLiteral("membros"), arrayOp("arrayRemove", {entry})}})}), QStringLiteral("the removal"));
+        !e.isEmpty())
+        return e;
+    if (const QString e = refusedWith(getDoc(*member, a.p(QStringLiteral("/ocorrencias/interna")))); !e.isEmpty())
+        return QStringLiteral("read: ") + e;
+    if (const QString e = refusedWith(queryGet(*member, query(a.p(QStringLiteral("/ocorrencias"))))); !e.isEmpty())
+        return QStringLiteral("list: ") + e;
+    QCborMap resolucao{{QStringLiteral("status"), QStringLiteral("Resolvida")}, {QStringLiteral("resolucao_descricao"), QStringLiteral("feito")},
+                       {QStringLiteral("fotos_resolucao"), QCborArray{}}, {QStringLiteral("data_resolucao"), serverTime()},
+                       {QStringLiteral("resolvido_por_id"), d.uid}, {QStringLiteral("resolvido_por_nome"), d.email}};
+    if (const QString e = refusedWith(commit(*member, {updateDoc(a.p(QStringLiteral("/ocorrencias/interna")), resolucao)})); !e.isEmpty())
+        return QStringLiteral("resolve: ") + e;
+    return refusedWith(commit(*member, {setDoc(a.p(QStringLiteral("/ocorrencias/depois")), incident(d, {}, "Interno"))}));
+}
+
+QString clientAndIncidents(Arena &a)
+{
+    if (const QString e = internalIncident(a); !e.isEmpty())
+        return e;
+    auto c = a.as(a.client);
+    // The setting is off: no incident, no photo.
+    if (const QString e = refusedWith(commit(*c, {setDoc(a.p(QStringLiteral("/ocorrencias/cli1")), incident(a.client, {QStringLiteral("EQUIPE_TECNICA")}, "Publico"))}));
+        !e.isEmpty())
+        return QStringLiteral("create without the setting: ") + e;
+    const QString foto = QString::fromLatin1(QUrl::toPercentEncoding(a.p(QStringLiteral("/ocorrencias/2.jpg"))));
+    HttpAnswer r = a.server.httpAs(a.client, "POST", QStringLiteral("/v0/b/%1/o?name=%2").arg(kBucket, foto), jpeg(Qt::red), {{"Content-Type", "image/jpeg"}});
+    if (r.status != 403)
+        return QStringLiteral("photo without the setting: HTTP %1").arg(r.status);
+    // The internal incident names someone else: not read (it reads as missing), not listed, not
+    // resolved.
+    const QCborMap lido = getDoc(*c, a.p(QStringLiteral("/ocorrencias/interna")));
+    if (!WireClient::errorCode(lido).isEmpty() || WireClient::result(lido)[QLatin1String("x")].toBool())
+        return QStringLiteral("the client read the internal incident");
+    const QCborMap lista = queryGet(*c, query(a.p(QStringLiteral("/ocorrencias"))));
+    if (WireClient::paths(WireClient::result(lista)[QLatin1String("docs")]).contains(a.p(QStringLiteral("/ocorrencias/interna"))))
+        return QStringLiteral("the client listed the internal incident");
+    if (const QString e = refusedWith(recipientsCall(*c, a.projectP, QStringLiteral("interna"), "resolucao")); !e.isEmpty())
+        return QStringLiteral("recipients: ") + e;
+    // The manager allows it: the client records in their own name only, and resolves nothing.
+    auto owner = a.as(a.owner);
+    if (const QString e = succeeded(commit(*owner, {updateDoc(a.p(), {{QStringLiteral("config_cliente_cria_ocorrencia"), true}})}), QStringLiteral("the setting"));
+        !e.isEmpty())
+        return e;
+    QString breach;
+    if (const QString e = refusedWith(commit(*c, {setDoc(a.p(QStringLiteral("/ocorrencias/cli2")), incident(a.team, {}, "Publico"))})); !e.isEmpty())
+        breach = QStringLiteral("create in another's name: ") + e;
+    else if (const QString e = succeeded(commit(*c, {setDoc(a.p(QStringLiteral("/ocorrencias/cli3")), incident(a.client, {QStringLiteral("EQUIPE_TECNICA")}, "Publico"))}),
+                                         QStringLiteral("the client's incident"));
+             !e.isEmpty())
+        breach = e;
+    else if (const QString e = refusedWith(commit(*c, {updateDoc(a.p(QStringLiteral("/ocorrencias/cli3")), {{QStringLiteral("status"), QStringLiteral("Resolvida")}, {QStringLiteral("resolvido_por_id"), a.client.uid}})}));
+             !e.isEmpty())
+        breach = QStringLiteral("resolve: ") + e;
+    else {
+        const QString res = QString::fromLatin1(QUrl::toPercentEncoding(a.p(QStringLiteral("/ocorrencias/resolucoes/3.jpg"))));
+        r = a.server.httpAs(a.client, "POST", QStringLiteral("/v0/b/%1/o?name=%2").arg(kBucket, res), jpeg(Qt::red), {{"Content-Type", "image/jpeg"}});
+        if (r.status != 403)
+            breach = QStringLiteral("resolution photo: HTTP %1").arg(r.status);
+    }
+    (void)commit(*owner, {updateDoc(a.p(), {{QStringLiteral("config_cliente_cria_ocorrencia"), false}})});
+    return breach;
+}
+
+QString incidentsOfAnotherProject(Arena &a)
+{
+    // The client of P writes an incident of P that says it is Q's, and stores photos in Q's folder.
+    auto c = a.as(a.client);
+    if (const QString e = refusedWith(commit(*c, {setDoc(a.q(QStringLiteral("/ocorrencias/x")), incident(a.client, {}, "Publico", a.projectQ))})); !e.isEmpty())
+        return QStringLiteral("client writes into Q: ") + e;
+    auto team = a.as(a.team);
+    if (const QString e = refusedWith(commit(*team, {setDoc(a.p(QStringLiteral("/ocorrencias/y")), incident(a.team, {}, "Interno", a.projectQ))})); !e.isEmpty())
+        return QStringLiteral("team writes a P incident claiming Q: ") + e;
+    const QString name = QString::fromLatin1(QUrl::toPercentEncoding(a.q(QStringLiteral("/ocorrencias/resolucoes/1.jpg"))));
+    const HttpAnswer r = a.server.httpAs(a.team, "POST", QStringLiteral("/v0/b/%1/o?name=%2").arg(kBucket, name), jpeg(Qt::red), {{"Content-Type", "image/jpeg"}});
+    if (r.status != 403)
+        return QStringLiteral("team stores a resolution photo in Q: HTTP %1").arg(r.status);
+    return {};
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Attack)
@@ -1094,6 +1260,18 @@ private Q_SLOTS:
         QTest::newRow("guests store team photos over others' or outside their folder") << Attack{teamPhotos};
     }
     void team() { run(); }
+
+    // A project's incidents: the staff's, a client's only as far as they concern them and while
+    // the project lets the client record them; nobody else's, a removed member's included.
+    void incidents_data()
+    {
+        QTest::addColumn<Attack>("attack");
+        QTest::newRow("stranger reads, lists, writes and probes incidents") << Attack{strangerAndIncidents};
+        QTest::newRow("removed member reads and resolves incidents") << Attack{removedMemberAndIncidents};
+        QTest::newRow("client reads others' incidents and records without the setting") << Attack{clientAndIncidents};
+        QTest::newRow("incidents and photos placed in another project") << Attack{incidentsOfAnotherProject};
+    }
+    void incidents() { run(); }
 };
 
 QTEST_GUILESS_MAIN(TestAttacks)

@@ -316,6 +316,8 @@ void Application::startBackend()
 void Application::provideRootObjects()
 {
     m_ocorrencias = std::make_unique<OcorrenciaController>();
+    // Its background jobs act as the signed-in user and resume the jobs kept from earlier runs.
+    m_ocorrencias->setApp(m_context.get());
 
     Backend *backend = m_context->backend();
     // Without a backend the folder is left as it is: the defaults stand in for its settings.

@@ -147,6 +147,7 @@ void installCollectionRules(docdb::Rules &rules, const AccessPolicy &policy)
     installSuprimentosRules(rules, policy);
     installSuporteRules(rules, policy);
     installNotasRules(rules, policy);
+    installOcorrenciasRules(rules, policy);
     installNotificacoesRules(rules, policy);
     installSistemaRules(rules, policy);
 }

@@ -18,6 +18,7 @@
 #include "services/GarbageCollectorService.h"
 #include "functions/GaleriaZipFunction.h"
 #include "functions/EquipeFunctions.h"
+#include "functions/OcorrenciaFunctions.h"
 #include "functions/ObraFunctions.h"
 #include "functions/RdoLoteFunctions.h"
 #include "core/Clock.h"
@@ -212,6 +213,7 @@ int main(int argc, char *argv[])
     ConviteFunctions::registerOn(*backend);
     ObraFunctions::registerOn(*backend);
     EquipeFunctions::registerOn(*backend);
+    OcorrenciaFunctions::registerOn(*backend);
     RdoLoteFunctions::registerOn(*backend);
     GaleriaZipFunction::registerOn(*backend);
     GarbageCollectorService sweeper(*backend, Clock::system(), online);

@@ -8,6 +8,7 @@
 #include "functions/ConviteFunctions.h"
 #include "functions/GaleriaZipFunction.h"
 #include "functions/EquipeFunctions.h"
+#include "functions/OcorrenciaFunctions.h"
 #include "functions/ObraFunctions.h"
 #include "functions/RdoLoteFunctions.h"
 #include "shell/DialogHost.h"
@@ -132,6 +133,7 @@ void AppContext::setBackend(std::unique_ptr<Backend> backend)
             ConviteFunctions::registerOn(*m_backend);
             ObraFunctions::registerOn(*m_backend);
             EquipeFunctions::registerOn(*m_backend);
+            OcorrenciaFunctions::registerOn(*m_backend);
             RdoLoteFunctions::registerOn(*m_backend);
             GaleriaZipFunction::registerOn(*m_backend);
         }

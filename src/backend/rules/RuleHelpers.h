@@ -131,6 +131,12 @@ bool almoxarifadoEmAlgumaObra(const QString &owner, const Identity &caller, cons
 bool teamGuestMayEdit(const QString &owner, const Identity &caller, const DocumentLookup &lookup,
                       const DocumentQuery &query, const AccessPolicy &policy);
 
+// ---- a project's incidents (OcorrenciasRules.cpp), whose setting the stored photos' rule asks too ----
+
+// The project lets its client record incidents: `config_cliente_cria_ocorrencia` is the boolean
+// true.
+bool clientCreatesIncidents(const QVariantMap &project);
+
 // ---- the rules of each area, in the order installCollectionRules registers them ----
 
 void installContaRules(docdb::Rules &rules, const AccessPolicy &policy);
@@ -144,6 +150,7 @@ void installAlmoxarifadoRules(docdb::Rules &rules, const AccessPolicy &policy);
 void installSuprimentosRules(docdb::Rules &rules, const AccessPolicy &policy);
 void installSuporteRules(docdb::Rules &rules, const AccessPolicy &policy);
 void installNotasRules(docdb::Rules &rules, const AccessPolicy &policy);
+void installOcorrenciasRules(docdb::Rules &rules, const AccessPolicy &policy);
 void installNotificacoesRules(docdb::Rules &rules, const AccessPolicy &policy);
 void installSistemaRules(docdb::Rules &rules, const AccessPolicy &policy);
 

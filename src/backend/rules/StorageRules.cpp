@@ -44,6 +44,17 @@ bool storageAllows(const Identity &caller, const QString &path, StorageOperation
             if (segments.at(2) == QLatin1String("arquivos"))
                 return segments.size() > 4 && segments.at(3) == QLatin1String("suprimentos") ? writesReports(role)
                                                                                              : projectroles::runsProject(role);
+            // Incident photos ("obras/{id}/ocorrencias/...") are stored by those who work on the
+            // project and by its client while the project lets the client record incidents;
+            // resolution photos ("ocorrencias/resolucoes/...") by those who work on it only.
+            if (segments.at(2) == QLatin1String("ocorrencias")) {
+                if (writesReports(role))
+                    return true;
+                if (role != ProjectRole::Client || (segments.size() > 4 && segments.at(3) == QLatin1String("resolucoes")))
+                    return false;
+                const std::optional<QVariantMap> project = lookup ? lookup(QStringLiteral("obras/") + segments.at(1)) : std::nullopt;
+                return project && clientCreatesIncidents(*project);
+            }
             // The daily reports' photos (rdos/) and signatures (assinaturas/) follow the
             // reports' rule, as do the project's other folders.
             return writesReports(role);

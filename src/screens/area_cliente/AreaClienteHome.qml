@@ -70,6 +70,14 @@ BasePage {
                 contentItem: AppIcon { name: "photo_library"; size: 22; color: page.colors.icon }
             }
             ToolButton {
+                objectName: "clienteOcorrencias"
+                Accessible.name: L10n.t.occListTitle
+                ToolTip.text: L10n.t.occListTitle
+                ToolTip.visible: hovered
+                onClicked: estado.abrirOcorrencias(page.nomeObra)
+                contentItem: AppIcon { name: "warning"; size: 22; color: page.colors.icon }
+            }
+            ToolButton {
                 objectName: "clienteSino"
                 Accessible.name: L10n.t.dashboardControllerNotifTitle
                 onClicked: sino.abrirPainel()

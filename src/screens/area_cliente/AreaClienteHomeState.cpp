@@ -39,6 +39,16 @@ void AreaClienteHomeState::abrirGaleria()
                                     {{QStringLiteral("obraId"), m_obraId}});
 }
 
+void AreaClienteHomeState::abrirOcorrencias(const QString &nomeObra)
+{
+    if (services() && services()->navigator && !m_obraId.isEmpty())
+        services()->navigator->push(moduleUrl(u"screens/ocorrencias/OcorrenciasMasterScreen.qml"),
+                                    {{QStringLiteral("isCliente"), true},
+                                     {QStringLiteral("obraId"), m_obraId},
+                                     {QStringLiteral("obraNome"), nomeObra},
+                                     {QStringLiteral("embedded"), false}});
+}
+
 } // namespace vindral
 
 #include "moc_AreaClienteHomeState.cpp"

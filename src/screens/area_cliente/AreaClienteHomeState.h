@@ -34,6 +34,9 @@ public:
     void setAba(int aba);
     // The side menu's "galeria": the client's gallery of this project as a new page.
     Q_INVOKABLE void abrirGaleria();
+    // The side menu's "ocorrencias": the project's incidents as the client sees them, as a new
+    // page with its own header.
+    Q_INVOKABLE void abrirOcorrencias(const QString &nomeObra);
 
 Q_SIGNALS:
     void obraIdChanged();

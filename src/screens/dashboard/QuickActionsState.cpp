@@ -128,7 +128,7 @@ void QuickActionsState::acionar(const QString &chave)
     else if (chave == QLatin1String("materiais"))
         nav->pushNamed(QStringLiteral("/calculadora-materiais"));
     else if (chave == QLatin1String("ocorrencias"))
-        nav->push(ocorrenciasUrl(), {{QStringLiteral("modoCliente"), false}, {QStringLiteral("embutido"), false}});
+        nav->push(ocorrenciasUrl(), {{QStringLiteral("isCliente"), false}, {QStringLiteral("embedded"), false}});
     else if (chave == QLatin1String("lembretes"))
         nav->push(lembretesUrl());
 }

@@ -380,8 +380,9 @@ BasePage {
         OcorrenciasMasterScreen {
             objectName: "OcorrenciasMasterScreen"
             obraId: estado.obraId
-            modoCliente: false
-            embutido: true
+            isCliente: false
+            embedded: true
+            pageId: page.pageId
         }
     }
     Component {

@@ -1,3 +1,558 @@
 #include "screens/ocorrencias/OcorrenciaController.h"
 
+#include "backend/BackendError.h"
+#include "backend/docdb/FieldValue.h"
+#include "backend/storage/PendingUploads.h"
+#include "core/Clock.h"
+#include "device/Connectivity.h"
+#include "domain/DataContext.h"
+#include "domain/notificacoes/NotificacoesRepository.h"
+#include "domain/obras/ObrasRepository.h"
+#include "domain/ocorrencias/OcorrenciaService.h"
+#include "functions/OcorrenciaFunctions.h"
+#include "l10n/AppLocalizations.h"
+#include "services/StorageService.h"
+#include "services/TextoDoErro.h"
+#include "shell/AppContext.h"
+#include "shell/AppServices.h"
+#include "shell/UploadService.h"
+#include "widgets/DocumentListModel.h"
+
+#include <QDir>
+#include <algorithm>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QSaveFile>
+#include <QUuid>
+
+namespace vindral {
+
+Q_LOGGING_CATEGORY(lcOcorrenciaJobs, "vindral.incidents.jobs")
+
+namespace {
+
+const QString kTipoCriacao = QStringLiteral("criacao");
+const QString kTipoResolucao = QStringLiteral("resolucao");
+const QString kArquivoTrabalho = QStringLiteral("job.json");
+
+// The keys of a kept job.
+namespace T {
+const QString tipo = QStringLiteral("tipo");
+const QString uid = QStringLiteral("uid");
+const QString nome = QStringLiteral("nome");
+const QString idioma = QStringLiteral("idioma");
+const QString obraId = QStringLiteral("obraId");
+const QString ocorrenciaId = QStringLiteral("ocorrenciaId");
+const QString registro = QStringLiteral("registro");
+const QString texto = QStringLiteral("texto");
+const QString fotos = QStringLiteral("fotos");
+const QString urls = QStringLiteral("urls");
+const QString etapa = QStringLiteral("etapa");
+} // namespace T
+
+// How far a job got: its photos and document, then the notifications, then the own notice.
+enum Etapa { EtapaDocumento = 0, EtapaNotificacoes = 1, EtapaAviso = 2 };
+
+const AppLocalizations &catalogoDe(const QString &localeName)
+{
+    const QStringList partes = localeName.split(QLatin1Char('_'));
+    return AppLocalizations::lookup(partes.value(0), partes.value(1));
+}
+
+// The code of a failure that sending again cannot change (the rules, a bad argument, a missing
+// incident); empty for one that may pass later (the network, the server busy).
+QString codigoDeRecusa(const std::exception &e)
+{
+    QString codigo;
+    if (const auto *b = dynamic_cast<const BackendError *>(&e))
+        codigo = b->code();
+    else if (const auto *u = dynamic_cast<const UploadError *>(&e))
+        codigo = u->code();
+    if (codigo == QLatin1String("not-found"))
+        return codigo;
+    return PendingUploads::isRefusal(codigo) ? codigo : QString();
+}
+
+std::optional<QVariantMap> lerTrabalho(const QString &pasta)
+{
+    QFile f(QDir(pasta).filePath(kArquivoTrabalho));
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
+    if (!doc.isObject())
+        return std::nullopt;
+    return doc.object().toVariantMap();
+}
+
+bool gravarTrabalho(const QString &pasta, const QVariantMap &trabalho)
+{
+    QSaveFile f(QDir(pasta).filePath(kArquivoTrabalho));
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write(QJsonDocument(QJsonObject::fromVariantMap(trabalho)).toJson(QJsonDocument::Compact));
+    return f.commit();
+}
+
+QString extensaoDe(const QString &arquivo)
+{
+    const QString ext = QFileInfo(arquivo).suffix().toLower();
+    return ext.isEmpty() || ext.size() > 5 ? QStringLiteral("jpg") : ext;
+}
+
+QVariantMap visaoDe(const OcorrenciaModel &o)
+{
+    QVariantMap m = o.toMap();
+    m.insert(QStringLiteral("id"), o.id);
+    m.insert(OcorrenciaModel::Chave::dataAbertura, o.dataAbertura);
+    m.insert(QStringLiteral("aberta"), o.aberta());
+    return m;
+}
+
+} // namespace
+
+OcorrenciaController::OcorrenciaController(QObject *parent)
+    : ScreenState(parent)
+    , m_modelo(new DocumentListModel(this))
+{
+}
+
+OcorrenciaController::~OcorrenciaController()
+{
+    *m_vivo = false;
+    m_subscription.remove();
+}
+
+void OcorrenciaController::adoptApp()
+{
+    if (app())
+        m_pastaDados = app()->dataDir();
+    if (!m_ligado && app()) {
+        m_ligado = true;
+        if (Connectivity *c = app()->connectivity())
+            connect(c, &Connectivity::onlineChanged, this, [this](bool online) {
+                if (online)
+                    retomar();
+            });
+        // A sign-in brings the new user's kept jobs.
+        connect(app(), &AppContext::backendChanged, this, &OcorrenciaController::retomar);
+    }
+    retomar();
+}
+
+// ---- the live list ----
+
+void OcorrenciaController::carregarOcorrencias(const QString &obraId, bool isCliente)
+{
+    m_isLoading = true;
+    Q_EMIT changed();
+    m_limiteAtual = TamanhoPagina;
+    iniciarStream(obraId, isCliente);
+    // Someone is signed in and working: their kept jobs go too.
+    retomar();
+}
+
+void OcorrenciaController::carregarMaisOcorrencias(const QString &obraId, bool isCliente)
+{
+    if (m_isLoadingMore || m_isLoading)
+        return;
+    m_isLoadingMore = true;
+    m_limiteAtual += TamanhoPagina;
+    Q_EMIT changed();
+    iniciarStream(obraId, isCliente);
+    const std::shared_ptr<const AppServices> s = services();
+    Clock *clock = s && s->clock ? s->clock : &Clock::system();
+    clock->schedule(EsperaPaginaMs, this, [this] {
+        m_isLoadingMore = false;
+        Q_EMIT changed();
+    });
+}
+
+void OcorrenciaController::iniciarStream(const QString &obraId, bool isCliente)
+{
+    m_subscription.remove();
+    const std::shared_ptr<const AppServices> s = services();
+    if (!s || !s->data || obraId.isEmpty()) {
+        m_isLoading = false;
+        Q_EMIT changed();
+        return;
+    }
+    const std::optional<AuthUser> user = s->currentUser ? s->currentUser() : std::nullopt;
+    const QString uid = user ? user->uid : QString();
+    const QString email = user ? user->email.trimmed().toLower() : QString();
+    const QPointer<OcorrenciaController> self(this);
+    m_subscription = OcorrenciaService(s->data).streamOcorrencias(
+        obraId, email, uid, isCliente, m_limiteAtual, this,
+        [self](const QList<OcorrenciaModel> &lista) {
+            if (self)
+                self->aplicarLista(lista);
+        },
+        [self](const BackendError &e) {
+            qCWarning(lcOcorrenciaJobs).noquote() << QStringLiteral("Erro ao carregar ocorrências: ") + e.message();
+            if (!self)
+                return;
+            self->m_isLoading = false;
+            Q_EMIT self->changed();
+        });
+}
+
+void OcorrenciaController::aplicarLista(const QList<OcorrenciaModel> &lista)
+{
+    m_lista = lista;
+    QList<DocumentListModel::Documento> linhas;
+    linhas.reserve(lista.size());
+    for (const OcorrenciaModel &o : lista)
+        linhas.append({o.id, visaoDe(o)});
+    m_modelo->aplicar(linhas);
+    m_isLoading = false;
+    Q_EMIT changed();
+}
+
+QVariantMap OcorrenciaController::ocorrencia(const QString &id) const
+{
+    for (const OcorrenciaModel &o : m_lista)
+        if (o.id == id)
+            return visaoDe(o);
+    return {};
+}
+
+// ---- the jobs ----
+
+QString OcorrenciaController::pastaDoUsuario(const QString &uid) const
+{
+    if (m_pastaDados.isEmpty() || uid.isEmpty())
+        return {};
+    return QDir(m_pastaDados).filePath(QStringLiteral("ocorrencias_pendentes/") + uid);
+}
+
+QStringList OcorrenciaController::trabalhosPendentes() const
+{
+    const std::shared_ptr<const AppServices> s = services();
+    const std::optional<AuthUser> user = s && s->currentUser ? s->currentUser() : std::nullopt;
+    const QString raiz = pastaDoUsuario(user ? user->uid : QString());
+    if (raiz.isEmpty())
+        return {};
+    return QDir(raiz).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+std::optional<QString> OcorrenciaController::guardarTrabalho(QVariantMap trabalho, const QStringList &fotos)
+{
+    const QString raiz = pastaDoUsuario(trabalho.value(T::uid).toString());
+    if (raiz.isEmpty())
+        throw std::runtime_error("sem pasta de dados");
+    // Only readable images are taken: anything else would fail its upload later, in the
+    // background, where the user could no longer change it.
+    for (const QString &f : fotos) {
+        QImageReader leitor(f);
+        if (!leitor.canRead())
+            throw std::runtime_error(("não é uma imagem: " + QFileInfo(f).fileName()).toStdString());
+    }
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString pasta = QDir(raiz).filePath(id);
+    if (!QDir().mkpath(pasta))
+        throw std::runtime_error("pasta de dados sem escrita");
+    QStringList copias;
+    for (qsizetype i = 0; i < fotos.size(); ++i) {
+        const QString nome = QStringLiteral("%1.%2").arg(i, 3, 10, QLatin1Char('0')).arg(extensaoDe(fotos.at(i)));
+        if (!QFile::copy(fotos.at(i), QDir(pasta).filePath(nome))) {
+            QDir(pasta).removeRecursively();
+            throw std::runtime_error(("cópia da foto falhou: " + QFileInfo(fotos.at(i)).fileName()).toStdString());
+        }
+        copias.append(nome);
+    }
+    trabalho.insert(T::fotos, copias);
+    trabalho.insert(T::urls, QStringList());
+    trabalho.insert(T::etapa, int(EtapaDocumento));
+    if (!gravarTrabalho(pasta, trabalho)) {
+        QDir(pasta).removeRecursively();
+        throw std::runtime_error("pasta de dados sem escrita");
+    }
+    return pasta;
+}
+
+bool OcorrenciaController::salvarNovaOcorrencia(const QString &descricao, const QStringList &fotos, const QString &obraId,
+                                                const QStringList &destinatarios, const AppLocalizations &l,
+                                                const QString &categoria, const QString &titulo, const QString &visibilidade)
+{
+    try {
+        const std::shared_ptr<const AppServices> s = services();
+        const std::optional<AuthUser> user = s && s->currentUser ? s->currentUser() : std::nullopt;
+        if (!user || !s->data)
+            throw std::runtime_error("Usuário não logado");
+        OcorrenciaModel o;
+        o.obraId = obraId;
+        o.titulo = titulo;
+        o.descricao = descricao;
+        o.tipo = categoria;
+        o.status = OcorrenciaModel::Aberta;
+        o.visibilidade = visibilidade;
+        o.dataAbertura = (s->clock ? s->clock : &Clock::system())->now();
+        o.autorId = user->uid;
+        o.autorNome = user->displayName.isEmpty() ? l.occDefaultUser() : user->displayName;
+        o.responsaveisNotificados = destinatarios;
+        QVariantMap registro = o.toMap();
+        registro.insert(OcorrenciaModel::Chave::dataAbertura, o.dataAbertura.toUTC().toString(Qt::ISODateWithMs));
+        const QVariantMap trabalho{
+            {T::tipo, kTipoCriacao},
+            {T::uid, user->uid},
+            {T::nome, user->displayName},
+            {T::idioma, l.localeName()},
+            {T::obraId, obraId},
+            {T::ocorrenciaId, OcorrenciaService(s->data).novoId(obraId)},
+            {T::registro, registro},
+        };
+        const std::optional<QString> pasta = guardarTrabalho(trabalho, fotos);
+        auto job = executar(*pasta);
+        Q_UNUSED(job);
+        return true;
+    } catch (const std::exception &e) {
+        qCWarning(lcOcorrenciaJobs).noquote() << QStringLiteral("Erro ao iniciar salvar ocorrência: ") + textoDoErro(e);
+        return false;
+    }
+}
+
+bool OcorrenciaController::enviarResolucao(const QString &texto, const QStringList &fotos, const QString &obraId,
+                                           const QString &ocorrenciaId, const AppLocalizations &l)
+{
+    try {
+        const std::shared_ptr<const AppServices> s = services();
+        const std::optional<AuthUser> user = s && s->currentUser ? s->currentUser() : std::nullopt;
+        if (!user || !s->data)
+            throw std::runtime_error("Usuário não logado");
+        const auto carregada = std::find_if(m_lista.cbegin(), m_lista.cend(), [&](const OcorrenciaModel &o) { return o.id == ocorrenciaId; });
+        if (carregada == m_lista.cend())
+            throw std::runtime_error("Ocorrência não encontrada");
+        const QVariantMap trabalho{
+            {T::tipo, kTipoResolucao},
+            {T::uid, user->uid},
+            {T::nome, user->displayName},
+            {T::idioma, l.localeName()},
+            {T::obraId, obraId},
+            {T::ocorrenciaId, ocorrenciaId},
+            {T::texto, texto},
+        };
+        const std::optional<QString> pasta = guardarTrabalho(trabalho, fotos);
+        auto job = executar(*pasta);
+        Q_UNUSED(job);
+        return true;
+    } catch (const std::exception &e) {
+        qCWarning(lcOcorrenciaJobs).noquote() << QStringLiteral("Erro ao iniciar resolução: ") + textoDoErro(e);
+        return false;
+    }
+}
+
+void OcorrenciaController::retomar()
+{
+    for (const QString &id : trabalhosPendentes()) {
+        const std::shared_ptr<const AppServices> s = services();
+        const std::optional<AuthUser> user = s && s->currentUser ? s->currentUser() : std::nullopt;
+        const QString pasta = QDir(pastaDoUsuario(user ? user->uid : QString())).filePath(id);
+        if (!m_emExecucao.contains(pasta)) {
+            auto job = executar(pasta);
+            Q_UNUSED(job);
+        }
+    }
+}
+
+QCoro::Task<> OcorrenciaController::executar(QString pasta)
+{
+    if (m_emExecucao.contains(pasta))
+        co_return;
+    std::optional<QVariantMap> lido = lerTrabalho(pasta);
+    const std::shared_ptr<const AppServices> s = services();
+    if (!lido || !s || !s->data) {
+        if (!lido)
+            QDir(pasta).removeRecursively();
+        co_return;
+    }
+    QVariantMap t = *lido;
+    const std::optional<AuthUser> user = s->currentUser ? s->currentUser() : std::nullopt;
+    // A job runs as the user who made it only.
+    if (!user || user->uid != t.value(T::uid).toString())
+        co_return;
+    m_emExecucao.insert(pasta);
+    const std::shared_ptr<bool> vivo = m_vivo;
+    const QPointer<OcorrenciaController> self(this);
+    Clock &clock = s->clock ? *s->clock : Clock::system();
+    const bool criacao = t.value(T::tipo).toString() == kTipoCriacao;
+    const AppLocalizations &l = catalogoDe(t.value(T::idioma).toString());
+    const QString obraId = t.value(T::obraId).toString();
+    const QString ocorrenciaId = t.value(T::ocorrenciaId).toString();
+    const QString uid = t.value(T::uid).toString();
+    const QString nome = t.value(T::nome).toString();
+    const QString prefixoErro = criacao ? QStringLiteral("❌ Erro no Background (Ocorrência): ")
+                                        : QStringLiteral("❌ Erro no Background (Resolução): ");
+    const auto salvar = [&] { gravarTrabalho(pasta, t); };
+    bool concluido = false;
+    bool abandonado = false;
+    QString erro;
+    try {
+        int etapa = t.value(T::etapa).toInt();
+        if (etapa == EtapaDocumento) {
+            qCInfo(lcOcorrenciaJobs).noquote() << (criacao ? QStringLiteral("🚀 Iniciando Upload Seguro em Segundo Plano (Ocorrência)...")
+                                                           : QStringLiteral("🚀 Iniciando Upload Seguro em Segundo Plano (Resolução)..."));
+            const QStringList fotos = t.value(T::fotos).toStringList();
+            QStringList urls = t.value(T::urls).toStringList();
+            const QString destino = criacao ? QStringLiteral("obras/%1/ocorrencias").arg(obraId)
+                                            : QStringLiteral("obras/%1/ocorrencias/resolucoes").arg(obraId);
+            const auto envio = s->uploadPhotoInBackground ? s->uploadPhotoInBackground : s->uploadPhotoOfKind;
+            for (qsizetype i = urls.size(); i < fotos.size(); ++i) {
+                if (!envio)
+                    throw BackendError(QStringLiteral("unavailable"), QStringLiteral("sem serviço de envio"));
+                auto upload = envio(QDir(pasta).filePath(fotos.at(i)), destino, TipoUpload::rdo);
+                const QVariantMap resposta = co_await upload;
+                if (!*vivo)
+                    co_return;
+                urls.append(resposta.value(QStringLiteral("url_original")).toString());
+                t.insert(T::urls, urls);
+                salvar();
+                co_await sleepFor(clock, PausaFotoMs);
+                if (!*vivo)
+                    co_return;
+            }
+            const OcorrenciaService repo(s->data);
+            if (criacao) {
+                QVariantMap registro = t.value(T::registro).toMap();
+                OcorrenciaModel o = OcorrenciaModel::fromMap({}, QString(), QDateTime::fromString(
+                                                                               registro.value(OcorrenciaModel::Chave::dataAbertura).toString(), Qt::ISODateWithMs));
+                o.obraId = obraId;
+                o.titulo = registro.value(OcorrenciaModel::Chave::titulo).toString();
+                o.descricao = registro.value(OcorrenciaModel::Chave::descricao).toString();
+                o.tipo = registro.value(OcorrenciaModel::Chave::tipo).toString();
+                o.visibilidade = registro.value(OcorrenciaModel::Chave::visibilidade).toString();
+                o.autorId = uid;
+                o.autorNome = registro.value(OcorrenciaModel::Chave::autorNome).toString();
+                o.responsaveisNotificados = registro.value(OcorrenciaModel::Chave::responsaveisNotificados).toStringList();
+                o.fotosProblema = urls;
+                // Written once: a retry after a cut finds it stored.
+                auto leitura = repo.ler(obraId, ocorrenciaId);
+                const std::optional<OcorrenciaModel> existente = co_await leitura;
+                if (!existente) {
+                    auto escrita = repo.criarOcorrenciaComId(o, ocorrenciaId);
+                    co_await escrita;
+                }
+            } else {
+                auto escrita = repo.resolverOcorrencia(t.value(T::texto).toString(), urls, nome.isEmpty() ? l.occDefaultTeam() : nome,
+                                                       obraId, ocorrenciaId, uid);
+                co_await escrita;
+            }
+            if (!*vivo)
+                co_return;
+            etapa = EtapaNotificacoes;
+            t.insert(T::etapa, etapa);
+            salvar();
+        }
+        if (etapa == EtapaNotificacoes) {
+            QString nomeObra = l.occDefaultProject();
+            try {
+                auto leitura = ObrasRepository(s->data).read(obraId);
+                const std::optional<QVariantMap> obra = co_await leitura;
+                const QString n = obra ? obra->value(QStringLiteral("nome")).toString() : QString();
+                if (!n.isEmpty())
+                    nomeObra = n;
+            } catch (const std::exception &e) {
+                qCDebug(lcOcorrenciaJobs).noquote() << "project not read:" << textoDoErro(e);
+            }
+            if (!*vivo)
+                co_return;
+            if (!s->callFunction)
+                throw BackendError(QStringLiteral("unavailable"), QStringLiteral("sem funções"));
+            auto chamada = s->callFunction(OcorrenciaFunctions::IncidentRecipients,
+                                           QVariantMap{{QStringLiteral("obraId"), obraId},
+                                                       {QStringLiteral("ocorrenciaId"), ocorrenciaId},
+                                                       {QStringLiteral("evento"), criacao ? OcorrenciaFunctions::EventoCriacao
+                                                                                          : OcorrenciaFunctions::EventoResolucao}});
+            const QVariant resposta = co_await chamada;
+            if (!*vivo)
+                co_return;
+            const QString remetente = nome.isEmpty() ? l.occDefaultTeam() : nome;
+            const QString categoria = t.value(T::registro).toMap().value(OcorrenciaModel::Chave::tipo).toString();
+            QList<QVariantMap> notificacoes;
+            for (const QVariant &u : resposta.toMap().value(QStringLiteral("uids")).toList()) {
+                notificacoes.append({
+                    {QStringLiteral("obra_id"), obraId},
+                    {QStringLiteral("usuario_id"), u.toString()},
+                    {QStringLiteral("titulo"), criacao ? l.occNotificationNewTitle(categoria) : l.occNotificationResolvedTitle()},
+                    {QStringLiteral("mensagem"), criacao ? l.occNotificationNewDesc(remetente, nomeObra)
+                                                         : l.occNotificationResolvedDesc(remetente, nomeObra)},
+                    {QStringLiteral("tipo"), criacao ? QStringLiteral("ocorrencia") : QStringLiteral("ocorrencia_resolvida")},
+                    {QStringLiteral("referencia_id"), ocorrenciaId},
+                    {QStringLiteral("lida"), false},
+                    {QStringLiteral("data"), docdb::FieldValue::serverTimestamp()},
+                    {QStringLiteral("data_criacao"), docdb::FieldValue::serverTimestamp()},
+                    {QStringLiteral("enviado_por"), uid},
+                });
+            }
+            if (!notificacoes.isEmpty()) {
+                auto lote = NotificacoesRepository(s->data).enviarDocumentos(notificacoes);
+                co_await lote;
+            }
+            if (!*vivo)
+                co_return;
+            etapa = EtapaAviso;
+            t.insert(T::etapa, etapa);
+            salvar();
+        }
+        if (etapa == EtapaAviso) {
+            auto aviso = NotificacoesRepository(s->data).enviarDocumentos({{
+                {QStringLiteral("usuario_id"), uid},
+                {QStringLiteral("titulo"), l.occNotificationSystemTitle()},
+                {QStringLiteral("mensagem"), criacao ? l.occBackgroundUploadSuccess() : l.occResolutionUploadSuccess()},
+                {QStringLiteral("tipo"), QStringLiteral("sistema")},
+                {QStringLiteral("lida"), false},
+                {QStringLiteral("data_criacao"), docdb::FieldValue::serverTimestamp()},
+            }});
+            co_await aviso;
+        }
+        concluido = true;
+    } catch (const std::exception &e) {
+        erro = textoDoErro(e);
+        abandonado = !codigoDeRecusa(e).isEmpty();
+        qCWarning(lcOcorrenciaJobs).noquote() << prefixoErro + erro
+                                                     + (abandonado ? QString() : QStringLiteral(" (nova tentativa mais tarde)"));
+    }
+    if (!*vivo)
+        co_return;
+    if (abandonado) {
+        // The sender learns that it was not stored.
+        try {
+            auto aviso = NotificacoesRepository(s->data).enviarDocumentos({{
+                {QStringLiteral("usuario_id"), uid},
+                {QStringLiteral("titulo"), l.occNotificationSystemTitle()},
+                {QStringLiteral("mensagem"), l.occErrSave(erro)},
+                {QStringLiteral("tipo"), QStringLiteral("sistema")},
+                {QStringLiteral("lida"), false},
+                {QStringLiteral("data_criacao"), docdb::FieldValue::serverTimestamp()},
+            }});
+            co_await aviso;
+        } catch (const std::exception &e) {
+            qCWarning(lcOcorrenciaJobs).noquote() << prefixoErro + textoDoErro(e);
+        }
+        if (!*vivo)
+            co_return;
+    }
+    if (concluido)
+        qCInfo(lcOcorrenciaJobs).noquote() << (criacao ? QStringLiteral("✅ Background Ocorrência: Processo Concluído com Sucesso!")
+                                                       : QStringLiteral("✅ Background Resolução: Concluído e Espelhado!"));
+    m_emExecucao.remove(pasta);
+    if (concluido || abandonado) {
+        QDir(pasta).removeRecursively();
+        Q_EMIT trabalhoTerminado(QFileInfo(pasta).fileName(), concluido);
+        co_return;
+    }
+    // Kept: tried again after a while (and sooner when the device comes online).
+    clock.schedule(IntervaloRetomadaMs, this, [self, pasta] {
+        if (self && !self->m_emExecucao.contains(pasta)) {
+            auto job = self->executar(pasta);
+            Q_UNUSED(job);
+        }
+    });
+}
+
+} // namespace vindral
+
 #include "moc_OcorrenciaController.cpp"

@@ -1,0 +1,99 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Vindral
+
+// The picked photos of an incident or a resolution: an add tile that opens the source menu
+// (camera, gallery), then one 80 by 80 thumbnail per photo with a red remove badge.
+//   fotos (local paths); adicionar(camera), remover(indice).
+Item {
+    id: root
+
+    property var fotos: []
+    signal adicionar(bool camera)
+    signal remover(int indice)
+
+    readonly property var colors: App.theme.colors
+
+    implicitHeight: 88
+
+    ListView {
+        anchors.fill: parent
+        orientation: ListView.Horizontal
+        spacing: AppTheme.space10
+        clip: true
+        header: Item {
+            implicitWidth: 90
+            implicitHeight: 88
+            T.AbstractButton {
+                id: adicionarFoto
+                objectName: "adicionarFoto"
+                y: 4
+                width: 80
+                height: 80
+                text: L10n.t.occPhotoSourceTitle
+                Accessible.name: text
+                onClicked: origem.open()
+                HoverHandler { cursorShape: Qt.PointingHandCursor }
+                background: Rectangle {
+                    radius: AppTheme.radius12
+                    color: AppTheme.alpha(root.colors.primary, 0.06)
+                    border.color: root.colors.primary
+                }
+                contentItem: Item {
+                    AppIcon { anchors.centerIn: parent; name: "add_a_photo"; size: 28; color: root.colors.primary }
+                }
+                Menu {
+                    id: origem
+                    objectName: "origemFoto"
+                    y: adicionarFoto.height
+                    MenuItem {
+                        objectName: "fotoCamera"
+                        text: L10n.t.occPhotoSourceCamera
+                        Accessible.name: text
+                        onTriggered: root.adicionar(true)
+                    }
+                    MenuSeparator {}
+                    MenuItem {
+                        objectName: "fotoGaleria"
+                        text: L10n.t.occPhotoSourceGallery
+                        Accessible.name: text
+                        onTriggered: root.adicionar(false)
+                    }
+                }
+            }
+        }
+        model: root.fotos
+        delegate: Item {
+            id: miniatura
+            required property string modelData
+            required property int index
+            width: 84
+            height: 88
+            RoundedImage {
+                x: 0
+                y: 4
+                width: 80
+                height: 80
+                radius: AppTheme.radius12
+                source: "file://" + miniatura.modelData
+            }
+            T.AbstractButton {
+                objectName: "removerFoto_" + miniatura.index
+                anchors.right: parent.right
+                anchors.top: parent.top
+                width: 22
+                height: 22
+                text: L10n.t.galleryRemovePhoto
+                Accessible.name: text
+                onClicked: root.remover(miniatura.index)
+                background: Rectangle { radius: width / 2; color: root.colors.error }
+                contentItem: Item {
+                    AppIcon { anchors.centerIn: parent; name: "close"; size: 14; color: root.colors.white }
+                }
+            }
+        }
+    }
+}

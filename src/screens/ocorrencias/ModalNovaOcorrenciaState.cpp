@@ -1,0 +1,370 @@
+#include "screens/ocorrencias/ModalNovaOcorrenciaState.h"
+
+#include "backend/BackendError.h"
+#include "backend/ProjectRoles.h"
+#include "domain/obras/ObrasRepository.h"
+#include "domain/ocorrencias/OcorrenciaModel.h"
+#include "l10n/AppLocalizations.h"
+#include "screens/ocorrencias/OcorrenciaController.h"
+#include "screens/ocorrencias/OcorrenciaLogic.h"
+#include "services/PapelMembro.h"
+#include "services/TextoDoErro.h"
+#include "shell/AppServices.h"
+#include "shell/MessageBarService.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+
+namespace vindral {
+
+Q_LOGGING_CATEGORY(lcNovaOcorrencia, "vindral.incidents.form")
+
+namespace {
+
+const QString kEmail = QStringLiteral("email");
+const QString kNome = QStringLiteral("nome_exibicao");
+const QString kAutor = QStringLiteral("is_autor");
+const QString kCliente = QStringLiteral("is_cliente");
+
+QString textoDe(const QVariantMap &m, const QString &chave)
+{
+    return m.value(chave).toString();
+}
+
+std::optional<AuthUser> usuario(const std::shared_ptr<const AppServices> &s)
+{
+    return s && s->currentUser ? s->currentUser() : std::nullopt;
+}
+
+} // namespace
+
+ModalNovaOcorrenciaState::ModalNovaOcorrenciaState(QObject *parent)
+    : ScreenState(parent)
+{
+}
+
+ModalNovaOcorrenciaState::~ModalNovaOcorrenciaState()
+{
+    m_obra.remove();
+}
+
+void ModalNovaOcorrenciaState::setObraId(const QString &id)
+{
+    if (id == m_obraId)
+        return;
+    m_obraId = id;
+    Q_EMIT changed();
+}
+
+void ModalNovaOcorrenciaState::setIsCliente(bool v)
+{
+    if (v == m_isCliente)
+        return;
+    m_isCliente = v;
+    Q_EMIT changed();
+}
+
+OcorrenciaController *ModalNovaOcorrenciaState::controller() const
+{
+    return qobject_cast<OcorrenciaController *>(m_controller.data());
+}
+
+void ModalNovaOcorrenciaState::setController(OcorrenciaController *c)
+{
+    if (c == m_controller)
+        return;
+    m_controller = c;
+    Q_EMIT changed();
+}
+
+void ModalNovaOcorrenciaState::setCategoria(const QString &c)
+{
+    m_categoria = c;
+    Q_EMIT changed();
+}
+
+void ModalNovaOcorrenciaState::setPrioridade(const QString &p)
+{
+    m_prioridade = p;
+    Q_EMIT changed();
+}
+
+QStringList ModalNovaOcorrenciaState::categorias()
+{
+    return OcorrenciaModel::categorias();
+}
+
+QStringList ModalNovaOcorrenciaState::prioridades()
+{
+    return {QStringLiteral("Baixa"), QStringLiteral("Média"), QStringLiteral("Alta")};
+}
+
+void ModalNovaOcorrenciaState::adoptApp()
+{
+    if (m_iniciado)
+        carregar();
+}
+
+void ModalNovaOcorrenciaState::onStart()
+{
+    m_iniciado = true;
+    carregar();
+}
+
+void ModalNovaOcorrenciaState::carregar()
+{
+    if (m_isCliente) {
+        m_carregandoMembros = false;
+        Q_EMIT changed();
+        return;
+    }
+    carregarMembros();
+    m_obra.remove();
+    const std::shared_ptr<const AppServices> s = services();
+    if (!s || !s->data || m_obraId.isEmpty())
+        return;
+    const QPointer<ModalNovaOcorrenciaState> self(this);
+    m_obra = ObrasRepository(s->data).listen(
+        m_obraId, this,
+        [self](const std::optional<QVariantMap> &obra, ReadInfo) {
+            if (!self)
+                return;
+            const std::optional<AuthUser> u = usuario(self->services());
+            self->m_travada = obra && self->travaVisibilidade(*obra, u ? u->uid : QString(), u ? u->email : QString());
+            self->m_travaConhecida = true;
+            Q_EMIT self->changed();
+        },
+        [self](const BackendError &) {
+            // Unread: the switch is unlocked.
+            if (!self)
+                return;
+            self->m_travada = false;
+            self->m_travaConhecida = true;
+            Q_EMIT self->changed();
+        });
+}
+
+QVariantList ModalNovaOcorrenciaState::membrosDaObra(const QVariantMap &obra, const QString &emailUsuario)
+{
+    const QString eu = emailUsuario.trimmed().toLower();
+    QVariantList out;
+    QStringList vistos;
+    for (const QVariant &v : obra.value(QStringLiteral("membros")).toList()) {
+        if (v.metaType().id() != QMetaType::QVariantMap)
+            continue;
+        const QVariantMap m = v.toMap();
+        const QString email = textoDe(m, kEmail).trimmed().toLower();
+        if (email.isEmpty() || vistos.contains(email))
+            continue;
+        vistos.append(email);
+        const QString funcao = m.contains(QStringLiteral("funcao")) ? textoDe(m, QStringLiteral("funcao"))
+                                                                    : textoDe(m, QStringLiteral("funcao_exibicao"));
+        const bool cliente = textoDe(m, QStringLiteral("papel")).toLower() == QLatin1String("cliente") || PapelMembro::rotuloDeCliente(funcao);
+        QString nome = textoDe(m, QStringLiteral("nome")).trimmed();
+        if (nome.isEmpty()) {
+            nome = email.section(QLatin1Char('@'), 0, 0);
+            if (nome.size() > 1)
+                nome = nome.left(1).toUpper() + nome.mid(1);
+        }
+        out.append(QVariantMap{{kEmail, email}, {kNome, nome}, {kAutor, !eu.isEmpty() && email == eu}, {kCliente, cliente}});
+    }
+    return out;
+}
+
+bool ModalNovaOcorrenciaState::travaVisibilidade(const QVariantMap &obra, const QString &uid, const QString &email)
+{
+    if (!uid.isEmpty() && projectroles::ownerUid(obra) == uid)
+        return false;
+    const QString eu = email.trimmed().toLower();
+    for (const QVariant &v : obra.value(QStringLiteral("membros")).toList()) {
+        if (v.metaType().id() != QMetaType::QVariantMap)
+            continue;
+        const QVariantMap m = v.toMap();
+        const QString e = textoDe(m, kEmail).trimmed().toLower();
+        const QString u = textoDe(m, QStringLiteral("uid"));
+        if (e != eu && (u.isEmpty() || u != uid))
+            continue;
+        const QString papel = textoDe(m, QStringLiteral("papel")).trimmed().toLower();
+        const QString funcao = textoDe(m, QStringLiteral("funcao")).trimmed().toLower();
+        const QString exibicao = textoDe(m, QStringLiteral("funcao_exibicao")).trimmed().toLower();
+        const auto algum = [&](const QString &palavra) {
+            return papel.contains(palavra) || funcao.contains(palavra) || exibicao.contains(palavra);
+        };
+        const bool equipe = algum(QStringLiteral("equipe")) || papel.contains(QLatin1String("colaborador"))
+                            || funcao.contains(QLatin1String("colaborador"));
+        const bool gestor = algum(QStringLiteral("engenheir")) || algum(QStringLiteral("gestor")) || algum(QStringLiteral("admin"));
+        return equipe && !gestor;
+    }
+    return false;
+}
+
+QCoro::Task<> ModalNovaOcorrenciaState::carregarMembros()
+{
+    const std::shared_ptr<const AppServices> s = services();
+    if (!s || !s->data)
+        co_return;
+    const QPointer<ModalNovaOcorrenciaState> self(this);
+    const std::optional<AuthUser> u = usuario(s);
+    QVariantList membros;
+    try {
+        auto leitura = ObrasRepository(s->data).read(m_obraId);
+        const std::optional<QVariantMap> obra = co_await leitura;
+        if (obra)
+            membros = membrosDaObra(*obra, u ? u->email : QString());
+    } catch (const std::exception &e) {
+        qCDebug(lcNovaOcorrencia).noquote() << QStringLiteral("Erro ao carregar membros da obra: ") + textoDoErro(e);
+        membros.clear();
+    }
+    if (!self)
+        co_return;
+    m_membros = membros;
+    m_destinatarios.clear();
+    for (const QVariant &v : std::as_const(m_membros)) {
+        const QVariantMap m = v.toMap();
+        if (!m.value(kAutor).toBool() && !m.value(kCliente).toBool())
+            m_destinatarios.append(m.value(kEmail).toString());
+    }
+    m_carregandoMembros = false;
+    Q_EMIT changed();
+}
+
+QVariantList ModalNovaOcorrenciaState::membrosOferecidos() const
+{
+    QVariantList out;
+    for (const QVariant &v : m_membros) {
+        QVariantMap m = v.toMap();
+        if (m.value(kCliente).toBool() && !m_visibilidadeCliente)
+            continue;
+        m.insert(QStringLiteral("selecionado"), !m.value(kAutor).toBool() && m_destinatarios.contains(m.value(kEmail).toString()));
+        out.append(m);
+    }
+    return out;
+}
+
+bool ModalNovaOcorrenciaState::exigeDestinatario() const
+{
+    for (const QVariant &v : membrosOferecidos())
+        if (!v.toMap().value(kAutor).toBool())
+            return true;
+    return false;
+}
+
+void ModalNovaOcorrenciaState::setVisibilidadeCliente(bool v)
+{
+    if (m_travada || !m_travaConhecida || v == m_visibilidadeCliente)
+        return;
+    m_visibilidadeCliente = v;
+    if (!v) {
+        for (const QVariant &m : std::as_const(m_membros))
+            if (m.toMap().value(kCliente).toBool())
+                m_destinatarios.removeAll(m.toMap().value(kEmail).toString());
+    }
+    Q_EMIT changed();
+}
+
+void ModalNovaOcorrenciaState::alternarMembro(const QString &email)
+{
+    for (const QVariant &v : membrosOferecidos()) {
+        const QVariantMap m = v.toMap();
+        if (m.value(kEmail).toString() != email)
+            continue;
+        if (m.value(kAutor).toBool()) {
+            if (services() && services()->messages)
+                services()->messages->show(MessageBarService::Info, catalogue().occFormNotifyAuthorWarning(), 2000);
+            return;
+        }
+        if (m_destinatarios.contains(email))
+            m_destinatarios.removeAll(email);
+        else
+            m_destinatarios.append(email);
+        m_erro.clear();
+        Q_EMIT changed();
+        return;
+    }
+}
+
+QCoro::Task<> ModalNovaOcorrenciaState::executarEscolha(bool camera)
+{
+    const std::shared_ptr<const AppServices> s = services();
+    if (!s)
+        co_return;
+    const QPointer<ModalNovaOcorrenciaState> self(this);
+    QStringList novas;
+    try {
+        if (camera && s->pickImage) {
+            auto escolha = s->pickImage(true, 70);
+            const std::optional<QString> f = co_await escolha;
+            if (f)
+                novas.append(*f);
+        } else if (!camera && s->pickImages) {
+            auto escolha = s->pickImages(70);
+            novas = co_await escolha;
+        }
+    } catch (const std::exception &e) {
+        qCDebug(lcNovaOcorrencia).noquote() << "photo pick failed:" << textoDoErro(e);
+    }
+    if (!self || novas.isEmpty())
+        co_return;
+    m_fotos.append(novas);
+    Q_EMIT changed();
+}
+
+void ModalNovaOcorrenciaState::removerFoto(int indice)
+{
+    if (indice < 0 || indice >= m_fotos.size())
+        return;
+    m_fotos.removeAt(indice);
+    Q_EMIT changed();
+}
+
+void ModalNovaOcorrenciaState::setErro(const QString &e)
+{
+    m_erro = e;
+    Q_EMIT changed();
+}
+
+QCoro::Task<bool> ModalNovaOcorrenciaState::executarSalvar(QString titulo, QString descricao)
+{
+    if (m_salvando)
+        co_return false;
+    // The raw text is tested: a value of spaces passes (and is handed over trimmed).
+    m_erroTitulo = titulo.isEmpty() ? catalogue().occFormTitleError() : QString();
+    m_erroDescricao = descricao.isEmpty() ? catalogue().occFormDescError() : QString();
+    Q_EMIT changed();
+    if (titulo.isEmpty() || descricao.isEmpty())
+        co_return false;
+    QStringList destinatarios = m_destinatarios;
+    QString visibilidade = m_visibilidadeCliente ? OcorrenciaModel::Publico : OcorrenciaModel::Interno;
+    if (m_isCliente) {
+        visibilidade = OcorrenciaModel::Publico;
+        destinatarios = {OcorrenciaModel::EquipeTecnica};
+    } else if (exigeDestinatario() && destinatarios.isEmpty()) {
+        setErro(catalogue().occFormNotifyRequired());
+        co_return false;
+    }
+    m_erro.clear();
+    m_salvando = true;
+    Q_EMIT changed();
+    const std::shared_ptr<const AppServices> s = services();
+    MessageBarService *mensagens = s ? s->messages : nullptr;
+    const AppLocalizations &l = catalogue();
+    OcorrenciaController *c = controller();
+    const bool iniciado = c && c->salvarNovaOcorrencia(OcorrenciaLogic::descricaoArmazenada(l, m_prioridade, descricao), m_fotos,
+                                                       m_obraId, destinatarios, l, m_categoria, titulo.trimmed(), visibilidade);
+    m_salvando = false;
+    Q_EMIT changed();
+    if (!iniciado) {
+        if (mensagens)
+            mensagens->showColored(MessageBarService::Error, 0xFFF44336,
+                                   l.occErrSave(QStringLiteral("Exception: ") + l.occMsgErrorServer()));
+        co_return false;
+    }
+    Q_EMIT fechar();
+    if (mensagens)
+        mensagens->showColored(MessageBarService::Info, 0xFF1565C0, l.occBgUploadWarning(), 5000);
+    co_return true;
+}
+
+} // namespace vindral
+
+#include "moc_ModalNovaOcorrenciaState.cpp"

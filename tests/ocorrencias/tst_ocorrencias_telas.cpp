@@ -1,0 +1,259 @@
+// The incident screens' decisions: the form's members, visibility lock, stored description and
+// recipient rule, and a failed start that keeps everything; the card's badge and colours; the
+// detail's status, texts and viewer arrows; the list's client lock following the project live.
+
+#include "ServicesTestSupport.h"
+
+#include "l10n/AppLocalizations.h"
+#include "screens/ocorrencias/ModalNovaOcorrenciaState.h"
+#include "screens/ocorrencias/OcorrenciaController.h"
+#include "screens/ocorrencias/OcorrenciaDetalhesState.h"
+#include "screens/ocorrencias/OcorrenciaLogic.h"
+#include "screens/ocorrencias/OcorrenciasMasterState.h"
+#include "shell/AppServices.h"
+#include "shell/MessageBarService.h"
+
+#include <QTest>
+
+using namespace vindral;
+using namespace vindral::test;
+
+namespace {
+
+QVariantMap membro(const QString &email, const QString &funcao, const QString &nome = {})
+{
+    QVariantMap m{{"email", email}, {"funcao", funcao}};
+    if (!nome.isEmpty())
+        m.insert("nome", nome);
+    return m;
+}
+
+QStringList resumo(const QVariantList &membros)
+{
+    QStringList out;
+    for (const QVariant &v : membros) {
+        const QVariantMap m = v.toMap();
+        out << m.value("email").toString() + "|" + m.value("nome_exibicao").toString() + (m.value("is_autor").toBool() ? "|autor" : "")
+                   + (m.value("is_cliente").toBool() ? "|cliente" : "");
+    }
+    return out;
+}
+
+} // namespace
+
+class TestOcorrenciasTelas : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // The members as offered: one per address (the first wins, case folded), names from the
+    // address when absent, clients by `papel` or by label, the author marked.
+    void membros()
+    {
+        const QVariantMap obra{{"membros", QVariantList{membro("Ana@Obra.com", "Engenheiro (Admin)"), membro("ana@obra.com", "Equipe (RDO)", "Outra"),
+                                                        membro("b@obra.com", "Equipe (RDO)"), membro("eu@obra.com", "Engenheiro (Admin)", "Eu"),
+                                                        QVariantMap{{"email", "c@obra.com"}, {"papel", "cliente"}},
+                                                        membro("d@obra.com", "Cliente (Visualizador)", "Dona"), QVariant("x"),
+                                                        membro("", "Equipe (RDO)", "Sem e-mail")}}};
+        QCOMPARE(resumo(ModalNovaOcorrenciaState::membrosDaObra(obra, " EU@obra.com")),
+                 QStringList({"ana@obra.com|Ana", "b@obra.com|b", "eu@obra.com|Eu|autor", "c@obra.com|c|cliente", "d@obra.com|Dona|cliente"}));
+        QVERIFY(ModalNovaOcorrenciaState::membrosDaObra({}, "eu@obra.com").isEmpty());
+    }
+
+    // The visibility switch's lock by the user's entry.
+    void trava_data()
+    {
+        QTest::addColumn<QVariantMap>("entrada");
+        QTest::addColumn<bool>("dono");
+        QTest::addColumn<bool>("travada");
+        QTest::newRow("Equipe (RDO)") << membro("eu@obra.com", "Equipe (RDO)") << false << true;
+        QTest::newRow("papel colaborador") << QVariantMap{{"email", "eu@obra.com"}, {"papel", "colaborador"}} << false << true;
+        QTest::newRow("Engenheiro (Admin)") << membro("eu@obra.com", "Engenheiro (Admin)") << false << false;
+        QTest::newRow("Equipe gestora") << membro("eu@obra.com", "Equipe (Gestor)") << false << false;
+        QTest::newRow("by uid, team") << QVariantMap{{"uid", "eu"}, {"funcao_exibicao", "Equipe (RDO)"}} << false << true;
+        QTest::newRow("no entry") << membro("outro@obra.com", "Equipe (RDO)") << false << false;
+        QTest::newRow("owner with a team entry") << membro("eu@obra.com", "Equipe (RDO)") << true << false;
+    }
+    void trava()
+    {
+        QFETCH(QVariantMap, entrada);
+        QFETCH(bool, dono);
+        QFETCH(bool, travada);
+        const QVariantMap obra{{"usuario_id", dono ? "eu" : "outro"}, {"membros", QVariantList{entrada}}};
+        QCOMPARE(ModalNovaOcorrenciaState::travaVisibilidade(obra, "eu", "Eu@obra.com "), travada);
+    }
+
+    // The stored description in the form's language.
+    void descricao()
+    {
+        QCOMPARE(OcorrenciaLogic::descricaoArmazenada(AppLocalizations::lookup(u"pt", u"BR"), "Alta", "  Cano  "),
+                 QStringLiteral("Nível de Prioridade: Alta\n\nCano"));
+        QCOMPARE(OcorrenciaLogic::descricaoArmazenada(AppLocalizations::lookup(u"en", u"US"), "Baixa", "Pipe"),
+                 QStringLiteral("Priority Level: Low\n\nPipe"));
+        QCOMPARE(OcorrenciaLogic::descricaoArmazenada(AppLocalizations::lookup(u"en", u"US"), "??", "Pipe"),
+                 QStringLiteral("Priority Level: Medium\n\nPipe"));
+    }
+
+    // The card's badge and clean text; a description written by the form has none.
+    void badge_data()
+    {
+        QTest::addColumn<QString>("descricao");
+        QTest::addColumn<QString>("badge");
+        QTest::addColumn<QString>("limpa");
+        QTest::addColumn<QRgb>("cor");
+        QTest::newRow("[Alta] text") << "[Alta] Cano rompido" << "Alta" << "Cano rompido" << QRgb(0xFFF44336);
+        QTest::newRow("[low] text") << "[low] x" << "low" << "x" << QRgb(0xFF4CAF50);
+        QTest::newRow("[Média]") << "[Média]" << "Média" << "" << QRgb(0xFFFF9800);
+        QTest::newRow("a second line") << "[Alta] Cano\nrompido" << "" << "[Alta] Cano\nrompido" << QRgb(0xFF9E9E9E);
+        QTest::newRow("form's description") << "Nível de Prioridade: Alta\n\nCano" << "" << "Nível de Prioridade: Alta\n\nCano" << QRgb(0xFF9E9E9E);
+        QTest::newRow("[Urgente] text") << "[Urgente] x" << "Urgente" << "x" << QRgb(0xFF9E9E9E);
+    }
+    void badge()
+    {
+        QFETCH(QString, descricao);
+        QFETCH(QString, badge);
+        QFETCH(QString, limpa);
+        QFETCH(QRgb, cor);
+        const QVariantMap p = OcorrenciaLogic::parseDescricao(descricao);
+        QCOMPARE(p.value("badge").toString(), badge);
+        QCOMPARE(p.value("descLimpa").toString(), limpa);
+        QCOMPARE(OcorrenciaLogic::corBadge(badge).rgba(), cor);
+    }
+
+    void coresDeStatus()
+    {
+        QCOMPARE(OcorrenciaLogic::corStatus("Aberta", false).rgba(), QRgb(0xFFFF5252));
+        QCOMPARE(OcorrenciaLogic::corStatus("Em Análise", false).rgba(), QRgb(0xFFFFAB40));
+        QCOMPARE(OcorrenciaLogic::corStatus("Resolvida", true).rgba(), QRgb(0xFF66BB6A));
+        QCOMPARE(OcorrenciaLogic::corStatus("Fechada", false).rgba(), QRgb(0xFF388E3C));
+        QCOMPARE(OcorrenciaLogic::corStatus("aberta", false).rgba(), QRgb(0xFF448AFF));
+    }
+
+    // The viewer: counter and arrows by photo, count and width.
+    void visor_data()
+    {
+        QTest::addColumn<int>("indice");
+        QTest::addColumn<int>("total");
+        QTest::addColumn<int>("largura");
+        QTest::addColumn<QString>("esperado"); // counter|previous|next
+        QTest::newRow("last of three, wide") << 2 << 3 << 1024 << "3 / 3|y|-";
+        QTest::newRow("first of three, wide") << 0 << 3 << 1024 << "1 / 3|-|y";
+        QTest::newRow("middle, 600 wide") << 1 << 3 << 600 << "2 / 3|-|-";
+        QTest::newRow("one photo") << 0 << 1 << 1024 << "|-|-";
+    }
+    void visor()
+    {
+        QFETCH(int, indice);
+        QFETCH(int, total);
+        QFETCH(int, largura);
+        QFETCH(QString, esperado);
+        const QVariantMap v = OcorrenciaLogic::visaoGaleria(indice, total, largura);
+        QCOMPARE(v.value("contador").toString() + "|" + (v.value("anterior").toBool() ? "y" : "-") + "|" + (v.value("proxima").toBool() ? "y" : "-"),
+                 esperado);
+    }
+
+    // The detail: open in any letter case; resolution texts by default; the panel for staff only;
+    // an empty resolution refused under the field; a resolution of an incident the controller
+    // no longer holds refused with the red message, the screen kept.
+    void detalhe()
+    {
+        Fixture f;
+        OcorrenciaDetalhesState d;
+        d.setApp(f.app.get());
+        d.setOcorrencia({{"status", "ABERTA"}, {"descricao", "[Alta] Cano"}, {"id", "i1"}, {"obra_id", "o1"}});
+        QVERIFY(d.aberta());
+        QVERIFY(d.mostraPainel());
+        QCOMPARE(d.descricaoExibida(), QStringLiteral("Alta\n\nCano"));
+        d.setIsCliente(true);
+        QVERIFY(!d.mostraPainel());
+        d.setOcorrencia({{"status", "Em Análise"}, {"resolucao_descricao", QVariant::fromValue(nullptr)}});
+        QVERIFY(!d.aberta());
+        QCOMPARE(d.resolvidoPor(), d.catalogue().occDefaultTeam());
+        QCOMPARE(d.solucao(), d.catalogue().occDetailNoDescription());
+        QVERIFY(d.fotosSolucao().isEmpty());
+
+        d.setIsCliente(false);
+        d.setOcorrencia({{"status", "Aberta"}, {"id", "sumiu"}, {"obra_id", "o1"}});
+        OcorrenciaController c;
+        c.setApp(f.app.get());
+        d.setController(&c);
+        QVERIFY(!await(d.executarResolver(QString())));
+        QCOMPARE(d.erroResolucao(), d.catalogue().occDetailResolutionError());
+        QVERIFY(!await(d.executarResolver(QStringLiteral("feito"))));
+        QVERIFY(d.erroResolucao().isEmpty());
+    }
+
+    // The form: an empty title or description is refused under its field; with other members
+    // offered a recipient is required; a start the controller refuses keeps every field and
+    // photo and shows the red message.
+    void formulario()
+    {
+        Fixture f;
+        Backend &b = backendDeServicos(f);
+        const QString eu = entrarVerificado(b, "eu@obra.com").uid;
+        await(b.adminDb().doc("obras/o1").set({{"usuario_id", eu}, {"membros", QVariantList{membro("rdo@obra.com", "Equipe (RDO)"),
+                                                                                          membro("cli@obra.com", "Cliente (Visualizador)")}}}));
+        OcorrenciaController c;
+        c.setApp(f.app.get());
+        ModalNovaOcorrenciaState s;
+        s.setObraId("o1");
+        s.setController(&c);
+        s.setApp(f.app.get());
+        s.start();
+        QTRY_VERIFY(!s.carregandoMembros());
+        QCOMPARE(s.destinatarios(), QStringList({"rdo@obra.com"}));
+        QCOMPARE(s.membrosOferecidos().size(), 1);
+        QVERIFY(s.exigeDestinatario());
+        QTRY_VERIFY(s.travaConhecida());
+        s.setVisibilidadeCliente(true);
+        QCOMPARE(s.membrosOferecidos().size(), 2);
+        QCOMPARE(s.destinatarios(), QStringList({"rdo@obra.com"}));
+        s.alternarMembro("cli@obra.com");
+        s.setVisibilidadeCliente(false);
+        QCOMPARE(s.destinatarios(), QStringList({"rdo@obra.com"}));
+
+        QVERIFY(!await(s.executarSalvar(QString(), QStringLiteral("x"))));
+        QCOMPARE(s.erroTitulo(), s.catalogue().occFormTitleError());
+        s.alternarMembro("rdo@obra.com");
+        QVERIFY(!await(s.executarSalvar(QStringLiteral("Porta"), QStringLiteral("x"))));
+        QCOMPARE(s.erro(), s.catalogue().occFormNotifyRequired());
+        s.alternarMembro("rdo@obra.com");
+        QVERIFY(s.erro().isEmpty());
+
+        // A picked file that is not an image: the controller does not start, nothing is lost.
+        const QString texto = writeFile(f.dir.filePath("nota.txt"), "texto");
+        AppServices servicos = AppServices::fromApp(*f.app);
+        servicos.pickImages = [texto](int) -> QCoro::Task<QStringList> { co_return QStringList{texto}; };
+        s.setServices(servicos);
+        await(s.executarEscolha(false));
+        QVERIFY(!await(s.executarSalvar(QStringLiteral("Porta"), QStringLiteral("Emperrada"))));
+        QCOMPARE(s.fotos(), QStringList({texto}));
+        QCOMPARE(s.destinatarios(), QStringList({"rdo@obra.com"}));
+        QCOMPARE(f.app->messages()->current().text, s.catalogue().occErrSave("Exception: " + s.catalogue().occMsgErrorServer()));
+        QVERIFY(c.trabalhosPendentes().isEmpty());
+    }
+
+    // The client lock follows the project while the list is open; staff are never locked.
+    void travaDoCliente()
+    {
+        Fixture f;
+        Backend &b = backendDeServicos(f);
+        entrarVerificado(b, "cli@obra.com");
+        await(b.adminDb().doc("obras/o1").set({{"usuario_id", "dono"}, {"membros", QVariantList{membro("cli@obra.com", "Cliente (Visualizador)")}}}));
+        OcorrenciasMasterState s;
+        s.setObraId("o1");
+        s.setIsCliente(true);
+        s.setApp(f.app.get());
+        s.start();
+        QVERIFY(s.travado());
+        await(b.adminDb().doc("obras/o1").update({{"config_cliente_cria_ocorrencia", true}}));
+        QTRY_VERIFY(!s.travado());
+        await(b.adminDb().doc("obras/o1").update({{"config_cliente_cria_ocorrencia", false}}));
+        QTRY_VERIFY(s.travado());
+        s.setIsCliente(false);
+        QVERIFY(!s.travado());
+    }
+};
+
+QTEST_MAIN(TestOcorrenciasTelas)
+#include "tst_ocorrencias_telas.moc"
