@@ -760,6 +760,37 @@ private Q_SLOTS:
     }
 
     // An address that gives no picture: the broken-image box, and one line in the log naming it.
+    // The universal side menu takes its variant from the width its parent allows: from 800 on
+    // the wide one (tools first, no administrator's tag), below it the drawer's (projects first,
+    // the tag under the name).
+    void universalSidebarMenuVariant_data()
+    {
+        QTest::addColumn<int>("allowed");
+        QTest::addColumn<bool>("wide");
+        QTest::newRow("800: wide") << 800 << true;
+        QTest::newRow("799: drawer") << 799 << false;
+    }
+
+    void universalSidebarMenuVariant()
+    {
+        QFETCH(int, allowed);
+        QFETCH(bool, wide);
+        Scene s;
+        QVERIFY(s.load(QStringLiteral("UniversalSidebarMenu { width: 280; height: 600; isAdmin: true; nomeUsuario: \"Ana\"; "
+                                      "larguraDisponivel: %1 }")
+                           .arg(allowed)
+                           .toUtf8()));
+        QQuickItem *tools = s.scene->waitFor(QStringLiteral("menuTools"));
+        QQuickItem *projects = s.scene->waitFor(QStringLiteral("menuProjects"));
+        QVERIFY(tools && projects);
+        const auto top = [](QQuickItem *i) { return i->mapToScene(QPointF(0, 0)).y(); };
+        QTRY_VERIFY(top(tools) != top(projects));
+        QCOMPARE(top(tools) < top(projects), wide);
+        QCOMPARE(s.scene->find(QStringLiteral("menuAdminTag")) != nullptr, !wide);
+        QVERIFY(s.scene->find(QStringLiteral("menuAdmin")));
+        QVERIFY2(s.messages().isEmpty(), qPrintable(s.messages().join(u'\n')));
+    }
+
     void imagemSeguraFailingAddress_data()
     {
         QTest::addColumn<QString>("address");
