@@ -478,20 +478,20 @@ private Q_SLOTS:
         QFETCH(qreal, blur);
         QFETCH(qreal, spread);
         const QColor color(10, 20, 200, 128);
-        const RectangularShadow::Molde molde = RectangularShadow::molde(size.width(), size.height(), radius, blur, spread, color);
-        const QImage image = RectangularShadow::imagem(molde);
-        QCOMPARE(image.size(), QSize(2 * molde.margemX() + 1, 2 * molde.margemY() + 1));
+        const RectangularShadow::NinePatch molde = RectangularShadow::ninePatch(size.width(), size.height(), radius, blur, spread, color);
+        const QImage image = RectangularShadow::image(molde);
+        QCOMPARE(image.size(), QSize(2 * molde.marginX() + 1, 2 * molde.marginY() + 1));
         // The stretched middle plus the kept sides fit in the drawn area (the rectangle plus the blur).
-        QVERIFY(2 * molde.margemX() <= size.width() + 2 * qRound(blur));
-        QVERIFY(2 * molde.margemY() <= size.height() + 2 * qRound(blur));
-        const QColor centre = image.pixelColor(molde.margemX(), molde.margemY());
+        QVERIFY(2 * molde.marginX() <= size.width() + 2 * qRound(blur));
+        QVERIFY(2 * molde.marginY() <= size.height() + 2 * qRound(blur));
+        const QColor centre = image.pixelColor(molde.marginX(), molde.marginY());
         QVERIFY2(qAbs(centre.alpha() - 128) <= 2, qPrintable(QString::number(centre.alpha())));
         QVERIFY(qAbs(centre.red() - color.red()) <= 2 && qAbs(centre.green() - color.green()) <= 2
                 && qAbs(centre.blue() - color.blue()) <= 2);
         QVERIFY(image.pixelColor(0, 0).alpha() <= 2);
         int previous = -1;
-        for (int x = 0; x <= molde.margemX(); ++x) {
-            const int alpha = image.pixelColor(x, molde.margemY()).alpha();
+        for (int x = 0; x <= molde.marginX(); ++x) {
+            const int alpha = image.pixelColor(x, molde.marginY()).alpha();
             QVERIFY2(alpha >= previous, qPrintable(QStringLiteral("x=%1").arg(x)));
             previous = alpha;
         }

@@ -4,7 +4,7 @@
 #include "l10n/AppLocalizations.h"
 #include "l10n/SupportedLocales.h"
 #include "pdf/PdfCommons.h"
-#include "services/TextoDoErro.h"
+#include "services/ErrorMessage.h"
 #include "utils/CurrencyHelper.h"
 
 #include <QLoggingCategory>
@@ -156,8 +156,8 @@ QCoro::Task<> ExtratoFinanceiroPdf::gerarExtratoFinanceiro(PdfHost host, QString
         auto gravacao = PdfCommons::salvar(host, doc.montar(), nomeArquivoCompleto(nomeObra), PdfCommons::ModoErro::Simples, t);
         co_await gravacao;
     } catch (const std::exception &e) {
-        qCWarning(lcExtrato).noquote() << "Erro PDF Financeiro:" << textoDoErro(e);
-        host.erro(t.pdfErrGenerateFin(textoDoErro(e)));
+        qCWarning(lcExtrato).noquote() << "Erro PDF Financeiro:" << errorMessage(e);
+        host.erro(t.pdfErrGenerateFin(errorMessage(e)));
     }
 }
 
@@ -176,8 +176,8 @@ QCoro::Task<> ExtratoFinanceiroPdf::gerarExtratoResumido(PdfHost host, QString c
         auto gravacao = PdfCommons::salvar(host, doc.montar(), nomeArquivoResumido(nomeObra), PdfCommons::ModoErro::Generico, t);
         co_await gravacao;
     } catch (const std::exception &e) {
-        qCWarning(lcExtrato).noquote() << "Erro PDF Resumido:" << textoDoErro(e);
-        host.erro(t.pdfErrGenerateFin(textoDoErro(e)));
+        qCWarning(lcExtrato).noquote() << "Erro PDF Resumido:" << errorMessage(e);
+        host.erro(t.pdfErrGenerateFin(errorMessage(e)));
     }
 }
 

@@ -5,7 +5,7 @@
 #include "l10n/SupportedLocales.h"
 #include "models/Etapa.h"
 #include "pdf/PdfCommons.h"
-#include "services/TextoDoErro.h"
+#include "services/ErrorMessage.h"
 #include "utils/CurrencyHelper.h"
 
 #include <QLoggingCategory>
@@ -139,8 +139,8 @@ QCoro::Task<> MedicaoPdfService::gerarRelatorioMedicao(PdfHost host, QString cli
         auto salvamento = PdfCommons::salvar(host, doc.montar(), nomeDoArquivo(etapa, t), PdfCommons::ModoErro::Simples, t);
         co_await salvamento;
     } catch (const std::exception &e) {
-        qCWarning(lcMedicao).noquote() << "Relatório de medição não gerado:" << textoDoErro(e);
-        host.erro(t.pdfErrGenerateFin(textoDoErro(e)));
+        qCWarning(lcMedicao).noquote() << "Relatório de medição não gerado:" << errorMessage(e);
+        host.erro(t.pdfErrGenerateFin(errorMessage(e)));
     }
 }
 

@@ -4,7 +4,7 @@
 #include "l10n/SupportedLocales.h"
 #include "models/Obra.h"
 #include "pdf/PdfCommons.h"
-#include "services/TextoDoErro.h"
+#include "services/ErrorMessage.h"
 #include "utils/CurrencyHelper.h"
 
 #include <QBuffer>
@@ -85,8 +85,8 @@ QCoro::Task<> RelatorioObraPdfServiceStandIn::gerar(PdfHost host, QString client
         auto salvamento = PdfCommons::salvar(host, bytes, nomeDoArquivo(nomeObra), PdfCommons::ModoErro::Generico, textos);
         co_await salvamento;
     } catch (const std::exception &e) {
-        qCWarning(lcRelatorioObra).noquote() << "Relatório geral não gerado:" << textoDoErro(e);
-        host.erro(textos.pdfErrGenerateReport(textoDoErro(e)));
+        qCWarning(lcRelatorioObra).noquote() << "Relatório geral não gerado:" << errorMessage(e);
+        host.erro(textos.pdfErrGenerateReport(errorMessage(e)));
     }
 }
 

@@ -15,7 +15,7 @@
 #include "device/UrlLauncher.h"
 #include "shell/MessageBarService.h"
 #include "functions/RdoLoteFunctions.h"
-#include "services/TextoDoErro.h"
+#include "services/ErrorMessage.h"
 
 #include <QJSValue>
 #include <QJsonArray>
@@ -506,7 +506,7 @@ QCoro::Task<> DiariosViewState::exportar()
             co_return;
         if (s.dialogs && progresso && s.dialogs->isOpen(progresso))
             s.dialogs->close(progresso);
-        const QString texto = textoDoErro(e);
+        const QString texto = errorMessage(e);
         if (s.messages)
             s.messages->showColored(MessageBarService::Error, 0xFFF44336, l.rdoCloudExportError() + QStringLiteral(" - ") + texto);
         qCWarning(lcDiariosView).noquote() << QStringLiteral("Erro na Cloud Function via HTTP: ") + texto;

@@ -14,7 +14,7 @@
 #include "shell/DialogHost.h"
 #include "shell/MessageBarService.h"
 #include "shell/Navigator.h"
-#include "services/TextoDoErro.h"
+#include "services/ErrorMessage.h"
 
 #include <QLocale>
 #include <QLoggingCategory>
@@ -118,7 +118,7 @@ QCoro::Task<> GaleriaMasterState::carregarProximaPagina()
             processarListaVisualizacao();
         },
         [](const std::exception &e) {
-            qCWarning(lcGaleriaCliente).noquote() << "Erro ao carregar fotos: " + textoDoErro(e);
+            qCWarning(lcGaleriaCliente).noquote() << "Erro ao carregar fotos: " + errorMessage(e);
         });
     if (!co_await leitura)
         co_return;

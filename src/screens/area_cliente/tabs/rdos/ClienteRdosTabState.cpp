@@ -12,7 +12,7 @@
 #include "shell/AppContext.h"
 #include "shell/AppServices.h"
 #include "shell/Navigator.h"
-#include "services/TextoDoErro.h"
+#include "services/ErrorMessage.h"
 
 #include <QLocale>
 #include <QLoggingCategory>
@@ -147,8 +147,8 @@ QCoro::Task<> ClienteRdosTabState::carregarRdosIniciais()
     } catch (const std::exception &e) {
         if (!self)
             co_return;
-        qCWarning(lcClienteRdos).noquote() << QStringLiteral("Erro ao carregar RDOs Cliente: ") + textoDoErro(e);
-        m_erro = AppServices::fromApp(*m_app).catalogue().commonErrorMessage(textoDoErro(e));
+        qCWarning(lcClienteRdos).noquote() << QStringLiteral("Erro ao carregar RDOs Cliente: ") + errorMessage(e);
+        m_erro = AppServices::fromApp(*m_app).catalogue().commonErrorMessage(errorMessage(e));
     }
     m_carregando = false;
     m_inicial = false;
@@ -177,7 +177,7 @@ QCoro::Task<> ClienteRdosTabState::carregarProximosRdos()
         if (!self)
             co_return;
         // The has-more flag stays: the next scroll near the end tries again.
-        qCWarning(lcClienteRdos).noquote() << QStringLiteral("Erro paginação RDO Cliente: ") + textoDoErro(e);
+        qCWarning(lcClienteRdos).noquote() << QStringLiteral("Erro paginação RDO Cliente: ") + errorMessage(e);
     }
     m_carregando = false;
     atualizar();
