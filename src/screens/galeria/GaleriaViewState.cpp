@@ -159,10 +159,10 @@ QVariantList GaleriaViewState::gruposAlbum() const
 
 QCoro::Task<> GaleriaViewState::carregarProximaPaginaMkt()
 {
-    if (m_obraId.isEmpty() || !temDados() || !m_album.comecar())
+    if (m_obraId.isEmpty() || !temDados() || !m_album.begin())
         co_return;
     Q_EMIT albumChanged();
-    auto leitura = m_album.ler(
+    auto leitura = m_album.read(
         services()->data, m_obraId,
         [this](const QList<FotoAlbum> &fotos) {
             for (const FotoAlbum &f : fotos) {
@@ -191,7 +191,7 @@ void GaleriaViewState::aoFimDaRolagem(double posicao, double maximo)
 
 QCoro::Task<> GaleriaViewState::atualizarGaleria()
 {
-    m_album.reiniciar();
+    m_album.restart();
     m_entradasAlbum.clear();
     Q_EMIT albumChanged();
     auto pagina = carregarProximaPaginaMkt();

@@ -108,10 +108,10 @@ void GaleriaMasterState::processarListaVisualizacao()
 
 QCoro::Task<> GaleriaMasterState::carregarProximaPagina()
 {
-    if (!services() || !services()->data || !services()->data->available() || !m_album.comecar())
+    if (!services() || !services()->data || !services()->data->available() || !m_album.begin())
         co_return;
     Q_EMIT fotosChanged();
-    auto leitura = m_album.ler(
+    auto leitura = m_album.read(
         services()->data, m_obraId,
         [this](const QList<FotoAlbum> &fotos) {
             m_fotos.append(fotos);
@@ -133,7 +133,7 @@ void GaleriaMasterState::aoRolar(double posicao, double maximo)
 
 QCoro::Task<> GaleriaMasterState::refresh()
 {
-    m_album.reiniciar();
+    m_album.restart();
     m_fotos.clear();
     m_entradas.clear();
     m_selecao.clear();
