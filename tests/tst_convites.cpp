@@ -16,7 +16,7 @@
 
 using namespace vindral;
 
-Q_DECLARE_METATYPE(vindral::ConviteService::Perfil)
+Q_DECLARE_METATYPE(vindral::ConviteService::Profile)
 
 namespace {
 
@@ -50,7 +50,7 @@ class TestConvites : public QObject
 private Q_SLOTS:
     void papelEPerfis_data()
     {
-        using P = ConviteService::Perfil;
+        using P = ConviteService::Profile;
         QTest::addColumn<QString>("funcao");
         QTest::addColumn<QString>("papel");
         QTest::addColumn<P>("perfilEmail");
@@ -67,11 +67,11 @@ private Q_SLOTS:
     {
         QFETCH(QString, funcao);
         QFETCH(QString, papel);
-        QFETCH(ConviteService::Perfil, perfilEmail);
-        QFETCH(ConviteService::Perfil, perfilWhatsApp);
+        QFETCH(ConviteService::Profile, perfilEmail);
+        QFETCH(ConviteService::Profile, perfilWhatsApp);
         QCOMPARE(PapelMembro::derivar(funcao), papel);
-        QCOMPARE(ConviteService::perfilDoEmail(funcao), perfilEmail);
-        QCOMPARE(ConviteService::perfilDoWhatsApp(funcao), perfilWhatsApp);
+        QCOMPARE(ConviteService::emailProfile(funcao), perfilEmail);
+        QCOMPARE(ConviteService::whatsAppProfile(funcao), perfilWhatsApp);
     }
 
     void acessoConcedido()
@@ -118,7 +118,7 @@ private Q_SLOTS:
                  QStringLiteral("invalid-argument"));
     }
 
-    void emailDeConvite_data()
+    void invitationEmail_data()
     {
         QTest::addColumn<QString>("funcao");
         QTest::addColumn<QString>("assunto");
@@ -128,7 +128,7 @@ private Q_SLOTS:
         QTest::newRow("team") << "Equipe \"RDO\"" << "👷 Acesso Operacional: " << "#FF8F00";
     }
 
-    void emailDeConvite()
+    void invitationEmail()
     {
         QFETCH(QString, funcao);
         QFETCH(QString, assunto);
@@ -158,8 +158,8 @@ private Q_SLOTS:
 
     void convidanteEscapado()
     {
-        const ConviteService::Email e = ConviteService::emailDeConvite(
-            ConviteService::Perfil::Cliente, QStringLiteral("Obra"), QStringLiteral("Gestor <a href=x>"), QStringLiteral("Cliente"),
+        const ConviteService::Email e = ConviteService::invitationEmail(
+            ConviteService::Profile::Cliente, QStringLiteral("Obra"), QStringLiteral("Gestor <a href=x>"), QStringLiteral("Cliente"),
             QStringLiteral("https://obra.example/cadastro?email=a%40b.com"));
         QVERIFY(e.html.contains(QStringLiteral("(<b>Gestor &lt;a href=x&gt;</b>)")));
     }
@@ -249,7 +249,7 @@ private Q_SLOTS:
         const QUrl aberto = launcher.opened.first();
         QCOMPARE(aberto.toString(QUrl::RemoveQuery), QStringLiteral("https://chat.example/"));
         const QString texto = QUrlQuery(aberto).queryItemValue(QStringLiteral("text"), QUrl::FullyDecoded);
-        QCOMPARE(texto, ConviteService::mensagemWhatsApp(ConviteService::Perfil::Cliente, QStringLiteral("Casa"),
+        QCOMPARE(texto, ConviteService::whatsAppMessage(ConviteService::Profile::Cliente, QStringLiteral("Casa"),
                                                          QStringLiteral("Cliente (Visualizador)"),
                                                          QStringLiteral("https://obra.example/cadastro?email=novo%40cliente.com")));
         QVERIFY(texto.startsWith(QStringLiteral("🏠 *Acompanhamento da Obra: Casa*\n\nOlá!\n\nPara garantir total")));

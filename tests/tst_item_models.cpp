@@ -46,9 +46,9 @@ namespace {
 
 using Resultados = QList<QStringList>;
 
-QList<DocumentListModel::Documento> documentos(const QStringList &ids, const QString &versao = {})
+QList<DocumentListModel::Row> documentos(const QStringList &ids, const QString &versao = {})
 {
-    QList<DocumentListModel::Documento> out;
+    QList<DocumentListModel::Row> out;
     for (const QString &id : ids) {
         // "b*" changes the data of b and keeps its id.
         const QString nome = id.endsWith(u'*') ? id.chopped(1) : id;
@@ -101,7 +101,7 @@ private Q_SLOTS:
         DocumentListModel modelo;
         QAbstractItemModelTester tester(&modelo, QAbstractItemModelTester::FailureReportingMode::QtTest);
         for (const QStringList &r : resultados) {
-            modelo.aplicar(documentos(r));
+            modelo.apply(documentos(r));
             QStringList esperado;
             for (const QString &id : r)
                 esperado << (id.endsWith(u'*') ? id.chopped(1) : id);

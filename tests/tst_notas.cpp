@@ -323,7 +323,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!form.carregandoMembros());
         const DocumentListModel &membros = *form.membrosObra();
         QCOMPARE(membros.count(), 3);
-        const auto rotulo = [&membros](int i) { return membros.documentos().at(i).dados.value("rotulo").toString(); };
+        const auto rotulo = [&membros](int i) { return membros.documents().at(i).dados.value("rotulo").toString(); };
         QCOMPARE(rotulo(0), QStringLiteral("Ana (Você)"));
         QCOMPARE(rotulo(1), QStringLiteral("Beatriz"));
         QCOMPARE(rotulo(2), QStringLiteral("x"));

@@ -478,20 +478,20 @@ private Q_SLOTS:
         QFETCH(qreal, blur);
         QFETCH(qreal, spread);
         const QColor color(10, 20, 200, 128);
-        const RectangularShadow::Molde molde = RectangularShadow::molde(size.width(), size.height(), radius, blur, spread, color);
-        const QImage image = RectangularShadow::imagem(molde);
-        QCOMPARE(image.size(), QSize(2 * molde.margemX() + 1, 2 * molde.margemY() + 1));
+        const RectangularShadow::NinePatch molde = RectangularShadow::ninePatch(size.width(), size.height(), radius, blur, spread, color);
+        const QImage image = RectangularShadow::image(molde);
+        QCOMPARE(image.size(), QSize(2 * molde.marginX() + 1, 2 * molde.marginY() + 1));
         // The stretched middle plus the kept sides fit in the drawn area (the rectangle plus the blur).
-        QVERIFY(2 * molde.margemX() <= size.width() + 2 * qRound(blur));
-        QVERIFY(2 * molde.margemY() <= size.height() + 2 * qRound(blur));
-        const QColor centre = image.pixelColor(molde.margemX(), molde.margemY());
+        QVERIFY(2 * molde.marginX() <= size.width() + 2 * qRound(blur));
+        QVERIFY(2 * molde.marginY() <= size.height() + 2 * qRound(blur));
+        const QColor centre = image.pixelColor(molde.marginX(), molde.marginY());
         QVERIFY2(qAbs(centre.alpha() - 128) <= 2, qPrintable(QString::number(centre.alpha())));
         QVERIFY(qAbs(centre.red() - color.red()) <= 2 && qAbs(centre.green() - color.green()) <= 2
                 && qAbs(centre.blue() - color.blue()) <= 2);
         QVERIFY(image.pixelColor(0, 0).alpha() <= 2);
         int previous = -1;
-        for (int x = 0; x <= molde.margemX(); ++x) {
-            const int alpha = image.pixelColor(x, molde.margemY()).alpha();
+        for (int x = 0; x <= molde.marginX(); ++x) {
+            const int alpha = image.pixelColor(x, molde.marginY()).alpha();
             QVERIFY2(alpha >= previous, qPrintable(QStringLiteral("x=%1").arg(x)));
             previous = alpha;
         }
@@ -760,6 +760,37 @@ private Q_SLOTS:
     }
 
     // An address that gives no picture: the broken-image box, and one line in the log naming it.
+    // The universal side menu takes its variant from the width its parent allows: from 800 on
+    // the wide one (tools first, no administrator's tag), below it the drawer's (projects first,
+    // the tag under the name).
+    void universalSidebarMenuVariant_data()
+    {
+        QTest::addColumn<int>("allowed");
+        QTest::addColumn<bool>("wide");
+        QTest::newRow("800: wide") << 800 << true;
+        QTest::newRow("799: drawer") << 799 << false;
+    }
+
+    void universalSidebarMenuVariant()
+    {
+        QFETCH(int, allowed);
+        QFETCH(bool, wide);
+        Scene s;
+        QVERIFY(s.load(QStringLiteral("UniversalSidebarMenu { width: 280; height: 600; isAdmin: true; nomeUsuario: \"Ana\"; "
+                                      "larguraDisponivel: %1 }")
+                           .arg(allowed)
+                           .toUtf8()));
+        QQuickItem *tools = s.scene->waitFor(QStringLiteral("menuTools"));
+        QQuickItem *projects = s.scene->waitFor(QStringLiteral("menuProjects"));
+        QVERIFY(tools && projects);
+        const auto top = [](QQuickItem *i) { return i->mapToScene(QPointF(0, 0)).y(); };
+        QTRY_VERIFY(top(tools) != top(projects));
+        QCOMPARE(top(tools) < top(projects), wide);
+        QCOMPARE(s.scene->find(QStringLiteral("menuAdminTag")) != nullptr, !wide);
+        QVERIFY(s.scene->find(QStringLiteral("menuAdmin")));
+        QVERIFY2(s.messages().isEmpty(), qPrintable(s.messages().join(u'\n')));
+    }
+
     void imagemSeguraFailingAddress_data()
     {
         QTest::addColumn<QString>("address");

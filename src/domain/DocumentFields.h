@@ -30,7 +30,7 @@ inline QString textoDe(const QVariant &value)
 }
 
 // True for a stored number of any width (not a text holding one).
-inline bool ehNumero(const QVariant &v)
+inline bool isNumber(const QVariant &v)
 {
     switch (v.metaType().id()) {
     case QMetaType::Int:
@@ -73,7 +73,7 @@ public:
     double number(const QString &key, double fallback = 0) const
     {
         const QVariant v = m_data.value(key);
-        return ehNumero(v) ? v.toDouble() : fallback;
+        return isNumber(v) ? v.toDouble() : fallback;
     }
     // A yes or no; absent or null: `fallback`. Any other value by QVariant's reading (a number
     // other than 0 and the text "true" are yes).

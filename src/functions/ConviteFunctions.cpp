@@ -56,12 +56,12 @@ QCoro::Task<QVariant> enviarEmailDeObra(Backend *backend, Identity caller, QVari
         const QString funcao = texto(pedido, "funcao");
         // Only a verified address speaks for the inviter.
         const QString convidante = caller.email.isEmpty() || !caller.emailVerified ? QStringLiteral("Gestor") : caller.email;
-        mensagem = InvitationTexts::emailDeConvite(InvitationTexts::perfilDoEmail(funcao), nomeObra, convidante, funcao,
+        mensagem = InvitationTexts::invitationEmail(InvitationTexts::emailProfile(funcao), nomeObra, convidante, funcao,
                                                   InvitationTexts::gerarLinkInteligente(web, email));
     } else if (tipo == QLatin1String("carencia")) {
-        mensagem = InvitationTexts::emailDeCarencia(nomeObra, web);
+        mensagem = InvitationTexts::gracePeriodEmail(nomeObra, web);
     } else if (tipo == QLatin1String("revogacao")) {
-        mensagem = InvitationTexts::emailDeRevogacao(nomeObra);
+        mensagem = InvitationTexts::revocationEmail(nomeObra);
     } else {
         throw invalid(QStringLiteral("Tipo de e-mail desconhecido: %1").arg(tipo));
     }

@@ -11,7 +11,7 @@
 #include "models/RdoLista.h"
 #include "pdf/PdfCommons.h"
 #include "pdf/RdoPdfService.h"
-#include "services/TextoDoErro.h"
+#include "services/ErrorMessage.h"
 #include "utils/ZipWriter.h"
 
 #include <QBuffer>
@@ -326,7 +326,7 @@ QCoro::Task<> construir(QPointer<Backend> backend, Identity caller, Pedido pedid
                                            .arg(pedido.ids.size())
                                            .arg(caminho);
     } catch (const std::exception &e) {
-        falha = textoDoErro(e);
+        falha = errorMessage(e);
     }
     if (falha.isEmpty())
         co_return;
@@ -336,7 +336,7 @@ QCoro::Task<> construir(QPointer<Backend> backend, Identity caller, Pedido pedid
                                t.rdoBatchNotifFailed(nomeObra, falha), QString());
         co_await aviso;
     } catch (const std::exception &e2) {
-        qCWarning(lcRdoLote).noquote() << QStringLiteral("Erro ao notificar a falha da exportação: ") + textoDoErro(e2);
+        qCWarning(lcRdoLote).noquote() << QStringLiteral("Erro ao notificar a falha da exportação: ") + errorMessage(e2);
     }
 }
 

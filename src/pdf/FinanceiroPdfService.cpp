@@ -3,7 +3,7 @@
 #include "l10n/AppLocalizations.h"
 #include "l10n/SupportedLocales.h"
 #include "pdf/PdfCommons.h"
-#include "services/TextoDoErro.h"
+#include "services/ErrorMessage.h"
 #include "utils/CurrencyHelper.h"
 
 #include <QFontMetricsF>
@@ -305,8 +305,8 @@ QCoro::Task<bool> FinanceiroPdfService::gerarExtrato(PdfHost host, QString clien
         auto gravacao = PdfCommons::salvar(host, doc.montar(), nomeArquivo(nomeObra), PdfCommons::ModoErro::Simples, t);
         co_return co_await gravacao;
     } catch (const std::exception &e) {
-        qCWarning(lcFinanceiroPdf).noquote() << "Extrato financeiro não gerado:" << textoDoErro(e);
-        host.erro(t.pdfErrGenerateFin(textoDoErro(e)));
+        qCWarning(lcFinanceiroPdf).noquote() << "Extrato financeiro não gerado:" << errorMessage(e);
+        host.erro(t.pdfErrGenerateFin(errorMessage(e)));
     }
     co_return false;
 }

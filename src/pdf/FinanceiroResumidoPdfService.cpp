@@ -4,7 +4,7 @@
 #include "l10n/SupportedLocales.h"
 #include "pdf/FinanceiroPdfService.h"
 #include "pdf/PdfCommons.h"
-#include "services/TextoDoErro.h"
+#include "services/ErrorMessage.h"
 #include "utils/CurrencyHelper.h"
 
 #include <QFontMetricsF>
@@ -195,8 +195,8 @@ QCoro::Task<bool> FinanceiroResumidoPdfService::gerarExtratoResumido(PdfHost hos
         auto gravacao = PdfCommons::salvar(host, doc.montar(), nomeArquivo(nomeObra), PdfCommons::ModoErro::Generico, t);
         co_return co_await gravacao;
     } catch (const std::exception &e) {
-        qCWarning(lcResumidoPdf).noquote() << "Extrato simplificado não gerado:" << textoDoErro(e);
-        host.erro(t.pdfErrGenerateFin(textoDoErro(e)));
+        qCWarning(lcResumidoPdf).noquote() << "Extrato simplificado não gerado:" << errorMessage(e);
+        host.erro(t.pdfErrGenerateFin(errorMessage(e)));
     }
     co_return false;
 }

@@ -4,7 +4,7 @@
 #include "l10n/SupportedLocales.h"
 #include "models/Etapa.h"
 #include "pdf/PdfCommons.h"
-#include "services/TextoDoErro.h"
+#include "services/ErrorMessage.h"
 #include "utils/CurrencyHelper.h"
 
 #include <QFontMetricsF>
@@ -493,8 +493,8 @@ QCoro::Task<bool> MedicaoPdfService::gerarRelatorioMedicao(PdfHost host, QString
                                              t.pdfMedicaoSaveDialogTitle());
         co_return co_await salvamento;
     } catch (const std::exception &e) {
-        qCWarning(lcMedicao).noquote() << "Relatório de medição não gerado:" << textoDoErro(e);
-        host.erro(t.pdfErrGenerateFin(textoDoErro(e)));
+        qCWarning(lcMedicao).noquote() << "Relatório de medição não gerado:" << errorMessage(e);
+        host.erro(t.pdfErrGenerateFin(errorMessage(e)));
     }
     co_return false;
 }

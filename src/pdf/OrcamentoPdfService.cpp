@@ -3,7 +3,7 @@
 #include "l10n/AppLocalizations.h"
 #include "l10n/SupportedLocales.h"
 #include "pdf/PdfCommons.h"
-#include "services/TextoDoErro.h"
+#include "services/ErrorMessage.h"
 #include "utils/CurrencyHelper.h"
 
 #include <QFontMetricsF>
@@ -43,7 +43,7 @@ bool presente(const QVariant &v)
     return v.isValid() && !v.isNull();
 }
 
-bool ehNumero(const QVariant &v)
+bool isNumber(const QVariant &v)
 {
     switch (v.metaType().id()) {
     case QMetaType::Double:
@@ -78,7 +78,7 @@ Etapa lerEtapa(const QVariant &v, double total, const AppLocalizations &t, const
         throw std::invalid_argument("etapa não é um mapa");
     const QVariantMap m = v.toMap();
     const QVariant percentual = m.value(QStringLiteral("percentual"));
-    if (!ehNumero(percentual))
+    if (!isNumber(percentual))
         throw std::invalid_argument("etapa sem 'percentual' numérico");
     const double p = percentual.toDouble();
     const QString item = presente(m.value(QStringLiteral("item"))) ? m.value(QStringLiteral("item")).toString() : QString();
@@ -92,7 +92,7 @@ Etapa lerEtapa(const QVariant &v, double total, const AppLocalizations &t, const
         valor = m.value(QStringLiteral("valor_orcado"));
     double quantia = 0;
     if (presente(valor)) {
-        if (!ehNumero(valor))
+        if (!isNumber(valor))
             throw std::invalid_argument("'valor' de uma etapa não é um número");
         quantia = valor.toDouble();
     }
@@ -358,8 +358,8 @@ QCoro::Task<bool> OrcamentoPdfService::gerarRelatorioEstimativaCUB(PdfHost host,
                                              QStringLiteral("Salvar Arquivo"));
         co_return co_await salvamento;
     } catch (const std::exception &falha) {
-        qCWarning(lcOrcamento).noquote() << "Estimativa não gerada:" << textoDoErro(falha);
-        host.erro(t.pdfErrGenerateOrc(textoDoErro(falha)));
+        qCWarning(lcOrcamento).noquote() << "Estimativa não gerada:" << errorMessage(falha);
+        host.erro(t.pdfErrGenerateOrc(errorMessage(falha)));
     }
     co_return false;
 }

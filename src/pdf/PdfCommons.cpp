@@ -3,7 +3,7 @@
 #include "backend/Backend.h"
 #include "domain/conta/PerfilUsuario.h"
 #include "l10n/AppLocalizations.h"
-#include "services/TextoDoErro.h"
+#include "services/ErrorMessage.h"
 
 #include <QBuffer>
 #include <QCache>
@@ -150,7 +150,7 @@ QCoro::Task<QVariantMap> PdfCommons::getDadosUsuarioAtual(Backend *backend)
             {QStringLiteral("email"), p.email()},
         };
     } catch (const std::exception &e) {
-        qCWarning(lcPdfDados).noquote() << QStringLiteral("Erro ao buscar dados usuário PDF: ") + textoDoErro(e);
+        qCWarning(lcPdfDados).noquote() << QStringLiteral("Erro ao buscar dados usuário PDF: ") + errorMessage(e);
     }
     co_return dados;
 }
@@ -195,7 +195,7 @@ QCoro::Task<std::optional<QByteArray>> PdfCommons::downloadBytes(PdfHost host, Q
         cacheDeImagens().insert(chave, new QByteArray(bytes), std::max<qsizetype>(1, bytes.size()));
         co_return bytes;
     } catch (const std::exception &e) {
-        qCWarning(lcPdfDados).noquote() << QStringLiteral("⚠️ Falha ao ler/baixar imagem para o PDF: ") + textoDoErro(e);
+        qCWarning(lcPdfDados).noquote() << QStringLiteral("⚠️ Falha ao ler/baixar imagem para o PDF: ") + errorMessage(e);
     }
     co_return std::nullopt;
 }
@@ -271,7 +271,7 @@ QString PdfCommons::textoDaFalha(ModoErro modo, const std::exception &falha, con
                                  const AppLocalizations &t)
 {
     const bool arquivo = dynamic_cast<const PdfFalhaDeArquivo *>(&falha) != nullptr;
-    const QString texto = textoDoErro(falha);
+    const QString texto = errorMessage(falha);
     switch (modo) {
     case ModoErro::Simples:
         if (arquivo)

@@ -4,7 +4,7 @@
 #include "l10n/AppLocalizations.h"
 #include "l10n/SupportedLocales.h"
 #include "pdf/PdfCommons.h"
-#include "services/TextoDoErro.h"
+#include "services/ErrorMessage.h"
 
 #include <QFontMetricsF>
 #include <QLoggingCategory>
@@ -298,8 +298,8 @@ QCoro::Task<bool> RdoPdfService::gerarRelatorio(PdfHost host, Relatorio r)
         auto salvamento = PdfCommons::salvar(host, doc.montar(), nomeSugerido(r.data), PdfCommons::ModoErro::Embrulhado, t);
         co_return co_await salvamento;
     } catch (const std::exception &e) {
-        qCWarning(lcRdoPdf).noquote() << "Relatório diário não gerado:" << textoDoErro(e);
-        host.erro(t.pdfErrGenerateReport(textoDoErro(e)));
+        qCWarning(lcRdoPdf).noquote() << "Relatório diário não gerado:" << errorMessage(e);
+        host.erro(t.pdfErrGenerateReport(errorMessage(e)));
     }
     co_return false;
 }

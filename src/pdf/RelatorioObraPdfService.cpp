@@ -6,7 +6,7 @@
 #include "pdf/FinanceiroPdfService.h"
 #include "pdf/FinanceiroResumidoPdfService.h"
 #include "pdf/PdfCommons.h"
-#include "services/TextoDoErro.h"
+#include "services/ErrorMessage.h"
 #include "utils/CurrencyHelper.h"
 
 #include <QFontMetricsF>
@@ -128,8 +128,8 @@ QCoro::Task<bool> RelatorioObraPdfService::gerar(PdfHost host, QString cliente, 
         auto gravacao = PdfCommons::salvar(host, doc.montar(), nomeDoArquivo(nomeObra), PdfCommons::ModoErro::Generico, t);
         co_return co_await gravacao;
     } catch (const std::exception &e) {
-        qCWarning(lcRelatorioObra).noquote() << "Relatório geral não gerado:" << textoDoErro(e);
-        host.erro(t.pdfErrGenerateReport(textoDoErro(e)));
+        qCWarning(lcRelatorioObra).noquote() << "Relatório geral não gerado:" << errorMessage(e);
+        host.erro(t.pdfErrGenerateReport(errorMessage(e)));
     }
     co_return false;
 }

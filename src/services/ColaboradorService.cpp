@@ -3,7 +3,7 @@
 #include "backend/Backend.h"
 #include "domain/DataContext.h"
 #include "domain/equipe/EquipeRepository.h"
-#include "services/TextoDoErro.h"
+#include "services/ErrorMessage.h"
 #include "utils/CurrencyHelper.h"
 
 #include <QLoggingCategory>
@@ -58,7 +58,7 @@ QCoro::Task<QList<Colaborador>> ColaboradorService::getColaboradores() const
         lista = co_await leitura;
     } catch (const std::exception &e) {
         qCWarning(lcColaboradores).noquote() << QStringLiteral("Erro ao buscar lista de colaboradores: ")
-                                                    + textoDoErro(e);
+                                                    + errorMessage(e);
         lista.clear();
     }
     co_return lista;
@@ -145,7 +145,7 @@ QCoro::Task<QList<QVariantMap>> ColaboradorService::getConvidadosGestao() const
         for (const EquipeRepository::Convidado &c : convidados)
             lista << QVariantMap{{QStringLiteral("email"), c.email}, {QStringLiteral("funcao"), c.funcao}};
     } catch (const std::exception &e) {
-        qCWarning(lcColaboradores).noquote() << QStringLiteral("Erro ao buscar convidados para permissão: ") + textoDoErro(e);
+        qCWarning(lcColaboradores).noquote() << QStringLiteral("Erro ao buscar convidados para permissão: ") + errorMessage(e);
         lista.clear();
     }
     co_return lista;

@@ -9,7 +9,7 @@
 #include "l10n/AppLocalizations.h"
 #include "models/Obra.h"
 #include "models/TextoDe.h"
-#include "services/TextoDoErro.h"
+#include "services/ErrorMessage.h"
 
 #include <QLoggingCategory>
 #include <QSet>
@@ -115,7 +115,7 @@ QCoro::Task<QList<QPair<QString, QList<FolhaPagamentoModel>>>> FolhaPagamentoSer
             resultado.append({obraId, folha::calcularObra(inicio, fim, equipes.value(dono), rels, desp)});
         }
     } catch (const std::exception &e) {
-        qCWarning(lcFolha).noquote() << QStringLiteral("❌ Erro ao calcular folha unificada: ") + textoDoErro(e);
+        qCWarning(lcFolha).noquote() << QStringLiteral("❌ Erro ao calcular folha unificada: ") + errorMessage(e);
         falha = loc ? loc->payrollErrProcessReports() : QStringLiteral("Payroll report processing failed.");
     }
     if (!falha.isEmpty())
@@ -155,7 +155,7 @@ QCoro::Task<> FolhaPagamentoService::lancarDespesaAutomatica(QString obraId, QSt
                                  {Lancamento::Chave::tagPeriodoFolha, gerarTagPeriodo(inicio, fim)}});
         co_await escrita;
     } catch (const std::exception &e) {
-        qCWarning(lcFolha).noquote() << QStringLiteral("Erro ao lançar despesa auto: ") + textoDoErro(e);
+        qCWarning(lcFolha).noquote() << QStringLiteral("Erro ao lançar despesa auto: ") + errorMessage(e);
         falhou = true;
     }
     if (falhou)
@@ -190,8 +190,8 @@ QCoro::Task<QStringList> FolhaPagamentoService::verificarLancamentosExistentes(Q
                                                  QStringLiteral("%1/%2").arg(dia.day()).arg(dia.month()));
         }
     } catch (const std::exception &e) {
-        qCWarning(lcFolha).noquote() << QStringLiteral("Erro ao verificar duplicidade: ") + textoDoErro(e);
-        falha = loc.rhPayrollErrCheck(textoDoErro(e));
+        qCWarning(lcFolha).noquote() << QStringLiteral("Erro ao verificar duplicidade: ") + errorMessage(e);
+        falha = loc.rhPayrollErrCheck(errorMessage(e));
     }
     if (!falha.isEmpty())
         throw std::runtime_error(falha.toStdString());

@@ -5,7 +5,7 @@
 #include "device/Connectivity.h"
 #include "domain/DelecaoAdiada.h"
 #include "services/ParDeFoto.h"
-#include "services/TextoDoErro.h"
+#include "services/ErrorMessage.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -78,7 +78,7 @@ QCoro::Task<bool> GarbageCollectorService::agendarDelecao(QStringList urls)
         qCInfo(lcGarbage).noquote() << QStringLiteral("🗑️ [GARBAGE] %1 itens agendados.").arg(urls.size());
         co_return true;
     } catch (const std::exception &e) {
-        qCWarning(lcGarbage).noquote() << QStringLiteral("❌ [GARBAGE] Erro agendamento: ") + textoDoErro(e);
+        qCWarning(lcGarbage).noquote() << QStringLiteral("❌ [GARBAGE] Erro agendamento: ") + errorMessage(e);
     }
     co_return false;
 }
@@ -162,7 +162,7 @@ QCoro::Task<> GarbageCollectorService::iniciarLimpezaSilenciosa(bool instantaneo
                 co_return;
         }
     } catch (const std::exception &e) {
-        qCWarning(lcGarbage).noquote() << QStringLiteral("❌ [GARBAGE] Erro crítico: ") + textoDoErro(e);
+        qCWarning(lcGarbage).noquote() << QStringLiteral("❌ [GARBAGE] Erro crítico: ") + errorMessage(e);
     }
     m_rodando = false;
 }

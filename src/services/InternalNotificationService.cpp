@@ -4,7 +4,7 @@
 #include "domain/DataContext.h"
 #include "domain/notificacoes/NotificacoesRepository.h"
 #include "services/PapelMembro.h"
-#include "services/TextoDoErro.h"
+#include "services/ErrorMessage.h"
 
 #include <QLoggingCategory>
 
@@ -87,7 +87,7 @@ QCoro::Task<> InternalNotificationService::enviarAlerta(Backend &backend, QStrin
         qCInfo(lcNotificacoes).noquote()
             << QStringLiteral("🔔 Notificações RDO/Global entregues para %1 membro(s) (Dono/Clientes).").arg(destinatarios.size());
     } catch (const std::exception &e) {
-        qCWarning(lcNotificacoes).noquote() << QStringLiteral("❌ Erro no InternalNotificationService: ") + textoDoErro(e);
+        qCWarning(lcNotificacoes).noquote() << QStringLiteral("❌ Erro no InternalNotificationService: ") + errorMessage(e);
     }
 }
 

@@ -36,35 +36,35 @@ QString InvitationTexts::gerarLinkInteligente(const QString &enderecoWeb, const 
     return base + QStringLiteral("/cadastro?email=") + QString::fromLatin1(QUrl::toPercentEncoding(normalizado(email)));
 }
 
-InvitationTexts::Perfil InvitationTexts::perfilDoEmail(const QString &funcao)
+InvitationTexts::Profile InvitationTexts::emailProfile(const QString &funcao)
 {
     if (PapelMembro::rotuloDeGestao(funcao))
-        return Perfil::Gestao;
+        return Profile::Gestao;
     if (PapelMembro::rotuloDeCliente(funcao))
-        return Perfil::Cliente;
-    return Perfil::Equipe;
+        return Profile::Cliente;
+    return Profile::Equipe;
 }
 
-InvitationTexts::Perfil InvitationTexts::perfilDoWhatsApp(const QString &funcao)
+InvitationTexts::Profile InvitationTexts::whatsAppProfile(const QString &funcao)
 {
     const QString baixo = funcao.toLower();
     const bool arquiteto = baixo.contains(QStringLiteral("arquiteto")) || baixo.contains(QStringLiteral("architect"))
                            || baixo.contains(QStringLiteral("arquitecto"));
     if (arquiteto || PapelMembro::rotuloDeGestao(funcao))
-        return Perfil::Gestao;
+        return Profile::Gestao;
     if (PapelMembro::rotuloDeCliente(funcao))
-        return Perfil::Cliente;
-    return Perfil::Equipe;
+        return Profile::Cliente;
+    return Profile::Equipe;
 }
 
-InvitationTexts::Email InvitationTexts::emailDeConvite(Perfil perfil, const QString &nomeObra, const QString &convidante,
+InvitationTexts::Email InvitationTexts::invitationEmail(Profile perfil, const QString &nomeObra, const QString &convidante,
                                                      const QString &funcao, const QString &link)
 {
     const QString obra = QStringLiteral("<b>") + html(nomeObra) + QStringLiteral("</b>");
     const QString quem = QStringLiteral("<b>") + html(convidante) + QStringLiteral("</b>");
     const QString linhaPerfil = QStringLiteral("<p><b>Perfil:</b> ") + html(funcao) + QStringLiteral("</p>");
     switch (perfil) {
-    case Perfil::Gestao:
+    case Profile::Gestao:
         return {QStringLiteral("🏗️ Você foi convidado para gerir a obra: ") + nomeObra,
                 QStringLiteral("<h2>Olá! Você foi adicionado à equipe de gestão técnica.</h2>")
                     + QStringLiteral("<p>O gestor (") + quem + QStringLiteral(") convidou você para co-gerenciar o projeto ")
@@ -75,7 +75,7 @@ InvitationTexts::Email InvitationTexts::emailDeConvite(Perfil perfil, const QStr
                     + QStringLiteral("<br><br>") + linhaPerfil + QStringLiteral("<hr>")
                     + QStringLiteral("<small>Se você já possui uma conta, clique no link acima e escolha \"Ir para o "
                                      "Login\" no aplicativo.</small>")};
-    case Perfil::Cliente:
+    case Profile::Cliente:
         return {QStringLiteral("🏠 Acompanhe a sua obra: ") + nomeObra,
                 QStringLiteral("<h2>Transparência e Tranquilidade para a sua obra!</h2>")
                     + QStringLiteral("<p>O seu gestor (") + quem
@@ -85,7 +85,7 @@ InvitationTexts::Email InvitationTexts::emailDeConvite(Perfil perfil, const QStr
                     + botao(link, QStringLiteral("#00C853"), QStringLiteral("CRIAR MEU ACESSO"))
                     + QStringLiteral("<br><br><hr>")
                     + QStringLiteral("<small>Este é um link exclusivo e intransferível.</small>")};
-    case Perfil::Equipe:
+    case Profile::Equipe:
         break;
     }
     return {QStringLiteral("👷 Acesso Operacional: ") + nomeObra,
@@ -98,7 +98,7 @@ InvitationTexts::Email InvitationTexts::emailDeConvite(Perfil perfil, const QStr
                 + QStringLiteral("<small>Se você já possui cadastro, clique no link acima e vá para a tela de login.</small>")};
 }
 
-InvitationTexts::Email InvitationTexts::emailDeCarencia(const QString &nomeObra, const QString &enderecoWeb)
+InvitationTexts::Email InvitationTexts::gracePeriodEmail(const QString &nomeObra, const QString &enderecoWeb)
 {
     return {QStringLiteral("⏳ Aviso Importante: Download de Fotos - ") + nomeObra,
             QStringLiteral("<h2>A sua obra atingiu a fase final!</h2>")
@@ -116,7 +116,7 @@ InvitationTexts::Email InvitationTexts::emailDeCarencia(const QString &nomeObra,
                 + QStringLiteral("<br><br><hr>") + QStringLiteral("<small>Este é um aviso automático do sistema Vindral.</small>")};
 }
 
-InvitationTexts::Email InvitationTexts::emailDeRevogacao(const QString &nomeObra)
+InvitationTexts::Email InvitationTexts::revocationEmail(const QString &nomeObra)
 {
     return {QStringLiteral("🔒 Acesso Revogado: ") + nomeObra,
             QStringLiteral("<h2>Atualização de Acesso</h2>")
@@ -129,25 +129,25 @@ InvitationTexts::Email InvitationTexts::emailDeRevogacao(const QString &nomeObra
                                  "com o engenheiro ou responsável pela obra.</small>")};
 }
 
-QString InvitationTexts::mensagemWhatsApp(Perfil perfil, const QString &nomeObra, const QString &funcao, const QString &link)
+QString InvitationTexts::whatsAppMessage(Profile perfil, const QString &nomeObra, const QString &funcao, const QString &link)
 {
     QString titulo;
     QString corpo;
     switch (perfil) {
-    case Perfil::Gestao:
+    case Profile::Gestao:
         titulo = QStringLiteral("🏗️ *Gestão da Obra: ") + nomeObra + QLatin1Char('*');
         corpo = QStringLiteral("Você foi adicionado à equipe de gestão técnica.\n\n"
                                "Acesse o painel administrativo para gerenciar cronograma, financeiro e relatórios com "
                                "total controle.");
         break;
-    case Perfil::Cliente:
+    case Profile::Cliente:
         titulo = QStringLiteral("🏠 *Acompanhamento da Obra: ") + nomeObra + QLatin1Char('*');
         corpo = QStringLiteral("Para garantir total *transparência* e *tranquilidade* durante a execução do seu projeto, "
                                "liberei seu acesso exclusivo ao *App Vindral*.\n\n"
                                "Acompanhe o cronograma, fotos e o diário de evolução da sua obra direto do celular, na "
                                "palma da mão! 📱");
         break;
-    case Perfil::Equipe:
+    case Profile::Equipe:
         titulo = QStringLiteral("👷 *Acesso de Equipe: ") + nomeObra + QLatin1Char('*');
         corpo = QStringLiteral("Você foi cadastrado para colaborar no dia a dia da obra.\n\n"
                                "Use o app para preencher o *Diário de Obras (RDO)* e enviar fotos do progresso "

@@ -14,7 +14,7 @@ class InvitationTexts
 {
 public:
     // Which invitation text a function label gets.
-    enum class Perfil { Gestao, Cliente, Equipe };
+    enum class Profile { Gestao, Cliente, Equipe };
 
     struct Email
     {
@@ -25,13 +25,13 @@ public:
     // The sign-up link: web address + "/cadastro?email=" + the e-mail trimmed, lower-cased and
     // percent-encoded.
     static QString gerarLinkInteligente(const QString &enderecoWeb, const QString &email);
-    static Perfil perfilDoEmail(const QString &funcao);
-    static Perfil perfilDoWhatsApp(const QString &funcao);
-    static Email emailDeConvite(Perfil perfil, const QString &nomeObra, const QString &convidante,
+    static Profile emailProfile(const QString &funcao);
+    static Profile whatsAppProfile(const QString &funcao);
+    static Email invitationEmail(Profile perfil, const QString &nomeObra, const QString &convidante,
                                 const QString &funcao, const QString &link);
-    static Email emailDeCarencia(const QString &nomeObra, const QString &enderecoWeb);
-    static Email emailDeRevogacao(const QString &nomeObra);
-    static QString mensagemWhatsApp(Perfil perfil, const QString &nomeObra, const QString &funcao, const QString &link);
+    static Email gracePeriodEmail(const QString &nomeObra, const QString &enderecoWeb);
+    static Email revocationEmail(const QString &nomeObra);
+    static QString whatsAppMessage(Profile perfil, const QString &nomeObra, const QString &funcao, const QString &link);
 };
 
 } // namespace vindral

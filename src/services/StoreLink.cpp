@@ -5,7 +5,7 @@
 
 namespace vindral {
 
-bool StoreLink::ehDoArmazenamento(const FileStorage &arquivos, const QString &link)
+bool StoreLink::isStoredFile(const FileStorage &arquivos, const QString &link)
 {
     return StoredFiles::isStoreLink(arquivos, link);
 }
@@ -16,7 +16,7 @@ bool StoreLink::temDownload(const QVariant &link, const QVariant &downloadUsado)
     return !usado && !textoDe(link).trimmed().isEmpty();
 }
 
-QCoro::Task<bool> StoreLink::abrir(UrlLauncher *launcher, const FileStorage *arquivos, QString link)
+QCoro::Task<bool> StoreLink::open(UrlLauncher *launcher, const FileStorage *arquivos, QString link)
 {
     auto abertura = StoredFiles::open(launcher, arquivos, std::move(link));
     co_return co_await abertura;

@@ -19,13 +19,13 @@ class StoreLink
 public:
     // An http(s) address on the store's host and port that the store resolves to one of its
     // objects (surrounding blanks ignored).
-    static bool ehDoArmazenamento(const FileStorage &arquivos, const QString &link);
+    static bool isStoredFile(const FileStorage &arquivos, const QString &link);
     // Whether a notification offers its download: a link that is not blank and a `download_usado`
     // that is not the boolean true (absent counts as not used).
     static bool temDownload(const QVariant &link, const QVariant &downloadUsado);
     // Opens the link with the system's handler when it is one of the store's and the launcher can
     // open it; true when it was opened.
-    static QCoro::Task<bool> abrir(UrlLauncher *launcher, const FileStorage *arquivos, QString link);
+    static QCoro::Task<bool> open(UrlLauncher *launcher, const FileStorage *arquivos, QString link);
 };
 
 } // namespace vindral

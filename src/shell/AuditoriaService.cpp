@@ -2,7 +2,7 @@
 
 #include "backend/Backend.h"
 #include "shell/SharedInstance.h"
-#include "services/TextoDoErro.h"
+#include "services/ErrorMessage.h"
 #include "core/Timeout.h"
 
 #include <QLoggingCategory>
@@ -95,7 +95,7 @@ QCoro::Task<> AuditoriaService::registrarAcao(QString detalhe, QString obraId, Q
         qCInfo(lcAuditoria).noquote()
             << QStringLiteral("🔒 [AUDITORIA FORENSE] Ação registrada. IP: %1 | Ação: %2").arg(ip, tipoAcao);
     } catch (const std::exception &e) {
-        qCWarning(lcAuditoria).noquote() << QStringLiteral("⚠️ [AUDITORIA] Falha ao registrar log: ") + textoDoErro(e);
+        qCWarning(lcAuditoria).noquote() << QStringLiteral("⚠️ [AUDITORIA] Falha ao registrar log: ") + errorMessage(e);
     }
 }
 

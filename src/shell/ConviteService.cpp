@@ -9,7 +9,7 @@
 #include "shell/MessageBarService.h"
 #include "shell/Navigator.h"
 #include "services/PapelMembro.h"
-#include "services/TextoDoErro.h"
+#include "services/ErrorMessage.h"
 #include "shell/WhatsAppHelper.h"
 
 #include <QLoggingCategory>
@@ -49,7 +49,7 @@ QCoro::Task<> gravarEmailNoBanco(AppContext &app, QString para, QVariantMap pedi
         co_await chamada;
         qCInfo(lcConvite).noquote() << QStringLiteral("📧 [E-mail] E-mail enfileirado para envio: ") + para;
     } catch (const std::exception &e) {
-        qCWarning(lcConvite).noquote() << QStringLiteral("❌ [E-mail] Erro ao enfileirar e-mail: ") + textoDoErro(e);
+        qCWarning(lcConvite).noquote() << QStringLiteral("❌ [E-mail] Erro ao enfileirar e-mail: ") + errorMessage(e);
     }
 }
 
@@ -98,7 +98,7 @@ QCoro::Task<> ConviteService::concederAcessoNoFirestore(AppContext &app, QString
         co_await auditoria;
         qCInfo(lcConvite).noquote() << QStringLiteral("✅ [Auditoria] Log de convite de cliente registrado com sucesso.");
     } catch (const std::exception &e) {
-        qCWarning(lcConvite).noquote() << QStringLiteral("❌ [Auditoria] Erro ao gravar log de convite: ") + textoDoErro(e);
+        qCWarning(lcConvite).noquote() << QStringLiteral("❌ [Auditoria] Erro ao gravar log de convite: ") + errorMessage(e);
     }
 }
 
@@ -138,7 +138,7 @@ QCoro::Task<> ConviteService::enviarConviteWhatsApp(AppContext &app, int pageId,
     try {
         Backend &backend = backendDe(app);
         const QString link = gerarLinkInteligente(backend.settings().webAddress(), email);
-        const QString mensagem = mensagemWhatsApp(perfilDoWhatsApp(funcao), nomeObra, funcao, link);
+        const QString mensagem = whatsAppMessage(whatsAppProfile(funcao), nomeObra, funcao, link);
         const QUrl endereco = WhatsAppHelper::linkClickToChat(backend.settings().clickToChatUrl(), {}, mensagem);
         UrlLauncher &launcher = *app.device().urlLauncher;
         bool aberto = false;
@@ -152,7 +152,7 @@ QCoro::Task<> ConviteService::enviarConviteWhatsApp(AppContext &app, int pageId,
     } catch (const std::exception &e) {
         if (!vivo)
             co_return;
-        erro = l.inviteWhatsAppError(textoDoErro(e));
+        erro = l.inviteWhatsAppError(errorMessage(e));
     }
     if (app.navigator()->isShown(pageId))
         app.messages()->showError(erro);

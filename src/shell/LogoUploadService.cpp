@@ -6,7 +6,7 @@
 #include "shell/AppContext.h"
 #include "shell/MessageBarService.h"
 #include "shell/Navigator.h"
-#include "services/TextoDoErro.h"
+#include "services/ErrorMessage.h"
 #include "shell/UploadService.h"
 
 #include <QLoggingCategory>
@@ -56,7 +56,7 @@ QCoro::Task<std::optional<QString>> LogoUploadService::selecionarEEnviarLogo(int
         co_await gravacao;
         co_return logo;
     } catch (const std::exception &e) {
-        erro = textoDoErro(e);
+        erro = errorMessage(e);
     }
     qCWarning(lcLogo).noquote() << "Logo não enviado:" << erro;
     if (self && m_app.navigator()->isShown(pageId))

@@ -7,7 +7,7 @@
 #include "shell/DialogHost.h"
 #include "shell/Navigator.h"
 #include "shell/SharedInstance.h"
-#include "services/TextoDoErro.h"
+#include "services/ErrorMessage.h"
 
 #include <QJsonDocument>
 #include <QLoggingCategory>
@@ -23,7 +23,7 @@ namespace {
 
 constexpr qint64 MsPorDia = 24LL * 60 * 60 * 1000;
 
-bool ehNumero(const QVariant &v)
+bool isNumber(const QVariant &v)
 {
     switch (v.typeId()) {
     case QMetaType::Int:
@@ -48,7 +48,7 @@ ConfigNovidade ConfigNovidade::doDocumento(const QVariantMap &entrada)
     if (fim.typeId() == QMetaType::QDateTime)
         c.fim = fim.toDateTime();
     const QVariant dias = entrada.value(QStringLiteral("dias_por_usuario"));
-    if (ehNumero(dias))
+    if (isNumber(dias))
         c.diasPorUsuario = int(dias.toDouble());
     return c;
 }
@@ -142,7 +142,7 @@ QCoro::Task<> NovidadesService::carregar()
         Q_EMIT changed();
     } catch (const std::exception &e) {
         qCWarning(lcNovidades).noquote() << QStringLiteral("📢 Novidades: config remota indisponível, usando cache. ")
-                + textoDoErro(e);
+                + errorMessage(e);
     }
 }
 

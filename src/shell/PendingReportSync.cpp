@@ -8,7 +8,7 @@
 #include "shell/AppContext.h"
 #include "shell/SharedInstance.h"
 #include "services/StorageService.h"
-#include "services/TextoDoErro.h"
+#include "services/ErrorMessage.h"
 #include "shell/UploadService.h"
 #include "backend/storage/PendingUploads.h"
 
@@ -477,9 +477,9 @@ QCoro::Task<PendingReportSync::Desfecho> PendingReportSync::sincronizarEntrada(E
             s->enviarAlerta(entrada.obraId, entrada.titulo, entrada.mensagem, QStringLiteral("rdo"));
         co_return Desfecho::Feito;
     } catch (const std::exception &e) {
-        qCWarning(lcRdoSync).noquote() << QStringLiteral("⚠️ Falha ao sincronizar RDO pendente: ") + textoDoErro(e);
+        qCWarning(lcRdoSync).noquote() << QStringLiteral("⚠️ Falha ao sincronizar RDO pendente: ") + errorMessage(e);
         m_codigoRecusa = codigoDeRecusa(e);
-        m_mensagemRecusa = textoDoErro(e);
+        m_mensagemRecusa = errorMessage(e);
     }
     if (!armazenados.isEmpty()) {
         auto descarte = s->agendarDelecao(armazenados);

@@ -3,7 +3,7 @@
 #include "device/Device.h"
 #include "shell/AppContext.h"
 #include "shell/MessageBarService.h"
-#include "services/TextoDoErro.h"
+#include "services/ErrorMessage.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -29,7 +29,7 @@ QCoro::Task<std::optional<Share::Result>> aguardar(AppContext &app, QCoro::Task<
             co_return r;
         erro = QStringLiteral("nada foi compartilhado");
     } catch (const std::exception &e) {
-        erro = textoDoErro(e);
+        erro = errorMessage(e);
     }
     qCWarning(lcShare).noquote() << prefixoLog + erro;
     if (vivo && !mensagemFalha.isEmpty())

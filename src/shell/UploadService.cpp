@@ -7,7 +7,7 @@
 #include "device/Device.h"
 #include "shell/AppContext.h"
 #include "services/GarbageCollectorService.h"
-#include "services/TextoDoErro.h"
+#include "services/ErrorMessage.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -59,7 +59,7 @@ QCoro::Task<> apagarSemEsperar(GarbageCollectorService &gc, StorageRef ref)
         auto apagar = gc.apagarArquivo(ref);
         co_await apagar;
     } catch (const std::exception &e) {
-        qCDebug(lcUpload).noquote() << "Miniatura não apagada:" << textoDoErro(e);
+        qCDebug(lcUpload).noquote() << "Miniatura não apagada:" << errorMessage(e);
     }
 }
 
@@ -158,7 +158,7 @@ QCoro::Task<QVariantMap> UploadService::uploadFotoInteligente(QString arquivo, Q
             {QStringLiteral("size_bytes"), foto.sizeBytes()},
         };
     } catch (const std::exception &e) {
-        const QString causa = textoDoErro(e);
+        const QString causa = errorMessage(e);
         qCWarning(lcUpload).noquote() << QStringLiteral("Erro crítico upload: ") + causa;
         QString codigo;
         if (const auto *u = dynamic_cast<const UploadError *>(&e))
@@ -233,7 +233,7 @@ QCoro::Task<> UploadService::deletarImagem(QString url)
             auto apagar = coletor->apagarAgora(url);
             co_await apagar;
         } catch (const std::exception &e) {
-            qCWarning(lcUpload).noquote() << QStringLiteral("Falha ao tentar deletar URL diretamente: ") + textoDoErro(e);
+            qCWarning(lcUpload).noquote() << QStringLiteral("Falha ao tentar deletar URL diretamente: ") + errorMessage(e);
         }
         co_return;
     }

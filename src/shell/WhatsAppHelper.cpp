@@ -6,7 +6,7 @@
 #include "shell/AppContext.h"
 #include "shell/MessageBarService.h"
 #include "shell/Navigator.h"
-#include "services/TextoDoErro.h"
+#include "services/ErrorMessage.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -59,7 +59,7 @@ QCoro::Task<> WhatsAppHelper::acionarSuporteVesk(AppContext &app, int pageId, co
             }
         }
     } catch (const std::exception &e) {
-        qCWarning(lcWhatsApp).noquote() << QStringLiteral("Erro ao abrir WhatsApp: ") + textoDoErro(e);
+        qCWarning(lcWhatsApp).noquote() << QStringLiteral("Erro ao abrir WhatsApp: ") + errorMessage(e);
         if (!vivo)
             co_return;
     }

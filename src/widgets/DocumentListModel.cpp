@@ -18,7 +18,7 @@ QVariant DocumentListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() < 0 || index.row() >= m_rows.size())
         return {};
-    const Documento &doc = m_rows.at(index.row());
+    const Row &doc = m_rows.at(index.row());
     switch (role) {
     case DocIdRole:
         return doc.id;
@@ -36,7 +36,7 @@ QHash<int, QByteArray> DocumentListModel::roleNames() const
     return roles;
 }
 
-QVariant DocumentListModel::extra(const Documento &, int) const
+QVariant DocumentListModel::extra(const Row &, int) const
 {
     return {};
 }
@@ -56,19 +56,19 @@ QVariantMap DocumentListModel::get(int row) const
     return {{QStringLiteral("docId"), m_rows.at(row).id}, {QStringLiteral("dados"), m_rows.at(row).dados}};
 }
 
-void DocumentListModel::extrasMudaram(const QString &id, const QList<int> &roles)
+void DocumentListModel::notifyExtrasChanged(const QString &id, const QList<int> &roles)
 {
     const int row = indexOf(id);
     if (row >= 0)
         Q_EMIT dataChanged(index(row), index(row), roles);
 }
 
-void DocumentListModel::aplicar(const QList<Documento> &novos)
+void DocumentListModel::apply(const QList<Row> &novos)
 {
     const int antes = count();
     // Rows whose document is gone go first (from the end, so that the rows before keep their place).
     QSet<QString> ficam;
-    for (const Documento &d : novos)
+    for (const Row &d : novos)
         ficam.insert(d.id);
     for (qsizetype i = m_rows.size() - 1; i >= 0; --i) {
         if (ficam.contains(m_rows.at(i).id))
@@ -79,7 +79,7 @@ void DocumentListModel::aplicar(const QList<Documento> &novos)
     }
     // Then each place is filled in order: kept, moved up from further down, or inserted.
     for (qsizetype i = 0; i < novos.size(); ++i) {
-        const Documento &novo = novos.at(i);
+        const Row &novo = novos.at(i);
         if (i < m_rows.size() && m_rows.at(i).id == novo.id) {
             if (m_rows.at(i).dados != novo.dados) {
                 m_rows[i].dados = novo.dados;

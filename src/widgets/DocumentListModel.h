@@ -23,11 +23,11 @@ class DocumentListModel : public QAbstractListModel
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
-    struct Documento
+    struct Row
     {
         QString id;
         QVariantMap dados;
-        bool operator==(const Documento &) const = default;
+        bool operator==(const Row &) const = default;
     };
 
     enum Role { DocIdRole = Qt::UserRole + 1, DadosRole, FirstExtraRole };
@@ -39,28 +39,28 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     int count() const { return int(m_rows.size()); }
-    const QList<Documento> &documentos() const { return m_rows; }
+    const QList<Row> &documents() const { return m_rows; }
     // The row of a document; -1 when it is not listed.
     int indexOf(const QString &id) const;
     Q_INVOKABLE QVariantMap get(int row) const;
 
     // Makes the rows equal to `novos` (ids unique) with the fewest row changes.
-    void aplicar(const QList<Documento> &novos);
+    void apply(const QList<Row> &novos);
 
 Q_SIGNALS:
     void countChanged();
 
 protected:
     // A subclass's own roles, from FirstExtraRole on.
-    virtual QVariant extra(const Documento &doc, int role) const;
+    virtual QVariant extra(const Row &doc, int role) const;
     virtual QHash<int, QByteArray> extraRoles() const { return {}; }
     // The subclass's roles that are read from a document's data: told as changed with it.
     virtual QList<int> rolesOfData() const { return {}; }
     // Tells the view that the subclass's roles of a document changed.
-    void extrasMudaram(const QString &id, const QList<int> &roles);
+    void notifyExtrasChanged(const QString &id, const QList<int> &roles);
 
 private:
-    QList<Documento> m_rows;
+    QList<Row> m_rows;
 };
 
 } // namespace vindral

@@ -8,7 +8,7 @@ FieldListModel::FieldListModel(const QStringList &fields, QObject *parent)
 {
 }
 
-QVariant FieldListModel::extra(const Documento &doc, int role) const
+QVariant FieldListModel::extra(const Row &doc, int role) const
 {
     const int field = role - FirstExtraRole;
     if (field < 0 || field >= m_fields.size())

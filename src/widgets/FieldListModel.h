@@ -19,7 +19,7 @@ public:
     explicit FieldListModel(const QStringList &fields, QObject *parent = nullptr);
 
 protected:
-    QVariant extra(const Documento &doc, int role) const override;
+    QVariant extra(const Row &doc, int role) const override;
     QHash<int, QByteArray> extraRoles() const override;
     QList<int> rolesOfData() const override;
 

@@ -19,11 +19,11 @@ namespace {
 // One separable Gaussian pass over a plane of coverage values, along rows or columns.
 void desfocar(std::vector<float> &plano, int largura, int altura, float sigma, bool horizontal)
 {
-    const int alcance = int(std::ceil(sigma * 3));
-    std::vector<float> nucleo(size_t(2 * alcance + 1));
+    const int reach = int(std::ceil(sigma * 3));
+    std::vector<float> nucleo(size_t(2 * reach + 1));
     float soma = 0;
-    for (int i = -alcance; i <= alcance; ++i)
-        soma += nucleo[size_t(i + alcance)] = std::exp(-float(i * i) / (2 * sigma * sigma));
+    for (int i = -reach; i <= reach; ++i)
+        soma += nucleo[size_t(i + reach)] = std::exp(-float(i * i) / (2 * sigma * sigma));
     for (float &peso : nucleo)
         peso /= soma;
     const std::vector<float> origem = plano;
@@ -32,11 +32,11 @@ void desfocar(std::vector<float> &plano, int largura, int altura, float sigma, b
     for (int l = 0; l < linhas; ++l) {
         for (int p = 0; p < comprimento; ++p) {
             float valor = 0;
-            for (int k = -alcance; k <= alcance; ++k) {
+            for (int k = -reach; k <= reach; ++k) {
                 const int q = p + k;
                 if (q < 0 || q >= comprimento)
                     continue;
-                valor += nucleo[size_t(k + alcance)] * origem[size_t(horizontal ? l * largura + q : q * largura + l)];
+                valor += nucleo[size_t(k + reach)] * origem[size_t(horizontal ? l * largura + q : q * largura + l)];
             }
             plano[size_t(horizontal ? l * largura + p : p * largura + l)] = valor;
         }
@@ -71,7 +71,7 @@ public:
     const bool patchOwnsTexture;
     QSGNinePatchNode *patch = nullptr;
     QPointer<QSGTexture> textura;
-    RectangularShadow::Molde molde;
+    RectangularShadow::NinePatch ninePatch;
 };
 
 } // namespace
@@ -113,33 +113,33 @@ void RectangularShadow::geometryChange(const QRectF &newGeometry, const QRectF &
 }
 
 namespace {
-float sigmaDe(const RectangularShadow::Molde &m)
+float sigmaDe(const RectangularShadow::NinePatch &m)
 {
-    return float((1 - m.spread) * m.alcance / 3.0);
+    return float((1 - m.spread) * m.reach / 3.0);
 }
 } // namespace
 
-RectangularShadow::Molde RectangularShadow::molde(qreal largura, qreal altura, qreal radius, qreal blur, qreal spread,
+RectangularShadow::NinePatch RectangularShadow::ninePatch(qreal largura, qreal altura, qreal radius, qreal blur, qreal spread,
                                                 const QColor &color)
 {
-    Molde m;
-    m.alcance = int(std::lround(blur));
+    NinePatch m;
+    m.reach = int(std::lround(blur));
     // Rounded down to whole pixels so that the two corners of a side never take more than the
     // side (a circle of odd size: rounding its radius up drew the middle row and column twice).
     const int metade = int(std::floor(std::min(largura, altura) / 2));
-    m.canto = std::min(int(std::lround(std::clamp<qreal>(radius, 0, std::min(largura, altura) / 2))), metade);
+    m.corner = std::min(int(std::lround(std::clamp<qreal>(radius, 0, std::min(largura, altura) / 2))), metade);
     m.spread = spread;
     m.color = color;
     const int reta = int(std::ceil(sigmaDe(m) * 3)) + 1;
-    m.retaX = std::clamp(int(std::floor(largura / 2)) - m.canto, 0, reta);
-    m.retaY = std::clamp(int(std::floor(altura / 2)) - m.canto, 0, reta);
+    m.straightX = std::clamp(int(std::floor(largura / 2)) - m.corner, 0, reta);
+    m.straightY = std::clamp(int(std::floor(altura / 2)) - m.corner, 0, reta);
     return m;
 }
 
-QImage RectangularShadow::imagem(const Molde &m)
+QImage RectangularShadow::image(const NinePatch &m)
 {
-    const int w = 2 * m.margemX() + 1;
-    const int h = 2 * m.margemY() + 1;
+    const int w = 2 * m.marginX() + 1;
+    const int h = 2 * m.marginY() + 1;
 
     // The rectangle's coverage, grown by the spread, then blurred over what reach is left.
     QImage forma(w, h, QImage::Format_Grayscale8);
@@ -149,10 +149,10 @@ QImage RectangularShadow::imagem(const Molde &m)
         pintor.setRenderHint(QPainter::Antialiasing);
         pintor.setPen(Qt::NoPen);
         pintor.setBrush(Qt::white);
-        const qreal crescer = m.spread * m.alcance;
-        const QRectF retangulo = QRectF(m.alcance, m.alcance, w - 2 * m.alcance, h - 2 * m.alcance)
+        const qreal crescer = m.spread * m.reach;
+        const QRectF retangulo = QRectF(m.reach, m.reach, w - 2 * m.reach, h - 2 * m.reach)
                                      .adjusted(-crescer, -crescer, crescer, crescer);
-        pintor.drawRoundedRect(retangulo, m.canto + crescer, m.canto + crescer);
+        pintor.drawRoundedRect(retangulo, m.corner + crescer, m.corner + crescer);
     }
     std::vector<float> plano(size_t(w) * size_t(h));
     for (int y = 0; y < h; ++y) {
@@ -166,18 +166,18 @@ QImage RectangularShadow::imagem(const Molde &m)
         desfocar(plano, w, h, sigma, false);
     }
 
-    QImage imagem(w, h, QImage::Format_ARGB32_Premultiplied);
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
     const float a = float(m.color.alphaF());
     const float r = float(m.color.redF()), g = float(m.color.greenF()), b = float(m.color.blueF());
     for (int y = 0; y < h; ++y) {
-        auto *linha = reinterpret_cast<QRgb *>(imagem.scanLine(y));
+        auto *linha = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < w; ++x) {
             const float alfa = std::clamp(plano[size_t(y * w + x)], 0.0f, 1.0f) * a;
             linha[x] = qRgba(int(std::lround(r * alfa * 255)), int(std::lround(g * alfa * 255)),
                              int(std::lround(b * alfa * 255)), int(std::lround(alfa * 255)));
         }
     }
-    return imagem;
+    return image;
 }
 
 QSGNode *RectangularShadow::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
@@ -187,24 +187,24 @@ QSGNode *RectangularShadow::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
         delete no;
         return nullptr;
     }
-    const Molde novo = molde(width(), height(), m_radius, m_blur, m_spread, m_color);
+    const NinePatch novo = ninePatch(width(), height(), m_radius, m_blur, m_spread, m_color);
     if (!no) {
         const QSGRendererInterface *renderer = window()->rendererInterface();
         no = new NoSombra(!renderer || renderer->graphicsApi() != QSGRendererInterface::Software);
         no->patch = window()->createNinePatchNode();
         no->appendChildNode(no->patch);
     }
-    if (!no->textura || !(novo == no->molde)) {
-        no->molde = novo;
-        QSGTexture *textura = window()->createTextureFromImage(imagem(novo));
+    if (!no->textura || !(novo == no->ninePatch)) {
+        no->ninePatch = novo;
+        QSGTexture *textura = window()->createTextureFromImage(image(novo));
         textura->setFiltering(QSGTexture::Linear);
         no->trocar(textura);
         no->patch->setDevicePixelRatio(1);
-        no->patch->setPadding(novo.margemX(), novo.margemY(), novo.margemX(), novo.margemY());
+        no->patch->setPadding(novo.marginX(), novo.marginY(), novo.marginX(), novo.marginY());
     }
-    const qreal alcance = std::lround(m_blur);
-    no->patch->setBounds(QRectF(m_horizontalOffset - alcance, m_verticalOffset - alcance, width() + 2 * alcance,
-                                height() + 2 * alcance));
+    const qreal reach = std::lround(m_blur);
+    no->patch->setBounds(QRectF(m_horizontalOffset - reach, m_verticalOffset - reach, width() + 2 * reach,
+                                height() + 2 * reach));
     no->patch->update();
     return no;
 }

@@ -38,25 +38,25 @@ public:
     qreal verticalOffset() const { return m_verticalOffset; }
     void setVerticalOffset(qreal offset);
 
-    // How the nine-patch's picture is made and cut: `margemX()`/`margemY()` pixels on each side
+    // How the nine-patch's picture is made and cut: `marginX()`/`marginY()` pixels on each side
     // stay as they are, the middle row and column stretch over the rest. Beyond the corner's
-    // curve each side keeps some straight edge (`retaX`/`retaY`), so that the blur seen in the
+    // curve each side keeps some straight edge (`straightX`/`straightY`), so that the blur seen in the
     // middle row and column does not reach the curve; a rectangle too small for it keeps less.
-    struct Molde
+    struct NinePatch
     {
-        int alcance = 0;
-        int canto = 0;
-        int retaX = 0;
-        int retaY = 0;
+        int reach = 0;
+        int corner = 0;
+        int straightX = 0;
+        int straightY = 0;
         qreal spread = 0;
         QColor color;
-        int margemX() const { return alcance + canto + retaX; }
-        int margemY() const { return alcance + canto + retaY; }
-        bool operator==(const Molde &) const = default;
+        int marginX() const { return reach + corner + straightX; }
+        int marginY() const { return reach + corner + straightY; }
+        bool operator==(const NinePatch &) const = default;
     };
     // For a rectangle of `largura` x `altura` pixels.
-    static Molde molde(qreal largura, qreal altura, qreal radius, qreal blur, qreal spread, const QColor &color);
-    static QImage imagem(const Molde &molde);
+    static NinePatch ninePatch(qreal largura, qreal altura, qreal radius, qreal blur, qreal spread, const QColor &color);
+    static QImage image(const NinePatch &ninePatch);
 
 Q_SIGNALS:
     void changed();

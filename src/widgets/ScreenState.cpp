@@ -7,7 +7,7 @@
 #include "shell/DialogHost.h"
 #include "shell/MessageBarService.h"
 #include "shell/Navigator.h"
-#include "services/TextoDoErro.h"
+#include "services/ErrorMessage.h"
 #include "theme/LocaleService.h"
 
 namespace vindral {
@@ -125,7 +125,7 @@ void ScreenState::showSuccess(const QString &texto) const
 
 QString ScreenState::generalErrorText(const std::exception &e) const
 {
-    return catalogue().commonErrorMessage(textoDoErro(e));
+    return catalogue().commonErrorMessage(errorMessage(e));
 }
 
 } // namespace vindral

@@ -12,17 +12,17 @@
 
 namespace vindral {
 
-QUrl SidebarMenuState::sobreUrl()
+QUrl SidebarMenuState::aboutUrl()
 {
     return moduleUrl(u"screens/sobre_app_tela/SobreAppTela.qml");
 }
 
-QUrl SidebarMenuState::equipeUrl()
+QUrl SidebarMenuState::teamUrl()
 {
     return moduleUrl(u"screens/equipe/EquipeHomeScreen.qml");
 }
 
-QUrl SidebarMenuState::almoxarifadoUrl()
+QUrl SidebarMenuState::toolStoreUrl()
 {
     return moduleUrl(u"screens/almoxarifado/AlmoxarifadoHomeScreen.qml");
 }
@@ -42,7 +42,7 @@ void SidebarMenuState::setNomeUsuario(const QString &n)
     if (n == m_nomeUsuario)
         return;
     m_nomeUsuario = n;
-    Q_EMIT perfilChanged();
+    Q_EMIT profileChanged();
 }
 
 void SidebarMenuState::setFotoUrl(const QString &f)
@@ -50,46 +50,58 @@ void SidebarMenuState::setFotoUrl(const QString &f)
     if (f == m_fotoUrl)
         return;
     m_fotoUrl = f;
-    Q_EMIT perfilChanged();
+    Q_EMIT profileChanged();
+}
+
+void SidebarMenuState::setFollowsUser(bool follows)
+{
+    if (follows == m_followsUser)
+        return;
+    m_followsUser = follows;
+    adoptApp();
 }
 
 void SidebarMenuState::adoptApp()
 {
     m_listener.remove();
     m_doc.reset();
-    Q_EMIT perfilChanged();
+    Q_EMIT profileChanged();
+    if (!m_followsUser)
+        return;
     const std::optional<AuthUser> user = services() && services()->currentUser ? services()->currentUser() : std::nullopt;
     if (!user || !services()->data || !services()->data->available())
         return;
     const QPointer<SidebarMenuState> self(this);
     m_listener = UsuariosRepository(services()->data).listen(user->uid, this, [self](const std::optional<PerfilUsuario> &perfil) {
         if (self)
-            self->aplicarUsuario(perfil ? std::optional<QVariantMap>(perfil->toMap()) : std::nullopt);
+            self->applyUser(perfil ? std::optional<QVariantMap>(perfil->toMap()) : std::nullopt);
     });
 }
 
-void SidebarMenuState::aplicarUsuario(const std::optional<QVariantMap> &doc)
+void SidebarMenuState::applyUser(const std::optional<QVariantMap> &doc)
 {
     m_doc = doc;
-    Q_EMIT perfilChanged();
+    Q_EMIT profileChanged();
 }
 
-QString SidebarMenuState::fotoDaConta() const
+QString SidebarMenuState::accountPhoto() const
 {
     const std::optional<AuthUser> user = services() && services()->currentUser ? services()->currentUser() : std::nullopt;
     return user ? user->photoURL : QString();
 }
 
-QString SidebarMenuState::nome() const
+QString SidebarMenuState::name() const
 {
-    if (!m_doc)
+    if (!m_doc || !m_followsUser)
         return m_nomeUsuario;
     const QVariant nome = m_doc->value(PerfilUsuario::Chave::nome);
     return nome.isValid() ? textoDe(nome) : m_nomeUsuario;
 }
 
-QString SidebarMenuState::foto() const
+QString SidebarMenuState::photo() const
 {
+    if (!m_followsUser)
+        return m_fotoUrl;
     QString foto;
     if (!m_doc) {
         foto = m_fotoUrl;
@@ -98,16 +110,16 @@ QString SidebarMenuState::foto() const
         const QVariant urlFoto = m_doc->value(PerfilUsuario::Chave::urlFoto);
         foto = urlFoto.isValid() ? textoDe(urlFoto) : textoDe(m_doc->value(PerfilUsuario::Chave::fotoUrl));
     }
-    return foto.isEmpty() ? fotoDaConta() : foto;
+    return foto.isEmpty() ? accountPhoto() : foto;
 }
 
-QString SidebarMenuState::inicial() const
+QString SidebarMenuState::initial() const
 {
-    const QString n = nome().trimmed();
+    const QString n = name().trimmed();
     return n.isEmpty() ? QStringLiteral("U") : n.left(1).toUpper();
 }
 
-QCoro::Task<> SidebarMenuState::executarSair()
+QCoro::Task<> SidebarMenuState::runSignOut()
 {
     const std::shared_ptr<const AppServices> s = services();
     if (!s)
@@ -118,7 +130,7 @@ QCoro::Task<> SidebarMenuState::executarSair()
     if (!self)
         co_return;
     if (online) {
-        Q_EMIT logoutPedido();
+        Q_EMIT logoutRequested();
         co_return;
     }
     if (stillShown() && s->mostrarAlertaBloqueioLogout) {
@@ -127,28 +139,28 @@ QCoro::Task<> SidebarMenuState::executarSair()
     }
 }
 
-QCoro::Task<> SidebarMenuState::executarSobre()
+QCoro::Task<> SidebarMenuState::runAbout()
 {
     const std::shared_ptr<const AppServices> s = services();
     if (!s || !s->navigator)
         co_return;
     QPointer<SidebarMenuState> self(this);
-    auto tela = s->navigator->pushForResult(sobreUrl());
+    auto tela = s->navigator->pushForResult(aboutUrl());
     const QVariant resultado = co_await tela;
     if (self && resultado == QVariant(true))
-        Q_EMIT secaoPedida(2);
+        Q_EMIT sectionRequested(2);
 }
 
-void SidebarMenuState::abrirEquipe()
+void SidebarMenuState::openTeam()
 {
     if (services() && services()->navigator)
-        services()->navigator->push(equipeUrl());
+        services()->navigator->push(teamUrl());
 }
 
-void SidebarMenuState::abrirAlmoxarifado()
+void SidebarMenuState::openToolStore()
 {
     if (services() && services()->navigator)
-        services()->navigator->push(almoxarifadoUrl());
+        services()->navigator->push(toolStoreUrl());
 }
 
 } // namespace vindral

@@ -1,9 +1,10 @@
 #pragma once
-// The state behind the home's two side menus (SidebarMenu.qml on the desktop,
-// UniversalSidebarMenu.qml in the mobile drawer): the name and photo of the signed-in user, read
-// live from the user document with the host's values as fallbacks; the sign-out, which needs a
-// connection; the about screen, whose help-centre button asks the host for the help section; and
-// the collaborators' screen and the tool store, which the menus open themselves.
+// The state behind the side menus (SideMenu.qml, drawn as the desktop home's, the drawer's and the
+// project hub's): the name and photo of the signed-in user, read live from the user document with
+// the host's values as fallbacks (or, where the menu does not follow the user, the host's values
+// as they are); the sign-out, which needs a connection; the about screen, whose help-centre
+// button asks the host for the help section; and the collaborators' screen and the tool store,
+// which the menus open themselves.
 
 #include "domain/DocumentRepository.h"
 #include "widgets/ScreenState.h"
@@ -20,17 +21,19 @@ class SidebarMenuState : public vindral::ScreenState
     Q_OBJECT
     QML_ELEMENT
     // The host's values, used until the user document is read (and for a missing name).
-    Q_PROPERTY(QString nomeUsuario READ nomeUsuario WRITE setNomeUsuario NOTIFY perfilChanged)
-    Q_PROPERTY(QString fotoUrl READ fotoUrl WRITE setFotoUrl NOTIFY perfilChanged)
-    Q_PROPERTY(QString nome READ nome NOTIFY perfilChanged)
-    Q_PROPERTY(QString foto READ foto NOTIFY perfilChanged)
+    Q_PROPERTY(QString nomeUsuario READ nomeUsuario WRITE setNomeUsuario NOTIFY profileChanged)
+    Q_PROPERTY(QString fotoUrl READ fotoUrl WRITE setFotoUrl NOTIFY profileChanged)
+    // Whether the name and photo follow the user document (true) or are the host's as given.
+    Q_PROPERTY(bool followsUser READ followsUser WRITE setFollowsUser NOTIFY profileChanged)
+    Q_PROPERTY(QString name READ name NOTIFY profileChanged)
+    Q_PROPERTY(QString photo READ photo NOTIFY profileChanged)
     // The avatar's letter: the name's first, in capitals, or "U".
-    Q_PROPERTY(QString inicial READ inicial NOTIFY perfilChanged)
+    Q_PROPERTY(QString initial READ initial NOTIFY profileChanged)
 
 public:
-    static QUrl sobreUrl();
-    static QUrl equipeUrl();
-    static QUrl almoxarifadoUrl();
+    static QUrl aboutUrl();
+    static QUrl teamUrl();
+    static QUrl toolStoreUrl();
 
     explicit SidebarMenuState(QObject *parent = nullptr);
     ~SidebarMenuState() override;
@@ -39,39 +42,42 @@ public:
     void setNomeUsuario(const QString &n);
     QString fotoUrl() const { return m_fotoUrl; }
     void setFotoUrl(const QString &f);
-    QString nome() const;
-    QString foto() const;
-    QString inicial() const;
+    bool followsUser() const { return m_followsUser; }
+    void setFollowsUser(bool follows);
+    QString name() const;
+    QString photo() const;
+    QString initial() const;
 
     // The wide variant from a width of 800 on.
-    Q_INVOKABLE static bool larga(qreal largura) { return largura >= 800; }
+    Q_INVOKABLE static bool isWide(qreal width) { return width >= 800; }
     // The user document as last read (none: not read yet, or it does not exist).
-    void aplicarUsuario(const std::optional<QVariantMap> &doc);
+    void applyUser(const std::optional<QVariantMap> &doc);
 
-    Q_INVOKABLE void sair() { executarSair(); }
-    Q_INVOKABLE void abrirSobre() { executarSobre(); }
-    Q_INVOKABLE void abrirEquipe();
-    Q_INVOKABLE void abrirAlmoxarifado();
+    Q_INVOKABLE void signOut() { runSignOut(); }
+    Q_INVOKABLE void openAbout() { runAbout(); }
+    Q_INVOKABLE void openTeam();
+    Q_INVOKABLE void openToolStore();
 
     // Online: asks the host to sign out; offline: the alert that sign-out is blocked.
-    QCoro::Task<> executarSair();
+    QCoro::Task<> runSignOut();
     // Pushes the about screen and waits; its help-centre button (result true) asks the host for
     // the help section.
-    QCoro::Task<> executarSobre();
+    QCoro::Task<> runAbout();
 
 Q_SIGNALS:
-    void perfilChanged();
-    void logoutPedido();
-    void secaoPedida(int indice);
+    void profileChanged();
+    void logoutRequested();
+    void sectionRequested(int index);
 
 protected:
     void adoptApp() override;
 
 private:
-    QString fotoDaConta() const;
+    QString accountPhoto() const;
 
     QString m_nomeUsuario;
     QString m_fotoUrl;
+    bool m_followsUser = true;
     std::optional<QVariantMap> m_doc;
     Subscription m_listener;
 };

@@ -571,7 +571,7 @@ private Q_SLOTS:
         c->setApp(l.f.app.get());
         QTRY_VERIFY(c->ferramentasProntas());
         QCOMPARE(c->ferramentas()->count(), 7);
-        QCOMPARE(c->ferramentas()->documentos().first().id, QStringLiteral("t8"));
+        QCOMPARE(c->ferramentas()->documents().first().id, QStringLiteral("t8"));
         c->carregarMaisFerramentas();
         QTRY_COMPARE(c->ferramentas()->count(), 9);
     }

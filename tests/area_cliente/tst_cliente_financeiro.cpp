@@ -48,7 +48,7 @@ QList<Lancamento> lidos(const QList<QVariantMap> &entradas)
 QStringList descricoesDe(const DocumentListModel *cartoes)
 {
     QStringList out;
-    for (const DocumentListModel::Documento &c : cartoes->documentos())
+    for (const DocumentListModel::Row &c : cartoes->documents())
         out.append(c.dados["descricao"].toString());
     return out;
 }

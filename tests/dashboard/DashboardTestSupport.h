@@ -77,7 +77,7 @@ struct Home
     QStringList nomesListados() const
     {
         QStringList nomes;
-        for (const auto &d : c->projetos()->documentos())
+        for (const auto &d : c->projetos()->documents())
             nomes << d.dados.value(Obra::Chave::nome).toString();
         return nomes;
     }

@@ -312,10 +312,24 @@ private Q_SLOTS:
         auto menu = estadoDe<SidebarMenuState>(h);
         menu->setNomeUsuario(QStringLiteral("Host"));
         menu->setFotoUrl(QStringLiteral("http://host/foto.png"));
-        menu->aplicarUsuario(documento.isValid() ? std::optional<QVariantMap>(documento.toMap()) : std::nullopt);
-        QCOMPARE(menu->nome(), nome);
-        QCOMPARE(menu->foto(), foto);
-        QCOMPARE(menu->inicial(), nome.isEmpty() ? QStringLiteral("U") : nome.left(1).toUpper());
+        menu->applyUser(documento.isValid() ? std::optional<QVariantMap>(documento.toMap()) : std::nullopt);
+        QCOMPARE(menu->name(), nome);
+        QCOMPARE(menu->photo(), foto);
+        QCOMPARE(menu->initial(), nome.isEmpty() ? QStringLiteral("U") : nome.left(1).toUpper());
+    }
+
+    // Where the menu does not follow the user (the hub's), the host's name and photo stand as
+    // given, whatever the user document says.
+    void perfilSemSeguirUsuario()
+    {
+        Home h;
+        auto menu = estadoDe<SidebarMenuState>(h);
+        menu->setFollowsUser(false);
+        menu->setNomeUsuario(QStringLiteral("Carregando..."));
+        menu->applyUser(QVariantMap{{"nome", "Ana"}, {"url_foto", "http://a"}});
+        QCOMPARE(menu->name(), QStringLiteral("Carregando..."));
+        QCOMPARE(menu->photo(), QString());
+        QCOMPARE(menu->initial(), QStringLiteral("C"));
     }
 
     // Offline, sign-out shows the blocking alert and asks nothing of the host.
@@ -323,16 +337,16 @@ private Q_SLOTS:
     {
         Home h;
         auto menu = estadoDe<SidebarMenuState>(h);
-        QSignalSpy saida(menu.get(), &SidebarMenuState::logoutPedido);
+        QSignalSpy saida(menu.get(), &SidebarMenuState::logoutRequested);
         h.f.app->device().connectivity->setForcedOffline(true);
-        auto offline = iniciar(menu->executarSair());
+        auto offline = iniciar(menu->runSignOut());
         QTRY_COMPARE(h.f.app->dialogs()->entries().size(), std::size_t(1));
         QCOMPARE(h.f.app->dialogs()->entries().front().source, ConnectivityService::alertaBloqueioLogout());
         h.f.app->dialogs()->closeAll();
         QTRY_VERIFY(offline.done());
         QCOMPARE(saida.count(), 0);
         h.f.app->device().connectivity->setForcedOffline(false);
-        emTempoVirtual(h.f.clock, menu->executarSair());
+        emTempoVirtual(h.f.clock, menu->runSignOut());
         QCOMPARE(saida.count(), 1);
     }
 
@@ -342,14 +356,14 @@ private Q_SLOTS:
     {
         Home h;
         auto menu = estadoDe<SidebarMenuState>(h);
-        QSignalSpy secao(menu.get(), &SidebarMenuState::secaoPedida);
+        QSignalSpy secao(menu.get(), &SidebarMenuState::sectionRequested);
         Navigator *nav = h.f.app->navigator();
-        auto primeira = iniciar(menu->executarSobre());
-        QCOMPARE(nav->pages().back().source, SidebarMenuState::sobreUrl());
+        auto primeira = iniciar(menu->runAbout());
+        QCOMPARE(nav->pages().back().source, SidebarMenuState::aboutUrl());
         nav->pop();
         QTRY_VERIFY(primeira.done());
         QCOMPARE(secao.count(), 0);
-        auto segunda = iniciar(menu->executarSobre());
+        auto segunda = iniciar(menu->runAbout());
         nav->pop(true);
         QTRY_VERIFY(segunda.done());
         QCOMPARE(secao.count(), 1);

@@ -27,7 +27,7 @@ using namespace vindral::test;
 namespace {
 
 using K = Obra::Chave;
-using Documento = DocumentListModel::Documento;
+using Row = DocumentListModel::Row;
 
 QVariantMap dialogo(Fixture &f, const QUrl &fonte)
 {
@@ -65,7 +65,7 @@ private Q_SLOTS:
         QFETCH(QString, texto);
         QFETCH(QString, status);
         QFETCH(QStringList, esperado);
-        const QList<Documento> projetos{
+        const QList<Row> projetos{
             {"o1", obra("u", "Galpão", inicio(2024, 5, 1), {{K::progresso, 0.9989}})},
             // Completed by its progress, whatever its status says.
             {"o2", obra("u", "Loja", inicio(2023, 1, 1), {{K::progresso, 0.999}, {K::status, "em_andamento"}})},
@@ -74,7 +74,7 @@ private Q_SLOTS:
             {"o4", QVariantMap{{K::nome, "Antiga"}}},
         };
         QStringList nomes;
-        for (const Documento &d : ProjectListModel::filtrarEOrdenar(projetos, texto, status))
+        for (const Row &d : ProjectListModel::filtrarEOrdenar(projetos, texto, status))
             nomes << d.dados.value(K::nome).toString();
         QCOMPARE(nomes, esperado);
     }
@@ -406,7 +406,7 @@ private Q_SLOTS:
         painel.setController(h.c.get());
         QTRY_VERIFY(painel.carregado());
         QCOMPARE(painel.notificacoes()->count(), 10);
-        QCOMPARE(painel.notificacoes()->documentos().first().dados.value("titulo").toString(), QStringLiteral("N24"));
+        QCOMPARE(painel.notificacoes()->documents().first().dados.value("titulo").toString(), QStringLiteral("N24"));
         painel.aoRolar(0, 1000, 400); // far from the end
         QCOMPARE(painel.limite(), 10);
         painel.aoRolar(551, 1000, 400); // within 50 pixels of it
@@ -453,7 +453,7 @@ private Q_SLOTS:
         QCOMPARE(aberto.value("enviadaEm").toString(), comData ? QStringLiteral("04/03/2025 14:05") : QString());
         QTRY_COMPARE(await(ref.get()).get(QStringLiteral("lida")), QVariant(true));
         // The list behind the dialog shows it read at once.
-        QTRY_COMPARE(painel.notificacoes()->documentos().first().dados.value("lida"), QVariant(true));
+        QTRY_COMPARE(painel.notificacoes()->documents().first().dados.value("lida"), QVariant(true));
     }
 
     void semDataSemLinhaDeEnvio()
@@ -539,7 +539,7 @@ private Q_SLOTS:
         painel.setController(h.c.get());
         QTRY_COMPARE(painel.notificacoes()->count(), 1);
         QTRY_VERIFY(h.c->temNaoLidas());
-        QCOMPARE(painel.temDownload(painel.notificacoes()->documentos().first().dados), oferece);
+        QCOMPARE(painel.temDownload(painel.notificacoes()->documents().first().dados), oferece);
         const QVariant antes = await(ref.get()).get(QStringLiteral("download_usado"));
         painel.baixar(0);
         FakeUrlLauncher *launcher = h.f.device().fakeLauncher();
@@ -547,7 +547,7 @@ private Q_SLOTS:
             QTRY_COMPARE(await(ref.get()).get(QStringLiteral("download_usado")), QVariant(true));
             // The live row loses its button once the mark arrives, and the bell its dot: the
             // download read the notification.
-            QTRY_VERIFY(!painel.temDownload(painel.notificacoes()->documentos().first().dados));
+            QTRY_VERIFY(!painel.temDownload(painel.notificacoes()->documents().first().dados));
             QCOMPARE(await(ref.get()).get(QStringLiteral("lida")), QVariant(true));
             QTRY_VERIFY(!h.c->temNaoLidas());
         } else {
@@ -574,7 +574,7 @@ private Q_SLOTS:
         QTRY_VERIFY(h.f.app->messages()->isVisible());
         QCOMPARE(h.f.app->messages()->text(), AppLocalizations::lookup(u"pt", u"BR").filesErrOpenLink());
         QCOMPARE(await(ref.get()).get(QStringLiteral("download_usado")), QVariant(false));
-        QTRY_VERIFY(painel.temDownload(painel.notificacoes()->documentos().first().dados));
+        QTRY_VERIFY(painel.temDownload(painel.notificacoes()->documents().first().dados));
     }
 
     void marcarTodasComoLidas()

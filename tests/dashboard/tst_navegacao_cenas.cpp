@@ -150,7 +150,7 @@ private Q_SLOTS:
         foto(*cena, QStringLiteral("menu_%1%2").arg(tamanho.width()).arg(admin ? "_admin" : ""));
         VERIFY_SCENE_NAMED(*cena);
         QVERIFY(cena->click(QStringLiteral("menuAbout")));
-        QCOMPARE(h.f.app->navigator()->pages().back().source, SidebarMenuState::sobreUrl());
+        QCOMPARE(h.f.app->navigator()->pages().back().source, SidebarMenuState::aboutUrl());
         VERIFY_SCENE_QUIET(*cena);
     }
 
@@ -160,8 +160,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("titulo");
         QTest::newRow("about") << moduleUrl(u"screens/sobre_app_tela/SobreAppTela.qml") << "SOBRE O APP";
         QTest::newRow("tutorials") << moduleUrl(u"screens/tutoriais/TutorialScreen.qml") << "Tutoriais Rápidos";
-        QTest::newRow("team") << SidebarMenuState::equipeUrl() << "MINHA EQUIPE";
-        QTest::newRow("tool store") << SidebarMenuState::almoxarifadoUrl() << "ALMOXARIFADO";
+        QTest::newRow("team") << SidebarMenuState::teamUrl() << "MINHA EQUIPE";
+        QTest::newRow("tool store") << SidebarMenuState::toolStoreUrl() << "ALMOXARIFADO";
     }
 
     void telas()

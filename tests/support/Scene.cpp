@@ -369,6 +369,12 @@ bool Scene::popupOpen(const QQuickItem *inside) const
         if (o->inherits("QQuickPopup"))
             return o->property("opened").toBool();
     }
+    // An item a Repeater made is owned by no popup: its visual parents lead to the popup's item,
+    // which the popup owns.
+    for (const QQuickItem *i = inside; i; i = i->parentItem()) {
+        if (i->parent() && i->parent()->inherits("QQuickPopup"))
+            return i->parent()->property("opened").toBool();
+    }
     return false;
 }
 

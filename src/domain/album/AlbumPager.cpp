@@ -5,61 +5,61 @@
 namespace vindral {
 
 AlbumPager::AlbumPager()
-    : m_estado(std::make_shared<Estado>())
+    : m_state(std::make_shared<State>())
 {
 }
 
 AlbumPager::~AlbumPager()
 {
-    m_estado->vivo = false;
+    m_state->alive = false;
 }
 
-bool AlbumPager::comecar()
+bool AlbumPager::begin()
 {
-    if (m_estado->carregando || !m_estado->temMais)
+    if (m_state->loading || !m_state->hasMore)
         return false;
-    m_estado->carregando = true;
+    m_state->loading = true;
     return true;
 }
 
-QCoro::Task<bool> AlbumPager::ler(std::shared_ptr<const DataContext> data, QString obraId,
-                                  std::function<void(const QList<FotoAlbum> &)> recebe,
-                                  std::function<void(const std::exception &)> falha)
+QCoro::Task<bool> AlbumPager::read(std::shared_ptr<const DataContext> data, QString obraId,
+                                   std::function<void(const QList<FotoAlbum> &)> receive,
+                                   std::function<void(const std::exception &)> fail)
 {
     // The frame keeps the state, not the pager: the pager may be gone when the read ends.
-    const std::shared_ptr<Estado> estado = m_estado;
-    const quint64 geracao = estado->geracao;
-    const auto atual = [&estado, geracao] { return estado->vivo && estado->geracao == geracao; };
+    const std::shared_ptr<State> state = m_state;
+    const quint64 generation = state->generation;
+    const auto current = [&state, generation] { return state->alive && state->generation == generation; };
     try {
         const AlbumRepository album(data);
-        auto leitura = album.page(obraId, estado->cursor);
+        auto leitura = album.page(obraId, state->cursor);
         const RecordPage<FotoAlbum> pagina = co_await leitura;
-        if (!atual())
+        if (!current())
             co_return false;
         if (pagina.items.isEmpty()) {
-            estado->temMais = false;
+            state->hasMore = false;
         } else {
-            estado->cursor = pagina.next;
-            recebe(pagina.items);
+            state->cursor = pagina.next;
+            receive(pagina.items);
             if (pagina.last)
-                estado->temMais = false;
+                state->hasMore = false;
         }
     } catch (const std::exception &e) {
-        if (estado->vivo)
-            falha(e);
+        if (state->alive)
+            fail(e);
     }
-    if (!atual())
+    if (!current())
         co_return false;
-    estado->carregando = false;
+    state->loading = false;
     co_return true;
 }
 
-void AlbumPager::reiniciar()
+void AlbumPager::restart()
 {
-    ++m_estado->geracao;
-    m_estado->cursor = PageCursor();
-    m_estado->temMais = true;
-    m_estado->carregando = false;
+    ++m_state->generation;
+    m_state->cursor = PageCursor();
+    m_state->hasMore = true;
+    m_state->loading = false;
 }
 
 } // namespace vindral

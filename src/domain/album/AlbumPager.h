@@ -23,32 +23,32 @@ public:
     AlbumPager(const AlbumPager &) = delete;
     AlbumPager &operator=(const AlbumPager &) = delete;
 
-    bool carregando() const { return m_estado->carregando; }
-    bool temMais() const { return m_estado->temMais; }
+    bool loading() const { return m_state->loading; }
+    bool hasMore() const { return m_state->hasMore; }
 
     // Marks the read of the next page begun: false, and nothing done, while a read runs or after
     // the last page.
-    bool comecar();
-    // The read comecar() began. `recebe` gets the photos of a page that is not empty, unless a
-    // restart came first; `falha` gets a failed read's error, while the pager lives. True when
+    bool begin();
+    // The read begin() began. `receive` gets the photos of a page that is not empty, unless a
+    // restart came first; `fail` gets a failed read's error, while the pager lives. True when
     // the read ended for the pager as it is (the loading flag is then cleared); false when a
     // restart or the pager's end came first.
-    QCoro::Task<bool> ler(std::shared_ptr<const DataContext> data, QString obraId,
-                          std::function<void(const QList<FotoAlbum> &)> recebe,
-                          std::function<void(const std::exception &)> falha);
+    QCoro::Task<bool> read(std::shared_ptr<const DataContext> data, QString obraId,
+                           std::function<void(const QList<FotoAlbum> &)> receive,
+                           std::function<void(const std::exception &)> fail);
     // Back to the first page, nothing loading; the read on its way is dropped.
-    void reiniciar();
+    void restart();
 
 private:
-    struct Estado
+    struct State
     {
         PageCursor cursor;
-        bool carregando = false;
-        bool temMais = true;
-        quint64 geracao = 0;
-        bool vivo = true;
+        bool loading = false;
+        bool hasMore = true;
+        quint64 generation = 0;
+        bool alive = true;
     };
-    std::shared_ptr<Estado> m_estado;
+    std::shared_ptr<State> m_state;
 };
 
 } // namespace vindral

@@ -41,7 +41,7 @@ FotoAlbum FotoAlbum::fromDocument(const QString &id, const QVariantMap &dados)
     f.url = d.text(Chave::url);
     f.urlOriginal = textoPresente(d, Chave::urlOriginal);
     const QVariant tamanho = d.value(Chave::sizeBytes);
-    if (ehNumero(tamanho))
+    if (isNumber(tamanho))
         f.sizeBytes = qint64(std::trunc(tamanho.toDouble()));
     f.data = d.timestamp(Chave::data);
     f.autor = d.text(Chave::autor, f.autor);
@@ -74,7 +74,7 @@ FotoAlbum FotoAlbum::doUpload(const QVariantMap &upload, const QDateTime &agora,
     const QVariant tamanho = upload.value(QStringLiteral("size_bytes"));
     f.url = textoDe(upload.value(QStringLiteral("url_thumb")));
     f.urlOriginal = textoDe(upload.value(QStringLiteral("url_original")));
-    f.sizeBytes = ehNumero(tamanho) ? tamanho.toLongLong() : qint64(0);
+    f.sizeBytes = isNumber(tamanho) ? tamanho.toLongLong() : qint64(0);
     f.data = agora;
     if (!autor.isEmpty())
         f.autor = autor;
@@ -219,7 +219,7 @@ QString FotoAlbum::formatarBytes(qint64 n)
 double FotoAlbum::progressoLiberacao(const QVariantMap &obra)
 {
     const QVariant v = obra.value(QStringLiteral("progresso"));
-    double p = ehNumero(v) ? v.toDouble() : 0.0;
+    double p = isNumber(v) ? v.toDouble() : 0.0;
     if (p > 1)
         p /= 100.0;
     return p;

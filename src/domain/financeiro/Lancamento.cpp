@@ -106,7 +106,7 @@ Lancamento Lancamento::fromDocument(const QString &id, const QVariantMap &dados)
             break;
         case Campo::Valor:
             if (!isAbsent(v))
-                e.valor = ehNumero(v) ? v.toDouble() : 0.0;
+                e.valor = isNumber(v) ? v.toDouble() : 0.0;
             break;
         case Campo::Tipo:
             e.tipo = textoOpcional(v);

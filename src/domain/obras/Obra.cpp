@@ -53,7 +53,7 @@ QString Obra::texto(const QVariantMap &obra, const QString &chave)
 double Obra::numero(const QVariantMap &obra, const QString &chave, double padrao)
 {
     const QVariant v = obra.value(chave);
-    return ehNumero(v) ? v.toDouble() : padrao;
+    return isNumber(v) ? v.toDouble() : padrao;
 }
 
 bool Obra::flag(const QVariantMap &obra, const QString &chave, bool padrao)
@@ -100,7 +100,7 @@ QString Obra::status(const QVariantMap &obra, double limiarConcluida)
 double Obra::areaDoCartao(const QVariantMap &obra)
 {
     const QVariant total = obra.value(Chave::areaTotal);
-    if (ehNumero(total))
+    if (isNumber(total))
         return total.toDouble();
     return numero(obra, Chave::area);
 }

@@ -14,7 +14,7 @@
 #include "shell/AppServices.h"
 #include "shell/DialogHost.h"
 #include "shell/Navigator.h"
-#include "services/TextoDoErro.h"
+#include "services/ErrorMessage.h"
 #include "widgets/DocumentListModel.h"
 
 #include <QLoggingCategory>
@@ -27,9 +27,9 @@ Q_LOGGING_CATEGORY(lcAlmoxarifado, "vindral.toolstore")
 
 namespace {
 
-QList<DocumentListModel::Documento> documentos(const QList<StoredDocument> &docs)
+QList<DocumentListModel::Row> documentos(const QList<StoredDocument> &docs)
 {
-    QList<DocumentListModel::Documento> lista;
+    QList<DocumentListModel::Row> lista;
     lista.reserve(docs.size());
     for (const StoredDocument &d : docs)
         lista.append({d.id, d.data});
@@ -96,7 +96,7 @@ QCoro::Task<> AlmoxarifadoController::contarFerramentas()
         auto servidor = ferramentas.all(uid, ReadFrom::Default);
         co_await servidor;
     } catch (const std::exception &e) {
-        qCWarning(lcAlmoxarifado).noquote() << "Erro ao carregar ferramentas: " << textoDoErro(e);
+        qCWarning(lcAlmoxarifado).noquote() << "Erro ao carregar ferramentas: " << errorMessage(e);
     }
     if (self)
         self->setCarregando(false);
@@ -111,7 +111,7 @@ void AlmoxarifadoController::ouvirFerramentas()
                            .listen(
                                m_uid, m_limiteFerramentas, this,
                                [this](const QList<StoredDocument> &docs, ReadInfo) {
-                                   m_ferramentas->aplicar(documentos(docs));
+                                   m_ferramentas->apply(documentos(docs));
                                    m_ferramentasProntas = true;
                                    Q_EMIT estadoChanged();
                                },
@@ -129,7 +129,7 @@ void AlmoxarifadoController::ouvirMovimentacoes()
                              .listen(
                                  m_uid, m_limiteMovimentacoes, this,
                                  [this](const QList<StoredDocument> &docs, ReadInfo) {
-                                     m_movimentacoes->aplicar(documentos(docs));
+                                     m_movimentacoes->apply(documentos(docs));
                                      m_movimentacoesProntas = true;
                                      Q_EMIT estadoChanged();
                                  },
@@ -308,7 +308,7 @@ QCoro::Task<> AlmoxarifadoController::lerNomeObra(QString id)
                 nome = textoDe(obra->value(Obra::Chave::nome));
         }
     } catch (const std::exception &e) {
-        qCWarning(lcAlmoxarifado).noquote() << "Erro ao ler a obra: " << textoDoErro(e);
+        qCWarning(lcAlmoxarifado).noquote() << "Erro ao ler a obra: " << errorMessage(e);
     }
     if (!self)
         co_return;
@@ -372,7 +372,7 @@ QCoro::Task<bool> AlmoxarifadoController::executarExclusao(QString id, QString n
         co_await remocao;
     } catch (const std::exception &e) {
         // The tool stays listed; the page shows nothing more.
-        qCWarning(lcAlmoxarifado).noquote() << "Erro ao excluir ferramenta: " << textoDoErro(e);
+        qCWarning(lcAlmoxarifado).noquote() << "Erro ao excluir ferramenta: " << errorMessage(e);
         co_return false;
     }
     if (!self)

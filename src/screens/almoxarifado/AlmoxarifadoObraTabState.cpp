@@ -173,10 +173,10 @@ void AlmoxarifadoObraTabState::ouvirListas()
                          .listenDaObra(
                              m_donoUid, m_obraId, m_limiteHistorico, this,
                              [this](const QList<StoredDocument> &lidos, ReadInfo) {
-                                 QList<DocumentListModel::Documento> docs;
+                                 QList<DocumentListModel::Row> docs;
                                  for (const StoredDocument &d : lidos)
                                      docs.append({d.id, d.data});
-                                 m_movimentacoes->aplicar(docs);
+                                 m_movimentacoes->apply(docs);
                                  m_historicoPronto = true;
                                  m_erroHistorico.clear();
                                  Q_EMIT estadoChanged();
@@ -198,9 +198,9 @@ void AlmoxarifadoObraTabState::pararListas()
     m_erroFerramentas.clear();
     m_erroHistorico.clear();
     if (m_ferramentas)
-        m_ferramentas->aplicar({});
+        m_ferramentas->apply({});
     if (m_movimentacoes)
-        m_movimentacoes->aplicar({});
+        m_movimentacoes->apply({});
 }
 
 QList<StoredDocument> AlmoxarifadoObraTabState::ferramentasNaObra(const QList<StoredDocument> &unidades,
@@ -228,10 +228,10 @@ void AlmoxarifadoObraTabState::juntarFerramentas()
 {
     if (!m_unidadesProntas || !m_lotesProntos)
         return;
-    QList<DocumentListModel::Documento> docs;
+    QList<DocumentListModel::Row> docs;
     for (const StoredDocument &d : ferramentasNaObra(m_unidades, m_lotes, m_obraId, m_limiteFerramentas))
         docs.append({d.id, d.data});
-    m_ferramentas->aplicar(docs);
+    m_ferramentas->apply(docs);
     m_ferramentasProntas = true;
     m_erroFerramentas.clear();
     Q_EMIT estadoChanged();

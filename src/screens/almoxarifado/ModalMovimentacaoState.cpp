@@ -9,7 +9,7 @@
 #include "shell/AppServices.h"
 #include "shell/MessageBarService.h"
 #include "services/StorageService.h"
-#include "services/TextoDoErro.h"
+#include "services/ErrorMessage.h"
 #include "widgets/FieldListModel.h"
 
 #include <QLoggingCategory>
@@ -57,7 +57,7 @@ QCoro::Task<> ModalMovimentacaoState::carregar()
         if (self && tool)
             carregarFerramenta(*tool);
     } catch (const std::exception &e) {
-        qCWarning(lcMovimentacao).noquote() << "Erro ao carregar ferramenta: " << textoDoErro(e);
+        qCWarning(lcMovimentacao).noquote() << "Erro ao carregar ferramenta: " << errorMessage(e);
         if (self) {
             m_carregando = false;
             Q_EMIT camposChanged();
@@ -71,10 +71,10 @@ void ModalMovimentacaoState::carregarFerramenta(const Ferramenta &tool)
     m_disponivel = Movimentacao::disponivel(tool, m_obraId);
     m_carregando = false;
     const QList<Movimentacao::Opcao> lista = AlmoxarifadoRegras::opcoes(&tool, m_obraId, catalogue());
-    QList<DocumentListModel::Documento> linhas;
+    QList<DocumentListModel::Row> linhas;
     for (const Movimentacao::Opcao &o : lista)
         linhas.append({o.valor, {{QStringLiteral("valor"), o.valor}, {QStringLiteral("rotulo"), o.rotulo}}});
-    m_opcoes->aplicar(linhas);
+    m_opcoes->apply(linhas);
     Q_EMIT camposChanged();
     if (!lista.isEmpty())
         escolherAcao(lista.first().valor);
@@ -132,7 +132,7 @@ QCoro::Task<> ModalMovimentacaoState::lerDestinos()
     m_carregandoDestinos = true;
     Q_EMIT camposChanged();
     QList<Destino> destinos;
-    QList<DocumentListModel::Documento> linhas;
+    QList<DocumentListModel::Row> linhas;
     try {
         const ObrasRepository obras(s->data);
         auto consulta = obras.ownedBy(dono());
@@ -145,12 +145,12 @@ QCoro::Task<> ModalMovimentacaoState::lerDestinos()
                            {{QStringLiteral("id"), o.id}, {QStringLiteral("rotulo"), nome.value_or(catalogue().moveSiteUnnamed())}}});
         }
     } catch (const std::exception &e) {
-        qCWarning(lcMovimentacao).noquote() << "Erro ao buscar obras: " << textoDoErro(e);
+        qCWarning(lcMovimentacao).noquote() << "Erro ao buscar obras: " << errorMessage(e);
     }
     if (!self)
         co_return;
     m_destinos = destinos;
-    m_destinosModelo->aplicar(linhas);
+    m_destinosModelo->apply(linhas);
     m_carregandoDestinos = false;
     m_destinosLidos = true;
     Q_EMIT camposChanged();
@@ -262,8 +262,8 @@ QCoro::Task<bool> ModalMovimentacaoState::executarSalvar()
             } catch (const OperationEnded &) {
                 throw;
             } catch (const std::exception &e) {
-                qCWarning(lcMovimentacao).noquote() << "Erro no upload da foto: " << textoDoErro(e);
-                throw std::runtime_error(l.movePhotoUploadError(textoDoErro(e)).toStdString());
+                qCWarning(lcMovimentacao).noquote() << "Erro no upload da foto: " << errorMessage(e);
+                throw std::runtime_error(l.movePhotoUploadError(errorMessage(e)).toStdString());
             }
             const QVariant url = envio.value(QStringLiteral("url_original"));
             if (!isAbsent(url))

@@ -5,7 +5,7 @@
 #include "l10n/AppLocalizations.h"
 #include "shell/AppServices.h"
 #include "services/StorageService.h"
-#include "services/TextoDoErro.h"
+#include "services/ErrorMessage.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -70,7 +70,7 @@ QCoro::Task<> ModalNovaFerramentaState::executarEscolhaFoto()
             Q_EMIT camposChanged();
         }
     } catch (const std::exception &e) {
-        qCWarning(lcNovaFerramenta).noquote() << "Erro ao abrir image picker: " << textoDoErro(e);
+        qCWarning(lcNovaFerramenta).noquote() << "Erro ao abrir image picker: " << errorMessage(e);
     }
 }
 
@@ -122,7 +122,7 @@ QCoro::Task<bool> ModalNovaFerramentaState::executarSalvar()
             } catch (const OperationEnded &) {
                 throw;
             } catch (const std::exception &e) {
-                qCWarning(lcNovaFerramenta).noquote() << "Erro no upload da foto da ferramenta: " << textoDoErro(e);
+                qCWarning(lcNovaFerramenta).noquote() << "Erro no upload da foto da ferramenta: " << errorMessage(e);
             }
         }
         const FerramentasRepository ferramentas(s->data);

@@ -7,7 +7,7 @@
 #include "l10n/AppLocalizations.h"
 #include "models/AcessoMembro.h"
 #include "shell/AppServices.h"
-#include "services/TextoDoErro.h"
+#include "services/ErrorMessage.h"
 #include "widgets/FieldListModel.h"
 
 #include <QLoggingCategory>
@@ -63,7 +63,7 @@ bool ModalPermissoesAlmoxarifadoState::ehCliente(const QVariantMap &grant)
 void ModalPermissoesAlmoxarifadoState::aplicarMembros(const QList<StoredDocument> &grants)
 {
     const AppLocalizations &l = catalogue();
-    QList<DocumentListModel::Documento> membros;
+    QList<DocumentListModel::Row> membros;
     for (const StoredDocument &grant : grants) {
         const QString &uid = grant.id;
         const QVariantMap &g = grant.data;
@@ -84,7 +84,7 @@ void ModalPermissoesAlmoxarifadoState::aplicarMembros(const QList<StoredDocument
                          {QStringLiteral("funcao"), funcao.toUpper()},
                          {QStringLiteral("permitido"), p.metaType().id() == QMetaType::Bool && p.toBool()}}});
     }
-    m_membros->aplicar(membros);
+    m_membros->apply(membros);
     m_carregando = false;
     Q_EMIT estadoChanged();
 }
@@ -104,7 +104,7 @@ QCoro::Task<bool> ModalPermissoesAlmoxarifadoState::executarAlternar(QString uid
         qCInfo(lcPermissoes).noquote() << "🛡️ [PERMISSÕES] Sucesso na gravação!";
         co_return true;
     } catch (const std::exception &e) {
-        qCWarning(lcPermissoes).noquote() << "🛡️ [PERMISSÕES] Erro ao atualizar permissão: " << textoDoErro(e);
+        qCWarning(lcPermissoes).noquote() << "🛡️ [PERMISSÕES] Erro ao atualizar permissão: " << errorMessage(e);
         if (self) {
             mostrarErro(generalErrorText(e));
             // The switch shows the stored value again.

@@ -37,7 +37,7 @@ double numeroEstrito(const QVariant &v, const char *oQue)
 {
     if (nulo(v))
         return 0.0;
-    if (!ehNumero(v))
+    if (!isNumber(v))
         throw std::runtime_error(std::string(oQue) + " is not a number");
     return v.toDouble();
 }

@@ -57,7 +57,7 @@ void ClienteFeedState::getFeedStream(int limite)
             const QDateTime agora = self->services() && self->services()->clock ? self->services()->clock->now()
                                                                                 : QDateTime::currentDateTimeUtc();
             const QLocale locale(self->catalogue().localeName());
-            QList<DocumentListModel::Documento> linhas;
+            QList<DocumentListModel::Row> linhas;
             linhas.reserve(fotos.size());
             for (const FotoAlbum &f : fotos) {
                 QVariantMap post = FotoAlbum::entradaFeed(f, agora.toLocalTime());
@@ -65,7 +65,7 @@ void ClienteFeedState::getFeedStream(int limite)
                             locale.toString(post.value(FotoAlbum::Entrada::data).toDateTime(), QStringLiteral("dd/MM/yyyy HH:mm")));
                 linhas.append({f.id, post});
             }
-            self->m_posts->aplicar(linhas);
+            self->m_posts->apply(linhas);
             self->m_carregado = true;
             Q_EMIT self->postsChanged();
         },

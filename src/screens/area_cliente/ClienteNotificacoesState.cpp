@@ -9,7 +9,7 @@
 #include "shell/AppServices.h"
 #include "shell/DialogHost.h"
 #include "services/StoreLink.h"
-#include "services/TextoDoErro.h"
+#include "services/ErrorMessage.h"
 #include "widgets/DocumentListModel.h"
 
 #include <QLoggingCategory>
@@ -73,7 +73,7 @@ void ClienteNotificacoesState::ouvir()
 
 void ClienteNotificacoesState::atualizarLinhas()
 {
-    QList<std::pair<QDateTime, DocumentListModel::Documento>> todas;
+    QList<std::pair<QDateTime, DocumentListModel::Row>> todas;
     for (const QString &colecao : Colecoes) {
         for (const Notificacao &n : m_docs.value(colecao)) {
             todas.append({n.data.value_or(QDateTime()),
@@ -88,11 +88,11 @@ void ClienteNotificacoesState::atualizarLinhas()
         }
     }
     std::stable_sort(todas.begin(), todas.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
-    QList<DocumentListModel::Documento> linhas;
+    QList<DocumentListModel::Row> linhas;
     linhas.reserve(todas.size());
     for (const auto &t : todas)
         linhas.append(t.second);
-    m_modelo->aplicar(linhas);
+    m_modelo->apply(linhas);
 }
 
 bool ClienteNotificacoesState::temNaoLidas() const
@@ -122,7 +122,7 @@ QCoro::Task<bool> ClienteNotificacoesState::executarDownload(QString colecao, QS
         auto marca = notificacoes.marcar(colecao, id, {.lida = true, .downloadUsado = true});
         co_await marca;
     } catch (const std::exception &e) {
-        qCWarning(lcClienteNotificacoes).noquote() << "Erro ao marcar o download: " + textoDoErro(e);
+        qCWarning(lcClienteNotificacoes).noquote() << "Erro ao marcar o download: " + errorMessage(e);
         co_return false;
     }
     if (!self || !s->data->available())
@@ -139,7 +139,7 @@ QCoro::Task<bool> ClienteNotificacoesState::executarDownload(QString colecao, QS
                 auto desfazer = notificacoes.marcar(colecao, id, {.lida = std::nullopt, .downloadUsado = false});
                 co_await desfazer;
             } catch (const std::exception &e) {
-                qCWarning(lcClienteNotificacoes).noquote() << "Erro ao marcar o download: " + textoDoErro(e);
+                qCWarning(lcClienteNotificacoes).noquote() << "Erro ao marcar o download: " + errorMessage(e);
             }
             if (self)
                 mostrarErro(catalogue().filesErrOpenLink());

@@ -11,7 +11,7 @@
 #include "shell/AppServices.h"
 #include "shell/DialogHost.h"
 #include "shell/MessageBarService.h"
-#include "services/TextoDoErro.h"
+#include "services/ErrorMessage.h"
 #include "theme/ThemeService.h"
 
 #include <QDir>
@@ -259,7 +259,7 @@ QCoro::Task<> ArquivosViewState::carregarPastasPersonalizadas()
         m_pastas = lista;
         agrupar();
     } catch (const std::exception &e) {
-        qCWarning(lcArquivos).noquote() << "Erro carregar pastas: " + textoDoErro(e);
+        qCWarning(lcArquivos).noquote() << "Erro carregar pastas: " + errorMessage(e);
     }
 }
 
@@ -304,7 +304,7 @@ QCoro::Task<bool> ArquivosViewState::confirmarNovaPasta(int dialogId, QString te
         co_await salvar;
     } catch (const std::exception &e) {
         // The dialog stays open; the name stays in the list.
-        qCWarning(lcArquivos).noquote() << "Erro ao salvar pastas: " + textoDoErro(e);
+        qCWarning(lcArquivos).noquote() << "Erro ao salvar pastas: " + errorMessage(e);
         co_return false;
     }
     if (s && s->dialogs)
@@ -359,7 +359,7 @@ QCoro::Task<> ArquivosViewState::renomearPasta(QString pasta)
         barra(Sucesso, catalogue().filesSuccessRenameFolder());
     } catch (const std::exception &e) {
         if (self)
-            barra(Erro, catalogue().commonErrorMessage(textoDoErro(e)));
+            barra(Erro, catalogue().commonErrorMessage(errorMessage(e)));
     }
 }
 
@@ -401,7 +401,7 @@ QCoro::Task<> ArquivosViewState::processarExclusaoPasta(QString pasta)
     } catch (const std::exception &e) {
         if (!self)
             co_return;
-        barra(Erro, catalogue().galleryDeleteError(textoDoErro(e)));
+        barra(Erro, catalogue().galleryDeleteError(errorMessage(e)));
         m_pastas.append(pasta);
         agrupar();
     }
@@ -476,7 +476,7 @@ QCoro::Task<> ArquivosViewState::fazerUpload()
         } catch (const std::exception &e) {
             if (!self)
                 co_return;
-            barra(Erro, catalogue().filesUploadError(textoDoErro(e)));
+            barra(Erro, catalogue().filesUploadError(errorMessage(e)));
             falhou = true;
             break;
         }
@@ -533,7 +533,7 @@ QCoro::Task<> ArquivosViewState::mapearArquivosLocais()
         m_locais = QSet<QString>(nomes.begin(), nomes.end());
         agrupar();
     } catch (const std::exception &e) {
-        qCWarning(lcArquivos).noquote() << "Erro ao mapear arquivos: " + textoDoErro(e);
+        qCWarning(lcArquivos).noquote() << "Erro ao mapear arquivos: " + errorMessage(e);
     }
     co_return;
 }
@@ -612,7 +612,7 @@ QCoro::Task<> ArquivosViewState::baixarParaOffline(QString armazenado, QString u
         if (!parcial.isEmpty())
             QFile::remove(parcial);
         if (self)
-            barra(Erro, catalogue().filesErrDownload(textoDoErro(e)));
+            barra(Erro, catalogue().filesErrDownload(errorMessage(e)));
         co_return;
     }
     if (!self)
@@ -640,7 +640,7 @@ QCoro::Task<> ArquivosViewState::moverArquivo(QString id, QString nome)
         if (self)
             barra(Neutra, catalogue().filesSuccessMoveFile(pasta));
     } catch (const std::exception &e) {
-        qCWarning(lcArquivos).noquote() << "Erro ao mover arquivo: " + textoDoErro(e);
+        qCWarning(lcArquivos).noquote() << "Erro ao mover arquivo: " + errorMessage(e);
     }
 }
 
@@ -687,7 +687,7 @@ QCoro::Task<> ArquivosViewState::deletarArquivo(QString id, QString url, QString
         barra(Sucesso, catalogue().filesDeleteSuccess());
     } catch (const std::exception &e) {
         if (self)
-            barra(Erro, catalogue().filesErrDeleteFile(textoDoErro(e)));
+            barra(Erro, catalogue().filesErrDeleteFile(errorMessage(e)));
     }
 }
 

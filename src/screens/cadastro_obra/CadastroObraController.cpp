@@ -20,7 +20,7 @@
 #include "shell/Navigator.h"
 #include "services/PropostaLogic.h"
 #include "services/StorageService.h"
-#include "services/TextoDoErro.h"
+#include "services/ErrorMessage.h"
 #include "widgets/DocumentListModel.h"
 #include "widgets/FieldListModel.h"
 #include "utils/CurrencyHelper.h"
@@ -172,7 +172,7 @@ QCoro::Task<> enviarCapaEmSegundoPlano(std::shared_ptr<const AppServices> s, QPo
         auto escrita = ObrasRepository(s->data).update(obraId, Obra::capaEnviada(original, thumb));
         co_await escrita;
     } catch (const std::exception &e) {
-        qCWarning(lcCadastroObra).noquote() << QStringLiteral("Erro no upload de background: ") + textoDoErro(e);
+        qCWarning(lcCadastroObra).noquote() << QStringLiteral("Erro no upload de background: ") + errorMessage(e);
         co_return;
     }
     if (!anterior.isEmpty()) {
@@ -180,7 +180,7 @@ QCoro::Task<> enviarCapaEmSegundoPlano(std::shared_ptr<const AppServices> s, QPo
             auto exclusao = s->deleteImageInBackground(anterior);
             co_await exclusao;
         } catch (const std::exception &e) {
-            qCDebug(lcCadastroObra).noquote() << "previous cover not deleted:" << textoDoErro(e);
+            qCDebug(lcCadastroObra).noquote() << "previous cover not deleted:" << errorMessage(e);
         }
     }
     if (mensagens) {
@@ -324,24 +324,24 @@ QVariantList CadastroObraController::opcoesStatus() const
 
 void CadastroObraController::atualizarListas()
 {
-    QList<DocumentListModel::Documento> partes;
+    QList<DocumentListModel::Row> partes;
     for (qsizetype i = 0; i < m_detalhesArea.size(); ++i)
         partes.append({QString::number(i), m_detalhesArea.at(i).toMap()});
-    m_modeloDetalhesArea->aplicar(partes);
+    m_modeloDetalhesArea->apply(partes);
 
-    QList<DocumentListModel::Documento> categorias;
+    QList<DocumentListModel::Row> categorias;
     for (const QVariant &c : escopo()) {
         const QVariantMap categoria = c.toMap();
         categorias.append({categoria.value(QStringLiteral("categoria")).toString(), categoria});
     }
-    m_modeloEscopo->aplicar(categorias);
+    m_modeloEscopo->apply(categorias);
 
-    QList<DocumentListModel::Documento> opcoes;
+    QList<DocumentListModel::Row> opcoes;
     for (const QVariant &o : opcoesStatus()) {
         const QVariantMap opcao = o.toMap();
         opcoes.append({opcao.value(QStringLiteral("valor")).toString(), opcao});
     }
-    m_modeloOpcoesStatus->aplicar(opcoes);
+    m_modeloOpcoesStatus->apply(opcoes);
 }
 
 QString CadastroObraController::simboloMoeda() const
@@ -718,7 +718,7 @@ QCoro::Task<> CadastroObraController::reescalarEtapasArmazenadas(QString obraId,
                                        LimiteGravacaoMs, QStringLiteral("stage rescale"));
         co_await escrita;
     } catch (const std::exception &e) {
-        qCWarning(lcCadastroObra).noquote() << QStringLiteral("Erro ao recalcular etapas: ") + textoDoErro(e);
+        qCWarning(lcCadastroObra).noquote() << QStringLiteral("Erro ao recalcular etapas: ") + errorMessage(e);
     }
 }
 
@@ -810,7 +810,7 @@ QCoro::Task<CadastroObraController::ResultadoSalvar> CadastroObraController::sal
     } catch (const OperationEnded &) {
         throw;
     } catch (const std::exception &e) {
-        qCWarning(lcCadastroObra).noquote() << QStringLiteral("Erro fatal ao salvar: ") + textoDoErro(e);
+        qCWarning(lcCadastroObra).noquote() << QStringLiteral("Erro fatal ao salvar: ") + errorMessage(e);
         if (self)
             setLoading(false);
         throw ErroCadastro(l.errProjectSaveNetwork());
@@ -894,14 +894,14 @@ QCoro::Task<> CadastroObraController::removerImagemCapa()
         co_await escrita;
         removida = true;
     } catch (const std::exception &e) {
-        qCWarning(lcCadastroObra).noquote() << QStringLiteral("Erro ao excluir capa: ") + textoDoErro(e);
+        qCWarning(lcCadastroObra).noquote() << QStringLiteral("Erro ao excluir capa: ") + errorMessage(e);
     }
     if (removida && online) {
         try {
             auto exclusao = s->deleteImageInBackground(anterior);
             co_await exclusao;
         } catch (const std::exception &e) {
-            qCDebug(lcCadastroObra).noquote() << "cover image not deleted:" << textoDoErro(e);
+            qCDebug(lcCadastroObra).noquote() << "cover image not deleted:" << errorMessage(e);
         }
     }
     if (!self)
@@ -925,7 +925,7 @@ QCoro::Task<> CadastroObraController::executarEscolhaCapa()
         setImagemCapa(*arquivo);
     } catch (const std::exception &e) {
         if (self)
-            mostrarErro(catalogue().commonErrorMessage(textoDoErro(e)));
+            mostrarErro(catalogue().commonErrorMessage(errorMessage(e)));
     }
 }
 
@@ -1065,14 +1065,14 @@ QCoro::Task<> CadastroObraController::carregarPais()
             auto leitura = withTimeout(*s->clock, lerUsuario(s->data, uid, ReadFrom::Default), LimiteLeituraRedeMs);
             usuario = co_await leitura;
         } catch (const std::exception &e) {
-            qCDebug(lcCadastroObra).noquote() << "user document not read:" << textoDoErro(e);
+            qCDebug(lcCadastroObra).noquote() << "user document not read:" << errorMessage(e);
         }
         if (!usuario) {
             try {
                 auto leitura = withTimeout(*s->clock, lerUsuario(s->data, uid, ReadFrom::Cache), LimiteLeituraCacheMs);
                 usuario = co_await leitura;
             } catch (const std::exception &e) {
-                qCDebug(lcCadastroObra).noquote() << "user document not in the cache:" << textoDoErro(e);
+                qCDebug(lcCadastroObra).noquote() << "user document not in the cache:" << errorMessage(e);
             }
         }
         brasil = usuario && paisPermiteEtapasPadrao(*usuario);

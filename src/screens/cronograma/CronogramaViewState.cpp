@@ -16,7 +16,7 @@
 #include "shell/AppServices.h"
 #include "shell/DialogHost.h"
 #include "shell/MessageBarService.h"
-#include "services/TextoDoErro.h"
+#include "services/ErrorMessage.h"
 #include "utils/CurrencyHelper.h"
 #include "widgets/ShowDialog.h"
 
@@ -383,7 +383,7 @@ QCoro::Task<> CronogramaViewState::gerarRelatorioMedicao(int indice)
         m_gerando = false;
         Q_EMIT gerandoChanged();
         if (app && app->messages())
-            app->messages()->showError(textos().pdfErrGenerateReport(textoDoErro(e)));
+            app->messages()->showError(textos().pdfErrGenerateReport(errorMessage(e)));
         co_return;
     }
     if (!self)

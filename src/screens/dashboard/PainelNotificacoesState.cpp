@@ -55,12 +55,12 @@ void PainelNotificacoesState::ouvir()
         [self](const QList<Notificacao> &lista) {
             if (!self)
                 return;
-            QList<DocumentListModel::Documento> linhas;
+            QList<DocumentListModel::Row> linhas;
             linhas.reserve(lista.size());
             for (const Notificacao &n : lista)
                 linhas.append({n.id, n.campos()});
             self->m_lista = lista;
-            self->m_notificacoes->aplicar(linhas);
+            self->m_notificacoes->apply(linhas);
             self->setCarregado(true);
         },
         [self](const BackendError &e) {

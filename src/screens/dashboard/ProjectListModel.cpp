@@ -16,19 +16,19 @@ ProjectListModel::ProjectListModel(QObject *parent)
 {
 }
 
-QList<DocumentListModel::Documento> ProjectListModel::filtrarEOrdenar(const QList<Documento> &projetos,
+QList<DocumentListModel::Row> ProjectListModel::filtrarEOrdenar(const QList<Row> &projetos,
                                                                      const QString &filtroTexto,
                                                                      const QString &statusFiltro)
 {
     static const QDateTime semInicio = QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::LocalTime);
     struct Item
     {
-        const Documento *doc;
+        const Row *doc;
         QDateTime inicio;
     };
     std::vector<Item> itens;
     itens.reserve(size_t(projetos.size()));
-    for (const Documento &p : projetos) {
+    for (const Row &p : projetos) {
         if (!filtroTexto.isEmpty() && !Obra::texto(p.dados, Obra::Chave::nome).toLower().contains(filtroTexto))
             continue;
         if (statusFiltro != Todas) {
@@ -40,16 +40,16 @@ QList<DocumentListModel::Documento> ProjectListModel::filtrarEOrdenar(const QLis
         itens.push_back({&p, inicio.metaType().id() == QMetaType::QDateTime ? inicio.toDateTime() : semInicio});
     }
     std::stable_sort(itens.begin(), itens.end(), [](const Item &a, const Item &b) { return a.inicio > b.inicio; });
-    QList<Documento> saida;
+    QList<Row> saida;
     saida.reserve(qsizetype(itens.size()));
     for (const Item &i : itens)
         saida.append(*i.doc);
     return saida;
 }
 
-QList<DocumentListModel::Documento> ProjectListModel::daLeitura(const QVariant &leitura)
+QList<DocumentListModel::Row> ProjectListModel::daLeitura(const QVariant &leitura)
 {
-    QList<Documento> docs;
+    QList<Row> docs;
     const QVariantList lista = leitura.toList();
     docs.reserve(lista.size());
     for (const QVariant &item : lista) {
@@ -59,10 +59,10 @@ QList<DocumentListModel::Documento> ProjectListModel::daLeitura(const QVariant &
     return docs;
 }
 
-void ProjectListModel::mostrar(const QList<Documento> &projetos)
+void ProjectListModel::mostrar(const QList<Row> &projetos)
 {
-    aplicar(projetos);
-    for (const Documento &p : projetos) {
+    apply(projetos);
+    for (const Row &p : projetos) {
         if (m_pedidas.contains(p.id) || !m_contador)
             continue;
         m_pedidas.insert(p.id);
@@ -80,13 +80,13 @@ QCoro::Task<> ProjectListModel::contar(QString obraId)
         if (!self)
             co_return;
         m_contagens.insert(obraId, total);
-        extrasMudaram(obraId, {TotalRdosRole, ContagemCarregadaRole});
+        notifyExtrasChanged(obraId, {TotalRdosRole, ContagemCarregadaRole});
     } catch (const std::exception &e) {
         qCWarning(lcListaObras).noquote() << QStringLiteral("Erro fatal ao contar RDOs: ") + QString::fromUtf8(e.what());
     }
 }
 
-QVariant ProjectListModel::extra(const Documento &doc, int role) const
+QVariant ProjectListModel::extra(const Row &doc, int role) const
 {
     switch (role) {
     case TotalRdosRole:

@@ -45,17 +45,17 @@ public:
     // The projects to show: those whose name (lower-cased) contains `filtroTexto` when it is not
     // empty, then those the status filter keeps, sorted by `data_inicio` newest first (a project
     // without one counts as 1 January 2000, 00:00 local time; equal dates keep the read's order).
-    static QList<Documento> filtrarEOrdenar(const QList<Documento> &projetos, const QString &filtroTexto,
+    static QList<Row> filtrarEOrdenar(const QList<Row> &projetos, const QString &filtroTexto,
                                             const QString &statusFiltro);
 
     // The documents of one read of the list ({id, dados} maps).
-    static QList<Documento> daLeitura(const QVariant &leitura);
+    static QList<Row> daLeitura(const QVariant &leitura);
 
     // Shows the projects and starts the count of each project not counted before.
-    void mostrar(const QList<Documento> &projetos);
+    void mostrar(const QList<Row> &projetos);
 
 protected:
-    QVariant extra(const Documento &doc, int role) const override;
+    QVariant extra(const Row &doc, int role) const override;
     QHash<int, QByteArray> extraRoles() const override;
 
 private:

@@ -6,7 +6,7 @@
 #include "shell/AppServices.h"
 #include "shell/DialogHost.h"
 #include "shell/MessageBarService.h"
-#include "services/TextoDoErro.h"
+#include "services/ErrorMessage.h"
 
 #include <QPointer>
 
@@ -130,7 +130,7 @@ QCoro::Task<bool> TicketFormState::executarEnvio()
             co_return false;
         // The sheet stays open with what was typed.
         if (services()->messages)
-            services()->messages->showError(textoDoErro(e));
+            services()->messages->showError(errorMessage(e));
     }
     if (!self)
         co_return gravado;

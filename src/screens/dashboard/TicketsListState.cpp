@@ -158,7 +158,7 @@ QString TicketsListState::rotuloStatus(const QString &tipo, const QString &statu
 void TicketsListState::atualizarLinhas()
 {
     const AppLocalizations &l = catalogue();
-    QList<DocumentListModel::Documento> linhas;
+    QList<DocumentListModel::Row> linhas;
     linhas.reserve(m_tickets.size());
     for (const TicketSuporte &t : std::as_const(m_tickets)) {
         linhas.append({t.id,
@@ -171,7 +171,7 @@ void TicketsListState::atualizarLinhas()
                            {QStringLiteral("corStatus"), TicketSuporte::corStatus(t.status, m_dark)},
                        }});
     }
-    m_modelo->aplicar(linhas);
+    m_modelo->apply(linhas);
 }
 
 QVariantMap TicketsListState::detalhes(int indice) const

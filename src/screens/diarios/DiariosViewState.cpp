@@ -15,7 +15,7 @@
 #include "device/UrlLauncher.h"
 #include "shell/MessageBarService.h"
 #include "functions/RdoLoteFunctions.h"
-#include "services/TextoDoErro.h"
+#include "services/ErrorMessage.h"
 
 #include <QJSValue>
 #include <QJsonArray>
@@ -94,7 +94,7 @@ void DiariosViewState::iniciar()
 
 bool DiariosViewState::mostraIndicadorFinal() const
 {
-    return m_temMais && m_termoBusca.isEmpty() && m_filtroStatus == RdoLista::Todos;
+    return m_lista.hasMore && m_termoBusca.isEmpty() && m_filtroStatus == RdoLista::Todos;
 }
 
 QVariantList DiariosViewState::opcoesStatus() const
@@ -152,7 +152,7 @@ void DiariosViewState::atualizar()
         const AppLocalizations &l = AppServices::fromApp(*m_app).catalogue();
         const QLocale locale(l.localeName());
         const QDateTime agora = m_app->clock().now();
-        for (const StoredDocument &d : std::as_const(m_docs)) {
+        for (const StoredDocument &d : std::as_const(m_lista.items)) {
             const QVariantMap &dados = d.data;
             if (!RdoLista::passaFiltros(dados, m_termoBusca, m_filtroStatus))
                 continue;
@@ -172,17 +172,14 @@ void DiariosViewState::iniciarStream()
     if (!m_visivel || !d || m_obraId.isEmpty())
         return;
     m_carregando = true;
-    m_temMais = true;
+    m_lista.hasMore = true;
     Q_EMIT relatoriosChanged();
     m_listener.remove();
     m_listener = DiariosRepository(d).listenPrimeiraPagina(
         m_obraId, RdoLista::TamanhoPagina, periodo(), this,
         [this](const RecordPage<StoredDocument> &pagina) {
             ++m_geracao;
-            m_docs = pagina.items;
-            m_cursor = pagina.next;
-            if (pagina.last)
-                m_temMais = false;
+            m_lista.replace(pagina);
             m_carregando = false;
             atualizar();
         },
@@ -195,13 +192,13 @@ void DiariosViewState::iniciarStream()
 
 void DiariosViewState::aoFimDaRolagem(double posicao, double maximo)
 {
-    if (RdoLista::pertoDoFim(posicao, maximo) && !m_carregando && m_temMais)
+    if (RdoLista::pertoDoFim(posicao, maximo) && !m_carregando && m_lista.hasMore)
         carregarProximosRdos();
 }
 
 void DiariosViewState::carregarProximosRdos()
 {
-    if (m_carregando || !m_temMais || m_docs.isEmpty() || !dados())
+    if (m_carregando || !m_lista.hasMore || m_lista.items.isEmpty() || !dados())
         return;
     buscarPagina();
 }
@@ -213,20 +210,15 @@ QCoro::Task<> DiariosViewState::buscarPagina()
     QPointer<DiariosViewState> self(this);
     const quint64 geracao = m_geracao;
     try {
-        auto leitura = DiariosRepository(dados()).page(m_obraId, RdoLista::TamanhoPagina, m_cursor, periodo());
+        auto leitura = DiariosRepository(dados()).page(m_obraId, RdoLista::TamanhoPagina, m_lista.cursor, periodo());
         const RecordPage<StoredDocument> pagina = co_await leitura;
         if (!self)
             co_return;
         // A snapshot of the first page replaced the list meanwhile: the page read after the
         // old list's end may repeat or skip reports, so it is dropped; the next scroll to the
         // end reads after the new list's end.
-        if (geracao == m_geracao) {
-            m_docs += pagina.items;
-            if (!pagina.items.isEmpty())
-                m_cursor = pagina.next;
-            if (pagina.last)
-                m_temMais = false;
-        }
+        if (geracao == m_geracao)
+            m_lista.append(pagina);
         m_carregando = false;
         atualizar();
     } catch (const std::exception &e) {
@@ -506,7 +498,7 @@ QCoro::Task<> DiariosViewState::exportar()
             co_return;
         if (s.dialogs && progresso && s.dialogs->isOpen(progresso))
             s.dialogs->close(progresso);
-        const QString texto = textoDoErro(e);
+        const QString texto = errorMessage(e);
         if (s.messages)
             s.messages->showColored(MessageBarService::Error, 0xFFF44336, l.rdoCloudExportError() + QStringLiteral(" - ") + texto);
         qCWarning(lcDiariosView).noquote() << QStringLiteral("Erro na Cloud Function via HTTP: ") + texto;

@@ -4,6 +4,7 @@
 // the search text and weather chip over the reports loaded, and whether the user may use the
 // batch export. The hub restarts it after a new report.
 
+#include "domain/PagedRecords.h"
 #include "domain/diarios/DiariosRepository.h"
 
 #include <QDate>
@@ -74,11 +75,11 @@ public:
     QString obraId() const { return m_obraId; }
     void setObraId(const QString &id);
     QVariantList relatorios() const { return m_visiveis; }
-    int carregados() const { return int(m_docs.size()); }
+    int carregados() const { return int(m_lista.items.size()); }
     bool carregando() const { return m_carregando; }
-    bool temMais() const { return m_temMais; }
+    bool temMais() const { return m_lista.hasMore; }
     bool mostraIndicadorFinal() const;
-    bool vazio() const { return m_docs.isEmpty() && !m_carregando; }
+    bool vazio() const { return m_lista.items.isEmpty() && !m_carregando; }
     bool visivel() const { return m_visivel; }
     void setVisivel(bool v);
     bool mostrarFiltros() const { return m_mostrarFiltros; }
@@ -168,11 +169,9 @@ private:
     // The stored data while the application has a backend; null otherwise.
     std::shared_ptr<const DataContext> dados() const;
     mutable std::shared_ptr<const DataContext> m_dados;
-    QList<StoredDocument> m_docs;
-    PageCursor m_cursor;
+    PagedRecords<StoredDocument> m_lista;
     QVariantList m_visiveis;
     bool m_carregando = false;
-    bool m_temMais = true;
     bool m_visivel = false;
     bool m_mostrarFiltros = false;
     QString m_termoBusca;

@@ -7,7 +7,7 @@
 #include "shell/MessageBarService.h"
 #include "shell/Navigator.h"
 #include "services/StorageService.h"
-#include "services/TextoDoErro.h"
+#include "services/ErrorMessage.h"
 #include "utils/CurrencyHelper.h"
 
 #include <QLocale>
@@ -205,7 +205,7 @@ QCoro::Task<> CadastroColaboradorState::executarSelecao(bool camera)
         auto escolha = s->pickImage(camera, 70);
         arquivo = co_await escolha;
     } catch (const std::exception &e) {
-        qCWarning(lcCadastroColaborador).noquote() << QStringLiteral("Erro ao selecionar imagem: ") + textoDoErro(e);
+        qCWarning(lcCadastroColaborador).noquote() << QStringLiteral("Erro ao selecionar imagem: ") + errorMessage(e);
         co_return;
     }
     if (!self || !arquivo)
@@ -304,7 +304,7 @@ QCoro::Task<> CadastroColaboradorState::submit()
             const QString thumb = r.value(QStringLiteral("url_thumb")).toString();
             foto = thumb.isEmpty() ? r.value(QStringLiteral("url_original")).toString() : thumb;
         } catch (const std::exception &e) {
-            falha = textoDoErro(e);
+            falha = errorMessage(e);
             qCWarning(lcCadastroColaborador).noquote() << QStringLiteral("Erro upload: ") + falha;
         }
         if (!falha.isEmpty() && self && self->stillShown() && s && s->messages)

@@ -9,7 +9,7 @@
 #include "functions/EquipeFunctions.h"
 #include "shell/MessageBarService.h"
 #include "shell/Navigator.h"
-#include "services/TextoDoErro.h"
+#include "services/ErrorMessage.h"
 #include "widgets/DocumentListModel.h"
 #include "pdf/PdfCommons.h"
 #include "pdf/RelatorioEquipePdf.h"
@@ -166,7 +166,7 @@ QCoro::Task<bool> EquipeController::atualizarDireito()
         pode = resposta.toMap().value(QStringLiteral("podeEditar")).toBool();
     } catch (const std::exception &e) {
         // Unanswered (offline): the right stays as it was.
-        qCDebug(lcEquipe).noquote() << QStringLiteral("Direito de edição não confirmado: ") + textoDoErro(e);
+        qCDebug(lcEquipe).noquote() << QStringLiteral("Direito de edição não confirmado: ") + errorMessage(e);
     }
     if (!self)
         co_return false;
@@ -180,7 +180,7 @@ QCoro::Task<bool> EquipeController::atualizarDireito()
 void EquipeController::filtrar()
 {
     m_filtrados.clear();
-    QList<DocumentListModel::Documento> linhas;
+    QList<DocumentListModel::Row> linhas;
     const QString locale = catalogue().localeName();
     for (const Colaborador &c : std::as_const(m_colaboradores)) {
         if (!c.ativo && !m_mostrarInativos)
@@ -200,7 +200,7 @@ void EquipeController::filtrar()
                         {QStringLiteral("valorTexto"),
                          ColaboradorService::formatarValor(c, locale) + QLatin1Char(' ') + sufixo(c.tipo)}}});
     }
-    m_filtradosModelo->aplicar(linhas);
+    m_filtradosModelo->apply(linhas);
 }
 
 void EquipeController::buscar(const QString &texto)
@@ -219,7 +219,7 @@ void EquipeController::toggleMostrarInativos(bool valor)
 
 void EquipeController::atualizarConvidadosModelo()
 {
-    QList<DocumentListModel::Documento> linhas;
+    QList<DocumentListModel::Row> linhas;
     for (const QVariantMap &c : std::as_const(m_convidados)) {
         const QString email = c.value(QStringLiteral("email")).toString();
         const bool cliente = papelDeCliente(c.value(QStringLiteral("funcao")).toString());
@@ -228,7 +228,7 @@ void EquipeController::atualizarConvidadosModelo()
         dados.insert(QStringLiteral("permitido"), !cliente && m_emailsPermitidos.contains(email));
         linhas.append({email, dados});
     }
-    m_convidadosModelo->aplicar(linhas);
+    m_convidadosModelo->apply(linhas);
 }
 
 QCoro::Task<> EquipeController::executarCarregarConvidados()
@@ -250,7 +250,7 @@ QCoro::Task<> EquipeController::executarCarregarConvidados()
 void EquipeController::mostrarFalha(const std::exception &e)
 {
     const auto *b = dynamic_cast<const BackendError *>(&e);
-    qCWarning(lcEquipe).noquote() << QStringLiteral("Erro ao gravar equipe: ") + textoDoErro(e);
+    qCWarning(lcEquipe).noquote() << QStringLiteral("Erro ao gravar equipe: ") + errorMessage(e);
     if (b && b->code() == QLatin1String("permission-denied"))
         avisoSemPermissao();
     else
@@ -404,10 +404,10 @@ QCoro::Task<> EquipeController::executarRelatorioEquipe(QStringList ids, QList<i
                                              PdfCommons::ModoErro::Generico, t);
         co_await salvamento;
     } catch (const std::exception &e) {
-        qCWarning(lcEquipe).noquote() << "Erro ao salvar PDF da Equipe:" << textoDoErro(e);
+        qCWarning(lcEquipe).noquote() << "Erro ao salvar PDF da Equipe:" << errorMessage(e);
         // The failure's text is already the save failure's message.
         if (s && s->messages)
-            s->messages->showError(textoDoErro(e));
+            s->messages->showError(errorMessage(e));
     }
 }
 

@@ -113,7 +113,7 @@ bool ModalExportacaoEquipeState::gerar()
 
 void ModalExportacaoEquipeState::atualizar()
 {
-    QList<DocumentListModel::Documento> membros;
+    QList<DocumentListModel::Row> membros;
     if (m_controller) {
         for (const QString &id : std::as_const(m_ids)) {
             const std::optional<Colaborador> c = m_controller->colaborador(id);
@@ -126,8 +126,8 @@ void ModalExportacaoEquipeState::atualizar()
                                             {QStringLiteral("selecionado"), m_selecionados.contains(id)}}});
         }
     }
-    m_membrosModelo->aplicar(membros);
-    QList<DocumentListModel::Documento> campos;
+    m_membrosModelo->apply(membros);
+    QList<DocumentListModel::Row> campos;
     const QList<RelatorioEquipePdf::Campo> todos = RelatorioEquipePdf::todosOsCampos();
     for (int i = 0; i < todos.size(); ++i) {
         const int n = int(todos.at(i));
@@ -135,7 +135,7 @@ void ModalExportacaoEquipeState::atualizar()
                                                        {QStringLiteral("rotulo"), app() ? RelatorioEquipePdf::rotulo(todos.at(i), catalogue()) : QString()},
                                                        {QStringLiteral("ligado"), m_campos.at(i)}}});
     }
-    m_camposModelo->aplicar(campos);
+    m_camposModelo->apply(campos);
     Q_EMIT changed();
 }
 

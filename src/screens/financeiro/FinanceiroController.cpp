@@ -16,7 +16,7 @@
 #include "shell/DialogHost.h"
 #include "shell/MessageBarService.h"
 #include "shell/Navigator.h"
-#include "services/TextoDoErro.h"
+#include "services/ErrorMessage.h"
 #include "utils/CurrencyHelper.h"
 
 #include <QLoggingCategory>
@@ -390,7 +390,7 @@ QCoro::Task<bool> FinanceiroController::executarExclusao(QString id)
         auto remocao = LancamentosRepository(s->data).remove(m_obraId, id);
         co_await remocao;
     } catch (const std::exception &e) {
-        qCWarning(lcFinanceiro).noquote() << "Erro ao deletar: " << textoDoErro(e);
+        qCWarning(lcFinanceiro).noquote() << "Erro ao deletar: " << errorMessage(e);
         if (self)
             mostrarErro(catalogue().financeModalDeleteErr());
         co_return false;

@@ -11,7 +11,7 @@
 #include "shell/AppServices.h"
 #include "services/ColaboradorService.h"
 #include "shell/DialogHost.h"
-#include "services/TextoDoErro.h"
+#include "services/ErrorMessage.h"
 #include "utils/CurrencyHelper.h"
 
 #include <QLoggingCategory>
@@ -189,7 +189,7 @@ QCoro::Task<bool> ModalLancamentoState::executarSalvar()
             gravado = true;
         },
         [this](const std::exception &e) {
-            qCWarning(lcModalLancamento).noquote() << "Erro ao salvar: " << textoDoErro(e);
+            qCWarning(lcModalLancamento).noquote() << "Erro ao salvar: " << errorMessage(e);
             return catalogue().financeModalErrSave();
         });
     co_await operacao;
@@ -218,7 +218,7 @@ QCoro::Task<bool> ModalLancamentoState::executarDeletar()
             apagado = true;
         },
         [this](const std::exception &e) {
-            qCWarning(lcModalLancamento).noquote() << "Erro ao deletar: " << textoDoErro(e);
+            qCWarning(lcModalLancamento).noquote() << "Erro ao deletar: " << errorMessage(e);
             return catalogue().financeModalDeleteErr();
         });
     co_await operacao;

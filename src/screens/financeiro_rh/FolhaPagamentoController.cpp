@@ -6,7 +6,7 @@
 #include "l10n/AppLocalizations.h"
 #include "pdf/RhPdfService.h"
 #include "services/FolhaPagamentoService.h"
-#include "services/TextoDoErro.h"
+#include "services/ErrorMessage.h"
 #include "shell/AppServices.h"
 #include "shell/DialogHost.h"
 #include "shell/MessageBarService.h"
@@ -119,8 +119,8 @@ QCoro::Task<> FolhaPagamentoController::carregarDados()
         if (!porObra.isEmpty())
             folhas = porObra.first().second;
     } catch (const std::exception &e) {
-        qCWarning(lcFolhaTela).noquote() << "Erro:" << textoDoErro(e);
-        erro = catalogue().commonErrorMessage(textoDoErro(e));
+        qCWarning(lcFolhaTela).noquote() << "Erro:" << errorMessage(e);
+        erro = catalogue().commonErrorMessage(errorMessage(e));
     }
     if (!self || geracao != m_geracao)
         co_return;
@@ -253,7 +253,7 @@ void FolhaPagamentoController::atualizarModelo()
 {
     const AppLocalizations &t = catalogue();
     const QString locale = t.localeName();
-    QList<DocumentListModel::Documento> linhas;
+    QList<DocumentListModel::Row> linhas;
     for (int i = 0; i < m_folhas.size(); ++i) {
         const FolhaPagamentoModel &l = m_folhas.at(i);
         QString rotulo1 = t.payrollCardDaysWorked();
@@ -294,7 +294,7 @@ void FolhaPagamentoController::atualizarModelo()
                            {QStringLiteral("lancarBonus"), l.lancarBonus},
                        }});
     }
-    m_modelo->aplicar(linhas);
+    m_modelo->apply(linhas);
     Q_EMIT changed();
 }
 
@@ -371,7 +371,7 @@ QCoro::Task<> FolhaPagamentoController::executarRecibos(bool economizarPapel, bo
                 co_return;
             // The test's own text ("Erro na verificação: ...").
             if (stillShown() && s->messages)
-                s->messages->show(MessageBarService::Error, textoDoErro(e), 5000);
+                s->messages->show(MessageBarService::Error, errorMessage(e), 5000);
             fim(false);
             co_return;
         }
@@ -386,7 +386,7 @@ QCoro::Task<> FolhaPagamentoController::executarRecibos(bool economizarPapel, bo
             if (!self)
                 co_return;
             if (stillShown() && s->messages)
-                s->messages->showError(t.commonErrorMessage(textoDoErro(e)));
+                s->messages->showError(t.commonErrorMessage(errorMessage(e)));
             fim(false);
             co_return;
         }
@@ -403,7 +403,7 @@ QCoro::Task<> FolhaPagamentoController::executarRecibos(bool economizarPapel, bo
             if (!self)
                 co_return;
             if (stillShown() && s->messages)
-                s->messages->showError(t.commonErrorMessage(textoDoErro(e)));
+                s->messages->showError(t.commonErrorMessage(errorMessage(e)));
         }
     }
     fim(false);

@@ -6,7 +6,7 @@
 #include "l10n/AppLocalizations.h"
 #include "pdf/RhPdfService.h"
 #include "services/FolhaPagamentoService.h"
-#include "services/TextoDoErro.h"
+#include "services/ErrorMessage.h"
 #include "shell/AppServices.h"
 #include "shell/DialogHost.h"
 #include "shell/MessageBarService.h"
@@ -121,14 +121,14 @@ void ModalSelecaoObrasState::alternarTodas()
 
 void ModalSelecaoObrasState::atualizarModelo()
 {
-    QList<DocumentListModel::Documento> linhas;
+    QList<DocumentListModel::Row> linhas;
     for (const QVariantMap &o : std::as_const(m_obras)) {
         const QString id = o.value(QStringLiteral("id")).toString();
         linhas.append({id, QVariantMap{{QStringLiteral("id"), id},
                                        {QStringLiteral("nome"), o.value(QStringLiteral("nome")).toString()},
                                        {QStringLiteral("selecionado"), m_selecao.contains(id)}}});
     }
-    m_modelo->aplicar(linhas);
+    m_modelo->apply(linhas);
     Q_EMIT changed();
 }
 
@@ -192,7 +192,7 @@ QCoro::Task<> ModalSelecaoObrasState::gerarRelatorio()
         if (aberta())
             fechar();
     } catch (const std::exception &e) {
-        qCWarning(lcSelecaoObras).noquote() << "Erro ao gerar relatório geral:" << textoDoErro(e);
+        qCWarning(lcSelecaoObras).noquote() << "Erro ao gerar relatório geral:" << errorMessage(e);
         if (!self)
             co_return;
         if (aberta() && s->messages)

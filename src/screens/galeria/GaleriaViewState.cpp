@@ -11,7 +11,7 @@
 #include "shell/DialogHost.h"
 #include "shell/MessageBarService.h"
 #include "shell/Navigator.h"
-#include "services/TextoDoErro.h"
+#include "services/ErrorMessage.h"
 
 #include <QLocale>
 #include <QLoggingCategory>
@@ -159,10 +159,10 @@ QVariantList GaleriaViewState::gruposAlbum() const
 
 QCoro::Task<> GaleriaViewState::carregarProximaPaginaMkt()
 {
-    if (m_obraId.isEmpty() || !temDados() || !m_album.comecar())
+    if (m_obraId.isEmpty() || !temDados() || !m_album.begin())
         co_return;
     Q_EMIT albumChanged();
-    auto leitura = m_album.ler(
+    auto leitura = m_album.read(
         services()->data, m_obraId,
         [this](const QList<FotoAlbum> &fotos) {
             for (const FotoAlbum &f : fotos) {
@@ -175,7 +175,7 @@ QCoro::Task<> GaleriaViewState::carregarProximaPaginaMkt()
             }
         },
         [](const std::exception &e) {
-            qCWarning(lcGaleria).noquote() << "Erro ao carregar fotos (paginação): " + textoDoErro(e);
+            qCWarning(lcGaleria).noquote() << "Erro ao carregar fotos (paginação): " + errorMessage(e);
         });
     if (!co_await leitura)
         co_return;
@@ -191,7 +191,7 @@ void GaleriaViewState::aoFimDaRolagem(double posicao, double maximo)
 
 QCoro::Task<> GaleriaViewState::atualizarGaleria()
 {
-    m_album.reiniciar();
+    m_album.restart();
     m_entradasAlbum.clear();
     Q_EMIT albumChanged();
     auto pagina = carregarProximaPaginaMkt();
@@ -354,9 +354,9 @@ QCoro::Task<> GaleriaViewState::excluirSelecionados()
         fecharProgresso();
         if (!self || !stillShown())
             co_return;
-        qCWarning(lcGaleria).noquote() << "Erro na exclusão em lote: " + textoDoErro(e);
+        qCWarning(lcGaleria).noquote() << "Erro na exclusão em lote: " + errorMessage(e);
         if (s->messages)
-            s->messages->showColored(MessageBarService::Error, 0xFFF44336, catalogue().galleryDeleteError(textoDoErro(e)));
+            s->messages->showColored(MessageBarService::Error, 0xFFF44336, catalogue().galleryDeleteError(errorMessage(e)));
     }
 }
 

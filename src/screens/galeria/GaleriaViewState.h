@@ -61,8 +61,8 @@ public:
     bool tecnicoCarregado() const { return m_tecnicoCarregado; }
     QVariantList gruposAlbum() const;
     int fotosAlbum() const { return int(m_entradasAlbum.size()); }
-    bool carregando() const { return m_album.carregando(); }
-    bool temMais() const { return m_album.temMais(); }
+    bool carregando() const { return m_album.loading(); }
+    bool temMais() const { return m_album.hasMore(); }
     QStringList selecao() const { return m_selecao; }
     bool modoSelecao() const { return !m_selecao.isEmpty() || m_manual; }
     bool todosSelecionados() const;

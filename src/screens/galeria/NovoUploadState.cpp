@@ -7,7 +7,7 @@
 #include "shell/MessageBarService.h"
 #include "shell/Navigator.h"
 #include "services/StorageService.h"
-#include "services/TextoDoErro.h"
+#include "services/ErrorMessage.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -32,7 +32,7 @@ QCoro::Task<> descartarArquivos(std::shared_ptr<const AppServices> s, QVariantMa
             auto descarte = s->deletarImagem(url);
             co_await descarte;
         } catch (const std::exception &e) {
-            qCWarning(lcNovoUpload).noquote() << "stored photo not queued for deletion:" << textoDoErro(e);
+            qCWarning(lcNovoUpload).noquote() << "stored photo not queued for deletion:" << errorMessage(e);
         }
     }
 }
@@ -89,7 +89,7 @@ QCoro::Task<> NovoUploadState::abrirGaleriaMultipla()
         Q_EMIT fotosChanged();
     } catch (const std::exception &e) {
         if (self)
-            qCWarning(lcNovoUpload).noquote() << catalogue().uploadScreenErrorGallery(textoDoErro(e));
+            qCWarning(lcNovoUpload).noquote() << catalogue().uploadScreenErrorGallery(errorMessage(e));
     }
 }
 
@@ -107,7 +107,7 @@ QCoro::Task<> NovoUploadState::abrirCamera()
         Q_EMIT fotosChanged();
     } catch (const std::exception &e) {
         if (self)
-            qCWarning(lcNovoUpload).noquote() << catalogue().uploadScreenErrorCamera(textoDoErro(e));
+            qCWarning(lcNovoUpload).noquote() << catalogue().uploadScreenErrorCamera(errorMessage(e));
     }
 }
 
@@ -167,7 +167,7 @@ QCoro::Task<> NovoUploadState::processarUpload()
             co_return;
         m_enviando = false;
         m_fotos.remove(0, std::min<qsizetype>(enviadas, m_fotos.size()));
-        m_status = catalogue().commonErrorMessage(textoDoErro(e));
+        m_status = catalogue().commonErrorMessage(errorMessage(e));
         Q_EMIT fotosChanged();
         Q_EMIT progressoChanged();
         if (s->messages)

@@ -26,7 +26,7 @@ QCoro::Task<> LembretesMasterState::listar()
     ++m_listagens;
     m_listando = true;
     m_erro = false;
-    m_obras->aplicar({});
+    m_obras->apply({});
     Q_EMIT listagemChanged();
     QList<QVariantMap> obras;
     try {
@@ -45,10 +45,10 @@ QCoro::Task<> LembretesMasterState::listar()
     }
     if (!self)
         co_return;
-    QList<DocumentListModel::Documento> linhas;
+    QList<DocumentListModel::Row> linhas;
     for (const QVariantMap &o : std::as_const(obras))
         linhas.append({o.value(QStringLiteral("id")).toString(), o});
-    m_obras->aplicar(linhas);
+    m_obras->apply(linhas);
     m_listando = false;
     Q_EMIT listagemChanged();
 }

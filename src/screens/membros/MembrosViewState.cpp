@@ -14,7 +14,7 @@
 #include "shell/ConviteService.h"
 #include "shell/DialogHost.h"
 #include "shell/MessageBarService.h"
-#include "services/TextoDoErro.h"
+#include "services/ErrorMessage.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -360,7 +360,7 @@ QCoro::Task<bool> MembrosViewState::adicionarMembro()
             uid = co_await busca;
         } catch (const std::exception &e) {
             // A failed lookup is no failure: the member is invited as pending.
-            qCDebug(lcMembros).noquote() << QStringLiteral("Erro ao buscar UID: ") + textoDoErro(e);
+            qCDebug(lcMembros).noquote() << QStringLiteral("Erro ao buscar UID: ") + errorMessage(e);
             uid.clear();
         }
         auto acesso = ConviteService::concederAcessoNoFirestore(*a, email, funcao, obraId, uid);
@@ -376,7 +376,7 @@ QCoro::Task<bool> MembrosViewState::adicionarMembro()
         ok = true;
     } catch (const std::exception &e) {
         if (self)
-            mostrarErro(catalogue().hubMembersInviteError(textoDoErro(e)));
+            mostrarErro(catalogue().hubMembersInviteError(errorMessage(e)));
     }
     if (!self)
         co_return ok;
@@ -468,7 +468,7 @@ QCoro::Task<> MembrosViewState::ativarGracePeriod(QVariantMap entrada)
         co_await aviso;
     } catch (const std::exception &e) {
         if (self)
-            mostrarErro(catalogue().commonErrorMessage(textoDoErro(e)));
+            mostrarErro(catalogue().commonErrorMessage(errorMessage(e)));
         co_return;
     }
     if (self && stillShown() && services()->messages)
@@ -495,7 +495,7 @@ QCoro::Task<> MembrosViewState::executarRemocaoImediata(QVariantMap entrada, QSt
         auto aviso = ConviteService::enviarAvisoRevogacaoEmail(*a, email, obraId);
         co_await aviso;
     } catch (const std::exception &e) {
-        qCWarning(lcMembros).noquote() << "member not removed:" << textoDoErro(e);
+        qCWarning(lcMembros).noquote() << "member not removed:" << errorMessage(e);
         if (self)
             mostrarErro(catalogue().hubMembersErrorRevoked());
         co_return;
@@ -529,7 +529,7 @@ QCoro::Task<> MembrosViewState::limparMembrosExpirados(QVariantList entradas)
             qCInfo(lcMembros).noquote() << QStringLiteral("🗑️ [Membros] Cliente expirado removido automaticamente: ") + email;
         }
     } catch (const std::exception &e) {
-        qCWarning(lcMembros).noquote() << QStringLiteral("Erro na limpeza automática de membros: ") + textoDoErro(e);
+        qCWarning(lcMembros).noquote() << QStringLiteral("Erro na limpeza automática de membros: ") + errorMessage(e);
     }
     if (self)
         m_limpeza = false;

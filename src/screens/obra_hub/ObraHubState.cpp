@@ -22,7 +22,7 @@
 #include "shell/Navigator.h"
 #include "shell/NovidadesService.h"
 #include "functions/ObraFunctions.h"
-#include "services/TextoDoErro.h"
+#include "services/ErrorMessage.h"
 #include "domain/obras/ObraStatusManager.h"
 #include "widgets/SafeStreamBuilder.h"
 

@@ -8,7 +8,7 @@
 #include "screens/ocorrencias/OcorrenciaController.h"
 #include "screens/ocorrencias/OcorrenciaLogic.h"
 #include "services/PapelMembro.h"
-#include "services/TextoDoErro.h"
+#include "services/ErrorMessage.h"
 #include "shell/AppServices.h"
 #include "shell/MessageBarService.h"
 
@@ -212,7 +212,7 @@ QCoro::Task<> ModalNovaOcorrenciaState::carregarMembros()
         if (obra)
             membros = membrosDaObra(*obra, u ? u->email : QString());
     } catch (const std::exception &e) {
-        qCDebug(lcNovaOcorrencia).noquote() << QStringLiteral("Erro ao carregar membros da obra: ") + textoDoErro(e);
+        qCDebug(lcNovaOcorrencia).noquote() << QStringLiteral("Erro ao carregar membros da obra: ") + errorMessage(e);
         membros.clear();
     }
     if (!self)
@@ -301,7 +301,7 @@ QCoro::Task<> ModalNovaOcorrenciaState::executarEscolha(bool camera)
             novas = co_await escolha;
         }
     } catch (const std::exception &e) {
-        qCDebug(lcNovaOcorrencia).noquote() << "photo pick failed:" << textoDoErro(e);
+        qCDebug(lcNovaOcorrencia).noquote() << "photo pick failed:" << errorMessage(e);
     }
     if (!self || novas.isEmpty())
         co_return;

@@ -12,7 +12,7 @@
 #include "functions/OcorrenciaFunctions.h"
 #include "l10n/AppLocalizations.h"
 #include "services/StorageService.h"
-#include "services/TextoDoErro.h"
+#include "services/ErrorMessage.h"
 #include "shell/AppContext.h"
 #include "shell/AppServices.h"
 #include "shell/UploadService.h"
@@ -203,11 +203,11 @@ void OcorrenciaController::iniciarStream(const QString &obraId, bool isCliente)
 void OcorrenciaController::aplicarLista(const QList<OcorrenciaModel> &lista)
 {
     m_lista = lista;
-    QList<DocumentListModel::Documento> linhas;
+    QList<DocumentListModel::Row> linhas;
     linhas.reserve(lista.size());
     for (const OcorrenciaModel &o : lista)
         linhas.append({o.id, visaoDe(o)});
-    m_modelo->aplicar(linhas);
+    m_modelo->apply(linhas);
     m_isLoading = false;
     Q_EMIT changed();
 }
@@ -310,7 +310,7 @@ bool OcorrenciaController::salvarNovaOcorrencia(const QString &descricao, const 
         Q_UNUSED(job);
         return true;
     } catch (const std::exception &e) {
-        qCWarning(lcOcorrenciaJobs).noquote() << QStringLiteral("Erro ao iniciar salvar ocorrência: ") + textoDoErro(e);
+        qCWarning(lcOcorrenciaJobs).noquote() << QStringLiteral("Erro ao iniciar salvar ocorrência: ") + errorMessage(e);
         return false;
     }
 }
@@ -340,7 +340,7 @@ bool OcorrenciaController::enviarResolucao(const QString &texto, const QStringLi
         Q_UNUSED(job);
         return true;
     } catch (const std::exception &e) {
-        qCWarning(lcOcorrenciaJobs).noquote() << QStringLiteral("Erro ao iniciar resolução: ") + textoDoErro(e);
+        qCWarning(lcOcorrenciaJobs).noquote() << QStringLiteral("Erro ao iniciar resolução: ") + errorMessage(e);
         return false;
     }
 }
@@ -455,7 +455,7 @@ QCoro::Task<> OcorrenciaController::executar(QString pasta)
                 if (!n.isEmpty())
                     nomeObra = n;
             } catch (const std::exception &e) {
-                qCDebug(lcOcorrenciaJobs).noquote() << "project not read:" << textoDoErro(e);
+                qCDebug(lcOcorrenciaJobs).noquote() << "project not read:" << errorMessage(e);
             }
             if (!*vivo)
                 co_return;
@@ -510,7 +510,7 @@ QCoro::Task<> OcorrenciaController::executar(QString pasta)
         }
         concluido = true;
     } catch (const std::exception &e) {
-        erro = textoDoErro(e);
+        erro = errorMessage(e);
         abandonado = !codigoDeRecusa(e).isEmpty();
         qCWarning(lcOcorrenciaJobs).noquote() << prefixoErro + erro
                                                      + (abandonado ? QString() : QStringLiteral(" (nova tentativa mais tarde)"));
@@ -530,7 +530,7 @@ QCoro::Task<> OcorrenciaController::executar(QString pasta)
             }});
             co_await aviso;
         } catch (const std::exception &e) {
-            qCWarning(lcOcorrenciaJobs).noquote() << prefixoErro + textoDoErro(e);
+            qCWarning(lcOcorrenciaJobs).noquote() << prefixoErro + errorMessage(e);
         }
         if (!*vivo)
             co_return;

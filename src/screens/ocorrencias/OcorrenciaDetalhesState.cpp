@@ -3,7 +3,7 @@
 #include "l10n/AppLocalizations.h"
 #include "screens/ocorrencias/OcorrenciaController.h"
 #include "screens/ocorrencias/OcorrenciaLogic.h"
-#include "services/TextoDoErro.h"
+#include "services/ErrorMessage.h"
 #include "shell/AppServices.h"
 #include "shell/MessageBarService.h"
 #include "shell/Navigator.h"
@@ -118,7 +118,7 @@ QCoro::Task<> OcorrenciaDetalhesState::executarEscolha(bool camera)
             novas = co_await escolha;
         }
     } catch (const std::exception &e) {
-        qCDebug(lcDetalhesOcorrencia).noquote() << "photo pick failed:" << textoDoErro(e);
+        qCDebug(lcDetalhesOcorrencia).noquote() << "photo pick failed:" << errorMessage(e);
     }
     if (!self || novas.isEmpty())
         co_return;

@@ -114,10 +114,10 @@ QCoro::Task<> OcorrenciasMasterState::executarListagem()
     }
     if (!self)
         co_return;
-    QList<DocumentListModel::Documento> linhas;
+    QList<DocumentListModel::Row> linhas;
     for (const QVariantMap &o : std::as_const(obras))
         linhas.append({o.value(QStringLiteral("id")).toString(), o});
-    m_obras->aplicar(linhas);
+    m_obras->apply(linhas);
     m_erro = falhou;
     m_listando = false;
     Q_EMIT changed();

@@ -17,7 +17,7 @@
 #include "shell/DialogHost.h"
 #include "shell/MessageBarService.h"
 #include "shell/Navigator.h"
-#include "services/TextoDoErro.h"
+#include "services/ErrorMessage.h"
 #include "utils/AppConstants.h"
 #include "utils/CountryFormats.h"
 #include "widgets/WidgetLogic.h"

@@ -11,7 +11,7 @@
 #include "shell/Navigator.h"
 #include "shell/PendingReportSync.h"
 #include "services/StorageService.h"
-#include "services/TextoDoErro.h"
+#include "services/ErrorMessage.h"
 #include "widgets/SignatureStrokes.h"
 
 #include <QFile>
@@ -207,7 +207,7 @@ QCoro::Task<> EditarRdoState::executarFoto(bool camera)
         Q_EMIT changed();
     } catch (const std::exception &e) {
         qCWarning(lcEditarRdo).noquote() << (camera ? QStringLiteral("Erro câmera: ") : QStringLiteral("Erro galeria: "))
-                                                + textoDoErro(e);
+                                                + errorMessage(e);
     }
 }
 
@@ -366,7 +366,7 @@ QCoro::Task<> EditarRdoState::salvarEdicao()
         if (!armazenados.isEmpty())
             s->agendarDelecao(armazenados);
         if (self && stillShown())
-            s->messages->show(MessageBarService::Info, l.clientConfigSaveError(textoDoErro(e)));
+            s->messages->show(MessageBarService::Info, l.clientConfigSaveError(errorMessage(e)));
         co_return;
     }
     if (!self || !stillShown())

@@ -17,7 +17,7 @@
 #include "shell/Navigator.h"
 #include "shell/PendingReportSync.h"
 #include "services/StorageService.h"
-#include "services/TextoDoErro.h"
+#include "services/ErrorMessage.h"
 #include "widgets/SignatureStrokes.h"
 
 #include <QFile>
@@ -282,7 +282,7 @@ QCoro::Task<> NovoRdoController::carregarEquipe()
                 qCWarning(lcNovoRdo).noquote() << QStringLiteral("Erro ao carregar equipe: ") + erro;
             });
     } catch (const std::exception &e) {
-        qCWarning(lcNovoRdo).noquote() << QStringLiteral("Erro equipe: ") + textoDoErro(e);
+        qCWarning(lcNovoRdo).noquote() << QStringLiteral("Erro equipe: ") + errorMessage(e);
     }
 }
 
@@ -329,19 +329,19 @@ QVariantMap colaboradorParaTela(const Colaborador &c)
 void NovoRdoController::atualizarListas()
 {
     const auto linhas = [](const QList<Colaborador> &lista) {
-        QList<DocumentListModel::Documento> out;
+        QList<DocumentListModel::Row> out;
         for (const Colaborador &c : lista)
             out.append({c.id, colaboradorParaTela(c)});
         return out;
     };
-    m_equipeModelo->aplicar(linhas(m_equipe));
-    m_equipeFiltradaModelo->aplicar(linhas(equipeFiltrada()));
+    m_equipeModelo->apply(linhas(m_equipe));
+    m_equipeFiltradaModelo->apply(linhas(equipeFiltrada()));
     QList<QPair<QString, int>> ordenada = m_maoObra;
     std::sort(ordenada.begin(), ordenada.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    QList<DocumentListModel::Documento> mao;
+    QList<DocumentListModel::Row> mao;
     for (const auto &[cargo, quantidade] : ordenada)
         mao.append({cargo, {{QStringLiteral("cargo"), cargo}, {QStringLiteral("quantidade"), quantidade}}});
-    m_maoObraModelo->aplicar(mao);
+    m_maoObraModelo->apply(mao);
 }
 
 QStringList NovoRdoController::cargosDisponiveis() const
@@ -503,7 +503,7 @@ QCoro::Task<> NovoRdoController::executarTirarFoto()
         m_fotos.append(*foto);
         notificar();
     } catch (const std::exception &e) {
-        qCWarning(lcNovoRdo).noquote() << QStringLiteral("Erro Camera: ") + textoDoErro(e);
+        qCWarning(lcNovoRdo).noquote() << QStringLiteral("Erro Camera: ") + errorMessage(e);
     }
 }
 
@@ -541,7 +541,7 @@ QCoro::Task<> NovoRdoController::executarSelecionarGaleria()
         }
         notificar();
     } catch (const std::exception &e) {
-        qCWarning(lcNovoRdo).noquote() << QStringLiteral("Erro Galeria: ") + textoDoErro(e);
+        qCWarning(lcNovoRdo).noquote() << QStringLiteral("Erro Galeria: ") + errorMessage(e);
     }
 }
 
@@ -579,7 +579,7 @@ QCoro::Task<> NovoRdoController::executarSelecionarAssinatura()
         }
         setAssinaturaUpload(*arquivo);
     } catch (const std::exception &e) {
-        qCWarning(lcNovoRdo).noquote() << QStringLiteral("Erro assinatura: ") + textoDoErro(e);
+        qCWarning(lcNovoRdo).noquote() << QStringLiteral("Erro assinatura: ") + errorMessage(e);
     }
 }
 
@@ -638,7 +638,7 @@ QCoro::Task<NovoRdoController::Resultado> NovoRdoController::salvarRdo()
                     armazenados << foto.urlOriginal() << foto.urlThumb();
                 } catch (const std::exception &e) {
                     qCWarning(lcNovoRdo).noquote()
-                        << QStringLiteral("⚠️ Falha/Timeout no upload da foto %1: ").arg(i) + textoDoErro(e);
+                        << QStringLiteral("⚠️ Falha/Timeout no upload da foto %1: ").arg(i) + errorMessage(e);
                     pendente = true;
                 }
                 if (!self)
@@ -711,7 +711,7 @@ QCoro::Task<> NovoRdoController::gravar(QList<FotoRdo> fotosEnviadas, bool pende
                     assinaturaUrl = url;
                     armazenados << url;
                 } catch (const std::exception &e) {
-                    qCWarning(lcNovoRdo).noquote() << QStringLiteral("⚠️ Falha upload assinatura: ") + textoDoErro(e);
+                    qCWarning(lcNovoRdo).noquote() << QStringLiteral("⚠️ Falha upload assinatura: ") + errorMessage(e);
                 }
                 if (!self)
                     co_return;
@@ -884,7 +884,7 @@ QCoro::Task<> NovoRdoController::handleSave()
             resultado = co_await salvamento;
         } catch (const std::exception &e) {
             fecharProgresso();
-            mostrarErro(catalogue().newRdoErrSave(textoDoErro(e)));
+            mostrarErro(catalogue().newRdoErrSave(errorMessage(e)));
             co_return;
         } catch (...) {
             fecharProgresso();

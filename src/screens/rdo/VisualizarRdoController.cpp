@@ -15,7 +15,7 @@
 #include "shell/MessageBarService.h"
 #include "shell/Navigator.h"
 #include "shell/PendingReportSync.h"
-#include "services/TextoDoErro.h"
+#include "services/ErrorMessage.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -407,7 +407,7 @@ QCoro::Task<> VisualizarRdoController::exportar()
         r.observacoes = textoOu(m_rdoData, Rdo::Chave::observacoes, QString());
         r.progresso = textoProgresso(m_progressoObra);
     } catch (const std::exception &e) {
-        s->messages->showColored(MessageBarService::Orange, 0xFFEF6C00, t.commonErrorMessage(textoDoErro(e)), 5000);
+        s->messages->showColored(MessageBarService::Orange, 0xFFEF6C00, t.commonErrorMessage(errorMessage(e)), 5000);
         m_isGerandoPdf = false;
         Q_EMIT changed();
         co_return;
@@ -445,13 +445,13 @@ QCoro::Task<> VisualizarRdoController::excluir()
         if (!confirmado)
             qCInfo(lcVisualizarRdo).noquote() << QStringLiteral("⏳ Exclusão do RDO pendente: o cache local a conclui depois.");
     } catch (const std::exception &e) {
-        qCWarning(lcVisualizarRdo).noquote() << QStringLiteral("Erro ao excluir RDO: ") + textoDoErro(e);
+        qCWarning(lcVisualizarRdo).noquote() << QStringLiteral("Erro ao excluir RDO: ") + errorMessage(e);
         if (!self)
             co_return;
         m_isExcluindo = false;
         Q_EMIT changed();
         if (stillShown())
-            s->messages->show(MessageBarService::Info, t.visualizeRdoSnackDeleteErr(textoDoErro(e)));
+            s->messages->show(MessageBarService::Info, t.visualizeRdoSnackDeleteErr(errorMessage(e)));
         co_return;
     }
     if (!self || !stillShown())

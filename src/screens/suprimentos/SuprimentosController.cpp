@@ -14,7 +14,7 @@
 #include "shell/MessageBarService.h"
 #include "shell/Navigator.h"
 #include "services/StorageService.h"
-#include "services/TextoDoErro.h"
+#include "services/ErrorMessage.h"
 #include "utils/CurrencyHelper.h"
 #include "utils/ZipWriter.h"
 #include "widgets/FieldListModel.h"
@@ -116,7 +116,7 @@ QCoro::Task<> SuprimentosController::executarCarregarPagina()
         if (pagina.last)
             m_temMais = false;
     } catch (const std::exception &e) {
-        qCWarning(lcSuprimentos).noquote() << "Erro ao carregar suprimentos: " << textoDoErro(e);
+        qCWarning(lcSuprimentos).noquote() << "Erro ao carregar suprimentos: " << errorMessage(e);
     }
     if (!self)
         co_return;
@@ -189,7 +189,7 @@ QCoro::Task<QStringList> SuprimentosController::escanearNota()
         auto escolha = s->pickImages(100);
         co_return co_await escolha;
     } catch (const std::exception &e) {
-        qCWarning(lcSuprimentos).noquote() << "Erro na seleção: " << textoDoErro(e);
+        qCWarning(lcSuprimentos).noquote() << "Erro na seleção: " << errorMessage(e);
     }
     co_return QStringList();
 }
@@ -203,7 +203,7 @@ QCoro::Task<std::optional<QString>> SuprimentosController::tirarFotoCamera()
         auto foto = s->pickImage(true, 80);
         co_return co_await foto;
     } catch (const std::exception &e) {
-        qCWarning(lcSuprimentos).noquote() << "Erro na câmera: " << textoDoErro(e);
+        qCWarning(lcSuprimentos).noquote() << "Erro na câmera: " << errorMessage(e);
     }
     co_return std::nullopt;
 }
@@ -249,7 +249,7 @@ QCoro::Task<bool> SuprimentosController::salvarSuprimento(QString descricao, QSt
         auto core = salvarCore(descricao, materiais, notas, lancar, valor, converterPdf);
         ok = co_await core;
     } catch (const std::exception &e) {
-        erro = textoDoErro(e);
+        erro = errorMessage(e);
     }
     if (!self)
         co_return ok;
@@ -293,7 +293,7 @@ QCoro::Task<bool> SuprimentosController::salvarCore(QString descricao, QStringLi
                 url = co_await envio;
                 convertida = true;
             } catch (const std::exception &e) {
-                qCWarning(lcSuprimentos).noquote() << "Erro ao converter PDF: " << textoDoErro(e);
+                qCWarning(lcSuprimentos).noquote() << "Erro ao converter PDF: " << errorMessage(e);
             }
         }
         if (!convertida) {
@@ -414,7 +414,7 @@ QCoro::Task<> SuprimentosController::executarDownload()
         m_selectionMode = false;
         m_selecionados.clear();
     } catch (const std::exception &e) {
-        erro = textoDoErro(e);
+        erro = errorMessage(e);
     }
     if (!self)
         co_return;
@@ -465,7 +465,7 @@ QCoro::Task<> SuprimentosController::executarExclusao()
             }
         }
     } catch (const std::exception &e) {
-        erro = textoDoErro(e);
+        erro = errorMessage(e);
     }
     if (!self)
         co_return;
@@ -487,7 +487,7 @@ QCoro::Task<> SuprimentosController::executarExclusao()
 void SuprimentosController::recalcular()
 {
     const QLocale locale(catalogue().localeName());
-    QList<DocumentListModel::Documento> grupos;
+    QList<DocumentListModel::Row> grupos;
     QMap<QString, int> indiceGrupo;
     for (const SuprimentoModel &s : std::as_const(m_suprimentos)) {
         const QString titulo = capitalizada(locale.toString(s.dataRegistro, QStringLiteral("MMMM yyyy")));
@@ -506,7 +506,7 @@ void SuprimentosController::recalcular()
         ids.append(s.id);
         g.insert(QStringLiteral("ids"), ids);
     }
-    m_grupos->aplicar(grupos);
+    m_grupos->apply(grupos);
     galeria(QStringLiteral("notas"), m_galeriaNotas, m_entradasNotas);
     galeria(QStringLiteral("materiais"), m_galeriaMateriais, m_entradasMateriais);
 }
@@ -515,7 +515,7 @@ void SuprimentosController::galeria(const QString &tipo, FieldListModel *meses, 
 {
     const QLocale locale(catalogue().localeName());
     entradas.clear();
-    QList<DocumentListModel::Documento> grupos;
+    QList<DocumentListModel::Row> grupos;
     QMap<QString, int> indiceGrupo;
     for (const SuprimentoModel &s : m_suprimentos) {
         const QStringList urls = tipo == QLatin1String("notas") ? s.urlsNotas : s.urlsMateriais;
@@ -547,7 +547,7 @@ void SuprimentosController::galeria(const QString &tipo, FieldListModel *meses, 
             g.insert(QStringLiteral("compras"), compras);
         }
     }
-    meses->aplicar(grupos);
+    meses->apply(grupos);
 }
 
 void SuprimentosController::abrirNovoSuprimento(bool isEquipe)

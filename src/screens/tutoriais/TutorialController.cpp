@@ -202,11 +202,11 @@ QCoro::Task<> TutorialController::launchUrl(int indice)
 void TutorialController::atualizarLinhas()
 {
     const QString lingua = idioma();
-    QList<DocumentListModel::Documento> linhas;
+    QList<DocumentListModel::Row> linhas;
     linhas.reserve(m_tutoriais.size());
     for (const TutorialModel &t : std::as_const(m_tutoriais))
         linhas.append({t.id, {{QStringLiteral("titulo"), t.getTitulo(lingua)}, {QStringLiteral("emBreve"), t.emBreve(lingua)}}});
-    m_modelo->aplicar(linhas);
+    m_modelo->apply(linhas);
 }
 
 QVariantList TutorialController::modulosQml() const

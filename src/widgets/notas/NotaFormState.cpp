@@ -303,7 +303,7 @@ QCoro::Task<> NotaFormState::carregarMembrosObra()
 void NotaFormState::atualizarMembros()
 {
     const QString sufixo = catalogue().notesYouSuffix();
-    QList<DocumentListModel::Documento> linhas;
+    QList<DocumentListModel::Row> linhas;
     linhas.reserve(m_membros.size());
     for (const Membro &m : std::as_const(m_membros)) {
         linhas.append({m.email,
@@ -313,7 +313,7 @@ void NotaFormState::atualizarMembros()
                         {QStringLiteral("selecionado"), m.autor || m_emailsSelecionados.contains(m.email)},
                         {QStringLiteral("rotulo"), m.autor ? m.nomeExibicao + QLatin1Char(' ') + sufixo : m.nomeExibicao}}});
     }
-    m_membrosModelo->aplicar(linhas);
+    m_membrosModelo->apply(linhas);
 }
 
 std::optional<NotaModel> NotaFormState::construir() const

@@ -324,7 +324,7 @@ QString NotasViewState::textoLembrete(const QDateTime &quando, const QString &lo
 void NotasViewState::publicar()
 {
     const QString localeName = catalogue().localeName();
-    QList<DocumentListModel::Documento> linhas;
+    QList<DocumentListModel::Row> linhas;
     linhas.reserve(m_notas.size());
     for (const NotaModel &n : std::as_const(m_notas)) {
         linhas.append({n.id,
@@ -338,7 +338,7 @@ void NotasViewState::publicar()
                            {QStringLiteral("publica"), n.publica()},
                        }});
     }
-    m_modelo->aplicar(linhas);
+    m_modelo->apply(linhas);
     Q_EMIT listaChanged();
 }
 

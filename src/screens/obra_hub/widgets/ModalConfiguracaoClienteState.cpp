@@ -7,7 +7,7 @@
 #include "shell/AppContext.h"
 #include "shell/AppServices.h"
 #include "shell/MessageBarService.h"
-#include "services/TextoDoErro.h"
+#include "services/ErrorMessage.h"
 
 #include <QLoggingCategory>
 
@@ -110,7 +110,7 @@ QCoro::Task<> ModalConfiguracaoClienteState::carregar()
         if (self && doc)
             aplicarDocumento(*doc);
     } catch (const std::exception &e) {
-        qCDebug(lcConfigCliente).noquote() << QStringLiteral("Erro ao carregar configs da obra/perfil: ") + textoDoErro(e);
+        qCDebug(lcConfigCliente).noquote() << QStringLiteral("Erro ao carregar configs da obra/perfil: ") + errorMessage(e);
     }
     if (self)
         setCarregando(false);
@@ -130,7 +130,7 @@ QCoro::Task<bool> ModalConfiguracaoClienteState::salvar()
         co_await escrita;
         ok = true;
     } catch (const std::exception &e) {
-        erro = textoDoErro(e);
+        erro = errorMessage(e);
     }
     // A dialog closed meanwhile shows nothing.
     if (!self)

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -6,168 +7,72 @@ import Vindral
 
 // The hub's side menu: back to the home, the user card, and every section of the project (the
 // reports only for the super administrator). The hub decides, when an entry is chosen, whether
-// the role may open it.
+// the role may open it. Drawn by SideMenu, with the name and photo as the hub gives them.
 //   nomeUsuario, fotoUsuario, selecionada, relatorios (the reports entry), badgeNotas, logo;
 //   selecionar(indice), voltar().
-Rectangle {
+SideMenu {
     id: root
 
-    property string nomeUsuario: ""
     property string fotoUsuario: ""
     property int selecionada: 0
     property bool relatorios: false
     property bool badgeNotas: false
+    property string logo: ""
 
     signal selecionar(int indice)
     signal voltar()
 
-    readonly property var colors: App.theme.colors
-    property string logo: ""
-    readonly property string inicial: nomeUsuario !== "" ? nomeUsuario.charAt(0).toUpperCase() : "U"
-
     objectName: "ObraSidebarMenu"
     implicitWidth: 260
-    color: colors.background
+    look: "project"
+    followsUser: false
+    fotoUrl: fotoUsuario
+    menuIndex: selecionada
+    isAdmin: relatorios
+    inset: AppTheme.space12
+    entrySpacing: AppTheme.space4
+    stopAtBounds: true
+    caption: L10n.t.obraMenuSectionTitle
+    badge: badgeNotas
+    onMenuTap: index => root.selecionar(index)
 
-    Rectangle {
-        anchors.right: parent.right
-        anchors.top: parent.top
-        anchors.bottom: parent.bottom
-        width: 1
-        color: root.colors.divider
-    }
+    entries: [
+        { name: "menuSecao_0", section: 0, label: L10n.t.obraMenuSchedule, icon: "assignment" },
+        { name: "menuSecao_1", section: 1, label: L10n.t.obraMenuRDO, icon: "photo_camera_back" },
+        { name: "menuSecao_2", section: 2, label: L10n.t.obraMenuFinance, icon: "monetization_on" },
+        { name: "menuSecao_3", section: 3, label: L10n.t.obraMenuTeam, icon: "group" },
+        { name: "menuSecao_4", section: 4, label: L10n.t.obraMenuFiles, icon: "folder_shared" },
+        { name: "menuSecao_5", section: 5, label: L10n.t.obraMenuGallery, icon: "photo_library" },
+        { name: "menuSecao_6", section: 6, label: L10n.t.obraMenuInventory, icon: "home_repair_service" },
+        { name: "menuSecao_7", section: 7, label: L10n.t.obraMenuSupplies, icon: "inventory_2" },
+        { name: "menuSecao_8", section: 8, label: L10n.t.obraMenuOccurrences, icon: "warning_amber" },
+        { name: "menuSecao_10", section: 10, label: L10n.t.notesTitle, icon: "push_pin", badge: true },
+        { name: "menuSecao_9", section: 9, label: L10n.t.obraMenuReports, icon: "description", adminOnly: true, line: true }
+    ]
 
-    ColumnLayout {
-        anchors.fill: parent
-        anchors.margins: AppTheme.space12
-        spacing: AppTheme.space12
-
-        RowLayout {
-            Layout.fillWidth: true
-            T.AbstractButton {
-                id: voltar
-                objectName: "menuVoltar"
-                implicitWidth: 40
-                implicitHeight: 40
-                text: L10n.t.obraMenuBackTooltip
-                Accessible.name: text
-                hoverEnabled: true
-                ToolTip.visible: hovered
-                ToolTip.text: text
-                onClicked: root.voltar()
-                HoverHandler { cursorShape: Qt.PointingHandCursor }
-                contentItem: Item {
-                    AppIcon { anchors.centerIn: parent; name: "arrow_back"; size: 24; color: root.colors.icon }
-                }
-            }
-            Image {
-                Layout.preferredHeight: 32
-                Layout.fillWidth: true
-                visible: root.logo !== ""
-                source: root.logo
-                fillMode: Image.PreserveAspectFit
-                horizontalAlignment: Image.AlignLeft
-            }
-        }
-
-        GlassCard {
-            Layout.fillWidth: true
-            padding: AppTheme.space12
-            RowLayout {
-                width: parent ? parent.width : implicitWidth
-                spacing: AppTheme.space12
-                Rectangle {
-                    implicitWidth: 40
-                    implicitHeight: 40
-                    radius: width / 2
-                    color: root.colors.primary
-                    clip: true
-                    Label {
-                        objectName: "menuInicial"
-                        anchors.centerIn: parent
-                        visible: root.fotoUsuario === ""
-                        text: root.inicial
-                        font.bold: true
-                        color: root.colors.onPrimary
-                    }
-                    ImagemSegura {
-                        anchors.fill: parent
-                        visible: root.fotoUsuario !== ""
-                        url: root.fotoUsuario
-                        radius: width / 2
-                    }
-                }
-                Label {
-                    objectName: "menuNome"
-                    Layout.fillWidth: true
-                    text: root.nomeUsuario
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
-                    font.bold: true
-                    color: root.colors.text
-                }
+    header: RowLayout {
+        T.AbstractButton {
+            objectName: "menuVoltar"
+            implicitWidth: 40
+            implicitHeight: 40
+            text: L10n.t.obraMenuBackTooltip
+            Accessible.name: text
+            hoverEnabled: true
+            ToolTip.visible: hovered
+            ToolTip.text: text
+            onClicked: root.voltar()
+            HoverHandler { cursorShape: Qt.PointingHandCursor }
+            contentItem: Item {
+                AppIcon { anchors.centerIn: parent; name: "arrow_back"; size: 24; color: root.colors.icon }
             }
         }
-
-        Label {
-            text: L10n.t.obraMenuSectionTitle
-            font.pixelSize: AppTheme.fontSize11
-            font.bold: true
-            color: root.colors.grey
-        }
-
-        Flickable {
+        Image {
+            Layout.preferredHeight: 32
             Layout.fillWidth: true
-            Layout.fillHeight: true
-            contentHeight: entradas.implicitHeight
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-
-            ColumnLayout {
-                id: entradas
-                width: parent.width
-                spacing: AppTheme.space4
-
-                Repeater {
-                    model: [
-                        { indice: 0, rotulo: L10n.t.obraMenuSchedule, icone: "assignment" },
-                        { indice: 1, rotulo: L10n.t.obraMenuRDO, icone: "photo_camera_back" },
-                        { indice: 2, rotulo: L10n.t.obraMenuFinance, icone: "monetization_on" },
-                        { indice: 3, rotulo: L10n.t.obraMenuTeam, icone: "group" },
-                        { indice: 4, rotulo: L10n.t.obraMenuFiles, icone: "folder_shared" },
-                        { indice: 5, rotulo: L10n.t.obraMenuGallery, icone: "photo_library" },
-                        { indice: 6, rotulo: L10n.t.obraMenuInventory, icone: "home_repair_service" },
-                        { indice: 7, rotulo: L10n.t.obraMenuSupplies, icone: "inventory_2" },
-                        { indice: 8, rotulo: L10n.t.obraMenuOccurrences, icone: "warning_amber" },
-                        { indice: 10, rotulo: L10n.t.notesTitle, icone: "push_pin" }
-                    ]
-                    delegate: MenuItemButton {
-                        required property var modelData
-                        objectName: "menuSecao_" + modelData.indice
-                        Layout.fillWidth: true
-                        rotulo: modelData.rotulo
-                        icone: modelData.icone
-                        selecionado: root.selecionada === modelData.indice
-                        badge: modelData.indice === 10 && root.badgeNotas
-                        onClicked: root.selecionar(modelData.indice)
-                    }
-                }
-                Rectangle {
-                    Layout.fillWidth: true
-                    Layout.preferredHeight: 1
-                    visible: root.relatorios
-                    color: root.colors.divider
-                }
-                MenuItemButton {
-                    objectName: "menuSecao_9"
-                    Layout.fillWidth: true
-                    visible: root.relatorios
-                    rotulo: L10n.t.obraMenuReports
-                    icone: "description"
-                    selecionado: root.selecionada === 9
-                    onClicked: root.selecionar(9)
-                }
-            }
+            visible: root.logo !== ""
+            source: root.logo
+            fillMode: Image.PreserveAspectFit
+            horizontalAlignment: Image.AlignLeft
         }
     }
 }

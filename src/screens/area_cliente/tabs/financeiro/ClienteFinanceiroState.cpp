@@ -15,7 +15,7 @@
 #include "shell/AppServices.h"
 #include "shell/DialogHost.h"
 #include "shell/MessageBarService.h"
-#include "services/TextoDoErro.h"
+#include "services/ErrorMessage.h"
 #include "theme/LocaleService.h"
 #include "utils/CurrencyHelper.h"
 #include "widgets/DocumentListModel.h"
@@ -252,7 +252,7 @@ void ClienteFinanceiroState::recalcular()
     const QDateTime de = m_inicio ? QDateTime(*m_inicio, QTime(0, 0)) : QDateTime();
     const QDateTime ate = m_fim ? QDateTime(*m_fim, QTime(23, 59, 59)) : QDateTime();
     m_filtradas.clear();
-    QList<DocumentListModel::Documento> cartoes;
+    QList<DocumentListModel::Row> cartoes;
     for (const Lancamento &e : std::as_const(m_lancamentos)) {
         if (!busca.isEmpty() && !e.descricao.value_or(QString()).toLower().contains(busca))
             continue;
@@ -279,7 +279,7 @@ void ClienteFinanceiroState::recalcular()
                             {QStringLiteral("valor"), moedaDoCliente(idioma, e.quantia())},
                         }});
     }
-    m_cartoes->aplicar(cartoes);
+    m_cartoes->apply(cartoes);
 }
 
 QCoro::Task<> ClienteFinanceiroState::executarExportacao(bool simples)
@@ -322,7 +322,7 @@ QCoro::Task<> ClienteFinanceiroState::executarExportacao(bool simples)
                                  : Obra::texto(doc, QStringLiteral("texto_rodape"));
                 }
             } catch (const std::exception &e) {
-                qCWarning(lcClienteFinanceiro).noquote() << "Erro ao buscar dados do gestor: " << textoDoErro(e);
+                qCWarning(lcClienteFinanceiro).noquote() << "Erro ao buscar dados do gestor: " << errorMessage(e);
             }
         }
         if (!self || !stillShown() || !app())
@@ -343,7 +343,7 @@ QCoro::Task<> ClienteFinanceiroState::executarExportacao(bool simples)
         }
     } catch (const std::exception &e) {
         if (self)
-            mostrarErro(t.commonErrorMessage(textoDoErro(e)));
+            mostrarErro(t.commonErrorMessage(errorMessage(e)));
     }
 }
 

@@ -14,7 +14,7 @@
 #include "shell/DialogHost.h"
 #include "shell/MessageBarService.h"
 #include "shell/Navigator.h"
-#include "services/TextoDoErro.h"
+#include "services/ErrorMessage.h"
 
 #include <QLocale>
 #include <QLoggingCategory>
@@ -108,17 +108,17 @@ void GaleriaMasterState::processarListaVisualizacao()
 
 QCoro::Task<> GaleriaMasterState::carregarProximaPagina()
 {
-    if (!services() || !services()->data || !services()->data->available() || !m_album.comecar())
+    if (!services() || !services()->data || !services()->data->available() || !m_album.begin())
         co_return;
     Q_EMIT fotosChanged();
-    auto leitura = m_album.ler(
+    auto leitura = m_album.read(
         services()->data, m_obraId,
         [this](const QList<FotoAlbum> &fotos) {
             m_fotos.append(fotos);
             processarListaVisualizacao();
         },
         [](const std::exception &e) {
-            qCWarning(lcGaleriaCliente).noquote() << "Erro ao carregar fotos: " + textoDoErro(e);
+            qCWarning(lcGaleriaCliente).noquote() << "Erro ao carregar fotos: " + errorMessage(e);
         });
     if (!co_await leitura)
         co_return;
@@ -133,7 +133,7 @@ void GaleriaMasterState::aoRolar(double posicao, double maximo)
 
 QCoro::Task<> GaleriaMasterState::refresh()
 {
-    m_album.reiniciar();
+    m_album.restart();
     m_fotos.clear();
     m_entradas.clear();
     m_selecao.clear();

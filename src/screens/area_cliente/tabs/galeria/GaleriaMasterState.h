@@ -47,8 +47,8 @@ public:
     QVariantList grupos() const;
     int quantidade() const { return int(m_entradas.size()); }
     const QVariantList &entradas() const { return m_entradas; }
-    bool carregando() const { return m_album.carregando(); }
-    bool temMais() const { return m_album.temMais(); }
+    bool carregando() const { return m_album.loading(); }
+    bool temMais() const { return m_album.hasMore(); }
     QStringList selecao() const { return m_selecao; }
     bool modoSelecao() const { return !m_selecao.isEmpty() || m_manual; }
     // The release rule of the full download for the signed-in user on the latest project data.

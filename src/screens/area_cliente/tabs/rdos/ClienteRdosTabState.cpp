@@ -12,7 +12,7 @@
 #include "shell/AppContext.h"
 #include "shell/AppServices.h"
 #include "shell/Navigator.h"
-#include "services/TextoDoErro.h"
+#include "services/ErrorMessage.h"
 
 #include <QLocale>
 #include <QLoggingCategory>
@@ -111,7 +111,7 @@ void ClienteRdosTabState::atualizar()
     if (m_app) {
         const QString idioma = m_localeName.isEmpty() ? QStringLiteral("pt") : QLocale(m_localeName).name().section(QLatin1Char('_'), 0, 0);
         const QDateTime agora = m_app->clock().now();
-        for (const StoredDocument &d : std::as_const(m_docs)) {
+        for (const StoredDocument &d : std::as_const(m_lista.items)) {
             const QVariantMap &dados = d.data;
             lista.append(QVariantMap{{QStringLiteral("id"), d.id},
                                      {QStringLiteral("dados"), dados},
@@ -131,8 +131,7 @@ QCoro::Task<> ClienteRdosTabState::carregarRdosIniciais()
         co_return;
     QPointer<ClienteRdosTabState> self(this);
     m_carregando = true;
-    m_docs.clear();
-    m_temMais = true;
+    m_lista.reset();
     m_erro.clear();
     atualizar();
     try {
@@ -140,15 +139,12 @@ QCoro::Task<> ClienteRdosTabState::carregarRdosIniciais()
         const RecordPage<StoredDocument> pagina = co_await leitura;
         if (!self)
             co_return;
-        m_docs = pagina.items;
-        m_cursor = pagina.next;
-        if (pagina.last)
-            m_temMais = false;
+        m_lista.replace(pagina);
     } catch (const std::exception &e) {
         if (!self)
             co_return;
-        qCWarning(lcClienteRdos).noquote() << QStringLiteral("Erro ao carregar RDOs Cliente: ") + textoDoErro(e);
-        m_erro = AppServices::fromApp(*m_app).catalogue().commonErrorMessage(textoDoErro(e));
+        qCWarning(lcClienteRdos).noquote() << QStringLiteral("Erro ao carregar RDOs Cliente: ") + errorMessage(e);
+        m_erro = AppServices::fromApp(*m_app).catalogue().commonErrorMessage(errorMessage(e));
     }
     m_carregando = false;
     m_inicial = false;
@@ -158,26 +154,22 @@ QCoro::Task<> ClienteRdosTabState::carregarRdosIniciais()
 QCoro::Task<> ClienteRdosTabState::carregarProximosRdos()
 {
     const std::shared_ptr<const DataContext> d = dados();
-    if (m_carregando || !m_temMais || m_docs.isEmpty() || !d)
+    if (m_carregando || !m_lista.hasMore || m_lista.items.isEmpty() || !d)
         co_return;
     QPointer<ClienteRdosTabState> self(this);
     m_carregando = true;
     Q_EMIT relatoriosChanged();
     try {
-        auto leitura = DiariosRepository(d).page(obraId(), RdoClienteRegras::TamanhoPagina, m_cursor);
+        auto leitura = DiariosRepository(d).page(obraId(), RdoClienteRegras::TamanhoPagina, m_lista.cursor);
         const RecordPage<StoredDocument> pagina = co_await leitura;
         if (!self)
             co_return;
-        m_docs += pagina.items;
-        if (!pagina.items.isEmpty())
-            m_cursor = pagina.next;
-        if (pagina.last)
-            m_temMais = false;
+        m_lista.append(pagina);
     } catch (const std::exception &e) {
         if (!self)
             co_return;
         // The has-more flag stays: the next scroll near the end tries again.
-        qCWarning(lcClienteRdos).noquote() << QStringLiteral("Erro paginação RDO Cliente: ") + textoDoErro(e);
+        qCWarning(lcClienteRdos).noquote() << QStringLiteral("Erro paginação RDO Cliente: ") + errorMessage(e);
     }
     m_carregando = false;
     atualizar();

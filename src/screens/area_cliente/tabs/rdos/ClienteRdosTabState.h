@@ -5,7 +5,7 @@
 // only while the project lets its client see it, followed live on the project document. A failed
 // first read shows the error with pull-to-refresh instead of the empty state.
 
-#include "domain/DocumentRepository.h"
+#include "domain/PagedRecords.h"
 
 #include <QObject>
 #include <QPointer>
@@ -50,7 +50,7 @@ public:
     void setLocaleName(const QString &nome);
     QVariantList relatorios() const { return m_relatorios; }
     bool carregando() const { return m_carregando; }
-    bool temMais() const { return m_temMais; }
+    bool temMais() const { return m_lista.hasMore; }
     bool carregamentoInicial() const { return m_inicial; }
     QString erro() const { return m_erro; }
     bool exibirEfetivo() const { return m_exibirEfetivo; }
@@ -85,11 +85,9 @@ private:
     QString m_localeName;
     QString m_obraIniciada;
     mutable std::shared_ptr<const DataContext> m_dados;
-    QList<StoredDocument> m_docs;
-    PageCursor m_cursor;
+    PagedRecords<StoredDocument> m_lista;
     QVariantList m_relatorios;
     bool m_carregando = false;
-    bool m_temMais = true;
     bool m_inicial = true;
     QString m_erro;
     bool m_exibirEfetivo = true;

@@ -12,7 +12,7 @@
 #include "shell/AppServices.h"
 #include "shell/AuditoriaService.h"
 #include "shell/DialogHost.h"
-#include "services/TextoDoErro.h"
+#include "services/ErrorMessage.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -48,8 +48,8 @@ QCoro::Task<std::optional<QString>> GaleriaDownloadActions::dispararCloudFunctio
         qCInfo(lcGaleriaDownload).noquote() << "Ordem de ZIP da Galeria processada com sucesso no backend.";
         co_return std::nullopt;
     } catch (const std::exception &e) {
-        qCWarning(lcGaleriaDownload).noquote() << "Conexão de background finalizada ou interrompida: " + textoDoErro(e);
-        co_return textoDoErro(e);
+        qCWarning(lcGaleriaDownload).noquote() << "Conexão de background finalizada ou interrompida: " + errorMessage(e);
+        co_return errorMessage(e);
     }
 }
 
@@ -79,7 +79,7 @@ QCoro::Task<> GaleriaDownloadActions::solicitarZipNuvem(ScreenState *telaDada, Q
         quantidade = int(album.size());
         estimativa = FotoAlbum::tamanhoEstimado(album);
     } catch (const std::exception &e) {
-        qCWarning(lcGaleriaDownload).noquote() << "Erro ao contar fotos para o modal: " + textoDoErro(e);
+        qCWarning(lcGaleriaDownload).noquote() << "Erro ao contar fotos para o modal: " + errorMessage(e);
         quantidade = 0;
     }
     fechar(carregando);

@@ -10,7 +10,7 @@
 
 namespace vindral {
 
-inline QString textoDoErro(const std::exception &e)
+inline QString errorMessage(const std::exception &e)
 {
     if (const auto *b = dynamic_cast<const BackendError *>(&e))
         return b->message();
