@@ -8,7 +8,6 @@
 #include "domain/notas/NotaModel.h"
 #include "l10n/AppLocalizations.h"
 #include "models/Obra.h"
-#include "shell/AppServices.h"
 #include "services/NotasService.h"
 #include "shell/Navigator.h"
 #include "widgets/DocumentListModel.h"

@@ -12,7 +12,6 @@
 #include "l10n/QtTranslations.h"
 #include "screens/ocorrencias/OcorrenciaController.h"
 #include "shell/AppContext.h"
-#include "shell/AppServices.h"
 #include "shell/Navigator.h"
 #include "services/NotificationService.h"
 #include "shell/PendingReportSync.h"

@@ -6,15 +6,19 @@
 // destination replaces the whole navigation stack. Keeps no state between runs.
 
 #include "backend/auth/AuthUser.h"
-#include "backend/docdb/Database.h"
 
 #include <QCoro/QCoroTask>
+#include <QList>
 
 #include <optional>
 
 namespace vindral {
 
 class AppContext;
+
+namespace docdb {
+class DocumentSnapshot;
+}
 
 class AuthGateService
 {

@@ -7,7 +7,6 @@
 // Operations a user must see the outcome of return a message: none means success.
 
 #include "backend/auth/AuthUser.h"
-#include "backend/docdb/Database.h"
 
 #include <QObject>
 #include <QString>

@@ -6,6 +6,7 @@
 #include "device/Connectivity.h"
 #include "domain/diarios/Rdo.h"
 #include "shell/AppContext.h"
+#include "shell/AppServices.h"
 #include "shell/SharedInstance.h"
 #include "services/StorageService.h"
 #include "services/ErrorMessage.h"

@@ -20,8 +20,6 @@
 // The queue sits behind this small interface so that it can move onto the application's general
 // queue of files written offline without changing the report screens.
 
-#include "shell/AppServices.h"
-
 #include <QDate>
 #include <QObject>
 #include <QStringList>
@@ -34,6 +32,7 @@
 namespace vindral {
 
 class AppContext;
+struct AppServices;
 
 class PendingReportSync : public QObject
 {

@@ -8,7 +8,6 @@
 #include "device/FilePicker.h"
 #include "l10n/AppLocalizations.h"
 #include "screens/area_cliente/tabs/financeiro/ClienteFinanceiroState.h"
-#include "shell/AppServices.h"
 #include "shell/DialogHost.h"
 #include "shell/MessageBarService.h"
 #include "shell/Navigator.h"

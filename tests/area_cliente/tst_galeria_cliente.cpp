@@ -12,7 +12,6 @@
 #include "screens/area_cliente/ClienteNotificacoesState.h"
 #include "screens/area_cliente/tabs/galeria/GaleriaMasterState.h"
 #include "screens/area_cliente/tabs/galeria/logic/GaleriaDownloadActions.h"
-#include "shell/AppServices.h"
 #include "shell/DialogHost.h"
 #include "shell/MessageBarService.h"
 #include "shell/Navigator.h"

@@ -11,7 +11,6 @@
 #include "l10n/AppLocalizations.h"
 #include "models/Obra.h"
 #include "screens/membros/MembrosViewState.h"
-#include "shell/AppServices.h"
 #include "shell/DialogHost.h"
 #include "shell/MessageBarService.h"
 #include "shell/Navigator.h"

@@ -8,7 +8,6 @@
 #include "device/UrlLauncher.h"
 #include "l10n/AppLocalizations.h"
 #include "screens/tutoriais/TutorialController.h"
-#include "shell/AppServices.h"
 #include "shell/MessageBarService.h"
 #include "shell/Navigator.h"
 #include "theme/LocaleService.h"

@@ -1,6 +1,8 @@
 #include "backend/storage/PendingUploads.h"
 
+#include "backend/BackendError.h"
 #include "backend/PrivateFiles.h"
+#include "backend/docdb/Database.h"
 #include "core/Clock.h"
 #include "device/Connectivity.h"
 

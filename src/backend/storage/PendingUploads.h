@@ -12,7 +12,6 @@
 // as failed, listed with its file still kept. docs/PROTOCOL.md ("Files written offline") shows a
 // complete use.
 
-#include "backend/docdb/Database.h"
 #include "backend/storage/FileStore.h"
 
 #include <QDateTime>
@@ -28,6 +27,10 @@ namespace vindral {
 
 class Clock;
 class Connectivity;
+
+namespace docdb {
+class Database;
+}
 
 class PendingUploads : public QObject
 {

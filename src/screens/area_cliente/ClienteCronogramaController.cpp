@@ -6,7 +6,6 @@
 #include "domain/obras/Obra.h"
 #include "domain/obras/ProgressoCronograma.h"
 #include "shell/AppContext.h"
-#include "shell/AppServices.h"
 
 #include <QLoggingCategory>
 

@@ -9,7 +9,6 @@
 #include "screens/area_cliente/ClienteCronogramaController.h"
 #include "shell/AppContext.h"
 #include "widgets/ShowDialog.h"
-#include "shell/AppServices.h"
 #include "shell/DialogHost.h"
 
 #include <QLocale>

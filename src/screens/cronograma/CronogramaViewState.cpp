@@ -13,7 +13,6 @@
 #include "pdf/MedicaoPdfService.h"
 #include "shell/PdfShell.h"
 #include "shell/AppContext.h"
-#include "shell/AppServices.h"
 #include "shell/DialogHost.h"
 #include "shell/MessageBarService.h"
 #include "services/ErrorMessage.h"

@@ -7,7 +7,7 @@
 // makes sure only one hand-over happens, whether from the normal flow or the safety time-out.
 
 #include "widgets/ScreenState.h"
-#include "shell/AppServices.h"
+#include "backend/auth/AuthUser.h"
 
 #include <QtQml/qqmlregistration.h>
 
