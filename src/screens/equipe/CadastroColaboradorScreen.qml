@@ -129,7 +129,7 @@ BasePage {
                     visible: estado.fotoMostrada !== ""
                     width: 36
                     height: 36
-                    text: L10n.t.teamMemberDeleteTooltip
+                    text: L10n.t.profileBtnRemovePhoto
                     display: AbstractButton.IconOnly
                     Accessible.name: text
                     onClicked: estado.removerFoto()
