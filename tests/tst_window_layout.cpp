@@ -114,6 +114,37 @@ private Q_SLOTS:
         VERIFY_SCENE_QUIET(s);
     }
 
+    // The collaborator form stands in the middle of a wide window, as wide as it may be, and the
+    // tax document and phone fields keep one top line when only one of them shows an error.
+    void memberFormCentred()
+    {
+        RunningApp run;
+        QVERIFY(run.started());
+        Scene &s = run.scene();
+        Backend &b = *run.context().backend();
+        await(b.authBackend().createUser(QStringLiteral("gestor@example.com"), QStringLiteral("Forte!1")));
+        await(b.auth().signInWithEmailAndPassword(QStringLiteral("gestor@example.com"), QStringLiteral("Forte!1")));
+        run.context().navigator()->pushAndRemoveAll(moduleUrl(u"screens/equipe/CadastroColaboradorScreen.qml"));
+        QQuickItem *form = s.waitFor(QStringLiteral("memberForm"));
+        QVERIFY(form && s.waitForPageTransitions());
+        const QRectF pagina = s.sceneRect(form->parentItem());
+        const QRectF r = s.sceneRect(form);
+        QVERIFY2(pagina.width() > 700, qPrintable(QString::number(pagina.width())));
+        QCOMPARE(r.width(), 640.0);
+        QVERIFY2(qAbs(r.center().x() - pagina.center().x()) <= 1,
+                 qPrintable(QStringLiteral("form %1..%2 in %3..%4").arg(r.left()).arg(r.right()).arg(pagina.left()).arg(pagina.right())));
+
+        QQuickItem *salvar = s.find(QStringLiteral("saveMember"));
+        QVERIFY(salvar && s.scrollIntoView(salvar));
+        QVERIFY(s.click(salvar));
+        QQuickItem *cpf = s.find(QStringLiteral("memberCpf"));
+        QQuickItem *telefone = s.find(QStringLiteral("memberPhone"));
+        QVERIFY(cpf && telefone);
+        QTRY_VERIFY(!cpf->property("errorText").toString().isEmpty());
+        QCOMPARE(s.sceneRect(cpf).top(), s.sceneRect(telefone).top());
+        VERIFY_SCENE_QUIET(s);
+    }
+
     // A refusal at the end of the sign-up form: the red bar with its error icon, corner radius 10
     // and medium weight, clear of the finish button even with the page scrolled to its end.
     void messageBarLeavesTheFinishButtonFree()

@@ -58,8 +58,9 @@ QCoro::Task<QList<QPair<QString, QList<FolhaPagamentoModel>>>> FolhaPagamentoSer
         if (!m_data)
             throw std::runtime_error("no documents");
         const docdb::Database db = m_data->database();
-        const QDateTime de = folha::inicioDoPeriodo(inicio).toUTC();
-        const QDateTime ate = folha::fimDoPeriodo(fim).toUTC();
+        const folha::Periodo periodo = folha::Periodo::de(inicio, fim);
+        const QDateTime de = periodo.inicio.toUTC();
+        const QDateTime ate = periodo.fim.toUTC();
         // Each project is priced with its owner's team: a co-manager's project with the owner's
         // collaborators (the rule lets the owner's managers read them). A team that cannot be read
         // leaves the pay basis to what the attendance entries carry.
@@ -112,7 +113,7 @@ QCoro::Task<QList<QPair<QString, QList<FolhaPagamentoModel>>>> FolhaPagamentoSer
                 desp.append({dados.value(Lancamento::Chave::colaboradorId), dados.value(Lancamento::Chave::valor),
                              dados.value(Lancamento::Chave::geradoAutomaticamente).toBool()});
             }
-            resultado.append({obraId, folha::calcularObra(inicio, fim, equipes.value(dono), rels, desp)});
+            resultado.append({obraId, folha::calcularObra(periodo, equipes.value(dono), rels, desp)});
         }
     } catch (const std::exception &e) {
         qCWarning(lcFolha).noquote() << QStringLiteral("❌ Erro ao calcular folha unificada: ") + errorMessage(e);

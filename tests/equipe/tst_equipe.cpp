@@ -18,6 +18,9 @@
 #include "services/StorageService.h"
 #include "widgets/DocumentListModel.h"
 
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace vindral;
@@ -327,15 +330,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("foto");       // of the record ("-" none)
         QTest::addColumn<QStringList>("apagadas");
         QTest::addColumn<int>("mensagem");       // -1 none, else the message bar's kind
-        QTest::newRow("nothing touched") << true << false << false << false << "http://s/antiga.jpg" << QStringList{} << -1;
-        QTest::newRow("removed online") << true << false << true << false << "-" << QStringList{"http://s/antiga.jpg"} << -1;
-        QTest::newRow("removed offline") << false << false << true << false << "-" << QStringList{} << -1;
-        QTest::newRow("removed then picked") << true << false << true << true << "http://s/thumb.jpg" << QStringList{"http://s/antiga.jpg"} << -1;
-        QTest::newRow("picked over it") << true << false << false << true << "http://s/thumb.jpg" << QStringList{} << -1;
+        QTest::addColumn<bool>("naoImagem");     // the picked file is no picture
+        QTest::newRow("nothing touched") << true << false << false << false << "http://s/antiga.jpg" << QStringList{} << -1 << false;
+        QTest::newRow("removed online") << true << false << true << false << "-" << QStringList{"http://s/antiga.jpg"} << -1 << false;
+        QTest::newRow("removed offline") << false << false << true << false << "-" << QStringList{} << -1 << false;
+        QTest::newRow("removed then picked") << true << false << true << true << "http://s/thumb.jpg" << QStringList{"http://s/antiga.jpg"} << -1 << false;
+        QTest::newRow("picked over it") << true << false << false << true << "http://s/thumb.jpg" << QStringList{} << -1 << false;
         QTest::newRow("picked offline") << false << false << false << true << "http://s/antiga.jpg" << QStringList{}
-                                        << int(MessageBarService::Orange);
+                                        << int(MessageBarService::Orange) << false;
         QTest::newRow("upload fails") << true << true << false << true << "http://s/antiga.jpg" << QStringList{}
-                                      << int(MessageBarService::Error);
+                                      << int(MessageBarService::Error) << false;
+        QTest::newRow("not a picture: not sent") << true << false << false << true << "http://s/antiga.jpg" << QStringList{}
+                                                 << int(MessageBarService::Error) << true;
     }
     void formSalvar()
     {
@@ -346,6 +352,18 @@ private Q_SLOTS:
         QFETCH(QString, foto);
         QFETCH(QStringList, apagadas);
         QFETCH(int, mensagem);
+        QFETCH(bool, naoImagem);
+        QTemporaryDir pasta;
+        const QString escolhida = pasta.filePath(QStringLiteral("nova.jpg"));
+        if (naoImagem) {
+            QFile texto(escolhida);
+            QVERIFY(texto.open(QIODevice::WriteOnly));
+            texto.write("isto não é uma imagem");
+        } else {
+            QImage imagem(8, 8, QImage::Format_RGB32);
+            imagem.fill(Qt::red);
+            QVERIFY(imagem.save(escolhida, "JPG"));
+        }
         Fixture f;
         AppServices s = AppServices::fromApp(*f.app);
         QStringList apagadasVistas;
@@ -355,7 +373,7 @@ private Q_SLOTS:
             apagadasVistas << url;
             co_return;
         };
-        s.pickImage = [](bool, int) -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("/tmp/nova.jpg"); };
+        s.pickImage = [escolhida](bool, int) -> QCoro::Task<std::optional<QString>> { co_return escolhida; };
         s.uploadPhotoOfKind = [uploadFalha, &pastaVista](QString, QString pasta, TipoUpload) -> QCoro::Task<QVariantMap> {
             pastaVista = pasta;
             if (uploadFalha)
@@ -401,10 +419,14 @@ private Q_SLOTS:
         QCOMPARE(salvo->valorPadrao, 0.01);
         QCOMPARE(salvo->ativo, false);
         QCOMPARE(salvo->id, QStringLiteral("c1"));
-        if (escolher && online)
+        if (escolher && online && !naoImagem)
             QVERIFY(pastaVista.endsWith(QStringLiteral("/equipe_fotos")));
         if (mensagem >= 0)
             QCOMPARE(int(f.app->messages()->current().kind), mensagem);
+        if (naoImagem) {
+            QVERIFY(pastaVista.isEmpty());
+            QCOMPARE(f.app->messages()->current().text, form.catalogue().teamMemberErrUploadPhoto(form.catalogue().rdoErrNotImage()));
+        }
     }
 };
 

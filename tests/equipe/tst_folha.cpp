@@ -11,6 +11,7 @@
 #include "l10n/AppLocalizations.h"
 #include "services/FolhaPagamentoService.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace vindral;
@@ -128,6 +129,50 @@ private Q_SLOTS:
         QCOMPARE(it->dataInicio, dia(2, 0));
         QCOMPARE(it->dataFim, dia(8, 23, 59, 59));
         QVERIFY(!it->presencaPorDia.contains(QDate()));
+    }
+
+    // A report counts on its local calendar day: at the edges of a day, outside the period, and
+    // across a night whose midnight the clock skipped (Brazil, 4 November 2018, 00:00 -> 01:00).
+    void diaDoRelatorio_data()
+    {
+        QTest::addColumn<QByteArray>("tz");
+        QTest::addColumn<QDateTime>("inicio");
+        QTest::addColumn<QDateTime>("fim");
+        QTest::addColumn<QDateTime>("quando");
+        QTest::addColumn<QDate>("esperado");
+        QTest::newRow("first midnight") << QByteArray() << dia(2) << dia(8) << dia(2, 0) << QDate(2026, 3, 2);
+        QTest::newRow("last millisecond of a day") << QByteArray() << dia(2) << dia(8) << dia(3, 23, 59, 59, 999) << QDate(2026, 3, 3);
+        QTest::newRow("last day, late") << QByteArray() << dia(2) << dia(8) << dia(8, 23, 59, 59) << QDate(2026, 3, 8);
+        QTest::newRow("given in UTC") << QByteArray() << dia(2) << dia(8) << dia(5, 12).toUTC() << QDate(2026, 3, 5);
+        QTest::newRow("before the period") << QByteArray() << dia(2) << dia(8) << dia(1, 23) << QDate(2026, 3, 1);
+        QTest::newRow("after the period") << QByteArray() << dia(2) << dia(8) << dia(9, 0) << QDate(2026, 3, 9);
+        const auto sp = [](int d, int h, int m) { return QDateTime(QDate(2018, 11, d), QTime(h, m), Qt::LocalTime); };
+        QTest::newRow("skipped midnight: the evening before") << QByteArray("America/Sao_Paulo") << sp(3, 9, 0) << sp(5, 9, 0)
+                                                              << sp(3, 23, 30) << QDate(2018, 11, 3);
+        QTest::newRow("skipped midnight: first hour") << QByteArray("America/Sao_Paulo") << sp(3, 9, 0) << sp(5, 9, 0)
+                                                      << sp(4, 1, 0) << QDate(2018, 11, 4);
+        QTest::newRow("skipped midnight: next day") << QByteArray("America/Sao_Paulo") << sp(3, 9, 0) << sp(5, 9, 0)
+                                                    << sp(5, 0, 0) << QDate(2018, 11, 5);
+    }
+    void diaDoRelatorio()
+    {
+        QFETCH(QByteArray, tz);
+        QFETCH(QDateTime, inicio);
+        QFETCH(QDateTime, fim);
+        QFETCH(QDateTime, quando);
+        QFETCH(QDate, esperado);
+        const QByteArray antes = qgetenv("TZ");
+        const bool tinha = qEnvironmentVariableIsSet("TZ");
+        if (!tz.isEmpty())
+            qputenv("TZ", tz);
+        const auto restaurar = qScopeGuard([&] { tinha ? qputenv("TZ", antes) : qunsetenv("TZ"); });
+        // The moments of the rows are made again here, under the zone of the row.
+        const auto local = [](const QDateTime &t) { return t.timeSpec() == Qt::LocalTime ? QDateTime(t.date(), t.time(), Qt::LocalTime) : t; };
+        const QList<FolhaPagamentoModel> linhas = folha::calcularObra(local(inicio), local(fim), equipe(),
+                                                                      {{local(quando), QVariantList{presente("d", "Davi", 1.0)}}}, {});
+        QCOMPARE(linhas.size(), 1);
+        QCOMPARE(linhas.first().presencaPorDia.keys(), QList<QDate>{esperado});
+        QCOMPARE(linhas.first().diasTrabalhados, 1.0);
     }
 
     // Without reports there are no lines; a field of the wrong type fails the computation.

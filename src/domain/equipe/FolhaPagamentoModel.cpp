@@ -83,6 +83,38 @@ QDateTime fimDoPeriodo(const QDateTime &fim)
     return QDateTime(fim.toLocalTime().date(), QTime(23, 59, 59), Qt::LocalTime);
 }
 
+Periodo Periodo::de(const QDateTime &inicio, const QDateTime &fim)
+{
+    Periodo p;
+    p.inicio = inicioDoPeriodo(inicio);
+    p.fim = fimDoPeriodo(fim);
+    p.primeiroDia = p.inicio.date();
+    const QDate ultimo = p.fim.date();
+    if (!p.primeiroDia.isValid() || !ultimo.isValid() || ultimo < p.primeiroDia)
+        return p;
+    // A day whose midnight does not exist locally (a clock moved forward at 00:00) starts at its
+    // first local time, which is what QDateTime gives for that midnight.
+    for (QDate d = p.primeiroDia; d <= ultimo.addDays(1); d = d.addDays(1))
+        p.iniciosDosDias.append(QDateTime(d, QTime(0, 0), Qt::LocalTime).toMSecsSinceEpoch());
+    return p;
+}
+
+qsizetype Periodo::indiceDoDia(const QDateTime &quando) const
+{
+    if (iniciosDosDias.size() < 2 || !quando.isValid())
+        return -1;
+    const qint64 ms = quando.toMSecsSinceEpoch();
+    if (ms < iniciosDosDias.constFirst() || ms >= iniciosDosDias.constLast())
+        return -1;
+    return std::upper_bound(iniciosDosDias.cbegin(), iniciosDosDias.cend(), ms) - iniciosDosDias.cbegin() - 1;
+}
+
+QDate Periodo::diaLocal(const QDateTime &quando) const
+{
+    const qsizetype i = indiceDoDia(quando);
+    return i >= 0 ? primeiroDia.addDays(i) : quando.toLocalTime().date();
+}
+
 QString tagPeriodo(const QDateTime &inicio, const QDateTime &fim)
 {
     return inicio.toLocalTime().date().toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('_')
@@ -107,13 +139,24 @@ QList<FolhaPagamentoModel> calcularObra(const QDateTime &inicio, const QDateTime
                                         const QList<RelatorioDoPeriodo> &relatorios,
                                         const QList<DespesaDoPeriodo> &despesas)
 {
+    return calcularObra(Periodo::de(inicio, fim), equipe, relatorios, despesas);
+}
+
+QList<FolhaPagamentoModel> calcularObra(const Periodo &periodo, const QHash<QString, RegistroEquipe> &equipe,
+                                        const QList<RelatorioDoPeriodo> &relatorios,
+                                        const QList<DespesaDoPeriodo> &despesas)
+{
+    const qsizetype diasNoPeriodo = std::max<qsizetype>(0, periodo.iniciosDosDias.size() - 1);
     struct Acumulado
     {
         QString nome;
         QString cargo;
         double valorEntrada = 0.0;
         QString tipoEntrada;
-        QMap<QDate, double> dias;
+        bool porHora = false;
+        // Presence by day of the period (0: none), and by day for a report outside it.
+        QList<double> noPeriodo;
+        QMap<QDate, double> foraDoPeriodo;
         double adiantamentos = 0.0;
     };
     QHash<QString, qsizetype> indice;
@@ -129,7 +172,8 @@ QList<FolhaPagamentoModel> calcularObra(const QDateTime &inicio, const QDateTime
     };
 
     for (const RelatorioDoPeriodo &rel : relatorios) {
-        const QDate dia = rel.data.toLocalTime().date();
+        const qsizetype indiceDia = periodo.indiceDoDia(rel.data);
+        const QDate dia = indiceDia >= 0 ? periodo.primeiroDia.addDays(indiceDia) : rel.data.toLocalTime().date();
         diasComRelatorio.insert(dia);
         if (ausente(rel.equipePresente))
             continue;
@@ -150,6 +194,8 @@ QList<FolhaPagamentoModel> calcularObra(const QDateTime &inicio, const QDateTime
                 a.cargo = textoOu(entrada.value(QStringLiteral("cargo")), QStringLiteral("?"));
                 a.valorEntrada = valor;
                 a.tipoEntrada = textoOu(entrada.value(QStringLiteral("tipo_pagamento")), QString());
+                a.porHora = tipoDe(id, a.tipoEntrada) == QLatin1String("porHora");
+                a.noPeriodo.fill(0.0, diasNoPeriodo);
                 it = indice.insert(id, acumulados.size());
                 acumulados.append(a);
                 ordem.append(id);
@@ -157,9 +203,9 @@ QList<FolhaPagamentoModel> calcularObra(const QDateTime &inicio, const QDateTime
             if (presenca <= 0)
                 continue;
             Acumulado &a = acumulados[*it];
-            double &total = a.dias[dia];
+            double &total = indiceDia >= 0 ? a.noPeriodo[indiceDia] : a.foraDoPeriodo[dia];
             total += presenca;
-            if (tipoDe(id, a.tipoEntrada) != QLatin1String("porHora"))
+            if (!a.porHora)
                 total = std::min(total, 1.0);
         }
     }
@@ -188,7 +234,11 @@ QList<FolhaPagamentoModel> calcularObra(const QDateTime &inicio, const QDateTime
         l.tipo = tipoDe(id, a.tipoEntrada);
         const auto reg = equipe.constFind(id);
         l.valorReferencia = reg != equipe.constEnd() && reg->temValor ? reg->valorPadrao : a.valorEntrada;
-        for (const double v : a.dias)
+        QMap<QDate, double> dias = a.foraDoPeriodo;
+        for (qsizetype d = 0; d < a.noPeriodo.size(); ++d)
+            if (a.noPeriodo.at(d) > 0)
+                dias.insert(dias.cend(), periodo.primeiroDia.addDays(d), a.noPeriodo.at(d));
+        for (const double v : dias)
             l.diasTrabalhados += v;
         l.faltas = l.tipo == QLatin1String("porHora") ? 0.0 : std::max(0.0, contados - l.diasTrabalhados);
         if (l.tipo == QLatin1String("mensal"))
@@ -198,9 +248,9 @@ QList<FolhaPagamentoModel> calcularObra(const QDateTime &inicio, const QDateTime
         else
             l.totalBruto = l.diasTrabalhados * l.valorReferencia;
         l.adiantamentos = a.adiantamentos;
-        l.dataInicio = inicioDoPeriodo(inicio);
-        l.dataFim = fimDoPeriodo(fim);
-        l.presencaPorDia = a.dias;
+        l.dataInicio = periodo.inicio;
+        l.dataFim = periodo.fim;
+        l.presencaPorDia = std::move(dias);
         linhas.append(std::move(l));
     }
     std::stable_sort(linhas.begin(), linhas.end(),

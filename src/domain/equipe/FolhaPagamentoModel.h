@@ -52,6 +52,24 @@ namespace folha {
 QDateTime inicioDoPeriodo(const QDateTime &inicio);
 QDateTime fimDoPeriodo(const QDateTime &fim);
 
+// A period's bounds and its local calendar days, worked out once for every project priced over
+// it: the local day of a moment inside the period is found among the days' starts instead of
+// asking the system's time zone again for every daily report.
+struct Periodo
+{
+    QDateTime inicio; // inicioDoPeriodo
+    QDateTime fim;    // fimDoPeriodo
+    QDate primeiroDia;
+    // The start of each day of the period and of the day after its last, in UTC milliseconds.
+    QList<qint64> iniciosDosDias;
+
+    static Periodo de(const QDateTime &inicio, const QDateTime &fim);
+    // The number of the moment's local day from the first day, or -1 outside the period.
+    qsizetype indiceDoDia(const QDateTime &quando) const;
+    // The moment's local calendar day.
+    QDate diaLocal(const QDateTime &quando) const;
+};
+
 // "yyyyMMdd_yyyyMMdd" of the two calendar days.
 QString tagPeriodo(const QDateTime &inicio, const QDateTime &fim);
 
@@ -85,6 +103,10 @@ struct DespesaDoPeriodo
 // `equipe_presente` that is not a list, a `presenca` that is not a number).
 QList<FolhaPagamentoModel> calcularObra(const QDateTime &inicio, const QDateTime &fim,
                                         const QHash<QString, RegistroEquipe> &equipe,
+                                        const QList<RelatorioDoPeriodo> &relatorios,
+                                        const QList<DespesaDoPeriodo> &despesas);
+// The same over a period worked out beforehand.
+QList<FolhaPagamentoModel> calcularObra(const Periodo &periodo, const QHash<QString, RegistroEquipe> &equipe,
                                         const QList<RelatorioDoPeriodo> &relatorios,
                                         const QList<DespesaDoPeriodo> &despesas);
 

@@ -36,7 +36,7 @@ BasePage {
                 objectName: "backButton"
                 implicitWidth: 44
                 implicitHeight: 44
-                text: L10n.t.obraMenuBackTooltip
+                text: L10n.t.commonBtnBack
                 Accessible.name: text
                 onClicked: App.navigator.pop()
                 contentItem: Item {
@@ -76,9 +76,11 @@ BasePage {
 
         ColumnLayout {
             id: form
-            x: AppTheme.space20
-            y: AppTheme.space20
+            objectName: "memberForm"
+            // Centred in the page, at most 640 wide, 20 clear of the edges.
             width: Math.min(parent.width - AppTheme.space20 * 2, 640)
+            x: Math.max(AppTheme.space20, (parent.width - width) / 2)
+            y: AppTheme.space20
             spacing: AppTheme.space12
 
             // The photo, with the camera button and the remove button.
@@ -127,7 +129,7 @@ BasePage {
                     visible: estado.fotoMostrada !== ""
                     width: 36
                     height: 36
-                    text: L10n.t.teamMemberDeleteTooltip
+                    text: L10n.t.profileBtnRemovePhoto
                     display: AbstractButton.IconOnly
                     Accessible.name: text
                     onClicked: estado.removerFoto()
@@ -173,6 +175,7 @@ BasePage {
                     id: cpf
                     objectName: "memberCpf"
                     Layout.fillWidth: true
+                    Layout.alignment: Qt.AlignTop
                     Layout.preferredWidth: 1
                     label: L10n.t.teamMemberLabelCPF
                     prefixIcon: "badge"
@@ -186,6 +189,7 @@ BasePage {
                     id: telefone
                     objectName: "memberPhone"
                     Layout.fillWidth: true
+                    Layout.alignment: Qt.AlignTop
                     Layout.preferredWidth: 1
                     label: L10n.t.teamMemberLabelPhone
                     prefixIcon: "phone"

@@ -10,6 +10,7 @@
 #include "services/ErrorMessage.h"
 #include "utils/CurrencyHelper.h"
 
+#include <QImageReader>
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QUrl>
@@ -299,6 +300,9 @@ QCoro::Task<> CadastroColaboradorState::submit()
         try {
             if (!s || !s->uploadPhotoOfKind)
                 throw std::runtime_error("Falha no upload: indisponível");
+            // A file that is no picture would be sent as it is and shown broken on the card.
+            if (!QImageReader(imagem).canRead())
+                throw std::runtime_error(textos.rdoErrNotImage().toStdString());
             auto envio = s->uploadPhotoOfKind(imagem, pasta, TipoUpload::perfil);
             const QVariantMap r = co_await envio;
             const QString thumb = r.value(QStringLiteral("url_thumb")).toString();

@@ -47,7 +47,7 @@ BasePage {
                         objectName: "backButton"
                         implicitWidth: 40
                         implicitHeight: 40
-                        text: L10n.t.obraMenuBackTooltip
+                        text: L10n.t.commonBtnBack
                         Accessible.name: text
                         onClicked: App.navigator.pop()
                         contentItem: Item {

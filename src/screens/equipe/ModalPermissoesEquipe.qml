@@ -61,7 +61,7 @@ Drawer {
                 objectName: "closePermissions"
                 implicitWidth: 36
                 implicitHeight: 36
-                text: L10n.t.obraMenuBackTooltip
+                text: L10n.t.dashboardBtnClose
                 Accessible.name: text
                 onClicked: sheet.close()
                 background: Rectangle { radius: width / 2; color: AppTheme.alpha(sheet.colors.grey, 0.15) }
