@@ -111,7 +111,7 @@ PdfHost hostQueGuarda(QByteArray &saida, const QString &pasta)
     PdfHost host;
     host.localeName = QStringLiteral("pt_BR");
     host.caminhoLocalPermitido = [pasta](const QString &c) { return c.startsWith(pasta); };
-    host.salvarEAbrir = [&saida](QByteArray bytes, QString) -> QCoro::Task<bool> {
+    host.salvarEAbrir = [&saida](QByteArray bytes, QString, QString) -> QCoro::Task<bool> {
         saida = std::move(bytes);
         co_return true;
     };

@@ -77,7 +77,7 @@ struct Host
         host.localeName = QStringLiteral("pt_BR");
         host.agora = [] { return QDateTime(kHoje, QTime(9, 0)); };
         host.mostrarErro = [this](const QString &t) { erros << t; };
-        host.salvarEAbrir = [this, escrito, arquivoOcupado](QByteArray b, QString nome) -> QCoro::Task<bool> {
+        host.salvarEAbrir = [this, escrito, arquivoOcupado](QByteArray b, QString nome, QString) -> QCoro::Task<bool> {
             nomes << nome;
             if (arquivoOcupado)
                 throw PdfFalhaDeArquivo("Permission denied");

@@ -139,7 +139,7 @@ private Q_SLOTS:
         host.localeName = QStringLiteral("pt_BR");
         QStringList erros, nomes;
         host.mostrarErro = [&](const QString &t) { erros << t; };
-        host.salvarEAbrir = [&](QByteArray b, QString nome) -> QCoro::Task<bool> {
+        host.salvarEAbrir = [&](QByteArray b, QString nome, QString) -> QCoro::Task<bool> {
             nomes << nome;
             co_return escolhido && b.startsWith("%PDF");
         };

@@ -286,7 +286,7 @@ private Q_SLOTS:
         bool salvo = false;
         host.localeName = QStringLiteral("pt_BR");
         host.mostrarErro = [&](const QString &t) { erros << t; };
-        host.salvarEAbrir = [&](QByteArray, QString) -> QCoro::Task<bool> {
+        host.salvarEAbrir = [&](QByteArray, QString, QString) -> QCoro::Task<bool> {
             salvo = true;
             co_return true;
         };

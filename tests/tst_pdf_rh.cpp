@@ -276,7 +276,7 @@ private Q_SLOTS:
         host.localeName = QStringLiteral("pt_BR");
         QString nome;
         QByteArray bytes;
-        host.salvarEAbrir = [&, resposta](QByteArray b, QString n) -> QCoro::Task<bool> {
+        host.salvarEAbrir = [&, resposta](QByteArray b, QString n, QString) -> QCoro::Task<bool> {
             nome = n;
             bytes = b;
             if (resposta == 2)

@@ -485,7 +485,7 @@ QCoro::Task<bool> MedicaoPdfService::gerarRelatorioMedicao(PdfHost host, QString
     try {
         auto leitura = PdfCommons::cabecalho(host, t.pdfMedicaoTitle(), nomeObra);
         const PdfDocument::Cabecalho cab = co_await leitura;
-        if (!host.salvarEAbrir && !host.salvarComTitulo)
+        if (!host.salvarEAbrir)
             co_return false;
         const PdfDocument doc = montar(cab, cliente, etapa, nomeObra, lancamentos, subEtapas,
                                        host.now().toLocalTime().date(), t);

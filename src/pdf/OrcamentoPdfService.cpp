@@ -351,7 +351,7 @@ QCoro::Task<bool> OrcamentoPdfService::gerarRelatorioEstimativaCUB(PdfHost host,
     try {
         auto leitura = PdfCommons::cabecalho(host, t.pdfOrcTitle(), e.nome);
         const PdfDocument::Cabecalho cab = co_await leitura;
-        if (!host.salvarEAbrir && !host.salvarComTitulo)
+        if (!host.salvarEAbrir)
             co_return false;
         const PdfDocument doc = montar(cab, e, t);
         auto salvamento = PdfCommons::salvar(host, doc.montar(), nomeDoArquivo(e.nome), PdfCommons::ModoErro::Generico, t,

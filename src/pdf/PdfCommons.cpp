@@ -290,13 +290,12 @@ QString PdfCommons::textoDaFalha(ModoErro modo, const std::exception &falha, con
 QCoro::Task<bool> PdfCommons::salvar(PdfHost host, QByteArray bytes, QString nomeSugerido, ModoErro modo,
                                      const AppLocalizations &t, QString titulo)
 {
-    if (!host.salvarEAbrir && !host.salvarComTitulo)
+    if (!host.salvarEAbrir)
         co_return false;
     const QString nome = nomeSeguro(nomeSugerido);
     QString falha;
     try {
-        auto salvamento = host.salvarComTitulo ? host.salvarComTitulo(std::move(bytes), nome, titulo)
-                                               : host.salvarEAbrir(std::move(bytes), nome);
+        auto salvamento = host.salvarEAbrir(std::move(bytes), nome, titulo);
         co_return co_await salvamento;
     } catch (const std::exception &e) {
         falha = textoDaFalha(modo, e, nome, t);

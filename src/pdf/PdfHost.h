@@ -32,13 +32,10 @@ struct PdfHost
     std::function<QDateTime()> agora;
     // Whether a photo kept on this installation may be read from this path; unset: none may.
     std::function<bool(const QString &)> caminhoLocalPermitido;
-    // Asks where to save the bytes (proposing the name), writes and opens them: whether a file was
-    // written. Throws PdfFalhaDeArquivo when the file system refuses the file (typically it is
+    // Asks where to save the bytes (proposing the name, in a dialog of the given title; empty: the
+    // general title), writes and opens them: whether a file was written. Throws PdfFalhaDeArquivo when the file system refuses the file (typically it is
     // open in another program), anything else for other failures. Unset: nothing is saved.
-    std::function<QCoro::Task<bool>(QByteArray bytes, QString nomeSugerido)> salvarEAbrir;
-    // The same step with the title the document gives its save dialog; when set, documents save
-    // through it instead.
-    std::function<QCoro::Task<bool>(QByteArray bytes, QString nomeSugerido, QString titulo)> salvarComTitulo;
+    std::function<QCoro::Task<bool>(QByteArray bytes, QString nomeSugerido, QString titulo)> salvarEAbrir;
     // Shows a failure in the red message bar; unset: the failure is only logged.
     std::function<void(const QString &)> mostrarErro;
 

@@ -125,7 +125,8 @@ QCoro::Task<bool> RelatorioObraPdfService::gerar(PdfHost host, QString cliente, 
         if (!host.salvarEAbrir)
             co_return false;
         const PdfDocument doc = montar(t, std::move(cab), cliente, endereco, etapas, nomeObra, progresso, saldo, contrato);
-        auto gravacao = PdfCommons::salvar(host, doc.montar(), nomeDoArquivo(nomeObra), PdfCommons::ModoErro::Generico, t);
+        auto gravacao = PdfCommons::salvar(host, doc.montar(), nomeDoArquivo(nomeObra), PdfCommons::ModoErro::Generico, t,
+                                           QStringLiteral("Salvar Relatório"));
         co_return co_await gravacao;
     } catch (const std::exception &e) {
         qCWarning(lcRelatorioObra).noquote() << "Relatório geral não gerado:" << errorMessage(e);

@@ -73,10 +73,7 @@ PdfHost pdfHost(AppContext &app)
     host.caminhoLocalPermitido = [a](const QString &caminho) {
         return a && PendingReportSync::instance(*a).dentroDaPasta(caminho);
     };
-    host.salvarEAbrir = [a](QByteArray bytes, QString nome) {
-        return salvarSeAinda(a, std::move(bytes), std::move(nome), {});
-    };
-    host.salvarComTitulo = [a](QByteArray bytes, QString nome, QString titulo) {
+    host.salvarEAbrir = [a](QByteArray bytes, QString nome, QString titulo) {
         return salvarSeAinda(a, std::move(bytes), std::move(nome), std::move(titulo));
     };
     host.mostrarErro = [a](const QString &texto) {

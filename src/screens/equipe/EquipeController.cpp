@@ -401,7 +401,8 @@ QCoro::Task<> EquipeController::executarRelatorioEquipe(QStringList ids, QList<i
         const PdfDocument::Cabecalho cab = co_await leitura;
         const QByteArray bytes = RelatorioEquipePdf::montar(cab, membros, escolhidos, t).montar();
         auto salvamento = PdfCommons::salvar(host, bytes, RelatorioEquipePdf::nomeSugerido(agora.toMSecsSinceEpoch()),
-                                             PdfCommons::ModoErro::Generico, t);
+                                             PdfCommons::ModoErro::Generico, t,
+                                             QStringLiteral("Salvar Relatório de Equipe"));
         co_await salvamento;
     } catch (const std::exception &e) {
         qCWarning(lcEquipe).noquote() << "Erro ao salvar PDF da Equipe:" << errorMessage(e);

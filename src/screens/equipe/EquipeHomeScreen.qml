@@ -135,7 +135,7 @@ BasePage {
                         id: filtro
                         objectName: "inactiveFilter"
                         implicitHeight: 42
-                        implicitWidth: filtroConteudo.implicitWidth + AppTheme.space12 * 2
+                        implicitWidth: implicitContentWidth + AppTheme.space12 * 2
                         text: L10n.t.teamHomeFilterInactive
                         Accessible.name: text
                         Accessible.checkable: true
@@ -148,8 +148,9 @@ BasePage {
                             border.color: estado.mostrarInativos ? page.colors.primary : page.colors.divider
                         }
                         contentItem: Item {
+                            implicitWidth: children[0].implicitWidth
+                            implicitHeight: children[0].implicitHeight
                             RowLayout {
-                                id: filtroConteudo
                                 anchors.centerIn: parent
                                 spacing: AppTheme.space6
                                 AppIcon {

@@ -102,7 +102,7 @@ Rectangle {
                             objectName: "campo" + dados.campo
                             checkable: true
                             checked: dados.ligado
-                            implicitWidth: rotuloChip.implicitWidth + AppTheme.space16 * 2
+                            implicitWidth: implicitContentWidth + AppTheme.space16 * 2
                             implicitHeight: 34
                             text: dados.rotulo
                             Accessible.name: text
@@ -116,7 +116,6 @@ Rectangle {
                                 border.color: sheet.colors.primary
                             }
                             contentItem: Label {
-                                id: rotuloChip
                                 text: chip.text
                                 horizontalAlignment: Text.AlignHCenter
                                 verticalAlignment: Text.AlignVCenter
@@ -174,12 +173,11 @@ Rectangle {
                             }
                             Rectangle {
                                 visible: !linha.dados.ativo
-                                implicitWidth: inativo.implicitWidth + AppTheme.space8 * 2
-                                implicitHeight: inativo.implicitHeight + AppTheme.space4
+                                implicitWidth: children[0].implicitWidth + AppTheme.space8 * 2
+                                implicitHeight: children[0].implicitHeight + AppTheme.space4
                                 radius: AppTheme.radius4
                                 color: AppTheme.alpha(sheet.colors.error, 0.1)
                                 Label {
-                                    id: inativo
                                     anchors.centerIn: parent
                                     text: L10n.t.teamMemberCardInactive
                                     font.pixelSize: AppTheme.fontSize10

@@ -33,7 +33,7 @@ GlassCard {
             id: cabeca
             objectName: "cardCabeca"
             Layout.fillWidth: true
-            implicitHeight: linhaCabeca.implicitHeight
+            implicitHeight: implicitContentHeight
             text: card.folha.nome || ""
             Accessible.name: text
             onClicked: {
@@ -41,8 +41,9 @@ GlassCard {
                 HapticFeedback.selectionClick()
             }
             contentItem: Item {
+                implicitWidth: children[0].implicitWidth
+                implicitHeight: children[0].implicitHeight
                 RowLayout {
-                    id: linhaCabeca
                     anchors.fill: parent
                     spacing: AppTheme.space12
                     Rectangle {
@@ -189,12 +190,11 @@ GlassCard {
                         T.AbstractButton {
                             objectName: "cardBonusTexto"
                             Layout.fillWidth: true
-                            implicitHeight: textosBonus.implicitHeight
+                            implicitHeight: implicitContentHeight
                             text: card.folha.bonusTexto || ""
                             Accessible.name: text
                             onClicked: card.editarBonus()
                             contentItem: ColumnLayout {
-                                id: textosBonus
                                 spacing: AppTheme.space2
                                 Label {
                                     Layout.fillWidth: true

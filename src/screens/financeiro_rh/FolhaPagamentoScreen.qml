@@ -79,8 +79,8 @@ BasePage {
                 id: chipPeriodo
                 objectName: "folhaPeriodo"
                 Layout.alignment: Qt.AlignHCenter
-                implicitWidth: linhaPeriodo.implicitWidth + AppTheme.space16 * 2
-                implicitHeight: linhaPeriodo.implicitHeight + AppTheme.space8 * 2
+                implicitWidth: implicitContentWidth + AppTheme.space16 * 2
+                implicitHeight: implicitContentHeight + AppTheme.space8 * 2
                 text: estado.periodoTexto
                 Accessible.name: text
                 onClicked: estado.alterarDatas()
@@ -89,8 +89,9 @@ BasePage {
                     color: AppTheme.alpha(page.colors.primary, 0.1)
                 }
                 contentItem: Item {
+                    implicitWidth: children[0].implicitWidth
+                    implicitHeight: children[0].implicitHeight
                     RowLayout {
-                        id: linhaPeriodo
                         anchors.centerIn: parent
                         spacing: AppTheme.space8
                         AppIcon { name: "calendar_today"; size: 18; color: page.colors.primary }

@@ -103,7 +103,7 @@ Rectangle {
                     objectName: "selecaoPeriodo"
                     Layout.fillWidth: true
                     Layout.margins: AppTheme.space20
-                    implicitHeight: periodoLinha.implicitHeight + AppTheme.space12 * 2
+                    implicitHeight: implicitContentHeight + AppTheme.space12 * 2
                     text: L10n.t.payrollModalSelectionPeriod + " " + estado.periodoTexto
                     Accessible.name: text
                     onClicked: estado.alterarPeriodo()
@@ -114,8 +114,9 @@ Rectangle {
                         border.color: sheet.colors.divider
                     }
                     contentItem: Item {
+                        implicitWidth: children[0].implicitWidth
+                        implicitHeight: children[0].implicitHeight
                         RowLayout {
-                            id: periodoLinha
                             anchors.fill: parent
                             anchors.margins: AppTheme.space12
                             ColumnLayout {

@@ -48,7 +48,7 @@ Pane {
         property bool apagado: false
         property bool comMarca: false
         implicitHeight: 34
-        implicitWidth: linha.implicitWidth + 24
+        implicitWidth: implicitContentWidth + 24
         Accessible.name: text
         Accessible.checkable: true
         Accessible.checked: marcado
@@ -59,8 +59,9 @@ Pane {
             border.color: chip.marcado ? chip.cor : root.colors.divider
         }
         contentItem: Item {
+            implicitWidth: children[0].implicitWidth
+            implicitHeight: children[0].implicitHeight
             RowLayout {
-                id: linha
                 anchors.centerIn: parent
                 spacing: AppTheme.space4
                 AppIcon { visible: chip.comMarca && chip.marcado; name: "check"; size: 14; color: root.colors.white }

@@ -194,13 +194,12 @@ BasePage {
                             required property var dados
                             objectName: "obraOcorrencias_" + opcao.dados.id
                             Layout.fillWidth: true
-                            implicitHeight: banner.implicitHeight
+                            implicitHeight: implicitContentHeight
                             text: opcao.dados.nome || ""
                             Accessible.name: text
                             onClicked: estado.escolher(opcao.dados.id)
                             HoverHandler { cursorShape: Qt.PointingHandCursor }
                             contentItem: OcorrenciaObraHeader {
-                                id: banner
                                 obraId: opcao.dados.id
                                 modoCliente: page.isCliente
                                 enabled: false
@@ -259,7 +258,7 @@ BasePage {
         anchors.bottom: parent.bottom
         anchors.margins: AppTheme.space24
         implicitHeight: 52
-        implicitWidth: linhaNova.implicitWidth + 40
+        implicitWidth: implicitContentWidth + 40
         text: L10n.t.occNew
         Accessible.name: text
         onClicked: estado.abrirNova()
@@ -269,8 +268,9 @@ BasePage {
             color: App.theme.dark ? AppTheme.alpha(page.colors.primary, 0.8) : page.colors.primary
         }
         contentItem: Item {
+            implicitWidth: children[0].implicitWidth
+            implicitHeight: children[0].implicitHeight
             RowLayout {
-                id: linhaNova
                 anchors.centerIn: parent
                 spacing: AppTheme.space8
                 AppIcon { name: "add"; size: 20; color: page.colors.white }
