@@ -76,12 +76,11 @@ GlassCard {
                                 color: card.colors.grey
                             }
                             Rectangle {
-                                implicitWidth: liquido.implicitWidth + AppTheme.space8 * 2
-                                implicitHeight: liquido.implicitHeight + AppTheme.space4 * 2
+                                implicitWidth: children[0].implicitWidth + AppTheme.space8 * 2
+                                implicitHeight: children[0].implicitHeight + AppTheme.space4 * 2
                                 radius: AppTheme.radius8
                                 color: AppTheme.alpha(card.verde, 0.12)
                                 Label {
-                                    id: liquido
                                     objectName: "cardLiquido"
                                     anchors.centerIn: parent
                                     text: card.folha.liquidoTexto || ""
