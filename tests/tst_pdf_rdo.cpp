@@ -8,6 +8,7 @@
 #include "pdf/PdfCommons.h"
 #include "pdf/RdoPdfService.h"
 #include "support/Golden.h"
+#include "support/PdfLeitura.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -28,51 +29,6 @@ const AppLocalizations &loc(const char *lingua)
     return lingua == QByteArray("en") ? AppLocalizations::lookup(u"en", u"US")
            : lingua == QByteArray("es") ? AppLocalizations::lookup(u"es", u"ES")
                                         : AppLocalizations::lookup(u"pt", u"BR");
-}
-
-QString poppler(const QString &programa, QStringList argumentos, const QByteArray &pdf)
-{
-    QTemporaryDir dir;
-    const QString arquivo = dir.filePath(QStringLiteral("doc.pdf"));
-    QFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly) || f.write(pdf) != pdf.size())
-        return {};
-    f.close();
-    // VINDRAL_PDF_DIR=folder keeps a copy of every document read, to look at its pages.
-    if (const QString copia = qEnvironmentVariable("VINDRAL_PDF_DIR"); !copia.isEmpty())
-        QFile::copy(arquivo, QStringLiteral("%1/%2.pdf").arg(copia, QTest::currentDataTag() ? QString::fromUtf8(QTest::currentDataTag())
-                                                                                             : QString::fromUtf8(QTest::currentTestFunction())));
-    argumentos.append(arquivo);
-    if (programa == QLatin1String("pdftotext"))
-        argumentos.append(QStringLiteral("-"));
-    QProcess p;
-    p.start(programa, argumentos);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QStringLiteral("<%1 failed>").arg(programa);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// The text of each page.
-QStringList paginas(const QByteArray &pdf)
-{
-    QStringList p = poppler(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8")}, pdf)
-                        .split(QLatin1Char('\f'));
-    if (!p.isEmpty() && p.last().trimmed().isEmpty())
-        p.removeLast();
-    return p;
-}
-
-// The number of images (soft masks aside) on each page, by `pdfimages -list`.
-QList<int> imagensPorPagina(const QByteArray &pdf, int total)
-{
-    QList<int> n(total, 0);
-    const QStringList saida = poppler(QStringLiteral("pdfimages"), {QStringLiteral("-list")}, pdf).split(QLatin1Char('\n'));
-    for (const QString &l : saida.mid(2)) {
-        const QStringList c = l.simplified().split(QLatin1Char(' '));
-        if (c.size() > 11 && c.at(2) == QLatin1String("image") && c.at(0).toInt() >= 1 && c.at(0).toInt() <= total)
-            ++n[c.at(0).toInt() - 1];
-    }
-    return n;
 }
 
 QImage foto(int w, int h, QColor cor = Qt::darkCyan)
@@ -147,7 +103,7 @@ private Q_SLOTS:
             imgs.append(s.isValid() ? foto(s.width(), s.height()) : QImage());
         const PdfDocument doc = RdoPdfService::montar(semLogo(), r, imgs, {}, loc("pt"));
         const QByteArray pdf = doc.montar();
-        const QStringList texto = paginas(pdf);
+        const QStringList texto = textoPorPagina(pdf);
         const int k = int(imagens.size());
         QCOMPARE(texto.size(), doc.paginas());
         QVERIFY(texto.size() > k);
@@ -214,7 +170,7 @@ private Q_SLOTS:
         r.maoObra = QVariantMap{{"Servente", 2}};
         r.observacoes = QStringLiteral("Chuva forte à tarde.");
         r.assinaturaNome = QStringLiteral("Carlos Mendes");
-        const QString texto = paginas(RdoPdfService::montar(semLogo(), r, {}, {}, loc("pt")).montar()).join(QLatin1Char('\f'));
+        const QString texto = textoPorPagina(RdoPdfService::montar(semLogo(), r, {}, {}, loc("pt")).montar()).join(QLatin1Char('\f'));
         const QString diff = compareWithGolden(QStringLiteral("pdf_rdo_report.txt"), texto);
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
     }
@@ -237,7 +193,7 @@ private Q_SLOTS:
         QFETCH(QString, linha);
         RdoPdfService::Relatorio r = relatorio();
         r.clima = guardado;
-        const QStringList t = paginas(RdoPdfService::montar(semLogo(), r, {}, {}, loc(lingua.constData())).montar());
+        const QStringList t = textoPorPagina(RdoPdfService::montar(semLogo(), r, {}, {}, loc(lingua.constData())).montar());
         QVERIFY2(t.first().contains(linha), qPrintable(t.first()));
         if (lingua == "en")
             QVERIFY(t.first().contains(QStringLiteral("Page 1 of 1")));
@@ -268,7 +224,7 @@ private Q_SLOTS:
         r.assinaturaNome = nome;
         const QByteArray pdf =
             RdoPdfService::montar(semLogo(), r, {}, imagem ? foto(200, 50) : QImage(), loc("pt")).montar();
-        const QString t = paginas(pdf).join(QString());
+        const QString t = textoPorPagina(pdf).join(QString());
         QCOMPARE(t.contains(QStringLiteral("Responsável Técnico")), legenda);
         QCOMPARE(t.contains(QStringLiteral("Carlos")), nomeVisto);
         QCOMPARE(imagensPorPagina(pdf, 1), QList<int>{imagem ? 1 : 0});

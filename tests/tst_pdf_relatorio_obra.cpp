@@ -5,7 +5,7 @@
 
 #include "ServicesTestSupport.h"
 
-#include "PdfTestSupport.h"
+#include "support/PdfLeitura.h"
 #include "device/FilePicker.h"
 #include "device/UrlLauncher.h"
 #include "l10n/AppLocalizations.h"
@@ -142,8 +142,8 @@ private Q_SLOTS:
         const PdfDocument doc =
             FinanceiroPdfService::montar(pt(), identidade(), "Bia Souza", "Casa Azul", 45.3, 8000, 20000, lista, kHoje);
         const QByteArray pdf = doc.montar();
-        QCOMPARE(paginasDoPdf(pdf).size(), 1);
-        const QString diff = compareWithGolden(QStringLiteral("pdf_extrato_detalhado.txt"), paginasDoPdf(pdf).join(QLatin1Char('\f')));
+        QCOMPARE(textoPorPagina(pdf).size(), 1);
+        const QString diff = compareWithGolden(QStringLiteral("pdf_extrato_detalhado.txt"), textoPorPagina(pdf).join(QLatin1Char('\f')));
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
     }
 
@@ -226,7 +226,7 @@ private Q_SLOTS:
         const QList<Lancamento> lista{entrada("despesa", gasto)};
         const QByteArray pdf =
             FinanceiroPdfService::montar(pt(), identidade(), "Bia", "Casa", fisico, orcado, contrato, lista, kHoje).montar();
-        const QString texto = paginasDoPdf(pdf).join(QString());
+        const QString texto = textoPorPagina(pdf).join(QString());
         for (const QString &t : textos)
             QVERIFY2(texto.contains(t), qPrintable(t));
         const QImage pagina = paginaDesenhada(pdf);
@@ -245,7 +245,7 @@ private Q_SLOTS:
     // No entries: zero totals and the table's head alone.
     void extratoSemLancamentos()
     {
-        const QStringList paginas = paginasDoPdf(
+        const QStringList paginas = textoPorPagina(
             FinanceiroPdfService::montar(pt(), identidade(), "Bia", "Casa", 0, 0, 1000, {}, kHoje).montar());
         QCOMPARE(paginas.size(), 1);
         const QString t = paginas.first();
@@ -267,7 +267,7 @@ private Q_SLOTS:
                                       entrada({}, 77, {}, "Sem tipo")};
         const QByteArray pdf =
             FinanceiroResumidoPdfService::montar(pt(), identidade(), "Bia Souza", "Casa Azul", lista, 0.5, 10000, kHoje).montar();
-        const QString diff = compareWithGolden(QStringLiteral("pdf_extrato_resumido.txt"), paginasDoPdf(pdf).join(QLatin1Char('\f')));
+        const QString diff = compareWithGolden(QStringLiteral("pdf_extrato_resumido.txt"), textoPorPagina(pdf).join(QLatin1Char('\f')));
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
     }
 
@@ -300,7 +300,7 @@ private Q_SLOTS:
             lista.append(entrada("receita", recebido));
         const QByteArray pdf =
             FinanceiroResumidoPdfService::montar(pt(), identidade(), "Bia", "Casa", lista, fisico, contrato, kHoje).montar();
-        const QString texto = paginasDoPdf(pdf).join(QString());
+        const QString texto = textoPorPagina(pdf).join(QString());
         for (const QString &t : textos)
             QVERIFY2(texto.contains(t), qPrintable(t + QStringLiteral(" in ") + texto));
         if (verdeCheio) {
@@ -313,7 +313,7 @@ private Q_SLOTS:
     // No receipts: the note in place of the table, the whole contract still to receive.
     void resumidoSemRecebimentos()
     {
-        const QString t = paginasDoPdf(FinanceiroResumidoPdfService::montar(pt(), identidade(), "Bia", "Casa",
+        const QString t = textoPorPagina(FinanceiroResumidoPdfService::montar(pt(), identidade(), "Bia", "Casa",
                                                                             {entrada("despesa", 10)}, 0, 1000, kHoje)
                                            .montar())
                               .join(QString());
@@ -358,7 +358,7 @@ private Q_SLOTS:
         QFile f(pasta.filePath(QStringLiteral("saida.pdf")));
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray pdf = f.readAll();
-        const QString t = paginasDoPdf(pdf).join(QString());
+        const QString t = textoPorPagina(pdf).join(QString());
         // No company or manager line of the reader's; the footer given, else the reader's own.
         QVERIFY(!t.contains(QStringLiteral("Carla Cliente")));
         QCOMPARE(t.contains(QStringLiteral("LIMA ENGENHARIA")), detalhado);
@@ -382,7 +382,7 @@ private Q_SLOTS:
         const QByteArray pdf = RelatorioObraPdfService::montar(pt(), identidade(), "Bia Souza", "Rua das Flores, 10", etapas,
                                                                "Casa Azul", 57.4, 0, 50000)
                                    .montar();
-        const QString diff = compareWithGolden(QStringLiteral("pdf_relatorio_geral.txt"), paginasDoPdf(pdf).join(QLatin1Char('\f')));
+        const QString diff = compareWithGolden(QStringLiteral("pdf_relatorio_geral.txt"), textoPorPagina(pdf).join(QLatin1Char('\f')));
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
     }
 
@@ -420,7 +420,7 @@ private Q_SLOTS:
         QVariantList lista;
         for (int i = 0; i < etapas; ++i)
             lista.append(etapa(QStringLiteral("Etapa %1").arg(i + 1), i % 101, 1000 + i, 0.3));
-        const QStringList texto = paginasDoPdf(
+        const QStringList texto = textoPorPagina(
             RelatorioObraPdfService::montar(pt(), identidade(), "Bia", "Rua", lista, "Casa", 0, 0, 0).montar());
         QCOMPARE(texto.size(), paginas);
         for (int i = 0; i < texto.size(); ++i) {

@@ -11,6 +11,7 @@
 #include "pdf/RelatorioEquipePdf.h"
 #include "pdf/RhPdfService.h"
 #include "support/Golden.h"
+#include "support/PdfLeitura.h"
 #include "utils/CurrencyHelper.h"
 
 #include <QFile>
@@ -28,29 +29,6 @@ const AppLocalizations &loc(const QByteArray &lingua)
     return lingua == "en" ? AppLocalizations::lookup(u"en", u"US")
            : lingua == "es" ? AppLocalizations::lookup(u"es", u"ES")
                             : AppLocalizations::lookup(u"pt", u"BR");
-}
-
-QString poppler(const QString &programa, QStringList argumentos, const QByteArray &pdf)
-{
-    QTemporaryDir dir;
-    const QString arquivo = dir.filePath(QStringLiteral("doc.pdf"));
-    QFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly) || f.write(pdf) != pdf.size())
-        return {};
-    f.close();
-    // VINDRAL_PDF_DIR=folder keeps a copy of every document read, to look at its pages.
-    if (const QString copia = qEnvironmentVariable("VINDRAL_PDF_DIR"); !copia.isEmpty())
-        QFile::copy(arquivo, QStringLiteral("%1/%2.pdf")
-                                 .arg(copia, QTest::currentDataTag() ? QString::fromUtf8(QTest::currentDataTag())
-                                                                     : QString::fromUtf8(QTest::currentTestFunction())));
-    argumentos.append(arquivo);
-    if (programa == QLatin1String("pdftotext"))
-        argumentos.append(QStringLiteral("-"));
-    QProcess p;
-    p.start(programa, argumentos);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QStringLiteral("<%1 failed>").arg(programa);
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 // The text of each page, blanks of every kind made one space per run.
