@@ -5,10 +5,11 @@
 #include "domain/obras/ObrasRepository.h"
 #include "domain/ocorrencias/OcorrenciaModel.h"
 #include "l10n/AppLocalizations.h"
+#include "screens/ocorrencias/EscolhaDeFotos.h"
 #include "screens/ocorrencias/OcorrenciaController.h"
 #include "screens/ocorrencias/OcorrenciaLogic.h"
-#include "services/PapelMembro.h"
 #include "services/ErrorMessage.h"
+#include "services/PapelMembro.h"
 #include "shell/AppServices.h"
 #include "shell/MessageBarService.h"
 
@@ -285,24 +286,9 @@ void ModalNovaOcorrenciaState::alternarMembro(const QString &email)
 
 QCoro::Task<> ModalNovaOcorrenciaState::executarEscolha(bool camera)
 {
-    const std::shared_ptr<const AppServices> s = services();
-    if (!s)
-        co_return;
     const QPointer<ModalNovaOcorrenciaState> self(this);
-    QStringList novas;
-    try {
-        if (camera && s->pickImage) {
-            auto escolha = s->pickImage(true, 70);
-            const std::optional<QString> f = co_await escolha;
-            if (f)
-                novas.append(*f);
-        } else if (!camera && s->pickImages) {
-            auto escolha = s->pickImages(70);
-            novas = co_await escolha;
-        }
-    } catch (const std::exception &e) {
-        qCDebug(lcNovaOcorrencia).noquote() << "photo pick failed:" << errorMessage(e);
-    }
+    auto escolha = escolherFotosDeOcorrencia(services(), camera, lcNovaOcorrencia());
+    const QStringList novas = co_await escolha;
     if (!self || novas.isEmpty())
         co_return;
     m_fotos.append(novas);

@@ -1,6 +1,7 @@
 #include "screens/ocorrencias/OcorrenciaDetalhesState.h"
 
 #include "l10n/AppLocalizations.h"
+#include "screens/ocorrencias/EscolhaDeFotos.h"
 #include "screens/ocorrencias/OcorrenciaController.h"
 #include "screens/ocorrencias/OcorrenciaLogic.h"
 #include "services/ErrorMessage.h"
@@ -102,24 +103,9 @@ void OcorrenciaDetalhesState::removerFoto(int indice)
 
 QCoro::Task<> OcorrenciaDetalhesState::executarEscolha(bool camera)
 {
-    const std::shared_ptr<const AppServices> s = services();
-    if (!s)
-        co_return;
     const QPointer<OcorrenciaDetalhesState> self(this);
-    QStringList novas;
-    try {
-        if (camera && s->pickImage) {
-            auto escolha = s->pickImage(true, 70);
-            const std::optional<QString> f = co_await escolha;
-            if (f)
-                novas.append(*f);
-        } else if (!camera && s->pickImages) {
-            auto escolha = s->pickImages(70);
-            novas = co_await escolha;
-        }
-    } catch (const std::exception &e) {
-        qCDebug(lcDetalhesOcorrencia).noquote() << "photo pick failed:" << errorMessage(e);
-    }
+    auto escolha = escolherFotosDeOcorrencia(services(), camera, lcDetalhesOcorrencia());
+    const QStringList novas = co_await escolha;
     if (!self || novas.isEmpty())
         co_return;
     m_fotos.append(novas);
