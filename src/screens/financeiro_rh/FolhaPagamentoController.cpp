@@ -5,14 +5,15 @@
 #include "domain/DataContext.h"
 #include "l10n/AppLocalizations.h"
 #include "pdf/RhPdfService.h"
-#include "services/FolhaPagamentoService.h"
 #include "services/ErrorMessage.h"
+#include "services/FolhaPagamentoService.h"
 #include "shell/AppServices.h"
 #include "shell/DialogHost.h"
 #include "shell/MessageBarService.h"
 #include "shell/PdfShell.h"
 #include "utils/CurrencyHelper.h"
 #include "widgets/DocumentListModel.h"
+#include "widgets/PeriodoEscolhido.h"
 
 #include <QJSValue>
 #include <QLoggingCategory>
@@ -31,15 +32,6 @@ QString textoDias(double v)
     if (std::isfinite(v) && v == std::floor(v))
         return QString::number(v, 'f', 0);
     return QString::number(v, 'g', QLocale::FloatingPointShortest);
-}
-
-std::optional<QDate> diaDe(const QVariant &v)
-{
-    if (v.metaType().id() == QMetaType::QDate)
-        return v.toDate();
-    if (v.metaType().id() != QMetaType::QDateTime || !v.toDateTime().isValid())
-        return std::nullopt;
-    return v.toDateTime().toLocalTime().date();
 }
 
 } // namespace
@@ -158,12 +150,8 @@ QCoro::Task<> FolhaPagamentoController::executarAlterarDatas()
     QVariant resposta = co_await dialogo;
     if (!self || !stillShown())
         co_return;
-    if (resposta.metaType() == QMetaType::fromType<QJSValue>())
-        resposta = resposta.value<QJSValue>().toVariant();
-    const std::optional<QDate> a = diaDe(resposta.toMap().value(QStringLiteral("inicio")));
-    const std::optional<QDate> b = diaDe(resposta.toMap().value(QStringLiteral("fim")));
-    if (a && b) {
-        auto carga = aplicarPeriodo(*a, *b);
+    if (const auto periodo = periodoEscolhido(std::move(resposta))) {
+        auto carga = aplicarPeriodo(periodo->first, periodo->second);
         co_await carga;
     }
 }

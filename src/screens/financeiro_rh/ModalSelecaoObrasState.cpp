@@ -5,13 +5,14 @@
 #include "domain/DataContext.h"
 #include "l10n/AppLocalizations.h"
 #include "pdf/RhPdfService.h"
-#include "services/FolhaPagamentoService.h"
 #include "services/ErrorMessage.h"
+#include "services/FolhaPagamentoService.h"
 #include "shell/AppServices.h"
 #include "shell/DialogHost.h"
 #include "shell/MessageBarService.h"
 #include "shell/PdfShell.h"
 #include "widgets/DocumentListModel.h"
+#include "widgets/PeriodoEscolhido.h"
 
 #include <QHash>
 #include <QJSValue>
@@ -21,19 +22,6 @@
 Q_LOGGING_CATEGORY(lcSelecaoObras, "vindral.financeiro_rh.fechamento")
 
 namespace vindral {
-
-namespace {
-
-std::optional<QDate> diaDe(const QVariant &v)
-{
-    if (v.metaType().id() == QMetaType::QDate)
-        return v.toDate();
-    if (v.metaType().id() != QMetaType::QDateTime || !v.toDateTime().isValid())
-        return std::nullopt;
-    return v.toDateTime().toLocalTime().date();
-}
-
-} // namespace
 
 ModalSelecaoObrasState::ModalSelecaoObrasState(QObject *parent)
     : ScreenState(parent)
@@ -150,12 +138,8 @@ QCoro::Task<> ModalSelecaoObrasState::executarAlterarPeriodo()
     QVariant resposta = co_await dialogo;
     if (!self || !aberta())
         co_return;
-    if (resposta.metaType() == QMetaType::fromType<QJSValue>())
-        resposta = resposta.value<QJSValue>().toVariant();
-    const std::optional<QDate> a = diaDe(resposta.toMap().value(QStringLiteral("inicio")));
-    const std::optional<QDate> b = diaDe(resposta.toMap().value(QStringLiteral("fim")));
-    if (a && b)
-        aplicarPeriodo(*a, *b);
+    if (const auto periodo = periodoEscolhido(std::move(resposta)))
+        aplicarPeriodo(periodo->first, periodo->second);
 }
 
 void ModalSelecaoObrasState::aplicarPeriodo(QDate inicio, QDate fim)
