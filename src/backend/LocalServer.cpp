@@ -436,9 +436,7 @@ void LocalServer::onRequestHead(quint64 session, std::shared_ptr<Head> head)
             Core *core = d->core.get();
             auto *peer = new WebSocketPeer(
                 session, req.peerAddress,
-                [core](quint64 id, QByteArray message) {
-                    core->toSession(id, [message = std::move(message)](SessionBase &s) mutable { s.send(std::move(message)); });
-                },
+                [core](quint64 id, QByteArray message) { core->sendToSession(id, std::move(message)); },
                 [core](quint64 id, int code, QByteArray reason) {
                     core->toSession(id, [code, reason = std::move(reason)](SessionBase &s) mutable {
                         s.closeWebSocket(code, std::move(reason));

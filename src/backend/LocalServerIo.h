@@ -145,6 +145,10 @@ struct LocalServer::Core
     // Only touched on the I/O thread (and after it stopped).
     std::unordered_map<quint64, std::shared_ptr<SessionBase>> sessions;
     std::thread thread;
+    // WebSocket messages from the server's thread not yet taken by the I/O thread.
+    std::mutex outgoingMutex;
+    std::vector<std::pair<quint64, QByteArray>> outgoing;
+    bool outgoingPosted = false;
 
     ~Core() { stop(); }
 
@@ -166,6 +170,34 @@ struct LocalServer::Core
             if (it != sessions.end()) {
                 std::shared_ptr<SessionBase> keep = it->second; // fn may end the session
                 fn(*keep);
+            }
+        });
+    }
+
+    // Queues a WebSocket message for a session. The messages queued while the I/O thread has not
+    // yet taken them go over in one handler: a push to hundreds of connections wakes the I/O
+    // thread once instead of once per connection. A handler posted for the session after this
+    // (a close) still runs after the message is handed to the session.
+    void sendToSession(quint64 id, QByteArray message)
+    {
+        std::lock_guard<std::mutex> lock(outgoingMutex);
+        outgoing.emplace_back(id, std::move(message));
+        if (outgoingPosted)
+            return;
+        outgoingPosted = true;
+        asio::post(ioc, [this] {
+            std::vector<std::pair<quint64, QByteArray>> batch;
+            {
+                std::lock_guard<std::mutex> lock(outgoingMutex);
+                batch.swap(outgoing);
+                outgoingPosted = false;
+            }
+            for (auto &[id, message] : batch) {
+                const auto it = sessions.find(id);
+                if (it != sessions.end()) {
+                    std::shared_ptr<SessionBase> keep = it->second; // sending may end the session
+                    keep->send(std::move(message));
+                }
             }
         });
     }

@@ -11,7 +11,9 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSequentialIterable>
+#include <QTimer>
 
 #include <sqlite3.h>
 
@@ -2092,9 +2094,42 @@ bool Engine::selectsNow(const QueryShape &shape, const Change &change)
     return sqlite3_column_int64(s, 0) > 0;
 }
 
+void Engine::post(QObject *context, std::function<void()> fn)
+{
+    if (!context)
+        return;
+    if (m_batch && context->thread() == thread()) {
+        m_batch->emplace_back(context, std::move(fn));
+        return;
+    }
+    QMetaObject::invokeMethod(context, std::move(fn), Qt::QueuedConnection);
+}
+
 void Engine::deliver(const std::vector<Change> &changes, bool all)
 {
+    // What the listeners hear goes out as one event, in their order: hundreds of listeners of one
+    // change cost one turn of the event loop instead of one event each.
+    auto batch = std::make_shared<std::vector<std::pair<QPointer<QObject>, std::function<void()>>>>();
+    m_batch = batch.get();
+    const auto sendBatch = qScopeGuard([this, batch] {
+        m_batch = nullptr;
+        if (batch->empty())
+            return;
+        // Not tied to the engine: like the calls one by one, they reach listeners whose
+        // contexts are still there even when the store closed meanwhile.
+        QTimer::singleShot(0, [batch] {
+            for (auto &[context, fn] : *batch)
+                if (context)
+                    fn();
+        });
+    });
+    deliverEach(changes, all);
+}
+
+void Engine::deliverEach(const std::vector<Change> &changes, bool all)
+{
     const auto listeners = m_listeners;
+    std::vector<size_t> touching;
     // One evaluation per query and reader, and one answer of the rules per document and reader.
     QHash<QString, Evaluation> evaluations;
     QHash<QString, QHash<QString, Sight>> sights;
@@ -2113,7 +2148,7 @@ void Engine::deliver(const std::vector<Change> &changes, bool all)
                 refresh(l);
             continue;
         }
-        std::vector<size_t> touching;
+        touching.clear();
         for (size_t i = 0; i < changes.size(); ++i) {
             const Change &c = changes[i];
             if (c.collectionId == l->collectionId && (l->shape->group || c.parentKey == l->parentKey))
@@ -2211,13 +2246,10 @@ void Engine::deliverQuery(const std::shared_ptr<ListenerState> &state, Evaluatio
     state->last = results;
     state->delivered = true;
     if (state->onResults) {
-        QMetaObject::invokeMethod(
-            state->context.data(),
-            [state, results, version = m_version] {
-                if (state->active)
-                    state->onResults(results, version);
-            },
-            Qt::QueuedConnection);
+        post(state->context.data(), [state, results, version = m_version] {
+            if (state->active)
+                state->onResults(results, version);
+        });
         return;
     }
     const QueryShape &shape = *state->shape;
@@ -2236,13 +2268,10 @@ void Engine::deliverQuery(const std::shared_ptr<ListenerState> &state, Evaluatio
         d->metadata = metadata;
         snap.m_docs.append(DocumentSnapshot(std::move(d)));
     }
-    QMetaObject::invokeMethod(
-        state->context.data(),
-        [state, snap] {
-            if (state->active)
-                state->onQuery(snap);
-        },
-        Qt::QueuedConnection);
+    post(state->context.data(), [state, snap] {
+        if (state->active)
+            state->onQuery(snap);
+    });
 }
 
 void Engine::deliverError(const std::shared_ptr<ListenerState> &state, const BackendError &error)
@@ -2252,8 +2281,7 @@ void Engine::deliverError(const std::shared_ptr<ListenerState> &state, const Bac
         qCWarning(lcDocDb) << "Listener stopped:" << error.toString();
         return;
     }
-    QMetaObject::invokeMethod(
-        state->context.data(), [state, error] { state->onError(error); }, Qt::QueuedConnection);
+    post(state->context.data(), [state, error] { state->onError(error); });
 }
 
 void Engine::refresh(const std::shared_ptr<ListenerState> &state)
@@ -2294,13 +2322,10 @@ void Engine::refresh(const std::shared_ptr<ListenerState> &state)
         d->metadata = metadata;
         d->version = m_version;
         DocumentSnapshot snap(std::move(d));
-        QMetaObject::invokeMethod(
-            state->context.data(),
-            [state, snap] {
-                if (state->active)
-                    state->onDocument(snap);
-            },
-            Qt::QueuedConnection);
+        post(state->context.data(), [state, snap] {
+            if (state->active)
+                state->onDocument(snap);
+        });
     } catch (const BackendError &error) {
         deliverError(state, error);
     }

@@ -335,6 +335,10 @@ private:
     // Evaluates the listeners touched by `changes` (every query listener when `all`), each shared
     // evaluation once, and posts their new results in the listeners' order.
     void deliver(const std::vector<Change> &changes, bool all);
+    void deliverEach(const std::vector<Change> &changes, bool all);
+    // Runs fn in `context` on a later turn of the event loop; within a delivery, with the other
+    // listeners' calls of that delivery (see deliver()).
+    void post(QObject *context, std::function<void()> fn);
     void evaluate(const ListenerState &state, const Identity &caller, Evaluation &out, QHash<QString, Sight> *sights);
     void deliverQuery(const std::shared_ptr<ListenerState> &state, Evaluation &evaluation);
     void refresh(const std::shared_ptr<ListenerState> &state);
@@ -365,6 +369,8 @@ private:
     bool m_deferListeners = false;
     std::vector<Change> m_pending;
     bool m_deliveryQueued = false;
+    // The listeners' calls of the delivery under way, in order.
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> *m_batch = nullptr;
     class Checkpointer;
     std::unique_ptr<Checkpointer> m_checkpointer;
     ClockTimer *m_pollTimer = nullptr;

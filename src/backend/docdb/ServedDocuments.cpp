@@ -6,6 +6,7 @@
 #include "backend/remote/Protocol.h"
 
 #include <QCborArray>
+#include <QCborStreamWriter>
 #include <QTimer>
 
 namespace vindral::docdb {
@@ -26,8 +27,31 @@ QString pathOf(const DocumentSnapshot &doc)
     return d->collectionPath + QLatin1Char('/') + d->id;
 }
 
+// The message that carries `pushes` (each encoded): {"t": "snaps", "p": [push, ...]}, as the
+// encoder writes that map.
+QByteArray snapsMessage(const QByteArray *pushes, size_t count)
+{
+    QByteArray message;
+    qsizetype size = 16;
+    for (size_t i = 0; i < count; ++i)
+        size += pushes[i].size();
+    message.reserve(size);
+    {
+        QCborStreamWriter writer(&message);
+        writer.startMap(2);
+        writer.append(QLatin1StringView("t"));
+        writer.append(QLatin1StringView("snaps"));
+        writer.append(QLatin1StringView("p"));
+        writer.startArray(quint64(count));
+    }
+    for (size_t i = 0; i < count; ++i)
+        message += pushes[i];
+    return message;
+}
+
 // The change from one set of results to another as a push carries it, written once for every
-// connection that gets it within one turn of the event loop.
+// connection that gets it within one turn of the event loop; so is each push of it (by the
+// listener's number and the store's version) and the message that carries that push alone.
 struct SharedChange
 {
     std::shared_ptr<const DeliveredResults> before;
@@ -35,6 +59,7 @@ struct SharedChange
     bool made = false;
     QCborValue docs;
     QCborValue gone;
+    QHash<std::pair<qint64, qint64>, std::pair<QByteArray, QByteArray>> encoded;
 };
 
 struct SharedChanges
@@ -67,6 +92,20 @@ SharedChange &sharedChange(const std::shared_ptr<const DeliveredResults> &before
         change.after = after;
     }
     return change;
+}
+
+// The connections with pushes to send, in the order their first push of this turn came: one
+// event sends them all.
+struct PendingFlushes
+{
+    std::vector<QPointer<ServedDocuments>> connections;
+    bool queued = false;
+};
+
+PendingFlushes &pendingFlushes()
+{
+    static thread_local PendingFlushes pending;
+    return pending;
 }
 
 } // namespace
@@ -286,21 +325,47 @@ ServedDocuments::Live *ServedDocuments::current(qint64 lid, quint64 generation)
     return &*it;
 }
 
-void ServedDocuments::queue(QCborMap push)
+void ServedDocuments::queue(const QCborMap &push)
 {
-    m_outbox.append(std::move(push));
+    queue(Outgoing{QCborValue(push).toCbor(), {}});
+}
+
+void ServedDocuments::queue(Outgoing outgoing)
+{
+    m_outbox.push_back(std::move(outgoing));
     if (m_flushQueued)
         return;
     m_flushQueued = true;
-    QMetaObject::invokeMethod(this, &ServedDocuments::flush, Qt::QueuedConnection);
+    PendingFlushes &pending = pendingFlushes();
+    pending.connections.emplace_back(this);
+    if (pending.queued)
+        return;
+    pending.queued = true;
+    QTimer::singleShot(0, [] {
+        PendingFlushes &pending = pendingFlushes();
+        const std::vector<QPointer<ServedDocuments>> connections = std::exchange(pending.connections, {});
+        pending.queued = false;
+        for (const QPointer<ServedDocuments> &c : connections)
+            if (c && c->m_flushQueued)
+                c->flush();
+    });
 }
 
 void ServedDocuments::flush()
 {
     m_flushQueued = false;
-    if (m_outbox.isEmpty())
+    if (m_outbox.empty())
         return;
-    m_push(QCborMap{{QStringLiteral("t"), QStringLiteral("snaps")}, {QStringLiteral("p"), std::exchange(m_outbox, {})}});
+    const std::vector<Outgoing> outbox = std::exchange(m_outbox, {});
+    if (outbox.size() == 1 && !outbox.front().alone.isEmpty()) {
+        m_push(outbox.front().alone);
+        return;
+    }
+    std::vector<QByteArray> pushes;
+    pushes.reserve(outbox.size());
+    for (const Outgoing &o : outbox)
+        pushes.push_back(o.push);
+    m_push(snapsMessage(pushes.data(), pushes.size()));
 }
 
 void ServedDocuments::onResults(qint64 lid, quint64 generation, const std::shared_ptr<const DeliveredResults> &results,
@@ -352,7 +417,7 @@ void ServedDocuments::onResults(qint64 lid, quint64 generation, const std::share
             push.insert(QStringLiteral("n"), qint64(results->docs.size()));
             live->held = results;
             live->delivered = true;
-            queue(std::move(push));
+            queue(push);
             return;
         }
         push.insert(QStringLiteral("reset"), true);
@@ -400,11 +465,25 @@ void ServedDocuments::onResults(qint64 lid, quint64 generation, const std::share
     }
     live->held = results;
     live->delivered = true;
-    if (!change.gone.isUndefined())
-        push.insert(QStringLiteral("gone"), change.gone);
-    push.insert(QStringLiteral("docs"), change.docs);
-    push.insert(QStringLiteral("n"), qint64(results->docs.size()));
-    queue(std::move(push));
+    const auto fill = [&] {
+        if (!change.gone.isUndefined())
+            push.insert(QStringLiteral("gone"), change.gone);
+        push.insert(QStringLiteral("docs"), change.docs);
+        push.insert(QStringLiteral("n"), qint64(results->docs.size()));
+    };
+    if (push.contains(QLatin1String("reset"))) {
+        fill();
+        queue(push);
+        return;
+    }
+    // Encoded once for the listeners of this number among the connections that share the change.
+    auto &[encoded, alone] = change.encoded[{lid, version}];
+    if (encoded.isEmpty()) {
+        fill();
+        encoded = QCborValue(push).toCbor();
+        alone = snapsMessage(&encoded, 1);
+    }
+    queue(Outgoing{encoded, alone});
 }
 
 void ServedDocuments::onDocument(qint64 lid, quint64 generation, const DocumentSnapshot &snapshot)

@@ -21,7 +21,8 @@ class ServedDocuments : public QObject
 {
     Q_OBJECT
 public:
-    using Push = std::function<void(const QCborMap &message)>;
+    // Sends one message of the protocol, encoded (the same bytes may go to many connections).
+    using Push = std::function<void(const QByteArray &message)>;
 
     static constexpr int MaxListeners = 1000;
 
@@ -75,7 +76,15 @@ private:
     void onDocument(qint64 lid, quint64 generation, const DocumentSnapshot &snapshot);
     void onError(qint64 lid, quint64 generation, const BackendError &error);
     Live *current(qint64 lid, quint64 generation);
-    void queue(QCborMap push);
+    // A push waiting for the next flush: encoded, and (for a push shared by many connections) the
+    // whole message that carries it alone.
+    struct Outgoing
+    {
+        QByteArray push;
+        QByteArray alone;
+    };
+    void queue(const QCborMap &push);
+    void queue(Outgoing outgoing);
     // A written or departed document as the caller may see it now, into `docs`.
     void addAsSeen(wire::DocumentsWriter &docs, const QString &path);
     // The documents a commit wrote, as the caller sees them now: the client's copy of each.
@@ -87,7 +96,7 @@ private:
     QHash<qint64, Live> m_live;
     quint64 m_generation = 0;
     bool m_paused = false;
-    QCborArray m_outbox;
+    std::vector<Outgoing> m_outbox;
     bool m_flushQueued = false;
 };
 

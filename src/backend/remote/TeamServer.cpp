@@ -86,7 +86,11 @@ public:
         if (m_services.store)
             m_docs = new docdb::ServedDocuments(
                 *m_services.store, [this] { return m_identity; },
-                [this](const QCborMap &push) { send(push); }, this);
+                [this](const QByteArray &message) {
+                    if (m_peer)
+                        m_peer->send(message);
+                },
+                this);
     }
 
     ~Connection() override { m_server.m_clock.cancel(m_expiryTimer); }
