@@ -58,6 +58,7 @@
 
 #include <csignal>
 #include <sys/prctl.h>
+#include <unistd.h>
 
 using namespace vindral;
 using namespace vindral::docdb;
@@ -243,6 +244,20 @@ public:
         return 0;
     }
 
+    // CPU time the server has used (user and system), in milliseconds.
+    double cpuMs() const
+    {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(m_process.processId()));
+        if (!stat.open(QIODevice::ReadOnly))
+            return 0;
+        const QByteArray line = stat.readAll();
+        // The fields after the program's name, which is in parentheses.
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() < 13)
+            return 0;
+        return double(fields[11].toLongLong() + fields[12].toLongLong()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+    }
+
     // Open files of the server: its connections among them.
     int openFiles() const
     {
@@ -256,21 +271,24 @@ public:
         return waitUntil([&] { return openFiles() <= files; }, timeoutMs);
     }
 
-    // The resident memory once it stopped moving (within 2 % over half a second), at most after
+    // The resident memory once it stopped moving (within 2 % over two seconds: longer than the
+    // server waits after its last client left before it gives memory back), at most after
     // `timeoutMs`: what a departure leaves.
     qint64 settledKib(qint64 timeoutMs) const
     {
-        qint64 last = residentKib();
+        std::vector<qint64> samples{residentKib()};
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < timeoutMs) {
             waitUntil([] { return false; }, 500);
-            const qint64 now = residentKib();
-            if (std::abs(now - last) <= last / 50)
-                return now;
-            last = now;
+            samples.push_back(residentKib());
+            if (samples.size() < 5)
+                continue;
+            const auto window = std::minmax_element(samples.end() - 5, samples.end());
+            if (*window.second - *window.first <= *window.second / 50)
+                return samples.back();
         }
-        return last;
+        return samples.back();
     }
 
 private:
@@ -376,6 +394,21 @@ int listenerMain(int n, const QUrl &url, const QString &token, const QString &ow
     std::vector<std::unique_ptr<remote::RemoteConnection>> connections;
     std::vector<qint64> seen(size_t(n), -2);
     int ready = 0;
+    // The lines go out once per turn of the event loop: printing each as it comes would put a
+    // write to the pipe between one connection's push and the next, and count it in their times.
+    QByteArray lines;
+    bool flushQueued = false;
+    const auto print = [&](const QByteArray &line) {
+        lines += line;
+        if (std::exchange(flushQueued, true))
+            return;
+        QTimer::singleShot(0, [&] {
+            flushQueued = false;
+            std::fwrite(lines.constData(), 1, size_t(lines.size()), stdout);
+            std::fflush(stdout);
+            lines.clear();
+        });
+    };
     for (int i = 0; i < n; ++i) {
         auto c = openConnection(url, network, token);
         docdb::ServerChannel::Events events;
@@ -391,12 +424,11 @@ int listenerMain(int n, const QUrl &url, const QString &token, const QString &ow
                 if (progress < 0 || progress == seen[size_t(i)])
                     continue;
                 if (seen[size_t(i)] == -2 && ++ready == n)
-                    std::printf("ready\n");
+                    print("ready\n");
                 else if (seen[size_t(i)] != -2)
-                    std::printf("%lld %lld\n", qlonglong(progress), qlonglong(arrived));
+                    print(QByteArray::number(progress) + ' ' + QByteArray::number(arrived) + '\n');
                 seen[size_t(i)] = progress;
             }
-            std::fflush(stdout);
         };
         c->setEvents(events);
         c->listen(c->newListenerId(), QCborMap{{QStringLiteral("q"), ownerQuery(owner)}});
@@ -559,9 +591,12 @@ void fanout(const ServerProcess &server, const Account &owner)
     auto writer = openConnection(server.url(), network, owner.token);
     await(writer->sync());
     std::vector<qint64> commitUs;
+    double cpuStart = 0;
     for (int w = 0; w < WarmupWrites + FanoutWrites; ++w) {
         const qint64 progress = 1000 + w;
         const bool counted = w >= WarmupWrites;
+        if (w == WarmupWrites)
+            cpuStart = server.cpuMs();
         const QCborArray write{QStringLiteral("update"), projectPath(0),
                                QCborMap{{QStringLiteral("progresso"), progress}}};
         const qint64 sent = monotonicNs();
@@ -572,6 +607,7 @@ void fanout(const ServerProcess &server, const Account &owner)
         if (!waitUntil([&] { return listeners.arrived() >= Listeners; }, 20000))
             fail(QStringLiteral("only %1 of %2 listeners got write %3").arg(listeners.arrived()).arg(Listeners).arg(w));
     }
+    const double cpuPerWrite = (server.cpuMs() - cpuStart) / FanoutWrites;
     const qint64 peak = server.residentKib();
     listeners.stop();
     writer.reset();
@@ -585,6 +621,7 @@ void fanout(const ServerProcess &server, const Account &owner)
                  "commit answered p50 %.2f ms, p99 %.2f ms\n",
                  Listeners, ListenerProcessCount, FanoutWrites, percentile(lat, 0.5) / 1000, percentile(lat, 0.99) / 1000,
                  percentile(commitUs, 0.5) / 1000, percentile(commitUs, 0.99) / 1000);
+    std::fprintf(stderr, "server CPU time per write and its fan-out: %.2f ms\n", cpuPerWrite);
     std::fprintf(stderr,
                  "server resident memory: %lld KiB before, %lld KiB with %d listeners, %lld KiB after the writes, "
                  "%lld KiB after they left\n",
