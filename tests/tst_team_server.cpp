@@ -374,6 +374,66 @@ private Q_SLOTS:
         QCOMPARE(onSecond.ended(), !otherSessionStays);
     }
 
+    // One change seen by the live queries of many connections: each connection gets it in one
+    // message holding a push for each of its listeners, in their order, and the connections
+    // whose clients held the same results get the same change.
+    void aChangeSeenByManyConnectionsReachesEachInOneMessage()
+    {
+        Team team;
+        AuthBackend &accounts = team.server->authBackend();
+        const AuthSession session = await(accounts.createUser(QStringLiteral("ana@obra.com"), kSenha));
+        const QString uid = session.user.uid;
+        const QString token = await(accounts.issueIdToken(session.refreshToken)).token;
+        for (const QString &id : {QStringLiteral("a"), QStringLiteral("b")})
+            await(team.server->adminDb().doc(QStringLiteral("obras/") + id).set(
+                {{QStringLiteral("usuario_id"), uid}, {QStringLiteral("nome"), id}, {QStringLiteral("progresso"), 0}}));
+        const QCborMap query{{QStringLiteral("c"), QStringLiteral("obras")},
+                             {QStringLiteral("f"), QCborArray{QCborArray{QStringLiteral("f"), QStringLiteral("usuario_id"),
+                                                                         QStringLiteral("=="), uid}}}};
+        // Two connections with one listener each (the same number), one with two.
+        const QList<QList<qint64>> lids{{1}, {1}, {1, 2}};
+        std::vector<std::unique_ptr<Raw>> raws;
+        for (const QList<qint64> &mine : lids) {
+            auto raw = std::make_unique<Raw>(team.socketUrl());
+            raw->hello();
+            QVERIFY(Raw::code(raw->request(QStringLiteral("auth"), {{QStringLiteral("token"), token}})).isEmpty());
+            for (qint64 lid : mine)
+                QVERIFY(raw->request(QStringLiteral("listen"), {{QStringLiteral("lid"), lid}, {QStringLiteral("q"), query}})
+                            .value(QLatin1String("r"))
+                            .toBool());
+            // The first results are on their way before the answer to a ping.
+            QCOMPARE(raw->request(QStringLiteral("ping")).value(QLatin1String("r")).toBool(), true);
+            raw->received.clear();
+            raws.push_back(std::move(raw));
+        }
+
+        await(team.server->adminDb().doc(QStringLiteral("obras/b")).update({{QStringLiteral("progresso"), 40}}));
+
+        QCborValue docs;
+        for (size_t c = 0; c < raws.size(); ++c) {
+            Raw &raw = *raws[c];
+            QTRY_COMPARE(raw.received.size(), 1);
+            const QCborMap message = raw.received.takeFirst();
+            QCOMPARE(message.value(QLatin1String("t")).toString(), QStringLiteral("snaps"));
+            const QCborArray pushes = message.value(QLatin1String("p")).toArray();
+            QCOMPARE(pushes.size(), lids[qsizetype(c)].size());
+            for (qsizetype i = 0; i < pushes.size(); ++i) {
+                QCOMPARE(pushes[i][QLatin1String("lid")].toInteger(), lids[qsizetype(c)][i]);
+                QCOMPARE(pushes[i][QLatin1String("n")].toInteger(), 2);
+                if (docs.isUndefined())
+                    docs = pushes[i][QLatin1String("docs")];
+                QCOMPARE(pushes[i][QLatin1String("docs")], docs);
+            }
+        }
+        // What changed is in it: obras/b as it is now.
+        const QCborArray items = QCborValue::fromCbor(remote::embeddedBytes(docs)).toArray();
+        const auto changed = std::find_if(items.begin(), items.end(), [](const QCborValue &item) {
+            return item.isArray() && item[0].toString() == QLatin1String("obras/b");
+        });
+        QVERIFY(changed != items.end());
+        QCOMPARE((*changed)[1][QLatin1String("progresso")].toInteger(), 40);
+    }
+
     // Account e-mails go out only so many times an hour to one address and for one caller; past
     // that the answer is the same success, and nothing more reaches the inbox.
     void accountEmailsAreLimitedPerAddressAndPerCaller()
