@@ -2284,6 +2284,22 @@ void Engine::deliverError(const std::shared_ptr<ListenerState> &state, const Bac
     post(state->context.data(), [state, error] { state->onError(error); });
 }
 
+void Engine::shareResults(const ListenerState &state, Evaluation &evaluation)
+{
+    if (!evaluation.results || state.shareKey.isEmpty())
+        return;
+    const QString key = state.shareKey + QChar(0x1e) + state.reader;
+    std::weak_ptr<const DeliveredResults> &known = m_sharedResults[key];
+    if (const auto existing = known.lock(); existing && existing->sameAs(*evaluation.results)) {
+        evaluation.results = existing;
+        return;
+    }
+    known = evaluation.results;
+    // Results no listener holds any more are forgotten now and then.
+    if (m_sharedResults.size() > 2 * qsizetype(m_listeners.size()) + 16)
+        m_sharedResults.removeIf([](const auto &entry) { return entry.value().expired(); });
+}
+
 void Engine::refresh(const std::shared_ptr<ListenerState> &state)
 {
     if (!state->active)
@@ -2298,6 +2314,7 @@ void Engine::refresh(const std::shared_ptr<ListenerState> &state)
             state->reader = readerKey(*state->client, caller);
             Evaluation evaluation;
             evaluate(*state, caller, evaluation, nullptr);
+            shareResults(*state, evaluation);
             deliverQuery(state, evaluation);
             return;
         }

@@ -342,6 +342,10 @@ private:
     void evaluate(const ListenerState &state, const Identity &caller, Evaluation &out, QHash<QString, Sight> *sights);
     void deliverQuery(const std::shared_ptr<ListenerState> &state, Evaluation &evaluation);
     void refresh(const std::shared_ptr<ListenerState> &state);
+    // A listener that starts (or looks again) on its own shares the results another listener of
+    // the same query and reader holds, when they are the same: hundreds of connections listening
+    // to one list hold it once.
+    void shareResults(const ListenerState &state, Evaluation &evaluation);
     void deliverError(const std::shared_ptr<ListenerState> &state, const BackendError &error);
     void poll();
 
@@ -366,6 +370,8 @@ private:
     qint64 m_instanceId = 0;
 
     std::vector<std::shared_ptr<ListenerState>> m_listeners;
+    // The results last evaluated on their own, by query and reader (see shareResults()).
+    QHash<QString, std::weak_ptr<const DeliveredResults>> m_sharedResults;
     bool m_deferListeners = false;
     std::vector<Change> m_pending;
     bool m_deliveryQueued = false;
