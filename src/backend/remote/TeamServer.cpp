@@ -376,6 +376,10 @@ private:
         if (docdb::ServedDocuments::handles(op)) {
             if (!m_docs)
                 throw unimplemented(op);
+            if (op == QLatin1String("commit")) {
+                auto committing = m_docs->commit(args);
+                co_return co_await committing;
+            }
             co_return m_docs->handle(op, args);
         }
 
