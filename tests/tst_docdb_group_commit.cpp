@@ -2,6 +2,7 @@
 // all-or-nothing with its own rule checks inside the shared transaction, a failed one leaves its
 // neighbours' results as they would have been without it, and nothing else of the engine sees the
 // queue (a read that comes after the commits sees them; a commit runs as the caller who sent it).
+// And a write rolled back takes the indexes its rules' queries made with it.
 
 #include "backend/BackendError.h"
 #include "backend/docdb/Database.h"
@@ -234,6 +235,35 @@ private Q_SLOTS:
         QVERIFY(again.result.duplicate);
         QCOMPARE(again.result.version, once.result.version);
         QCOMPARE(s.stored(QStringLiteral("itens/a")), std::optional<QVariantMap>(item(QStringLiteral("ana"), 2)));
+    }
+
+    // A rule that queries another collection may make an index inside a write; when the write is
+    // refused, the index goes with it, and later queries of that shape still run.
+    void anIndexMadeInARefusedWriteGoesWithIt()
+    {
+        QTemporaryDir dir;
+        VirtualClock clock;
+        Connectivity network;
+        DocumentStore store(dir.filePath(QStringLiteral("docs.db")), clock, network);
+        const Database admin = store.admin();
+        test::await(admin.collection(QStringLiteral("marcas")).doc(QStringLiteral("m")).set(
+            {{QStringLiteral("cor"), QStringLiteral("azul")}, {QStringLiteral("tamanho"), 2}}));
+        test::await(admin.collection(QStringLiteral("alvos")).doc(QStringLiteral("z")).set({{QStringLiteral("x"), 0}}));
+        // The field has its key column already (another shape asked for it).
+        test::await(admin.collection(QStringLiteral("marcas")).orderBy(QStringLiteral("tamanho")).orderBy(QStringLiteral("cor")).get());
+        store.rules().add(QStringLiteral("alvos/{id}"), [](const RuleRequest &r) {
+            return !r.documentsWhere(QStringLiteral("marcas"), QStringLiteral("cor"), QStringLiteral("verde")).isEmpty();
+        });
+        const Database user = store.client([] { return Identity::user(QStringLiteral("ana")); });
+        try {
+            test::await(user.collection(QStringLiteral("alvos")).doc(QStringLiteral("a")).set({{QStringLiteral("x"), 1}}));
+            QFAIL("the write was allowed");
+        } catch (const BackendError &e) {
+            QCOMPARE(e.code(), QStringLiteral("permission-denied"));
+        }
+        const QuerySnapshot found = test::await(
+            admin.collection(QStringLiteral("marcas")).where(QStringLiteral("cor"), Op::Equal, QStringLiteral("azul")).get());
+        QCOMPARE(found.size(), 1);
     }
 };
 
