@@ -1929,29 +1929,10 @@ QCoro::Task<CommitResult> Engine::commitQueued(std::shared_ptr<const ClientState
     if (!m_commitFlushQueued) {
         // After the messages already waiting: those that came in the same turn join the group.
         m_commitFlushQueued = true;
-        m_commitLooks = 0;
-        m_commitsSeen = 0;
-        QMetaObject::invokeMethod(this, &Engine::gatherCommits, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &Engine::flushCommits, Qt::QueuedConnection);
     }
     CommitApplied<QueuedCommit> applied{queued};
     co_return co_await applied;
-}
-
-void Engine::gatherCommits()
-{
-    if (!m_commitFlushQueued)
-        return;
-    // While more commits came since the last look (the messages that arrived meanwhile are
-    // behind this one), look once more after them: a few turns at most, and never longer
-    // than the commits keep coming.
-    if (m_queuedCommits.size() > m_commitsSeen && m_commitLooks < MaxCommitLooks
-        && m_queuedCommits.size() < MaxCommitGroup) {
-        m_commitsSeen = m_queuedCommits.size();
-        ++m_commitLooks;
-        QMetaObject::invokeMethod(this, &Engine::gatherCommits, Qt::QueuedConnection);
-        return;
-    }
-    flushCommits();
 }
 
 void Engine::flushCommits()

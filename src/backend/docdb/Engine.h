@@ -301,8 +301,6 @@ private:
     CommitResult commitAs(const Identity &caller, const std::vector<WriteOp> &ops,
                           const std::vector<TransactionRead> *reads, const MutationKey *mutation);
     struct QueuedCommit;
-    // The queued commits' turn: applied once no more join them (see commitQueued()).
-    void gatherCommits();
     // Commits queued ones together (see commitQueued()); each gets its result or its error.
     void applyGroup(const std::vector<std::shared_ptr<QueuedCommit>> &group);
     // Before any other operation: the commits queued so far take effect first.
@@ -391,11 +389,6 @@ private:
     bool m_groupCommits = false;
     std::vector<std::shared_ptr<QueuedCommit>> m_queuedCommits;
     bool m_commitFlushQueued = false;
-    // The turns the queued commits waited for more to join them, and how many there were then.
-    static constexpr int MaxCommitLooks = 3;
-    static constexpr size_t MaxCommitGroup = 256;
-    int m_commitLooks = 0;
-    size_t m_commitsSeen = 0;
     bool m_applyingGroup = false;
     bool m_answeringGroup = false;
     qint64 m_cacheKiB = 0;
