@@ -150,15 +150,16 @@ private Q_SLOTS:
         const qint64 before = s.engine->version();
         Outcome first, failed, last;
         watch(s.engine->commitQueued(s.client(QStringLiteral("ana")),
-                                     {setOp(QStringLiteral("itens"), QStringLiteral("a"), item(QStringLiteral("ana"), 1))}, {}),
+                                     {setOp(QStringLiteral("itens"), QStringLiteral("a"), item(QStringLiteral("ana"), 1))}, {}, true),
               first);
-        watch(s.engine->commitQueued(s.client(QStringLiteral("ana")), middle, {}), failed);
-        watch(s.engine->commitQueued(s.client(QStringLiteral("bia")),
-                                     {setOp(QStringLiteral("itens"), QStringLiteral("c"), item(QStringLiteral("bia"), 3))}, {}),
-              last);
+        watch(s.engine->commitQueued(s.client(QStringLiteral("ana")), middle, {}, true), failed);
         // Nobody hears of a commit before the group is stored.
-        QVERIFY(!first.finished && !failed.finished && !last.finished);
-        QVERIFY(Served::settle({&first, &failed, &last}));
+        QVERIFY(!first.finished && !failed.finished);
+        // The last one has nothing behind it: the group is stored with it at once.
+        watch(s.engine->commitQueued(s.client(QStringLiteral("bia")),
+                                     {setOp(QStringLiteral("itens"), QStringLiteral("c"), item(QStringLiteral("bia"), 3))}, {}, false),
+              last);
+        QVERIFY(first.finished && failed.finished && last.finished);
 
         QCOMPARE(first.error, QString());
         QCOMPARE(last.error, QString());
@@ -186,9 +187,9 @@ private Q_SLOTS:
         Served s;
         const auto ana = s.client(QStringLiteral("ana"));
         Outcome created, updated;
-        watch(s.engine->commitQueued(ana, {setOp(QStringLiteral("itens"), QStringLiteral("a"), item(QStringLiteral("ana"), 1))}, {}),
+        watch(s.engine->commitQueued(ana, {setOp(QStringLiteral("itens"), QStringLiteral("a"), item(QStringLiteral("ana"), 1))}, {}, true),
               created);
-        watch(s.engine->commitQueued(ana, {updateOp(QStringLiteral("itens"), QStringLiteral("a"), {{QStringLiteral("valor"), 7}})}, {}),
+        watch(s.engine->commitQueued(ana, {updateOp(QStringLiteral("itens"), QStringLiteral("a"), {{QStringLiteral("valor"), 7}})}, {}, true),
               updated);
         const DocumentSnapshot read = test::await(Access::database(ana).collection(QStringLiteral("itens")).doc(QStringLiteral("a")).get());
         QVERIFY(created.finished && updated.finished);
@@ -208,7 +209,7 @@ private Q_SLOTS:
         connection->identity = [&uid] { return Identity::user(uid); };
         Outcome outcome;
         watch(s.engine->commitQueued(connection,
-                                     {setOp(QStringLiteral("itens"), QStringLiteral("a"), item(QStringLiteral("ana"), 1))}, {}),
+                                     {setOp(QStringLiteral("itens"), QStringLiteral("a"), item(QStringLiteral("ana"), 1))}, {}, true),
               outcome);
         uid = QStringLiteral("bia");
         QVERIFY(Served::settle({&outcome}));
@@ -227,8 +228,8 @@ private Q_SLOTS:
                                                 {{QStringLiteral("valor"), FieldValue::increment(1)}})};
         test::await(s.store.admin().collection(QStringLiteral("itens")).doc(QStringLiteral("a")).set(item(QStringLiteral("ana"), 1)));
         Outcome once, again;
-        watch(s.engine->commitQueued(ana, ops, key), once);
-        watch(s.engine->commitQueued(ana, ops, key), again);
+        watch(s.engine->commitQueued(ana, ops, key, true), once);
+        watch(s.engine->commitQueued(ana, ops, key, true), again);
         QVERIFY(Served::settle({&once, &again}));
         QCOMPARE(once.error, QString());
         QVERIFY(!once.result.duplicate);

@@ -1917,7 +1917,7 @@ struct CommitApplied
 } // namespace
 
 QCoro::Task<CommitResult> Engine::commitQueued(std::shared_ptr<const ClientState> client, std::vector<WriteOp> ops,
-                                               std::optional<MutationKey> mutation)
+                                               std::optional<MutationKey> mutation, bool othersWaiting)
 {
     if (!m_groupCommits)
         co_return commit(*client, ops, nullptr, mutation ? &*mutation : nullptr);
@@ -1926,7 +1926,10 @@ QCoro::Task<CommitResult> Engine::commitQueued(std::shared_ptr<const ClientState
     queued->ops = std::move(ops);
     queued->mutation = std::move(mutation);
     m_queuedCommits.push_back(queued);
-    if (!m_commitFlushQueued) {
+    if (!othersWaiting) {
+        // Nothing behind it to wait for: the group closes now, without a turn's delay.
+        flushCommits();
+    } else if (!m_commitFlushQueued) {
         // After the messages already waiting: those that came in the same turn join the group.
         m_commitFlushQueued = true;
         QMetaObject::invokeMethod(this, &Engine::flushCommits, Qt::QueuedConnection);

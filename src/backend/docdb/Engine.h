@@ -179,16 +179,18 @@ public:
     // The same, for a numbered batch of a client of the team server (see MutationKey).
     CommitResult commit(const ClientState &client, const std::vector<WriteOp> &ops, const std::vector<TransactionRead> *reads,
                         const MutationKey *mutation);
-    // Commits of the team server's clients that arrive together are applied together: queued
-    // here, they go into one SQLite transaction on the next turn of the event loop (sooner when
-    // any other operation of this engine comes first, so that everything still takes effect in
-    // the order it came), each in a savepoint of its own with its own rule checks, and each
-    // caller hears of its commit once that transaction is in. A commit that is refused or fails
-    // leaves the others as they would have been without it. Without groupCommits() (the
-    // embedded application) a queued commit is applied at once. The team server turns it on.
+    // Commits of the team server's clients that arrive together are applied together: while
+    // more messages wait behind one (`othersWaiting`), it is queued, and the queue goes into one
+    // SQLite transaction on the next turn of the event loop or with the first commit that has
+    // nothing behind it (sooner when any other operation of this engine comes first, so that
+    // everything still takes effect in the order it came). Each commit has a savepoint of its
+    // own with its own rule checks, and each caller hears of its commit once that transaction is
+    // in. A commit that is refused or fails leaves the others as they would have been without
+    // it. Without groupCommits() (the embedded application) a commit is applied at once. The
+    // team server turns it on.
     void groupCommits() { m_groupCommits = true; }
     QCoro::Task<CommitResult> commitQueued(std::shared_ptr<const ClientState> client, std::vector<WriteOp> ops,
-                                           std::optional<MutationKey> mutation);
+                                           std::optional<MutationKey> mutation, bool othersWaiting);
     // Applies the commits queued so far (see commitQueued()).
     void flushCommits();
     // A transaction's read: the stored data, or none when the document does not exist.

@@ -135,7 +135,7 @@ QCborValue ServedDocuments::written(const std::vector<WriteOp> &ops)
     return docs.finish();
 }
 
-QCoro::Task<QCborValue> ServedDocuments::commit(QCborMap args)
+QCoro::Task<QCborValue> ServedDocuments::commit(QCborMap args, bool othersWaiting)
 {
     const std::vector<WriteOp> ops = wire::opsFromWire(args.value(QLatin1String("w")));
     std::optional<MutationKey> mutation;
@@ -147,7 +147,7 @@ QCoro::Task<QCborValue> ServedDocuments::commit(QCborMap args)
         mutation = MutationKey{m_client->caller().uid, clientId, number};
     }
     QPointer<ServedDocuments> self(this);
-    auto committing = m_engine->commitQueued(m_client, ops, std::move(mutation));
+    auto committing = m_engine->commitQueued(m_client, ops, std::move(mutation), othersWaiting);
     const CommitResult result = co_await committing;
     if (!self)
         throw BackendError(QStringLiteral("cancelled"), QStringLiteral("The connection closed"));

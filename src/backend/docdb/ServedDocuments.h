@@ -41,8 +41,9 @@ public:
     // answers at once.
     QCborValue handle(const QString &op, const QCborMap &args);
     // A commit: applied together with the others that came in the same turn of the event loop
-    // (Engine::commitQueued()), answered once it is stored; throws BackendError.
-    QCoro::Task<QCborValue> commit(QCborMap args);
+    // while more messages wait behind it (Engine::commitQueued()), answered once it is stored;
+    // throws BackendError.
+    QCoro::Task<QCborValue> commit(QCborMap args, bool othersWaiting);
     // Sends the pushes gathered so far now (they go out together, one message per turn of the
     // event loop, so that every change of one commit reaches the client in one message).
     void flush();
