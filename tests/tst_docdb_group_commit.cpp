@@ -217,6 +217,22 @@ private Q_SLOTS:
         QVERIFY(s.stored(QStringLiteral("itens/a")));
     }
 
+    // A commit without writes in a group stands at the version the group reached before it, and
+    // leaves the store's version where the group's last write put it.
+    void aCommitWithoutWritesTakesNoVersion()
+    {
+        Served s;
+        const auto ana = s.client(QStringLiteral("ana"));
+        Outcome written, empty;
+        watch(s.engine->commitQueued(ana, {setOp(QStringLiteral("itens"), QStringLiteral("a"), item(QStringLiteral("ana"), 1))}, {}, true),
+              written);
+        watch(s.engine->commitQueued(ana, {}, {}, false), empty);
+        QVERIFY(written.finished && empty.finished);
+        QCOMPARE(empty.error, QString());
+        QCOMPARE(empty.result.version, written.result.version);
+        QCOMPARE(s.engine->version(), written.result.version);
+    }
+
     // A numbered batch sent twice in one group is applied once; the second hears it was a
     // duplicate, with the version of the first.
     void aBatchSentTwiceInOneGroupIsAppliedOnce()

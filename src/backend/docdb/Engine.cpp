@@ -2007,6 +2007,9 @@ void Engine::applyGroup(const std::vector<std::shared_ptr<QueuedCommit>> &group)
                                          queued->mutation ? &*queued->mutation : nullptr, now, changes);
             step("RELEASE queued_commit");
             if (!queued->result.duplicate) {
+                // A commit without writes takes no number of its own: it stands at the latest.
+                if (lastVersion && queued->result.version < *lastVersion)
+                    queued->result.version = *lastVersion;
                 lastVersion = queued->result.version;
                 written += int(queued->ops.size());
             }
