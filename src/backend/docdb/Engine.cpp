@@ -1927,8 +1927,9 @@ QCoro::Task<CommitResult> Engine::commitQueued(std::shared_ptr<const ClientState
     queued->mutation = std::move(mutation);
     m_queuedCommits.push_back(queued);
     if (!othersWaiting) {
-        // Nothing behind it to wait for: the group closes now, without a turn's delay.
-        flushCommits();
+        // Nothing behind it to wait for: the group closes now, without a turn's delay. The
+        // listeners look at it once this caller was answered too (its request does that).
+        applyQueuedCommits();
     } else if (!m_commitFlushQueued) {
         // After the messages already waiting: those that came in the same turn join the group.
         m_commitFlushQueued = true;
@@ -1940,9 +1941,15 @@ QCoro::Task<CommitResult> Engine::commitQueued(std::shared_ptr<const ClientState
 
 void Engine::flushCommits()
 {
+    if (applyQueuedCommits())
+        deliverPending();
+}
+
+bool Engine::applyQueuedCommits()
+{
     m_commitFlushQueued = false;
     if (m_queuedCommits.empty() || m_applyingGroup)
-        return;
+        return false;
     const std::vector<std::shared_ptr<QueuedCommit>> group = std::exchange(m_queuedCommits, {});
     m_applyingGroup = true;
     applyGroup(group);
@@ -1956,7 +1963,7 @@ void Engine::flushCommits()
             std::exchange(queued->waiting, {}).resume();
     }
     m_answeringGroup = false;
-    deliverPending();
+    return true;
 }
 
 void Engine::applyGroup(const std::vector<std::shared_ptr<QueuedCommit>> &group)

@@ -303,6 +303,9 @@ private:
     CommitResult commitAs(const Identity &caller, const std::vector<WriteOp> &ops,
                           const std::vector<TransactionRead> *reads, const MutationKey *mutation);
     struct QueuedCommit;
+    // Applies the queued commits and answers their callers (the listeners not yet); false when
+    // there were none to apply.
+    bool applyQueuedCommits();
     // Commits queued ones together (see commitQueued()); each gets its result or its error.
     void applyGroup(const std::vector<std::shared_ptr<QueuedCommit>> &group);
     // Before any other operation: the commits queued so far take effect first.
