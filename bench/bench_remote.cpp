@@ -42,9 +42,11 @@
 #include <QFile>
 #include <QHash>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -52,6 +54,8 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <latch>
+#include <map>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -634,38 +638,122 @@ void fanout(const ServerProcess &server, const Account &owner)
     std::fflush(stdout);
 }
 
+// The real clock for one thread of its own (Clock::system() serves the main thread): timers on
+// the thread that schedules them.
+class ThreadClock final : public Clock
+{
+public:
+    QDateTime now() const override { return QDateTime::currentDateTimeUtc(); }
+    qint64 elapsedMs() const override { return m_started.elapsed(); }
+    TimerId schedule(qint64 ms, QObject *context, std::function<void()> fn) override
+    {
+        const TimerId id = m_next++;
+        auto *timer = new QTimer;
+        timer->setSingleShot(true);
+        QPointer<QObject> guard(context);
+        const bool hasContext = context != nullptr;
+        QObject::connect(timer, &QTimer::timeout, timer, [this, id, timer, guard, hasContext, fn = std::move(fn)] {
+            m_timers.erase(id);
+            timer->deleteLater();
+            if (!hasContext || guard)
+                fn();
+        });
+        m_timers.emplace(id, timer);
+        timer->start(int(std::max<qint64>(0, ms)));
+        return id;
+    }
+    void cancel(TimerId id) override
+    {
+        const auto it = m_timers.find(id);
+        if (it == m_timers.end())
+            return;
+        it->second->stop();
+        it->second->deleteLater();
+        m_timers.erase(it);
+    }
+
+private:
+    QElapsedTimer m_started = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    TimerId m_next = 1;
+    std::map<TimerId, QTimer *> m_timers;
+};
+
 // The time (ms) of 20,000 project writes through the team server, one commit each, from 10
-// connections each waiting for its answer before the next.
+// connections each waiting for its answer before the next. Each connection has a thread of its
+// own, as each PostgreSQL connection below has.
 double serverWrites(const ServerProcess &server, const Account &owner, int round)
 {
-    Connectivity network;
-    std::vector<std::unique_ptr<remote::RemoteConnection>> writers;
-    std::vector<QCoro::Task<>> opening;
-    for (int c = 0; c < Writers; ++c) {
-        writers.push_back(openConnection(server.url(), network, owner.token));
-        opening.push_back(writers.back()->sync());
-    }
-    runAll(std::move(opening), 60000, "opening the writers");
     // The documents, encoded before the clock starts (the rows PostgreSQL gets are made before
     // too).
     std::vector<QCborMap> documents;
     for (int i = 0; i < WritesPerWriter; ++i)
         documents.push_back(remote::toWire(project(i, owner.uid)));
-    std::vector<QCoro::Task<>> writing;
+    const QUrl url = server.url();
+    const QString token = owner.token;
+    std::latch opened(Writers);
+    std::latch go(1);
+    std::atomic<int> failures{0};
+    // QThreads: timers and sockets need a thread that Qt started.
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int c = 0; c < Writers; ++c) {
+        threads.emplace_back(QThread::create([&, c] {
+            ThreadClock clock;
+            Connectivity network;
+            remote::RemoteConnection conn(url, clock, network);
+            conn.setTokenSource([token](bool) -> QCoro::Task<QString> { co_return token; });
+            // The thread sleeps in its event loop until its connection has something for it.
+            QEventLoop loop;
+            bool ok = false;
+            auto open = [](remote::RemoteConnection &conn, QEventLoop &loop, bool &ok) -> QCoro::Task<> {
+                try {
+                    auto syncing = conn.sync();
+                    co_await syncing;
+                    ok = true;
+                } catch (const std::exception &e) {
+                    std::fprintf(stderr, "bench_remote: a writer's connection failed: %s\n", e.what());
+                }
+                loop.quit();
+            }(conn, loop, ok);
+            loop.exec();
+            opened.count_down();
+            if (!ok) {
+                ++failures;
+                return;
+            }
+            go.wait();
+            auto writing = [](remote::RemoteConnection &conn, const std::vector<QCborMap> &docs, int round, int c,
+                              QEventLoop &loop, std::atomic<int> &failures) -> QCoro::Task<> {
+                try {
+                    for (int i = 0; i < int(docs.size()); ++i) {
+                        const QString path = QStringLiteral("obras/w%1_%2_%3").arg(round).arg(c).arg(i);
+                        auto committing = conn.request(
+                            QStringLiteral("commit"), commitOf(QCborArray{QCborArray{QStringLiteral("set"), path, docs[size_t(i)]}}));
+                        co_await committing;
+                    }
+                } catch (const std::exception &e) {
+                    std::fprintf(stderr, "bench_remote: a server write failed: %s\n", e.what());
+                    ++failures;
+                }
+                loop.quit();
+            }(conn, documents, round, c, loop, failures);
+            loop.exec();
+        }));
+        threads.back()->start();
+    }
+    opened.wait();
     QElapsedTimer t;
     t.start();
-    for (int c = 0; c < Writers; ++c) {
-        writing.push_back([](remote::RemoteConnection &conn, const std::vector<QCborMap> &docs, int round, int c) -> QCoro::Task<> {
-            for (int i = 0; i < int(docs.size()); ++i) {
-                const QString path = QStringLiteral("obras/w%1_%2_%3").arg(round).arg(c).arg(i);
-                auto committing = conn.request(QStringLiteral("commit"),
-                                               commitOf(QCborArray{QCborArray{QStringLiteral("set"), path, docs[size_t(i)]}}));
-                co_await committing;
-            }
-        }(*writers[size_t(c)], documents, round, c));
-    }
-    runAll(std::move(writing), 600000, "the server's writes");
-    return double(t.nsecsElapsed()) / 1e6;
+    go.count_down();
+    for (const std::unique_ptr<QThread> &th : threads)
+        th->wait();
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    if (failures > 0)
+        fail(QStringLiteral("%1 of the server's writers failed").arg(failures.load()));
+    return ms;
 }
 
 // The same rows inserted into PostgreSQL: (path, document as JSON), one transaction each.
@@ -780,9 +868,16 @@ int main(int argc, char *argv[])
         await(c->request(QStringLiteral("commit"), commitOf(writes)));
     }
 
-    remoteQuery(server.url(), owner, folder.path());
-    idleMemory(server, owner);
-    fanout(server, owner);
-    writes(server, owner);
+    // BENCH_REMOTE_PHASES picks some of the phases ("query,memory,fanout,writes"; all by default).
+    const QStringList phases = qEnvironmentVariable("BENCH_REMOTE_PHASES").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    auto runs = [&phases](const char *phase) { return phases.isEmpty() || phases.contains(QLatin1String(phase)); };
+    if (runs("query"))
+        remoteQuery(server.url(), owner, folder.path());
+    if (runs("memory"))
+        idleMemory(server, owner);
+    if (runs("fanout"))
+        fanout(server, owner);
+    if (runs("writes"))
+        writes(server, owner);
     return 0;
 }

@@ -18,8 +18,11 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
+#include <coroutine>
 #include <cstring>
+#include <exception>
 #include <mutex>
 #include <thread>
 
@@ -413,8 +416,10 @@ public:
     // Called by SQLite after each commit of the serving connection with the log's length in pages.
     static int onCommit(void *self, sqlite3 *, const char *, int pages)
     {
-        if (pages >= LogPages) {
-            auto *c = static_cast<Checkpointer *>(self);
+        auto *c = static_cast<Checkpointer *>(self);
+        // Until the copy starts, the commits after the one that asked for it have nothing to
+        // add (and no lock to take).
+        if (pages >= LogPages && !c->m_asked.exchange(true, std::memory_order_relaxed)) {
             {
                 const std::lock_guard lock(c->m_mutex);
                 c->m_wanted = true;
@@ -444,6 +449,7 @@ private:
             if (m_stop)
                 break;
             m_wanted = false;
+            m_asked.store(false, std::memory_order_relaxed);
             lock.unlock();
             // Passive: copies what no reader still needs, waiting for no one; the writer goes on
             // appending meanwhile and starts the log over once it has all been copied.
@@ -460,6 +466,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_wanted = false;
+    std::atomic<bool> m_asked{false};
     bool m_stop = false;
     std::thread m_thread;
 };
@@ -489,6 +496,7 @@ void Engine::sizeCache()
 
 void Engine::close()
 {
+    settleCommits();
     // The checkpoints' connection closes first, so that closing the last one copies the log in.
     if (m_db && m_checkpointer)
         sqlite3_wal_hook(m_db, nullptr, nullptr);
@@ -645,6 +653,7 @@ Engine::TableInfo &Engine::createTable(const QString &collectionId)
              .c_str());
     exec("UPDATE docdb_meta SET value = value + 1 WHERE key = 'catalog'");
     ++m_catalogVersion;
+    ++m_schemaChanges;
     return *m_tables.insert(collectionId, t);
 }
 
@@ -692,6 +701,7 @@ void Engine::ensureArrayField(const QString &collectionId, const QString &field)
             }
             exec("UPDATE docdb_meta SET value = value + 1 WHERE key = 'catalog'");
             ++m_catalogVersion;
+            ++m_schemaChanges;
             t->arrayFields.push_back(field);
         }
         if (own)
@@ -732,6 +742,7 @@ void Engine::ensureKeyColumns(const QString &collectionId, const std::vector<QSt
             m_catalogDirty = true;
             exec("UPDATE docdb_meta SET value = value + 1 WHERE key = 'catalog'");
             ++m_catalogVersion;
+            ++m_schemaChanges;
             t->keyColumns.emplace_back(field, column);
         }
         if (own)
@@ -771,6 +782,11 @@ void Engine::ensureIndexes(const Compiled &compiled)
             continue;
         }
         m_indexes.insert(name);
+        ++m_schemaChanges;
+        // Made inside a write that may yet be rolled back: the write's end reads the indexes
+        // again then, so that no query names one that is not there.
+        if (m_inWrite)
+            m_catalogDirty = true;
     }
 }
 
@@ -782,8 +798,12 @@ void Engine::beginWrite()
         throw BackendError(QStringLiteral("unavailable"), QStringLiteral("The database is closed"));
     if (m_inWrite)
         throw BackendError(QStringLiteral("internal"), QStringLiteral("Nested write"));
-    const int rc = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK)
+    // Prepared once (as every statement of a commit): a write is mostly short, and compiling
+    // its statements each time would cost as much as running them.
+    sqlite3_stmt *begin = prepare("BEGIN IMMEDIATE");
+    const int rc = sqlite3_step(begin);
+    sqlite3_reset(begin);
+    if (rc != SQLITE_DONE)
         fail(codeFor(rc), QStringLiteral("Cannot start a write"));
     m_inWrite = true;
     try {
@@ -797,8 +817,10 @@ void Engine::beginWrite()
 
 void Engine::commitWrite()
 {
-    const int rc = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK)
+    sqlite3_stmt *commit = prepare("COMMIT");
+    const int rc = sqlite3_step(commit);
+    sqlite3_reset(commit);
+    if (rc != SQLITE_DONE)
         fail(codeFor(rc), QStringLiteral("Cannot commit"));
     m_inWrite = false;
     m_catalogDirty = false;
@@ -834,6 +856,7 @@ SnapshotMetadata Engine::metadataFor(const ClientState &client, Source source) c
 
 std::optional<QVariantMap> Engine::lookup(const QString &documentPath)
 {
+    settleCommits();
     if (!m_db)
         return std::nullopt;
     const QStringList segments = documentPath.split(QLatin1Char('/'));
@@ -856,6 +879,7 @@ std::function<std::optional<QVariantMap>(const QString &)> Engine::ruleLookup()
 QList<std::pair<QString, QVariantMap>> Engine::documentsWhere(const QString &collectionPath, const QString &field,
                                                               const QVariant &value)
 {
+    settleCommits();
     QList<std::pair<QString, QVariantMap>> found;
     if (!m_db || collectionPath.isEmpty() || collectionPath.split(QLatin1Char('/')).size() % 2 != 1)
         return found;
@@ -1031,6 +1055,7 @@ std::optional<QByteArray> Engine::readBlob(const TableInfo &t, const QString &pa
 DocumentSnapshot Engine::getDocument(const std::shared_ptr<const ClientState> &client, const QString &collectionPath,
                                      const QString &id, Source source)
 {
+    settleCommits();
     trimStatements();
     if (source == Source::Server)
         requireServer(*client);
@@ -1053,6 +1078,7 @@ DocumentSnapshot Engine::getDocument(const std::shared_ptr<const ClientState> &c
 std::optional<QByteArray> Engine::readForTransaction(const ClientState &client, const QString &collectionPath,
                                                      const QString &id)
 {
+    settleCommits();
     requireServer(client);
     TableInfo *t = table(path::lastSegment(collectionPath), true);
     std::optional<QByteArray> blob = t ? readBlob(*t, path::key(collectionPath), id) : std::nullopt;
@@ -1510,6 +1536,7 @@ std::vector<Engine::Row> Engine::queryRows(const QueryShape &shape, bool withDat
 
 QuerySnapshot Engine::runQuery(const std::shared_ptr<const ClientState> &client, const QueryShape &shape, Source source)
 {
+    settleCommits();
     trimStatements();
     if (source == Source::Server)
         requireServer(*client);
@@ -1535,6 +1562,7 @@ QuerySnapshot Engine::runQuery(const std::shared_ptr<const ClientState> &client,
 
 qint64 Engine::count(const std::shared_ptr<const ClientState> &client, const QueryShape &shape)
 {
+    settleCommits();
     trimStatements();
     requireServer(*client);
     const Identity caller = client->caller();
@@ -1774,62 +1802,75 @@ qint64 Engine::commit(const ClientState &client, const std::vector<WriteOp> &ops
     return commit(client, ops, reads, nullptr).version;
 }
 
+CommitResult Engine::applyCommit(const Identity &caller, const std::vector<WriteOp> &ops,
+                                 const std::vector<TransactionRead> *reads, const MutationKey *mutation,
+                                 const QDateTime &now, std::vector<Change> &changes)
+{
+    if (mutation) {
+        sqlite3_stmt *s = prepare("SELECT mutation, version FROM docdb_clients WHERE uid = ?1 AND client = ?2");
+        StatementReset reset{s};
+        bindText(s, 1, mutation->uid.toUtf8());
+        bindText(s, 2, mutation->clientId.toUtf8());
+        if (sqlite3_step(s) == SQLITE_ROW && sqlite3_column_int64(s, 0) >= mutation->mutationId)
+            return CommitResult{sqlite3_column_int64(s, 1), true};
+    }
+    if (reads) {
+        for (const TransactionRead &read : *reads) {
+            TableInfo *t = table(path::lastSegment(read.collectionPath), false);
+            std::optional<QByteArray> current = t ? readBlob(*t, path::key(read.collectionPath), read.id) : std::nullopt;
+            // As the caller read it: a document hidden from them was read as missing.
+            readAs(caller, read.collectionPath + QLatin1Char('/') + read.id, current);
+            if (read.isRevision && current)
+                current = revisionOf(*current);
+            if (current != read.blob)
+                throw TransactionConflict{};
+        }
+    }
+    for (const WriteOp &op : ops)
+        applyWrite(op, caller, now, changes);
+    const qint64 version = recordChanges(ops);
+    if (mutation) {
+        sqlite3_stmt *s = prepare("INSERT INTO docdb_clients(uid, client, mutation, version) VALUES(?1, ?2, ?3, ?4) "
+                                  "ON CONFLICT(uid, client) DO UPDATE SET mutation = excluded.mutation, "
+                                  "version = excluded.version");
+        StatementReset reset{s};
+        bindText(s, 1, mutation->uid.toUtf8());
+        bindText(s, 2, mutation->clientId.toUtf8());
+        sqlite3_bind_int64(s, 3, mutation->mutationId);
+        sqlite3_bind_int64(s, 4, version);
+        if (sqlite3_step(s) != SQLITE_DONE)
+            fail(QStringLiteral("internal"), QStringLiteral("Cannot record the batch's number"));
+    }
+    return CommitResult{version, false};
+}
+
 CommitResult Engine::commit(const ClientState &client, const std::vector<WriteOp> &ops,
                             const std::vector<TransactionRead> *reads, const MutationKey *mutation)
 {
-    trimStatements();
+    settleCommits();
     if (reads)
         requireServer(client);
+    return commitAs(client.caller(), ops, reads, mutation);
+}
+
+CommitResult Engine::commitAs(const Identity &caller, const std::vector<WriteOp> &ops,
+                              const std::vector<TransactionRead> *reads, const MutationKey *mutation)
+{
+    trimStatements();
     if (ops.size() > size_t(WriteBatch::MaxWrites))
         throw invalid(QStringLiteral("At most %1 writes can be committed together").arg(WriteBatch::MaxWrites));
-    const Identity caller = client.caller();
     const QDateTime now = m_clock.now().toUTC();
     std::vector<Change> changes;
     beginWrite();
     try {
-        if (mutation) {
-            sqlite3_stmt *s = prepare("SELECT mutation, version FROM docdb_clients WHERE uid = ?1 AND client = ?2");
-            StatementReset reset{s};
-            bindText(s, 1, mutation->uid.toUtf8());
-            bindText(s, 2, mutation->clientId.toUtf8());
-            if (sqlite3_step(s) == SQLITE_ROW && sqlite3_column_int64(s, 0) >= mutation->mutationId) {
-                const qint64 version = sqlite3_column_int64(s, 1);
-                sqlite3_reset(s);
-                rollbackWrite();
-                return CommitResult{version, true};
-            }
-        }
-        if (reads) {
-            for (const TransactionRead &read : *reads) {
-                TableInfo *t = table(path::lastSegment(read.collectionPath), false);
-                std::optional<QByteArray> current =
-                    t ? readBlob(*t, path::key(read.collectionPath), read.id) : std::nullopt;
-                // As the caller read it: a document hidden from them was read as missing.
-                readAs(caller, read.collectionPath + QLatin1Char('/') + read.id, current);
-                if (read.isRevision && current)
-                    current = revisionOf(*current);
-                if (current != read.blob)
-                    throw TransactionConflict{};
-            }
-        }
-        for (const WriteOp &op : ops)
-            applyWrite(op, caller, now, changes);
-        const qint64 version = recordChanges(ops);
-        if (mutation) {
-            sqlite3_stmt *s = prepare("INSERT INTO docdb_clients(uid, client, mutation, version) VALUES(?1, ?2, ?3, ?4) "
-                                      "ON CONFLICT(uid, client) DO UPDATE SET mutation = excluded.mutation, "
-                                      "version = excluded.version");
-            StatementReset reset{s};
-            bindText(s, 1, mutation->uid.toUtf8());
-            bindText(s, 2, mutation->clientId.toUtf8());
-            sqlite3_bind_int64(s, 3, mutation->mutationId);
-            sqlite3_bind_int64(s, 4, version);
-            if (sqlite3_step(s) != SQLITE_DONE)
-                fail(QStringLiteral("internal"), QStringLiteral("Cannot record the batch's number"));
+        const CommitResult result = applyCommit(caller, ops, reads, mutation, now, changes);
+        if (result.duplicate) {
+            rollbackWrite();
+            return result;
         }
         commitWrite();
         if (m_changeFeed)
-            m_version = version;
+            m_version = result.version;
     } catch (...) {
         rollbackWrite();
         throw;
@@ -1843,8 +1884,196 @@ CommitResult Engine::commit(const ClientState &client, const std::vector<WriteOp
     return CommitResult{m_changeFeed ? m_version : 0, false};
 }
 
+// ---- commits applied together --------------------------------------------------------------------
+
+struct Engine::QueuedCommit
+{
+    // Who asked, as they were when they asked (a request after it may change the connection's
+    // caller before the group is applied).
+    Identity caller;
+    std::vector<WriteOp> ops;
+    std::optional<MutationKey> mutation;
+    CommitResult result;
+    std::exception_ptr error;
+    bool done = false;
+    std::coroutine_handle<> waiting;
+};
+
+namespace {
+
+// Waits for a queued commit's turn; gives its result or throws its error.
+template<typename Queued>
+struct CommitApplied
+{
+    std::shared_ptr<Queued> queued;
+    bool await_ready() const noexcept { return queued->done; }
+    void await_suspend(std::coroutine_handle<> h) noexcept { queued->waiting = h; }
+    CommitResult await_resume() const
+    {
+        if (queued->error)
+            std::rethrow_exception(queued->error);
+        return queued->result;
+    }
+};
+
+} // namespace
+
+QCoro::Task<CommitResult> Engine::commitQueued(std::shared_ptr<const ClientState> client, std::vector<WriteOp> ops,
+                                               std::optional<MutationKey> mutation, bool othersWaiting)
+{
+    if (!m_groupCommits)
+        co_return commit(*client, ops, nullptr, mutation ? &*mutation : nullptr);
+    auto queued = std::make_shared<QueuedCommit>();
+    queued->caller = client->caller();
+    queued->ops = std::move(ops);
+    queued->mutation = std::move(mutation);
+    m_queuedCommits.push_back(queued);
+    if (!othersWaiting) {
+        // Nothing behind it to wait for: the group closes now, without a turn's delay. The
+        // listeners look at it once this caller was answered too (its request does that).
+        applyQueuedCommits();
+    } else if (!m_commitFlushQueued) {
+        // After the messages already waiting: those that came in the same turn join the group.
+        m_commitFlushQueued = true;
+        QMetaObject::invokeMethod(this, &Engine::flushCommits, Qt::QueuedConnection);
+    }
+    CommitApplied<QueuedCommit> applied{queued};
+    co_return co_await applied;
+}
+
+void Engine::flushCommits()
+{
+    if (applyQueuedCommits())
+        deliverPending();
+}
+
+bool Engine::applyQueuedCommits()
+{
+    m_commitFlushQueued = false;
+    if (m_queuedCommits.empty() || m_applyingGroup)
+        return false;
+    const std::vector<std::shared_ptr<QueuedCommit>> group = std::exchange(m_queuedCommits, {});
+    m_applyingGroup = true;
+    applyGroup(group);
+    m_applyingGroup = false;
+    // Every result is known (and stored) before the first caller hears of its own, and every
+    // caller is answered before the listeners look at what the group changed.
+    m_answeringGroup = true;
+    for (const std::shared_ptr<QueuedCommit> &queued : group) {
+        queued->done = true;
+        if (queued->waiting)
+            std::exchange(queued->waiting, {}).resume();
+    }
+    m_answeringGroup = false;
+    return true;
+}
+
+void Engine::applyGroup(const std::vector<std::shared_ptr<QueuedCommit>> &group)
+{
+    auto alone = [this](QueuedCommit &queued) {
+        try {
+            queued.result = commitAs(queued.caller, queued.ops, nullptr, queued.mutation ? &*queued.mutation : nullptr);
+            queued.error = nullptr;
+        } catch (...) {
+            queued.error = std::current_exception();
+        }
+    };
+    if (group.size() == 1) {
+        alone(*group.front());
+        return;
+    }
+    trimStatements();
+    const QDateTime now = m_clock.now().toUTC();
+    try {
+        beginWrite();
+    } catch (...) {
+        for (const std::shared_ptr<QueuedCommit> &queued : group)
+            queued->error = std::current_exception();
+        return;
+    }
+    std::vector<Change> changes;
+    std::optional<qint64> lastVersion;
+    int written = 0;
+    bool lost = false;
+    auto step = [this](const char *sql) {
+        sqlite3_stmt *s = prepare(sql);
+        StatementReset reset{s};
+        const int rc = sqlite3_step(s);
+        if (rc != SQLITE_DONE)
+            fail(codeFor(rc), QString::fromLatin1(sql));
+    };
+    for (const std::shared_ptr<QueuedCommit> &queued : group) {
+        if (queued->ops.size() > size_t(WriteBatch::MaxWrites)) {
+            queued->error = std::make_exception_ptr(
+                invalid(QStringLiteral("At most %1 writes can be committed together").arg(WriteBatch::MaxWrites)));
+            continue;
+        }
+        const size_t changesBefore = changes.size();
+        const quint64 schemaBefore = m_schemaChanges;
+        try {
+            step("SAVEPOINT queued_commit");
+            queued->result = applyCommit(queued->caller, queued->ops, nullptr,
+                                         queued->mutation ? &*queued->mutation : nullptr, now, changes);
+            step("RELEASE queued_commit");
+            if (!queued->result.duplicate) {
+                // A commit without writes takes no number of its own: it stands at the latest.
+                if (lastVersion && queued->result.version < *lastVersion)
+                    queued->result.version = *lastVersion;
+                lastVersion = queued->result.version;
+                written += int(queued->ops.size());
+            }
+        } catch (...) {
+            queued->error = std::current_exception();
+            changes.resize(changesBefore);
+            // Some failures (a full disk, an I/O error) end the whole transaction in SQLite.
+            if (!m_db || sqlite3_get_autocommit(m_db)) {
+                lost = true;
+                break;
+            }
+            try {
+                if (sqlite3_exec(m_db, "ROLLBACK TO queued_commit; RELEASE queued_commit", nullptr, nullptr, nullptr) != SQLITE_OK)
+                    fail(QStringLiteral("internal"), QStringLiteral("Cannot undo a refused commit"));
+                if (m_schemaChanges != schemaBefore) {
+                    // Its tables, columns or indexes are gone again.
+                    loadCatalog();
+                    m_catalogDirty = true;
+                }
+            } catch (...) {
+                lost = true;
+                break;
+            }
+        }
+    }
+    if (!lost) {
+        try {
+            commitWrite();
+        } catch (...) {
+            lost = true;
+        }
+    }
+    if (lost) {
+        // Nothing of the group is stored: each commit runs again on its own, as it would have
+        // without the others.
+        rollbackWrite();
+        for (const std::shared_ptr<QueuedCommit> &queued : group) {
+            queued->result = CommitResult();
+            alone(*queued);
+        }
+        return;
+    }
+    if (m_changeFeed && lastVersion)
+        m_version = *lastVersion;
+    m_writesSinceSizing += written;
+    if (m_writesSinceSizing >= 20000) {
+        m_writesSinceSizing = 0;
+        sizeCache();
+    }
+    notifyLocal(changes);
+}
+
 void Engine::enableChangeFeed()
 {
+    settleCommits();
     beginWrite();
     try {
         exec("CREATE TABLE IF NOT EXISTS docdb_changes(version INTEGER NOT NULL, path TEXT NOT NULL, "
@@ -1868,14 +2097,15 @@ qint64 Engine::recordChanges(const std::vector<WriteOp> &ops)
 {
     if (!m_changeFeed || ops.empty())
         return m_version;
-    exec("UPDATE docdb_meta SET value = value + 1 WHERE key = 'version'");
     qint64 version = 0;
     {
-        sqlite3_stmt *s = prepare("SELECT value FROM docdb_meta WHERE key = 'version'");
+        sqlite3_stmt *s = prepare("UPDATE docdb_meta SET value = value + 1 WHERE key = 'version' RETURNING value");
         StatementReset reset{s};
         if (sqlite3_step(s) != SQLITE_ROW)
             fail(QStringLiteral("internal"), QStringLiteral("Cannot read the version"));
         version = sqlite3_column_int64(s, 0);
+        if (sqlite3_step(s) != SQLITE_DONE)
+            fail(QStringLiteral("internal"), QStringLiteral("Cannot raise the version"));
     }
     sqlite3_stmt *insert = prepare("INSERT OR REPLACE INTO docdb_changes(version, path, deleted) VALUES(?1, ?2, ?3)");
     for (const WriteOp &op : ops) {
@@ -1900,6 +2130,7 @@ qint64 Engine::recordChanges(const std::vector<WriteOp> &ops)
 
 qint64 Engine::resumableFrom()
 {
+    settleCommits();
     if (!m_changeFeed)
         return m_version;
     // Every version took at least one row: the first one kept tells where trimming stopped.
@@ -1912,6 +2143,7 @@ qint64 Engine::resumableFrom()
 
 std::vector<FeedChange> Engine::changedSince(qint64 version, const QueryShape &shape)
 {
+    settleCommits();
     std::vector<FeedChange> out;
     if (!m_changeFeed)
         return out;
@@ -2011,6 +2243,7 @@ bool DeliveredResults::sameAs(const DeliveredResults &other) const
 
 ListenerRegistration Engine::listen(std::shared_ptr<ListenerState> state)
 {
+    settleCommits();
     state->engine = m_self;
     if (!state->context)
         throw invalid(QStringLiteral("A listener needs a context object"));
@@ -2050,6 +2283,9 @@ void Engine::notifyLocal(const std::vector<Change> &changes)
 
 void Engine::deliverPending()
 {
+    if (m_answeringGroup)
+        return;
+    settleCommits();
     m_deliveryQueued = false;
     if (m_pending.empty())
         return;
@@ -2350,6 +2586,7 @@ void Engine::refresh(const std::shared_ptr<ListenerState> &state)
 
 void Engine::poll()
 {
+    settleCommits();
     if (!m_db)
         return;
     const auto listeners = m_listeners;

@@ -179,6 +179,20 @@ public:
     // The same, for a numbered batch of a client of the team server (see MutationKey).
     CommitResult commit(const ClientState &client, const std::vector<WriteOp> &ops, const std::vector<TransactionRead> *reads,
                         const MutationKey *mutation);
+    // Commits of the team server's clients that arrive together are applied together: while
+    // more messages wait behind one (`othersWaiting`), it is queued, and the queue goes into one
+    // SQLite transaction on the next turn of the event loop or with the first commit that has
+    // nothing behind it (sooner when any other operation of this engine comes first, so that
+    // everything still takes effect in the order it came). Each commit has a savepoint of its
+    // own with its own rule checks, and each caller hears of its commit once that transaction is
+    // in. A commit that is refused or fails leaves the others as they would have been without
+    // it. Without groupCommits() (the embedded application) a commit is applied at once. The
+    // team server turns it on.
+    void groupCommits() { m_groupCommits = true; }
+    QCoro::Task<CommitResult> commitQueued(std::shared_ptr<const ClientState> client, std::vector<WriteOp> ops,
+                                           std::optional<MutationKey> mutation, bool othersWaiting);
+    // Applies the commits queued so far (see commitQueued()).
+    void flushCommits();
     // A transaction's read: the stored data, or none when the document does not exist.
     std::optional<QByteArray> readForTransaction(const ClientState &client, const QString &collectionPath,
                                                  const QString &id);
@@ -280,6 +294,26 @@ private:
     void beginWrite();
     void commitWrite();
     void rollbackWrite();
+    // The writes of one commit inside the write transaction already begun: the batch number's
+    // check (a duplicate writes nothing), the transaction's reads, the writes and their change
+    // feed. Their changes for the listeners go to `changes`.
+    CommitResult applyCommit(const Identity &caller, const std::vector<WriteOp> &ops,
+                             const std::vector<TransactionRead> *reads, const MutationKey *mutation, const QDateTime &now,
+                             std::vector<Change> &changes);
+    CommitResult commitAs(const Identity &caller, const std::vector<WriteOp> &ops,
+                          const std::vector<TransactionRead> *reads, const MutationKey *mutation);
+    struct QueuedCommit;
+    // Applies the queued commits and answers their callers (the listeners not yet); false when
+    // there were none to apply.
+    bool applyQueuedCommits();
+    // Commits queued ones together (see commitQueued()); each gets its result or its error.
+    void applyGroup(const std::vector<std::shared_ptr<QueuedCommit>> &group);
+    // Before any other operation: the commits queued so far take effect first.
+    void settleCommits()
+    {
+        if (!m_queuedCommits.empty() && !m_applyingGroup)
+            flushCommits();
+    }
 
     Compiled compile(const QueryShape &shape, const TableInfo &table, bool forCount);
     std::string finalSql(const Compiled &compiled) const;
@@ -362,6 +396,14 @@ private:
     bool m_catalogDirty = false;
     std::unordered_set<std::string> m_indexes;
     bool m_inWrite = false;
+    // Raised by every change of the file's schema (tables, key columns, array fields, indexes):
+    // a savepoint rolled back over one makes the catalog be read again.
+    quint64 m_schemaChanges = 0;
+    bool m_groupCommits = false;
+    std::vector<std::shared_ptr<QueuedCommit>> m_queuedCommits;
+    bool m_commitFlushQueued = false;
+    bool m_applyingGroup = false;
+    bool m_answeringGroup = false;
     qint64 m_cacheKiB = 0;
     int m_writesSinceSizing = 0;
 

@@ -131,6 +131,7 @@ void ServedDocuments::prepareStore(DocumentStore &store)
     store.enableChangeFeed();
     Access::engine(store)->deferListeners();
     Access::engine(store)->checkpointInBackground();
+    Access::engine(store)->groupCommits();
 }
 
 void ServedDocuments::deliverPending()
@@ -173,6 +174,31 @@ QCborValue ServedDocuments::written(const std::vector<WriteOp> &ops)
     return docs.finish();
 }
 
+QCoro::Task<QCborValue> ServedDocuments::commit(QCborMap args, bool othersWaiting)
+{
+    const std::vector<WriteOp> ops = wire::opsFromWire(args.value(QLatin1String("w")));
+    std::optional<MutationKey> mutation;
+    if (args.contains(QLatin1String("c")) || args.contains(QLatin1String("m"))) {
+        const qint64 number = remote::requireInteger(args, QLatin1String("m"));
+        const QString clientId = remote::requireText(args, QLatin1String("c"));
+        if (number <= 0 || clientId.isEmpty() || clientId.size() > 64)
+            throw BackendError(QStringLiteral("invalid-argument"), QStringLiteral("Malformed batch number"));
+        mutation = MutationKey{m_client->caller().uid, clientId, number};
+    }
+    QPointer<ServedDocuments> self(this);
+    auto committing = m_engine->commitQueued(m_client, ops, std::move(mutation), othersWaiting);
+    const CommitResult result = co_await committing;
+    if (!self)
+        throw BackendError(QStringLiteral("cancelled"), QStringLiteral("The connection closed"));
+    QCborMap out{{QStringLiteral("v"), result.version}};
+    if (result.duplicate)
+        out.insert(QStringLiteral("dup"), true);
+    // What the client's copy of each written document is now, at the current version.
+    out.insert(QStringLiteral("dv"), m_engine->version());
+    out.insert(QStringLiteral("docs"), written(ops));
+    co_return out;
+}
+
 QCborValue ServedDocuments::handle(const QString &op, const QCborMap &args)
 {
     if (op == QLatin1String("doc.get")) {
@@ -194,25 +220,6 @@ QCborValue ServedDocuments::handle(const QString &op, const QCborMap &args)
     if (op == QLatin1String("query.count")) {
         const auto shape = wire::shapeFromWire(args.value(QLatin1String("q")));
         return QCborMap{{QStringLiteral("n"), m_engine->count(m_client, *shape)}};
-    }
-    if (op == QLatin1String("commit")) {
-        const std::vector<WriteOp> ops = wire::opsFromWire(args.value(QLatin1String("w")));
-        std::optional<MutationKey> mutation;
-        if (args.contains(QLatin1String("c")) || args.contains(QLatin1String("m"))) {
-            const qint64 number = remote::requireInteger(args, QLatin1String("m"));
-            const QString clientId = remote::requireText(args, QLatin1String("c"));
-            if (number <= 0 || clientId.isEmpty() || clientId.size() > 64)
-                throw BackendError(QStringLiteral("invalid-argument"), QStringLiteral("Malformed batch number"));
-            mutation = MutationKey{m_client->caller().uid, clientId, number};
-        }
-        const CommitResult result = m_engine->commit(*m_client, ops, nullptr, mutation ? &*mutation : nullptr);
-        QCborMap out{{QStringLiteral("v"), result.version}};
-        if (result.duplicate)
-            out.insert(QStringLiteral("dup"), true);
-        // What the client's copy of each written document is now, at the current version.
-        out.insert(QStringLiteral("dv"), m_engine->version());
-        out.insert(QStringLiteral("docs"), written(ops));
-        return out;
     }
     if (op == QLatin1String("tx.get")) {
         const auto [collectionPath, id] = wire::splitDocumentPath(remote::requireText(args, QLatin1String("p")));

@@ -38,8 +38,13 @@ public:
 
     // Whether an operation of the protocol is one of the document database's.
     static bool handles(const QString &op);
-    // Runs one request; throws BackendError. Never suspends: the embedded engine answers at once.
+    // Runs one request but a commit; throws BackendError. Never suspends: the embedded engine
+    // answers at once.
     QCborValue handle(const QString &op, const QCborMap &args);
+    // A commit: applied together with the others that came in the same turn of the event loop
+    // while more messages wait behind it (Engine::commitQueued()), answered once it is stored;
+    // throws BackendError.
+    QCoro::Task<QCborValue> commit(QCborMap args, bool othersWaiting);
     // Sends the pushes gathered so far now (they go out together, one message per turn of the
     // event loop, so that every change of one commit reaches the client in one message).
     void flush();

@@ -12,6 +12,7 @@
 #include <QCborArray>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QScopeGuard>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -119,6 +120,9 @@ public:
 
     void onMessage(const QByteArray &bytes)
     {
+        // The server counts this message among those it holds until it is handled.
+        m_handlingBytes = bytes.size();
+        const auto handled = qScopeGuard([this] { m_handlingBytes = 0; });
         const std::optional<QCborMap> message = decode(bytes);
         if (!message) {
             refuse(QStringLiteral("invalid-argument"), QStringLiteral("A mensagem não é um mapa CBOR."));
@@ -380,6 +384,13 @@ private:
         if (docdb::ServedDocuments::handles(op)) {
             if (!m_docs)
                 throw unimplemented(op);
+            if (op == QLatin1String("commit")) {
+                // Other clients' messages behind this one (read or being read): its commit waits
+                // a turn for theirs and is stored with them.
+                const bool othersWaiting = m_server.m_http && m_server.m_http->heldMessageBytes() > m_handlingBytes;
+                auto committing = m_docs->commit(args, othersWaiting);
+                co_return co_await committing;
+            }
             co_return m_docs->handle(op, args);
         }
 
@@ -505,6 +516,7 @@ private:
     docdb::ServedDocuments *m_docs = nullptr;
     bool m_welcomed = false;
     int m_inFlight = 0;
+    qint64 m_handlingBytes = 0;
     QString m_token;
     QString m_sessionId;
     // The token's session ended (told by the accounts backend): refused at the next request.
@@ -544,6 +556,7 @@ TeamServer::~TeamServer()
 
 void TeamServer::serve(LocalServer &server, qint64 maxMessageBytes)
 {
+    m_http = &server;
     LocalServer::WebSocketOptions options;
     options.maxMessageBytes = maxMessageBytes;
     QPointer<TeamServer> self(this);

@@ -17,6 +17,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QUrl>
 
 #include <functional>
@@ -71,6 +72,8 @@ private:
 
     Services m_services;
     Clock &m_clock;
+    // The server whose WebSocket connections this serves (how many messages it holds).
+    QPointer<LocalServer> m_http;
     QHash<quint64, Connection *> m_connections;
     int m_revocations = 0;
     quint64 m_memoryReturn = 0; // a Clock::TimerId

@@ -1,0 +1,288 @@
+// Commits of the team server's clients applied together (Engine::commitQueued): each one stays
+// all-or-nothing with its own rule checks inside the shared transaction, a failed one leaves its
+// neighbours' results as they would have been without it, and nothing else of the engine sees the
+// queue (a read that comes after the commits sees them; a commit runs as the caller who sent it).
+// And a write rolled back takes the indexes its rules' queries made with it.
+
+#include "backend/BackendError.h"
+#include "backend/docdb/Database.h"
+#include "backend/docdb/Engine.h"
+#include "backend/docdb/Internal.h"
+#include "core/VirtualClock.h"
+#include "device/Connectivity.h"
+#include "tst_docdb_support.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vindral;
+using namespace vindral::docdb;
+
+namespace {
+
+// What a queued commit came to.
+struct Outcome
+{
+    bool finished = false;
+    CommitResult result;
+    QString error; // the BackendError's code; "conflict" for a TransactionConflict
+};
+
+void watch(QCoro::Task<CommitResult> task, Outcome &out)
+{
+    [](QCoro::Task<CommitResult> t, Outcome &o) -> QCoro::Task<> {
+        try {
+            o.result = co_await std::move(t);
+        } catch (const BackendError &e) {
+            o.error = e.code();
+        } catch (const TransactionConflict &) {
+            o.error = QStringLiteral("conflict");
+        }
+        o.finished = true;
+    }(std::move(task), out);
+}
+
+WriteOp setOp(const QString &collectionPath, const QString &id, const QVariantMap &data)
+{
+    return WriteOp{WriteOp::Kind::Set, collectionPath, id, data};
+}
+
+WriteOp updateOp(const QString &collectionPath, const QString &id, const QVariantMap &data)
+{
+    return WriteOp{WriteOp::Kind::Update, collectionPath, id, data};
+}
+
+// A store served as the team server serves it, with users whose writes the rules check.
+struct Served
+{
+    Served()
+        : store(dir.filePath(QStringLiteral("docs.db")), clock, network)
+        , engine(Access::engine(store))
+    {
+        engine->enableChangeFeed();
+        engine->deferListeners();
+        engine->groupCommits();
+        // Items: written by a signed-in caller, in their own name, with a positive amount.
+        store.rules().add(QStringLiteral("itens/{id}"), [](const RuleRequest &r) {
+            if (!r.caller.isSignedIn())
+                return false;
+            if (r.isRead() || r.operation == RuleRequest::Operation::Delete)
+                return true;
+            return r.incoming && r.incoming->value(QStringLiteral("dono")) == QVariant(r.caller.uid)
+                   && r.incoming->value(QStringLiteral("valor")).toLongLong() > 0;
+        });
+        // A collection nobody may write: a refused write there made its table first.
+        store.rules().add(QStringLiteral("fechada/{id}"), [](const RuleRequest &r) { return r.isRead(); });
+    }
+
+    std::shared_ptr<ClientState> client(const QString &uid)
+    {
+        auto c = std::make_shared<ClientState>();
+        c->engine = engine;
+        c->identity = [uid] { return Identity::user(uid); };
+        return c;
+    }
+
+    std::optional<QVariantMap> stored(const QString &path) { return engine->lookup(path); }
+
+    // Runs the event loop until every outcome is in.
+    static bool settle(const std::vector<Outcome *> &outcomes)
+    {
+        return QTest::qWaitFor([&] {
+            return std::all_of(outcomes.begin(), outcomes.end(), [](const Outcome *o) { return o->finished; });
+        });
+    }
+
+    QTemporaryDir dir;
+    VirtualClock clock;
+    Connectivity network;
+    DocumentStore store;
+    std::shared_ptr<Engine> engine;
+};
+
+QVariantMap item(const QString &owner, qint64 amount)
+{
+    return {{QStringLiteral("dono"), owner}, {QStringLiteral("valor"), amount}};
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::vector<vindral::docdb::WriteOp>)
+
+class TestDocdbGroupCommit : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Three commits arrive together; the middle one fails in one way or another. The first and
+    // the last are stored with their own versions, one after the other; of the middle one,
+    // nothing (not even a table it made for a new collection), and it hears why.
+    void aFailedCommitLeavesItsNeighboursAlone_data()
+    {
+        QTest::addColumn<std::vector<WriteOp>>("middle");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("untouched");
+
+        QTest::newRow("refused by the rules")
+            << std::vector<WriteOp>{setOp(QStringLiteral("itens"), QStringLiteral("b1"), item(QStringLiteral("ana"), 5)),
+                                    setOp(QStringLiteral("itens"), QStringLiteral("b2"), item(QStringLiteral("ana"), -1))}
+            << QStringLiteral("permission-denied") << QStringLiteral("itens/b1");
+        QTest::newRow("update of a missing document")
+            << std::vector<WriteOp>{setOp(QStringLiteral("itens"), QStringLiteral("b1"), item(QStringLiteral("ana"), 5)),
+                                    updateOp(QStringLiteral("itens"), QStringLiteral("nada"), item(QStringLiteral("ana"), 2))}
+            << QStringLiteral("not-found") << QStringLiteral("itens/b1");
+        QTest::newRow("a new collection nobody may write")
+            << std::vector<WriteOp>{setOp(QStringLiteral("fechada"), QStringLiteral("x"), item(QStringLiteral("ana"), 1))}
+            << QStringLiteral("permission-denied") << QStringLiteral("fechada/x");
+        QTest::newRow("a field deleted by a plain set")
+            << std::vector<WriteOp>{setOp(QStringLiteral("itens"), QStringLiteral("b1"), item(QStringLiteral("ana"), 5)),
+                                    setOp(QStringLiteral("itens"), QStringLiteral("b3"),
+                                          {{QStringLiteral("dono"), QStringLiteral("ana")}, {QStringLiteral("valor"), 1},
+                                           {QStringLiteral("x"), FieldValue::deleteField()}})}
+            << QStringLiteral("invalid-argument") << QStringLiteral("itens/b1");
+    }
+    void aFailedCommitLeavesItsNeighboursAlone()
+    {
+        QFETCH(std::vector<WriteOp>, middle);
+        QFETCH(QString, error);
+        QFETCH(QString, untouched);
+        Served s;
+        const qint64 before = s.engine->version();
+        Outcome first, failed, last;
+        watch(s.engine->commitQueued(s.client(QStringLiteral("ana")),
+                                     {setOp(QStringLiteral("itens"), QStringLiteral("a"), item(QStringLiteral("ana"), 1))}, {}, true),
+              first);
+        watch(s.engine->commitQueued(s.client(QStringLiteral("ana")), middle, {}, true), failed);
+        // Nobody hears of a commit before the group is stored.
+        QVERIFY(!first.finished && !failed.finished);
+        // The last one has nothing behind it: the group is stored with it at once.
+        watch(s.engine->commitQueued(s.client(QStringLiteral("bia")),
+                                     {setOp(QStringLiteral("itens"), QStringLiteral("c"), item(QStringLiteral("bia"), 3))}, {}, false),
+              last);
+        QVERIFY(first.finished && failed.finished && last.finished);
+
+        QCOMPARE(first.error, QString());
+        QCOMPARE(last.error, QString());
+        QCOMPARE(failed.error, error);
+        QCOMPARE(first.result.version, before + 1);
+        QCOMPARE(last.result.version, before + 2);
+        QCOMPARE(s.engine->version(), before + 2);
+        QCOMPARE(s.stored(QStringLiteral("itens/a")), std::optional<QVariantMap>(item(QStringLiteral("ana"), 1)));
+        QCOMPARE(s.stored(QStringLiteral("itens/c")), std::optional<QVariantMap>(item(QStringLiteral("bia"), 3)));
+        QVERIFY(!s.stored(untouched));
+        // The change feed holds the two stored commits only.
+        QCOMPARE(s.engine->changedSince(before, *Access::shape(s.store.admin().collection(QStringLiteral("itens")))).size(),
+                 size_t(2));
+
+        // The engine goes on as before: the collection of a refused first write can be written
+        // (and queried) once allowed.
+        test::await(s.store.admin().collection(QStringLiteral("fechada")).doc(QStringLiteral("y")).set(item(QStringLiteral("x"), 1)));
+        QCOMPARE(test::await(s.store.admin().collection(QStringLiteral("fechada")).get()).size(), 1);
+    }
+
+    // A later commit of the group sees what an earlier one wrote, as it would one after the other;
+    // and a read that comes while commits wait sees them (they take effect first).
+    void commitsTakeEffectInTheOrderTheyCame()
+    {
+        Served s;
+        const auto ana = s.client(QStringLiteral("ana"));
+        Outcome created, updated;
+        watch(s.engine->commitQueued(ana, {setOp(QStringLiteral("itens"), QStringLiteral("a"), item(QStringLiteral("ana"), 1))}, {}, true),
+              created);
+        watch(s.engine->commitQueued(ana, {updateOp(QStringLiteral("itens"), QStringLiteral("a"), {{QStringLiteral("valor"), 7}})}, {}, true),
+              updated);
+        const DocumentSnapshot read = test::await(Access::database(ana).collection(QStringLiteral("itens")).doc(QStringLiteral("a")).get());
+        QVERIFY(created.finished && updated.finished);
+        QCOMPARE(created.error, QString());
+        QCOMPARE(updated.error, QString());
+        QCOMPARE(read.data(), item(QStringLiteral("ana"), 7));
+    }
+
+    // A commit runs as the caller who sent it, whoever the connection stands for by the time the
+    // group is applied.
+    void aCommitRunsAsTheCallerWhoSentIt()
+    {
+        Served s;
+        auto connection = std::make_shared<ClientState>();
+        connection->engine = s.engine;
+        QString uid = QStringLiteral("ana");
+        connection->identity = [&uid] { return Identity::user(uid); };
+        Outcome outcome;
+        watch(s.engine->commitQueued(connection,
+                                     {setOp(QStringLiteral("itens"), QStringLiteral("a"), item(QStringLiteral("ana"), 1))}, {}, true),
+              outcome);
+        uid = QStringLiteral("bia");
+        QVERIFY(Served::settle({&outcome}));
+        QCOMPARE(outcome.error, QString());
+        QVERIFY(s.stored(QStringLiteral("itens/a")));
+    }
+
+    // A commit without writes in a group stands at the version the group reached before it, and
+    // leaves the store's version where the group's last write put it.
+    void aCommitWithoutWritesTakesNoVersion()
+    {
+        Served s;
+        const auto ana = s.client(QStringLiteral("ana"));
+        Outcome written, empty;
+        watch(s.engine->commitQueued(ana, {setOp(QStringLiteral("itens"), QStringLiteral("a"), item(QStringLiteral("ana"), 1))}, {}, true),
+              written);
+        watch(s.engine->commitQueued(ana, {}, {}, false), empty);
+        QVERIFY(written.finished && empty.finished);
+        QCOMPARE(empty.error, QString());
+        QCOMPARE(empty.result.version, written.result.version);
+        QCOMPARE(s.engine->version(), written.result.version);
+    }
+
+    // A numbered batch sent twice in one group is applied once; the second hears it was a
+    // duplicate, with the version of the first.
+    void aBatchSentTwiceInOneGroupIsAppliedOnce()
+    {
+        Served s;
+        const auto ana = s.client(QStringLiteral("ana"));
+        const MutationKey key{QStringLiteral("ana"), QStringLiteral("c1"), 4};
+        const std::vector<WriteOp> ops{updateOp(QStringLiteral("itens"), QStringLiteral("a"),
+                                                {{QStringLiteral("valor"), FieldValue::increment(1)}})};
+        test::await(s.store.admin().collection(QStringLiteral("itens")).doc(QStringLiteral("a")).set(item(QStringLiteral("ana"), 1)));
+        Outcome once, again;
+        watch(s.engine->commitQueued(ana, ops, key, true), once);
+        watch(s.engine->commitQueued(ana, ops, key, true), again);
+        QVERIFY(Served::settle({&once, &again}));
+        QCOMPARE(once.error, QString());
+        QVERIFY(!once.result.duplicate);
+        QVERIFY(again.result.duplicate);
+        QCOMPARE(again.result.version, once.result.version);
+        QCOMPARE(s.stored(QStringLiteral("itens/a")), std::optional<QVariantMap>(item(QStringLiteral("ana"), 2)));
+    }
+
+    // A rule that queries another collection may make an index inside a write; when the write is
+    // refused, the index goes with it, and later queries of that shape still run.
+    void anIndexMadeInARefusedWriteGoesWithIt()
+    {
+        QTemporaryDir dir;
+        VirtualClock clock;
+        Connectivity network;
+        DocumentStore store(dir.filePath(QStringLiteral("docs.db")), clock, network);
+        const Database admin = store.admin();
+        test::await(admin.collection(QStringLiteral("marcas")).doc(QStringLiteral("m")).set(
+            {{QStringLiteral("cor"), QStringLiteral("azul")}, {QStringLiteral("tamanho"), 2}}));
+        test::await(admin.collection(QStringLiteral("alvos")).doc(QStringLiteral("z")).set({{QStringLiteral("x"), 0}}));
+        // The field has its key column already (another shape asked for it).
+        test::await(admin.collection(QStringLiteral("marcas")).orderBy(QStringLiteral("tamanho")).orderBy(QStringLiteral("cor")).get());
+        store.rules().add(QStringLiteral("alvos/{id}"), [](const RuleRequest &r) {
+            return !r.documentsWhere(QStringLiteral("marcas"), QStringLiteral("cor"), QStringLiteral("verde")).isEmpty();
+        });
+        const Database user = store.client([] { return Identity::user(QStringLiteral("ana")); });
+        try {
+            test::await(user.collection(QStringLiteral("alvos")).doc(QStringLiteral("a")).set({{QStringLiteral("x"), 1}}));
+            QFAIL("the write was allowed");
+        } catch (const BackendError &e) {
+            QCOMPARE(e.code(), QStringLiteral("permission-denied"));
+        }
+        const QuerySnapshot found = test::await(
+            admin.collection(QStringLiteral("marcas")).where(QStringLiteral("cor"), Op::Equal, QStringLiteral("azul")).get());
+        QCOMPARE(found.size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDocdbGroupCommit)
+#include "tst_docdb_group_commit.moc"
