@@ -273,6 +273,52 @@ private Q_SLOTS:
         QVERIFY(obtida == daQt);
     }
 
+    // Decoding bounded by the longest side (the batch export's photos) gives the pixels of
+    // QImageReader's scaled, upright decode: landscape and portrait, turned by EXIF, greyscale,
+    // a picture that fits already, and a PNG (the reader's own path).
+    void decodificarAteMatchesQtReader_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("lado");
+        QTest::addColumn<QSize>("tamanho");
+        const QByteArray deitada = test::encodedImage(fotoSintetica({640, 480}), "jpeg", 92);
+        const QByteArray empe = test::encodedImage(fotoSintetica({450, 643}), "jpeg", 92);
+        QTest::newRow("landscape") << deitada << 300 << QSize(300, 225);
+        QTest::newRow("portrait, odd sides") << empe << 200 << QSize(139, 200);
+        QTest::newRow("orientation 6") << comOrientacao(deitada, 6) << 300 << QSize(225, 300);
+        QTest::newRow("orientation 3") << comOrientacao(deitada, 3) << 300 << QSize(300, 225);
+        QTest::newRow("fits already") << deitada << 640 << QSize(640, 480);
+        QTest::newRow("greyscale") << test::encodedImage(fotoSintetica({640, 480}).convertToFormat(QImage::Format_Grayscale8), "jpeg", 92)
+                                   << 256 << QSize(256, 192);
+        QTest::newRow("png") << test::encodedImage(fotoSintetica({640, 480}), "png") << 320 << QSize(320, 240);
+    }
+
+    void decodificarAteMatchesQtReader()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, lado);
+        QFETCH(QSize, tamanho);
+        const QImage nossa = StorageService::decodificarAte(bytes, lado);
+        QCOMPARE(nossa.size(), tamanho);
+
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        reader.setAutoTransform(true);
+        const QSize armazenado = reader.size();
+        if (std::max(armazenado.width(), armazenado.height()) > lado)
+            reader.setScaledSize(armazenado.scaled(lado, lado, Qt::KeepAspectRatio));
+        const QImage esperada = reader.read();
+        QCOMPARE(esperada.size(), tamanho);
+        QVERIFY(nossa.convertToFormat(esperada.format()) == esperada);
+    }
+
+    void decodificarAteRefusesGarbage()
+    {
+        QVERIFY(StorageService::decodificarAte(ler(fixture(QStringLiteral("corrompida"))), 1600).isNull());
+        QVERIFY(StorageService::decodificarAte(QByteArray("not a picture"), 1600).isNull());
+    }
+
     void unreadableFileFails()
     {
         const StorageService service(m_dir.filePath(QStringLiteral("tmp")));

@@ -12,13 +12,13 @@
 #include "pdf/PdfCommons.h"
 #include "pdf/RdoPdfService.h"
 #include "services/ErrorMessage.h"
+#include "services/StorageService.h"
 #include "utils/ZipWriter.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFuture>
-#include <QImageReader>
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QPointer>
@@ -147,35 +147,78 @@ QCoro::Task<std::optional<QByteArray>> lerDoArmazenamento(FileStore *arquivos, Q
     co_return std::nullopt;
 }
 
-QImage decodificar(const QByteArray &bytes)
+// The local file of a stored object inside `pasta` named by one of the store's own download
+// addresses with its current token (see lerDoArmazenamento); none for anything else or when the
+// file is not there. The workers read it themselves: the backend's thread only resolves names.
+std::optional<QString> arquivoDoArmazenamento(FileStore &arquivos, const QString &endereco, const QString &pasta)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader leitor(&buffer);
-    leitor.setAutoTransform(true);
-    const QSize tamanho = leitor.size();
-    if (tamanho.isValid() && std::max(tamanho.width(), tamanho.height()) > LadoMaximoFoto)
-        leitor.setScaledSize(tamanho.scaled(LadoMaximoFoto, LadoMaximoFoto, Qt::KeepAspectRatio));
-    return leitor.read();
+    const std::optional<StorageMetadata> objeto = arquivos.objectIn(endereco, pasta);
+    if (!objeto)
+        return std::nullopt;
+    try {
+        const QString local = arquivos.localFile(objeto->fullPath);
+        if (QFileInfo(local).isFile())
+            return local;
+    } catch (const BackendError &e) {
+        qCDebug(lcRdoLote) << "report image not found:" << e.message();
+    }
+    return std::nullopt;
 }
 
-// What one report's PDF is built from, read in the backend's thread.
+QImage decodificar(const QByteArray &bytes)
+{
+    return StorageService::decodificarAte(bytes, LadoMaximoFoto);
+}
+
+// A stored image decoded at the size it is drawn; null when it cannot be read or decoded.
+QImage decodificarArquivo(const QString &arquivo)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return decodificar(f.readAll());
+}
+
+// What one report's PDF is built from: its texts and the stored files of its images, resolved in
+// the backend's thread.
 struct Entrada
 {
     RdoPdfService::Relatorio relatorio;
-    QList<QByteArray> fotos;
-    QByteArray assinatura;
+    QStringList fotos;
+    QString assinatura;
 };
 
-// Decodes the photos and builds the PDF, off the backend's thread.
-QByteArray montarPdf(const PdfDocument::Cabecalho &cabecalho, const Entrada &e, const AppLocalizations &t)
+// Reads and decodes the images and builds the PDF into `destino`, off the backend's thread. The
+// error's text, or empty when the PDF was written.
+QString montarPdf(const PdfDocument::Cabecalho &cabecalho, const Entrada &e, const AppLocalizations &t, const QString &destino)
 {
-    QList<QImage> fotos;
-    for (const QByteArray &b : e.fotos)
-        fotos.append(decodificar(b));
-    const QImage assinatura = e.assinatura.isEmpty() ? QImage() : decodificar(e.assinatura);
-    return RdoPdfService::montar(cabecalho, e.relatorio, fotos, assinatura, t).montar();
+    try {
+        QList<QImage> fotos;
+        for (const QString &f : e.fotos)
+            fotos.append(decodificarArquivo(f));
+        const QImage assinatura = e.assinatura.isEmpty() ? QImage() : decodificarArquivo(e.assinatura);
+        const QByteArray bytes = RdoPdfService::montar(cabecalho, e.relatorio, fotos, assinatura, t).montar();
+        QFile f(destino);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush())
+            return QStringLiteral("não foi possível gravar o PDF");
+        return {};
+    } catch (const std::exception &erro) {
+        return errorMessage(erro);
+    }
+}
+
+// Stores the PDFs (name in the archive, file) in a ZIP at `arquivoZip`, off the backend's thread:
+// libzip streams the files into it. The error's text, or empty.
+QString gravarZip(const QString &arquivoZip, const QList<std::pair<QString, QString>> &entradas)
+{
+    ZipWriter zip;
+    if (!zip.open(arquivoZip))
+        return zip.errorString();
+    for (const auto &[nome, arquivo] : entradas) {
+        if (zip.addFile(nome, arquivo).isEmpty())
+            return zip.errorString();
+    }
+    return zip.close() ? QString() : zip.errorString();
 }
 
 QCoro::Task<PdfDocument::Cabecalho> cabecalhoDe(Backend *backend, QString uid, QString nomeObra, const AppLocalizations &t)
@@ -248,19 +291,19 @@ QCoro::Task<> construir(QPointer<Backend> backend, Identity caller, Pedido pedid
         QTemporaryDir pasta;
         if (!pasta.isValid())
             throw std::runtime_error("sem pasta temporária");
-        ZipWriter zip;
-        const QString arquivoZip = pasta.filePath(QStringLiteral("rdos.zip"));
-        if (!zip.open(arquivoZip))
-            throw std::runtime_error(zip.errorString().toStdString());
 
-        // Each report is read here, then decoded and drawn in a worker while the next is read.
-        QList<QFuture<QByteArray>> pdfs;
+        // Every report is read first (texts here, its images' stored files only named); then all
+        // are drawn at once on the workers, each reading and decoding its own images and writing
+        // its PDF, as a plain program would hand them to a thread pool.
+        QList<Entrada> entradas;
         QList<QString> nomes;
         for (const QString &id : std::as_const(pedido.ids)) {
             if (!backend)
                 co_return;
             auto leitura = backend->adminDb().doc(Rdo::colecao(pedido.obraId) + QLatin1Char('/') + id).get();
             const docdb::DocumentSnapshot doc = co_await leitura;
+            if (!backend)
+                co_return;
             if (!doc.exists())
                 throw std::runtime_error(QStringLiteral("relatório %1 não encontrado").arg(id).toStdString());
             const QVariantMap d = doc.data();
@@ -278,42 +321,56 @@ QCoro::Task<> construir(QPointer<Backend> backend, Identity caller, Pedido pedid
             r.nomeObra = nomeObra;
             r.observacoes = textoOuVazio(d.value(Rdo::Chave::observacoes));
             r.progresso = progresso;
+            FileStore &arquivos = backend->localFiles();
             for (const QString &f : enderecosDasFotos(d.value(Rdo::Chave::fotos))) {
-                if (e.fotos.size() >= RdoPdfService::MaxFotos || !backend)
+                if (e.fotos.size() >= RdoPdfService::MaxFotos)
                     break;
-                auto bytes = lerDoArmazenamento(&backend->localFiles(), f, pastaDaObra);
-                if (const std::optional<QByteArray> b = co_await bytes) {
-                    e.fotos.append(*b);
+                if (const std::optional<QString> local = arquivoDoArmazenamento(arquivos, f, pastaDaObra)) {
+                    e.fotos.append(*local);
                     r.fotos.append(f);
                 }
             }
             const QString assinatura = textoOuVazio(d.value(Rdo::Chave::assinaturaUrl));
-            if (!assinatura.isEmpty() && backend) {
-                auto bytes = lerDoArmazenamento(&backend->localFiles(), assinatura, pastaDaObra);
-                if (const std::optional<QByteArray> b = co_await bytes)
-                    e.assinatura = *b;
-            }
+            if (!assinatura.isEmpty())
+                e.assinatura = arquivoDoArmazenamento(arquivos, assinatura, pastaDaObra).value_or(QString());
             nomes.append(RdoPdfService::nomeSugerido(r.data.isValid() ? r.data : QDateTime::currentDateTime()));
-            pdfs.append(QtConcurrent::run([cabecalho, e = std::move(e), &t] { return montarPdf(cabecalho, e, t); }));
+            entradas.append(std::move(e));
         }
-        for (qsizetype i = 0; i < pdfs.size(); ++i) {
-            const QByteArray bytes = co_await pdfs[i];
+        QList<QFuture<QString>> pdfs;
+        QList<std::pair<QString, QString>> noZip; // name in the archive, PDF file
+        for (qsizetype i = 0; i < entradas.size(); ++i) {
             const QString arquivo = pasta.filePath(QStringLiteral("%1.pdf").arg(i));
-            QFile f(arquivo);
-            if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-                throw std::runtime_error("não foi possível gravar o PDF");
-            f.close();
-            if (zip.addFile(nomes.at(i), arquivo).isEmpty())
-                throw std::runtime_error(zip.errorString().toStdString());
+            noZip.append({nomes.at(i), arquivo});
+            pdfs.append(QtConcurrent::run([cabecalho, e = entradas.at(i), &t, arquivo] { return montarPdf(cabecalho, e, t, arquivo); }));
         }
-        if (!zip.close())
-            throw std::runtime_error(zip.errorString().toStdString());
+        entradas.clear();
+        // Every worker is awaited before anything fails, so none writes into a folder removed.
+        QString falhaPdf;
+        for (QFuture<QString> &pdf : pdfs) {
+            const QString erro = co_await pdf;
+            if (falhaPdf.isEmpty())
+                falhaPdf = erro;
+        }
+        if (!falhaPdf.isEmpty())
+            throw std::runtime_error(falhaPdf.toStdString());
         if (!backend)
             co_return;
+
+        // The archive is written by a worker straight into the file store's own folder, then
+        // adopted there without a copy.
         const QString caminho = QStringLiteral("obras/%1/exportacoes/rdos_%2.zip")
                                     .arg(pedido.obraId)
                                     .arg(QDateTime::currentMSecsSinceEpoch());
-        auto envio = backend->localFiles().putFile(caminho, arquivoZip, QStringLiteral("application/zip"));
+        const QString arquivoZip = backend->localFiles().stagingFile(caminho);
+        auto escrita = QtConcurrent::run([arquivoZip, noZip] { return gravarZip(arquivoZip, noZip); });
+        const QString erroZip = co_await escrita;
+        if (!erroZip.isEmpty() || !backend) {
+            QFile::remove(arquivoZip);
+            if (!erroZip.isEmpty())
+                throw std::runtime_error(erroZip.toStdString());
+            co_return;
+        }
+        auto envio = backend->localFiles().adoptFile(caminho, arquivoZip, QStringLiteral("application/zip"));
         const StorageMetadata meta = co_await envio;
         if (!backend)
             co_return;

@@ -410,6 +410,34 @@ private Q_SLOTS:
         // Exactly one photo went into the report with photos: one image object in its PDF.
         QCOMPARE(zip.count("/Subtype /Image"), qsizetype(1));
     }
+
+    // A report whose PDF cannot be drawn fails the whole export: every worker is waited for, the
+    // notification carries the worker's reason and no link, and no archive is stored.
+    void falhaDeUmRelatorio()
+    {
+        Lote l({{"batch_export_endpoint", QString()}});
+        await(l.b->adminDb().doc(QStringLiteral("obras/o1/diarios/r1"))
+                  .update({{"equipe_presente", QVariantList{QVariantMap{{"nome", "Ana"}, {"presenca", "muito"}}}}}));
+        l.s->toggleModoSelecao();
+        l.s->alternarSelecao(QStringLiteral("r0"));
+        l.s->alternarSelecao(QStringLiteral("r1"));
+        l.s->alternarSelecao(QStringLiteral("r2"));
+        auto tarefa = l.s->exportar();
+        QTRY_VERIFY(!l.s->exportando());
+
+        const auto notificacoes = l.b->adminDb().collection(QStringLiteral("notificacoes")).where(QStringLiteral("usuario_id"), docdb::Op::Equal, l.dono.uid);
+        QVariantMap aviso;
+        QVERIFY(QTest::qWaitFor([&] {
+            const QList<docdb::DocumentSnapshot> docs = await(notificacoes.get()).docs();
+            if (!docs.isEmpty())
+                aviso = docs.first().data();
+            return !docs.isEmpty();
+        }, 60000));
+        QVERIFY(!aviso.contains("link_acao"));
+        QCOMPARE(aviso.value("mensagem").toString(),
+                 QStringLiteral("Não foi possível montar o arquivo ZIP da obra Casa Azul: presenca não é um número"));
+        QVERIFY(await(l.b->localFiles().list(QStringLiteral("obras/o1/exportacoes"))).items.isEmpty());
+    }
 };
 
 QTEST_MAIN(TestExportacaoLote)
