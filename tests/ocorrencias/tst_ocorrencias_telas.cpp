@@ -3,6 +3,10 @@
 // detail's status, texts and viewer arrows; the list's client lock following the project live.
 
 #include "ServicesTestSupport.h"
+#include "support/Scene.h"
+
+#include "app_router/RootObjects.h"
+#include "core/ModuleFiles.h"
 
 #include "l10n/AppLocalizations.h"
 #include "screens/ocorrencias/ModalNovaOcorrenciaState.h"
@@ -13,6 +17,7 @@
 #include "shell/AppServices.h"
 #include "shell/MessageBarService.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace vindral;
@@ -231,6 +236,42 @@ private Q_SLOTS:
         QCOMPARE(s.destinatarios(), QStringList({"rdo@obra.com"}));
         QCOMPARE(f.app->messages()->current().text, s.catalogue().occErrSave("Exception: " + s.catalogue().occMsgErrorServer()));
         QVERIFY(c.trabalhosPendentes().isEmpty());
+    }
+
+    // The screens as drawn: the list's bar keeps the back button, the badge and the title
+    // together on the left; the form offers the tile that adds photos even with none picked, and
+    // names the visibility switch once (its title beside it, no text of its own).
+    void cenas()
+    {
+        Fixture f;
+        Backend &b = backendDeServicos(f);
+        const QString eu = entrarVerificado(b, "eu@obra.com").uid;
+        await(b.adminDb().doc("obras/o1").set({{"usuario_id", eu}, {"nome", "Casa"},
+                                               {"membros", QVariantList{membro("rdo@obra.com", "Equipe (RDO)")}}}));
+        OcorrenciaController c;
+        c.setApp(f.app.get());
+        RootObjects raiz(&c, nullptr);
+        RootObjects::setCurrent(&raiz);
+        const auto fim = qScopeGuard([] { RootObjects::setCurrent(nullptr); });
+
+        auto lista = Scene::load(moduleUrl(u"screens/ocorrencias/OcorrenciasMasterScreen.qml"), {{"obraId", "o1"}}, QSize(1200, 700));
+        QVERIFY2(lista->root(), qPrintable(lista->loadError()));
+        QQuickItem *titulo = lista->waitFor(QStringLiteral("ocorrenciasTitulo"));
+        QVERIFY(titulo);
+        QVERIFY(lista->waitFor(QStringLiteral("semOcorrencias")));
+        QVERIFY2(lista->sceneRect(titulo).left() < 200, qPrintable(QString::number(lista->sceneRect(titulo).left())));
+        VERIFY_SCENE_NAMED(*lista);
+        VERIFY_SCENE_QUIET(*lista);
+
+        auto form = Scene::load(moduleUrl(u"screens/ocorrencias/ModalNovaOcorrencia.qml"), {{"obraId", "o1"}}, QSize(700, 1000));
+        QVERIFY2(form->root(), qPrintable(form->loadError()));
+        QVERIFY(form->waitFor(QStringLiteral("membro_rdo@obra.com")));
+        QVERIFY(form->waitFor(QStringLiteral("adicionarFoto"), 3000));
+        const QString rotulo = QStringLiteral("Visível para o Cliente");
+        const auto comRotulo = form->findAll([&](QQuickItem *i) { return i->property("text").toString() == rotulo; });
+        QCOMPARE(comRotulo.size(), 1);
+        VERIFY_SCENE_NAMED(*form);
+        VERIFY_SCENE_QUIET(*form);
     }
 
     // The client lock follows the project while the list is open; staff are never locked.

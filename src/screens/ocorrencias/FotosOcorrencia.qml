@@ -19,14 +19,22 @@ Item {
 
     implicitHeight: 88
 
-    ListView {
+    // A row in a horizontal Flickable rather than a ListView with the tile as its header: the
+    // view drops its header when its list is empty and it is laid out again, which left the
+    // form with no way to add a photo.
+    Flickable {
         anchors.fill: parent
-        orientation: ListView.Horizontal
-        spacing: AppTheme.space10
+        contentWidth: linha.implicitWidth
+        contentHeight: height
+        flickableDirection: Flickable.HorizontalFlick
+        boundsBehavior: Flickable.StopAtBounds
         clip: true
-        header: Item {
-            implicitWidth: 90
-            implicitHeight: 88
+
+        Row {
+            id: linha
+            height: parent.height
+            spacing: AppTheme.space10
+
             T.AbstractButton {
                 id: adicionarFoto
                 objectName: "adicionarFoto"
@@ -64,34 +72,37 @@ Item {
                     }
                 }
             }
-        }
-        model: root.fotos
-        delegate: Item {
-            id: miniatura
-            required property string modelData
-            required property int index
-            width: 84
-            height: 88
-            RoundedImage {
-                x: 0
-                y: 4
-                width: 80
-                height: 80
-                radius: AppTheme.radius12
-                source: "file://" + miniatura.modelData
-            }
-            T.AbstractButton {
-                objectName: "removerFoto_" + miniatura.index
-                anchors.right: parent.right
-                anchors.top: parent.top
-                width: 22
-                height: 22
-                text: L10n.t.galleryRemovePhoto
-                Accessible.name: text
-                onClicked: root.remover(miniatura.index)
-                background: Rectangle { radius: width / 2; color: root.colors.error }
-                contentItem: Item {
-                    AppIcon { anchors.centerIn: parent; name: "close"; size: 14; color: root.colors.white }
+
+            Repeater {
+                model: root.fotos
+                delegate: Item {
+                    id: miniatura
+                    required property string modelData
+                    required property int index
+                    width: 84
+                    height: 88
+                    RoundedImage {
+                        x: 0
+                        y: 4
+                        width: 80
+                        height: 80
+                        radius: AppTheme.radius12
+                        source: "file://" + miniatura.modelData
+                    }
+                    T.AbstractButton {
+                        objectName: "removerFoto_" + miniatura.index
+                        anchors.right: parent.right
+                        anchors.top: parent.top
+                        width: 22
+                        height: 22
+                        text: L10n.t.galleryRemovePhoto
+                        Accessible.name: text
+                        onClicked: root.remover(miniatura.index)
+                        background: Rectangle { radius: width / 2; color: root.colors.error }
+                        contentItem: Item {
+                            AppIcon { anchors.centerIn: parent; name: "close"; size: 14; color: root.colors.white }
+                        }
+                    }
                 }
             }
         }

@@ -71,8 +71,11 @@ BasePage {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: AppTheme.space2
+                    // Both texts fill the column, so that the column takes the bar's free width
+                    // and the back button, the badge and the title stay together on the left.
                     Text {
                         objectName: "ocorrenciasTitulo"
+                        Layout.fillWidth: true
                         text: L10n.t.occListTitle.toUpperCase()
                         font.pixelSize: AppTheme.fontSize15
                         font.weight: Font.Black
@@ -80,6 +83,7 @@ BasePage {
                         color: page.colors.text
                     }
                     Text {
+                        Layout.fillWidth: true
                         text: page.isCliente ? L10n.t.occClientTrackingLabel : L10n.t.occManagerTrackingLabel
                         font.pixelSize: AppTheme.fontSize11
                         color: page.colors.disabled
