@@ -16,6 +16,7 @@
 #include "screens/ocorrencias/OcorrenciasMasterState.h"
 #include "shell/AppServices.h"
 #include "shell/MessageBarService.h"
+#include "shell/Navigator.h"
 
 #include <QScopeGuard>
 #include <QTest>
@@ -189,8 +190,8 @@ private Q_SLOTS:
     }
 
     // The form: an empty title or description is refused under its field; with other members
-    // offered a recipient is required; a start the controller refuses keeps every field and
-    // photo and shows the red message.
+    // offered a recipient is required; a chosen file that is not an image is refused at once; a
+    // start the controller refuses keeps every field and photo and shows the red message.
     void formulario()
     {
         Fixture f;
@@ -204,6 +205,8 @@ private Q_SLOTS:
         s.setObraId("o1");
         s.setController(&c);
         s.setApp(f.app.get());
+        // The list's page, under the sheet: the form's messages show while it is shown.
+        s.setPageId(f.app->navigator()->push(moduleUrl(u"screens/ocorrencias/OcorrenciasMasterScreen.qml")));
         s.start();
         QTRY_VERIFY(!s.carregandoMembros());
         QCOMPARE(s.destinatarios(), QStringList({"rdo@obra.com"}));
@@ -225,14 +228,22 @@ private Q_SLOTS:
         s.alternarMembro("rdo@obra.com");
         QVERIFY(s.erro().isEmpty());
 
-        // A picked file that is not an image: the controller does not start, nothing is lost.
-        const QString texto = writeFile(f.dir.filePath("nota.txt"), "texto");
+        // A chosen file that is not an image is left out at once, with its message; the images
+        // chosen with it are kept.
+        const QString texto = writeFile(f.dir.filePath("nota.jpg"), "texto");
+        const QString foto = writeFile(f.dir.filePath("foto.jpg"), encodedImage(QImage(8, 8, QImage::Format_RGB32), "JPEG"));
         AppServices servicos = AppServices::fromApp(*f.app);
-        servicos.pickImages = [texto](int) -> QCoro::Task<QStringList> { co_return QStringList{texto}; };
+        servicos.pickImages = [texto, foto](int) -> QCoro::Task<QStringList> { co_return QStringList{texto, foto}; };
         s.setServices(servicos);
         await(s.executarEscolha(false));
+        QCOMPARE(s.fotos(), QStringList({foto}));
+        QCOMPARE(f.app->messages()->current().text, s.catalogue().rdoErrNotImage());
+
+        // A start the controller refuses (nobody signed in any more): the red message, every
+        // field and photo kept.
+        await(b.auth().signOut());
         QVERIFY(!await(s.executarSalvar(QStringLiteral("Porta"), QStringLiteral("Emperrada"))));
-        QCOMPARE(s.fotos(), QStringList({texto}));
+        QCOMPARE(s.fotos(), QStringList({foto}));
         QCOMPARE(s.destinatarios(), QStringList({"rdo@obra.com"}));
         QCOMPARE(f.app->messages()->current().text, s.catalogue().occErrSave("Exception: " + s.catalogue().occMsgErrorServer()));
         QVERIFY(c.trabalhosPendentes().isEmpty());
