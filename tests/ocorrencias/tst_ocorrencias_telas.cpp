@@ -250,7 +250,7 @@ private Q_SLOTS:
     }
 
     // The screens as drawn: the list's bar keeps the back button, the badge and the title
-    // together on the left; the form offers the tile that adds photos even with none picked, and
+    // together on the left; in the hub the list is as tall as its cards; the form offers the tile that adds photos even with none picked, and
     // names the visibility switch once (its title beside it, no text of its own).
     void cenas()
     {
@@ -273,6 +273,22 @@ private Q_SLOTS:
         QVERIFY2(lista->sceneRect(titulo).left() < 200, qPrintable(QString::number(lista->sceneRect(titulo).left())));
         VERIFY_SCENE_NAMED(*lista);
         VERIFY_SCENE_QUIET(*lista);
+
+        // In the hub: as tall as its cards, the button under the last one (not over it).
+        for (int i = 0; i < 3; ++i)
+            await(b.adminDb().doc(QStringLiteral("obras/o1/ocorrencias/i%1").arg(i))
+                      .set({{"obra_id", "o1"}, {"titulo", QStringLiteral("Porta %1").arg(i)}, {"status", "Aberta"},
+                            {"descricao", "x"}, {"autor_id", eu}, {"data_abertura", QDateTime::currentDateTimeUtc()}}));
+        auto aba = Scene::load(moduleUrl(u"screens/ocorrencias/OcorrenciasMasterScreen.qml"), {{"obraId", "o1"}, {"embedded", true}},
+                               QSize(900, 900));
+        QVERIFY2(aba->root(), qPrintable(aba->loadError()));
+        QQuickItem *ultimo = aba->waitFor(QStringLiteral("ocorrencia_i0"));
+        QVERIFY(ultimo);
+        QVERIFY(!aba->find(QStringLiteral("ocorrenciasTitulo")));
+        const QRectF botao = aba->sceneRect(aba->waitFor(QStringLiteral("novaOcorrencia")));
+        QVERIFY2(botao.top() >= aba->sceneRect(ultimo).bottom(), qPrintable(QString::number(botao.top())));
+        QVERIFY(aba->root()->property("implicitHeight").toReal() >= aba->sceneRect(ultimo).bottom());
+        VERIFY_SCENE_QUIET(*aba);
 
         auto form = Scene::load(moduleUrl(u"screens/ocorrencias/ModalNovaOcorrencia.qml"), {{"obraId", "o1"}}, QSize(700, 1000));
         QVERIFY2(form->root(), qPrintable(form->loadError()));
