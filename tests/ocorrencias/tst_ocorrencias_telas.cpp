@@ -250,7 +250,7 @@ private Q_SLOTS:
     }
 
     // The screens as drawn: the list's bar keeps the back button, the badge and the title
-    // together on the left; in the hub the list is as tall as its cards; the form offers the tile that adds photos even with none picked, and
+    // together on the left; in the hub the list is as tall as its cards; the form offers the tile that adds photos even with none picked, opening the source sheet, and
     // names the visibility switch once (its title beside it, no text of its own).
     void cenas()
     {
@@ -294,6 +294,13 @@ private Q_SLOTS:
         QVERIFY2(form->root(), qPrintable(form->loadError()));
         QVERIFY(form->waitFor(QStringLiteral("membro_rdo@obra.com")));
         QVERIFY(form->waitFor(QStringLiteral("adicionarFoto"), 3000));
+        // The tile opens the photo source sheet (its title, camera, gallery); an entry closes it.
+        QVERIFY(form->click(QStringLiteral("adicionarFoto")));
+        QVERIFY(form->waitForText(QStringLiteral("Escolher Origem")));
+        QVERIFY(form->waitFor(QStringLiteral("fotoCamera")));
+        VERIFY_SCENE_NAMED(*form);
+        QVERIFY(form->click(QStringLiteral("fotoGaleria")));
+        QVERIFY(form->waitGone(QStringLiteral("fotoGaleria")));
         const QString rotulo = QStringLiteral("Visível para o Cliente");
         const auto comRotulo = form->findAll([&](QQuickItem *i) { return i->property("text").toString() == rotulo; });
         QCOMPARE(comRotulo.size(), 1);
