@@ -5,7 +5,7 @@ import QtQuick.Templates as T
 import Vindral
 
 // A project banner 130 high with rounded corners, following the project document live: the cover
-// under a dark gradient (a building icon on a faint background without one), the status badge,
+// under a dark gradient (a building icon on a faint background without one), the status chip,
 // the name in capitals and the client; outside the client mode the co-management badge when the
 // project belongs to someone else, and the switch button when a switch action is given. A spinner
 // of the same height while the first snapshot is awaited; nothing when the project does not exist.
@@ -36,33 +36,41 @@ Item {
         visible: running
     }
 
-    Rectangle {
+    // The card's corners are drawn by each layer (a Rectangle does not clip its children to its
+    // radius): the faint background, the cover and the gradient all take the same radius.
+    Item {
         id: moldura
         anchors.fill: parent
         visible: !estado.carregando && estado.existe
-        radius: AppTheme.radius16
-        clip: true
-        color: AppTheme.alpha(root.colors.primary, 0.08)
-        layer.enabled: true
 
+        readonly property color destaque: App.theme.dark ? root.colors.brandCyan : root.colors.blueDeep
+
+        Rectangle {
+            anchors.fill: parent
+            radius: AppTheme.radius12
+            color: AppTheme.alpha(root.colors.divider, 0.05)
+        }
         AppIcon {
             anchors.centerIn: parent
             visible: estado.capa === ""
             name: "apartment"
-            size: 48
-            color: AppTheme.alpha(root.colors.primary, 0.4)
+            size: 50
+            color: AppTheme.alpha(moldura.destaque, 0.2)
         }
         ImagemSegura {
             anchors.fill: parent
             visible: estado.capa !== ""
             url: estado.capa
+            radius: AppTheme.radius12
             fillMode: Image.PreserveAspectCrop
         }
         Rectangle {
             anchors.fill: parent
+            radius: AppTheme.radius12
             gradient: Gradient {
-                GradientStop { position: 0.0; color: AppTheme.alpha(root.colors.black, 0.2) }
-                GradientStop { position: 1.0; color: AppTheme.alpha(root.colors.black, 0.85) }
+                GradientStop { position: 0.0; color: AppTheme.alpha(root.colors.black, 0.4) }
+                GradientStop { position: 0.5; color: AppTheme.alpha(root.colors.black, 0.6) }
+                GradientStop { position: 1.0; color: AppTheme.alpha(root.colors.black, 0.9) }
             }
         }
 
@@ -74,7 +82,7 @@ Item {
             spacing: AppTheme.space8
             Rectangle {
                 radius: AppTheme.radius6
-                color: AppTheme.alpha(estado.statusCor, 0.25)
+                color: AppTheme.alpha(root.colors.black, 0.6)
                 border.width: 1
                 border.color: estado.statusCor
                 implicitWidth: rotuloStatus.implicitWidth + 12
@@ -85,25 +93,26 @@ Item {
                     text: estado.statusRotulo
                     font.pixelSize: AppTheme.fontSize10
                     font.bold: true
-                    color: root.colors.white
+                    color: estado.statusCor
                 }
             }
             Rectangle {
+                objectName: "bannerCoGestao"
                 visible: !root.modoCliente && estado.coGestao
                 radius: AppTheme.radius6
-                color: AppTheme.alpha(root.colors.warning, 0.25)
+                color: root.colors.warning
                 implicitWidth: linhaCoGestao.implicitWidth + 12
                 implicitHeight: linhaCoGestao.implicitHeight + 6
                 RowLayout {
                     id: linhaCoGestao
                     anchors.centerIn: parent
                     spacing: AppTheme.space4
-                    AppIcon { name: "handshake"; size: 12; color: root.colors.white }
+                    AppIcon { name: "handshake"; size: 12; color: root.colors.black }
                     Text {
                         text: L10n.t.projectCardCoManagement
                         font.pixelSize: AppTheme.fontSize10
                         font.bold: true
-                        color: root.colors.white
+                        color: root.colors.black
                     }
                 }
             }
@@ -114,11 +123,15 @@ Item {
                 visible: !root.modoCliente && root.mostraTrocar
                 text: L10n.t.occSelectProject
                 Accessible.name: text
-                implicitWidth: implicitContentWidth + 16
+                implicitWidth: implicitContentWidth + 20
                 implicitHeight: 30
                 onClicked: root.acaoTrocar()
                 HoverHandler { cursorShape: Qt.PointingHandCursor }
-                background: Rectangle { radius: AppTheme.radius8; color: AppTheme.alpha(root.colors.white, 0.2) }
+                background: Rectangle {
+                    radius: AppTheme.radius20
+                    color: AppTheme.alpha(root.colors.white, 0.2)
+                    border.color: AppTheme.alpha(root.colors.white, 0.3)
+                }
                 contentItem: Item {
                     implicitWidth: children[0].implicitWidth
                     RowLayout {
@@ -127,7 +140,7 @@ Item {
                         AppIcon { name: "swap_horiz"; size: 16; color: root.colors.white }
                         Text {
                             text: trocar.text
-                            font.pixelSize: AppTheme.fontSize12
+                            font.pixelSize: AppTheme.fontSize11
                             font.bold: true
                             color: root.colors.white
                         }
@@ -149,14 +162,17 @@ Item {
                 font.bold: true
                 color: root.colors.white
                 elide: Text.ElideRight
+                style: Text.Raised
+                styleColor: root.colors.black
             }
             RowLayout {
                 spacing: AppTheme.space4
-                AppIcon { name: "person"; size: 14; color: AppTheme.alpha(root.colors.white, 0.8) }
+                AppIcon { name: "person"; size: 14; color: AppTheme.alpha(root.colors.white, 0.7) }
                 Text {
                     text: estado.cliente
-                    font.pixelSize: AppTheme.fontSize13
-                    color: AppTheme.alpha(root.colors.white, 0.8)
+                    font.pixelSize: AppTheme.fontSize12
+                    color: AppTheme.alpha(root.colors.white, 0.7)
+                    elide: Text.ElideRight
                 }
             }
         }

@@ -3,6 +3,10 @@
 // detail's status, texts and viewer arrows; the list's client lock following the project live.
 
 #include "ServicesTestSupport.h"
+#include "support/Scene.h"
+
+#include "app_router/RootObjects.h"
+#include "core/ModuleFiles.h"
 
 #include "l10n/AppLocalizations.h"
 #include "screens/ocorrencias/ModalNovaOcorrenciaState.h"
@@ -12,7 +16,9 @@
 #include "screens/ocorrencias/OcorrenciasMasterState.h"
 #include "shell/AppServices.h"
 #include "shell/MessageBarService.h"
+#include "shell/Navigator.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace vindral;
@@ -184,8 +190,8 @@ private Q_SLOTS:
     }
 
     // The form: an empty title or description is refused under its field; with other members
-    // offered a recipient is required; a start the controller refuses keeps every field and
-    // photo and shows the red message.
+    // offered a recipient is required; a chosen file that is not an image is refused at once; a
+    // start the controller refuses keeps every field and photo and shows the red message.
     void formulario()
     {
         Fixture f;
@@ -199,6 +205,8 @@ private Q_SLOTS:
         s.setObraId("o1");
         s.setController(&c);
         s.setApp(f.app.get());
+        // The list's page, under the sheet: the form's messages show while it is shown.
+        s.setPageId(f.app->navigator()->push(moduleUrl(u"screens/ocorrencias/OcorrenciasMasterScreen.qml")));
         s.start();
         QTRY_VERIFY(!s.carregandoMembros());
         QCOMPARE(s.destinatarios(), QStringList({"rdo@obra.com"}));
@@ -220,17 +228,84 @@ private Q_SLOTS:
         s.alternarMembro("rdo@obra.com");
         QVERIFY(s.erro().isEmpty());
 
-        // A picked file that is not an image: the controller does not start, nothing is lost.
-        const QString texto = writeFile(f.dir.filePath("nota.txt"), "texto");
+        // A chosen file that is not an image is left out at once, with its message; the images
+        // chosen with it are kept.
+        const QString texto = writeFile(f.dir.filePath("nota.jpg"), "texto");
+        const QString foto = writeFile(f.dir.filePath("foto.jpg"), encodedImage(QImage(8, 8, QImage::Format_RGB32), "JPEG"));
         AppServices servicos = AppServices::fromApp(*f.app);
-        servicos.pickImages = [texto](int) -> QCoro::Task<QStringList> { co_return QStringList{texto}; };
+        servicos.pickImages = [texto, foto](int) -> QCoro::Task<QStringList> { co_return QStringList{texto, foto}; };
         s.setServices(servicos);
         await(s.executarEscolha(false));
+        QCOMPARE(s.fotos(), QStringList({foto}));
+        QCOMPARE(f.app->messages()->current().text, s.catalogue().rdoErrNotImage());
+
+        // A start the controller refuses (nobody signed in any more): the red message, every
+        // field and photo kept.
+        await(b.auth().signOut());
         QVERIFY(!await(s.executarSalvar(QStringLiteral("Porta"), QStringLiteral("Emperrada"))));
-        QCOMPARE(s.fotos(), QStringList({texto}));
+        QCOMPARE(s.fotos(), QStringList({foto}));
         QCOMPARE(s.destinatarios(), QStringList({"rdo@obra.com"}));
         QCOMPARE(f.app->messages()->current().text, s.catalogue().occErrSave("Exception: " + s.catalogue().occMsgErrorServer()));
         QVERIFY(c.trabalhosPendentes().isEmpty());
+    }
+
+    // The screens as drawn: the list's bar keeps the back button, the badge and the title
+    // together on the left; in the hub the list is as tall as its cards; the form offers the tile that adds photos even with none picked, opening the source sheet, and
+    // names the visibility switch once (its title beside it, no text of its own).
+    void cenas()
+    {
+        Fixture f;
+        Backend &b = backendDeServicos(f);
+        const QString eu = entrarVerificado(b, "eu@obra.com").uid;
+        await(b.adminDb().doc("obras/o1").set({{"usuario_id", eu}, {"nome", "Casa"},
+                                               {"membros", QVariantList{membro("rdo@obra.com", "Equipe (RDO)")}}}));
+        OcorrenciaController c;
+        c.setApp(f.app.get());
+        RootObjects raiz(&c, nullptr);
+        RootObjects::setCurrent(&raiz);
+        const auto fim = qScopeGuard([] { RootObjects::setCurrent(nullptr); });
+
+        auto lista = Scene::load(moduleUrl(u"screens/ocorrencias/OcorrenciasMasterScreen.qml"), {{"obraId", "o1"}}, QSize(1200, 700));
+        QVERIFY2(lista->root(), qPrintable(lista->loadError()));
+        QQuickItem *titulo = lista->waitFor(QStringLiteral("ocorrenciasTitulo"));
+        QVERIFY(titulo);
+        QVERIFY(lista->waitFor(QStringLiteral("semOcorrencias")));
+        QVERIFY2(lista->sceneRect(titulo).left() < 200, qPrintable(QString::number(lista->sceneRect(titulo).left())));
+        VERIFY_SCENE_NAMED(*lista);
+        VERIFY_SCENE_QUIET(*lista);
+
+        // In the hub: as tall as its cards, the button under the last one (not over it).
+        for (int i = 0; i < 3; ++i)
+            await(b.adminDb().doc(QStringLiteral("obras/o1/ocorrencias/i%1").arg(i))
+                      .set({{"obra_id", "o1"}, {"titulo", QStringLiteral("Porta %1").arg(i)}, {"status", "Aberta"},
+                            {"descricao", "x"}, {"autor_id", eu}, {"data_abertura", QDateTime::currentDateTimeUtc()}}));
+        auto aba = Scene::load(moduleUrl(u"screens/ocorrencias/OcorrenciasMasterScreen.qml"), {{"obraId", "o1"}, {"embedded", true}},
+                               QSize(900, 900));
+        QVERIFY2(aba->root(), qPrintable(aba->loadError()));
+        QQuickItem *ultimo = aba->waitFor(QStringLiteral("ocorrencia_i0"));
+        QVERIFY(ultimo);
+        QVERIFY(!aba->find(QStringLiteral("ocorrenciasTitulo")));
+        const QRectF botao = aba->sceneRect(aba->waitFor(QStringLiteral("novaOcorrencia")));
+        QVERIFY2(botao.top() >= aba->sceneRect(ultimo).bottom(), qPrintable(QString::number(botao.top())));
+        QVERIFY(aba->root()->property("implicitHeight").toReal() >= aba->sceneRect(ultimo).bottom());
+        VERIFY_SCENE_QUIET(*aba);
+
+        auto form = Scene::load(moduleUrl(u"screens/ocorrencias/ModalNovaOcorrencia.qml"), {{"obraId", "o1"}}, QSize(700, 1000));
+        QVERIFY2(form->root(), qPrintable(form->loadError()));
+        QVERIFY(form->waitFor(QStringLiteral("membro_rdo@obra.com")));
+        QVERIFY(form->waitFor(QStringLiteral("adicionarFoto"), 3000));
+        // The tile opens the photo source sheet (its title, camera, gallery); an entry closes it.
+        QVERIFY(form->click(QStringLiteral("adicionarFoto")));
+        QVERIFY(form->waitForText(QStringLiteral("Escolher Origem")));
+        QVERIFY(form->waitFor(QStringLiteral("fotoCamera")));
+        VERIFY_SCENE_NAMED(*form);
+        QVERIFY(form->click(QStringLiteral("fotoGaleria")));
+        QVERIFY(form->waitGone(QStringLiteral("fotoGaleria")));
+        const QString rotulo = QStringLiteral("Visível para o Cliente");
+        const auto comRotulo = form->findAll([&](QQuickItem *i) { return i->property("text").toString() == rotulo; });
+        QCOMPARE(comRotulo.size(), 1);
+        VERIFY_SCENE_NAMED(*form);
+        VERIFY_SCENE_QUIET(*form);
     }
 
     // The client lock follows the project while the list is open; staff are never locked.

@@ -3,30 +3,40 @@
 #include "services/ErrorMessage.h"
 #include "shell/AppServices.h"
 
+#include <QImageReader>
 #include <QLoggingCategory>
 
 namespace vindral {
 
-QCoro::Task<QStringList> escolherFotosDeOcorrencia(std::shared_ptr<const AppServices> s, bool camera,
-                                                   const QLoggingCategory &categoria)
+QCoro::Task<FotosEscolhidas> escolherFotosDeOcorrencia(std::shared_ptr<const AppServices> s, bool camera,
+                                                       const QLoggingCategory &categoria)
 {
     QStringList novas;
+    FotosEscolhidas escolha;
     if (!s)
-        co_return novas;
+        co_return escolha;
     try {
         if (camera && s->pickImage) {
-            auto escolha = s->pickImage(true, 70);
-            const std::optional<QString> f = co_await escolha;
+            auto pedido = s->pickImage(true, 70);
+            const std::optional<QString> f = co_await pedido;
             if (f)
                 novas.append(*f);
         } else if (!camera && s->pickImages) {
-            auto escolha = s->pickImages(70);
-            novas = co_await escolha;
+            auto pedido = s->pickImages(70);
+            novas = co_await pedido;
         }
     } catch (const std::exception &e) {
         qCDebug(categoria).noquote() << "photo pick failed:" << errorMessage(e);
     }
-    co_return novas;
+    for (const QString &f : novas) {
+        if (QImageReader(f).canRead()) {
+            escolha.fotos.append(f);
+        } else {
+            qCDebug(categoria).noquote() << "not an image:" << f;
+            ++escolha.recusadas;
+        }
+    }
+    co_return escolha;
 }
 
 } // namespace vindral

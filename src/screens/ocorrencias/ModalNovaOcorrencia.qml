@@ -219,11 +219,11 @@ Pane {
                                     color: root.colors.grey
                                 }
                             }
+                            // The title beside it is its label: the switch draws no text of its
+                            // own (the style would repeat the title next to the handle).
                             Switch {
                                 objectName: "visibilidadeCliente"
-                                text: L10n.t.occFormVisibilityTitle
-                                display: AbstractButton.IconOnly
-                                Accessible.name: text
+                                Accessible.name: L10n.t.occFormVisibilityTitle
                                 enabled: estado.travaConhecida && !estado.visibilidadeTravada
                                 checked: estado.visibilidadeCliente
                                 onToggled: {

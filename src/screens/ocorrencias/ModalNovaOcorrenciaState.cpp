@@ -288,10 +288,14 @@ QCoro::Task<> ModalNovaOcorrenciaState::executarEscolha(bool camera)
 {
     const QPointer<ModalNovaOcorrenciaState> self(this);
     auto escolha = escolherFotosDeOcorrencia(services(), camera, lcNovaOcorrencia());
-    const QStringList novas = co_await escolha;
-    if (!self || novas.isEmpty())
+    const FotosEscolhidas novas = co_await escolha;
+    if (!self)
         co_return;
-    m_fotos.append(novas);
+    if (novas.recusadas > 0)
+        mostrarErro(catalogue().rdoErrNotImage());
+    if (novas.fotos.isEmpty())
+        co_return;
+    m_fotos.append(novas.fotos);
     Q_EMIT changed();
 }
 

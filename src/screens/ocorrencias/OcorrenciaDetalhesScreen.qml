@@ -154,7 +154,10 @@ BasePage {
                             font.bold: true
                             color: page.colors.text
                         }
+                        // At the top of the row: beside the title's first line however many
+                        // lines the title wraps to.
                         Rectangle {
+                            Layout.alignment: Qt.AlignTop | Qt.AlignRight
                             implicitWidth: rotuloStatus.implicitWidth + 20
                             implicitHeight: rotuloStatus.implicitHeight + 8
                             radius: AppTheme.radius20

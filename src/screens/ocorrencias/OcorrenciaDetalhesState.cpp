@@ -105,10 +105,14 @@ QCoro::Task<> OcorrenciaDetalhesState::executarEscolha(bool camera)
 {
     const QPointer<OcorrenciaDetalhesState> self(this);
     auto escolha = escolherFotosDeOcorrencia(services(), camera, lcDetalhesOcorrencia());
-    const QStringList novas = co_await escolha;
-    if (!self || novas.isEmpty())
+    const FotosEscolhidas novas = co_await escolha;
+    if (!self)
         co_return;
-    m_fotos.append(novas);
+    if (novas.recusadas > 0)
+        mostrarErro(catalogue().rdoErrNotImage());
+    if (novas.fotos.isEmpty())
+        co_return;
+    m_fotos.append(novas.fotos);
     Q_EMIT changed();
 }
 

@@ -6,8 +6,9 @@ import QtQuick.Templates as T
 import Vindral
 
 // The incidents of one project, newest first, with endless scrolling, leading to the new-incident
-// form and to an incident's detail. Embedded in the hub it is the list and the button only; on a
-// page of its own it has a top bar and the project banner; without a project (the manager's home)
+// form and to an incident's detail. Embedded in the hub it is the list and the button only, as
+// tall as its content (the hub scrolls it); on a page of its own it has a top bar and the project
+// banner; without a project (the manager's home)
 // the user first picks one of their active projects. A client may be locked out of recording.
 //   obraId (none: pick first), obraNome (not shown), isCliente, embedded.
 BasePage {
@@ -35,6 +36,20 @@ BasePage {
     readonly property int total: page.lista !== null ? page.lista.count : 0
 
     background: Rectangle { color: page.embedded ? "transparent" : page.colors.background }
+
+    // Embedded in the hub, the list is as tall as its content (and the button's place under it):
+    // the hub's scroll moves it, as it moves the hub's other sections, and asks for the next page
+    // at the end of its scroll movements.
+    Binding {
+        target: page
+        property: "implicitHeight"
+        when: page.embedded
+        value: conteudo.implicitHeight + 96
+    }
+    function aoFimDaRolagem(posicao, maximo) {
+        if (page.embedded && posicao >= maximo - 200)
+            estado.pertoDoFim()
+    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -71,8 +86,11 @@ BasePage {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: AppTheme.space2
+                    // Both texts fill the column, so that the column takes the bar's free width
+                    // and the back button, the badge and the title stay together on the left.
                     Text {
                         objectName: "ocorrenciasTitulo"
+                        Layout.fillWidth: true
                         text: L10n.t.occListTitle.toUpperCase()
                         font.pixelSize: AppTheme.fontSize15
                         font.weight: Font.Black
@@ -80,6 +98,7 @@ BasePage {
                         color: page.colors.text
                     }
                     Text {
+                        Layout.fillWidth: true
                         text: page.isCliente ? L10n.t.occClientTrackingLabel : L10n.t.occManagerTrackingLabel
                         font.pixelSize: AppTheme.fontSize11
                         color: page.colors.disabled
@@ -95,8 +114,9 @@ BasePage {
             Layout.fillHeight: true
             contentHeight: conteudo.implicitHeight + 96
             clip: true
+            interactive: !page.embedded
             boundsBehavior: Flickable.DragAndOvershootBounds
-            ScrollBar.vertical: ScrollBar {}
+            ScrollBar.vertical: ScrollBar { visible: !page.embedded }
             onContentYChanged: {
                 if (contentHeight > height && contentY >= contentHeight - height - 200)
                     estado.pertoDoFim()
