@@ -109,7 +109,7 @@ GlassCard {
                     // As wide as its widest entry: the style's fixed width cuts a longer text
                     // (the report's title in capitals).
                     width: {
-                        let largura = implicitWidth
+                        let largura = 200
                         for (let i = 0; i < count; ++i) {
                             const item = itemAt(i)
                             if (item)
