@@ -195,6 +195,51 @@ private Q_SLOTS:
         QVERIFY(!cancelled.value().has_value());
     }
 
+    // Qt's own save dialog replaces an existing file without asking: the picker asks first.
+    // Declined, the dialog opens again on that file; only a confirmed or a new name is the answer,
+    // and a picker that goes away while asking ends the save as cancelled.
+    void saveOverAnExistingFileAsksFirst()
+    {
+        QTemporaryDir pasta;
+        const QString existente = pasta.filePath(QStringLiteral("Extrato.pdf"));
+        {
+            QFile f(existente);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("anterior");
+        }
+        DesktopFilePicker picker;
+        QSignalSpy requested(&picker, &DesktopFilePicker::dialogRequested);
+        QSignalSpy replace(&picker, &DesktopFilePicker::replaceRequested);
+        auto saved = test::start(picker.saveFile(QStringLiteral("Extrato.pdf"), {QStringLiteral("PDF (*.pdf)")}));
+        picker.answer(requested.last().first().toInt(), {QUrl::fromLocalFile(existente)});
+        QCOMPARE(replace.size(), 1);
+        QCOMPARE(replace.last().at(1).toString(), QStringLiteral("Extrato.pdf"));
+        QVERIFY(!saved.done());
+
+        picker.answerReplace(replace.last().first().toInt(), false);
+        QCOMPARE(requested.size(), 2);
+        QCOMPARE(requested.last().at(3).toUrl(), QUrl::fromLocalFile(existente));
+        QVERIFY(!saved.done());
+        picker.answer(requested.last().first().toInt(), {QUrl::fromLocalFile(existente)});
+        QCOMPARE(replace.size(), 2);
+        picker.answerReplace(replace.last().first().toInt(), true);
+        QCOMPARE(saved.value(), std::optional<QString>(existente));
+
+        const QString novo = pasta.filePath(QStringLiteral("Novo.pdf"));
+        auto outro = test::start(picker.saveFile(QStringLiteral("Extrato.pdf"), {}));
+        picker.answer(requested.last().first().toInt(), {QUrl::fromLocalFile(novo)});
+        QCOMPARE(outro.value(), std::optional<QString>(novo));
+        QCOMPARE(replace.size(), 2);
+
+        auto indo = std::make_unique<DesktopFilePicker>();
+        QSignalSpy pedido(indo.get(), &DesktopFilePicker::dialogRequested);
+        auto interrompido = test::start(indo->saveFile(QStringLiteral("Extrato.pdf"), {}));
+        indo->answer(pedido.last().first().toInt(), {QUrl::fromLocalFile(existente)});
+        indo.reset();
+        QVERIFY(interrompido.done());
+        QVERIFY(!interrompido.value().has_value());
+    }
+
     // A dialog whose implementation would not load is never shown: the request ends as cancelled
     // and the missing modules are named.
     void dialogWithMissingImplementationIsRefused()

@@ -21,6 +21,7 @@
 #include "support/BackendTest.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QQuickStyle>
 #include <QStandardPaths>
@@ -223,6 +224,37 @@ private Q_SLOTS:
         QVERIFY(s.click(botao));
         QTRY_VERIFY(salvar.done());
         QCOMPARE(salvar.value(), std::optional<QString>(conta.pasta(QStringLiteral("obras/laje.pdf"))));
+        VERIFY_SCENE_QUIET(s);
+    }
+
+    // Saving onto a file that exists asks first, in the window's language: choosing another name
+    // opens the dialog again on that file, replacing answers with it.
+    void existingFileAsksBeforeReplacing()
+    {
+        NovaConta conta;
+        const QString existente = conta.pasta(QStringLiteral("Extrato.pdf"));
+        {
+            QFile f(existente);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("anterior");
+        }
+        RunningApp run;
+        QVERIFY(run.started());
+        Scene &s = run.scene();
+        const AppLocalizations &l = textos(run);
+        auto salvar = test::start(seletor(run).saveFile(QStringLiteral("Extrato.pdf"), {QStringLiteral("PDF (*.pdf)")}));
+        QVERIFY(s.waitForText(l.fileDialogSaveTitle()));
+        QCOMPARE(s.waitFor(l.fileDialogFileName())->property("text").toString(), QStringLiteral("Extrato.pdf"));
+        QVERIFY(s.click(l.fileDialogSaveButton()));
+        QVERIFY(s.waitForText(l.fileDialogReplaceMessage(QStringLiteral("Extrato.pdf"))));
+        VERIFY_SCENE_NAMED(s);
+        QVERIFY(s.click(l.fileDialogReplaceBack()));
+        QVERIFY(s.waitForText(l.fileDialogSaveTitle()));
+        QVERIFY(!salvar.done());
+        QVERIFY(s.click(s.waitFor(l.fileDialogSaveButton())));
+        QVERIFY(s.click(s.waitFor(l.fileDialogReplaceButton())));
+        QTRY_VERIFY(salvar.done());
+        QCOMPARE(salvar.value(), std::optional<QString>(existente));
         VERIFY_SCENE_QUIET(s);
     }
 

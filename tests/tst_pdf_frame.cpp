@@ -194,6 +194,46 @@ private Q_SLOTS:
         QVERIFY(texto(documento(cab, 100).montar()).contains(QStringLiteral("Page 1 of 3")));
     }
 
+    // A long subtitle (client and address) and contacts beside it wrap instead of losing their end.
+    void cabecalhoLongoSemCorte()
+    {
+        const QString subtitulo = QStringLiteral("CLIENTE: Carlos Almeida | LOCAL: Rua das Acácias, 120 - Setor Bueno - Goiânia/GO");
+        PdfDocument::Cabecalho cab = PdfCommons::cabecalho(
+            QVariantMap{{"nomeGestor", "Marta Ferreira"}, {"telefone", "+5562999887766"},
+                        {"email", "marta.ferreira.engenharia@example.com"}},
+            QStringLiteral("Relatório Geral de Obra"), QStringLiteral("Residência Vila Nova"), subtitulo);
+        PdfDocument doc(cab);
+        doc.paragrafo(QStringLiteral("Corpo"));
+        QString t = texto(doc.montar());
+        t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        t = t.simplified();
+        QVERIFY2(t.contains(QStringLiteral("Goiânia/GO")), qPrintable(t));
+        QVERIFY2(t.contains(QStringLiteral("marta.ferreira.engenharia@example.com")), qPrintable(t));
+        QVERIFY2(!t.contains(QChar(0x2026)), qPrintable(t));
+    }
+
+    // A section's title never ends a page alone: wherever the page would end, the title stands on
+    // the page of the box that follows it.
+    void tituloDeSecaoComOConteudo()
+    {
+        for (int ocupado = 540; ocupado <= 700; ocupado += 10) {
+            PdfDocument doc(PdfDocument::Cabecalho{});
+            doc.espaco(ocupado);
+            doc.secao(QStringLiteral("Itens extras"));
+            doc.espaco(10);
+            doc.caixa(QStringLiteral("Fundações profundas. Muros de divisa. Portões. Paisagismo. Usina fotovoltaica. "
+                                     "Mobiliário planejado. BDI."),
+                      QColor(0xFFE65100));
+            const QStringList paginasDoTexto = texto(doc.montar()).split(QLatin1Char('\f'));
+            bool junto = false;
+            for (const QString &pagina : paginasDoTexto) {
+                if (pagina.contains(QStringLiteral("ITENS EXTRAS")))
+                    junto = pagina.contains(QStringLiteral("Fundações profundas"));
+            }
+            QVERIFY2(junto, qPrintable(QString::number(ocupado)));
+        }
+    }
+
     // The company's logo from the file store, kept for the run per account; a logo that cannot be
     // read gives the program's logo and is tried again next time.
     void logoECaches()

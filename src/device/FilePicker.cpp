@@ -37,6 +37,8 @@ QUrl DesktopFilePicker::suggestedFileUrl(const QString &suggestedName) const
 
 DesktopFilePicker::~DesktopFilePicker()
 {
+    // A save waiting for its confirmation ends as cancelled, without asking again.
+    m_closing = true;
     auto waiters = std::move(m_waiters);
     for (auto &[id, completion] : waiters)
         completion.complete({});
@@ -116,10 +118,44 @@ QCoro::Task<QStringList> DesktopFilePicker::pickFiles(const QStringList &nameFil
 QCoro::Task<std::optional<QString>> DesktopFilePicker::saveFile(const QString &suggestedName, const QStringList &nameFilters,
                                                                 const QString &title)
 {
-    const QStringList paths = co_await request(SaveFile, SavePurpose, nameFilters, suggestedName, title);
-    if (paths.isEmpty())
-        co_return std::nullopt;
-    co_return paths.first();
+    QString suggested = suggestedName;
+    for (;;) {
+        const QStringList paths = co_await request(SaveFile, SavePurpose, nameFilters, suggested, title);
+        if (paths.isEmpty())
+            co_return std::nullopt;
+        const QString chosen = paths.first();
+        // Qt's own save dialog replaces an existing file without asking: ask here. Declined, the
+        // dialog opens again on the same folder and name.
+        if (!QFileInfo(chosen).isFile())
+            co_return chosen;
+        const bool replace = co_await confirmReplace(chosen);
+        if (replace)
+            co_return chosen;
+        if (m_closing)
+            co_return std::nullopt;
+        suggested = chosen;
+    }
+}
+
+QCoro::Task<bool> DesktopFilePicker::confirmReplace(const QString &path)
+{
+    const int id = m_next++;
+    Completion<QStringList> completion;
+    m_waiters.emplace(id, completion);
+    Q_EMIT replaceRequested(id, QFileInfo(path).fileName());
+    auto answered = completion.wait();
+    const QStringList answer = co_await std::move(answered);
+    co_return !answer.isEmpty();
+}
+
+void DesktopFilePicker::answerReplace(int requestId, bool replace)
+{
+    auto it = m_waiters.find(requestId);
+    if (it == m_waiters.end())
+        return;
+    Completion<QStringList> completion = it->second;
+    m_waiters.erase(it);
+    completion.complete(replace ? QStringList{QStringLiteral("replace")} : QStringList());
 }
 
 QStringList FakeFilePicker::next()

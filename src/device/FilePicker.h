@@ -77,6 +77,9 @@ public:
     // Called by QML with the dialog's chosen files (empty when cancelled); the callers get them
     // as local paths.
     Q_INVOKABLE void answer(int requestId, const QList<QUrl> &urls);
+    // Called by QML with the answer to replaceRequested(): true replaces the file, false goes
+    // back to the save dialog.
+    Q_INVOKABLE void answerReplace(int requestId, bool replace);
 
     // The address the save dialog starts on: the suggested name inside the first start folder
     // that exists (a name that already carries a folder is kept as it is).
@@ -91,14 +94,19 @@ Q_SIGNALS:
                          int purpose, const QString &title);
     // A dialog was not shown because these modules are missing (joined with ", ").
     void dialogUnavailable(const QString &missing);
+    // The file chosen in a save dialog exists (Qt's own dialog does not ask): confirm replacing
+    // the file of this name, answered through answerReplace().
+    void replaceRequested(int requestId, const QString &fileName);
 
 private:
     QCoro::Task<QStringList> request(Mode mode, Purpose purpose, const QStringList &filters,
                                      const QString &suggestedName, const QString &title = {});
+    QCoro::Task<bool> confirmReplace(const QString &path);
     QStringList m_startFolders;
     DialogCheck m_check;
     std::map<int, Completion<QStringList>> m_waiters;
     int m_next = 1;
+    bool m_closing = false;
 };
 
 // Answers with queued fixture files; an empty queue means the user cancelled.

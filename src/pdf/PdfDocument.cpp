@@ -77,6 +77,10 @@ struct PdfDocument::Bloco
     std::function<void(QPainter &p, const QRectF &r)> pintar;
     // Painted again at the top of a page that begins with a block of the same table.
     std::shared_ptr<Bloco> cabecalhoTabela;
+    // Starts a new page unless the next block with content fits under it (a section's title).
+    bool comProximo = false;
+    // Only space between blocks.
+    bool vazio = false;
 };
 
 PdfDocument::PdfDocument(Cabecalho cabecalho)
@@ -108,6 +112,7 @@ void PdfDocument::secao(const QString &texto)
     b->altura = [texto, f](qreal largura, QPaintDevice *d) {
         return 15 + alturaTexto(texto.toUpper(), f, largura - 16, d) + 8 + 10;
     };
+    b->comProximo = true;
     b->pintar = [texto, f, cor](QPainter &p, const QRectF &r) {
         const QRectF barra = r.adjusted(0, 15, 0, -10);
         p.fillRect(barra, kCinzaFundo);
@@ -381,6 +386,7 @@ void PdfDocument::espaco(qreal pontos)
     auto b = std::make_shared<Bloco>();
     b->altura = [pontos](qreal, QPaintDevice *) { return pontos; };
     b->pintar = [](QPainter &, const QRectF &) {};
+    b->vazio = true;
     m_blocos.append(b);
 }
 
@@ -422,8 +428,10 @@ void PdfDocument::pintarCabecalho(QPainter &p, QPaintDevice *device, const QRect
                                                                      mManchete.horizontalAdvance(cab.manchete),
                                                                      mSub.horizontalAdvance(cab.subtitulo)}));
     const qreal direita = x0 + largura;
-    const qreal hDireita = mBadge.height() + 4 + 4 + mManchete.height()
-                           + (cab.subtitulo.isEmpty() ? 0 : 2 + mSub.height());
+    // A long subtitle (a client and an address) wraps onto a second line rather than losing its end.
+    const QString subtitulo = cortado(cab.subtitulo, fSub, larguraDireita, 2, device);
+    const qreal hSub = subtitulo.isEmpty() ? 0 : alturaTexto(subtitulo, fSub, larguraDireita, device);
+    const qreal hDireita = mBadge.height() + 4 + 4 + mManchete.height() + (subtitulo.isEmpty() ? 0 : 2 + hSub);
     qreal y = linha.center().y() - hDireita / 2;
     if (!badge.isEmpty()) {
         const qreal w = mBadge.horizontalAdvance(badge) + 16;
@@ -442,11 +450,11 @@ void PdfDocument::pintarCabecalho(QPainter &p, QPaintDevice *device, const QRect
     p.drawText(QRectF(direita - larguraDireita, y, larguraDireita, mManchete.height()), Qt::AlignRight | Qt::AlignVCenter,
                mManchete.elidedText(cab.manchete, Qt::ElideRight, larguraDireita));
     y += mManchete.height();
-    if (!cab.subtitulo.isEmpty()) {
+    if (!subtitulo.isEmpty()) {
         p.setPen(kCinzaTexto);
         p.setFont(fSub);
-        p.drawText(QRectF(direita - larguraDireita, y + 2, larguraDireita, mSub.height()), Qt::AlignRight | Qt::AlignVCenter,
-                   mSub.elidedText(cab.subtitulo, Qt::ElideRight, larguraDireita));
+        p.drawText(QRectF(direita - larguraDireita, y + 2, larguraDireita, hSub), Qt::AlignRight | Qt::TextWordWrap,
+                   subtitulo);
     }
 
     // Header, middle: company (at most two lines), manager, contacts.
@@ -457,7 +465,9 @@ void PdfDocument::pintarCabecalho(QPainter &p, QPaintDevice *device, const QRect
     const QString empresa = cortado(cab.empresa.toUpper(), fEmpresa, larguraEsquerda, 2, device);
     const qreal hEmpresa = empresa.isEmpty() ? 0 : alturaTexto(empresa, fEmpresa, larguraEsquerda, device);
     const qreal hGestor = cab.gestor.isEmpty() ? 0 : QFontMetricsF(fGestor, device).height();
-    const qreal hContato = cab.contatos.isEmpty() ? 0 : 2 + QFontMetricsF(fContato, device).height();
+    // The phone and the e-mail wrap onto a second line beside a wide right column.
+    const QString contatos = cortado(cab.contatos, fContato, larguraEsquerda, 2, device);
+    const qreal hContato = contatos.isEmpty() ? 0 : 2 + alturaTexto(contatos, fContato, larguraEsquerda, device);
     y = linha.center().y() - (hEmpresa + hGestor + hContato) / 2;
     p.setPen(Qt::black);
     p.setFont(fEmpresa);
@@ -472,8 +482,7 @@ void PdfDocument::pintarCabecalho(QPainter &p, QPaintDevice *device, const QRect
     }
     if (hContato > 0) {
         p.setFont(fContato);
-        p.drawText(QRectF(xTexto, y + 2, larguraEsquerda, hContato - 2), Qt::AlignLeft | Qt::AlignVCenter,
-                   QFontMetricsF(fContato, device).elidedText(cab.contatos, Qt::ElideRight, larguraEsquerda));
+        p.drawText(QRectF(xTexto, y + 2, larguraEsquerda, hContato - 2), Qt::AlignLeft | Qt::TextWordWrap, contatos);
     }
     p.fillRect(QRectF(x0, area.top() + kLogo + 10, largura, 2), azul);
 }
@@ -554,9 +563,29 @@ QByteArray PdfDocument::montar() const
     QList<Lugar> lugares;
     int pagina = 0;
     qreal y = topoDa(0);
-    for (const std::shared_ptr<Bloco> &b : m_blocos) {
+    // A section's title left alone at the foot of a page: what must fit under the title before
+    // its page ends (the spaces and the first block with content after it; nothing when that
+    // block could not fit on any page).
+    auto alturaComProximo = [&](qsizetype i) {
+        qreal h = 0;
+        for (qsizetype j = i + 1; j < m_blocos.size(); ++j) {
+            qreal hj = m_blocos.at(j)->altura(largura, &pdf);
+            if (m_blocos.at(j)->vazio) {
+                h += hj;
+                continue;
+            }
+            // A table's head row goes with its first row.
+            if (j + 1 < m_blocos.size() && m_blocos.at(j + 1)->cabecalhoTabela == m_blocos.at(j))
+                hj += m_blocos.at(j + 1)->altura(largura, &pdf);
+            return hj > fundo - topoDa(1) ? qreal(0) : h + hj;
+        }
+        return qreal(0);
+    };
+    for (qsizetype i = 0; i < m_blocos.size(); ++i) {
+        const std::shared_ptr<Bloco> &b = m_blocos.at(i);
         const qreal h = b->altura(largura, &pdf);
-        if (y + h > fundo && y > topoDa(pagina)) {
+        const qreal junto = b->comProximo ? alturaComProximo(i) : 0;
+        if (y + h + junto > fundo && y > topoDa(pagina)) {
             ++pagina;
             y = topoDa(pagina);
             if (b->cabecalhoTabela) {

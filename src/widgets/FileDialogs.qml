@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Dialogs
 import Vindral
 
@@ -62,11 +63,71 @@ Item {
         parts.attach()
     }
 
+    // The file chosen in the save dialog exists: replace it, or go back to the dialog.
+    Dialog {
+        id: substituir
+        objectName: "confirmarSubstituicao"
+        property int requestId: 0
+        property string fileName: ""
+        property bool respondido: false
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: 440
+        modal: true
+        closePolicy: Popup.CloseOnEscape
+        title: L10n.t.fileDialogReplaceTitle
+
+        function responder(sim) {
+            if (respondido)
+                return
+            respondido = true
+            close()
+            root.picker.answerReplace(requestId, sim)
+        }
+
+        contentItem: Label {
+            objectName: "substituirMensagem"
+            text: L10n.t.fileDialogReplaceMessage(substituir.fileName)
+            wrapMode: Text.Wrap
+            font.pixelSize: AppTheme.fontSize14
+            color: App.theme.colors.text
+        }
+
+        footer: DialogButtonBox {
+            Button {
+                objectName: "substituirVoltar"
+                flat: true
+                text: L10n.t.fileDialogReplaceBack
+                Accessible.name: text
+                onClicked: substituir.responder(false)
+            }
+            Button {
+                objectName: "substituirConfirmar"
+                flat: true
+                text: L10n.t.fileDialogReplaceButton
+                Accessible.name: text
+                onClicked: substituir.responder(true)
+            }
+        }
+        // Escape is the same as choosing another name.
+        onClosed: responder(false)
+    }
+
+    function confirmReplace(requestId, fileName) {
+        substituir.requestId = requestId
+        substituir.fileName = fileName
+        substituir.respondido = false
+        substituir.open()
+    }
+
     Connections {
         target: root.picker
         ignoreUnknownSignals: true
         function onDialogRequested(requestId, mode, nameFilters, suggestedFile, purpose, title) {
             root.openDialog(requestId, mode, nameFilters, suggestedFile, purpose, title)
+        }
+        function onReplaceRequested(requestId, fileName) {
+            root.confirmReplace(requestId, fileName)
         }
     }
 }

@@ -227,6 +227,12 @@ private Q_SLOTS:
         QVERIFY(c.click(QStringLiteral("detalhesFechar")));
         QTRY_COMPARE(j.dialogos(), 0);
         QVERIFY(c.click(QStringLiteral("etapaMenu_1")));
+        // Every entry of the stage's menu shows its whole text.
+        for (const char *entrada : {"etapaRelatorio_1", "etapaEditar_1", "etapaExcluir_1"}) {
+            QQuickItem *item = c.waitFor(QLatin1String(entrada));
+            QVERIFY(item);
+            QVERIFY2(item->width() >= item->implicitWidth(), entrada);
+        }
         QVERIFY(c.click(c.waitFor(QStringLiteral("etapaEditar_1"))));
         QVERIFY(c.waitFor(QStringLiteral("etapaNome")));
         VERIFY_SCENE_NAMED(c);

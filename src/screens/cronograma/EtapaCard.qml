@@ -106,6 +106,17 @@ GlassCard {
                 Menu {
                     id: menu
                     y: menuBotao.height
+                    // As wide as its widest entry: the style's fixed width cuts a longer text
+                    // (the report's title in capitals).
+                    width: {
+                        let largura = 200
+                        for (let i = 0; i < count; ++i) {
+                            const item = itemAt(i)
+                            if (item)
+                                largura = Math.max(largura, item.implicitWidth + leftPadding + rightPadding)
+                        }
+                        return largura
+                    }
                     MenuItem {
                         objectName: "etapaRelatorio_" + root.indice
                         text: L10n.t.pdfMedicaoTitle
