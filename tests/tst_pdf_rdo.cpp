@@ -253,6 +253,27 @@ private Q_SLOTS:
         QCOMPARE(erros.size(), 1);
         QVERIFY(erros.first().startsWith(loc("pt").pdfErrGenerateReport(QString())));
     }
+
+    // A photo that cannot be read is logged by its file name, never with the address's token.
+    void fotoIlegivelSemToken()
+    {
+        Fixture f;
+        PdfHost host; // no backend: a stored address cannot be read
+        host.localeName = QStringLiteral("pt_BR");
+        host.salvarEAbrir = [](QByteArray, QString, QString) -> QCoro::Task<bool> { co_return true; };
+        RdoPdfService::Relatorio r = relatorio();
+        r.fotos = {QStringLiteral("http://127.0.0.1:9/v0/b/vindral/o/obras%2Fo1%2Ff.jpg?alt=media&token=segredo123")};
+        static QStringList linhas;
+        linhas.clear();
+        const QtMessageHandler anterior = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &m) { linhas << m; });
+        const bool escrito = emTempoVirtual(f.clock, RdoPdfService::gerarRelatorio(host, r));
+        qInstallMessageHandler(anterior);
+        QVERIFY(escrito);
+        const QString log = linhas.join(QLatin1Char('\n'));
+        QVERIFY2(log.contains(QStringLiteral("obras%2Fo1%2Ff.jpg")), qPrintable(log));
+        QVERIFY2(!log.contains(QStringLiteral("segredo123")), qPrintable(log));
+    }
 };
 
 QTEST_MAIN(TestPdfRdo)

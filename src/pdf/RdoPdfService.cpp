@@ -283,8 +283,10 @@ QCoro::Task<bool> RdoPdfService::gerarRelatorio(PdfHost host, Relatorio r)
         for (const QString &f : r.fotos.mid(0, MaxFotos)) {
             auto img = PdfCommons::carregarImagemRede(host, f);
             const QImage foto = co_await img;
+            // The log names the file only: a stored address's query carries its download token.
             if (foto.isNull())
-                qCWarning(lcRdoPdf).noquote() << "Erro ao anexar imagem no PDF:" << f.section(QLatin1Char('/'), -1);
+                qCWarning(lcRdoPdf).noquote() << "Erro ao anexar imagem no PDF:"
+                                              << f.section(QLatin1Char('?'), 0, 0).section(QLatin1Char('/'), -1);
             fotos.append(foto);
         }
         QImage assinatura;
