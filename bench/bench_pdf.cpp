@@ -9,7 +9,11 @@
 //                     the report's texts);
 //   relatorio_geral   the general report of a project of 300 stages: RelatorioObraPdfService::gerar
 //                     to the saved bytes, against drawing the same pages (logo, header, cards, the
-//                     rows of the stage table with their grid, footer).
+//                     rows of the stage table with their grid, footer);
+//   fechamento_geral  the general payroll closing of 10 projects with 30 lines each, laid out by
+//                     RhPdfService to its bytes, against drawing the same rows (the same texts,
+//                     one row per line with its cells' grid, a new landscape page when one is
+//                     full).
 //
 // Output: "NAME ratio=R" (ours divided by plain, best of several alternated rounds); the times,
 // the daily report's second export (its photos then come from the run's image cache), the file
@@ -24,6 +28,7 @@
 #include "pdf/PdfCommons.h"
 #include "pdf/RdoPdfService.h"
 #include "pdf/RelatorioObraPdfService.h"
+#include "pdf/RhPdfService.h"
 #include "services/StorageService.h"
 #include "utils/CurrencyHelper.h"
 
@@ -48,6 +53,8 @@ namespace {
 
 constexpr int Fotos = 20;
 constexpr int Etapas = 300;
+constexpr int ObrasFechamento = 10;
+constexpr int LinhasPorObra = 30;
 constexpr int Rodadas = 5;
 
 // The peak resident memory of the process since the last reset, in kB.
@@ -262,6 +269,80 @@ QByteArray geralSimples(const QVariantList &etapas, const QImage &logo, const Ap
     return bytes;
 }
 
+// The closing's input: 10 projects of 30 lines, a third paid by the hour, some with advances, each
+// with attendance on every other day of the month.
+RhPdfService::FolhaPorObra folhasFechamento()
+{
+    RhPdfService::FolhaPorObra out;
+    const QDateTime inicio(QDate(2026, 3, 1), QTime(0, 0));
+    const QDateTime fim(QDate(2026, 3, 31), QTime(23, 59, 59));
+    for (int o = 0; o < ObrasFechamento; ++o) {
+        QList<FolhaPagamentoModel> linhas;
+        for (int i = 0; i < LinhasPorObra; ++i) {
+            FolhaPagamentoModel l;
+            l.nome = QStringLiteral("Colaborador %1").arg(i, 2, 10, QLatin1Char('0'));
+            l.cargo = QStringLiteral("Pedreiro");
+            l.tipo = i % 3 == 0 ? QStringLiteral("porHora") : QStringLiteral("diaria");
+            l.valorReferencia = 150;
+            l.diasTrabalhados = 12;
+            l.faltas = i % 4;
+            l.totalBruto = 1800;
+            l.adiantamentos = i % 5 == 0 ? 100 : 0;
+            l.dataInicio = inicio;
+            l.dataFim = fim;
+            for (int d = 2; d <= 27; d += 2)
+                l.presencaPorDia.insert(QDate(2026, 3, d), 1.0);
+            linhas.append(l);
+        }
+        out.append({QStringLiteral("o%1").arg(o), linhas});
+    }
+    return out;
+}
+
+// The plain closing: the same rows drawn straight onto landscape pages.
+QByteArray fechamentoSimples(const RhPdfService::FolhaPorObra &dados, const AppLocalizations &t)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&buffer);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setPageOrientation(QPageLayout::Landscape);
+    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+    pdf.setResolution(72);
+    QPainter p(&pdf);
+    const QFont f = PdfCommons::fontRegular(7);
+    p.setFont(f);
+    const FormatoMoeda moeda = CurrencyHelper::formatterDeLocale(t.localeName());
+    const qreal largura = pdf.width() - 80;
+    const QList<qreal> partes{1.8, 1.2, 1.1, 0.7, 0.7, 0.7, 3.5, 1.2};
+    qreal y = 40;
+    for (const auto &[id, linhas] : dados) {
+        p.drawText(QRectF(40, y, largura, 14), id);
+        y += 16;
+        for (const FolhaPagamentoModel &l : linhas) {
+            const QStringList celulas{l.nome, l.cargo, moeda.format(l.valorReferencia), RhPdfService::textoDias(l.diasTrabalhados),
+                                      QStringLiteral("-"), RhPdfService::numeroComFracao(l.faltas),
+                                      l.getDetalhamentoFormatado(t.localeName()), moeda.format(l.liquido())};
+            const qreal h = QFontMetricsF(f, &pdf).boundingRect(QRectF(0, 0, largura * 3.5 / 10.9, 1e6), Qt::TextWordWrap, celulas.at(6)).height() + 8;
+            if (y + h > pdf.height() - 40) {
+                pdf.newPage();
+                y = 40;
+            }
+            qreal x = 40;
+            for (int c = 0; c < celulas.size(); ++c) {
+                const qreal w = largura * partes.at(c) / 10.9;
+                p.drawRect(QRectF(x, y, w, h));
+                p.drawText(QRectF(x + 4, y + 4, w - 8, h - 8), Qt::TextWordWrap, celulas.at(c));
+                x += w;
+            }
+            y += h;
+        }
+    }
+    p.end();
+    return bytes;
+}
+
 struct Medida
 {
     qint64 melhor = std::numeric_limits<qint64>::max();
@@ -343,5 +424,30 @@ int main(int argc, char **argv)
                  ourGeral.melhor / 1e6, plainGeral.melhor / 1e6, qint64(ourGeral.tamanho), qint64(plainGeral.tamanho),
                  ourGeral.pico, plainGeral.pico);
     std::printf("relatorio_geral ratio=%.2f\n", double(ourGeral.melhor) / double(plainGeral.melhor));
+
+    // ---- the general payroll closing ----
+    const RhPdfService::FolhaPorObra folhas = folhasFechamento();
+    QHash<QString, QString> nomes;
+    for (int o = 0; o < ObrasFechamento; ++o)
+        nomes.insert(QStringLiteral("o%1").arg(o), QStringLiteral("Obra %1").arg(o));
+    PdfDocument::Cabecalho cab;
+    cab.titulo = t.pdfRhClosingTitle();
+    cab.manchete = t.pdfRhClosingSubtitle();
+    Medida ourFechamento, plainFechamento;
+    for (int i = 0; i < Rodadas; ++i) {
+        zerarPico();
+        QByteArray simples;
+        const qint64 ns = timeNs([&] { simples = fechamentoSimples(folhas, t); });
+        plainFechamento.tomar(ns, simples.size());
+
+        zerarPico();
+        QByteArray doc;
+        const qint64 nsNosso = timeNs([&] { doc = RhPdfService::montarFechamentoGeral(cab, folhas, {}, {}, nomes, t).montar(); });
+        ourFechamento.tomar(nsNosso, doc.size());
+    }
+    std::fprintf(stderr, "fechamento_geral: ours %.1f ms, plain %.1f ms; files %lld / %lld bytes; peak %lld / %lld kB\n",
+                 ourFechamento.melhor / 1e6, plainFechamento.melhor / 1e6, qint64(ourFechamento.tamanho),
+                 qint64(plainFechamento.tamanho), ourFechamento.pico, plainFechamento.pico);
+    std::printf("fechamento_geral ratio=%.2f\n", double(ourFechamento.melhor) / double(plainFechamento.melhor));
     return 0;
 }

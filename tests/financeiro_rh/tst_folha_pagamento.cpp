@@ -17,9 +17,11 @@
 #include "shell/DialogHost.h"
 #include "shell/MessageBarService.h"
 #include "shell/Navigator.h"
+#include "support/Scene.h"
 #include "utils/CurrencyHelper.h"
 #include "widgets/DocumentListModel.h"
 
+#include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -234,6 +236,28 @@ private Q_SLOTS:
         QCOMPARE(c->folhas().at(i).motivoBonus, QString());
         QVERIFY(!c->temItensParaLancar());
         QCOMPARE(c->totalGeral(), 550.0);
+    }
+
+    // The summary (period chip and total) stands centred under the title whatever the width.
+    void disposicao_data()
+    {
+        QTest::addColumn<int>("largura");
+        QTest::newRow("desktop") << 1280;
+        QTest::newRow("phone") << 420;
+    }
+    void disposicao()
+    {
+        QFETCH(int, largura);
+        Fixture f;
+        auto tela = Scene::load(QUrl(QStringLiteral("qrc:/Vindral/") + kUrlTela), {}, QSize(largura, 800));
+        QVERIFY2(tela->root(), qPrintable(tela->loadError()));
+        for (const char *nome : {"folhaPeriodo", "folhaTotal"}) {
+            QQuickItem *item = tela->waitFor(QString::fromLatin1(nome));
+            QVERIFY2(item, nome);
+            const QRectF r = tela->sceneRect(item);
+            QVERIFY2(qAbs(r.center().x() - largura / 2.0) < 2, qPrintable(QStringLiteral("%1 at %2").arg(nome).arg(r.center().x())));
+        }
+        VERIFY_SCENE_QUIET(*tela);
     }
 
     // The posting mark only on a positive bonus; what the receipts button and the switch read.

@@ -139,9 +139,12 @@ GlassCard {
                 color: AppTheme.alpha(card.colors.warning, 0.12)
                 border.width: 1
                 border.color: AppTheme.alpha(card.colors.warning, 0.4)
+                // Only the width comes from the box: the box's height comes from the row.
                 RowLayout {
                     id: linhaVales
-                    anchors.fill: parent
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
                     anchors.margins: AppTheme.space12
                     spacing: AppTheme.space8
                     AppIcon { name: "attach_money"; size: 20; color: card.colors.warning }
@@ -179,7 +182,9 @@ GlassCard {
                 color: AppTheme.alpha(card.colors.primary, 0.06)
                 ColumnLayout {
                     id: caixaBonus
-                    anchors.fill: parent
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
                     anchors.margins: AppTheme.space12
                     spacing: AppTheme.space8
                     RowLayout {

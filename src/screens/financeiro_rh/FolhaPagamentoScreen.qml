@@ -100,15 +100,19 @@ BasePage {
                     }
                 }
             }
+            // The labels fill the width and centre their text: a layout whose items cannot grow
+            // stays at its own width, at the left.
             Label {
-                Layout.alignment: Qt.AlignHCenter
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
                 text: L10n.t.payrollTotalFolha.toUpperCase()
                 font.pixelSize: AppTheme.fontSize12
                 color: page.colors.grey
             }
             Label {
                 objectName: "folhaTotal"
-                Layout.alignment: Qt.AlignHCenter
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
                 text: estado.totalTexto
                 font.pixelSize: AppTheme.fontSize32
                 font.bold: true

@@ -123,18 +123,20 @@ Rectangle {
                                 Layout.fillWidth: true
                                 spacing: AppTheme.space4
                                 Label {
+                                    Layout.fillWidth: true
                                     text: L10n.t.payrollModalSelectionPeriod
                                     font.pixelSize: AppTheme.fontSize10
                                     color: sheet.colors.disabled
                                 }
                                 Label {
                                     objectName: "selecaoPeriodoTexto"
+                                    Layout.fillWidth: true
                                     text: estado.periodoTexto
                                     font.bold: true
                                     color: sheet.colors.text
                                 }
                             }
-                            AppIcon { name: "calendar_today"; size: 22; color: sheet.colors.primary }
+                            AppIcon { objectName: "selecaoPeriodoIcone"; name: "calendar_today"; size: 22; color: sheet.colors.primary }
                         }
                     }
                 }
