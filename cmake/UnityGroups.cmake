@@ -13,7 +13,7 @@
 # the same rule at the next configure.
 #
 # VINDRAL_UNITY_BATCH (default 8) is the most sources in a batch; 0 or 1 compiles each source on
-# its own (for a debugger, or to find which source a diagnostic belongs to).
+# its own.
 set(VINDRAL_UNITY_BATCH 8 CACHE STRING "Most sources compiled as one translation unit (0 or 1: one each)")
 
 function(vindral_unity_groups target)
@@ -42,18 +42,17 @@ function(vindral_unity_groups target)
             if(line MATCHES "^(namespace|using|template|return|public|private|protected|case|default|extern)[^A-Za-z0-9_]")
                 continue()
             endif()
-            if(line MATCHES "^([^(={;]*[^A-Za-z0-9_:])?([A-Za-z_][A-Za-z0-9_]*) *[({=;]")
+            if(line MATCHES "^[A-Z][A-Z0-9_]* *\\( *([A-Za-z_][A-Za-z0-9_]*)")
+                # A declaring macro (Q_LOGGING_CATEGORY(lcName, ...)): the name it declares.
+                list(APPEND names "${CMAKE_MATCH_1}")
+            elseif(line MATCHES "^([^(={;]*[^A-Za-z0-9_:])?([A-Za-z_][A-Za-z0-9_]*) *[({=;]")
                 list(APPEND names "${CMAKE_MATCH_2}")
             endif()
         endforeach()
         list(REMOVE_DUPLICATES names)
-        # The first of the last few batches that is not full and shares no name either way.
+        # The first batch that is not full and shares no name either way.
         set(chosen "")
-        math(EXPR first "${count} - 4")
-        if(first LESS 0)
-            set(first 0)
-        endif()
-        set(g ${first})
+        set(g 0)
         while(g LESS count AND chosen STREQUAL "")
             if(group_size_${g} LESS VINDRAL_UNITY_BATCH)
                 set(clash FALSE)
