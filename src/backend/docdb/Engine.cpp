@@ -2560,7 +2560,7 @@ void Engine::refresh(const std::shared_ptr<ListenerState> &state)
         readAs(caller, state->collectionPath + QLatin1Char('/') + state->docId, blob);
         auto seen = std::make_shared<DeliveredResults>();
         if (blob)
-            seen->docs.push_back(DeliveredResults::Doc{QString(), QString(), *blob});
+            seen->docs.push_back(DeliveredResults::Doc{QString(), QString(), *blob, QString()});
         if (state->delivered && state->last && seen->sameAs(*state->last))
             return;
         state->last = std::move(seen);

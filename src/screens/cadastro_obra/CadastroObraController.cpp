@@ -203,11 +203,11 @@ CadastroObraController::CadastroObraController(QObject *parent)
     , m_area(new TextFieldState(this))
     , m_dataInicio(new TextFieldState(this))
     , m_dataEntrega(new TextFieldState(this))
-    , m_status(ObraStatusManager::aIniciar)
-    , m_opcoesEscopo(opcoesEscopoPadrao())
     , m_modeloDetalhesArea(new DocumentListModel(this))
     , m_modeloEscopo(new DocumentListModel(this))
     , m_modeloOpcoesStatus(new FieldListModel({QStringLiteral("valor"), QStringLiteral("rotulo")}, this))
+    , m_status(ObraStatusManager::aIniciar)
+    , m_opcoesEscopo(opcoesEscopoPadrao())
 {
     // Labels follow the interface language; the lists follow the form.
     connect(this, &ScreenState::catalogueChanged, this, &CadastroObraController::formularioChanged);
