@@ -210,7 +210,8 @@ private Q_SLOTS:
         DesktopFilePicker picker;
         QSignalSpy requested(&picker, &DesktopFilePicker::dialogRequested);
         QSignalSpy replace(&picker, &DesktopFilePicker::replaceRequested);
-        auto saved = test::start(picker.saveFile(QStringLiteral("Extrato.pdf"), {QStringLiteral("PDF (*.pdf)")}));
+        auto saved = test::start(
+            picker.saveFile(QStringLiteral("Extrato.pdf"), {QStringLiteral("PDF (*.pdf)")}, QStringLiteral("Salvar PDF")));
         picker.answer(requested.last().first().toInt(), {QUrl::fromLocalFile(existente)});
         QCOMPARE(replace.size(), 1);
         QCOMPARE(replace.last().at(1).toString(), QStringLiteral("Extrato.pdf"));
@@ -219,6 +220,10 @@ private Q_SLOTS:
         picker.answerReplace(replace.last().first().toInt(), false);
         QCOMPARE(requested.size(), 2);
         QCOMPARE(requested.last().at(3).toUrl(), QUrl::fromLocalFile(existente));
+        // The dialog opens again with the caller's filters and title, though the caller's
+        // arguments were temporaries gone since the first dialog.
+        QCOMPARE(requested.last().at(2).toStringList(), QStringList{QStringLiteral("PDF (*.pdf)")});
+        QCOMPARE(requested.last().at(5).toString(), QStringLiteral("Salvar PDF"));
         QVERIFY(!saved.done());
         picker.answer(requested.last().first().toInt(), {QUrl::fromLocalFile(existente)});
         QCOMPARE(replace.size(), 2);

@@ -118,9 +118,13 @@ QCoro::Task<QStringList> DesktopFilePicker::pickFiles(const QStringList &nameFil
 QCoro::Task<std::optional<QString>> DesktopFilePicker::saveFile(const QString &suggestedName, const QStringList &nameFilters,
                                                                 const QString &title)
 {
+    // The dialog may open again after the first answer, when the caller's arguments (often
+    // temporaries) are gone: keep copies in this frame.
     QString suggested = suggestedName;
+    const QStringList filters = nameFilters;
+    const QString dialogTitle = title;
     for (;;) {
-        const QStringList paths = co_await request(SaveFile, SavePurpose, nameFilters, suggested, title);
+        const QStringList paths = co_await request(SaveFile, SavePurpose, filters, suggested, dialogTitle);
         if (paths.isEmpty())
             co_return std::nullopt;
         const QString chosen = paths.first();
