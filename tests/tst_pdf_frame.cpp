@@ -210,6 +210,20 @@ private Q_SLOTS:
         QVERIFY2(t.contains(QStringLiteral("Goiânia/GO")), qPrintable(t));
         QVERIFY2(t.contains(QStringLiteral("marta.ferreira.engenharia@example.com")), qPrintable(t));
         QVERIFY2(!t.contains(QChar(0x2026)), qPrintable(t));
+
+        // One too long even for two lines ends in an ellipsis instead of stopping mid-word unseen.
+        const QString longo = subtitulo + QStringLiteral(", Quadra 45, Lote 12, Condomínio Jardim das Palmeiras Imperiais, "
+                                                         "Bloco C, Apartamento 1204, Torre Norte, Entrada pela Rua Lateral");
+        PdfDocument doc2(PdfCommons::cabecalho(QVariantMap{{"nomeGestor", "Marta Ferreira"}},
+                                               QStringLiteral("Relatório Geral de Obra"),
+                                               QStringLiteral("Residência Vila Nova"), longo));
+        doc2.paragrafo(QStringLiteral("Corpo"));
+        QString t2 = texto(doc2.montar());
+        t2.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        t2 = t2.simplified();
+        QVERIFY2(t2.contains(QStringLiteral("CLIENTE: Carlos Almeida")), qPrintable(t2));
+        QVERIFY2(t2.contains(QChar(0x2026)), qPrintable(t2));
+        QVERIFY2(!t2.contains(QStringLiteral("Entrada pela Rua Lateral")), qPrintable(t2));
     }
 
     // A section's title never ends a page alone: wherever the page would end, the title stands on

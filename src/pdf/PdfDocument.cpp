@@ -38,11 +38,17 @@ QFont fonte(qreal tamanho, bool negrito = false, bool italico = false)
 QString cortado(const QString &texto, const QFont &f, qreal largura, int linhas, QPaintDevice *device)
 {
     const QFontMetricsF fm(f, device);
+    const auto cabe = [&](const QString &t) {
+        return fm.boundingRect(QRectF(0, 0, largura, 1e6), Qt::TextWordWrap, t).height() <= fm.height() * linhas + 0.5;
+    };
+    if (cabe(texto))
+        return texto;
+    // Cut text ends in an ellipsis, so that the reader sees that something is missing.
+    const QChar reticencias(0x2026);
     QString t = texto;
-    while (!t.isEmpty() && fm.boundingRect(QRectF(0, 0, largura, 1e6), Qt::TextWordWrap, t).height()
-                               > fm.height() * linhas + 0.5)
+    while (!t.isEmpty() && !cabe(t + reticencias))
         t.chop(1);
-    return t;
+    return t.isEmpty() ? t : t.trimmed() + reticencias;
 }
 
 // The placeholder of a missing logo: a grey disc holding a small blue document.
