@@ -1,5 +1,6 @@
 #include "pdf/MedicaoPdfService.h"
 
+#include "domain/DocumentFields.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/SupportedLocales.h"
 #include "models/Etapa.h"
@@ -47,17 +48,9 @@ double numero(const QVariantMap &m, const QString &chave)
     const QVariant v = m.value(chave);
     if (!presente(v))
         return 0.0;
-    switch (v.metaType().id()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return v.toDouble();
-    default:
+    if (!isNumber(v))
         throw std::invalid_argument(QStringLiteral("'%1' não é um número").arg(chave).toStdString());
-    }
+    return v.toDouble();
 }
 
 // A payment's date: a stored moment, or none; a value of another type fails the report.

@@ -1,5 +1,6 @@
 #include "domain/obras/Etapa.h"
 
+#include "domain/DocumentFields.h"
 #include "domain/obras/ProgressoCronograma.h"
 
 #include <algorithm>
@@ -10,17 +11,7 @@ namespace vindral {
 double Etapa::numero(const QVariantMap &m, const QString &chave)
 {
     const QVariant v = m.value(chave);
-    switch (v.metaType().id()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return v.toDouble();
-    default:
-        return 0.0;
-    }
+    return isNumber(v) ? v.toDouble() : 0.0;
 }
 
 bool Etapa::ehMapa(const QVariant &v)
