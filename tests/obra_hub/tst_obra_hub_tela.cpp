@@ -33,7 +33,12 @@ QVariantMap etapa(const QString &nome, double valor, double concluido)
 struct Janela
 {
     Janela(int largura, const QString &email = kAna, const QVariantMap &extra = {})
+        : Janela(QSize(largura, 800), email, extra)
     {
+    }
+    Janela(QSize tamanho, const QString &email = kAna, const QVariantMap &extra = {})
+    {
+        const int largura = tamanho.width();
         b = &backendDeServicos(f, {{QStringLiteral("super_admin_email"), QStringLiteral("chefe@vindral.app")}});
         dono = entrarVerificado(*b, kAna);
         if (email != kAna)
@@ -52,13 +57,14 @@ struct Janela
         doc.insert(extra);
         await(b->adminDb().doc(QStringLiteral("obras/o1")).set(doc));
         cena = Scene::loadQml(QStringLiteral("import QtQuick\nimport Vindral\n"
-                                             "Item { width: %1; height: 800\n"
+                                             "Item { width: %1; height: %2\n"
                                              "  NavigatorView { objectName: \"pilha\"; anchors.fill: parent; navigator: App.navigator }\n"
                                              "  DialogLayer { host: App.dialogs }\n"
                                              "  MessageBar { service: App.messages }\n}\n")
                                   .arg(largura)
+                                  .arg(tamanho.height())
                                   .toUtf8(),
-                              {}, QSize(largura, 800));
+                              {}, tamanho);
         f.app->navigator()->push(moduleUrl(u"screens/inicio/TelaIndisponivel.qml"));
         f.app->navigator()->push(moduleUrl(u"screens/obra_hub/ObraHubTela.qml"),
                                  {{QStringLiteral("obraId"), QStringLiteral("o1")}, {QStringLiteral("dadosObra"), doc}});
@@ -333,6 +339,57 @@ private Q_SLOTS:
         QVERIFY(c.click(QStringLiteral("exclusaoCancelar")));
         QTRY_COMPARE(j.dialogos(), 0);
         QVERIFY(await(j.b->adminDb().doc(QStringLiteral("obras/o1")).get()).exists());
+        VERIFY_SCENE_QUIET(c);
+    }
+
+    // The client access dialog fits the window: the card stays inside it, the title and the save
+    // button stay whole inside the card while the switches scroll between them, and a click at the
+    // middle of the button saves the switches turned on.
+    void acessoClienteCabeNaJanela_data()
+    {
+        QTest::addColumn<QSize>("tamanho");
+        QTest::newRow("1440x900") << QSize(1440, 900);
+        QTest::newRow("1024x640") << QSize(1024, 640);
+        QTest::newRow("narrow 400x600") << QSize(400, 600);
+    }
+    void acessoClienteCabeNaJanela()
+    {
+        QFETCH(QSize, tamanho);
+        Janela j(tamanho);
+        Scene &c = *j.cena;
+        QVERIFY(c.click(QStringLiteral("menuAcoes")));
+        QVERIFY(c.click(QStringLiteral("menuAcessoCliente")));
+        QQuickItem *salvar = c.waitFor(QStringLiteral("configSalvar"));
+        QVERIFY(salvar);
+        QTRY_VERIFY(c.popupOpen(salvar));
+        c.settle();
+        if (qEnvironmentVariableIsSet("HUB_SHOT"))
+            c.saveShot(QStringLiteral("%1/acesso_cliente_%2x%3.png").arg(qEnvironmentVariable("HUB_SHOT")).arg(tamanho.width()).arg(tamanho.height()));
+        const QRectF janela(QPointF(0, 0), QSizeF(tamanho));
+        const QRectF cartao = c.sceneRect(c.find(QStringLiteral("configCartao")));
+        QVERIFY2(janela.contains(cartao), qPrintable(QStringLiteral("card %1..%2").arg(cartao.top()).arg(cartao.bottom())));
+        for (QQuickItem *item : {c.find(QStringLiteral("configTitulo")), salvar}) {
+            QVERIFY(item);
+            QVERIFY2(cartao.contains(c.sceneRect(item)),
+                     qPrintable(QStringLiteral("%1 ends at %2, the card at %3")
+                                    .arg(item->objectName())
+                                    .arg(c.sceneRect(item).bottom())
+                                    .arg(cartao.bottom())));
+        }
+        // The button's label is white on the primary colour.
+        QCOMPARE(salvar->property("contentItem").value<QObject *>()->property("color").value<QColor>(), QColor(Qt::white));
+        // The last switch is reached by scrolling, above the button.
+        QQuickItem *ultimo = c.find(QStringLiteral("config_permitirOcorrenciaCliente"));
+        QVERIFY(c.scrollIntoView(ultimo));
+        QVERIFY(c.sceneRect(ultimo).bottom() <= c.sceneRect(salvar).top());
+        QVERIFY(c.click(QStringLiteral("config_verFinanceiroCompleto")));
+        QVERIFY(c.click(QStringLiteral("config_podeBaixarPdfs")));
+        c.clickAt(c.sceneRect(salvar).center());
+        QTRY_COMPARE(j.dialogos(), 0);
+        QTRY_COMPARE(j.mensagem(), j.textos().clientConfigSaveSuccess());
+        const QVariantMap doc = await(j.b->adminDb().doc(QStringLiteral("obras/o1")).get()).data();
+        QCOMPARE(doc.value("permissao_financeiro_cliente").toString(), QStringLiteral("completo"));
+        QCOMPARE(doc.value("permissao_download_rdo").toBool(), true);
         VERIFY_SCENE_QUIET(c);
     }
 

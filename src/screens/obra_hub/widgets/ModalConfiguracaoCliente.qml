@@ -7,7 +7,9 @@ import QtQuick.Layouts
 import Vindral
 
 // The client access settings: seven switches read from the project, saved together. Its logic is
-// ModalConfiguracaoClienteState's; a successful save closes the dialog.
+// ModalConfiguracaoClienteState's; a successful save closes the dialog. The card is at most 90 % of
+// the height the window offers: the title and the save button stay whole, the switches scroll
+// between them.
 //   dialogId, obraId, podeBaixarFotos, podeBaixarPdfs, verFinanceiroCompleto (the hub's values).
 Item {
     id: root
@@ -20,10 +22,13 @@ Item {
 
     readonly property var colors: App.theme.colors
     readonly property alias estado: estado
-    readonly property bool largo: (parent ? parent.width : width) > 600
+    readonly property bool largo: root.Window.width > 600
+    // The window less the dialog's margins (24 above and below on a wide window, 20 on a narrow
+    // one); none while the dialog has no window yet.
+    readonly property real alturaOferecida: root.Window.height > 0 ? root.Window.height - 2 * (largo ? AppTheme.space24 : AppTheme.space20) : 0
 
     implicitWidth: 500
-    implicitHeight: cartao.implicitHeight
+    implicitHeight: alturaOferecida > 0 ? Math.min(cartao.implicitHeight, alturaOferecida * 0.9) : cartao.implicitHeight
 
     ModalConfiguracaoClienteState {
         id: estado
@@ -39,127 +44,145 @@ Item {
 
     GlassCard {
         id: cartao
+        objectName: "configCartao"
         anchors.fill: parent
-        padding: 0
+        padding: AppTheme.space24
         backgroundColor: root.colors.dialog
 
-        Flickable {
-            id: rolagem
+        ColumnLayout {
+            id: coluna
             width: cartao.availableWidth
             height: cartao.availableHeight
-            implicitWidth: 500
-            implicitHeight: coluna.implicitHeight + 48
-            contentHeight: coluna.implicitHeight + 48
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
+            spacing: AppTheme.space12
 
-            ColumnLayout {
-                id: coluna
-                x: AppTheme.space24
-                y: AppTheme.space24
-                width: rolagem.width - 48
-                spacing: AppTheme.space12
+            AppIcon {
+                Layout.alignment: Qt.AlignHCenter
+                name: "check_circle"
+                size: 50
+                color: root.colors.success
+            }
+            Label {
+                objectName: "configTitulo"
+                Layout.alignment: Qt.AlignHCenter
+                text: L10n.t.clientConfigAccessGranted
+                font.pixelSize: AppTheme.fontSize20
+                font.bold: true
+                color: root.colors.text
+            }
+            Label {
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                text: L10n.t.clientConfigAccessDesc
+                font.pixelSize: AppTheme.fontSize14
+                color: root.colors.disabled
+                wrapMode: Text.Wrap
+            }
+            BusyIndicator {
+                objectName: "configCarregando"
+                Layout.alignment: Qt.AlignHCenter
+                visible: estado.carregando
+                running: visible
+            }
 
-                AppIcon {
-                    Layout.alignment: Qt.AlignHCenter
-                    name: "check_circle"
-                    size: 50
-                    color: root.colors.success
+            // The switches take the height left between the title and the save button.
+            Flickable {
+                id: rolagem
+                objectName: "configLinhas"
+                readonly property bool rola: contentHeight > height + 0.5
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.preferredHeight: linhas.implicitHeight
+                Layout.minimumHeight: Math.min(linhas.implicitHeight, 60)
+                visible: !estado.carregando
+                contentWidth: width
+                contentHeight: linhas.implicitHeight
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {
+                    policy: rolagem.rola ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
                 }
-                Label {
-                    Layout.alignment: Qt.AlignHCenter
-                    text: L10n.t.clientConfigAccessGranted
-                    font.pixelSize: AppTheme.fontSize20
-                    font.bold: true
-                    color: root.colors.text
-                }
-                Label {
-                    Layout.fillWidth: true
-                    horizontalAlignment: Text.AlignHCenter
-                    text: L10n.t.clientConfigAccessDesc
-                    font.pixelSize: AppTheme.fontSize14
-                    color: root.colors.disabled
-                    wrapMode: Text.Wrap
-                }
-                BusyIndicator {
-                    objectName: "configCarregando"
-                    Layout.alignment: Qt.AlignHCenter
-                    visible: estado.carregando
-                    running: visible
-                }
-                Repeater {
-                    model: estado.carregando ? [] : [
-                        { chave: "podeBaixarFotos", icone: "photo_library", titulo: L10n.t.clientConfigGalleryTitle, desc: L10n.t.clientConfigGalleryDesc },
-                        { chave: "podeBaixarPdfs", icone: "picture_as_pdf", titulo: L10n.t.clientConfigDocsTitle, desc: L10n.t.clientConfigDocsDesc },
-                        { chave: "verFinanceiroCompleto", icone: "attach_money", titulo: L10n.t.clientConfigFinTitle, desc: L10n.t.clientConfigFinDesc },
-                        { chave: "exibirGrafico", icone: "speed", titulo: L10n.t.clientConfigEffChartTitle, desc: L10n.t.clientConfigEffChartDesc },
-                        { chave: "exibirCronograma", icone: "calendar_today", titulo: L10n.t.clientConfigScheduleTitle, desc: L10n.t.clientConfigScheduleDesc },
-                        { chave: "exibirEfetivo", icone: "groups", titulo: L10n.t.clientConfigLaborTitle, desc: L10n.t.clientConfigLaborDesc },
-                        { chave: "permitirOcorrenciaCliente", icone: "warning", titulo: L10n.t.occConfigAllowClientCreate, desc: L10n.t.occConfigAllowClientCreateDesc }
-                    ]
-                    delegate: Rectangle {
-                        id: linha
-                        required property var modelData
-                        Layout.fillWidth: true
-                        implicitHeight: conteudo.implicitHeight + 24
-                        radius: AppTheme.radius12
-                        color: root.colors.surface
-                        border.color: root.colors.divider
-                        border.width: 1
-                        RowLayout {
-                            id: conteudo
-                            anchors.fill: parent
-                            anchors.margins: AppTheme.space12
-                            spacing: AppTheme.space12
-                            AppIcon {
-                                name: linha.modelData.icone
-                                size: 24
-                                color: root.colors.primary
-                            }
-                            ColumnLayout {
-                                Layout.fillWidth: true
-                                spacing: AppTheme.space2
-                                Label {
-                                    Layout.fillWidth: true
-                                    text: linha.modelData.titulo
-                                    font.bold: true
-                                    color: root.colors.text
-                                    wrapMode: Text.Wrap
+
+                ColumnLayout {
+                    id: linhas
+                    // Room for the scroll bar beside the switches when the list scrolls.
+                    width: rolagem.width - (rolagem.rola ? AppTheme.space12 : 0)
+                    spacing: AppTheme.space12
+
+                    Repeater {
+                        model: estado.carregando ? [] : [
+                            { chave: "podeBaixarFotos", icone: "photo_library", titulo: L10n.t.clientConfigGalleryTitle, desc: L10n.t.clientConfigGalleryDesc },
+                            { chave: "podeBaixarPdfs", icone: "picture_as_pdf", titulo: L10n.t.clientConfigDocsTitle, desc: L10n.t.clientConfigDocsDesc },
+                            { chave: "verFinanceiroCompleto", icone: "attach_money", titulo: L10n.t.clientConfigFinTitle, desc: L10n.t.clientConfigFinDesc },
+                            { chave: "exibirGrafico", icone: "speed", titulo: L10n.t.clientConfigEffChartTitle, desc: L10n.t.clientConfigEffChartDesc },
+                            { chave: "exibirCronograma", icone: "calendar_today", titulo: L10n.t.clientConfigScheduleTitle, desc: L10n.t.clientConfigScheduleDesc },
+                            { chave: "exibirEfetivo", icone: "groups", titulo: L10n.t.clientConfigLaborTitle, desc: L10n.t.clientConfigLaborDesc },
+                            { chave: "permitirOcorrenciaCliente", icone: "warning", titulo: L10n.t.occConfigAllowClientCreate, desc: L10n.t.occConfigAllowClientCreateDesc }
+                        ]
+                        delegate: Rectangle {
+                            id: linha
+                            required property var modelData
+                            Layout.fillWidth: true
+                            implicitHeight: conteudo.implicitHeight + 24
+                            radius: AppTheme.radius12
+                            color: root.colors.surface
+                            border.color: root.colors.divider
+                            border.width: 1
+                            RowLayout {
+                                id: conteudo
+                                anchors.fill: parent
+                                anchors.margins: AppTheme.space12
+                                spacing: AppTheme.space12
+                                AppIcon {
+                                    name: linha.modelData.icone
+                                    size: 24
+                                    color: root.colors.primary
                                 }
-                                Label {
+                                ColumnLayout {
                                     Layout.fillWidth: true
-                                    text: linha.modelData.desc
-                                    font.pixelSize: AppTheme.fontSize12
-                                    color: root.colors.disabled
-                                    wrapMode: Text.Wrap
+                                    spacing: AppTheme.space2
+                                    Label {
+                                        Layout.fillWidth: true
+                                        text: linha.modelData.titulo
+                                        font.bold: true
+                                        color: root.colors.text
+                                        wrapMode: Text.Wrap
+                                    }
+                                    Label {
+                                        Layout.fillWidth: true
+                                        text: linha.modelData.desc
+                                        font.pixelSize: AppTheme.fontSize12
+                                        color: root.colors.disabled
+                                        wrapMode: Text.Wrap
+                                    }
                                 }
-                            }
-                            Switch {
-                                objectName: "config_" + linha.modelData.chave
-                                checked: estado[linha.modelData.chave]
-                                Accessible.name: linha.modelData.titulo
-                                Material.accent: root.colors.success
-                                onToggled: estado[linha.modelData.chave] = checked
+                                Switch {
+                                    objectName: "config_" + linha.modelData.chave
+                                    checked: estado[linha.modelData.chave]
+                                    Accessible.name: linha.modelData.titulo
+                                    Material.accent: root.colors.success
+                                    onToggled: estado[linha.modelData.chave] = checked
+                                }
                             }
                         }
                     }
                 }
-                Button {
-                    objectName: "configSalvar"
-                    Layout.fillWidth: true
-                    Layout.preferredHeight: 50
-                    visible: !estado.carregando
-                    text: L10n.t.clientConfigBtnSave
-                    font.bold: true
-                    highlighted: true
-                    Accessible.name: text
-                    Material.accent: root.colors.primary
-                    Material.foreground: root.colors.white
-                    onClicked: estado.salvarConfiguracao()
-                }
+            }
+
+            Button {
+                objectName: "configSalvar"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 50
+                visible: !estado.carregando
+                text: L10n.t.clientConfigBtnSave
+                font.bold: true
+                highlighted: true
+                Accessible.name: text
+                // White text on the primary colour: the style's highlighted text, which an
+                // explicit foreground would turn dark on a light theme.
+                Material.accent: root.colors.primary
+                onClicked: estado.salvarConfiguracao()
             }
         }
-
     }
 
     ToolButton {
