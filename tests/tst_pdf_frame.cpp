@@ -205,6 +205,13 @@ private Q_SLOTS:
         PdfDocument doc(cab);
         doc.paragrafo(QStringLiteral("Corpo"));
         QString t = texto(doc.montar());
+        // The contacts wrap at their separator: the phone ends its line, the e-mail starts the
+        // next, and no line ends or starts with a dangling "|".
+        const QStringList linhas = t.split(QLatin1Char('\n'));
+        QVERIFY2(linhas.contains(QStringLiteral("+5562999887766")), qPrintable(t));
+        QVERIFY2(linhas.contains(QStringLiteral("marta.ferreira.engenharia@example.com")), qPrintable(t));
+        for (const QString &l : linhas)
+            QVERIFY2(!l.trimmed().endsWith(QLatin1Char('|')) && !l.trimmed().startsWith(QLatin1Char('|')), qPrintable(t));
         t.replace(QLatin1Char('\n'), QLatin1Char(' '));
         t = t.simplified();
         QVERIFY2(t.contains(QStringLiteral("Goiânia/GO")), qPrintable(t));

@@ -51,6 +51,29 @@ QString cortado(const QString &texto, const QFont &f, qreal largura, int linhas,
     return t.isEmpty() ? t : t.trimmed() + reticencias;
 }
 
+// The contacts ("phone | e-mail | ...") on as many lines as the width needs, each line ending
+// before a separator rather than after it: a line holds whole items, the next line starts with the
+// next item. An item too wide for a line on its own wraps inside itself.
+QString contatosEmLinhas(const QString &contatos, const QFont &f, qreal largura, QPaintDevice *device)
+{
+    const QString separador = QStringLiteral(" | ");
+    const QFontMetricsF fm(f, device);
+    QStringList linhas;
+    QString linha;
+    for (const QString &item : contatos.split(separador, Qt::SkipEmptyParts)) {
+        const QString junto = linha.isEmpty() ? item : linha + separador + item;
+        if (linha.isEmpty() || fm.horizontalAdvance(junto) <= largura) {
+            linha = junto;
+        } else {
+            linhas.append(linha);
+            linha = item;
+        }
+    }
+    if (!linha.isEmpty())
+        linhas.append(linha);
+    return linhas.join(QLatin1Char('\n'));
+}
+
 // The placeholder of a missing logo: a grey disc holding a small blue document.
 void marcaSemLogo(QPainter &p, const QPointF &centro, const QColor &cor)
 {
@@ -472,7 +495,8 @@ void PdfDocument::pintarCabecalho(QPainter &p, QPaintDevice *device, const QRect
     const qreal hEmpresa = empresa.isEmpty() ? 0 : alturaTexto(empresa, fEmpresa, larguraEsquerda, device);
     const qreal hGestor = cab.gestor.isEmpty() ? 0 : QFontMetricsF(fGestor, device).height();
     // The phone and the e-mail wrap onto a second line beside a wide right column.
-    const QString contatos = cortado(cab.contatos, fContato, larguraEsquerda, 2, device);
+    const QString contatos = cortado(contatosEmLinhas(cab.contatos, fContato, larguraEsquerda, device), fContato,
+                                     larguraEsquerda, 2, device);
     const qreal hContato = contatos.isEmpty() ? 0 : 2 + alturaTexto(contatos, fContato, larguraEsquerda, device);
     y = linha.center().y() - (hEmpresa + hGestor + hContato) / 2;
     p.setPen(Qt::black);

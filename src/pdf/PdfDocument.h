@@ -38,7 +38,7 @@ public:
         QString subtitulo;    // a smaller line under the headline
         QString empresa;      // the company line (the company's name, else the manager's)
         QString gestor;       // the manager line, under the company's name
-        QString contatos;     // phone and e-mail
+        QString contatos;     // phone and e-mail, joined by " | "
         QImage logo;          // none: a placeholder mark
         QString rodape;       // the footer text; null: "Tervalis" (an empty text stays empty)
         QString rotuloPagina; // "Página"
