@@ -220,6 +220,48 @@ private Q_SLOTS:
 
     // The client's home hosts the tab as its second page: the simple view first, the detailed
     // one with its cards once the owner gives the client the full finance.
+    // The detailed list in the client's home on a desktop window: each entry's stage tag shows
+    // the whole stage name where the card has room for it, and the cards lay out without a
+    // warning.
+    void cartaoMostraEtapaInteira()
+    {
+        Fixture f;
+        Backend &b = backendDeServicos(f);
+        const AuthUser gestor = entrarVerificado(b, QStringLiteral("gestor@obra.com"));
+        const AuthUser cliente = entrarVerificado(b, QStringLiteral("cli@obra.com"));
+        await(b.adminDb().doc("obras/o1").set({{"usuario_id", gestor.uid}, {"nome", "Casa Sol"}, {"valor_contrato", 1000.0},
+                                                {"config_cliente_financeiro_completo", true},
+                                                {"membros_emails", QVariantList{"cli@obra.com"}}}));
+        await(b.adminDb().doc("obras/o1/membros/" + cliente.uid).set({{"uid", cliente.uid}, {"papel", "cliente"}, {"email", "cli@obra.com"}}));
+        const QStringList etapas{QStringLiteral("1. Serviços Preliminares e Gerais"), QStringLiteral("2. Infraestrutura (Fundações)")};
+        await(b.adminDb().collection("obras/o1/financeiro").add(lanc("despesa", 120, local(3, 10, 0, 0), etapas.at(0), "Cimento")));
+        await(b.adminDb().collection("obras/o1/financeiro").add(lanc("receita", 300, local(2, 10, 0, 0), {}, "Parcela")));
+        await(b.adminDb().collection("obras/o1/financeiro").add(lanc("despesa", 80, local(4, 10, 0, 0), etapas.at(1), "Locação de andaimes")));
+
+        auto cena = Scene::loadQml("import QtQuick\nimport Vindral\n"
+                                   "Item { width: 1280; height: 800\n"
+                                   "  NavigatorView { objectName: \"pilha\"; anchors.fill: parent; navigator: App.navigator }\n"
+                                   "  DialogLayer { host: App.dialogs }\n"
+                                   "  MessageBar { service: App.messages }\n}\n",
+                                   {}, QSize(1280, 800));
+        Scene &c = *cena;
+        f.app->navigator()->push(moduleUrl(u"screens/area_cliente/AreaClienteHome.qml"),
+                                 {{"obraId", "o1"}, {"nomeObra", "Casa Sol"}});
+        QVERIFY(c.waitFor(QStringLiteral("clienteNavegacao")));
+        QObject *pilha = c.root()->findChild<QObject *>(QStringLiteral("pilha"));
+        QTRY_VERIFY(pilha && !pilha->property("busy").toBool());
+        QVERIFY(c.click(QStringLiteral("navFinanceiro")));
+        QTRY_COMPARE(c.findAll([](QQuickItem *i) { return i->objectName() == QLatin1String("ClienteTransacaoCard"); }).size(), 3);
+        c.settle();
+        for (const QString &etapa : etapas) {
+            QQuickItem *rotulo = c.findText(etapa);
+            QVERIFY2(rotulo, qPrintable(etapa));
+            QVERIFY2(!rotulo->property("truncated").toBool(),
+                     qPrintable(QStringLiteral("%1: %2 wide").arg(etapa).arg(rotulo->width())));
+        }
+        VERIFY_SCENE_QUIET(c);
+    }
+
     void abaNaCasaDoCliente()
     {
         Fixture f;

@@ -41,21 +41,36 @@ GlassCard {
                     color: root.modoClaro ? root.colors.charcoal : root.colors.grey
                 }
             }
-            Rectangle {
+            // The stage tag: as wide as the stage's name needs (the label's natural width, which an
+            // ellipsis does not change), at most 60 % of the card; a longer name ends in an
+            // ellipsis. The tag sizes itself inside a row that fills the column, so its width never
+            // waits on the column's layout of a size it had while hidden.
+            Item {
+                Layout.fillWidth: true
+                implicitHeight: etiquetaEtapa.visible ? etiquetaEtapa.height : 0
                 visible: (root.cartao.etapa || "") !== ""
-                Layout.maximumWidth: root.availableWidth * 0.6
-                implicitWidth: tag.implicitWidth + 12
-                implicitHeight: tag.implicitHeight + 6
-                radius: AppTheme.radius6
-                color: AppTheme.alpha(root.colors.grey, 0.15)
-                RowLayout {
-                    id: tag
-                    anchors.centerIn: parent
-                    width: Math.min(implicitWidth, parent.width - 12)
-                    spacing: AppTheme.space4
-                    AppIcon { name: "layers"; size: 12; color: root.modoClaro ? root.colors.charcoal : root.colors.greyLight }
+                Rectangle {
+                    id: etiquetaEtapa
+                    width: Math.min(iconeEtapa.width + nomeEtapa.anchors.leftMargin + Math.ceil(nomeEtapa.implicitWidth) + 12,
+                                    root.availableWidth * 0.6, parent.width)
+                    height: Math.max(iconeEtapa.height, nomeEtapa.implicitHeight) + 6
+                    radius: AppTheme.radius6
+                    color: AppTheme.alpha(root.colors.grey, 0.15)
+                    AppIcon {
+                        id: iconeEtapa
+                        x: 6
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "layers"
+                        size: 12
+                        color: root.modoClaro ? root.colors.charcoal : root.colors.greyLight
+                    }
                     Label {
-                        Layout.fillWidth: true
+                        id: nomeEtapa
+                        anchors.left: iconeEtapa.right
+                        anchors.leftMargin: AppTheme.space4
+                        anchors.right: parent.right
+                        anchors.rightMargin: 6
+                        anchors.verticalCenter: parent.verticalCenter
                         text: root.cartao.etapa || ""
                         font.family: "Inter"
                         font.pixelSize: AppTheme.fontSize11
