@@ -41,21 +41,39 @@ GlassCard {
                     color: root.modoClaro ? root.colors.charcoal : root.colors.grey
                 }
             }
-            Rectangle {
+            // The stage tag, at most 60 % of the card's width. The cap applies inside a holder
+            // that asks the column for no width of its own: a cap taken from the card's width
+            // must not feed the card's implicit width, which sizes the card before the list lays
+            // it out (each width grew the next one: a polish loop).
+            Item {
+                Layout.fillWidth: true
                 visible: (root.cartao.etapa || "") !== ""
-                Layout.maximumWidth: root.availableWidth * 0.6
-                implicitWidth: tag.implicitWidth + 12
-                implicitHeight: tag.implicitHeight + 6
-                radius: AppTheme.radius6
-                color: AppTheme.alpha(root.colors.grey, 0.15)
-                RowLayout {
-                    id: tag
-                    anchors.centerIn: parent
-                    width: Math.min(implicitWidth, parent.width - 12)
-                    spacing: AppTheme.space4
-                    AppIcon { name: "layers"; size: 12; color: root.modoClaro ? root.colors.charcoal : root.colors.greyLight }
+                implicitHeight: etiqueta.implicitHeight
+                Rectangle {
+                    id: etiqueta
+                    objectName: "etapaCartao"
+                    width: Math.min(implicitWidth, root.availableWidth * 0.6, parent.width)
+                    height: parent.height
+                    implicitWidth: iconeEtapa.width + 4 + nomeEtapa.implicitWidth + 12
+                    implicitHeight: Math.max(iconeEtapa.height, nomeEtapa.implicitHeight) + 6
+                    radius: AppTheme.radius6
+                    color: AppTheme.alpha(root.colors.grey, 0.15)
+                    AppIcon {
+                        id: iconeEtapa
+                        anchors.left: parent.left
+                        anchors.leftMargin: 6
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "layers"
+                        size: 12
+                        color: root.modoClaro ? root.colors.charcoal : root.colors.greyLight
+                    }
                     Label {
-                        Layout.fillWidth: true
+                        id: nomeEtapa
+                        anchors.left: iconeEtapa.right
+                        anchors.leftMargin: 4
+                        anchors.right: parent.right
+                        anchors.rightMargin: 6
+                        anchors.verticalCenter: parent.verticalCenter
                         text: root.cartao.etapa || ""
                         font.family: "Inter"
                         font.pixelSize: AppTheme.fontSize11
