@@ -205,10 +205,10 @@ private Q_SLOTS:
         QCOMPARE(reaberta.value(C::titulo).toString(), QStringLiteral("Concreto"));
     }
 
-    // The notes screen owns its service and may close while a write runs: the reminder step
-    // after the write still runs, with the reminder functions the service was given. The
-    // interceptor holds each write until the clock moves.
-    void servicoFechadoDuranteAEscrita()
+    // The notes screen owns its service and may close while a read or a write runs: the page
+    // still comes, and the reminder step after a write still runs, with the reminder functions
+    // the service was given. The interceptor holds each operation until the clock moves.
+    void servicoFechadoNoMeioDaOperacao()
     {
         Projeto p;
         p.como(kDono);
@@ -239,6 +239,11 @@ private Q_SLOTS:
         auto salvamento = servico()->salvarNota(n, {});
         n = emTempoVirtual(p.f.clock, std::move(salvamento));
         QCOMPARE(passos, QStringList{"agendar"});
+        NotasService::Leitor todas;
+        todas.todas = true;
+        auto leitura = servico()->getNotasPaginadas(p.obraId, {}, todas);
+        const NotasService::Pagina pagina = emTempoVirtual(p.f.clock, std::move(leitura));
+        QCOMPARE(pagina.notas.size(), qsizetype(1));
         auto alternancia = servico()->alternarStatusResolvido(n, {});
         emTempoVirtual(p.f.clock, std::move(alternancia));
         auto exclusao = servico()->excluirNota(n.obraId, n.id);

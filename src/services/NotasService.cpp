@@ -23,7 +23,9 @@ void NotasService::setLembretes(Agendar agendar, Cancelar cancelar)
 
 QCoro::Task<NotasService::Pagina> NotasService::getNotasPaginadas(QString obraId, PageCursor depoisDe, Leitor leitor)
 {
-    auto leitura = m_notas.page(obraId, leitor, depoisDe);
+    // A copy: the screen that owns this service may close while the page is read.
+    const NotasRepository notas = m_notas;
+    auto leitura = notas.page(obraId, leitor, depoisDe);
     const RecordPage<NotaModel> pagina = co_await leitura;
     co_return Pagina{pagina.items, pagina.next};
 }
