@@ -205,6 +205,53 @@ private Q_SLOTS:
         QCOMPARE(reaberta.value(C::titulo).toString(), QStringLiteral("Concreto"));
     }
 
+    // The notes screen owns its service and may close while a read or a write runs: the page
+    // still comes, and the reminder step after a write still runs, with the reminder functions
+    // the service was given. The interceptor holds each operation until the clock moves.
+    void servicoFechadoNoMeioDaOperacao()
+    {
+        Projeto p;
+        p.como(kDono);
+        VirtualClock &relogio = p.f.clock;
+        auto segurar = [&relogio](DataContext::Operation, QString, QVariantMap) -> QCoro::Task<> {
+            co_await sleepFor(relogio, 10);
+        };
+        const auto contexto = DataContext::intercepted(DataContext::over(p.b->db(), p.f.clock), segurar);
+        QStringList passos;
+        const auto servico = [&] {
+            auto s = std::make_unique<NotasService>(contexto);
+            s->setLembretes(
+                [&passos](int, bool, NotasService::TextosLembrete) -> QCoro::Task<> {
+                    passos << QStringLiteral("agendar");
+                    co_return;
+                },
+                [&passos](int) -> QCoro::Task<> {
+                    passos << QStringLiteral("cancelar");
+                    co_return;
+                });
+            return s;
+        };
+        NotaModel n;
+        n.obraId = p.obraId;
+        n.titulo = QStringLiteral("Concreto");
+        n.dataCriacao = p.f.clock.now();
+        n.dataLembrete = p.f.clock.now().addSecs(3600);
+        auto salvamento = servico()->salvarNota(n, {});
+        n = emTempoVirtual(p.f.clock, std::move(salvamento));
+        QCOMPARE(passos, QStringList{"agendar"});
+        NotasService::Leitor todas;
+        todas.todas = true;
+        auto leitura = servico()->getNotasPaginadas(p.obraId, {}, todas);
+        const NotasService::Pagina pagina = emTempoVirtual(p.f.clock, std::move(leitura));
+        QCOMPARE(pagina.notas.size(), qsizetype(1));
+        auto alternancia = servico()->alternarStatusResolvido(n, {});
+        emTempoVirtual(p.f.clock, std::move(alternancia));
+        auto exclusao = servico()->excluirNota(n.obraId, n.id);
+        emTempoVirtual(p.f.clock, std::move(exclusao));
+        QCOMPARE(passos, (QStringList{"agendar", "cancelar", "cancelar"}));
+        QVERIFY(!await(p.b->adminDb().doc(Obra::caminhoSub(p.obraId, "notas") + "/" + n.id).get()).exists());
+    }
+
     void paginas_data()
     {
         QTest::addColumn<int>("total");

@@ -322,6 +322,9 @@ private Q_SLOTS:
         QTest::newRow("empty state: one message")
             << QByteArray(R"(EstadoVazio { width: 300; height: 400; title: "Nenhum projeto"; subtitle: "Crie o primeiro" })")
             << "Nenhum projeto. Crie o primeiro" << true;
+        QTest::newRow("empty state: a title with its own full stop")
+            << QByteArray(R"(EstadoVazio { width: 300; height: 400; title: "Nenhum membro."; subtitle: "Convide alguém." })")
+            << "Nenhum membro. Convide alguém." << true;
     }
     void leitorDeTela()
     {

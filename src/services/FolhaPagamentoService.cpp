@@ -51,13 +51,15 @@ QCoro::Task<QList<QPair<QString, QList<FolhaPagamentoModel>>>> FolhaPagamentoSer
 {
     QList<QPair<QString, QList<FolhaPagamentoModel>>> resultado;
     QString falha;
+    // A copy: the caller's service is often a temporary, gone once this waits.
+    const std::shared_ptr<const DataContext> contexto = m_data;
     try {
         const std::optional<AuthUser> user = m_usuario ? m_usuario() : std::nullopt;
         if (!user)
             throw std::runtime_error("Usuário não logado");
-        if (!m_data)
+        if (!contexto)
             throw std::runtime_error("no documents");
-        const docdb::Database db = m_data->database();
+        const docdb::Database db = contexto->database();
         const folha::Periodo periodo = folha::Periodo::de(inicio, fim);
         const QDateTime de = periodo.inicio.toUTC();
         const QDateTime ate = periodo.fim.toUTC();
@@ -66,7 +68,7 @@ QCoro::Task<QList<QPair<QString, QList<FolhaPagamentoModel>>>> FolhaPagamentoSer
         // leaves the pay basis to what the attendance entries carry.
         QHash<QString, QHash<QString, folha::RegistroEquipe>> equipes;
         for (const QString &obraId : obraIds) {
-            auto passagem = passar(*m_data, DataContext::Operation::Read, Obra::caminho(obraId));
+            auto passagem = passar(*contexto, DataContext::Operation::Read, Obra::caminho(obraId));
             co_await passagem;
             auto leituraObra = db.doc(Obra::caminho(obraId)).get();
             const docdb::DocumentSnapshot obra = co_await leituraObra;
@@ -140,12 +142,14 @@ QCoro::Task<> FolhaPagamentoService::lancarDespesaAutomatica(QString obraId, QSt
 {
     const QString erro = loc.payrollErrPostFinance();
     bool falhou = false;
+    // A copy: the caller's service is often a temporary, gone once this waits.
+    const std::shared_ptr<const DataContext> contexto = m_data;
     try {
-        if (!m_data)
+        if (!contexto)
             throw std::runtime_error("no documents");
-        auto passagem = passar(*m_data, DataContext::Operation::Create, Obra::caminhoSub(obraId, Lancamento::Colecao));
+        auto passagem = passar(*contexto, DataContext::Operation::Create, Obra::caminhoSub(obraId, Lancamento::Colecao));
         co_await passagem;
-        auto escrita = m_data->database()
+        auto escrita = contexto->database()
                            .collection(Obra::caminhoSub(obraId, Lancamento::Colecao))
                            .add({{Lancamento::Chave::descricao, descricao},
                                  {Lancamento::Chave::valor, valor},
@@ -168,12 +172,14 @@ QCoro::Task<QStringList> FolhaPagamentoService::verificarLancamentosExistentes(Q
 {
     QStringList linhas;
     QString falha;
+    // A copy: the caller's service is often a temporary, gone once this waits.
+    const std::shared_ptr<const DataContext> contexto = m_data;
     try {
-        if (!m_data)
+        if (!contexto)
             throw std::runtime_error("no documents");
-        auto passagem = passar(*m_data, DataContext::Operation::Read, QString());
+        auto passagem = passar(*contexto, DataContext::Operation::Read, QString());
         co_await passagem;
-        auto consulta = m_data->database()
+        auto consulta = contexto->database()
                             .collection(Obra::caminhoSub(obraId, Lancamento::Colecao))
                             .where(Lancamento::Chave::tagPeriodoFolha, docdb::Op::Equal, gerarTagPeriodo(inicio, fim))
                             .where(Lancamento::Chave::geradoAutomaticamente, docdb::Op::Equal, true)

@@ -23,7 +23,9 @@ void NotasService::setLembretes(Agendar agendar, Cancelar cancelar)
 
 QCoro::Task<NotasService::Pagina> NotasService::getNotasPaginadas(QString obraId, PageCursor depoisDe, Leitor leitor)
 {
-    auto leitura = m_notas.page(obraId, leitor, depoisDe);
+    // A copy: the screen that owns this service may close while the page is read.
+    const NotasRepository notas = m_notas;
+    auto leitura = notas.page(obraId, leitor, depoisDe);
     const RecordPage<NotaModel> pagina = co_await leitura;
     co_return Pagina{pagina.items, pagina.next};
 }
@@ -39,17 +41,21 @@ NotasService::PassoLembrete NotasService::passoAoSalvar(const NotaModel &nota, c
 
 QCoro::Task<NotaModel> NotasService::salvarNota(NotaModel nota, TextosLembrete textos)
 {
-    auto escrita = m_notas.save(nota);
+    // Copies: the screen that owns this service may close while the write runs.
+    const NotasRepository notas = m_notas;
+    const Agendar agendar = m_agendar;
+    const Cancelar cancelar = m_cancelar;
+    auto escrita = notas.save(nota);
     nota = co_await escrita;
     const int id = NotaModel::idLembrete(nota.id);
-    switch (passoAoSalvar(nota, m_notas.context().clock().now())) {
+    switch (passoAoSalvar(nota, notas.context().clock().now())) {
     case PassoLembrete::Cancelar: {
-        auto passo = m_cancelar(id);
+        auto passo = cancelar(id);
         co_await passo;
         break;
     }
     case PassoLembrete::Agendar: {
-        auto passo = m_agendar(id, nota.repetirDiariamente, textos);
+        auto passo = agendar(id, nota.repetirDiariamente, textos);
         co_await passo;
         break;
     }
@@ -61,23 +67,28 @@ QCoro::Task<NotaModel> NotasService::salvarNota(NotaModel nota, TextosLembrete t
 
 QCoro::Task<> NotasService::excluirNota(QString obraId, QString id)
 {
+    // Copies: the screen that owns this service may close while the write runs.
+    const Cancelar cancelar = m_cancelar;
     auto exclusao = m_notas.remove(obraId, id);
     co_await exclusao;
-    auto passo = m_cancelar(NotaModel::idLembrete(id));
+    auto passo = cancelar(NotaModel::idLembrete(id));
     co_await passo;
 }
 
 QCoro::Task<> NotasService::alternarStatusResolvido(NotaModel nota, TextosLembrete textos)
 {
     const bool resolvido = !nota.resolvido;
+    // Copies: the screen that owns this service may close while the write runs.
+    const Agendar agendar = m_agendar;
+    const Cancelar cancelar = m_cancelar;
     auto escrita = m_notas.setResolvido(nota.obraId, nota.id, resolvido);
     co_await escrita;
     const int id = NotaModel::idLembrete(nota.id);
     if (resolvido) {
-        auto passo = m_cancelar(id);
+        auto passo = cancelar(id);
         co_await passo;
     } else if (nota.dataLembrete) {
-        auto passo = m_agendar(id, nota.repetirDiariamente, textos);
+        auto passo = agendar(id, nota.repetirDiariamente, textos);
         co_await passo;
     }
 }

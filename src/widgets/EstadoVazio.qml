@@ -18,9 +18,10 @@ Flickable {
     readonly property bool showsAction: WidgetLogic.showsAction(actionLabel, action)
     readonly property var colors: App.theme.colors
 
-    // Read by screen readers when it shows, as a message is (an empty list is news).
+    // Read by screen readers when it shows, as a message is (an empty list is news): the title
+    // and the subtitle as two sentences, with no second full stop after a title that has one.
     Accessible.role: Accessible.AlertMessage
-    Accessible.name: subtitle !== "" ? title + ". " + subtitle : title
+    Accessible.name: subtitle === "" ? title : title + (/[.!?…]$/.test(title) ? " " : ". ") + subtitle
 
     // The empty state's own button: capitals, filled in the light theme, outlined and glowing on
     // hover in the dark one.

@@ -271,8 +271,8 @@ private Q_SLOTS:
         await(b.adminDb().doc("obras/o1").set({{"usuario_id", gestor.uid}, {"nome", "Casa Sol"}, {"valor_contrato", 1000.0},
                                                 {"membros_emails", QVariantList{"cli@obra.com"}}}));
         await(b.adminDb().doc("obras/o1/membros/" + cliente.uid).set({{"uid", cliente.uid}, {"papel", "cliente"}, {"email", "cli@obra.com"}}));
-        await(b.adminDb().collection("obras/o1/financeiro").add(lanc("receita", 300, local(2, 10, 0, 0), {}, "Parcela")));
-        await(b.adminDb().collection("obras/o1/financeiro").add(lanc("despesa", 120, local(3, 10, 0, 0), {}, "Cimento")));
+        await(b.adminDb().collection("obras/o1/financeiro").add(lanc("receita", 300, local(2, 10, 0, 0), "Fundação", "Parcela")));
+        await(b.adminDb().collection("obras/o1/financeiro").add(lanc("despesa", 120, local(3, 10, 0, 0), "Estrutura de concreto armado e lajes do pavimento superior", "Cimento")));
 
         auto cena = Scene::loadQml("import QtQuick\nimport Vindral\n"
                                    "Item { width: 420; height: 800\n"
@@ -299,6 +299,12 @@ private Q_SLOTS:
         QTRY_VERIFY(!c.isShown(simples));
         QTRY_VERIFY(c.isShown(c.find(QStringLiteral("ClienteTransacaoCard"))));
         c.settle();
+        // The long stage name stays in its tag, within 60 % of its card (and the cards' layouts
+        // settle: a loop is logged and fails the test).
+        QQuickItem *etiqueta = c.find(QStringLiteral("etapaCartao"));
+        QVERIFY(etiqueta);
+        const QQuickItem *cartao = etiqueta->parentItem()->parentItem()->parentItem()->parentItem();
+        QVERIFY(etiqueta->width() <= cartao->width() * 0.6);
         VERIFY_SCENE_NAMED(c);
         VERIFY_SCENE_QUIET(c);
     }

@@ -13,6 +13,7 @@
 
 #include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 
 using namespace vindral;
 using namespace vindral::docdb;
@@ -316,6 +317,51 @@ private Q_SLOTS:
         } catch (const std::runtime_error &e) {
             QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Erro ao processar relatórios."));
         }
+    }
+
+    // The payroll screen asks a service made for the one call (a temporary, gone as soon as the
+    // call returns): the reads it holds then still run over its documents. The interceptor
+    // holds every operation until the clock moves.
+    void servicoTemporario()
+    {
+        f = std::make_unique<test::DocDb>(test::DocDb::ApplicationRules{{QStringLiteral("chefe@vindral.app"), QStringLiteral("vindral.local")}});
+        for (const char *obra : {"obras/o1", "obras/o2"})
+            test::await(f->admin.doc(obra).set(test::projetoCompartilhado("eng")));
+        test::await(f->admin.doc("usuarios/eng/equipe/c1").set({{"nome", "Ana"}, {"tipo", "diaria"}, {"valor_padrao", 100.0}}));
+        test::await(f->admin.doc("obras/o2/diarios/r1")
+                        .set({{"data", dia(2).toUTC()}, {"equipe_presente", QVariantList{presente("c1", "Ana", 1.0, 100.0)}}}));
+        test::await(f->admin.doc("obras/o1/financeiro/b1")
+                        .set({{"tipo", "despesa"}, {"valor", 150.0}, {"data", dia(3).toUTC()}, {"descricao", "Bônus"},
+                              {"gerado_automaticamente", true}, {"tag_periodo_folha", "20260302_20260303"}}));
+        f->user = test::quem("eng");
+        AuthUser eng;
+        eng.uid = QStringLiteral("eng");
+        eng.email = QStringLiteral("eng@vindral.app");
+        Clock &clock = f->clock;
+        const auto contexto = DataContext::intercepted(DataContext::over(f->db, f->clock),
+                                                       [&clock](DataContext::Operation, QString, QVariantMap) -> QCoro::Task<> {
+                                                           co_await sleepFor(clock, 10);
+                                                       });
+        const auto servico = [&] {
+            return std::make_unique<FolhaPagamentoService>(contexto, [eng] { return std::optional<AuthUser>(eng); });
+        };
+        const AppLocalizations &pt = AppLocalizations::lookup(u"pt", u"BR");
+        QTimer relogio;
+        connect(&relogio, &QTimer::timeout, this, [this] { f->clock.advance(10); });
+        relogio.start(0);
+
+        auto verificacao = servico()->verificarLancamentosExistentes("o1", dia(2), dia(3), "R$", pt);
+        QCOMPARE(test::await(std::move(verificacao)),
+                 QStringList{QStringLiteral("- Bônus (R$ 150.00) gerado em 3/3")});
+        // Two projects: the second one's reads start after the first one's waits.
+        auto calculo = servico()->calcularFolhaUnificada(dia(2), dia(3), {"o1", "o2"}, &pt);
+        const auto porObra = test::await(std::move(calculo));
+        QCOMPARE(porObra.size(), qsizetype(2));
+        QCOMPARE(porObra.at(1).second.size(), qsizetype(1));
+        QCOMPARE(porObra.at(1).second.first().totalBruto, 100.0);
+        auto lancamento = servico()->lancarDespesaAutomatica("o2", "c1", QStringLiteral("Extra"), 50.0, dia(3), dia(2), dia(3), pt);
+        test::await(std::move(lancamento));
+        QCOMPARE(test::await(f->admin.collection("obras/o2/financeiro").get()).size(), 1);
     }
 };
 

@@ -393,6 +393,46 @@ private Q_SLOTS:
         VERIFY_SCENE_QUIET(c);
     }
 
+    // The reports section's cards: equal cells of the section's width less its margins, in as
+    // many columns as the window's width gives (4 above 1100, 3 above 800), each 0.9 as wide as
+    // tall; also after the window grows under an open section.
+    void secaoDeRelatorios_data()
+    {
+        QTest::addColumn<int>("largura");
+        QTest::addColumn<int>("depois");
+        QTest::addColumn<int>("colunas");
+        QTest::newRow("1440: four columns") << 1440 << 0 << 4;
+        QTest::newRow("1024: three columns") << 1024 << 0 << 3;
+        QTest::newRow("900 grown to 1440") << 900 << 1440 << 4;
+    }
+    void secaoDeRelatorios()
+    {
+        QFETCH(int, largura);
+        QFETCH(int, depois);
+        QFETCH(int, colunas);
+        Janela j(largura, QStringLiteral("chefe@vindral.app"));
+        Scene &c = *j.cena;
+        QVERIFY(c.click(QStringLiteral("menuSecao_9")));
+        QVERIFY(c.waitFor(QStringLiteral("RelatoriosView")));
+        QVERIFY(c.waitForText(j.textos().reportsBadgeGenerated(0)));
+        c.settle();
+        if (depois) {
+            c.window()->resize(depois, 800);
+            qobject_cast<QQuickItem *>(c.root())->setWidth(depois);
+            c.settle();
+        }
+        const QRectF secao = c.sceneRect(c.find(QStringLiteral("RelatoriosView")));
+        const qreal celula = (secao.width() - 40 - (colunas - 1) * 16) / colunas;
+        const QList<const char *> nomes{"relatorio_geral", "relatorio_financeiro", "relatorio_fotos", "relatorio_rdos"};
+        for (int i = 0; i < nomes.size(); ++i) {
+            const QRectF r = c.sceneRect(c.find(QString::fromLatin1(nomes.at(i))));
+            QVERIFY2(qAbs(r.width() - celula) < 1 && qAbs(r.height() - celula / 0.9) < 1, nomes.at(i));
+            QVERIFY2(qAbs(r.left() - (secao.left() + 20 + (i % colunas) * (celula + 16))) < 1, nomes.at(i));
+            QVERIFY2(r.right() <= secao.right() - 19, nomes.at(i));
+        }
+        VERIFY_SCENE_QUIET(c);
+    }
+
     // A client: no action bar, the schedule restricted, finance refused, the header's actions
     // refused; the super administrator sees the reports section.
     void clienteEAdministrador()

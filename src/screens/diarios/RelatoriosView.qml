@@ -56,14 +56,16 @@ Item {
             color: root.colors.disabled
             wrapMode: Text.Wrap
         }
-        GridLayout {
+        // Equal cells sized from the section's width, not from the grid's own: cards laid out
+        // by a layout from the width it gives them grew to their texts' width (past the right
+        // edge, the first card alone keeping its cell's height).
+        Grid {
             id: grade
-            Layout.fillWidth: true
             Layout.margins: AppTheme.space20
             columns: root.colunas
             columnSpacing: AppTheme.space16
             rowSpacing: AppTheme.space16
-            readonly property real larguraCelula: (width - (columns - 1) * columnSpacing) / columns
+            readonly property real larguraCelula: Math.max(0, (root.width - 2 * AppTheme.space20 - (columns - 1) * columnSpacing) / columns)
 
             Repeater {
                 model: [
@@ -76,8 +78,8 @@ Item {
                     id: cartao
                     required property var modelData
                     objectName: "relatorio_" + modelData.id
-                    Layout.preferredWidth: grade.larguraCelula
-                    Layout.preferredHeight: grade.larguraCelula / root.proporcao
+                    width: grade.larguraCelula
+                    height: grade.larguraCelula / root.proporcao
                     radius: AppTheme.radius12
                     padding: AppTheme.space16
                     accessibleName: modelData.titulo

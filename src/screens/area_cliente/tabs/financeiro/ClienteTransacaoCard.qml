@@ -51,6 +51,7 @@ GlassCard {
                 visible: (root.cartao.etapa || "") !== ""
                 Rectangle {
                     id: etiquetaEtapa
+                    objectName: "etapaCartao"
                     width: Math.min(iconeEtapa.width + nomeEtapa.anchors.leftMargin + Math.ceil(nomeEtapa.implicitWidth) + 12,
                                     root.availableWidth * 0.6, parent.width)
                     height: Math.max(iconeEtapa.height, nomeEtapa.implicitHeight) + 6
