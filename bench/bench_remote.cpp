@@ -16,6 +16,13 @@
 //                            the time from the write's request to a listener's push (read on the
 //                            monotonic clock every process shares). The commit's own answer time
 //                            is printed beside it.
+//   beside write_p99_ms=X    one client's commits (one project each, each waiting for its answer)
+//                            while 2 other clients run, again and again, a heavy query (the
+//                            owner's whole list, 10,000 projects and more, checked by the rules and
+//                            sent in full): the 99th percentile of a commit's answer time, with the
+//                            server's read connections (`server_read_connections`) as
+//                            BENCH_REMOTE_READERS says (0: none, every request on the serving
+//                            thread; unset: the server's default). Run it both ways to compare.
 //   server_writes ratio=R    20,000 document writes (one new project each, one commit each) from
 //                            10 connections through the team server, over the same 20,000 rows
 //                            inserted by 10 connections into a PostgreSQL started here for the
@@ -42,6 +49,7 @@
 #include <QFile>
 #include <QHash>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 #include <QProcess>
 #include <QTcpServer>
@@ -202,8 +210,12 @@ public:
             // Room for every connection of the benchmark at once; they all come from one
             // address, and hundreds of them open before they sign in.
             QFile settings(QDir(dataDir).filePath(QStringLiteral("settings.json")));
-            if (!settings.open(QIODevice::WriteOnly)
-                || settings.write(R"({"http_max_connections": 4096, "http_unauthenticated_per_address": 4096})") <= 0)
+            QJsonObject values{{QStringLiteral("http_max_connections"), 4096},
+                               {QStringLiteral("http_unauthenticated_per_address"), 4096}};
+            // The server's read connections (see the "beside" figure).
+            if (qEnvironmentVariableIsSet("BENCH_REMOTE_READERS"))
+                values.insert(QStringLiteral("server_read_connections"), qEnvironmentVariableIntValue("BENCH_REMOTE_READERS"));
+            if (!settings.open(QIODevice::WriteOnly) || settings.write(QJsonDocument(values).toJson()) <= 0)
                 fail(QStringLiteral("cannot write the server's settings"));
         }
         QTcpServer probe;
@@ -822,6 +834,121 @@ void writes(const ServerProcess &server, const Account &owner)
     std::fflush(stdout);
 }
 
+// One client's commits while other clients run heavy queries (see "beside" above).
+void beside(const ServerProcess &server, const Account &owner)
+{
+    constexpr int HeavyProjects = 10000;
+    constexpr int HeavyReaders = 2;
+    constexpr int BesideWrites = 2000;
+    {
+        Connectivity network;
+        const auto c = openConnection(server.url(), network, owner.token);
+        for (int from = 0; from < HeavyProjects; from += 500) {
+            QCborArray writes;
+            for (int i = from; i < from + 500; ++i)
+                writes.append(QCborArray{QStringLiteral("set"), QStringLiteral("obras/h%1").arg(i),
+                                         remote::toWire(project(i, owner.uid))});
+            await(c->request(QStringLiteral("commit"), commitOf(writes)));
+        }
+    }
+    const QUrl url = server.url();
+    const QString token = owner.token;
+    std::atomic<bool> stop{false};
+    std::atomic<int> heavyDone{0};
+    std::atomic<qint64> heavyDocs{0};
+    std::atomic<int> failures{0};
+    std::latch started(HeavyReaders);
+    // Each client on a thread of its own (its answers decoded there, not on the writer's).
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int r = 0; r < HeavyReaders; ++r) {
+        threads.emplace_back(QThread::create([&] {
+            ThreadClock clock;
+            Connectivity network;
+            remote::RemoteConnection conn(url, clock, network);
+            conn.setTokenSource([token](bool) -> QCoro::Task<QString> { co_return token; });
+            QEventLoop loop;
+            auto reading = [](remote::RemoteConnection &conn, const QCborMap query, std::atomic<bool> &stop,
+                              std::atomic<int> &done, std::atomic<qint64> &docs, std::atomic<int> &failures,
+                              std::latch &started, QEventLoop &loop) -> QCoro::Task<> {
+                bool first = true;
+                try {
+                    while (!stop) {
+                        auto asking = conn.request(QStringLiteral("query.get"), QCborMap{{QStringLiteral("q"), query}});
+                        const QCborValue answer = co_await asking;
+                        if (first) {
+                            // Read once: the benchmark measures the server, not this decoding.
+                            docs = QCborValue::fromCbor(remote::embeddedBytes(answer[QLatin1String("docs")])).toArray().size();
+                            first = false;
+                            started.count_down();
+                        }
+                        ++done;
+                    }
+                } catch (const std::exception &e) {
+                    std::fprintf(stderr, "bench_remote: a heavy query failed: %s\n", e.what());
+                    ++failures;
+                    if (first)
+                        started.count_down();
+                }
+                loop.quit();
+            }(conn, ownerQuery(owner.uid), stop, heavyDone, heavyDocs, failures, started, loop);
+            loop.exec();
+        }));
+        threads.back()->start();
+    }
+    started.wait();
+    std::vector<qint64> latencies;
+    QElapsedTimer window;
+    window.start();
+    const int doneBefore = heavyDone;
+    {
+        std::unique_ptr<QThread> writer(QThread::create([&] {
+            ThreadClock clock;
+            Connectivity network;
+            remote::RemoteConnection conn(url, clock, network);
+            conn.setTokenSource([token](bool) -> QCoro::Task<QString> { co_return token; });
+            QEventLoop loop;
+            auto writing = [](remote::RemoteConnection &conn, const QString uid, std::vector<qint64> &latencies,
+                              std::atomic<int> &failures, QEventLoop &loop) -> QCoro::Task<> {
+                try {
+                    auto syncing = conn.sync();
+                    co_await syncing;
+                    for (int i = 0; i < BesideWrites; ++i) {
+                        QElapsedTimer t;
+                        t.start();
+                        auto committing = conn.request(
+                            QStringLiteral("commit"),
+                            commitOf(QCborArray{QCborArray{QStringLiteral("set"), QStringLiteral("obras/b%1").arg(i),
+                                                           remote::toWire(project(i, uid))}}));
+                        co_await committing;
+                        latencies.push_back(t.nsecsElapsed() / 1000);
+                    }
+                } catch (const std::exception &e) {
+                    std::fprintf(stderr, "bench_remote: a write beside the queries failed: %s\n", e.what());
+                    ++failures;
+                }
+                loop.quit();
+            }(conn, owner.uid, latencies, failures, loop);
+            loop.exec();
+        }));
+        writer->start();
+        writer->wait();
+    }
+    const double windowMs = double(window.nsecsElapsed()) / 1e6;
+    const int queries = heavyDone - doneBefore;
+    stop = true;
+    for (const std::unique_ptr<QThread> &th : threads)
+        th->wait();
+    if (failures > 0)
+        fail(QStringLiteral("%1 clients failed beside the heavy queries").arg(failures.load()));
+    const QByteArray readers = qEnvironmentVariableIsSet("BENCH_REMOTE_READERS") ? qgetenv("BENCH_REMOTE_READERS")
+                                                                                 : QByteArrayLiteral("default");
+    std::fprintf(stderr, "%d commits in %.0f ms beside %d clients' queries of %lld projects (%d queries answered meanwhile)\n",
+                 BesideWrites, windowMs, HeavyReaders, qint64(heavyDocs.load()), queries);
+    std::printf("beside read_connections=%s write_p50_ms=%.2f write_p99_ms=%.2f\n", readers.constData(),
+                percentile(latencies, 0.5) / 1000, percentile(latencies, 0.99) / 1000);
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -868,7 +995,8 @@ int main(int argc, char *argv[])
         await(c->request(QStringLiteral("commit"), commitOf(writes)));
     }
 
-    // BENCH_REMOTE_PHASES picks some of the phases ("query,memory,fanout,writes"; all by default).
+    // BENCH_REMOTE_PHASES picks some of the phases ("query,memory,fanout,beside,writes"; all by
+    // default).
     const QStringList phases = qEnvironmentVariable("BENCH_REMOTE_PHASES").split(QLatin1Char(','), Qt::SkipEmptyParts);
     auto runs = [&phases](const char *phase) { return phases.isEmpty() || phases.contains(QLatin1String(phase)); };
     if (runs("query"))
@@ -877,6 +1005,8 @@ int main(int argc, char *argv[])
         idleMemory(server, owner);
     if (runs("fanout"))
         fanout(server, owner);
+    if (runs("beside"))
+        beside(server, owner);
     if (runs("writes"))
         writes(server, owner);
     return 0;

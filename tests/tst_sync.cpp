@@ -81,6 +81,8 @@ struct Server
         TeamServer::Services services;
         services.store = store.get();
         services.verifyIdToken = [this](const QString &token) { return test::verifyTestToken(token, clock); };
+        // Reads answered on read connections, as the real server's are.
+        services.readers = 3;
         team = std::make_unique<TeamServer>(std::move(services), clock);
         team->serve(http);
     }

@@ -8,7 +8,9 @@
 #include "backend/auth/IdTokenSigner.h"
 #include "backend/remote/Protocol.h"
 #include "backend/remote/RemoteConnection.h"
+#include "backend/docdb/ReadPool.h"
 #include "backend/docdb/SyncEngine.h"
+#include "backend/remote/TeamServer.h"
 #include "functions/AccountEmailFunctions.h"
 #include "functions/ConviteFunctions.h"
 #include "services/GarbageCollectorService.h"
@@ -25,13 +27,17 @@
 #include <QNetworkAccessManager>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
 #include <QWebSocket>
 
+#include <atomic>
 #include <csignal>
+#include <future>
+#include <tuple>
 #include <cstdio>
 
 using namespace vindral;
@@ -377,6 +383,143 @@ private Q_SLOTS:
     // One change seen by the live queries of many connections: each connection gets it in one
     // message holding a push for each of its listeners, in their order, and the connections
     // whose clients held the same results get the same change.
+    // A read held on a read connection (a slow query) holds no other client: another
+    // connection's commit and reads are answered meanwhile, with the version of that commit. The
+    // held connection's own later commit waits for its read, which does not see it, and the two
+    // are answered in the order they were sent.
+    void aSlowReadHoldsNoOtherClient()
+    {
+        Team team;
+        team.server->store().rules().add(QStringLiteral("lotes/{id}"),
+                                         [](const docdb::RuleRequest &r) { return r.caller.isSignedIn(); });
+        for (const QString &id : {QStringLiteral("a"), QStringLiteral("b")})
+            await(team.server->adminDb().doc(QStringLiteral("lotes/") + id).set({{QStringLiteral("n"), 0}}));
+        docdb::ReadPool *pool = team.server->teamServer()->readPool();
+        QVERIFY(pool && pool->isRunning());
+
+        AuthBackend &accounts = team.server->authBackend();
+        auto signedIn = [&](const QString &email) {
+            const AuthSession session = await(accounts.createUser(email, kSenha));
+            auto raw = std::make_unique<Raw>(team.socketUrl());
+            raw->hello();
+            const QString token = await(accounts.issueIdToken(session.refreshToken)).token;
+            if (!Raw::code(raw->request(QStringLiteral("auth"), {{QStringLiteral("token"), token}})).isEmpty())
+                raw.reset();
+            return raw;
+        };
+        const auto slow = signedIn(QStringLiteral("ana@obra.com"));
+        const auto quick = signedIn(QStringLiteral("bia@obra.com"));
+        QVERIFY(slow && quick);
+        const QCborMap everyLote{{QStringLiteral("c"), QStringLiteral("lotes")}};
+        // Both shapes served once before, so that neither needs a change of the file.
+        QCOMPARE(quick->request(QStringLiteral("query.get"), {{QStringLiteral("q"), everyLote}})
+                     .value(QLatin1String("r"))[QLatin1String("docs")]
+                     .isUndefined(),
+                 false);
+
+        std::promise<void> release;
+        const std::shared_future<void> released = release.get_future().share();
+        std::atomic<int> held{0};
+        pool->setBeforeRead([&held, released](const QString &op) {
+            if (op == QLatin1String("query.get") && held.fetch_add(1) == 0)
+                released.wait();
+        });
+        // Never left holding a read connection (the server's end waits for its threads).
+        bool releasedOnce = false;
+        const auto unblock = qScopeGuard([&] {
+            if (!std::exchange(releasedOnce, true))
+                release.set_value();
+            pool->setBeforeRead({});
+        });
+        auto send = [](Raw &raw, qint64 id, const QString &op, const QCborMap &args) {
+            raw.send({{QStringLiteral("t"), QStringLiteral("req")}, {QStringLiteral("id"), id}, {QStringLiteral("op"), op},
+                      {QStringLiteral("a"), args}});
+        };
+        send(*slow, 101, QStringLiteral("query.get"), {{QStringLiteral("q"), everyLote}});
+        QVERIFY(QTest::qWaitFor([&held] { return held.load() == 1; }));
+        send(*slow, 102, QStringLiteral("commit"),
+             {{QStringLiteral("w"), QCborArray{QCborArray{QStringLiteral("set"), QStringLiteral("lotes/s"),
+                                                          QCborMap{{QStringLiteral("n"), 1}}}}}});
+
+        const QCborMap committed =
+            quick->request(QStringLiteral("commit"),
+                           {{QStringLiteral("w"), QCborArray{QCborArray{QStringLiteral("set"), QStringLiteral("lotes/q"),
+                                                                        QCborMap{{QStringLiteral("n"), 2}}}}}});
+        QVERIFY2(Raw::code(committed).isEmpty(), qPrintable(Raw::code(committed)));
+        const qint64 version = committed.value(QLatin1String("r"))[QLatin1String("v")].toInteger();
+        QVERIFY(version > 0);
+        const QCborMap doc = quick->request(QStringLiteral("doc.get"), {{QStringLiteral("p"), QStringLiteral("lotes/q")}});
+        QCOMPARE(doc.value(QLatin1String("r"))[QLatin1String("x")].toBool(), true);
+        QCOMPARE(doc.value(QLatin1String("r"))[QLatin1String("v")].toInteger(), version);
+        QCOMPARE(QCborValue::fromCbor(remote::embeddedBytes(doc.value(QLatin1String("r"))[QLatin1String("d")]))[QLatin1String("n")]
+                     .toInteger(),
+                 2);
+        const QCborMap count = quick->request(QStringLiteral("query.count"), {{QStringLiteral("q"), everyLote}});
+        QCOMPARE(count.value(QLatin1String("r"))[QLatin1String("n")].toInteger(), 3);
+        // Still held: the slow connection has heard nothing, and its commit is not stored.
+        QCOMPARE(held.load(), 1);
+        QVERIFY(slow->received.isEmpty());
+        QVERIFY(!await(team.server->adminDb().doc(QStringLiteral("lotes/s")).get()).exists());
+
+        releasedOnce = true;
+        release.set_value();
+        const QCborMap first = slow->next();
+        const QCborMap second = slow->next();
+        QCOMPARE(first.value(QLatin1String("id")).toInteger(), 101);
+        QCOMPARE(first.value(QLatin1String("r"))[QLatin1String("v")].toInteger(), version);
+        QStringList paths;
+        for (const QCborValue &item :
+             QCborValue::fromCbor(remote::embeddedBytes(first.value(QLatin1String("r"))[QLatin1String("docs")])).toArray())
+            paths << item[0].toString();
+        QCOMPARE(paths, (QStringList{QStringLiteral("lotes/a"), QStringLiteral("lotes/b"), QStringLiteral("lotes/q")}));
+        QCOMPARE(second.value(QLatin1String("id")).toInteger(), 102);
+        QCOMPARE(second.value(QLatin1String("r"))[QLatin1String("v")].toInteger(), version + 1);
+    }
+
+    // A read sent right behind its connection's commit (before the answer) sees that commit,
+    // and a read that needs a change of the file first (a new field to filter on) gets the same
+    // answer as any other.
+    void aReadBehindItsOwnCommitSeesIt()
+    {
+        Team team;
+        team.server->store().rules().add(QStringLiteral("lotes/{id}"),
+                                         [](const docdb::RuleRequest &r) { return r.caller.isSignedIn(); });
+        AuthBackend &accounts = team.server->authBackend();
+        const AuthSession session = await(accounts.createUser(QStringLiteral("ana@obra.com"), kSenha));
+        Raw raw(team.socketUrl());
+        raw.hello();
+        QVERIFY(Raw::code(raw.request(QStringLiteral("auth"),
+                                      {{QStringLiteral("token"), await(accounts.issueIdToken(session.refreshToken)).token}}))
+                    .isEmpty());
+        const QCborMap byLote{{QStringLiteral("c"), QStringLiteral("lotes")},
+                              {QStringLiteral("f"), QCborArray{QCborArray{QStringLiteral("f"), QStringLiteral("lote"),
+                                                                          QStringLiteral("=="), 7}}}};
+        for (int round = 0; round < 3; ++round) {
+            const QString path = QStringLiteral("lotes/r%1").arg(round);
+            const qint64 base = 10 * (round + 1);
+            for (const auto &[id, op, args] :
+                 std::initializer_list<std::tuple<qint64, QString, QCborMap>>{
+                     {base, QStringLiteral("commit"),
+                      {{QStringLiteral("w"), QCborArray{QCborArray{QStringLiteral("set"), path,
+                                                                   QCborMap{{QStringLiteral("lote"), 7}}}}}}},
+                     {base + 1, QStringLiteral("doc.get"), {{QStringLiteral("p"), path}}},
+                     {base + 2, QStringLiteral("query.count"), {{QStringLiteral("q"), byLote}}}})
+                raw.send({{QStringLiteral("t"), QStringLiteral("req")}, {QStringLiteral("id"), id},
+                          {QStringLiteral("op"), op}, {QStringLiteral("a"), args}});
+            QHash<qint64, QCborMap> answers;
+            while (answers.size() < 3) {
+                const QCborMap m = raw.next();
+                QVERIFY(!m.isEmpty());
+                if (m.value(QLatin1String("t")).toString() == QLatin1String("res"))
+                    answers.insert(m.value(QLatin1String("id")).toInteger(), m.value(QLatin1String("r")).toMap());
+            }
+            QCOMPARE(answers[base + 1].value(QLatin1String("x")).toBool(), true);
+            QCOMPARE(answers[base + 1].value(QLatin1String("v")).toInteger(),
+                     answers[base].value(QLatin1String("v")).toInteger());
+            QCOMPARE(answers[base + 2].value(QLatin1String("n")).toInteger(), round + 1);
+        }
+    }
+
     void aChangeSeenByManyConnectionsReachesEachInOneMessage()
     {
         Team team;

@@ -11,6 +11,8 @@ namespace {
 
 QDateTime nowOf(const AccessPolicy &policy)
 {
+    if (const QDateTime *fixed = docdb::Rules::fixedTime())
+        return *fixed;
     return policy.now ? policy.now() : QDateTime::currentDateTimeUtc();
 }
 

@@ -10,6 +10,8 @@
 #include "backend/storage/PendingUploads.h"
 #include "core/Clock.h"
 
+#include <algorithm>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -309,6 +311,7 @@ bool Backend::startTeamServer()
     services.files = m_files.get();
     services.policy = m_policy;
     services.functions = m_functions.get();
+    services.readers = std::clamp(m_settings.serverReadConnections(), 0, 8);
     services.sweep = [this] {
         if (m_sweep)
             m_sweep();

@@ -58,6 +58,9 @@ public:
     // The team server's WebSocket connections: the time to sign in (`auth`), the largest message
     // before it, and the memory all connections' incoming messages may hold together.
     int serverAuthTimeoutSeconds() const { return integer(QStringLiteral("server_auth_timeout_seconds"), 120); }
+    // The team server's read connections: document reads answered beside the serving thread
+    // (0: every request on the serving thread).
+    int serverReadConnections() const { return integer(QStringLiteral("server_read_connections"), 3); }
     qint64 serverUnauthenticatedMessageBytes() const;
     qint64 serverMessageMemoryBytes() const;
     // Password hashes at once, waiting behind them, and held by one network address.

@@ -305,6 +305,35 @@ Engine::Engine(const QString &filePath, Clock &clock, Connectivity &connectivity
     connect(m_pollTimer, &ClockTimer::timeout, this, &Engine::poll);
 }
 
+Engine::Engine(ReadOnly, const QString &filePath, Clock &clock, Connectivity &connectivity)
+    : m_filePath(filePath)
+    , m_clock(clock)
+    , m_connectivity(connectivity)
+{
+    m_readOnly = true;
+    // The writer made the file and brought its layout up to date; this connection only reads it
+    // (SQLite itself refuses a write through it).
+    const int rc = sqlite3_open_v2(m_filePath.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                                   nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        throw BackendError(QStringLiteral("unavailable"),
+                           QStringLiteral("Cannot open the database %1 for reading: %2").arg(m_filePath, message));
+    }
+    try {
+        sqlite3_extended_result_codes(m_db, 1);
+        sqlite3_busy_timeout(m_db, 10000);
+        exec("PRAGMA temp_store=MEMORY");
+        sizeCache();
+    } catch (...) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        throw;
+    }
+}
+
 Engine::~Engine()
 {
     close();
@@ -662,6 +691,8 @@ void Engine::ensureArrayField(const QString &collectionId, const QString &field)
     TableInfo *t = table(collectionId, false);
     if (!t || std::find(t->arrayFields.begin(), t->arrayFields.end(), field) != t->arrayFields.end())
         return;
+    if (m_readOnly)
+        throw WriterNeeded{};
     // Inside a write of the caller's (the offline cache queries in its own transactions), the
     // field joins that write.
     const bool own = !m_inWrite;
@@ -775,6 +806,8 @@ void Engine::ensureIndexes(const Compiled &compiled)
     for (const auto &[name, definition] : compiled.indexes) {
         if (m_indexes.count(name))
             continue;
+        if (m_readOnly)
+            throw WriterNeeded{};
         const int rc = sqlite3_exec(m_db, definition.c_str(), nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
             // The query still runs, only slower; the next one tries again.
@@ -794,6 +827,8 @@ void Engine::ensureIndexes(const Compiled &compiled)
 
 void Engine::beginWrite()
 {
+    if (m_readOnly)
+        throw WriterNeeded{};
     if (!m_db)
         throw BackendError(QStringLiteral("unavailable"), QStringLiteral("The database is closed"));
     if (m_inWrite)

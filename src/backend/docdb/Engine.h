@@ -15,7 +15,8 @@
 // agree on it.
 //
 // Everything runs on the calling thread: one connection does the reads and is the one writer of
-// this process. Other processes' commits are noticed through PRAGMA data_version, polled on the
+// this process (the team server adds read-only engines over the same file, each on a thread of
+// its own: see ReadOnly). Other processes' commits are noticed through PRAGMA data_version, polled on the
 // injected clock while listeners exist.
 
 #include "backend/docdb/Internal.h"
@@ -128,6 +129,16 @@ class Engine : public QObject, public EngineApi
     Q_OBJECT
 public:
     Engine(const QString &filePath, Clock &clock, Connectivity &connectivity);
+    // A read-only engine over the file another engine of this process writes (the team server's
+    // read connections, see ReadPool): its own SQLite connection, statements and copy of the
+    // catalog, used by one thread at a time. It answers getDocument, runQuery and count (with
+    // the rules, whose lookups read through it too) inside beginRead()/endRead(), and throws
+    // WriterNeeded where the answer would need a change of the file's schema first (a key
+    // column, an array table, an index): that read is the writer's.
+    struct ReadOnly
+    {
+    };
+    Engine(ReadOnly, const QString &filePath, Clock &clock, Connectivity &connectivity);
     ~Engine() override;
 
     void setSelf(const std::weak_ptr<Engine> &self) { m_self = self; }
@@ -216,6 +227,16 @@ public:
     // so that a commit never waits for the copy and its syncs (by default SQLite makes them in the
     // commit that fills the log). The team server turns it on.
     void checkpointInBackground();
+
+    // Thrown by a read-only engine (see ReadOnly).
+    struct WriterNeeded
+    {
+    };
+    // A read-only engine's reads between these two see one state of the file: the commits made
+    // before beginRead() and none after. The catalog and the version are read again when the
+    // writer changed them.
+    void beginRead();
+    void endRead();
 
     // A value bound to a compiled query.
     struct Bind
@@ -396,6 +417,9 @@ private:
     bool m_catalogDirty = false;
     std::unordered_set<std::string> m_indexes;
     bool m_inWrite = false;
+    // A read-only engine (see ReadOnly); the schema it last read the catalog at.
+    bool m_readOnly = false;
+    qint64 m_schemaVersion = -1;
     // Raised by every change of the file's schema (tables, key columns, array fields, indexes):
     // a savepoint rolled back over one makes the catalog be read again.
     quint64 m_schemaChanges = 0;

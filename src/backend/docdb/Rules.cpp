@@ -1,8 +1,13 @@
 #include "backend/docdb/Rules.h"
 
+#include <atomic>
+
 namespace vindral::docdb {
 
 namespace {
+
+std::atomic<quint64> g_lastStamp{0};
+thread_local const QDateTime *t_fixedTime = nullptr;
 
 bool sameValue(const QVariant &a, const QVariant &b)
 {
@@ -37,11 +42,30 @@ void Rules::add(const QString &pattern, Rule rule, QueryRule query)
 {
     m_entries.push_back(
         Entry{pattern.split(QLatin1Char('/'), Qt::SkipEmptyParts), std::move(rule), std::move(query)});
+    m_stamp = ++g_lastStamp;
+}
+
+Rules::FixedTime::FixedTime(const QDateTime &now)
+    : m_now(now)
+    , m_previous(t_fixedTime)
+{
+    t_fixedTime = &m_now;
+}
+
+Rules::FixedTime::~FixedTime()
+{
+    t_fixedTime = m_previous;
+}
+
+const QDateTime *Rules::fixedTime()
+{
+    return t_fixedTime;
 }
 
 void Rules::clear()
 {
     m_entries.clear();
+    m_stamp = ++g_lastStamp;
 }
 
 bool Rules::match(const Entry &entry, const QStringList &segments, bool list, bool group,

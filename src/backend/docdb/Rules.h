@@ -26,6 +26,7 @@
 
 #include "backend/Identity.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -95,6 +96,27 @@ public:
     // `query`, when given, decides queries from their filters.
     void add(const QString &pattern, Rule rule, QueryRule query = {});
     void clear();
+    // Changes with every add() and clear() (a copy keeps it): a copy held elsewhere is still
+    // the same rules while the stamps agree.
+    quint64 stamp() const { return m_stamp; }
+
+    // While one lives on a thread, the rules evaluated on that thread take its time as the
+    // current one (AccessPolicy::now): a read answered on another thread is decided at the time
+    // the serving thread took it, without that thread's clock.
+    class FixedTime
+    {
+    public:
+        explicit FixedTime(const QDateTime &now);
+        ~FixedTime();
+        FixedTime(const FixedTime &) = delete;
+        FixedTime &operator=(const FixedTime &) = delete;
+
+    private:
+        QDateTime m_now;
+        const QDateTime *m_previous;
+    };
+    // The time of this thread's FixedTime; none outside one.
+    static const QDateTime *fixedTime();
 
     // Decides a Get, Create, Update or Delete; fills request.params from the matching pattern.
     bool allows(RuleRequest &request) const;
@@ -111,6 +133,7 @@ private:
     static bool match(const Entry &entry, const QStringList &segments, bool list, bool group,
                       QHash<QString, QString> &params);
     std::vector<Entry> m_entries;
+    quint64 m_stamp = 0;
 };
 
 } // namespace vindral::docdb

@@ -2,6 +2,7 @@
 
 #include "backend/docdb/Encoding.h"
 #include "backend/docdb/Engine.h"
+#include "backend/docdb/ReadPool.h"
 #include "backend/docdb/Wire.h"
 #include "backend/remote/Protocol.h"
 
@@ -199,11 +200,12 @@ QCoro::Task<QCborValue> ServedDocuments::commit(QCborMap args, bool othersWaitin
     co_return out;
 }
 
-QCborValue ServedDocuments::handle(const QString &op, const QCborMap &args)
+QCborValue ServedDocuments::answerRead(Engine &engine, const std::shared_ptr<const ClientState> &client, const QString &op,
+                                        const QCborMap &args)
 {
     if (op == QLatin1String("doc.get")) {
         const auto [collectionPath, id] = wire::splitDocumentPath(remote::requireText(args, QLatin1String("p")));
-        const DocumentSnapshot doc = m_engine->getDocument(m_client, collectionPath, id, Source::Server);
+        const DocumentSnapshot doc = engine.getDocument(client, collectionPath, id, Source::Server);
         QCborMap out{{QStringLiteral("x"), doc.exists()}, {QStringLiteral("v"), Access::data(doc)->version}};
         if (doc.exists())
             out.insert(QStringLiteral("d"), wire::storedToWire(Access::data(doc)->blob));
@@ -211,7 +213,7 @@ QCborValue ServedDocuments::handle(const QString &op, const QCborMap &args)
     }
     if (op == QLatin1String("query.get")) {
         const auto shape = wire::shapeFromWire(args.value(QLatin1String("q")));
-        const QuerySnapshot snap = m_engine->runQuery(m_client, *shape, Source::Server);
+        const QuerySnapshot snap = engine.runQuery(client, *shape, Source::Server);
         wire::DocumentsWriter docs(snap.size());
         for (const DocumentSnapshot &doc : snap.docs())
             docs.add(pathOf(doc), Access::data(doc)->blob);
@@ -219,8 +221,41 @@ QCborValue ServedDocuments::handle(const QString &op, const QCborMap &args)
     }
     if (op == QLatin1String("query.count")) {
         const auto shape = wire::shapeFromWire(args.value(QLatin1String("q")));
-        return QCborMap{{QStringLiteral("n"), m_engine->count(m_client, *shape)}};
+        return QCborMap{{QStringLiteral("n"), engine.count(client, *shape)}};
     }
+    throw BackendError(QStringLiteral("not-found"), QStringLiteral("Unknown operation %1").arg(op));
+}
+
+QCoro::Task<QCborValue> ServedDocuments::read(ReadPool &pool, QString op, QCborMap args, QDateTime now)
+{
+    // Offline (the server's own network forced off), the answer is the serving engine's: its
+    // checks come in the order they always came.
+    bool online = true;
+    try {
+        m_engine->requireServer(*m_client);
+    } catch (const BackendError &) {
+        online = false;
+    }
+    if (!online || !pool.isRunning())
+        co_return handle(op, args);
+    QPointer<ServedDocuments> self(this);
+    auto reading = pool.read(op, args, m_client->caller(), m_client->admin, std::move(now));
+    ReadPool::Outcome outcome = co_await reading;
+    if (!self)
+        throw BackendError(QStringLiteral("cancelled"), QStringLiteral("The connection closed"));
+    // What needs the writer (a schema change first) or failed on the read connection itself is
+    // answered here, as if it had never left: the connection's later requests still wait.
+    if (outcome.writerNeeded)
+        co_return handle(op, args);
+    if (outcome.error)
+        throw *outcome.error;
+    co_return std::move(outcome.result);
+}
+
+QCborValue ServedDocuments::handle(const QString &op, const QCborMap &args)
+{
+    if (ReadPool::serves(op))
+        return answerRead(*m_engine, m_client, op, args);
     if (op == QLatin1String("tx.get")) {
         const auto [collectionPath, id] = wire::splitDocumentPath(remote::requireText(args, QLatin1String("p")));
         const std::optional<QByteArray> blob = m_engine->readForTransaction(*m_client, collectionPath, id);

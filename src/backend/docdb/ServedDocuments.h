@@ -10,12 +10,15 @@
 
 #include <QCborArray>
 #include <QCborMap>
+#include <QDateTime>
 #include <QHash>
 #include <QObject>
 
 namespace vindral::docdb {
 
 struct DeliveredResults;
+class Engine;
+class ReadPool;
 
 class ServedDocuments : public QObject
 {
@@ -41,6 +44,14 @@ public:
     // Runs one request but a commit; throws BackendError. Never suspends: the embedded engine
     // answers at once.
     QCborValue handle(const QString &op, const QCborMap &args);
+    // A document read (ReadPool::serves()) as the caller sees it through `engine` (the serving
+    // one, or a read connection's); throws BackendError.
+    static QCborValue answerRead(Engine &engine, const std::shared_ptr<const ClientState> &client, const QString &op,
+                                 const QCborMap &args);
+    // A document read answered on one of the pool's read connections, with the rules deciding
+    // at `now`; one that cannot be answered there (it needs a change of the file first) is
+    // answered here, as handle() does. Throws BackendError.
+    QCoro::Task<QCborValue> read(ReadPool &pool, QString op, QCborMap args, QDateTime now);
     // A commit: applied together with the others that came in the same turn of the event loop
     // while more messages wait behind it (Engine::commitQueued()), answered once it is stored;
     // throws BackendError.

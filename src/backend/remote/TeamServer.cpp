@@ -3,6 +3,7 @@
 #include "backend/LocalServer.h"
 #include "backend/auth/AuthBackend.h"
 #include "backend/docdb/Database.h"
+#include "backend/docdb/ReadPool.h"
 #include "backend/docdb/ServedDocuments.h"
 #include "backend/functions/Functions.h"
 #include "backend/remote/Protocol.h"
@@ -13,6 +14,9 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QScopeGuard>
+
+#include <deque>
+#include <set>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -94,7 +98,17 @@ public:
                 this);
     }
 
-    ~Connection() override { m_server.m_clock.cancel(m_expiryTimer); }
+    ~Connection() override
+    {
+        m_server.m_clock.cancel(m_expiryTimer);
+        // The requests waiting behind a read end without an answer (there is no one to answer).
+        m_closing = true;
+        while (!m_waiting.empty()) {
+            const std::coroutine_handle<> h = m_waiting.front();
+            m_waiting.pop_front();
+            h.resume();
+        }
+    }
 
     // Sessions of an account ended: when this connection's token is of one of them, it stands for
     // nobody from now on, and its live queries end at once (the client hears why). The token is
@@ -109,6 +123,7 @@ public:
         m_sessionId.clear();
         m_identity = Identity::anonymous();
         m_revoked = true;
+        ++m_identityChanges;
         if (m_docs) {
             m_docs->endListeners(revoked());
             m_docs->setPaused(false);
@@ -205,15 +220,59 @@ private:
         send(QCborMap{{QStringLiteral("t"), QStringLiteral("res")}, {QStringLiteral("id"), id}, {QStringLiteral("e"), errorToWire(error)}});
     }
 
+    // Resumes a request once the read answered beside the serving thread before it is answered
+    // (see admitWaiting()).
+    struct InLine
+    {
+        Connection *connection;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> h) const { connection->m_waiting.push_back(h); }
+        void await_resume() const noexcept {}
+    };
+
+    // The requests that waited for a read answered beside the serving thread go on, in the order
+    // they came, until one of them is such a read again.
+    void admitWaiting()
+    {
+        QPointer<Connection> self(this);
+        while (self && !m_readingBeside && !m_waiting.empty()) {
+            const std::coroutine_handle<> h = m_waiting.front();
+            m_waiting.pop_front();
+            h.resume();
+        }
+    }
+
     QCoro::Task<> run(qint64 id, QString op, QCborMap args)
     {
         QPointer<Connection> self(this);
         ++m_inFlight;
+        const quint64 turn = ++m_lastTurn;
+        m_unanswered.insert(turn);
+        // Behind a read being answered on a read connection, a request waits for its answer: the
+        // connection's requests are answered in the order they came.
+        if (m_readingBeside || !m_waiting.empty()) {
+            InLine wait{this};
+            co_await wait;
+            if (!self || m_closing)
+                co_return;
+        }
+        // A document read with nothing sent before it still unanswered (a commit it must see, an
+        // `auth` that changes who asks) may go to a read connection.
+        bool beside = m_server.m_readPool && m_docs && docdb::ReadPool::serves(op) && *m_unanswered.begin() == turn;
+        if (beside)
+            m_readingBeside = true;
+        const quint64 identityChanges = m_identityChanges;
         std::optional<QCborValue> result;
         std::optional<BackendError> error;
         try {
-            auto handling = dispatch(op, args);
+            auto handling = dispatch(op, args, beside);
             result = co_await handling;
+            // The token was revoked while the read was away: it is decided again here, as it
+            // would be now (nothing goes out in the name of a session that has ended).
+            if (self && beside && m_identityChanges != identityChanges) {
+                auto again = dispatch(op, args, false);
+                result = co_await again;
+            }
         } catch (const BackendError &e) {
             error = e;
         } catch (const std::exception &e) {
@@ -223,6 +282,7 @@ private:
         if (!self)
             co_return;
         --m_inFlight;
+        m_unanswered.erase(turn);
         if (error)
             answerError(id, *error);
         else
@@ -230,6 +290,17 @@ private:
         // The live queries a commit touched hear of it once its answer is on its way.
         if (m_docs)
             m_docs->deliverPending();
+        if (beside) {
+            m_readingBeside = false;
+            admitWaiting();
+        }
+    }
+
+    // The time the rules decide a read answered beside the serving thread at: now, by the
+    // policy's clock, read here.
+    QDateTime ruleTime() const
+    {
+        return m_services.policy.now ? m_services.policy.now() : QDateTime::currentDateTimeUtc();
     }
 
     // Whether the connection's token has run out (it was checked in full when it came; its end by
@@ -299,6 +370,7 @@ private:
         }
         m_token = token.toString();
         m_identity = verified.identity;
+        ++m_identityChanges;
         m_expiresAt = verified.expiresAt;
         m_sessionId = m_services.accounts ? m_services.accounts->sessionOfToken(m_token) : QString();
         // Signed in: the connection may stay, and send messages of any size the protocol allows.
@@ -359,7 +431,7 @@ private:
         return *m_services.files;
     }
 
-    QCoro::Task<QCborValue> dispatch(QString op, QCborMap args)
+    QCoro::Task<QCborValue> dispatch(QString op, QCborMap args, bool beside)
     {
         if (op == QLatin1String("ping")) {
             // Answered after what is already on its way: live-query changes reach this
@@ -390,6 +462,10 @@ private:
                 const bool othersWaiting = m_server.m_http && m_server.m_http->heldMessageBytes() > m_handlingBytes;
                 auto committing = m_docs->commit(args, othersWaiting);
                 co_return co_await committing;
+            }
+            if (beside) {
+                auto reading = m_docs->read(*m_server.m_readPool, op, args, ruleTime());
+                co_return co_await reading;
             }
             co_return m_docs->handle(op, args);
         }
@@ -524,6 +600,16 @@ private:
     Identity m_identity;
     QDateTime m_expiresAt;
     Clock::TimerId m_expiryTimer = 0;
+    // The requests not answered yet, by the turn they came in.
+    quint64 m_lastTurn = 0;
+    std::set<quint64> m_unanswered;
+    // A read of this connection is being answered on a read connection: the requests after it
+    // wait in m_waiting.
+    bool m_readingBeside = false;
+    std::deque<std::coroutine_handle<>> m_waiting;
+    bool m_closing = false;
+    // Raised whenever the connection's caller changes (a token taken or revoked).
+    quint64 m_identityChanges = 0;
 };
 
 TeamServer::TeamServer(Services services, Clock &clock, QObject *parent)
@@ -535,6 +621,8 @@ TeamServer::TeamServer(Services services, Clock &clock, QObject *parent)
     // its commits and remembers each client's last batch.
     if (m_services.store)
         docdb::ServedDocuments::prepareStore(*m_services.store);
+    if (m_services.store && m_services.readers > 0)
+        m_readPool = std::make_unique<docdb::ReadPool>(*m_services.store, m_services.readers, m_clock);
     // Revoked sessions end what their connections hold open, within the event that revoked them.
     if (m_services.accounts)
         m_revocations = m_services.accounts->subscribeRevocations([this](const AccountRevocation &revocation) {

@@ -11,6 +11,11 @@
 // When sessions of an account end (a password reset or change, the account deleted, a sign-out),
 // every connection whose token came from one of them is told at once: its live queries end with
 // "id-token-revoked" and it stands for nobody from then on.
+//
+// With read connections (Services::readers), a document read that comes first in its connection's
+// line (nothing sent before it still unanswered) is answered on one of them, beside the serving
+// thread; the connection's later requests wait for its answer, so that each connection is
+// answered in the order it asked.
 
 #include "backend/AccessRules.h"
 #include "backend/Identity.h"
@@ -21,6 +26,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
 namespace vindral {
 
@@ -33,6 +39,7 @@ class WebSocketPeer;
 
 namespace docdb {
 class DocumentStore;
+class ReadPool;
 }
 
 class TeamServer : public QObject
@@ -52,6 +59,9 @@ public:
         FunctionRegistry *functions = nullptr;
         // Starts a pass of the deferred-deletion sweep (one at a time; it runs on its own).
         std::function<void()> sweep;
+        // Read connections answering document reads beside the serving thread (docdb::ReadPool);
+        // none: every request is answered on the serving thread.
+        int readers = 0;
     };
 
     // Requests one connection may have running at once.
@@ -63,6 +73,8 @@ public:
     // Takes the WebSocket connections at remote::SocketPath. maxMessageBytes bounds one message.
     void serve(LocalServer &server, qint64 maxMessageBytes = 32 * 1024 * 1024);
     int connectionCount() const { return int(m_connections.size()); }
+    // The read connections (none without Services::readers).
+    docdb::ReadPool *readPool() const { return m_readPool.get(); }
 
     class Connection;
 
@@ -77,6 +89,7 @@ private:
     QHash<quint64, Connection *> m_connections;
     int m_revocations = 0;
     quint64 m_memoryReturn = 0; // a Clock::TimerId
+    std::unique_ptr<docdb::ReadPool> m_readPool;
 };
 
 } // namespace vindral

@@ -1,0 +1,59 @@
+// The read-only engine of a read connection of the team server (see Engine::ReadOnly).
+
+#include "backend/docdb/Engine.h"
+
+#include <sqlite3.h>
+
+namespace vindral::docdb {
+
+void Engine::beginRead()
+{
+    if (!m_db)
+        throw BackendError(QStringLiteral("unavailable"), QStringLiteral("The database is closed"));
+    // Deferred: the snapshot is taken by the first read below, so it holds every commit made
+    // before this call.
+    exec("BEGIN");
+    try {
+        qint64 schema = 0;
+        {
+            sqlite3_stmt *s = prepare("PRAGMA schema_version");
+            const int rc = sqlite3_step(s);
+            if (rc == SQLITE_ROW)
+                schema = sqlite3_column_int64(s, 0);
+            sqlite3_reset(s);
+            if (rc != SQLITE_ROW)
+                fail(QStringLiteral("unavailable"), QStringLiteral("Cannot read the schema's version"));
+        }
+        // The writer added tables, key columns, array fields or indexes since the catalog was
+        // read: read it again as this snapshot has it, and compile every statement again.
+        if (schema != m_schemaVersion || !catalogCurrent()) {
+            for (auto &[sql, stmt] : m_statements)
+                sqlite3_finalize(stmt);
+            m_statements.clear();
+            loadCatalog();
+            m_schemaVersion = schema;
+        }
+        // The version of the last commit this snapshot holds (what the writer's version was
+        // when it was the newest).
+        sqlite3_stmt *s = prepare("SELECT value FROM docdb_meta WHERE key = 'version'");
+        const int rc = sqlite3_step(s);
+        m_version = rc == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 0;
+        sqlite3_reset(s);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            fail(QStringLiteral("unavailable"), QStringLiteral("Cannot read the version"));
+    } catch (...) {
+        endRead();
+        throw;
+    }
+}
+
+void Engine::endRead()
+{
+    if (m_db && !sqlite3_get_autocommit(m_db))
+        sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    if (m_db && !sqlite3_get_autocommit(m_db))
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    trimStatements();
+}
+
+} // namespace vindral::docdb

@@ -1,0 +1,155 @@
+#include "backend/docdb/ReadPool.h"
+
+#include "backend/docdb/Database.h"
+#include "backend/docdb/Engine.h"
+#include "backend/docdb/ServedDocuments.h"
+#include "device/Connectivity.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+
+Q_DECLARE_LOGGING_CATEGORY(lcDocDb)
+
+namespace vindral::docdb {
+
+ReadPool::ReadPool(DocumentStore &store, int threads, Clock &clock, QObject *parent)
+    : QObject(parent)
+    , m_writer(Access::engine(store))
+    , m_filePath(m_writer->filePath())
+    , m_clock(clock)
+    , m_online(std::make_unique<Connectivity>())
+{
+    if (m_filePath == QLatin1String(":memory:"))
+        return;
+    for (int i = 0; i < threads; ++i)
+        m_threads.emplace_back([this] { run(); });
+}
+
+ReadPool::~ReadPool()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_wake.notify_all();
+    for (std::thread &t : m_threads)
+        t.join();
+}
+
+bool ReadPool::serves(const QString &op)
+{
+    return op == QLatin1String("doc.get") || op == QLatin1String("query.get") || op == QLatin1String("query.count");
+}
+
+void ReadPool::setBeforeRead(std::function<void(const QString &)> hook)
+{
+    const std::lock_guard lock(m_mutex);
+    m_beforeRead = std::move(hook);
+}
+
+ReadPool::Reading ReadPool::read(QString op, QCborMap args, Identity caller, bool admin, QDateTime now)
+{
+    // The rules as they are now, copied once for every read connection until they change.
+    const Rules &rules = m_writer->rules();
+    if (!m_rules || m_rules->stamp() != rules.stamp())
+        m_rules = std::make_shared<const Rules>(rules);
+    Reading reading;
+    reading.m_pool = this;
+    reading.m_job = std::make_shared<Job>();
+    Job &job = *reading.m_job;
+    job.op = std::move(op);
+    job.args = std::move(args);
+    job.caller = std::move(caller);
+    job.admin = admin;
+    job.now = std::move(now);
+    job.rules = m_rules;
+    return reading;
+}
+
+void ReadPool::Reading::await_suspend(std::coroutine_handle<> h)
+{
+    m_job->waiting = h;
+    if (m_pool->m_threads.empty()) {
+        // No read connection: the serving thread answers (on a later turn, as a read would).
+        m_job->outcome.writerNeeded = true;
+        QMetaObject::invokeMethod(m_pool, [h] { h.resume(); }, Qt::QueuedConnection);
+        return;
+    }
+    {
+        const std::lock_guard lock(m_pool->m_mutex);
+        m_pool->m_jobs.push_back(m_job);
+    }
+    m_pool->m_wake.notify_one();
+}
+
+void ReadPool::run()
+{
+    std::shared_ptr<Engine> engine;
+    try {
+        engine = std::make_shared<Engine>(Engine::ReadOnly{}, m_filePath, m_clock, *m_online);
+    } catch (const BackendError &e) {
+        // Every read this thread takes then goes back to the serving thread.
+        qCWarning(lcDocDb).noquote() << "Cannot open a read connection:" << e.message();
+    }
+    std::shared_ptr<const Rules> rulesInUse;
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [this] { return m_stop || !m_jobs.empty(); });
+        if (m_stop)
+            break;
+        std::shared_ptr<Job> job = std::move(m_jobs.front());
+        m_jobs.pop_front();
+        const std::function<void(const QString &)> hook = m_beforeRead;
+        lock.unlock();
+        if (hook)
+            hook(job->op);
+        if (engine)
+            answer(*job, *engine, rulesInUse);
+        else
+            job->outcome.writerNeeded = true;
+        // Resumed on the serving thread; a pool gone by then (the server closing) drops it.
+        QMetaObject::invokeMethod(this, [job] { job->waiting.resume(); }, Qt::QueuedConnection);
+        job.reset();
+        lock.lock();
+    }
+    lock.unlock();
+    engine.reset();
+}
+
+void ReadPool::answer(Job &job, Engine &engine, std::shared_ptr<const Rules> &rulesInUse)
+{
+    if (rulesInUse != job.rules) {
+        engine.rules() = *job.rules;
+        rulesInUse = job.rules;
+    }
+    const Rules::FixedTime at(job.now);
+    auto client = std::make_shared<ClientState>();
+    client->admin = job.admin;
+    client->identity = [caller = job.caller] { return caller; };
+    try {
+        engine.beginRead();
+        try {
+            job.outcome.result = ServedDocuments::answerRead(engine, client, job.op, job.args);
+        } catch (...) {
+            engine.endRead();
+            throw;
+        }
+        engine.endRead();
+    } catch (const Engine::WriterNeeded &) {
+        job.outcome.writerNeeded = true;
+    } catch (const BackendError &e) {
+        // The connection's own failures (busy, out of memory, a statement that would not
+        // compile) are not the caller's answer: the serving thread gives that one.
+        if (e.code() == QLatin1String("internal") || e.code() == QLatin1String("unavailable")
+            || e.code() == QLatin1String("data-loss"))
+            job.outcome.writerNeeded = true;
+        else
+            job.outcome.error = e;
+    } catch (...) {
+        job.outcome.writerNeeded = true;
+    }
+}
+
+} // namespace vindral::docdb
+
+#include "moc_ReadPool.cpp"

@@ -1,0 +1,118 @@
+#pragma once
+// The team server's read connections (internal to the document database): a few threads, each
+// with a read-only engine over the store's file (its own SQLite connection, statements and copy
+// of the catalog), answering document reads (doc.get, query.get, query.count) beside the serving
+// thread, so that one slow query does not hold every other client's commits and reads.
+//
+// A read is answered there exactly as the serving engine would answer it: the same rules (a copy,
+// taken again whenever the store's rules change), whose lookups read through the same read
+// connection, deciding at the time the serving thread took the request; one snapshot of the file
+// for the whole read, taken after the read left the serving thread (so it holds every commit
+// answered before); and the version of that snapshot. What it cannot answer unchanged, because
+// the answer needs a change of the file first (the first query on a field adds its key column,
+// a new query shape its index), or because the read connection failed, comes back as
+// `writerNeeded` and is the serving thread's, as before. Per-connection order is the caller's
+// (TeamServer: a connection's requests behind such a read wait for its answer).
+
+#include "backend/BackendError.h"
+#include "backend/Identity.h"
+
+#include <QCborMap>
+#include <QCborValue>
+#include <QDateTime>
+#include <QObject>
+
+#include <condition_variable>
+#include <coroutine>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace vindral {
+class Clock;
+class Connectivity;
+}
+
+namespace vindral::docdb {
+
+class DocumentStore;
+class Engine;
+class Rules;
+
+class ReadPool : public QObject
+{
+    Q_OBJECT
+public:
+    // `threads` read connections over the file of `store` (none for a store in memory).
+    ReadPool(DocumentStore &store, int threads, Clock &clock, QObject *parent = nullptr);
+    ~ReadPool() override;
+
+    // The operations of the protocol a read connection may answer.
+    static bool serves(const QString &op);
+    bool isRunning() const { return !m_threads.empty(); }
+
+    struct Outcome
+    {
+        QCborValue result;
+        std::optional<BackendError> error;
+        // Not answered: the serving thread answers it.
+        bool writerNeeded = false;
+    };
+
+private:
+    struct Job
+    {
+        QString op;
+        QCborMap args;
+        Identity caller;
+        bool admin = false;
+        QDateTime now;
+        std::shared_ptr<const Rules> rules;
+        Outcome outcome;
+        std::coroutine_handle<> waiting;
+    };
+
+public:
+    class Reading
+    {
+    public:
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> h);
+        Outcome await_resume() { return std::move(m_job->outcome); }
+
+    private:
+        friend class ReadPool;
+        ReadPool *m_pool = nullptr;
+        std::shared_ptr<Job> m_job;
+    };
+    // Answers the read on a read connection as `caller` (an administrator with `admin`), with
+    // the rules deciding at `now`; resumes the awaiting coroutine on this object's thread.
+    Reading read(QString op, QCborMap args, Identity caller, bool admin, QDateTime now);
+
+    // For tests: runs on the read connection's thread before each read.
+    void setBeforeRead(std::function<void(const QString &op)> hook);
+
+private:
+    void run();
+    void answer(Job &job, Engine &engine, std::shared_ptr<const Rules> &rulesInUse);
+
+    std::shared_ptr<Engine> m_writer;
+    QString m_filePath;
+    Clock &m_clock;
+    // The read connections' network: always there (the serving thread checks the real one).
+    std::unique_ptr<Connectivity> m_online;
+    std::shared_ptr<const Rules> m_rules;
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::shared_ptr<Job>> m_jobs;
+    bool m_stop = false;
+    std::function<void(const QString &)> m_beforeRead;
+    std::vector<std::thread> m_threads;
+};
+
+} // namespace vindral::docdb
