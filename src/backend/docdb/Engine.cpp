@@ -414,11 +414,23 @@ public:
     }
 
     // Called by SQLite after each commit of the serving connection with the log's length in pages.
-    static int onCommit(void *self, sqlite3 *, const char *, int pages)
+    static int onCommit(void *self, sqlite3 *db, const char *, int pages)
     {
         auto *c = static_cast<Checkpointer *>(self);
-        // Until the copy starts, the commits after the one that asked for it have nothing to
-        // add (and no lock to take).
+        if (pages >= RestartPages) {
+            // The log starts over only once all of it was copied, which never happens by itself
+            // while commits keep coming during every copy of this thread: the log (and the disk
+            // it takes) would grow for as long as they do. The copies so far have taken all but
+            // the last pages: this connection copies those (its syncs take a moment once per
+            // RestartPages), and its next commit writes the log from its start again. While the
+            // thread is still copying this gives way at once and tries again at the next commit.
+            if (sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) != SQLITE_OK
+                && sqlite3_errcode(db) != SQLITE_BUSY)
+                qCWarning(lcDocDb) << "Checkpoint failed:" << sqlite3_errmsg(db);
+            return SQLITE_OK;
+        }
+        // Until the copy asked for is over, the commits after the one that asked have nothing to
+        // add (and no lock to take, nor thread to wake).
         if (pages >= LogPages && !c->m_asked.exchange(true, std::memory_order_relaxed)) {
             {
                 const std::lock_guard lock(c->m_mutex);
@@ -432,6 +444,8 @@ public:
 private:
     // SQLite's own threshold for an automatic checkpoint.
     static constexpr int LogPages = 1000;
+    // The log's length past which the serving connection copies the rest itself.
+    static constexpr int RestartPages = 4 * LogPages;
 
     void run(const QByteArray &file)
     {
@@ -449,13 +463,14 @@ private:
             if (m_stop)
                 break;
             m_wanted = false;
-            m_asked.store(false, std::memory_order_relaxed);
             lock.unlock();
             // Passive: copies what no reader still needs, waiting for no one; the writer goes on
-            // appending meanwhile and starts the log over once it has all been copied.
+            // appending meanwhile.
             if (db && sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) != SQLITE_OK
                 && sqlite3_errcode(db) != SQLITE_BUSY)
                 qCWarning(lcDocDb) << "Checkpoint failed:" << sqlite3_errmsg(db);
+            // Commits from now on may ask again.
+            m_asked.store(false, std::memory_order_relaxed);
             lock.lock();
         }
         lock.unlock();
