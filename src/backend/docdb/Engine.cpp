@@ -813,6 +813,7 @@ void Engine::beginWrite()
         throw BackendError(QStringLiteral("unavailable"), QStringLiteral("The database is closed"));
     if (m_inWrite)
         throw BackendError(QStringLiteral("internal"), QStringLiteral("Nested write"));
+    m_lastWritten.clear();
     // Prepared once (as every statement of a commit): a write is mostly short, and compiling
     // its statements each time would cost as much as running them.
     sqlite3_stmt *begin = prepare("BEGIN IMMEDIATE");
@@ -1088,6 +1089,25 @@ DocumentSnapshot Engine::getDocument(const std::shared_ptr<const ClientState> &c
     d->metadata = metadataFor(*client, source);
     d->version = m_version;
     return DocumentSnapshot(std::move(d));
+}
+
+std::optional<QByteArray> Engine::seenAs(const std::shared_ptr<const ClientState> &client, const QString &collectionPath,
+                                        const QString &id)
+{
+    settleCommits();
+    trimStatements();
+    requireServer(*client);
+    const QString documentPath = collectionPath + QLatin1Char('/') + id;
+    std::optional<QByteArray> blob;
+    if (const auto known = m_lastWritten.constFind(documentPath); known != m_lastWritten.constEnd()) {
+        blob = known.value();
+    } else {
+        TableInfo *t = table(path::lastSegment(collectionPath), true);
+        if (t)
+            blob = readBlob(*t, path::key(collectionPath), id);
+    }
+    readAs(client->caller(), documentPath, blob);
+    return blob;
 }
 
 std::optional<QByteArray> Engine::readForTransaction(const ClientState &client, const QString &collectionPath,
@@ -1807,8 +1827,20 @@ void Engine::applyWrite(const WriteOp &op, const Identity &caller, const QDateTi
         }
     }
 
+    if (m_recording)
+        m_recording->emplace_back(op.collectionPath + QLatin1Char('/') + op.id,
+                                  op.kind == WriteOp::Kind::Delete
+                                      ? std::nullopt
+                                      : std::optional<QByteArray>(QByteArray(blob.data(), qsizetype(blob.size()))));
     if (!m_listeners.empty())
         changes.push_back(Change{collectionId, parentKey, op.id});
+}
+
+void Engine::keepWritten(WrittenDocs &written)
+{
+    for (auto &[documentPath, blob] : written)
+        m_lastWritten.insert(documentPath, std::move(blob));
+    written.clear();
 }
 
 qint64 Engine::commit(const ClientState &client, const std::vector<WriteOp> &ops,
@@ -1876,9 +1908,13 @@ CommitResult Engine::commitAs(const Identity &caller, const std::vector<WriteOp>
         throw invalid(QStringLiteral("At most %1 writes can be committed together").arg(WriteBatch::MaxWrites));
     const QDateTime now = m_clock.now().toUTC();
     std::vector<Change> changes;
+    WrittenDocs written;
     beginWrite();
     try {
+        // The team server answers with the documents written: kept as they are written.
+        m_recording = m_groupCommits ? &written : nullptr;
         const CommitResult result = applyCommit(caller, ops, reads, mutation, now, changes);
+        m_recording = nullptr;
         if (result.duplicate) {
             rollbackWrite();
             return result;
@@ -1887,9 +1923,11 @@ CommitResult Engine::commitAs(const Identity &caller, const std::vector<WriteOp>
         if (m_changeFeed)
             m_version = result.version;
     } catch (...) {
+        m_recording = nullptr;
         rollbackWrite();
         throw;
     }
+    keepWritten(written);
     m_writesSinceSizing += int(ops.size());
     if (m_writesSinceSizing >= 20000) {
         m_writesSinceSizing = 0;
@@ -1980,6 +2018,8 @@ bool Engine::applyQueuedCommits()
             std::exchange(queued->waiting, {}).resume();
     }
     m_answeringGroup = false;
+    // Their answers are made: what they wrote is read from the file again from now on.
+    m_lastWritten.clear();
     return true;
 }
 
@@ -2010,6 +2050,8 @@ void Engine::applyGroup(const std::vector<std::shared_ptr<QueuedCommit>> &group)
     std::optional<qint64> lastVersion;
     int written = 0;
     bool lost = false;
+    // The documents the commits that are stored wrote, in their order.
+    WrittenDocs writtenDocs, ownDocs;
     auto step = [this](const char *sql) {
         sqlite3_stmt *s = prepare(sql);
         StatementReset reset{s};
@@ -2027,9 +2069,13 @@ void Engine::applyGroup(const std::vector<std::shared_ptr<QueuedCommit>> &group)
         const quint64 schemaBefore = m_schemaChanges;
         try {
             step("SAVEPOINT queued_commit");
+            ownDocs.clear();
+            m_recording = &ownDocs;
             queued->result = applyCommit(queued->caller, queued->ops, nullptr,
                                          queued->mutation ? &*queued->mutation : nullptr, now, changes);
+            m_recording = nullptr;
             step("RELEASE queued_commit");
+            std::move(ownDocs.begin(), ownDocs.end(), std::back_inserter(writtenDocs));
             if (!queued->result.duplicate) {
                 // A commit without writes takes no number of its own: it stands at the latest.
                 if (lastVersion && queued->result.version < *lastVersion)
@@ -2038,6 +2084,7 @@ void Engine::applyGroup(const std::vector<std::shared_ptr<QueuedCommit>> &group)
                 written += int(queued->ops.size());
             }
         } catch (...) {
+            m_recording = nullptr;
             queued->error = std::current_exception();
             changes.resize(changesBefore);
             // Some failures (a full disk, an I/O error) end the whole transaction in SQLite.
@@ -2078,6 +2125,7 @@ void Engine::applyGroup(const std::vector<std::shared_ptr<QueuedCommit>> &group)
     }
     if (m_changeFeed && lastVersion)
         m_version = *lastVersion;
+    keepWritten(writtenDocs);
     m_writesSinceSizing += written;
     if (m_writesSinceSizing >= 20000) {
         m_writesSinceSizing = 0;
