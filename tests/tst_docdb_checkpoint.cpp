@@ -35,7 +35,7 @@ private Q_SLOTS:
         admin->engine = engine;
 
         // About 11 pages a commit, 6,000 commits back to back: some 260 MB through the log,
-        // many times the length at which it starts over (16 MB).
+        // many times the length at which it starts over (32 MB).
         const QString text(40 * 1024, QLatin1Char('x'));
         constexpr int Commits = 6000;
         for (int i = 0; i < Commits; ++i) {

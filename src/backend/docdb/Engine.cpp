@@ -445,7 +445,7 @@ private:
     // SQLite's own threshold for an automatic checkpoint.
     static constexpr int LogPages = 1000;
     // The log's length past which the serving connection copies the rest itself.
-    static constexpr int RestartPages = 4 * LogPages;
+    static constexpr int RestartPages = 8 * LogPages;
 
     void run(const QByteArray &file)
     {
