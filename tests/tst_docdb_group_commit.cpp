@@ -6,6 +6,7 @@
 
 #include "backend/BackendError.h"
 #include "backend/docdb/Database.h"
+#include "backend/docdb/Encoding.h"
 #include "backend/docdb/Engine.h"
 #include "backend/docdb/Internal.h"
 #include "core/VirtualClock.h"
@@ -73,6 +74,14 @@ struct Served
         });
         // A collection nobody may write: a refused write there made its table first.
         store.rules().add(QStringLiteral("fechada/{id}"), [](const RuleRequest &r) { return r.isRead(); });
+        // Secrets: written by anyone signed in, read only when open.
+        store.rules().add(QStringLiteral("segredos/{id}"), [](const RuleRequest &r) {
+            if (!r.caller.isSignedIn())
+                return false;
+            if (r.isRead())
+                return r.existing && r.existing->value(QStringLiteral("aberto")) == QVariant(true);
+            return true;
+        });
     }
 
     std::shared_ptr<ClientState> client(const QString &uid)
@@ -103,6 +112,38 @@ struct Served
 QVariantMap item(const QString &owner, qint64 amount)
 {
     return {{QStringLiteral("dono"), owner}, {QStringLiteral("valor"), amount}};
+}
+
+// What the caller of a queued commit sees of some documents right when the commit is answered
+// (as the team server answers it): each one's data, "missing", or the error of reading it.
+struct Seen
+{
+    bool finished = false;
+    QString error;
+    QHash<QString, QVariant> docs;
+};
+
+void watchSeen(std::shared_ptr<Engine> engine, std::shared_ptr<const ClientState> client, std::vector<WriteOp> ops,
+               QStringList paths, Seen &out)
+{
+    [](std::shared_ptr<Engine> e, std::shared_ptr<const ClientState> c, std::vector<WriteOp> o, QStringList ps,
+       Seen &seen) -> QCoro::Task<> {
+        try {
+            co_await e->commitQueued(c, std::move(o), {}, true);
+        } catch (const BackendError &error) {
+            seen.error = error.code();
+        }
+        for (const QString &p : ps) {
+            const qsizetype slash = p.lastIndexOf(QLatin1Char('/'));
+            try {
+                const std::optional<QByteArray> stored = e->seenAs(c, p.left(slash), p.mid(slash + 1));
+                seen.docs.insert(p, stored ? QVariant(detail::decodeDocument(*stored)) : QVariant(QStringLiteral("missing")));
+            } catch (const BackendError &error) {
+                seen.docs.insert(p, error.code());
+            }
+        }
+        seen.finished = true;
+    }(std::move(engine), std::move(client), std::move(ops), std::move(paths), out);
 }
 
 } // namespace
@@ -196,6 +237,40 @@ private Q_SLOTS:
         QCOMPARE(created.error, QString());
         QCOMPARE(updated.error, QString());
         QCOMPARE(read.data(), item(QStringLiteral("ana"), 7));
+    }
+
+    // Each caller of a group is answered with the written documents as the whole group left
+    // them: a later commit's write shows, a refused one's does not, a deleted document is
+    // missing, and one the caller may not read is refused.
+    void theWrittenDocumentsAreSeenAsTheGroupLeftThem()
+    {
+        Served s;
+        const auto ana = s.client(QStringLiteral("ana"));
+        const auto bia = s.client(QStringLiteral("bia"));
+        const QString a = QStringLiteral("itens/a"), b = QStringLiteral("itens/b"), d = QStringLiteral("itens/d"),
+                      secret = QStringLiteral("segredos/s");
+        test::await(s.store.admin().collection(QStringLiteral("itens")).doc(QStringLiteral("d")).set(item(QStringLiteral("ana"), 4)));
+        Seen first, refused, second, last;
+        watchSeen(s.engine, ana, {setOp(QStringLiteral("itens"), QStringLiteral("a"), item(QStringLiteral("ana"), 1))}, {a}, first);
+        watchSeen(s.engine, bia, {updateOp(QStringLiteral("itens"), QStringLiteral("a"), {{QStringLiteral("valor"), 5}})}, {a}, refused);
+        watchSeen(s.engine, ana,
+                  {setOp(QStringLiteral("itens"), QStringLiteral("b"), item(QStringLiteral("ana"), 2)),
+                   WriteOp{WriteOp::Kind::Delete, QStringLiteral("itens"), QStringLiteral("d"), {}},
+                   setOp(QStringLiteral("segredos"), QStringLiteral("s"), {{QStringLiteral("aberto"), false}})},
+                  {b, d, secret}, second);
+        watchSeen(s.engine, ana, {updateOp(QStringLiteral("itens"), QStringLiteral("a"), {{QStringLiteral("valor"), 9}})}, {a}, last);
+        QVERIFY(QTest::qWaitFor([&] { return first.finished && refused.finished && second.finished && last.finished; }));
+
+        const QVariant nine = item(QStringLiteral("ana"), 9);
+        QCOMPARE(first.error, QString());
+        QCOMPARE(first.docs.value(a), nine);
+        QCOMPARE(refused.error, QStringLiteral("permission-denied"));
+        QCOMPARE(refused.docs.value(a), nine);
+        QCOMPARE(second.error, QString());
+        QCOMPARE(second.docs.value(b), QVariant(item(QStringLiteral("ana"), 2)));
+        QCOMPARE(second.docs.value(d), QVariant(QStringLiteral("missing")));
+        QCOMPARE(second.docs.value(secret), QVariant(QStringLiteral("permission-denied")));
+        QCOMPARE(last.docs.value(a), nine);
     }
 
     // A commit runs as the caller who sent it, whoever the connection stands for by the time the

@@ -443,11 +443,23 @@ public:
     }
 
     // Called by SQLite after each commit of the serving connection with the log's length in pages.
-    static int onCommit(void *self, sqlite3 *, const char *, int pages)
+    static int onCommit(void *self, sqlite3 *db, const char *, int pages)
     {
         auto *c = static_cast<Checkpointer *>(self);
-        // Until the copy starts, the commits after the one that asked for it have nothing to
-        // add (and no lock to take).
+        if (pages >= RestartPages) {
+            // The log starts over only once all of it was copied, which never happens by itself
+            // while commits keep coming during every copy of this thread: the log (and the disk
+            // it takes) would grow for as long as they do. The copies so far have taken all but
+            // the last pages: this connection copies those (its syncs take a moment once per
+            // RestartPages), and its next commit writes the log from its start again. While the
+            // thread is still copying this gives way at once and tries again at the next commit.
+            if (sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) != SQLITE_OK
+                && sqlite3_errcode(db) != SQLITE_BUSY)
+                qCWarning(lcDocDb) << "Checkpoint failed:" << sqlite3_errmsg(db);
+            return SQLITE_OK;
+        }
+        // Until the copy asked for is over, the commits after the one that asked have nothing to
+        // add (and no lock to take, nor thread to wake).
         if (pages >= LogPages && !c->m_asked.exchange(true, std::memory_order_relaxed)) {
             {
                 const std::lock_guard lock(c->m_mutex);
@@ -461,6 +473,8 @@ public:
 private:
     // SQLite's own threshold for an automatic checkpoint.
     static constexpr int LogPages = 1000;
+    // The log's length past which the serving connection copies the rest itself.
+    static constexpr int RestartPages = 8 * LogPages;
 
     void run(const QByteArray &file)
     {
@@ -478,13 +492,14 @@ private:
             if (m_stop)
                 break;
             m_wanted = false;
-            m_asked.store(false, std::memory_order_relaxed);
             lock.unlock();
             // Passive: copies what no reader still needs, waiting for no one; the writer goes on
-            // appending meanwhile and starts the log over once it has all been copied.
+            // appending meanwhile.
             if (db && sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) != SQLITE_OK
                 && sqlite3_errcode(db) != SQLITE_BUSY)
                 qCWarning(lcDocDb) << "Checkpoint failed:" << sqlite3_errmsg(db);
+            // Commits from now on may ask again.
+            m_asked.store(false, std::memory_order_relaxed);
             lock.lock();
         }
         lock.unlock();
@@ -833,6 +848,7 @@ void Engine::beginWrite()
         throw BackendError(QStringLiteral("unavailable"), QStringLiteral("The database is closed"));
     if (m_inWrite)
         throw BackendError(QStringLiteral("internal"), QStringLiteral("Nested write"));
+    m_lastWritten.clear();
     // Prepared once (as every statement of a commit): a write is mostly short, and compiling
     // its statements each time would cost as much as running them.
     sqlite3_stmt *begin = prepare("BEGIN IMMEDIATE");
@@ -1108,6 +1124,25 @@ DocumentSnapshot Engine::getDocument(const std::shared_ptr<const ClientState> &c
     d->metadata = metadataFor(*client, source);
     d->version = m_version;
     return DocumentSnapshot(std::move(d));
+}
+
+std::optional<QByteArray> Engine::seenAs(const std::shared_ptr<const ClientState> &client, const QString &collectionPath,
+                                        const QString &id)
+{
+    settleCommits();
+    trimStatements();
+    requireServer(*client);
+    const QString documentPath = collectionPath + QLatin1Char('/') + id;
+    std::optional<QByteArray> blob;
+    if (const auto known = m_lastWritten.constFind(documentPath); known != m_lastWritten.constEnd()) {
+        blob = known.value();
+    } else {
+        TableInfo *t = table(path::lastSegment(collectionPath), true);
+        if (t)
+            blob = readBlob(*t, path::key(collectionPath), id);
+    }
+    readAs(client->caller(), documentPath, blob);
+    return blob;
 }
 
 std::optional<QByteArray> Engine::readForTransaction(const ClientState &client, const QString &collectionPath,
@@ -1827,8 +1862,20 @@ void Engine::applyWrite(const WriteOp &op, const Identity &caller, const QDateTi
         }
     }
 
+    if (m_recording)
+        m_recording->emplace_back(op.collectionPath + QLatin1Char('/') + op.id,
+                                  op.kind == WriteOp::Kind::Delete
+                                      ? std::nullopt
+                                      : std::optional<QByteArray>(QByteArray(blob.data(), qsizetype(blob.size()))));
     if (!m_listeners.empty())
         changes.push_back(Change{collectionId, parentKey, op.id});
+}
+
+void Engine::keepWritten(WrittenDocs &written)
+{
+    for (auto &[documentPath, blob] : written)
+        m_lastWritten.insert(documentPath, std::move(blob));
+    written.clear();
 }
 
 qint64 Engine::commit(const ClientState &client, const std::vector<WriteOp> &ops,
@@ -1896,9 +1943,13 @@ CommitResult Engine::commitAs(const Identity &caller, const std::vector<WriteOp>
         throw invalid(QStringLiteral("At most %1 writes can be committed together").arg(WriteBatch::MaxWrites));
     const QDateTime now = m_clock.now().toUTC();
     std::vector<Change> changes;
+    WrittenDocs written;
     beginWrite();
     try {
+        // The team server answers with the documents written: kept as they are written.
+        m_recording = m_groupCommits ? &written : nullptr;
         const CommitResult result = applyCommit(caller, ops, reads, mutation, now, changes);
+        m_recording = nullptr;
         if (result.duplicate) {
             rollbackWrite();
             return result;
@@ -1907,9 +1958,11 @@ CommitResult Engine::commitAs(const Identity &caller, const std::vector<WriteOp>
         if (m_changeFeed)
             m_version = result.version;
     } catch (...) {
+        m_recording = nullptr;
         rollbackWrite();
         throw;
     }
+    keepWritten(written);
     m_writesSinceSizing += int(ops.size());
     if (m_writesSinceSizing >= 20000) {
         m_writesSinceSizing = 0;
@@ -2000,6 +2053,8 @@ bool Engine::applyQueuedCommits()
             std::exchange(queued->waiting, {}).resume();
     }
     m_answeringGroup = false;
+    // Their answers are made: what they wrote is read from the file again from now on.
+    m_lastWritten.clear();
     return true;
 }
 
@@ -2030,6 +2085,8 @@ void Engine::applyGroup(const std::vector<std::shared_ptr<QueuedCommit>> &group)
     std::optional<qint64> lastVersion;
     int written = 0;
     bool lost = false;
+    // The documents the commits that are stored wrote, in their order.
+    WrittenDocs writtenDocs, ownDocs;
     auto step = [this](const char *sql) {
         sqlite3_stmt *s = prepare(sql);
         StatementReset reset{s};
@@ -2047,9 +2104,13 @@ void Engine::applyGroup(const std::vector<std::shared_ptr<QueuedCommit>> &group)
         const quint64 schemaBefore = m_schemaChanges;
         try {
             step("SAVEPOINT queued_commit");
+            ownDocs.clear();
+            m_recording = &ownDocs;
             queued->result = applyCommit(queued->caller, queued->ops, nullptr,
                                          queued->mutation ? &*queued->mutation : nullptr, now, changes);
+            m_recording = nullptr;
             step("RELEASE queued_commit");
+            std::move(ownDocs.begin(), ownDocs.end(), std::back_inserter(writtenDocs));
             if (!queued->result.duplicate) {
                 // A commit without writes takes no number of its own: it stands at the latest.
                 if (lastVersion && queued->result.version < *lastVersion)
@@ -2058,6 +2119,7 @@ void Engine::applyGroup(const std::vector<std::shared_ptr<QueuedCommit>> &group)
                 written += int(queued->ops.size());
             }
         } catch (...) {
+            m_recording = nullptr;
             queued->error = std::current_exception();
             changes.resize(changesBefore);
             // Some failures (a full disk, an I/O error) end the whole transaction in SQLite.
@@ -2098,6 +2160,7 @@ void Engine::applyGroup(const std::vector<std::shared_ptr<QueuedCommit>> &group)
     }
     if (m_changeFeed && lastVersion)
         m_version = *lastVersion;
+    keepWritten(writtenDocs);
     m_writesSinceSizing += written;
     if (m_writesSinceSizing >= 20000) {
         m_writesSinceSizing = 0;

@@ -204,6 +204,12 @@ public:
                                            std::optional<MutationKey> mutation, bool othersWaiting);
     // Applies the commits queued so far (see commitQueued()).
     void flushCommits();
+    // A document as the caller sees it now (for the answer to a write): its stored data, none
+    // when it is missing or hidden from the caller; throws "permission-denied" when the caller
+    // may not read it. A document the commits just applied wrote is taken from what they wrote
+    // (with groupCommits()), any other is read.
+    std::optional<QByteArray> seenAs(const std::shared_ptr<const ClientState> &client, const QString &collectionPath,
+                                     const QString &id);
     // A transaction's read: the stored data, or none when the document does not exist.
     std::optional<QByteArray> readForTransaction(const ClientState &client, const QString &collectionPath,
                                                  const QString &id);
@@ -428,6 +434,14 @@ private:
     bool m_commitFlushQueued = false;
     bool m_applyingGroup = false;
     bool m_answeringGroup = false;
+    // The documents a commit writes, by path, as stored (none: deleted), while it is applied
+    // (see seenAs()).
+    using WrittenDocs = std::vector<std::pair<QString, std::optional<QByteArray>>>;
+    WrittenDocs *m_recording = nullptr;
+    // What the last commits applied wrote, by path: the documents as they are now, until the
+    // next write begins.
+    QHash<QString, std::optional<QByteArray>> m_lastWritten;
+    void keepWritten(WrittenDocs &written);
     qint64 m_cacheKiB = 0;
     int m_writesSinceSizing = 0;
 

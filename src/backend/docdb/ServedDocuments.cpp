@@ -149,9 +149,9 @@ void ServedDocuments::addAsSeen(wire::DocumentsWriter &docs, const QString &docu
 {
     const auto [collectionPath, id] = wire::splitDocumentPath(documentPath);
     try {
-        const DocumentSnapshot doc = m_engine->getDocument(m_client, collectionPath, id, Source::Server);
-        if (doc.exists())
-            docs.add(documentPath, Access::data(doc)->blob);
+        const std::optional<QByteArray> stored = m_engine->seenAs(m_client, collectionPath, id);
+        if (stored)
+            docs.add(documentPath, *stored);
         else
             docs.addMissing(documentPath);
     } catch (const BackendError &e) {
