@@ -1,7 +1,8 @@
 #pragma once
 
 // A PostgreSQL server of the benchmark's own: a cluster made with initdb in a temporary folder,
-// the postmaster started on a unix socket in that folder (no TCP port), stopped with a fast
+// the postmaster started on a free TCP port of the loopback address (clients connect over
+// loopback, as the team server's clients do; its unix socket stays in that folder), stopped with a fast
 // shutdown when the object goes, and also when the benchmark dies (the postmaster gets SIGINT as
 // its parent-death signal). PostgreSQL refuses to run as root, so under root both programs run as
 // the unprivileged user "nobody" (setpriv), which then owns the folder.
@@ -14,10 +15,13 @@
 
 #include <libpq-fe.h>
 
+#include <arpa/inet.h>
 #include <csignal>
 #include <cstdio>
 #include <optional>
+#include <netinet/in.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace benchsupport {
@@ -55,8 +59,9 @@ public:
             std::fprintf(stderr, "%s\n", initdb.readAll().constData());
             fail("initdb failed");
         }
+        m_port = freeLoopbackPort();
         QStringList args{QStringLiteral("-D"), m_data, QStringLiteral("-k"), m_socket, QStringLiteral("-p"),
-                         QString::number(Port), QStringLiteral("-c"), QStringLiteral("listen_addresses=")};
+                         QString::number(m_port), QStringLiteral("-c"), QStringLiteral("listen_addresses=127.0.0.1")};
         for (const QString &s : settings)
             args << QStringLiteral("-c") << s;
         // Its log stays in the folder, shown only when it fails.
@@ -95,7 +100,7 @@ public:
 
     QByteArray connectionInfo() const
     {
-        return QStringLiteral("host=%1 port=%2 dbname=postgres user=bench").arg(m_socket).arg(Port).toUtf8();
+        return QStringLiteral("hostaddr=127.0.0.1 port=%1 dbname=postgres user=bench").arg(m_port).toUtf8();
     }
 
     // A connection, or the end of the program.
@@ -122,7 +127,23 @@ public:
 
 private:
     static constexpr uint Nobody = 65534;
-    static constexpr int Port = 5432;
+
+    // A port of the loopback address nobody listens on now (the kernel picks it).
+    int freeLoopbackPort() const
+    {
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        const bool ok = s >= 0 && ::bind(s, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
+            && ::getsockname(s, reinterpret_cast<sockaddr *>(&address), &length) == 0;
+        if (s >= 0)
+            ::close(s);
+        if (!ok)
+            fail("no free port on the loopback address");
+        return ntohs(address.sin_port);
+    }
 
     [[noreturn]] void fail(const char *what) const
     {
@@ -166,6 +187,7 @@ private:
     QString m_data;
     QString m_socket;
     QString m_log;
+    int m_port = 0;
     QProcess m_postmaster;
 };
 

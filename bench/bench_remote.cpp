@@ -26,7 +26,8 @@
 //   server_writes ratio=R    20,000 document writes (one new project each, one commit each) from
 //                            10 connections through the team server, over the same 20,000 rows
 //                            inserted by 10 connections into a PostgreSQL started here for the
-//                            purpose, at the same durability (stated in the output).
+//                            purpose, both over loopback TCP, at the same durability (stated in
+//                            the output).
 //
 // Times go to stderr, figures to stdout. BENCH_REMOTE_SERVER names another server program to
 // measure (an older build, say) in place of the one built beside this benchmark.
