@@ -98,6 +98,20 @@ QStringList titulos(const NotasViewState &v)
     return t;
 }
 
+// Gives the service reminder functions that only note each step ("agendar", "cancelar").
+void anotarLembretes(NotasService &s, QStringList &passos)
+{
+    s.setLembretes(
+        [&passos](int, bool, NotasService::TextosLembrete) -> QCoro::Task<> {
+            passos << QStringLiteral("agendar");
+            co_return;
+        },
+        [&passos](int) -> QCoro::Task<> {
+            passos << QStringLiteral("cancelar");
+            co_return;
+        });
+}
+
 } // namespace
 
 class TestNotas : public QObject
@@ -170,15 +184,7 @@ private Q_SLOTS:
         p.como(kDono);
         NotasService s(DataContext::over(p.b->db(), p.f.clock));
         QStringList passos;
-        s.setLembretes(
-            [&passos](int, bool, NotasService::TextosLembrete) -> QCoro::Task<> {
-                passos << QStringLiteral("agendar");
-                co_return;
-            },
-            [&passos](int) -> QCoro::Task<> {
-                passos << QStringLiteral("cancelar");
-                co_return;
-            });
+        anotarLembretes(s, passos);
         NotaModel n;
         n.obraId = p.obraId;
         n.titulo = QStringLiteral("Concreto");
@@ -220,15 +226,7 @@ private Q_SLOTS:
         QStringList passos;
         const auto servico = [&] {
             auto s = std::make_unique<NotasService>(contexto);
-            s->setLembretes(
-                [&passos](int, bool, NotasService::TextosLembrete) -> QCoro::Task<> {
-                    passos << QStringLiteral("agendar");
-                    co_return;
-                },
-                [&passos](int) -> QCoro::Task<> {
-                    passos << QStringLiteral("cancelar");
-                    co_return;
-                });
+            anotarLembretes(*s, passos);
             return s;
         };
         NotaModel n;

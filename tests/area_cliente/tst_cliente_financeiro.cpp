@@ -62,6 +62,29 @@ const AppLocalizations &pt()
     return AppLocalizations::lookup(u"pt", u"BR");
 }
 
+// The client's home of project o1 in a window of `tamanho`, its pages settled; null when it did
+// not open.
+std::unique_ptr<Scene> homeDoCliente(Fixture &f, QSize tamanho)
+{
+    auto cena = Scene::loadQml(QStringLiteral("import QtQuick\nimport Vindral\n"
+                                              "Item { width: %1; height: %2\n"
+                                              "  NavigatorView { objectName: \"pilha\"; anchors.fill: parent; navigator: App.navigator }\n"
+                                              "  DialogLayer { host: App.dialogs }\n"
+                                              "  MessageBar { service: App.messages }\n}\n")
+                                   .arg(tamanho.width())
+                                   .arg(tamanho.height())
+                                   .toUtf8(),
+                               {}, tamanho);
+    f.app->navigator()->push(moduleUrl(u"screens/area_cliente/AreaClienteHome.qml"),
+                             {{"obraId", "o1"}, {"nomeObra", "Casa Sol"}});
+    if (!cena->waitFor(QStringLiteral("clienteNavegacao")))
+        return nullptr;
+    QObject *pilha = cena->root()->findChild<QObject *>(QStringLiteral("pilha"));
+    if (!QTest::qWaitFor([&] { return pilha && !pilha->property("busy").toBool(); }))
+        return nullptr;
+    return cena;
+}
+
 } // namespace
 
 class TestClienteFinanceiro : public QObject
@@ -238,18 +261,9 @@ private Q_SLOTS:
         await(b.adminDb().collection("obras/o1/financeiro").add(lanc("receita", 300, local(2, 10, 0, 0), {}, "Parcela")));
         await(b.adminDb().collection("obras/o1/financeiro").add(lanc("despesa", 80, local(4, 10, 0, 0), etapas.at(1), "Locação de andaimes")));
 
-        auto cena = Scene::loadQml("import QtQuick\nimport Vindral\n"
-                                   "Item { width: 1280; height: 800\n"
-                                   "  NavigatorView { objectName: \"pilha\"; anchors.fill: parent; navigator: App.navigator }\n"
-                                   "  DialogLayer { host: App.dialogs }\n"
-                                   "  MessageBar { service: App.messages }\n}\n",
-                                   {}, QSize(1280, 800));
+        auto cena = homeDoCliente(f, QSize(1280, 800));
+        QVERIFY(cena);
         Scene &c = *cena;
-        f.app->navigator()->push(moduleUrl(u"screens/area_cliente/AreaClienteHome.qml"),
-                                 {{"obraId", "o1"}, {"nomeObra", "Casa Sol"}});
-        QVERIFY(c.waitFor(QStringLiteral("clienteNavegacao")));
-        QObject *pilha = c.root()->findChild<QObject *>(QStringLiteral("pilha"));
-        QTRY_VERIFY(pilha && !pilha->property("busy").toBool());
         QVERIFY(c.click(QStringLiteral("navFinanceiro")));
         QTRY_COMPARE(c.findAll([](QQuickItem *i) { return i->objectName() == QLatin1String("ClienteTransacaoCard"); }).size(), 3);
         c.settle();
@@ -274,18 +288,9 @@ private Q_SLOTS:
         await(b.adminDb().collection("obras/o1/financeiro").add(lanc("receita", 300, local(2, 10, 0, 0), "Fundação", "Parcela")));
         await(b.adminDb().collection("obras/o1/financeiro").add(lanc("despesa", 120, local(3, 10, 0, 0), "Estrutura de concreto armado e lajes do pavimento superior", "Cimento")));
 
-        auto cena = Scene::loadQml("import QtQuick\nimport Vindral\n"
-                                   "Item { width: 420; height: 800\n"
-                                   "  NavigatorView { objectName: \"pilha\"; anchors.fill: parent; navigator: App.navigator }\n"
-                                   "  DialogLayer { host: App.dialogs }\n"
-                                   "  MessageBar { service: App.messages }\n}\n",
-                                   {}, QSize(420, 800));
+        auto cena = homeDoCliente(f, QSize(420, 800));
+        QVERIFY(cena);
         Scene &c = *cena;
-        f.app->navigator()->push(moduleUrl(u"screens/area_cliente/AreaClienteHome.qml"),
-                                 {{"obraId", "o1"}, {"nomeObra", "Casa Sol"}});
-        QVERIFY(c.waitFor(QStringLiteral("clienteNavegacao")));
-        QObject *pilha = c.root()->findChild<QObject *>(QStringLiteral("pilha"));
-        QTRY_VERIFY(pilha && !pilha->property("busy").toBool());
         QVERIFY(c.click(QStringLiteral("navFinanceiro")));
         QQuickItem *simples = c.waitFor(QStringLiteral("modoSimples"));
         QTRY_VERIFY(c.isShown(simples));
