@@ -95,6 +95,12 @@ struct Janela
     QQuickItem *hub = nullptr;
 };
 
+// The colour a button's label is drawn in.
+QColor rotulo(QQuickItem *botao)
+{
+    return botao ? botao->property("contentItem").value<QObject *>()->property("color").value<QColor>() : QColor();
+}
+
 } // namespace
 
 class TestObraHubTela : public QObject
@@ -277,6 +283,8 @@ private Q_SLOTS:
         QVERIFY(c.click(QStringLiteral("barraSalvar")));
         QVERIFY(c.typeInto(c.waitFor(QStringLiteral("regressoMotivo")), QStringLiteral("chuva forte")));
         VERIFY_SCENE_NAMED(c);
+        // Filled in the primary colour with white text.
+        QCOMPARE(rotulo(c.find(QStringLiteral("regressoConfirmar"))), QColor(Qt::white));
         QVERIFY(c.click(QStringLiteral("regressoConfirmar")));
         QTRY_COMPARE(await(j.b->adminDb().collection(QStringLiteral("obras/o1/diarios")).get()).size(), 1);
         QCOMPARE(await(j.b->adminDb().collection(QStringLiteral("obras/o1/diarios")).get()).docs().first().data().value("observacoes").toString(),
@@ -336,6 +344,8 @@ private Q_SLOTS:
         QVERIFY(c.click(QStringLiteral("menuExcluir")));
         QVERIFY(c.waitFor(QStringLiteral("exclusaoConfirmar")));
         VERIFY_SCENE_NAMED(c);
+        // Filled red with white text.
+        QCOMPARE(rotulo(c.find(QStringLiteral("exclusaoConfirmar"))), QColor(Qt::white));
         QVERIFY(c.click(QStringLiteral("exclusaoCancelar")));
         QTRY_COMPARE(j.dialogos(), 0);
         QVERIFY(await(j.b->adminDb().doc(QStringLiteral("obras/o1")).get()).exists());
@@ -377,7 +387,7 @@ private Q_SLOTS:
                                     .arg(cartao.bottom())));
         }
         // The button's label is white on the primary colour.
-        QCOMPARE(salvar->property("contentItem").value<QObject *>()->property("color").value<QColor>(), QColor(Qt::white));
+        QCOMPARE(rotulo(salvar), QColor(Qt::white));
         // The last switch is reached by scrolling, above the button.
         QQuickItem *ultimo = c.find(QStringLiteral("config_permitirOcorrenciaCliente"));
         QVERIFY(c.scrollIntoView(ultimo));

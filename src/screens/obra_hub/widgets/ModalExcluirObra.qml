@@ -72,8 +72,9 @@ Pane {
                 text: L10n.t.hubBtnDeleteDefinitive
                 highlighted: true
                 Accessible.name: text
+                // White text: the style's highlighted text, which an explicit foreground would
+                // turn dark on a light theme.
                 Material.accent: root.colors.error
-                Material.foreground: root.colors.white
                 onClicked: App.dialogs.close(root.dialogId, true)
             }
         }
