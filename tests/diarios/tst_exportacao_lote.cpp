@@ -98,6 +98,20 @@ struct Lote
         QTRY_VERIFY(!s->carregando());
     }
 
+    // The owner's first notification, once the background export wrote it (empty if none came).
+    QVariantMap primeiroAviso()
+    {
+        const auto notificacoes = b->adminDb().collection(QStringLiteral("notificacoes")).where(QStringLiteral("usuario_id"), docdb::Op::Equal, dono.uid);
+        QVariantMap aviso;
+        const bool veio = QTest::qWaitFor([&] {
+            const QList<docdb::DocumentSnapshot> docs = await(notificacoes.get()).docs();
+            if (!docs.isEmpty())
+                aviso = docs.first().data();
+            return !docs.isEmpty();
+        }, 60000);
+        return veio ? aviso : QVariantMap();
+    }
+
     Fixture f;
     Backend *b = nullptr;
     AuthUser dono;
@@ -388,14 +402,8 @@ private Q_SLOTS:
         QVERIFY2(aberto(l.f, enviada()), qPrintable(l.f.app->messages()->text()));
         QVERIFY(l.f.device().fakeLauncher()->opened.isEmpty());
 
-        const auto notificacoes = l.b->adminDb().collection(QStringLiteral("notificacoes")).where(QStringLiteral("usuario_id"), docdb::Op::Equal, l.dono.uid);
-        QVariantMap aviso;
-        QVERIFY(QTest::qWaitFor([&] {
-            const QList<docdb::DocumentSnapshot> docs = await(notificacoes.get()).docs();
-            if (!docs.isEmpty())
-                aviso = docs.first().data();
-            return !docs.isEmpty();
-        }, 60000));
+        const QVariantMap aviso = l.primeiroAviso();
+        QVERIFY(!aviso.isEmpty());
         const QString link = aviso.value("link_acao").toString();
         QVERIFY2(!link.isEmpty(), qPrintable(aviso.value("mensagem").toString()));
         QCOMPARE(aviso.value("lida"), QVariant(false));
@@ -425,14 +433,8 @@ private Q_SLOTS:
         auto tarefa = l.s->exportar();
         QTRY_VERIFY(!l.s->exportando());
 
-        const auto notificacoes = l.b->adminDb().collection(QStringLiteral("notificacoes")).where(QStringLiteral("usuario_id"), docdb::Op::Equal, l.dono.uid);
-        QVariantMap aviso;
-        QVERIFY(QTest::qWaitFor([&] {
-            const QList<docdb::DocumentSnapshot> docs = await(notificacoes.get()).docs();
-            if (!docs.isEmpty())
-                aviso = docs.first().data();
-            return !docs.isEmpty();
-        }, 60000));
+        const QVariantMap aviso = l.primeiroAviso();
+        QVERIFY(!aviso.isEmpty());
         QVERIFY(!aviso.contains("link_acao"));
         QCOMPARE(aviso.value("mensagem").toString(),
                  QStringLiteral("Não foi possível montar o arquivo ZIP da obra Casa Azul: presenca não é um número"));
