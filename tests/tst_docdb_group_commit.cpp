@@ -308,6 +308,65 @@ private Q_SLOTS:
         QCOMPARE(s.engine->version(), written.result.version);
     }
 
+    // Two commits whose messages wait behind one another form one group: the first one's answer
+    // shows the second one's write. Neither a flush left over from an earlier group (applied
+    // sooner, by a read) nor the delivery of an earlier group to live queries closes the group
+    // after its first commit.
+    void commitsWaitingTogetherFormOneGroup_data()
+    {
+        QTest::addColumn<bool>("listening");
+        QTest::newRow("an earlier group's flush") << false;
+        QTest::newRow("an earlier group's delivery") << true;
+    }
+
+    void commitsWaitingTogetherFormOneGroup()
+    {
+        QFETCH(bool, listening);
+        Served s;
+        const auto ana = s.client(QStringLiteral("ana"));
+        QObject context;
+        int snapshots = 0;
+        std::optional<ListenerRegistration> listener;
+        if (listening) {
+            listener = Access::database(ana).collection(QStringLiteral("itens")).addSnapshotListener(
+                &context, [&snapshots](const QuerySnapshot &) { ++snapshots; });
+            QVERIFY(QTest::qWaitFor([&] { return snapshots == 1; }));
+        }
+        // The first message waits in the event queue...
+        Seen first;
+        QMetaObject::invokeMethod(
+            &context,
+            [&] {
+                watchSeen(s.engine, ana, {setOp(QStringLiteral("itens"), QStringLiteral("a"), item(QStringLiteral("ana"), 1))},
+                          {QStringLiteral("itens/a")}, first);
+            },
+            Qt::QueuedConnection);
+        // ...behind an earlier group's flush, or its delivery (that group is stored at once)...
+        Outcome earlier;
+        watch(s.engine->commitQueued(ana, {setOp(QStringLiteral("itens"), QStringLiteral("e"), item(QStringLiteral("ana"), 3))},
+                                     {}, !listening),
+              earlier);
+        if (!listening)
+            QVERIFY(s.stored(QStringLiteral("itens/e")));
+        QVERIFY(earlier.finished);
+        // ...and the second message comes after it.
+        Outcome second;
+        QMetaObject::invokeMethod(
+            &context,
+            [&] {
+                watch(s.engine->commitQueued(ana, {updateOp(QStringLiteral("itens"), QStringLiteral("a"), {{QStringLiteral("valor"), 9}})},
+                                             {}, true),
+                      second);
+            },
+            Qt::QueuedConnection);
+        QVERIFY(QTest::qWaitFor([&] { return first.finished && second.finished; }));
+        QCOMPARE(first.error, QString());
+        QCOMPARE(second.error, QString());
+        QCOMPARE(first.docs.value(QStringLiteral("itens/a")), QVariant(item(QStringLiteral("ana"), 9)));
+        if (listening)
+            QVERIFY(QTest::qWaitFor([&] { return snapshots >= 2; }));
+    }
+
     // A numbered batch sent twice in one group is applied once; the second hears it was a
     // duplicate, with the version of the first.
     void aBatchSentTwiceInOneGroupIsAppliedOnce()

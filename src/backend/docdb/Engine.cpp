@@ -2020,10 +2020,17 @@ QCoro::Task<CommitResult> Engine::commitQueued(std::shared_ptr<const ClientState
         // Nothing behind it to wait for: the group closes now, without a turn's delay. The
         // listeners look at it once this caller was answered too (its request does that).
         applyQueuedCommits();
-    } else if (!m_commitFlushQueued) {
+    } else if (m_flushPostedFor != m_groupsTaken) {
         // After the messages already waiting: those that came in the same turn join the group.
-        m_commitFlushQueued = true;
-        QMetaObject::invokeMethod(this, &Engine::flushCommits, Qt::QueuedConnection);
+        const quint64 group = m_groupsTaken;
+        m_flushPostedFor = group;
+        QMetaObject::invokeMethod(
+            this,
+            [this, group] {
+                if (m_groupsTaken == group)
+                    flushCommits();
+            },
+            Qt::QueuedConnection);
     }
     CommitApplied<QueuedCommit> applied{queued};
     co_return co_await applied;
@@ -2037,10 +2044,10 @@ void Engine::flushCommits()
 
 bool Engine::applyQueuedCommits()
 {
-    m_commitFlushQueued = false;
     if (m_queuedCommits.empty() || m_applyingGroup)
         return false;
     const std::vector<std::shared_ptr<QueuedCommit>> group = std::exchange(m_queuedCommits, {});
+    ++m_groupsTaken;
     m_applyingGroup = true;
     applyGroup(group);
     m_applyingGroup = false;
@@ -2383,7 +2390,9 @@ void Engine::deliverPending()
 {
     if (m_answeringGroup)
         return;
-    settleCommits();
+    // The listeners see what is stored: commits still queued are not, and are delivered after
+    // their own group (applying them here would close their group before the messages behind
+    // them could join it).
     m_deliveryQueued = false;
     if (m_pending.empty())
         return;

@@ -431,7 +431,10 @@ private:
     quint64 m_schemaChanges = 0;
     bool m_groupCommits = false;
     std::vector<std::shared_ptr<QueuedCommit>> m_queuedCommits;
-    bool m_commitFlushQueued = false;
+    // Groups taken from the queue so far; a posted flush closes only the group it was posted for
+    // (one applied sooner leaves its flush with nothing to do, and the next group its own).
+    quint64 m_groupsTaken = 0;
+    std::optional<quint64> m_flushPostedFor;
     bool m_applyingGroup = false;
     bool m_answeringGroup = false;
     // The documents a commit writes, by path, as stored (none: deleted), while it is applied
