@@ -1,5 +1,6 @@
 #include "backend/LocalServer.h"
 #include "backend/LocalServerIo.h"
+#include "core/Allocator.h"
 
 #include <QDir>
 #include <QFile>
@@ -385,6 +386,12 @@ int LocalServer::openConnections() const
 qint64 LocalServer::heldMessageBytes() const
 {
     return d->core ? d->core->messageBytes.load() : 0;
+}
+
+void LocalServer::returnFreeMemory()
+{
+    if (d->core)
+        asio::post(d->core->ioc, [] { vindral::returnFreeMemory(); });
 }
 
 void LocalServer::webSocketRoute(const QString &path, WebSocketHandler handler, WebSocketOptions options)

@@ -224,6 +224,8 @@ public:
     // benchmarks and diagnostics).
     int openConnections() const;
     qint64 heldMessageBytes() const;
+    // The I/O thread gives the memory it freed back to the system (see core/Allocator.h).
+    void returnFreeMemory();
 
     void route(const QByteArray &method, const QString &pathPrefix, Handler handler, RouteOptions options = {});
 

@@ -18,4 +18,24 @@ void tuneAllocator()
 #endif
 }
 
+namespace {
+void (*memoryReturn)() = nullptr;
+}
+
+void setMemoryReturn(void (*returnFree)())
+{
+    memoryReturn = returnFree;
+}
+
+void returnFreeMemory()
+{
+    if (memoryReturn) {
+        memoryReturn();
+        return;
+    }
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 } // namespace vindral

@@ -14,4 +14,11 @@ namespace vindral {
 // Called first thing in main(); does nothing where the C library has no such setting.
 void tuneAllocator();
 
+// Gives the memory the allocator holds free back to the system: with the C library's allocator,
+// all of the process's; with an allocator that keeps a heap per thread (the team server's), the
+// calling thread's, so each thread that allocated much calls it. A program that brings its own
+// allocator says how with setMemoryReturn(), first thing in main().
+void returnFreeMemory();
+void setMemoryReturn(void (*returnFree)());
+
 } // namespace vindral

@@ -33,6 +33,8 @@
 #include <QLoggingCategory>
 #include <QSocketNotifier>
 
+#include <mimalloc.h>
+
 #include <csignal>
 #include <cstdio>
 #include <sys/resource.h>
@@ -98,7 +100,11 @@ void raiseOpenFileLimit()
 
 int main(int argc, char *argv[])
 {
-    vindral::tuneAllocator();
+    // The server makes and frees small blocks at a high rate from several threads (each request,
+    // answer and document): it runs on mimalloc, linked ahead of the C library so that its malloc
+    // and free are the whole process's, which does that work for about three quarters of the C
+    // library's cost. What a thread freed goes back to the system through mi_collect.
+    vindral::setMemoryReturn([] { mi_collect(true); });
     raiseOpenFileLimit();
     // A file grown past the size this process may write fails that write (an upload answered
     // 507) instead of ending the server.

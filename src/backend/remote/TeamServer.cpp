@@ -8,6 +8,7 @@
 #include "backend/functions/Functions.h"
 #include "backend/remote/Protocol.h"
 #include "backend/storage/FileStore.h"
+#include "core/Allocator.h"
 #include "core/Clock.h"
 
 #include <QCborArray>
@@ -18,9 +19,6 @@
 #include <deque>
 #include <set>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 Q_LOGGING_CATEGORY(lcTeam, "vindral.server")
 
@@ -673,13 +671,14 @@ void TeamServer::returnMemorySoon()
 {
     // Once clients have stopped leaving for a moment, the memory their connections held goes back
     // to the system: the allocator keeps freed memory for the process otherwise, and a server
-    // that once held many connections would stay that large.
+    // that once held many connections would stay that large. Both threads that held them give
+    // back what they freed: this one (the connections) and the I/O thread (their sockets).
     m_clock.cancel(m_memoryReturn);
     m_memoryReturn = m_clock.schedule(1000, this, [this] {
         m_memoryReturn = 0;
-#ifdef __GLIBC__
-        malloc_trim(0);
-#endif
+        returnFreeMemory();
+        if (m_http)
+            m_http->returnFreeMemory();
     });
 }
 
