@@ -34,6 +34,7 @@
 #include <QSocketNotifier>
 
 #include <mimalloc.h>
+#include <sqlite3.h>
 
 #include <csignal>
 #include <cstdio>
@@ -105,6 +106,10 @@ int main(int argc, char *argv[])
     // and free are the whole process's, which does that work for about three quarters of the C
     // library's cost. What a thread freed goes back to the system through mi_collect.
     vindral::setMemoryReturn([] { mi_collect(true); });
+    // SQLite keeps allocation statistics under one process-wide mutex, taken at each allocation
+    // of every connection (the serving one, the read connections, the checkpoints'): nothing here
+    // reads them. Before SQLite starts.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     raiseOpenFileLimit();
     // A file grown past the size this process may write fails that write (an upload answered
     // 507) instead of ending the server.
