@@ -2204,13 +2204,17 @@ qint64 Engine::recordChanges(const std::vector<WriteOp> &ops)
         return m_version;
     qint64 version = 0;
     {
-        sqlite3_stmt *s = prepare("UPDATE docdb_meta SET value = value + 1 WHERE key = 'version' RETURNING value");
-        StatementReset reset{s};
-        if (sqlite3_step(s) != SQLITE_ROW)
-            fail(QStringLiteral("internal"), QStringLiteral("Cannot read the version"));
-        version = sqlite3_column_int64(s, 0);
-        if (sqlite3_step(s) != SQLITE_DONE)
+        // Raised, then read, in the commit's transaction. (UPDATE ... RETURNING would do both in
+        // one statement, but SQLite makes a temporary table for its rows each time.)
+        sqlite3_stmt *raise = prepare("UPDATE docdb_meta SET value = value + 1 WHERE key = 'version'");
+        StatementReset raising{raise};
+        if (sqlite3_step(raise) != SQLITE_DONE || sqlite3_changes(m_db) != 1)
             fail(QStringLiteral("internal"), QStringLiteral("Cannot raise the version"));
+        sqlite3_stmt *read = prepare("SELECT value FROM docdb_meta WHERE key = 'version'");
+        StatementReset reading{read};
+        if (sqlite3_step(read) != SQLITE_ROW)
+            fail(QStringLiteral("internal"), QStringLiteral("Cannot read the version"));
+        version = sqlite3_column_int64(read, 0);
     }
     sqlite3_stmt *insert = prepare("INSERT OR REPLACE INTO docdb_changes(version, path, deleted) VALUES(?1, ?2, ?3)");
     for (const WriteOp &op : ops) {
