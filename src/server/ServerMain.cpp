@@ -120,6 +120,10 @@ int main(int argc, char *argv[])
     // configuration. Qt allows one application object per process, so it cannot wait for the
     // first export; the platform is loaded at start and the fonts at the first PDF.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Its event loop is Qt's own rather than GLib's (Qt's default where GLib is installed), which
+    // prepares, polls and checks each of its sources at every turn: the serving thread takes one
+    // turn per request, and nothing in the server needs GLib.
+    qputenv("QT_NO_GLIB", "1");
     QGuiApplication app(argc, argv);
     // The team server serves HTTPS and WSS when a certificate is configured.
     enableServerTls();
