@@ -459,13 +459,14 @@ public:
             return SQLITE_OK;
         }
         // Until the copy asked for is over, the commits after the one that asked have nothing to
-        // add (and no lock to take, nor thread to wake).
-        if (pages >= LogPages && !c->m_asked.exchange(true, std::memory_order_relaxed)) {
-            {
-                const std::lock_guard lock(c->m_mutex);
-                c->m_wanted = true;
+        // add. The thread is woken only when it sleeps: while commits keep coming it looks for a
+        // request every moment by itself, and the commit pays no system call.
+        if (pages >= LogPages && !c->m_asked.exchange(true)) {
+            c->m_wanted.store(true);
+            if (c->m_sleeping.load()) {
+                { const std::lock_guard lock(c->m_mutex); }
+                c->m_wake.notify_one();
             }
-            c->m_wake.notify_one();
         }
         return SQLITE_OK;
     }
@@ -475,6 +476,10 @@ private:
     static constexpr int LogPages = 1000;
     // The log's length past which the serving connection copies the rest itself.
     static constexpr int RestartPages = 8 * LogPages;
+    // How often the thread looks for a request by itself after a copy, and for how many rounds
+    // before it sleeps until woken.
+    static constexpr std::chrono::milliseconds Nap{2};
+    static constexpr int NapRounds = 500;
 
     void run(const QByteArray &file)
     {
@@ -487,11 +492,25 @@ private:
         if (db)
             sqlite3_busy_timeout(db, 1000);
         std::unique_lock lock(m_mutex);
+        // Rounds without a request since the last copy.
+        int idle = 0;
         while (!m_stop) {
-            m_wake.wait(lock, [this] { return m_stop || m_wanted; });
+            const auto asked = [this] { return m_stop || m_wanted.load(); };
+            if (idle < NapRounds) {
+                // Commits came a moment ago: the next request is likely soon.
+                m_wake.wait_for(lock, Nap, asked);
+            } else {
+                m_sleeping.store(true);
+                m_wake.wait(lock, asked);
+                m_sleeping.store(false);
+            }
             if (m_stop)
                 break;
-            m_wanted = false;
+            if (!m_wanted.exchange(false)) {
+                ++idle;
+                continue;
+            }
+            idle = 0;
             lock.unlock();
             // Passive: copies what no reader still needs, waiting for no one; the writer goes on
             // appending meanwhile.
@@ -509,8 +528,12 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    bool m_wanted = false;
+    // A copy was asked for and not yet begun.
+    std::atomic<bool> m_wanted{false};
+    // A copy was asked for and is not over.
     std::atomic<bool> m_asked{false};
+    // The thread waits to be woken (it looks by itself otherwise).
+    std::atomic<bool> m_sleeping{false};
     bool m_stop = false;
     std::thread m_thread;
 };
