@@ -1,16 +1,21 @@
 // The team server copies its write-ahead log into the file on a thread of its own
 // (Engine::checkpointInBackground()). Under commits that never pause the log must still start
 // over now and then: it stays a bounded size on disk, and every commit stays readable.
+// And the writer's log writes, gathered per commit (WalVfs.h), are in the file by the time
+// another connection can see the commit.
 
 #include "backend/docdb/Database.h"
 #include "backend/docdb/Engine.h"
 #include "backend/docdb/Internal.h"
+#include "backend/docdb/WalVfs.h"
 #include "core/VirtualClock.h"
 #include "device/Connectivity.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sqlite3.h>
 
 using namespace vindral;
 using namespace vindral::docdb;
@@ -50,6 +55,69 @@ private Q_SLOTS:
         const std::optional<QVariantMap> last = engine->lookup(QStringLiteral("textos/t%1").arg((Commits - 1) % 50));
         QVERIFY(last);
         QCOMPARE(last->value(QStringLiteral("n")).toLongLong(), qint64(Commits - 1));
+    }
+
+    // Commits of every size (one small row; many pages; one that overwrites its own pages; a
+    // rolled-back savepoint inside; one rolled back whole) through the gathering layer, each read
+    // at once by a plain connection of SQLite's own layer: it sees every commit whole and nothing
+    // of the rolled-back ones, and the file checks clean.
+    void eachCommitIsInTheLogBeforeAnotherConnectionSeesIt()
+    {
+        QTemporaryDir dir;
+        const QByteArray file = dir.filePath(QStringLiteral("log.db")).toUtf8();
+        sqlite3 *writer = nullptr;
+        QCOMPARE(sqlite3_open_v2(file.constData(), &writer, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, bufferedLogVfs()),
+                 SQLITE_OK);
+        auto exec = [](sqlite3 *db, const QByteArray &sql) {
+            char *error = nullptr;
+            const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error);
+            const QString why = QString::fromUtf8(error ? error : "");
+            sqlite3_free(error);
+            return rc == SQLITE_OK ? QString() : why;
+        };
+        QCOMPARE(exec(writer, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0;"
+                              "CREATE TABLE t(id INTEGER PRIMARY KEY, body BLOB NOT NULL)"),
+                 QString());
+        sqlite3 *reader = nullptr;
+        QCOMPARE(sqlite3_open_v2(file.constData(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        auto seen = [&](qint64 &rows, qint64 &bytes) {
+            sqlite3_stmt *s = nullptr;
+            sqlite3_prepare_v2(reader, "SELECT count(*), coalesce(sum(length(body)), 0) FROM t", -1, &s, nullptr);
+            const bool ok = sqlite3_step(s) == SQLITE_ROW;
+            rows = sqlite3_column_int64(s, 0);
+            bytes = sqlite3_column_int64(s, 1);
+            sqlite3_finalize(s);
+            return ok;
+        };
+        qint64 rows = 0, bytes = 0;
+        for (int i = 0; i < 300; ++i) {
+            const int size = (i % 7) * 3000 + 10;
+            const QByteArray insert = QByteArrayLiteral("INSERT INTO t(body) VALUES(zeroblob(") + QByteArray::number(size) + "));";
+            QByteArray sql = "BEGIN;" + insert;
+            if (i % 5 == 0)
+                sql += "UPDATE t SET body = zeroblob(" + QByteArray::number(size) + ") WHERE id = last_insert_rowid();";
+            if (i % 11 == 0)
+                sql += "SAVEPOINT s;" + insert + insert + "ROLLBACK TO s; RELEASE s;";
+            QCOMPARE(exec(writer, sql + "COMMIT"), QString());
+            ++rows;
+            bytes += size;
+            if (i % 13 == 0)
+                QCOMPARE(exec(writer, "BEGIN;" + insert + insert + "ROLLBACK"), QString());
+            qint64 r = 0, b = 0;
+            QVERIFY(seen(r, b));
+            QCOMPARE(r, rows);
+            QCOMPARE(b, bytes);
+        }
+        sqlite3_close_v2(reader);
+        sqlite3_close_v2(writer);
+        sqlite3 *check = nullptr;
+        QCOMPARE(sqlite3_open_v2(file.constData(), &check, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt *s = nullptr;
+        sqlite3_prepare_v2(check, "PRAGMA integrity_check", -1, &s, nullptr);
+        QCOMPARE(sqlite3_step(s), SQLITE_ROW);
+        QCOMPARE(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0))), QStringLiteral("ok"));
+        sqlite3_finalize(s);
+        sqlite3_close_v2(check);
     }
 };
 

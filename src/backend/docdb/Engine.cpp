@@ -3,6 +3,7 @@
 #include "backend/PrivateFiles.h"
 #include "backend/docdb/Encoding.h"
 #include "backend/docdb/Migration.h"
+#include "backend/docdb/WalVfs.h"
 #include "backend/docdb/Writes.h"
 #include "core/ClockTimer.h"
 #include "device/Connectivity.h"
@@ -348,8 +349,9 @@ void Engine::open()
     // (":memory:" is a database that lives and dies with this engine.)
     if (m_filePath != QLatin1String(":memory:"))
         privatefiles::prepareFile(m_filePath);
+    // The log's writes of a commit go out together (see WalVfs.h).
     const int rc = sqlite3_open_v2(m_filePath.toUtf8().constData(), &m_db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, bufferedLogVfs());
     if (rc != SQLITE_OK) {
         const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
         sqlite3_close_v2(m_db);
