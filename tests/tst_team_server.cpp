@@ -145,6 +145,7 @@ struct Raw
         (void)QTest::qWaitFor([this] { return socket.state() == QAbstractSocket::ConnectedState; }, 5000);
     }
     void send(const QCborMap &m) { socket.sendBinaryMessage(remote::encode(m)); }
+    void send(const QByteArray &bytes) { socket.sendBinaryMessage(bytes); }
     QCborMap next()
     {
         (void)QTest::qWaitFor([this] { return !received.isEmpty(); }, 5000);
@@ -900,6 +901,62 @@ private Q_SLOTS:
             QCOMPARE(e.code(), remote::ProtocolVersionError);
             QVERIFY2(e.message().contains(QString::number(remote::ProtocolVersion + 1)), qPrintable(e.message()));
         }
+    }
+
+    // A commit message the server reads straight from its bytes, and ones it leaves to the
+    // generic reading (malformed, or unusual), each answered as the generic reading answers it.
+    void commitMessagesGetTheGenericAnswer_data()
+    {
+        QTest::addColumn<QByteArray>("message");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("text");
+
+        auto commit = [](const QCborMap &args) {
+            return remote::encode({{QStringLiteral("t"), QStringLiteral("req")}, {QStringLiteral("id"), 41},
+                                   {QStringLiteral("op"), QStringLiteral("commit")}, {QStringLiteral("a"), args}});
+        };
+        QCborArray write{QStringLiteral("set"), QStringLiteral("obras/o1"), QCborMap{{QStringLiteral("nome"), QStringLiteral("Obra")}}};
+        QCborArray writes;
+        writes.append(write);
+        const QCborMap plain{{QStringLiteral("w"), writes}};
+        QTest::newRow("well-formed") << commit(plain) << QStringLiteral("res") << QStringLiteral("permission-denied")
+                                     << QStringLiteral("Missing or insufficient permissions.");
+        QTest::newRow("bad batch number")
+            << commit({{QStringLiteral("w"), writes}, {QStringLiteral("c"), QStringLiteral("copia")}, {QStringLiteral("m"), 0}})
+            << QStringLiteral("res") << QStringLiteral("invalid-argument") << QStringLiteral("Malformed batch number");
+        QTest::newRow("batch number alone") << commit({{QStringLiteral("w"), writes}, {QStringLiteral("m"), 3}}) << QStringLiteral("res")
+                                            << QStringLiteral("invalid-argument") << QStringLiteral("\"c\" must be text");
+        QCborArray undefinedWrite{QStringLiteral("set"), QStringLiteral("obras/o1"), QCborMap{{QStringLiteral("nome"), QCborValue()}}};
+        QCborArray undefinedWrites;
+        undefinedWrites.append(undefinedWrite);
+        QTest::newRow("undefined value") << commit({{QStringLiteral("w"), undefinedWrites}}) << QStringLiteral("res")
+                                         << QStringLiteral("invalid-argument")
+                                         << QStringLiteral("A value of an unknown type came over the network");
+        QTest::newRow("writes as text") << commit({{QStringLiteral("w"), QStringLiteral("set")}}) << QStringLiteral("res")
+                                        << QStringLiteral("invalid-argument") << QStringLiteral("Malformed writes");
+        QTest::newRow("bytes after the map") << commit(plain) + '\0' << QStringLiteral("res")
+                                             << QStringLiteral("permission-denied") << QStringLiteral("Missing or insufficient permissions.");
+        QTest::newRow("cut short") << commit(plain).chopped(2) << QStringLiteral("error") << QStringLiteral("invalid-argument")
+                                   << QStringLiteral("A mensagem não é um mapa CBOR.");
+    }
+
+    void commitMessagesGetTheGenericAnswer()
+    {
+        QFETCH(QByteArray, message);
+        QFETCH(QString, type);
+        QFETCH(QString, code);
+        QFETCH(QString, text);
+        Team team;
+        Raw raw(team.socketUrl());
+        QCOMPARE(raw.hello().value(QLatin1String("t")).toString(), QStringLiteral("welcome"));
+        raw.send(message);
+        const QCborMap answer = raw.next();
+        QCOMPARE(answer.value(QLatin1String("t")).toString(), type);
+        if (type == QLatin1String("res"))
+            QCOMPARE(answer.value(QLatin1String("id")).toInteger(), 41);
+        QCOMPARE(answer.value(QLatin1String("e"))[QLatin1String("code")].toString(), code);
+        QCOMPARE(answer.value(QLatin1String("e"))[QLatin1String("message")].toString(), text);
     }
 
     void tlsEndToEnd()

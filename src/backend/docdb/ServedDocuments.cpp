@@ -175,13 +175,12 @@ QCborValue ServedDocuments::written(const std::vector<WriteOp> &ops)
     return docs.finish();
 }
 
-QCoro::Task<QCborValue> ServedDocuments::commit(QCborMap args, bool othersWaiting)
+QCoro::Task<QCborValue> ServedDocuments::commit(wire::CommitRequest request, bool othersWaiting)
 {
-    const std::vector<WriteOp> ops = wire::opsFromWire(args.value(QLatin1String("w")));
+    const std::vector<WriteOp> ops = std::move(request.ops);
     std::optional<MutationKey> mutation;
-    if (args.contains(QLatin1String("c")) || args.contains(QLatin1String("m"))) {
-        const qint64 number = remote::requireInteger(args, QLatin1String("m"));
-        const QString clientId = remote::requireText(args, QLatin1String("c"));
+    if (request.batch) {
+        const auto &[clientId, number] = *request.batch;
         if (number <= 0 || clientId.isEmpty() || clientId.size() > 64)
             throw BackendError(QStringLiteral("invalid-argument"), QStringLiteral("Malformed batch number"));
         mutation = MutationKey{m_client->caller().uid, clientId, number};

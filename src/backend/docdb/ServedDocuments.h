@@ -52,10 +52,11 @@ public:
     // at `now`; one that cannot be answered there (it needs a change of the file first) is
     // answered here, as handle() does. Throws BackendError.
     QCoro::Task<QCborValue> read(ReadPool &pool, QString op, QCborMap args, QDateTime now);
-    // A commit: applied together with the others that came in the same turn of the event loop
-    // while more messages wait behind it (Engine::commitQueued()), answered once it is stored;
-    // throws BackendError.
-    QCoro::Task<QCborValue> commit(QCborMap args, bool othersWaiting);
+    // A commit (its arguments read by wire::commitFromWire() or wire::commitFromMessage()):
+    // applied together with the others that came in the same turn of the event loop while more
+    // messages wait behind it (Engine::commitQueued()), answered once it is stored; throws
+    // BackendError.
+    QCoro::Task<QCborValue> commit(wire::CommitRequest request, bool othersWaiting);
     // Sends the pushes gathered so far now (they go out together, one message per turn of the
     // event loop, so that every change of one commit reaches the client in one message).
     void flush();

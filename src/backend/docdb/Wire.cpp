@@ -359,4 +359,109 @@ std::vector<WriteOp> opsFromWire(const QCborValue &value)
     return ops;
 }
 
+CommitRequest commitFromWire(const QCborMap &args)
+{
+    CommitRequest request;
+    request.ops = opsFromWire(args.value(QLatin1String("w")));
+    if (args.contains(QLatin1String("c")) || args.contains(QLatin1String("m"))) {
+        const qint64 number = remote::requireInteger(args, QLatin1String("m"));
+        request.batch = std::pair(remote::requireText(args, QLatin1String("c")), number);
+    }
+    return request;
+}
+
+namespace {
+
+bool readOps(remote::MessageReader &r, std::vector<WriteOp> &ops)
+{
+    const qsizetype count = r.arrayLength();
+    ops.reserve(size_t(count));
+    for (qsizetype i = 0; i < count && !r.failed(); ++i) {
+        const qsizetype parts = r.arrayLength();
+        const QByteArrayView kind = r.rawText();
+        WriteOp op;
+        bool known = false;
+        for (const KindName &k : kKinds)
+            if (kind == QByteArrayView(k.name)) {
+                op.kind = k.kind;
+                known = true;
+            }
+        // A delete is [kind, path], the others [kind, path, data]: anything more is left to the
+        // generic reading.
+        if (!known || parts != (op.kind == WriteOp::Kind::Delete ? 2 : 3))
+            return false;
+        const QString path = r.text();
+        if (r.failed())
+            return false;
+        try {
+            std::tie(op.collectionPath, op.id) = splitDocumentPath(path);
+        } catch (const BackendError &) {
+            return false;
+        }
+        if (op.kind != WriteOp::Kind::Delete)
+            op.data = r.map();
+        ops.push_back(std::move(op));
+    }
+    return !r.failed();
+}
+
+bool readCommitArgs(remote::MessageReader &r, CommitRequest &request)
+{
+    const qsizetype count = r.mapLength();
+    bool writes = false, clientId = false, number = false;
+    QString client;
+    qint64 batch = 0;
+    for (qsizetype i = 0; i < count && !r.failed(); ++i) {
+        const QByteArrayView key = r.rawText();
+        if (key == QByteArrayView("w") && !writes) {
+            writes = true;
+            if (!readOps(r, request.ops))
+                return false;
+        } else if (key == QByteArrayView("c") && !clientId) {
+            clientId = true;
+            client = r.text();
+        } else if (key == QByteArrayView("m") && !number) {
+            number = true;
+            batch = r.integer();
+        } else {
+            return false;
+        }
+    }
+    if (r.failed() || !writes || clientId != number)
+        return false;
+    if (clientId)
+        request.batch = std::pair(std::move(client), batch);
+    return true;
+}
+
+} // namespace
+
+std::optional<CommitMessage> commitFromMessage(QByteArrayView message)
+{
+    remote::MessageReader r(message);
+    if (r.mapLength() != 4)
+        return std::nullopt;
+    CommitMessage commit;
+    bool type = false, id = false, op = false, args = false;
+    for (int i = 0; i < 4; ++i) {
+        const QByteArrayView key = r.rawText();
+        bool ok = false;
+        if (key == QByteArrayView("t") && !type) {
+            ok = type = r.rawText() == QByteArrayView("req");
+        } else if (key == QByteArrayView("id") && !id) {
+            commit.id = r.integer();
+            ok = id = !r.failed();
+        } else if (key == QByteArrayView("op") && !op) {
+            ok = op = r.rawText() == QByteArrayView("commit");
+        } else if (key == QByteArrayView("a") && !args) {
+            ok = args = readCommitArgs(r, commit.request);
+        }
+        if (!ok || r.failed())
+            return std::nullopt;
+    }
+    if (r.failed() || !r.atEnd() || !type || !id || !op || !args)
+        return std::nullopt;
+    return commit;
+}
+
 } // namespace vindral::docdb::wire

@@ -20,6 +20,29 @@ std::shared_ptr<QueryShape> shapeFromWire(const QCborValue &value);
 QCborArray opsToWire(const std::vector<WriteOp> &ops);
 std::vector<WriteOp> opsFromWire(const QCborValue &value);
 
+// The arguments of a "commit": its writes ("w") and, when the client numbers its batches, its
+// copy's id ("c") and the batch's number ("m"), which come together.
+struct CommitRequest
+{
+    std::vector<WriteOp> ops;
+    std::optional<std::pair<QString, qint64>> batch;
+};
+// From the arguments of a decoded request; throws "invalid-argument" (as opsFromWire() does, and
+// for a "c" or "m" missing beside the other or of another type).
+CommitRequest commitFromWire(const QCborMap &args);
+
+// A whole commit request, {"t": "req", "id": n, "op": "commit", "a": {"w", "c"?, "m"?}}, read
+// straight from the message's bytes (remote::MessageReader): the same id and arguments as
+// decoding the message and commitFromWire() give. None for any other message, and for one that
+// holds anything the reader does not take (an unknown key, another type, a tag it does not
+// know, a malformed write, bytes after the map...): the generic reading decides those.
+struct CommitMessage
+{
+    qint64 id = 0;
+    CommitRequest request;
+};
+std::optional<CommitMessage> commitFromMessage(QByteArrayView message);
+
 // "obras/o1" split into its collection path and id; throws for a path that is not a document's.
 std::pair<QString, QString> splitDocumentPath(const QString &path);
 

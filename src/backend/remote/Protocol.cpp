@@ -7,9 +7,11 @@
 #include <QCborArray>
 #include <QCborStreamReader>
 #include <QDateTime>
+#include <QFloat16>
 #include <QSequentialIterable>
 #include <QTimeZone>
 
+#include <bit>
 #include <limits>
 
 namespace vindral::remote {
@@ -48,11 +50,9 @@ QCborValue sentinelToWire(const docdb::FieldValue &sentinel)
     throw invalid(QStringLiteral("Unknown write sentinel"));
 }
 
-QVariant sentinelFromWire(const QCborValue &tagged)
+// The sentinel named `name` with its operand (invalid when it has none), as a value of a write.
+QVariant sentinelOf(const QString &name, const QVariant &operand)
 {
-    const QCborArray args = tagged.taggedValue().toArray();
-    const QString name = args.at(0).toString();
-    const QVariant operand = args.size() > 1 ? fromWire(args.at(1)) : QVariant();
     if (name == QLatin1String("serverTimestamp"))
         return docdb::FieldValue::serverTimestamp();
     if (name == QLatin1String("increment")) {
@@ -71,6 +71,14 @@ QVariant sentinelFromWire(const QCborValue &tagged)
     if (name == QLatin1String("delete"))
         return docdb::FieldValue::deleteField();
     throw invalid(QStringLiteral("Unknown write sentinel \"%1\"").arg(name));
+}
+
+QVariant sentinelFromWire(const QCborValue &tagged)
+{
+    const QCborArray args = tagged.taggedValue().toArray();
+    const QString name = args.at(0).toString();
+    const QVariant operand = args.size() > 1 ? fromWire(args.at(1)) : QVariant();
+    return sentinelOf(name, operand);
 }
 
 } // namespace
@@ -372,6 +380,327 @@ QByteArray embeddedBytes(const QCborValue &value)
     if (!value.isTag() || value.tag() != QCborTag(24) || !value.taggedValue().isByteArray())
         throw invalid(QStringLiteral("An embedded CBOR item was expected"));
     return value.taggedValue().toByteArray();
+}
+
+namespace {
+
+// Whether `text` is UTF-8 that decode() takes as text, with no noncharacter in it (those, valid
+// or not, are left to the generic reading).
+bool plainUtf8(QByteArrayView text)
+{
+    const auto *p = reinterpret_cast<const uchar *>(text.data());
+    const auto *end = p + text.size();
+    while (p < end) {
+        const uchar c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int extra = 0;
+        char32_t code = 0;
+        uchar low = 0x80, high = 0xBF; // the range of the second byte
+        if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1;
+            code = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2;
+            code = c & 0x0F;
+            if (c == 0xE0)
+                low = 0xA0; // no overlong form
+            if (c == 0xED)
+                high = 0x9F; // no surrogate
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3;
+            code = c & 0x07;
+            if (c == 0xF0)
+                low = 0x90; // no overlong form
+            if (c == 0xF4)
+                high = 0x8F; // nothing past U+10FFFF
+        } else {
+            return false;
+        }
+        if (end - p <= extra)
+            return false;
+        for (int i = 1; i <= extra; ++i) {
+            const uchar d = p[i];
+            if (d < (i == 1 ? low : 0x80) || d > (i == 1 ? high : 0xBF))
+                return false;
+            code = (code << 6) | (d & 0x3F);
+        }
+        if ((code >= 0xFDD0 && code <= 0xFDEF) || (code & 0xFFFE) == 0xFFFE)
+            return false;
+        p += extra + 1;
+    }
+    return true;
+}
+
+int digits(const char *text, int count)
+{
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return -1;
+        n = n * 10 + (text[i] - '0');
+    }
+    return n;
+}
+
+} // namespace
+
+MessageReader::MessageReader(QByteArrayView bytes)
+    : m_at(bytes.data())
+    , m_end(bytes.data() + bytes.size())
+{
+}
+
+MessageReader::Head MessageReader::head()
+{
+    Head h;
+    if (m_failed || m_at == m_end) {
+        m_failed = true;
+        h.major = -1;
+        return h;
+    }
+    const uchar first = uchar(*m_at++);
+    h.major = first >> 5;
+    h.info = first & 0x1F;
+    if (h.info < 24) {
+        h.argument = quint64(h.info);
+        return h;
+    }
+    // 28 to 30 are reserved; 31 is an indefinite length (this end's encoder writes none).
+    const int size = h.info == 24 ? 1 : h.info == 25 ? 2 : h.info == 26 ? 4 : h.info == 27 ? 8 : 0;
+    if (size == 0 || m_end - m_at < size) {
+        m_failed = true;
+        h.major = -1;
+        return h;
+    }
+    for (int i = 0; i < size; ++i)
+        h.argument = (h.argument << 8) | uchar(m_at[i]);
+    m_at += size;
+    return h;
+}
+
+qsizetype MessageReader::length(const Head &h, int major, qsizetype minimumItemBytes)
+{
+    // A count the bytes left cannot hold fails here, before anything is reserved for it.
+    if (m_failed || h.major != major || h.argument > quint64((m_end - m_at) / minimumItemBytes)) {
+        m_failed = true;
+        return 0;
+    }
+    return qsizetype(h.argument);
+}
+
+QByteArrayView MessageReader::bytes(const Head &h)
+{
+    if (m_failed || h.argument > quint64(m_end - m_at)) {
+        m_failed = true;
+        return {};
+    }
+    const QByteArrayView out(m_at, qsizetype(h.argument));
+    m_at += h.argument;
+    return out;
+}
+
+qsizetype MessageReader::mapLength()
+{
+    return length(head(), 5, 2);
+}
+
+qsizetype MessageReader::arrayLength()
+{
+    return length(head(), 4, 1);
+}
+
+QByteArrayView MessageReader::rawText()
+{
+    const Head h = head();
+    if (h.major != 3) {
+        m_failed = true;
+        return {};
+    }
+    return bytes(h);
+}
+
+QString MessageReader::textOf(const Head &h)
+{
+    const QByteArrayView raw = h.major == 3 ? bytes(h) : QByteArrayView();
+    if (h.major != 3 || m_failed || !plainUtf8(raw)) {
+        m_failed = true;
+        return {};
+    }
+    return QString::fromUtf8(raw);
+}
+
+QString MessageReader::text()
+{
+    return textOf(head());
+}
+
+qint64 MessageReader::integerOf(const Head &h)
+{
+    // Past the range of qint64 decode() makes a fraction of a whole number.
+    if ((h.major != 0 && h.major != 1) || h.argument > quint64(std::numeric_limits<qint64>::max())) {
+        m_failed = true;
+        return 0;
+    }
+    return h.major == 0 ? qint64(h.argument) : -qint64(h.argument) - 1;
+}
+
+qint64 MessageReader::integer()
+{
+    return integerOf(head());
+}
+
+QVariant MessageReader::value()
+{
+    return valueAt(0);
+}
+
+QVariantMap MessageReader::map()
+{
+    return mapAt(0);
+}
+
+QVariantMap MessageReader::mapAt(int depth)
+{
+    if (depth > kMaxDepth) {
+        fail();
+        return {};
+    }
+    return mapBody(head(), depth);
+}
+
+QVariantMap MessageReader::mapBody(const Head &h, int depth)
+{
+    const qsizetype count = length(h, 5, 2);
+    QVariantMap map;
+    for (qsizetype i = 0; i < count && !m_failed; ++i) {
+        QString key = text();
+        QVariant item = valueAt(depth + 1);
+        if (m_failed)
+            break;
+        const qsizetype before = map.size();
+        map.insert(map.cend(), std::move(key), std::move(item));
+        // A key met twice: left to the generic reading.
+        if (map.size() == before)
+            fail();
+    }
+    return m_failed ? QVariantMap() : map;
+}
+
+QVariant MessageReader::valueAt(int depth)
+{
+    if (depth > kMaxDepth) {
+        fail();
+        return {};
+    }
+    const Head h = head();
+    if (m_failed)
+        return {};
+    switch (h.major) {
+    case 0:
+    case 1: {
+        const qint64 n = integerOf(h);
+        return m_failed ? QVariant() : QVariant(n);
+    }
+    case 2: {
+        const QByteArrayView b = bytes(h);
+        return m_failed ? QVariant() : QVariant(b.toByteArray());
+    }
+    case 3: {
+        QString t = textOf(h);
+        return m_failed ? QVariant() : QVariant(std::move(t));
+    }
+    case 4: {
+        const qsizetype count = length(h, 4, 1);
+        QVariantList list;
+        list.reserve(count);
+        for (qsizetype i = 0; i < count && !m_failed; ++i)
+            list.append(valueAt(depth + 1));
+        return m_failed ? QVariant() : QVariant(list);
+    }
+    case 5: {
+        QVariantMap m = mapBody(h, depth);
+        return m_failed ? QVariant() : QVariant(std::move(m));
+    }
+    case 6:
+        if (h.argument == 0)
+            return timestamp();
+        if (h.argument == SentinelTag)
+            return sentinel(depth);
+        break;
+    case 7:
+        switch (h.info) {
+        case 20:
+            return QVariant(false);
+        case 21:
+            return QVariant(true);
+        case 22:
+            return QVariant::fromValue(nullptr);
+        case 25: {
+            const auto half = std::bit_cast<qfloat16>(quint16(h.argument));
+            return QVariant(double(float(half)));
+        }
+        case 26:
+            return QVariant(double(std::bit_cast<float>(quint32(h.argument))));
+        case 27:
+            return QVariant(std::bit_cast<double>(h.argument));
+        default:
+            break;
+        }
+        break;
+    default:
+        break;
+    }
+    fail();
+    return {};
+}
+
+// A timestamp as toWire() writes it: "YYYY-MM-DDTHH:MM:SS.mmmZ". decode() reads it into the
+// same instant in UTC; any other form is left to it.
+QVariant MessageReader::timestamp()
+{
+    const Head h = head();
+    if (h.major != 3 || h.argument != 24) {
+        fail();
+        return {};
+    }
+    const QByteArrayView t = bytes(h);
+    if (m_failed)
+        return {};
+    const char *c = t.data();
+    if (c[4] != '-' || c[7] != '-' || c[10] != 'T' || c[13] != ':' || c[16] != ':' || c[19] != '.' || c[23] != 'Z') {
+        fail();
+        return {};
+    }
+    const int year = digits(c, 4), month = digits(c + 5, 2), day = digits(c + 8, 2);
+    const int hour = digits(c + 11, 2), minute = digits(c + 14, 2), second = digits(c + 17, 2);
+    const int ms = digits(c + 20, 3);
+    if (year < 1 || month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0 || ms < 0
+        || !QDate::isValid(year, month, day) || !QTime::isValid(hour, minute, second, ms)) {
+        fail();
+        return {};
+    }
+    return QVariant(QDateTime(QDate(year, month, day), QTime(hour, minute, second, ms), Qt::UTC));
+}
+
+// A write sentinel: ["<kind>", operand?].
+QVariant MessageReader::sentinel(int depth)
+{
+    const qsizetype count = arrayLength();
+    if (count < 1 || count > 2)
+        fail();
+    const QString name = text();
+    const QVariant operand = count == 2 ? valueAt(depth + 1) : QVariant();
+    if (m_failed)
+        return {};
+    try {
+        return sentinelOf(name, operand);
+    } catch (const BackendError &) {
+        fail();
+        return {};
+    }
 }
 
 QCborMap errorToWire(const BackendError &error)

@@ -9,6 +9,7 @@
 #include "backend/auth/AuthUser.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QCborMap>
 #include <QCborValue>
 #include <QString>
@@ -55,6 +56,56 @@ QVariantMap readMap(QCborStreamReader &reader);
 QString readText(QCborStreamReader &reader);
 // The bytes of an embedded CBOR item (tag 24); throws "invalid-argument" for anything else.
 QByteArray embeddedBytes(const QCborValue &value);
+
+// Reads a message straight from its bytes, for the requests the server takes most often (a
+// commit), without the tree decode() builds. Each read gives what decode() and then fromWire()
+// (or QCborValue's own accessors) give for the same item, or fails: it takes only what this
+// end's encoder writes (definite lengths, text keys met once, the types toWire() makes,
+// timestamps as UTC text with milliseconds) and fails on anything else, well-formed or not. The
+// caller then reads the message the generic way, whose result or error stands. Once failed,
+// every later read fails too and gives an empty value.
+class MessageReader
+{
+public:
+    explicit MessageReader(QByteArrayView bytes);
+
+    bool failed() const { return m_failed; }
+    bool atEnd() const { return m_at == m_end; }
+    void fail() { m_failed = true; }
+
+    // The number of entries of a map, of elements of an array.
+    qsizetype mapLength();
+    qsizetype arrayLength();
+    // A text string's UTF-8 bytes as they are (for comparing against a known key or value).
+    QByteArrayView rawText();
+    QString text();
+    qint64 integer();
+    // A document value as fromWire() makes it, and a map of them as mapFromWire() does.
+    QVariant value();
+    QVariantMap map();
+
+private:
+    struct Head
+    {
+        int major = 0;
+        int info = 0;
+        quint64 argument = 0;
+    };
+    Head head();
+    qsizetype length(const Head &head, int major, qsizetype minimumItemBytes);
+    QByteArrayView bytes(const Head &head);
+    QString textOf(const Head &head);
+    qint64 integerOf(const Head &head);
+    QVariant valueAt(int depth);
+    QVariantMap mapAt(int depth);
+    QVariantMap mapBody(const Head &head, int depth);
+    QVariant timestamp();
+    QVariant sentinel(int depth);
+
+    const char *m_at;
+    const char *m_end;
+    bool m_failed = false;
+};
 
 // Errors: {"code": text, "message": text}.
 QCborMap errorToWire(const BackendError &error);

@@ -43,6 +43,11 @@ BackendError revoked()
     return BackendError(QStringLiteral("id-token-revoked"), QStringLiteral("O token de ID foi revogado. Entre novamente."));
 }
 
+BackendError tooManyRequests()
+{
+    return BackendError(QStringLiteral("resource-exhausted"), QStringLiteral("Pedidos demais ao mesmo tempo nesta conexão."));
+}
+
 BackendError denied()
 {
     return BackendError(QStringLiteral("permission-denied"), QStringLiteral("Missing or insufficient permissions."));
@@ -136,6 +141,19 @@ public:
         // The server counts this message among those it holds until it is handled.
         m_handlingBytes = bytes.size();
         const auto handled = qScopeGuard([this] { m_handlingBytes = 0; });
+        // A commit, the request that comes most, is read straight from its bytes; when that
+        // reading declines, the message is read as every other one is (the same answer either
+        // way, its error included).
+        if (m_welcomed && m_docs) {
+            if (std::optional<docdb::wire::CommitMessage> commit = docdb::wire::commitFromMessage(bytes)) {
+                if (m_inFlight >= MaxRequestsInFlight) {
+                    answerError(commit->id, tooManyRequests());
+                    return;
+                }
+                run(commit->id, QStringLiteral("commit"), QCborMap(), std::move(commit->request));
+                return;
+            }
+        }
         const std::optional<QCborMap> message = decode(bytes);
         if (!message) {
             refuse(QStringLiteral("invalid-argument"), QStringLiteral("A mensagem não é um mapa CBOR."));
@@ -157,8 +175,7 @@ public:
                 return;
             }
             if (m_inFlight >= MaxRequestsInFlight) {
-                answerError(id.toInteger(), BackendError(QStringLiteral("resource-exhausted"),
-                                                         QStringLiteral("Pedidos demais ao mesmo tempo nesta conexão.")));
+                answerError(id.toInteger(), tooManyRequests());
                 return;
             }
             run(id.toInteger(), message->value(QLatin1String("op")).toString(),
@@ -240,7 +257,8 @@ private:
         }
     }
 
-    QCoro::Task<> run(qint64 id, QString op, QCborMap args)
+    // `commit`: the arguments of a commit read from the message's bytes (`args` is then empty).
+    QCoro::Task<> run(qint64 id, QString op, QCborMap args, std::optional<docdb::wire::CommitRequest> commit = std::nullopt)
     {
         QPointer<Connection> self(this);
         ++m_inFlight;
@@ -263,7 +281,7 @@ private:
         std::optional<QCborValue> result;
         std::optional<BackendError> error;
         try {
-            auto handling = dispatch(op, args, beside);
+            auto handling = dispatch(op, args, beside, commit ? &*commit : nullptr);
             result = co_await handling;
             // The token was revoked while the read was away: it is decided again here, as it
             // would be now (nothing goes out in the name of a session that has ended).
@@ -429,7 +447,7 @@ private:
         return *m_services.files;
     }
 
-    QCoro::Task<QCborValue> dispatch(QString op, QCborMap args, bool beside)
+    QCoro::Task<QCborValue> dispatch(QString op, QCborMap args, bool beside, docdb::wire::CommitRequest *commit = nullptr)
     {
         if (op == QLatin1String("ping")) {
             // Answered after what is already on its way: live-query changes reach this
@@ -458,7 +476,7 @@ private:
                 // Other clients' messages behind this one (read or being read): its commit waits
                 // a turn for theirs and is stored with them.
                 const bool othersWaiting = m_server.m_http && m_server.m_http->heldMessageBytes() > m_handlingBytes;
-                auto committing = m_docs->commit(args, othersWaiting);
+                auto committing = m_docs->commit(commit ? std::move(*commit) : docdb::wire::commitFromWire(args), othersWaiting);
                 co_return co_await committing;
             }
             if (beside) {
