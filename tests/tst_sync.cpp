@@ -227,7 +227,7 @@ private Q_SLOTS:
         QCOMPARE(await(server.store->admin().doc(QStringLiteral("contas/c1")).get()).get(QStringLiteral("saldo")), QVariant(qint64(70)));
 
         // The connection comes back: the batch goes again under its number and is recognised.
-        server.clock.advance(remote::RemoteConnection::MaxReconnectDelayMs);
+        QVERIFY(test::advanceSettled(server.clock, remote::RemoteConnection::MaxReconnectDelayMs, {ana.connection}));
         QVERIFY(await(ana.engine->waitForPendingWrites(20000)));
         QCOMPARE(await(server.store->admin().doc(QStringLiteral("contas/c1")).get()).get(QStringLiteral("saldo")), QVariant(qint64(70)));
         QCOMPARE(await(ana.db.doc(QStringLiteral("contas/c1")).get(Source::Cache)).get(QStringLiteral("saldo")), QVariant(qint64(70)));
@@ -315,7 +315,7 @@ private Q_SLOTS:
         await(admin.doc(QStringLiteral("obras/b")).update({{QStringLiteral("nome"), QStringLiteral("B")}}));
         await(admin.doc(QStringLiteral("obras/c")).update({{QStringLiteral("ativa"), false}}));
         await(admin.doc(QStringLiteral("obras/d")).set({{QStringLiteral("ativa"), true}, {QStringLiteral("nome"), QStringLiteral("d")}}));
-        server.clock.advance(remote::RemoteConnection::MaxReconnectDelayMs);
+        QVERIFY(test::advanceSettled(server.clock, remote::RemoteConnection::MaxReconnectDelayMs, {ana.connection}));
         QTRY_COMPARE(seen.last(), (QStringList{"a", "b", "d"}));
         QCOMPARE(ana.channel->deltas, 1);
         QCOMPARE(await(ana.db.doc(QStringLiteral("obras/b")).get(Source::Cache)).get(QStringLiteral("nome")).toString(), QStringLiteral("B"));
@@ -325,7 +325,7 @@ private Q_SLOTS:
         ana.connection->close();
         QTRY_VERIFY(!ana.connection->isOpen());
         await(admin.doc(QStringLiteral("obras/a")).remove());
-        server.clock.advance(remote::RemoteConnection::MaxReconnectDelayMs);
+        QVERIFY(test::advanceSettled(server.clock, remote::RemoteConnection::MaxReconnectDelayMs, {ana.connection}));
         QTRY_COMPARE(seen.last(), (QStringList{"b", "d"}));
         QCOMPARE(ana.channel->deltas, 2);
         QVERIFY(!await(ana.db.doc(QStringLiteral("obras/a")).get(Source::Cache)).exists());

@@ -109,6 +109,15 @@ struct Team
         return await(c.auth().reload());
     }
 
+    // Moves the clock on without jumping over a round trip of a client (test::advanceSettled).
+    bool advance(qint64 ms)
+    {
+        QList<const remote::RemoteConnection *> connections;
+        for (const auto &c : clients)
+            connections << c->backend->connection();
+        return test::advanceSettled(clock, ms, connections);
+    }
+
     QString linkInMailTo(const QString &email)
     {
         const auto mails = await(server->adminDb()
@@ -287,17 +296,16 @@ private Q_SLOTS:
         ana.connection()->close();
         QTRY_VERIFY(!ana.connection()->isOpen());
         await(team.server->adminDb().doc(path).update({{QStringLiteral("nome"), QStringLiteral("Ana Paula")}}));
-        team.clock.advance(remote::RemoteConnection::MaxReconnectDelayMs);
+        QVERIFY(team.advance(remote::RemoteConnection::MaxReconnectDelayMs));
         QTRY_COMPARE(names, (QStringList{"Ana", "Ana Paula"}));
 
         // Hours pass without a request: the token is renewed on its own before it runs out, and
-        // the pushes go on.
-        // (Steps just past each renewal, short of the request's own time-out: virtual time does
-        // not wait for the network.)
+        // the pushes go on. The clock moves a second at a time and waits for what each step sent,
+        // so a renewal's answer on its way never meets the renewal's time-out in virtual time.
         QSignalSpy renewed(ana.connection(), &remote::RemoteConnection::tokenAccepted);
         for (int hour = 0; hour < 3; ++hour) {
-            team.clock.advance((56 * 60 + 10) * 1000);
-            QTRY_COMPARE(renewed.size(), hour + 1);
+            QVERIFY(team.advance((56 * 60 + 10) * 1000));
+            QCOMPARE(renewed.size(), hour + 1);
         }
         await(team.server->adminDb().doc(path).update({{QStringLiteral("nome"), QStringLiteral("Ana P.")}}));
         QTRY_COMPARE(names.size(), 3);

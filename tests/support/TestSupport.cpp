@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 
 #include "backend/Backend.h"
+#include "backend/remote/RemoteConnection.h"
 #include "core/VirtualClock.h"
 #include "device/Device.h"
 #include "shell/AppContext.h"
@@ -12,6 +13,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
+
+#include <algorithm>
 
 namespace vindral::test {
 
@@ -33,6 +36,24 @@ Fixture::~Fixture()
 FakeDevice &Fixture::device() const
 {
     return static_cast<FakeDevice &>(app->device());
+}
+
+bool advanceSettled(VirtualClock &clock, qint64 ms, const QList<const remote::RemoteConnection *> &connections)
+{
+    constexpr qint64 stepMs = 1000;
+    const auto settled = [&connections] {
+        return std::none_of(connections.begin(), connections.end(),
+                            [](const remote::RemoteConnection *c) { return c && c->isBusy(); });
+    };
+    for (qint64 left = std::max<qint64>(0, ms);;) {
+        if (!QTest::qWaitFor(settled, 5000))
+            return false;
+        if (left == 0)
+            return true;
+        const qint64 step = std::min(left, stepMs);
+        clock.advance(step);
+        left -= step;
+    }
 }
 
 Backend &Fixture::enableBackend()

@@ -4,6 +4,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QImage>
+#include <QList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -16,6 +17,9 @@ class AppContext;
 class Backend;
 struct FakeDevice;
 class VirtualClock;
+namespace remote {
+class RemoteConnection;
+}
 }
 
 namespace vindral::test {
@@ -58,6 +62,13 @@ Started<T> start(QCoro::Task<T> task)
     }(std::move(task), s.result);
     return s;
 }
+
+// Moves the clock on by ms against a server on loopback without jumping over a round trip: in
+// steps of a second (shorter than any time-out of a connection), and before each step and at the
+// end it waits (real time, at most 5 s each) until none of the connections is opening or waiting
+// for an answer. A request that a timer sends during a step is thus answered before virtual time
+// reaches its deadline. False when a connection stayed busy.
+bool advanceSettled(VirtualClock &clock, qint64 ms, const QList<const remote::RemoteConnection *> &connections);
 
 // A picture encoded as a file would hold it ("PNG", "JPEG"; quality -1 is the encoder's default).
 QByteArray encodedImage(const QImage &image, const char *format, int quality = -1);

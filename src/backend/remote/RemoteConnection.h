@@ -77,6 +77,9 @@ public:
     // Known once a connection has opened.
     std::optional<ServerInfo> serverInfo() const { return m_info; }
     bool isOpen() const override { return m_state == State::Open; }
+    // Opening, or waiting for the answer to a request: something of this connection is on its way
+    // over the network.
+    bool isBusy() const { return m_state == State::Opening || !m_pending.isEmpty(); }
     qint64 storeId() const override { return m_info ? m_info->storeId : 0; }
 
     // Sends a request and gives back its result; throws the server's BackendError, "unavailable"
