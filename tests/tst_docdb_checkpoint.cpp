@@ -57,10 +57,11 @@ private Q_SLOTS:
         QCOMPARE(last->value(QStringLiteral("n")).toLongLong(), qint64(Commits - 1));
     }
 
-    // Commits of every size (one small row; many pages; one that overwrites its own pages; a
-    // rolled-back savepoint inside; one rolled back whole) through the gathering layer, each read
-    // at once by a plain connection of SQLite's own layer: it sees every commit whole and nothing
-    // of the rolled-back ones, and the file checks clean.
+    // Commits of every size (one small row; many pages; more pages than one write of the log
+    // holds; one that overwrites its own pages; a rolled-back savepoint inside; one rolled back
+    // whole) through the gathering layer, each read at once by a plain connection of SQLite's own
+    // layer: it sees every commit whole and nothing of the rolled-back ones, and the file checks
+    // clean.
     void eachCommitIsInTheLogBeforeAnotherConnectionSeesIt()
     {
         QTemporaryDir dir;
@@ -91,7 +92,8 @@ private Q_SLOTS:
         };
         qint64 rows = 0, bytes = 0;
         for (int i = 0; i < 300; ++i) {
-            const int size = (i % 7) * 3000 + 10;
+            // Now and then a commit of more pages than one write of the log takes.
+            const int size = i % 50 == 49 ? 400 * 1000 : (i % 7) * 3000 + 10;
             const QByteArray insert = QByteArrayLiteral("INSERT INTO t(body) VALUES(zeroblob(") + QByteArray::number(size) + "));";
             QByteArray sql = "BEGIN;" + insert;
             if (i % 5 == 0)

@@ -12,8 +12,9 @@ namespace {
 // A frame of the log begins with a header of this size; its bytes 4 to 7 hold the database's size
 // in pages after the commit for a commit's frame, and zero for any other frame.
 constexpr int FrameHeaderBytes = 24;
-// What is gathered at most before it goes out anyway.
-constexpr int BufferBytes = 1 << 20;
+// What is gathered at most before it goes out anyway. SQLite's own unix layer writes at most
+// 128 KiB less a byte in one system call (and reports a longer write as a full disk).
+constexpr int BufferBytes = 64 * 1024;
 
 struct File
 {
