@@ -980,7 +980,8 @@ void Engine::equipRequest(RuleRequest &request)
     };
 }
 
-Engine::Sight Engine::sight(const Identity &caller, const QString &documentPath, const std::optional<QByteArray> &existing)
+Engine::Sight Engine::sight(const Identity &caller, const QString &documentPath, const std::optional<QByteArray> &existing,
+                            const QVariantMap *decoded)
 {
     if (caller.isAdmin)
         return Sight::Shown;
@@ -990,7 +991,7 @@ Engine::Sight Engine::sight(const Identity &caller, const QString &documentPath,
     request.caller = caller;
     equipRequest(request);
     if (existing)
-        request.existing = detail::decodeDocument(*existing);
+        request.existing = decoded ? *decoded : detail::decodeDocument(*existing);
     if (m_rules.allows(request))
         return Sight::Shown;
     if (!existing)
@@ -1000,9 +1001,10 @@ Engine::Sight Engine::sight(const Identity &caller, const QString &documentPath,
     return m_rules.allows(request) ? Sight::Missing : Sight::Refused;
 }
 
-void Engine::readAs(const Identity &caller, const QString &documentPath, std::optional<QByteArray> &blob)
+void Engine::readAs(const Identity &caller, const QString &documentPath, std::optional<QByteArray> &blob,
+                    const QVariantMap *decoded)
 {
-    switch (sight(caller, documentPath, blob)) {
+    switch (sight(caller, documentPath, blob, decoded)) {
     case Sight::Shown:
         return;
     case Sight::Missing:
@@ -1159,14 +1161,16 @@ std::optional<QByteArray> Engine::seenAs(const std::shared_ptr<const ClientState
     requireServer(*client);
     const QString documentPath = collectionPath + QLatin1Char('/') + id;
     std::optional<QByteArray> blob;
+    std::optional<QVariantMap> decoded;
     if (const auto known = m_lastWritten.constFind(documentPath); known != m_lastWritten.constEnd()) {
-        blob = known.value();
+        blob = known->blob;
+        decoded = known->decoded;
     } else {
         TableInfo *t = table(path::lastSegment(collectionPath), true);
         if (t)
             blob = readBlob(*t, path::key(collectionPath), id);
     }
-    readAs(client->caller(), documentPath, blob);
+    readAs(client->caller(), documentPath, blob, decoded ? &*decoded : nullptr);
     return blob;
 }
 
@@ -1725,6 +1729,8 @@ void Engine::applyWrite(const WriteOp &op, const Identity &caller, const QDateTi
     std::string &blob = m_buffer;
     blob.clear();
     std::optional<QVariantMap> incoming;
+    // The written document as the rules had it (decoded from what is stored).
+    std::optional<QVariantMap> decoded;
     switch (op.kind) {
     case WriteOp::Kind::Set:
         if (detail::containsSentinel(op.data)) {
@@ -1770,6 +1776,7 @@ void Engine::applyWrite(const WriteOp &op, const Identity &caller, const QDateTi
                 throw refusalAsIfMissing(op, caller, now);
             throw denied();
         }
+        decoded = std::move(r.incoming);
     }
 
     // Array memberships before and after.
@@ -1887,19 +1894,22 @@ void Engine::applyWrite(const WriteOp &op, const Identity &caller, const QDateTi
         }
     }
 
-    if (m_recording)
-        m_recording->emplace_back(op.collectionPath + QLatin1Char('/') + op.id,
-                                  op.kind == WriteOp::Kind::Delete
-                                      ? std::nullopt
-                                      : std::optional<QByteArray>(QByteArray(blob.data(), qsizetype(blob.size()))));
+    if (m_recording) {
+        Written written;
+        if (op.kind != WriteOp::Kind::Delete) {
+            written.blob = QByteArray(blob.data(), qsizetype(blob.size()));
+            written.decoded = std::move(decoded);
+        }
+        m_recording->emplace_back(op.collectionPath + QLatin1Char('/') + op.id, std::move(written));
+    }
     if (!m_listeners.empty())
         changes.push_back(Change{collectionId, parentKey, op.id});
 }
 
 void Engine::keepWritten(WrittenDocs &written)
 {
-    for (auto &[documentPath, blob] : written)
-        m_lastWritten.insert(documentPath, std::move(blob));
+    for (auto &[documentPath, doc] : written)
+        m_lastWritten.insert(documentPath, std::move(doc));
     written.clear();
 }
 

@@ -358,10 +358,13 @@ private:
     // (it looks missing); or a refusal. No answer then depends on a document the caller cannot
     // read.
     enum class Sight { Shown, Missing, Refused };
-    Sight sight(const Identity &caller, const QString &documentPath, const std::optional<QByteArray> &existing);
+    // `decoded`, when given, is `existing` already decoded.
+    Sight sight(const Identity &caller, const QString &documentPath, const std::optional<QByteArray> &existing,
+                const QVariantMap *decoded = nullptr);
     // A document as the caller reads it: `blob` becomes none when the document is hidden from the
     // caller; throws "permission-denied" when the caller may not read it at all.
-    void readAs(const Identity &caller, const QString &documentPath, std::optional<QByteArray> &blob);
+    void readAs(const Identity &caller, const QString &documentPath, std::optional<QByteArray> &blob,
+                const QVariantMap *decoded = nullptr);
     // Throws "permission-denied" for a query the rules refuse; EachResult when each of its
     // results must then pass the rules.
     QueryAccess checkQuery(const Identity &caller, const QueryShape &shape);
@@ -439,11 +442,18 @@ private:
     bool m_answeringGroup = false;
     // The documents a commit writes, by path, as stored (none: deleted), while it is applied
     // (see seenAs()).
-    using WrittenDocs = std::vector<std::pair<QString, std::optional<QByteArray>>>;
+    struct Written
+    {
+        std::optional<QByteArray> blob;
+        // The same document decoded, when the write's rules had it so (the answer's read rules
+        // take it as it is instead of decoding the document again).
+        std::optional<QVariantMap> decoded;
+    };
+    using WrittenDocs = std::vector<std::pair<QString, Written>>;
     WrittenDocs *m_recording = nullptr;
     // What the last commits applied wrote, by path: the documents as they are now, until the
     // next write begins.
-    QHash<QString, std::optional<QByteArray>> m_lastWritten;
+    QHash<QString, Written> m_lastWritten;
     void keepWritten(WrittenDocs &written);
     qint64 m_cacheKiB = 0;
     int m_writesSinceSizing = 0;
