@@ -214,6 +214,15 @@ QByteArray written(Write write)
     return out;
 }
 
+// A text under a tag, as a value of a message.
+QByteArray tagged(quint64 tag, const char *text)
+{
+    return written([&](QCborStreamWriter &w) {
+        w.append(QCborTag(tag));
+        w.append(QLatin1StringView(text));
+    });
+}
+
 } // namespace
 
 class TestDocdbWire : public QObject
@@ -356,18 +365,9 @@ private Q_SLOTS:
         QTest::newRow("sentinel without a name") << setWith({{QStringLiteral("v"), QCborValue(QCborTag(remote::SentinelTag), QCborArray{})}}) << false;
         QTest::newRow("sentinel not an array")
             << setWith({{QStringLiteral("v"), QCborValue(QCborTag(remote::SentinelTag), QStringLiteral("delete"))}}) << false;
-        QTest::newRow("a timestamp of no day") << setWithRaw(written([](QCborStreamWriter &w) {
-            w.append(QCborTag(0));
-            w.append(QLatin1StringView("2025-02-30T08:00:00.000Z"));
-        })) << false;
-        QTest::newRow("a timestamp at 24:00") << setWithRaw(written([](QCborStreamWriter &w) {
-            w.append(QCborTag(0));
-            w.append(QLatin1StringView("2025-02-03T24:00:00.000Z"));
-        })) << false;
-        QTest::newRow("a timestamp of year 0") << setWithRaw(written([](QCborStreamWriter &w) {
-            w.append(QCborTag(0));
-            w.append(QLatin1StringView("0000-01-01T00:00:00.000Z"));
-        })) << false;
+        QTest::newRow("a timestamp of no day") << setWithRaw(tagged(0, "2025-02-30T08:00:00.000Z")) << false;
+        QTest::newRow("a timestamp at 24:00") << setWithRaw(tagged(0, "2025-02-03T24:00:00.000Z")) << false;
+        QTest::newRow("a timestamp of year 0") << setWithRaw(tagged(0, "0000-01-01T00:00:00.000Z")) << false;
         QTest::newRow("a timestamp that is not text") << setWithRaw(hex("c001")) << false;
         QTest::newRow("nested too deep") << setWithRaw(QByteArray(100, '\x81') + '\x01') << false;
 
@@ -382,19 +382,10 @@ private Q_SLOTS:
         QTest::newRow("a string in pieces") << setWithRaw(hex("7f616161626162ff")) << false;
         QTest::newRow("writes of no length")
             << request(writes(one)).replace(QByteArray("\x61w\x81", 3), QByteArray("\x61w\x9f", 3)).append('\xff') << false;
-        QTest::newRow("a timestamp with an offset") << setWithRaw(written([](QCborStreamWriter &w) {
-            w.append(QCborTag(0));
-            w.append(QLatin1StringView("2025-03-01T08:00:00.000+02:00"));
-        })) << false;
-        QTest::newRow("a timestamp without milliseconds") << setWithRaw(written([](QCborStreamWriter &w) {
-            w.append(QCborTag(0));
-            w.append(QLatin1StringView("2025-03-01T08:00:00Z"));
-        })) << false;
+        QTest::newRow("a timestamp with an offset") << setWithRaw(tagged(0, "2025-03-01T08:00:00.000+02:00")) << false;
+        QTest::newRow("a timestamp without milliseconds") << setWithRaw(tagged(0, "2025-03-01T08:00:00Z")) << false;
         QTest::newRow("a timestamp in seconds") << setWithRaw(hex("c11a67c2c380")) << false;
-        QTest::newRow("a web address") << setWithRaw(written([](QCborStreamWriter &w) {
-            w.append(QCborTag(32));
-            w.append(QLatin1StringView("https://obra.com"));
-        })) << false;
+        QTest::newRow("a web address") << setWithRaw(tagged(32, "https://obra.com")) << false;
         QTest::newRow("a noncharacter") << setWithRaw(hex("63efbfbe")) << false;
         QTest::newRow("sentinel with more") << setWithRaw(written([](QCborStreamWriter &w) {
             w.append(QCborTag(remote::SentinelTag));

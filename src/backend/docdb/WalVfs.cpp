@@ -68,12 +68,15 @@ int fileClose(sqlite3_file *file)
     return flushed != SQLITE_OK ? flushed : rc;
 }
 
-int fileRead(sqlite3_file *file, void *out, int amount, sqlite3_int64 offset)
+// SQLite's own method, once what was gathered is out (for everything but a write of the log
+// that follows the gathered ones).
+template<auto Method, typename... Args>
+int afterFlush(sqlite3_file *file, Args... args)
 {
     File *f = of(file);
     if (const int rc = flush(f); rc != SQLITE_OK)
         return rc;
-    return realMethods(f).xRead(f->real, out, amount, offset);
+    return (realMethods(f).*Method)(f->real, args...);
 }
 
 int fileWrite(sqlite3_file *file, const void *data, int amount, sqlite3_int64 offset)
@@ -101,58 +104,10 @@ int fileWrite(sqlite3_file *file, const void *data, int amount, sqlite3_int64 of
     return SQLITE_OK;
 }
 
-int fileTruncate(sqlite3_file *file, sqlite3_int64 size)
-{
-    File *f = of(file);
-    if (const int rc = flush(f); rc != SQLITE_OK)
-        return rc;
-    return realMethods(f).xTruncate(f->real, size);
-}
-
-int fileSync(sqlite3_file *file, int flags)
-{
-    File *f = of(file);
-    if (const int rc = flush(f); rc != SQLITE_OK)
-        return rc;
-    return realMethods(f).xSync(f->real, flags);
-}
-
-int fileSize(sqlite3_file *file, sqlite3_int64 *size)
-{
-    File *f = of(file);
-    if (const int rc = flush(f); rc != SQLITE_OK)
-        return rc;
-    return realMethods(f).xFileSize(f->real, size);
-}
-
-int fileLock(sqlite3_file *file, int level)
-{
-    File *f = of(file);
-    if (const int rc = flush(f); rc != SQLITE_OK)
-        return rc;
-    return realMethods(f).xLock(f->real, level);
-}
-
-int fileUnlock(sqlite3_file *file, int level)
-{
-    File *f = of(file);
-    if (const int rc = flush(f); rc != SQLITE_OK)
-        return rc;
-    return realMethods(f).xUnlock(f->real, level);
-}
-
 int fileCheckReservedLock(sqlite3_file *file, int *out)
 {
     File *f = of(file);
     return realMethods(f).xCheckReservedLock(f->real, out);
-}
-
-int fileControl(sqlite3_file *file, int op, void *arg)
-{
-    File *f = of(file);
-    if (const int rc = flush(f); rc != SQLITE_OK)
-        return rc;
-    return realMethods(f).xFileControl(f->real, op, arg);
 }
 
 int fileSectorSize(sqlite3_file *file)
@@ -219,15 +174,15 @@ int fileUnfetch(sqlite3_file *file, sqlite3_int64 offset, void *p)
 const sqlite3_io_methods fileMethods = {
     3,
     fileClose,
-    fileRead,
+    afterFlush<&sqlite3_io_methods::xRead, void *, int, sqlite3_int64>,
     fileWrite,
-    fileTruncate,
-    fileSync,
-    fileSize,
-    fileLock,
-    fileUnlock,
+    afterFlush<&sqlite3_io_methods::xTruncate, sqlite3_int64>,
+    afterFlush<&sqlite3_io_methods::xSync, int>,
+    afterFlush<&sqlite3_io_methods::xFileSize, sqlite3_int64 *>,
+    afterFlush<&sqlite3_io_methods::xLock, int>,
+    afterFlush<&sqlite3_io_methods::xUnlock, int>,
     fileCheckReservedLock,
-    fileControl,
+    afterFlush<&sqlite3_io_methods::xFileControl, int, void *>,
     fileSectorSize,
     fileDeviceCharacteristics,
     fileShmMap,
