@@ -208,6 +208,13 @@ private Q_SLOTS:
         QCOMPARE(first.result.version, before + 1);
         QCOMPARE(last.result.version, before + 2);
         QCOMPARE(s.engine->version(), before + 2);
+        {
+            // The version the group reached is on file: an engine opened on it now starts there.
+            DocumentStore again(s.dir.filePath(QStringLiteral("docs.db")), s.clock, s.network);
+            const std::shared_ptr<Engine> reopened = Access::engine(again);
+            reopened->enableChangeFeed();
+            QCOMPARE(reopened->version(), before + 2);
+        }
         QCOMPARE(s.stored(QStringLiteral("itens/a")), std::optional<QVariantMap>(item(QStringLiteral("ana"), 1)));
         QCOMPARE(s.stored(QStringLiteral("itens/c")), std::optional<QVariantMap>(item(QStringLiteral("bia"), 3)));
         QVERIFY(!s.stored(untouched));

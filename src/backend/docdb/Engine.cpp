@@ -18,6 +18,11 @@
 
 #include <sqlite3.h>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -493,6 +498,7 @@ private:
         }
         if (db)
             sqlite3_busy_timeout(db, 1000);
+        const QByteArray logFile = file + "-wal";
         std::unique_lock lock(m_mutex);
         // Rounds without a request since the last copy.
         int idle = 0;
@@ -519,6 +525,12 @@ private:
             if (db && sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) != SQLITE_OK
                 && sqlite3_errcode(db) != SQLITE_BUSY)
                 qCWarning(lcDocDb) << "Checkpoint failed:" << sqlite3_errmsg(db);
+            // A copy that stops short of the log's end leaves its pages unsynced in the file, and
+            // the log's latest frames are not synced either: the copy that reaches the end (the
+            // serving connection's, see onCommit()) syncs both, while every client waits. They
+            // are synced here, on this thread, so that it finds little left to write out.
+            if (db)
+                syncFiles(db, logFile);
             // Commits from now on may ask again.
             m_asked.store(false, std::memory_order_relaxed);
             lock.lock();
@@ -526,6 +538,26 @@ private:
         lock.unlock();
         if (db)
             sqlite3_close_v2(db);
+    }
+
+    // Syncs the database file, through the connection's own handle of it (closing a descriptor
+    // of our own would drop the locks SQLite holds on the file for every connection of this
+    // process), and the log, through a descriptor of its own (SQLite keeps no lock on the log
+    // file, and this connection holds the log only during a copy).
+    static void syncFiles(sqlite3 *db, const QByteArray &logFile)
+    {
+        sqlite3_file *f = nullptr;
+        if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &f) == SQLITE_OK && f && f->pMethods
+            && f->pMethods->xSync(f, SQLITE_SYNC_NORMAL) != SQLITE_OK)
+            qCWarning(lcDocDb) << "Cannot sync the database after a checkpoint";
+#ifdef Q_OS_UNIX
+        if (const int log = ::open(logFile.constData(), O_RDONLY | O_CLOEXEC); log >= 0) {
+            ::fdatasync(log);
+            ::close(log);
+        }
+#else
+        Q_UNUSED(logFile);
+#endif
     }
 
     std::mutex m_mutex;
@@ -874,6 +906,7 @@ void Engine::beginWrite()
     if (m_inWrite)
         throw BackendError(QStringLiteral("internal"), QStringLiteral("Nested write"));
     m_lastWritten.clear();
+    m_writeVersion.reset();
     // Prepared once (as every statement of a commit): a write is mostly short, and compiling
     // its statements each time would cost as much as running them.
     sqlite3_stmt *begin = prepare("BEGIN IMMEDIATE");
@@ -893,6 +926,13 @@ void Engine::beginWrite()
 
 void Engine::commitWrite()
 {
+    if (const std::optional<qint64> version = std::exchange(m_writeVersion, std::nullopt)) {
+        sqlite3_stmt *store = prepare("UPDATE docdb_meta SET value = ?1 WHERE key = 'version'");
+        StatementReset storing{store};
+        sqlite3_bind_int64(store, 1, *version);
+        if (sqlite3_step(store) != SQLITE_DONE || sqlite3_changes(m_db) != 1)
+            fail(QStringLiteral("internal"), QStringLiteral("Cannot raise the version"));
+    }
     sqlite3_stmt *commit = prepare("COMMIT");
     const int rc = sqlite3_step(commit);
     sqlite3_reset(commit);
@@ -904,6 +944,7 @@ void Engine::commitWrite()
 
 void Engine::rollbackWrite()
 {
+    m_writeVersion.reset();
     if (m_db && !sqlite3_get_autocommit(m_db))
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     m_inWrite = false;
@@ -2095,8 +2136,8 @@ bool Engine::applyQueuedCommits()
             std::exchange(queued->waiting, {}).resume();
     }
     m_answeringGroup = false;
-    // Their answers are made: what they wrote is read from the file again from now on.
-    m_lastWritten.clear();
+    // What they wrote is kept until the commit that closed the group (when it did, it is
+    // answered after this) has made its answer too: see deliverPending().
     return true;
 }
 
@@ -2144,6 +2185,7 @@ void Engine::applyGroup(const std::vector<std::shared_ptr<QueuedCommit>> &group)
         }
         const size_t changesBefore = changes.size();
         const quint64 schemaBefore = m_schemaChanges;
+        const std::optional<qint64> versionBefore = m_writeVersion;
         try {
             step("SAVEPOINT queued_commit");
             ownDocs.clear();
@@ -2164,6 +2206,8 @@ void Engine::applyGroup(const std::vector<std::shared_ptr<QueuedCommit>> &group)
             m_recording = nullptr;
             queued->error = std::current_exception();
             changes.resize(changesBefore);
+            // Its number is the next commit's (the savepoint's rollback takes back its rows).
+            m_writeVersion = versionBefore;
             // Some failures (a full disk, an I/O error) end the whole transaction in SQLite.
             if (!m_db || sqlite3_get_autocommit(m_db)) {
                 lost = true;
@@ -2237,20 +2281,16 @@ qint64 Engine::recordChanges(const std::vector<WriteOp> &ops)
 {
     if (!m_changeFeed || ops.empty())
         return m_version;
-    qint64 version = 0;
-    {
-        // Raised, then read, in the commit's transaction. (UPDATE ... RETURNING would do both in
-        // one statement, but SQLite makes a temporary table for its rows each time.)
-        sqlite3_stmt *raise = prepare("UPDATE docdb_meta SET value = value + 1 WHERE key = 'version'");
-        StatementReset raising{raise};
-        if (sqlite3_step(raise) != SQLITE_DONE || sqlite3_changes(m_db) != 1)
-            fail(QStringLiteral("internal"), QStringLiteral("Cannot raise the version"));
+    if (!m_writeVersion) {
+        // Read once per transaction (in it, so as it stands for this writer) and stored once,
+        // before its commit (commitWrite()): the commits of a group each take the next number.
         sqlite3_stmt *read = prepare("SELECT value FROM docdb_meta WHERE key = 'version'");
         StatementReset reading{read};
         if (sqlite3_step(read) != SQLITE_ROW)
             fail(QStringLiteral("internal"), QStringLiteral("Cannot read the version"));
-        version = sqlite3_column_int64(read, 0);
+        m_writeVersion = sqlite3_column_int64(read, 0);
     }
+    const qint64 version = ++*m_writeVersion;
     sqlite3_stmt *insert = prepare("INSERT OR REPLACE INTO docdb_changes(version, path, deleted) VALUES(?1, ?2, ?3)");
     for (const WriteOp &op : ops) {
         StatementReset reset{insert};
@@ -2429,6 +2469,9 @@ void Engine::deliverPending()
 {
     if (m_answeringGroup)
         return;
+    // The answers of the commits applied are made: what they wrote is read from the file again
+    // from now on.
+    m_lastWritten.clear();
     // The listeners see what is stored: commits still queued are not, and are delivered after
     // their own group (applying them here would close their group before the messages behind
     // them could join it).

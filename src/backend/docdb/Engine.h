@@ -451,8 +451,8 @@ private:
     };
     using WrittenDocs = std::vector<std::pair<QString, Written>>;
     WrittenDocs *m_recording = nullptr;
-    // What the last commits applied wrote, by path: the documents as they are now, until the
-    // next write begins.
+    // What the last commits applied wrote, by path: the documents as they are now, until their
+    // answers are made (deliverPending()) or the next write begins.
     QHash<QString, Written> m_lastWritten;
     void keepWritten(WrittenDocs &written);
     qint64 m_cacheKiB = 0;
@@ -460,6 +460,8 @@ private:
 
     bool m_changeFeed = false;
     qint64 m_version = 0;
+    // The version the open write transaction has reached, not yet stored (see recordChanges()).
+    std::optional<qint64> m_writeVersion;
     qint64 m_instanceId = 0;
 
     std::vector<std::shared_ptr<ListenerState>> m_listeners;
