@@ -457,8 +457,9 @@ public:
             // The log starts over only once all of it was copied, which never happens by itself
             // while commits keep coming during every copy of this thread: the log (and the disk
             // it takes) would grow for as long as they do. The copies so far have taken all but
-            // the last pages: this connection copies those (its syncs take a moment once per
-            // RestartPages), and its next commit writes the log from its start again. While the
+            // the last pages: this connection copies those (and syncs the log and the file, which
+            // the thread has mostly synced already), and its next commit writes the log from its
+            // start again. While the
             // thread is still copying this gives way at once and tries again at the next commit.
             if (sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) != SQLITE_OK
                 && sqlite3_errcode(db) != SQLITE_BUSY)
