@@ -213,10 +213,9 @@ QCoro::Task<QList<QVariantMap>> FolhaPagamentoService::listarObrasAtivas() const
 
 QList<QVariantMap> FolhaPagamentoService::filtrarAtivas(const QList<QPair<QString, QVariantMap>> &documentos)
 {
-    // The stored status of a completed project is "concluida"; "concluido" is left out as well,
-    // the word an older reader compared with.
-    static const QSet<QString> inativas{QStringLiteral("arquivado"), QStringLiteral("concluida"),
-                                        QStringLiteral("concluido")};
+    // Archived projects and those an older writer marked "concluido" leave the pickers; a project
+    // completed under the current status ("concluida") still takes incidents and payroll.
+    static const QSet<QString> inativas{QStringLiteral("arquivado"), QStringLiteral("concluido")};
     QList<QVariantMap> obras;
     QSet<QString> vistos;
     for (const auto &[id, dados] : documentos) {

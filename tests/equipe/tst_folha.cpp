@@ -217,8 +217,8 @@ private Q_SLOTS:
             QVERIFY(l.getDetalhamentoFormatado(QStringLiteral("pt_BR")).contains(QStringLiteral("09(seg): 1.0")));
     }
 
-    // The active projects every picker lists: completed (both spellings), archived and unnamed ones
-    // left out, one without a status kept, each listed once, by name (capitals first).
+    // The active projects every picker lists: a completed one ("concluida") and one without a status
+    // kept; "concluido", archived and unnamed ones left out; each listed once, by name (capitals first).
     void obrasAtivas()
     {
         const auto obra = [](const char *id, const char *nome, const char *status) {
@@ -234,7 +234,7 @@ private Q_SLOTS:
         QStringList ids;
         for (const QVariantMap &m : lista)
             ids << m.value("id").toString() + "=" + m.value("nome").toString();
-        QCOMPARE(ids, QStringList({"h=Alfa", "b=Beta", "a=casa"}));
+        QCOMPARE(ids, QStringList({"h=Alfa", "b=Beta", "c=Gama", "a=casa"}));
 
         // Over stored projects: owned and shared with the user, found by two queries, listed once.
         f = std::make_unique<test::DocDb>(test::DocDb::ApplicationRules{{QStringLiteral("chefe@vindral.app"), QStringLiteral("vindral.local")}});
