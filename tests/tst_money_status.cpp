@@ -74,9 +74,12 @@ private Q_SLOTS:
 
         QTest::newRow("pt") << "pt" << "123456"
                             << QStringList{"0,01", "0,12", "1,23", "12,34", "123,45", "1.234,56"};
-        QTest::newRow("pt_PT writes like pt") << "pt_PT" << "1234" << QStringList{"0,01", "0,12", "1,23", "12,34"};
+        QTest::newRow("pt_PT") << "pt_PT" << "1234567"
+                               << QStringList{"0,01", "0,12", "1,23", "12,34", "123,45", "1234,56", "12\u00a0345,67"};
+        QTest::newRow("es_ES") << "es_ES" << "1234567"
+                               << QStringList{"0,01", "0,12", "1,23", "12,34", "123,45", "1234,56", "12.345,67"};
         QTest::newRow("en") << "en" << "123456" << QStringList{"0.01", "0.12", "1.23", "12.34", "123.45", "1,234.56"};
-        QTest::newRow("es writes like en") << "es" << "123456"
+        QTest::newRow("es is es_MX") << "es" << "123456"
                                            << QStringList{"0.01", "0.12", "1.23", "12.34", "123.45", "1,234.56"};
         QTest::newRow("zeros first") << "pt" << "007" << QStringList{"0,00", "0,00", "0,07"};
         // Past 15 digits the amount would no longer be exact: further digits are ignored.
@@ -129,6 +132,91 @@ private Q_SLOTS:
         const CurrencyInputFormatter formatter(idioma);
         const auto resultado = formatter.formatEditUpdate({}, {texto, cursor, cursor});
         QCOMPARE(resultado.text, esperado);
+    }
+
+    // A typed amount read in the window's locale: what reads exactly is the amount, anything
+    // else is refused (no value), never a different number.
+    void lerValor_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QVariant>("valor"); // invalid: refused
+
+        const QVariant nao;
+        const struct
+        {
+            const char *texto;
+            QVariant pt, es, en;
+        } casos[] = {
+            {"1.500", 1500.0, 1500.0, nao},
+            {"1.500,50", 1500.5, 1500.5, nao},
+            {"1,500.50", nao, nao, 1500.5},
+            {"150,5", 150.5, 150.5, nao},
+            {"1500", 1500.0, 1500.0, 1500.0},
+            {"1500,5", 1500.5, 1500.5, nao},
+            {"1500.5", nao, nao, 1500.5},
+            {"abc", nao, nao, nao},
+            {"-5", nao, nao, nao},
+            {"1e3", nao, nao, nao},
+            {"", nao, nao, nao},
+            {"1.5", nao, nao, 1.5},
+            {"1,5", 1.5, 1.5, nao},
+            {"12.34.567", nao, nao, nao},
+            {"1.234.567,89", 1234567.89, 1234567.89, nao},
+            {"1,234,567.89", nao, nao, 1234567.89},
+            {"1,005", nao, nao, 1005.0},
+            {"0,07", 0.07, 0.07, nao},
+            {"150,", nao, nao, nao},
+            {" 85.000,00 ", 85000.0, 85000.0, nao},
+        };
+        for (const auto &c : casos) {
+            QTest::addRow("pt_BR %s", c.texto) << "pt" << c.texto << c.pt;
+            QTest::addRow("es_ES %s", c.texto) << "es_ES" << c.texto << c.es;
+            QTest::addRow("en_US %s", c.texto) << "en" << c.texto << c.en;
+        }
+        // The locale's own symbol, where its format puts it, and its own blank.
+        QTest::newRow("pt_BR with R$") << "pt" << "R$ 1.500,50" << QVariant(1500.5);
+        QTest::newRow("es_ES with the euro") << "es_ES" << "1.500,50 €" << QVariant(1500.5);
+        QTest::newRow("en_US with $") << "en" << "$1,500.50" << QVariant(1500.5);
+        QTest::newRow("another locale's symbol") << "en" << "R$ 15" << nao;
+        QTest::newRow("pt_PT groups with blanks") << "pt_PT" << "1 500,50" << QVariant(1500.5);
+        QTest::newRow("pt_PT groups with points") << "pt_PT" << "1.500,50" << QVariant(1500.5);
+        QTest::newRow("mixed marks") << "pt_PT" << "1.500 000" << nao;
+        QTest::newRow("es is es_MX: a point is decimal") << "es" << "1.500" << nao;
+        QTest::newRow("es_MX grouping") << "es_MX" << "1,500.50" << QVariant(1500.5);
+        QTest::newRow("no catalogue is pt_BR") << "" << "1.500" << QVariant(1500.0);
+        QTest::newRow("15 digits") << "pt" << "9.999.999.999.999,99" << QVariant(9999999999999.99);
+        QTest::newRow("16 digits") << "pt" << "99.999.999.999.999,99" << nao;
+        QTest::newRow("digits of another script") << "en" << "١٢" << nao;
+    }
+
+    void lerValor()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, texto);
+        QFETCH(QVariant, valor);
+        const std::optional<double> lido = CurrencyHelper::lerValor(locale, texto);
+        QCOMPARE(lido.has_value(), valor.isValid());
+        if (lido)
+            QCOMPARE(*lido, valor.toDouble());
+    }
+
+    // What a money field shows reads back as the same amount in every supported locale.
+    void textoValorReadsBack_data()
+    {
+        QTest::addColumn<QString>("locale");
+        for (const char *l : {"pt", "pt_BR", "pt_PT", "en", "en_US", "en_GB", "en_AU", "en_CA", "es", "es_MX", "es_ES"})
+            QTest::newRow(l) << QString::fromLatin1(l);
+    }
+
+    void textoValorReadsBack()
+    {
+        QFETCH(QString, locale);
+        for (const double v : {0.0, 0.5, 15.0, 1500.5, 85000.0, 1234567.89}) {
+            const QString texto = CurrencyHelper::textoValor(locale, v);
+            QCOMPARE(CurrencyHelper::lerValor(locale, texto), std::optional<double>(v));
+            QCOMPARE(CurrencyHelper::lerValor(locale, CurrencyHelper::formatarComLocale(locale, v)), std::optional<double>(v));
+        }
     }
 
     void statusAutomatico_data()

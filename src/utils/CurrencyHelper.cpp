@@ -20,11 +20,6 @@ QString agrupar(QString inteiro, const QLocale &locale)
     return inteiro;
 }
 
-QString idioma(const QString &codigo)
-{
-    return codigo.section(QLatin1Char('_'), 0, 0).section(QLatin1Char('-'), 0, 0).toLower();
-}
-
 } // namespace
 
 FormatoMoeda::FormatoMoeda(QLocale locale, QString simbolo)
@@ -43,23 +38,34 @@ FormatoMoeda::FormatoMoeda(QLocale locale, QString simbolo)
     }
 }
 
+QString FormatoMoeda::numero(double valor) const
+{
+    const QString numero = QString::number(std::abs(valor), 'f', 2);
+    const qsizetype ponto = numero.indexOf(QLatin1Char('.'));
+    return agrupar(numero.left(ponto), m_locale) + m_locale.decimalPoint() + numero.mid(ponto + 1);
+}
+
+QString FormatoMoeda::numeroDeCentavos(qint64 centavos) const
+{
+    centavos = std::max<qint64>(0, centavos);
+    return agrupar(QString::number(centavos / 100), m_locale) + m_locale.decimalPoint()
+        + QStringLiteral("%1").arg(centavos % 100, 2, 10, QLatin1Char('0'));
+}
+
 QString FormatoMoeda::format(double valor) const
 {
     if (!std::isfinite(valor))
         return m_locale.toCurrencyString(valor, m_simbolo, 2);
     // Negative amounts take the minus sign in front of the whole amount (-R$ 1,00, -$1.00), as
     // the locales' standard currency patterns write them.
-    const QString numero = QString::number(std::abs(valor), 'f', 2);
-    const qsizetype ponto = numero.indexOf(QLatin1Char('.'));
-    QString texto = m_antes + agrupar(numero.left(ponto), m_locale) + m_locale.decimalPoint()
-        + numero.mid(ponto + 1) + m_depois;
-    const bool zero = numero == QLatin1String("0.00");
+    const QString texto = m_antes + numero(valor) + m_depois;
+    const bool zero = QString::number(std::abs(valor), 'f', 2) == QLatin1String("0.00");
     return valor < 0 && !zero ? m_locale.negativeSign() + texto : texto;
 }
 
 QString CurrencyHelper::localeDe(const QString &codigo)
 {
-    if (codigo == QLatin1String("pt"))
+    if (codigo == QLatin1String("pt") || codigo.isEmpty())
         return QStringLiteral("pt_BR");
     if (codigo == QLatin1String("es"))
         return QStringLiteral("es_MX");
@@ -82,6 +88,82 @@ QString CurrencyHelper::getSymbolDeLocale(const QString &codigo)
 QString CurrencyHelper::formatarComLocale(const QString &codigo, double valor)
 {
     return formatterDeLocale(codigo).format(valor);
+}
+
+std::optional<double> CurrencyHelper::lerValor(const QString &codigo, const QString &texto)
+{
+    const QLocale locale(localeDe(codigo));
+    const QString decimal = locale.decimalPoint();
+    const QString grupo = locale.groupSeparator();
+    if (decimal.size() != 1 || grupo.size() != 1)
+        return std::nullopt;
+    const QChar marcaDecimal = decimal.at(0);
+    const bool grupoEmBranco = grupo.at(0).isSpace();
+
+    QString t = texto.trimmed();
+    const QString simbolo = locale.currencySymbol(QLocale::CurrencySymbol);
+    if (!simbolo.isEmpty()) {
+        if (t.startsWith(simbolo))
+            t = t.mid(simbolo.size()).trimmed();
+        else if (t.endsWith(simbolo))
+            t = t.chopped(simbolo.size()).trimmed();
+    }
+    const auto ehGrupo = [&](QChar c) {
+        if (c == marcaDecimal)
+            return false;
+        if (grupoEmBranco ? c.isSpace() : c == grupo.at(0))
+            return true;
+        return marcaDecimal == QLatin1Char(',') && c == QLatin1Char('.');
+    };
+    const auto ehDigito = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
+
+    const qsizetype posDecimal = t.indexOf(marcaDecimal);
+    const QString inteiro = posDecimal < 0 ? t : t.left(posDecimal);
+    const QString decimais = posDecimal < 0 ? QString() : t.mid(posDecimal + 1);
+    if (posDecimal >= 0 && (decimais.isEmpty() || decimais.size() > 2))
+        return std::nullopt;
+    for (const QChar c : decimais)
+        if (!ehDigito(c))
+            return std::nullopt;
+
+    // The whole part: digits alone, or groups of three after a first group of one to three,
+    // all separated by the same mark.
+    QString digitos;
+    QChar marca;
+    qsizetype grupoAtual = 0;
+    bool agrupado = false;
+    for (const QChar c : inteiro) {
+        if (ehDigito(c)) {
+            digitos.append(c);
+            ++grupoAtual;
+            continue;
+        }
+        if (!ehGrupo(c))
+            return std::nullopt;
+        const QChar tipo = c.isSpace() ? QLatin1Char(' ') : c;
+        if ((agrupado && tipo != marca) || grupoAtual == 0 || (!agrupado && grupoAtual > 3)
+            || (agrupado && grupoAtual != 3))
+            return std::nullopt;
+        marca = tipo;
+        agrupado = true;
+        grupoAtual = 0;
+    }
+    if (agrupado && grupoAtual != 3)
+        return std::nullopt;
+    if (digitos.isEmpty() && decimais.isEmpty())
+        return std::nullopt;
+
+    while (digitos.size() > 1 && digitos.startsWith(QLatin1Char('0')))
+        digitos.remove(0, 1);
+    const QString centavos = (digitos.isEmpty() ? QStringLiteral("0") : digitos) + decimais.leftJustified(2, QLatin1Char('0'));
+    if (digitos.size() + 2 > CurrencyInputFormatter::MaxDigitos)
+        return std::nullopt;
+    return double(centavos.toLongLong()) / 100.0;
+}
+
+QString CurrencyHelper::textoValor(const QString &codigo, double valor)
+{
+    return formatterDeLocale(codigo).numero(valor);
 }
 
 QString CurrencyHelper::getSymbol(const QString &localeDoCatalogo)
@@ -125,11 +207,7 @@ CurrencyInputFormatter::formatEditUpdate(const TextEditingValue &, const TextEdi
         }
     }
     const qint64 centavos = digitos.isEmpty() ? 0 : digitos.toLongLong();
-
-    const QLocale locale(idioma(m_languageCode) == QLatin1String("pt") ? QStringLiteral("pt_BR")
-                                                                       : QStringLiteral("en_US"));
-    const QString texto = locale.toString(centavos / 100) + locale.decimalPoint()
-        + QStringLiteral("%1").arg(centavos % 100, 2, 10, QLatin1Char('0'));
+    const QString texto = CurrencyHelper::formatterDeLocale(m_languageCode).numeroDeCentavos(centavos);
     return {texto, int(texto.size()), int(texto.size())};
 }
 

@@ -184,26 +184,36 @@ class TestCadastroObra : public QObject
 private Q_SLOTS:
     // ---- the texts of the form ----
 
+    // The contract value in the window's locale: the stored amount as the form shows it, a typed
+    // one, and what the save refuses (none).
     void lerValor_data()
     {
+        QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("texto");
-        QTest::addColumn<double>("valor");
-        QTest::newRow("stored amount with symbol and grouping") << CadastroObraController::textoMoeda(1234.56) << 1234.56;
-        QTest::newRow("typed amount") << "1.234,56" << 1234.56;
-        QTest::newRow("millions") << "R$ 12.345.678,90" << 12345678.9;
-        QTest::newRow("empty") << "" << 0.0;
-        QTest::newRow("not a number") << "abc" << 0.0;
+        QTest::addColumn<QVariant>("valor");
+        QTest::newRow("stored amount with symbol and grouping") << "pt_BR" << CadastroObraController::textoMoeda("pt_BR", 1234.56) << QVariant(1234.56);
+        QTest::newRow("typed amount") << "pt_BR" << "1.234,56" << QVariant(1234.56);
+        QTest::newRow("millions") << "pt_BR" << "R$ 12.345.678,90" << QVariant(12345678.9);
+        QTest::newRow("empty") << "pt_BR" << "" << QVariant(0.0);
+        QTest::newRow("not a number") << "pt_BR" << "abc" << QVariant();
+        QTest::newRow("es_ES stored amount") << "es_ES" << CadastroObraController::textoMoeda("es_ES", 85000) << QVariant(85000.0);
+        QTest::newRow("en_US stored amount") << "en_US" << CadastroObraController::textoMoeda("en_US", 85000) << QVariant(85000.0);
+        QTest::newRow("en_US reads no Brazilian text") << "en_US" << "R$ 1.234,56" << QVariant();
     }
 
     void lerValor()
     {
+        QFETCH(QString, locale);
         QFETCH(QString, texto);
-        QFETCH(double, valor);
-        QCOMPARE(CadastroObraController::lerValor(texto), valor);
+        QFETCH(QVariant, valor);
+        const std::optional<double> lido = CadastroObraController::lerValor(locale, texto);
+        QCOMPARE(lido.has_value(), valor.isValid());
+        if (lido)
+            QCOMPARE(*lido, valor.toDouble());
     }
 
-    // The contract value takes the typed digits as cents; the save reads the Portuguese form
-    // whatever the interface language.
+    // The contract value takes the typed digits as cents, written in the window's locale, the one
+    // the save reads.
     void valorDigitado()
     {
         Cadastro k;
@@ -217,14 +227,14 @@ private Q_SLOTS:
         QCOMPARE(vistos, (QStringList{"0,01", "0,12", "1,23"}));
         k.c->editarValor(QString());
         QCOMPARE(campo.text(), QString());
-        QCOMPARE(CadastroObraController::lerValor(campo.text()), 0.0);
+        QCOMPARE(CadastroObraController::lerValor("pt_BR", campo.text()), 0.0);
         // A loaded amount: the first keystroke turns it into the plain formatted number.
-        k.c->editarValor(CadastroObraController::textoMoeda(1234.56) + u'7');
+        k.c->editarValor(CadastroObraController::textoMoeda("pt_BR", 1234.56) + u'7');
         QCOMPARE(campo.text(), QStringLiteral("12.345,67"));
         // A long digit string keeps its first fifteen digits instead of overflowing.
         k.c->editarValor(QStringLiteral("12345678901234567890"));
         QCOMPARE(campo.text(), QStringLiteral("1.234.567.890.123,45"));
-        QCOMPARE(CadastroObraController::lerValor(campo.text()), 1234567890123.45);
+        QCOMPARE(CadastroObraController::lerValor("pt_BR", campo.text()), 1234567890123.45);
     }
 
     void lerData_data()
@@ -271,7 +281,7 @@ private Q_SLOTS:
         QCOMPARE(CadastroObraController::mascaraData(QStringLiteral("05032025")), QStringLiteral("05/03/2025"));
         QCOMPARE(CadastroObraController::mascaraData(QStringLiteral("05/0")), QStringLiteral("05/0"));
         QCOMPARE(CadastroObraController::mascaraData(QStringLiteral("05/03/20251x")), QStringLiteral("05/03/2025"));
-        QCOMPARE(CadastroObraController::textoMoeda(1234.56), QStringLiteral("R$\u00a01.234,56"));
+        QCOMPARE(CadastroObraController::textoMoeda("pt_BR", 1234.56), QStringLiteral("R$\u00a01.234,56"));
         QCOMPARE(CadastroObraController::textoMetragem(12.5), QStringLiteral("12.5m²"));
         QCOMPARE(CadastroObraController::textoMetragem(35), QStringLiteral("35.0m²"));
         QCOMPARE(CadastroObraController::lerArea(QStringLiteral("1.234,50")), 1234.5);
@@ -447,7 +457,7 @@ private Q_SLOTS:
         QCOMPARE(k.c->clienteController()->text(), QStringLiteral("Dona Ana"));
         QCOMPARE(k.c->dataInicioController()->text(), QStringLiteral("06/01/2025"));
         QCOMPARE(k.c->dataEntregaController()->text(), QStringLiteral("01/02/2026"));
-        QCOMPARE(k.c->valorController()->text(), CadastroObraController::textoMoeda(500));
+        QCOMPARE(k.c->valorController()->text(), CadastroObraController::textoMoeda("pt_BR", 500));
         QCOMPARE(k.c->valorContratoInicial(), 500.0);
         QCOMPARE(k.c->areaController()->text(), QStringLiteral("120,50"));
         QCOMPARE(k.c->status(), QStringLiteral("paralisada"));
@@ -483,7 +493,7 @@ private Q_SLOTS:
         k.novo(false, {{QStringLiteral("nome"), QStringLiteral("Nome")}, {QStringLiteral("nome_sugerido"), QStringLiteral("x")},
                        {QStringLiteral("custo_estimado"), 1500.5}});
         QCOMPARE(k.c->nomeController()->text(), QStringLiteral("Nome"));
-        QCOMPARE(k.c->valorController()->text(), CadastroObraController::textoMoeda(1500.5));
+        QCOMPARE(k.c->valorController()->text(), CadastroObraController::textoMoeda("pt_BR", 1500.5));
         QVERIFY(!k.c->gerarEtapasAutomaticas());
     }
 
@@ -715,7 +725,7 @@ private Q_SLOTS:
         QCOMPARE(k.salvar(), std::nullopt);
         const QVariantMap doc = k.obra();
         QCOMPARE(doc.value("nome").toString(), QStringLiteral("Casa Verde"));
-        QCOMPARE(doc.value("valor_contrato").toDouble(), CadastroObraController::lerValor(valor));
+        QCOMPARE(doc.value("valor_contrato").toDouble(), CadastroObraController::lerValor("pt_BR", valor).value_or(-1));
         const QVariantList salvas = doc.value("etapas").toList();
         QCOMPARE(valorOrcado(salvas.at(0)), etapas.at(0));
         QCOMPARE(valorOrcado(salvas.at(1)), etapas.at(1));

@@ -293,7 +293,7 @@ private Q_SLOTS:
         QVERIFY(s.findText(l.createProjectBtnSaveEdit()));
         QCOMPARE(textoDe(s, QStringLiteral("nomeField")), QStringLiteral("Casa Azul"));
         QCOMPARE(textoDe(s, QStringLiteral("dataInicioField")), QStringLiteral("06/01/2025"));
-        QCOMPARE(textoDe(s, QStringLiteral("valorField")), CadastroObraController::textoMoeda(500));
+        QCOMPARE(textoDe(s, QStringLiteral("valorField")), CadastroObraController::textoMoeda("pt_BR", 500));
         // No automatic stages when editing.
         QVERIFY(!s.isShown(s.find(QStringLiteral("autoStepsSwitch"))));
 

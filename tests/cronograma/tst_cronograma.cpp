@@ -225,15 +225,16 @@ private Q_SLOTS:
 
     // ---- the stage dialog ----
 
-    // Typing 1..6 shows the amount in the language's convention and reads it back.
+    // Typing 1..6 shows the amount as the window's locale writes money and reads it back.
     void campoDeDinheiro_data()
     {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("mostrado");
         QTest::newRow("pt_BR") << "pt_BR" << "1.234,56";
-        QTest::newRow("pt_PT") << "pt_PT" << "1.234,56";
+        QTest::newRow("pt_PT") << "pt_PT" << "1234,56";
         QTest::newRow("en_US") << "en_US" << "1,234.56";
-        QTest::newRow("es_ES") << "es_ES" << "1,234.56";
+        QTest::newRow("es_ES") << "es_ES" << "1234,56";
+        QTest::newRow("es_MX") << "es_MX" << "1,234.56";
     }
     void campoDeDinheiro()
     {

@@ -12,6 +12,7 @@
 #include "domain/financeiro/Lancamento.h"
 #include "l10n/AppLocalizations.h"
 #include "pdf/FinanceiroPdfService.h"
+#include "theme/LocaleService.h"
 #include "pdf/FinanceiroResumidoPdfService.h"
 #include "screens/financeiro/FinanceiroController.h"
 #include "screens/financeiro/ModalLancamentoState.h"
@@ -416,22 +417,51 @@ private Q_SLOTS:
 
     // ---- the entry form ----
 
-    void leituraDoValor_data()
+    // The amount is read in the window's locale: a Spanish or Brazilian "1.500" is fifteen hundred,
+    // and what does not read exactly (the other convention, letters, a sign) is refused with the
+    // form's invalid-value message, nothing written, the sheet open. An edit shows the stored
+    // amount in the same convention.
+    void valorNoIdiomaDaJanela_data()
     {
+        QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("texto");
-        QTest::addColumn<double>("valor");
-        QTest::newRow("comma") << "12,5" << 12.5;
-        QTest::newRow("point") << "1500.00" << 1500.0;
-        QTest::newRow("thousands are no number") << "1.500,00" << 0.0;
-        QTest::newRow("letters") << "abc" << 0.0;
-        QTest::newRow("empty") << "" << 0.0;
-        QTest::newRow("negative reads as negative") << "-3" << -3.0;
+        QTest::addColumn<double>("valor"); // 0: refused
+        QTest::newRow("es_ES thousands") << "es_ES" << "1.500" << 1500.0;
+        QTest::newRow("es_ES decimals") << "es_ES" << "1.500,50" << 1500.5;
+        QTest::newRow("es_ES English marks") << "es_ES" << "1,500.50" << 0.0;
+        QTest::newRow("pt_BR comma") << "pt_BR" << "12,5" << 12.5;
+        QTest::newRow("pt_BR thousands") << "pt_BR" << "1.500" << 1500.0;
+        QTest::newRow("en_US thousands") << "en_US" << "1,500.50" << 1500.5;
+        QTest::newRow("en_US three decimals") << "en_US" << "1.500" << 0.0;
+        QTest::newRow("en_US letters") << "en_US" << "abc" << 0.0;
+        QTest::newRow("es_ES exponent") << "es_ES" << "1e3" << 0.0;
     }
-    void leituraDoValor()
+    void valorNoIdiomaDaJanela()
     {
+        QFETCH(QString, locale);
         QFETCH(QString, texto);
         QFETCH(double, valor);
-        QCOMPARE(ModalLancamentoState::lerValor(texto), valor);
+        Financas h;
+        await(h.f.app->locale()->setLocale(LocaleService::Locale::fromKey(locale)));
+        auto m = h.form();
+        m->setDescricao("Areia");
+        m->setValorTexto(texto);
+        QSignalSpy fechou(m.get(), &ModalLancamentoState::fechar);
+        QCOMPARE(await(m->executarSalvar()), valor > 0);
+        if (valor > 0) {
+            QCOMPARE(h.lancamentos().size(), 1);
+            QCOMPARE(h.lancamentos().first()["valor"].toDouble(), valor);
+            const auto docs = await(h.b->adminDb().collection("obras/o1/financeiro").get()).docs();
+            QVariantMap editado = docs.first().data();
+            editado.insert("id", docs.first().id());
+            auto edicao = h.form(editado);
+            QCOMPARE(CurrencyHelper::lerValor(locale, edicao->valorTexto()), std::optional<double>(valor));
+        } else {
+            const AppLocalizations &t = AppLocalizations::lookup(locale.left(2), locale.mid(3));
+            QCOMPARE(h.mensagem(), t.financeModalErrFields());
+            QVERIFY(h.lancamentos().isEmpty());
+            QCOMPARE(fechou.count(), 0);
+        }
     }
 
     void recusas_data()
@@ -539,7 +569,7 @@ private Q_SLOTS:
         sup.insert("id", id);
         auto m = h.form(sup);
         QVERIFY(m->edicao());
-        QCOMPARE(m->valorTexto(), QStringLiteral("1500.00"));
+        QCOMPARE(m->valorTexto(), QStringLiteral("1.500,00"));
         QCOMPARE(m->etapaVinculada(), QString()); // "Demolição" is not a stage any more
         QCOMPARE(m->indiceColaborador(), 0);
         m->setValorTexto("1600");

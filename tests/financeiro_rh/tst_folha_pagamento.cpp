@@ -194,8 +194,9 @@ private Q_SLOTS:
         QCOMPARE(c->folhasParaTela()->count(), 2);
     }
 
-    // The bonus dialog's amounts: a comma read as a point, zero or unreadable clear the mark and
-    // keep the reason, a negative amount is refused and changes nothing; removal clears all.
+    // The bonus dialog's amounts, read in the window's locale (pt_BR): zero or empty clear the mark
+    // and keep the reason; what does not read exactly (letters, a sign, the English marks) is
+    // refused and changes nothing; removal clears all.
     void bonus_data()
     {
         QTest::addColumn<QString>("texto");
@@ -203,10 +204,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("marcado");
         QTest::addColumn<bool>("recusado");
         QTest::newRow("comma") << "150,50" << 150.5 << true << false;
-        QTest::newRow("point") << "80.25" << 80.25 << true << false;
+        QTest::newRow("thousands") << "1.500" << 1500.0 << true << false;
+        QTest::newRow("thousands and decimals") << "1.500,50" << 1500.5 << true << false;
+        QTest::newRow("English decimal point") << "80.25" << 30.0 << true << true;
         QTest::newRow("zero") << "0" << 0.0 << false << false;
         QTest::newRow("empty") << "" << 0.0 << false << false;
-        QTest::newRow("unreadable") << "abc" << 0.0 << false << false;
+        QTest::newRow("unreadable") << "abc" << 30.0 << true << true;
         QTest::newRow("negative") << "-50" << 30.0 << true << true;
     }
     void bonus()

@@ -173,28 +173,33 @@ private Q_SLOTS:
         QCOMPARE(SuprimentoModel::nomeEntradaZip(prefixo, descricao, 0, url), esperado);
     }
 
+    // The value's cents mask writes money as the window's locale does, after its fixed "R$ ".
     void mascaraDeCentavos_data()
     {
+        QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("digitado");
         QTest::addColumn<QString>("anterior");
         QTest::addColumn<QString>("esperado");
         QTest::addColumn<double>("valor");
-        QTest::newRow("12345") << "12345" << "" << "R$ 123,45" << 123.45;
-        QTest::newRow("typed over the mask") << "R$ 123,456" << "R$ 123,45" << "R$ 1.234,56" << 1234.56;
-        QTest::newRow("one digit") << "5" << "" << "R$ 0,05" << 0.05;
-        QTest::newRow("only zeros") << "000" << "" << "" << 0.0;
-        QTest::newRow("13 digits keep the previous text") << "1234567890123" << "R$ 1,00" << "R$ 1,00" << 1.0;
-        QTest::newRow("12 digits") << "123456789012" << "" << "R$ 1.234.567.890,12" << 1234567890.12;
+        QTest::newRow("12345") << "pt" << "12345" << "" << "R$ 123,45" << 123.45;
+        QTest::newRow("typed over the mask") << "pt" << "R$ 123,456" << "R$ 123,45" << "R$ 1.234,56" << 1234.56;
+        QTest::newRow("one digit") << "pt" << "5" << "" << "R$ 0,05" << 0.05;
+        QTest::newRow("only zeros") << "pt" << "000" << "" << "" << 0.0;
+        QTest::newRow("13 digits keep the previous text") << "pt" << "1234567890123" << "R$ 1,00" << "R$ 1,00" << 1.0;
+        QTest::newRow("12 digits") << "pt" << "123456789012" << "" << "R$ 1.234.567.890,12" << 1234567890.12;
+        QTest::newRow("en_US") << "en_US" << "R$ 123,456" << "R$ 123,45" << "R$ 1,234.56" << 1234.56;
+        QTest::newRow("es_ES") << "es_ES" << "1234567" << "" << "R$ 12.345,67" << 12345.67;
     }
     void mascaraDeCentavos()
     {
+        QFETCH(QString, locale);
         QFETCH(QString, digitado);
         QFETCH(QString, anterior);
         QFETCH(QString, esperado);
         QFETCH(double, valor);
-        const QString texto = SuprimentoModel::mascaraCentavos(digitado, anterior);
+        const QString texto = NovoSuprimentoState::mascaraCentavos(locale, digitado, anterior);
         QCOMPARE(texto, esperado);
-        QCOMPARE(SuprimentoModel::lerValor(texto), valor);
+        QCOMPARE(NovoSuprimentoState::lerValor(locale, texto), std::optional<double>(valor));
     }
 
     void pastaENotaPdf()

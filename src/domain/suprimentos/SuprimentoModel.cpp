@@ -133,34 +133,4 @@ QString SuprimentoModel::nomeEntradaZip(const QString &prefixo, const QString &d
     return base + (url.toLower().contains(QLatin1String(".pdf")) ? QStringLiteral(".pdf") : QStringLiteral(".jpg"));
 }
 
-double SuprimentoModel::lerValor(const QString &texto)
-{
-    if (texto.isEmpty())
-        return 0;
-    QString t = texto;
-    t.remove(QStringLiteral("R$ "));
-    t.remove(QLatin1Char('.'));
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = t.trimmed().toDouble(&ok);
-    return ok ? v : 0;
-}
-
-QString SuprimentoModel::mascaraCentavos(const QString &digitado, const QString &anterior)
-{
-    QString digitos;
-    for (const QChar c : digitado)
-        if (c.isDigit() && c.unicode() < 128)
-            digitos.append(c);
-    while (digitos.startsWith(QLatin1Char('0')))
-        digitos.remove(0, 1);
-    if (digitos.size() > 12)
-        return anterior;
-    if (digitos.isEmpty())
-        return QString();
-    const qint64 centavos = digitos.toLongLong();
-    const QLocale br(QLocale::Portuguese, QLocale::Brazil);
-    return QStringLiteral("R$ ") + br.toString(double(centavos) / 100.0, 'f', 2);
-}
-
 } // namespace vindral

@@ -65,12 +65,6 @@ struct SuprimentoModel
     // ASCII letters, digits, "_" and white space removed, trimmed, plus ".pdf" when the address
     // holds ".pdf", else ".jpg".
     static QString nomeEntradaZip(const QString &prefixo, const QString &descricao, int n, const QString &url);
-    // The value typed in the cents mask: "R$ 1.234,56" is 1234.56; empty or unreadable is 0.
-    static double lerValor(const QString &texto);
-    // The cents mask: digits only, the last two the cents, "R$ " with "." between thousands and
-    // "," before the cents; at most 12 digits (a longer input keeps `anterior`); only zeros leave
-    // it empty.
-    static QString mascaraCentavos(const QString &digitado, const QString &anterior);
 };
 
 } // namespace vindral

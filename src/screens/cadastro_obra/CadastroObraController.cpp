@@ -384,7 +384,7 @@ void CadastroObraController::init(const QString &obraId, bool isBrasil, const QV
             m_endereco->setText(Obra::texto(dadosProposta, QStringLiteral("endereco")));
             const double custo = Obra::numero(dadosProposta, QStringLiteral("custo_estimado"));
             if (custo > 0)
-                m_valor->setText(textoMoeda(custo));
+                m_valor->setText(textoMoeda(catalogue().localeName(), custo));
             const double area = Obra::numero(dadosProposta, QStringLiteral("area"));
             if (area > 0)
                 m_area->setText(textoArea(area));
@@ -414,7 +414,7 @@ void CadastroObraController::init(const QString &obraId, bool isBrasil, const QV
             break;
         }
         m_valorContratoInicial = Obra::numero(dadosObra, Chave::valorContrato);
-        m_valor->setText(textoMoeda(m_valorContratoInicial));
+        m_valor->setText(textoMoeda(catalogue().localeName(), m_valorContratoInicial));
         const double area = Obra::numero(dadosObra, Chave::areaTotal);
         if (area > 0)
             m_area->setText(textoArea(area));
@@ -501,8 +501,8 @@ void CadastroObraController::editarValor(const QString &texto)
     if (digitos.isEmpty()) {
         m_valor->setText(QString());
     } else {
-        // The save reads the Portuguese form, whatever the interface language.
-        const CurrencyInputFormatter formatador(QStringLiteral("pt"));
+        // Written in the window's locale, the one the save reads.
+        const CurrencyInputFormatter formatador(catalogue().localeName());
         m_valor->setText(formatador.formatEditUpdate({}, {digitos, int(digitos.size()), int(digitos.size())}).text);
     }
     // The field shows the result even when it equals the text before the edit.
@@ -531,13 +531,11 @@ bool CadastroObraController::paisPermiteEtapasPadrao(const std::optional<QVarian
     return !telefone.isEmpty() && telefone.startsWith(QLatin1String("+55"));
 }
 
-double CadastroObraController::lerValor(const QString &texto)
+std::optional<double> CadastroObraController::lerValor(const QString &locale, const QString &texto)
 {
-    QString limpo = texto;
-    limpo.remove(QStringLiteral("R$")).remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = limpo.trimmed().toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0.0;
+    if (texto.trimmed().isEmpty())
+        return 0.0;
+    return CurrencyHelper::lerValor(locale, texto);
 }
 
 double CadastroObraController::lerArea(const QString &texto)
@@ -584,9 +582,9 @@ QString CadastroObraController::mascaraData(const QString &texto)
     return mascarado;
 }
 
-QString CadastroObraController::textoMoeda(double valor)
+QString CadastroObraController::textoMoeda(const QString &locale, double valor)
 {
-    return CurrencyHelper::formatarComLocale(QStringLiteral("pt_BR"), valor);
+    return CurrencyHelper::formatar(locale, valor);
 }
 
 QString CadastroObraController::textoArea(double m2)
@@ -738,7 +736,10 @@ QCoro::Task<CadastroObraController::ResultadoSalvar> CadastroObraController::sal
     const QString uid = uidAtual();
     if (uid.isEmpty())
         throw ErroCadastro(l.errProjectUserNotAuthenticated());
-    const double valor = lerValor(m_valor->text());
+    const std::optional<double> valorLido = lerValor(l.localeName(), m_valor->text());
+    if (!valorLido)
+        throw erroNoCampo(QStringLiteral("valor"), l.adminInvalidValue());
+    const double valor = *valorLido;
     const bool gerarEtapas = m_gerarEtapasAutomaticas && m_isBrasil;
     if (gerarEtapas && valor <= 0)
         throw erroNoCampo(QStringLiteral("valor"), l.errProjectValueRequiredAuto());

@@ -246,9 +246,10 @@ public:
     // The country test of a user document: `pais` when filled ("brasil" or "brazil" in any
     // case), else a phone beginning with "+55". No document: not Brazilian.
     static bool paisPermiteEtapasPadrao(const std::optional<QVariantMap> &usuario);
-    // A money text as the save reads it: without "R$" and dots, its comma a decimal point
-    // ("R$ 1.234,56" and "1.234,56" are 1234.56); unreadable: 0.
-    static double lerValor(const QString &texto);
+    // A money text as the save reads it, in the window's locale (CurrencyHelper::lerValor, the
+    // currency symbol allowed: in pt_BR "R$ 1.234,56" and "1.234,56" are 1234.56); empty: 0;
+    // none when it does not read exactly.
+    static std::optional<double> lerValor(const QString &locale, const QString &texto);
     // An area text: without dots, its comma a decimal point; unreadable: 0.
     static double lerArea(const QString &texto);
     // A typed date "d/m/y" of exactly three whole numbers; day and month beyond their ranges
@@ -258,8 +259,9 @@ public:
     static QString textoData(const QDate &data);
     // The dd/mm/yyyy mask over the digits of a text (at most eight).
     Q_INVOKABLE static QString mascaraData(const QString &texto);
-    // An amount as Brazilian currency text: "R$", a non-breaking space, 1.234,56.
-    static QString textoMoeda(double valor);
+    // An amount as currency text of the window's locale (pt_BR: "R$", a non-breaking space,
+    // 1.234,56).
+    static QString textoMoeda(const QString &locale, double valor);
     // An area with two decimals and a decimal comma ("35,50").
     static QString textoArea(double m2);
     // A part's size as the area parts list shows it: the number's plain decimal text and "m²"

@@ -93,11 +93,6 @@ DialogHost *EtapaDialogoState::dialogos() const
     return m_app ? m_app->dialogs() : nullptr;
 }
 
-bool EtapaDialogoState::portugues() const
-{
-    return m_localeName.startsWith(QLatin1String("pt"));
-}
-
 QString EtapaDialogoState::formatarValor(double valor) const
 {
     const qint64 centavos = std::llround(std::max(0.0, valor) * 100.0);
@@ -108,16 +103,8 @@ QString EtapaDialogoState::formatarValor(double valor) const
 
 double EtapaDialogoState::lerValor(const QString &texto) const
 {
-    QString t = texto.trimmed();
-    if (portugues()) {
-        t.remove(QLatin1Char('.'));
-        t.replace(QLatin1Char(','), QLatin1Char('.'));
-    } else {
-        t.remove(QLatin1Char(','));
-    }
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0.0;
+    // The field shows what its mask wrote in the window's locale, so it reads back exactly.
+    return CurrencyHelper::lerValor(m_localeName, texto).value_or(0.0);
 }
 
 double EtapaDialogoState::lerPeso(const QString &texto)

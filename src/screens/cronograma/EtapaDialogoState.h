@@ -151,7 +151,6 @@ private:
 
     const AppLocalizations &textos() const;
     DialogHost *dialogos() const;
-    bool portugues() const;
     QString formatarValor(double valor) const;
     double lerValor(const QString &texto) const;
     static double lerPeso(const QString &texto);

@@ -24,6 +24,19 @@ Q_LOGGING_CATEGORY(lcModalLancamento, "vindral.finance.form")
 ModalLancamentoState::ModalLancamentoState(QObject *parent)
     : ScreenState(parent)
 {
+    // The edited amount is written in the window's locale, which may arrive after the entry.
+    connect(this, &ScreenState::catalogueChanged, this, [this] {
+        if (!m_valorEscrito.isEmpty() && m_valorTexto == m_valorEscrito) {
+            escreverValor();
+            Q_EMIT camposChanged();
+        }
+    });
+}
+
+void ModalLancamentoState::escreverValor()
+{
+    m_valorTexto = m_entrada.valor ? CurrencyHelper::textoValor(catalogue().localeName(), *m_entrada.valor) : QString();
+    m_valorEscrito = m_valorTexto;
 }
 
 void ModalLancamentoState::adoptApp()
@@ -46,7 +59,7 @@ void ModalLancamentoState::setLancamento(const QVariantMap &e)
     m_entrada = Lancamento::fromDocument(e.value(Lancamento::Chave::id).toString(), e);
     if (!e.isEmpty()) {
         m_descricao = m_entrada.descricao.value_or(QString());
-        m_valorTexto = m_entrada.valor ? QString::number(*m_entrada.valor, 'f', 2) : QString();
+        escreverValor();
         m_tipo = m_entrada.tipo.value_or(Lancamento::Despesa);
         m_etapa = m_entrada.etapaVinculada && m_nomesEtapas.contains(*m_entrada.etapaVinculada) ? m_entrada.etapaVinculada
                                                                                                 : std::nullopt;
@@ -103,13 +116,9 @@ QString ModalLancamentoState::traduzir(const QString &nome) const
     return Etapa::traduzirNome(nome, catalogue());
 }
 
-double ModalLancamentoState::lerValor(const QString &texto)
+std::optional<double> ModalLancamentoState::valorLido() const
 {
-    QString t = texto;
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = t.trimmed().toDouble(&ok);
-    return ok ? v : 0.0;
+    return CurrencyHelper::lerValor(catalogue().localeName(), m_valorTexto);
 }
 
 QString ModalLancamentoState::mensagemNotificacao(const QString &tipo, const QString &descricao, const QString &valorTexto)
@@ -139,7 +148,7 @@ Lancamento ModalLancamentoState::paraSalvar() const
         e.data = s && s->clock ? s->clock->now() : QDateTime::currentDateTimeUtc();
     }
     e.descricao = m_descricao.trimmed();
-    e.valor = lerValor(m_valorTexto);
+    e.valor = valorLido().value_or(0.0);
     e.tipo = m_tipo;
     e.etapaVinculada = m_etapa;
     e.colaboradorId = m_tipo == Lancamento::Despesa ? m_colaboradorId : std::nullopt;
@@ -162,7 +171,7 @@ QCoro::Task<bool> ModalLancamentoState::executarSalvar()
     const std::shared_ptr<const AppServices> s = services();
     if (!s || !s->data || m_salvando)
         co_return false;
-    const double valor = lerValor(m_valorTexto);
+    const double valor = valorLido().value_or(0.0);
     if (m_descricao.isEmpty() || !(valor > 0)) {
         mostrarErro(catalogue().financeModalErrFields());
         co_return false;

@@ -62,8 +62,9 @@ public:
     bool salvando() const { return m_salvando; }
     QString simboloMoeda() const;
 
-    // The typed amount: "," read as "."; anything that does not read as a number is 0.
-    static double lerValor(const QString &texto);
+    // The typed amount read in the window's locale (CurrencyHelper::lerValor); empty when it does
+    // not read exactly as an amount.
+    std::optional<double> valorLido() const;
     // The notification of a new entry: "Nova Despesa"/"Nova Receita" + ": " + the description as
     // typed + " (R$ " + the amount as typed + ")".
     static QString mensagemNotificacao(const QString &tipo, const QString &descricao, const QString &valorTexto);
@@ -95,6 +96,7 @@ protected:
 
 private:
     void setSalvando(bool v);
+    void escreverValor();
 
     QString m_obraId;
     QStringList m_nomesEtapas;
@@ -102,6 +104,7 @@ private:
     Lancamento m_entrada; // m_lancamento as read
     QString m_descricao;
     QString m_valorTexto;
+    QString m_valorEscrito; // the edited entry's amount as the form wrote it, until the user types
     QString m_tipo = QStringLiteral("despesa");
     std::optional<QString> m_etapa;
     std::optional<QString> m_colaboradorId;

@@ -173,21 +173,16 @@ void FolhaPagamentoController::toggleLancarBonus(int index, bool valor)
     atualizarModelo();
 }
 
-std::optional<double> FolhaPagamentoController::lerValor(const QString &texto)
-{
-    bool ok = false;
-    const double v = QString(texto).replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return std::nullopt;
-    return v;
-}
-
 QString FolhaPagamentoController::salvarBonus(int index, const QString &motivo, const QString &valorTexto)
 {
-    const double valor = lerValor(valorTexto).value_or(0.0);
-    if (valor < 0)
+    // An empty amount clears the bonus and keeps the reason; anything else must read exactly as
+    // an amount in the window's locale, or the dialog stays open with nothing changed.
+    const std::optional<double> valor = valorTexto.trimmed().isEmpty()
+        ? std::optional<double>(0.0)
+        : CurrencyHelper::lerValor(catalogue().localeName(), valorTexto);
+    if (!valor)
         return catalogue().adminInvalidValue();
-    adicionarBonus(index, motivo, valor);
+    adicionarBonus(index, motivo, *valor);
     return {};
 }
 
@@ -277,7 +272,7 @@ void FolhaPagamentoController::atualizarModelo()
                            {QStringLiteral("bonus"), l.bonus},
                            {QStringLiteral("bonusTexto"), l.bonus > 0 ? t.payrollCardBonusLabel(CurrencyHelper::formatar(locale, l.bonus))
                                                                        : t.payrollCardAddBonus()},
-                           {QStringLiteral("bonusCampo"), l.bonus > 0 ? QString::number(l.bonus, 'f', 2) : QString()},
+                           {QStringLiteral("bonusCampo"), l.bonus > 0 ? CurrencyHelper::textoValor(locale, l.bonus) : QString()},
                            {QStringLiteral("motivoBonus"), l.motivoBonus},
                            {QStringLiteral("lancarBonus"), l.lancarBonus},
                        }});

@@ -69,8 +69,9 @@ public:
     QDateTime dataMaxima() const;
 
     Q_INVOKABLE void toggleLancarBonus(int index, bool valor);
-    // The bonus dialog's answer: the amount as typed (a comma read as a point; unreadable: 0).
-    // An amount below 0 is refused: answers the message to show and changes nothing; else "".
+    // The bonus dialog's answer: the amount as typed, read in the window's locale (empty: 0).
+    // An amount that does not read exactly (letters, a sign, the other convention's marks) is
+    // refused: answers the message to show and changes nothing; else "".
     Q_INVOKABLE QString salvarBonus(int index, const QString &motivo, const QString &valorTexto);
     void adicionarBonus(int index, const QString &motivo, double valor);
     Q_INVOKABLE void removerBonus(int index);
@@ -83,9 +84,6 @@ public:
         executarRecibos(economizarPapel, mostrarCabecalho);
     }
     QCoro::Task<> executarRecibos(bool economizarPapel, bool mostrarCabecalho);
-
-    // The amount typed in the bonus dialog: "," read as "."; none when it cannot be read.
-    static std::optional<double> lerValor(const QString &texto);
 
 Q_SIGNALS:
     void changed();

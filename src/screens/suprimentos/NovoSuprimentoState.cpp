@@ -8,6 +8,7 @@
 #include "shell/AppServices.h"
 #include "shell/DialogHost.h"
 #include "shell/Navigator.h"
+#include "utils/CurrencyHelper.h"
 
 #include <QPointer>
 
@@ -83,9 +84,35 @@ QStringList NovoSuprimentoState::materiaisUrls() const
     return enderecos(m_materiais);
 }
 
+namespace {
+const QString kPrefixoMascara = QStringLiteral("R$ ");
+}
+
+QString NovoSuprimentoState::mascaraCentavos(const QString &locale, const QString &digitado, const QString &anterior)
+{
+    QString digitos;
+    for (const QChar c : digitado)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digitos.append(c);
+    while (digitos.startsWith(QLatin1Char('0')))
+        digitos.remove(0, 1);
+    if (digitos.size() > 12)
+        return anterior;
+    if (digitos.isEmpty())
+        return QString();
+    return kPrefixoMascara + CurrencyHelper::formatterDeLocale(locale).numeroDeCentavos(digitos.toLongLong());
+}
+
+std::optional<double> NovoSuprimentoState::lerValor(const QString &locale, const QString &texto)
+{
+    if (texto.isEmpty())
+        return 0.0;
+    return CurrencyHelper::lerValor(locale, texto.startsWith(kPrefixoMascara) ? texto.mid(kPrefixoMascara.size()) : texto);
+}
+
 QString NovoSuprimentoState::digitarValor(const QString &texto)
 {
-    m_valorTexto = SuprimentoModel::mascaraCentavos(texto, m_valorTexto);
+    m_valorTexto = mascaraCentavos(catalogue().localeName(), texto, m_valorTexto);
     Q_EMIT camposChanged();
     return m_valorTexto;
 }
@@ -168,7 +195,7 @@ QCoro::Task<bool> NovoSuprimentoState::executarSalvar()
         mostrarErro(l.supplyNewErrDesc());
         co_return false;
     }
-    const double valor = SuprimentoModel::lerValor(m_valorTexto);
+    const double valor = lerValor(l.localeName(), m_valorTexto).value_or(0.0);
     if (!(valor > 0)) {
         mostrarErro(l.supplyNewErrValue());
         co_return false;

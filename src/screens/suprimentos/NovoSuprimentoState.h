@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <optional>
+
 namespace vindral {
 
 class SuprimentosController;
@@ -53,6 +55,12 @@ public:
 
     // Applies the cents mask to what the field holds now and returns the text to show.
     Q_INVOKABLE QString digitarValor(const QString &texto);
+    // The cents mask of a locale: digits only, the last two the cents, "R$ " and the amount as
+    // the locale writes money; at most 12 digits (a longer input keeps `anterior`); only zeros
+    // leave it empty.
+    static QString mascaraCentavos(const QString &locale, const QString &digitado, const QString &anterior);
+    // The value the mask shows, read back in its locale; empty is 0, unreadable none.
+    static std::optional<double> lerValor(const QString &locale, const QString &texto);
     Q_INVOKABLE void removerNota(int indice);
     Q_INVOKABLE void removerMaterial(int indice);
 
