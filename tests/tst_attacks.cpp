@@ -850,13 +850,17 @@ QCborMap member(const char *nome)
     return {{QStringLiteral("nome"), QLatin1String(nome)}, {QStringLiteral("ativo"), true}, {QStringLiteral("valor_padrao"), 150.0}};
 }
 
-// What the backend tells `who` of their right to edit the owner's team.
+// What the backend tells `who` of their right to edit the owner's team; the owner's country
+// comes only with the right.
 QString editRight(Arena &a, const ServerAccount &who, bool &pode)
 {
     auto c = a.as(who);
     const QCborMap answer = c->request(QStringLiteral("fn.call"), {{QStringLiteral("name"), QStringLiteral("teamEditRight")},
                                                                    {QStringLiteral("data"), QCborMap{{QStringLiteral("ownerUid"), a.owner.uid}}}});
-    pode = WireClient::result(answer)[QLatin1String("podeEditar")].toBool();
+    const QCborMap result = WireClient::result(answer).toMap();
+    pode = result[QLatin1String("podeEditar")].toBool();
+    if (!pode && result.contains(QLatin1String("pais")))
+        return who.email + QStringLiteral(" learns the owner's country without the right to edit");
     return succeeded(answer, QStringLiteral("teamEditRight"));
 }
 
@@ -865,6 +869,11 @@ QString editRight(Arena &a, const ServerAccount &who, bool &pode)
 QString outsidersOnTheList(Arena &a)
 {
     if (const QString e = allowGuests(a, {a.client.email, a.stranger.email}); !e.isEmpty())
+        return e;
+    auto dono = a.as(a.owner);
+    if (const QString e = succeeded(commit(*dono, {updateDoc(QStringLiteral("usuarios/") + a.owner.uid, {{QStringLiteral("pais"), QStringLiteral("spain")}})}),
+                                    QStringLiteral("the owner's country"));
+        !e.isEmpty())
         return e;
     for (const ServerAccount *who : {&a.client, &a.stranger}) {
         auto c = a.as(*who);

@@ -28,7 +28,16 @@ QCoro::Task<QVariant> teamEditRight(Backend *backend, Identity caller, QVariant 
             },
             backend->accessPolicy());
     }
-    co_return QVariantMap{{QStringLiteral("podeEditar"), pode}};
+    QVariantMap resposta{{QStringLiteral("podeEditar"), pode}};
+    // Who may edit the team types its members' documents and phones in the owner's country's
+    // formats: that much of the owner's profile goes with the right, and only with it.
+    if (pode) {
+        const std::optional<QVariantMap> perfil = backend->store().lookup(QStringLiteral("usuarios/") + owner);
+        const QVariant pais = perfil ? perfil->value(QStringLiteral("pais")) : QVariant();
+        if (pais.metaType().id() == QMetaType::QString)
+            resposta.insert(QStringLiteral("pais"), pais.toString());
+    }
+    co_return resposta;
 }
 
 } // namespace

@@ -6,7 +6,8 @@
 // "teamEditRight" {ownerUid}: {podeEditar: true} for the owner and for a guest the team's access
 // rule lets write (verified address on the owner's `emails_permitidos_equipe`, still working on
 // one of the owner's projects); false otherwise, also for an owner that does not exist
-// ("unauthenticated" signed out, "invalid-argument" without a uid).
+// ("unauthenticated" signed out, "invalid-argument" without a uid). With the right comes the
+// owner's sign-up country, `pais`, when the profile holds one.
 
 #include <QString>
 

@@ -16,10 +16,12 @@
 #include "shell/MessageBarService.h"
 #include "shell/Navigator.h"
 #include "services/StorageService.h"
+#include "support/Scene.h"
 #include "widgets/DocumentListModel.h"
 
 #include <QFile>
 #include <QImage>
+#include <QQuickStyle>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -84,6 +86,8 @@ class TestEquipe : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { QQuickStyle::setStyle(QStringLiteral("Material")); }
+
     // A stored document read back: the defaults of absent keys and the exact matches.
     void leitura_data()
     {
@@ -235,18 +239,23 @@ private Q_SLOTS:
             QVERIFY(cli.value("cliente").toBool() && !cli.value("permitido").toBool());
         }
 
+        await(t.b->adminDb().doc("usuarios/" + t.dono).set({{"pais", "spain"}}, docdb::Merge));
         entrarVerificado(*t.b, kEng);
         auto e = t.tela(t.dono);
         QTRY_VERIFY(!e->carregando());
         QVERIFY(!e->visaoDono());
         QTRY_VERIFY(e->podeEditar());
+        // With the right comes the owner's country, which the form's masks follow.
+        QCOMPARE(e->paisDono(), QStringLiteral("spain"));
         Colaborador c = *e->colaborador("a");
         c.valorPadrao = 180.0;
         emTempoVirtual(t.f.clock, e->salvar(c));
         QCOMPARE(t.guardado("a").value("valor_padrao").toDouble(), 180.0);
 
-        // The owner withdraws the right: the next tap is refused.
+        // The owner withdraws the right, with no change of the team: the guest's screen follows
+        // within seconds, and a tap is refused.
         await(t.b->adminDb().doc("usuarios/" + t.dono).update({{"emails_permitidos_equipe", QVariantList{kCliente}}}));
+        QTRY_VERIFY_WITH_TIMEOUT((t.f.clock.advance(1000), !e->podeEditar()), 20000);
         emTempoVirtual(t.f.clock, e->executarAlternar("a"));
         QVERIFY(!e->podeEditar());
         QCOMPARE(t.f.app->messages()->current().text, e->catalogue().teamHomeWarnNoPermission());
@@ -255,6 +264,39 @@ private Q_SLOTS:
         c.valorPadrao = 1.0;
         emTempoVirtual(t.f.clock, e->salvar(c));
         QCOMPARE(t.guardado("a").value("valor_padrao").toDouble(), 180.0);
+        // Granted again: the right comes back the same way.
+        await(t.b->adminDb().doc("usuarios/" + t.dono).update({{"emails_permitidos_equipe", QVariantList{kEng}}}));
+        QTRY_VERIFY_WITH_TIMEOUT((t.f.clock.advance(1000), e->podeEditar()), 20000);
+    }
+
+    // In the owner's permission sheet a client's switch is locked, and a tap on it still shows why.
+    void dicaDoClienteNoSwitchBloqueado()
+    {
+        Equipe t;
+        auto e = t.tela(t.dono);
+        QTRY_VERIFY(!e->carregando());
+        emTempoVirtual(t.f.clock, e->executarCarregarConvidados());
+        QTRY_COMPARE(e->convidadosParaTela()->count(), 2);
+        auto cena = Scene::loadQml("import QtQuick\nimport Vindral\n"
+                                   "Item { id: raiz; width: 800; height: 700\n"
+                                   "  property QtObject controller: null\n"
+                                   "  ModalPermissoesEquipe { objectName: \"folha\"; controller: raiz.controller }\n}\n",
+                                   {{"controller", QVariant::fromValue<QObject *>(e.get())}}, QSize(800, 700));
+        Scene &s = *cena;
+        QObject *folha = cena->root()->findChild<QObject *>(QStringLiteral("folha"));
+        QVERIFY(folha && QMetaObject::invokeMethod(folha, "open"));
+        QVERIFY(s.waitForText(kCliente));
+        const auto switches = [&s] { return s.findAll([](QQuickItem *i) { return i->inherits("QQuickSwitch"); }); };
+        QTRY_COMPARE(switches().size(), qsizetype(2));
+        const auto chaves = switches();
+        QQuickItem *doCliente = Scene::accessibleName(chaves.at(0)) == kCliente ? chaves.at(0) : chaves.at(1);
+        QVERIFY(!doCliente->isEnabled());
+        QVERIFY(!s.findText(e->catalogue().teamHomeSecurityTooltipClient()));
+        QTRY_VERIFY(s.popupOpen(doCliente));
+        s.clickAt(s.sceneRect(doCliente).center());
+        QVERIFY(s.waitForText(e->catalogue().teamHomeSecurityTooltipClient()));
+        VERIFY_SCENE_NAMED(s);
+        VERIFY_SCENE_QUIET(s);
     }
 
     // The form's start values: a new member and an edited one.
@@ -299,24 +341,76 @@ private Q_SLOTS:
         QCOMPARE(CadastroColaboradorState::mascarar(digitado, padrao), esperado);
     }
 
+    // The tax document and the phone follow the owner's sign-up country as the sign-up form
+    // does; a Brazilian owner, or one whose country is not stored, keeps the CPF and phone masks.
+    void documentoETelefonePorPais_data()
+    {
+        QTest::addColumn<QVariant>("pais"); // invalid: not stored
+        QTest::addColumn<QString>("documento");
+        QTest::addColumn<QString>("documentoMostrado");
+        QTest::addColumn<QString>("telefone");
+        QTest::addColumn<QString>("telefoneMostrado");
+        QTest::addColumn<QString>("dicas");
+        QTest::newRow("brasil") << QVariant("brasil") << "12345678Z" << "123.456.78" << "612345678" << "(61) 23456-78"
+                                << "000.000.000-00|(00) 00000-0000";
+        QTest::newRow("not stored") << QVariant() << "12345678901" << "123.456.789-01" << "11987654321" << "(11) 98765-4321"
+                                    << "000.000.000-00|(00) 00000-0000";
+        QTest::newRow("spain") << QVariant("spain") << "12345678Z" << "12345678Z" << "612345678" << "612 345 678"
+                               << "00000000-X|000 000 000";
+        QTest::newRow("usa") << QVariant("usa") << "123456789" << "123-45-6789" << "2125551234" << "(212) 555-1234"
+                             << "000-00-0000|(000) 000-0000";
+        QTest::newRow("mexico") << QVariant("mexico") << "GOMA800101HDFRRL09" << "GOMA800101HDFRRL09" << "5512345678"
+                                << "55 1234 5678" << "AAAA000000HMMXXX00|00 0000 0000";
+        QTest::newRow("a typed country") << QVariant("Francia") << "AB12" << "12" << "0612" << "0612"
+                                         << "000 000 000|000 000 0000";
+    }
+    void documentoETelefonePorPais()
+    {
+        QFETCH(QVariant, pais);
+        QFETCH(QString, documento);
+        QFETCH(QString, documentoMostrado);
+        QFETCH(QString, telefone);
+        QFETCH(QString, telefoneMostrado);
+        QFETCH(QString, dicas);
+        Equipe t;
+        if (pais.isValid())
+            await(t.b->adminDb().doc("usuarios/" + t.dono).set({{"pais", pais}}, docdb::Merge));
+        auto e = t.tela();
+        QTRY_VERIFY(!e->carregando());
+        QTRY_COMPARE(e->paisDono(), pais.toString());
+        CadastroColaboradorState form;
+        form.setApp(t.f.app.get());
+        form.setEquipe(e.get());
+        form.setCpf(documento);
+        form.setTelefone(telefone);
+        QCOMPARE(form.cpf(), documentoMostrado);
+        QCOMPARE(form.telefone(), telefoneMostrado);
+        QCOMPARE(form.dicaDocumento() + "|" + form.dicaTelefone(), dicas);
+    }
+
+    // The rate's cents input in the window's locale.
     void moeda_data()
     {
+        QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("novo");
         QTest::addColumn<int>("cursor");
         QTest::addColumn<QString>("esperado");
-        QTest::newRow("first digit") << "0,001" << 5 << "0,01";
-        QTest::newRow("three digits") << "0,123" << 5 << "1,23";
-        QTest::newRow("six digits") << "1.234,56" << 8 << "1.234,56";
-        QTest::newRow("one deleted") << "1,2" << 3 << "0,12";
-        QTest::newRow("a letter alone") << "a" << 1 << "0,00";
-        QTest::newRow("emptied") << "" << 0 << "";
+        QTest::newRow("first digit") << "pt_BR" << "0,001" << 5 << "0,01";
+        QTest::newRow("three digits") << "pt_BR" << "0,123" << 5 << "1,23";
+        QTest::newRow("six digits") << "pt_BR" << "1.234,56" << 8 << "1.234,56";
+        QTest::newRow("one deleted") << "pt_BR" << "1,2" << 3 << "0,12";
+        QTest::newRow("a letter alone") << "pt_BR" << "a" << 1 << "0,00";
+        QTest::newRow("emptied") << "pt_BR" << "" << 0 << "";
+        QTest::newRow("es_ES") << "es_ES" << "12.345,678" << 10 << "123.456,78";
+        QTest::newRow("en_US") << "en_US" << "1,234.567" << 9 << "12,345.67";
     }
     void moeda()
     {
+        QFETCH(QString, locale);
         QFETCH(QString, novo);
         QFETCH(int, cursor);
         QFETCH(QString, esperado);
-        QCOMPARE(CadastroColaboradorState::formatarMoeda(novo, cursor), esperado);
+        QCOMPARE(CadastroColaboradorState::formatarMoeda(locale, novo, cursor), esperado);
     }
 
     // Saving: the required fields, then the photo by connectivity and upload outcome; the record
@@ -340,7 +434,7 @@ private Q_SLOTS:
                                         << int(MessageBarService::Orange) << false;
         QTest::newRow("upload fails") << true << true << false << true << "http://s/antiga.jpg" << QStringList{}
                                       << int(MessageBarService::Error) << false;
-        QTest::newRow("not a picture: not sent") << true << false << false << true << "http://s/antiga.jpg" << QStringList{}
+        QTest::newRow("not a picture: refused when picked") << true << false << false << true << "http://s/antiga.jpg" << QStringList{}
                                                  << int(MessageBarService::Error) << true;
     }
     void formSalvar()
@@ -410,6 +504,11 @@ private Q_SLOTS:
             form.removerFoto();
         if (escolher)
             emTempoVirtual(f.clock, form.executarSelecao(false));
+        if (naoImagem) {
+            // Refused at once, as the incident form does: the photo shown stays.
+            QCOMPARE(f.app->messages()->current().text, form.catalogue().rdoErrNotImage());
+            QCOMPARE(form.fotoMostrada(), QStringLiteral("http://s/antiga.jpg"));
+        }
         emTempoVirtual(f.clock, form.submit());
         QVERIFY(salvo.has_value());
         QCOMPARE(salvo->fotoUrl.value_or("-"), foto);
@@ -423,10 +522,8 @@ private Q_SLOTS:
             QVERIFY(pastaVista.endsWith(QStringLiteral("/equipe_fotos")));
         if (mensagem >= 0)
             QCOMPARE(int(f.app->messages()->current().kind), mensagem);
-        if (naoImagem) {
+        if (naoImagem)
             QVERIFY(pastaVista.isEmpty());
-            QCOMPARE(f.app->messages()->current().text, form.catalogue().teamMemberErrUploadPhoto(form.catalogue().rdoErrNotImage()));
-        }
     }
 };
 

@@ -179,8 +179,8 @@ BasePage {
                     Layout.preferredWidth: 1
                     label: L10n.t.teamMemberLabelCPF
                     prefixIcon: "badge"
-                    hintText: "000.000.000-00"
-                    inputMethodHints: Qt.ImhDigitsOnly
+                    hintText: estado.dicaDocumento
+                    inputMethodHints: estado.documentoComLetras ? Qt.ImhNone : Qt.ImhDigitsOnly
                     text: estado.cpf
                     errorText: estado.erroCpf
                     onEdited: (t) => { estado.cpf = t; cpf.field.cursorPosition = cpf.field.length }
@@ -193,7 +193,7 @@ BasePage {
                     Layout.preferredWidth: 1
                     label: L10n.t.teamMemberLabelPhone
                     prefixIcon: "phone"
-                    hintText: "(00) 00000-0000"
+                    hintText: estado.dicaTelefone
                     inputMethodHints: Qt.ImhDialableCharactersOnly
                     text: estado.telefone
                     onEdited: (t) => { estado.telefone = t; telefone.field.cursorPosition = telefone.field.length }
@@ -267,7 +267,7 @@ BasePage {
                 label: estado.podeEditar ? L10n.t.teamMemberLabelBaseValue(estado.moeda)
                                          : L10n.t.teamMemberLabelBaseValueRestricted(estado.moeda)
                 prefixIcon: estado.podeEditar ? "attach_money" : "lock"
-                hintText: "0,00"
+                hintText: estado.dicaValor
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
                 text: estado.valor
                 errorText: estado.erroValor

@@ -1,6 +1,7 @@
 #include "screens/equipe/CadastroColaboradorState.h"
 
 #include "backend/auth/AuthUser.h"
+#include "domain/conta/PerfilUsuario.h"
 #include "l10n/AppLocalizations.h"
 #include "screens/equipe/EquipeController.h"
 #include "shell/AppServices.h"
@@ -8,6 +9,7 @@
 #include "shell/Navigator.h"
 #include "services/StorageService.h"
 #include "services/ErrorMessage.h"
+#include "utils/CountryFormats.h"
 #include "utils/CurrencyHelper.h"
 
 #include <QImageReader>
@@ -23,11 +25,6 @@ namespace {
 
 const QString kMascaraCpf = QStringLiteral("###.###.###-##");
 const QString kMascaraTelefone = QStringLiteral("(##) #####-####");
-
-QString dinheiroPtBr(double valor)
-{
-    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(valor, 'f', 2).trimmed();
-}
 
 std::optional<QString> ouNenhum(const QString &texto)
 {
@@ -45,16 +42,62 @@ QCoro::Task<> nada()
 CadastroColaboradorState::CadastroColaboradorState(QObject *parent)
     : ScreenState(parent)
 {
-    connect(this, &ScreenState::catalogueChanged, this, &CadastroColaboradorState::changed);
+    connect(this, &ScreenState::catalogueChanged, this, [this] {
+        // The rate is written in the window's locale, which may arrive after the member.
+        if (m_valor == m_valorEscrito)
+            escreverValor();
+        Q_EMIT changed();
+    });
     iniciar(std::nullopt);
+}
+
+void CadastroColaboradorState::escreverValor()
+{
+    m_valor = CurrencyHelper::textoValor(catalogue().localeName(), m_editado ? m_editado->valorPadrao : 0.0);
+    m_valorEscrito = m_valor;
+}
+
+QString CadastroColaboradorState::pais() const
+{
+    return m_equipe ? m_equipe->paisDono() : QString();
+}
+
+bool CadastroColaboradorState::brasileiro() const
+{
+    const QString p = pais().trimmed().toLower();
+    return p.isEmpty() || p == QLatin1String("brasil") || p == QLatin1String("brazil");
+}
+
+QString CadastroColaboradorState::dicaDocumento() const
+{
+    return brasileiro() ? QStringLiteral("000.000.000-00") : CountryFormats::getDocumentHint(pais(), PerfilUsuario::ContaFisica);
+}
+
+QString CadastroColaboradorState::dicaTelefone() const
+{
+    return brasileiro() ? QStringLiteral("(00) 00000-0000") : CountryFormats::getPhoneHint(CountryFormats::diallingCode(pais()));
+}
+
+bool CadastroColaboradorState::documentoComLetras() const
+{
+    return !brasileiro() && CountryFormats::documentUsesTextKeyboard(pais());
+}
+
+QString CadastroColaboradorState::dicaValor() const
+{
+    return CurrencyHelper::textoValor(catalogue().localeName(), 0.0);
 }
 
 void CadastroColaboradorState::setEquipe(EquipeController *equipe)
 {
     if (m_equipe == equipe)
         return;
+    if (m_equipe)
+        disconnect(m_equipe, &EquipeController::paisDonoChanged, this, &CadastroColaboradorState::changed);
     m_equipe = equipe;
     if (equipe) {
+        // The masks of the tax document and the phone follow the owner's country.
+        connect(equipe, &EquipeController::paisDonoChanged, this, &CadastroColaboradorState::changed);
         QPointer<EquipeController> e(equipe);
         setAcoes([e](Colaborador c) { return e ? e->salvar(std::move(c)) : nada(); },
                  [e](Colaborador c) { return e ? e->excluir(std::move(c)) : nada(); });
@@ -100,7 +143,6 @@ void CadastroColaboradorState::iniciar(const std::optional<Colaborador> &c)
     m_fotoRemovida = false;
     if (!c) {
         m_nome = m_apelido = m_cpf = m_telefone = m_pix = m_cargo = QString();
-        m_valor = QStringLiteral("0,00");
         m_tipoContrato = TipoContrato::diaria;
         m_tipoVinculo = TipoVinculo::autonomo;
         m_fotoUrlAtual.reset();
@@ -111,23 +153,27 @@ void CadastroColaboradorState::iniciar(const std::optional<Colaborador> &c)
         m_pix = c->chavePix.value_or(QString());
         m_cargo = c->cargo;
         m_telefone = c->telefone.value_or(QString());
-        m_valor = dinheiroPtBr(c->valorPadrao);
         m_tipoContrato = c->tipo;
         m_tipoVinculo = c->vinculo;
         m_fotoUrlAtual = c->fotoUrl;
     }
+    escreverValor();
     Q_EMIT changed();
 }
 
 void CadastroColaboradorState::setCpf(const QString &texto)
 {
-    m_cpf = mascarar(texto, kMascaraCpf);
+    // A Brazilian team keeps the CPF mask; another country's document takes its letters, as the
+    // sign-up form takes them for that country.
+    m_cpf = brasileiro() ? mascarar(texto, kMascaraCpf)
+                         : CountryFormats::getDocumentFormatters(pais(), PerfilUsuario::ContaFisica).apply(m_cpf, texto);
     Q_EMIT changed();
 }
 
 void CadastroColaboradorState::setTelefone(const QString &texto)
 {
-    m_telefone = mascarar(texto, kMascaraTelefone);
+    m_telefone = brasileiro() ? mascarar(texto, kMascaraTelefone)
+                              : CountryFormats::getPhoneFormatters(CountryFormats::diallingCode(pais())).apply(m_telefone, texto);
     Q_EMIT changed();
 }
 
@@ -171,27 +217,14 @@ QString CadastroColaboradorState::mascarar(const QString &texto, const QString &
     return saida;
 }
 
-QString CadastroColaboradorState::formatarMoeda(const QString &novo, int cursor)
+QString CadastroColaboradorState::formatarMoeda(const QString &locale, const QString &novo, int cursor)
 {
-    if (cursor == 0)
-        return novo;
-    qint64 centavos = 0;
-    int digitos = 0;
-    for (const QChar ch : novo) {
-        if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
-            continue;
-        // More digits than a rate can hold stop growing the number.
-        if (digitos >= 15)
-            break;
-        centavos = centavos * 10 + ch.digitValue();
-        ++digitos;
-    }
-    return dinheiroPtBr(double(centavos) / 100.0);
+    return CurrencyInputFormatter(locale).formatEditUpdate({}, {novo, cursor, cursor}).text;
 }
 
 void CadastroColaboradorState::editarValor(const QString &texto, int cursor)
 {
-    m_valor = formatarMoeda(texto, cursor);
+    m_valor = formatarMoeda(catalogue().localeName(), texto, cursor);
     Q_EMIT changed();
 }
 
@@ -211,6 +244,12 @@ QCoro::Task<> CadastroColaboradorState::executarSelecao(bool camera)
     }
     if (!self || !arquivo)
         co_return;
+    // A file that is no picture is refused when picked, as the incident form refuses it: the photo
+    // shown stays, and the save has nothing to fail on.
+    if (!QImageReader(*arquivo).canRead()) {
+        mostrarErro(catalogue().rdoErrNotImage());
+        co_return;
+    }
     m_imagemSelecionada = *arquivo;
     m_fotoRemovida = false;
     Q_EMIT changed();
@@ -266,13 +305,8 @@ QCoro::Task<> CadastroColaboradorState::submit()
     c.cargo = m_cargo.trimmed();
     c.tipo = m_tipoContrato;
     c.vinculo = m_tipoVinculo;
-    QString numero = m_valor;
-    numero.remove(QLatin1Char('.'));
-    numero.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    c.valorPadrao = numero.toDouble(&ok);
-    if (!ok)
-        c.valorPadrao = 0.0;
+    // The field shows what its mask wrote in the window's locale, so it reads back exactly.
+    c.valorPadrao = CurrencyHelper::lerValor(textos.localeName(), m_valor).value_or(0.0);
     c.ativo = m_editado ? m_editado->ativo : true;
     c.telefone = ouNenhum(m_telefone);
     const Acao acaoSalvar = m_salvar;

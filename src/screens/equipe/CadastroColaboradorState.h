@@ -44,6 +44,13 @@ class CadastroColaboradorState : public vindral::ScreenState
     Q_PROPERTY(QString erroValor READ erroValor NOTIFY changed)
     // The base rate's currency symbol for the interface's language.
     Q_PROPERTY(QString moeda READ moeda NOTIFY changed)
+    // The base rate's hint: zero as the window's locale writes money.
+    Q_PROPERTY(QString dicaValor READ dicaValor NOTIFY changed)
+    // The hints of the tax document and the phone, by the owner's country.
+    Q_PROPERTY(QString dicaDocumento READ dicaDocumento NOTIFY changed)
+    Q_PROPERTY(QString dicaTelefone READ dicaTelefone NOTIFY changed)
+    // The owner's country writes its tax documents with letters (a text keyboard).
+    Q_PROPERTY(bool documentoComLetras READ documentoComLetras NOTIFY changed)
 
 public:
     using Acao = std::function<QCoro::Task<>(Colaborador)>;
@@ -73,6 +80,15 @@ public:
     QString erroCargo() const { return m_erros.value(2); }
     QString erroValor() const { return m_erros.value(3); }
     QString moeda() const;
+    QString dicaValor() const;
+    QString dicaDocumento() const;
+    QString dicaTelefone() const;
+    bool documentoComLetras() const;
+    // The team owner's sign-up country (`pais`); empty when not known. A Brazilian owner, or one
+    // whose country is not known, keeps the CPF and phone masks; any other country takes the
+    // sign-up form's formats of that country.
+    QString pais() const;
+    bool brasileiro() const;
 
     // Starts from a member (none: a new one), as the form does when it opens.
     void iniciar(const std::optional<Colaborador> &colaborador);
@@ -81,9 +97,9 @@ public:
 
     // The base rate field after an edit: the new text and its caret.
     Q_INVOKABLE void editarValor(const QString &texto, int cursor);
-    // The money input: the digits as cents in pt_BR form ("1.234,56"); a caret at 0 leaves the
-    // text as it is (so the field can be emptied).
-    static QString formatarMoeda(const QString &novo, int cursor);
+    // The money input: the digits as cents in the locale's money form (pt_BR "1.234,56"); a caret
+    // at 0 leaves the text as it is (so the field can be emptied).
+    static QString formatarMoeda(const QString &locale, const QString &novo, int cursor);
     // A mask where '#' takes one digit: other typed characters are dropped, the pattern's own
     // characters inserted as the digits arrive, the input stops when the pattern is full.
     static QString mascarar(const QString &texto, const QString &padrao);
@@ -101,6 +117,7 @@ Q_SIGNALS:
 
 private:
     void carregarDaEquipe();
+    void escreverValor();
     // The folder of the team's photos: the owner's, and inside it the guest's own.
     QString pastaFotos() const;
 
@@ -110,6 +127,7 @@ private:
     std::optional<Colaborador> m_editado;
     QString m_nome, m_apelido, m_cpf, m_telefone, m_pix, m_cargo;
     QString m_valor;
+    QString m_valorEscrito; // the rate as the form wrote it, until the user types
     TipoContrato m_tipoContrato = TipoContrato::diaria;
     TipoVinculo m_tipoVinculo = TipoVinculo::autonomo;
     QString m_imagemSelecionada;

@@ -1,8 +1,10 @@
 #include "screens/equipe/EquipeController.h"
 
 #include "backend/BackendError.h"
+#include "core/ClockTimer.h"
 #include "core/ModuleFiles.h"
 #include "domain/DataContext.h"
+#include "domain/conta/UsuariosRepository.h"
 #include "l10n/AppLocalizations.h"
 #include "shell/AppServices.h"
 #include "services/ColaboradorService.h"
@@ -120,6 +122,7 @@ void EquipeController::seguir()
     const ColaboradorService s = servico();
     if (visaoDono()) {
         m_podeEditar = true;
+        lerPaisProprio();
         m_permissoes = s.streamPermissoesConvidados(m_contexto, [this](const QStringList &emails) {
             m_emailsPermitidos = emails;
             atualizarConvidadosModelo();
@@ -128,6 +131,16 @@ void EquipeController::seguir()
     } else {
         m_podeEditar = false;
         atualizarDireito();
+    }
+    if (!visaoDono() && services()->clock) {
+        // The owner's grant or withdrawal reaches the guest without waiting for a change of the
+        // team: the right is asked again every few seconds while the screen is open.
+        auto *releitura = new ClockTimer(*services()->clock, kReleituraDireitoMs, true, m_contexto);
+        connect(releitura, &ClockTimer::timeout, this, [this] {
+            if (!m_perguntandoDireito && stillShown())
+                atualizarDireito();
+        });
+        releitura->start();
     }
     const std::optional<QString> dono = m_ownerUid.isEmpty() ? std::nullopt : std::optional<QString>(m_ownerUid);
     m_equipe = s.streamColaboradores(
@@ -160,21 +173,52 @@ QCoro::Task<bool> EquipeController::atualizarDireito()
         co_return m_podeEditar;
     QPointer<EquipeController> self(this);
     bool pode = m_podeEditar;
+    m_perguntandoDireito = true;
     try {
         auto chamada = s->callFunction(EquipeFunctions::TeamEditRight, QVariantMap{{QStringLiteral("ownerUid"), m_ownerUid}});
         const QVariant resposta = co_await chamada;
-        pode = resposta.toMap().value(QStringLiteral("podeEditar")).toBool();
+        const QVariantMap r = resposta.toMap();
+        pode = r.value(QStringLiteral("podeEditar")).toBool();
+        if (self && pode)
+            setPaisDono(r.value(QStringLiteral("pais")).toString());
     } catch (const std::exception &e) {
         // Unanswered (offline): the right stays as it was.
         qCDebug(lcEquipe).noquote() << QStringLiteral("Direito de edição não confirmado: ") + errorMessage(e);
     }
     if (!self)
         co_return false;
+    m_perguntandoDireito = false;
     if (pode != m_podeEditar) {
         m_podeEditar = pode;
         Q_EMIT changed();
     }
     co_return m_podeEditar;
+}
+
+void EquipeController::setPaisDono(const QString &pais)
+{
+    if (pais == m_paisDono)
+        return;
+    m_paisDono = pais;
+    Q_EMIT paisDonoChanged();
+}
+
+QCoro::Task<> EquipeController::lerPaisProprio()
+{
+    const std::shared_ptr<const AppServices> s = services();
+    const std::optional<AuthUser> user = s && s->currentUser ? s->currentUser() : std::nullopt;
+    if (!s || !s->data || !user)
+        co_return;
+    QPointer<EquipeController> self(this);
+    try {
+        auto leitura = UsuariosRepository(s->data).read(user->uid);
+        const std::optional<PerfilUsuario> perfil = co_await leitura;
+        if (self && perfil)
+            setPaisDono(perfil->toMap().value(PerfilUsuario::Chave::pais).toString());
+    } catch (const std::exception &e) {
+        // Not known: the form keeps its Brazilian masks.
+        qCDebug(lcEquipe).noquote() << QStringLiteral("País do dono não lido: ") + errorMessage(e);
+    }
 }
 
 void EquipeController::filtrar()

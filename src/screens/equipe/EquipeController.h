@@ -2,8 +2,9 @@
 // The state of the team screen (EquipeHomeScreen.qml): the collaborators of one manager followed
 // live, filtered by the search text and the inactive filter; the right to edit them (always the
 // owner's; a guest's while the owner's list of allowed guests names them, which the backend
-// answers); the owner's list of allowed guests and the guests to choose from; and the writes the
-// cards, the form and the permission sheet ask for.
+// answers, asked again every few seconds and with every change of the team); the owner's list of
+// allowed guests and the guests to choose from; and the writes the cards, the form and the
+// permission sheet ask for.
 
 #include "domain/DocumentRepository.h"
 #include "domain/equipe/Colaborador.h"
@@ -33,6 +34,9 @@ class EquipeController : public vindral::ScreenState
     Q_PROPERTY(bool podeEditar READ podeEditar NOTIFY changed)
     Q_PROPERTY(bool visaoDono READ visaoDono NOTIFY changed)
     Q_PROPERTY(int quantidade READ quantidade NOTIFY changed)
+    // The owner's sign-up country (`pais`), which the collaborator form's masks follow: read from
+    // the owner's own profile, or for a guest answered with the right to edit; empty until known.
+    Q_PROPERTY(QString paisDono READ paisDono NOTIFY paisDonoChanged)
 
 public:
     explicit EquipeController(QObject *parent = nullptr);
@@ -49,6 +53,7 @@ public:
     // No owner given, or the signed-in user's own uid.
     bool visaoDono() const;
     int quantidade() const { return int(m_filtrados.size()); }
+    QString paisDono() const { return m_paisDono; }
     const QList<Colaborador> &colaboradores() const { return m_colaboradores; }
     const QList<Colaborador> &filtrados() const { return m_filtrados; }
     const QStringList &emailsPermitidos() const { return m_emailsPermitidos; }
@@ -93,6 +98,7 @@ public:
 Q_SIGNALS:
     void changed();
     void ownerUidChanged();
+    void paisDonoChanged();
 
 protected:
     void onStart() override;
@@ -106,9 +112,16 @@ private:
     // A guest's right, asked of the backend; the owner's is always true.
     QCoro::Task<bool> atualizarDireito();
     void avisoSemPermissao();
+    void setPaisDono(const QString &pais);
+    QCoro::Task<> lerPaisProprio();
     void mostrarFalha(const std::exception &e);
 
+    // How often a guest's right is asked again while the screen is open.
+    static constexpr qint64 kReleituraDireitoMs = 5000;
+
     QString m_ownerUid;
+    QString m_paisDono;
+    bool m_perguntandoDireito = false;
     QList<Colaborador> m_colaboradores;
     QList<Colaborador> m_filtrados;
     QString m_termoBusca;

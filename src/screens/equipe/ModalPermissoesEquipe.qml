@@ -126,18 +126,45 @@ Drawer {
                             }
                         }
                     }
-                    Switch {
-                        objectName: "guestSwitch"
-                        enabled: !linha.dados.cliente
-                        checked: linha.dados.permitido
-                        Accessible.name: linha.dados.email
-                        ToolTip.visible: pressed || hovered
-                        ToolTip.text: linha.dados.cliente ? L10n.t.teamHomeSecurityTooltipClient : L10n.t.teamHomeSecurityTooltipEdit
-                        // The switch follows the owner's stored list, which the change brings back.
-                        onToggled: {
-                            const valor = checked
-                            checked = Qt.binding(function() { return linha.dados.permitido })
-                            sheet.controller.togglePermissaoConvidado(linha.dados.email, valor)
+                    Item {
+                        id: caixaChave
+                        implicitWidth: chave.implicitWidth
+                        implicitHeight: chave.implicitHeight
+                        // A tap shows the switch's reason a few seconds, also on a client's
+                        // switch, which is disabled and takes no pointer of its own.
+                        property bool tocado: false
+
+                        Switch {
+                            id: chave
+                            objectName: "guestSwitch"
+                            anchors.fill: parent
+                            enabled: !linha.dados.cliente
+                            checked: linha.dados.permitido
+                            Accessible.name: linha.dados.email
+                            // The switch follows the owner's stored list, which the change brings back.
+                            onToggled: {
+                                const valor = checked
+                                checked = Qt.binding(function() { return linha.dados.permitido })
+                                sheet.controller.togglePermissaoConvidado(linha.dados.email, valor)
+                            }
+                        }
+                        HoverHandler { id: sobre }
+                        TapHandler {
+                            onTapped: {
+                                caixaChave.tocado = true
+                                esquecerToque.restart()
+                            }
+                        }
+                        Timer {
+                            id: esquecerToque
+                            interval: 3000
+                            onTriggered: caixaChave.tocado = false
+                        }
+                        ToolTip {
+                            objectName: "guestSwitchTip"
+                            parent: chave
+                            visible: caixaChave.tocado || sobre.hovered || chave.pressed
+                            text: linha.dados.cliente ? L10n.t.teamHomeSecurityTooltipClient : L10n.t.teamHomeSecurityTooltipEdit
                         }
                     }
                 }
