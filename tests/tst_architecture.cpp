@@ -297,7 +297,16 @@ const QRegularExpression &directDataAccess()
     return pattern;
 }
 
-// Every file of screens/ and widgets/ that reaches data directly, as "file:line: what".
+// What a screen's state takes from the application without AppServices, where a test could not
+// stand in: the accounts service or a service found by a locator.
+const QRegularExpression &directServiceReach()
+{
+    static const QRegularExpression pattern(QStringLiteral(R"(\bauthService\(\)|\b\w+::instance\()"));
+    return pattern;
+}
+
+// Every file of screens/ and widgets/ that reaches data directly (or a service past AppServices),
+// as "file:line: what".
 QStringList checkDataAccess(const QString &src)
 {
     QStringList problems;
@@ -312,6 +321,12 @@ QStringList checkDataAccess(const QString &src)
             const int line = int(text.left(m.capturedStart()).count(u'\n')) + 1;
             problems << file + u':' + QString::number(line) + QStringLiteral(": reaches stored data without a repository (")
                             + m.captured(0) + u')';
+        }
+        const auto r = directServiceReach().match(text);
+        if (r.hasMatch()) {
+            const int line = int(text.left(r.capturedStart()).count(u'\n')) + 1;
+            problems << file + u':' + QString::number(line) + QStringLiteral(": reaches a service without AppServices (")
+                            + r.captured(0) + u')';
         }
     }
     return problems;
@@ -408,7 +423,7 @@ private Q_SLOTS:
     void screensReachDataThroughRepositories()
     {
         const QStringList problems = checkDataAccess(kSourceDir + QStringLiteral("/src"));
-        QVERIFY2(reportNone(problems), "screens or widgets reach stored data directly (listed above)");
+        QVERIFY2(reportNone(problems), "screens or widgets reach stored data or services directly (listed above)");
     }
 
     void qmlTakesItsTokensFromTheTheme()
@@ -539,6 +554,10 @@ private Q_SLOTS:
         QTest::newRow("backend handle") << "x();\nbackend()->db().doc(p);" << "A.cpp:2: reaches stored data";
         QTest::newRow("string path to the seam") << "services()->readDocument(Obra::caminho(id), s);" << "reaches stored data";
         QTest::newRow("admin client") << "b->adminDb().collection(c);" << "reaches stored data";
+        QTest::newRow("accounts past the seam") << "app()->authService()->logout();" << "reaches a service without AppServices";
+        QTest::newRow("service locator") << "x();\nPendingReportSync::instance(*app()).agendar(e);"
+                                         << "A.cpp:2: reaches a service without AppServices";
+        QTest::newRow("accounts through the seam") << "auto s = step(services()->logout());" << "";
     }
 
     void plantedDataAccess()

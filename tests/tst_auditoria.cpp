@@ -62,7 +62,7 @@ private Q_SLOTS:
         const AuthUser u = test::entrarComo(b, QStringLiteral("gestor@obra.com"));
         test::Registro registro;
 
-        test::emTempoVirtual(f.clock, AuditoriaService::instance(*f.app).registrarDownload(
+        test::emTempoVirtual(f.clock, f.app->auditoria().registrarDownload(
                                           QStringLiteral("PDF do diário 15/01"), QStringLiteral("rdo_15_01.pdf"),
                                           QStringLiteral("o1"), QStringLiteral("download_rdo_pdf")));
 
@@ -99,7 +99,7 @@ private Q_SLOTS:
         ServicoDeIp ip(f.clock, status, "198.51.100.1", atrasoMs);
         Backend &b = test::backendDeServicos(f, {{QStringLiteral("public_ip_service_url"), ip.url()}});
         test::entrarComo(b, QStringLiteral("gestor@obra.com"));
-        AuditoriaService &auditoria = AuditoriaService::instance(*f.app);
+        AuditoriaService &auditoria = f.app->auditoria();
 
         auto registro = test::iniciar(auditoria.registrarAcao(QStringLiteral("Relatório"), QStringLiteral("Sistema Global"),
                                                               QStringLiteral("Geração de Relatório (PDF)")));
@@ -122,7 +122,7 @@ private Q_SLOTS:
         test::Fixture f;
         Backend &b = test::backendDeServicos(f);
         // Signed out: nothing is written.
-        test::await(AuditoriaService::instance(*f.app).registrarAcao(QStringLiteral("d"), QStringLiteral("o1"), QStringLiteral("t")));
+        test::await(f.app->auditoria().registrarAcao(QStringLiteral("d"), QStringLiteral("o1"), QStringLiteral("t")));
         QVERIFY(registros(b).isEmpty());
 
         const AuthUser u = test::entrarComo(b, QStringLiteral("gestor@obra.com"));

@@ -61,7 +61,7 @@ private Q_SLOTS:
         Backend &b = test::backendDeServicos(f);
         test::entrarComo(b, QStringLiteral("gestor@obra.com"));
         configurar(b, config);
-        NovidadesService &novidades = NovidadesService::instance(*f.app);
+        NovidadesService &novidades = f.app->novidades();
         test::await(novidades.carregar());
 
         // The window starts at the first question, not at the load.
@@ -90,7 +90,7 @@ private Q_SLOTS:
         configurar(b, {{QStringLiteral("ativo"), true},
                        {QStringLiteral("fim"), f.clock.now().addMSecs(30 * Dia)},
                        {QStringLiteral("dias_por_usuario"), qint64(10)}});
-        NovidadesService &novidades = NovidadesService::instance(*f.app);
+        NovidadesService &novidades = f.app->novidades();
         test::await(novidades.carregar());
         QVERIFY(novidades.cardVisivel());
         novidades.marcarCardComoVisto();
@@ -138,7 +138,7 @@ private Q_SLOTS:
         QFETCH(bool, abreLembretes);
         test::Fixture f;
         f.app->navigator()->pushNamed(QStringLiteral("/dashboard"));
-        auto dialogo = test::iniciar(mostrarModalNovidadeLembretes(*f.app));
+        auto dialogo = test::iniciar(f.app->novidades().mostrarModalLembretes());
         QCOMPARE(f.app->dialogs()->entries().size(), size_t(1));
         QCOMPARE(f.app->dialogs()->entries().front().source, NovidadesService::modalLembretes());
         f.app->dialogs()->close(f.app->dialogs()->topId(), resultado);

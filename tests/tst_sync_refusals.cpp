@@ -75,7 +75,7 @@ private Q_SLOTS:
         // Offline: a report with a photo, kept here.
         Connectivity &rede = *f.app->device().connectivity;
         rede.setForcedOffline(true);
-        PendingReportSync &relatorios = PendingReportSync::instance(*f.app);
+        PendingReportSync &relatorios = f.app->pendingReports();
         relatorios.iniciar();
         const QDate dia(2026, 1, 15);
         const QString copia = relatorios.guardarArquivo(fotoDoCanteiro(f.dir.path()));

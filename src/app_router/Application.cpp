@@ -300,7 +300,7 @@ void Application::startBackend()
         // A sign-in kept from an earlier run starts the deferred-deletion sweep (not awaited).
         m_context->iniciarLimpezaSilenciosa();
         // Daily reports saved without a network send their kept photos and signatures.
-        PendingReportSync::instance(*m_context).iniciar();
+        m_context->pendingReports().iniciar();
     } catch (const std::exception &e) {
         qCWarning(lcStartup).noquote() << QStringLiteral("Erro na inicialização do Firebase: ") + QString::fromUtf8(e.what());
         // Nothing that needs the data runs: the backend goes, and the window shows the problem.

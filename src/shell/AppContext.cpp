@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "device/Device.h"
 #include "l10n/AppLocalizations.h"
+#include "shell/AuditoriaService.h"
 #include "shell/AuthService.h"
 #include "functions/ConviteFunctions.h"
 #include "functions/GaleriaZipFunction.h"
@@ -15,6 +16,7 @@
 #include "services/GarbageCollectorService.h"
 #include "shell/MessageBarService.h"
 #include "shell/Navigator.h"
+#include "shell/NovidadesService.h"
 #include "shell/PendingFiles.h"
 #include "shell/PendingReportSync.h"
 #include "shell/SyncStatusService.h"
@@ -99,6 +101,28 @@ GarbageCollectorService &AppContext::collector()
     return *m_collector;
 }
 
+// Children like the other services: they go before the backend and the device they work with.
+PendingReportSync &AppContext::pendingReports()
+{
+    if (!m_pendingReports)
+        m_pendingReports = new PendingReportSync(*this, this);
+    return *m_pendingReports;
+}
+
+AuditoriaService &AppContext::auditoria()
+{
+    if (!m_auditoria)
+        m_auditoria = new AuditoriaService(*this, this);
+    return *m_auditoria;
+}
+
+NovidadesService &AppContext::novidades()
+{
+    if (!m_novidades)
+        m_novidades = new NovidadesService(*this, this);
+    return *m_novidades;
+}
+
 Connectivity *AppContext::connectivity() const
 {
     return m_device->connectivity.get();
@@ -140,7 +164,7 @@ void AppContext::setBackend(std::unique_ptr<Backend> backend)
         m_authService = new AuthService(*m_backend, *m_navigator, *m_messages, this);
         m_syncStatus = new SyncStatusService(*m_backend, *m_messages, *m_dialogs, *m_locale, m_clock, this);
         m_authService->setSyncStatus(m_syncStatus);
-        m_syncStatus->setReportQueue(&PendingReportSync::instance(*this));
+        m_syncStatus->setReportQueue(&pendingReports());
         pendingfiles::registerHandlers(*this);
     }
     Q_EMIT backendChanged();

@@ -14,6 +14,7 @@ class QQmlEngine;
 
 namespace vindral {
 
+class AuditoriaService;
 class AuthService;
 class Backend;
 class Clock;
@@ -24,6 +25,8 @@ class GarbageCollectorService;
 class LocaleService;
 class MessageBarService;
 class Navigator;
+class NovidadesService;
+class PendingReportSync;
 class SyncStatusService;
 class ThemeService;
 
@@ -64,6 +67,11 @@ public:
     // The application's one deferred-deletion collector, over whichever backend is attached;
     // made on first use.
     GarbageCollectorService &collector();
+    // The application's one queue of daily reports kept offline, audit trail and what's-new
+    // switches; each made on first use. Screens reach them through AppServices.
+    PendingReportSync &pendingReports();
+    AuditoriaService &auditoria();
+    NovidadesService &novidades();
 
     Clock &clock() const { return m_clock; }
     Device &device() const { return *m_device; }
@@ -89,6 +97,9 @@ private:
     AuthService *m_authService = nullptr;
     SyncStatusService *m_syncStatus = nullptr;
     GarbageCollectorService *m_collector = nullptr;
+    PendingReportSync *m_pendingReports = nullptr;
+    AuditoriaService *m_auditoria = nullptr;
+    NovidadesService *m_novidades = nullptr;
 
 Q_SIGNALS:
     void backendChanged();

@@ -5,6 +5,7 @@
 #include "domain/DataContext.h"
 #include "l10n/SupportedLocales.h"
 #include "shell/AppContext.h"
+#include "shell/AuditoriaService.h"
 #include "shell/AuthGateService.h"
 #include "shell/AuthService.h"
 #include "shell/ConnectivityService.h"
@@ -103,6 +104,30 @@ QCoro::Task<std::optional<QString>> reenviarVerificacao(QPointer<AppContext> app
         co_return QStringLiteral("backend indisponível");
     auto envio = auth->reenviarEmailVerificacao(email, SupportedLocales::catalogueFor(app->locale()->name()));
     co_return co_await envio;
+}
+
+AuthService &contas(const QPointer<AppContext> &app)
+{
+    if (!app || !app->authService())
+        throw BackendError(QStringLiteral("unavailable"), QStringLiteral("backend indisponível"));
+    return *app->authService();
+}
+
+// The AuthService of the moment, for one call: it goes with the backend it works with.
+template<typename T, typename Call>
+QCoro::Task<T> comContas(QPointer<AppContext> app, Call call)
+{
+    auto operacao = call(contas(app));
+    co_return co_await operacao;
+}
+
+QCoro::Task<> registrar(QPointer<AppContext> app, QString detalhe, QString obraId, QString tipoAcao, QString arquivo)
+{
+    if (!app)
+        co_return;
+    auto registro = app->auditoria().registrarAcao(std::move(detalhe), std::move(obraId), std::move(tipoAcao),
+                                                   std::move(arquivo));
+    co_await registro;
 }
 
 QCoro::Task<> sair(QPointer<AppContext> app)
@@ -229,6 +254,32 @@ AppServices AppServices::fromApp(AppContext &context, QObject *owner)
     s.logout = [app] { return sair(app); };
     s.resendVerificationEmail = [app](QString email) { return reenviarVerificacao(app, email); };
     s.accessGate = [app](int pageId, AuthUser user) { return portaoDeAcesso(app, pageId, user); };
+    using Resposta = std::optional<QString>;
+    s.loginEmail = [app](QString email, QString senha, const AppLocalizations &l) {
+        return comContas<Resposta>(app, [=, &l](AuthService &a) { return a.loginEmail(email, senha, l); });
+    };
+    s.loginGoogle = [app](const AppLocalizations &l, int pageId) {
+        return comContas<Resposta>(app, [=, &l](AuthService &a) { return a.loginGoogle(l, pageId); });
+    };
+    s.recuperarSenha = [app](QString email, const AppLocalizations &l) {
+        return comContas<Resposta>(app, [=, &l](AuthService &a) { return a.recuperarSenha(email, l); });
+    };
+    s.cadastrarCompleto = [app](QString documento, QString email, const AppLocalizations &l, QString nome,
+                                QString senha, QString sobrenome, QString telefone, QString tipoConta) {
+        return comContas<Resposta>(app, [=, &l](AuthService &a) {
+            return a.cadastrarCompleto(documento, email, l, nome, senha, sobrenome, telefone, tipoConta);
+        });
+    };
+    s.completarCadastroOAuth = [app](QString documento, const AppLocalizations &l, QString nome, QString sobrenome,
+                                     QString telefone, QString tipoConta) {
+        return comContas<Resposta>(app, [=, &l](AuthService &a) {
+            return a.completarCadastroOAuth(documento, l, nome, sobrenome, telefone, tipoConta);
+        });
+    };
+    s.deleteUser = [app] { return comContas<void>(app, [](AuthService &a) { return a.deleteUser(); }); };
+    s.updatePassword = [app](QString senha) {
+        return comContas<void>(app, [=](AuthService &a) { return a.updatePassword(senha); });
+    };
 
     s.checkConnectivity = [app]() {
         return app ? ConnectivityService::isOnline(*app->connectivity()) : semConexao();
@@ -250,6 +301,11 @@ AppServices AppServices::fromApp(AppContext &context, QObject *owner)
     s.enviarAlerta = [app](QString obraId, QString titulo, QString mensagem, QString tipo) {
         return alertar(app, obraId, titulo, mensagem, tipo);
     };
+    s.registrarAcao = [app](QString detalhe, QString obraId, QString tipoAcao, QString arquivo) {
+        return registrar(app, std::move(detalhe), std::move(obraId), std::move(tipoAcao), std::move(arquivo));
+    };
+    s.pendingReports = &context.pendingReports();
+    s.novidades = &context.novidades();
     s.callFunction = [app](QString name, QVariant data) { return chamarFuncao(app, name, data); };
 
     auto imagens = std::make_shared<ServicosDeImagem>();

@@ -30,6 +30,8 @@ class DataContext;
 class DialogHost;
 class MessageBarService;
 class Navigator;
+class NovidadesService;
+class PendingReportSync;
 class UrlLauncher;
 
 
@@ -72,6 +74,24 @@ struct AppServices
     std::function<QCoro::Task<std::optional<QString>>(QString email)> resendVerificationEmail;
     // Chooses the user's home and opens it, unless the calling page (pageId) is gone meanwhile.
     std::function<QCoro::Task<>(int pageId, AuthUser user)> accessGate;
+    // The accounts' operations (AuthService), each answering a message when it failed and none
+    // when it succeeded; without a backend they throw "unavailable".
+    std::function<QCoro::Task<std::optional<QString>>(QString email, QString senha, const AppLocalizations &l)> loginEmail;
+    // Also the redirection to the sign-up of an account without a profile
+    // (AuthService::RedirectToRegister). pageId: the calling page.
+    std::function<QCoro::Task<std::optional<QString>>(const AppLocalizations &l, int pageId)> loginGoogle;
+    std::function<QCoro::Task<std::optional<QString>>(QString email, const AppLocalizations &l)> recuperarSenha;
+    std::function<QCoro::Task<std::optional<QString>>(QString documento, QString email, const AppLocalizations &l,
+                                                      QString nome, QString senha, QString sobrenome,
+                                                      QString telefone, QString tipoConta)>
+        cadastrarCompleto;
+    std::function<QCoro::Task<std::optional<QString>>(QString documento, const AppLocalizations &l, QString nome,
+                                                      QString sobrenome, QString telefone, QString tipoConta)>
+        completarCadastroOAuth;
+    // The signed-in account alone, and its password: these throw the backend's error
+    // ("requires-recent-login" when the sign-in is too old).
+    std::function<QCoro::Task<>()> deleteUser;
+    std::function<QCoro::Task<>(QString senha)> updatePassword;
 
     // The device.
     // True when the network is reachable.
@@ -93,6 +113,16 @@ struct AppServices
     // The in-app notification of a project event to the project's owner and client members (never
     // the sender); never fails.
     std::function<QCoro::Task<>(QString obraId, QString titulo, QString mensagem, QString tipo)> enviarAlerta;
+
+    // The audit record of an action of the signed-in user (a file generated or downloaded names
+    // it in `arquivo`); nothing when nobody is signed in; never fails.
+    std::function<QCoro::Task<>(QString detalhe, QString obraId, QString tipoAcao, QString arquivo)> registrarAcao;
+
+    // The application's own services, kept by the application (a test may hand its own).
+    // Daily reports saved without a network, waiting for their files to go out.
+    PendingReportSync *pendingReports = nullptr;
+    // The what's-new switches and their announcement.
+    NovidadesService *novidades = nullptr;
 
     // Backend functions, as the signed-in user: the function's answer, or its error thrown.
     std::function<QCoro::Task<QVariant>(QString name, QVariant data)> callFunction;

@@ -1,8 +1,8 @@
 #include "shell/AuditoriaService.h"
 
 #include "backend/Backend.h"
-#include "shell/SharedInstance.h"
 #include "services/ErrorMessage.h"
+#include "shell/AppContext.h"
 #include "core/Timeout.h"
 
 #include <QLoggingCategory>
@@ -31,11 +31,6 @@ AuditoriaService::AuditoriaService(AppContext &app, QObject *parent)
     , m_app(app)
     , m_rede(new QNetworkAccessManager(this))
 {
-}
-
-AuditoriaService &AuditoriaService::instance(AppContext &app)
-{
-    return sharedInstance<AuditoriaService>(app);
 }
 
 QString AuditoriaService::mesAno(const QDateTime &local)

@@ -24,9 +24,6 @@ public:
 
     AuditoriaService(AppContext &app, QObject *parent = nullptr);
 
-    // The application's one audit service.
-    static AuditoriaService &instance(AppContext &app);
-
     // Writes the record of an action of the signed-in user; nothing when nobody is signed in.
     // Never fails: problems are logged.
     QCoro::Task<> registrarAcao(QString detalhe, QString obraId, QString tipoAcao, QString arquivo = {});

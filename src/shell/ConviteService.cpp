@@ -92,7 +92,7 @@ QCoro::Task<> ConviteService::concederAcessoNoFirestore(AppContext &app, QString
     if (!vivo || papel != PapelMembro::Cliente || !backend.auth().currentUser())
         co_return;
     try {
-        auto auditoria = AuditoriaService::instance(app).registrarAcao(
+        auto auditoria = app.auditoria().registrarAcao(
             QStringLiteral("Acesso liberado e convite enviado para o e-mail: ") + emailNormalizado, obraId,
             AcaoConviteCliente);
         co_await auditoria;

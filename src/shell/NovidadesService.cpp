@@ -4,9 +4,9 @@
 #include "core/Clock.h"
 #include "core/ModuleFiles.h"
 #include "device/Device.h"
+#include "shell/AppContext.h"
 #include "shell/DialogHost.h"
 #include "shell/Navigator.h"
-#include "shell/SharedInstance.h"
 #include "services/ErrorMessage.h"
 
 #include <QJsonDocument>
@@ -79,11 +79,6 @@ NovidadesService::NovidadesService(AppContext &app, QObject *parent)
     : QObject(parent)
     , m_app(app)
 {
-}
-
-NovidadesService &NovidadesService::instance(AppContext &app)
-{
-    return sharedInstance<NovidadesService>(app);
 }
 
 QUrl NovidadesService::telaLembretes()
@@ -174,17 +169,17 @@ void NovidadesService::marcarCardComoVisto()
     Q_EMIT changed();
 }
 
-QCoro::Task<> mostrarModalNovidadeLembretes(AppContext &app)
+QCoro::Task<> NovidadesService::mostrarModalLembretes()
 {
-    QPointer<AppContext> vivo(&app);
-    auto dialogo = app.dialogs()->open(NovidadesService::modalLembretes());
+    QPointer<NovidadesService> vivo(this);
+    auto dialogo = m_app.dialogs()->open(modalLembretes());
     const QVariantMap escolha = (co_await dialogo).toMap();
     if (!vivo || escolha.isEmpty())
         co_return; // closed by a tap outside: nothing is marked
     if (escolha.value(QStringLiteral("naoMostrarNovamente")).toBool())
-        NovidadesService::instance(app).marcarCardComoVisto();
+        marcarCardComoVisto();
     if (escolha.value(QStringLiteral("explorar")).toBool())
-        app.navigator()->push(NovidadesService::telaLembretes());
+        m_app.navigator()->push(telaLembretes());
 }
 
 } // namespace vindral

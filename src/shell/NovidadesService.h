@@ -44,9 +44,6 @@ public:
 
     NovidadesService(AppContext &app, QObject *parent = nullptr);
 
-    // The application's one instance.
-    static NovidadesService &instance(AppContext &app);
-
     // Loads the local copy, then the remote switches (which replace it when they can be read).
     QCoro::Task<> carregar();
 
@@ -56,6 +53,9 @@ public:
     // The badge shows and the card was not dismissed for good.
     Q_INVOKABLE bool cardVisivel();
     Q_INVOKABLE void marcarCardComoVisto();
+    // Shows the reminders announcement; completes when it closes. Its box "don't show again"
+    // hides the card for good; its main button opens the reminders screen.
+    QCoro::Task<> mostrarModalLembretes();
 
     const QMap<QString, ConfigNovidade> &configuracoes() const { return m_configs; }
 
@@ -70,9 +70,5 @@ private:
     AppContext &m_app;
     QMap<QString, ConfigNovidade> m_configs;
 };
-
-// Shows the reminders announcement; completes when it closes. Its box "don't show again" hides
-// the card for good; its main button opens the reminders screen.
-QCoro::Task<> mostrarModalNovidadeLembretes(AppContext &app);
 
 } // namespace vindral

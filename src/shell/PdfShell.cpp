@@ -71,7 +71,7 @@ PdfHost pdfHost(AppContext &app)
     // Photos kept on this installation are read only from the folder of pending report photos:
     // a path written on another machine names nothing here.
     host.caminhoLocalPermitido = [a](const QString &caminho) {
-        return a && PendingReportSync::instance(*a).dentroDaPasta(caminho);
+        return a && a->pendingReports().dentroDaPasta(caminho);
     };
     host.salvarEAbrir = [a](QByteArray bytes, QString nome, QString titulo) {
         return salvarSeAinda(a, std::move(bytes), std::move(nome), std::move(titulo));

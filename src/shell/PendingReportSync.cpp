@@ -7,7 +7,6 @@
 #include "domain/diarios/Rdo.h"
 #include "shell/AppContext.h"
 #include "shell/AppServices.h"
-#include "shell/SharedInstance.h"
 #include "services/StorageService.h"
 #include "services/ErrorMessage.h"
 #include "shell/UploadService.h"
@@ -108,11 +107,6 @@ PendingReportSync::PendingReportSync(AppContext &app, QObject *parent)
 PendingReportSync::~PendingReportSync()
 {
     *m_vivo = false;
-}
-
-PendingReportSync &PendingReportSync::instance(AppContext &app)
-{
-    return sharedInstance<PendingReportSync>(app);
 }
 
 void PendingReportSync::setServices(AppServices services)

@@ -76,9 +76,6 @@ public:
     PendingReportSync(AppContext &app, QObject *parent = nullptr);
     ~PendingReportSync() override;
 
-    // The application's one sync.
-    static PendingReportSync &instance(AppContext &app);
-
     // Follows sign-ins and connectivity and runs a first sync. Called once at start-up.
     void iniciar();
 

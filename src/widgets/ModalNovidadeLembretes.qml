@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Vindral
 
 // The announcement of the reminders feature. Closes with {explorar, naoMostrarNovamente}; the
-// caller (mostrarModalNovidadeLembretes) marks the card as seen and opens the reminders screen.
+// caller (NovidadesService::mostrarModalLembretes) marks the card as seen and opens the reminders screen.
 Rectangle {
     id: modal
 

@@ -1,6 +1,7 @@
 #include "widgets/ScreenState.h"
 
 #include "core/ModuleFiles.h"
+#include "domain/DataContext.h"
 #include "l10n/AppLocalizations.h"
 #include "shell/AppContext.h"
 #include "shell/AppServices.h"
@@ -23,6 +24,11 @@ void ScreenState::setServices(AppServices services)
 {
     m_services = std::make_shared<const AppServices>(std::move(services));
     m_ownServices = true;
+}
+
+bool ScreenState::hasData() const
+{
+    return m_services && m_services->data && m_services->data->available();
 }
 
 AppContext *ScreenState::app() const

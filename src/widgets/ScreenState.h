@@ -56,6 +56,8 @@ public:
     // (AppServices::fromApp), unless a test handed its own with setServices(). Null before either.
     const std::shared_ptr<const AppServices> &services() const { return m_services; }
     void setServices(AppServices services);
+    // True when the services reach stored data (an application with a backend, or a test's data).
+    bool hasData() const;
 
     // Called by the base page once the state has its page id and the application: runs onStart()
     // the first time.

@@ -6,11 +6,13 @@
 #include "l10n/AppLocalizations.h"
 
 #include "backend/Backend.h"
+#include "core/Completion.h"
 #include "core/VirtualClock.h"
 #include "device/Device.h"
 #include "screens/login/CadastroUsuarioTelaState.h"
 #include "screens/login/LoginTelaState.h"
 #include "shell/AppContext.h"
+#include "shell/AppServices.h"
 #include "shell/AuthService.h"
 #include "shell/DialogHost.h"
 #include "shell/MessageBarService.h"
@@ -265,6 +267,46 @@ private Q_SLOTS:
         QVERIFY(!t.state.loading());
         QTRY_VERIFY(t.naHome());
         QVERIFY(t.backend().auth().currentUser());
+    }
+
+    // The accounts service stood in for: its answer arrives after the user left the page (nothing
+    // happens then), or while the page is shown (its message, translated; the flag cleared).
+    void signInAnswerAfterLeavingOrWhileShown_data()
+    {
+        QTest::addColumn<bool>("saiu");
+        QTest::newRow("page left meanwhile") << true;
+        QTest::newRow("page shown") << false;
+    }
+
+    void signInAnswerAfterLeavingOrWhileShown()
+    {
+        QFETCH(bool, saiu);
+        Tela t;
+        AppServices s = AppServices::fromApp(*t.fixture.app);
+        Completion<bool> responder;
+        QStringList pedidos;
+        s.loginEmail = [&pedidos, responder](QString email, QString, const AppLocalizations &) -> QCoro::Task<std::optional<QString>> {
+            pedidos << email;
+            auto espera = responder.wait();
+            co_await espera;
+            co_return QStringLiteral("wrong-password");
+        };
+        t.state.setServices(std::move(s));
+        t.state.setEmail(QStringLiteral(" ana@example.com "));
+        t.state.setSenha(QStringLiteral("Errada!1"));
+        t.state.loginEmail();
+        QCOMPARE(pedidos, QStringList{QStringLiteral("ana@example.com")});
+        QVERIFY(t.state.loading());
+        if (saiu)
+            t.nav().pushNamedAndRemoveAll(QStringLiteral("/cadastro"));
+        responder.complete(true);
+        if (saiu) {
+            QVERIFY(t.state.loading());
+            QVERIFY(t.messages().text().isEmpty());
+        } else {
+            QVERIFY(!t.state.loading());
+            QCOMPARE(t.messages().text(), catalogue("pt_BR").loginErrCreds());
+        }
     }
 
     void unverifiedAddressSignsOutAndOffersResend()

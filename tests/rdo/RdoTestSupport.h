@@ -144,7 +144,7 @@ struct Projeto
         pageId = f.app->navigator()->push(moduleUrl(u"screens/rdo/NovoRdoScreen.qml"));
         AppServices daSync = servicos(false);
         daSync.checkConnectivity = [this]() -> QCoro::Task<bool> { co_return syncOnline; };
-        PendingReportSync::instance(*f.app).setServices(daSync);
+        f.app->pendingReports().setServices(daSync);
     }
 
     QString colaborador(const QString &nome, const QString &cargo, const QString &tipo = QStringLiteral("diaria"),

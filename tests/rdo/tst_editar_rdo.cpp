@@ -176,7 +176,7 @@ private Q_SLOTS:
         }
         if (!online) {
             QCOMPARE(p.f.app->messages()->text(), QStringLiteral("Salvo Offline! Sincronize quando tiver internet."));
-            QCOMPARE(PendingReportSync::instance(*p.f.app).pendentes().size(), 1);
+            QCOMPARE(p.f.app->pendingReports().pendentes().size(), 1);
         } else {
             QCOMPARE(p.f.app->messages()->text(), QStringLiteral("✅ Diário atualizado com sucesso!"));
             QCOMPARE(p.f.app->messages()->color(), QColor::fromRgba(0xFF4CAF50));
@@ -229,7 +229,7 @@ private Q_SLOTS:
         QCOMPARE(p.f.app->dialogs()->entries().size(), size_t(1));
         p.f.app->dialogs()->close(p.f.app->dialogs()->topId(), true);
         QTRY_VERIFY(primeiro.done());
-        QCOMPARE(PendingReportSync::instance(*p.f.app).pendentes().size(), 1);
+        QCOMPARE(p.f.app->pendingReports().pendentes().size(), 1);
     }
 
     void atividadesVaziasRecusadas()

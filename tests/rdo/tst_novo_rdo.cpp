@@ -113,7 +113,7 @@ private Q_SLOTS:
         QVERIFY(d.value(Rdo::Chave::dataCriacao).toDateTime().isValid());
         const QVariantList refs = d.value(Rdo::Chave::fotos).toList();
         QCOMPARE(refs.size(), fotos);
-        PendingReportSync &sync = PendingReportSync::instance(*p.f.app);
+        PendingReportSync &sync = p.f.app->pendingReports();
         for (const QVariant &ref : refs) {
             const QVariantMap m = ref.toMap();
             if (pendente) {
@@ -283,7 +283,7 @@ private Q_SLOTS:
             QCOMPARE(d.value(Rdo::Chave::assinaturaUrl).toString(), QStringLiteral("http://x/") + p.bytesEnviados.first());
         }
         if (!online) {
-            const auto pendentes = PendingReportSync::instance(*p.f.app).pendentes();
+            const auto pendentes = p.f.app->pendingReports().pendentes();
             QCOMPARE(pendentes.size(), 1);
             QVERIFY(QFileInfo::exists(pendentes.first().assinatura));
             QCOMPARE(pendentes.first().assinaturaTipo, tipo);
@@ -371,7 +371,7 @@ private Q_SLOTS:
         p.f.device().fakePicker()->enqueue({p.foto(QStringLiteral("a.jpg")), p.foto(QStringLiteral("b.jpg"))});
         emTempoVirtual(p.f.clock, c->executarSelecionarGaleria());
         QCOMPARE(gravarRdo(p, *c), Resultado::Pendente);
-        const QStringList copias = PendingReportSync::instance(*p.f.app).pendentes().first().fotos;
+        const QStringList copias = p.f.app->pendingReports().pendentes().first().fotos;
         c.reset();
 
         // The application starts again: a new sync reads the queue from the data folder. Its
@@ -411,7 +411,7 @@ private Q_SLOTS:
     void arquivoForaDaPastaNuncaLido()
     {
         Projeto p;
-        PendingReportSync &sync = PendingReportSync::instance(*p.f.app);
+        PendingReportSync &sync = p.f.app->pendingReports();
         QVERIFY(!sync.dentroDaPasta(p.foto(QStringLiteral("fora.jpg"))));
         QVERIFY(!sync.dentroDaPasta(sync.pasta() + QStringLiteral("/../fora.jpg")));
         QVERIFY(!sync.dentroDaPasta(sync.pasta() + QStringLiteral("/fila.json")));

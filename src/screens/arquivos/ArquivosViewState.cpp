@@ -115,14 +115,9 @@ void ArquivosViewState::adoptApp()
     iniciar();
 }
 
-bool ArquivosViewState::temDados() const
-{
-    return services() && services()->data && services()->data->available();
-}
-
 void ArquivosViewState::iniciar()
 {
-    if (m_iniciado || m_obraId.isEmpty() || !temDados())
+    if (m_iniciado || m_obraId.isEmpty() || !hasData())
         return;
     m_iniciado = true;
     mapearArquivosLocais();

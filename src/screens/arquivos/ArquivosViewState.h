@@ -132,8 +132,6 @@ private:
     QString pathBase() const;
     QCoro::Task<QString> mostrarDialogCategoria();
     void barra(int tipo, const QString &texto, int duracaoMs = 4000) const;
-    // The application has stored data to reach (a backend).
-    bool temDados() const;
 
     QString m_obraId;
     QString m_nomeObra = QStringLiteral("Obra");

@@ -182,17 +182,18 @@ void DashboardController::onStart()
 
 QCoro::Task<> DashboardController::prepararNovidades()
 {
-    QPointer<DashboardController> self(this);
-    QPointer<AppContext> contexto(app());
-    if (!contexto)
+    const QPointer<NovidadesService> novidades(services() ? services()->novidades : nullptr);
+    if (!novidades)
         co_return;
-    NovidadesService &novidades = NovidadesService::instance(*contexto);
-    auto carga = novidades.carregar();
-    co_await carga;
-    if (!self || !contexto || !stillShown() || !novidades.cardVisivel())
-        co_return;
-    auto dialogo = mostrarModalNovidadeLembretes(*contexto);
-    co_await dialogo;
+    auto operacao = guarded([novidades](Guard step) -> QCoro::Task<> {
+        auto carga = step.shown(novidades->carregar());
+        co_await carga;
+        if (!novidades || !novidades->cardVisivel())
+            co_return;
+        auto dialogo = novidades->mostrarModalLembretes();
+        co_await dialogo;
+    });
+    co_await operacao;
 }
 
 QCoro::Task<> DashboardController::forcarSincronizacaoOfflineRdo()

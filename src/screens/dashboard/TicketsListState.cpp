@@ -59,15 +59,10 @@ QString TicketsListState::uid() const
     return user ? user->uid : QString();
 }
 
-bool TicketsListState::temDados() const
-{
-    return services() && services()->data && services()->data->available();
-}
-
 QCoro::Task<> TicketsListState::carregarTicketsIniciais()
 {
     const QString u = uid();
-    if (u.isEmpty() || !temDados())
+    if (u.isEmpty() || !hasData())
         co_return;
     QPointer<TicketsListState> self(this);
     m_carregando = true;
@@ -101,7 +96,7 @@ QCoro::Task<> TicketsListState::carregarTicketsIniciais()
 
 QCoro::Task<> TicketsListState::carregarMaisTickets()
 {
-    if (m_carregandoMais || !m_temMais || !m_cursor || !temDados())
+    if (m_carregandoMais || !m_temMais || !m_cursor || !hasData())
         co_return;
     const QString u = uid();
     QPointer<TicketsListState> self(this);

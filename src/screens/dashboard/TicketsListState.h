@@ -64,7 +64,6 @@ protected:
 
 private:
     QString uid() const;
-    bool temDados() const;
     // The rows again from the requests (after a page, a change of theme or of language).
     void atualizarLinhas();
 

@@ -107,14 +107,9 @@ QDateTime GaleriaViewState::agora() const
     return services() && services()->clock ? services()->clock->now() : QDateTime::currentDateTimeUtc();
 }
 
-bool GaleriaViewState::temDados() const
-{
-    return services() && services()->data && services()->data->available();
-}
-
 void GaleriaViewState::iniciar()
 {
-    if (m_iniciado || m_obraId.isEmpty() || !temDados())
+    if (m_iniciado || m_obraId.isEmpty() || !hasData())
         return;
     m_iniciado = true;
     const QPointer<GaleriaViewState> self(this);
@@ -159,7 +154,7 @@ QVariantList GaleriaViewState::gruposAlbum() const
 
 QCoro::Task<> GaleriaViewState::carregarProximaPaginaMkt()
 {
-    if (m_obraId.isEmpty() || !temDados() || !m_album.begin())
+    if (m_obraId.isEmpty() || !hasData() || !m_album.begin())
         co_return;
     Q_EMIT albumChanged();
     auto leitura = m_album.read(
@@ -308,7 +303,7 @@ void GaleriaViewState::abrirFoto(const QString &docId)
 
 QCoro::Task<> GaleriaViewState::excluirSelecionados()
 {
-    if (m_selecao.isEmpty() || !temDados())
+    if (m_selecao.isEmpty() || !hasData())
         co_return;
     QVariantList alvos;
     for (const QVariant &e : m_entradasAlbum)

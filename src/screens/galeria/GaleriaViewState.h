@@ -105,8 +105,6 @@ protected:
 
 private:
     void iniciar();
-    // The application has stored data to read (a backend).
-    bool temDados() const;
     void ouvirRelatorios(const QList<StoredDocument> &docs);
     void alternar(const QString &docId);
     void selecionarIntervalo(const QString &docId);

@@ -5,9 +5,8 @@
 #include "domain/DataContext.h"
 #include "domain/conta/UsuariosRepository.h"
 #include "l10n/AppLocalizations.h"
-#include "shell/AppContext.h"
+#include "services/PasswordRule.h"
 #include "shell/AppServices.h"
-#include "shell/AuthService.h"
 #include "shell/DialogHost.h"
 #include "shell/Navigator.h"
 #include "utils/AppConstants.h"
@@ -234,7 +233,7 @@ void CadastroUsuarioTelaState::editarSenha(const QString &texto)
         Q_EMIT camposChanged();
     }
     // The rule is judged on the password as it will be stored: trimmed.
-    const bool forte = AuthService::isSenhaForte(texto.trimmed());
+    const bool forte = isStrongPassword(texto.trimmed());
     bool mudou = forte != m_senhaForte;
     m_senhaForte = forte;
     if (!m_confirmacao.isEmpty() && !m_confirmacaoDigitada) {
@@ -300,30 +299,30 @@ bool CadastroUsuarioTelaState::aplicarDdiCustom(const QString &texto)
 
 void CadastroUsuarioTelaState::abrirSeletorDdi()
 {
-    if (!app())
+    if (!services())
         return;
-    app()->dialogs()->open(moduleUrl(u"screens/login/SeletorDdiSheet.qml"),
+    services()->dialogs->open(moduleUrl(u"screens/login/SeletorDdiSheet.qml"),
                            {{QStringLiteral("estado"), QVariant::fromValue<QObject *>(this)}}, DialogHost::BottomSheet);
 }
 
 void CadastroUsuarioTelaState::abrirDdiCustom()
 {
-    if (!app())
+    if (!services())
         return;
-    app()->dialogs()->open(moduleUrl(u"screens/login/ModalDdiCustom.qml"),
+    services()->dialogs->open(moduleUrl(u"screens/login/ModalDdiCustom.qml"),
                            {{QStringLiteral("estado"), QVariant::fromValue<QObject *>(this)}});
 }
 
 void CadastroUsuarioTelaState::abrirTermos()
 {
-    if (app())
-        app()->navigator()->push(moduleUrl(u"screens/onboarding/TermosUsoTela.qml"));
+    if (services())
+        services()->navigator->push(moduleUrl(u"screens/onboarding/TermosUsoTela.qml"));
 }
 
 void CadastroUsuarioTelaState::abrirPrivacidade()
 {
-    if (app())
-        app()->navigator()->push(moduleUrl(u"screens/onboarding/PoliticaPrivacidadeTela.qml"));
+    if (services())
+        services()->navigator->push(moduleUrl(u"screens/onboarding/PoliticaPrivacidadeTela.qml"));
 }
 
 bool CadastroUsuarioTelaState::validarFormulario()
@@ -364,7 +363,7 @@ QString CadastroUsuarioTelaState::verificarDados(const AppLocalizations &l) cons
     if (m_pais.isEmpty())
         return l.registerRequiredField();
     if (!modoSocial()) {
-        if (!AuthService::isSenhaForte(m_senha.trimmed()))
+        if (!isStrongPassword(m_senha.trimmed()))
             return l.registerWeakPasswordError();
         if (m_senha != m_confirmacao)
             return l.registerPasswordMismatchError();
@@ -379,7 +378,7 @@ QString CadastroUsuarioTelaState::verificarDados(const AppLocalizations &l) cons
 
 QCoro::Task<> CadastroUsuarioTelaState::executarCadastro()
 {
-    if (m_salvando || !app() || !app()->authService())
+    if (m_salvando || !hasData())
         co_return;
     if (!validarFormulario())
         co_return;
@@ -392,14 +391,14 @@ QCoro::Task<> CadastroUsuarioTelaState::executarCadastro()
     auto operacao = guarded(&CadastroUsuarioTelaState::setSalvando, [this, l = &l](Guard step) -> QCoro::Task<> {
         const QString documento = CountryFormats::documentoArmazenado(m_documento);
         const QString telefone = CountryFormats::telefoneArmazenado(m_ddi, m_telefone);
-        AuthService &auth = *app()->authService();
+        const std::shared_ptr<const AppServices> s = services();
         std::optional<QString> mensagem;
         if (modoSocial()) {
-            auto completar = step(auth.completarCadastroOAuth(documento, *l, m_nome.trimmed(), m_sobrenome.trimmed(),
+            auto completar = step(s->completarCadastroOAuth(documento, *l, m_nome.trimmed(), m_sobrenome.trimmed(),
                                                               telefone, m_tipoConta));
             mensagem = co_await completar;
         } else {
-            auto criar = step(auth.cadastrarCompleto(documento, m_email.trimmed(), *l, m_nome.trimmed(),
+            auto criar = step(s->cadastrarCompleto(documento, m_email.trimmed(), *l, m_nome.trimmed(),
                                                      m_senha.trimmed(), m_sobrenome.trimmed(), telefone, m_tipoConta));
             mensagem = co_await criar;
         }
@@ -412,16 +411,16 @@ QCoro::Task<> CadastroUsuarioTelaState::executarCadastro()
         setSalvando(false);
         // The first verification screen takes over from the start.
         if (stillShown())
-            app()->navigator()->pushNamedAndRemoveAll(QStringLiteral("/"));
+            s->navigator->pushNamedAndRemoveAll(QStringLiteral("/"));
     });
     co_await operacao;
 }
 
 QCoro::Task<> CadastroUsuarioTelaState::configurarUsuario()
 {
-    const std::optional<AuthUser> user = app()->authService()->currentUser();
     const std::shared_ptr<const AppServices> s = services();
-    if (!user || !s || !s->data || !s->data->available())
+    const std::optional<AuthUser> user = s->currentUser();
+    if (!user || !hasData())
         co_return;
     const QString idioma = AppConstants::getLanguageCodeByCountry(m_pais);
     const QVariantMap dados{
@@ -442,18 +441,19 @@ QCoro::Task<> CadastroUsuarioTelaState::configurarUsuario()
 
 QCoro::Task<> CadastroUsuarioTelaState::executarCancelarEVoltar()
 {
-    if (!app())
+    if (!services())
         co_return;
     auto operacao = guarded([this](Guard step) -> QCoro::Task<> {
-        if (modoSocial() && app()->authService()) {
+        const std::shared_ptr<const AppServices> s = services();
+        if (modoSocial() && hasData()) {
             // No half-registered Google or Apple session may stay open.
             qCInfo(lcCadastro).noquote() << "🛑 [CadastroUsuario] Cancelamento de fluxo SSO detectado. Deslogando...";
-            auto sair = step(app()->authService()->logout());
+            auto sair = step(s->logout());
             co_await sair;
         }
         if (!stillShown())
             co_return;
-        Navigator *nav = app()->navigator();
+        Navigator *nav = s->navigator;
         if (nav->depth() > 1)
             nav->pop();
         else

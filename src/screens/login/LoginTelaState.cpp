@@ -5,9 +5,7 @@
 #include "core/Timeout.h"
 #include "l10n/AppLocalizations.h"
 #include "screens/login/CadastroUsuarioTelaState.h"
-#include "shell/AppContext.h"
-#include "shell/AuthGateService.h"
-#include "shell/AuthService.h"
+#include "shell/AppServices.h"
 #include "shell/DialogHost.h"
 #include "shell/Navigator.h"
 
@@ -130,9 +128,9 @@ void LoginTelaState::iniciarContagem()
 {
     setContagem(ContagemInicial);
     pararContagem();
-    if (!app())
+    if (!services() || !services()->clock)
         return;
-    m_timer = new ClockTimer(app()->clock(), 1000, true, this);
+    m_timer = new ClockTimer(*services()->clock, 1000, true, this);
     connect(m_timer, &ClockTimer::timeout, this, &LoginTelaState::tique);
     m_timer->start();
 }
@@ -160,14 +158,15 @@ void LoginTelaState::cancelarLoginManual()
 
 QCoro::Task<> LoginTelaState::entrar()
 {
-    AuthService &auth = *app()->authService();
-    const std::optional<AuthUser> user = auth.currentUser();
+    const std::shared_ptr<const AppServices> s = services();
+    const std::optional<AuthUser> user = s->currentUser();
     if (!user) {
-        app()->navigator()->replaceNamed(QStringLiteral("/dashboard"));
+        s->navigator->replaceNamed(QStringLiteral("/dashboard"));
         co_return;
     }
     // The gate replaces the whole stack; the loading flag stays set until then.
-    co_await AuthGateService::redirecionarUsuario(*app(), pageId(), *user);
+    auto portao = s->accessGate(pageId(), *user);
+    co_await portao;
 }
 
 QCoro::Task<> LoginTelaState::executarLoginEmail()
@@ -177,21 +176,21 @@ QCoro::Task<> LoginTelaState::executarLoginEmail()
         mostrarErro(l.loginErrEmptyFields());
         co_return;
     }
-    if (!app() || !app()->authService())
+    if (!hasData())
         co_return;
     // The flag stays set while the access gate hands the user on; it is cleared on the way to
     // anything else.
     auto operacao = guarded(&LoginTelaState::setLoading, [this, l = &l](Guard step) -> QCoro::Task<> {
         const QString email = m_email.trimmed();
-        AuthService &auth = *app()->authService();
-        auto login = step.shown(auth.loginEmail(email, m_senha.trimmed(), *l));
+        const std::shared_ptr<const AppServices> s = services();
+        auto login = step.shown(s->loginEmail(email, m_senha.trimmed(), *l));
         const std::optional<QString> mensagem = co_await login;
         if (mensagem) {
             setLoading(false);
             mostrarErro(traduzirErro(*mensagem, *l));
             co_return;
         }
-        const std::optional<AuthUser> user = auth.currentUser();
+        const std::optional<AuthUser> user = s->currentUser();
         if (!user || user->emailVerified) {
             if (!user)
                 setLoading(false);
@@ -204,10 +203,10 @@ QCoro::Task<> LoginTelaState::executarLoginEmail()
         // Not verified yet: sign out again and offer to send the link once more.
         setLoading(false);
         m_emailPendente = user->email.isEmpty() ? email : user->email;
-        auto saida = step.shown(auth.logout());
+        auto saida = step.shown(s->logout());
         co_await saida;
         setReenviando(false);
-        auto dialogo = app()->dialogs()->open(moduleUrl(u"screens/login/ModalVerificacaoEmail.qml"),
+        auto dialogo = s->dialogs->open(moduleUrl(u"screens/login/ModalVerificacaoEmail.qml"),
                                               {{QStringLiteral("estado"), QVariant::fromValue<QObject *>(this)}},
                                               DialogHost::Modal, false);
         co_await dialogo;
@@ -217,20 +216,21 @@ QCoro::Task<> LoginTelaState::executarLoginEmail()
 
 QCoro::Task<> LoginTelaState::executarReenvioVerificacao(int dialogId)
 {
-    if (m_reenviando || !app() || !app()->authService())
+    if (m_reenviando || !hasData())
         co_return;
     auto operacao = guarded(&LoginTelaState::setReenviando, [this, dialogId](Guard step) -> QCoro::Task<> {
         const AppLocalizations &l = catalogue();
-        auto reenvio = step.shown(app()->authService()->reenviarEmailVerificacao(m_emailPendente, l));
+        const std::shared_ptr<const AppServices> s = services();
+        auto reenvio = step.shown(s->resendVerificationEmail(m_emailPendente));
         const std::optional<QString> erro = co_await reenvio;
-        if (!app()->dialogs()->isOpen(dialogId)) {
+        if (!s->dialogs->isOpen(dialogId)) {
             step.keepBusy();
             co_return;
         }
         if (!erro) {
             // The dialog closes with the flag set; it is cleared when the dialog opens again.
             step.keepBusy();
-            app()->dialogs()->close(dialogId);
+            s->dialogs->close(dialogId);
             showSuccess(l.loginMsgResent());
         } else {
             setReenviando(false);
@@ -242,50 +242,50 @@ QCoro::Task<> LoginTelaState::executarReenvioVerificacao(int dialogId)
 
 QCoro::Task<> LoginTelaState::executarLoginGoogle()
 {
-    if (!app() || !app()->authService())
+    if (!hasData())
         co_return;
     const AppLocalizations &l = catalogue();
-    setLoading(true);
     iniciarContagem();
-    QPointer<LoginTelaState> self(this);
-    AuthService &auth = *app()->authService();
-    try {
-        auto google = auth.loginGoogle(l, pageId());
-        auto limitado = withTimeout(app()->clock(), std::move(google), LimiteGoogleMs);
-        const std::optional<std::optional<QString>> resposta = co_await limitado;
-        if (!self)
-            co_return;
+    // A failure ends the countdown as well; the user reads it translated.
+    const ErrorText falha = [this, l = &l](const std::exception &e) {
         pararContagem();
-        if (!stillShown())
-            co_return;
-        const std::optional<QString> resultado = resposta ? *resposta : std::optional<QString>(l.loginTimeout());
-        if (resultado && resultado->startsWith(QStringLiteral("REDIRECT_TO_REGISTER"))) {
-            setLoading(false);
-            const DadosCadastro d = lerRedirecionamento(*resultado);
-            app()->navigator()->replace(moduleUrl(u"screens/login/CadastroUsuarioTela.qml"),
-                                        {{CadastroUsuarioTelaState::PropriedadeEmail, d.email},
-                                         {CadastroUsuarioTelaState::PropriedadeNome, d.nome},
-                                         {CadastroUsuarioTelaState::PropriedadeSobrenome, d.sobrenome},
-                                         {CadastroUsuarioTelaState::PropriedadeGoogle, true}});
-            co_return;
-        }
-        if (!resultado) {
-            co_await entrar();
-            co_return;
-        }
-        setLoading(false);
-        const QString traduzida = traduzirErro(*resultado, l);
-        if (!traduzida.contains(QStringLiteral("cancel")) && !traduzida.contains(QStringLiteral("cancelado")))
-            mostrarErro(traduzida);
-    } catch (const std::exception &e) {
-        if (!self)
-            co_return;
-        pararContagem();
-        if (stillShown()) {
-            setLoading(false);
-            mostrarErro(traduzirErro(QString::fromUtf8(e.what()), l));
-        }
-    }
+        return traduzirErro(QString::fromUtf8(e.what()), *l);
+    };
+    auto operacao = guarded(
+        &LoginTelaState::setLoading,
+        [this, l = &l](Guard step) -> QCoro::Task<> {
+            const std::shared_ptr<const AppServices> s = services();
+            auto google = s->loginGoogle(*l, pageId());
+            auto limitado = step(withTimeout(*s->clock, std::move(google), LimiteGoogleMs));
+            const std::optional<std::optional<QString>> resposta = co_await limitado;
+            pararContagem();
+            if (!stillShown()) {
+                step.keepBusy();
+                co_return;
+            }
+            const std::optional<QString> resultado = resposta ? *resposta : std::optional<QString>(l->loginTimeout());
+            if (resultado && resultado->startsWith(QStringLiteral("REDIRECT_TO_REGISTER"))) {
+                setLoading(false);
+                const DadosCadastro d = lerRedirecionamento(*resultado);
+                s->navigator->replace(moduleUrl(u"screens/login/CadastroUsuarioTela.qml"),
+                                      {{CadastroUsuarioTelaState::PropriedadeEmail, d.email},
+                                       {CadastroUsuarioTelaState::PropriedadeNome, d.nome},
+                                       {CadastroUsuarioTelaState::PropriedadeSobrenome, d.sobrenome},
+                                       {CadastroUsuarioTelaState::PropriedadeGoogle, true}});
+                co_return;
+            }
+            if (!resultado) {
+                step.keepBusy();
+                auto entrada = entrar();
+                co_await entrada;
+                co_return;
+            }
+            const QString traduzida = traduzirErro(*resultado, *l);
+            if (!traduzida.contains(QStringLiteral("cancel")) && !traduzida.contains(QStringLiteral("cancelado")))
+                mostrarErro(traduzida);
+        },
+        falha);
+    co_await operacao;
 }
 
 QCoro::Task<> LoginTelaState::executarEsqueciMinhaSenha()
@@ -295,16 +295,17 @@ QCoro::Task<> LoginTelaState::executarEsqueciMinhaSenha()
         mostrarErro(l.loginForgotTypeEmail());
         co_return;
     }
-    if (!app() || !app()->authService())
+    if (!hasData())
         co_return;
     auto operacao = guarded([this, l = &l](Guard step) -> QCoro::Task<> {
-        auto recuperar = step.shown(app()->authService()->recuperarSenha(m_email.trimmed(), *l));
+        const std::shared_ptr<const AppServices> s = services();
+        auto recuperar = step.shown(s->recuperarSenha(m_email.trimmed(), *l));
         const std::optional<QString> mensagem = co_await recuperar;
         if (mensagem) {
             mostrarErro(traduzirErro(*mensagem, *l));
             co_return;
         }
-        auto dialogo = app()->dialogs()->open(moduleUrl(u"screens/login/ModalSenhaEnviada.qml"),
+        auto dialogo = s->dialogs->open(moduleUrl(u"screens/login/ModalSenhaEnviada.qml"),
                                               {{QStringLiteral("email"), m_email}});
         co_await dialogo;
     });
@@ -313,16 +314,16 @@ QCoro::Task<> LoginTelaState::executarEsqueciMinhaSenha()
 
 void LoginTelaState::mostrarModalReativacao()
 {
-    if (!app())
+    if (!services())
         return;
     // Nothing waits for the dialog's answer; the task ends when it is closed.
-    app()->dialogs()->open(moduleUrl(u"screens/login/ModalReativacaoInfo.qml"));
+    services()->dialogs->open(moduleUrl(u"screens/login/ModalReativacaoInfo.qml"));
 }
 
 void LoginTelaState::abrirCadastro()
 {
-    if (app())
-        app()->navigator()->push(moduleUrl(u"screens/login/CadastroUsuarioTela.qml"));
+    if (services())
+        services()->navigator->push(moduleUrl(u"screens/login/CadastroUsuarioTela.qml"));
 }
 
 } // namespace vindral

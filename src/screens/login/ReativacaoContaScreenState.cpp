@@ -8,9 +8,7 @@
 #include "domain/conta/PerfilUsuario.h"
 #include "domain/conta/UsuariosRepository.h"
 #include "l10n/AppLocalizations.h"
-#include "shell/AppContext.h"
 #include "shell/AppServices.h"
-#include "shell/AuthService.h"
 #include "shell/DialogHost.h"
 #include "shell/MessageBarService.h"
 #include "shell/Navigator.h"
@@ -56,30 +54,26 @@ int ReativacaoContaScreenState::calcularDiasRestantes(const QVariantMap &dados, 
 
 int ReativacaoContaScreenState::calcularDiasRestantes() const
 {
-    return calcularDiasRestantes(m_dados, app() ? app()->clock().now() : QDateTime::currentDateTimeUtc());
-}
-
-bool ReativacaoContaScreenState::temDados() const
-{
-    return services() && services()->data && services()->data->available();
+    return calcularDiasRestantes(m_dados, services() && services()->clock ? services()->clock->now()
+                                                                          : QDateTime::currentDateTimeUtc());
 }
 
 void ReativacaoContaScreenState::irPara(const QString &rota)
 {
     if (stillShown())
-        app()->navigator()->pushNamedAndRemoveAll(rota);
+        services()->navigator->pushNamedAndRemoveAll(rota);
 }
 
 QCoro::Task<> ReativacaoContaScreenState::executarReativacao()
 {
-    if (m_ocupado || !app())
+    if (m_ocupado || !services())
         co_return;
     const AppLocalizations *l = &catalogue();
     auto operacao = guarded(
         &ReativacaoContaScreenState::setOcupado,
         [this](Guard step) -> QCoro::Task<> {
-            const std::optional<AuthUser> user = app()->authService() ? app()->authService()->currentUser() : std::nullopt;
-            if (!user || !temDados())
+            const std::optional<AuthUser> user = services()->currentUser();
+            if (!user || !hasData())
                 throw BackendError(QStringLiteral("no-current-user"));
             auto escrita = step(UsuariosRepository(services()->data).update(user->uid, {
                 {PerfilUsuario::Chave::statusConta, PerfilUsuario::StatusAtivo},
@@ -96,17 +90,25 @@ QCoro::Task<> ReativacaoContaScreenState::executarReativacao()
 
 QCoro::Task<> ReativacaoContaScreenState::executarExclusao()
 {
-    if (m_ocupado || !app())
+    if (m_ocupado || !services())
         co_return;
-    QPointer<ReativacaoContaScreenState> self(this);
-    auto aviso = app()->dialogs()->open(moduleUrl(u"screens/login/ModalAvisoFinalExclusao.qml"));
-    const QVariant resposta = co_await aviso;
-    if (!self || resposta.typeId() != QMetaType::Bool || !resposta.toBool())
-        co_return;
+    auto pergunta = guarded([this](Guard step) -> QCoro::Task<> {
+        auto aviso = step(services()->dialogs->open(moduleUrl(u"screens/login/ModalAvisoFinalExclusao.qml")));
+        const QVariant resposta = co_await aviso;
+        if (resposta.typeId() != QMetaType::Bool || !resposta.toBool())
+            co_return;
+        auto exclusao = excluirConta();
+        co_await exclusao;
+    });
+    co_await pergunta;
+}
+
+QCoro::Task<> ReativacaoContaScreenState::excluirConta()
+{
     const AppLocalizations *l = &catalogue();
     auto operacao = guarded(&ReativacaoContaScreenState::setOcupado, [this, l](Guard step) -> QCoro::Task<> {
-        const std::optional<AuthUser> user = app()->authService() ? app()->authService()->currentUser() : std::nullopt;
-        if (user && temDados()) {
+        const std::optional<AuthUser> user = services()->currentUser();
+        if (user && hasData()) {
             // The profile's deletion failing ends quietly; the account's deletion failing is
             // told, except for a sign-in too old, which signs out instead.
             bool perfilFalhou = false;
@@ -115,7 +117,7 @@ QCoro::Task<> ReativacaoContaScreenState::executarExclusao()
                 auto remocao = UsuariosRepository(services()->data).remove(user->uid);
                 co_await remocao;
                 try {
-                    auto exclusao = step(app()->authService()->deleteUser());
+                    auto exclusao = step(services()->deleteUser());
                     co_await exclusao;
                 } catch (const BackendError &e) {
                     falha = e;
@@ -128,8 +130,8 @@ QCoro::Task<> ReativacaoContaScreenState::executarExclusao()
             if (falha && falha->code() == QLatin1String("requires-recent-login")) {
                 // The profile is gone already; the account stays until the user signs in again.
                 if (stillShown())
-                    app()->messages()->showWarning(l->reactivationForceLoginWarning());
-                auto sair = step(app()->authService()->logout());
+                    services()->messages->showWarning(l->reactivationForceLoginWarning());
+                auto sair = step(services()->logout());
                 co_await sair;
                 step.keepBusy();
                 irPara(QStringLiteral("/login"));
@@ -148,10 +150,10 @@ QCoro::Task<> ReativacaoContaScreenState::executarExclusao()
 
 QCoro::Task<> ReativacaoContaScreenState::executarSaida()
 {
-    if (m_ocupado || !app() || !app()->authService())
+    if (m_ocupado || !hasData())
         co_return;
     auto operacao = guarded(&ReativacaoContaScreenState::setOcupado, [this](Guard step) -> QCoro::Task<> {
-        auto sair = step(app()->authService()->logout());
+        auto sair = step(services()->logout());
         co_await sair;
         step.keepBusy();
         irPara(QStringLiteral("/login"));

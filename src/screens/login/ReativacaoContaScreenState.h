@@ -48,7 +48,8 @@ Q_SIGNALS:
 private:
     void setOcupado(bool ocupado);
     void irPara(const QString &rota);
-    bool temDados() const;
+    // Deletes the profile and the account once the user confirmed.
+    QCoro::Task<> excluirConta();
 
     QVariantMap m_dados;
     bool m_ocupado = false;

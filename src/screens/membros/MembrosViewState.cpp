@@ -127,7 +127,7 @@ QString MembrosViewState::nomeObra() const
 void MembrosViewState::ouvir()
 {
     m_listener.remove();
-    if (m_obraId.isEmpty() || !dadosDisponiveis())
+    if (m_obraId.isEmpty() || !hasData())
         return;
     m_carregando = true;
     Q_EMIT listaChanged();
@@ -145,11 +145,6 @@ void MembrosViewState::ouvir()
                 Q_EMIT self->listaChanged();
             }
         });
-}
-
-bool MembrosViewState::dadosDisponiveis() const
-{
-    return services() && services()->data && services()->data->available();
 }
 
 void MembrosViewState::aplicar(const std::optional<QVariantMap> &obra)
@@ -337,7 +332,7 @@ void MembrosViewState::abrirConvite()
 
 QCoro::Task<bool> MembrosViewState::adicionarMembro()
 {
-    if (m_email.trimmed().isEmpty() || m_enviando || !app() || !dadosDisponiveis())
+    if (m_email.trimmed().isEmpty() || m_enviando || !app() || !hasData())
         co_return false;
     const QString erro = validarConvite(m_email);
     if (!erro.isEmpty()) {
@@ -451,7 +446,7 @@ QCoro::Task<> MembrosViewState::confirmarRemocao(int indice)
 
 QCoro::Task<> MembrosViewState::ativarGracePeriod(QVariantMap entrada)
 {
-    if (!app() || !dadosDisponiveis())
+    if (!app() || !hasData())
         co_return;
     QPointer<MembrosViewState> self(this);
     AppContext *a = app();
@@ -484,7 +479,7 @@ QCoro::Task<> MembrosViewState::removerAcesso(QVariantMap entrada, QString email
 
 QCoro::Task<> MembrosViewState::executarRemocaoImediata(QVariantMap entrada, QString email)
 {
-    if (!app() || !dadosDisponiveis())
+    if (!app() || !hasData())
         co_return;
     QPointer<MembrosViewState> self(this);
     AppContext *a = app();
@@ -506,7 +501,7 @@ QCoro::Task<> MembrosViewState::executarRemocaoImediata(QVariantMap entrada, QSt
 
 QCoro::Task<> MembrosViewState::limparMembrosExpirados(QVariantList entradas)
 {
-    if (m_limpeza || !app() || !dadosDisponiveis())
+    if (m_limpeza || !app() || !hasData())
         co_return;
     m_limpeza = true;
     QPointer<MembrosViewState> self(this);

@@ -121,7 +121,6 @@ protected:
 private:
     void ouvir();
     void aplicar(const std::optional<QVariantMap> &obra);
-    bool dadosDisponiveis() const;
     QString nomeObra() const;
     QDateTime agora() const;
     // Removes the entry and its address, then every access grant of that address.

@@ -113,16 +113,15 @@ void ObraHubState::setDadosObra(const QVariantMap &dados)
 void ObraHubState::adoptApp()
 {
     disconnect(m_novidades);
-    if (AppContext *a = app())
-        m_novidades = connect(&NovidadesService::instance(*a), &NovidadesService::changed, this,
-                              &ObraHubState::badgeNotasChanged);
+    if (NovidadesService *novidades = services() ? services()->novidades : nullptr)
+        m_novidades = connect(novidades, &NovidadesService::changed, this, &ObraHubState::badgeNotasChanged);
     Q_EMIT badgeNotasChanged();
 }
 
 bool ObraHubState::badgeNotas() const
 {
-    AppContext *a = app();
-    return a && NovidadesService::instance(*a).badgeVisivel();
+    NovidadesService *novidades = services() ? services()->novidades : nullptr;
+    return novidades && novidades->badgeVisivel();
 }
 
 void ObraHubState::onStart()

@@ -23,15 +23,10 @@ void ConfiguracaoNotificacoesState::adoptApp()
     carregarPreferencias();
 }
 
-bool ConfiguracaoNotificacoesState::temDados() const
-{
-    return services() && services()->data && services()->data->available();
-}
-
 QCoro::Task<> ConfiguracaoNotificacoesState::carregarPreferencias()
 {
     QPointer<ConfiguracaoNotificacoesState> self(this);
-    if (!temDados() || m_uid.isEmpty()) {
+    if (!hasData() || m_uid.isEmpty()) {
         m_carregando = false;
         Q_EMIT changed();
         co_return;
@@ -56,7 +51,7 @@ QCoro::Task<> ConfiguracaoNotificacoesState::carregarPreferencias()
 
 QCoro::Task<> ConfiguracaoNotificacoesState::executarAtualizacao(QString chave, bool valor)
 {
-    if (!temDados() || m_uid.isEmpty())
+    if (!hasData() || m_uid.isEmpty())
         co_return;
     bool *alvo = chave == ChavePush ? &m_push : chave == ChaveEmail ? &m_email : nullptr;
     if (!alvo)

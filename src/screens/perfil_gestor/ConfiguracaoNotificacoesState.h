@@ -46,7 +46,6 @@ protected:
     void adoptApp() override;
 
 private:
-    bool temDados() const;
 
     QString m_uid;
     bool m_push = true;

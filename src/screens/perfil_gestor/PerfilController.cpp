@@ -1,8 +1,6 @@
 #include "screens/perfil_gestor/PerfilController.h"
 
-#include "core/Clock.h"
 #include "core/ModuleFiles.h"
-#include "device/Device.h"
 #include "domain/DataContext.h"
 #include "domain/conta/UsuariosRepository.h"
 #include "l10n/AppLocalizations.h"
@@ -13,7 +11,6 @@
 #include "screens/perfil_gestor/SecaoSegurancaState.h"
 #include "shell/AppContext.h"
 #include "shell/AppServices.h"
-#include "shell/AuthService.h"
 #include "shell/DialogHost.h"
 #include "shell/MessageBarService.h"
 #include "shell/Navigator.h"
@@ -77,11 +74,6 @@ UsuariosRepository PerfilController::perfis() const
     return UsuariosRepository(services()->data);
 }
 
-bool PerfilController::temDados() const
-{
-    return services() && services()->data && services()->data->available();
-}
-
 void PerfilController::setLoading(bool value)
 {
     if (value == m_loading)
@@ -92,7 +84,7 @@ void PerfilController::setLoading(bool value)
 
 bool PerfilController::superAdmin() const
 {
-    if (!temDados() || !m_user)
+    if (!hasData() || !m_user)
         return false;
     const QString admin = services()->superAdminEmail;
     return !admin.isEmpty() && m_user->email.trimmed().toLower() == admin;
@@ -211,7 +203,7 @@ void PerfilController::acompanharDocumento()
 {
     m_temSnapshot = false;
     m_perfilAoVivo = PerfilUsuario();
-    if (!temDados() || !m_user)
+    if (!hasData() || !m_user)
         return;
     m_listener = perfis().listen(
         m_user->uid, this,
@@ -227,7 +219,7 @@ void PerfilController::acompanharDocumento()
 
 QCoro::Task<> PerfilController::carregarDadosIniciais()
 {
-    if (!temDados() || !m_user)
+    if (!hasData() || !m_user)
         co_return;
     QPointer<PerfilController> self(this);
     const AuthUser user = *m_user;
@@ -279,7 +271,7 @@ QCoro::Task<> PerfilController::carregarDadosIniciais()
 
 QCoro::Task<> PerfilController::executarSalvarPerfil()
 {
-    if (!temDados() || !m_user || !formularioValido())
+    if (!hasData() || !m_user || !formularioValido())
         co_return;
     auto operacao = guarded(&PerfilController::setLoading, [this](Guard step) -> QCoro::Task<> {
         const QString documento = CountryFormats::documentoArmazenado(m_documento);
@@ -304,10 +296,10 @@ QCoro::Task<> PerfilController::executarSalvarPerfil()
 
 QCoro::Task<> PerfilController::executarEscolhaPais()
 {
-    if (!app())
+    if (!services())
         co_return;
     auto operacao = guarded([this](Guard step) -> QCoro::Task<> {
-        auto folha = step(app()->dialogs()->open(
+        auto folha = step(services()->dialogs->open(
             countrySelectorUrl(), {{QStringLiteral("flagServiceUrl"), flagServiceUrl()}}, DialogHost::BottomSheet));
         const QVariant escolha = co_await folha;
         const QString nome = escolha.toMap().value(QStringLiteral("name")).toString();
@@ -321,15 +313,23 @@ QCoro::Task<> PerfilController::executarEscolhaPais()
 
 QCoro::Task<> PerfilController::executarSelecaoFoto()
 {
-    if (!temDados() || !m_user || !stillShown())
+    if (!hasData() || !m_user || !stillShown())
         co_return;
-    QPointer<PerfilController> self(this);
-    auto escolha = app()->device().filePicker->pickImage(FilePicker::ImageSource::Gallery, 0, 90);
-    const std::optional<QString> arquivo = co_await escolha;
-    if (!self || !arquivo)
-        co_return;
+    auto escolha = guarded([this](Guard step) -> QCoro::Task<> {
+        auto selecao = step(services()->pickImage(false, 90));
+        const std::optional<QString> arquivo = co_await selecao;
+        if (!arquivo)
+            co_return;
+        auto envio = enviarFoto(*arquivo);
+        co_await envio;
+    });
+    co_await escolha;
+}
+
+QCoro::Task<> PerfilController::enviarFoto(QString arquivo)
+{
     const QString pasta = QStringLiteral("uploads/") + m_user->uid + QStringLiteral("/perfil");
-    auto operacao = guarded(&PerfilController::setLoading, [this, arquivo = *arquivo, pasta](Guard step) -> QCoro::Task<> {
+    auto operacao = guarded(&PerfilController::setLoading, [this, arquivo, pasta](Guard step) -> QCoro::Task<> {
         auto envio = step(services()->uploadPhoto(arquivo, pasta));
         const QVariantMap resultado = co_await envio;
         const QString thumb = textoDe(resultado.value(QStringLiteral("url_thumb")));
@@ -346,13 +346,13 @@ QCoro::Task<> PerfilController::executarSelecaoFoto()
 
 QCoro::Task<> PerfilController::executarRemocaoFoto()
 {
-    if (!temDados() || !m_user || m_loading)
+    if (!hasData() || !m_user || m_loading)
         co_return;
     QPointer<PerfilController> self(this);
     auto pergunta = askToConfirm(catalogue().profileRemovePhotoTitle(), catalogue().profileRemovePhotoDesc(),
                                  catalogue().profileBtnRemove());
     const bool confirmado = co_await pergunta;
-    if (!self || !confirmado || !temDados() || !m_user || m_loading)
+    if (!self || !confirmado || !hasData() || !m_user || m_loading)
         co_return;
     auto operacao = guarded(&PerfilController::setLoading, [this](Guard step) -> QCoro::Task<> {
         // Only a photo uploaded from this page is deleted from storage; an older one stays.
@@ -378,44 +378,43 @@ QCoro::Task<> PerfilController::executarRemocaoFoto()
 
 QCoro::Task<> PerfilController::executarSaida()
 {
-    if (!app())
+    if (!services())
         co_return;
-    QPointer<PerfilController> self(this);
-    QPointer<AppContext> app(this->app());
-    bool online = true;
-    try {
-        auto verificacao = services()->checkConnectivity();
-        online = co_await verificacao;
-    } catch (const std::exception &e) {
-        qCDebug(lcPerfil) << "connectivity unknown:" << e.what();
-    }
-    if (!self || !app)
-        co_return;
-    if (!online) {
-        auto alerta = services()->mostrarAlertaBloqueioLogout();
-        co_await alerta;
-        co_return;
-    }
-    if (AuthService *auth = app->authService()) {
-        // Work still waiting for the server may take a moment to go out first.
-        auto saida = auth->logout();
-        co_await saida;
-        if (!app)
+    auto operacao = guarded([this](Guard step) -> QCoro::Task<> {
+        const std::shared_ptr<const AppServices> s = services();
+        bool online = true;
+        try {
+            auto verificacao = step(s->checkConnectivity());
+            online = co_await verificacao;
+        } catch (const std::exception &e) {
+            qCDebug(lcPerfil) << "connectivity unknown:" << e.what();
+        }
+        if (!online) {
+            auto alerta = s->mostrarAlertaBloqueioLogout();
+            co_await alerta;
             co_return;
-    }
-    app->navigator()->pushNamedAndRemoveAll(QStringLiteral("/"));
+        }
+        // Work still waiting for the server may take a moment to go out first. The navigation
+        // follows even when this page went meanwhile.
+        const QPointer<Navigator> navegador(s->navigator);
+        auto saida = s->logout();
+        co_await saida;
+        if (navegador)
+            navegador->pushNamedAndRemoveAll(QStringLiteral("/"));
+    });
+    co_await operacao;
 }
 
 void PerfilController::abrirPainelAdmin()
 {
-    if (app() && superAdmin())
-        app()->navigator()->push(painelAdminUrl());
+    if (services() && superAdmin())
+        services()->navigator->push(painelAdminUrl());
 }
 
 void PerfilController::voltar()
 {
-    if (app())
-        app()->navigator()->pop();
+    if (services())
+        services()->navigator->pop();
 }
 
 } // namespace vindral

@@ -153,11 +153,11 @@ private:
     friend class SecaoSegurancaState;
 
     const std::optional<AuthUser> &usuario() const { return m_user; }
-    // The profiles' repository, and whether stored data can be reached (else nothing is read or
-    // written).
+    // The profiles' repository.
     UsuariosRepository perfis() const;
-    bool temDados() const;
     void setLoading(bool value);
+    // Uploads the picked photo and records it as the user's.
+    QCoro::Task<> enviarFoto(QString arquivo);
     void acompanharDocumento();
 
     SecaoIdentidadeVisualState *m_identidadeVisual;

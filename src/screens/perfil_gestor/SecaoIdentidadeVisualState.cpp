@@ -100,7 +100,7 @@ QCoro::Task<> SecaoIdentidadeVisualState::executarRemocaoLogo()
 QCoro::Task<> SecaoIdentidadeVisualState::executarSalvarRodape()
 {
     PerfilController &p = m_perfil;
-    if (!p.temDados() || !p.usuario())
+    if (!p.hasData() || !p.usuario())
         co_return;
     if (m_textoRodape.size() > RodapeMaximo) {
         p.mostrarErro(p.catalogue().profileSnackFooterLong());
@@ -122,7 +122,7 @@ QCoro::Task<> SecaoIdentidadeVisualState::executarSalvarRodape()
 QCoro::Task<> SecaoIdentidadeVisualState::executarLimparRodape()
 {
     PerfilController &p = m_perfil;
-    if (!p.temDados() || !p.usuario())
+    if (!p.hasData() || !p.usuario())
         co_return;
     editarRodape(QString());
     auto operacao = p.guarded(&PerfilController::setLoading, [this](PerfilController::Guard step) -> QCoro::Task<> {

@@ -6,9 +6,8 @@
 #include "domain/conta/UsuariosRepository.h"
 #include "l10n/AppLocalizations.h"
 #include "screens/perfil_gestor/PerfilController.h"
-#include "shell/AppContext.h"
+#include "services/PasswordRule.h"
 #include "shell/AppServices.h"
-#include "shell/AuthService.h"
 #include "shell/DialogHost.h"
 #include "shell/MessageBarService.h"
 #include "shell/Navigator.h"
@@ -54,7 +53,7 @@ void SecaoSegurancaState::verificarSenhaEmTempoReal(const QString &texto)
 {
     // The line judges what the change would store: the text without blanks at its ends (a
     // password strong only by a trailing blank would read "strong" and then be refused).
-    const bool forte = AuthService::isSenhaForte(texto) && AuthService::isSenhaForte(texto.trimmed());
+    const bool forte = isStrongPassword(texto) && isStrongPassword(texto.trimmed());
     const bool coincidem = !texto.isEmpty() && texto == m_confirmacaoSenha;
     if (forte == m_senhaForte && coincidem == m_senhasCoincidem)
         return;
@@ -75,12 +74,12 @@ void SecaoSegurancaState::verificarConfirmacaoSenha(const QString &texto)
 QCoro::Task<> SecaoSegurancaState::executarAlteracaoSenha()
 {
     PerfilController &p = m_perfil;
-    if (!p.app() || !p.app()->authService() || !p.usuario() || m_novaSenha.isEmpty())
+    if (!p.hasData() || !p.usuario() || m_novaSenha.isEmpty())
         co_return;
     // The stored password is the typed one without surrounding blanks, so the rule must hold for
     // that text too: blanks at the ends never make a password strong.
     const QString senha = m_novaSenha.trimmed();
-    if (!AuthService::isSenhaForte(m_novaSenha) || !AuthService::isSenhaForte(senha)) {
+    if (!isStrongPassword(m_novaSenha) || !isStrongPassword(senha)) {
         p.mostrarErro(p.catalogue().profileSnackPassReqs());
         co_return;
     }
@@ -91,7 +90,7 @@ QCoro::Task<> SecaoSegurancaState::executarAlteracaoSenha()
     auto operacao = p.guarded(
         &PerfilController::setLoading,
         [this, senha](PerfilController::Guard step) -> QCoro::Task<> {
-            auto troca = step(m_perfil.app()->authService()->updatePassword(senha));
+            auto troca = step(m_perfil.services()->updatePassword(senha));
             co_await troca;
             if (m_perfil.stillShown()) {
                 m_perfil.showSuccess(m_perfil.catalogue().profileSnackPassChanged());
@@ -112,10 +111,9 @@ QCoro::Task<> SecaoSegurancaState::executarAlteracaoSenha()
 QCoro::Task<> SecaoSegurancaState::executarExclusao()
 {
     PerfilController &p = m_perfil;
-    AuthService *auth = p.app() ? p.app()->authService() : nullptr;
-    if (!auth)
+    if (!p.hasData())
         co_return;
-    const std::optional<AuthUser> user = auth->currentUser();
+    const std::optional<AuthUser> user = p.services()->currentUser();
     if (!user)
         co_return;
     const QString admin = p.services()->superAdminEmail;
@@ -123,34 +121,40 @@ QCoro::Task<> SecaoSegurancaState::executarExclusao()
         p.mostrarErro(p.catalogue().profileSnackDeleteAdminProtect());
         co_return;
     }
+    auto pergunta = p.guarded([this, uid = user->uid](PerfilController::Guard step) -> QCoro::Task<> {
+        auto dialogo = step(m_perfil.services()->dialogs->open(modalExclusaoUrl(), {}, DialogHost::Modal, true));
+        const QVariant resposta = co_await dialogo;
+        if (resposta.typeId() != QMetaType::Bool || !resposta.toBool())
+            co_return;
+        auto agendamento = agendarExclusao(uid);
+        co_await agendamento;
+    });
+    co_await pergunta;
+}
 
-    QPointer<PerfilController> self(&p);
-    QPointer<AppContext> app(p.app());
-    const int pagina = p.pageId();
-    auto dialogo = app->dialogs()->open(modalExclusaoUrl(), {}, DialogHost::Modal, true);
-    const QVariant resposta = co_await dialogo;
-    if (!self || !app || resposta.typeId() != QMetaType::Bool || !resposta.toBool())
-        co_return;
-
+QCoro::Task<> SecaoSegurancaState::agendarExclusao(QString uid)
+{
+    PerfilController &p = m_perfil;
     const AppLocalizations *l = &p.catalogue();
-    const QString uid = user->uid;
-    const std::shared_ptr<const DataContext> dados = p.services()->data;
+    const int pagina = p.pageId();
     // The steps after the schedule act through the application only: signing out and leaving the
     // page destroy it and this state with it.
-    auto operacao = p.guarded(&PerfilController::setLoading, [app, pagina, l, uid, dados](PerfilController::Guard) -> QCoro::Task<> {
-        const QDateTime fim = app->clock().now().addSecs(PrazoExclusaoSegundos);
-        auto agendamento = UsuariosRepository(dados).update(uid, {
+    auto operacao = p.guarded(&PerfilController::setLoading, [s = p.services(), pagina, l, uid](PerfilController::Guard) -> QCoro::Task<> {
+        const QPointer<Navigator> navegador(s->navigator);
+        const QPointer<MessageBarService> mensagens(s->messages);
+        const QDateTime fim = s->clock->now().addSecs(PrazoExclusaoSegundos);
+        auto agendamento = UsuariosRepository(s->data).update(uid, {
             {Chave::statusConta, PerfilUsuario::StatusAgendadaParaExclusao},
             {Chave::dataExclusaoFinal, fim},
         });
         co_await agendamento;
-        if (!app)
+        if (!navegador)
             co_return;
-        auto saida = app->authService()->logout();
+        auto saida = s->logout();
         co_await saida;
-        if (app && app->navigator()->isShown(pagina)) {
-            app->messages()->show(MessageBarService::Success, l->profileSnackSuspended());
-            app->navigator()->pushNamedAndRemoveAll(QStringLiteral("/login"));
+        if (navegador && mensagens && navegador->isShown(pagina)) {
+            mensagens->show(MessageBarService::Success, l->profileSnackSuspended());
+            navegador->pushNamedAndRemoveAll(QStringLiteral("/login"));
         }
     });
     co_await operacao;

@@ -52,6 +52,9 @@ Q_SIGNALS:
     void verificacaoChanged();
 
 private:
+    // Schedules the account's deletion once confirmed, then signs out.
+    QCoro::Task<> agendarExclusao(QString uid);
+
     PerfilController &m_perfil;
     QString m_novaSenha;
     QString m_confirmacaoSenha;

@@ -267,7 +267,7 @@ QCoro::Task<> EditarRdoState::salvarEdicao()
 
     if (local)
         setStatus(l.editRdoStatusLocalSaving());
-    PendingReportSync *sync = app() ? &PendingReportSync::instance(*app()) : nullptr;
+    PendingReportSync *sync = services() ? services()->pendingReports : nullptr;
     QStringList armazenados;
     QStringList copias;
     try {

@@ -675,7 +675,7 @@ QCoro::Task<> NovoRdoController::gravar(QList<FotoRdo> fotosEnviadas, bool pende
     const std::shared_ptr<const AppServices> s = services();
     const AppLocalizations &l = catalogue();
     QPointer<NovoRdoController> self(this);
-    PendingReportSync *sync = app() ? &PendingReportSync::instance(*app()) : nullptr;
+    PendingReportSync *sync = services() ? services()->pendingReports : nullptr;
     QStringList copias;
     QStringList armazenados = jaEnviadas;
 

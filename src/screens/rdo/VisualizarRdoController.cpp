@@ -10,7 +10,6 @@
 #include "shell/PdfShell.h"
 #include "shell/AppContext.h"
 #include "shell/AppServices.h"
-#include "shell/AuditoriaService.h"
 #include "shell/DialogHost.h"
 #include "shell/MessageBarService.h"
 #include "shell/Navigator.h"
@@ -272,8 +271,8 @@ QStringList VisualizarRdoController::atividadesDe(const QVariant &v)
 
 bool VisualizarRdoController::localPermitido(const QString &caminho) const
 {
-    AppContext *a = app();
-    return a && PendingReportSync::instance(*a).dentroDaPasta(caminho);
+    const PendingReportSync *sync = services() ? services()->pendingReports : nullptr;
+    return sync && sync->dentroDaPasta(caminho);
 }
 
 QVariantMap VisualizarRdoController::visao() const
@@ -381,7 +380,6 @@ QCoro::Task<> VisualizarRdoController::exportar()
     if (!s || !a || m_isGerandoPdf || !stillShown())
         co_return;
     QPointer<VisualizarRdoController> self(this);
-    QPointer<AppContext> contexto(a);
     const AppLocalizations &t = catalogue();
     m_isGerandoPdf = true;
     Q_EMIT changed();
@@ -412,13 +410,13 @@ QCoro::Task<> VisualizarRdoController::exportar()
         Q_EMIT changed();
         co_return;
     }
+    const QString obraId = m_obraId;
     auto geracao = RdoPdfService::gerarRelatorio(pdfHost(*a), r);
     const bool gravado = co_await geracao;
     // Only a file written is a download: a cancelled dialog or a failed write records nothing.
-    if (gravado && contexto) {
-        auto registro = AuditoriaService::instance(*contexto).registrarDownload(
-            detalheAuditoria(r.incluirEfetivo, r.fotosPorPagina), arquivoAuditoria(r.data), m_obraId,
-            QStringLiteral("download_rdo_pdf"));
+    if (gravado) {
+        auto registro = s->registrarAcao(detalheAuditoria(r.incluirEfetivo, r.fotosPorPagina), obraId,
+                                         QStringLiteral("download_rdo_pdf"), arquivoAuditoria(r.data));
         co_await registro;
     }
     if (!self)

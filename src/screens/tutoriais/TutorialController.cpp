@@ -75,14 +75,9 @@ QString TutorialController::idioma() const
     return lingua == QLatin1String("en") || lingua == QLatin1String("es") ? lingua : QStringLiteral("pt");
 }
 
-bool TutorialController::temDados() const
-{
-    return services() && services()->data && services()->data->available();
-}
-
 QCoro::Task<> TutorialController::fetchInitialTutoriais()
 {
-    if (!temDados())
+    if (!hasData())
         co_return;
     QPointer<TutorialController> self(this);
     const int geracao = ++m_geracao;
@@ -119,7 +114,7 @@ QCoro::Task<> TutorialController::fetchInitialTutoriais()
 
 QCoro::Task<> TutorialController::fetchMoreTutoriais()
 {
-    if (m_carregandoMais || !m_temMais || !m_cursor || m_carregando || !temDados())
+    if (m_carregandoMais || !m_temMais || !m_cursor || m_carregando || !hasData())
         co_return;
     QPointer<TutorialController> self(this);
     // A page asked for one module is dropped when the module changes meanwhile.

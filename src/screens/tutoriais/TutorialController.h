@@ -81,7 +81,6 @@ protected:
     void onStart() override;
 
 private:
-    bool temDados() const;
     // The rows again from the tutorials (after a page or a change of language).
     void atualizarLinhas();
 

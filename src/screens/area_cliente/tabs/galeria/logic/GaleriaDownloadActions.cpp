@@ -8,9 +8,7 @@
 #include "models/Obra.h"
 #include "models/TextoDe.h"
 #include "widgets/ScreenState.h"
-#include "shell/AppContext.h"
 #include "shell/AppServices.h"
-#include "shell/AuditoriaService.h"
 #include "shell/DialogHost.h"
 #include "services/ErrorMessage.h"
 
@@ -99,9 +97,8 @@ QCoro::Task<> GaleriaDownloadActions::solicitarZipNuvem(ScreenState *telaDada, Q
     if (resposta != QVariant(true) || !tela || !tela->stillShown())
         co_return;
 
-    auto registro = AuditoriaService::instance(*tela->app())
-                        .registrarDownload(QStringLiteral("Fotos: %1 (%2)").arg(quantidade).arg(tamanho), ArquivoAuditoria, obraId,
-                                           TipoAcaoAuditoria);
+    auto registro = s->registrarAcao(QStringLiteral("Fotos: %1 (%2)").arg(quantidade).arg(tamanho), obraId,
+                                     TipoAcaoAuditoria, ArquivoAuditoria);
     co_await registro;
     if (!tela || !tela->stillShown())
         co_return;
