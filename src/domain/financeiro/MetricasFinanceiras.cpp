@@ -1,6 +1,7 @@
 #include "domain/financeiro/MetricasFinanceiras.h"
 
 #include "domain/DocumentFields.h"
+#include "domain/FigureCompare.h"
 #include "domain/financeiro/Lancamento.h"
 
 #include <QStringList>
@@ -89,10 +90,10 @@ double totalOrcado(const QVariantMap &obra)
 
 Eficiencia eficiencia(double financeiroPct, double fisicoPct)
 {
-    const double d = financeiroPct - fisicoPct;
-    if (d > 5)
+    // More than 5 points apart: exactly 5 is balanced, whatever noise the division leaves.
+    if (figures::above(financeiroPct, fisicoPct + 5))
         return Eficiencia::Adiantado;
-    if (d < -5)
+    if (figures::below(financeiroPct, fisicoPct - 5))
         return Eficiencia::Seguranca;
     return Eficiencia::Equilibrado;
 }

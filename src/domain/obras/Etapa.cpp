@@ -1,6 +1,7 @@
 #include "domain/obras/Etapa.h"
 
 #include "domain/DocumentFields.h"
+#include "domain/FigureCompare.h"
 #include "domain/obras/ProgressoCronograma.h"
 
 #include <algorithm>
@@ -113,7 +114,7 @@ double Etapa::saldoNaoLancado(const QVariantList &etapas, double valorContrato)
 
 bool Etapa::atrasada(const std::optional<QDateTime> &fim, double concluido, const QDate &hoje)
 {
-    if (!fim || concluido >= LimiarConcluida)
+    if (!fim || !figures::below(concluido, LimiarConcluida))
         return false;
     return hoje > fim->toLocalTime().date();
 }

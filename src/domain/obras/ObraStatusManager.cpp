@@ -1,5 +1,7 @@
 #include "domain/obras/ObraStatusManager.h"
 
+#include "domain/FigureCompare.h"
+
 namespace vindral {
 
 const QString ObraStatusManager::aIniciar = QStringLiteral("a_iniciar");
@@ -43,12 +45,12 @@ const Exibicao &exibicao(const QString &status)
 QString ObraStatusManager::calcularStatusAutomatico(const QString &statusAtual, double progresso)
 {
     const double percentual = progresso <= 1 ? progresso * 100 : progresso;
-    const bool completa = percentual >= 99.9;
+    const bool completa = !figures::below(percentual, 99.9);
     if (completa && statusAtual != concluida)
         return concluida;
     if (!completa && statusAtual == concluida)
         return emAndamento;
-    if (percentual > 0.1 && statusAtual == aIniciar)
+    if (figures::above(percentual, 0.1) && statusAtual == aIniciar)
         return emAndamento;
     return statusAtual;
 }

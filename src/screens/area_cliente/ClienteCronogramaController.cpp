@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "domain/DocumentFields.h"
+#include "domain/FigureCompare.h"
 #include "domain/obras/Etapa.h"
 #include "domain/obras/Obra.h"
 #include "domain/obras/ProgressoCronograma.h"
@@ -213,9 +214,10 @@ void ClienteCronogramaController::analisarSaudeGeral()
         m_resumoDesempenho = QStringLiteral("no_dates");
     } else {
         m_diferenca = m_progressoFisico - m_progressoEsperado;
-        if (m_diferenca > 5.0)
+        // More than 5 points apart: exactly 5 is on time, whatever noise the sums leave.
+        if (figures::above(m_progressoFisico, m_progressoEsperado + 5.0))
             m_statusSaude = QStringLiteral("ahead");
-        else if (m_diferenca < -5.0)
+        else if (figures::below(m_progressoFisico, m_progressoEsperado - 5.0))
             m_statusSaude = QStringLiteral("delayed");
         else
             m_statusSaude = QStringLiteral("on_time");

@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "core/ModuleFiles.h"
 #include "domain/DataContext.h"
+#include "domain/FigureCompare.h"
 #include "domain/obras/Etapa.h"
 #include "domain/obras/Obra.h"
 #include "domain/obras/ObrasRepository.h"
@@ -180,9 +181,10 @@ double CronogramaViewState::calcularProgressoEsperado(const std::optional<QVaria
 
 QString CronogramaViewState::veredito(double desvio)
 {
-    if (desvio < -5.0)
+    // More than 5 points apart: exactly 5 is on time, whatever noise the sums leave.
+    if (figures::below(desvio, -5.0))
         return QStringLiteral("atrasado");
-    if (desvio > 5.0)
+    if (figures::above(desvio, 5.0))
         return QStringLiteral("adiantado");
     return QStringLiteral("noPrazo");
 }
