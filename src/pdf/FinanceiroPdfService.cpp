@@ -1,12 +1,13 @@
 #include "pdf/FinanceiroPdfService.h"
 
+#include "domain/FigureCompare.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/SupportedLocales.h"
 #include "pdf/PdfCommons.h"
+#include "pdf/PdfText.h"
 #include "services/ErrorMessage.h"
 #include "utils/CurrencyHelper.h"
 
-#include <QFontMetricsF>
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QRegularExpression>
@@ -31,7 +32,14 @@ const QColor kFundoPainel(0xFFF5F5F5);
 
 qreal alturaLinha(const QFont &f, QPaintDevice *d)
 {
-    return QFontMetricsF(f, d).height();
+    return PdfText::lineHeight(f, d);
+}
+
+void escrever(QPainter &p, const QRectF &r, const QFont &f, const QColor &cor, int flags, const QString &texto)
+{
+    p.setFont(f);
+    p.setPen(cor);
+    PdfText::draw(p, r, flags, texto);
 }
 
 // One bar of the dashboard: the label on the left, the figure on the right, a gap of 1, then a
@@ -54,12 +62,8 @@ qreal pintarBarra(QPainter &p, qreal x, qreal y, qreal largura, const Barra &b)
     const QFont fRotulo = PdfCommons::fontRegular(7);
     const QFont fValor = PdfCommons::fontBold(7);
     const qreal h = std::max(alturaLinha(fRotulo, p.device()), alturaLinha(fValor, p.device()));
-    p.setFont(fRotulo);
-    p.setPen(kCinza);
-    p.drawText(QRectF(x, y, largura, h), Qt::AlignLeft | Qt::AlignVCenter, b.rotulo);
-    p.setFont(fValor);
-    p.setPen(Qt::black);
-    p.drawText(QRectF(x, y, largura, h), Qt::AlignRight | Qt::AlignVCenter, b.valor);
+    escrever(p, QRectF(x, y, largura, h), fRotulo, kCinza, Qt::AlignLeft | Qt::AlignVCenter, b.rotulo);
+    escrever(p, QRectF(x, y, largura, h), fValor, Qt::black, Qt::AlignRight | Qt::AlignVCenter, b.valor);
     y += h + 1;
     p.setPen(Qt::NoPen);
     p.setBrush(kTrilho);
@@ -91,15 +95,12 @@ void pintarColuna(QPainter &p, qreal x, qreal y, qreal largura, const Coluna &c)
 {
     const QFont fTitulo = PdfCommons::fontBold(8);
     const qreal hTitulo = alturaLinha(fTitulo, p.device());
-    p.setFont(fTitulo);
-    p.setPen(Qt::black);
-    p.drawText(QRectF(x, y, largura, hTitulo), Qt::AlignLeft | Qt::AlignVCenter, c.titulo);
+    escrever(p, QRectF(x, y, largura, hTitulo), fTitulo, Qt::black, Qt::AlignLeft | Qt::AlignVCenter, c.titulo);
     y = pintarBarra(p, x, y + hTitulo + 4, largura, c.primeira);
     y = pintarBarra(p, x, y + 3, largura, c.segunda);
     const QFont fNota = PdfCommons::fontItalic(7);
-    p.setFont(fNota);
-    p.setPen(kCinzaNota);
-    p.drawText(QRectF(x, y + 4, largura, alturaLinha(fNota, p.device())), Qt::AlignLeft | Qt::AlignVCenter, c.nota);
+    escrever(p, QRectF(x, y + 4, largura, alturaLinha(fNota, p.device())), fNota, kCinzaNota,
+             Qt::AlignLeft | Qt::AlignVCenter, c.nota);
 }
 
 qreal fracaoDe(double valor, double maximo)
@@ -117,7 +118,9 @@ FinanceiroPdfService::Numeros FinanceiroPdfService::calcular(const QList<Lancame
         (e.receitaExata() ? n.entradas : n.saidas) += e.quantia();
     n.saldo = n.entradas - n.saidas;
     n.financeiro = contrato > 0 ? n.saidas / contrato * 100 : 0;
-    n.adiantado = n.financeiro - fisico > 5;
+    // Exactly 5 points apart is safe, whatever noise the division leaves in the last bits
+    // (5,500 of 10,000 against 50 % is 55.00000000000001 against 50).
+    n.adiantado = figures::above(n.financeiro, fisico + 5);
     return n;
 }
 
@@ -171,19 +174,16 @@ void FinanceiroPdfService::cartoes(PdfDocument &doc, const QList<Cartao> &cartoe
                       p.setBrush(Qt::white);
                       p.drawRoundedRect(caixa.adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
                       const QRectF dentro = caixa.adjusted(10, 8, -10, -8);
-                      p.setFont(fRotulo);
-                      p.setPen(kCinza);
-                      p.drawText(QRectF(dentro.left(), dentro.top(), dentro.width(), hRotulo), Qt::AlignCenter, c.rotulo);
+                      escrever(p, QRectF(dentro.left(), dentro.top(), dentro.width(), hRotulo), fRotulo, kCinza,
+                               Qt::AlignCenter, c.rotulo);
                       // A large amount is drawn smaller rather than past the card's border.
                       QFont fValor = PdfCommons::fontBold(12);
-                      while (fValor.pointSizeF() > 6
-                             && QFontMetricsF(fValor, p.device()).horizontalAdvance(c.valor) > dentro.width())
+                      while (fValor.pointSizeF() > 6 && PdfText::advance(c.valor, fValor, p.device()) > dentro.width())
                           fValor.setPointSizeF(fValor.pointSizeF() - 0.5);
-                      p.setFont(fValor);
-                      p.setPen(c.cor);
-                      p.drawText(QRectF(dentro.left(), dentro.top() + hRotulo + 2, dentro.width(),
-                                        dentro.bottom() - dentro.top() - hRotulo - 2),
-                                 Qt::AlignCenter, c.valor);
+                      escrever(p,
+                               QRectF(dentro.left(), dentro.top() + hRotulo + 2, dentro.width(),
+                                      dentro.bottom() - dentro.top() - hRotulo - 2),
+                               fValor, c.cor, Qt::AlignCenter, c.valor);
                   }
                   p.setBrush(Qt::NoBrush);
               },
@@ -220,7 +220,7 @@ PdfDocument FinanceiroPdfService::montar(const AppLocalizations &t, PdfDocument:
     const Coluna orcamento{t.pdfFinChart2Title(),
                            {t.pdfFinChart2Budgeted(), moeda(orcado), fracaoDe(orcado, contrato), kAzulCinza},
                            {t.pdfFinChart2Paid(), moeda(n.saidas), fracaoDe(n.saidas, contrato),
-                            n.saidas > orcado ? kVermelho : kVerde},
+                            figures::cents(n.saidas) > figures::cents(orcado) ? kVermelho : kVerde},
                            t.pdfFinContractBalance(moeda(contrato - n.saidas))};
     const QString titulo = t.pdfFinPerformanceIndicators();
     doc.bloco(
@@ -233,9 +233,8 @@ PdfDocument FinanceiroPdfService::montar(const AppLocalizations &t, PdfDocument:
             const QRectF dentro = r.adjusted(12, 10, -12, -10);
             const QFont fTitulo = PdfCommons::fontBold(9);
             const qreal hTitulo = alturaLinha(fTitulo, p.device());
-            p.setFont(fTitulo);
-            p.setPen(kCinza);
-            p.drawText(QRectF(dentro.left(), dentro.top(), dentro.width(), hTitulo), Qt::AlignLeft | Qt::AlignVCenter, titulo);
+            escrever(p, QRectF(dentro.left(), dentro.top(), dentro.width(), hTitulo), fTitulo, kCinza,
+                     Qt::AlignLeft | Qt::AlignVCenter, titulo);
             const qreal y = dentro.top() + hTitulo + 8;
             const qreal largura = (dentro.width() - 15) / 2;
             pintarColuna(p, dentro.left(), y, largura, avanco);

@@ -32,7 +32,8 @@ public:
         double saidas = 0;     // every other entry
         double saldo = 0;      // entradas - saidas
         double financeiro = 0; // saidas / contract * 100; 0 without a contract
-        // Money spent runs more than 5 points ahead of the physical progress.
+        // Money spent runs more than 5 points ahead of the physical progress (exactly 5, up to
+        // the noise of the arithmetic, is not).
         bool adiantado = false;
     };
     static Numeros calcular(const QList<Lancamento> &entradas, double fisico, double contrato);

@@ -4,10 +4,10 @@
 #include "l10n/SupportedLocales.h"
 #include "pdf/FinanceiroPdfService.h"
 #include "pdf/PdfCommons.h"
+#include "pdf/PdfText.h"
 #include "services/ErrorMessage.h"
 #include "utils/CurrencyHelper.h"
 
-#include <QFontMetricsF>
 #include <QLoggingCategory>
 #include <QPainter>
 
@@ -25,7 +25,14 @@ const QColor kTrilho(0xFFE0E0E0);
 
 qreal alturaLinha(const QFont &f, QPaintDevice *d)
 {
-    return QFontMetricsF(f, d).height();
+    return PdfText::lineHeight(f, d);
+}
+
+void escrever(QPainter &p, const QRectF &r, const QFont &f, const QColor &cor, int flags, const QString &texto)
+{
+    p.setFont(f);
+    p.setPen(cor);
+    PdfText::draw(p, r, flags, texto);
 }
 
 struct Barra
@@ -47,12 +54,8 @@ qreal pintarBarra(QPainter &p, qreal x, qreal y, qreal largura, const Barra &b)
     const QFont fRotulo = PdfCommons::fontRegular(8);
     const QFont fValor = PdfCommons::fontBold(8);
     const qreal h = std::max(alturaLinha(fRotulo, p.device()), alturaLinha(fValor, p.device()));
-    p.setFont(fRotulo);
-    p.setPen(QColor(0xFF424242));
-    p.drawText(QRectF(x, y, largura, h), Qt::AlignLeft | Qt::AlignVCenter, b.rotulo);
-    p.setFont(fValor);
-    p.setPen(Qt::black);
-    p.drawText(QRectF(x, y, largura, h), Qt::AlignRight | Qt::AlignVCenter, b.valor());
+    escrever(p, QRectF(x, y, largura, h), fRotulo, QColor(0xFF424242), Qt::AlignLeft | Qt::AlignVCenter, b.rotulo);
+    escrever(p, QRectF(x, y, largura, h), fValor, Qt::black, Qt::AlignRight | Qt::AlignVCenter, b.valor());
     y += h + 2;
     p.setPen(Qt::NoPen);
     p.setBrush(kTrilho);
@@ -112,7 +115,7 @@ PdfDocument FinanceiroResumidoPdfService::montar(const AppLocalizations &t, PdfD
                            kVerde};
     const QString nota = t.pdfFinShortNotaGrafico();
     const auto alturaNota = [nota](qreal largura, QPaintDevice *d) {
-        return QFontMetricsF(PdfCommons::fontItalic(7), d).boundingRect(QRectF(0, 0, largura, 1e6), Qt::TextWordWrap, nota).height();
+        return PdfText::height(nota, PdfCommons::fontItalic(7), largura, d);
     };
     doc.bloco(
         [alturaNota](qreal largura, QPaintDevice *d) {
@@ -127,15 +130,12 @@ PdfDocument FinanceiroResumidoPdfService::montar(const AppLocalizations &t, PdfD
             const QRectF dentro = r.adjusted(12, 12, -12, -12);
             const QFont fTitulo = PdfCommons::fontBold(9);
             const qreal hTitulo = alturaLinha(fTitulo, p.device());
-            p.setFont(fTitulo);
-            p.setPen(QColor(0xFF616161));
-            p.drawText(QRectF(dentro.left(), dentro.top(), dentro.width(), hTitulo), Qt::AlignLeft | Qt::AlignVCenter, titulo);
+            escrever(p, QRectF(dentro.left(), dentro.top(), dentro.width(), hTitulo), fTitulo, QColor(0xFF616161),
+                     Qt::AlignLeft | Qt::AlignVCenter, titulo);
             qreal y = pintarBarra(p, dentro.left(), dentro.top() + hTitulo + 10, dentro.width(), fisica);
             y = pintarBarra(p, dentro.left(), y + 6, dentro.width(), financeira);
-            p.setFont(PdfCommons::fontItalic(7));
-            p.setPen(QColor(0xFF757575));
-            p.drawText(QRectF(dentro.left(), y + 6, dentro.width(), alturaNota(dentro.width(), p.device())),
-                       Qt::TextWordWrap, nota);
+            escrever(p, QRectF(dentro.left(), y + 6, dentro.width(), alturaNota(dentro.width(), p.device())),
+                     PdfCommons::fontItalic(7), QColor(0xFF757575), Qt::TextWordWrap, nota);
         },
         {titulo, fisica.rotulo, fisica.valor(), financeira.rotulo, financeira.valor(), nota});
 
@@ -148,17 +148,12 @@ PdfDocument FinanceiroResumidoPdfService::montar(const AppLocalizations &t, PdfD
     doc.espaco(5);
 
     if (recebidos.isEmpty()) {
-        const QString vazio = t.pdfFinShortNoReceipts();
-        const QFont f = PdfCommons::fontRegular(12);
-        doc.bloco([f, vazio](qreal largura, QPaintDevice *d) {
-                      return QFontMetricsF(f, d).boundingRect(QRectF(0, 0, largura, 1e6), Qt::TextWordWrap, vazio).height();
-                  },
-                  [f, vazio](QPainter &p, const QRectF &r) {
-                      p.setFont(f);
-                      p.setPen(QColor(0xFF757575));
-                      p.drawText(r, Qt::TextWordWrap | Qt::AlignHCenter, vazio);
-                  },
-                  {vazio});
+        PdfDocument::Trecho vazio;
+        vazio.texto = t.pdfFinShortNoReceipts();
+        vazio.fonte = PdfCommons::fontRegular(12);
+        vazio.cor = QColor(0xFF757575);
+        vazio.alinhamento = Qt::AlignHCenter;
+        doc.caixaDeTexto({vazio});
         return doc;
     }
     QList<QList<PdfDocument::Celula>> linhas;

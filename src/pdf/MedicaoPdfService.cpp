@@ -1,14 +1,15 @@
 #include "pdf/MedicaoPdfService.h"
 
 #include "domain/DocumentFields.h"
+#include "domain/FigureCompare.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/SupportedLocales.h"
 #include "models/Etapa.h"
 #include "pdf/PdfCommons.h"
+#include "pdf/PdfText.h"
 #include "services/ErrorMessage.h"
 #include "utils/CurrencyHelper.h"
 
-#include <QFontMetricsF>
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QPainterPath>
@@ -82,16 +83,21 @@ QString umaCasa(double v)
     return QString::number(v, 'f', 1);
 }
 
-QRectF medir(const QString &t, const QFont &f, qreal largura, QPaintDevice *d)
+qreal alturaDe(const QString &t, const QFont &f, qreal largura, QPaintDevice *d)
 {
-    return QFontMetricsF(f, d).boundingRect(QRectF(0, 0, std::max<qreal>(1, largura), 1e6), Qt::TextWordWrap, t);
+    return PdfText::height(t, f, std::max<qreal>(1, largura), d);
+}
+
+qreal linhaDe(const QFont &f, QPaintDevice *d)
+{
+    return PdfText::lineHeight(f, d);
 }
 
 void escrever(QPainter &p, const QRectF &r, const QString &t, const QFont &f, const QColor &cor, int alinhamento)
 {
     p.setFont(f);
     p.setPen(cor);
-    p.drawText(r, alinhamento | Qt::TextWordWrap, t);
+    PdfText::draw(p, r, alinhamento | Qt::TextWordWrap, t);
 }
 
 void caixaArredondada(QPainter &p, const QRectF &r, qreal raio, const QColor &fundo, const QColor &borda, qreal espessura)
@@ -100,52 +106,6 @@ void caixaArredondada(QPainter &p, const QRectF &r, qreal raio, const QColor &fu
     p.setBrush(fundo);
     p.drawRoundedRect(r, raio, raio);
     p.setBrush(Qt::NoBrush);
-}
-
-// A cell of a table the report draws: its content's height for a width, and how it paints.
-struct Celula
-{
-    qreal flex = 1;
-    std::function<qreal(qreal largura, QPaintDevice *d)> altura;
-    std::function<void(QPainter &p, const QRectF &r)> pintar;
-};
-
-Celula celulaTexto(qreal flex, const QString &t, const QFont &f, const QColor &cor, int alinhamento)
-{
-    return {flex, [t, f](qreal w, QPaintDevice *d) { return medir(t, f, w, d).height(); },
-            [t, f, cor, alinhamento](QPainter &p, const QRectF &r) { escrever(p, r, t, f, cor, alinhamento); }};
-}
-
-// One row: the cells side by side by their flex widths, each inset, every grid line 0.5.
-PdfDocument::Linha linha(const QList<Celula> &celulas, qreal inset, const QColor &fundo, const QStringList &textos)
-{
-    qreal total = 0;
-    for (const Celula &c : celulas)
-        total += c.flex;
-    PdfDocument::Linha l;
-    l.textos = textos;
-    l.altura = [celulas, total, inset](qreal largura, QPaintDevice *d) {
-        qreal h = 0;
-        for (const Celula &c : celulas)
-            h = std::max(h, c.altura(largura * c.flex / total - 2 * inset, d));
-        return h + 2 * inset;
-    };
-    l.pintar = [celulas, total, inset, fundo](QPainter &p, const QRectF &r) {
-        if (fundo.isValid())
-            p.fillRect(r, fundo);
-        qreal x = r.left();
-        for (const Celula &c : celulas) {
-            const QRectF celula(x, r.top(), r.width() * c.flex / total, r.height());
-            p.save();
-            c.pintar(p, celula.adjusted(inset, inset, -inset, -inset));
-            p.restore();
-            p.setPen(QPen(Qt::black, 0.5));
-            p.setBrush(Qt::NoBrush);
-            p.drawRect(celula);
-            x += celula.width();
-        }
-    };
-    return l;
 }
 
 // The note icons, drawn: a check in a green disc, an exclamation mark in an orange triangle.
@@ -180,7 +140,7 @@ void iconeAlerta(QPainter &p, const QRectF &r)
 void nota(PdfDocument &doc, const QString &t, const QColor &fundo, const QColor &borda, const QColor &cor, bool ok)
 {
     const QFont f = PdfCommons::fontRegular(8);
-    doc.bloco([t, f](qreal largura, QPaintDevice *d) { return 20 + std::max<qreal>(16, medir(t, f, largura - 46, d).height()); },
+    doc.bloco([t, f](qreal largura, QPaintDevice *d) { return 20 + std::max<qreal>(16, alturaDe(t, f, largura - 46, d)); },
               [=](QPainter &p, const QRectF &r) {
                   caixaArredondada(p, r, 6, fundo, borda, 1);
                   const QRectF dentro = r.adjusted(10, 10, -10, -10);
@@ -211,8 +171,12 @@ MedicaoPdfService::Figuras MedicaoPdfService::calcular(const QVariantMap &etapa,
     }
     f.saldo = std::max(0.0, f.orcado - f.pago);
     f.medido = f.orcado * f.concluido / 100.0;
-    f.aPagar = std::max(0.0, f.medido - f.pago);
-    f.pagoAMais = std::max(0.0, f.pago - f.medido);
+    // The notes follow the amounts in cents: a measured value and a payment that print alike
+    // leave nothing to provide and nothing overpaid.
+    const qint64 medidoCentavos = figures::cents(f.medido);
+    const qint64 pagoCentavos = figures::cents(f.pago);
+    f.aPagar = medidoCentavos > pagoCentavos ? f.medido - f.pago : 0.0;
+    f.pagoAMais = pagoCentavos > medidoCentavos ? f.pago - f.medido : 0.0;
     f.atrasada = Etapa::atrasada(Etapa::lerData(etapa.value(Etapa::Chave::dataFim)), f.concluido, hoje);
     f.periodo = periodo(etapa, QStringLiteral("dd/MM/yyyy"));
     return f;
@@ -256,20 +220,17 @@ PdfDocument MedicaoPdfService::montar(PdfDocument::Cabecalho cabecalho, const QS
         if (atrasada)
             textos << chip;
         doc.bloco(
-            [fp, fc](qreal, QPaintDevice *d) {
-                return 5 + std::max(QFontMetricsF(fp, d).height(), QFontMetricsF(fc, d).height() + 4);
-            },
+            [fp, fc](qreal, QPaintDevice *d) { return 5 + std::max(linhaDe(fp, d), linhaDe(fc, d) + 4); },
             [=](QPainter &p, const QRectF &r) {
                 const QRectF linha = r.adjusted(0, 5, 0, 0);
-                const QFontMetricsF mp(fp, p.device());
-                const qreal w = std::min(linha.width(), mp.horizontalAdvance(periodoTexto) + 1);
+                const qreal w = std::min(linha.width(), PdfText::advance(periodoTexto, fp, p.device()) + 1);
                 escrever(p, QRectF(linha.left(), linha.top(), w, linha.height()), periodoTexto, fp, kCinza,
                          Qt::AlignLeft | Qt::AlignVCenter);
                 if (!atrasada)
                     return;
-                const QFontMetricsF mc(fc, p.device());
-                const QRectF caixa(linha.left() + w + 8, linha.center().y() - (mc.height() + 4) / 2,
-                                   mc.horizontalAdvance(chip) + 8, mc.height() + 4);
+                const qreal hc = linhaDe(fc, p.device());
+                const QRectF caixa(linha.left() + w + 8, linha.center().y() - (hc + 4) / 2,
+                                   PdfText::advance(chip, fc, p.device()) + 8, hc + 4);
                 caixaArredondada(p, caixa, 2, QColor(0xFFFFCDD2), QColor(0xFFEF9A9A), 0.5);
                 escrever(p, caixa, chip, fc, kAtrasada, Qt::AlignCenter);
             },
@@ -290,16 +251,15 @@ PdfDocument MedicaoPdfService::montar(PdfDocument::Cabecalho cabecalho, const QS
         const QList<Barra> barras{
             {t.pdfMedicaoChartBudgeted(), moeda(f.orcado), 1.0, QColor(0xFFB0BEC5)},
             {t.pdfMedicaoChartPhysical(umaCasa(f.concluido)), moeda(f.medido), std::clamp(f.medido / base, 0.0, 1.0), kAzul},
-            {t.pdfMedicaoChartPaid(), moeda(f.pago), std::clamp(f.pago / base, 0.0, 1.0), f.pago > f.medido ? kVermelho : kVerde},
+            {t.pdfMedicaoChartPaid(), moeda(f.pago), std::clamp(f.pago / base, 0.0, 1.0),
+             figures::cents(f.pago) > figures::cents(f.medido) ? kVermelho : kVerde},
         };
         QStringList textos;
         for (const Barra &b : barras)
             textos << b.rotulo << b.valor;
         const QFont fr = PdfCommons::fontBold(8);
         const QFont fv = PdfCommons::fontBold(9);
-        const auto alturaLinha = [fr, fv](QPaintDevice *d) {
-            return std::max(QFontMetricsF(fr, d).height(), QFontMetricsF(fv, d).height());
-        };
+        const auto alturaLinha = [fr, fv](QPaintDevice *d) { return std::max(linhaDe(fr, d), linhaDe(fv, d)); };
         doc.bloco([alturaLinha](qreal, QPaintDevice *d) { return 30 + 3 * (alturaLinha(d) + 4 + 12) + 2 * 12; },
                   [=](QPainter &p, const QRectF &r) {
                       // A soft shadow 2 below, then the white box.
@@ -348,10 +308,10 @@ PdfDocument MedicaoPdfService::montar(PdfDocument::Cabecalho cabecalho, const QS
             textos << c.rotulo << c.valor;
         const QFont fr = PdfCommons::fontRegular(7);
         const QFont fv = PdfCommons::fontBold(12);
-        doc.bloco([fr, fv](qreal, QPaintDevice *d) { return 20 + QFontMetricsF(fr, d).height() + 4 + QFontMetricsF(fv, d).height(); },
+        doc.bloco([fr, fv](qreal, QPaintDevice *d) { return 20 + linhaDe(fr, d) + 4 + linhaDe(fv, d); },
                   [=](QPainter &p, const QRectF &r) {
                       const qreal vao = (r.width() - 3 * 140) / 2;
-                      const qreal hr = QFontMetricsF(fr, p.device()).height();
+                      const qreal hr = linhaDe(fr, p.device());
                       for (int i = 0; i < 3; ++i) {
                           const Cartao &c = cartoes.at(i);
                           const QRectF caixa(r.left() + i * (140 + vao), r.top(), 140, r.height());
@@ -372,18 +332,10 @@ PdfDocument MedicaoPdfService::montar(PdfDocument::Cabecalho cabecalho, const QS
     if (!subEtapas.isEmpty()) {
         doc.secao(t.pdfMedicaoPhysicalDetails());
         doc.espaco(5);
-        const QFont fh = PdfCommons::fontBold(8);
-        const QFont fb = PdfCommons::fontRegular(8);
         const QFont f7 = PdfCommons::fontRegular(7);
         const QFont fa = PdfCommons::fontBold(6);
         const QFont fpct = PdfCommons::fontBold(7);
-        const QStringList heads{t.pdfMedicaoColItem(), t.pdfMedicaoColPeriod(), t.pdfMedicaoColWeight(), t.pdfMedicaoColProgress()};
-        const QList<qreal> flex{3, 2, 1, 2};
-        const QList<int> alinhamentos{Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignCenter, Qt::AlignCenter, Qt::AlignLeft | Qt::AlignVCenter};
-        QList<Celula> cab;
-        for (int i = 0; i < 4; ++i)
-            cab << celulaTexto(flex.at(i), heads.at(i), fh, Qt::white, alinhamentos.at(i));
-        QList<PdfDocument::Linha> linhas;
+        QList<QList<PdfDocument::Celula>> linhas;
         for (const QVariant &v : subEtapas) {
             const QVariantMap m = v.toMap();
             const QString nome = presente(m.value(Etapa::Chave::nome)) ? texto(m, Etapa::Chave::nome) : QStringLiteral("-");
@@ -394,40 +346,46 @@ PdfDocument MedicaoPdfService::montar(PdfDocument::Cabecalho cabecalho, const QS
             const QString peso = umaCasa(numero(m, Etapa::Chave::peso)) + QLatin1Char('%');
             const QString pct = umaCasa(concluido) + QLatin1Char('%');
             const QString chip = t.scheduleDelayed();
-            Celula periodoCelula{2,
-                                 [=](qreal w, QPaintDevice *d) {
-                                     return medir(periodoTexto, f7, w, d).height()
-                                            + (atrasada ? 2 + QFontMetricsF(fa, d).height() : 0);
-                                 },
-                                 [=](QPainter &p, const QRectF &r) {
-                                     const qreal h1 = medir(periodoTexto, f7, r.width(), p.device()).height();
-                                     const qreal h2 = atrasada ? 2 + QFontMetricsF(fa, p.device()).height() : 0;
-                                     const qreal y = r.center().y() - (h1 + h2) / 2;
-                                     escrever(p, QRectF(r.left(), y, r.width(), h1), periodoTexto, f7, Qt::black, Qt::AlignHCenter);
-                                     if (atrasada)
-                                         escrever(p, QRectF(r.left(), y + h1 + 2, r.width(), h2 - 2), chip, fa, kAtrasada,
-                                                  Qt::AlignHCenter);
-                                 }};
-            Celula progresso{2, [fpct](qreal, QPaintDevice *d) { return std::max<qreal>(6, QFontMetricsF(fpct, d).height()); },
-                             [=](QPainter &p, const QRectF &r) {
-                                 const qreal wt = QFontMetricsF(fpct, p.device()).horizontalAdvance(pct) + 1;
-                                 const qreal trilho = std::max<qreal>(0, r.width() - 5 - wt);
-                                 const QRectF barra(r.left(), r.center().y() - 3, trilho, 6);
-                                 p.fillRect(barra, kTrilho);
-                                 // The fill is as many points wide as the percentage, cut at the track's end.
-                                 p.fillRect(QRectF(barra.left(), barra.top(), std::clamp(concluido, 0.0, trilho), 6), kAzul);
-                                 escrever(p, QRectF(barra.right() + 5, r.top(), wt, r.height()), pct, fpct, Qt::black,
-                                          Qt::AlignLeft | Qt::AlignVCenter);
-                             }};
-            QStringList textos{nome, periodoTexto};
+            // The period, with the delay under it.
+            PdfDocument::Celula periodoCelula;
+            periodoCelula.altura = [=](qreal w, QPaintDevice *d) {
+                return alturaDe(periodoTexto, f7, w, d) + (atrasada ? 2 + linhaDe(fa, d) : 0);
+            };
+            periodoCelula.pintar = [=](QPainter &p, const QRectF &r) {
+                const qreal h1 = alturaDe(periodoTexto, f7, r.width(), p.device());
+                const qreal h2 = atrasada ? 2 + linhaDe(fa, p.device()) : 0;
+                const qreal y = r.center().y() - (h1 + h2) / 2;
+                escrever(p, QRectF(r.left(), y, r.width(), h1), periodoTexto, f7, Qt::black, Qt::AlignHCenter);
+                if (atrasada)
+                    escrever(p, QRectF(r.left(), y + h1 + 2, r.width(), h2 - 2), chip, fa, kAtrasada, Qt::AlignHCenter);
+            };
+            periodoCelula.texto = periodoTexto;
+            // The progress bar and its figure.
+            PdfDocument::Celula progresso;
+            progresso.altura = [fpct](qreal, QPaintDevice *d) { return std::max<qreal>(6, linhaDe(fpct, d)); };
+            progresso.pintar = [=](QPainter &p, const QRectF &r) {
+                const qreal wt = PdfText::advance(pct, fpct, p.device()) + 1;
+                const qreal trilho = std::max<qreal>(0, r.width() - 5 - wt);
+                const QRectF barra(r.left(), r.center().y() - 3, trilho, 6);
+                p.fillRect(barra, kTrilho);
+                // The fill is as many points wide as the percentage, cut at the track's end.
+                p.fillRect(QRectF(barra.left(), barra.top(), std::clamp(concluido, 0.0, trilho), 6), kAzul);
+                escrever(p, QRectF(barra.right() + 5, r.top(), wt, r.height()), pct, fpct, Qt::black,
+                         Qt::AlignLeft | Qt::AlignVCenter);
+            };
+            progresso.texto = pct;
+            linhas.append({{nome}, periodoCelula, {peso}, progresso});
             if (atrasada)
-                textos << chip;
-            textos << peso << pct;
-            linhas << linha({celulaTexto(3, nome, fb, Qt::black, Qt::AlignLeft | Qt::AlignVCenter), periodoCelula,
-                             celulaTexto(1, peso, fb, Qt::black, Qt::AlignCenter), progresso},
-                            5, QColor(), textos);
+                linhas.last()[1].texto = periodoTexto + QLatin1Char('\n') + chip;
         }
-        doc.tabelaDesenhada(linha(cab, 5, QColor(0xFF263238), heads), linhas);
+        PdfDocument::EstiloGrade estilo;
+        estilo.recuoH = 5;
+        estilo.recuoV = 5;
+        doc.tabela({{t.pdfMedicaoColItem(), 3, Qt::AlignLeft},
+                    {t.pdfMedicaoColPeriod(), 2, Qt::AlignHCenter},
+                    {t.pdfMedicaoColWeight(), 1, Qt::AlignHCenter},
+                    {t.pdfMedicaoColProgress(), 2, Qt::AlignLeft}},
+                   linhas, estilo);
         doc.espaco(20);
     }
 
@@ -435,26 +393,22 @@ PdfDocument MedicaoPdfService::montar(PdfDocument::Cabecalho cabecalho, const QS
     if (!lancamentos.isEmpty()) {
         doc.secao(t.pdfMedicaoPaymentHistory());
         doc.espaco(5);
-        const QFont fh = PdfCommons::fontBold(8);
-        const QFont fb = PdfCommons::fontRegular(8);
-        const QStringList heads{t.pdfMedicaoColDate(), t.pdfMedicaoColDescription(), t.pdfMedicaoColPaid()};
-        const PdfDocument::Linha cab = linha({celulaTexto(1, heads.at(0), fh, Qt::white, Qt::AlignCenter),
-                                              celulaTexto(3, heads.at(1), fh, Qt::white, Qt::AlignLeft | Qt::AlignVCenter),
-                                              celulaTexto(1, heads.at(2), fh, Qt::white, Qt::AlignRight | Qt::AlignVCenter)},
-                                             4, QColor(0xFF37474F), heads);
-        QList<PdfDocument::Linha> linhas;
+        QList<QList<PdfDocument::Celula>> linhas;
         for (const QVariant &v : lancamentos) {
             const QVariantMap m = v.toMap();
             const QString data = dataDoPagamento(m.value(QStringLiteral("data")));
             const QString descricao = presente(m.value(QStringLiteral("descricao"))) ? texto(m, QStringLiteral("descricao")).toUpper()
                                                                                       : QStringLiteral("-");
-            const QString valor = moeda(numero(m, QStringLiteral("valor")));
-            linhas << linha({celulaTexto(1, data, fb, Qt::black, Qt::AlignCenter),
-                             celulaTexto(3, descricao, fb, Qt::black, Qt::AlignLeft | Qt::AlignVCenter),
-                             celulaTexto(1, valor, fh, kVerde, Qt::AlignRight | Qt::AlignVCenter)},
-                            4, QColor(), {data, descricao, valor});
+            linhas.append({{data}, {descricao}, {moeda(numero(m, QStringLiteral("valor"))), true, kVerde}});
         }
-        doc.tabelaDesenhada(cab, linhas);
+        PdfDocument::EstiloGrade estilo;
+        estilo.fundoCabecalho = QColor(0xFF37474F);
+        estilo.recuoH = 4;
+        estilo.recuoV = 4;
+        doc.tabela({{t.pdfMedicaoColDate(), 1, Qt::AlignHCenter},
+                    {t.pdfMedicaoColDescription(), 3, Qt::AlignLeft},
+                    {t.pdfMedicaoColPaid(), 1, Qt::AlignRight}},
+                   linhas, estilo);
     } else {
         doc.espaco(10);
         doc.paragrafo(t.pdfMedicaoNoPayments(), 8, false, QColor(0xFF757575), true);

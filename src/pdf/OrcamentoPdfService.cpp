@@ -3,14 +3,13 @@
 #include "l10n/AppLocalizations.h"
 #include "l10n/SupportedLocales.h"
 #include "pdf/PdfCommons.h"
+#include "pdf/PdfText.h"
 #include "services/ErrorMessage.h"
 #include "utils/CurrencyHelper.h"
 
-#include <QFontMetricsF>
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextLayout>
 
 #include <functional>
 #include <stdexcept>
@@ -106,38 +105,16 @@ Etapa lerEtapa(const QVariant &v, double total, const AppLocalizations &t, const
             QStringLiteral("Referência: ") + (presente(fonte) ? fonte.toString() : QStringLiteral("N/D"))};
 }
 
-// A text wrapped to a width with `entre` points between its lines: its height, or it drawn at
-// the top left of a rectangle.
-qreal textoEspacado(QPainter *p, const QPointF &origem, const QString &texto, const QFont &f, qreal largura, qreal entre,
-                    QPaintDevice *d)
-{
-    QTextLayout layout(texto, f, d);
-    QTextOption opcao;
-    opcao.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(opcao);
-    layout.beginLayout();
-    qreal y = 0;
-    for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
-        l.setLineWidth(largura);
-        l.setPosition(QPointF(0, y));
-        y += l.height() + entre;
-    }
-    layout.endLayout();
-    if (p)
-        layout.draw(p, origem);
-    return layout.lineCount() > 0 ? y - entre : 0;
-}
-
 qreal altura(const QString &t, const QFont &f, qreal largura, QPaintDevice *d)
 {
-    return QFontMetricsF(f, d).boundingRect(QRectF(0, 0, std::max<qreal>(1, largura), 1e6), Qt::TextWordWrap, t).height();
+    return PdfText::height(t, f, std::max<qreal>(1, largura), d);
 }
 
 void escrever(QPainter &p, const QRectF &r, const QString &t, const QFont &f, const QColor &cor, int alinhamento)
 {
     p.setFont(f);
     p.setPen(cor);
-    p.drawText(r, alinhamento | Qt::TextWordWrap, t);
+    PdfText::draw(p, r, alinhamento | Qt::TextWordWrap, t);
 }
 
 } // namespace
@@ -191,7 +168,7 @@ PdfDocument OrcamentoPdfService::montar(PdfDocument::Cabecalho cabecalho, const 
                                  altura(linhas.at(i).second, f9, largura * 3 / 5 - 20, d));
         };
         const auto alturaFaixa = [fRotulo, fTotal](QPaintDevice *d) {
-            return 24 + std::max(QFontMetricsF(fRotulo, d).height(), QFontMetricsF(fTotal, d).height());
+            return 24 + std::max(PdfText::lineHeight(fRotulo, d), PdfText::lineHeight(fTotal, d));
         };
         doc.bloco(
             [=](qreal largura, QPaintDevice *d) {
@@ -236,94 +213,91 @@ PdfDocument OrcamentoPdfService::montar(PdfDocument::Cabecalho cabecalho, const 
         doc.secao(t.pdfOrcStepsDetails());
         doc.espaco(15);
         const QFont fTitulo = PdfCommons::fontBold(10);
-        const QFont fDescricao = PdfCommons::fontRegular(9);
-        const QFont fReferencia = PdfCommons::fontItalic(8);
         for (const Etapa &etapa : std::as_const(etapas)) {
-            // The title band: the name takes the width the figures leave.
+            // The card: a title band across its top (the name takes the width the figures leave),
+            // the description and the reference; a long description goes on to the next page.
             const auto faixa = [etapa, fTitulo](qreal largura, QPaintDevice *d) {
-                const qreal wValores = QFontMetricsF(fTitulo, d).horizontalAdvance(etapa.valores) + 1;
+                const qreal wValores = PdfText::advance(etapa.valores, fTitulo, d) + 1;
                 const qreal wTitulo = std::max<qreal>(1, largura - 24 - wValores - 8);
-                return std::pair{wTitulo, 16 + std::max(altura(etapa.titulo, fTitulo, wTitulo, d), QFontMetricsF(fTitulo, d).height())};
+                return std::pair{wTitulo, 16 + std::max(altura(etapa.titulo, fTitulo, wTitulo, d), PdfText::lineHeight(fTitulo, d))};
             };
-            const auto corpo = [etapa, fDescricao, fReferencia](qreal largura, QPaintDevice *d) {
-                return 24 + textoEspacado(nullptr, {}, etapa.descricao, fDescricao, largura - 24, 1.5, d) + 8
-                       + altura(etapa.referencia, fReferencia, largura - 24, d);
+            PdfDocument::Trecho banda;
+            // Its rectangle is inside the card's inset of 12: the band spans the card.
+            banda.altura = [faixa](qreal largura, QPaintDevice *d) { return faixa(largura + 24, d).second; };
+            banda.pintar = [faixa, etapa, fTitulo](QPainter &p, const QRectF &r) {
+                const QRectF inteira(r.left() - 12, r.top(), r.width() + 24, r.height());
+                const auto [wTitulo, hFaixa] = faixa(inteira.width(), p.device());
+                QPainterPath cantos;
+                cantos.addRoundedRect(inteira.adjusted(0, 0, 0, 6), 6, 6);
+                p.save();
+                p.setClipPath(cantos);
+                p.fillRect(inteira, QColor(0xFFF5F5F5));
+                p.restore();
+                p.fillRect(QRectF(inteira.left(), inteira.bottom() - 1, inteira.width(), 1), QColor(0xFFEEEEEE));
+                const QRectF linha = inteira.adjusted(12, 8, -12, -8);
+                escrever(p, QRectF(linha.left(), linha.top(), wTitulo, linha.height()), etapa.titulo, fTitulo, kAzul,
+                         Qt::AlignLeft | Qt::AlignVCenter);
+                escrever(p, linha, etapa.valores, fTitulo, kTexto, Qt::AlignRight | Qt::AlignVCenter);
             };
-            doc.bloco([faixa, corpo](qreal largura, QPaintDevice *d) { return faixa(largura, d).second + corpo(largura, d) + 12; },
-                      [=](QPainter &p, const QRectF &r) {
-                          const QRectF cartao = r.adjusted(0, 0, 0, -12);
-                          const auto [wTitulo, hFaixa] = faixa(cartao.width(), p.device());
-                          QPainterPath contorno;
-                          contorno.addRoundedRect(cartao, 6, 6);
-                          p.fillPath(contorno, Qt::white);
-                          p.save();
-                          p.setClipPath(contorno);
-                          p.fillRect(QRectF(cartao.left(), cartao.top(), cartao.width(), hFaixa), QColor(0xFFF5F5F5));
-                          p.fillRect(QRectF(cartao.left(), cartao.top() + hFaixa - 1, cartao.width(), 1), QColor(0xFFEEEEEE));
-                          p.restore();
-                          const QRectF linha = QRectF(cartao.left(), cartao.top(), cartao.width(), hFaixa).adjusted(12, 8, -12, -8);
-                          escrever(p, QRectF(linha.left(), linha.top(), wTitulo, linha.height()), etapa.titulo, fTitulo, kAzul,
-                                   Qt::AlignLeft | Qt::AlignVCenter);
-                          escrever(p, linha, etapa.valores, fTitulo, kTexto, Qt::AlignRight | Qt::AlignVCenter);
-                          const QRectF dentro = cartao.adjusted(12, hFaixa + 12, -12, -12);
-                          p.setPen(kCinzaEscuro);
-                          const qreal hd = textoEspacado(&p, dentro.topLeft(), etapa.descricao, fDescricao, dentro.width(), 1.5,
-                                                         p.device());
-                          escrever(p, QRectF(dentro.left(), dentro.top() + hd + 8, dentro.width(), dentro.bottom() - dentro.top() - hd - 8),
-                                   etapa.referencia, fReferencia, kCinzaClaro, Qt::AlignLeft | Qt::AlignTop);
-                          p.setPen(QPen(kBorda, 0.5));
-                          p.setBrush(Qt::NoBrush);
-                          p.drawPath(contorno);
-                      },
-                      {etapa.titulo, etapa.valores, etapa.descricao, etapa.referencia});
+            PdfDocument::Trecho descricao;
+            descricao.texto = etapa.descricao;
+            descricao.fonte = PdfCommons::fontRegular(9);
+            descricao.cor = kCinzaEscuro;
+            descricao.entreLinhas = 1.5;
+            descricao.antes = 12;
+            PdfDocument::Trecho referencia;
+            referencia.texto = etapa.referencia;
+            referencia.fonte = PdfCommons::fontItalic(8);
+            referencia.cor = kCinzaClaro;
+            referencia.antes = 8;
+            PdfDocument::Moldura cartao;
+            cartao.recuo = QMarginsF(12, 0, 12, 12);
+            cartao.depois = 12;
+            cartao.pintar = [](QPainter &p, const QRectF &r, bool, bool) {
+                QPainterPath contorno;
+                contorno.addRoundedRect(r.adjusted(0.25, 0.25, -0.25, -0.25), 6, 6);
+                p.fillPath(contorno, Qt::white);
+                p.setPen(QPen(kBorda, 0.5));
+                p.setBrush(Qt::NoBrush);
+                p.drawPath(contorno);
+            };
+            doc.caixaDeTexto({banda, descricao, referencia}, cartao,
+                             {etapa.titulo, etapa.valores, etapa.descricao, etapa.referencia});
         }
         doc.espaco(30);
         doc.secao(t.pdfOrcExtrasTitle());
         doc.espaco(10);
 
         // The extras box: the warning, then the seven bullets.
-        const QString aviso = t.pdfOrcExtrasWarning();
-        QStringList extras;
-        for (const char16_t *x : kExtras)
-            extras << QString::fromUtf16(x);
-        const QFont fAviso = PdfCommons::fontBold(9);
-        const QFont fMarca = PdfCommons::fontBold(10);
-        const QFont fItem = PdfCommons::fontRegular(9);
+        PdfDocument::Trecho aviso;
+        aviso.texto = t.pdfOrcExtrasWarning();
+        aviso.fonte = PdfCommons::fontBold(9);
+        aviso.cor = QColor(0xFFE65100);
+        QList<PdfDocument::Trecho> trechos{aviso};
+        QStringList textos{aviso.texto};
         const QString marca = QStringLiteral("• ");
-        const auto alturaItem = [fMarca, fItem, marca](const QString &x, qreal largura, QPaintDevice *d) {
-            const qreal wMarca = QFontMetricsF(fMarca, d).horizontalAdvance(marca);
-            return std::max(QFontMetricsF(fMarca, d).height(), altura(x, fItem, largura - wMarca, d)) + 6;
+        for (const char16_t *x : kExtras) {
+            PdfDocument::Trecho item;
+            item.texto = QString::fromUtf16(x);
+            item.fonte = PdfCommons::fontRegular(9);
+            item.cor = kTexto;
+            item.antes = trechos.size() == 1 ? 12 : 6;
+            item.recuo = 10;
+            item.marca = [marca](QPainter &p, const QRectF &r) {
+                escrever(p, r, marca, PdfCommons::fontBold(10), QColor(0xFFB71C1C), Qt::AlignLeft | Qt::AlignTop);
+            };
+            trechos.append(item);
+            // The bullet and its text on one line of text: pdftotext reads "• text".
+            textos.append(marca + item.texto);
+        }
+        PdfDocument::Moldura caixa;
+        caixa.recuo = QMarginsF(15, 15, 15, 15 + 6);
+        caixa.pintar = [](QPainter &p, const QRectF &r, bool, bool) {
+            p.setPen(QPen(QColor(0xFFFFCC80), 1));
+            p.setBrush(QColor(0xFFFFF8E1));
+            p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
         };
-        QStringList textos{aviso};
-        for (const QString &x : std::as_const(extras))
-            textos << marca + x;
-        doc.bloco(
-            [=](qreal largura, QPaintDevice *d) {
-                qreal h = 30 + altura(aviso, fAviso, largura - 30, d) + 12;
-                for (const QString &x : extras)
-                    h += alturaItem(x, largura - 30, d);
-                return h;
-            },
-            [=](QPainter &p, const QRectF &r) {
-                p.setPen(QPen(QColor(0xFFFFCC80), 1));
-                p.setBrush(QColor(0xFFFFF8E1));
-                p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-                const QRectF dentro = r.adjusted(15, 15, -15, -15);
-                const qreal ha = altura(aviso, fAviso, dentro.width(), p.device());
-                escrever(p, QRectF(dentro.left(), dentro.top(), dentro.width(), ha), aviso, fAviso, QColor(0xFFE65100),
-                         Qt::AlignLeft | Qt::AlignTop);
-                qreal y = dentro.top() + ha + 12;
-                const qreal wMarca = QFontMetricsF(fMarca, p.device()).horizontalAdvance(marca);
-                for (const QString &x : extras) {
-                    const qreal h = alturaItem(x, dentro.width(), p.device());
-                    // The bullet and its text on one line of text: pdftotext reads "• text".
-                    escrever(p, QRectF(dentro.left(), y, wMarca, h - 6), marca, fMarca, QColor(0xFFB71C1C), Qt::AlignLeft | Qt::AlignTop);
-                    escrever(p, QRectF(dentro.left() + wMarca, y, dentro.width() - wMarca, h - 6), x, fItem, kTexto,
-                             Qt::AlignLeft | Qt::AlignTop);
-                    y += h;
-                }
-            },
-            textos);
+        doc.caixaDeTexto(trechos, caixa, textos);
     }
 
     // The closing note under a divider.
@@ -331,17 +305,14 @@ PdfDocument OrcamentoPdfService::montar(PdfDocument::Cabecalho cabecalho, const 
     doc.bloco([](qreal, QPaintDevice *) { return 1.0; },
               [](QPainter &p, const QRectF &r) { p.fillRect(QRectF(r.left(), r.top(), r.width(), 0.5), kBorda); });
     doc.espaco(10);
-    const QString notaFinal = t.pdfOrcFinalNote();
-    const QFont fNota = PdfCommons::fontItalic(8);
-    doc.bloco([notaFinal, fNota](qreal largura, QPaintDevice *d) { return altura(notaFinal, fNota, largura, d) + 2; },
-              [notaFinal, fNota](QPainter &p, const QRectF &r) {
-                  p.setFont(fNota);
-                  p.setPen(kCinzaClaro);
-                  QTextOption opcao(Qt::AlignJustify);
-                  opcao.setWrapMode(QTextOption::WordWrap);
-                  p.drawText(r, notaFinal, opcao);
-              },
-              {notaFinal});
+    PdfDocument::Trecho nota;
+    nota.texto = t.pdfOrcFinalNote();
+    nota.fonte = PdfCommons::fontItalic(8);
+    nota.cor = kCinzaClaro;
+    nota.alinhamento = Qt::AlignJustify;
+    PdfDocument::Moldura semQuadro;
+    semQuadro.depois = 2;
+    doc.caixaDeTexto({nota}, semQuadro);
     return doc;
 }
 

@@ -3,7 +3,9 @@
 #include "backend/Backend.h"
 #include "domain/conta/PerfilUsuario.h"
 #include "l10n/AppLocalizations.h"
+#include "pdf/PdfText.h"
 #include "services/ErrorMessage.h"
+#include "services/StorageService.h"
 
 #include <QBuffer>
 #include <QCache>
@@ -70,12 +72,15 @@ const Familias &familias()
 
 QFont fonte(const QString &familia, qreal tamanho, bool negrito, bool italico)
 {
-    QFont f(familia);
+    // The frame's family, then the families of the scripts and symbols it lacks.
+    QFont f;
+    f.setFamilies(QStringList{familia} + PdfText::fallbackFamilies());
     f.setPointSizeF(tamanho);
     f.setBold(negrito);
     f.setItalic(italico);
-    // No shaping: the font's contextual alternates (a hyphen or plus between figures) are glyphs
-    // without a character of their own, which a PDF reader then cannot extract.
+    // No shaping where the text needs none (PdfText decides per text): the font's contextual
+    // alternates (a hyphen or plus between figures) are glyphs without a character of their own,
+    // which a PDF reader then cannot extract.
     f.setStyleStrategy(QFont::StyleStrategy(QFont::PreferMatch | QFont::PreferNoShaping));
     return f;
 }
@@ -132,15 +137,17 @@ QCoro::Task<QVariantMap> PdfCommons::getDadosUsuarioAtual(Backend *backend)
     if (!backend || !backend->auth().currentUser())
         co_return QVariantMap();
     const QString uid = backend->auth().currentUser()->uid;
-    QVariantMap dados{{QStringLiteral("nomeGestor"), QStringLiteral("Gestor Responsável")}};
+    // Without the user's document (or when it cannot be read): no logo and nothing else, so the
+    // header's company block stays empty and the footer shows the fixed text.
+    QVariantMap dados{{QStringLiteral("logoUrl"), QVariant()}};
     try {
         auto leitura = backend->db().collection(PerfilUsuario::Colecao).doc(uid).get();
         const docdb::DocumentSnapshot doc = co_await leitura;
         if (!doc.exists())
             co_return dados;
         const PerfilUsuario p = PerfilUsuario::fromMap(doc.data());
-        const QString rodape =
-            ouPadrao(p.textoRodape(), ouPadrao(p.empresa(), ouPadrao(p.nome(), QStringLiteral("Gerado via App Tervalis"))));
+        const QString rodape = ouPadrao(p.textoRodapeDosRelatorios(),
+                                        ouPadrao(p.empresa(), ouPadrao(p.nome(), QStringLiteral("Gerado via App Tervalis"))));
         dados = {
             {QStringLiteral("logoUrl"), p.logoEmpresaUrl()},
             {QStringLiteral("textoRodape"), rodape},
@@ -207,6 +214,24 @@ QCoro::Task<QImage> PdfCommons::carregarImagemRede(PdfHost host, QString enderec
     auto leitura = downloadBytes(host, endereco);
     const std::optional<QByteArray> bytes = co_await leitura;
     co_return bytes ? decodificar(*bytes) : QImage();
+}
+
+QSize PdfCommons::tamanhoExibido(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader leitor(&buffer);
+    leitor.setAutoTransform(true);
+    const QSize guardado = leitor.size();
+    if (!guardado.isValid())
+        return {};
+    return leitor.transformation() & QImageIOHandler::TransformationRotate90 ? guardado.transposed() : guardado;
+}
+
+QImage PdfCommons::decodificarAte(const QByteArray &bytes, QSize tamanho)
+{
+    return StorageService::decodificarAte(bytes, std::max(tamanho.width(), tamanho.height()));
 }
 
 QImage PdfCommons::logoDoAplicativo()

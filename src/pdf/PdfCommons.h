@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QFont>
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <QVariantMap>
 
@@ -46,10 +47,11 @@ public:
     static QFont fontItalic(qreal tamanho);
 
     // For the signed-in user, from usuarios/{uid}: "logoUrl" (`logo_empresa_url`), "textoRodape"
-    // (`config.texto_rodape`, else `texto_rodape`; when missing or empty the company `empresa`,
-    // else the user's `nome`, else "Gerado via App Tervalis"), "nomeGestor" (`nome`, else
-    // "Gestor Responsável"), "nomeEmpresa", "telefone" and "email". Empty without a signed-in
-    // user; without logo and footer when the document is missing or cannot be read.
+    // (the first stored of `config.texto_rodape` and `texto_rodape`; when that is missing or
+    // empty the company `empresa`, else the user's `nome`, else "Gerado via App Tervalis"),
+    // "nomeGestor" (`nome`, else "Gestor Responsável"), "nomeEmpresa", "telefone" and "email".
+    // Empty without a signed-in user; only "logoUrl", null, when the document is missing or
+    // cannot be read (an empty company block and the fixed footer text).
     static QCoro::Task<QVariantMap> getDadosUsuarioAtual(Backend *backend);
 
     // The bytes at an address: a file of the file store through the store (which checks the
@@ -59,6 +61,12 @@ public:
     static QCoro::Task<std::optional<QByteArray>> downloadBytes(PdfHost host, QString endereco);
     // The image at an address (turned by its orientation tag); none when it cannot be read.
     static QCoro::Task<QImage> carregarImagemRede(PdfHost host, QString endereco);
+    // The size of the image in the bytes as shown (turned by its orientation tag), read from its
+    // header alone; invalid when the bytes hold no image.
+    static QSize tamanhoExibido(const QByteArray &bytes);
+    // The image in the bytes, upright, decoded at no more than `tamanho` (its proportions kept):
+    // a JPEG straight at about that size by the decoder's own scaling. Null when undecodable.
+    static QImage decodificarAte(const QByteArray &bytes, QSize tamanho);
     // The company's logo, else the program's own logo; none only when neither loads.
     static QCoro::Task<QImage> carregarLogoSegura(PdfHost host, QString endereco);
     // The program's own logo.

@@ -1,20 +1,21 @@
 #include "pdf/PdfDocument.h"
 
 #include "pdf/PdfCommons.h"
+#include "pdf/PdfText.h"
 
 #include <QBuffer>
 #include <QFontDatabase>
-#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <algorithm>
+
 namespace vindral {
 
 namespace {
 
-constexpr qreal kMargem = 40;
 constexpr qreal kFaixa = 6;
 constexpr qreal kLogo = 70;
 // The header: the row (as high as the logo box), an inset of 10, the rule of 2, 25 free.
@@ -22,7 +23,9 @@ constexpr qreal kAlturaCabecalho = kLogo + 10 + 2 + 25;
 // The footer: 10 free, an inset of 10 under its rule, the row.
 constexpr qreal kAlturaLinhaRodape = 12;
 constexpr qreal kAlturaRodape = 10 + 10 + kAlturaLinhaRodape;
-constexpr qreal kPaddingCelula = 4;
+// What a drawing may run past its block's foot (a stroke's half, a shadow) before the page's
+// content area ends it.
+constexpr qreal kFolgaDoFundo = 3;
 
 const QColor kCinzaTexto(0xFF616161);
 const QColor kCinzaFundo(0xFFECEFF1);
@@ -34,13 +37,31 @@ QFont fonte(qreal tamanho, bool negrito = false, bool italico = false)
     return italico ? PdfCommons::fontItalic(tamanho) : PdfCommons::fontRegular(tamanho);
 }
 
+// A device of the PDF's resolution (72 dots per inch: one dot per point), for measuring text
+// before the document is drawn.
+QPaintDevice *medidor()
+{
+    static QImage dispositivo = [] {
+        QImage i(1, 1, QImage::Format_RGB32);
+        i.setDotsPerMeterX(qRound(72 / 0.0254));
+        i.setDotsPerMeterY(qRound(72 / 0.0254));
+        return i;
+    }();
+    return &dispositivo;
+}
+
+void escrever(QPainter &p, const QRectF &r, const QFont &f, const QColor &cor, int flags, const QString &texto)
+{
+    p.setFont(f);
+    p.setPen(cor);
+    PdfText::draw(p, r, flags, texto);
+}
+
 // The text cut to the lines that fit in a width (the rest left out).
 QString cortado(const QString &texto, const QFont &f, qreal largura, int linhas, QPaintDevice *device)
 {
-    const QFontMetricsF fm(f, device);
-    const auto cabe = [&](const QString &t) {
-        return fm.boundingRect(QRectF(0, 0, largura, 1e6), Qt::TextWordWrap, t).height() <= fm.height() * linhas + 0.5;
-    };
+    const qreal linha = PdfText::lineHeight(f, device);
+    const auto cabe = [&](const QString &t) { return PdfText::height(t, f, largura, device) <= linha * linhas + 0.5; };
     if (cabe(texto))
         return texto;
     // Cut text ends in an ellipsis, so that the reader sees that something is missing.
@@ -57,12 +78,11 @@ QString cortado(const QString &texto, const QFont &f, qreal largura, int linhas,
 QString contatosEmLinhas(const QString &contatos, const QFont &f, qreal largura, QPaintDevice *device)
 {
     const QString separador = QStringLiteral(" | ");
-    const QFontMetricsF fm(f, device);
     QStringList linhas;
     QString linha;
     for (const QString &item : contatos.split(separador, Qt::SkipEmptyParts)) {
         const QString junto = linha.isEmpty() ? item : linha + separador + item;
-        if (linha.isEmpty() || fm.horizontalAdvance(junto) <= largura) {
+        if (linha.isEmpty() || PdfText::advance(junto, f, device) <= largura) {
             linha = junto;
         } else {
             linhas.append(linha);
@@ -90,27 +110,377 @@ void marcaSemLogo(QPainter &p, const QPointF &centro, const QColor &cor)
     p.restore();
 }
 
-qreal alturaTexto(const QString &texto, const QFont &f, qreal largura, QPaintDevice *device)
-{
-    const QFontMetricsF fm(f, device);
-    return fm.boundingRect(QRectF(0, 0, largura, 1e6), Qt::TextWordWrap, texto).height();
-}
-
 } // namespace
 
 // One block of the flow: its height for a width, and how it paints itself into a rectangle.
 // A table is one block per row, the header row repeated where a page begins with a row.
 struct PdfDocument::Bloco
 {
+    using Partes = std::optional<std::pair<std::shared_ptr<Bloco>, std::shared_ptr<Bloco>>>;
+
     std::function<qreal(qreal largura, QPaintDevice *device)> altura;
     std::function<void(QPainter &p, const QRectF &r)> pintar;
+    // The block cut so that its first part is at most `espaco` high: both parts, or none when not
+    // even a first part fits there. Unset: never cut.
+    std::function<Partes(qreal largura, qreal espaco, QPaintDevice *device)> dividir;
+    // The height of the least first part that may end a page (what a title keeps under it).
+    std::function<qreal(qreal largura, QPaintDevice *device)> alturaMinima;
+    // Cut only when taller than a whole page: a table's row moves whole to the next page when it
+    // fits there.
+    bool soSeMaiorQuePagina = false;
     // Painted again at the top of a page that begins with a block of the same table.
     std::shared_ptr<Bloco> cabecalhoTabela;
-    // Starts a new page unless the next block with content fits under it (a section's title).
+    // Starts a new page unless the beginning of the next block with content fits under it (a
+    // section's title).
     bool comProximo = false;
     // Only space between blocks.
     bool vazio = false;
 };
+
+namespace {
+
+// ---- boxes of texts ----
+
+// The pieces of a box laid out at one width, shared by the parts the box is cut into.
+struct Caixa
+{
+    QList<PdfDocument::Trecho> trechos;
+    PdfDocument::Moldura moldura;
+    mutable qreal largura = -1;
+    mutable QList<PdfText::Layout> layouts;
+    mutable QList<qreal> desenhos; // the height of each drawn piece
+
+    void preparar(qreal w, QPaintDevice *d) const
+    {
+        if (w == largura)
+            return;
+        largura = w;
+        layouts.clear();
+        desenhos.clear();
+        const qreal interna = w - moldura.recuo.left() - moldura.recuo.right();
+        for (const PdfDocument::Trecho &t : trechos) {
+            const qreal lw = std::max<qreal>(1, interna - t.recuo);
+            if (t.pintar) {
+                layouts.append(PdfText::Layout());
+                desenhos.append(t.altura ? t.altura(lw, d) : 0);
+            } else {
+                layouts.append(PdfText::Layout(t.texto, t.fonte, lw, d, t.alinhamento, t.entreLinhas));
+                desenhos.append(0);
+            }
+        }
+    }
+    // A place in the box: a piece and a line of it (a drawn piece has the one line 0).
+    struct Ponto
+    {
+        int trecho = 0;
+        int linha = 0;
+        bool operator==(const Ponto &o) const { return trecho == o.trecho && linha == o.linha; }
+    };
+    Ponto fim() const { return {int(trechos.size()), 0}; }
+    int linhas(int t) const { return trechos.at(t).pintar ? 1 : layouts.at(t).lineCount(); }
+    // The place after `p`'s line.
+    Ponto seguinte(Ponto p) const
+    {
+        ++p.linha;
+        while (p.trecho < trechos.size() && p.linha >= linhas(p.trecho)) {
+            ++p.trecho;
+            p.linha = 0;
+        }
+        return p;
+    }
+    Ponto normalizado(Ponto p) const
+    {
+        while (p.trecho < trechos.size() && p.linha >= linhas(p.trecho)) {
+            ++p.trecho;
+            p.linha = 0;
+        }
+        return p;
+    }
+    // Calls `f(trecho, first line, end line, whether it follows something in the part)` for each
+    // piece of [de, ate).
+    template<typename F>
+    void porTrecho(Ponto de, Ponto ate, F f) const
+    {
+        bool depoisDeAlgo = false;
+        for (int t = de.trecho; t < trechos.size() && t <= ate.trecho; ++t) {
+            const int l0 = t == de.trecho ? de.linha : 0;
+            const int l1 = t == ate.trecho ? ate.linha : linhas(t);
+            if (l1 <= l0)
+                continue;
+            f(t, l0, l1, depoisDeAlgo);
+            depoisDeAlgo = true;
+        }
+    }
+    qreal alturaConteudo(Ponto de, Ponto ate) const
+    {
+        qreal h = 0;
+        porTrecho(de, ate, [&](int t, int l0, int l1, bool depoisDeAlgo) {
+            if (l0 == 0 && depoisDeAlgo)
+                h += trechos.at(t).antes;
+            h += trechos.at(t).pintar ? desenhos.at(t) : layouts.at(t).height(l0, l1);
+        });
+        return h;
+    }
+    qreal alturaParte(Ponto de, Ponto ate) const
+    {
+        const bool inicio = de == normalizado(Ponto{});
+        const bool final = ate == fim();
+        return (inicio ? moldura.antes : 0) + moldura.recuo.top() + alturaConteudo(de, ate) + moldura.recuo.bottom()
+               + (final ? moldura.depois : 0);
+    }
+    void pintar(QPainter &p, const QRectF &r, Ponto de, Ponto ate) const
+    {
+        const bool inicio = de == normalizado(Ponto{});
+        const bool final = ate == fim();
+        const QRectF quadro = r.adjusted(0, inicio ? moldura.antes : 0, 0, final ? -moldura.depois : 0);
+        if (moldura.pintar) {
+            p.save();
+            moldura.pintar(p, quadro, inicio, final);
+            p.restore();
+        }
+        const QRectF dentro = quadro.marginsRemoved(moldura.recuo);
+        qreal y = dentro.top();
+        porTrecho(de, ate, [&](int t, int l0, int l1, bool depoisDeAlgo) {
+            const PdfDocument::Trecho &trecho = trechos.at(t);
+            if (l0 == 0 && depoisDeAlgo)
+                y += trecho.antes;
+            const qreal x = dentro.left() + trecho.recuo;
+            if (trecho.pintar) {
+                p.save();
+                trecho.pintar(p, QRectF(x, y, dentro.right() - x, desenhos.at(t)));
+                p.restore();
+                y += desenhos.at(t);
+                return;
+            }
+            if (l0 == 0 && trecho.marca) {
+                p.save();
+                trecho.marca(p, QRectF(dentro.left(), y, trecho.recuo, layouts.at(t).height(0, 1)));
+                p.restore();
+            }
+            p.setPen(trecho.cor);
+            layouts.at(t).draw(p, QPointF(x, y), l0, l1);
+            y += layouts.at(t).height(l0, l1);
+        });
+    }
+};
+
+std::shared_ptr<PdfDocument::Bloco> parteDaCaixa(std::shared_ptr<const Caixa> c, Caixa::Ponto de, Caixa::Ponto ate)
+{
+    auto b = std::make_shared<PdfDocument::Bloco>();
+    b->comProximo = c->moldura.comProximo;
+    b->altura = [c, de, ate](qreal w, QPaintDevice *d) {
+        c->preparar(w, d);
+        return c->alturaParte(c->normalizado(de), ate.trecho < 0 ? c->fim() : ate);
+    };
+    b->pintar = [c, de, ate](QPainter &p, const QRectF &r) {
+        c->pintar(p, r, c->normalizado(de), ate.trecho < 0 ? c->fim() : ate);
+    };
+    b->alturaMinima = [c, de, ate](qreal w, QPaintDevice *d) {
+        c->preparar(w, d);
+        const Caixa::Ponto fim = ate.trecho < 0 ? c->fim() : ate;
+        Caixa::Ponto p = c->normalizado(de);
+        // Two lines of text, so that no line stands alone at a page's foot.
+        for (int i = 0; i < 2 && !(p == fim); ++i)
+            p = c->seguinte(p);
+        return c->alturaParte(c->normalizado(de), p);
+    };
+    b->dividir = [c, de, ate](qreal w, qreal espaco, QPaintDevice *d) -> PdfDocument::Bloco::Partes {
+        c->preparar(w, d);
+        const Caixa::Ponto inicio = c->normalizado(de);
+        const Caixa::Ponto fim = ate.trecho < 0 ? c->fim() : ate;
+        Caixa::Ponto corte = inicio;
+        for (Caixa::Ponto p = inicio; !(p == fim);) {
+            const Caixa::Ponto proximo = c->seguinte(p);
+            if (proximo == fim || c->alturaParte(inicio, proximo) > espaco + 0.01)
+                break;
+            corte = proximo;
+            p = proximo;
+        }
+        if (corte == inicio)
+            return std::nullopt;
+        return std::pair{parteDaCaixa(c, inicio, corte), parteDaCaixa(c, corte, fim)};
+    };
+    return b;
+}
+
+// ---- tables ----
+
+struct CelulaDeLinha
+{
+    QString texto;
+    QFont fonte;
+    QColor cor = Qt::black;
+    Qt::Alignment alinhamento = Qt::AlignLeft | Qt::AlignTop;
+    std::function<qreal(qreal, QPaintDevice *)> altura;
+    std::function<void(QPainter &, const QRectF &)> pintar;
+};
+
+// What every row of a table shares: the columns' shares of the width, the cells' inset, the
+// grid (each cell framed) or a hairline under each row, and a rule along each body row's foot.
+struct ModeloTabela
+{
+    QList<qreal> partes;
+    qreal total = 1;
+    qreal recuoH = 4;
+    qreal recuoV = 4;
+    qreal grade = 0;
+    QColor corGrade = Qt::black;
+    bool filete = false;
+    QColor corFilete;
+    qreal linhaInferior = 0;
+    QColor corLinhaInferior;
+
+    qreal largura(int coluna, qreal total) const { return total * partes.value(coluna) / this->total; }
+};
+
+struct LinhaDeTabela
+{
+    std::shared_ptr<const ModeloTabela> modelo;
+    QList<CelulaDeLinha> celulas;
+    QColor fundo;
+    bool cabecalho = false;
+    mutable qreal largura = -1;
+    mutable QList<PdfText::Layout> layouts;
+    mutable QList<qreal> desenhos;
+
+    void preparar(qreal w, QPaintDevice *d) const
+    {
+        if (w == largura)
+            return;
+        largura = w;
+        layouts.clear();
+        desenhos.clear();
+        for (qsizetype i = 0; i < celulas.size(); ++i) {
+            const CelulaDeLinha &c = celulas.at(i);
+            const qreal cw = std::max<qreal>(1, modelo->largura(int(i), w) - 2 * modelo->recuoH);
+            if (c.pintar) {
+                layouts.append(PdfText::Layout());
+                desenhos.append(c.altura ? c.altura(cw, d) : 0);
+            } else {
+                layouts.append(PdfText::Layout(c.texto, c.fonte, cw, d, c.alinhamento & Qt::AlignHorizontal_Mask));
+                desenhos.append(0);
+            }
+        }
+    }
+    int fim(int i, const QList<int> &ate) const
+    {
+        const int a = ate.value(i, -1);
+        return a < 0 ? layouts.at(i).lineCount() : a;
+    }
+    // The height of the part holding the lines [de, ate) of each cell (the drawn cells in the first).
+    qreal altura(const QList<int> &de, const QList<int> &ate, bool primeira) const
+    {
+        qreal h = 0;
+        for (qsizetype i = 0; i < celulas.size(); ++i) {
+            if (celulas.at(i).pintar)
+                h = std::max(h, primeira ? desenhos.at(i) : 0);
+            else
+                h = std::max(h, layouts.at(i).height(de.value(i), fim(int(i), ate)));
+        }
+        return h + 2 * modelo->recuoV;
+    }
+    void pintar(QPainter &p, const QRectF &r, const QList<int> &de, const QList<int> &ate, bool primeira) const
+    {
+        bool inteira = primeira;
+        for (qsizetype i = 0; i < celulas.size() && inteira; ++i)
+            inteira = de.value(i) == 0 && ate.value(i, -1) < 0;
+        if (fundo.isValid())
+            p.fillRect(r, fundo);
+        if (!cabecalho && modelo->linhaInferior > 0)
+            p.fillRect(QRectF(r.left(), r.bottom() - modelo->linhaInferior, r.width(), modelo->linhaInferior),
+                       modelo->corLinhaInferior);
+        qreal x = r.left();
+        for (qsizetype i = 0; i < celulas.size(); ++i) {
+            const CelulaDeLinha &c = celulas.at(i);
+            const QRectF celula(x, r.top(), modelo->largura(int(i), r.width()), r.height());
+            const QRectF dentro = celula.adjusted(modelo->recuoH, modelo->recuoV, -modelo->recuoH, -modelo->recuoV);
+            if (c.pintar) {
+                if (primeira) {
+                    p.save();
+                    c.pintar(p, inteira ? dentro : QRectF(dentro.topLeft(), QSizeF(dentro.width(), desenhos.at(i))));
+                    p.restore();
+                }
+            } else {
+                const PdfText::Layout &l = layouts.at(i);
+                const int l0 = de.value(i);
+                const int l1 = fim(int(i), ate);
+                const qreal h = l.height(l0, l1);
+                // A row cut over pages keeps its cells at the top; a whole row aligns them.
+                qreal y = dentro.top();
+                if (inteira && (c.alinhamento & Qt::AlignVCenter))
+                    y = dentro.top() + (dentro.height() - h) / 2;
+                else if (inteira && (c.alinhamento & Qt::AlignBottom))
+                    y = dentro.bottom() - h;
+                p.setPen(c.cor);
+                l.draw(p, QPointF(dentro.left(), y), l0, l1);
+            }
+            if (modelo->grade > 0) {
+                p.setPen(QPen(modelo->corGrade, modelo->grade));
+                p.setBrush(Qt::NoBrush);
+                p.drawRect(celula);
+            }
+            x += celula.width();
+        }
+        if (modelo->filete) {
+            p.setPen(modelo->corFilete);
+            p.drawLine(r.bottomLeft(), r.bottomRight());
+        }
+    }
+};
+
+std::shared_ptr<PdfDocument::Bloco> parteDaLinha(std::shared_ptr<const LinhaDeTabela> l, QList<int> de, QList<int> ate,
+                                                 bool primeira, std::shared_ptr<PdfDocument::Bloco> cabecalho)
+{
+    auto b = std::make_shared<PdfDocument::Bloco>();
+    b->cabecalhoTabela = cabecalho;
+    b->soSeMaiorQuePagina = true;
+    b->altura = [l, de, ate, primeira](qreal w, QPaintDevice *d) {
+        l->preparar(w, d);
+        return l->altura(de, ate, primeira);
+    };
+    b->pintar = [l, de, ate, primeira](QPainter &p, const QRectF &r) { l->pintar(p, r, de, ate, primeira); };
+    if (l->cabecalho)
+        return b;
+    const auto corte = [l, de, ate, primeira](qreal w, qreal espaco, QPaintDevice *d) -> std::optional<QList<int>> {
+        l->preparar(w, d);
+        const qreal dentro = espaco - 2 * l->modelo->recuoV;
+        if (dentro <= 0)
+            return std::nullopt;
+        QList<int> meio(l->celulas.size(), 0);
+        bool avanca = false;
+        bool resta = false;
+        for (qsizetype i = 0; i < l->celulas.size(); ++i) {
+            if (l->celulas.at(i).pintar) {
+                if (primeira && l->desenhos.at(i) > dentro)
+                    return std::nullopt;
+                continue;
+            }
+            const int fim = l->fim(int(i), ate);
+            meio[i] = std::min(fim, de.value(i) + l->layouts.at(i).fit(de.value(i), dentro));
+            avanca = avanca || meio[i] > de.value(i);
+            resta = resta || meio[i] < fim;
+        }
+        if (!avanca || !resta)
+            return std::nullopt;
+        return meio;
+    };
+    b->dividir = [l, de, ate, primeira, cabecalho, corte](qreal w, qreal espaco, QPaintDevice *d) -> PdfDocument::Bloco::Partes {
+        const std::optional<QList<int>> meio = corte(w, espaco, d);
+        if (!meio)
+            return std::nullopt;
+        return std::pair{parteDaLinha(l, de, *meio, primeira, cabecalho), parteDaLinha(l, *meio, ate, false, cabecalho)};
+    };
+    b->alturaMinima = [l, de, ate, primeira](qreal w, QPaintDevice *d) {
+        l->preparar(w, d);
+        QList<int> um(l->celulas.size(), 0);
+        for (qsizetype i = 0; i < l->celulas.size(); ++i)
+            um[i] = std::min(l->fim(int(i), ate), de.value(i) + 1);
+        return l->altura(de, um, primeira);
+    };
+    return b;
+}
+
+} // namespace
 
 PdfDocument::PdfDocument(Cabecalho cabecalho)
     : m_cab(std::move(cabecalho))
@@ -126,87 +496,74 @@ PdfDocument::~PdfDocument() = default;
 PdfDocument::PdfDocument(PdfDocument &&) noexcept = default;
 PdfDocument &PdfDocument::operator=(PdfDocument &&) noexcept = default;
 
-void PdfDocument::titulo(const QString &texto, int tamanho)
+void PdfDocument::caixaDeTexto(const QList<Trecho> &trechos, const Moldura &moldura, const QStringList &textos)
 {
-    paragrafo(texto, tamanho, true, m_cab.cor);
+    if (textos.isEmpty()) {
+        for (const Trecho &t : trechos) {
+            if (!t.pintar && !t.texto.isEmpty())
+                m_texto.append(t.texto);
+        }
+    } else {
+        m_texto.append(textos);
+    }
+    auto c = std::make_shared<Caixa>();
+    c->trechos = trechos;
+    c->moldura = moldura;
+    m_blocos.append(parteDaCaixa(c, {}, {-1, 0}));
+}
+
+void PdfDocument::caixaDeTexto(const QList<Trecho> &trechos)
+{
+    caixaDeTexto(trechos, Moldura{});
 }
 
 void PdfDocument::secao(const QString &texto)
 {
-    m_texto.append(texto);
-    const QFont f = fonte(10, true);
-    const QColor cor = m_cab.cor;
-    auto b = std::make_shared<Bloco>();
+    Moldura m;
     // 15 free above, the bar (inset 8 left and right, 4 top and bottom), 10 free below.
-    b->altura = [texto, f](qreal largura, QPaintDevice *d) {
-        return 15 + alturaTexto(texto.toUpper(), f, largura - 16, d) + 8 + 10;
+    m.antes = 15;
+    m.depois = 10;
+    m.recuo = QMarginsF(8, 4, 8, 4);
+    m.comProximo = true;
+    const QColor cor = m_cab.cor;
+    m.pintar = [cor](QPainter &p, const QRectF &r, bool, bool) {
+        p.fillRect(r, kCinzaFundo);
+        p.fillRect(QRectF(r.left(), r.top(), 3, r.height()), cor);
     };
-    b->comProximo = true;
-    b->pintar = [texto, f, cor](QPainter &p, const QRectF &r) {
-        const QRectF barra = r.adjusted(0, 15, 0, -10);
-        p.fillRect(barra, kCinzaFundo);
-        p.fillRect(QRectF(barra.left(), barra.top(), 3, barra.height()), cor);
-        p.setFont(f);
-        p.setPen(Qt::black);
-        p.drawText(barra.adjusted(8, 4, -8, -4), Qt::TextWordWrap | Qt::AlignVCenter, texto.toUpper());
-    };
-    m_blocos.append(b);
+    Trecho t;
+    t.texto = texto.toUpper();
+    t.fonte = fonte(10, true);
+    caixaDeTexto({t}, m, {texto});
 }
 
 void PdfDocument::paragrafo(const QString &texto, int tamanho, bool negrito, const QColor &cor, bool italico)
 {
-    m_texto.append(texto);
-    const QFont f = fonte(tamanho, negrito, italico);
-    auto b = std::make_shared<Bloco>();
-    b->altura = [texto, f](qreal largura, QPaintDevice *d) { return alturaTexto(texto, f, largura, d) + 4; };
-    b->pintar = [texto, f, cor](QPainter &p, const QRectF &r) {
-        p.setFont(f);
-        p.setPen(cor);
-        p.drawText(r, Qt::TextWordWrap, texto);
-    };
-    m_blocos.append(b);
-}
-
-void PdfDocument::linhaValor(const QString &rotulo, const QString &valor, const QColor &cor)
-{
-    m_texto.append(rotulo);
-    m_texto.append(valor);
-    const QFont f = fonte(10);
-    const QFont fb = fonte(10, true);
-    auto b = std::make_shared<Bloco>();
-    b->altura = [f](qreal, QPaintDevice *d) { return QFontMetricsF(f, d).height() + 6; };
-    b->pintar = [rotulo, valor, f, fb, cor](QPainter &p, const QRectF &r) {
-        p.setFont(f);
-        p.setPen(QColor(0xFF555555));
-        p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, rotulo);
-        p.setFont(fb);
-        p.setPen(cor);
-        p.drawText(r, Qt::AlignRight | Qt::AlignVCenter, valor);
-        p.setPen(QColor(0xFFE0E0E0));
-        p.drawLine(r.bottomLeft(), r.bottomRight());
-    };
-    m_blocos.append(b);
+    Trecho t;
+    t.texto = texto;
+    t.fonte = fonte(tamanho, negrito, italico);
+    t.cor = cor;
+    Moldura m;
+    m.depois = 4;
+    caixaDeTexto({t}, m, {texto});
 }
 
 void PdfDocument::caixa(const QString &texto, const QColor &cor)
 {
-    m_texto.append(texto);
-    const QFont f = fonte(10);
-    auto b = std::make_shared<Bloco>();
-    b->altura = [texto, f](qreal largura, QPaintDevice *d) { return alturaTexto(texto, f, largura - 16, d) + 20; };
-    b->pintar = [texto, f, cor](QPainter &p, const QRectF &r) {
+    Trecho t;
+    t.texto = texto;
+    t.fonte = fonte(10);
+    Moldura m;
+    m.antes = 2;
+    m.depois = 2;
+    m.recuo = QMarginsF(8, 8, 8, 8);
+    m.pintar = [cor](QPainter &p, const QRectF &r, bool, bool) {
         QColor fundo = cor;
         fundo.setAlphaF(0.08);
-        const QRectF caixa = r.adjusted(0, 2, 0, -2);
         p.setPen(QPen(cor, 1));
         p.setBrush(fundo);
-        p.drawRoundedRect(caixa, 4, 4);
-        p.setBrush(Qt::NoBrush);
-        p.setFont(f);
-        p.setPen(Qt::black);
-        p.drawText(caixa.adjusted(8, 6, -8, -6), Qt::TextWordWrap, texto);
+        p.drawRoundedRect(r, 4, 4);
     };
-    m_blocos.append(b);
+    caixaDeTexto({t}, m, {texto});
 }
 
 void PdfDocument::tabela(const QStringList &cabecalho, const QList<QStringList> &linhas, const QList<qreal> &larguras)
@@ -220,62 +577,62 @@ void PdfDocument::tabela(const QStringList &cabecalho, const QList<QStringList> 
     const int colunas = int(cabecalho.size());
     if (colunas == 0)
         return;
-    QList<qreal> partes = larguras;
-    if (partes.size() != colunas)
-        partes = QList<qreal>(colunas, 1.0);
-    qreal total = 0;
-    for (qreal w : partes)
-        total += w;
-    auto linha = [partes, total, colunas, estilo](const QStringList &celulas, bool titulo) {
-        const QFont f = fonte(titulo ? estilo.tamanhoCabecalho : estilo.tamanhoCorpo, titulo);
-        const qreal inset = estilo.inset;
-        auto b = std::make_shared<Bloco>();
-        b->altura = [celulas, partes, total, colunas, f, inset](qreal largura, QPaintDevice *d) {
-            qreal h = 0;
+    const QFont fCabecalho = fonte(estilo.tamanhoCabecalho, true);
+    const QFont fCorpo = fonte(estilo.tamanhoCorpo);
+    auto modelo = std::make_shared<ModeloTabela>();
+    modelo->partes = larguras;
+    if (estilo.larguraPeloConteudo) {
+        // Each column's share follows its widest cell.
+        modelo->partes = QList<qreal>(colunas, 0);
+        const auto medir = [&](const QStringList &celulas, const QFont &f) {
             for (int i = 0; i < colunas; ++i) {
-                const qreal w = largura * partes.at(i) / total - 2 * inset;
-                h = std::max(h, alturaTexto(celulas.value(i), f, w, d));
-            }
-            return h + 2 * inset;
-        };
-        b->pintar = [celulas, partes, total, colunas, f, titulo, estilo, inset](QPainter &p, const QRectF &r) {
-            if (titulo)
-                p.fillRect(r, estilo.fundoCabecalho);
-            if (!titulo && estilo.linhaInferior > 0)
-                p.fillRect(QRectF(r.left(), r.bottom() - estilo.linhaInferior, r.width(), estilo.linhaInferior),
-                           estilo.corLinha);
-            p.setFont(f);
-            qreal x = r.left();
-            for (int i = 0; i < colunas; ++i) {
-                const qreal w = r.width() * partes.at(i) / total;
-                const QRectF celula(x, r.top(), w, r.height());
-                const Qt::Alignment alinhamento = titulo ? estilo.alinhamentoCabecalho
-                                                         : estilo.alinhamentos.value(i, Qt::AlignLeft | Qt::AlignTop);
-                p.setPen(titulo ? QColor(Qt::white) : QColor(Qt::black));
-                p.drawText(celula.adjusted(inset, inset, -inset, -inset), int(alinhamento) | Qt::TextWordWrap,
-                           celulas.value(i));
-                if (estilo.grade > 0) {
-                    p.setPen(QPen(estilo.corGrade, estilo.grade));
-                    p.setBrush(Qt::NoBrush);
-                    p.drawRect(celula);
-                }
-                x += w;
-            }
-            if (estilo.grade <= 0) {
-                p.setPen(estilo.corLinha);
-                p.drawLine(r.bottomLeft(), r.bottomRight());
+                for (const QString &parte : celulas.value(i).split(QLatin1Char('\n')))
+                    modelo->partes[i] = std::max(modelo->partes[i], PdfText::advance(parte, f, medidor()) + 2 * estilo.inset);
             }
         };
-        return b;
+        medir(cabecalho, fCabecalho);
+        for (const QStringList &l : linhas)
+            medir(l, fCorpo);
+    }
+    if (modelo->partes.size() != colunas)
+        modelo->partes = QList<qreal>(colunas, 1.0);
+    modelo->total = 0;
+    for (qreal w : modelo->partes)
+        modelo->total += w;
+    if (modelo->total <= 0) {
+        modelo->partes = QList<qreal>(colunas, 1.0);
+        modelo->total = colunas;
+    }
+    modelo->recuoH = modelo->recuoV = estilo.inset;
+    modelo->grade = estilo.grade;
+    modelo->corGrade = estilo.corGrade;
+    modelo->filete = estilo.grade <= 0;
+    modelo->corFilete = estilo.corLinha;
+    modelo->linhaInferior = estilo.linhaInferior;
+    modelo->corLinhaInferior = estilo.corLinha;
+
+    const auto linha = [&](const QStringList &celulas, bool titulo) {
+        auto l = std::make_shared<LinhaDeTabela>();
+        l->modelo = modelo;
+        l->cabecalho = titulo;
+        if (titulo)
+            l->fundo = estilo.fundoCabecalho;
+        for (int i = 0; i < colunas; ++i) {
+            CelulaDeLinha c;
+            c.texto = celulas.value(i);
+            c.fonte = titulo ? fCabecalho : fCorpo;
+            c.cor = titulo ? QColor(Qt::white) : QColor(Qt::black);
+            c.alinhamento = titulo ? estilo.alinhamentoCabecalho : estilo.alinhamentos.value(i, Qt::AlignLeft | Qt::AlignTop);
+            l->celulas.append(c);
+        }
+        return l;
     };
     m_texto.append(cabecalho);
-    auto topo = linha(cabecalho, true);
+    auto topo = parteDaLinha(linha(cabecalho, true), {}, {}, true, nullptr);
     m_blocos.append(topo);
     for (const QStringList &l : linhas) {
         m_texto.append(l);
-        auto b = linha(l, false);
-        b->cabecalhoTabela = topo;
-        m_blocos.append(b);
+        m_blocos.append(parteDaLinha(linha(l, false), {}, {}, true, topo));
     }
 }
 
@@ -283,83 +640,53 @@ void PdfDocument::tabela(const QList<Coluna> &colunas, const QList<QList<Celula>
 {
     if (colunas.isEmpty())
         return;
-    qreal total = 0;
-    for (const Coluna &c : colunas)
-        total += c.flex;
+    auto modelo = std::make_shared<ModeloTabela>();
+    modelo->total = 0;
+    for (const Coluna &c : colunas) {
+        modelo->partes.append(c.flex);
+        modelo->total += c.flex;
+    }
+    modelo->recuoH = estilo.recuoH;
+    modelo->recuoV = estilo.recuoV;
+    modelo->grade = estilo.grade;
+    modelo->corGrade = Qt::black;
     const QFont fCabecalho = fonte(estilo.tamanhoCabecalho, true);
     const QFont fCorpo = fonte(estilo.tamanho);
     const QFont fNegrito = fonte(estilo.tamanho, true);
-    auto linha = [colunas, total, estilo](QList<Celula> celulas, const QFont &normal, const QFont &negrito,
-                                          const QColor &fundo) {
+    const auto linha = [&](QList<Celula> celulas, bool titulo) {
         celulas.resize(colunas.size());
-        auto b = std::make_shared<Bloco>();
-        b->altura = [celulas, colunas, total, estilo, normal, negrito](qreal largura, QPaintDevice *d) {
-            qreal h = 0;
-            for (qsizetype i = 0; i < colunas.size(); ++i) {
-                const qreal w = largura * colunas.at(i).flex / total - 2 * estilo.recuoH;
-                h = std::max(h, alturaTexto(celulas.at(i).texto, celulas.at(i).negrito ? negrito : normal, w, d));
-            }
-            return h + 2 * estilo.recuoV;
-        };
-        b->pintar = [celulas, colunas, total, estilo, normal, negrito, fundo](QPainter &p, const QRectF &r) {
-            if (fundo.isValid())
-                p.fillRect(r, fundo);
-            qreal x = r.left();
-            for (qsizetype i = 0; i < colunas.size(); ++i) {
-                const qreal w = r.width() * colunas.at(i).flex / total;
-                const QRectF celula(x, r.top(), w, r.height());
-                const Celula &c = celulas.at(i);
-                p.setFont(c.negrito ? negrito : normal);
-                p.setPen(c.cor);
-                p.drawText(celula.adjusted(estilo.recuoH, estilo.recuoV, -estilo.recuoH, -estilo.recuoV),
-                           Qt::TextWordWrap | Qt::AlignVCenter | (colunas.at(i).alinhamento & Qt::AlignHorizontal_Mask),
-                           c.texto);
-                x += w;
-            }
-            if (estilo.grade > 0) {
-                // Every cell framed: the rows share their edges, so each draws its own.
-                p.setPen(QPen(Qt::black, estilo.grade));
-                p.setBrush(Qt::NoBrush);
-                p.drawRect(r);
-                x = r.left();
-                for (qsizetype i = 0; i + 1 < colunas.size(); ++i) {
-                    x += r.width() * colunas.at(i).flex / total;
-                    p.drawLine(QPointF(x, r.top()), QPointF(x, r.bottom()));
-                }
-            }
-        };
-        return b;
+        auto l = std::make_shared<LinhaDeTabela>();
+        l->modelo = modelo;
+        l->cabecalho = titulo;
+        if (titulo)
+            l->fundo = estilo.fundoCabecalho;
+        for (qsizetype i = 0; i < colunas.size(); ++i) {
+            const Celula &c = celulas.at(i);
+            CelulaDeLinha d;
+            d.texto = c.texto;
+            d.fonte = titulo ? fCabecalho : c.negrito ? fNegrito : fCorpo;
+            d.cor = c.cor;
+            d.alinhamento = Qt::AlignVCenter | (colunas.at(i).alinhamento & Qt::AlignHorizontal_Mask);
+            d.altura = c.altura;
+            d.pintar = c.pintar;
+            l->celulas.append(d);
+        }
+        return l;
     };
     QList<Celula> titulos;
     for (const Coluna &c : colunas) {
         titulos.append({c.titulo, true, Qt::white});
         m_texto.append(c.titulo);
     }
-    auto topo = linha(titulos, fCabecalho, fCabecalho, QColor(0xFF263238));
+    auto topo = parteDaLinha(linha(titulos, true), {}, {}, true, nullptr);
     m_blocos.append(topo);
     for (const QList<Celula> &l : linhas) {
-        for (const Celula &c : l)
-            m_texto.append(c.texto);
-        auto b = linha(l, fCorpo, fNegrito, QColor());
-        b->cabecalhoTabela = topo;
-        m_blocos.append(b);
+        for (const Celula &c : l) {
+            if (!c.texto.isEmpty())
+                m_texto.append(c.texto);
+        }
+        m_blocos.append(parteDaLinha(linha(l, false), {}, {}, true, topo));
     }
-}
-
-void PdfDocument::imagem(const QImage &imagem, qreal alturaMaxima)
-{
-    if (imagem.isNull())
-        return;
-    auto b = std::make_shared<Bloco>();
-    b->altura = [imagem, alturaMaxima](qreal largura, QPaintDevice *) {
-        const qreal escala = std::min(largura / imagem.width(), alturaMaxima / imagem.height());
-        return imagem.height() * escala + 6;
-    };
-    b->pintar = [imagem](QPainter &p, const QRectF &r) {
-        const qreal escala = std::min(r.width() / imagem.width(), (r.height() - 6) / imagem.height());
-        p.drawImage(QRectF(r.left(), r.top(), imagem.width() * escala, imagem.height() * escala), imagem);
-    };
-    m_blocos.append(b);
 }
 
 void PdfDocument::bloco(std::function<qreal(qreal, QPaintDevice *)> altura, std::function<void(QPainter &, const QRectF &)> pintar,
@@ -370,25 +697,6 @@ void PdfDocument::bloco(std::function<qreal(qreal, QPaintDevice *)> altura, std:
     b->altura = std::move(altura);
     b->pintar = std::move(pintar);
     m_blocos.append(b);
-}
-
-void PdfDocument::tabelaDesenhada(const Linha &cabecalho, const QList<Linha> &linhas)
-{
-    const auto bloco = [](const Linha &l) {
-        auto b = std::make_shared<Bloco>();
-        b->altura = l.altura;
-        b->pintar = l.pintar;
-        return b;
-    };
-    m_texto.append(cabecalho.textos);
-    auto topo = bloco(cabecalho);
-    m_blocos.append(topo);
-    for (const Linha &l : linhas) {
-        m_texto.append(l.textos);
-        auto b = bloco(l);
-        b->cabecalhoTabela = topo;
-        m_blocos.append(b);
-    }
 }
 
 void PdfDocument::paginaFixa(Cabecalho cabecalho, std::function<void(QPainter &, const QRectF &)> pintar)
@@ -452,39 +760,34 @@ void PdfDocument::pintarCabecalho(QPainter &p, QPaintDevice *device, const QRect
     const QFont fManchete = fonte(10, true);
     const QFont fSub = fonte(8, false, true);
     const QString badge = cab.titulo.toUpper();
-    const QFontMetricsF mBadge(fBadge, device), mManchete(fManchete, device), mSub(fSub, device);
-    const qreal larguraDireita = std::min(largura * 0.45, std::max({mBadge.horizontalAdvance(badge) + 16,
-                                                                     mManchete.horizontalAdvance(cab.manchete),
-                                                                     mSub.horizontalAdvance(cab.subtitulo)}));
+    const qreal hBadge = PdfText::lineHeight(fBadge, device);
+    const qreal hManchete = PdfText::lineHeight(fManchete, device);
+    const qreal larguraDireita =
+        std::min(largura * 0.45, std::max({PdfText::advance(badge, fBadge, device) + 16,
+                                           PdfText::advance(cab.manchete, fManchete, device),
+                                           PdfText::advance(cab.subtitulo, fSub, device)}));
     const qreal direita = x0 + largura;
     // A long subtitle (a client and an address) wraps onto a second line rather than losing its end.
     const QString subtitulo = cortado(cab.subtitulo, fSub, larguraDireita, 2, device);
-    const qreal hSub = subtitulo.isEmpty() ? 0 : alturaTexto(subtitulo, fSub, larguraDireita, device);
-    const qreal hDireita = mBadge.height() + 4 + 4 + mManchete.height() + (subtitulo.isEmpty() ? 0 : 2 + hSub);
+    const qreal hSub = subtitulo.isEmpty() ? 0 : PdfText::height(subtitulo, fSub, larguraDireita, device);
+    const qreal hDireita = hBadge + 4 + 4 + hManchete + (subtitulo.isEmpty() ? 0 : 2 + hSub);
     qreal y = linha.center().y() - hDireita / 2;
     if (!badge.isEmpty()) {
-        const qreal w = mBadge.horizontalAdvance(badge) + 16;
-        const QRectF caixa(direita - w, y, w, mBadge.height() + 4);
+        const qreal w = PdfText::advance(badge, fBadge, device) + 16;
+        const QRectF caixa(direita - w, y, w, hBadge + 4);
         p.setPen(Qt::NoPen);
         p.setBrush(azul);
         p.drawRoundedRect(caixa, 2, 2);
         p.setBrush(Qt::NoBrush);
-        p.setPen(Qt::white);
-        p.setFont(fBadge);
-        p.drawText(caixa, Qt::AlignCenter, badge);
+        escrever(p, caixa, fBadge, Qt::white, Qt::AlignCenter, badge);
     }
-    y += mBadge.height() + 4 + 4;
-    p.setPen(Qt::black);
-    p.setFont(fManchete);
-    p.drawText(QRectF(direita - larguraDireita, y, larguraDireita, mManchete.height()), Qt::AlignRight | Qt::AlignVCenter,
-               mManchete.elidedText(cab.manchete, Qt::ElideRight, larguraDireita));
-    y += mManchete.height();
-    if (!subtitulo.isEmpty()) {
-        p.setPen(kCinzaTexto);
-        p.setFont(fSub);
-        p.drawText(QRectF(direita - larguraDireita, y + 2, larguraDireita, hSub), Qt::AlignRight | Qt::TextWordWrap,
-                   subtitulo);
-    }
+    y += hBadge + 4 + 4;
+    escrever(p, QRectF(direita - larguraDireita, y, larguraDireita, hManchete), fManchete, Qt::black,
+             Qt::AlignRight | Qt::AlignVCenter, PdfText::elided(cab.manchete, fManchete, larguraDireita, device));
+    y += hManchete;
+    if (!subtitulo.isEmpty())
+        escrever(p, QRectF(direita - larguraDireita, y + 2, larguraDireita, hSub), fSub, kCinzaTexto,
+                 Qt::AlignRight | Qt::TextWordWrap, subtitulo);
 
     // Header, middle: company (at most two lines), manager, contacts.
     const qreal larguraEsquerda = direita - larguraDireita - 10 - xTexto;
@@ -492,28 +795,23 @@ void PdfDocument::pintarCabecalho(QPainter &p, QPaintDevice *device, const QRect
     const QFont fGestor = fonte(9);
     const QFont fContato = fonte(8);
     const QString empresa = cortado(cab.empresa.toUpper(), fEmpresa, larguraEsquerda, 2, device);
-    const qreal hEmpresa = empresa.isEmpty() ? 0 : alturaTexto(empresa, fEmpresa, larguraEsquerda, device);
-    const qreal hGestor = cab.gestor.isEmpty() ? 0 : QFontMetricsF(fGestor, device).height();
+    const qreal hEmpresa = empresa.isEmpty() ? 0 : PdfText::height(empresa, fEmpresa, larguraEsquerda, device);
+    const qreal hGestor = cab.gestor.isEmpty() ? 0 : PdfText::lineHeight(fGestor, device);
     // The phone and the e-mail wrap onto a second line beside a wide right column.
     const QString contatos = cortado(contatosEmLinhas(cab.contatos, fContato, larguraEsquerda, device), fContato,
                                      larguraEsquerda, 2, device);
-    const qreal hContato = contatos.isEmpty() ? 0 : 2 + alturaTexto(contatos, fContato, larguraEsquerda, device);
+    const qreal hContato = contatos.isEmpty() ? 0 : 2 + PdfText::height(contatos, fContato, larguraEsquerda, device);
     y = linha.center().y() - (hEmpresa + hGestor + hContato) / 2;
-    p.setPen(Qt::black);
-    p.setFont(fEmpresa);
-    p.drawText(QRectF(xTexto, y, larguraEsquerda, hEmpresa), Qt::TextWordWrap, empresa);
+    escrever(p, QRectF(xTexto, y, larguraEsquerda, hEmpresa), fEmpresa, Qt::black, Qt::TextWordWrap, empresa);
     y += hEmpresa;
-    p.setPen(kCinzaTexto);
     if (hGestor > 0) {
-        p.setFont(fGestor);
-        p.drawText(QRectF(xTexto, y, larguraEsquerda, hGestor), Qt::AlignLeft | Qt::AlignVCenter,
-                   QFontMetricsF(fGestor, device).elidedText(cab.gestor, Qt::ElideRight, larguraEsquerda));
+        escrever(p, QRectF(xTexto, y, larguraEsquerda, hGestor), fGestor, kCinzaTexto, Qt::AlignLeft | Qt::AlignVCenter,
+                 PdfText::elided(cab.gestor, fGestor, larguraEsquerda, device));
         y += hGestor;
     }
-    if (hContato > 0) {
-        p.setFont(fContato);
-        p.drawText(QRectF(xTexto, y + 2, larguraEsquerda, hContato - 2), Qt::AlignLeft | Qt::TextWordWrap, contatos);
-    }
+    if (hContato > 0)
+        escrever(p, QRectF(xTexto, y + 2, larguraEsquerda, hContato - 2), fContato, kCinzaTexto,
+                 Qt::AlignLeft | Qt::TextWordWrap, contatos);
     p.fillRect(QRectF(x0, area.top() + kLogo + 10, largura, 2), azul);
 }
 
@@ -522,7 +820,6 @@ void PdfDocument::pintarRodape(QPainter &p, QPaintDevice *device, const QRectF &
 {
     const qreal x0 = area.left();
     const qreal largura = area.width();
-    const QColor azul = cab.cor;
     const QString rotuloPagina = cab.rotuloPagina.isEmpty() ? QStringLiteral("Página") : cab.rotuloPagina;
     const QString rotuloDe = cab.rotuloDe.isEmpty() ? QStringLiteral("de") : cab.rotuloDe;
     // Footer: a rule, then the footer text (capitals, blue) and the page numbers.
@@ -531,16 +828,12 @@ void PdfDocument::pintarRodape(QPainter &p, QPaintDevice *device, const QRectF &
     const QRectF rodape(x0, yr + 10, largura, kAlturaLinhaRodape);
     const QString numeros = QStringLiteral("%1 %2 %3 %4").arg(rotuloPagina).arg(pagina).arg(rotuloDe).arg(total);
     const QFont fNumeros = fonte(8);
-    const qreal wNumeros = QFontMetricsF(fNumeros, device).horizontalAdvance(numeros) + 4;
-    p.setPen(kCinzaTexto);
-    p.setFont(fNumeros);
-    p.drawText(rodape, Qt::AlignRight | Qt::AlignVCenter, numeros);
+    const qreal wNumeros = PdfText::advance(numeros, fNumeros, device) + 4;
+    escrever(p, rodape, fNumeros, kCinzaTexto, Qt::AlignRight | Qt::AlignVCenter, numeros);
     const QFont fRodape = fonte(8, true);
     const QString textoRodape = (cab.rodape.isNull() ? QStringLiteral("Tervalis") : cab.rodape).toUpper();
-    p.setPen(azul);
-    p.setFont(fRodape);
-    p.drawText(QRectF(x0, rodape.top(), largura - wNumeros - 10, rodape.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               QFontMetricsF(fRodape, device).elidedText(textoRodape, Qt::ElideRight, largura - wNumeros - 10));
+    escrever(p, QRectF(x0, rodape.top(), largura - wNumeros - 10, rodape.height()), fRodape, cab.cor,
+             Qt::AlignLeft | Qt::AlignVCenter, PdfText::elided(textoRodape, fRodape, largura - wNumeros - 10, device));
 }
 
 QString PdfDocument::semTexto()
@@ -550,6 +843,29 @@ QString PdfDocument::semTexto()
     if (QFontDatabase::families().isEmpty())
         return QStringLiteral("nenhuma fonte instalada");
     return {};
+}
+
+namespace {
+
+// The signature block's height: 20 free, the image (40 and 5 free) or the name, 2 free, the line,
+// the caption, 10 free before the footer.
+qreal alturaDaAssinatura(bool comImagem, QPaintDevice *d)
+{
+    return 20 + (comImagem ? 45 : PdfText::lineHeight(fonte(10, true), d)) + 2 + 0.5
+           + PdfText::lineHeight(fonte(7), d) + 10;
+}
+
+} // namespace
+
+QRectF PdfDocument::areaDaPaginaFixa() const
+{
+    const QSizeF folha = QPageSize(QPageSize::A4).size(QPageSize::Point);
+    const qreal largura = m_paisagem ? folha.height() : folha.width();
+    const qreal altura = m_paisagem ? folha.width() : folha.height();
+    const qreal assinatura = m_assinatura ? alturaDaAssinatura(!m_assinatura->imagem.isNull(), medidor()) : 0;
+    const qreal topo = m_margem + kAlturaCabecalho;
+    const qreal fundo = altura - m_margem - kAlturaRodape - assinatura;
+    return QRectF(m_margem, topo, largura - 2 * m_margem, fundo - topo - 10);
 }
 
 QByteArray PdfDocument::montar() const
@@ -571,15 +887,10 @@ QByteArray PdfDocument::montar() const
     const int fixas = int(m_fixas.size());
     // Where the flow begins on a page of the flow (counted from its first).
     auto topoDa = [&](int paginaDoFluxo) { return m_cabecalhoSoNaPrimeira && fixas + paginaDoFluxo > 0 ? kMargem : topo; };
-    // The signature block: 20 free, the image (40 and 5 free) or the name, 2 free, the line, the
-    // caption, 10 free before the footer.
     const QFont fNome = fonte(10, true);
     const QFont fLegenda = fonte(7);
-    qreal alturaAssinatura = 0;
-    if (m_assinatura) {
-        alturaAssinatura = 20 + (m_assinatura->imagem.isNull() ? QFontMetricsF(fNome, &pdf).height() : 45) + 2 + 0.5
-                           + QFontMetricsF(fLegenda, &pdf).height() + 10;
-    }
+    const qreal alturaAssinatura = m_assinatura ? alturaDaAssinatura(!m_assinatura->imagem.isNull(), &pdf) : 0;
+    // The foot of the flow's area: nothing of the flow is drawn below it.
     const qreal fundo = pdf.height() - kMargem - kAlturaRodape - alturaAssinatura;
 
     // Layout: which block goes where on which page.
@@ -593,39 +904,84 @@ QByteArray PdfDocument::montar() const
     QList<Lugar> lugares;
     int pagina = 0;
     qreal y = topoDa(0);
-    // A section's title left alone at the foot of a page: what must fit under the title before
-    // its page ends (the spaces and the first block with content after it; nothing when that
-    // block could not fit on any page).
-    auto alturaComProximo = [&](qsizetype i) {
+    // Where the content of the current page begins (under a repeated header row).
+    qreal inicioDaPagina = y;
+    bool depoisDeQuebra = false;
+    const auto alturaDaPagina = [&](int p) { return fundo - topoDa(p); };
+    // The least height a block takes at a page's foot: a row that fits a page moves whole.
+    const auto minimo = [&](const std::shared_ptr<Bloco> &b) {
+        const qreal h = b->altura(largura, &pdf);
+        if (!b->alturaMinima || (b->soSeMaiorQuePagina && h <= alturaDaPagina(pagina + 1)))
+            return h;
+        return std::min(h, b->alturaMinima(largura, &pdf));
+    };
+    // What must fit under a section's title before its page ends: the spaces and the beginning of
+    // the first block with content after it (a table's head row with its first row).
+    const auto alturaComProximo = [&](qsizetype i) {
         qreal h = 0;
         for (qsizetype j = i + 1; j < m_blocos.size(); ++j) {
-            qreal hj = m_blocos.at(j)->altura(largura, &pdf);
-            if (m_blocos.at(j)->vazio) {
-                h += hj;
+            const std::shared_ptr<Bloco> &b = m_blocos.at(j);
+            if (b->vazio) {
+                h += b->altura(largura, &pdf);
                 continue;
             }
-            // A table's head row goes with its first row.
-            if (j + 1 < m_blocos.size() && m_blocos.at(j + 1)->cabecalhoTabela == m_blocos.at(j))
-                hj += m_blocos.at(j + 1)->altura(largura, &pdf);
-            return hj > fundo - topoDa(1) ? qreal(0) : h + hj;
+            qreal hj = minimo(b);
+            if (j + 1 < m_blocos.size() && m_blocos.at(j + 1)->cabecalhoTabela == b)
+                hj += minimo(m_blocos.at(j + 1));
+            return hj > alturaDaPagina(pagina + 1) ? qreal(0) : h + hj;
         }
         return qreal(0);
     };
-    for (qsizetype i = 0; i < m_blocos.size(); ++i) {
-        const std::shared_ptr<Bloco> &b = m_blocos.at(i);
-        const qreal h = b->altura(largura, &pdf);
-        const qreal junto = b->comProximo ? alturaComProximo(i) : 0;
-        if (y + h + junto > fundo && y > topoDa(pagina)) {
-            ++pagina;
-            y = topoDa(pagina);
-            if (b->cabecalhoTabela) {
-                const qreal hc = b->cabecalhoTabela->altura(largura, &pdf);
-                lugares.append({pagina, y, hc, b->cabecalhoTabela});
-                y += hc;
-            }
+    const auto novaPagina = [&](const std::shared_ptr<Bloco> &b) {
+        ++pagina;
+        y = topoDa(pagina);
+        if (b->cabecalhoTabela) {
+            const qreal hc = b->cabecalhoTabela->altura(largura, &pdf);
+            lugares.append({pagina, y, hc, b->cabecalhoTabela});
+            y += hc;
         }
-        lugares.append({pagina, y, h, b});
-        y += h;
+        inicioDaPagina = y;
+        depoisDeQuebra = true;
+    };
+    for (qsizetype i = 0; i < m_blocos.size(); ++i) {
+        std::shared_ptr<Bloco> b = m_blocos.at(i);
+        // A page that a break began does not begin with free space.
+        if (b->vazio && depoisDeQuebra && y <= inicioDaPagina + 0.01)
+            continue;
+        for (;;) {
+            const qreal h = b->altura(largura, &pdf);
+            const qreal junto = b->comProximo ? alturaComProximo(i) : 0;
+            if (y + h + junto <= fundo + 0.01) {
+                lugares.append({pagina, y, h, b});
+                y += h;
+                depoisDeQuebra = false;
+                break;
+            }
+            const bool noTopo = y <= inicioDaPagina + 0.01;
+            const qreal cheia = alturaDaPagina(pagina + 1)
+                                - (b->cabecalhoTabela ? b->cabecalhoTabela->altura(largura, &pdf) : 0);
+            // Text goes on where the page ends; a row or a title only when it is taller than a page.
+            const bool inteiro = b->soSeMaiorQuePagina || b->comProximo;
+            if (b->dividir && (!inteiro || h > cheia || (noTopo && !b->comProximo))) {
+                if (auto partes = b->dividir(largura, fundo - y, &pdf)) {
+                    const qreal h1 = partes->first->altura(largura, &pdf);
+                    lugares.append({pagina, y, h1, partes->first});
+                    novaPagina(b);
+                    b = partes->second;
+                    continue;
+                }
+            }
+            if (!noTopo) {
+                novaPagina(b);
+                continue;
+            }
+            // At the top of a page and still too tall, and it cannot be cut: drawn as far as the
+            // page's foot.
+            lugares.append({pagina, y, h, b});
+            y += h;
+            depoisDeQuebra = false;
+            break;
+        }
     }
     m_paginas = fixas + pagina + 1;
 
@@ -658,19 +1014,18 @@ QByteArray PdfDocument::montar() const
                         m_assinatura->imagem);
             yA += 45;
         } else {
-            const qreal h = QFontMetricsF(fNome, &pdf).height();
-            p.setPen(Qt::black);
-            p.setFont(fNome);
-            p.drawText(QRectF(x0, yA, largura, h), Qt::AlignCenter, m_assinatura->nome);
+            const qreal h = PdfText::lineHeight(fNome, &pdf);
+            escrever(p, QRectF(x0, yA, largura, h), fNome, Qt::black, Qt::AlignCenter, m_assinatura->nome);
             yA += h;
         }
         yA += 2;
         p.fillRect(QRectF(x0 + (largura - 180) / 2, yA, 180, 0.5), kCinzaTexto);
         yA += 0.5;
-        p.setPen(kCinzaTexto);
-        p.setFont(fLegenda);
-        p.drawText(QRectF(x0, yA, largura, QFontMetricsF(fLegenda, &pdf).height()), Qt::AlignCenter, m_assinatura->legenda);
+        escrever(p, QRectF(x0, yA, largura, PdfText::lineHeight(fLegenda, &pdf)), fLegenda, kCinzaTexto, Qt::AlignCenter,
+                 m_assinatura->legenda);
     };
+    // What the flow draws on a page stays above its foot.
+    const QRectF conteudo(0, 0, pdf.width(), fundo + kFolgaDoFundo);
     // The pages of their own first, then the flow.
     for (int i = 0; i < fixas; ++i) {
         if (i > 0)
@@ -678,6 +1033,7 @@ QByteArray PdfDocument::montar() const
         moldura(i, m_fixas.at(i).cabecalho);
         pintarAssinatura();
         p.save();
+        p.setClipRect(conteudo);
         m_fixas.at(i).pintar(p, QRectF(kMargem, topo, largura, fundo - topo - 10));
         p.restore();
     }
@@ -693,7 +1049,10 @@ QByteArray PdfDocument::montar() const
             moldura(fixas + atual, m_cab);
             pintarAssinatura();
         }
+        p.save();
+        p.setClipRect(conteudo);
         l.bloco->pintar(p, QRectF(kMargem, l.y, largura, l.altura));
+        p.restore();
     }
     p.end();
     return bytes;

@@ -3,9 +3,12 @@
 // the left edge of the sheet, the same header on every page (the company's logo, names and
 // contacts on the left, the report's badge, headline and subtitle on the right, a blue rule
 // under them) and a footer with the report's footer text and "Página n de m". Texts are drawn
-// in the frame's fonts (PdfCommons). The content is
-// a flow of blocks (titles, paragraphs, label-value lines, framed boxes, tables whose rows move to
-// the next page with the header row repeated, images) laid out onto as many pages as it needs.
+// in the frame's fonts (PdfCommons) through PdfText. The content is a flow of blocks (section
+// titles, texts and framed boxes of texts, tables, drawings) laid out onto as many pages as it
+// needs: a text goes on to the next page between two of its lines, a table's row moves to the
+// next page (or, taller than a page, goes on there) under its header row repeated, and a
+// section's title never stays alone at a page's foot. Nothing of the flow is drawn below the
+// space above the signature and the footer.
 //
 // The document is built apart from where it goes: montar() gives its bytes, and the program's
 // save step (PdfHost::salvarEAbrir) saves and opens them. texto() lists every text written, in
@@ -13,8 +16,10 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QList>
+#include <QMarginsF>
 #include <QString>
 #include <QStringList>
 
@@ -62,6 +67,9 @@ public:
         qreal linhaInferior = 0;
         QColor corLinha = QColor(0xFFBDBDBD);
         qreal inset = 4;
+        // Each column's share of the width follows its widest cell (the head's too) instead of
+        // the shares given.
+        bool larguraPeloConteudo = false;
     };
 
     // The header's and the footer's heights, and how they are drawn into the top or bottom of an
@@ -86,24 +94,58 @@ public:
     PdfDocument(PdfDocument &&) noexcept;
     PdfDocument &operator=(PdfDocument &&) noexcept;
 
-    void titulo(const QString &texto, int tamanho = 14);
     // A section's title: a grey bar as wide as the page's content, a blue mark on its left,
-    // the text in capitals.
+    // the text in capitals. It starts a new page unless the beginning of what follows it fits
+    // under it.
     void secao(const QString &texto);
     void paragrafo(const QString &texto, int tamanho = 10, bool negrito = false, const QColor &cor = Qt::black,
                    bool italico = false);
-    // A label on the left, a value on the right, on one line.
-    void linhaValor(const QString &rotulo, const QString &valor, const QColor &cor = Qt::black);
     // A text in a framed, tinted box.
     void caixa(const QString &texto, const QColor &cor);
+
+    // A box of texts that flows over pages: its pieces top to bottom, each text wrapped to the
+    // box's width and cut between two of its lines where a page ends; the frame is drawn around
+    // each page's part.
+    struct Trecho
+    {
+        QString texto;
+        QFont fonte;
+        QColor cor = Qt::black;
+        Qt::Alignment alinhamento = Qt::AlignLeft; // its horizontal part; Qt::AlignJustify too
+        qreal entreLinhas = 0;                     // added between its lines
+        qreal antes = 0;                           // free space above it, but at the top of a part
+        qreal recuo = 0;                           // its lines start this far inside the box
+        // Drawn beside its first line (a bullet): the rectangle left of the text, as high as the line.
+        std::function<void(QPainter &p, const QRectF &r)> marca;
+        // A drawn piece in place of a text: its height for a width and how it paints; never cut.
+        std::function<qreal(qreal largura, QPaintDevice *device)> altura;
+        std::function<void(QPainter &p, const QRectF &r)> pintar;
+    };
+    struct Moldura
+    {
+        QMarginsF recuo;  // between the frame and the pieces, on every part
+        qreal antes = 0;  // free space above the frame
+        qreal depois = 0; // free space under the frame
+        // Draws the frame of one part: its rectangle, whether the part holds the box's beginning,
+        // whether it holds its end.
+        std::function<void(QPainter &p, const QRectF &r, bool inicio, bool fim)> pintar;
+        bool comProximo = false; // a title: goes to the next page unless what follows begins under it
+    };
+    // `textos` lists what the box says (by default every piece's text).
+    void caixaDeTexto(const QList<Trecho> &trechos, const Moldura &moldura, const QStringList &textos = {});
+    void caixaDeTexto(const QList<Trecho> &trechos);
+
     // A table: the header row in the document's colour, then the rows; column widths as shares.
+    // A row moves to the next page whole, or, taller than a page, goes on there (its cells' text
+    // cut between lines, the other cells at the top of its first part); a page that begins with
+    // a row begins with the header row again.
     void tabela(const QStringList &cabecalho, const QList<QStringList> &linhas, const QList<qreal> &larguras = {});
     void tabela(const QStringList &cabecalho, const QList<QStringList> &linhas, const QList<qreal> &larguras,
                 const EstiloTabela &estilo);
 
     // A table with a grid: per column its head, share of the width and alignment, per cell its
-    // text, weight and colour. Cells are centred vertically; the head row (bold white on
-    // 0xFF263238) is repeated where a page begins with one of its rows.
+    // text, weight and colour (or a drawing of its own). Cells are centred vertically; the head
+    // row (bold white on `fundoCabecalho`) is repeated where a page begins with one of its rows.
     struct Coluna
     {
         QString titulo;
@@ -115,6 +157,11 @@ public:
         QString texto;
         bool negrito = false;
         QColor cor = Qt::black;
+        // A cell that draws itself: its height for a width and how it paints into its rectangle
+        // (inside the cell's inset). It stays in the first part of a row that goes on to the next
+        // page.
+        std::function<qreal(qreal largura, QPaintDevice *device)> altura;
+        std::function<void(QPainter &p, const QRectF &r)> pintar;
     };
     struct EstiloGrade
     {
@@ -123,25 +170,19 @@ public:
         qreal recuoH = 4; // cell inset left and right
         qreal recuoV = 3; // and top and bottom
         qreal grade = 0.5; // the width of every grid line
+        QColor fundoCabecalho = QColor(0xFF263238);
     };
     void tabela(const QList<Coluna> &colunas, const QList<QList<Celula>> &linhas, const EstiloGrade &estilo);
-    void imagem(const QImage &imagem, qreal alturaMaxima = 240);
     void espaco(qreal pontos);
     // A block the caller draws: its height for a width, how it paints itself, the texts it writes.
+    // It is never cut: it moves to the next page when it does not fit.
     void bloco(std::function<qreal(qreal largura, QPaintDevice *device)> altura,
                std::function<void(QPainter &p, const QRectF &r)> pintar, const QStringList &textos = {});
-    // A table whose rows the caller draws: the head row, then the body rows; a page that begins
-    // with a body row begins with the head row again.
-    struct Linha
-    {
-        std::function<qreal(qreal largura, QPaintDevice *device)> altura;
-        std::function<void(QPainter &p, const QRectF &r)> pintar;
-        QStringList textos;
-    };
-    void tabelaDesenhada(const Linha &cabecalho, const QList<Linha> &linhas);
     // A page of its own before the flow, under its own header: `pintar` fills the area between
     // the header and the footer. Pages are numbered with the flow's.
     void paginaFixa(Cabecalho cabecalho, std::function<void(QPainter &p, const QRectF &area)> pintar);
+    // The area a page of its own gives `pintar`, with the signature block set so far.
+    QRectF areaDaPaginaFixa() const;
     // The signature block above the footer of every page: the image (fitted 40 high), else the
     // name (a null name and no image: no block), then a line and the caption.
     void assinatura(const QImage &imagem, const QString &nome, const QString &legenda);
@@ -158,8 +199,10 @@ public:
     // The number of pages of the last montar().
     int paginas() const { return m_paginas; }
 
-private:
+    // One block of the flow (defined where the flow is laid out).
     struct Bloco;
+
+private:
     struct PaginaFixa
     {
         Cabecalho cabecalho;

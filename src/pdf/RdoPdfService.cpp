@@ -4,9 +4,10 @@
 #include "l10n/AppLocalizations.h"
 #include "l10n/SupportedLocales.h"
 #include "pdf/PdfCommons.h"
+#include "pdf/PdfText.h"
 #include "services/ErrorMessage.h"
 
-#include <QFontMetricsF>
+#include <QLocale>
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QPainterPath>
@@ -44,15 +45,19 @@ const QColor kAzul(0xFF0D47A1);
 const QColor kGrafite(0xFF263238);
 const QColor kVermelho(0xFFB71C1C);
 
-// The weather icons: 24-unit drawings shown 20 x 20; the icon follows the stored value.
-void nuvem(QPainter &p, const QColor &cor, qreal dy = 0)
+// The weather icons: 24-unit drawings shown 20 x 20; the icon follows the stored value. A cloud
+// is the union of its puffs and its base, one outline filled whole.
+QPainterPath nuvem(qreal dy = 0)
 {
     QPainterPath n;
-    n.addEllipse(QRectF(3, 9 + dy, 8, 8));
-    n.addEllipse(QRectF(7, 5 + dy, 11, 11));
-    n.addEllipse(QRectF(13, 9 + dy, 8, 8));
-    n.addRect(QRectF(7, 12 + dy, 10, 5));
-    p.fillPath(n.simplified(), cor);
+    for (const QRectF &puf : {QRectF(3, 9 + dy, 8, 8), QRectF(7, 5 + dy, 11, 11), QRectF(13, 9 + dy, 8, 8)}) {
+        QPainterPath e;
+        e.addEllipse(puf);
+        n = n.united(e);
+    }
+    QPainterPath base;
+    base.addRect(QRectF(7, 12 + dy, 10, 5));
+    return n.united(base);
 }
 
 void raios(QPainter &p, const QPointF &c, qreal r0, qreal r1, const QColor &cor)
@@ -62,6 +67,7 @@ void raios(QPainter &p, const QPointF &c, qreal r0, qreal r1, const QColor &cor)
         const qreal a = i * M_PI / 4;
         p.drawLine(c + QPointF(std::cos(a) * r0, std::sin(a) * r0), c + QPointF(std::cos(a) * r1, std::sin(a) * r1));
     }
+    p.setPen(Qt::NoPen);
 }
 
 void iconeDoClima(QPainter &p, const QRectF &r, const QString &clima)
@@ -71,27 +77,29 @@ void iconeDoClima(QPainter &p, const QRectF &r, const QString &clima)
     p.scale(r.width() / 24, r.height() / 24);
     p.setPen(Qt::NoPen);
     const QColor sol(0xFFFFB300);
-    if (clima == QLatin1String("Ensolarado")) {
+    if (clima == u"Ensolarado") {
         p.setBrush(sol);
         p.drawEllipse(QPointF(12, 12), 5, 5);
         raios(p, QPointF(12, 12), 7.5, 10.5, sol);
-    } else if (clima == QLatin1String("Nublado")) {
-        nuvem(p, QColor(0xFF90A4AE));
-    } else if (clima == QLatin1String("Chuvoso")) {
+    } else if (clima == u"Nublado") {
+        p.fillPath(nuvem(), QColor(0xFF90A4AE));
+    } else if (clima == u"Chuvoso") {
         const QColor azul(0xFF0288D1);
-        nuvem(p, azul, -3);
+        p.fillPath(nuvem(-3), azul);
         for (int i = 0; i < 3; ++i)
             p.fillRect(QRectF(7 + i * 4.5, 17, 2, 5), azul);
-    } else if (clima == QLatin1String("Pancadas de Chuva")) {
-        nuvem(p, QColor(0xFF512DA8), -3);
-        QPolygonF raio({QPointF(13, 13), QPointF(9, 19), QPointF(12, 19), QPointF(10, 24), QPointF(16, 17), QPointF(13, 17),
-                        QPointF(15, 13)});
+    } else if (clima == u"Pancadas de Chuva") {
+        p.fillPath(nuvem(-3), QColor(0xFF512DA8));
+        const QPolygonF raio({QPointF(13, 13), QPointF(9, 19), QPointF(12, 19), QPointF(10, 24), QPointF(16, 17),
+                              QPointF(13, 17), QPointF(15, 13)});
         p.setBrush(QColor(0xFFFFC107));
         p.drawPolygon(raio);
-    } else if (clima == QLatin1String("Variável")) {
+    } else if (clima == u"Variável") {
+        // The sun behind the cloud: its rays and disc above the cloud's left.
+        p.setBrush(sol);
+        p.drawEllipse(QPointF(9, 9), 3.5, 3.5);
         raios(p, QPointF(9, 9), 5, 8, sol);
-        p.setPen(Qt::NoPen);
-        nuvem(p, QColor(0xFF90A4AE), 3);
+        p.fillPath(nuvem(3), QColor(0xFF90A4AE));
     } else {
         p.setBrush(sol);
         p.drawEllipse(QPointF(12, 12), 8, 8);
@@ -99,50 +107,132 @@ void iconeDoClima(QPainter &p, const QRectF &r, const QString &clima)
     p.restore();
 }
 
-// One framed photo: the image fitted whole and centred in a grey box inset by 8.
-void moldura(QPainter &p, const QRectF &r, const QImage &img)
+void escrever(QPainter &p, const QRectF &r, const QFont &f, const QColor &cor, int flags, const QString &texto)
+{
+    p.setFont(f);
+    p.setPen(cor);
+    PdfText::draw(p, r, flags, texto);
+}
+
+// Photos per page: 1, 2 or 4; any other number is 2.
+int porPaginaValido(int n)
+{
+    return n == 1 || n == 4 ? n : 2;
+}
+
+bool retrato(const QSize &s)
+{
+    return s.height() > s.width();
+}
+
+// The photos' order on the pages: portrait photos first, the order of each group kept.
+QList<int> ordemDasFotos(const QList<QSize> &fotos)
+{
+    QList<int> ordem;
+    for (int i = 0; i < fotos.size(); ++i)
+        ordem.append(i);
+    std::stable_sort(ordem.begin(), ordem.end(),
+                     [&](int a, int b) { return retrato(fotos.at(a)) && !retrato(fotos.at(b)); });
+    return ordem;
+}
+
+// The frames of one page's photos, by photos per page (n) and the photos of the page.
+QList<QRectF> moldurasDaPagina(const QRectF &area, const QList<QSize> &fotos, int n)
+{
+    const qsizetype c = fotos.size();
+    if (c == 0)
+        return {};
+    if (n == 2 && c == 2) {
+        if (retrato(fotos.at(0)) && retrato(fotos.at(1))) {
+            const qreal w = (area.width() - 10) / 2;
+            return {QRectF(area.left(), area.top(), w, area.height()), QRectF(area.left() + w + 10, area.top(), w, area.height())};
+        }
+        const qreal h = (area.height() - 10) / 2;
+        return {QRectF(area.left(), area.top(), area.width(), h), QRectF(area.left(), area.top() + h + 10, area.width(), h)};
+    }
+    if (n == 1 || c == 1)
+        return {area};
+    // Four: two rows of two, each photo with 5 free on its left and right.
+    QList<QRectF> celulas;
+    const qreal h = (area.height() - 10) / 2;
+    const qreal w = area.width() / 2;
+    for (qsizetype i = 0; i < c && i < 4; ++i)
+        celulas.append(QRectF(area.left() + (i % 2) * w + 5, area.top() + (i / 2) * (h + 10), w - 10, h));
+    return celulas;
+}
+
+// Where a photo of `tamanho` is drawn in its frame: fitted whole in the frame's inset of 8, centred.
+QRectF fotoNaMoldura(const QRectF &moldura, const QSizeF &tamanho)
+{
+    const QRectF dentro = moldura.adjusted(8, 8, -8, -8);
+    const QSizeF t = tamanho.scaled(dentro.size(), Qt::KeepAspectRatio);
+    return QRectF(dentro.center().x() - t.width() / 2, dentro.center().y() - t.height() / 2, t.width(), t.height());
+}
+
+// One framed photo: the grey box, the photo fitted whole and centred, drawn from a copy no larger
+// than its drawn size at the print resolution.
+void pintarMoldura(QPainter &p, const QRectF &r, const QImage &img)
 {
     p.setPen(QPen(QColor(0xFFE0E0E0), 1));
     p.setBrush(QColor(0xFFF5F5F5));
     p.drawRoundedRect(r, 4, 4);
-    const QRectF dentro = r.adjusted(8, 8, -8, -8);
-    const QSizeF t = QSizeF(img.size()).scaled(dentro.size(), Qt::KeepAspectRatio);
-    p.drawImage(QRectF(dentro.center().x() - t.width() / 2, dentro.center().y() - t.height() / 2, t.width(), t.height()), img);
+    const QRectF lugar = fotoNaMoldura(r, QSizeF(img.size()));
+    const QSize pixels = RdoPdfService::pixelsDoDesenho(lugar.size());
+    if (img.width() > pixels.width() + 1 || img.height() > pixels.height() + 1)
+        p.drawImage(lugar, img.scaled(pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    else
+        p.drawImage(lugar, img);
 }
 
-// The photo area of one page, by photos per page (n) and the photos of the page.
-void fotosDaPagina(QPainter &p, const QRectF &area, const QList<QImage> &fotos, int n)
+// A stored head count as stored: a whole number as such, a fractional number with its fraction
+// (2.0 stays 2.0).
+QString quantidade(const QVariant &v)
 {
-    const auto retrato = [](const QImage &i) { return i.height() > i.width(); };
-    const qsizetype c = fotos.size();
-    if (c == 0)
-        return;
-    if (n == 2 && c == 2) {
-        if (retrato(fotos.at(0)) && retrato(fotos.at(1))) {
-            const qreal w = (area.width() - 10) / 2;
-            moldura(p, QRectF(area.left(), area.top(), w, area.height()), fotos.at(0));
-            moldura(p, QRectF(area.left() + w + 10, area.top(), w, area.height()), fotos.at(1));
-        } else {
-            const qreal h = (area.height() - 10) / 2;
-            moldura(p, QRectF(area.left(), area.top(), area.width(), h), fotos.at(0));
-            moldura(p, QRectF(area.left(), area.top() + h + 10, area.width(), h), fotos.at(1));
-        }
-        return;
+    switch (v.metaType().id()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = v.toDouble();
+        QString s = QString::number(d, 'g', QLocale::FloatingPointShortest);
+        if (std::isfinite(d) && !s.contains(QLatin1Char('.')) && !s.contains(QLatin1Char('e')))
+            s += QStringLiteral(".0");
+        return s;
     }
-    if (n == 1 || c == 1) {
-        moldura(p, area, fotos.at(0));
-        return;
-    }
-    // Four: two rows of two, each photo with 5 free on its left and right.
-    const qreal h = (area.height() - 10) / 2;
-    for (qsizetype i = 0; i < c && i < 4; ++i) {
-        const qreal w = area.width() / 2;
-        const QRectF celula(area.left() + (i % 2) * w + 5, area.top() + (i / 2) * (h + 10), w - 10, h);
-        moldura(p, celula, fotos.at(i));
+    default:
+        return v.toString();
     }
 }
 
 } // namespace
+
+QList<QSizeF> RdoPdfService::tamanhosDasFotos(const QList<QSize> &exibidas, int porPagina, const QSizeF &area)
+{
+    const int n = porPaginaValido(porPagina);
+    const QList<int> ordem = ordemDasFotos(exibidas);
+    QList<QSizeF> tamanhos(exibidas.size());
+    for (qsizetype i = 0; i < ordem.size(); i += n) {
+        QList<QSize> pagina;
+        for (qsizetype k = i; k < i + n && k < ordem.size(); ++k)
+            pagina.append(exibidas.at(ordem.at(k)));
+        const QList<QRectF> molduras = moldurasDaPagina(QRectF(QPointF(), area), pagina, n);
+        for (qsizetype k = 0; k < molduras.size(); ++k)
+            tamanhos[ordem.at(i + k)] = fotoNaMoldura(molduras.at(k), QSizeF(pagina.at(k))).size();
+    }
+    return tamanhos;
+}
+
+QSizeF RdoPdfService::areaDasFotos(const Relatorio &r, const QImage &assinatura)
+{
+    PdfDocument esboco{PdfDocument::Cabecalho{}};
+    esboco.assinatura(assinatura, r.assinaturaNome, QStringLiteral("-"));
+    return esboco.areaDaPaginaFixa().size();
+}
+
+QSize RdoPdfService::pixelsDoDesenho(const QSizeF &desenho)
+{
+    const qreal escala = ResolucaoFotos / 72.0;
+    return QSize(std::max(1, int(std::ceil(desenho.width() * escala - 0.01))),
+                 std::max(1, int(std::ceil(desenho.height() * escala - 0.01))));
+}
 
 PdfDocument RdoPdfService::montar(PdfDocument::Cabecalho cabecalho, const Relatorio &r, const QList<QImage> &fotos,
                                   const QImage &assinatura, const AppLocalizations &t)
@@ -159,21 +249,29 @@ PdfDocument RdoPdfService::montar(PdfDocument::Cabecalho cabecalho, const Relato
 
     // Photo pages: portrait photos first (the order of each group kept), n to a page.
     QList<QImage> postas;
+    QList<QSize> tamanhos;
     for (const QImage &img : fotos) {
-        if (!img.isNull() && postas.size() < MaxFotos)
+        if (!img.isNull() && postas.size() < MaxFotos) {
             postas.append(img);
+            tamanhos.append(img.size());
+        }
     }
-    std::stable_sort(postas.begin(), postas.end(), [](const QImage &a, const QImage &b) {
-        return (a.height() > a.width()) && !(b.height() > b.width());
-    });
-    const int porPagina = r.fotosPorPagina == 1 || r.fotosPorPagina == 4 ? r.fotosPorPagina : 2;
+    const int porPagina = porPaginaValido(r.fotosPorPagina);
+    const QList<int> ordem = ordemDasFotos(tamanhos);
     PdfDocument::Cabecalho cabFotos = cab;
     cabFotos.titulo = t.clientRdoViewPhotoGallery();
     cabFotos.subtitulo = QStringLiteral("DATA: ") + data;
-    for (qsizetype i = 0; i < postas.size(); i += porPagina) {
-        const QList<QImage> pagina = postas.mid(i, porPagina);
-        doc.paginaFixa(cabFotos, [pagina, porPagina](QPainter &p, const QRectF &area) {
-            fotosDaPagina(p, area, pagina, porPagina);
+    for (qsizetype i = 0; i < ordem.size(); i += porPagina) {
+        QList<QImage> pagina;
+        QList<QSize> tamanhosDaPagina;
+        for (qsizetype k = i; k < i + porPagina && k < ordem.size(); ++k) {
+            pagina.append(postas.at(ordem.at(k)));
+            tamanhosDaPagina.append(tamanhos.at(ordem.at(k)));
+        }
+        doc.paginaFixa(cabFotos, [pagina, tamanhosDaPagina, porPagina](QPainter &p, const QRectF &area) {
+            const QList<QRectF> molduras = moldurasDaPagina(area, tamanhosDaPagina, porPagina);
+            for (qsizetype k = 0; k < molduras.size(); ++k)
+                pintarMoldura(p, molduras.at(k), pagina.at(k));
         });
     }
 
@@ -182,18 +280,15 @@ PdfDocument RdoPdfService::montar(PdfDocument::Cabecalho cabecalho, const Relato
     const QString avanco = t.pdfRdoPhysicalProgress(r.progresso);
     const QFont fStatus = PdfCommons::fontBold(10);
     const QString climaGuardado = r.clima;
-    doc.bloco([fStatus](qreal, QPaintDevice *d) { return std::max(20.0, QFontMetricsF(fStatus, d).height()) + 16; },
+    doc.bloco([fStatus](qreal, QPaintDevice *d) { return std::max(20.0, PdfText::lineHeight(fStatus, d)) + 16; },
               [=](QPainter &p, const QRectF &q) {
                   p.setPen(Qt::NoPen);
                   p.setBrush(QColor(0xFFECEFF1));
                   p.drawRoundedRect(q, 4, 4);
                   const QRectF dentro = q.adjusted(10, 8, -10, -8);
                   iconeDoClima(p, QRectF(dentro.left(), dentro.center().y() - 10, 20, 20), climaGuardado);
-                  p.setFont(fStatus);
-                  p.setPen(kGrafite);
-                  p.drawText(dentro.adjusted(26, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, clima);
-                  p.setPen(kAzul);
-                  p.drawText(dentro, Qt::AlignRight | Qt::AlignVCenter, avanco);
+                  escrever(p, dentro.adjusted(26, 0, 0, 0), fStatus, kGrafite, Qt::AlignLeft | Qt::AlignVCenter, clima);
+                  escrever(p, dentro, fStatus, kAzul, Qt::AlignRight | Qt::AlignVCenter, avanco);
               },
               {clima, avanco});
     doc.bloco([](qreal, QPaintDevice *) { return 16.0; },
@@ -218,9 +313,20 @@ PdfDocument RdoPdfService::montar(PdfDocument::Cabecalho cabecalho, const Relato
                            valor < 1 ? t.rdoFormLaborHalfDay() : t.rdoFormLaborFullDay()});
         }
         for (auto it = r.maoObra.cbegin(); it != r.maoObra.cend(); ++it)
-            linhas.append({t.pdfRdoAvulso(it.key()), t.pdfRdoExtra(), it.value().toString() + QStringLiteral(" un.")});
-        if (!linhas.isEmpty())
-            doc.tabela({t.pdfRdoColName(), t.pdfRhColRole(), t.pdfRdoColPresence()}, linhas, {3, 2, 1.4});
+            linhas.append({t.pdfRdoAvulso(it.key()), t.pdfRdoExtra(), quantidade(it.value()) + QStringLiteral(" un.")});
+        if (!linhas.isEmpty()) {
+            // Heads centred, a full grid, each column as wide as its widest cell allows.
+            PdfDocument::EstiloTabela estilo;
+            estilo.tamanhoCabecalho = 9;
+            estilo.tamanhoCorpo = 9;
+            estilo.alinhamentoCabecalho = Qt::AlignCenter;
+            estilo.alinhamentos = {Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignCenter};
+            estilo.grade = 1;
+            estilo.corGrade = QColor(0xFFE0E0E0);
+            estilo.inset = 5;
+            estilo.larguraPeloConteudo = true;
+            doc.tabela({t.pdfRdoColName(), t.pdfRhColRole(), t.pdfRdoColPresence()}, linhas, {}, estilo);
+        }
         doc.espaco(15);
     }
 
@@ -233,40 +339,37 @@ PdfDocument RdoPdfService::montar(PdfDocument::Cabecalho cabecalho, const Relato
     }
     if (atividades.isEmpty())
         doc.paragrafo(t.pdfRdoNoRecords(), 10);
-    const QFont fAtividade = PdfCommons::fontRegular(10);
     for (const QString &a : std::as_const(atividades)) {
-        doc.bloco(
-            [a, fAtividade](qreal largura, QPaintDevice *d) {
-                return QFontMetricsF(fAtividade, d).boundingRect(QRectF(0, 0, largura - 10, 1e6), Qt::TextWordWrap, a).height() + 4;
-            },
-            [a, fAtividade](QPainter &p, const QRectF &q) {
-                p.setPen(Qt::NoPen);
-                p.setBrush(kAzul);
-                p.drawEllipse(QRectF(q.left(), q.top() + 4 + 2, 4, 4));
-                p.setPen(Qt::black);
-                p.setFont(fAtividade);
-                p.drawText(q.adjusted(10, 0, 0, -4), Qt::TextWordWrap, a);
-            },
-            {QStringLiteral("• ") + a});
+        // A blue disc 4 across, 4 below the line's top and 6 left of the text.
+        PdfDocument::Trecho item;
+        item.texto = a;
+        item.fonte = PdfCommons::fontRegular(10);
+        item.recuo = 10;
+        item.marca = [](QPainter &p, const QRectF &linha) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(kAzul);
+            p.drawEllipse(QRectF(linha.left(), linha.top() + 4, 4, 4));
+        };
+        PdfDocument::Moldura m;
+        m.depois = 4;
+        doc.caixaDeTexto({item}, m, {QStringLiteral("• ") + a});
     }
     doc.espaco(15);
 
     if (!r.observacoes.trimmed().isEmpty()) {
         doc.secao(t.pdfRdoObservationsTitle());
-        const QString obs = r.observacoes;
-        const QFont fObs = PdfCommons::fontRegular(10);
-        doc.bloco(
-            [obs, fObs](qreal largura, QPaintDevice *d) {
-                return QFontMetricsF(fObs, d).boundingRect(QRectF(0, 0, largura - 20, 1e6), Qt::TextWordWrap, obs).height() + 20;
-            },
-            [obs, fObs](QPainter &p, const QRectF &q) {
-                p.setPen(QPen(kVermelho, 1));
-                p.setBrush(QColor(0xFFFFEBEE));
-                p.drawRoundedRect(q, 4, 4);
-                p.setFont(fObs);
-                p.drawText(q.adjusted(10, 10, -10, -10), Qt::TextWordWrap, obs);
-            },
-            {obs});
+        PdfDocument::Trecho obs;
+        obs.texto = r.observacoes;
+        obs.fonte = PdfCommons::fontRegular(10);
+        obs.cor = kVermelho;
+        PdfDocument::Moldura caixa;
+        caixa.recuo = QMarginsF(10, 10, 10, 10);
+        caixa.pintar = [](QPainter &p, const QRectF &q, bool, bool) {
+            p.setPen(QPen(kVermelho, 1));
+            p.setBrush(QColor(0xFFFFEBEE));
+            p.drawRoundedRect(q.adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+        };
+        doc.caixaDeTexto({obs}, caixa);
         doc.espaco(15);
     }
     return doc;
@@ -275,28 +378,49 @@ PdfDocument RdoPdfService::montar(PdfDocument::Cabecalho cabecalho, const Relato
 QCoro::Task<bool> RdoPdfService::gerarRelatorio(PdfHost host, Relatorio r)
 {
     const AppLocalizations &t = SupportedLocales::catalogueFor(host.localeName);
+    // The log names the file only: a stored address's query carries its download token.
+    const auto semFoto = [](const QString &f) {
+        qCWarning(lcRdoPdf).noquote() << "Erro ao anexar imagem no PDF:"
+                                      << f.section(QLatin1Char('?'), 0, 0).section(QLatin1Char('/'), -1);
+    };
     try {
         auto leitura = PdfCommons::cabecalho(host, t.pdfRdoTitle(), r.nomeObra);
         const PdfDocument::Cabecalho cab = co_await leitura;
-        // The first 20 addresses only; a photo that cannot be read is left out.
-        QList<QImage> fotos;
-        for (const QString &f : r.fotos.mid(0, MaxFotos)) {
-            auto img = PdfCommons::carregarImagemRede(host, f);
-            const QImage foto = co_await img;
-            // The log names the file only: a stored address's query carries its download token.
-            if (foto.isNull())
-                qCWarning(lcRdoPdf).noquote() << "Erro ao anexar imagem no PDF:"
-                                              << f.section(QLatin1Char('?'), 0, 0).section(QLatin1Char('/'), -1);
-            fotos.append(foto);
-        }
         QImage assinatura;
         if (!r.assinaturaUrl.isEmpty()) {
             auto img = PdfCommons::carregarImagemRede(host, r.assinaturaUrl);
             assinatura = co_await img;
         }
+        // The first 20 addresses only; a photo that cannot be read is left out. First each
+        // photo's size as shown, from its header: the layout of the pages follows from them.
+        QStringList lidas;
+        QList<QSize> exibidas;
+        for (const QString &f : r.fotos.mid(0, MaxFotos)) {
+            auto bytes = PdfCommons::downloadBytes(host, f);
+            const std::optional<QByteArray> b = co_await bytes;
+            const QSize tamanho = b ? PdfCommons::tamanhoExibido(*b) : QSize();
+            if (!tamanho.isValid()) {
+                semFoto(f);
+                continue;
+            }
+            lidas.append(f);
+            exibidas.append(tamanho);
+        }
+        // Then each decoded at the size it is drawn.
+        const QList<QSizeF> desenhos = tamanhosDasFotos(exibidas, r.fotosPorPagina, areaDasFotos(r, assinatura));
+        QList<QImage> fotos;
+        for (qsizetype i = 0; i < lidas.size(); ++i) {
+            auto bytes = PdfCommons::downloadBytes(host, lidas.at(i));
+            const std::optional<QByteArray> b = co_await bytes;
+            QImage foto = b ? PdfCommons::decodificarAte(*b, pixelsDoDesenho(desenhos.at(i))) : QImage();
+            if (foto.isNull())
+                semFoto(lidas.at(i));
+            fotos.append(std::move(foto));
+        }
         if (!host.salvarEAbrir)
             co_return false;
         const PdfDocument doc = montar(cab, r, fotos, assinatura, t);
+        fotos.clear();
         auto salvamento = PdfCommons::salvar(host, doc.montar(), nomeSugerido(r.data), PdfCommons::ModoErro::Embrulhado, t);
         co_return co_await salvamento;
     } catch (const std::exception &e) {
@@ -307,4 +431,3 @@ QCoro::Task<bool> RdoPdfService::gerarRelatorio(PdfHost host, Relatorio r)
 }
 
 } // namespace vindral
-

@@ -11,6 +11,8 @@
 #include <QDateTime>
 #include <QImage>
 #include <QList>
+#include <QSize>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -28,6 +30,8 @@ class RdoPdfService
 {
 public:
     static constexpr int MaxFotos = 20;
+    // The photos are embedded at the size they are drawn, at this many dots per inch.
+    static constexpr qreal ResolucaoFotos = 200;
 
     struct Relatorio
     {
@@ -51,13 +55,25 @@ public:
     static QString nomeSugerido(const QDateTime &data);
     // A stored Portuguese weather value in the report's language; any other text unchanged.
     static QString climaTraduzido(const QString &clima, const AppLocalizations &t);
+    // The photo pages' layout: for photos of these sizes (as shown), in the report's order,
+    // `porPagina` to a page, the size in points each is drawn at in a photo area of `area`
+    // (inside its frame, fitted whole).
+    static QList<QSizeF> tamanhosDasFotos(const QList<QSize> &exibidas, int porPagina, const QSizeF &area);
+    // The photo area of the report's photo pages (it depends on the signature block).
+    static QSizeF areaDasFotos(const Relatorio &r, const QImage &assinatura);
+    // The pixels of a photo drawn `desenho` points large, at ResolucaoFotos.
+    static QSize pixelsDoDesenho(const QSizeF &desenho);
+
     // The document from the report, its photos already loaded (in order; a null image is left
-    // out) and the signature image (null: none).
+    // out; each is drawn from a copy no larger than its drawn size at ResolucaoFotos) and the
+    // signature image (null: none).
     static PdfDocument montar(PdfDocument::Cabecalho cabecalho, const Relatorio &r, const QList<QImage> &fotos,
                                const QImage &assinatura, const AppLocalizations &t);
 
     // Builds the report, asks where to save it, writes and opens it; nothing more when the save
-    // dialog is cancelled. Its failures show in the host's red message bar (pdfErrGenerateReport);
+    // dialog is cancelled. The photos are read twice, once for their sizes (from their headers),
+    // then each decoded at the size it is drawn, so that a report holds at most its 20 photos at
+    // print size in memory whatever their files' size. Its failures show in the host's red message bar (pdfErrGenerateReport);
     // it never fails to its caller, who learns only whether the file was written.
     static QCoro::Task<bool> gerarRelatorio(PdfHost host, Relatorio r);
 };

@@ -6,10 +6,10 @@
 #include "pdf/FinanceiroPdfService.h"
 #include "pdf/FinanceiroResumidoPdfService.h"
 #include "pdf/PdfCommons.h"
+#include "pdf/PdfText.h"
 #include "services/ErrorMessage.h"
 #include "utils/CurrencyHelper.h"
 
-#include <QFontMetricsF>
 #include <QLoggingCategory>
 #include <QPainter>
 
@@ -60,7 +60,7 @@ PdfDocument RelatorioObraPdfService::montar(const AppLocalizations &t, PdfDocume
               [cartoes](QPainter &p, const QRectF &r) {
                   const qreal largura = (r.width() - 20) / 3;
                   const QFont fRotulo = PdfCommons::fontRegular(8);
-                  const QFontMetricsF mRotulo(fRotulo, p.device());
+                  const qreal hRotulo = PdfText::lineHeight(fRotulo, p.device());
                   for (qsizetype i = 0; i < cartoes.size(); ++i) {
                       const Cartao &c = cartoes.at(i);
                       const QRectF caixa(r.left() + i * (largura + 10), r.top(), largura, r.height());
@@ -70,19 +70,18 @@ PdfDocument RelatorioObraPdfService::montar(const AppLocalizations &t, PdfDocume
                       const QRectF dentro = caixa.adjusted(10, 10, -10, -10);
                       // A large amount is drawn smaller rather than past the card's border.
                       QFont fValor = PdfCommons::fontBold(14);
-                      while (fValor.pointSizeF() > 6
-                             && QFontMetricsF(fValor, p.device()).horizontalAdvance(c.valor) > dentro.width())
+                      while (fValor.pointSizeF() > 6 && PdfText::advance(c.valor, fValor, p.device()) > dentro.width())
                           fValor.setPointSizeF(fValor.pointSizeF() - 0.5);
-                      const QFontMetricsF mValor(fValor, p.device());
-                      const qreal y = dentro.center().y() - (mRotulo.height() + mValor.height()) / 2;
+                      const qreal hValor = PdfText::lineHeight(fValor, p.device());
+                      const qreal y = dentro.center().y() - (hRotulo + hValor) / 2;
                       p.setFont(fRotulo);
                       p.setPen(QColor(0xFF616161));
-                      p.drawText(QRectF(dentro.left(), y, dentro.width(), mRotulo.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                                 mRotulo.elidedText(c.rotulo, Qt::ElideRight, dentro.width()));
+                      PdfText::draw(p, QRectF(dentro.left(), y, dentro.width(), hRotulo), Qt::AlignLeft | Qt::AlignVCenter,
+                                    PdfText::elided(c.rotulo, fRotulo, dentro.width(), p.device()));
                       p.setFont(fValor);
                       p.setPen(c.cor);
-                      p.drawText(QRectF(dentro.left(), y + mRotulo.height(), dentro.width(), mValor.height()),
-                                 Qt::AlignLeft | Qt::AlignVCenter, c.valor);
+                      PdfText::draw(p, QRectF(dentro.left(), y + hRotulo, dentro.width(), hValor), Qt::AlignLeft | Qt::AlignVCenter,
+                                    c.valor);
                   }
                   p.setBrush(Qt::NoBrush);
               },

@@ -3,10 +3,10 @@
 #include "l10n/AppLocalizations.h"
 #include "l10n/SupportedLocales.h"
 #include "pdf/PdfCommons.h"
+#include "pdf/PdfText.h"
 #include "utils/CurrencyHelper.h"
 
 #include <QBuffer>
-#include <QFontMetricsF>
 #include <QLocale>
 #include <QPageSize>
 #include <QPainter>
@@ -28,7 +28,7 @@ const QColor kVerde(0xFF1B5E20);
 
 qreal alturaLinha(const QFont &f, QPaintDevice *d)
 {
-    return QFontMetricsF(f, d).height();
+    return PdfText::lineHeight(f, d);
 }
 
 // What every receipt of a document shares.
@@ -64,9 +64,7 @@ public:
 
     qreal alturaBase(qreal largura) const
     {
-        const QFontMetricsF fm(PdfCommons::fontRegular(9), m_d);
-        const qreal declaracao =
-            fm.boundingRect(QRectF(0, 0, largura, 1e6), Qt::TextWordWrap, m_c.t.pdfRhDeclarationText()).height();
+        const qreal declaracao = PdfText::height(m_c.t.pdfRhDeclarationText(), PdfCommons::fontRegular(9), largura, m_d);
         return declaracao + 25 + 1 + 5 + alturaLinha(PdfCommons::fontRegular(10), m_d) + 15
                + (m_c.comCabecalho ? PdfDocument::alturaRodape() : 0);
     }
@@ -107,7 +105,7 @@ private:
     {
         p.setFont(f);
         p.setPen(cor);
-        p.drawText(r, alinhamento, QFontMetricsF(f, m_d).elidedText(s, Qt::ElideRight, r.width()));
+        PdfText::draw(p, r, alinhamento, PdfText::elided(s, f, r.width(), m_d));
     }
 
     void pintarEm(QPainter &p, const QRectF &area, int pagina, int total) const
@@ -144,7 +142,7 @@ private:
         const QFont fCargo = PdfCommons::fontRegular(12);
         const qreal hNome = std::max(alturaLinha(fNome, m_d), alturaLinha(fCargo, m_d));
         const QString nome = m_l.nome.toUpper();
-        const qreal wNome = std::min(cw * 0.6, QFontMetricsF(fNome, m_d).horizontalAdvance(nome) + 1);
+        const qreal wNome = std::min(cw * 0.6, PdfText::advance(nome, fNome, m_d) + 1);
         texto(p, QRectF(cx, cy, wNome, hNome), fNome, kAzul, Qt::AlignLeft | Qt::AlignVCenter, nome);
         texto(p, QRectF(cx + wNome + 10, cy, cw - wNome - 10, hNome), fCargo, Qt::black, Qt::AlignRight | Qt::AlignVCenter,
               m_l.cargo.toUpper());
@@ -205,19 +203,20 @@ private:
         qreal yb = area.bottom() - alturaBase(w);
         const QFont f9 = PdfCommons::fontRegular(9);
         const QString declaracao = m_c.t.pdfRhDeclarationText();
-        const qreal hDecl = QFontMetricsF(f9, m_d).boundingRect(QRectF(0, 0, w, 1e6), Qt::TextWordWrap, declaracao).height();
+        const qreal hDecl = PdfText::height(declaracao, f9, w, m_d);
         p.setFont(f9);
         p.setPen(kCinza);
-        p.drawText(QRectF(x, yb, w, hDecl), Qt::TextWordWrap | Qt::AlignJustify, declaracao);
+        PdfText::draw(p, QRectF(x, yb, w, hDecl), Qt::TextWordWrap | Qt::AlignJustify, declaracao);
         yb += hDecl + 25;
         const QFont f10 = PdfCommons::fontRegular(10);
         auto assinatura = [&](qreal xCentro, const QString &legenda) {
             p.fillRect(QRectF(xCentro - 75, yb, 150, 1), Qt::black);
-            const qreal wl = std::min(w / 2, std::max<qreal>(150, QFontMetricsF(f10, m_d).horizontalAdvance(legenda) + 2));
+            const qreal wl = std::min(w / 2, std::max<qreal>(150, PdfText::advance(legenda, f10, m_d) + 2));
             texto(p, QRectF(xCentro - wl / 2, yb + 6, wl, alturaLinha(f10, m_d)), f10, Qt::black, Qt::AlignHCenter, legenda);
         };
-        const qreal wEsq = std::min(w / 2, std::max<qreal>(150, QFontMetricsF(f10, m_d).horizontalAdvance(m_c.t.pdfRhResponsibleSignature()) + 2));
-        const qreal wDir = std::min(w / 2, std::max<qreal>(150, QFontMetricsF(f10, m_d).horizontalAdvance(nome) + 2));
+        const qreal wEsq =
+            std::min(w / 2, std::max<qreal>(150, PdfText::advance(m_c.t.pdfRhResponsibleSignature(), f10, m_d) + 2));
+        const qreal wDir = std::min(w / 2, std::max<qreal>(150, PdfText::advance(nome, f10, m_d) + 2));
         assinatura(x + wEsq / 2, m_c.t.pdfRhResponsibleSignature());
         assinatura(x + w - wDir / 2, nome);
         yb += 1 + 5 + alturaLinha(f10, m_d) + 15;
@@ -308,8 +307,8 @@ QByteArray RhPdfService::montarRecibos(const PdfDocument::Cabecalho &cabecalho, 
                                                    pagina + 1, total);
         p.setFont(fCorte);
         p.setPen(QColor(0xFF9E9E9E));
-        p.drawText(QRectF(conteudo.left(), conteudo.top() + metade + 10, conteudo.width(), alturaLinha(fCorte, &pdf)),
-                   Qt::AlignCenter, t.pdfRhCutHere());
+        PdfText::draw(p, QRectF(conteudo.left(), conteudo.top() + metade + 10, conteudo.width(), alturaLinha(fCorte, &pdf)),
+                      Qt::AlignCenter, t.pdfRhCutHere());
         Recibo(c, folhas.at(primeiro + 1), &pdf)
             .pintar(p, QRectF(conteudo.left(), conteudo.top() + metade + hCorte, conteudo.width(), metade), pagina + 1,
                     total);
@@ -377,7 +376,7 @@ PdfDocument RhPdfService::montarFechamentoGeral(PdfDocument::Cabecalho cabecalho
                   [f10, textoTotal](QPainter &p, const QRectF &r) {
                       p.setFont(f10);
                       p.setPen(kAzul);
-                      p.drawText(r.adjusted(0, 5, 0, 0), Qt::AlignRight | Qt::AlignVCenter, textoTotal);
+                      PdfText::draw(p, r.adjusted(0, 5, 0, 0), Qt::AlignRight | Qt::AlignVCenter, textoTotal);
                   },
                   {textoTotal});
         totalGeral += totalObra;
@@ -392,13 +391,13 @@ PdfDocument RhPdfService::montarFechamentoGeral(PdfDocument::Cabecalho cabecalho
     const QFont f16 = PdfCommons::fontBold(16);
     doc.bloco([f12, f16](qreal, QPaintDevice *d) { return std::max(alturaLinha(f12, d), alturaLinha(f16, d)); },
               [f12, f16, rotulo, valor](QPainter &p, const QRectF &r) {
-                  const qreal wValor = QFontMetricsF(f16, p.device()).horizontalAdvance(valor) + 2;
+                  const qreal wValor = PdfText::advance(valor, f16, p.device()) + 2;
                   p.setFont(f16);
                   p.setPen(kVerde);
-                  p.drawText(r, Qt::AlignRight | Qt::AlignVCenter, valor);
+                  PdfText::draw(p, r, Qt::AlignRight | Qt::AlignVCenter, valor);
                   p.setFont(f12);
                   p.setPen(kAzul);
-                  p.drawText(r.adjusted(0, 0, -wValor - 20, 0), Qt::AlignRight | Qt::AlignVCenter, rotulo);
+                  PdfText::draw(p, r.adjusted(0, 0, -wValor - 20, 0), Qt::AlignRight | Qt::AlignVCenter, rotulo);
               },
               {rotulo, valor});
     return doc;

@@ -77,4 +77,12 @@ QString PerfilUsuario::textoRodape() const
     return doConfig.isEmpty() ? texto(Chave::textoRodape) : doConfig;
 }
 
+QString PerfilUsuario::textoRodapeDosRelatorios() const
+{
+    const QVariant doConfig = m_map.value(Chave::config).toMap().value(Chave::textoRodape);
+    if (doConfig.isValid() && !doConfig.isNull())
+        return textoDe(doConfig);
+    return texto(Chave::textoRodape);
+}
+
 } // namespace vindral

@@ -100,6 +100,10 @@ public:
     QString logoEmpresaUrl() const { return texto(Chave::logoEmpresaUrl); }
     // `config.texto_rodape`, else `texto_rodape`, else empty.
     QString textoRodape() const;
+    // The reports' footer text: the first of `config.texto_rodape` and `texto_rodape` that is
+    // stored (an empty text in `config` too, which then leaves the footer to the fallbacks), else
+    // empty.
+    QString textoRodapeDosRelatorios() const;
     QStringList emailsPermitidosEquipe() const { return m_map.value(Chave::emailsPermitidosEquipe).toStringList(); }
     QString empresa() const { return texto(Chave::empresa); }
     QString razaoSocial() const { return texto(Chave::razaoSocial); }
