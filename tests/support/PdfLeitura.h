@@ -8,6 +8,9 @@
 #include <QList>
 #include <QColor>
 #include <QRect>
+#include <QRectF>
+#include <QRegularExpression>
+#include <QSizeF>
 #include <QImage>
 #include <QProcess>
 #include <QString>
@@ -64,8 +67,46 @@ inline QList<int> imagensPorPagina(const QByteArray &pdf, int total)
     return n;
 }
 
-// One page drawn at 72 dpi.
-inline QImage paginaDesenhada(const QByteArray &pdf, int pagina = 1)
+// A word as pdftotext finds it: its text and its box, in points from the page's top left.
+struct Palavra
+{
+    QString texto;
+    QRectF caixa;
+};
+struct PaginaLida
+{
+    QSizeF tamanho;
+    QList<Palavra> palavras;
+};
+
+// The words of each page with their boxes (pdftotext -bbox).
+inline QList<PaginaLida> palavrasPorPagina(const QByteArray &pdf)
+{
+    const QString html = poppler(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-enc"), QStringLiteral("UTF-8")}, pdf);
+    QList<PaginaLida> paginas;
+    static const QRegularExpression pagina(QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\""));
+    static const QRegularExpression palavra(
+        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    for (const QString &linha : html.split(QLatin1Char('\n'))) {
+        if (const QRegularExpressionMatch m = pagina.match(linha); m.hasMatch()) {
+            paginas.append({QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()), {}});
+            continue;
+        }
+        const QRegularExpressionMatch m = palavra.match(linha);
+        if (!m.hasMatch() || paginas.isEmpty())
+            continue;
+        QString texto = m.captured(5);
+        texto.replace(QStringLiteral("&lt;"), QStringLiteral("<")).replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+        texto.replace(QStringLiteral("&quot;"), QStringLiteral("\"")).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        paginas.last().palavras.append(
+            {texto, QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                           QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+    }
+    return paginas;
+}
+
+// One page drawn at `dpi` dots per inch (72: one pixel per point).
+inline QImage paginaDesenhada(const QByteArray &pdf, int pagina = 1, int dpi = 72)
 {
     QTemporaryDir dir;
     const QString arquivo = dir.filePath(QStringLiteral("doc.pdf"));
@@ -74,7 +115,7 @@ inline QImage paginaDesenhada(const QByteArray &pdf, int pagina = 1)
         return {};
     f.close();
     QProcess p;
-    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
                                         QStringLiteral("-singlefile"), QStringLiteral("-f"), QString::number(pagina),
                                         QStringLiteral("-l"), QString::number(pagina), arquivo,
                                         dir.filePath(QStringLiteral("p"))});
@@ -99,6 +140,22 @@ inline QRect areaDaCor(const QImage &img, const QRect &regiao, const QColor &cor
         }
     }
     return r;
+}
+
+// Whether every pixel of a region is of a colour (each channel within `tolerancia`).
+inline bool soDaCor(const QImage &img, const QRect &regiao, const QColor &cor, int tolerancia = 12)
+{
+    const QRect dentro = regiao.intersected(img.rect());
+    for (int y = dentro.top(); y <= dentro.bottom(); ++y) {
+        const auto *linha = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+        for (int x = dentro.left(); x <= dentro.right(); ++x) {
+            const QRgb c = linha[x];
+            if (qAbs(qRed(c) - cor.red()) > tolerancia || qAbs(qGreen(c) - cor.green()) > tolerancia
+                || qAbs(qBlue(c) - cor.blue()) > tolerancia)
+                return false;
+        }
+    }
+    return true;
 }
 
 } // namespace vindral::test
