@@ -205,6 +205,12 @@ private Q_SLOTS:
         QTest::newRow("d = 10 ahead") << 30.0 << 20.0 << "adiantado";
         QTest::newRow("d = 5 balanced") << 30.0 << 25.0 << "equilibrado";
         QTest::newRow("d = 5.01 ahead") << 30.01 << 25.0 << "adiantado";
+        // Exactly 5 points as the division gives them, with noise in the last bits.
+        for (const int fisico : {2, 9, 23, 50, 51}) {
+            const double gasto = (fisico + 5) * 100.0; // of a 10,000 contract
+            QTest::addRow("%d %% physical, %g of 10,000 spent, balanced", fisico, gasto)
+                << gasto / 10000 * 100 << double(fisico) << "equilibrado";
+        }
         QTest::newRow("d = -5 balanced") << 30.0 << 35.0 << "equilibrado";
         QTest::newRow("d = -5.5 safe") << 30.0 << 35.5 << "seguranca";
         QTest::newRow("not a number balanced") << qQNaN() << 10.0 << "equilibrado";

@@ -235,6 +235,7 @@ private Q_SLOTS:
         QTest::newRow("percent 50 keeps em_andamento") << "em_andamento" << 50.0 << "em_andamento";
         QTest::newRow("0.999 is complete") << "em_andamento" << 0.999 << "concluida";
         QTest::newRow("0.9989 is not") << "em_andamento" << 0.9989 << "em_andamento";
+        QTest::newRow("0.999 from a sum is complete") << "em_andamento" << 0.7 + 0.2 + 0.099 << "concluida";
         QTest::newRow("99.9 percent") << "a_iniciar" << 99.9 << "concluida";
         QTest::newRow("concluida stays") << "concluida" << 100.0 << "concluida";
         QTest::newRow("unknown status completes") << "pausada" << 1.0 << "concluida";

@@ -165,6 +165,13 @@ private Q_SLOTS:
                                                 << 450.0 << 45.0 << false;
         QTest::newRow("5.01 points ahead") << QList<Lancamento>{entrada("despesa", 450.1)} << 40.0 << 1000.0 << 0.0
                                            << 450.1 << 45.01 << true;
+        // Exactly 5 points as the division gives them (5,500 / 10,000 * 100 is 55.00000000000001).
+        for (const int fisico : {2, 9, 23, 50, 51}) {
+            const double gasto = (fisico + 5) * 100.0;
+            QTest::addRow("contract 10,000 at physical %d is safe", fisico)
+                << QList<Lancamento>{entrada("despesa", gasto)} << double(fisico) << 10000.0 << 0.0 << gasto
+                << gasto / 10000 * 100 << false;
+        }
         QTest::newRow("behind is safe") << QList<Lancamento>{entrada("despesa", 100)} << 90.0 << 1000.0 << 0.0 << 100.0
                                         << 10.0 << false;
         QTest::newRow("no contract") << QList<Lancamento>{entrada("despesa", 100)} << 0.0 << 0.0 << 0.0 << 100.0 << 0.0
@@ -205,6 +212,8 @@ private Q_SLOTS:
                                                              << QStringList{"40.0%", "45.0%", "EQUILIBRADO/SEGURO"};
         QTest::newRow("5.01 ahead, a cent over budget") << 40.0 << 450.1 << 450.09 << 1000.0 << true << true << 95
                                                         << QStringList{"45.0%", "ADIANTADO"};
+        QTest::newRow("5,500 of 10,000 at 50 %: safe") << 50.0 << 5500.0 << 5500.0 << 10000.0 << false << false << 119
+                                                      << QStringList{"50.0%", "55.0%", "EQUILIBRADO/SEGURO"};
         QTest::newRow("physical 130 fills the bar") << 130.0 << 0.0 << 0.0 << 1000.0 << false << false << 238
                                                     << QStringList{"130.0%"};
         // Over budget, but both value bars stay empty without a contract.

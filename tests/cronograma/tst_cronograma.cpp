@@ -192,6 +192,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("atrasada");
         QTest::newRow("ended yesterday, 99.8") << QVariant(dia(2025, 3, 9)) << 99.8 << true;
         QTest::newRow("ended yesterday, 99.9") << QVariant(dia(2025, 3, 9)) << 99.9 << false;
+        QTest::newRow("ended yesterday, 99.9 from three thirds") << QVariant(dia(2025, 3, 9)) << 33.3 * 3 << false;
         QTest::newRow("ends today") << QVariant(QDateTime(QDate(2025, 3, 10), QTime(23, 0))) << 0.0 << false;
         QTest::newRow("no end") << QVariant() << 0.0 << false;
     }
