@@ -143,6 +143,17 @@ private Q_SLOTS:
                                     << QStringList{"BIA", "3333-4444"} << QStringList{" | "};
         QTest::newRow("footer") << QVariantMap{{"nome", "Bia"}, {"config", QVariantMap{{"texto_rodape", "Obra limpa é obra segura"}}}}
                                 << true << QStringList{"OBRA LIMPA É OBRA SEGURA"} << QStringList{};
+        QTest::newRow("footer outside config") << QVariantMap{{"nome", "Bia"}, {"texto_rodape", "Rodapé antigo"}} << true
+                                               << QStringList{"RODAPÉ ANTIGO"} << QStringList{};
+        // An empty footer in `config` wins over the older key and gives way to the company.
+        QTest::newRow("empty footer in config") << QVariantMap{{"nome", "Bia"}, {"empresa", "Construtora Lima"},
+                                                               {"config", QVariantMap{{"texto_rodape", ""}}},
+                                                               {"texto_rodape", "Rodapé antigo"}}
+                                                << true << QStringList{"CONSTRUTORA LIMA\n", "Página 1 de 1"}
+                                                << QStringList{"RODAPÉ ANTIGO"};
+        // Signed in without a user document: the company block stays empty.
+        QTest::newRow("no user document") << QVariantMap() << true << QStringList{"TERVALIS", "RELATÓRIO"}
+                                          << QStringList{"GESTOR RESPONSÁVEL", "GERADO VIA"};
     }
     void cabecalhoDoPerfil()
     {
