@@ -167,7 +167,7 @@ private Q_SLOTS:
     {
         RdoPdfService::Relatorio r = relatorio();
         r.equipe = {QVariantMap{{"nome", "Ana"}, {"cargo", "Pedreiro"}, {"presenca", 0.5}}, QVariantMap{}, QStringLiteral("x")};
-        r.maoObra = QVariantMap{{"Servente", 2}};
+        r.maoObra = QVariantMap{{"Ajudante", 2.0}, {"Servente", 2}};
         r.observacoes = QStringLiteral("Chuva forte à tarde.");
         r.assinaturaNome = QStringLiteral("Carlos Mendes");
         const QString texto = textoPorPagina(RdoPdfService::montar(semLogo(), r, {}, {}, loc("pt")).montar()).join(QLatin1Char('\f'));
@@ -197,6 +197,60 @@ private Q_SLOTS:
         QVERIFY2(t.first().contains(linha), qPrintable(t.first()));
         if (lingua == "en")
             QVERIFY(t.first().contains(QStringLiteral("Page 1 of 1")));
+    }
+
+    // The weather icon as drawn on the page, per stored value: its colours, the sun's rays, and a
+    // cloud filled whole (no hole where its puffs and base overlap).
+    void iconeDoClima_data()
+    {
+        QTest::addColumn<QString>("clima");
+        QTest::addColumn<QList<QColor>>("cores");
+        QTest::addColumn<QList<QColor>>("ausentes");
+        QTest::addColumn<QColor>("nuvem");    // the cloud's colour; invalid: no cloud
+        QTest::addColumn<qreal>("alturaNuvem"); // where a line across the cloud's body runs, in icon units
+        QTest::addColumn<bool>("raios");
+        const QColor sol(0xFFFFB300), cinza(0xFF90A4AE), chuva(0xFF0288D1), roxo(0xFF512DA8), raio(0xFFFFC107);
+        QTest::newRow("Ensolarado") << "Ensolarado" << QList<QColor>{sol} << QList<QColor>{cinza} << QColor() << 0.0 << true;
+        QTest::newRow("Nublado") << "Nublado" << QList<QColor>{cinza} << QList<QColor>{sol} << cinza << 13.5 << false;
+        QTest::newRow("Chuvoso") << "Chuvoso" << QList<QColor>{chuva} << QList<QColor>{sol, cinza} << chuva << 10.5 << false;
+        QTest::newRow("Pancadas de Chuva") << "Pancadas de Chuva" << QList<QColor>{roxo, raio} << QList<QColor>{cinza}
+                                           << roxo << 10.5 << false;
+        QTest::newRow("Variável") << QString::fromUtf8("Variável") << QList<QColor>{sol, cinza} << QList<QColor>{}
+                                  << cinza << 16.5 << false;
+        QTest::newRow("any other value") << "Sol" << QList<QColor>{sol} << QList<QColor>{cinza} << QColor() << 0.0 << false;
+    }
+    void iconeDoClima()
+    {
+        QFETCH(QString, clima);
+        QFETCH(QList<QColor>, cores);
+        QFETCH(QList<QColor>, ausentes);
+        QFETCH(QColor, nuvem);
+        QFETCH(qreal, alturaNuvem);
+        QFETCH(bool, raios);
+        RdoPdfService::Relatorio r = relatorio();
+        r.clima = clima;
+        constexpr int escala = 8; // 576 dpi: 8 pixels a point
+        const QImage pagina = paginaDesenhada(RdoPdfService::montar(semLogo(), r, {}, {}, loc("pt")).montar(), 1, 72 * escala);
+        // The icon: 20 x 20 at the status line's inset, under the 147 points of header; a 24-unit
+        // drawing.
+        const QPointF origem(50, 147 + 8);
+        const auto pixel = [&](qreal u, qreal v) {
+            return QPoint(qRound((origem.x() + u * 20 / 24) * escala), qRound((origem.y() + v * 20 / 24) * escala));
+        };
+        const QRect icone(pixel(0, 0), pixel(24, 24));
+        QCOMPARE(pagina.pixelColor(pixel(-4, 12)), QColor(0xFFECEFF1)); // the status line's background
+        for (const QColor &c : cores)
+            QVERIFY2(!areaDaCor(pagina, icone, c).isEmpty(), qPrintable(c.name()));
+        for (const QColor &c : ausentes)
+            QVERIFY2(areaDaCor(pagina, icone, c).isEmpty(), qPrintable(c.name()));
+        if (nuvem.isValid()) {
+            // Across the cloud's body, from its left puff to its right one: cloud all the way.
+            const QRect linha(pixel(4, alturaNuvem), pixel(20, alturaNuvem) + QPoint(0, 1));
+            QVERIFY2(soDaCor(pagina, linha, nuvem, 24), qPrintable(clima));
+        }
+        // The sun's rays reach past a plain disc's edge.
+        const QColor sol(0xFFFFB300);
+        QCOMPARE(!areaDaCor(pagina, QRect(pixel(20.5, 11.5), pixel(22, 12.5)), sol, 40).isEmpty(), raios);
     }
 
     // The signature block: the image alone, the name, an empty name, or nothing; empty sections.
@@ -231,6 +285,57 @@ private Q_SLOTS:
         QVERIFY(t.contains(QStringLiteral("Sem registros.")));
         QVERIFY(!t.contains(QStringLiteral("EFETIVO")));
         QVERIFY(!t.contains(QStringLiteral("OBSERVAÇÕES")));
+    }
+
+    // Each photo is embedded at the size it is drawn, at 200 dots per inch, whatever its own size,
+    // for every layout; a report's photos read from their files are decoded at that size.
+    void fotosNoTamanhoDoDesenho_data()
+    {
+        QTest::addColumn<int>("porPagina");
+        QTest::addColumn<QList<QSize>>("fotos");
+        QTest::newRow("1 per page") << 1 << QList<QSize>{{4000, 3000}, {3000, 4000}};
+        QTest::newRow("2 per page") << 2 << QList<QSize>{{4000, 3000}, {3000, 4000}, {3000, 4000}, {4000, 3000}, {4000, 3000}};
+        QTest::newRow("4 per page") << 4 << QList<QSize>{{4000, 3000}, {3000, 4000}, {4000, 3000}, {4000, 3000}, {4000, 3000}};
+    }
+    void fotosNoTamanhoDoDesenho()
+    {
+        QFETCH(int, porPagina);
+        QFETCH(QList<QSize>, fotos);
+        RdoPdfService::Relatorio r = relatorio();
+        r.fotosPorPagina = porPagina;
+        QList<QImage> imgs;
+        for (const QSize &s : fotos)
+            imgs.append(foto(s.width(), s.height()));
+        const QList<ImagemListada> imagens = imagensListadas(RdoPdfService::montar(semLogo(), r, imgs, {}, loc("pt")).montar());
+        QCOMPARE(imagens.size(), fotos.size());
+        for (const ImagemListada &i : imagens) {
+            QVERIFY2(qAbs(i.ppiX - 200) <= 2 && qAbs(i.ppiY - 200) <= 2,
+                     qPrintable(QStringLiteral("%1 x %2 at %3 ppi").arg(i.pixels.width()).arg(i.pixels.height()).arg(i.ppiX)));
+        }
+
+        // The same through the export, from JPEG files of a camera's size.
+        Fixture f;
+        QTemporaryDir pasta;
+        PdfHost host;
+        host.localeName = QStringLiteral("pt_BR");
+        host.caminhoLocalPermitido = [&](const QString &c) { return c.startsWith(pasta.path()); };
+        QByteArray salvo;
+        host.salvarEAbrir = [&](QByteArray bytes, QString, QString) -> QCoro::Task<bool> {
+            salvo = std::move(bytes);
+            co_return true;
+        };
+        r.fotos.clear();
+        for (qsizetype k = 0; k < fotos.size(); ++k) {
+            r.fotos.append(pasta.filePath(QStringLiteral("f%1.jpg").arg(k)));
+            QVERIFY(foto(fotos.at(k).width(), fotos.at(k).height(), QColor::fromHsv(int(k) * 40, 160, 200)).save(r.fotos.last(), "JPEG", 90));
+        }
+        PdfCommons::limparCaches();
+        QVERIFY(emTempoVirtual(f.clock, RdoPdfService::gerarRelatorio(host, r)));
+        QList<ImagemListada> exportadas = imagensListadas(salvo);
+        exportadas.removeIf([](const ImagemListada &i) { return i.pixels == PdfCommons::logoDoAplicativo().size(); });
+        QCOMPARE(exportadas.size(), fotos.size());
+        for (const ImagemListada &i : exportadas)
+            QVERIFY2(qAbs(i.ppiX - 200) <= 2 && qAbs(i.ppiY - 200) <= 2, qPrintable(QString::number(i.ppiX)));
     }
 
     // A presence that is not a number fails the export with the report's message; nothing saved.

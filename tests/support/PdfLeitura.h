@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QRectF>
 #include <QRegularExpression>
+#include <QSize>
 #include <QSizeF>
 #include <QImage>
 #include <QProcess>
@@ -65,6 +66,28 @@ inline QList<int> imagensPorPagina(const QByteArray &pdf, int total)
             ++n[c.at(0).toInt() - 1];
     }
     return n;
+}
+
+// An image as pdfimages lists it: its page, its pixels and its resolution as drawn.
+struct ImagemListada
+{
+    int pagina = 0;
+    QSize pixels;
+    int ppiX = 0;
+    int ppiY = 0;
+};
+
+// The images of the document (soft masks aside).
+inline QList<ImagemListada> imagensListadas(const QByteArray &pdf)
+{
+    QList<ImagemListada> imagens;
+    const QStringList saida = poppler(QStringLiteral("pdfimages"), {QStringLiteral("-list")}, pdf).split(QLatin1Char('\n'));
+    for (const QString &l : saida.mid(2)) {
+        const QStringList c = l.simplified().split(QLatin1Char(' '));
+        if (c.size() > 13 && c.at(2) == QLatin1String("image"))
+            imagens.append({c.at(0).toInt(), QSize(c.at(3).toInt(), c.at(4).toInt()), c.at(12).toInt(), c.at(13).toInt()});
+    }
+    return imagens;
 }
 
 // A word as pdftotext finds it: its text and its box, in points from the page's top left.
