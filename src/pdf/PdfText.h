@@ -1,12 +1,12 @@
 #pragma once
 // How the PDF documents measure and draw text. Every text of a document goes through here, so
 // that what is measured is what is drawn:
-// - fonts: the frame's font first, then a chain of installed families that covers the scripts
-//   people write names and addresses in (Latin, Greek, Cyrillic, Arabic, Hebrew, the Indic
-//   scripts, Thai, Chinese, Japanese, Korean...), then symbols and emoji. Outline fonts come
-//   first, so that a character stays text in the PDF wherever one has it; a character only a
-//   colour font has (a recent emoji) is drawn as a picture, because the PDF writer embeds colour
-//   fonts without their pictures and would leave a blank;
+// - fonts: the frame's font first, then a chain of installed families (the Noto families, which
+//   ./dev installs) that covers the scripts people write names and addresses in (Latin, Greek,
+//   Cyrillic, Arabic, Hebrew, the Indic scripts, Thai, Chinese, Japanese, Korean...), then
+//   symbols in outline fonts (they stay text in the PDF), then the colour emoji, then an outline
+//   font of older emoji as the last resort. A glyph of a colour font is drawn as a picture: the
+//   PDF writer embeds colour fonts without their pictures and would leave a blank;
 // - shaping: a text of Latin, Greek or Cyrillic letters is set without the font's contextual
 //   alternates (a hyphen or plus between figures becomes a glyph of no character, which a PDF
 //   reader cannot extract); a text of any other script is shaped, so that Arabic letters join
