@@ -1109,6 +1109,21 @@ private Q_SLOTS:
             QVERIFY2(!name.isEmpty(), qPrintable(QStringLiteral("%1 has no accessible name").arg(item->metaObject()->className())));
         QVERIFY2(s.messages().isEmpty(), qPrintable(s.messages().join(u'\n')));
     }
+
+    // The month pickers' arrows are read as the month each leads to, in the picker's language,
+    // not as the arrow signs they show.
+    void monthArrowsNamedByTheirMonth()
+    {
+        Scene s;
+        QQuickItem *page = s.load(R"(MonthCalendar {
+            width: 360; mes: 0; ano: 2026; local: Qt.locale("es_ES")
+            previousObjectName: "anterior"; nextObjectName: "seguinte"
+        })");
+        QVERIFY(page);
+        QCOMPARE(accessibleName(s.find("anterior")), QStringLiteral("diciembre 2025"));
+        QCOMPARE(accessibleName(s.find("seguinte")), QStringLiteral("febrero 2026"));
+        QVERIFY2(s.messages().isEmpty(), qPrintable(s.messages().join(u'\n')));
+    }
 };
 
 QTEST_MAIN(TestWidgets)

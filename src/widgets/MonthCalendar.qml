@@ -58,7 +58,9 @@ ColumnLayout {
             flat: true
             enabled: calendario.podeVoltar
             text: "‹"
-            Accessible.name: "‹"
+            // Named by the month it leads to, as a screen reader reads it.
+            Accessible.name: calendario.local.standaloneMonthName((calendario.mes + 11) % 12, Locale.LongFormat)
+                             + " " + (calendario.mes === 0 ? calendario.ano - 1 : calendario.ano)
             onClicked: calendario.mudarMes(-1)
         }
         Label {
@@ -74,7 +76,8 @@ ColumnLayout {
             flat: true
             enabled: calendario.podeAvancar
             text: "›"
-            Accessible.name: "›"
+            Accessible.name: calendario.local.standaloneMonthName((calendario.mes + 1) % 12, Locale.LongFormat)
+                             + " " + (calendario.mes === 11 ? calendario.ano + 1 : calendario.ano)
             onClicked: calendario.mudarMes(1)
         }
     }

@@ -3,6 +3,8 @@
 #include "theme/LocaleService.h"
 #include "utils/CountryFormats.h"
 
+#include <QTextDocumentFragment>
+
 namespace vindral {
 
 bool WidgetLogic::requiredFieldFails(const QString &text, bool password)
@@ -13,6 +15,11 @@ bool WidgetLogic::requiredFieldFails(const QString &text, bool password)
 bool WidgetLogic::showsAction(const QString &label, const QJSValue &callback)
 {
     return !label.isEmpty() && callback.isCallable();
+}
+
+QString WidgetLogic::plainText(const QString &styledText)
+{
+    return QTextDocumentFragment::fromHtml(styledText).toPlainText().simplified();
 }
 
 QString WidgetLogic::imageAddress(const QVariant &address)

@@ -47,6 +47,10 @@ public:
     // configured, else the flag shipped with the application ("" for a code it does not ship:
     // the caller then shows its globe).
     Q_INVOKABLE static QString flagUrl(const QString &serviceUrl, const QString &flagCode);
+    // What a styled text reads as, for its accessible name: the words without tags, entities
+    // turned into their characters, runs of blanks as one blank.
+    Q_INVOKABLE static QString plainText(const QString &styledText);
+
     // The selector's entry {key, name, short, flag} of a table key; empty for an unknown key.
     Q_INVOKABLE static QVariantMap languageOption(const QString &key);
 };

@@ -10,8 +10,10 @@
 #include "screens/rdo/NovoRdoController.h"
 #include "shell/DialogHost.h"
 #include "shell/MessageBarService.h"
+#include "support/Scene.h"
 #include "widgets/SignatureStrokes.h"
 
+#include <QQuickStyle>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -620,6 +622,31 @@ private Q_SLOTS:
         QCOMPARE(p.f.app->messages()->text(), QStringLiteral("Descreva as atividades."));
         QCOMPARE(p.f.app->messages()->kind(), MessageBarService::Error);
         QVERIFY(p.relatorios().isEmpty());
+    }
+
+    // A screen reader reads a labour row's name and nickname as words, not as the markup that
+    // draws the nickname in bold italics.
+    void linhaDeMaoDeObraSemMarcacao()
+    {
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+        Projeto p;
+        const QString id = p.colaborador(QStringLiteral("Ana"), QStringLiteral("Pedreira"));
+        await(p.b->adminDb().doc(Colaborador::colecao(p.dono.uid) + QLatin1Char('/') + id).update({{"apelido", "Aninha"}}));
+        auto c = controlador(p, p.servicos(false));
+        QTRY_COMPARE(c->equipe().size(), 1);
+        auto cena = Scene::loadQml("import QtQuick\nimport Vindral\n"
+                                   "Item { id: raiz; width: 700; height: 900\n"
+                                   "  property QtObject controller: null\n"
+                                   "  PainelMaoObra { anchors.fill: parent; controller: raiz.controller }\n}\n",
+                                   {{"controller", QVariant::fromValue<QObject *>(c.get())}}, QSize(700, 900));
+        Scene &s = *cena;
+        QVERIFY(s.waitFor(QStringLiteral("Ana \"Aninha\"")));
+        const auto comMarcacao = s.findAll([](QQuickItem *i) {
+            const QString nome = Scene::accessibleName(i);
+            return nome.contains(QLatin1Char('<')) || nome.contains(QLatin1Char('&'));
+        });
+        QVERIFY(comMarcacao.isEmpty());
+        VERIFY_SCENE_QUIET(s);
     }
 };
 

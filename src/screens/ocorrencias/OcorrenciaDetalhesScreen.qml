@@ -38,7 +38,7 @@ BasePage {
         Layout.bottomMargin: AppTheme.space12
         spacing: AppTheme.space8
         AppIcon { name: linha.icone; size: 18; color: page.colors.grey }
-        Text {
+        Label {
             Layout.fillWidth: true
             wrapMode: Text.Wrap
             textFormat: Text.PlainText
@@ -56,7 +56,7 @@ BasePage {
         Layout.fillWidth: true
         visible: galeria.fotos.length > 0
         spacing: AppTheme.space8
-        Text {
+        Label {
             text: galeria.titulo.toUpperCase()
             font.pixelSize: AppTheme.fontSize11
             font.bold: true
@@ -121,7 +121,7 @@ BasePage {
                             AppIcon { anchors.centerIn: parent; name: "arrow_back"; size: 22; color: page.colors.icon }
                         }
                     }
-                    Text {
+                    Label {
                         objectName: "detalhesTitulo"
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignHCenter
@@ -144,7 +144,7 @@ BasePage {
                     spacing: AppTheme.space8
                     RowLayout {
                         Layout.fillWidth: true
-                        Text {
+                        Label {
                             objectName: "detalhesOcorrenciaTitulo"
                             Layout.fillWidth: true
                             wrapMode: Text.Wrap
@@ -164,7 +164,7 @@ BasePage {
                             color: AppTheme.alpha(page.corStatus, 0.15)
                             border.width: 1.5
                             border.color: page.corStatus
-                            Text {
+                            Label {
                                 id: rotuloStatus
                                 objectName: "detalhesStatus"
                                 anchors.centerIn: parent
@@ -187,13 +187,13 @@ BasePage {
                         rotulo: L10n.t.occDetailCategory
                         valor: OcorrenciaLogic.rotuloCategoria(estado.ocorrencia.tipo || "", L10n.localeName)
                     }
-                    Text {
+                    Label {
                         text: L10n.t.occDetailProblemDesc.toUpperCase()
                         font.pixelSize: AppTheme.fontSize12
                         font.bold: true
                         color: page.colors.grey
                     }
-                    Text {
+                    Label {
                         objectName: "detalhesDescricao"
                         Layout.fillWidth: true
                         wrapMode: Text.Wrap
@@ -214,7 +214,7 @@ BasePage {
                 Layout.alignment: Qt.AlignHCenter
                 spacing: AppTheme.space8
                 AppIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "hourglass_empty"; size: 48; color: page.colors.disabled }
-                Text {
+                Label {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: L10n.t.occDetailWaiting
                     font.pixelSize: AppTheme.fontSize14
@@ -233,13 +233,13 @@ BasePage {
                 ColumnLayout {
                     width: parent ? parent.width : implicitWidth
                     spacing: AppTheme.space10
-                    Text {
+                    Label {
                         text: L10n.t.occDetailResolutionPanel.toUpperCase()
                         font.pixelSize: AppTheme.fontSize13
                         font.bold: true
                         color: page.colors.text
                     }
-                    Text {
+                    Label {
                         text: L10n.t.occDetailResolutionDescLabel
                         font.pixelSize: AppTheme.fontSize12
                         color: page.colors.grey
@@ -257,7 +257,7 @@ BasePage {
                     }
                     RowLayout {
                         Layout.fillWidth: true
-                        Text {
+                        Label {
                             Layout.fillWidth: true
                             visible: estado.erroResolucao !== ""
                             text: estado.erroResolucao
@@ -265,14 +265,14 @@ BasePage {
                             color: page.colors.error
                         }
                         Item { Layout.fillWidth: estado.erroResolucao === "" }
-                        Text {
+                        Label {
                             objectName: "contadorResolucao"
                             text: campoResolucao.length + "/" + estado.maxResolucao
                             font.pixelSize: AppTheme.fontSize11
                             color: page.colors.grey
                         }
                     }
-                    Text {
+                    Label {
                         text: L10n.t.occDetailResolutionPhotos.toUpperCase()
                         font.pixelSize: AppTheme.fontSize12
                         font.bold: true
@@ -309,7 +309,7 @@ BasePage {
                     RowLayout {
                         spacing: AppTheme.space8
                         AppIcon { name: "check_circle"; size: 20; color: page.corResolvida }
-                        Text {
+                        Label {
                             text: L10n.t.occDetailResolutionPanel.toUpperCase()
                             font.pixelSize: AppTheme.fontSize13
                             font.bold: true
@@ -318,13 +318,13 @@ BasePage {
                     }
                     Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: page.colors.divider }
                     InfoRow { objectName: "resolvidoPor"; icone: "person"; rotulo: L10n.t.occDetailResolvedBy; valor: estado.resolvidoPor }
-                    Text {
+                    Label {
                         text: L10n.t.occDetailSolutionApplied.toUpperCase()
                         font.pixelSize: AppTheme.fontSize12
                         font.bold: true
                         color: page.colors.grey
                     }
-                    Text {
+                    Label {
                         objectName: "solucaoAplicada"
                         Layout.fillWidth: true
                         wrapMode: Text.Wrap
@@ -405,7 +405,7 @@ BasePage {
             color: AppTheme.alpha(page.colors.black, 0.54)
             implicitWidth: contador.implicitWidth + 20
             implicitHeight: contador.implicitHeight + 10
-            Text {
+            Label {
                 id: contador
                 anchors.centerIn: parent
                 text: visor.visao.contador

@@ -177,6 +177,7 @@ ColumnLayout {
                                     Layout.fillWidth: true
                                     textFormat: Text.StyledText
                                     text: linha.dados.rotulo
+                                    Accessible.name: WidgetLogic.plainText(text)
                                     maximumLineCount: 2
                                     wrapMode: Text.WordWrap
                                     elide: Text.ElideRight

@@ -402,7 +402,9 @@ Rectangle {
                     objectName: "noteDatePrev"
                     flat: true
                     text: "‹"
-                    Accessible.name: "‹"
+                    // Named by the month it leads to, as a screen reader reads it.
+                    Accessible.name: grade.locale.standaloneMonthName((seletorData.mes + 11) % 12, Locale.LongFormat)
+                                     + " " + (seletorData.mes === 0 ? seletorData.ano - 1 : seletorData.ano)
                     onClicked: {
                         if (seletorData.mes === 0) { seletorData.mes = 11; seletorData.ano -= 1 } else seletorData.mes -= 1
                     }
@@ -419,7 +421,8 @@ Rectangle {
                     objectName: "noteDateNext"
                     flat: true
                     text: "›"
-                    Accessible.name: "›"
+                    Accessible.name: grade.locale.standaloneMonthName((seletorData.mes + 1) % 12, Locale.LongFormat)
+                                     + " " + (seletorData.mes === 11 ? seletorData.ano + 1 : seletorData.ano)
                     onClicked: {
                         if (seletorData.mes === 11) { seletorData.mes = 0; seletorData.ano += 1 } else seletorData.mes += 1
                     }
