@@ -329,6 +329,25 @@ private Q_SLOTS:
         VERIFY_SCENE_QUIET(*cena);
     }
 
+    // A panel taller than its first page of notifications goes on to the next pages by itself:
+    // there is nothing to scroll that would ask for them.
+    void painelAltoCarregaTudo()
+    {
+        Home h;
+        auto notificacoes = h.b->adminDb().collection(QStringLiteral("notificacoes"));
+        for (int i = 0; i < 25; ++i)
+            await(notificacoes.add({{"usuario_id", h.user.uid}, {"titulo", QStringLiteral("N%1").arg(i)}, {"lida", false},
+                                    {"data", inicio(2025, 1, 1).addSecs(i * 60)}}));
+        auto painel = Scene::load(DashboardController::painelNotificacoesUrl(),
+                                  {{"controller", QVariant::fromValue<QObject *>(h.c.get())}}, QSize(800, 4000));
+        QVERIFY2(painel->root(), qPrintable(painel->loadError()));
+        QQuickItem *lista = painel->waitFor(QStringLiteral("notificationList"));
+        QVERIFY(lista);
+        QTRY_COMPARE(lista->property("count").toInt(), 25);
+        QVERIFY(lista->property("contentHeight").toReal() < lista->height());
+        VERIFY_SCENE_QUIET(*painel);
+    }
+
     void painelVazio()
     {
         Home h;

@@ -443,6 +443,21 @@ private Q_SLOTS:
         VERIFY_SCENE_QUIET(c);
     }
 
+    // The daily reports, fewer than a tall window holds, go on to their next pages by themselves
+    // until every report is shown: there is nothing to scroll that would ask for them.
+    void relatoriosCurtosCarregamTodos()
+    {
+        Janela j(QSize(1200, 1700));
+        const QDateTime primeiro(QDate(2026, 1, 2), QTime(9, 0), Qt::UTC);
+        for (int i = 0; i < 14; ++i)
+            await(j.b->adminDb().doc(QStringLiteral("obras/o1/diarios/r%1").arg(i)).set({{"data", primeiro.addDays(i)}, {"clima", "Ensolarado"}}));
+        Scene &c = *j.cena;
+        QVERIFY(c.click(QStringLiteral("menuSecao_1")));
+        QVERIFY(c.waitFor(QStringLiteral("diario_9")));
+        QVERIFY(c.waitFor(QStringLiteral("diario_13")));
+        VERIFY_SCENE_QUIET(c);
+    }
+
     // A client: no action bar, the schedule restricted, finance refused, the header's actions
     // refused; the super administrator sees the reports section.
     void clienteEAdministrador()

@@ -6,6 +6,7 @@
 #include "support/Scene.h"
 
 #include "app_router/RootObjects.h"
+#include "widgets/DocumentListModel.h"
 #include "core/ModuleFiles.h"
 
 #include "l10n/AppLocalizations.h"
@@ -189,6 +190,22 @@ private Q_SLOTS:
         QVERIFY(d.erroResolucao().isEmpty());
     }
 
+    // The detail's texts reach a screen reader: its title, description and data rows.
+    void detalheExpoeSeusTextos()
+    {
+        Fixture f;
+        auto tela = Scene::load(moduleUrl(u"screens/ocorrencias/OcorrenciaDetalhesScreen.qml"),
+                                {{"ocorrencia", QVariantMap{{"id", "i1"}, {"obra_id", "o1"}, {"status", "Aberta"},
+                                                            {"titulo", "Vazamento na cozinha"}, {"descricao", "Cano rompido"},
+                                                            {"categoria", "Hidráulica"}}}},
+                                QSize(900, 1200));
+        QVERIFY2(tela->root(), qPrintable(tela->loadError()));
+        QVERIFY(tela->waitFor(QStringLiteral("Vazamento na cozinha")));
+        QVERIFY(tela->waitFor(QStringLiteral("Cano rompido")));
+        QVERIFY(tela->waitFor(AppLocalizations::lookup(u"pt", u"BR").occDetailTitle().toUpper()));
+        VERIFY_SCENE_QUIET(*tela);
+    }
+
     // The form: an empty title or description is refused under its field; with other members
     // offered a recipient is required; a chosen file that is not an image is refused at once; a
     // start the controller refuses keeps every field and photo and shows the red message.
@@ -306,6 +323,33 @@ private Q_SLOTS:
         QCOMPARE(comRotulo.size(), 1);
         VERIFY_SCENE_NAMED(*form);
         VERIFY_SCENE_QUIET(*form);
+    }
+
+    // A list window taller than its first page goes on to the next pages by itself, so that
+    // incidents beyond the tenth are reached in a portrait window with nothing to scroll.
+    void listaAltaCarregaTudo()
+    {
+        Fixture f;
+        Backend &b = backendDeServicos(f);
+        const QString eu = entrarVerificado(b, "eu@obra.com").uid;
+        await(b.adminDb().doc("obras/o1").set({{"usuario_id", eu}, {"nome", "Casa"}}));
+        const QDateTime primeiro(QDate(2026, 1, 2), QTime(9, 0), Qt::UTC);
+        for (int i = 0; i < 14; ++i)
+            await(b.adminDb().doc(QStringLiteral("obras/o1/ocorrencias/i%1").arg(i, 2, 10, QLatin1Char('0')))
+                      .set({{"obra_id", "o1"}, {"titulo", QStringLiteral("Porta %1").arg(i)}, {"status", "Aberta"},
+                            {"descricao", "x"}, {"autor_id", eu}, {"data_abertura", primeiro.addDays(i)}}));
+        OcorrenciaController c;
+        c.setApp(f.app.get());
+        RootObjects raiz(&c, nullptr);
+        RootObjects::setCurrent(&raiz);
+        const auto fim = qScopeGuard([] { RootObjects::setCurrent(nullptr); });
+        auto lista = Scene::load(moduleUrl(u"screens/ocorrencias/OcorrenciasMasterScreen.qml"), {{"obraId", "o1"}}, QSize(1200, 1700));
+        QVERIFY2(lista->root(), qPrintable(lista->loadError()));
+        QVERIFY(lista->waitFor(QStringLiteral("ocorrencia_i13")));
+        // The pause after a page runs on the application's clock.
+        QTRY_VERIFY_WITH_TIMEOUT((f.clock.advance(100), lista->find(QStringLiteral("ocorrencia_i00")) != nullptr), 30000);
+        QCOMPARE(c.ocorrencias()->count(), 14);
+        VERIFY_SCENE_QUIET(*lista);
     }
 
     // The client lock follows the project while the list is open; staff are never locked.

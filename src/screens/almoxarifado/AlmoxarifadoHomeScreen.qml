@@ -131,7 +131,12 @@ BasePage {
                     spacing: AppTheme.space8
                     model: controller.ferramentas
                     footer: Item { height: 88 }
-                    onContentYChanged: if (contentHeight > height) controller.rolou(0, contentY - originY, contentHeight - height)
+                    ScrollPager {
+                        flickable: listaFerramentas
+                        // Asked again once the pause between two pages is over.
+                        active: !controller.carregandoMais
+                        onNearEnd: (posicao, maximo) => controller.rolou(0, posicao, maximo)
+                    }
                     delegate: CartaoFerramenta {}
                 }
                 RoundButton {
@@ -169,13 +174,18 @@ BasePage {
                     subtitle: L10n.t.emptyHistoryGlobalSubtitle
                 }
                 ListView {
+                    id: listaMovimentacoes
                     objectName: "listaMovimentacoes"
                     anchors.fill: parent
                     visible: controller.movimentacoesProntas && count > 0
                     clip: true
                     spacing: AppTheme.space8
                     model: controller.movimentacoes
-                    onContentYChanged: if (contentHeight > height) controller.rolou(1, contentY - originY, contentHeight - height)
+                    ScrollPager {
+                        flickable: listaMovimentacoes
+                        active: !controller.carregandoMais
+                        onNearEnd: (posicao, maximo) => controller.rolou(1, posicao, maximo)
+                    }
                     delegate: CartaoMovimentacao {
                         required dados
                         dataTexto: controller.formatarData(dados.data_movimentacao)

@@ -239,7 +239,11 @@ void AlmoxarifadoObraTabState::juntarFerramentas()
 
 bool AlmoxarifadoObraTabState::rolou(int lista, qreal posicao, qreal extensaoMaxima)
 {
-    if (extensaoMaxima <= 0 || posicao < extensaoMaxima - 200)
+    // Near the end, also of a list that does not fill the view; a list shorter than its limit has
+    // no further page.
+    if (posicao < extensaoMaxima - 200)
+        return false;
+    if (lista == 0 ? m_ferramentas->count() < m_limiteFerramentas : m_movimentacoes->count() < m_limiteHistorico)
         return false;
     if (lista == 0) {
         m_limiteFerramentas += Passo;

@@ -121,6 +121,7 @@ BasePage {
                 subtitle: L10n.t.clientGalleryEmptyDesc
             }
             ListView {
+                id: listaFeed
                 objectName: "feedLista"
                 anchors.fill: parent
                 anchors.margins: AppTheme.space16
@@ -128,7 +129,10 @@ BasePage {
                 clip: true
                 spacing: AppTheme.space12
                 model: feed.posts
-                onAtYEndChanged: if (atYEnd) feed.aoFimDaLista()
+                ScrollPager {
+                    flickable: listaFeed
+                    onNearEnd: feed.aoFimDaLista()
+                }
                 delegate: FeedPostCard {
                     required property var dados
                     width: ListView.view.width

@@ -74,6 +74,9 @@ void PainelNotificacoesState::aoRolar(qreal contentY, qreal contentHeight, qreal
 {
     if (contentY + altura < contentHeight - MargemFim)
         return;
+    // The last answer held fewer than asked for: there is nothing further to ask.
+    if (m_carregado && m_lista.size() < m_limite)
+        return;
     m_limite += Passo;
     Q_EMIT limiteChanged();
     ouvir();

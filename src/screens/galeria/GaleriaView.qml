@@ -214,7 +214,13 @@ Item {
                     boundsBehavior: Flickable.StopAtBounds
                     clip: true
                     ScrollBar.vertical: ScrollBar {}
-                    onMovementEnded: estado.aoFimDaRolagem(contentY, Math.max(0, contentHeight - height))
+                    onMovementEnded: paginaAlbum.check()
+                    ScrollPager {
+                        id: paginaAlbum
+                        flickable: listaAlbum
+                        followScroll: false
+                        onNearEnd: (posicao, maximo) => estado.aoFimDaRolagem(posicao, maximo)
+                    }
                     ColumnLayout {
                         id: colunaAlbum
                         width: parent.width

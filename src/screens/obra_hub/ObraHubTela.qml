@@ -160,9 +160,16 @@ BasePage {
                 readonly property bool atualizavel: !!(corpo.item && corpo.item.iniciarStream)
                 boundsBehavior: atualizavel ? Flickable.DragOverBounds : Flickable.StopAtBounds
                 onDragEnded: if (atualizavel && verticalOvershoot < -60) corpo.item.iniciarStream()
-                // The daily reports fetch their next page when a scroll ends near the bottom.
-                onMovementEnded: if (corpo.item && corpo.item.aoFimDaRolagem)
-                                     corpo.item.aoFimDaRolagem(contentY, Math.max(0, contentHeight - height))
+                // The sections that page (daily reports, incidents, supplies, tools) fetch their next
+                // page when a scroll ends near the bottom, and while they do not fill the view.
+                onMovementEnded: paginacao.check()
+                ScrollPager {
+                    id: paginacao
+                    flickable: conteudo
+                    followScroll: false
+                    active: !!(corpo.item && corpo.item.aoFimDaRolagem) && corpo.item.paginando !== true
+                    onNearEnd: (posicao, maximo) => corpo.item.aoFimDaRolagem(posicao, maximo)
+                }
                 clip: true
                 ScrollBar.vertical: ScrollBar {}
 

@@ -46,6 +46,8 @@ BasePage {
         when: page.embedded
         value: conteudo.implicitHeight + 96
     }
+    // Embedded, a next page holds for a moment: the hub asks again after it.
+    readonly property bool paginando: page.carregandoMais
     function aoFimDaRolagem(posicao, maximo) {
         if (page.embedded && posicao >= maximo - 200)
             estado.pertoDoFim()
@@ -117,9 +119,12 @@ BasePage {
             interactive: !page.embedded
             boundsBehavior: Flickable.DragAndOvershootBounds
             ScrollBar.vertical: ScrollBar { visible: !page.embedded }
-            onContentYChanged: {
-                if (contentHeight > height && contentY >= contentHeight - height - 200)
-                    estado.pertoDoFim()
+            ScrollPager {
+                flickable: rolagem
+                // Asked again when the pause after a page ends: a list that does not fill the
+                // view goes on to its next page.
+                active: !page.embedded && !page.carregandoMais
+                onNearEnd: estado.pertoDoFim()
             }
 
             ColumnLayout {

@@ -111,9 +111,10 @@ BasePage {
                 boundsBehavior: Flickable.DragOverBounds
                 model: controlador.tutoriais
                 ScrollBar.vertical: ScrollBar {}
-                onContentYChanged: if (visible) controlador.aoRolar(contentY, height, contentHeight)
-                // A short list still asks for the next page when dragged.
-                onDragEnded: controlador.aoRolar(contentY, height, contentHeight)
+                ScrollPager {
+                    flickable: lista
+                    onNearEnd: (posicao, maximo) => controlador.aoRolar(posicao, lista.height, maximo + lista.height)
+                }
 
                 footer: ColumnLayout {
                     width: lista.width

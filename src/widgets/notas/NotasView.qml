@@ -84,7 +84,10 @@ Item {
         model: estado.notas
         ScrollBar.vertical: ScrollBar {}
 
-        onContentYChanged: if (visible) estado.aoRolar(contentY + topMargin, height, contentHeight + topMargin + bottomMargin)
+        ScrollPager {
+            flickable: lista
+            onNearEnd: (posicao, maximo) => estado.aoRolar(posicao, lista.height, maximo + lista.height)
+        }
         // Pull to refresh: a drag released well past the top reads the list again.
         onDragEnded: if (contentY < -topMargin - 80) estado.recarregar()
 

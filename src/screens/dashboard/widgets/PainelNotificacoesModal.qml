@@ -122,7 +122,10 @@ Rectangle {
                 boundsBehavior: Flickable.StopAtBounds
                 model: estado.notificacoes
                 ScrollBar.vertical: ScrollBar {}
-                onContentYChanged: estado.aoRolar(contentY - originY, contentHeight, height)
+                ScrollPager {
+                    flickable: lista
+                    onNearEnd: (posicao, maximo) => estado.aoRolar(posicao, maximo + lista.height, lista.height)
+                }
 
                 delegate: T.AbstractButton {
                     id: item

@@ -52,7 +52,10 @@ BasePage {
         boundsBehavior: Flickable.DragOverBounds
         clip: true
         ScrollBar.vertical: ScrollBar {}
-        onContentYChanged: estado.aoRolar(contentY, Math.max(0, contentHeight - height))
+        ScrollPager {
+            flickable: lista
+            onNearEnd: (posicao, maximo) => estado.aoRolar(posicao, maximo)
+        }
         onDragEnded: if (verticalOvershoot < -60) estado.atualizar()
         ColumnLayout {
             id: coluna

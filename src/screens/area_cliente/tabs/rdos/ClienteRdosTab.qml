@@ -47,8 +47,10 @@ Item {
         model: estado.relatorios
         ScrollBar.vertical: ScrollBar {}
         onDragEnded: if (verticalOvershoot < -60) estado.refresh()
-        onContentYChanged: if (visible && contentHeight > height)
-                               estado.aoRolar(contentY - originY + height, contentHeight)
+        ScrollPager {
+            flickable: lista
+            onNearEnd: (posicao, maximo) => estado.aoRolar(posicao + lista.height, maximo + lista.height)
+        }
 
         delegate: RdoClienteCard {
             required property var modelData
