@@ -73,6 +73,8 @@ QCoro::Task<> SafeStreamBuilder::runRead(quint64 sequence)
     } catch (const std::exception &e) {
         failed = true;
         error = QString::fromUtf8(e.what());
+        if (self && m_onFailure)
+            m_onFailure(e);
     } catch (...) {
         failed = true;
         error = QStringLiteral("Erro desconhecido");

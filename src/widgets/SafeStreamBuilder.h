@@ -18,6 +18,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <exception>
 #include <functional>
 
 namespace vindral {
@@ -61,6 +62,10 @@ public:
     // The last value read, kept while a later read fails.
     QVariant lastValue() const { return m_value; }
 
+    // Told of each failed read while the builder exists, before its answer is applied (the owner
+    // may stop the builder then: the answer is dropped).
+    void setFailureHandler(std::function<void(const std::exception &)> handler) { m_onFailure = std::move(handler); }
+
     bool isRunning() const { return m_running; }
     qint64 interval() const { return m_timer->interval(); }
 
@@ -79,6 +84,7 @@ private:
     void apply(quint64 sequence, bool failed, const QVariant &value, const QString &error);
 
     Reader m_reader;
+    std::function<void(const std::exception &)> m_onFailure;
     ClockTimer *m_timer;
     bool m_running = false;
     quint64 m_started = 0; // sequence number of the last read started

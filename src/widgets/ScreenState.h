@@ -158,6 +158,8 @@ protected:
 
     // How a failure is told: the text of the screen's error bar for an exception the body let out.
     using ErrorText = std::function<QString(const std::exception &)>;
+    // A busy flag kept by a part of the screen (a section's state) rather than by the state.
+    using BusyFlag = std::function<void(bool)>;
 
     // Runs `body(step)` (a coroutine taking a Guard by value) as one operation of the screen:
     //   - the busy flag: setBusy(true) before the body and setBusy(false) after it (also after a
@@ -167,13 +169,12 @@ protected:
     //     shown, as errorText(e) (by default the general error message with the error's text);
     //   - a step that finds the screen gone (or no longer shown) ends the operation quietly.
     // Completes with true when the body ran to its end.
-    template<typename Self, typename Body>
-    QCoro::Task<bool> guarded(void (Self::*setBusy)(bool), Body body, ErrorText errorText = {})
+    template<typename Body>
+    QCoro::Task<bool> guarded(BusyFlag setBusy, Body body, ErrorText errorText = {})
     {
         QPointer<ScreenState> self(this);
-        Self *screen = static_cast<Self *>(this);
         if (setBusy)
-            (screen->*setBusy)(true);
+            setBusy(true);
         bool done = false;
         const Guard guard(this);
         try {
@@ -190,15 +191,25 @@ protected:
         if (!self)
             co_return done;
         if (setBusy && !guard.busyKept())
-            (screen->*setBusy)(false);
+            setBusy(false);
         co_return done;
+    }
+
+    // guarded() with the busy flag a setter of the state.
+    template<typename Self, typename Body>
+    QCoro::Task<bool> guarded(void (Self::*setBusy)(bool), Body body, ErrorText errorText = {})
+    {
+        BusyFlag flag;
+        if (setBusy)
+            flag = [screen = static_cast<Self *>(this), setBusy](bool busy) { (screen->*setBusy)(busy); };
+        return guarded(std::move(flag), std::move(body), std::move(errorText));
     }
 
     // guarded() for an operation without a busy flag.
     template<typename Body>
     QCoro::Task<bool> guarded(Body body, ErrorText errorText = {})
     {
-        return guarded<ScreenState>(nullptr, std::move(body), std::move(errorText));
+        return guarded(BusyFlag(), std::move(body), std::move(errorText));
     }
 
 private:

@@ -18,6 +18,8 @@
 #include "pdf/MedicaoPdfService.h"
 #include "shell/PdfShell.h"
 #include "screens/obra_hub/CronogramaActions.h"
+#include "screens/obra_hub/AcoesObraState.h"
+#include "screens/obra_hub/EtapasHubState.h"
 #include "screens/obra_hub/ObraHubState.h"
 #include "screens/cronograma/CronogramaViewState.h"
 #include "screens/cronograma/EtapaDialogoState.h"
@@ -770,13 +772,13 @@ private Q_SLOTS:
         s.setObraId(QStringLiteral("o1"));
         s.setDadosObra(doc);
         s.start();
-        QCOMPARE(Etapa::numero(s.etapas().first().toMap(), "concluido"), 40.0);
-        s.alterarSubEtapa(0, 0, 50);
-        QCOMPARE(Etapa::numero(s.etapas().first().toMap(), "concluido"), 70.0);
-        QVERIFY(s.etapas().first().toMap().value("data_ultima_medicao").toDateTime().isValid());
-        QCOMPARE(Etapa::numero(Etapa::subEtapas(s.etapas().first().toMap()).first().toMap(), "concluido"), 50.0);
-        s.alterarSubEtapa(0, 2, 10);
-        QCOMPARE(Etapa::numero(s.etapas().first().toMap(), "concluido"), 70.0);
+        QCOMPARE(Etapa::numero(s.cronograma()->etapas().first().toMap(), "concluido"), 40.0);
+        s.cronograma()->alterarSubEtapa(0, 0, 50);
+        QCOMPARE(Etapa::numero(s.cronograma()->etapas().first().toMap(), "concluido"), 70.0);
+        QVERIFY(s.cronograma()->etapas().first().toMap().value("data_ultima_medicao").toDateTime().isValid());
+        QCOMPARE(Etapa::numero(Etapa::subEtapas(s.cronograma()->etapas().first().toMap()).first().toMap(), "concluido"), 50.0);
+        s.cronograma()->alterarSubEtapa(0, 2, 10);
+        QCOMPARE(Etapa::numero(s.cronograma()->etapas().first().toMap(), "concluido"), 70.0);
     }
 
     // Renaming a stage moves its finance entries to the new name in the save, unless another
@@ -820,12 +822,12 @@ private Q_SLOTS:
         for (int i = 0; i < novos.size(); ++i) {
             if (novos.at(i) == nomes.at(i))
                 continue;
-            s.editarEtapa(i);
+            s.cronograma()->editarEtapa(i);
             f.app->dialogs()->close(f.app->dialogs()->topId(),
                                     mapa({{"nome", novos.at(i)}, {"valor_orcado", 500.0}, {"sub_etapas", QVariantList{}},
                                           {"data_inicio", nulo()}, {"data_fim", nulo()}, {"microgerenciamento", false}}));
         }
-        auto salvo = start(s.salvarAlteracoes({}));
+        auto salvo = start(s.cronograma()->salvarAlteracoes({}));
         QTRY_VERIFY(salvo.done());
         QVERIFY(salvo.value());
         for (int i = 0; i < ids.size(); ++i) {
@@ -835,10 +837,10 @@ private Q_SLOTS:
         const QVariantList armazenadas = await(b.adminDb().doc(QStringLiteral("obras/o1")).get()).data().value("etapas").toList();
         QCOMPARE(armazenadas.first().toMap().value("nome").toString(), novos.first());
         // The finance pass then keeps the payments on the renamed card.
-        auto passe = iniciar(s.sincronizarFinanceiro());
+        auto passe = iniciar(s.cronograma()->sincronizarFinanceiro());
         QTRY_VERIFY(*passe);
         if (QTest::currentDataTag() == QByteArray("renamed"))
-            QCOMPARE(Etapa::numero(s.etapas().first().toMap(), "valor_pago"), 2.0);
+            QCOMPARE(Etapa::numero(s.cronograma()->etapas().first().toMap(), "valor_pago"), 2.0);
     }
 };
 

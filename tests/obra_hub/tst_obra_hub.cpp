@@ -14,6 +14,8 @@
 #include "l10n/AppLocalizations.h"
 #include "domain/DataContext.h"
 #include "domain/obras/Obra.h"
+#include "screens/obra_hub/AcoesObraState.h"
+#include "screens/obra_hub/EtapasHubState.h"
 #include "screens/obra_hub/ObraHubState.h"
 #include "screens/obra_hub/widgets/ModalConfiguracaoClienteState.h"
 #include "shell/AppServices.h"
@@ -204,20 +206,20 @@ private Q_SLOTS:
     {
         Hub h;
         h.abrir();
-        h.s->alterarConclusao(0, 80);
-        QVERIFY(h.s->temAlteracoes());
+        h.s->cronograma()->alterarConclusao(0, 80);
+        QVERIFY(h.s->cronograma()->temAlteracoes());
         await(h.b->adminDb().doc(kObra).update({{QStringLiteral("etapas"), QVariantList{etapa("Z", 1000, 10)}}}));
         h.avancar(5000);
-        QCOMPARE(h.s->etapas().size(), 2);
-        QCOMPARE(h.s->etapas().at(0).toMap().value("concluido").toDouble(), 80.0);
+        QCOMPARE(h.s->cronograma()->etapas().size(), 2);
+        QCOMPARE(h.s->cronograma()->etapas().at(0).toMap().value("concluido").toDouble(), 80.0);
         // The stored stages come back once the edits are discarded.
         h.s->selecionarSecao(1);
         QCOMPARE(h.dialogo(), QStringLiteral("ModalAlteracoesPendentes.qml"));
         h.responder(QStringLiteral("descartar"));
-        QVERIFY(!h.s->temAlteracoes());
+        QVERIFY(!h.s->cronograma()->temAlteracoes());
         QCOMPARE(h.s->abaSelecionada(), 1);
-        QCOMPARE(h.s->etapas().size(), 1);
-        QCOMPARE(h.s->etapas().at(0).toMap().value("nome").toString(), QStringLiteral("Z"));
+        QCOMPARE(h.s->cronograma()->etapas().size(), 1);
+        QCOMPARE(h.s->cronograma()->etapas().at(0).toMap().value("nome").toString(), QStringLiteral("Z"));
     }
 
     // The amount paid per stage follows the finance entries at opening and every 5 seconds,
@@ -228,13 +230,13 @@ private Q_SLOTS:
         await(h.b->adminDb().doc(QStringLiteral("obras/o1/financeiro/l1"))
                   .set({{"tipo", "despesa"}, {"valor", 120.0}, {"etapa_vinculada", "A"}}));
         h.abrir();
-        QCOMPARE(h.s->etapas().at(0).toMap().value("valor_pago").toDouble(), 120.0);
-        QCOMPARE(h.s->etapas().at(1).toMap().value("valor_pago").toDouble(), 0.0);
+        QCOMPARE(h.s->cronograma()->etapas().at(0).toMap().value("valor_pago").toDouble(), 120.0);
+        QCOMPARE(h.s->cronograma()->etapas().at(1).toMap().value("valor_pago").toDouble(), 0.0);
         await(h.b->adminDb().doc(QStringLiteral("obras/o1/financeiro/l2"))
                   .set({{"tipo", "despesa"}, {"valor", 30.0}, {"etapa_vinculada", "B"}}));
         h.avancar(5000);
-        QCOMPARE(h.s->etapas().at(1).toMap().value("valor_pago").toDouble(), 30.0);
-        QVERIFY(!h.s->temAlteracoes());
+        QCOMPARE(h.s->cronograma()->etapas().at(1).toMap().value("valor_pago").toDouble(), 30.0);
+        QVERIFY(!h.s->cronograma()->temAlteracoes());
     }
 
     // A progress kept within 0.001 saves at once; the status follows the automatic rule.
@@ -252,20 +254,20 @@ private Q_SLOTS:
         QFETCH(bool, pergunta);
         Hub h;
         h.abrir();
-        h.s->alterarConclusao(0, conclusaoA);
-        auto salvo = start(h.s->salvarAlteracoes({}));
+        h.s->cronograma()->alterarConclusao(0, conclusaoA);
+        auto salvo = start(h.s->cronograma()->salvarAlteracoes({}));
         if (pergunta) {
             QCOMPARE(h.dialogo(), QStringLiteral("ModalRegresso.qml"));
             h.responder(QVariant());
             QVERIFY(salvo.done());
             QVERIFY(!salvo.value());
-            QVERIFY(!h.s->salvando());
-            QVERIFY(h.s->temAlteracoes());
+            QVERIFY(!h.s->cronograma()->salvando());
+            QVERIFY(h.s->cronograma()->temAlteracoes());
             QCOMPARE(h.armazenado().value("progresso").toDouble(), 0.5);
             return;
         }
         QVERIFY(salvo.done() && salvo.value());
-        QVERIFY(!h.s->temAlteracoes());
+        QVERIFY(!h.s->cronograma()->temAlteracoes());
         const QVariantMap doc = h.armazenado();
         QCOMPARE(doc.value("progresso").toDouble(), (conclusaoA * 50 + 40 * 50) / 10000);
         QCOMPARE(doc.value("etapas").toList().at(0).toMap().value("concluido").toDouble(), conclusaoA);
@@ -279,14 +281,14 @@ private Q_SLOTS:
     {
         Hub h;
         h.abrir();
-        h.s->alterarConclusao(1, 0);
+        h.s->cronograma()->alterarConclusao(1, 0);
         bool depois = false;
-        auto salvo = start(h.s->salvarAlteracoes([&depois] { depois = true; }));
+        auto salvo = start(h.s->cronograma()->salvarAlteracoes([&depois] { depois = true; }));
         QCOMPARE(h.dialogo(), QStringLiteral("ModalRegresso.qml"));
         h.responder(QVariantMap{{QStringLiteral("motivo"), QString()}});
         QVERIFY(salvo.done() && salvo.value());
         QVERIFY(depois);
-        QVERIFY(!h.s->temAlteracoes());
+        QVERIFY(!h.s->cronograma()->temAlteracoes());
         QCOMPARE(h.armazenado().value("progresso").toDouble(), 0.3);
         const QList<QVariantMap> diarios = h.diarios();
         QCOMPARE(diarios.size(), 1);
@@ -295,8 +297,8 @@ private Q_SLOTS:
         QCOMPARE(diarios.first().value("autor").toString(), QStringLiteral("Sistema"));
         QVERIFY(diarios.first().value("data_criacao").metaType().id() == QMetaType::QDateTime);
         // The saved progress is the new reference: saving again asks nothing.
-        h.s->alterarConclusao(1, 0);
-        auto denovo = start(h.s->salvarAlteracoes({}));
+        h.s->cronograma()->alterarConclusao(1, 0);
+        auto denovo = start(h.s->cronograma()->salvarAlteracoes({}));
         QVERIFY(denovo.done() && denovo.value());
     }
 
@@ -306,22 +308,22 @@ private Q_SLOTS:
     {
         Hub h;
         h.abrir();
-        h.s->alterarConclusao(1, 0);
+        h.s->cronograma()->alterarConclusao(1, 0);
         h.portao = Completion<bool>();
-        auto primeiro = start(h.s->salvarAlteracoes({}));
-        QVERIFY(h.s->salvando());
+        auto primeiro = start(h.s->cronograma()->salvarAlteracoes({}));
+        QVERIFY(h.s->cronograma()->salvando());
         QCOMPARE(h.dialogo(), QStringLiteral("ModalRegresso.qml"));
         h.responder(QVariantMap{{QStringLiteral("motivo"), QStringLiteral("chuva")}});
         QVERIFY(!primeiro.done());
-        QVERIFY(h.s->salvando());
+        QVERIFY(h.s->cronograma()->salvando());
 
-        auto segundo = start(h.s->salvarAlteracoes({}));
+        auto segundo = start(h.s->cronograma()->salvarAlteracoes({}));
         QVERIFY(segundo.done() && !segundo.value());
         QVERIFY(h.dialogo().isEmpty());
 
         h.portao->complete(true);
         QVERIFY(primeiro.done() && primeiro.value());
-        QVERIFY(!h.s->salvando());
+        QVERIFY(!h.s->cronograma()->salvando());
         QCOMPARE(h.diarios().size(), 1);
         QCOMPARE(h.armazenado().value("progresso").toDouble(), 0.3);
     }
@@ -341,21 +343,21 @@ private Q_SLOTS:
         QFETCH(bool, falhaNaEntrada);
         Hub h;
         h.abrir();
-        h.s->alterarConclusao(0, regresso ? 10 : 90);
+        h.s->cronograma()->alterarConclusao(0, regresso ? 10 : 90);
         h.atualizacaoFalha = !falhaNaEntrada;
         h.entradaFalha = falhaNaEntrada;
         bool depois = false;
-        auto salvo = start(h.s->salvarAlteracoes([&depois] { depois = true; }));
+        auto salvo = start(h.s->cronograma()->salvarAlteracoes([&depois] { depois = true; }));
         if (regresso)
             h.responder(QVariantMap{{QStringLiteral("motivo"), QStringLiteral("chuva")}});
         QVERIFY(salvo.done() && !salvo.value());
         QVERIFY(!depois);
-        QVERIFY(h.s->temAlteracoes());
+        QVERIFY(h.s->cronograma()->temAlteracoes());
         QCOMPARE(h.ultimoTipo(), MessageBarService::Error);
-        QCOMPARE(h.s->etapas().at(0).toMap().value("concluido").toDouble(), regresso ? 10.0 : 90.0);
+        QCOMPARE(h.s->cronograma()->etapas().at(0).toMap().value("concluido").toDouble(), regresso ? 10.0 : 90.0);
         // The edits stay through the next read, and a later save still asks for the reason.
         h.avancar(5000);
-        QCOMPARE(h.s->etapas().at(0).toMap().value("concluido").toDouble(), regresso ? 10.0 : 90.0);
+        QCOMPARE(h.s->cronograma()->etapas().at(0).toMap().value("concluido").toDouble(), regresso ? 10.0 : 90.0);
     }
 
     // A failed read of the stored status keeps the last known one: a paused project stays paused.
@@ -363,9 +365,9 @@ private Q_SLOTS:
     {
         Hub h({{QStringLiteral("status"), QStringLiteral("paralisada")}});
         h.abrir();
-        h.s->alterarConclusao(0, 70);
+        h.s->cronograma()->alterarConclusao(0, 70);
         h.leituraFalha = true;
-        auto salvo = start(h.s->salvarAlteracoes({}));
+        auto salvo = start(h.s->cronograma()->salvarAlteracoes({}));
         QVERIFY(salvo.done() && salvo.value());
         QCOMPARE(h.armazenado().value("status").toString(), QStringLiteral("paralisada"));
     }
@@ -375,9 +377,9 @@ private Q_SLOTS:
     {
         Hub h({{QStringLiteral("etapas"), QVariantList{etapa("A", 1200, 90)}}});
         h.abrir();
-        QCOMPARE(h.s->progressoPercentual(), 108.0);
-        h.s->alterarConclusao(0, 100);
-        auto salvo = start(h.s->salvarAlteracoes({}));
+        QCOMPARE(h.s->cronograma()->progressoPercentual(), 108.0);
+        h.s->cronograma()->alterarConclusao(0, 100);
+        auto salvo = start(h.s->cronograma()->salvarAlteracoes({}));
         QVERIFY(salvo.done() && salvo.value());
         QCOMPARE(h.armazenado().value("progresso").toDouble(), 1.2);
         QCOMPARE(h.armazenado().value("status").toString(), QStringLiteral("concluida"));
@@ -388,32 +390,32 @@ private Q_SLOTS:
     {
         Hub h;
         h.abrir();
-        QCOMPARE(h.s->saldoNaoLancado(), 0.0);
-        h.s->editarEtapa(1);
+        QCOMPARE(h.s->cronograma()->saldoNaoLancado(), 0.0);
+        h.s->cronograma()->editarEtapa(1);
         QCOMPARE(h.dialogo(), QStringLiteral("ModalEtapa.qml"));
         QCOMPARE(h.f.app->dialogs()->entries().back().properties.value("saldo").toDouble(), 0.0);
         QCOMPARE(h.f.app->dialogs()->entries().back().properties.value("etapa").toMap().value("nome").toString(), QStringLiteral("B"));
         h.responder(QVariantMap{{"nome", "B2"}, {"valor_orcado", 300.0}, {"sub_etapas", QVariantList{}}, {"microgerenciamento", false}});
-        QCOMPARE(h.s->etapas().at(1).toMap().value("peso").toDouble(), 30.0);
-        QCOMPARE(h.s->etapas().at(1).toMap().value("concluido").toDouble(), 40.0);
-        QCOMPARE(h.s->saldoNaoLancado(), 200.0);
+        QCOMPARE(h.s->cronograma()->etapas().at(1).toMap().value("peso").toDouble(), 30.0);
+        QCOMPARE(h.s->cronograma()->etapas().at(1).toMap().value("concluido").toDouble(), 40.0);
+        QCOMPARE(h.s->cronograma()->saldoNaoLancado(), 200.0);
 
-        h.s->novaEtapa();
+        h.s->cronograma()->novaEtapa();
         QCOMPARE(h.f.app->dialogs()->entries().back().properties.value("saldo").toDouble(), 200.0);
         h.responder(QVariantMap{{"nome", "C"}, {"valor_orcado", 200.0}, {"data_inicio", ""}, {"data_fim", ""}});
-        QCOMPARE(h.s->etapas().size(), 3);
-        const QVariantMap nova = h.s->etapas().at(2).toMap();
+        QCOMPARE(h.s->cronograma()->etapas().size(), 3);
+        const QVariantMap nova = h.s->cronograma()->etapas().at(2).toMap();
         QCOMPARE(nova.value("peso").toDouble(), 20.0);
         QVERIFY(nova.value("data_inicio").isNull());
         QVERIFY(nova.value("data_fim").isNull());
         QCOMPARE(nova.value("valor_pago").toDouble(), 0.0);
 
-        h.s->excluirEtapa(0);
+        h.s->cronograma()->excluirEtapa(0);
         QCOMPARE(h.dialogo(), QStringLiteral("ModalExclusaoEtapa.qml"));
         QCOMPARE(h.f.app->dialogs()->entries().back().properties.value("nome").toString(), QStringLiteral("A"));
         h.responder(true);
-        QCOMPARE(h.s->etapas().size(), 2);
-        QVERIFY(h.s->temAlteracoes());
+        QCOMPARE(h.s->cronograma()->etapas().size(), 2);
+        QVERIFY(h.s->cronograma()->temAlteracoes());
     }
 
     // Refused sections and actions show their message in the block bar and change nothing.
@@ -428,16 +430,16 @@ private Q_SLOTS:
         QCOMPARE(h.s->abaSelecionada(), 1);
         QCOMPARE(h.ultimoTipo(), MessageBarService::Blocked);
         QCOMPARE(h.ultimaMensagem(), h.s->catalogue().hubBlockSchedule());
-        h.s->editarObra();
+        h.s->acoes()->editarObra();
         QCOMPARE(h.ultimaMensagem(), h.s->catalogue().hubBlockEditProject());
-        h.s->excluirObra();
+        h.s->acoes()->excluirObra();
         QCOMPARE(h.ultimaMensagem(), h.s->catalogue().hubBlockDeleteProject());
-        h.s->acessoCliente();
+        h.s->acoes()->acessoCliente();
         QCOMPARE(h.ultimaMensagem(), h.s->catalogue().hubBlockClientConfig());
-        h.s->alterarStatus();
+        h.s->acoes()->alterarStatus();
         QCOMPARE(h.dialogo(), QString());
-        h.s->alterarConclusao(0, 99);
-        QVERIFY(!h.s->temAlteracoes());
+        h.s->cronograma()->alterarConclusao(0, 99);
+        QVERIFY(!h.s->cronograma()->temAlteracoes());
         // The header shows no money to the team.
         QCOMPARE(h.s->resumo().value("valorContrato").toDouble(), 0.0);
     }
@@ -468,7 +470,7 @@ private Q_SLOTS:
             QCOMPARE(reinicios.count(), 1);
             QCOMPARE(nav->topId(), h.pageId);
 
-            h.s->abrirRelatorio({{QStringLiteral("atividades"), QStringLiteral("Laje")}}, QStringLiteral("r 1&x=2"));
+            h.s->acoes()->abrirRelatorio({{QStringLiteral("atividades"), QStringLiteral("Laje")}}, QStringLiteral("r 1&x=2"));
             QCOMPARE(nav->pages().back().properties.value("rdoId").toString(), QStringLiteral("r 1&x=2"));
             QCOMPARE(nav->pages().back().properties.value("rdoData").toMap().value("atividades").toString(),
                      QStringLiteral("Laje"));
@@ -512,7 +514,7 @@ private Q_SLOTS:
         await(h.b->files().putData(QStringLiteral("obras/o1/album/a/2.jpg"), "jpg"));
         await(h.b->files().putData(QStringLiteral("obras/o2/capa/3.jpg"), "jpg"));
         h.abrir();
-        h.s->excluirObra();
+        h.s->acoes()->excluirObra();
         QCOMPARE(h.dialogo(), QStringLiteral("ModalExcluirObra.qml"));
         h.responder(true);
         QTRY_VERIFY(!await(h.b->adminDb().doc(kObra).get()).exists());
@@ -552,7 +554,7 @@ private Q_SLOTS:
     {
         Hub h;
         h.abrir();
-        h.s->acessoCliente();
+        h.s->acoes()->acessoCliente();
         QCOMPARE(h.dialogo(), QStringLiteral("ModalConfiguracaoCliente.qml"));
         const QVariantMap iniciais = h.f.app->dialogs()->entries().back().properties;
         QCOMPARE(iniciais.value("podeBaixarFotos").toBool(), false);
@@ -601,7 +603,7 @@ private Q_SLOTS:
                {QStringLiteral("config_cliente_financeiro_completo"), true}});
         await(h.b->adminDb().doc(kObra).update({{QStringLiteral("permissao_download_fotos"), docdb::FieldValue::deleteField()}}));
         h.abrir();
-        h.s->acessoCliente();
+        h.s->acoes()->acessoCliente();
         const QVariantMap iniciais = h.f.app->dialogs()->entries().back().properties;
         QCOMPARE(iniciais.value("podeBaixarFotos").toBool(), true);
         QCOMPARE(iniciais.value("podeBaixarPdfs").toBool(), true);

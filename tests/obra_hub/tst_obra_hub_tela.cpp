@@ -232,6 +232,8 @@ private Q_SLOTS:
         Scene &c = *j.cena;
         QObject *estado = j.estado();
         QVERIFY(estado);
+        QObject *cronograma = estado->property("cronograma").value<QObject *>();
+        QVERIFY(cronograma);
         QVERIFY(!c.waitFor(QStringLiteral("barraSalvar"))->isEnabled());
 
         // Details and edit, closed.
@@ -278,7 +280,7 @@ private Q_SLOTS:
         QTRY_COMPARE(j.dialogos(), 0);
 
         // A lower completion asks for the reason, recorded in the daily reports.
-        QMetaObject::invokeMethod(estado, "alterarConclusao", Q_ARG(int, 0), Q_ARG(double, 0.0));
+        QMetaObject::invokeMethod(cronograma, "alterarConclusao", Q_ARG(int, 0), Q_ARG(double, 0.0));
         QTRY_VERIFY(c.find(QStringLiteral("barraSalvar"))->isEnabled());
         QVERIFY(c.click(QStringLiteral("barraSalvar")));
         QVERIFY(c.typeInto(c.waitFor(QStringLiteral("regressoMotivo")), QStringLiteral("chuva forte")));
@@ -300,7 +302,7 @@ private Q_SLOTS:
         // Unsaved edits and a section change: the dialog, discard.
         QVERIFY(c.click(QStringLiteral("menuSecao_0")));
         QVERIFY(c.waitFor(QStringLiteral("CronogramaView")));
-        QMetaObject::invokeMethod(estado, "alterarConclusao", Q_ARG(int, 1), Q_ARG(double, 90.0));
+        QMetaObject::invokeMethod(cronograma, "alterarConclusao", Q_ARG(int, 1), Q_ARG(double, 90.0));
         QVERIFY(c.click(QStringLiteral("menuSecao_5")));
         QVERIFY(c.waitFor(QStringLiteral("alteracoesDescartar")));
         VERIFY_SCENE_NAMED(c);

@@ -12,8 +12,8 @@ import Vindral
 // The project hub: the side menu of the project's sections (beside the content from 900 wide, in
 // a drawer below), a top bar with the project's name, the summary header, the body of the section
 // chosen, the scroll-to-end button on the schedule and the action bar. Its logic is
-// ObraHubState's: the role fixed at opening, the refusals, the re-reads every 5 seconds, the
-// working stages and their save, and the project actions.
+// ObraHubState's (the role fixed at opening, the refusals, the re-reads every 5 seconds) and its
+// parts': the working stages and their save (cronograma), and the project actions (acoes).
 //   obraId, dadosObra (the project document as the home or the registration had it).
 BasePage {
     id: page
@@ -65,7 +65,7 @@ BasePage {
     function escolherSecao(indice) {
         estado.selecionarSecao(indice)
         // The drawer stays open under an unsaved-changes dialog.
-        if (!estado.temAlteracoes)
+        if (!estado.cronograma.temAlteracoes)
             gaveta.close()
     }
 
@@ -194,10 +194,10 @@ BasePage {
                         Layout.topMargin: AppTheme.space8
                         resumo: estado.resumo
                         onVoltar: estado.voltar()
-                        onEditarStatus: estado.alterarStatus()
-                        onEditar: estado.editarObra()
-                        onExcluir: estado.excluirObra()
-                        onAcessoCliente: estado.acessoCliente()
+                        onEditarStatus: estado.acoes.alterarStatus()
+                        onEditar: estado.acoes.editarObra()
+                        onExcluir: estado.acoes.excluirObra()
+                        onAcessoCliente: estado.acoes.acessoCliente()
                     }
 
                     Loader {
@@ -271,10 +271,10 @@ BasePage {
                 anchors.bottom: parent.bottom
                 tipo: estado.barra
                 secao: estado.abaSelecionada
-                temAlteracoes: estado.temAlteracoes
-                salvando: estado.salvando
+                temAlteracoes: estado.cronograma.temAlteracoes
+                salvando: estado.cronograma.salvando
                 onAdicionar: estado.adicionar()
-                onSalvar: estado.salvar()
+                onSalvar: estado.cronograma.salvar()
             }
         }
     }
@@ -312,13 +312,13 @@ BasePage {
         id: cronograma
         CronogramaView {
             obraId: estado.obraId
-            etapas: estado.etapas
-            valorContrato: estado.valorContrato
-            onConclusaoAlterada: (indice, valor) => estado.alterarConclusao(indice, valor)
-            onSubEtapaAlterada: (indice, posicao, valor) => estado.alterarSubEtapa(indice, posicao, valor)
-            onDetalhes: indice => estado.detalhesEtapa(indice)
-            onEditar: indice => estado.editarEtapa(indice)
-            onExcluir: indice => estado.excluirEtapa(indice)
+            etapas: estado.cronograma.etapas
+            valorContrato: estado.cronograma.valorContrato
+            onConclusaoAlterada: (indice, valor) => estado.cronograma.alterarConclusao(indice, valor)
+            onSubEtapaAlterada: (indice, posicao, valor) => estado.cronograma.alterarSubEtapa(indice, posicao, valor)
+            onDetalhes: indice => estado.cronograma.detalhesEtapa(indice)
+            onEditar: indice => estado.cronograma.editarEtapa(indice)
+            onExcluir: indice => estado.cronograma.excluirEtapa(indice)
         }
     }
     Component {
@@ -326,14 +326,14 @@ BasePage {
         DiariosView {
             obraId: estado.obraId
             onNovoRelatorio: estado.adicionar()
-            onAbrirRelatorio: (dados, id) => estado.abrirRelatorio(dados, id)
+            onAbrirRelatorio: (dados, id) => estado.acoes.abrirRelatorio(dados, id)
         }
     }
     Component {
         id: financeiro
         FinanceiroView {
             obraId: estado.obraId
-            nomesEtapas: estado.nomesEtapas
+            nomesEtapas: estado.cronograma.nomesEtapas
             resumo: estado.corpo.resumo === true
             // Clients read the finance; the owner and the managers record it.
             podeEditar: estado.isDono || estado.isGestor
@@ -396,7 +396,7 @@ BasePage {
         id: relatorios
         RelatoriosView {
             obraId: estado.obraId
-            onRelatorioGeral: estado.relatorioGeral()
+            onRelatorioGeral: estado.acoes.relatorioGeral()
         }
     }
     Component {
