@@ -4,6 +4,8 @@
 
 #include "services/StorageService.h"
 
+#include "services/PictureDecoder.h"
+
 #include "core/VirtualClock.h"
 #include "support/TestSupport.h"
 
@@ -273,10 +275,10 @@ private Q_SLOTS:
         QVERIFY(obtida == daQt);
     }
 
-    // Decoding bounded by the longest side (the batch export's photos) gives the pixels of
-    // QImageReader's scaled, upright decode: landscape and portrait, turned by EXIF, greyscale,
-    // a picture that fits already, and a PNG (the reader's own path).
-    void decodificarAteMatchesQtReader_data()
+    // The picture decoder bounded by the longest side (the batch export's photos) gives the
+    // pixels of QImageReader's scaled, upright decode: landscape and portrait, turned by EXIF,
+    // greyscale, a picture that fits already, and a PNG (read whole, then scaled smoothly).
+    void decodeToLongestSideMatchesQtReader_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("lado");
@@ -293,12 +295,12 @@ private Q_SLOTS:
         QTest::newRow("png") << test::encodedImage(fotoSintetica({640, 480}), "png") << 320 << QSize(320, 240);
     }
 
-    void decodificarAteMatchesQtReader()
+    void decodeToLongestSideMatchesQtReader()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(int, lado);
         QFETCH(QSize, tamanho);
-        const QImage nossa = StorageService::decodificarAte(bytes, lado);
+        const QImage nossa = PictureDecoder::decode(bytes, QSize(lado, lado)).image;
         QCOMPARE(nossa.size(), tamanho);
 
         QBuffer buffer(&bytes);
@@ -306,17 +308,22 @@ private Q_SLOTS:
         QImageReader reader(&buffer);
         reader.setAutoTransform(true);
         const QSize armazenado = reader.size();
-        if (std::max(armazenado.width(), armazenado.height()) > lado)
+        // A JPEG is read at the decoder's own scaling, as Qt's reader does; a PNG whole, then
+        // reduced with a smooth scale.
+        const bool png = reader.format() == "png";
+        if (std::max(armazenado.width(), armazenado.height()) > lado && !png)
             reader.setScaledSize(armazenado.scaled(lado, lado, Qt::KeepAspectRatio));
-        const QImage esperada = reader.read();
+        QImage esperada = reader.read();
+        if (png && esperada.size() != tamanho)
+            esperada = esperada.scaled(tamanho, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         QCOMPARE(esperada.size(), tamanho);
         QVERIFY(nossa.convertToFormat(esperada.format()) == esperada);
     }
 
-    void decodificarAteRefusesGarbage()
+    void decodeRefusesGarbage()
     {
-        QVERIFY(StorageService::decodificarAte(ler(fixture(QStringLiteral("corrompida"))), 1600).isNull());
-        QVERIFY(StorageService::decodificarAte(QByteArray("not a picture"), 1600).isNull());
+        QVERIFY(PictureDecoder::decode(ler(fixture(QStringLiteral("corrompida"))), QSize(1600, 1600)).image.isNull());
+        QVERIFY(PictureDecoder::decode(QByteArray("not a picture"), QSize(1600, 1600)).image.isNull());
     }
 
     void unreadableFileFails()

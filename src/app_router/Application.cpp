@@ -14,10 +14,12 @@
 #include "shell/AppContext.h"
 #include "shell/Navigator.h"
 #include "services/NotificationService.h"
+#include "services/PictureDecoder.h"
 #include "shell/PendingReportSync.h"
 #include "services/SyncService.h"
 #include "shell/VerificadorVersao.h"
 #include "widgets/NetworkCacheFactory.h"
+#include "widgets/PictureImageProvider.h"
 #include "widgets/TextFieldAccessibility.h"
 
 #include <QCommandLineParser>
@@ -95,6 +97,8 @@ Application::Application(const StartOptions &options)
     AppContext::setCurrent(m_context.get());
     // Network images are kept in the data folder's cache.
     m_engine.setNetworkAccessManagerFactory(m_networkFactory.get());
+    // Stored and picked pictures are fetched through it and decoded as JPEG or PNG only.
+    PictureImageProvider::installOn(m_engine);
     m_context->navigator()->setRouteGenerator(&AppRouter::generateAvailableRoute);
     qCInfo(lcStartup).noquote() << "Pasta de dados:" << m_context->dataDir();
 }
@@ -267,6 +271,7 @@ void Application::startBackend()
         Device &device = m_context->device();
         const QString settingsFile = device.paths.settingsFile();
         Settings settings = Settings::load(settingsFile);
+        PictureDecoder::setLimits({settings.imageMaxPixels(), settings.imageMaxScans(), settings.imageDecodeMemoryBytes()});
         UrlLauncher *launcher = device.urlLauncher.get();
         GoogleOAuth::BrowserOpener openBrowser = [launcher](QUrl url) { return launcher->open(url); };
         const QUrl serverUrl = settings.serverUrl();

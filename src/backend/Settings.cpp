@@ -136,6 +136,18 @@ qint64 Settings::uploadMaxBytes() const
     return n && *n > 0 ? *n : 100LL * 1024 * 1024;
 }
 
+qint64 Settings::imageMaxPixels() const
+{
+    const std::optional<qint64> n = wholeNumber(m_values.value(QStringLiteral("image_max_pixels")));
+    return n && *n > 0 ? *n : 100'000'000;
+}
+
+qint64 Settings::imageDecodeMemoryBytes() const
+{
+    const std::optional<qint64> n = wholeNumber(m_values.value(QStringLiteral("image_decode_memory_mb")));
+    return (n && *n > 0 ? *n : 256) * 1024 * 1024;
+}
+
 qint64 Settings::serverUnauthenticatedMessageBytes() const
 {
     const std::optional<qint64> n = wholeNumber(m_values.value(QStringLiteral("server_unauthenticated_message_bytes")));
@@ -184,6 +196,14 @@ void Settings::validate(const QString &origin) const
         {"account_emails_per_address_per_hour", 1, 100000},
         {"account_emails_per_caller_per_hour", 1, 100000},
         {"upload_max_bytes", 1, std::numeric_limits<qint64>::max()},
+        {"image_max_pixels", 1, 1'000'000'000},
+        {"image_max_scans", 1, 500},
+        {"image_decode_memory_mb", 16, 1024 * 1024},
+        {"export_worker_threads", 1, 64},
+        {"export_jobs_per_user", 1, 1000},
+        {"export_jobs_running", 1, 1000},
+        {"export_jobs_waiting", 0, 100000},
+        {"archives_per_project", 1, 1000},
     };
     for (const Range &r : ranges) {
         const QString key = QLatin1String(r.key);

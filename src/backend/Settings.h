@@ -71,6 +71,19 @@ public:
     int accountEmailsPerAddressPerHour() const { return integer(QStringLiteral("account_emails_per_address_per_hour"), 5); }
     int accountEmailsPerCallerPerHour() const { return integer(QStringLiteral("account_emails_per_caller_per_hour"), 10); }
     qint64 uploadMaxBytes() const;
+    // Every picture this process decodes: the most pixels it may have, the most scans of a JPEG,
+    // and the memory all decodes may hold at once.
+    qint64 imageMaxPixels() const;
+    int imageMaxScans() const { return integer(QStringLiteral("image_max_scans"), 100); }
+    qint64 imageDecodeMemoryBytes() const;
+    // The functions' background jobs (the batch export of reports, the album's archive): the
+    // threads they draw and write on, the jobs one account may have running or waiting, the jobs
+    // running at once and waiting behind them; the archives each project keeps of each kind.
+    int exportWorkerThreads() const { return integer(QStringLiteral("export_worker_threads"), 2); }
+    int exportJobsPerUser() const { return integer(QStringLiteral("export_jobs_per_user"), 2); }
+    int exportJobsRunning() const { return integer(QStringLiteral("export_jobs_running"), 2); }
+    int exportJobsWaiting() const { return integer(QStringLiteral("export_jobs_waiting"), 8); }
+    int archivesPerProject() const { return integer(QStringLiteral("archives_per_project"), 5); }
     // The team server the application works with ("wss://obras.example.com:8443"); empty: the
     // embedded backend.
     QUrl serverUrl() const;

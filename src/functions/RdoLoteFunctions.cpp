@@ -12,7 +12,7 @@
 #include "pdf/PdfCommons.h"
 #include "pdf/RdoPdfService.h"
 #include "services/ErrorMessage.h"
-#include "services/StorageService.h"
+#include "services/PictureDecoder.h"
 #include "utils/ZipWriter.h"
 
 #include <QDir>
@@ -167,16 +167,19 @@ std::optional<QString> arquivoDoArmazenamento(FileStore &arquivos, const QString
 
 QImage decodificar(const QByteArray &bytes)
 {
-    return StorageService::decodificarAte(bytes, LadoMaximoFoto);
+    PictureDecoder::Result r = PictureDecoder::decode(bytes, QSize(LadoMaximoFoto, LadoMaximoFoto));
+    if (!r)
+        qCWarning(lcRdoLote).noquote() << "Imagem do relatório recusada:" << r.error;
+    return std::move(r.image);
 }
 
 // A stored image decoded at the size it is drawn; null when it cannot be read or decoded.
 QImage decodificarArquivo(const QString &arquivo)
 {
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return decodificar(f.readAll());
+    PictureDecoder::Result r = PictureDecoder::decodeFile(arquivo, QSize(LadoMaximoFoto, LadoMaximoFoto));
+    if (!r)
+        qCWarning(lcRdoLote).noquote() << "Imagem do relatório recusada:" << r.error;
+    return std::move(r.image);
 }
 
 // What one report's PDF is built from: its texts and the stored files of its images, resolved in

@@ -5,14 +5,12 @@
 #include "l10n/AppLocalizations.h"
 #include "pdf/PdfText.h"
 #include "services/ErrorMessage.h"
-#include "services/StorageService.h"
+#include "services/PictureDecoder.h"
 
-#include <QBuffer>
 #include <QCache>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QImageReader>
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QPointer>
@@ -107,12 +105,10 @@ QString chaveDoCache(Backend *backend, const QString &endereco)
 
 QImage decodificar(const QByteArray &bytes)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader leitor(&buffer);
-    leitor.setAutoTransform(true);
-    return leitor.read();
+    PictureDecoder::Result r = PictureDecoder::decode(bytes);
+    if (!r)
+        qCWarning(lcPdfDados).noquote() << QStringLiteral("⚠️ Imagem do PDF recusada: ") + r.error;
+    return std::move(r.image);
 }
 
 } // namespace
@@ -218,25 +214,21 @@ QCoro::Task<QImage> PdfCommons::carregarImagemRede(PdfHost host, QString enderec
 
 QSize PdfCommons::tamanhoExibido(const QByteArray &bytes)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader leitor(&buffer);
-    leitor.setAutoTransform(true);
-    const QSize guardado = leitor.size();
-    if (!guardado.isValid())
-        return {};
-    return leitor.transformation() & QImageIOHandler::TransformationRotate90 ? guardado.transposed() : guardado;
+    return PictureDecoder::uprightSize(bytes);
 }
 
 QImage PdfCommons::decodificarAte(const QByteArray &bytes, QSize tamanho)
 {
-    return StorageService::decodificarAte(bytes, std::max(tamanho.width(), tamanho.height()));
+    const int lado = std::max(tamanho.width(), tamanho.height());
+    PictureDecoder::Result r = PictureDecoder::decode(bytes, QSize(lado, lado));
+    if (!r)
+        qCWarning(lcPdfDados).noquote() << QStringLiteral("⚠️ Imagem do PDF recusada: ") + r.error;
+    return std::move(r.image);
 }
 
 QImage PdfCommons::logoDoAplicativo()
 {
-    static const QImage logo(QStringLiteral(":/Vindral/assets/images/logo_transparente.png"));
+    static const QImage logo = PictureDecoder::decodeFile(QStringLiteral(":/Vindral/assets/images/logo_transparente.png")).image;
     return logo;
 }
 

@@ -16,6 +16,7 @@
 #include "functions/AccountEmailFunctions.h"
 #include "functions/ConviteFunctions.h"
 #include "services/GarbageCollectorService.h"
+#include "services/PictureDecoder.h"
 #include "functions/GaleriaZipFunction.h"
 #include "functions/EquipeFunctions.h"
 #include "functions/OcorrenciaFunctions.h"
@@ -169,6 +170,9 @@ int main(int argc, char *argv[])
     } catch (const BackendError &e) {
         return fail(e.message());
     }
+
+    // Every stored picture the functions read is bounded by these.
+    PictureDecoder::setLimits({settings.imageMaxPixels(), settings.imageMaxScans(), settings.imageDecodeMemoryBytes()});
 
     Backend::Options::TeamServer team;
     team.host = where->host;

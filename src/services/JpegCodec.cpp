@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace vindral::jpeg {
 
@@ -29,6 +30,7 @@ struct TurboJpeg
     decltype(&::tjCompress2) compress = nullptr;
     decltype(&::tjFree) free = nullptr;
     decltype(&::tjGetErrorCode) errorCode = nullptr;
+    decltype(&::tjGetErrorStr2) errorText = nullptr;
 
     static const TurboJpeg *get()
     {
@@ -58,6 +60,7 @@ private:
         resolve(t.compress, "tjCompress2");
         resolve(t.free, "tjFree");
         resolve(t.errorCode, "tjGetErrorCode");
+        resolve(t.errorText, "tjGetErrorStr2");
         if (!complete) {
             qCInfo(lcJpeg) << "libturbojpeg lacks a function:" << library.fileName();
             return TurboJpeg();
@@ -135,11 +138,176 @@ QByteArray viaQt(const QImage &image, int quality)
     return out;
 }
 
+// The orientation tag of an EXIF block (the TIFF structure after "Exif\0\0"), read as Qt's own
+// JPEG reader reads it: IFD0's tag 0x0112, a SHORT of count 1, 1 to 8.
+QImageIOHandler::Transformations exifOrientation(const uchar *t, qsizetype n)
+{
+    if (n < 8)
+        return QImageIOHandler::TransformationNone;
+    const bool intel = t[0] == 'I' && t[1] == 'I';
+    if (!intel && !(t[0] == 'M' && t[1] == 'M'))
+        return QImageIOHandler::TransformationNone;
+    const auto u16 = [&](qsizetype at) -> quint32 {
+        return intel ? quint32(t[at]) | quint32(t[at + 1]) << 8 : quint32(t[at]) << 8 | quint32(t[at + 1]);
+    };
+    const auto u32 = [&](qsizetype at) -> quint32 { return intel ? u16(at) | u16(at + 2) << 16 : u16(at) << 16 | u16(at + 2); };
+    if (u16(2) != 42)
+        return QImageIOHandler::TransformationNone;
+    const qsizetype ifd = u32(4);
+    if (ifd < 8 || ifd + 2 > n)
+        return QImageIOHandler::TransformationNone;
+    const quint32 entries = u16(ifd);
+    for (quint32 k = 0; k < entries; ++k) {
+        const qsizetype e = ifd + 2 + qsizetype(k) * 12;
+        if (e + 12 > n)
+            break;
+        if (u16(e) != 0x0112)
+            continue;
+        if (u16(e + 2) != 3 || u32(e + 4) != 1)
+            break;
+        switch (u16(e + 8)) {
+        case 2:
+            return QImageIOHandler::TransformationMirror;
+        case 3:
+            return QImageIOHandler::TransformationRotate180;
+        case 4:
+            return QImageIOHandler::TransformationFlip;
+        case 5:
+            return QImageIOHandler::TransformationFlipAndRotate90;
+        case 6:
+            return QImageIOHandler::TransformationRotate90;
+        case 7:
+            return QImageIOHandler::TransformationMirrorAndRotate90;
+        case 8:
+            return QImageIOHandler::TransformationRotate270;
+        default:
+            break;
+        }
+        break;
+    }
+    return QImageIOHandler::TransformationNone;
+}
+
 } // namespace
 
 bool isJpeg(const QByteArray &bytes)
 {
     return bytes.size() > 3 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xD8 && uchar(bytes[2]) == 0xFF;
+}
+
+Structure inspect(const QByteArray &bytes)
+{
+    Structure s;
+    const auto failed = [&s](const char *why) {
+        s.error = QString::fromUtf8(why);
+        return s;
+    };
+    if (!isJpeg(bytes))
+        return failed("não começa como um JPEG");
+    const auto *d = reinterpret_cast<const uchar *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    struct Sampling
+    {
+        int h = 1;
+        int v = 1;
+    };
+    QList<Sampling> sampling;
+    bool exifRead = false;
+    qsizetype i = 2;
+    for (;;) {
+        // A marker: 0xFF, any fill bytes 0xFF, its code. Anything else between segments is data
+        // the decoder would skip with a warning.
+        if (i >= n)
+            return failed("o arquivo termina antes do fim da imagem");
+        if (d[i] != 0xFF)
+            return failed("bytes soltos entre os segmentos");
+        while (i < n && d[i] == 0xFF)
+            ++i;
+        if (i >= n)
+            return failed("o arquivo termina antes do fim da imagem");
+        const uchar marker = d[i++];
+        if (marker == 0xD9)
+            break; // end of image
+        if (marker == 0xD8 || marker == 0x00)
+            return failed("marcador fora de lugar");
+        if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01)
+            continue; // stand-alone markers
+        if (i + 2 > n)
+            return failed("o arquivo termina dentro de um segmento");
+        const qsizetype length = qsizetype(d[i]) << 8 | d[i + 1];
+        if (length < 2 || i + length > n)
+            return failed("segmento maior que o arquivo");
+        const uchar *segment = d + i + 2;
+        const qsizetype size = length - 2;
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (s.size.isValid())
+                return failed("mais de um quadro");
+            if (size < 6)
+                return failed("cabeçalho de quadro curto");
+            const int height = segment[1] << 8 | segment[2];
+            const int width = segment[3] << 8 | segment[4];
+            const int components = segment[5];
+            if (width == 0 || height == 0)
+                return failed("quadro sem tamanho");
+            if (components < 1 || components > 4 || size < 6 + 3 * components)
+                return failed("componentes inválidos");
+            for (int c = 0; c < components; ++c) {
+                const Sampling f{segment[6 + 3 * c + 1] >> 4, segment[6 + 3 * c + 1] & 15};
+                if (f.h < 1 || f.h > 4 || f.v < 1 || f.v > 4)
+                    return failed("amostragem inválida");
+                sampling.append(f);
+            }
+            s.size = QSize(width, height);
+            s.components = components;
+            s.progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+        } else if (marker == 0xDA) {
+            if (!s.size.isValid())
+                return failed("varredura antes do quadro");
+            ++s.scans;
+            // The scan's coded data runs to the next marker: 0xFF followed by neither a stuffed
+            // zero, a restart marker nor another fill byte.
+            i += length;
+            for (;;) {
+                const void *ff = std::memchr(d + i, 0xFF, size_t(n - i));
+                if (!ff)
+                    return failed("o arquivo termina dentro de uma varredura");
+                i = static_cast<const uchar *>(ff) - d;
+                if (i + 1 >= n)
+                    return failed("o arquivo termina dentro de uma varredura");
+                const uchar next = d[i + 1];
+                if (next == 0x00 || (next >= 0xD0 && next <= 0xD7)) {
+                    i += 2;
+                    continue;
+                }
+                if (next == 0xFF) {
+                    ++i;
+                    continue;
+                }
+                break;
+            }
+            continue;
+        } else if (marker == 0xDC) {
+            return failed("altura definida depois da varredura");
+        } else if (marker == 0xE1 && !exifRead && size >= 6 && std::memcmp(segment, "Exif\0\0", 6) == 0) {
+            exifRead = true;
+            s.orientation = exifOrientation(segment + 6, size - 6);
+        }
+        i += length;
+    }
+    if (!s.size.isValid() || s.scans == 0)
+        return failed("imagem sem quadro ou sem varredura");
+    int hmax = 1, vmax = 1;
+    for (const Sampling &f : std::as_const(sampling)) {
+        hmax = std::max(hmax, f.h);
+        vmax = std::max(vmax, f.v);
+    }
+    for (const Sampling &f : std::as_const(sampling)) {
+        const qint64 across = (qint64(s.size.width()) * f.h + 8 * hmax - 1) / (8 * hmax);
+        const qint64 down = (qint64(s.size.height()) * f.v + 8 * vmax - 1) / (8 * vmax);
+        s.blocks.append(((across + f.h - 1) / f.h * f.h) * ((down + f.v - 1) / f.v * f.v));
+    }
+    return s;
 }
 
 QSize storedSize(const QByteArray &bytes)
@@ -160,31 +328,49 @@ QSize scaledDecodeSize(QSize stored, QSize wanted)
     return {(stored.width() * n + 7) / 8, (stored.height() * n + 7) / 8};
 }
 
-QImage decodeScaled(const QByteArray &bytes, QSize wanted)
+QImage decodeScaled(const QByteArray &bytes, QSize wanted, QString *error)
 {
+    const auto failed = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return QImage();
+    };
     if (!isJpeg(bytes))
-        return {};
+        return failed(QStringLiteral("não é um JPEG"));
     const tjhandle h = decompressor();
+    if (!h)
+        return failed(QStringLiteral("libturbojpeg indisponível"));
+    const TurboJpeg *tj = TurboJpeg::get();
     const Header header = readHeader(h, bytes);
     if (!header.size.isValid() || header.size.isEmpty())
-        return {};
+        return failed(QString::fromUtf8(tj->errorText(h)));
     const bool gray = header.colorspace == TJCS_GRAY;
-    if (!gray && header.colorspace != TJCS_YCbCr && header.colorspace != TJCS_RGB)
-        return {}; // CMYK and YCCK: QImageReader converts those.
+    const bool cmyk = header.colorspace == TJCS_CMYK || header.colorspace == TJCS_YCCK;
     const QSize size = scaledDecodeSize(header.size, wanted);
     QImage image(size, gray ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
     if (image.isNull())
-        return {};
+        return failed(QStringLiteral("sem memória para a imagem"));
     // The scaling factor chosen is the largest whose result fits in width x height: exactly
-    // the n/8 that gave `size`.
-    const TurboJpeg *tj = TurboJpeg::get();
+    // the n/8 that gave `size`. A warning stops the decode: a picture that does not read cleanly
+    // is refused rather than shown as far as it went.
+    const int format = gray ? TJPF_GRAY : cmyk ? TJPF_CMYK : PixelFormat32;
     const int rc = tj->decompress(h, reinterpret_cast<const unsigned char *>(bytes.constData()),
                                  static_cast<unsigned long>(bytes.size()), image.bits(), size.width(),
-                                 int(image.bytesPerLine()), size.height(), gray ? TJPF_GRAY : PixelFormat32, 0);
-    // A warning (data that ends early or has a bad stretch) still gives the picture as far as it
-    // could be read.
-    if (rc != 0 && tj->errorCode(h) != TJERR_WARNING)
-        return {};
+                                 int(image.bytesPerLine()), size.height(), format,
+                                 TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS);
+    if (rc != 0)
+        return failed(QString::fromUtf8(tj->errorText(h)));
+    if (cmyk) {
+        // Inverted CMYK, as Adobe writes it and QImageReader reads it, turned to RGB in place.
+        for (int y = 0; y < size.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+            const uchar *in = image.scanLine(y);
+            for (int x = 0; x < size.width(); ++x, in += 4) {
+                const int k = in[3];
+                line[x] = qRgb(k * in[0] / 255, k * in[1] / 255, k * in[2] / 255);
+            }
+        }
+    }
     return image;
 }
 

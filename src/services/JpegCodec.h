@@ -5,18 +5,42 @@
 // per-row conversion. Encoding gives the same coded data as QImageWriter's JPEG plug-in (same
 // quality tables, 4:2:0 chroma, accurate DCT) without its per-row conversion to RGB888.
 //
-// libturbojpeg is loaded at the first call; without it decoding answers null (the caller falls
-// back to QImageReader) and encoding goes through QImageWriter. Everything here may run on any
-// thread; each thread keeps its own codec state.
+// Pictures are decoded through services/PictureDecoder, which reads the file's structure here
+// first (inspect) and bounds the work before anything is decoded.
+//
+// libturbojpeg is loaded at the first call; without it decoding fails and encoding goes through
+// QImageWriter. Everything here may run on any thread; each thread keeps its own codec state.
 
 #include <QByteArray>
 #include <QImage>
+#include <QImageIOHandler>
+#include <QList>
 #include <QSize>
+#include <QString>
 
 namespace vindral::jpeg {
 
 // Whether the bytes begin like a JPEG file.
 bool isJpeg(const QByteArray &bytes);
+
+// What a JPEG file holds, read from its markers alone (nothing is decoded).
+struct Structure
+{
+    QSize size;          // stored pixel size, before any EXIF orientation
+    int components = 0;  // 1 (grey), 3 (YCbCr, RGB) or 4 (CMYK, YCCK)
+    bool progressive = false;
+    int scans = 0;       // start-of-scan markers up to the end of the picture
+    // Blocks of coefficients per component, as the decoder allocates them (whole MCUs).
+    QList<qint64> blocks;
+    // The EXIF orientation of the first EXIF block (what QImageReader's automatic transformation
+    // applies: mirror or flip first, then a quarter turn).
+    QImageIOHandler::Transformations orientation = QImageIOHandler::TransformationNone;
+    // Empty when the markers are whole and consistent; otherwise what is wrong.
+    QString error;
+};
+// Walks the markers of `bytes` (which begin like a JPEG file): one frame, its size and sampling,
+// every scan to the end-of-image marker, the EXIF orientation. Bounded by the size of the bytes.
+Structure inspect(const QByteArray &bytes);
 
 // The stored pixel size (before any EXIF orientation); invalid when the header cannot be read.
 QSize storedSize(const QByteArray &bytes);
@@ -27,10 +51,11 @@ QSize storedSize(const QByteArray &bytes);
 QSize scaledDecodeSize(QSize stored, QSize wanted);
 
 // Decodes at scaledDecodeSize(storedSize(bytes), wanted), or at full size when `wanted` is empty,
-// in stored orientation: Format_RGB32, or Format_Grayscale8 for a greyscale JPEG. Null when the
-// library cannot decode the bytes (not a JPEG, corrupt, CMYK): the caller then falls back to
-// QImageReader. A file that ends early decodes as far as it goes, as QImageReader does.
-QImage decodeScaled(const QByteArray &bytes, QSize wanted = QSize());
+// in stored orientation: Format_RGB32, or Format_Grayscale8 for a greyscale JPEG (CMYK converted
+// as QImageReader converts it). Any warning of the decoder (data that ends early or has a bad
+// stretch, a progression out of order) fails the decode, as does a file of more scans than the
+// library's own limit. Null on failure, with the library's message in `error`.
+QImage decodeScaled(const QByteArray &bytes, QSize wanted = QSize(), QString *error = nullptr);
 
 // A baseline JPEG of `image` at `quality` (1-100). RGB32 and ARGB32 are read as they are stored
 // (alpha ignored), Grayscale8 gives a greyscale JPEG, other formats are converted to RGB32 first.

@@ -2,13 +2,11 @@
 
 #include "core/Clock.h"
 #include "services/JpegCodec.h"
+#include "services/PictureDecoder.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
-#include <QTransform>
 #include <QLoggingCategory>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -44,98 +42,20 @@ QSize reduzidoPara(QSize tamanho, int largura)
     return {largura, altura};
 }
 
-// The picture turned as its EXIF orientation says (what QImageReader's automatic transformation
-// does: mirror or flip first, then a quarter turn).
-QImage endireitada(QImage imagem, QImageIOHandler::Transformations giro)
+// Decodes a picture upright (EXIF orientation applied), one wider than `largura` reduced to that
+// width keeping its aspect ratio, through the one picture decoder (a JPEG straight at about the
+// reduced size). `emPe` receives the upright size of the full picture. Null when undecodable.
+QImage decodificar(const QByteArray &bytes, int largura, QSize *emPe)
 {
-    if (giro == QImageIOHandler::TransformationNone)
-        return imagem;
-    if (giro == QImageIOHandler::TransformationRotate270)
-        return imagem.transformed(QTransform().rotate(270));
-    imagem = std::move(imagem).mirrored(giro & QImageIOHandler::TransformationMirror, giro & QImageIOHandler::TransformationFlip);
-    if (giro & QImageIOHandler::TransformationRotate90)
-        imagem = imagem.transformed(QTransform().rotate(90));
-    return imagem;
-}
-
-// How large a decoded picture may be: no wider than `largura` upright, or, when `lado` is set, no
-// longer than `lado` on its longest side.
-struct Limite
-{
-    int largura = 0;
-    int lado = 0;
-};
-
-// The size a picture of `cheio` pixels (upright) is reduced to under `limite`, keeping its aspect
-// ratio; invalid when it fits already.
-QSize reduzidoAte(QSize cheio, Limite limite)
-{
-    if (limite.lado > 0) {
-        if (std::max(cheio.width(), cheio.height()) <= limite.lado)
-            return {};
-        return cheio.scaled(limite.lado, limite.lado, Qt::KeepAspectRatio);
+    PictureDecoder::Result r = PictureDecoder::decode(bytes, [largura](QSize cheio) {
+        return cheio.width() <= largura ? QSize() : reduzidoPara(cheio, largura);
+    });
+    if (!r) {
+        qCDebug(lcStorage).noquote() << "imagem não decodificada:" << r.error;
+        return {};
     }
-    if (cheio.width() <= limite.largura)
-        return {};
-    return reduzidoPara(cheio, limite.largura);
-}
-
-// The target size, in stored orientation, of a picture stored at `armazenado` and turned by
-// `giro`, reduced under `limite` upright; invalid when it fits already. `cheio` receives its
-// upright size.
-QSize alvoArmazenado(QSize armazenado, QImageIOHandler::Transformations giro, Limite limite, QSize *cheio)
-{
-    const bool deitada = giro & QImageIOHandler::TransformationRotate90;
-    *cheio = deitada ? armazenado.transposed() : armazenado;
-    if (!cheio->isValid())
-        return {};
-    const QSize alvo = reduzidoAte(*cheio, limite);
-    return deitada && alvo.isValid() ? alvo.transposed() : alvo;
-}
-
-// Decodes a picture upright (EXIF orientation applied) and reduced under `limite`. When the
-// decoder can tell the size up front it decodes straight at the reduced size: JPEG then skips
-// most of the full-size work (the decoder's own scaling to the nearest n/8 of the size, finished
-// with a smooth scale). `emPe` receives the upright size of the full picture. Null when
-// undecodable. JPEG goes straight through libjpeg-turbo, into the image's own pixels; what it
-// cannot read (other formats, CMYK) goes through QImageReader, to the same result.
-QImage decodificar(const QByteArray &bytes, Limite limite, QSize *emPe)
-{
-    QBuffer buffer;
-    buffer.setData(bytes); // shares the bytes, no copy
-    if (!buffer.open(QIODevice::ReadOnly))
-        return {};
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    // The orientation comes from the header alone.
-    const QImageIOHandler::Transformations giro = reader.transformation();
-    if (jpeg::isJpeg(bytes)) {
-        const QSize armazenado = jpeg::storedSize(bytes);
-        QSize cheio;
-        const QSize alvo = alvoArmazenado(armazenado, giro, limite, &cheio);
-        QImage imagem = jpeg::decodeScaled(bytes, alvo);
-        if (!imagem.isNull()) {
-            if (alvo.isValid() && imagem.size() != alvo)
-                imagem = imagem.scaled(alvo, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            *emPe = cheio;
-            return endireitada(std::move(imagem), giro);
-        }
-    }
-    QSize cheio;
-    const QSize alvo = alvoArmazenado(reader.size(), giro, limite, &cheio);
-    // The reader scales before it rotates, so the size is given in stored orientation.
-    if (alvo.isValid())
-        reader.setScaledSize(alvo);
-    QImage imagem = reader.read();
-    if (imagem.isNull())
-        return {};
-    // Formats that cannot tell their size before decoding arrive at full size.
-    if (!cheio.isValid())
-        cheio = imagem.size();
-    if (reduzidoAte(imagem.size(), limite).isValid())
-        imagem = imagem.scaled(reduzidoAte(cheio, limite), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    *emPe = cheio;
-    return imagem;
+    *emPe = r.fullSize;
+    return std::move(r.image);
 }
 
 ImagemPreparada comoEscolhida(const QByteArray &bytes, const QString &extensao)
@@ -223,19 +143,13 @@ std::optional<int> StorageService::larguraAlvo(TipoUpload tipo)
 std::optional<QByteArray> StorageService::comprimir(const QByteArray &bytes, int largura, int qualidade)
 {
     QSize cheio;
-    const QImage imagem = decodificar(bytes, {largura, 0}, &cheio);
+    const QImage imagem = decodificar(bytes, largura, &cheio);
     if (imagem.isNull())
         return std::nullopt;
     QByteArray codificada = jpeg::encode(imagem, qualidade);
     if (codificada.isEmpty())
         return std::nullopt;
     return codificada;
-}
-
-QImage StorageService::decodificarAte(const QByteArray &bytes, int lado)
-{
-    QSize cheio;
-    return decodificar(bytes, {0, lado}, &cheio);
 }
 
 FotoPreparada StorageService::prepararBytes(const QByteArray &bytes, const QString &extensao, TipoUpload tipo)
@@ -246,7 +160,7 @@ FotoPreparada StorageService::prepararBytes(const QByteArray &bytes, const QStri
         // thousands of pixels can weigh less than the threshold).
         FotoPreparada foto{escolhida, escolhida};
         QSize cheio;
-        const QImage menor = decodificar(bytes, {LarguraThumb, 0}, &cheio);
+        const QImage menor = decodificar(bytes, LarguraThumb, &cheio);
         if (!menor.isNull() && cheio.width() > LarguraThumb) {
             QByteArray codificada = jpeg::encode(menor, QualidadeJpeg);
             if (!codificada.isEmpty())
@@ -258,7 +172,7 @@ FotoPreparada StorageService::prepararBytes(const QByteArray &bytes, const QStri
     // One decode serves both: at the picture's width, or at the thumbnail's for `documento`.
     const std::optional<int> largura = larguraAlvo(tipo);
     QSize cheio;
-    const QImage imagem = decodificar(bytes, {largura.value_or(LarguraThumb), 0}, &cheio);
+    const QImage imagem = decodificar(bytes, largura.value_or(LarguraThumb), &cheio);
 
     FotoPreparada foto{escolhida, escolhida};
     if (largura) {

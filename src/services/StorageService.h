@@ -67,15 +67,11 @@ public:
     // Target width of a use; none for `documento`, which is never compressed.
     static std::optional<int> larguraAlvo(TipoUpload tipo);
 
-    // The background worker: decodes the bytes (any readable format, turned upright by their
-    // EXIF orientation), shrinks a picture wider than `largura` to that width keeping its aspect
-    // ratio and encodes it as JPEG at `qualidade`. None when the bytes cannot be decoded.
+    // The background worker: decodes the bytes (JPEG or PNG through PictureDecoder, turned
+    // upright by their EXIF orientation), shrinks a picture wider than `largura` to that width
+    // keeping its aspect ratio and encodes it as JPEG at `qualidade`. None when the bytes cannot
+    // be decoded.
     static std::optional<QByteArray> comprimir(const QByteArray &bytes, int largura, int qualidade);
-
-    // The bytes decoded upright (EXIF orientation applied), a picture longer than `lado` on its
-    // longest side reduced to it keeping its aspect ratio (QSize::scaled's rounding); a JPEG is
-    // decoded straight at about that size by the decoder's own scaling. Null when undecodable.
-    static QImage decodificarAte(const QByteArray &bytes, int lado);
 
     // The file to upload for one use: the picked file itself, or a compressed copy in the
     // temporary folder. Never fails: a picture that cannot be compressed is returned as picked.

@@ -42,7 +42,7 @@ Item {
         Image {
             id: imagem
             anchors.fill: parent
-            source: tile.thumb
+            source: WidgetLogic.picture(tile.thumb)
             fillMode: Image.PreserveAspectCrop
             sourceSize.width: 200
             asynchronous: true

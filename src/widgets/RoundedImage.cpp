@@ -1,11 +1,11 @@
 #include "widgets/RoundedImage.h"
 
-#include <QBuffer>
+#include "services/PictureDecoder.h"
+
 #include <QCache>
 #include <QFile>
 #include <QFutureWatcher>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPainter>
@@ -47,44 +47,43 @@ QCache<QString, Guardada> &guardadas()
     return cache;
 }
 
+// A local picture larger than this is not read.
+constexpr qint64 LimiteArquivo = 64 * 1024 * 1024;
+
 bool ladrilhado(int fillMode)
 {
     return fillMode == RoundedImage::Tile || fillMode == RoundedImage::TileVertically
            || fillMode == RoundedImage::TileHorizontally;
 }
 
-// Reads a picture from a file (or resource) or from bytes at the size the area needs. Runs on a
-// worker thread: it touches nothing but its arguments.
+// Reads a picture from a file (or resource) or from bytes at the size the area needs, through
+// the one picture decoder. Runs on a worker thread: it touches nothing but its arguments.
 RoundedImage::Decoded ler(const QString &arquivo, QByteArray dados, const QSizeF &area, int fillMode)
 {
     RoundedImage::Decoded r;
-    QFile file(arquivo);
-    QBuffer buffer(&dados);
-    QIODevice *origem = arquivo.isEmpty() ? static_cast<QIODevice *>(&buffer) : &file;
-    if (!origem->open(QIODevice::ReadOnly)) {
-        r.erro = origem->errorString();
+    if (!arquivo.isEmpty()) {
+        QFile file(arquivo);
+        if (!file.open(QIODevice::ReadOnly)) {
+            r.erro = file.errorString();
+            return r;
+        }
+        dados = file.read(LimiteArquivo + 1);
+        if (dados.size() > LimiteArquivo) {
+            r.erro = QStringLiteral("arquivo grande demais");
+            return r;
+        }
+    }
+    PictureDecoder::Result lida = PictureDecoder::decode(dados, [&area, fillMode](QSize natural) {
+        return RoundedImage::decodeSize(natural, area, fillMode);
+    });
+    if (!lida) {
+        r.erro = lida.error;
         return r;
     }
-    QImageReader leitor(origem);
-    r.natural = leitor.size();
-    const QSize tamanho = RoundedImage::decodeSize(r.natural, area, fillMode);
-    if (r.natural.isValid() && tamanho != r.natural)
-        leitor.setScaledSize(tamanho);
-    r.imagem = leitor.read();
-    if (r.imagem.isNull()) {
-        r.erro = leitor.errorString();
-        return r;
-    }
-    if (!r.natural.isValid()) {
-        // A format that tells its size only once read.
-        r.natural = r.imagem.size();
-        const QSize menor = RoundedImage::decodeSize(r.natural, area, fillMode);
-        if (menor != r.natural)
-            r.imagem = r.imagem.scaled(menor, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }
+    r.natural = lida.fullSize;
     // The formats the painter draws fastest.
-    r.imagem = r.imagem.convertToFormat(r.imagem.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                                   : QImage::Format_RGB32);
+    r.imagem = lida.image.convertToFormat(lida.image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                       : QImage::Format_RGB32);
     return r;
 }
 

@@ -37,7 +37,7 @@ Item {
                     width: pagina.width
                     height: pagina.height
                     source: pagina.SwipeView.isCurrentItem || pagina.SwipeView.isNextItem || pagina.SwipeView.isPreviousItem
-                            ? pagina.modelData.original : ""
+                            ? WidgetLogic.picture(pagina.modelData.original) : ""
                     fillMode: Image.PreserveAspectFit
                     asynchronous: true
                     cache: true

@@ -2,6 +2,9 @@
 
 #include "theme/LocaleService.h"
 #include "utils/CountryFormats.h"
+#include "widgets/PictureImageProvider.h"
+
+#include <QUrl>
 
 #include <QTextDocumentFragment>
 
@@ -28,6 +31,19 @@ QString WidgetLogic::imageAddress(const QVariant &address)
         return {};
     const QString text = address.typeId() == QMetaType::QUrl ? address.toUrl().toString() : address.toString();
     return text.trimmed();
+}
+
+QString WidgetLogic::picture(const QVariant &address)
+{
+    const QString text = imageAddress(address);
+    if (text.isEmpty() || text.startsWith(QLatin1String("qrc:")) || text.startsWith(QLatin1String(":/"))
+        || text.startsWith(QLatin1String("image:")))
+        return text;
+    QUrl url(text);
+    if (url.scheme().isEmpty() && text.startsWith(QLatin1Char('/')))
+        url = QUrl::fromLocalFile(text);
+    return QStringLiteral("image://") + QLatin1String(PictureImageProvider::Id) + QLatin1Char('/')
+           + QString::fromLatin1(url.toString(QUrl::FullyEncoded).toUtf8().toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
 WidgetLogic::ImageState WidgetLogic::imageState(const QVariant &address, int imageStatus)

@@ -38,6 +38,10 @@ public:
 
     // ImagemSegura: the address as text ("" for an absent one: null, undefined or blank).
     Q_INVOKABLE static QString imageAddress(const QVariant &address);
+    // The source of an Image showing a stored or picked picture (a download address, a local
+    // file): the same address through the picture provider (PictureImageProvider), decoded as
+    // JPEG or PNG only; "" for an absent one, the application's own files ("qrc:") as they are.
+    Q_INVOKABLE static QString picture(const QVariant &address);
     // The state for an address and the Image status (Image.Null, Ready, Loading, Error).
     Q_INVOKABLE static vindral::WidgetLogic::ImageState imageState(const QVariant &address, int imageStatus);
     // The placeholder's icon: 30 when the width is unknown (0 or less) or at least 50, else 20.

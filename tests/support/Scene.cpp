@@ -4,6 +4,7 @@
 #include "core/ModuleFiles.h"
 #include "shell/AppContext.h"
 #include "shell/Navigator.h"
+#include "widgets/PictureImageProvider.h"
 #include "widgets/TextFieldAccessibility.h"
 
 #include <QAccessible>
@@ -111,6 +112,8 @@ std::unique_ptr<Scene> Scene::make(const std::function<void(QQmlComponent &)> &s
     scene->m_engine->addImportPath(QStringLiteral("qrc:/"));
     if (prepare)
         prepare(*scene->m_engine);
+    // Stored and picked pictures are shown through the application's own provider.
+    PictureImageProvider::installOn(*scene->m_engine);
     QQmlComponent component(scene->m_engine.get());
     source(component);
     // Qt 6.4 crashes when a component that failed to compile is asked for an object.

@@ -30,7 +30,7 @@ Rectangle {
             id: imagem
             width: vista.width
             height: vista.height
-            source: WidgetLogic.imageAddress(root.url)
+            source: WidgetLogic.picture(root.url)
             fillMode: Image.PreserveAspectFit
             asynchronous: true
             transformOrigin: Item.TopLeft

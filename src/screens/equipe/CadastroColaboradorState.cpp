@@ -4,6 +4,7 @@
 #include "domain/conta/PerfilUsuario.h"
 #include "l10n/AppLocalizations.h"
 #include "screens/equipe/EquipeController.h"
+#include "services/PictureDecoder.h"
 #include "shell/AppServices.h"
 #include "shell/MessageBarService.h"
 #include "shell/Navigator.h"
@@ -12,7 +13,6 @@
 #include "utils/CountryFormats.h"
 #include "utils/CurrencyHelper.h"
 
-#include <QImageReader>
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QUrl>
@@ -246,7 +246,7 @@ QCoro::Task<> CadastroColaboradorState::executarSelecao(bool camera)
         co_return;
     // A file that is no picture is refused when picked, as the incident form refuses it: the photo
     // shown stays, and the save has nothing to fail on.
-    if (!QImageReader(*arquivo).canRead()) {
+    if (!PictureDecoder::isPictureFile(*arquivo)) {
         mostrarErro(catalogue().rdoErrNotImage());
         co_return;
     }
@@ -335,7 +335,7 @@ QCoro::Task<> CadastroColaboradorState::submit()
             if (!s || !s->uploadPhotoOfKind)
                 throw std::runtime_error("Falha no upload: indisponível");
             // A file that is no picture would be sent as it is and shown broken on the card.
-            if (!QImageReader(imagem).canRead())
+            if (!PictureDecoder::isPictureFile(imagem))
                 throw std::runtime_error(textos.rdoErrNotImage().toStdString());
             auto envio = s->uploadPhotoOfKind(imagem, pasta, TipoUpload::perfil);
             const QVariantMap r = co_await envio;

@@ -131,7 +131,7 @@ BasePage {
             Image {
                 anchors.fill: parent
                 anchors.margins: 4
-                source: "file:" + celula.modelData
+                source: WidgetLogic.picture("file:" + celula.modelData)
                 fillMode: Image.PreserveAspectCrop
                 sourceSize.width: 300
                 asynchronous: true

@@ -217,7 +217,7 @@ BasePage {
         Image {
             anchors.fill: parent
             visible: page.dark && source.toString() !== ""
-            source: page.dark ? estado.fundoUrl : ""
+            source: page.dark ? WidgetLogic.picture(estado.fundoUrl) : ""
             fillMode: Image.PreserveAspectCrop
             asynchronous: true
         }

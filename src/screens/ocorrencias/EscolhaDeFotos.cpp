@@ -1,9 +1,9 @@
 #include "screens/ocorrencias/EscolhaDeFotos.h"
 
 #include "services/ErrorMessage.h"
+#include "services/PictureDecoder.h"
 #include "shell/AppServices.h"
 
-#include <QImageReader>
 #include <QLoggingCategory>
 
 namespace vindral {
@@ -29,7 +29,7 @@ QCoro::Task<FotosEscolhidas> escolherFotosDeOcorrencia(std::shared_ptr<const App
         qCDebug(categoria).noquote() << "photo pick failed:" << errorMessage(e);
     }
     for (const QString &f : novas) {
-        if (QImageReader(f).canRead()) {
+        if (PictureDecoder::isPictureFile(f)) {
             escolha.fotos.append(f);
         } else {
             qCDebug(categoria).noquote() << "not an image:" << f;

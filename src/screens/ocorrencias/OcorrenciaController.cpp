@@ -14,6 +14,7 @@
 #include "services/StorageService.h"
 #include "services/ErrorMessage.h"
 #include "shell/AppContext.h"
+#include "services/PictureDecoder.h"
 #include "shell/AppServices.h"
 #include "shell/UploadService.h"
 #include "widgets/DocumentListModel.h"
@@ -22,7 +23,6 @@
 #include <algorithm>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
@@ -247,8 +247,7 @@ std::optional<QString> OcorrenciaController::guardarTrabalho(QVariantMap trabalh
     // Only readable images are taken: anything else would fail its upload later, in the
     // background, where the user could no longer change it.
     for (const QString &f : fotos) {
-        QImageReader leitor(f);
-        if (!leitor.canRead())
+        if (!PictureDecoder::isPictureFile(f))
             throw std::runtime_error(("não é uma imagem: " + QFileInfo(f).fileName()).toStdString());
     }
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);

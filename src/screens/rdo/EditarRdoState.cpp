@@ -5,6 +5,7 @@
 #include "core/Timeout.h"
 #include "domain/diarios/DiariosRepository.h"
 #include "l10n/AppLocalizations.h"
+#include "services/PictureDecoder.h"
 #include "shell/AppServices.h"
 #include "shell/DialogHost.h"
 #include "shell/MessageBarService.h"
@@ -16,7 +17,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QScopeGuard>
@@ -197,7 +197,7 @@ QCoro::Task<> EditarRdoState::executarFoto(bool camera)
             co_return;
         bool recusou = false;
         for (const QString &f : escolhidas) {
-            if (QImageReader(f).canRead())
+            if (PictureDecoder::isPictureFile(f))
                 m_fotosNovas << f;
             else
                 recusou = true;
@@ -219,7 +219,7 @@ QCoro::Task<> EditarRdoState::executarAssinatura()
         const std::optional<QString> arquivo = co_await escolha;
         if (!self || !arquivo)
             co_return;
-        if (!QImageReader(*arquivo).canRead()) {
+        if (!PictureDecoder::isPictureFile(*arquivo)) {
             mostrarErro(catalogue().rdoErrNotImage());
             co_return;
         }

@@ -192,7 +192,7 @@ BasePage {
                                 Image {
                                     id: imagemSalva
                                     anchors.fill: parent
-                                    source: estado.enderecoMiniatura(salva.modelData)
+                                    source: WidgetLogic.picture(estado.enderecoMiniatura(salva.modelData))
                                     fillMode: Image.PreserveAspectCrop
                                     asynchronous: true
                                 }
@@ -243,7 +243,7 @@ BasePage {
                             height: 80
                             Image {
                                 anchors.fill: parent
-                                source: "file:" + nova.modelData
+                                source: WidgetLogic.picture("file:" + nova.modelData)
                                 fillMode: Image.PreserveAspectCrop
                                 asynchronous: true
                                 sourceSize.width: 160
@@ -350,7 +350,7 @@ BasePage {
                                     anchors.fill: parent
                                     anchors.margins: AppTheme.space4
                                     visible: estado.novaAssinaturaArquivo === "" && estado.assinaturaUrl !== ""
-                                    source: visible ? estado.assinaturaUrl : ""
+                                    source: visible ? WidgetLogic.picture(estado.assinaturaUrl) : ""
                                     fillMode: Image.PreserveAspectFit
                                 }
                                 Label {
@@ -371,7 +371,7 @@ BasePage {
                                 color: page.colors.white
                                 Image {
                                     anchors.fill: parent
-                                    source: parent.visible ? estado.assinaturaUrl : ""
+                                    source: parent.visible ? WidgetLogic.picture(estado.assinaturaUrl) : ""
                                     fillMode: Image.PreserveAspectFit
                                 }
                                 Rectangle {

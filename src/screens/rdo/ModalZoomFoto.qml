@@ -29,7 +29,7 @@ Item {
             objectName: "zoomFotoImagem"
             width: vista.width
             height: vista.height
-            source: root.fonte
+            source: WidgetLogic.picture(root.fonte)
             fillMode: Image.PreserveAspectFit
             asynchronous: true
             transformOrigin: Item.TopLeft

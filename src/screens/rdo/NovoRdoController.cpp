@@ -11,6 +11,7 @@
 #include "domain/obras/ObrasRepository.h"
 #include "l10n/AppLocalizations.h"
 #include "shell/AppContext.h"
+#include "services/PictureDecoder.h"
 #include "shell/AppServices.h"
 #include "shell/DialogHost.h"
 #include "shell/MessageBarService.h"
@@ -21,7 +22,6 @@
 #include "widgets/SignatureStrokes.h"
 
 #include <QFile>
-#include <QImageReader>
 #include <QLocale>
 #include <QLoggingCategory>
 
@@ -33,11 +33,10 @@ Q_LOGGING_CATEGORY(lcNovoRdo, "vindral.reports.new")
 
 namespace {
 
-// A picked file the report can hold: one the image readers recognise.
+// A picked file the report can hold: a JPEG or a PNG.
 bool ehImagem(const QString &arquivo)
 {
-    QImageReader leitor(arquivo);
-    return leitor.canRead();
+    return PictureDecoder::isPictureFile(arquivo);
 }
 
 } // namespace

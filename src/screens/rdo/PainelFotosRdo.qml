@@ -83,7 +83,7 @@ ColumnLayout {
                 color: AppTheme.alpha(root.colors.grey, 0.1)
                 Image {
                     anchors.fill: parent
-                    source: "file:" + miniatura.modelData
+                    source: WidgetLogic.picture("file:" + miniatura.modelData)
                     fillMode: Image.PreserveAspectCrop
                     asynchronous: true
                     sourceSize.width: 192

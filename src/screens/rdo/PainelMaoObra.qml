@@ -159,7 +159,7 @@ ColumnLayout {
                                 Image {
                                     anchors.fill: parent
                                     visible: linha.dados.fotoUrl !== ""
-                                    source: linha.dados.fotoUrl
+                                    source: WidgetLogic.picture(linha.dados.fotoUrl)
                                     fillMode: Image.PreserveAspectCrop
                                 }
                                 Label {

@@ -64,7 +64,7 @@ BasePage {
                                 id: imagem
                                 width: vista.width
                                 height: vista.height
-                                source: pagina.modelData.pdf ? "" : pagina.modelData.url
+                                source: pagina.modelData.pdf ? "" : WidgetLogic.picture(pagina.modelData.url)
                                 fillMode: Image.PreserveAspectFit
                                 asynchronous: true
                                 transformOrigin: Item.TopLeft

@@ -9,6 +9,7 @@
 #include "domain/suprimentos/SuprimentosRepository.h"
 #include "l10n/AppLocalizations.h"
 #include "shell/AppContext.h"
+#include "services/PictureDecoder.h"
 #include "shell/AppServices.h"
 #include "shell/DialogHost.h"
 #include "shell/MessageBarService.h"
@@ -216,9 +217,10 @@ QByteArray SuprimentosController::notaEmPdf(const QString &arquivo)
     QByteArray bytes = f.readAll();
     if (const std::optional<QByteArray> comprimida = StorageService::comprimir(bytes, 1600, 85))
         bytes = *comprimida;
-    const QImage imagem = QImage::fromData(bytes);
-    if (imagem.isNull())
-        throw std::runtime_error("imagem ilegível");
+    const PictureDecoder::Result lida = PictureDecoder::decode(bytes);
+    if (!lida)
+        throw std::runtime_error(("imagem ilegível: " + lida.error).toStdString());
+    const QImage &imagem = lida.image;
     QByteArray pdf;
     QBuffer saida(&pdf);
     saida.open(QIODevice::WriteOnly);

@@ -70,7 +70,7 @@ SideMenu {
             Layout.preferredHeight: 32
             Layout.fillWidth: true
             visible: root.logo !== ""
-            source: root.logo
+            source: WidgetLogic.picture(root.logo)
             fillMode: Image.PreserveAspectFit
             horizontalAlignment: Image.AlignLeft
         }

@@ -739,7 +739,7 @@ Item {
                 id: imagemCheia
                 width: zoom.width
                 height: zoom.height
-                source: telaCheia.visible ? root.capa : ""
+                source: telaCheia.visible ? WidgetLogic.picture(root.capa) : ""
                 fillMode: Image.PreserveAspectFit
                 transformOrigin: Item.TopLeft
                 PinchHandler { target: imagemCheia; minimumScale: 1; maximumScale: 4 }

@@ -91,7 +91,7 @@ BasePage {
                 anchors.centerIn: parent
                 width: zoom.width
                 height: zoom.height
-                source: zoom.modelData
+                source: WidgetLogic.picture(zoom.modelData)
                 fillMode: Image.PreserveAspectFit
                 asynchronous: true
                 cache: true
