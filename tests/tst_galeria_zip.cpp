@@ -48,12 +48,13 @@ struct Zip
         await(b->adminDb().doc(Obra::caminho("o1")).set(o));
     }
 
-    // n photos stored in the album folder and recorded in the album; answers their bytes.
+    // n photos stored in the album folder and recorded in the album; answers their bytes (the
+    // start of a JPEG, which is what the archive looks at, then filler).
     QList<QByteArray> album(int n)
     {
         QList<QByteArray> fotos;
         for (int i = 0; i < n; ++i) {
-            const QByteArray bytes = QByteArray("foto ") + QByteArray::number(i) + QByteArray(2000 + i, char('a' + i));
+            const QByteArray bytes = QByteArray("\xFF\xD8\xFF\xE0foto ", 9) + QByteArray::number(i) + QByteArray(2000 + i, char('a' + i));
             const StorageMetadata m = await(b->localFiles().putData(QStringLiteral("obras/o1/album_mkt/%1.jpg").arg(i), bytes));
             const StorageMetadata t = await(b->localFiles().putData(QStringLiteral("obras/o1/album_mkt/thumbs/thumb_%1.jpg").arg(i), "t"));
             await(b->adminDb().collection("obras/o1/album").add({{"url", b->localFiles().downloadUrlFor(t)},
@@ -209,9 +210,11 @@ private Q_SLOTS:
         const auto guardar = [&](const QString &caminho, const QByteArray &bytes) {
             return arquivos.downloadUrlFor(await(arquivos.putData(caminho, bytes)));
         };
-        const QString contrato = guardar("obras/o2/arquivos/contrato.pdf", "contrato de o2");
-        const QString vizinha = guardar("obras/o10/album_mkt/1.jpg", "foto de o10");
-        const QString semToken = guardar("obras/o1/album_mkt/9.jpg", "sem token");
+        // Each begins like a JPEG: only where it is stored keeps it out.
+        const QByteArray jpeg("\xFF\xD8\xFF\xE0", 4);
+        const QString contrato = guardar("obras/o2/arquivos/contrato.pdf", jpeg + "contrato de o2");
+        const QString vizinha = guardar("obras/o10/album_mkt/1.jpg", jpeg + "foto de o10");
+        const QString semToken = guardar("obras/o1/album_mkt/9.jpg", jpeg + "sem token");
         const QString base = arquivos.baseUrl().toString() + "/v0/b/" + arquivos.bucket() + "/o/";
         const QStringList enderecos{
             contrato,

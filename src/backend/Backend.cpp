@@ -2,6 +2,7 @@
 
 #include "backend/AccessRules.h"
 #include "backend/PrivateFiles.h"
+#include "backend/functions/BackgroundJobs.h"
 #include "backend/docdb/SyncEngine.h"
 #include "backend/remote/RemoteAuth.h"
 #include "backend/remote/RemoteConnection.h"
@@ -47,6 +48,8 @@ Backend::Backend(Options options, Clock &clock, Connectivity &connectivity, QObj
     m_adminDb = m_store->admin();
     m_files = makeFileStore(m_teamOptions ? m_teamOptions->publicUrl : FileStore::baseUrlFrom(m_settings));
     m_functions = std::make_unique<FunctionRegistry>();
+    m_jobs = std::make_unique<BackgroundJobs>(BackgroundJobs::Limits{
+        m_settings.exportWorkerThreads(), m_settings.exportJobsPerUser(), m_settings.exportJobsRunning(), m_settings.exportJobsWaiting()});
     m_functionsClient = std::make_unique<FunctionsClient>(*m_functions, [auth] { return auth->identity(); }, clock);
     m_mail = std::make_unique<MailDelivery>(m_settings, QDir(m_dataDir).filePath(QStringLiteral("outbox")), clock);
     if (!m_teamOptions)
@@ -188,6 +191,13 @@ FunctionRegistry &Backend::functions()
     if (!m_functions)
         notHere("The functions registry");
     return *m_functions;
+}
+
+BackgroundJobs &Backend::backgroundJobs()
+{
+    if (!m_jobs)
+        notHere("The functions' background jobs");
+    return *m_jobs;
 }
 
 MailDelivery &Backend::mail()

@@ -29,6 +29,7 @@
 
 namespace vindral {
 
+class BackgroundJobs;
 class Clock;
 class Connectivity;
 class PendingUploads;
@@ -119,6 +120,8 @@ public:
     docdb::Database adminDb() const;
     FileStore &localFiles();
     FunctionRegistry &functions();
+    // The heavy work of the functions (exports, archives): its threads and its bounds.
+    BackgroundJobs &backgroundJobs();
     MailDelivery &mail();
     IdTokenVerifier idTokenVerifier() const;
     // What the access rules of this deployment are built with.
@@ -152,6 +155,7 @@ private:
     docdb::Database m_adminDb;
     std::unique_ptr<FileStore> m_files;
     std::unique_ptr<FunctionRegistry> m_functions;
+    std::unique_ptr<BackgroundJobs> m_jobs;
     std::unique_ptr<FunctionsClient> m_functionsClient;
     std::unique_ptr<MailDelivery> m_mail;
     docdb::ListenerRegistration m_mailListener;

@@ -5,6 +5,7 @@
 #include "backend/BackendError.h"
 #include "backend/ProjectRoles.h"
 #include "backend/docdb/FieldValue.h"
+#include "backend/functions/BackgroundJobs.h"
 #include "backend/storage/FileStore.h"
 #include "core/Clock.h"
 #include "l10n/AppLocalizations.h"
@@ -12,6 +13,8 @@
 #include "domain/album/AlbumRepository.h"
 #include "models/Obra.h"
 #include "models/TextoDe.h"
+#include "functions/StoredArchives.h"
+#include "services/PictureDecoder.h"
 #include "utils/ZipWriter.h"
 
 #include <QFile>
@@ -19,7 +22,6 @@
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QPointer>
-#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoro/QCoroFuture>
@@ -87,7 +89,38 @@ QCoro::Task<> notificar(Backend *backend, QString uid, Pedido pedido, QString ti
     co_await escrita;
 }
 
-// Builds the archive and notifies the requester; never throws.
+// What a worker wrote into the archive: how many photos, or the error's text.
+struct Escrita
+{
+    int fotos = 0;
+    QString erro;
+};
+
+// Writes the album's stored files into a ZIP at `arquivoZip`, off the backend's thread: only
+// pictures (JPEG or PNG by their content: an album entry may name any of the project's files),
+// each named by its format, streamed into the archive by libzip.
+Escrita gravarZip(const QString &arquivoZip, const QStringList &arquivos)
+{
+    ZipWriter zip;
+    if (!zip.open(arquivoZip))
+        return {0, zip.errorString()};
+    int n = 0;
+    for (const QString &local : arquivos) {
+        const QString extensao = PictureDecoder::extensionOf(PictureDecoder::formatOfFile(local));
+        if (extensao.isEmpty()) {
+            qCWarning(lcGaleriaZip).noquote() << "Arquivo do álbum que não é foto ignorado:" << QFileInfo(local).fileName();
+            continue;
+        }
+        ++n;
+        if (zip.addFile(QStringLiteral("foto_%1.%2").arg(n, 3, 10, QLatin1Char('0')).arg(extensao), local).isEmpty())
+            return {0, zip.errorString()};
+    }
+    if (!zip.close())
+        return {0, zip.errorString()};
+    return {n, {}};
+}
+
+// Builds the archive once the job's turn has come and notifies the requester; never throws.
 QCoro::Task<> montarZip(QPointer<Backend> backend, QString uid, Pedido pedido, Clock *clock)
 {
     const AppLocalizations &l = catalogoDe(pedido.lang);
@@ -95,6 +128,8 @@ QCoro::Task<> montarZip(QPointer<Backend> backend, QString uid, Pedido pedido, C
     QString link;
     int fotos = 0;
     try {
+        if (!backend)
+            co_return;
         const AlbumRepository repositorio(DataContext::over(backend->adminDb(), *clock));
         auto leitura = repositorio.allNewestFirst(pedido.obraId);
         const QList<FotoAlbum> album = co_await leitura;
@@ -103,7 +138,7 @@ QCoro::Task<> montarZip(QPointer<Backend> backend, QString uid, Pedido pedido, C
         FileStore &arquivos = backend->localFiles();
         const QString destino = QStringLiteral("obras/%1/zips/album_%2.zip").arg(pedido.obraId).arg(clock->now().toMSecsSinceEpoch());
         const QString pastaDaObra = QStringLiteral("obras/") + pedido.obraId;
-        QList<std::pair<QString, QString>> entradas; // name in the archive, stored file
+        QStringList entradas; // stored files, in the album's order
         for (const FotoAlbum &foto : album) {
             QString url = foto.urlOriginal.value_or(QString());
             if (url.isEmpty())
@@ -124,29 +159,18 @@ QCoro::Task<> montarZip(QPointer<Backend> backend, QString uid, Pedido pedido, C
                 qCWarning(lcGaleriaZip).noquote() << "Foto fora do armazenamento da obra ignorada:" << foto.id;
                 continue;
             }
-            const QString extensao = QFileInfo(url.section(QLatin1Char('?'), 0, 0)).suffix().toLower();
-            entradas.append({QStringLiteral("foto_%1.%2").arg(entradas.size() + 1, 3, 10, QLatin1Char('0')).arg(extensao.isEmpty() ? QStringLiteral("jpg") : extensao),
-                             local});
+            entradas.append(local);
         }
-        fotos = int(entradas.size());
-        if (fotos == 0)
+        if (entradas.isEmpty())
             throw std::runtime_error(l.clientGalleryEmptyDownloadMsg().toStdString());
         const QString arquivoZip = arquivos.stagingFile(destino);
-        // The archive is written off the event loop: the files are streamed into it by libzip.
-        auto escrita = QtConcurrent::run([arquivoZip, entradas]() -> QString {
-            ZipWriter zip;
-            if (!zip.open(arquivoZip))
-                return zip.errorString();
-            for (const auto &[nome, local] : entradas)
-                if (zip.addFile(nome, local).isEmpty())
-                    return zip.errorString();
-            return zip.close() ? QString() : zip.errorString();
-        });
-        const QString erroZip = co_await escrita;
-        if (!erroZip.isEmpty()) {
+        auto escrita = QtConcurrent::run(backend->backgroundJobs().workers(), gravarZip, arquivoZip, entradas);
+        const Escrita escrito = co_await escrita;
+        if (!escrito.erro.isEmpty() || escrito.fotos == 0) {
             QFile::remove(arquivoZip);
-            throw std::runtime_error(erroZip.toStdString());
+            throw std::runtime_error(escrito.erro.isEmpty() ? l.clientGalleryEmptyDownloadMsg().toStdString() : escrito.erro.toStdString());
         }
+        fotos = escrito.fotos;
         if (!backend) {
             QFile::remove(arquivoZip);
             co_return;
@@ -156,6 +180,11 @@ QCoro::Task<> montarZip(QPointer<Backend> backend, QString uid, Pedido pedido, C
         if (!backend)
             co_return;
         link = backend->localFiles().downloadUrlFor(objeto);
+        auto varredura = StoredArchives::keepNewest(backend->localFiles(), QStringLiteral("obras/%1/zips").arg(pedido.obraId),
+                                                    QStringLiteral("album"), backend->settings().archivesPerProject());
+        co_await varredura;
+        if (!backend)
+            co_return;
         qCInfo(lcGaleriaZip).noquote() << "✅ ZIP da galeria pronto:" << destino << fotos << "fotos," << objeto.size << "bytes";
     } catch (const std::exception &e) {
         erro = QString::fromUtf8(e.what());
@@ -171,12 +200,6 @@ QCoro::Task<> montarZip(QPointer<Backend> backend, QString uid, Pedido pedido, C
     } catch (const std::exception &e) {
         qCWarning(lcGaleriaZip).noquote() << "❌ Erro ao notificar o ZIP da galeria: " + QString::fromUtf8(e.what());
     }
-}
-
-// Runs a task to its end without anyone waiting for it.
-void soltar(QCoro::Task<> tarefa)
-{
-    [](QCoro::Task<> t) -> QCoro::Task<> { co_await std::move(t); }(std::move(tarefa));
 }
 
 QCoro::Task<HttpResponse> gerarZipGaleriaMassa(Backend *backend, Clock *clock, Identity caller, HttpsFunctionRequest request)
@@ -198,9 +221,12 @@ QCoro::Task<HttpResponse> gerarZipGaleriaMassa(Backend *backend, Clock *clock, I
         qCWarning(lcGaleriaZip).noquote() << "🛡️ Pedido de ZIP da galeria recusado:" << caller.uid << pedido.obraId;
         throw BackendError(QStringLiteral("permission-denied"), QStringLiteral("Download do álbum não liberado."));
     }
-    // The archive is built after the acknowledgement has gone out.
-    const QPointer<Backend> alvo(backend);
-    QTimer::singleShot(0, backend, [alvo, uid = caller.uid, pedido, clock] { soltar(montarZip(alvo, uid, pedido, clock)); });
+    // A place among the backend's jobs, or "resource-exhausted" (429) at once; the archive is
+    // built after the acknowledgement has gone out.
+    const BackgroundJobs::Place lugar = backend->backgroundJobs().admit(caller.uid);
+    backend->backgroundJobs().run(lugar, [alvo = QPointer<Backend>(backend), uid = caller.uid, pedido, clock] {
+        return montarZip(alvo, uid, pedido, clock);
+    });
     co_return HttpResponse::json(QJsonObject{{QStringLiteral("result"), QJsonObject{{QStringLiteral("status"), QStringLiteral("aceito")}}}});
 }
 

@@ -3,6 +3,7 @@
 #include "backend/Backend.h"
 #include "backend/docdb/Database.h"
 #include "backend/docdb/FieldValue.h"
+#include "backend/functions/BackgroundJobs.h"
 #include "backend/storage/FileStore.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/SupportedLocales.h"
@@ -12,6 +13,7 @@
 #include "pdf/PdfCommons.h"
 #include "pdf/RdoPdfService.h"
 #include "services/ErrorMessage.h"
+#include "functions/StoredArchives.h"
 #include "services/PictureDecoder.h"
 #include "utils/ZipWriter.h"
 
@@ -40,6 +42,13 @@ namespace {
 constexpr int LadoMaximoFoto = 1600;
 // More reports than a person selects by hand is a malformed request.
 constexpr int MaxRelatorios = 500;
+// What one report may put into its PDF, whatever its document holds: each text (observations, an
+// activity, a name) at most this many characters, and at most so many activities, team members
+// and extra workers. Several pages of text each; a document written with megabytes of text builds
+// a PDF of the same few pages instead of holding gigabytes while it lays them out.
+constexpr qsizetype MaxCaracteresTexto = 10000;
+constexpr qsizetype MaxCaracteresNome = 200;
+constexpr qsizetype MaxItensLista = 200;
 
 struct Pedido
 {
@@ -52,6 +61,50 @@ struct Pedido
 QString textoOuVazio(const QVariant &v)
 {
     return v.metaType().id() == QMetaType::QString ? v.toString() : QString();
+}
+
+// The text cut at `maximo` characters (marked with an ellipsis) when longer.
+QString limitado(const QString &texto, qsizetype maximo)
+{
+    if (texto.size() <= maximo)
+        return texto;
+    qsizetype corte = maximo - 1;
+    if (texto.at(corte - 1).isHighSurrogate())
+        --corte;
+    return texto.left(corte) + QChar(0x2026);
+}
+
+// A team list of the report, its entries' names and roles bounded.
+QVariantList equipeLimitada(const QVariant &v)
+{
+    QVariantList lista;
+    if (v.metaType().id() != QMetaType::QVariantList)
+        return lista;
+    for (const QVariant &e : v.toList()) {
+        if (lista.size() >= MaxItensLista)
+            break;
+        if (e.metaType().id() != QMetaType::QVariantMap)
+            continue;
+        QVariantMap m = e.toMap();
+        QVariantMap curto;
+        for (const char *chave : {"nome", "cargo"}) {
+            const QVariant valor = m.value(QLatin1String(chave));
+            curto.insert(QLatin1String(chave), valor.metaType().id() == QMetaType::QString ? QVariant(limitado(valor.toString(), MaxCaracteresNome)) : valor);
+        }
+        curto.insert(QStringLiteral("presenca"), m.value(QStringLiteral("presenca")));
+        lista.append(curto);
+    }
+    return lista;
+}
+
+// The extra workers of the report (role -> count), bounded.
+QVariantMap maoObraLimitada(const QVariant &v)
+{
+    QVariantMap mapa;
+    const QVariantMap m = v.toMap();
+    for (auto it = m.cbegin(); it != m.cend() && mapa.size() < MaxItensLista; ++it)
+        mapa.insert(limitado(it.key(), MaxCaracteresNome), it.value().metaType().id() == QMetaType::QString ? QVariant(limitado(it.value().toString(), MaxCaracteresNome)) : it.value());
+    return mapa;
 }
 
 Pedido lerPedido(const HttpsFunctionRequest &request)
@@ -118,38 +171,24 @@ QStringList enderecosDasFotos(const QVariant &fotos)
 QStringList atividadesDe(const QVariant &v)
 {
     if (v.metaType().id() == QMetaType::QString)
-        return {v.toString()};
+        return {limitado(v.toString(), MaxCaracteresTexto)};
     QStringList lista;
     for (const QVariant &e : v.toList()) {
+        if (lista.size() >= MaxItensLista)
+            break;
         if (e.metaType().id() == QMetaType::QVariantMap)
-            lista << textoOuVazio(e.toMap().value(QStringLiteral("descricao")));
+            lista << limitado(textoOuVazio(e.toMap().value(QStringLiteral("descricao"))), MaxCaracteresTexto);
         else if (e.metaType().id() == QMetaType::QString)
-            lista << e.toString();
+            lista << limitado(e.toString(), MaxCaracteresTexto);
     }
     return lista;
 }
 
-// The bytes of a stored object inside `pasta` named by one of the store's own download
-// addresses with its current token; none for anything else. The addresses come from documents
-// the project's team writes, so one naming another project's file (even with its token) is not
-// followed.
-QCoro::Task<std::optional<QByteArray>> lerDoArmazenamento(FileStore *arquivos, QString endereco, QString pasta)
-{
-    const std::optional<StorageMetadata> objeto = arquivos->objectIn(endereco, pasta);
-    if (!objeto)
-        co_return std::nullopt;
-    try {
-        auto bytes = arquivos->getData(objeto->fullPath);
-        co_return co_await bytes;
-    } catch (const std::exception &e) {
-        qCDebug(lcRdoLote) << "report image not read:" << e.what();
-    }
-    co_return std::nullopt;
-}
-
 // The local file of a stored object inside `pasta` named by one of the store's own download
-// addresses with its current token (see lerDoArmazenamento); none for anything else or when the
-// file is not there. The workers read it themselves: the backend's thread only resolves names.
+// addresses with its current token; none for anything else or when the file is not there. The
+// addresses come from documents the project's team writes, so one naming another project's file
+// (even with its token) is not followed. The workers read it themselves: the backend's thread
+// only resolves names.
 std::optional<QString> arquivoDoArmazenamento(FileStore &arquivos, const QString &endereco, const QString &pasta)
 {
     const std::optional<StorageMetadata> objeto = arquivos.objectIn(endereco, pasta);
@@ -163,14 +202,6 @@ std::optional<QString> arquivoDoArmazenamento(FileStore &arquivos, const QString
         qCDebug(lcRdoLote) << "report image not found:" << e.message();
     }
     return std::nullopt;
-}
-
-QImage decodificar(const QByteArray &bytes)
-{
-    PictureDecoder::Result r = PictureDecoder::decode(bytes, QSize(LadoMaximoFoto, LadoMaximoFoto));
-    if (!r)
-        qCWarning(lcRdoLote).noquote() << "Imagem do relatório recusada:" << r.error;
-    return std::move(r.image);
 }
 
 // A stored image decoded at the size it is drawn; null when it cannot be read or decoded.
@@ -224,9 +255,19 @@ QString gravarZip(const QString &arquivoZip, const QList<std::pair<QString, QStr
     return zip.close() ? QString() : zip.errorString();
 }
 
-QCoro::Task<PdfDocument::Cabecalho> cabecalhoDe(Backend *backend, QString uid, QString nomeObra, const AppLocalizations &t)
+// The frame every PDF of the export shares: the page header, and the stored file of the logo,
+// decoded by a worker (prepararMoldura).
+struct Moldura
 {
-    PdfDocument::Cabecalho c;
+    PdfDocument::Cabecalho cabecalho;
+    QString logo;
+};
+
+// Reads the caller's identity for the header, on the backend's thread; nothing is decoded here.
+QCoro::Task<Moldura> molduraDe(Backend *backend, QString uid, QString nomeObra, const AppLocalizations &t)
+{
+    Moldura m;
+    PdfDocument::Cabecalho &c = m.cabecalho;
     c.titulo = t.pdfRdoTitle();
     c.manchete = nomeObra;
     c.rotuloPagina = t.pdfPage();
@@ -234,22 +275,32 @@ QCoro::Task<PdfDocument::Cabecalho> cabecalhoDe(Backend *backend, QString uid, Q
     auto leitura = backend->adminDb().doc(QStringLiteral("usuarios/") + uid).get();
     const docdb::DocumentSnapshot usuario = co_await leitura;
     const QVariantMap u = usuario.exists() ? usuario.data() : QVariantMap();
-    const QString nome = textoOuVazio(u.value(QStringLiteral("nome")));
-    const QString empresa = textoOuVazio(u.value(QStringLiteral("empresa")));
+    const QString nome = limitado(textoOuVazio(u.value(QStringLiteral("nome"))), MaxCaracteresNome);
+    const QString empresa = limitado(textoOuVazio(u.value(QStringLiteral("empresa"))), MaxCaracteresNome);
     QString rodape = textoOuVazio(u.value(QStringLiteral("config")).toMap().value(QStringLiteral("texto_rodape")));
     if (rodape.isEmpty())
         rodape = textoOuVazio(u.value(QStringLiteral("texto_rodape")));
     c.gestor = nome;
     c.empresa = empresa.isEmpty() ? nome : empresa;
-    c.rodape = rodape.isEmpty() ? c.empresa : rodape;
+    c.rodape = rodape.isEmpty() ? c.empresa : limitado(rodape, MaxCaracteresNome);
     const QString logo = textoOuVazio(u.value(QStringLiteral("logo_empresa_url")));
-    if (!logo.isEmpty()) {
-        // The logo is the caller's own, in their folder ("usuarios/{uid}/branding").
-        auto bytes = lerDoArmazenamento(&backend->localFiles(), logo, QStringLiteral("usuarios/") + uid);
-        if (const std::optional<QByteArray> b = co_await bytes)
-            c.logo = decodificar(*b);
-    }
-    co_return c;
+    // The logo is the caller's own, in their folder ("usuarios/{uid}/branding").
+    if (!logo.isEmpty())
+        m.logo = arquivoDoArmazenamento(backend->localFiles(), logo, QStringLiteral("usuarios/") + uid).value_or(QString());
+    co_return m;
+}
+
+// Readies the frame on a worker: the process must draw text (the font database is read the first
+// time, which takes a while), the frame's fonts are loaded before the PDFs draw with them, and the
+// logo is decoded. The header, or the error's text.
+std::pair<PdfDocument::Cabecalho, QString> prepararMoldura(Moldura m)
+{
+    if (const QString motivo = PdfDocument::semTexto(); !motivo.isEmpty())
+        return {{}, motivo};
+    PdfCommons::fontRegular(10);
+    if (!m.logo.isEmpty())
+        m.cabecalho.logo = decodificarArquivo(m.logo);
+    return {m.cabecalho, {}};
 }
 
 QCoro::Task<> notificar(QPointer<Backend> backend, QString uid, QString obraId, QString titulo, QString mensagem, QString link)
@@ -270,23 +321,30 @@ QCoro::Task<> notificar(QPointer<Backend> backend, QString uid, QString obraId, 
     co_await escrita;
 }
 
-// The build after the acknowledgement: the PDFs, the archive in the file store, the notification.
+// The build after the acknowledgement, once the job's turn has come: the PDFs, the archive in
+// the file store, the notification. The backend's thread only reads documents and names files;
+// fonts, pictures, PDFs and the archive are the job's workers' (BackgroundJobs).
 QCoro::Task<> construir(QPointer<Backend> backend, Identity caller, Pedido pedido, QVariantMap obra)
 {
     const AppLocalizations &t = catalogoDe(pedido.lang);
-    const QString nomeObra = pedido.nomeObra.isEmpty() ? textoOuVazio(obra.value(Obra::Chave::nome)) : pedido.nomeObra;
+    const QString nomeObra = limitado(pedido.nomeObra.isEmpty() ? textoOuVazio(obra.value(Obra::Chave::nome)) : pedido.nomeObra,
+                                      MaxCaracteresNome);
     QString falha;
     try {
         if (!backend)
             co_return;
+        auto leituraMoldura = molduraDe(backend, caller.uid, nomeObra, t);
+        Moldura moldura = co_await leituraMoldura;
+        if (!backend)
+            co_return;
         // A process that cannot draw text fails the export here instead of aborting in Qt.
-        if (const QString motivo = PdfDocument::semTexto(); !motivo.isEmpty())
-            throw std::runtime_error(motivo.toStdString());
-        // The frame's fonts are loaded here, before the workers draw with them.
-        PdfCommons::fontRegular(10);
-        auto leituraCab = cabecalhoDe(backend, caller.uid, nomeObra, t);
-        const PdfDocument::Cabecalho cabecalho = co_await leituraCab;
-        const QString cliente = textoOuVazio(obra.value(Obra::Chave::cliente));
+        auto preparo = QtConcurrent::run(backend->backgroundJobs().workers(), prepararMoldura, std::move(moldura));
+        const auto [cabecalho, semTexto] = co_await preparo;
+        if (!semTexto.isEmpty())
+            throw std::runtime_error(semTexto.toStdString());
+        if (!backend)
+            co_return;
+        const QString cliente = limitado(textoOuVazio(obra.value(Obra::Chave::cliente)), MaxCaracteresNome);
         const QVariant progressoObra = obra.value(Obra::Chave::progresso);
         const QString progresso = QString::number(progressoObra.toDouble() * 100.0, 'f', 1);
 
@@ -313,16 +371,16 @@ QCoro::Task<> construir(QPointer<Backend> backend, Identity caller, Pedido pedid
             Entrada e;
             RdoPdfService::Relatorio &r = e.relatorio;
             r.data = Obra::data(d.value(Rdo::Chave::data)).value_or(QDateTime());
-            r.assinaturaNome = textoOuVazio(d.value(Rdo::Chave::assinaturaNome));
+            r.assinaturaNome = limitado(textoOuVazio(d.value(Rdo::Chave::assinaturaNome)), MaxCaracteresNome);
             r.atividades = atividadesDe(d.value(Rdo::Chave::atividades));
             r.cliente = cliente;
             r.clima = RdoLista::climaDe(d);
-            r.equipe = d.value(Rdo::Chave::equipePresente).toList();
+            r.equipe = equipeLimitada(d.value(Rdo::Chave::equipePresente));
             r.incluirEfetivo = true;
             r.fotosPorPagina = 2;
-            r.maoObra = d.value(Rdo::Chave::maoObra).toMap();
+            r.maoObra = maoObraLimitada(d.value(Rdo::Chave::maoObra));
             r.nomeObra = nomeObra;
-            r.observacoes = textoOuVazio(d.value(Rdo::Chave::observacoes));
+            r.observacoes = limitado(textoOuVazio(d.value(Rdo::Chave::observacoes)), MaxCaracteresTexto);
             r.progresso = progresso;
             FileStore &arquivos = backend->localFiles();
             for (const QString &f : enderecosDasFotos(d.value(Rdo::Chave::fotos))) {
@@ -344,7 +402,8 @@ QCoro::Task<> construir(QPointer<Backend> backend, Identity caller, Pedido pedid
         for (qsizetype i = 0; i < entradas.size(); ++i) {
             const QString arquivo = pasta.filePath(QStringLiteral("%1.pdf").arg(i));
             noZip.append({nomes.at(i), arquivo});
-            pdfs.append(QtConcurrent::run([cabecalho, e = entradas.at(i), &t, arquivo] { return montarPdf(cabecalho, e, t, arquivo); }));
+            pdfs.append(QtConcurrent::run(backend->backgroundJobs().workers(),
+                                          [cabecalho, e = entradas.at(i), &t, arquivo] { return montarPdf(cabecalho, e, t, arquivo); }));
         }
         entradas.clear();
         // Every worker is awaited before anything fails, so none writes into a folder removed.
@@ -365,7 +424,7 @@ QCoro::Task<> construir(QPointer<Backend> backend, Identity caller, Pedido pedid
                                     .arg(pedido.obraId)
                                     .arg(QDateTime::currentMSecsSinceEpoch());
         const QString arquivoZip = backend->localFiles().stagingFile(caminho);
-        auto escrita = QtConcurrent::run([arquivoZip, noZip] { return gravarZip(arquivoZip, noZip); });
+        auto escrita = QtConcurrent::run(backend->backgroundJobs().workers(), [arquivoZip, noZip] { return gravarZip(arquivoZip, noZip); });
         const QString erroZip = co_await escrita;
         if (!erroZip.isEmpty() || !backend) {
             QFile::remove(arquivoZip);
@@ -378,6 +437,11 @@ QCoro::Task<> construir(QPointer<Backend> backend, Identity caller, Pedido pedid
         if (!backend)
             co_return;
         const QString link = backend->localFiles().downloadUrlFor(meta);
+        auto varredura = StoredArchives::keepNewest(backend->localFiles(), QStringLiteral("obras/%1/exportacoes").arg(pedido.obraId),
+                                                    QStringLiteral("rdos"), backend->settings().archivesPerProject());
+        co_await varredura;
+        if (!backend)
+            co_return;
         auto aviso = notificar(backend, caller.uid, pedido.obraId, t.rdoBatchNotifTitle(),
                                t.rdoBatchNotifReady(int(pedido.ids.size()), nomeObra), link);
         co_await aviso;
@@ -421,7 +485,12 @@ QCoro::Task<HttpResponse> exportar(Backend *backend, Identity caller, HttpsFunct
         if (!r.exists())
             throw BackendError(QStringLiteral("not-found"), QStringLiteral("O relatório %1 não é desta obra.").arg(id));
     }
-    construir(QPointer<Backend>(backend), caller, pedido, obra.data());
+    // A place among the backend's jobs, or "resource-exhausted" (429) at once; the build starts
+    // after the answer has gone out, when the place's turn comes.
+    const BackgroundJobs::Place lugar = backend->backgroundJobs().admit(caller.uid);
+    backend->backgroundJobs().run(lugar, [alvo = QPointer<Backend>(backend), caller, pedido, dados = obra.data()] {
+        return construir(alvo, caller, pedido, dados);
+    });
     co_return HttpResponse::json(QJsonObject{{QStringLiteral("result"), QJsonObject{{QStringLiteral("status"), QStringLiteral("processando")}}}});
 }
 

@@ -76,8 +76,17 @@ void checkPassword(const QString &password)
         throw error("weak-password", QStringLiteral("A senha deve ter pelo menos 6 caracteres."));
 }
 
-// co_await OffThread<T>{work}: runs work on the thread pool (argon2id takes a tenth of a second and
-// 64 MiB) and resumes the caller on its own thread.
+// The threads of the password hashes, theirs alone: the functions' exports and archives run on
+// threads of their own (BackgroundJobs) and Qt's global pool serves anything else, so no other
+// work delays a sign-in. How many hashes run at once is the hash queue's to say.
+QThreadPool &hashThreads()
+{
+    static QThreadPool pool;
+    return pool;
+}
+
+// co_await OffThread<T>{work}: runs work on the hashes' threads (argon2id takes a tenth of a
+// second and 64 MiB) and resumes the caller on its own thread.
 template<typename T>
 struct OffThread
 {
@@ -88,7 +97,7 @@ struct OffThread
     void await_suspend(std::coroutine_handle<> h)
     {
         auto *home = new QObject; // lives in the awaiting thread
-        QThreadPool::globalInstance()->start([work = work, result = result, home, h] {
+        hashThreads().start([work = work, result = result, home, h] {
             *result = work();
             QMetaObject::invokeMethod(home, [home, h] {
                 home->deleteLater();
@@ -260,7 +269,7 @@ struct AuthBackend::Private
 
     void prepareDecoy()
     {
-        QThreadPool::globalInstance()->start([decoy = decoy, cost = cost] {
+        hashThreads().start([decoy = decoy, cost = cost] {
             const QByteArray hash = computeHash(decoyPassword(), cost);
             std::lock_guard<std::mutex> lock(decoy->mutex);
             if (decoy->hash.isEmpty())
