@@ -13,10 +13,13 @@
 // A new test function (for attacks that need a server to themselves) gets a fresh server and
 // arena by running its rows through `run()`.
 
+#include "support/HostilePictures.h"
 #include "support/ServerProcess.h"
 
 #include <QBuffer>
 #include <QCborArray>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -1134,6 +1137,354 @@ QString incidentsOfAnotherProject(Arena &a)
     return {};
 }
 
+// ---- pictures the server decodes, and the heavy work of its functions ----
+
+// The stranger's company logo (a file of their branding folder) on their profile; an empty
+// `bytes` takes it off again.
+void setLogo(Arena &a, const QByteArray &bytes)
+{
+    QCborMap profile{{QStringLiteral("email"), a.stranger.email}, {QStringLiteral("nome"), QStringLiteral("Estranho")}};
+    if (!bytes.isEmpty())
+        profile.insert(QStringLiteral("logo_empresa_url"),
+                       upload(a, a.stranger, QStringLiteral("usuarios/%1/branding/logo.png").arg(a.stranger.uid), bytes, "image/png"));
+    auto c = a.as(a.stranger);
+    if (const QString e = succeeded(commit(*c, {setDoc(QStringLiteral("usuarios/") + a.stranger.uid, profile)}), QStringLiteral("the profile"));
+        !e.isEmpty())
+        throw std::runtime_error(e.toStdString());
+}
+
+// A photo of `project` (the stranger's) stored under a name of a photo, whatever its bytes.
+QString reportPhoto(Arena &a, const QString &project, const QString &name, const QByteArray &bytes)
+{
+    return upload(a, a.stranger, QStringLiteral("obras/%1/rdos/2026_03_11/%2").arg(project, name), bytes, "image/jpeg");
+}
+
+// Stored SVG "photos" and an SVG logo, each drawing the files the server holds open
+// (/proc/self/fd/N: one of them is the SVG itself while it is read, nested without end): the
+// export ends with the report's one real photo in its PDF and the server running.
+QString svgPhotosAndLogo(Arena &a)
+{
+    const QString project = QStringLiteral("obra-q-svg");
+    ownProject(a, project);
+    QStringList photos;
+    for (int fd = 0; fd < 16; ++fd)
+        photos.append(reportPhoto(a, project, QStringLiteral("svg%1.jpg").arg(fd), hostile::svgNaming(QStringLiteral("/proc/self/fd/%1").arg(fd))));
+    photos.append(reportPhoto(a, project, QStringLiteral("real.jpg"), jpeg(Qt::darkCyan)));
+    setLogo(a, hostile::svgNaming(QStringLiteral("/proc/self/fd/7")));
+    QList<ExportedPdf> pdfs;
+    try {
+        pdfs = exportReport(a, project, photos, QStringLiteral("Forma da laje"));
+    } catch (...) {
+        setLogo(a, {});
+        throw;
+    }
+    setLogo(a, {});
+    if (pdfs.size() != 1 || !pdfs.first().text.contains(QStringLiteral("Forma da laje")))
+        return QStringLiteral("the archive does not hold the report's PDF");
+    return pdfs.first().images == 1 ? QString() : QStringLiteral("the PDF holds %1 images instead of the one real photo").arg(pdfs.first().images);
+}
+
+// A file of the server's data folder: the one holding `bytes` (a stored object's own file).
+QString storedFileHolding(Arena &a, const QByteArray &bytes)
+{
+    QDirIterator it(a.server.dataDir(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        if (f.size() == bytes.size() && f.open(QIODevice::ReadOnly) && f.readAll() == bytes)
+            return path;
+    }
+    throw std::runtime_error("the stored file is not in the data folder");
+}
+
+// SVG "photos" naming, by its path on the server, a photo the server stores for another project
+// (and the same through file:// and /proc/self/root): none of it lands in the attacker's PDF.
+QString svgNamingAServedFile(Arena &a)
+{
+    const QByteArray theirs = jpeg(Qt::magenta);
+    upload(a, a.owner, a.p(QStringLiteral("/rdos/2026_03_12/segredo.jpg")), theirs, "image/jpeg");
+    const QString path = storedFileHolding(a, theirs);
+    const QString project = QStringLiteral("obra-q-svg-alheia");
+    ownProject(a, project);
+    QStringList photos;
+    for (const QString &href : {path, QStringLiteral("file://") + path, QStringLiteral("/proc/self/root") + path})
+        photos.append(reportPhoto(a, project, QStringLiteral("svg%1.jpg").arg(photos.size()), hostile::svgNaming(href)));
+    const QList<ExportedPdf> pdfs = exportReport(a, project, photos, QStringLiteral("Reboco"));
+    if (pdfs.size() != 1 || !pdfs.first().text.contains(QStringLiteral("Reboco")))
+        return QStringLiteral("the archive does not hold the report's PDF");
+    return pdfs.first().images == 0 ? QString() : QStringLiteral("the PDF holds %1 images: P's photo went through the SVG").arg(pdfs.first().images);
+}
+
+// An album whose entries are an SVG and a photo: the archive holds the photo alone, named by its
+// content.
+QString albumWithAnSvg(Arena &a)
+{
+    const QString q = ownProject(a, QStringLiteral("obra-q-album-svg"));
+    const QByteArray photo = jpeg(Qt::darkYellow);
+    const QStringList addresses{upload(a, a.stranger, q + QStringLiteral("/album_mkt/1.png"), hostile::svgNaming(QStringLiteral("/proc/self/fd/3")), "image/png"),
+                                upload(a, a.stranger, q + QStringLiteral("/album_mkt/2.png"), photo, "image/png")};
+    QList<QCborArray> writes;
+    for (qsizetype i = 0; i < addresses.size(); ++i)
+        writes.append(setDoc(q + QStringLiteral("/album/f%1").arg(i), {{QStringLiteral("url_original"), addresses.at(i)}, {QStringLiteral("url"), addresses.at(i)},
+                                                                       {QStringLiteral("data"), serverTime()}, {QStringLiteral("tipo"), QStringLiteral("marketing")}}));
+    auto c = a.as(a.stranger);
+    if (const QString e = succeeded(commit(*c, writes), QStringLiteral("the album")); !e.isEmpty())
+        return e;
+    if (const QString e = order(a, a.stranger, QStringLiteral("gerarZipGaleriaMassa"),
+                                {{QStringLiteral("obraId"), QStringLiteral("obra-q-album-svg")}, {QStringLiteral("nomeObra"), QStringLiteral("Casa Q")}, {QStringLiteral("lang"), QStringLiteral("pt")}});
+        !e.isEmpty())
+        return e;
+    const QMap<QString, QByteArray> entries = unzip(notifiedArchive(a, a.stranger, QStringLiteral("obra-q-album-svg"), QStringLiteral("zip_galeria")));
+    if (entries.size() != 1 || entries.first() != photo)
+        return QStringLiteral("the archive holds %1 entries (%2) instead of the one photo").arg(entries.size()).arg(QStringList(entries.keys()).join(QStringLiteral(", ")));
+    return entries.firstKey().endsWith(QLatin1String(".jpg")) ? QString() : QStringLiteral("the photo is named %1").arg(entries.firstKey());
+}
+
+// A hostile picture as a report's only photo and as the logo: the export ends without it (a PDF
+// with no image), the server running and its memory within the row's bound.
+std::function<QString(Arena &)> hostilePicture(const QByteArray &bytes)
+{
+    return [bytes](Arena &a) -> QString {
+        static int n = 0;
+        const QString project = QStringLiteral("obra-q-hostil-%1").arg(++n);
+        ownProject(a, project);
+        const QString photo = reportPhoto(a, project, QStringLiteral("1.jpg"), bytes);
+        setLogo(a, bytes);
+        QElapsedTimer took;
+        took.start();
+        QList<ExportedPdf> pdfs;
+        try {
+            pdfs = exportReport(a, project, {photo}, QStringLiteral("Impermeabilização"));
+        } catch (...) {
+            setLogo(a, {});
+            throw;
+        }
+        setLogo(a, {});
+        std::printf("  %lld-byte picture: export delivered after %lld ms\n", static_cast<long long>(bytes.size()), static_cast<long long>(took.elapsed()));
+        if (pdfs.size() != 1 || !pdfs.first().text.contains(QStringLiteral("Impermeabilização")))
+            return QStringLiteral("the archive does not hold the report's PDF");
+        return pdfs.first().images == 0 ? QString() : QStringLiteral("the PDF holds %1 images").arg(pdfs.first().images);
+    };
+}
+
+// A logo that is slow to decode but within every bound (a progressive JPEG of 36 megapixels and
+// 100 scans): the export is answered at once, and while its frame is readied other people's
+// requests are answered.
+QString slowLogoHoldsNoAnswer(Arena &a)
+{
+    const QString project = QStringLiteral("obra-q-logo-lento");
+    ownProject(a, project);
+    setLogo(a, hostile::manyScans(100, {6000, 6000}));
+    auto c = a.as(a.stranger);
+    const QCborMap report{{QStringLiteral("data"), QCborValue(QDateTime(QDate(2026, 3, 11), QTime(12, 0), Qt::UTC))},
+                          {QStringLiteral("atividades"), QCborArray{QStringLiteral("Pintura")}}};
+    QString breach = succeeded(commit(*c, {setDoc(QStringLiteral("obras/%1/diarios/r1").arg(project), report)}), QStringLiteral("the report"));
+    QElapsedTimer took;
+    took.start();
+    if (breach.isEmpty())
+        breach = order(a, a.stranger, QStringLiteral("exportarRdosEmLote"),
+                       {{QStringLiteral("obraId"), project}, {QStringLiteral("nomeObra"), QStringLiteral("Casa Q")},
+                        {QStringLiteral("rdosSelecionados"), QJsonArray{QStringLiteral("r1")}}, {QStringLiteral("lang"), QStringLiteral("pt")}});
+    const qint64 answered = took.elapsed();
+    // The owner reads P and signs in again while the frame is readied.
+    auto owner = a.as(a.owner);
+    QElapsedTimer read;
+    read.start();
+    if (breach.isEmpty())
+        breach = succeeded(getDoc(*owner, a.p()), QStringLiteral("the owner's read"));
+    const qint64 readMs = read.elapsed();
+    if (breach.isEmpty())
+        a.server.renewToken(a.owner);
+    const qint64 signInMs = read.elapsed() - readMs;
+    std::printf("  export answered in %lld ms; meanwhile a read in %lld ms and a sign-in in %lld ms\n", static_cast<long long>(answered),
+                static_cast<long long>(readMs), static_cast<long long>(signInMs));
+    if (breach.isEmpty()) {
+        try {
+            unzip(notifiedArchive(a, a.stranger, project, QStringLiteral("rdo_lote")));
+        } catch (const std::exception &e) {
+            breach = QString::fromUtf8(e.what());
+        }
+    }
+    setLogo(a, {});
+    return breach;
+}
+
+// `count` reports of the stranger's project `project`, each with `photos` photos (one stored
+// picture named again and again) and `observations` as its text.
+QStringList writeReports(Arena &a, const QString &project, int count, int photos, const QString &observations = {})
+{
+    ownProject(a, project);
+    QImage picture(1920, 1440, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x % 251, y % 241, (x * y) % 239));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "JPEG", 85);
+    const QString photo = reportPhoto(a, project, QStringLiteral("obra.jpg"), bytes);
+    QCborArray fotos;
+    for (int i = 0; i < photos; ++i)
+        fotos.append(QCborMap{{QStringLiteral("url_original"), photo}});
+    auto c = a.as(a.stranger);
+    QStringList ids;
+    for (int i = 0; i < count; ++i) {
+        const QCborMap report{{QStringLiteral("data"), QCborValue(QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC).addDays(i))},
+                              {QStringLiteral("clima"), QStringLiteral("Nublado")},
+                              {QStringLiteral("atividades"), QCborArray{QStringLiteral("Alvenaria do bloco %1").arg(i)}},
+                              {QStringLiteral("observacoes"), observations},
+                              {QStringLiteral("fotos"), fotos}};
+        ids.append(QStringLiteral("r%1").arg(i));
+        if (const QString e = succeeded(commit(*c, {setDoc(QStringLiteral("obras/%1/diarios/%2").arg(project, ids.last()), report)}), QStringLiteral("a report"));
+            !e.isEmpty())
+            throw std::runtime_error(e.toStdString());
+    }
+    return ids;
+}
+
+QJsonObject exportOf(const QString &project, const QStringList &ids)
+{
+    return {{QStringLiteral("obraId"), project}, {QStringLiteral("nomeObra"), QStringLiteral("Casa Q")},
+            {QStringLiteral("rdosSelecionados"), QJsonArray::fromStringList(ids)}, {QStringLiteral("lang"), QStringLiteral("pt")}};
+}
+
+// One account's export of 60 reports of three photos each: while it is drawn, other people sign
+// in and read (the hashes have threads of their own).
+QString bigExportHoldsNoSignIn(Arena &a)
+{
+    const QString project = QStringLiteral("obra-q-grande");
+    const QStringList ids = writeReports(a, project, 60, 3);
+    if (const QString e = order(a, a.stranger, QStringLiteral("exportarRdosEmLote"), exportOf(project, ids)); !e.isEmpty())
+        return e;
+    QElapsedTimer took;
+    took.start();
+    qint64 slowest = 0;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer one;
+        one.start();
+        a.server.renewToken(i % 2 ? a.owner : a.client);
+        slowest = std::max(slowest, one.elapsed());
+    }
+    const qint64 signIns = took.elapsed();
+    const QByteArray archive = notifiedArchive(a, a.stranger, project, QStringLiteral("rdo_lote"));
+    std::printf("  three sign-ins during the export took %lld ms (slowest %lld ms); the export of %lld reports took %lld ms\n",
+                static_cast<long long>(signIns), static_cast<long long>(slowest), static_cast<long long>(ids.size()), static_cast<long long>(took.elapsed()));
+    const qsizetype pdfs = unzip(archive).size();
+    return pdfs == ids.size() ? QString() : QStringLiteral("the archive holds %1 PDFs instead of %2").arg(pdfs).arg(ids.size());
+}
+
+// One account asks for six exports and six album archives at once: two are taken, the rest are
+// refused at once with 429 and a message, and what is taken is delivered.
+QString manyExportsAtOnce(Arena &a)
+{
+    const QString project = QStringLiteral("obra-q-seis");
+    const QStringList ids = writeReports(a, project, 20, 2);
+    auto c = a.as(a.stranger);
+    const QString album = upload(a, a.stranger, QStringLiteral("obras/%1/album_mkt/1.jpg").arg(project), jpeg(Qt::darkRed), "image/jpeg");
+    if (const QString e = succeeded(commit(*c, {setDoc(QStringLiteral("obras/%1/album/f1").arg(project),
+                                                       {{QStringLiteral("url_original"), album}, {QStringLiteral("url"), album},
+                                                        {QStringLiteral("data"), serverTime()}, {QStringLiteral("tipo"), QStringLiteral("marketing")}})}),
+                                    QStringLiteral("the album"));
+        !e.isEmpty())
+        return e;
+    const QByteArray exportBody = QJsonDocument(QJsonObject{{QStringLiteral("data"), exportOf(project, ids)}}).toJson(QJsonDocument::Compact);
+    const QByteArray albumBody = QJsonDocument(QJsonObject{{QStringLiteral("data"), QJsonObject{{QStringLiteral("obraId"), project}, {QStringLiteral("lang"), QStringLiteral("pt")}}}})
+                                     .toJson(QJsonDocument::Compact);
+    int taken = 0, refused = 0;
+    for (int i = 0; i < 12; ++i) {
+        // The two exports taken first run for seconds: every later request finds both places held.
+        const bool isExport = i < 6;
+        const HttpAnswer r = a.server.httpAs(a.stranger, "POST", isExport ? QStringLiteral("/functions/exportarRdosEmLote") : QStringLiteral("/functions/gerarZipGaleriaMassa"),
+                                             isExport ? exportBody : albumBody, {{"Content-Type", "application/json"}});
+        if (r.status == 200)
+            ++taken;
+        else if (r.status == 429 && !QJsonDocument::fromJson(r.body).object().value(QStringLiteral("error")).toObject().value(QStringLiteral("message")).toString().isEmpty())
+            ++refused;
+        else
+            return QStringLiteral("request %1 answered HTTP %2: %3").arg(i).arg(r.status).arg(QString::fromUtf8(r.body));
+    }
+    std::printf("  12 requests at once: %d taken, %d refused\n", taken, refused);
+    if (taken != 2)
+        return QStringLiteral("%1 of 12 requests were taken").arg(taken);
+    // What was taken is delivered; then the account may ask again.
+    unzip(notifiedArchive(a, a.stranger, project, QStringLiteral("rdo_lote")));
+    const bool again = QTest::qWaitFor([&] {
+        return a.server.httpAs(a.stranger, "POST", QStringLiteral("/functions/gerarZipGaleriaMassa"), albumBody, {{"Content-Type", "application/json"}}).status == 200;
+    }, 60000);
+    if (!again)
+        return QStringLiteral("the account could not ask again once its jobs were done");
+    unzip(notifiedArchive(a, a.stranger, project, QStringLiteral("zip_galeria")));
+    return {};
+}
+
+// Seven album archives of one project, one after the other: the project keeps the newest five;
+// the download links of the first two are gone.
+QString archivesKeptPerProject(Arena &a)
+{
+    const QString project = QStringLiteral("obra-q-sete");
+    const QString q = ownProject(a, project);
+    const QString album = upload(a, a.stranger, q + QStringLiteral("/album_mkt/1.jpg"), jpeg(Qt::darkMagenta), "image/jpeg");
+    auto c = a.as(a.stranger);
+    if (const QString e = succeeded(commit(*c, {setDoc(q + QStringLiteral("/album/f1"), {{QStringLiteral("url_original"), album}, {QStringLiteral("url"), album},
+                                                                                       {QStringLiteral("data"), serverTime()}, {QStringLiteral("tipo"), QStringLiteral("marketing")}})}),
+                                    QStringLiteral("the album"));
+        !e.isEmpty())
+        return e;
+    QStringList links;
+    const QCborMap notices = query(QStringLiteral("notificacoes"), {where(QStringLiteral("usuario_id"), QStringLiteral("=="), a.stranger.uid),
+                                                                   where(QStringLiteral("obra_id"), QStringLiteral("=="), project)});
+    for (int i = 0; i < 7; ++i) {
+        if (const QString e = order(a, a.stranger, QStringLiteral("gerarZipGaleriaMassa"), {{QStringLiteral("obraId"), project}, {QStringLiteral("lang"), QStringLiteral("pt")}}); !e.isEmpty())
+            return e;
+        QStringList found;
+        const bool came = QTest::qWaitFor([&] {
+            found.clear();
+            for (const WireClient::Document &d : WireClient::documents(WireClient::result(queryGet(*c, notices))[QLatin1String("docs")]))
+                found.append(d.data.value(QLatin1String("link_acao")).toString());
+            return found.size() == i + 1;
+        }, 60000);
+        if (!came)
+            return QStringLiteral("archive %1 was not announced").arg(i + 1);
+        for (const QString &link : std::as_const(found))
+            if (!links.contains(link))
+                links.append(link);
+    }
+    if (links.size() != 7)
+        return QStringLiteral("%1 distinct links for seven archives").arg(links.size());
+    // Oldest first: the archive's time is in its path.
+    std::sort(links.begin(), links.end());
+    QStringList statuses;
+    for (const QString &link : std::as_const(links))
+        statuses.append(QString::number(a.server.http("GET", link).status));
+    std::printf("  downloads of the seven archives, oldest first: %s\n", qPrintable(statuses.join(QLatin1Char(' '))));
+    const QStringList expected{QStringLiteral("404"), QStringLiteral("404"), QStringLiteral("200"), QStringLiteral("200"),
+                               QStringLiteral("200"), QStringLiteral("200"), QStringLiteral("200")};
+    if (statuses != expected)
+        return QStringLiteral("the downloads answer %1").arg(statuses.join(QLatin1Char(' ')));
+    return {};
+}
+
+// Three reports with 8 MiB of observations each, exported: the PDFs hold a bounded text, and the
+// server's memory stays within the row's bound.
+QString megabytesOfObservations(Arena &a)
+{
+    const QString project = QStringLiteral("obra-q-texto");
+    QString text;
+    text.reserve(8 * 1024 * 1024);
+    while (text.size() < 8 * 1024 * 1024)
+        text += QStringLiteral("Infiltração na parede norte do bloco; ");
+    const QStringList ids = writeReports(a, project, 3, 0, text);
+    if (const QString e = order(a, a.stranger, QStringLiteral("exportarRdosEmLote"), exportOf(project, ids)); !e.isEmpty())
+        return e;
+    int pages = 0;
+    for (const QByteArray &pdf : unzip(notifiedArchive(a, a.stranger, project, QStringLiteral("rdo_lote")))) {
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(poppler(QStringLiteral("pdfinfo"), pdf, {}));
+        pages = std::max(pages, m.captured(1).toInt());
+    }
+    std::printf("  24 MiB of observations in three reports: PDFs of at most %d pages\n", pages);
+    return pages > 0 && pages <= 20 ? QString() : QStringLiteral("a PDF of %1 pages").arg(pages);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Attack)
@@ -1281,6 +1632,35 @@ private Q_SLOTS:
         QTest::newRow("incidents and photos placed in another project") << Attack{incidentsOfAnotherProject};
     }
     void incidents() { run(); }
+
+    // The pictures the server decodes for the batch export and the album's archive (photos, the
+    // logo): only JPEG and PNG, by their content; none that would read another file, hold
+    // gigabytes or run for seconds; nothing slow on the serving thread.
+    void pictures_data()
+    {
+        QTest::addColumn<Attack>("attack");
+        QTest::newRow("SVG photos and logo drawing the server's open files") << Attack{svgPhotosAndLogo, 160};
+        QTest::newRow("SVG photo naming a file the server stores for another project") << Attack{svgNamingAServedFile, 160};
+        QTest::newRow("album entry that is an SVG") << Attack{albumWithAnSvg};
+        QTest::newRow("progressive JPEG of 16000 x 16000 in 158 bytes") << Attack{hostilePicture(hostile::progressiveHeader({16000, 16000})), 160};
+        QTest::newRow("progressive colour JPEG of 65500 x 65500 in 168 bytes") << Attack{hostilePicture(hostile::progressiveHeader({65500, 65500}, 3)), 160};
+        QTest::newRow("JPEG of 2000 scans") << Attack{hostilePicture(hostile::manyScans(2000, {1024, 1024}, 3)), 160};
+        QTest::newRow("PNG of 100000 x 100000") << Attack{hostilePicture(hostile::pngHeader(100000, 100000)), 160};
+        QTest::newRow("logo slow to decode, within the bounds") << Attack{slowLogoHoldsNoAnswer, 256};
+    }
+    void pictures() { run(); }
+
+    // The heavy work of the functions: threads of its own, places bounded per account and per
+    // server, archives kept per project, text bounded per report.
+    void heavyWork_data()
+    {
+        QTest::addColumn<Attack>("attack");
+        QTest::newRow("export of 60 reports while others sign in") << Attack{bigExportHoldsNoSignIn, 256};
+        QTest::newRow("six exports and six album archives at once") << Attack{manyExportsAtOnce, 256};
+        QTest::newRow("seven album archives of one project") << Attack{archivesKeptPerProject};
+        QTest::newRow("24 MiB of observations") << Attack{megabytesOfObservations, 256};
+    }
+    void heavyWork() { run(); }
 };
 
 QTEST_GUILESS_MAIN(TestAttacks)
