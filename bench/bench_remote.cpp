@@ -27,7 +27,7 @@
 //                            10 connections through the team server, over the same 20,000 rows
 //                            inserted by 10 connections into a PostgreSQL started here for the
 //                            purpose, both over loopback TCP, at the same durability (stated in
-//                            the output).
+//                            the output: each answered write is on the disk, synced).
 //
 // Times go to stderr, figures to stdout. BENCH_REMOTE_SERVER names another server program to
 // measure (an older build, say) in place of the one built beside this benchmark.
@@ -813,7 +813,8 @@ double postgresWrites(const benchsupport::ScratchPostgres &pg, const QString &ow
 
 void writes(const ServerProcess &server, const Account &owner)
 {
-    benchsupport::ScratchPostgres pg({QStringLiteral("synchronous_commit=off"), QStringLiteral("fsync=on")});
+    // Each side answers a write once it is on the disk.
+    benchsupport::ScratchPostgres pg({QStringLiteral("synchronous_commit=on"), QStringLiteral("fsync=on")});
     {
         PGconn *c = pg.connect();
         benchsupport::ScratchPostgres::exec(c, "CREATE TABLE documents (path text PRIMARY KEY, data jsonb NOT NULL)");
@@ -828,8 +829,9 @@ void writes(const ServerProcess &server, const Account &owner)
     const int total = Writers * WritesPerWriter;
     std::fprintf(stderr, "%d writes from %d connections: team server %.0f ms (%.0f/s), PostgreSQL %.0f ms (%.0f/s)\n", total,
                  Writers, ours, total / ours * 1000, plain, total / plain * 1000);
-    std::printf("server_writes durability: team server SQLite WAL synchronous=NORMAL (no sync at commit), "
-                "PostgreSQL synchronous_commit=off (no wait for the WAL flush at commit)\n");
+    std::printf("server_writes durability: team server SQLite WAL synchronous=FULL (the log synced before a group of "
+                "commits is answered), PostgreSQL synchronous_commit=on fsync=on (the WAL flushed before a commit is "
+                "answered)\n");
     std::printf("server_writes ours_per_s=%.0f postgres_per_s=%.0f\n", total / ours * 1000, total / plain * 1000);
     std::printf("server_writes ratio=%.2f\n", ours / plain);
     std::fflush(stdout);

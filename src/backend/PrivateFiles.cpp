@@ -38,10 +38,13 @@ void restrict(const QString &file)
     QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-bool writeAtomically(const QString &file, const QByteArray &content, QString *error)
+namespace {
+
+// A new owner-only file beside `target` holding `content`, synced: its name (in `temp`), false
+// with `error` set when it could not be made whole.
+bool writeBeside(const QByteArray &target, const QByteArray &content, QByteArray &temp, QString *error)
 {
-    const QByteArray target = QFile::encodeName(QFileInfo(file).absoluteFilePath());
-    QByteArray temp = target + ".XXXXXX";
+    temp = target + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) {
         *error = QString::fromLocal8Bit(std::strerror(errno));
@@ -62,21 +65,54 @@ bool writeAtomically(const QString &file, const QByteArray &content, QString *er
     if (!ok)
         *error = QString::fromLocal8Bit(std::strerror(errno ? errno : EIO));
     ok = ::close(fd) == 0 && ok;
-    if (ok && ::rename(temp.constData(), target.constData()) != 0) {
+    if (!ok)
+        ::unlink(temp.constData());
+    return ok;
+}
+
+} // namespace
+
+bool writeAtomically(const QString &file, const QByteArray &content, QString *error)
+{
+    const QByteArray target = QFile::encodeName(QFileInfo(file).absoluteFilePath());
+    QByteArray temp;
+    if (!writeBeside(target, content, temp, error))
+        return false;
+    if (::rename(temp.constData(), target.constData()) != 0) {
         *error = QString::fromLocal8Bit(std::strerror(errno));
-        ok = false;
-    }
-    if (!ok) {
         ::unlink(temp.constData());
         return false;
     }
     // The rename itself reaches the disk with its folder.
-    const int dir = ::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    syncFolder(QFileInfo(file).absolutePath());
     return true;
+}
+
+bool createAtomically(const QString &file, const QByteArray &content, QString *error)
+{
+    const QByteArray target = QFile::encodeName(QFileInfo(file).absoluteFilePath());
+    QByteArray temp;
+    if (!writeBeside(target, content, temp, error))
+        return false;
+    // A link fails where the name exists: the file made first stays.
+    const bool linked = ::link(temp.constData(), target.constData()) == 0;
+    const int linkError = errno;
+    ::unlink(temp.constData());
+    if (!linked && linkError != EEXIST) {
+        *error = QString::fromLocal8Bit(std::strerror(linkError));
+        return false;
+    }
+    syncFolder(QFileInfo(file).absolutePath());
+    return true;
+}
+
+void syncFolder(const QString &dir)
+{
+    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
 }
 
 bool tryLock(QLockFile &lock)

@@ -21,6 +21,12 @@ void restrict(const QString &file);
 // (Checked at each step: a short write is an error here, which Qt's buffered files may not
 // report.) False with `error` set when it failed.
 bool writeAtomically(const QString &file, const QByteArray &content, QString *error);
+// Makes `file` with `content`, owner-only, whole and synced, unless it exists already (another
+// process made it first: it is left as it is): written to a new file beside it, then linked to its
+// name. False with `error` set when it could not be made.
+bool createAtomically(const QString &file, const QByteArray &content, QString *error);
+// Makes the names in a folder (files made, renamed or removed there) reach the disk.
+void syncFolder(const QString &dir);
 // Takes the lock at once (no waiting), its file created owner-only: it names the process holding
 // the folder and its host.
 bool tryLock(QLockFile &lock);

@@ -2,6 +2,7 @@
 
 #include <QCborArray>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,6 +15,8 @@
 #include <QWebSocket>
 
 #include <stdexcept>
+
+#include <sys/stat.h>
 
 namespace vindral::test {
 
@@ -81,6 +84,7 @@ void WireClient::onMessage(const QByteArray &bytes)
     const QString type = message.value(kT).toString();
     if (type == QLatin1String("welcome")) {
         m_welcomed = true;
+        m_storeId = message.value(QLatin1String("store")).toInteger();
     } else if (type == QLatin1String("res")) {
         m_answers.insert(message.value(QLatin1String("id")).toInteger(), message);
     } else if (type == QLatin1String("snaps")) {
@@ -197,6 +201,20 @@ bool ServerProcess::start(int timeoutMs)
     m_output.clear();
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::MergedChannels);
+    if (!m_diskShim.isEmpty()) {
+        // A new record of what reaches the disk: the files as they are now are on it.
+        QDir(m_dir.filePath(QStringLiteral("disk-image"))).removeRecursively();
+        QDir().mkpath(m_dir.filePath(QStringLiteral("disk-image")));
+        QFile control(m_dir.filePath(QStringLiteral("disk-control")));
+        if (!control.exists())
+            setDiskFull(false);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LD_PRELOAD"), m_diskShim);
+        env.insert(QStringLiteral("VINDRAL_DISK_SHIM_DIR"), dataDir());
+        env.insert(QStringLiteral("VINDRAL_DISK_SHIM_IMAGE"), m_dir.filePath(QStringLiteral("disk-image")));
+        env.insert(QStringLiteral("VINDRAL_DISK_SHIM_CONTROL"), control.fileName());
+        m_process->setProcessEnvironment(env);
+    }
     QObject::connect(m_process.get(), &QProcess::readyReadStandardOutput, m_process.get(), [this] {
         m_output += m_process->readAllStandardOutput();
         // Only the end is kept: a long run's log stays small.
@@ -217,6 +235,63 @@ bool ServerProcess::start(int timeoutMs)
         return false;
     m_port = quint16(match.captured(1).toUInt());
     return answers(timeoutMs);
+}
+
+int ServerProcess::startExpectingExit(int timeoutMs)
+{
+    if (start(timeoutMs) || running() || !m_process) {
+        stop();
+        return -1;
+    }
+    m_output += m_process->readAllStandardOutput();
+    return m_process->exitCode();
+}
+
+void ServerProcess::kill()
+{
+    if (!m_process)
+        return;
+    if (running()) {
+        m_process->kill();
+        m_process->waitForFinished(10000);
+    }
+    m_output += m_process->readAllStandardOutput();
+    m_process.reset();
+}
+
+void ServerProcess::setDiskFull(bool full)
+{
+    QFile control(m_dir.filePath(QStringLiteral("disk-control")));
+    // Rewritten in place: the program reads the same page through its mapping.
+    if (control.open(QIODevice::ReadWrite)) {
+        control.write(full ? "F" : "0", 1);
+        control.flush();
+    }
+}
+
+void ServerProcess::cutPower()
+{
+    kill();
+    const QDir image(m_dir.filePath(QStringLiteral("disk-image")));
+    QDirIterator files(dataDir(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        // SQLite rebuilds its shared-memory index from the log.
+        if (file.endsWith(QLatin1String("-shm"))) {
+            QFile::remove(file);
+            continue;
+        }
+        struct stat st{};
+        if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+            continue;
+        QFile onDisk(image.filePath(QStringLiteral("%1_%2").arg(quint64(st.st_dev)).arg(quint64(st.st_ino))));
+        // A file the program never wrote keeps what it held.
+        if (!onDisk.open(QIODevice::ReadOnly))
+            continue;
+        QFile f(file);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(onDisk.readAll());
+    }
 }
 
 void ServerProcess::stop()

@@ -46,6 +46,9 @@ public:
     // Sends a request without waiting; its answer is then waited for with answerTo().
     qint64 send(const QString &op, const QCborMap &args = {});
     QCborMap answerTo(qint64 id, int timeoutMs = 15000);
+    bool hasAnswer(qint64 id) const { return m_answers.contains(id); }
+    // The `store` of the server's welcome.
+    qint64 storeId() const { return m_storeId; }
     // A binary frame exactly as given (malformed input, oversized messages).
     void sendFrame(const QByteArray &bytes);
 
@@ -77,6 +80,7 @@ private:
     QUrl m_url;
     std::unique_ptr<QWebSocket> m_socket;
     bool m_welcomed = false;
+    qint64 m_storeId = 0;
     int m_closeCode = 0;
     qint64 m_lastId = 0;
     QHash<qint64, QCborMap> m_answers;
@@ -117,8 +121,21 @@ public:
 
     // Starts it on a free loopback port and waits until it serves (a welcome on its socket).
     bool start(int timeoutMs = 30000);
+    // Starts it and waits for it to end by itself (a refused start); its exit code, -1 when it
+    // was still running after the wait (then stopped).
+    int startExpectingExit(int timeoutMs = 30000);
     // SIGTERM and a wait; SIGKILL when it does not end.
     void stop();
+    // SIGKILL: it ends where it stands.
+    void kill();
+
+    // The data folder on a simulated disk (support/DiskShim.cpp, preloaded into the program from
+    // its next start, `shim` the library's path): what reached the disk is recorded, and the disk
+    // can be made full. cutPower() kills the program and leaves each of its files with only what
+    // a sync had put on the disk, as a power cut would.
+    void useDiskShim(const QString &shim) { m_diskShim = shim; }
+    void setDiskFull(bool full);
+    void cutPower();
     bool running() const;
     // Alive: still running, and a new connection gets its welcome and an answer to `ping`.
     bool answers(int timeoutMs = 10000);
@@ -163,6 +180,7 @@ public:
 private:
     QString m_program;
     QTemporaryDir m_dir;
+    QString m_diskShim;
     QVariantMap m_settings;
     std::unique_ptr<QProcess> m_process;
     QByteArray m_output;

@@ -145,7 +145,9 @@ AccountStore::AccountStore(const QString &file)
         throw BackendError(QStringLiteral("unavailable"), QStringLiteral("Não foi possível abrir %1: %2").arg(file, message));
     }
     sqlite3_busy_timeout(d->db, 5000);
-    exec(d->db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA secure_delete=ON;");
+    // Each change is on the disk before it is answered (an account made, a session begun, a
+    // password changed survive a power cut): the log is synced at every commit.
+    exec(d->db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA secure_delete=ON;");
     exec(d->db, kSchema);
     // Files made before ID tokens could be revoked lack the generation.
     bool hasGeneration = false;

@@ -58,19 +58,18 @@ IdTokenSigner::IdTokenSigner(const QString &keyFile)
     if (sodium_init() < 0)
         throw BackendError(QStringLiteral("internal"), QStringLiteral("libsodium indisponível"));
     privatefiles::makeDir(QFileInfo(keyFile).absolutePath());
-    QFile f(keyFile);
-    // NewOnly: when two processes start together, one creates the key and the other reads it.
-    if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+    if (!QFileInfo::exists(keyFile)) {
+        // Whole and on the disk, or not there at all (a power cut right after the start leaves a
+        // key the next start can read); when two processes start together, one makes the key
+        // and the other reads it.
         unsigned char pk[crypto_sign_PUBLICKEYBYTES];
-        unsigned char sk[crypto_sign_SECRETKEYBYTES];
-        crypto_sign_keypair(pk, sk);
-        const bool written = f.write(reinterpret_cast<const char *>(sk), sizeof sk) == qint64(sizeof sk) && f.flush();
-        f.close();
-        sodium_memzero(sk, sizeof sk);
-        if (!written) {
-            f.remove();
-            throw BackendError(QStringLiteral("internal"), QStringLiteral("Não foi possível gravar %1").arg(keyFile));
-        }
+        QByteArray sk(crypto_sign_SECRETKEYBYTES, Qt::Uninitialized);
+        crypto_sign_keypair(pk, reinterpret_cast<unsigned char *>(sk.data()));
+        QString error;
+        const bool written = privatefiles::createAtomically(keyFile, sk, &error);
+        sodium_memzero(sk.data(), size_t(sk.size()));
+        if (!written)
+            throw BackendError(QStringLiteral("internal"), QStringLiteral("Não foi possível gravar %1: %2").arg(keyFile, error));
     }
     m_secretKey = readKey(keyFile);
     // The public half is the last 32 bytes of an Ed25519 secret key in libsodium's layout.

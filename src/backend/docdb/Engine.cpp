@@ -9,6 +9,7 @@
 #include "device/Connectivity.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QRandomGenerator>
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <coroutine>
 #include <cstring>
@@ -369,7 +371,8 @@ void Engine::open()
         sqlite3_busy_timeout(m_db, 10000);
         exec("PRAGMA journal_mode=WAL");
         // A commit is in the WAL file when it returns: it survives the process; only a power
-        // loss may take the last ones back (never half of one).
+        // loss may take the last ones back (never half of one). The team server syncs each one
+        // (commitDurably()).
         exec("PRAGMA synchronous=NORMAL");
         exec("PRAGMA temp_store=MEMORY");
         sizeCache();
@@ -449,6 +452,32 @@ public:
         m_thread.join();
     }
 
+    // The store's versions are to be noted in `file` (see Engine::commitDurably()), as `instance`.
+    void noteIn(const QString &file, qint64 instance)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_noteFile = file;
+        m_instance = instance;
+    }
+    // After a commit of the serving thread: every commit up to `version` is on the disk. The
+    // thread notes it when the last note is a second old (the commit pays no system call, and
+    // none at all while the thread looks by itself).
+    void reached(qint64 version)
+    {
+        m_reachedVersion.store(version, std::memory_order_relaxed);
+        const qint64 now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::steady_clock::now().time_since_epoch())
+                               .count();
+        if (now - m_notedAt.load(std::memory_order_relaxed) < NoteEveryMs || m_noteAsked.exchange(true))
+            return;
+        m_notedAt.store(now, std::memory_order_relaxed);
+        m_noteWanted.store(true);
+        if (m_sleeping.load()) {
+            { const std::lock_guard lock(m_mutex); }
+            m_wake.notify_one();
+        }
+    }
+
     // Called by SQLite after each commit of the serving connection with the log's length in pages.
     static int onCommit(void *self, sqlite3 *db, const char *, int pages)
     {
@@ -488,6 +517,8 @@ private:
     // before it sleeps until woken.
     static constexpr std::chrono::milliseconds Nap{2};
     static constexpr int NapRounds = 500;
+    // How often the version reached is noted, at most.
+    static constexpr qint64 NoteEveryMs = 1000;
 
     void run(const QByteArray &file)
     {
@@ -504,7 +535,7 @@ private:
         // Rounds without a request since the last copy.
         int idle = 0;
         while (!m_stop) {
-            const auto asked = [this] { return m_stop || m_wanted.load(); };
+            const auto asked = [this] { return m_stop || m_wanted.load() || m_noteWanted.load(); };
             if (idle < NapRounds) {
                 // Commits came a moment ago: the next request is likely soon.
                 m_wake.wait_for(lock, Nap, asked);
@@ -515,6 +546,15 @@ private:
             }
             if (m_stop)
                 break;
+            const bool note = m_noteWanted.exchange(false);
+            if (note) {
+                const QString noteFile = m_noteFile;
+                const qint64 instance = m_instance;
+                lock.unlock();
+                writeNote(noteFile, instance, m_reachedVersion.load(std::memory_order_relaxed));
+                m_noteAsked.store(false);
+                lock.lock();
+            }
             if (!m_wanted.exchange(false)) {
                 ++idle;
                 continue;
@@ -526,10 +566,11 @@ private:
             if (db && sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) != SQLITE_OK
                 && sqlite3_errcode(db) != SQLITE_BUSY)
                 qCWarning(lcDocDb) << "Checkpoint failed:" << sqlite3_errmsg(db);
-            // A copy that stops short of the log's end leaves its pages unsynced in the file, and
-            // the log's latest frames are not synced either: the copy that reaches the end (the
-            // serving connection's, see onCommit()) syncs both, while every client waits. They
-            // are synced here, on this thread, so that it finds little left to write out.
+            // A copy that stops short of the log's end leaves its pages unsynced in the file (and
+            // the log's latest frames too, unless each commit syncs them: commitDurably()): the
+            // copy that reaches the end (the serving connection's, see onCommit()) syncs both,
+            // while every client waits. They are synced here, on this thread, so that it finds
+            // little left to write out.
             if (db)
                 syncFiles(db, logFile);
             // Commits from now on may ask again.
@@ -561,8 +602,26 @@ private:
 #endif
     }
 
+    static void writeNote(const QString &file, qint64 instance, qint64 version)
+    {
+        if (file.isEmpty())
+            return;
+        QString error;
+        if (!privatefiles::writeAtomically(file, QByteArray::number(instance) + ' ' + QByteArray::number(version) + '\n', &error))
+            qCWarning(lcDocDb).noquote() << "Cannot note the version reached in" << file << error;
+    }
+
     std::mutex m_mutex;
     std::condition_variable m_wake;
+    // Where the version reached is noted, and the store's identity (under m_mutex).
+    QString m_noteFile;
+    qint64 m_instance = 0;
+    std::atomic<qint64> m_reachedVersion{0};
+    // When the last note was asked for (steady clock, ms).
+    std::atomic<qint64> m_notedAt{0};
+    // A note was asked for and not yet begun; asked for and not yet written.
+    std::atomic<bool> m_noteWanted{false};
+    std::atomic<bool> m_noteAsked{false};
     // A copy was asked for and not yet begun.
     std::atomic<bool> m_wanted{false};
     // A copy was asked for and is not over.
@@ -578,8 +637,71 @@ void Engine::checkpointInBackground()
     if (m_checkpointer || !m_db || m_filePath == QLatin1String(":memory:"))
         return;
     m_checkpointer = std::make_unique<Checkpointer>(m_filePath);
+    if (m_durable && m_changeFeed)
+        m_checkpointer->noteIn(reachedFile(), m_instanceId);
     // Replaces SQLite's automatic checkpoint in the commit.
     sqlite3_wal_hook(m_db, &Checkpointer::onCommit, m_checkpointer.get());
+}
+
+void Engine::commitDurably()
+{
+    settleCommits();
+    if (!m_db || m_durable)
+        return;
+    exec("PRAGMA synchronous=FULL");
+    m_durable = true;
+    if (!m_changeFeed || m_filePath == QLatin1String(":memory:"))
+        return;
+    QFile note(reachedFile());
+    if (note.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> parts = note.read(64).trimmed().split(' ');
+        bool instanceRead = false;
+        bool versionRead = false;
+        const qint64 instance = parts.value(0).toLongLong(&instanceRead);
+        const qint64 reached = parts.value(1).toLongLong(&versionRead);
+        note.close();
+        if (parts.size() == 2 && instanceRead && versionRead && instance == m_instanceId && reached > m_version) {
+            // Versions handed out already would mean other documents here: every client's copy
+            // starts again.
+            const qint64 renamed = qint64(QRandomGenerator::system()->generate64() >> 1);
+            beginWrite();
+            try {
+                sqlite3_stmt *s = prepare("UPDATE docdb_meta SET value = ?1 WHERE key = 'instance'");
+                StatementReset reset{s};
+                sqlite3_bind_int64(s, 1, renamed);
+                if (const int rc = sqlite3_step(s); rc != SQLITE_DONE)
+                    fail(codeFor(rc), QStringLiteral("Cannot rename the store"));
+                commitWrite();
+            } catch (...) {
+                rollbackWrite();
+                throw;
+            }
+            qCWarning(lcDocDb).noquote()
+                << QStringLiteral("O banco %1 está na versão %2, atrás da %3 que já tinha alcançado (uma cópia mais antiga "
+                                  "foi posta no lugar): ele recebe uma nova identidade e os aplicativos refazem suas cópias.")
+                       .arg(m_filePath)
+                       .arg(m_version)
+                       .arg(reached);
+            m_instanceId = renamed;
+        }
+    }
+    if (!noteReached(m_version))
+        qCWarning(lcDocDb).noquote() << "Cannot note the version reached in" << reachedFile();
+    if (m_checkpointer)
+        m_checkpointer->noteIn(reachedFile(), m_instanceId);
+}
+
+bool Engine::noteReached(qint64 version)
+{
+    QString error;
+    return privatefiles::writeAtomically(reachedFile(), QByteArray::number(m_instanceId) + ' ' + QByteArray::number(version) + '\n',
+                                         &error);
+}
+
+void Engine::committed()
+{
+    if (m_durable && m_checkpointer)
+        m_checkpointer->reached(m_version);
 }
 
 void Engine::sizeCache()
@@ -603,6 +725,9 @@ void Engine::close()
     if (m_db && m_checkpointer)
         sqlite3_wal_hook(m_db, nullptr, nullptr);
     m_checkpointer.reset();
+    // The thread's last note may be older than the last commit.
+    if (m_db && m_durable && m_changeFeed && m_filePath != QLatin1String(":memory:"))
+        noteReached(m_version);
     for (const auto &l : m_listeners)
         l->active = false;
     m_listeners.clear();
@@ -2032,8 +2157,10 @@ CommitResult Engine::commitAs(const Identity &caller, const std::vector<WriteOp>
             return result;
         }
         commitWrite();
-        if (m_changeFeed)
+        if (m_changeFeed) {
             m_version = result.version;
+            committed();
+        }
     } catch (...) {
         m_recording = nullptr;
         rollbackWrite();
@@ -2245,8 +2372,10 @@ void Engine::applyGroup(const std::vector<std::shared_ptr<QueuedCommit>> &group)
         }
         return;
     }
-    if (m_changeFeed && lastVersion)
+    if (m_changeFeed && lastVersion) {
         m_version = *lastVersion;
+        committed();
+    }
     keepWritten(writtenDocs);
     m_writesSinceSizing += written;
     if (m_writesSinceSizing >= 20000) {

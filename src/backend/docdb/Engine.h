@@ -233,6 +233,16 @@ public:
     // so that a commit never waits for the copy and its syncs (by default SQLite makes them in the
     // commit that fills the log). The team server turns it on.
     void checkpointInBackground();
+    // A commit returns only once it is on the disk: SQLite syncs the log in it (one sync per
+    // transaction, so a group of queued commits takes one) before any other connection sees it,
+    // so nothing answered or shown is lost to a power cut. And the version the store has reached
+    // is noted beside its file (reachedFile(): by the checkpoint thread, at most about once a
+    // second, and at close): a file found behind its note when it opens (an older copy put back
+    // in its place) takes a new identity (instanceId()), so that clients start their copies again
+    // instead of resuming from versions this file never had. After enableChangeFeed(); the team
+    // server turns it on.
+    void commitDurably();
+    QString reachedFile() const { return m_filePath + QStringLiteral(".reached"); }
 
     // Thrown by a read-only engine (see ReadOnly).
     struct WriterNeeded
@@ -459,6 +469,11 @@ private:
     int m_writesSinceSizing = 0;
 
     bool m_changeFeed = false;
+    bool m_durable = false;
+    // Notes the version reached (see commitDurably()); false when the note cannot be written.
+    bool noteReached(qint64 version);
+    // After a commit: the checkpoint thread notes the version reached now and then.
+    void committed();
     qint64 m_version = 0;
     // The version the open write transaction has reached, not yet stored (see recordChanges()).
     std::optional<qint64> m_writeVersion;

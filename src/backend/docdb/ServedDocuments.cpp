@@ -130,6 +130,8 @@ ServedDocuments::~ServedDocuments()
 void ServedDocuments::prepareStore(DocumentStore &store)
 {
     store.enableChangeFeed();
+    // Nothing is answered (nor shown to another client) before it is on the disk.
+    Access::engine(store)->commitDurably();
     Access::engine(store)->deferListeners();
     Access::engine(store)->checkpointInBackground();
     Access::engine(store)->groupCommits();

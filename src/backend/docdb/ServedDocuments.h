@@ -32,8 +32,9 @@ public:
     ServedDocuments(DocumentStore &store, std::function<Identity()> caller, Push push, QObject *parent = nullptr);
     ~ServedDocuments() override;
 
-    // Readies a store for serving: its commits are numbered with a feed of what each changed, and
-    // its listeners are evaluated after a commit's answer (see deliverPending()).
+    // Readies a store for serving: its commits are numbered with a feed of what each changed, on
+    // the disk before they are answered (Engine::commitDurably()), and its listeners are
+    // evaluated after a commit's answer (see deliverPending()).
     static void prepareStore(DocumentStore &store);
     // Evaluates the live queries the commits so far touched; called once a request's answer is
     // on its way.

@@ -288,6 +288,8 @@ struct FileStore::Private
             QFile::remove(file);
             throw BackendError(QStringLiteral("resource-exhausted"), QStringLiteral("Não foi possível gravar %1: disco cheio?").arg(path));
         }
+        // The save synced the bytes; its name reaches the disk before the object names it.
+        privatefiles::syncFolder(QFileInfo(file).path());
 
         StorageMetadata m;
         m.bucket = bucket;
@@ -372,9 +374,11 @@ struct FileStore::Private
             return true;
         if (!QDir().mkpath(dir))
             return false;
-        // Every folder made on the way is the owner's alone.
-        for (QString d = dir; d.size() > root.size(); d = QFileInfo(d).path())
+        // Every folder made on the way is the owner's alone, and is on the disk in its parent.
+        for (QString d = dir; d.size() > root.size(); d = QFileInfo(d).path()) {
             QFile::setPermissions(d, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            privatefiles::syncFolder(QFileInfo(d).path());
+        }
         return true;
     }
 
@@ -403,8 +407,9 @@ FileStore::FileStore(const QString &dataDir, const QString &bucket, const QUrl &
         throw e;
     }
     sqlite3_busy_timeout(d->db, 5000);
-    // WAL with normal syncing: a finished write survives a crash of the process.
-    for (const char *sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL",
+    // WAL, synced at every commit: an object stored is on the disk before it is answered, and
+    // survives a power cut as its file does (see store()).
+    for (const char *sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL",
                             "CREATE TABLE IF NOT EXISTS objects (path TEXT PRIMARY KEY, content_type TEXT NOT NULL, "
                             "size INTEGER NOT NULL, md5 TEXT NOT NULL, tokens TEXT NOT NULL, metadata TEXT NOT NULL, "
                             "created_ms INTEGER NOT NULL, updated_ms INTEGER NOT NULL)"}) {

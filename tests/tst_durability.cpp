@@ -1,0 +1,207 @@
+// What the team server promises its clients, held through what a disk does to the real program:
+// a power cut (the program killed, each of its files left with only what a sync had put on the
+// disk: support/DiskShim.cpp records it) loses nothing the server had answered, neither a commit,
+// nor an account, nor a stored file.
+
+#include "support/ServerProcess.h"
+
+#include <QCborArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QTest>
+#include <QUrl>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <vector>
+
+using namespace vindral::test;
+
+namespace {
+
+const QString kBucket = QStringLiteral("vindral.local");
+
+QCborMap projectOf(const ServerAccount &owner, const QString &name)
+{
+    return {{QStringLiteral("usuario_id"), owner.uid},
+            {QStringLiteral("uid"), owner.uid},
+            {QStringLiteral("nome"), name},
+            {QStringLiteral("cidade"), QStringLiteral("Recife")}};
+}
+
+// A numbered batch of one write, as the application's copy sends it.
+QCborMap batchOf(const QString &path, const QCborMap &document, const QString &copy, qint64 number)
+{
+    return {{QStringLiteral("w"), QCborArray{QCborArray{QStringLiteral("set"), path, document}}},
+            {QStringLiteral("c"), copy},
+            {QStringLiteral("m"), number}};
+}
+
+QString describe(const QCborMap &answer)
+{
+    return WireClient::errorCode(answer) + QLatin1Char(' ') + answer.value(QLatin1String("e"))[QLatin1String("message")].toString();
+}
+
+// A connection that sends its numbered batches one at a time, in order, as the application does.
+struct Writer
+{
+    std::unique_ptr<WireClient> client;
+    QString copy;
+    int index = 0;
+    qint64 number = 1; // of the batch on its way, or of the next one
+    qint64 request = 0; // the request on its way (0: none)
+    QString path;       // what it writes
+
+    QCborMap batch(const ServerAccount &owner) const { return batchOf(path, projectOf(owner, path), copy, number); }
+};
+
+// A commit the server answered.
+struct Answered
+{
+    QString path;
+    QString copy;
+    qint64 number = 0;
+    qint64 version = 0;
+};
+
+// A file the server stored: where it is and what it holds.
+struct Stored
+{
+    QString target; // the download address
+    QByteArray bytes;
+};
+
+} // namespace
+
+class TestDurability : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Rounds of writes from several connections, each ended by a power cut while commits are on
+    // their way; the server started again on what reached the disk has every commit, account and
+    // file it answered, under the same store identity (no version went back), recognises every
+    // batch it had applied, and applies once the batch that was on its way when the power went.
+    void acknowledgedWritesSurviveAPowerCut()
+    {
+        const quint32 seed = QRandomGenerator::global()->generate();
+        std::printf("power cut seed=%u\n", seed);
+        QRandomGenerator random(seed);
+        ServerProcess server{QStringLiteral(VINDRAL_SERVER)};
+        server.useDiskShim(QStringLiteral(VINDRAL_DISK_SHIM));
+        QVERIFY2(server.start(), qPrintable(server.output()));
+        ServerAccount owner = server.createAccount(QStringLiteral("dona.energia@obra.test"));
+        const qint64 store = server.client(owner)->storeId();
+        QVERIFY(store != 0);
+
+        std::vector<Answered> answered;
+        std::vector<ServerAccount> accounts{owner};
+        std::vector<Stored> files;
+        std::vector<Writer> writers(4);
+        for (int w = 0; w < int(writers.size()); ++w) {
+            writers[size_t(w)].copy = QStringLiteral("copia%1").arg(w);
+            writers[size_t(w)].index = w;
+        }
+        for (int round = 0; round < 3; ++round) {
+            // An account and a file, answered before the cut.
+            accounts.push_back(server.createAccount(QStringLiteral("conta%1.energia@obra.test").arg(round),
+                                                    ServerProcess::defaultPassword(), false));
+            {
+                const QByteArray bytes = QByteArray::number(round).repeated(40000);
+                const QString path = QStringLiteral("uploads/%1/x/arquivo%2.bin").arg(owner.uid).arg(round);
+                const HttpAnswer up = server.httpAs(owner, "POST",
+                                                    QStringLiteral("/v0/b/%1/o?name=%2").arg(kBucket, QString::fromLatin1(QUrl::toPercentEncoding(path))),
+                                                    bytes, {{"Content-Type", "application/octet-stream"}});
+                QCOMPARE(up.status, 200);
+                const QString token = QJsonDocument::fromJson(up.body).object().value(QStringLiteral("downloadTokens")).toString().section(QLatin1Char(','), 0, 0);
+                files.push_back(Stored{QStringLiteral("/v0/b/%1/o/%2?alt=media&token=%3").arg(kBucket, QString::fromLatin1(QUrl::toPercentEncoding(path)), token),
+                                       bytes});
+            }
+
+            // Commits until the cut, the writers' next ones on their way.
+            for (Writer &w : writers)
+                w.client = server.client(owner);
+            const int cutAfter = 20 + int(random.bounded(60));
+            int answeredNow = 0;
+            QString failure;
+            const bool reached = QTest::qWaitFor(
+                [&] {
+                    for (Writer &w : writers) {
+                        if (w.request && w.client->hasAnswer(w.request)) {
+                            const QCborMap answer = w.client->answerTo(w.request, 0);
+                            if (!WireClient::errorCode(answer).isEmpty()) {
+                                failure = describe(answer);
+                                return true;
+                            }
+                            answered.push_back(Answered{w.path, w.copy, w.number,
+                                                        WireClient::result(answer).toMap().value(QLatin1String("v")).toInteger()});
+                            ++answeredNow;
+                            ++w.number;
+                            w.request = 0;
+                        }
+                        if (!w.request) {
+                            w.path = QStringLiteral("obras/r%1w%2n%3").arg(round).arg(w.index).arg(w.number);
+                            w.request = w.client->send(QStringLiteral("commit"), w.batch(owner));
+                        }
+                    }
+                    return answeredNow >= cutAfter;
+                },
+                60000);
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            QVERIFY2(reached, qPrintable(server.output()));
+            server.cutPower();
+
+            QVERIFY2(server.start(), qPrintable(server.output()));
+            std::unique_ptr<WireClient> reader = server.client(owner);
+            qint64 highest = 0;
+            for (const Answered &a : answered) {
+                const QCborMap got = reader->request(QStringLiteral("doc.get"), {{QStringLiteral("p"), a.path}});
+                // (A missing project is not the owner's to read.)
+                QVERIFY2(WireClient::errorCode(got).isEmpty() && WireClient::result(got).toMap().value(QLatin1String("x")).toBool(),
+                         qPrintable(QStringLiteral("round %1: the answered commit %2 (version %3) was lost: %4")
+                                        .arg(round)
+                                        .arg(a.path)
+                                        .arg(a.version)
+                                        .arg(describe(got))));
+                highest = std::max(highest, a.version);
+            }
+            // No version went back: the store keeps its identity.
+            QCOMPARE(reader->storeId(), store);
+            const QCborMap probe = reader->request(QStringLiteral("doc.get"), {{QStringLiteral("p"), answered.front().path}});
+            QVERIFY2(WireClient::result(probe).toMap().value(QLatin1String("v")).toInteger() >= highest,
+                     "the store's version went back");
+            for (Writer &w : writers) {
+                w.client = server.client(owner);
+                // The batch on its way when the power went: sent again, it is applied once.
+                const QCborMap again = w.client->request(QStringLiteral("commit"), w.batch(owner));
+                QVERIFY2(WireClient::errorCode(again).isEmpty(), qPrintable(describe(again)));
+                answered.push_back(Answered{w.path, w.copy, w.number, WireClient::result(again).toMap().value(QLatin1String("v")).toInteger()});
+                // The one before it was applied: it is recognised.
+                if (w.number > 1) {
+                    const QCborMap before = w.client->request(
+                        QStringLiteral("commit"),
+                        batchOf(QStringLiteral("obras/nunca%1").arg(w.index), projectOf(owner, QStringLiteral("x")), w.copy, w.number - 1));
+                    QVERIFY2(WireClient::result(before).toMap().value(QLatin1String("dup")).toBool(),
+                             qPrintable(QStringLiteral("batch %1 of %2 was not known as applied").arg(w.number - 1).arg(w.copy)));
+                }
+                ++w.number;
+                w.request = 0;
+            }
+            for (const ServerAccount &a : accounts) {
+                const QCborMap signIn = reader->request(QStringLiteral("auth.signIn"),
+                                                        {{QStringLiteral("email"), a.email}, {QStringLiteral("password"), a.password}}, 60000);
+                QVERIFY2(WireClient::errorCode(signIn).isEmpty(), qPrintable(a.email + QLatin1Char(' ') + describe(signIn)));
+            }
+            for (const Stored &f : files) {
+                const HttpAnswer down = server.http("GET", f.target);
+                QCOMPARE(down.status, 200);
+                QVERIFY(down.body == f.bytes);
+            }
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDurability)
+#include "tst_durability.moc"
