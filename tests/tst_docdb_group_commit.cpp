@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sqlite3.h>
+
 using namespace vindral;
 using namespace vindral::docdb;
 
@@ -27,6 +29,7 @@ struct Outcome
     bool finished = false;
     CommitResult result;
     QString error; // the BackendError's code; "conflict" for a TransactionConflict
+    QString message;
 };
 
 void watch(QCoro::Task<CommitResult> task, Outcome &out)
@@ -36,6 +39,7 @@ void watch(QCoro::Task<CommitResult> task, Outcome &out)
             o.result = co_await std::move(t);
         } catch (const BackendError &e) {
             o.error = e.code();
+            o.message = e.message();
         } catch (const TransactionConflict &) {
             o.error = QStringLiteral("conflict");
         }
@@ -144,6 +148,28 @@ void watchSeen(std::shared_ptr<Engine> engine, std::shared_ptr<const ClientState
         }
         seen.finished = true;
     }(std::move(engine), std::move(client), std::move(ops), std::move(paths), out);
+}
+
+// The last connection SQLite opened on a file named docs.db, caught as it opens (a test sets its
+// limits through it).
+sqlite3 *s_caught = nullptr;
+
+int catchConnection(sqlite3 *db, const char **, const sqlite3_api_routines *)
+{
+    const char *name = sqlite3_db_filename(db, "main");
+    if (name && QByteArray(name).endsWith("/docs.db"))
+        s_caught = db;
+    return SQLITE_OK;
+}
+
+qint64 pragmaValue(sqlite3 *db, const char *sql)
+{
+    sqlite3_stmt *s = nullptr;
+    qint64 value = -1;
+    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+        value = sqlite3_column_int64(s, 0);
+    sqlite3_finalize(s);
+    return value;
 }
 
 } // namespace
@@ -397,6 +423,69 @@ private Q_SLOTS:
 
     // A rule that queries another collection may make an index inside a write; when the write is
     // refused, the index goes with it, and later queries of that shape still run.
+    // A full disk met by any statement of a commit (a new collection's table, the document, its
+    // array index, the change feed's row, the batch's number) is "unavailable", never "internal":
+    // a client keeps such a write to send again. The disk is made full at each page the commit
+    // would add in turn (SQLite's page limit), so that each statement meets it; nothing of the
+    // commit is stored then, and with room for all of it, it goes through.
+    void aFullDiskAtAnyStatementOfACommitPasses()
+    {
+        s_caught = nullptr;
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&catchConnection));
+        Served s;
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&catchConnection));
+        QVERIFY(s_caught);
+        sqlite3 *db = s_caught;
+        s.store.rules().add(QStringLiteral("novas/{id}"), [](const RuleRequest &r) { return r.caller.isSignedIn(); });
+        // The items' array field is indexed (a query asked for it).
+        test::await(s.store.admin().doc(QStringLiteral("itens/primeiro")).set(item(QStringLiteral("ana"), 1)));
+        test::await(s.store.admin().collection(QStringLiteral("itens")).where(QStringLiteral("tags"), Op::ArrayContains, QStringLiteral("t0")).get());
+        // Rows too long to share a page: each statement needs pages of its own.
+        QVariantList tags;
+        for (int i = 0; i < 60; ++i)
+            tags.append(QStringLiteral("t%1-").arg(i) + QString(80, QLatin1Char('x')));
+        QVariantMap big = item(QStringLiteral("ana"), 3);
+        big.insert(QStringLiteral("tags"), tags);
+        big.insert(QStringLiteral("texto"), QString(1000, QLatin1Char('y')));
+        std::vector<WriteOp> ops{setOp(QStringLiteral("novas"), QStringLiteral("n1"), item(QStringLiteral("ana"), 1))};
+        QStringList bigIds;
+        for (int k = 0; k < 10; ++k) {
+            bigIds.append(QString(700, QLatin1Char('b')) + QString::number(k));
+            ops.push_back(setOp(QStringLiteral("itens"), bigIds.last(), big));
+        }
+        const MutationKey batch{QStringLiteral("ana"), QString(1500, QLatin1Char('c')), 1};
+        const qint64 before = s.engine->version();
+
+        QSet<QString> met;
+        bool stored = false;
+        for (int room = 0; room < 400 && !stored; ++room) {
+            const qint64 pages = pragmaValue(db, "PRAGMA page_count");
+            QCOMPARE(pragmaValue(db, QStringLiteral("PRAGMA max_page_count=%1").arg(pages + room).toUtf8().constData()), pages + room);
+            Outcome out;
+            watch(s.engine->commitQueued(s.client(QStringLiteral("ana")), ops, batch, false), out);
+            QVERIFY(Served::settle({&out}));
+            if (out.error.isEmpty()) {
+                stored = true;
+                break;
+            }
+            QVERIFY2(out.error == QLatin1String("unavailable"), qPrintable(out.error + QLatin1Char(' ') + out.message));
+            met.insert(out.message.section(QLatin1Char(':'), 0, 0));
+            QCOMPARE(s.engine->version(), before);
+            QVERIFY(!s.stored(QStringLiteral("novas/n1")));
+            QVERIFY(!s.stored(QStringLiteral("itens/") + bigIds.first()));
+        }
+        QVERIFY(stored);
+        for (const char *statement : {"Cannot write", "Cannot index array", "Cannot record a change", "Cannot record the batch's number"})
+            QVERIFY2(met.contains(QLatin1String(statement)),
+                     qPrintable(QStringLiteral("%1 never met the full disk; met: %2").arg(QLatin1String(statement), QStringList(met.values()).join(QStringLiteral(", ")))));
+        QCOMPARE(s.engine->version(), before + 1);
+        QVERIFY(s.stored(QStringLiteral("novas/n1")));
+        QCOMPARE(s.stored(QStringLiteral("itens/") + bigIds.last())->value(QStringLiteral("tags")).toList().size(), 60);
+        const QuerySnapshot tagged = test::await(
+            s.store.admin().collection(QStringLiteral("itens")).where(QStringLiteral("tags"), Op::ArrayContains, tags.first()).get());
+        QCOMPARE(tagged.size(), 10);
+    }
+
     void anIndexMadeInARefusedWriteGoesWithIt()
     {
         QTemporaryDir dir;

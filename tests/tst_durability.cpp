@@ -1,7 +1,8 @@
 // What the team server promises its clients, held through what a disk does to the real program:
 // a power cut (the program killed, each of its files left with only what a sync had put on the
 // disk: support/DiskShim.cpp records it) loses nothing the server had answered, neither a commit,
-// nor an account, nor a stored file.
+// nor an account, nor a stored file; and a full disk is said as such, at start and to a commit,
+// which a client then keeps to send again.
 
 #include "support/ServerProcess.h"
 
@@ -200,6 +201,86 @@ private Q_SLOTS:
                 QVERIFY(down.body == f.bytes);
             }
         }
+    }
+
+    // Started on a full disk, the server says so (its lock file cannot be written), not that
+    // another server holds the folder; once there is room it starts.
+    void aFullDiskIsNamedAtStart()
+    {
+        ServerProcess server{QStringLiteral(VINDRAL_SERVER)};
+        server.useDiskShim(QStringLiteral(VINDRAL_DISK_SHIM));
+        server.setDiskFull(true);
+        QCOMPARE(server.startExpectingExit(), 2);
+        QVERIFY2(server.output().contains(QStringLiteral("o disco está cheio")), qPrintable(server.output()));
+        QVERIFY2(!server.output().contains(QStringLiteral("outro servidor")), qPrintable(server.output()));
+        server.setDiskFull(false);
+        QVERIFY2(server.start(), qPrintable(server.output()));
+    }
+
+    // Commits that meet a full disk, alone or several together, are answered "unavailable" (a
+    // client keeps such a write and sends it again; "internal" would make it drop the write as
+    // refused), nothing of them is stored, and the server keeps answering; once there is room the
+    // same batches go through, each once.
+    void aCommitOnAFullDiskWaitsToBeSentAgain()
+    {
+        ServerProcess server{QStringLiteral(VINDRAL_SERVER)};
+        server.useDiskShim(QStringLiteral(VINDRAL_DISK_SHIM));
+        QVERIFY2(server.start(), qPrintable(server.output()));
+        const ServerAccount owner = server.createAccount(QStringLiteral("dona.cheio@obra.test"));
+        std::vector<std::unique_ptr<WireClient>> clients;
+        for (int i = 0; i < 4; ++i)
+            clients.push_back(server.client(owner));
+        const auto batch = [&](int i, qint64 number) {
+            return batchOf(QStringLiteral("obras/cheio%1n%2").arg(i).arg(number), projectOf(owner, QStringLiteral("Obra %1").arg(i)),
+                           QStringLiteral("copia%1").arg(i), number);
+        };
+        for (int i = 0; i < 4; ++i) {
+            const QCborMap first = clients[size_t(i)]->request(QStringLiteral("commit"), batch(i, 1));
+            QVERIFY2(WireClient::errorCode(first).isEmpty(), qPrintable(describe(first)));
+        }
+
+        server.setDiskFull(true);
+        // One alone, then four at once (stored as one group).
+        const QCborMap alone = clients[0]->request(QStringLiteral("commit"), batch(0, 2));
+        QVERIFY2(WireClient::errorCode(alone) == QLatin1String("unavailable"), qPrintable(describe(alone)));
+        std::vector<qint64> sent;
+        for (int i = 0; i < 4; ++i)
+            sent.push_back(clients[size_t(i)]->send(QStringLiteral("commit"), batch(i, 2)));
+        for (int i = 0; i < 4; ++i) {
+            const QCborMap answer = clients[size_t(i)]->answerTo(sent[size_t(i)]);
+            QVERIFY2(WireClient::errorCode(answer) == QLatin1String("unavailable"), qPrintable(describe(answer)));
+        }
+        QVERIFY2(server.answers(), qPrintable(server.output()));
+        // Read while the disk is full: the first batches are there, the refused ones not (a
+        // missing project is not the owner's to read).
+        for (int i = 0; i < 4; ++i) {
+            const auto exists = [&](qint64 number) {
+                const QCborMap got = clients[size_t(i)]->request(QStringLiteral("doc.get"),
+                                                                {{QStringLiteral("p"), QStringLiteral("obras/cheio%1n%2").arg(i).arg(number)}});
+                return WireClient::result(got).toMap().value(QLatin1String("x")).toBool();
+            };
+            QVERIFY(exists(1));
+            QVERIFY(!exists(2));
+        }
+
+        server.setDiskFull(false);
+        // The owner's projects: the first batches only.
+        const QCborMap owned{{QStringLiteral("c"), QStringLiteral("obras")},
+                             {QStringLiteral("f"), QCborArray{QCborArray{QStringLiteral("f"), QStringLiteral("usuario_id"), QStringLiteral("=="), owner.uid}}}};
+        const auto projects = [&] {
+            const QCborMap got = clients[0]->request(QStringLiteral("query.get"), {{QStringLiteral("q"), owned}});
+            QStringList paths = WireClient::paths(WireClient::result(got).toMap().value(QLatin1String("docs")));
+            paths.sort();
+            return WireClient::errorCode(got).isEmpty() ? paths : QStringList{describe(got)};
+        };
+        QCOMPARE(projects(), (QStringList{QStringLiteral("obras/cheio0n1"), QStringLiteral("obras/cheio1n1"), QStringLiteral("obras/cheio2n1"),
+                                          QStringLiteral("obras/cheio3n1")}));
+        for (int i = 0; i < 4; ++i) {
+            const QCborMap again = clients[size_t(i)]->request(QStringLiteral("commit"), batch(i, 2));
+            QVERIFY2(WireClient::errorCode(again).isEmpty(), qPrintable(describe(again)));
+            QVERIFY2(!WireClient::result(again).toMap().value(QLatin1String("dup")).toBool(), "a refused batch was taken as applied");
+        }
+        QCOMPARE(projects().size(), 8);
     }
 };
 

@@ -28,6 +28,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QDir>
+#include <QFile>
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QLockFile>
@@ -37,8 +38,11 @@
 #include <mimalloc.h>
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -95,6 +99,43 @@ void raiseOpenFileLimit()
     if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
         files.rlim_cur = files.rlim_max;
         ::setrlimit(RLIMIT_NOFILE, &files);
+    }
+}
+
+// Why nothing can be written in the folder, in words (QLockFile does not say): a small file is
+// written there and synced to find out, then removed. `known` is the system's error when it is
+// known already.
+QString whyNotWritable(const QString &folder, int known)
+{
+    int error = known;
+    if (error == 0) {
+        const QByteArray probe =
+            QFile::encodeName(QDir(folder).filePath(QStringLiteral(".vindral-server-probe-%1").arg(::getpid())));
+        const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            error = errno;
+        } else {
+            if (::write(fd, "vindral", 7) != 7)
+                error = errno ? errno : ENOSPC;
+            else if (::fsync(fd) != 0)
+                error = errno;
+            ::close(fd);
+            ::unlink(probe.constData());
+        }
+    }
+    switch (error) {
+    case 0:
+        return QStringLiteral("a pasta aceita gravações agora; tente de novo");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("o disco está cheio (libere espaço e inicie de novo)");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("sem permissão de gravação na pasta");
+    case EROFS:
+        return QStringLiteral("o disco só permite leitura");
+    default:
+        return QString::fromLocal8Bit(std::strerror(error));
     }
 }
 
@@ -212,8 +253,14 @@ int main(int argc, char *argv[])
     // its layout while the first reads it).
     QLockFile lock(QDir(folder).filePath(QStringLiteral("vindral-server.lock")));
     lock.setStaleLockTime(0);
-    if (!privatefiles::tryLock(lock))
-        return fail(QStringLiteral("outro servidor já usa a pasta de dados %1.").arg(folder));
+    if (!privatefiles::tryLock(lock)) {
+        if (lock.error() == QLockFile::LockFailedError)
+            return fail(QStringLiteral("outro servidor já usa a pasta de dados %1.").arg(folder));
+        // The lock file could not be written: the folder says why.
+        return fail(QStringLiteral("não foi possível gravar a trava %1 da pasta de dados: %2.")
+                        .arg(lock.fileName(), lock.error() == QLockFile::PermissionError ? whyNotWritable(folder, EACCES)
+                                                                                         : whyNotWritable(folder, 0)));
+    }
 
     Connectivity online;
     Backend::Options options;

@@ -747,7 +747,16 @@ void Engine::close()
 void Engine::fail(const QString &code, const QString &what)
 {
     const QString detail = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("database closed");
-    throw BackendError(code, what + QStringLiteral(": ") + detail);
+    // Whatever the statement, a failure of the disk (full, an I/O error) or of a lock passes: the
+    // write may be sent again (a client keeps it queued), while "internal" would make it drop
+    // the write as refused.
+    QString said = code;
+    if (m_db && code == QLatin1String("internal")) {
+        const QString fromDatabase = codeFor(sqlite3_errcode(m_db));
+        if (fromDatabase != QLatin1String("internal"))
+            said = fromDatabase;
+    }
+    throw BackendError(said, what + QStringLiteral(": ") + detail);
 }
 
 void Engine::exec(const char *sql)
@@ -1056,8 +1065,10 @@ void Engine::commitWrite()
         sqlite3_stmt *store = prepare("UPDATE docdb_meta SET value = ?1 WHERE key = 'version'");
         StatementReset storing{store};
         sqlite3_bind_int64(store, 1, *version);
-        if (sqlite3_step(store) != SQLITE_DONE || sqlite3_changes(m_db) != 1)
-            fail(QStringLiteral("internal"), QStringLiteral("Cannot raise the version"));
+        if (const int rc = sqlite3_step(store); rc != SQLITE_DONE)
+            fail(codeFor(rc), QStringLiteral("Cannot raise the version"));
+        if (sqlite3_changes(m_db) != 1)
+            throw BackendError(QStringLiteral("internal"), QStringLiteral("Cannot raise the version: it is missing"));
     }
     sqlite3_stmt *commit = prepare("COMMIT");
     const int rc = sqlite3_step(commit);
