@@ -423,6 +423,42 @@ private Q_SLOTS:
 
     // A rule that queries another collection may make an index inside a write; when the write is
     // refused, the index goes with it, and later queries of that shape still run.
+    // With durable commits each group costs a sync of the log: after a group of three, the next
+    // commit waits for two more, though nothing is behind it yet, and the three go together; when
+    // fewer come, the group closes a moment later with those that did.
+    void aDurableGroupWaitsForAsManyCommitsAsTheLastOne()
+    {
+        Served s;
+        s.engine->commitDurably();
+        const auto ana = s.client(QStringLiteral("ana"));
+        const auto commit = [&](const QString &id, bool othersWaiting, Outcome &out) {
+            watch(s.engine->commitQueued(ana, {setOp(QStringLiteral("itens"), id, item(QStringLiteral("ana"), 1))}, {}, othersWaiting), out);
+        };
+        Outcome a, b, c;
+        commit(QStringLiteral("a"), true, a);
+        commit(QStringLiteral("b"), true, b);
+        commit(QStringLiteral("c"), false, c);
+        QVERIFY(a.finished && b.finished && c.finished);
+        const qint64 afterFirst = s.engine->version();
+
+        Outcome d, e, f;
+        commit(QStringLiteral("d"), false, d);
+        commit(QStringLiteral("e"), false, e);
+        QVERIFY(!d.finished && !e.finished);
+        commit(QStringLiteral("f"), false, f);
+        QVERIFY(d.finished && e.finished && f.finished);
+        QCOMPARE(f.result.version, afterFirst + 3);
+
+        Outcome g, h;
+        commit(QStringLiteral("g"), false, g);
+        QVERIFY(!g.finished);
+        QVERIFY(Served::settle({&g}));
+        // One came: the next group expects one.
+        commit(QStringLiteral("h"), false, h);
+        QVERIFY(h.finished);
+        QVERIFY(s.stored(QStringLiteral("itens/h")));
+    }
+
     // A full disk met by any statement of a commit (a new collection's table, the document, its
     // array index, the change feed's row, the batch's number) is "unavailable", never "internal":
     // a client keeps such a write to send again. The disk is made full at each page the commit

@@ -452,6 +452,8 @@ public:
         m_thread.join();
     }
 
+    // Each commit syncs the log itself (Engine::commitDurably()): a copy syncs only the file.
+    void commitsSynced() { m_commitsSynced.store(true); }
     // The store's versions are to be noted in `file` (see Engine::commitDurably()), as `instance`.
     void noteIn(const QString &file, qint64 instance)
     {
@@ -572,7 +574,7 @@ private:
             // while every client waits. They are synced here, on this thread, so that it finds
             // little left to write out.
             if (db)
-                syncFiles(db, logFile);
+                syncFiles(db, m_commitsSynced.load() ? QByteArray() : logFile);
             // Commits from now on may ask again.
             m_asked.store(false, std::memory_order_relaxed);
             lock.lock();
@@ -593,6 +595,8 @@ private:
             && f->pMethods->xSync(f, SQLITE_SYNC_NORMAL) != SQLITE_OK)
             qCWarning(lcDocDb) << "Cannot sync the database after a checkpoint";
 #ifdef Q_OS_UNIX
+        if (logFile.isEmpty())
+            return;
         if (const int log = ::open(logFile.constData(), O_RDONLY | O_CLOEXEC); log >= 0) {
             ::fdatasync(log);
             ::close(log);
@@ -622,6 +626,7 @@ private:
     // A note was asked for and not yet begun; asked for and not yet written.
     std::atomic<bool> m_noteWanted{false};
     std::atomic<bool> m_noteAsked{false};
+    std::atomic<bool> m_commitsSynced{false};
     // A copy was asked for and not yet begun.
     std::atomic<bool> m_wanted{false};
     // A copy was asked for and is not over.
@@ -637,6 +642,8 @@ void Engine::checkpointInBackground()
     if (m_checkpointer || !m_db || m_filePath == QLatin1String(":memory:"))
         return;
     m_checkpointer = std::make_unique<Checkpointer>(m_filePath);
+    if (m_durable)
+        m_checkpointer->commitsSynced();
     if (m_durable && m_changeFeed)
         m_checkpointer->noteIn(reachedFile(), m_instanceId);
     // Replaces SQLite's automatic checkpoint in the commit.
@@ -650,6 +657,13 @@ void Engine::commitDurably()
         return;
     exec("PRAGMA synchronous=FULL");
     m_durable = true;
+    if (m_checkpointer)
+        m_checkpointer->commitsSynced();
+    m_gatherTimer = new QTimer(this);
+    m_gatherTimer->setSingleShot(true);
+    m_gatherTimer->setTimerType(Qt::PreciseTimer);
+    m_gatherTimer->setInterval(GatherMs);
+    connect(m_gatherTimer, &QTimer::timeout, this, &Engine::gather);
     if (!m_changeFeed || m_filePath == QLatin1String(":memory:"))
         return;
     QFile note(reachedFile());
@@ -2231,7 +2245,13 @@ QCoro::Task<CommitResult> Engine::commitQueued(std::shared_ptr<const ClientState
     queued->ops = std::move(ops);
     queued->mutation = std::move(mutation);
     m_queuedCommits.push_back(queued);
-    if (!othersWaiting) {
+    if (m_durable && m_queuedCommits.size() < m_expectedGroup) {
+        // Each group costs a sync of the log: the callers of the last group were answered
+        // together and send their next commits together, so the group waits for them (a moment
+        // at most: see gather()).
+        if (!m_gatherTimer->isActive())
+            m_gatherTimer->start();
+    } else if (!othersWaiting) {
         // Nothing behind it to wait for: the group closes now, without a turn's delay. The
         // listeners look at it once this caller was answered too (its request does that).
         applyQueuedCommits();
@@ -2251,6 +2271,14 @@ QCoro::Task<CommitResult> Engine::commitQueued(std::shared_ptr<const ClientState
     co_return co_await applied;
 }
 
+void Engine::gather()
+{
+    // The commits expected did not all come: the group closes with those that did, and the
+    // next one expects as many.
+    m_expectedGroup = std::max<size_t>(1, m_queuedCommits.size());
+    flushCommits();
+}
+
 void Engine::flushCommits()
 {
     if (applyQueuedCommits())
@@ -2263,6 +2291,10 @@ bool Engine::applyQueuedCommits()
         return false;
     const std::vector<std::shared_ptr<QueuedCommit>> group = std::exchange(m_queuedCommits, {});
     ++m_groupsTaken;
+    if (m_durable) {
+        m_gatherTimer->stop();
+        m_expectedGroup = group.size();
+    }
     m_applyingGroup = true;
     applyGroup(group);
     m_applyingGroup = false;

@@ -31,6 +31,7 @@
 #include <unordered_set>
 #include <vector>
 
+class QTimer;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -198,7 +199,9 @@ public:
     // own with its own rule checks, and each caller hears of its commit once that transaction is
     // in. A commit that is refused or fails leaves the others as they would have been without
     // it. Without groupCommits() (the embedded application) a commit is applied at once. The
-    // team server turns it on.
+    // team server turns it on. With commitDurably(), where each group costs a sync of the log, a
+    // group also waits for as many commits as the last group held, GatherMs at most after its
+    // first: the callers answered together send their next commits together.
     void groupCommits() { m_groupCommits = true; }
     QCoro::Task<CommitResult> commitQueued(std::shared_ptr<const ClientState> client, std::vector<WriteOp> ops,
                                            std::optional<MutationKey> mutation, bool othersWaiting);
@@ -470,6 +473,12 @@ private:
 
     bool m_changeFeed = false;
     bool m_durable = false;
+    // With durable commits: the commits the next group waits for (as many as the last group
+    // held), and for how long at most after the first of them came.
+    size_t m_expectedGroup = 1;
+    QTimer *m_gatherTimer = nullptr;
+    static constexpr int GatherMs = 1;
+    void gather();
     // Notes the version reached (see commitDurably()); false when the note cannot be written.
     bool noteReached(qint64 version);
     // After a commit: the checkpoint thread notes the version reached now and then.
