@@ -28,6 +28,12 @@
 //                            inserted by 10 connections into a PostgreSQL started here for the
 //                            purpose, both over loopback TCP, at the same durability (stated in
 //                            the output: each answered write is on the disk, synced).
+//   sync_drain ratio=R       the application's client draining its offline queue once it is back
+//                            online: 200 and then 2,000 writes queued offline (each one a batch that
+//                            raises a counter of one project, which a live query shows, and
+//                            makes a project of its own), the writes per second of each drain, and
+//                            the 2,000 rate over the 200 rate. Bar: 0.8 at least (a drain as fast
+//                            per write whatever the queue's length).
 //
 // Times go to stderr, figures to stdout. BENCH_REMOTE_SERVER names another server program to
 // measure (an older build, say) in place of the one built beside this benchmark.
@@ -36,6 +42,7 @@
 #include "BenchSupport.h"
 #include "backend/AccessRules.h"
 #include "backend/docdb/Database.h"
+#include "backend/docdb/FieldValue.h"
 #include "backend/docdb/SyncEngine.h"
 #include "backend/remote/Protocol.h"
 #include "backend/remote/RemoteConnection.h"
@@ -837,6 +844,58 @@ void writes(const ServerProcess &server, const Account &owner)
     std::fflush(stdout);
 }
 
+// The writes per second of a drain of `queued` writes made offline (see "sync_drain" above).
+double drainRate(const ServerProcess &server, const Account &owner, int queued)
+{
+    Client client(server.url(), owner.uid, owner.token);
+    const DocumentReference counter = client.db.doc(QStringLiteral("obras/dreno%1").arg(queued));
+    await(counter.set(project(queued, owner.uid)).then([] { return true; }));
+    // A screen showing the project, as the application keeps one.
+    QObject screen;
+    qint64 shown = -1;
+    ListenerRegistration listening = counter.addSnapshotListener(&screen, [&shown](const DocumentSnapshot &d) {
+        shown = d.get(QStringLiteral("escritas")).toLongLong();
+    });
+    if (!waitUntil([&] { return shown >= 0; }, 30000))
+        fail(QStringLiteral("the project was never shown"));
+
+    client.network.setForcedOffline(true);
+    for (int i = 0; i < queued; ++i) {
+        WriteBatch batch = client.db.batch();
+        batch.update(counter, {{QStringLiteral("escritas"), FieldValue::increment(1)}, {QStringLiteral("ultima"), i},
+                               {QStringLiteral("atualizado"), FieldValue::serverTimestamp()}});
+        batch.set(client.db.doc(QStringLiteral("obras/dreno%1_%2").arg(queued).arg(i)), project(i, owner.uid));
+        await(batch.commit().then([] { return true; }));
+    }
+    if (shown != queued)
+        waitUntil([&] { return shown == queued; }, 10000);
+    if (client.engine->pendingWrites() != queued)
+        fail(QStringLiteral("%1 writes queued of %2").arg(client.engine->pendingWrites()).arg(queued));
+
+    QElapsedTimer t;
+    t.start();
+    client.network.setForcedOffline(false);
+    if (!waitUntil([&] { return client.engine->pendingWrites() == 0; }, 600000))
+        fail(QStringLiteral("the queue of %1 writes did not drain").arg(queued));
+    const double seconds = double(t.nsecsElapsed()) / 1e9;
+    // What the screen shows comes to what the server holds.
+    if (!waitUntil([&] { return shown == queued; }, 30000))
+        fail(QStringLiteral("the screen shows %1 writes of %2 after the drain").arg(shown).arg(queued));
+    listening.remove();
+    std::fprintf(stderr, "%d queued writes drained in %.2f s\n", queued, seconds);
+    return queued / seconds;
+}
+
+void syncDrain(const ServerProcess &server, const Account &owner)
+{
+    const double small = drainRate(server, owner, 200);
+    const double large = drainRate(server, owner, 2000);
+    std::printf("sync_drain queued=200 writes_per_s=%.0f\n", small);
+    std::printf("sync_drain queued=2000 writes_per_s=%.0f\n", large);
+    std::printf("sync_drain ratio=%.2f\n", large / small);
+    std::fflush(stdout);
+}
+
 // One client's commits while other clients run heavy queries (see "beside" above).
 void beside(const ServerProcess &server, const Account &owner)
 {
@@ -998,8 +1057,8 @@ int main(int argc, char *argv[])
         await(c->request(QStringLiteral("commit"), commitOf(writes)));
     }
 
-    // BENCH_REMOTE_PHASES picks some of the phases ("query,memory,fanout,beside,writes"; all by
-    // default).
+    // BENCH_REMOTE_PHASES picks some of the phases ("query,memory,fanout,beside,writes,drain";
+    // all by default).
     const QStringList phases = qEnvironmentVariable("BENCH_REMOTE_PHASES").split(QLatin1Char(','), Qt::SkipEmptyParts);
     auto runs = [&phases](const char *phase) { return phases.isEmpty() || phases.contains(QLatin1String(phase)); };
     if (runs("query"))
@@ -1012,5 +1071,7 @@ int main(int argc, char *argv[])
         beside(server, owner);
     if (runs("writes"))
         writes(server, owner);
+    if (runs("drain"))
+        syncDrain(server, owner);
     return 0;
 }

@@ -8,6 +8,8 @@
 #include "backend/docdb/SyncEngine.h"
 #include "tst_docdb_support.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 
 using namespace vindral;
@@ -290,6 +292,66 @@ private Q_SLOTS:
         // The list outlives the application (it is in the copy), until dismissed.
         ana.engine->dismissRefused(refused.first().id);
         QVERIFY(ana.engine->refusedWrites().isEmpty());
+    }
+
+    // A queue drained after a long time offline, with writes from elsewhere on the same document
+    // meanwhile and one of the queued batches refused: what the user is shown never goes back
+    // while the queue drains (each write stays shown once made), the refused batch leaves it,
+    // and it ends as the server's copy with the other writer's field. Short and long queues
+    // (a document with many queued writes is computed again on the side).
+    void aLongQueueDrainsWithoutGoingBack_data()
+    {
+        QTest::addColumn<int>("queued");
+        QTest::newRow("a few writes") << 10;
+        QTest::newRow("many writes") << 120;
+    }
+    void aLongQueueDrainsWithoutGoingBack()
+    {
+        QFETCH(int, queued);
+        Server server;
+        server.store->rules().clear();
+        const auto signedIn = [](const RuleRequest &r) { return !r.caller.uid.isEmpty(); };
+        server.store->rules().add(QStringLiteral("contas/{id}"), signedIn, [](const RuleRequest &) { return QueryAccess::Allowed; });
+        server.store->rules().add(QStringLiteral("travadas/{id}"), [](const RuleRequest &r) { return !r.isWrite(); });
+        const DocumentReference onServer = server.store->admin().doc(QStringLiteral("contas/c1"));
+        await(onServer.set({{QStringLiteral("n"), 0}, {QStringLiteral("ultimo"), -1}}));
+        QTemporaryDir dir;
+        Client ana(server, QStringLiteral("ana"), dir.filePath(QStringLiteral("ana")));
+        QObject context;
+        QList<QVariantMap> shown;
+        ana.db.doc(QStringLiteral("contas/c1")).addSnapshotListener(&context, [&](const DocumentSnapshot &d) { shown << d.data(); });
+        ana.deliver();
+        QTRY_COMPARE(shown.size(), 1);
+
+        ana.network.setForcedOffline(true);
+        const DocumentReference mine = ana.db.doc(QStringLiteral("contas/c1"));
+        const int refusedAt = queued / 2;
+        for (int i = 0; i < queued; ++i) {
+            WriteBatch batch = ana.db.batch();
+            batch.update(mine, {{QStringLiteral("n"), FieldValue::increment(1)}, {QStringLiteral("ultimo"), i}});
+            if (i == refusedAt) {
+                batch.update(mine, {{QStringLiteral("marca"), QStringLiteral("recusada")}});
+                batch.set(ana.db.doc(QStringLiteral("travadas/t1")), {{QStringLiteral("x"), 1}});
+            }
+            await(batch.commit());
+        }
+        // Written elsewhere meanwhile.
+        await(onServer.update({{QStringLiteral("outro"), QStringLiteral("escritório")}}));
+        QCOMPARE(ana.engine->pendingWrites(), queued);
+        QTRY_COMPARE(shown.last().value(QStringLiteral("ultimo")).toInt(), queued - 1);
+        const qsizetype before = shown.size();
+
+        ana.network.setForcedOffline(false);
+        QVERIFY(await(ana.engine->waitForPendingWrites(60000)));
+        const QVariantMap expected{{QStringLiteral("n"), qint64(queued - 1)}, {QStringLiteral("ultimo"), qint64(queued - 1)},
+                                   {QStringLiteral("outro"), QStringLiteral("escritório")}};
+        QCOMPARE(await(onServer.get()).data(), expected);
+        QTRY_COMPARE(shown.last(), expected);
+        for (qsizetype i = before; i < shown.size(); ++i)
+            QVERIFY2(shown.at(i).value(QStringLiteral("ultimo")).toInt() == queued - 1,
+                     qPrintable(QStringLiteral("shown going back: %1").arg(QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(shown.at(i))).toJson()))));
+        QCOMPARE(await(mine.get(Source::Cache)).data(), expected);
+        QCOMPARE(ana.engine->refusedWrites().size(), 1);
     }
 
     void liveQueriesResumeFromTheirVersion()

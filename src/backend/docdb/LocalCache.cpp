@@ -1,6 +1,7 @@
 #include "backend/docdb/LocalCache.h"
 
 #include "backend/docdb/Encoding.h"
+#include "backend/docdb/Writes.h"
 #include "backend/remote/Protocol.h"
 #include "core/Clock.h"
 
@@ -9,6 +10,8 @@
 #include <QRandomGenerator>
 
 #include <sqlite3.h>
+
+#include <algorithm>
 
 Q_LOGGING_CATEGORY(lcCache, "vindral.docdb.cache")
 
@@ -105,7 +108,10 @@ LocalCache::LocalCache(const QString &filePath, Clock &clock, Connectivity &conn
     : m_filePath(filePath)
     , m_clock(clock)
     , m_engine(std::make_shared<Engine>(filePath, clock, connectivity))
+    , m_folds(std::make_unique<QThreadPool>())
+    , m_foldContext(std::make_unique<QObject>())
 {
+    m_folds->setMaxThreadCount(1);
     m_engine->setSelf(m_engine);
     auto reader = std::make_shared<ClientState>();
     reader->engine = m_engine;
@@ -149,6 +155,9 @@ LocalCache::~LocalCache()
 
 void LocalCache::close()
 {
+    // A fold under way ends first; what it sends back finds the cache closed.
+    m_folds->clear();
+    m_folds->waitForDone();
     if (m_inWrite)
         rollback();
     m_engine->close();
@@ -186,8 +195,8 @@ void LocalCache::load()
             }
             b.created = QDateTime::fromMSecsSinceEpoch(sqlite3_column_int64(s, 2), Qt::UTC);
             b.note = noteFromBytes(columnBlob(s, 3));
-            for (const WriteOp &op : b.ops)
-                ++m_pending[pathOf(op)];
+            for (int i = 0; i < int(b.ops.size()); ++i)
+                m_pending[pathOf(b.ops[size_t(i)])].writes.emplace_back(b.id, i);
             m_queue.push_back(std::move(b));
         }
     }
@@ -245,6 +254,8 @@ void LocalCache::begin()
     m_engine->beginWrite();
     m_inWrite = true;
     m_changes.clear();
+    m_touched.clear();
+    m_toFold.clear();
 }
 
 void LocalCache::commit()
@@ -253,6 +264,9 @@ void LocalCache::commit()
     m_inWrite = false;
     const std::vector<Engine::Change> changes = std::exchange(m_changes, {});
     m_engine->notifyLocal(changes);
+    // From what is stored now.
+    for (const QString &p : std::exchange(m_toFold, {}))
+        fold(p);
 }
 
 void LocalCache::rollback()
@@ -260,6 +274,12 @@ void LocalCache::rollback()
     m_engine->rollbackWrite();
     m_inWrite = false;
     m_changes.clear();
+    // What the transaction changed is back as it was: a fold under way of one of its documents
+    // computed from what is no more.
+    for (const QString &p : std::exchange(m_touched, {}))
+        if (const auto it = m_pending.find(p); it != m_pending.end())
+            ++it->generation;
+    m_toFold.clear();
 }
 
 // ---- documents -----------------------------------------------------------------------------------
@@ -326,19 +346,33 @@ void LocalCache::setVisible(const QString &documentPath, const std::optional<QBy
     applyOp(op, m_clock.now().toUTC());
 }
 
-void LocalCache::recompute(const QString &documentPath, const std::deque<Batch> &queue)
+std::deque<LocalCache::Batch>::const_iterator LocalCache::findBatch(qint64 id) const
+{
+    // Numbered in the order queued.
+    const auto it = std::lower_bound(m_queue.begin(), m_queue.end(), id, [](const Batch &b, qint64 n) { return b.id < n; });
+    return it != m_queue.end() && it->id == id ? it : m_queue.end();
+}
+
+const LocalCache::Batch *LocalCache::batch(qint64 id) const
+{
+    const auto it = findBatch(id);
+    return it != m_queue.end() ? &*it : nullptr;
+}
+
+void LocalCache::recompute(const QString &documentPath)
 {
     const std::optional<DocRow> row = docRow(documentPath);
     const std::optional<QByteArray> base = row && row->hasBase ? row->base : visible(documentPath);
     setVisible(documentPath, base);
     bool touched = false;
-    for (const Batch &b : queue) {
-        for (const WriteOp &op : b.ops) {
-            if (pathOf(op) != documentPath)
+    if (const auto it = m_pending.constFind(documentPath); it != m_pending.constEnd()) {
+        for (const auto &[id, index] : it->writes) {
+            const Batch *b = batch(id);
+            if (!b)
                 continue;
             touched = true;
             try {
-                applyOp(op, b.created);
+                applyOp(b->ops[size_t(index)], b->created);
             } catch (const BackendError &e) {
                 // An update of a document this copy does not hold: the server decides.
                 if (e.code() != QLatin1String("not-found"))
@@ -350,6 +384,140 @@ void LocalCache::recompute(const QString &documentPath, const std::deque<Batch> 
         writeDocRow(documentPath, row->version, false, std::nullopt);
 }
 
+void LocalCache::copyChanged(const QString &documentPath, bool now)
+{
+    const auto it = m_pending.find(documentPath);
+    if (it == m_pending.end()) {
+        recompute(documentPath);
+        return;
+    }
+    ++it->generation;
+    m_touched.insert(documentPath);
+    if (it->writes.empty()) {
+        // Its last queued write is through: the user sees the server's copy.
+        m_pending.erase(it);
+        recompute(documentPath);
+        return;
+    }
+    ++it->changes;
+    if (it->writes.size() <= size_t(WritesComputedAtOnce)) {
+        it->changes = 0;
+        recompute(documentPath);
+        return;
+    }
+    if (now)
+        it->due = true;
+    if (it->due || size_t(it->changes) * ChangesPerWrite >= it->writes.size())
+        m_toFold.insert(documentPath);
+}
+
+void LocalCache::settle()
+{
+    for (auto it = m_pending.begin(); it != m_pending.end(); ++it) {
+        if (it->changes > 0 || it->due) {
+            it->due = true;
+            fold(it.key());
+        }
+    }
+}
+
+namespace {
+
+// A document's queued writes applied to its server copy as plain maps, as the engine applies
+// them as the admin (an update of a missing document leaves it missing: the server decides).
+// Runs on the fold thread.
+std::optional<QByteArray> foldWrites(const std::optional<QByteArray> &base,
+                                     const std::vector<std::pair<WriteOp, QDateTime>> &writes)
+{
+    std::optional<QVariantMap> doc;
+    if (base)
+        doc = detail::decodeDocument(*base);
+    for (const auto &[op, when] : writes) {
+        switch (op.kind) {
+        case WriteOp::Kind::Set:
+            doc = detail::containsSentinel(op.data) ? detail::resolveSet(op.data, when) : op.data;
+            break;
+        case WriteOp::Kind::Merge:
+            if (!doc)
+                doc = QVariantMap();
+            detail::applyMerge(*doc, op.data, when);
+            break;
+        case WriteOp::Kind::Update:
+            if (doc)
+                detail::applyUpdate(*doc, op.data, when);
+            break;
+        case WriteOp::Kind::Delete:
+            doc.reset();
+            break;
+        }
+    }
+    if (!doc)
+        return std::nullopt;
+    return detail::encodeDocument(*doc);
+}
+
+} // namespace
+
+void LocalCache::fold(const QString &documentPath)
+{
+    const auto it = m_pending.find(documentPath);
+    if (it == m_pending.end() || !isOpen())
+        return;
+    if (it->folding) {
+        // Once the one under way is back.
+        it->due = true;
+        return;
+    }
+    const std::optional<DocRow> row = docRow(documentPath);
+    std::optional<QByteArray> base = row && row->hasBase ? row->base : visible(documentPath);
+    std::vector<std::pair<WriteOp, QDateTime>> writes;
+    writes.reserve(it->writes.size());
+    for (const auto &[id, index] : it->writes)
+        if (const Batch *b = batch(id))
+            writes.emplace_back(b->ops[size_t(index)], b->created);
+    it->folding = true;
+    it->changes = 0;
+    const quint64 generation = it->generation;
+    QObject *context = m_foldContext.get();
+    m_folds->start([this, context, documentPath, generation, base = std::move(base), writes = std::move(writes)] {
+        std::optional<QByteArray> result;
+        bool folded = true;
+        try {
+            result = foldWrites(base, writes);
+        } catch (...) {
+            folded = false;
+        }
+        // Back on the cache's thread (the pool is emptied before the cache closes).
+        QMetaObject::invokeMethod(
+            context,
+            [this, documentPath, generation, folded, result = std::move(result)] {
+                const auto it = m_pending.find(documentPath);
+                if (it == m_pending.end() || !isOpen())
+                    return;
+                it->folding = false;
+                if (it->generation != generation || m_inWrite) {
+                    // The document changed meanwhile: what is owed is folded again.
+                    if (it->due || size_t(it->changes) * ChangesPerWrite >= it->writes.size())
+                        fold(documentPath);
+                    return;
+                }
+                it->due = false;
+                begin();
+                try {
+                    if (!folded)
+                        recompute(documentPath);
+                    else if (visible(documentPath) != result)
+                        setVisible(documentPath, result);
+                    commit();
+                } catch (const std::exception &e) {
+                    rollback();
+                    qCWarning(lcCache).noquote() << "Cópia local de um documento não recalculada:" << e.what();
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
 bool LocalCache::putServer(const QString &documentPath, const std::optional<QVariantMap> &data, qint64 version)
 {
     const std::optional<DocRow> row = docRow(documentPath);
@@ -358,7 +526,7 @@ bool LocalCache::putServer(const QString &documentPath, const std::optional<QVar
     const std::optional<QByteArray> blob = data ? std::optional<QByteArray>(detail::encodeDocument(*data)) : std::nullopt;
     if (hasPending(documentPath)) {
         writeDocRow(documentPath, version, true, blob);
-        recompute(documentPath, m_queue);
+        copyChanged(documentPath);
         return true;
     }
     if (!row || row->version != version || row->hasBase)
@@ -375,7 +543,7 @@ void LocalCache::forget(const QString &documentPath, qint64 version)
         return;
     if (hasPending(documentPath)) {
         writeDocRow(documentPath, 0, true, std::nullopt);
-        recompute(documentPath, m_queue);
+        copyChanged(documentPath);
         return;
     }
     if (row) {
@@ -483,8 +651,11 @@ qint64 LocalCache::addBatch(std::vector<WriteOp> ops, const QDateTime &now, cons
         rollback();
         throw;
     }
-    for (const WriteOp &op : ops)
-        ++m_pending[pathOf(op)];
+    for (int i = 0; i < int(ops.size()); ++i) {
+        Pending &p = m_pending[pathOf(ops[size_t(i)])];
+        p.writes.emplace_back(id, i);
+        ++p.generation;
+    }
     m_queue.push_back(Batch{id, std::move(ops), created, note});
     const std::vector<Engine::Change> changes = std::exchange(m_changes, {});
     m_engine->notifyLocal(changes);
@@ -493,15 +664,14 @@ qint64 LocalCache::addBatch(std::vector<WriteOp> ops, const QDateTime &now, cons
 
 void LocalCache::acknowledge(qint64 batchId, const std::vector<wire::WireDocument> &docs, qint64 version)
 {
-    auto it = std::find_if(m_queue.begin(), m_queue.end(), [batchId](const Batch &b) { return b.id == batchId; });
-    if (it == m_queue.end())
+    const auto acknowledged = findBatch(batchId);
+    if (acknowledged == m_queue.end())
         return;
-    std::deque<Batch> rest = m_queue;
-    rest.erase(rest.begin() + (it - m_queue.begin()));
     QSet<QString> paths;
-    for (const WriteOp &op : it->ops)
+    for (const WriteOp &op : acknowledged->ops)
         paths.insert(pathOf(op));
     begin();
+    const Taken taken = takeWrites(batchId, paths);
     try {
         {
             sqlite3_stmt *s = m_engine->prepare("DELETE FROM sync_queue WHERE id = ?1");
@@ -511,11 +681,9 @@ void LocalCache::acknowledge(qint64 batchId, const std::vector<wire::WireDocumen
                 m_engine->fail(QStringLiteral("internal"), QStringLiteral("Cannot take a batch off the queue"));
         }
         // The server's copies first, as bases: the rest of the queue goes on top.
-        QSet<QString> given;
         for (const wire::WireDocument &d : docs) {
             if (!paths.contains(d.path))
                 continue;
-            given.insert(d.path);
             const std::optional<DocRow> row = docRow(d.path);
             if (row && version < row->version)
                 continue;
@@ -533,26 +701,52 @@ void LocalCache::acknowledge(qint64 batchId, const std::vector<wire::WireDocumen
             }
         }
         for (const QString &p : paths)
-            recompute(p, rest);
+            copyChanged(p);
         commit();
     } catch (...) {
         rollback();
+        giveBack(taken);
         throw;
     }
-    for (const QString &p : paths)
-        if (--m_pending[p] <= 0)
-            m_pending.remove(p);
-    m_queue = std::move(rest);
+    m_queue.erase(acknowledged);
+}
+
+LocalCache::Taken LocalCache::takeWrites(qint64 batchId, const QSet<QString> &paths)
+{
+    Taken taken;
+    for (const QString &p : paths) {
+        const auto it = m_pending.find(p);
+        if (it == m_pending.end())
+            continue;
+        std::deque<std::pair<qint64, int>> &writes = it->writes;
+        // The batch going is nearly always the first.
+        size_t first = 0;
+        while (first < writes.size() && writes[first].first != batchId)
+            ++first;
+        size_t last = first;
+        while (last < writes.size() && writes[last].first == batchId)
+            ++last;
+        taken.emplace_back(p, first, std::vector<std::pair<qint64, int>>(writes.begin() + qsizetype(first), writes.begin() + qsizetype(last)));
+        writes.erase(writes.begin() + qsizetype(first), writes.begin() + qsizetype(last));
+    }
+    return taken;
+}
+
+void LocalCache::giveBack(const Taken &taken)
+{
+    for (const auto &[p, at, writes] : taken) {
+        Pending &pending = m_pending[p];
+        pending.writes.insert(pending.writes.begin() + qsizetype(std::min(at, pending.writes.size())), writes.begin(), writes.end());
+        ++pending.generation;
+    }
 }
 
 LocalCache::Refused LocalCache::refuse(qint64 batchId, const BackendError &error, const QDateTime &now)
 {
     Refused refused;
-    auto it = std::find_if(m_queue.begin(), m_queue.end(), [batchId](const Batch &b) { return b.id == batchId; });
+    const auto it = findBatch(batchId);
     if (it == m_queue.end())
         return refused;
-    std::deque<Batch> rest = m_queue;
-    rest.erase(rest.begin() + (it - m_queue.begin()));
     QSet<QString> paths;
     for (const WriteOp &op : it->ops)
         paths.insert(pathOf(op));
@@ -563,6 +757,7 @@ LocalCache::Refused LocalCache::refuse(qint64 batchId, const BackendError &error
     refused.note = it->note;
     refused.created = it->created;
     begin();
+    const Taken taken = takeWrites(batchId, paths);
     try {
         {
             sqlite3_stmt *s = m_engine->prepare("DELETE FROM sync_queue WHERE id = ?1");
@@ -585,17 +780,17 @@ LocalCache::Refused LocalCache::refuse(qint64 batchId, const BackendError &error
                 m_engine->fail(QStringLiteral("internal"), QStringLiteral("Cannot keep a refused batch"));
             refused.id = sqlite3_last_insert_rowid(m_engine->m_db);
         }
+        // Taken back from what the user sees now (or on the fold thread, for a document with
+        // many queued writes).
         for (const QString &p : paths)
-            recompute(p, rest);
+            copyChanged(p, true);
         commit();
     } catch (...) {
         rollback();
+        giveBack(taken);
         throw;
     }
-    for (const QString &p : paths)
-        if (--m_pending[p] <= 0)
-            m_pending.remove(p);
-    m_queue = std::move(rest);
+    m_queue.erase(it);
     m_refused.append(refused);
     return refused;
 }

@@ -15,6 +15,15 @@
 //
 // Changes from the server are applied inside begin() / commit(): everything one message brings
 // lands in one SQLite transaction, and listeners of the cache hear of it once, after the commit.
+//
+// Draining a long queue stays linear: what the user sees of a document is its server copy with
+// the queued writes on it, and each new server copy (an acknowledgement, a push) would mean
+// applying every later queued write on it again. A document with a few queued writes is
+// computed again at once; one with many is computed again on a thread of its own (folding the
+// writes over the copy as plain maps) once the changes of its server copy since the last time
+// make up a share of its queued writes, and once the queue stops moving (settle()). Meanwhile
+// the user sees the copy as it was with every queued write on it, which is what the server is
+// applying; the document's last queued write acknowledged, the user sees the server's copy.
 
 #include "backend/BackendError.h"
 #include "backend/docdb/Engine.h"
@@ -23,11 +32,14 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QObject>
 #include <QSet>
+#include <QThreadPool>
 
 #include <deque>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace vindral::docdb {
@@ -86,6 +98,13 @@ public:
     // ---- the queue ----------------------------------------------------------------------------
     const std::deque<Batch> &queue() const { return m_queue; }
     bool hasPending(const QString &documentPath) const { return m_pending.contains(documentPath); }
+    // Computes again what the user sees of the documents left behind their server copies while
+    // the queue moved (see above); the queue stopped moving.
+    void settle();
+    // A document with at most this many queued writes is computed again at once.
+    static constexpr int WritesComputedAtOnce = 16;
+    // One with more, once the changes of its server copy make up this share of them.
+    static constexpr int ChangesPerWrite = 8;
     // Applies the writes to what the user sees and queues them, in one transaction; throws
     // BackendError (nothing changed) when one cannot be stored. Returns the batch's number.
     qint64 addBatch(std::vector<WriteOp> ops, const QDateTime &now, const QVariantMap &note = {});
@@ -142,8 +161,23 @@ private:
     void writeDocRow(const QString &documentPath, qint64 version, bool hasBase, const std::optional<QByteArray> &base);
     std::optional<QByteArray> visible(const QString &documentPath);
     void setVisible(const QString &documentPath, const std::optional<QByteArray> &blob);
-    // What the user sees of a document: its server copy with the queue's writes on it.
-    void recompute(const QString &documentPath, const std::deque<Batch> &queue);
+    // The queued batch of that number (end / null: none).
+    std::deque<Batch>::const_iterator findBatch(qint64 id) const;
+    const Batch *batch(qint64 id) const;
+    // A batch's writes taken out of their documents' lists (each document's, the place they
+    // held, the writes), and put back when its transaction failed.
+    using Taken = std::vector<std::tuple<QString, size_t, std::vector<std::pair<qint64, int>>>>;
+    Taken takeWrites(qint64 batchId, const QSet<QString> &paths);
+    void giveBack(const Taken &taken);
+    // What the user sees of a document: its server copy with the queue's writes on it (inside a
+    // transaction).
+    void recompute(const QString &documentPath);
+    // The server's copy of a document changed (inside a transaction): what the user sees follows
+    // at once, later, or on the fold thread (see above). `now`: whatever the writes left.
+    void copyChanged(const QString &documentPath, bool now = false);
+    // Folds the document's queued writes over its server copy on the fold thread; the result is
+    // shown if nothing of the document changed meanwhile.
+    void fold(const QString &documentPath);
     void applyOp(const WriteOp &op, const QDateTime &when);
     void load();
     // Adds a column to a table of a file made before it existed.
@@ -156,11 +190,31 @@ private:
     QString m_clientId;
     qint64 m_storeId = 0;
     std::deque<Batch> m_queue;
-    // Per document, the number of queued batches that write it.
-    QHash<QString, int> m_pending;
+    // Per document with queued writes: the writes, and how what the user sees stands.
+    struct Pending
+    {
+        // (batch number, the write's place in the batch), in the queue's order.
+        std::deque<std::pair<qint64, int>> writes;
+        // Changes of the server's copy since what the user sees was last computed.
+        int changes = 0;
+        // Raised by every change of the document's copy or writes: a fold of an older one is
+        // not shown.
+        quint64 generation = 0;
+        bool folding = false;
+        // A computation is owed now (a write taken back, the queue stopped).
+        bool due = false;
+    };
+    QHash<QString, Pending> m_pending;
+    // The fold thread, and what its results come back through (on the cache's thread).
+    std::unique_ptr<QThreadPool> m_folds;
+    std::unique_ptr<QObject> m_foldContext;
     QList<Refused> m_refused;
     std::vector<Engine::Change> m_changes;
     bool m_inWrite = false;
+    // Documents whose copy or writes the open transaction changed, and those to fold once it is
+    // committed.
+    QSet<QString> m_touched;
+    QSet<QString> m_toFold;
 };
 
 // The key a live query's target is kept under.

@@ -738,6 +738,10 @@ QCoro::Task<> SyncEngine::pump()
     if (!*alive)
         co_return;
     m_pumping = false;
+    // The queue stopped moving: what the user sees of documents left behind their server copies
+    // while it moved is computed again.
+    if (m_cache)
+        m_cache->settle();
     endRefusedListeners();
     if (retry) {
         const qint64 delay = m_retryDelayMs;
