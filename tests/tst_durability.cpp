@@ -1,12 +1,15 @@
 // What the team server promises its clients, held through what a disk does to the real program:
 // a power cut (the program killed, each of its files left with only what a sync had put on the
 // disk: support/DiskShim.cpp records it) loses nothing the server had answered, neither a commit,
-// nor an account, nor a stored file; and a full disk is said as such, at start and to a commit,
-// which a client then keeps to send again.
+// nor an account, nor a stored file; a store put back from an older copy is not taken for the
+// same one; and a full disk is said as such, at start and to a commit, which a client then keeps
+// to send again.
 
 #include "support/ServerProcess.h"
 
 #include <QCborArray>
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
@@ -201,6 +204,45 @@ private Q_SLOTS:
                 QVERIFY(down.body == f.bytes);
             }
         }
+    }
+
+    // The store's file put back from an older copy (a backup restored) is behind the version the
+    // server had reached: the store takes a new identity, so that the applications' copies,
+    // which hold versions of the lost documents, start again. Started again as it was, it keeps
+    // its identity.
+    void aStorePutBackFromAnOlderCopyTakesANewIdentity()
+    {
+        ServerProcess server{QStringLiteral(VINDRAL_SERVER)};
+        QVERIFY2(server.start(), qPrintable(server.output()));
+        const ServerAccount owner = server.createAccount(QStringLiteral("dona.copia@obra.test"));
+        const auto commit = [&](int n) {
+            std::unique_ptr<WireClient> c = server.client(owner);
+            const QCborMap answer = c->request(QStringLiteral("commit"),
+                                               batchOf(QStringLiteral("obras/copia%1").arg(n), projectOf(owner, QStringLiteral("Obra")), QStringLiteral("c"), n));
+            return WireClient::errorCode(answer).isEmpty();
+        };
+        QVERIFY(commit(1));
+        const qint64 store = server.client(owner)->storeId();
+        server.stop();
+        const QString file = QDir(server.dataDir()).filePath(QStringLiteral("vindral.db"));
+        const QString copy = file + QStringLiteral(".copia");
+        QVERIFY(QFile::copy(file, copy));
+
+        QVERIFY2(server.start(), qPrintable(server.output()));
+        QCOMPARE(server.client(owner)->storeId(), store);
+        QVERIFY(commit(2));
+        QVERIFY(commit(3));
+        server.stop();
+
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QFile::rename(copy, file));
+        QVERIFY2(server.start(), qPrintable(server.output()));
+        const qint64 renamed = server.client(owner)->storeId();
+        QVERIFY(renamed != 0 && renamed != store);
+        // Its new identity is kept from then on.
+        server.stop();
+        QVERIFY2(server.start(), qPrintable(server.output()));
+        QCOMPARE(server.client(owner)->storeId(), renamed);
     }
 
     // Started on a full disk, the server says so (its lock file cannot be written), not that
