@@ -109,27 +109,34 @@ Fn next(const char *name)
     return reinterpret_cast<Fn>(dlsym(RTLD_NEXT, name));
 }
 
+Real resolveReal()
+{
+    Real r;
+    r.open = next<OpenFn>("open");
+    r.open64 = next<OpenFn>("open64");
+    r.openat = next<OpenAtFn>("openat");
+    r.openat64 = next<OpenAtFn>("openat64");
+    r.write = next<WriteFn>("write");
+    r.pwrite = next<PwriteFn>("pwrite");
+    r.pwrite64 = next<PwriteFn>("pwrite64");
+    r.writev = next<WritevFn>("writev");
+    r.ftruncate = next<TruncateFn>("ftruncate");
+    r.ftruncate64 = next<TruncateFn>("ftruncate64");
+    r.fsync = next<SyncFn>("fsync");
+    r.fdatasync = next<SyncFn>("fdatasync");
+    r.close = next<CloseFn>("close");
+    r.fallocate = next<FallocateFn>("fallocate");
+    r.posix_fallocate = next<PosixFallocateFn>("posix_fallocate");
+    return r;
+}
+
 // Before the program's own code runs (a library's constructor that writes a file before this
 // one ran finds no state, and its files are not watched).
 __attribute__((constructor)) void init()
 {
     // Never freed: the program's last writes may come from its static destructors.
     auto *s = new State;
-    s->real.open = next<OpenFn>("open");
-    s->real.open64 = next<OpenFn>("open64");
-    s->real.openat = next<OpenAtFn>("openat");
-    s->real.openat64 = next<OpenAtFn>("openat64");
-    s->real.write = next<WriteFn>("write");
-    s->real.pwrite = next<PwriteFn>("pwrite");
-    s->real.pwrite64 = next<PwriteFn>("pwrite64");
-    s->real.writev = next<WritevFn>("writev");
-    s->real.ftruncate = next<TruncateFn>("ftruncate");
-    s->real.ftruncate64 = next<TruncateFn>("ftruncate64");
-    s->real.fsync = next<SyncFn>("fsync");
-    s->real.fdatasync = next<SyncFn>("fdatasync");
-    s->real.close = next<CloseFn>("close");
-    s->real.fallocate = next<FallocateFn>("fallocate");
-    s->real.posix_fallocate = next<PosixFallocateFn>("posix_fallocate");
+    s->real = resolveReal();
     if (const char *d = std::getenv("VINDRAL_DISK_SHIM_DIR"); d && *d)
         s->dir = std::string(d) + '/';
     if (const char *i = std::getenv("VINDRAL_DISK_SHIM_IMAGE"); i && *i)
@@ -151,25 +158,7 @@ const Real &real()
 {
     if (State *s = __atomic_load_n(&g_state, __ATOMIC_ACQUIRE))
         return s->real;
-    static const Real early = [] {
-        Real r;
-        r.open = next<OpenFn>("open");
-        r.open64 = next<OpenFn>("open64");
-        r.openat = next<OpenAtFn>("openat");
-        r.openat64 = next<OpenAtFn>("openat64");
-        r.write = next<WriteFn>("write");
-        r.pwrite = next<PwriteFn>("pwrite");
-        r.pwrite64 = next<PwriteFn>("pwrite64");
-        r.writev = next<WritevFn>("writev");
-        r.ftruncate = next<TruncateFn>("ftruncate");
-        r.ftruncate64 = next<TruncateFn>("ftruncate64");
-        r.fsync = next<SyncFn>("fsync");
-        r.fdatasync = next<SyncFn>("fdatasync");
-        r.close = next<CloseFn>("close");
-        r.fallocate = next<FallocateFn>("fallocate");
-        r.posix_fallocate = next<PosixFallocateFn>("posix_fallocate");
-        return r;
-    }();
+    static const Real early = resolveReal();
     return early;
 }
 

@@ -8,6 +8,7 @@
 #include <QCborArray>
 #include <QLoggingCategory>
 #include <QRandomGenerator>
+#include <QThreadPool>
 
 #include <sqlite3.h>
 

@@ -32,15 +32,15 @@
 
 #include <QDateTime>
 #include <QHash>
-#include <QObject>
 #include <QSet>
-#include <QThreadPool>
 
 #include <deque>
 #include <memory>
 #include <optional>
 #include <tuple>
 #include <vector>
+
+class QThreadPool;
 
 namespace vindral::docdb {
 
