@@ -75,6 +75,7 @@ void setPalette(ThemeData &t)
     t.greenAccent = solid(0xFF00E676);
     t.deepPurpleAccent = solid(0xFF7C4DFF);
     t.navyBlue = solid(0xFF0D47A1);
+    t.orangeDark = solid(0xFFF57C00);
 }
 
 ThemeData makeLight()

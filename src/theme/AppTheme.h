@@ -120,6 +120,8 @@ class ThemeData
     Q_PROPERTY(QColor greenAccent MEMBER greenAccent CONSTANT)
     Q_PROPERTY(QColor deepPurpleAccent MEMBER deepPurpleAccent CONSTANT)
     Q_PROPERTY(QColor navyBlue MEMBER navyBlue CONSTANT)
+    // The calculators' warning icons.
+    Q_PROPERTY(QColor orangeDark MEMBER orangeDark CONSTANT)
 
 public:
     bool dark = false;
@@ -145,6 +147,7 @@ public:
     QColor redDeep, redStrong, redAccent;
     // The schedule's health and time colours.
     QColor greenAccent, deepPurpleAccent, navyBlue;
+    QColor orangeDark;
 
     bool operator==(const ThemeData &) const = default;
 };

@@ -304,6 +304,14 @@ const QHash<QString, IconPaths> &table()
         {QStringLiteral("radio_button_unchecked"), {"", "M2 12a10 10 0 1 0 20 0a10 10 0 1 0 -20 0"}},
         {QStringLiteral("arrow_right_alt"), {"", "M4 12h15 M14 7l5 5-5 5"}},
         {QStringLiteral("edit_document"), {"", "M6 3h8l4 4v7 M6 3v18h6 M14 3v4h4 M14 21l1-3 5-5 2 2-5 5z"}},
+        // The material calculators: the change of the measurement system, the live yield.
+        {QStringLiteral("tune"),
+         {"M7 2h2v6H7z M15 10h2v6h-2z M11 18h2v4h-2z", "M3 5h4 M9 5h12 M3 13h12 M17 13h4 M3 20h8 M13 20h8"}},
+        {QStringLiteral("auto_awesome"),
+         {"M10 4l1.8 5.2L17 11l-5.2 1.8L10 18l-1.8-5.2L3 11l5.2-1.8z M18 2l.9 2.1L21 5l-2.1.9L18 8l-.9-2.1L15 5l2.1-.9z "
+          "M18 15l.7 1.3L20 17l-1.3.7L18 19l-.7-1.3L16 17l1.3-.7z",
+          ""}},
+        {QStringLiteral("keyboard_arrow_down"), {"", "M6 9l6 6 6-6"}},
     };
     return icons;
 }
