@@ -495,6 +495,7 @@ BasePage {
                                     dica: linha.dica
                                     duracao: 5000
                                     nome: linha.texto
+                                    aEsquerda: true
                                 }
                             }
                         }
