@@ -17,6 +17,7 @@
 #include "models/Obra.h"
 #include "screens/almoxarifado/ModalMovimentacaoState.h"
 #include "screens/cadastro_obra/CadastroObraController.h"
+#include "screens/cadastro_obra/EscopoObraState.h"
 #include "screens/area_cliente/ClienteFeedState.h"
 #include "screens/area_cliente/ClienteNotificacoesState.h"
 #include "screens/area_cliente/tabs/financeiro/ClienteFinanceiroState.h"
@@ -433,7 +434,7 @@ private Q_SLOTS:
     {
         CadastroObraController cadastro;
         QAbstractItemModelTester partes(cadastro.modeloDetalhesArea(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-        QAbstractItemModelTester escopo(cadastro.modeloEscopo(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester escopo(cadastro.servicos()->modeloCategorias(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QAbstractItemModelTester status(cadastro.modeloOpcoesStatus(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(papel(*cadastro.modeloOpcoesStatus(), "valor"), (QStringList{"a_iniciar", "em_andamento", "paralisada", "concluida"}));
         QCOMPARE(papel(*cadastro.modeloOpcoesStatus(), "rotulo").first(), AppLocalizations::lookup(u"pt", u"BR").statusAIniciar());
@@ -447,14 +448,14 @@ private Q_SLOTS:
         QCOMPARE(cadastro.modeloDetalhesArea()->get(1).value(QStringLiteral("dados")).toMap().value(QStringLiteral("nome")).toString(),
                  QStringLiteral("Garagem"));
 
-        const QStringList categorias = ids(*cadastro.modeloEscopo());
+        const QStringList categorias = ids(*cadastro.servicos()->modeloCategorias());
         QCOMPARE(categorias.first(), QStringLiteral("scope_projects"));
-        QSignalSpy mudou(cadastro.modeloEscopo(), &QAbstractItemModel::dataChanged);
-        cadastro.toggleEscopo(QStringLiteral("scope_projects"), QStringLiteral("scope_proj_arch"));
+        QSignalSpy mudou(cadastro.servicos()->modeloCategorias(), &QAbstractItemModel::dataChanged);
+        cadastro.servicos()->toggleEscopo(QStringLiteral("scope_projects"), QStringLiteral("scope_proj_arch"));
         QCOMPARE(mudou.count(), 1);
         QCOMPARE(mudou.first().at(0).toModelIndex().row(), 0);
-        QCOMPARE(ids(*cadastro.modeloEscopo()), categorias);
-        const QVariantMap chip = cadastro.modeloEscopo()->get(0).value(QStringLiteral("dados")).toMap().value(QStringLiteral("itens")).toList().first().toMap();
+        QCOMPARE(ids(*cadastro.servicos()->modeloCategorias()), categorias);
+        const QVariantMap chip = cadastro.servicos()->modeloCategorias()->get(0).value(QStringLiteral("dados")).toMap().value(QStringLiteral("itens")).toList().first().toMap();
         QCOMPARE(chip.value(QStringLiteral("chave")).toString(), QStringLiteral("scope_proj_arch"));
         QVERIFY(chip.value(QStringLiteral("selecionado")).toBool());
     }

@@ -103,6 +103,7 @@ protected:
     // the screen's object was destroyed meanwhile (nothing of the screen may be touched then):
     //     co_await step(task)          the object must still exist
     //     co_await step.shown(task)    and its page must still be shown
+    //     step.check()                 the object still exists (after awaits that go on without it)
     // An operation that leaves the page calls step.keepBusy() first: the busy flag then stays set
     // while the page goes (its controls stay disabled during the transition).
     class Guard
@@ -114,6 +115,13 @@ protected:
         {
         }
         void keepBusy() const { *m_keepBusy = true; }
+        // Ends the operation quietly when the screen's object was destroyed meanwhile: after
+        // steps that had to go on without the screen.
+        void check() const
+        {
+            if (!m_screen)
+                throw OperationEnded{};
+        }
         bool busyKept() const { return *m_keepBusy; }
         template<typename T>
         QCoro::Task<T> operator()(QCoro::Task<T> task) const

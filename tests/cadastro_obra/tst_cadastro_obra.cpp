@@ -14,6 +14,9 @@
 #include "domain/DataContext.h"
 #include "domain/obras/Obra.h"
 #include "screens/cadastro_obra/CadastroObraController.h"
+#include "screens/cadastro_obra/EscopoObraState.h"
+#include "screens/cadastro_obra/CapaObraState.h"
+#include "screens/cadastro_obra/CadastroObraRegras.h"
 #include "screens/cadastro_obra/TextFieldState.h"
 #include "shell/AppServices.h"
 #include "shell/DialogHost.h"
@@ -191,13 +194,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("texto");
         QTest::addColumn<QVariant>("valor");
-        QTest::newRow("stored amount with symbol and grouping") << "pt_BR" << CadastroObraController::textoMoeda("pt_BR", 1234.56) << QVariant(1234.56);
+        QTest::newRow("stored amount with symbol and grouping") << "pt_BR" << cadastroregras::textoMoeda("pt_BR", 1234.56) << QVariant(1234.56);
         QTest::newRow("typed amount") << "pt_BR" << "1.234,56" << QVariant(1234.56);
         QTest::newRow("millions") << "pt_BR" << "R$ 12.345.678,90" << QVariant(12345678.9);
         QTest::newRow("empty") << "pt_BR" << "" << QVariant(0.0);
         QTest::newRow("not a number") << "pt_BR" << "abc" << QVariant();
-        QTest::newRow("es_ES stored amount") << "es_ES" << CadastroObraController::textoMoeda("es_ES", 85000) << QVariant(85000.0);
-        QTest::newRow("en_US stored amount") << "en_US" << CadastroObraController::textoMoeda("en_US", 85000) << QVariant(85000.0);
+        QTest::newRow("es_ES stored amount") << "es_ES" << cadastroregras::textoMoeda("es_ES", 85000) << QVariant(85000.0);
+        QTest::newRow("en_US stored amount") << "en_US" << cadastroregras::textoMoeda("en_US", 85000) << QVariant(85000.0);
         QTest::newRow("en_US reads no Brazilian text") << "en_US" << "R$ 1.234,56" << QVariant();
     }
 
@@ -206,7 +209,7 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(QString, texto);
         QFETCH(QVariant, valor);
-        const std::optional<double> lido = CadastroObraController::lerValor(locale, texto);
+        const std::optional<double> lido = cadastroregras::lerValor(locale, texto);
         QCOMPARE(lido.has_value(), valor.isValid());
         if (lido)
             QCOMPARE(*lido, valor.toDouble());
@@ -227,14 +230,14 @@ private Q_SLOTS:
         QCOMPARE(vistos, (QStringList{"0,01", "0,12", "1,23"}));
         k.c->editarValor(QString());
         QCOMPARE(campo.text(), QString());
-        QCOMPARE(CadastroObraController::lerValor("pt_BR", campo.text()), 0.0);
+        QCOMPARE(cadastroregras::lerValor("pt_BR", campo.text()), 0.0);
         // A loaded amount: the first keystroke turns it into the plain formatted number.
-        k.c->editarValor(CadastroObraController::textoMoeda("pt_BR", 1234.56) + u'7');
+        k.c->editarValor(cadastroregras::textoMoeda("pt_BR", 1234.56) + u'7');
         QCOMPARE(campo.text(), QStringLiteral("12.345,67"));
         // A long digit string keeps its first fifteen digits instead of overflowing.
         k.c->editarValor(QStringLiteral("12345678901234567890"));
         QCOMPARE(campo.text(), QStringLiteral("1.234.567.890.123,45"));
-        QCOMPARE(CadastroObraController::lerValor("pt_BR", campo.text()), 1234567890123.45);
+        QCOMPARE(cadastroregras::lerValor("pt_BR", campo.text()), 1234567890123.45);
     }
 
     void lerData_data()
@@ -255,7 +258,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, texto);
         QFETCH(QDate, data);
-        QCOMPARE(CadastroObraController::lerData(texto).value_or(QDate()), data);
+        QCOMPARE(cadastroregras::lerData(texto).value_or(QDate()), data);
     }
 
     void textosDeArea_data()
@@ -273,18 +276,18 @@ private Q_SLOTS:
     {
         QFETCH(QString, metragem);
         QFETCH(double, m2);
-        QCOMPARE(CadastroObraController::lerMetragem(metragem).value_or(0.0), m2);
+        QCOMPARE(cadastroregras::lerMetragem(metragem).value_or(0.0), m2);
     }
 
     void mascaraETextos()
     {
-        QCOMPARE(CadastroObraController::mascaraData(QStringLiteral("05032025")), QStringLiteral("05/03/2025"));
-        QCOMPARE(CadastroObraController::mascaraData(QStringLiteral("05/0")), QStringLiteral("05/0"));
-        QCOMPARE(CadastroObraController::mascaraData(QStringLiteral("05/03/20251x")), QStringLiteral("05/03/2025"));
-        QCOMPARE(CadastroObraController::textoMoeda("pt_BR", 1234.56), QStringLiteral("R$\u00a01.234,56"));
-        QCOMPARE(CadastroObraController::textoMetragem(12.5), QStringLiteral("12.5m²"));
-        QCOMPARE(CadastroObraController::textoMetragem(35), QStringLiteral("35.0m²"));
-        QCOMPARE(CadastroObraController::lerArea(QStringLiteral("1.234,50")), 1234.5);
+        QCOMPARE(cadastroregras::mascaraData(QStringLiteral("05032025")), QStringLiteral("05/03/2025"));
+        QCOMPARE(cadastroregras::mascaraData(QStringLiteral("05/0")), QStringLiteral("05/0"));
+        QCOMPARE(cadastroregras::mascaraData(QStringLiteral("05/03/20251x")), QStringLiteral("05/03/2025"));
+        QCOMPARE(cadastroregras::textoMoeda("pt_BR", 1234.56), QStringLiteral("R$\u00a01.234,56"));
+        QCOMPARE(cadastroregras::textoMetragem(12.5), QStringLiteral("12.5m²"));
+        QCOMPARE(cadastroregras::textoMetragem(35), QStringLiteral("35.0m²"));
+        QCOMPARE(cadastroregras::lerArea(QStringLiteral("1.234,50")), 1234.5);
     }
 
     // ---- standard stages and their rescale ----
@@ -300,7 +303,7 @@ private Q_SLOTS:
     void etapasPadrao()
     {
         QFETCH(double, contrato);
-        const QVariantList etapas = CadastroObraController::etapasPadrao(contrato);
+        const QVariantList etapas = cadastroregras::etapasPadrao(contrato);
         QCOMPARE(etapas.size(), 19);
         qint64 soma = 0;
         for (int i = 0; i < etapas.size(); ++i) {
@@ -311,12 +314,12 @@ private Q_SLOTS:
         }
         // The last stage takes the rounding remainder: together they make the contract.
         QCOMPARE(soma, centavos(contrato));
-        QVERIFY(CadastroObraController::etapasPadrao(0).isEmpty());
+        QVERIFY(cadastroregras::etapasPadrao(0).isEmpty());
     }
 
     void etapasPadraoDeMil()
     {
-        const QVariantList etapas = CadastroObraController::etapasPadrao(1000);
+        const QVariantList etapas = cadastroregras::etapasPadrao(1000);
         const QVariantMap primeira = etapas.first().toMap();
         QCOMPARE(primeira.value("nome").toString(), QStringLiteral("1. Serviços Preliminares e Gerais"));
         QCOMPARE(primeira.value("titulo").toString(), primeira.value("nome").toString());
@@ -336,7 +339,7 @@ private Q_SLOTS:
     void reescalarEtapas()
     {
         const QVariantList etapas{Cadastro::etapa("A", 100), Cadastro::etapa("B", 300)};
-        const std::optional<QVariantList> novas = CadastroObraController::reescalarEtapas(etapas, 1000);
+        const std::optional<QVariantList> novas = cadastroregras::reescalarEtapas(etapas, 1000);
         QVERIFY(novas);
         QCOMPARE(valorOrcado(novas->at(0)), 250.0);
         QCOMPARE(valorOrcado(novas->at(1)), 750.0);
@@ -347,13 +350,13 @@ private Q_SLOTS:
         QCOMPARE(novas->at(1).toMap().value("concluido").toDouble(), 40.0);
         // Shares with more decimals than stored: 6 for the share, 4 for the weight.
         const std::optional<QVariantList> tercos =
-            CadastroObraController::reescalarEtapas({Cadastro::etapa("A", 1), Cadastro::etapa("B", 2)}, 100);
+            cadastroregras::reescalarEtapas({Cadastro::etapa("A", 1), Cadastro::etapa("B", 2)}, 100);
         QCOMPARE(tercos->at(0).toMap().value("percentual").toDouble(), 0.333333);
         QCOMPARE(tercos->at(0).toMap().value("peso").toDouble(), 33.3333);
         QCOMPARE(valorOrcado(tercos->at(0)), 33.33);
         // Nothing to rescale.
-        QVERIFY(!CadastroObraController::reescalarEtapas({}, 1000));
-        QVERIFY(!CadastroObraController::reescalarEtapas({Cadastro::etapa("A", 0)}, 1000));
+        QVERIFY(!cadastroregras::reescalarEtapas({}, 1000));
+        QVERIFY(!cadastroregras::reescalarEtapas({Cadastro::etapa("A", 0)}, 1000));
     }
 
     // ---- the country and the form ----
@@ -375,7 +378,7 @@ private Q_SLOTS:
         QFETCH(QVariantMap, usuario);
         QFETCH(bool, semDocumento);
         QFETCH(bool, brasil);
-        QCOMPARE(CadastroObraController::paisPermiteEtapasPadrao(semDocumento ? std::nullopt : std::optional(usuario)), brasil);
+        QCOMPARE(cadastroregras::paisPermiteEtapasPadrao(semDocumento ? std::nullopt : std::optional(usuario)), brasil);
     }
 
     // The screen decides from the user document, then fills the form; a new project starts today.
@@ -388,7 +391,7 @@ private Q_SLOTS:
         QVERIFY(k.c->isBrasil());
         QVERIFY(k.c->gerarEtapasAutomaticas());
         QCOMPARE(k.c->dataInicioController()->text(), QStringLiteral("10/06/2025"));
-        QVERIFY(k.c->servicosContratados().isEmpty());
+        QVERIFY(k.c->servicos()->servicosContratados().isEmpty());
         QVERIFY(!k.c->edicao());
     }
 
@@ -457,20 +460,20 @@ private Q_SLOTS:
         QCOMPARE(k.c->clienteController()->text(), QStringLiteral("Dona Ana"));
         QCOMPARE(k.c->dataInicioController()->text(), QStringLiteral("06/01/2025"));
         QCOMPARE(k.c->dataEntregaController()->text(), QStringLiteral("01/02/2026"));
-        QCOMPARE(k.c->valorController()->text(), CadastroObraController::textoMoeda("pt_BR", 500));
+        QCOMPARE(k.c->valorController()->text(), cadastroregras::textoMoeda("pt_BR", 500));
         QCOMPARE(k.c->valorContratoInicial(), 500.0);
         QCOMPARE(k.c->areaController()->text(), QStringLiteral("120,50"));
         QCOMPARE(k.c->status(), QStringLiteral("paralisada"));
         QCOMPARE(k.c->detalhesArea().size(), 1);
-        QCOMPARE(k.c->servicosContratados(), (QMap<QString, QStringList>{{"scope_admin", {"scope_admin_rdo", "Topografia"}}}));
-        QCOMPARE(k.c->imagemCapaUrl(), kCapaAntiga);
-        QCOMPARE(k.c->imagemCapaAnterior(), kCapaAntiga);
+        QCOMPARE(k.c->servicos()->servicosContratados(), (QMap<QString, QStringList>{{"scope_admin", {"scope_admin_rdo", "Topografia"}}}));
+        QCOMPARE(k.c->capa()->url(), kCapaAntiga);
+        QCOMPARE(k.c->capa()->anterior(), kCapaAntiga);
         QVERIFY(!k.c->gerarEtapasAutomaticas());
         QVERIFY(!k.c->mostrarEtapasAutomaticas());
         // A stored custom item gets no chip; adding it again deselects it.
-        QVERIFY(!k.c->escopo().at(1).toMap().value("itens").toList().contains(QVariant()));
-        k.c->adicionarItemCustomizado(QStringLiteral("scope_admin"), QStringLiteral("Topografia"));
-        QCOMPARE(k.c->servicosContratados().value("scope_admin"), QStringList{"scope_admin_rdo"});
+        QVERIFY(!k.c->servicos()->escopo().at(1).toMap().value("itens").toList().contains(QVariant()));
+        k.c->servicos()->adicionarItemCustomizado(QStringLiteral("scope_admin"), QStringLiteral("Topografia"));
+        QCOMPARE(k.c->servicos()->servicosContratados().value("scope_admin"), QStringList{"scope_admin_rdo"});
     }
 
     void preenchimentoDeProposta()
@@ -487,13 +490,13 @@ private Q_SLOTS:
         QCOMPARE(k.c->valorController()->text(), QString());
         QCOMPARE(k.c->areaController()->text(), QStringLiteral("85,26"));
         QCOMPARE(k.c->dataInicioController()->text(), QStringLiteral("10/06/2025"));
-        QCOMPARE(k.c->servicosContratados(),
+        QCOMPARE(k.c->servicos()->servicosContratados(),
                  (QMap<QString, QStringList>{{"scope_admin", {"scope_admin_schedule", "scope_admin_finance", "scope_admin_rdo"}},
                                              {"scope_execution", {"scope_exec_material", "scope_exec_labor"}}}));
         k.novo(false, {{QStringLiteral("nome"), QStringLiteral("Nome")}, {QStringLiteral("nome_sugerido"), QStringLiteral("x")},
                        {QStringLiteral("custo_estimado"), 1500.5}});
         QCOMPARE(k.c->nomeController()->text(), QStringLiteral("Nome"));
-        QCOMPARE(k.c->valorController()->text(), CadastroObraController::textoMoeda("pt_BR", 1500.5));
+        QCOMPARE(k.c->valorController()->text(), cadastroregras::textoMoeda("pt_BR", 1500.5));
         QVERIFY(!k.c->gerarEtapasAutomaticas());
     }
 
@@ -501,24 +504,24 @@ private Q_SLOTS:
     {
         Cadastro k;
         k.novo();
-        k.c->toggleEscopo(QStringLiteral("scope_projects"), QStringLiteral("scope_proj_arch"));
-        k.c->toggleEscopo(QStringLiteral("scope_projects"), QStringLiteral("scope_proj_elec"));
-        k.c->toggleEscopo(QStringLiteral("scope_projects"), QStringLiteral("scope_proj_arch"));
-        QCOMPARE(k.c->servicosContratados().value("scope_projects"), QStringList{"scope_proj_elec"});
-        k.c->toggleEscopo(QStringLiteral("scope_projects"), QStringLiteral("scope_proj_elec"));
-        QVERIFY(!k.c->servicosContratados().contains("scope_projects"));
+        k.c->servicos()->toggleEscopo(QStringLiteral("scope_projects"), QStringLiteral("scope_proj_arch"));
+        k.c->servicos()->toggleEscopo(QStringLiteral("scope_projects"), QStringLiteral("scope_proj_elec"));
+        k.c->servicos()->toggleEscopo(QStringLiteral("scope_projects"), QStringLiteral("scope_proj_arch"));
+        QCOMPARE(k.c->servicos()->servicosContratados().value("scope_projects"), QStringList{"scope_proj_elec"});
+        k.c->servicos()->toggleEscopo(QStringLiteral("scope_projects"), QStringLiteral("scope_proj_elec"));
+        QVERIFY(!k.c->servicos()->servicosContratados().contains("scope_projects"));
         // A custom item is offered and selected; the same text again adds a second chip and
         // toggles it off.
-        k.c->adicionarItemCustomizado(QStringLiteral("scope_projects"), QStringLiteral("Topografia"));
-        QCOMPARE(k.c->servicosContratados().value("scope_projects"), QStringList{"Topografia"});
-        k.c->adicionarItemCustomizado(QStringLiteral("scope_projects"), QStringLiteral("Topografia"));
-        QVERIFY(!k.c->servicosContratados().contains("scope_projects"));
-        const QVariantList chips = k.c->escopo().first().toMap().value("itens").toList();
+        k.c->servicos()->adicionarItemCustomizado(QStringLiteral("scope_projects"), QStringLiteral("Topografia"));
+        QCOMPARE(k.c->servicos()->servicosContratados().value("scope_projects"), QStringList{"Topografia"});
+        k.c->servicos()->adicionarItemCustomizado(QStringLiteral("scope_projects"), QStringLiteral("Topografia"));
+        QVERIFY(!k.c->servicos()->servicosContratados().contains("scope_projects"));
+        const QVariantList chips = k.c->servicos()->escopo().first().toMap().value("itens").toList();
         QCOMPARE(chips.size(), 8);
         QCOMPARE(chips.last().toMap().value("rotulo").toString(), QStringLiteral("Topografia"));
         QCOMPARE(chips.first().toMap().value("rotulo").toString(), QStringLiteral("Arquitetônico"));
-        QCOMPARE(k.c->escopo().first().toMap().value("rotuloMaiusculo").toString(), QStringLiteral("PROJETOS"));
-        QVERIFY(!k.c->confirmarItemCustomizado(QStringLiteral("scope_admin"), QString()));
+        QCOMPARE(k.c->servicos()->escopo().first().toMap().value("rotuloMaiusculo").toString(), QStringLiteral("PROJETOS"));
+        QVERIFY(!k.c->servicos()->confirmarItemCustomizado(QStringLiteral("scope_admin"), QString()));
     }
 
     void partesDeArea()
@@ -599,7 +602,7 @@ private Q_SLOTS:
         k.novo();
         k.c->confirmarNovaArea(QStringLiteral("Térreo"), QStringLiteral("80"));
         k.c->confirmarNovaArea(QStringLiteral("Piscina"), QStringLiteral("35,5"));
-        k.c->toggleEscopo(QStringLiteral("scope_execution"), QStringLiteral("scope_exec_labor"));
+        k.c->servicos()->toggleEscopo(QStringLiteral("scope_execution"), QStringLiteral("scope_exec_labor"));
         k.c->setStatus(QStringLiteral("em_andamento"));
         k.preencher();
         k.c->dataInicioController()->setText(QStringLiteral("31/02/2025"));
@@ -725,7 +728,7 @@ private Q_SLOTS:
         QCOMPARE(k.salvar(), std::nullopt);
         const QVariantMap doc = k.obra();
         QCOMPARE(doc.value("nome").toString(), QStringLiteral("Casa Verde"));
-        QCOMPARE(doc.value("valor_contrato").toDouble(), CadastroObraController::lerValor("pt_BR", valor).value_or(-1));
+        QCOMPARE(doc.value("valor_contrato").toDouble(), cadastroregras::lerValor("pt_BR", valor).value_or(-1));
         const QVariantList salvas = doc.value("etapas").toList();
         QCOMPARE(valorOrcado(salvas.at(0)), etapas.at(0));
         QCOMPARE(valorOrcado(salvas.at(1)), etapas.at(1));
@@ -776,8 +779,8 @@ private Q_SLOTS:
     {
         Cadastro k;
         k.editar();
-        k.c->setImagemCapa(QStringLiteral("/fotos/nova.jpg"));
-        QCOMPARE(k.c->capaExibida(), QStringLiteral("file:///fotos/nova.jpg"));
+        k.c->capa()->setArquivo(QStringLiteral("/fotos/nova.jpg"));
+        QCOMPARE(k.c->capa()->exibida(), QStringLiteral("file:///fotos/nova.jpg"));
         QCOMPARE(k.salvar(), std::nullopt);
         // Saved first with the upload pending and the local path.
         QTRY_COMPARE(k.apagadas, QStringList{kCapaAntiga});
@@ -802,7 +805,7 @@ private Q_SLOTS:
         Cadastro k;
         k.editar();
         k.uploadFalha = true;
-        k.c->setImagemCapa(QStringLiteral("/fotos/nova.jpg"));
+        k.c->capa()->setArquivo(QStringLiteral("/fotos/nova.jpg"));
         Registro log;
         QCOMPARE(k.salvar(), std::nullopt);
         QTRY_COMPARE(log.contar(QStringLiteral("Erro no upload de background: ")), 1);
@@ -827,7 +830,7 @@ private Q_SLOTS:
             co_return QVariantMap{{QStringLiteral("url"), QStringLiteral("http://store/unica.jpg")}};
         };
         k.c->setServices(std::move(s));
-        k.c->setImagemCapa(QStringLiteral("/fotos/nova.jpg"));
+        k.c->capa()->setArquivo(QStringLiteral("/fotos/nova.jpg"));
         QCOMPARE(k.salvar(), std::nullopt);
         k.c.reset();
         k.f.app->navigator()->pop();
@@ -861,7 +864,7 @@ private Q_SLOTS:
         edicao ? k.editar() : k.novo();
         k.online = online;
         k.atualizacaoFalha = falha;
-        k.c->setImagemCapa(QStringLiteral("/fotos/x.jpg"));
+        k.c->capa()->setArquivo(QStringLiteral("/fotos/x.jpg"));
         DialogHost *dialogos = k.f.app->dialogs();
         QList<QUrl> perguntas;
         QObject::connect(
@@ -871,27 +874,27 @@ private Q_SLOTS:
                 dialogos->close(id, confirma);
             },
             Qt::QueuedConnection);
-        emTempoVirtual(k.f.clock, k.c->removerImagemCapa());
+        emTempoVirtual(k.f.clock, k.c->capa()->removerImagemCapa());
         QVERIFY(!k.c->isLoading());
         if (!edicao) {
             QVERIFY(perguntas.isEmpty());
             QVERIFY(k.atualizacoes.isEmpty());
-            QCOMPARE(k.c->capaExibida(), QString());
+            QCOMPARE(k.c->capa()->exibida(), QString());
             return;
         }
         QCOMPARE(perguntas, QList<QUrl>{ScreenState::confirmationDialogUrl()});
         if (!confirma) {
             QVERIFY(k.atualizacoes.isEmpty());
             QVERIFY(k.apagadas.isEmpty());
-            QCOMPARE(k.c->imagemCapaAnterior(), kCapaAntiga);
+            QCOMPARE(k.c->capa()->anterior(), kCapaAntiga);
             return;
         }
         QCOMPARE(k.atualizacoes.size(), 1);
         // The image goes only once the document no longer names it, and only online.
         QCOMPARE(k.apagadas, online && !falha ? QStringList{kCapaAntiga} : QStringList());
         QCOMPARE(ehNulo(k.obra().value("imagem_capa")), !falha);
-        QCOMPARE(k.c->imagemCapaAnterior(), falha ? kCapaAntiga : QString());
-        QCOMPARE(k.c->imagemCapaArquivo(), falha ? QStringLiteral("/fotos/x.jpg") : QString());
+        QCOMPARE(k.c->capa()->anterior(), falha ? kCapaAntiga : QString());
+        QCOMPARE(k.c->capa()->arquivo(), falha ? QStringLiteral("/fotos/x.jpg") : QString());
     }
 
     // ---- the screen's save ----

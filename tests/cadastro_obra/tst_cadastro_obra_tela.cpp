@@ -10,6 +10,7 @@
 #include "l10n/L10n.h"
 #include "domain/obras/Obra.h"
 #include "screens/cadastro_obra/CadastroObraController.h"
+#include "screens/cadastro_obra/CadastroObraRegras.h"
 #include "shell/AppContext.h"
 #include "shell/Navigator.h"
 #include "support/BackendTest.h"
@@ -293,7 +294,7 @@ private Q_SLOTS:
         QVERIFY(s.findText(l.createProjectBtnSaveEdit()));
         QCOMPARE(textoDe(s, QStringLiteral("nomeField")), QStringLiteral("Casa Azul"));
         QCOMPARE(textoDe(s, QStringLiteral("dataInicioField")), QStringLiteral("06/01/2025"));
-        QCOMPARE(textoDe(s, QStringLiteral("valorField")), CadastroObraController::textoMoeda("pt_BR", 500));
+        QCOMPARE(textoDe(s, QStringLiteral("valorField")), cadastroregras::textoMoeda("pt_BR", 500));
         // No automatic stages when editing.
         QVERIFY(!s.isShown(s.find(QStringLiteral("autoStepsSwitch"))));
 

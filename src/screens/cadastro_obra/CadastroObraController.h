@@ -33,7 +33,10 @@
 
 namespace vindral {
 
+class CapaObraState;
+class Clock;
 class DocumentListModel;
+class EscopoObraState;
 class FieldListModel;
 class TextFieldState;
 
@@ -80,23 +83,14 @@ class CadastroObraController : public vindral::ScreenState
     Q_PROPERTY(bool gerarEtapasAutomaticas READ gerarEtapasAutomaticas WRITE setGerarEtapasAutomaticas
                    NOTIFY formularioChanged)
     Q_PROPERTY(double valorContratoInicial READ valorContratoInicial NOTIFY formularioChanged)
-    // Category key to the selected item keys and custom texts, in the order selected.
-    Q_PROPERTY(QVariantMap servicosContratados READ servicosContratadosMapa NOTIFY formularioChanged)
     // The area parts, a row each {nome, m2} in the order added (rows "0", "1", ...).
     Q_PROPERTY(vindral::DocumentListModel *detalhesArea READ modeloDetalhesArea CONSTANT)
 
-    // The cover: a newly chosen local file (empty: none), the address of the stored cover shown
-    // when no file is chosen, the address stored when the edit began, the stored thumbnail.
-    Q_PROPERTY(QString imagemCapaArquivo READ imagemCapaArquivo NOTIFY formularioChanged)
-    Q_PROPERTY(QString imagemCapaUrl READ imagemCapaUrl NOTIFY formularioChanged)
-    Q_PROPERTY(QString imagemCapaAnterior READ imagemCapaAnterior NOTIFY formularioChanged)
-    Q_PROPERTY(QString imagemCapaThumb READ imagemCapaThumb NOTIFY formularioChanged)
-    // What the cover picker shows: the chosen file, else the stored address; empty for none.
-    Q_PROPERTY(QString capaExibida READ capaExibida NOTIFY formularioChanged)
+    // The cover, its picker and its removal.
+    Q_PROPERTY(vindral::CapaObraState *capa READ capa CONSTANT)
 
-    // The scope selector's content: a row per category in order (its key), {categoria, rotulo,
-    // rotuloMaiusculo, itens: [{chave, rotulo, selecionado}]}.
-    Q_PROPERTY(vindral::DocumentListModel *escopo READ modeloEscopo CONSTANT)
+    // The contracted scope and its selector.
+    Q_PROPERTY(vindral::EscopoObraState *servicos READ servicos CONSTANT)
     // The status drop-down: a row {valor, rotulo} for each of the four statuses in order, with
     // `valor` and `rotulo` also roles (valueRole, textRole).
     Q_PROPERTY(vindral::FieldListModel *opcoesStatus READ modeloOpcoesStatus CONSTANT)
@@ -119,12 +113,8 @@ class CadastroObraController : public vindral::ScreenState
 
 public:
     static constexpr qint64 LimiteGravacaoMs = 10000;
-    static constexpr qint64 LimiteRemocaoCapaMs = 2000;
-    static constexpr qint64 LimiteUploadCapaMs = 60000;
     static constexpr qint64 LimiteLeituraRedeMs = 2000;
     static constexpr qint64 LimiteLeituraCacheMs = 3000;
-    static constexpr int DuracaoAvisoUploadMs = 5000;
-    static constexpr int DuracaoSucessoUploadMs = 3000;
     // The first and last day the date picker offers.
     static const QDate PrimeiraDataSelecionavel;
     static const QDate UltimaDataSelecionavel;
@@ -163,21 +153,12 @@ public:
     bool isBrasil() const { return m_isBrasil; }
     bool gerarEtapasAutomaticas() const { return m_gerarEtapasAutomaticas; }
     double valorContratoInicial() const { return m_valorContratoInicial; }
-    const QMap<QString, QStringList> &servicosContratados() const { return m_servicosContratados; }
-    QVariantMap servicosContratadosMapa() const;
     QVariantList detalhesArea() const { return m_detalhesArea; }
-    QString imagemCapaArquivo() const { return m_imagemCapaArquivo; }
-    QString imagemCapaUrl() const { return m_imagemCapaUrl; }
-    QString imagemCapaAnterior() const { return m_imagemCapaAnterior; }
-    QString imagemCapaThumb() const { return m_imagemCapaThumb; }
-    QString capaExibida() const;
-    // The items offered per category, in display order (custom items appended).
-    const QList<QPair<QString, QStringList>> &opcoesEscopo() const { return m_opcoesEscopo; }
-    QVariantList escopo() const;
+    CapaObraState *capa() const { return m_capa; }
     QVariantList opcoesStatus() const;
     // The three lists above as the form's views read them.
     DocumentListModel *modeloDetalhesArea() const { return m_modeloDetalhesArea; }
-    DocumentListModel *modeloEscopo() const { return m_modeloEscopo; }
+    EscopoObraState *servicos() const { return m_escopo; }
     FieldListModel *modeloOpcoesStatus() const { return m_modeloOpcoesStatus; }
     bool paisOrigemBrasil() const { return m_paisOrigemBrasil; }
     bool mostrarEtapasAutomaticas() const { return !edicao() && m_paisOrigemBrasil && m_paisConhecido && m_isBrasil; }
@@ -194,12 +175,9 @@ public:
     void init(const QString &obraId, bool isBrasil, const QVariantMap &dadosObra, const QVariantMap &dadosProposta);
 
     Q_INVOKABLE void setStatus(const QString &status);
-    Q_INVOKABLE void setImagemCapa(const QString &arquivo);
     Q_INVOKABLE void setGerarEtapasAutomaticas(bool gerar);
     Q_INVOKABLE void adicionarAreaDetalhada(const QString &nome, double m2);
     Q_INVOKABLE void removerAreaDetalhada(int posicao);
-    Q_INVOKABLE void toggleEscopo(const QString &categoria, const QString &item);
-    Q_INVOKABLE void adicionarItemCustomizado(const QString &categoria, const QString &texto);
     // The contract value field after an edit by the user: its digits are the amount in cents,
     // written as 1.234,56 (at most CurrencyInputFormatter::MaxDigitos digits); no digits empty it.
     Q_INVOKABLE void editarValor(const QString &texto);
@@ -210,17 +188,12 @@ public:
     // a required field left empty or the signed-in user missing (nothing written), or the
     // failure of the write.
     QCoro::Task<ResultadoSalvar> salvarObra();
-    // Forgets the chosen cover; for an edit also clears the stored cover (its image deleted when
-    // online, after the document no longer names it).
-    QCoro::Task<> removerImagemCapa();
 
     // ---- what the screen's controls start ----
 
     // Save: a create opens the new project's hub in place of the screen, an edit closes the
     // screen with true; a failure shows its message in red.
     Q_INVOKABLE void salvar() { executarSalvar(); }
-    Q_INVOKABLE void escolherCapa() { executarEscolhaCapa(); }
-    Q_INVOKABLE void removerCapa() { removerImagemCapa(); }
     // The date picker for the field "inicio" or "entrega".
     Q_INVOKABLE void escolherData(const QString &campo) { executarEscolhaData(campo); }
     // The add-area button: the explanation the first time on this screen, then the area dialog.
@@ -228,55 +201,16 @@ public:
     // The area dialog's add button: adds the part and answers true when the name and the size
     // (a number above 0, its comma read as a decimal point) are valid; else nothing.
     Q_INVOKABLE bool confirmarNovaArea(const QString &nome, const QString &metragem);
-    // The dashed add button of a scope category: the custom item dialog.
-    Q_INVOKABLE void abrirItemCustomizado(const QString &categoria);
-    // The custom item dialog's add button: adds and answers true unless the text is empty.
-    Q_INVOKABLE bool confirmarItemCustomizado(const QString &categoria, const QString &texto);
     Q_INVOKABLE void voltar();
 
     QCoro::Task<> executarSalvar();
-    QCoro::Task<> executarEscolhaCapa();
     QCoro::Task<> executarEscolhaData(QString campo);
     QCoro::Task<> executarNovaArea();
     // Reads the user document and fills the form (the screen does it once when it starts).
     QCoro::Task<> carregarPais();
 
-    // ---- the rules, for the screen and the tests ----
-
-    // The country test of a user document: `pais` when filled ("brasil" or "brazil" in any
-    // case), else a phone beginning with "+55". No document: not Brazilian.
-    static bool paisPermiteEtapasPadrao(const std::optional<QVariantMap> &usuario);
-    // A money text as the save reads it, in the window's locale (CurrencyHelper::lerValor, the
-    // currency symbol allowed: in pt_BR "R$ 1.234,56" and "1.234,56" are 1234.56); empty: 0;
-    // none when it does not read exactly.
-    static std::optional<double> lerValor(const QString &locale, const QString &texto);
-    // An area text: without dots, its comma a decimal point; unreadable: 0.
-    static double lerArea(const QString &texto);
-    // A typed date "d/m/y" of exactly three whole numbers; day and month beyond their ranges
-    // carry over (31/02/2025 is 3 March 2025). None otherwise.
-    static std::optional<QDate> lerData(const QString &texto);
-    // "dd/MM/yyyy".
-    static QString textoData(const QDate &data);
-    // The dd/mm/yyyy mask over the digits of a text (at most eight).
-    Q_INVOKABLE static QString mascaraData(const QString &texto);
-    // An amount as currency text of the window's locale (pt_BR: "R$", a non-breaking space,
-    // 1.234,56).
-    static QString textoMoeda(const QString &locale, double valor);
-    // An area with two decimals and a decimal comma ("35,50").
-    static QString textoArea(double m2);
-    // A part's size as the area parts list shows it: the number's plain decimal text and "m²"
-    // (12.5m², 35.0m²).
+    // A part's size as the area parts list shows it (cadastroregras::textoMetragem).
     Q_INVOKABLE static QString textoMetragem(double m2);
-    // The size typed in the area dialog, when it is a number above 0 once its comma is a point.
-    static std::optional<double> lerMetragem(const QString &texto);
-    // The 19 standard stages for the contract value x (empty for x <= 0): values rounded to
-    // cents, the last taking what the others leave so that they add up to x.
-    static QVariantList etapasPadrao(double x);
-    // The stages rescaled to the contract value x by their share of the planned total; none when
-    // there is nothing to rescale (no stages, or a planned total of 0 or less).
-    static std::optional<QVariantList> reescalarEtapas(const QVariantList &etapas, double x);
-    // The catalogue's label of a scope key; any other text unchanged.
-    static QString rotuloEscopo(const QString &chave, const AppLocalizations &l);
 
 Q_SIGNALS:
     void argumentosChanged();
@@ -288,6 +222,13 @@ protected:
     void onStart() override;
 
 private:
+    // The cover works on the form: its project, its busy flag, its services and its guard.
+    friend class CapaObraState;
+
+    // Runs a write with a time limit after which it counts as done (the database delivers it
+    // later).
+    static QCoro::Task<> gravarComLimite(Clock &clock, QCoro::Task<> escrita, qint64 limiteMs, QString oQue);
+
     void notificar() { Q_EMIT formularioChanged(); }
     // Brings the three list models to the form's lists (the smallest change).
     void atualizarListas();
@@ -296,7 +237,6 @@ private:
     void limparErro(const QString &campo);
     void setLoading(bool value);
     void acompanharUsuario();
-    void limparCapa();
     // Rescales the stored stages of the project to x; a failure is logged and ignored.
     QCoro::Task<> reescalarEtapasArmazenadas(QString obraId, double x);
     QString uidAtual() const;
@@ -316,20 +256,15 @@ private:
     bool m_isLoading = false;
     bool m_pronto = false;
     QString m_obraId;
-    QMap<QString, QStringList> m_servicosContratados;
     QVariantList m_detalhesArea;
     DocumentListModel *m_modeloDetalhesArea;
-    DocumentListModel *m_modeloEscopo;
     FieldListModel *m_modeloOpcoesStatus;
+    CapaObraState *m_capa;
+    EscopoObraState *m_escopo;
     bool m_gerarEtapasAutomaticas = true;
     double m_valorContratoInicial = 0.0;
     QString m_status;
     bool m_isBrasil = false;
-    QString m_imagemCapaArquivo;
-    QString m_imagemCapaUrl;
-    QString m_imagemCapaAnterior;
-    QString m_imagemCapaThumb;
-    QList<QPair<QString, QStringList>> m_opcoesEscopo;
     bool m_paisOrigemBrasil = true;
     bool m_infoAreaVista = false;
     bool m_paisLido = false;

@@ -55,7 +55,7 @@ Pane {
                 flat: true
                 Accessible.name: text
                 onClicked: {
-                    if (root.cadastro && root.cadastro.confirmarItemCustomizado(root.categoria, campo.text))
+                    if (root.cadastro && root.cadastro.servicos.confirmarItemCustomizado(root.categoria, campo.text))
                         App.dialogs.close(root.dialogId)
                 }
             }

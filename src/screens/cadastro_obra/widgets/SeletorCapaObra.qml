@@ -13,7 +13,7 @@ ColumnLayout {
     property CadastroObraController cadastro: null
 
     readonly property var colors: App.theme.colors
-    readonly property string capa: cadastro ? cadastro.capaExibida : ""
+    readonly property string capa: cadastro ? cadastro.capa.exibida : ""
     readonly property bool comImagem: capa !== ""
 
     spacing: AppTheme.space10
@@ -71,7 +71,7 @@ ColumnLayout {
         implicitHeight: 200
         text: root.comImagem ? L10n.t.formCoverChangeTooltip : L10n.t.formCoverAddHint
         Accessible.name: text
-        onClicked: if (root.cadastro) root.cadastro.escolherCapa()
+        onClicked: if (root.cadastro) root.cadastro.capa.escolher()
         HoverHandler { cursorShape: Qt.PointingHandCursor }
 
         background: Rectangle {
@@ -133,14 +133,14 @@ ColumnLayout {
                     text: L10n.t.formCoverChangeTooltip
                     icone: "photo_camera"
                     fundo: App.theme.colors.brandBlue
-                    onClicked: if (root.cadastro) root.cadastro.escolherCapa()
+                    onClicked: if (root.cadastro) root.cadastro.capa.escolher()
                 }
                 BotaoCircular {
                     objectName: "coverRemove"
                     text: L10n.t.formCoverRemoveTooltip
                     icone: "delete"
                     fundo: App.theme.colors.redDark
-                    onClicked: if (root.cadastro) root.cadastro.removerCapa()
+                    onClicked: if (root.cadastro) root.cadastro.capa.remover()
                 }
             }
         }

@@ -161,7 +161,7 @@ ColumnLayout {
     }
 
     Repeater {
-        model: root.cadastro ? root.cadastro.escopo : null
+        model: root.cadastro ? root.cadastro.servicos.categorias : null
 
         delegate: ColumnLayout {
             id: categoria
@@ -187,14 +187,14 @@ ColumnLayout {
                         objectName: "chip_" + modelData.chave
                         text: modelData.rotulo
                         selecionado: modelData.selecionado
-                        onClicked: if (root.cadastro) root.cadastro.toggleEscopo(categoria.dados.categoria, modelData.chave)
+                        onClicked: if (root.cadastro) root.cadastro.servicos.toggleEscopo(categoria.dados.categoria, modelData.chave)
                     }
                 }
                 BotaoAdicionarDashed {
                     objectName: "adicionar_" + categoria.dados.categoria
                     text: L10n.t.formScopeBtnAddCustom
                     Accessible.description: categoria.dados.rotulo
-                    onClicked: if (root.cadastro) root.cadastro.abrirItemCustomizado(categoria.dados.categoria)
+                    onClicked: if (root.cadastro) root.cadastro.servicos.abrirItemCustomizado(categoria.dados.categoria)
                 }
             }
 
