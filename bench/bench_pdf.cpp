@@ -1,12 +1,13 @@
 // The report PDFs against plain QPdfWriter and QPainter doing the same work in the same run, on
 // the same thread, with the same fonts and images at the same size:
 //
-//   rdo_pdf           a daily report with 20 photos at their stored size (1920 pixels wide, JPEG
-//                     at the upload's quality), two to a page, and a page of report text:
+//   rdo_pdf           a daily report with 20 photos of 12 megapixels (4000 x 3000, JPEG at a
+//                     camera's quality), two to a page, and a page of report text:
 //                     RdoPdfService::gerarRelatorio from the photo files to the saved bytes,
-//                     against reading and decoding the same files (turned upright) and drawing
-//                     the same pages (header and footer texts, the photos fitted two to a page,
-//                     the report's texts);
+//                     against reading the same files, decoding each (turned upright) at the size
+//                     it is drawn at 200 dots per inch, the resolution the report embeds its
+//                     photos at, and drawing the same pages (header and footer texts, the photos
+//                     fitted two to a page, the report's texts);
 //   relatorio_geral   the general report of a project of 300 stages: RelatorioObraPdfService::gerar
 //                     to the saved bytes, against drawing the same pages (logo, header, cards, the
 //                     rows of the stage table with their grid, footer);
@@ -15,9 +16,11 @@
 //                     one row per line with its cells' grid, a new landscape page when one is
 //                     full).
 //
-// Output: "NAME ratio=R" (ours divided by plain, best of several alternated rounds); the times,
-// the daily report's second export (its photos then come from the run's image cache), the file
-// sizes and the peak memory of each side go to stderr.
+// Output: "NAME ratio=R" (ours divided by plain, best of several alternated rounds), and for the
+// daily report "rdo_pdf_photos_mb=" (the size of its file) and "rdo_pdf_peak_mb=" (the process's
+// peak resident memory while it is made); the times, the daily report's second export (its photos
+// then come from the run's image cache), the file sizes and the peak memory of each side go to
+// stderr.
 
 #include "BenchPhoto.h"
 #include "BenchSupport.h"
@@ -29,7 +32,6 @@
 #include "pdf/RdoPdfService.h"
 #include "pdf/RelatorioObraPdfService.h"
 #include "pdf/RhPdfService.h"
-#include "services/StorageService.h"
 #include "utils/CurrencyHelper.h"
 
 #include <QBuffer>
@@ -77,19 +79,18 @@ void zerarPico()
         f.write("5");
 }
 
-// The 20 stored photos: the test photo shrunk as an upload shrinks a report photo, each marked
-// apart so that no two files are alike.
+// The 20 photos as a camera stores them: the 12-megapixel test photo, each marked apart so that
+// no two files are alike.
 QStringList fotosGuardadas(const QTemporaryDir &dir)
 {
     QImage base;
     base.loadFromData(fotoDeTeste());
-    base = base.scaledToWidth(*StorageService::larguraAlvo(TipoUpload::rdo), Qt::SmoothTransformation);
     QStringList arquivos;
     for (int i = 0; i < Fotos; ++i) {
         QImage foto = base.copy();
-        QPainter(&foto).fillRect(QRect(40 + i * 60, 40, 50, 50), QColor::fromHsv(i * 17, 200, 200));
+        QPainter(&foto).fillRect(QRect(40 + i * 180, 40, 150, 150), QColor::fromHsv(i * 17, 200, 200));
         arquivos << dir.filePath(QStringLiteral("foto%1.jpg").arg(i));
-        foto.save(arquivos.last(), "JPEG", StorageService::QualidadeJpeg);
+        foto.save(arquivos.last(), "JPEG", 92);
     }
     return arquivos;
 }
@@ -155,13 +156,16 @@ QPdfWriter *novoPdf(QBuffer &buffer)
     return pdf;
 }
 
-// The plain daily report: the same files read and decoded upright, the same pages drawn.
+// The plain daily report: the same files read and decoded upright at the size each is drawn at
+// 200 dots per inch, the same pages drawn.
 QByteArray rdoSimples(const RdoPdfService::Relatorio &r, const QImage &logo)
 {
+    const QSizeF celula(515 - 8, (600 - 10) / 2.0 - 8);
     QList<QImage> fotos;
     for (const QString &arquivo : r.fotos) {
         QImageReader leitor(arquivo);
         leitor.setAutoTransform(true);
+        leitor.setScaledSize((QSizeF(leitor.size()).scaled(celula, Qt::KeepAspectRatio) * (200 / 72.0)).toSize());
         fotos << leitor.read();
     }
     QByteArray bytes;
@@ -396,6 +400,8 @@ int main(int argc, char **argv)
                  ourRdo.melhor / 1e6, ourSecond.melhor / 1e6, plainRdo.melhor / 1e6, qint64(ourRdo.tamanho),
                  qint64(plainRdo.tamanho), ourRdo.pico, plainRdo.pico);
     std::printf("rdo_pdf ratio=%.2f\n", double(ourRdo.melhor) / double(plainRdo.melhor));
+    std::printf("rdo_pdf_photos_mb=%.1f\n", double(ourRdo.tamanho) / (1024 * 1024));
+    std::printf("rdo_pdf_peak_mb=%.0f\n", double(ourRdo.pico) / 1024);
     std::printf("rdo_pdf_second ratio=%.2f\n", double(ourSecond.melhor) / double(plainRdo.melhor));
 
     // ---- the general report ----

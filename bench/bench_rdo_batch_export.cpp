@@ -4,8 +4,8 @@
 // file store, one PDF per report, the ZIP stored in the file store, the notification written),
 // against plain Qt doing the same drawing with the same threads and decode size: each report a
 // task on Qt's global pool (as the export's workers are), its photo files decoded at the size the
-// export decodes them to (QImageReader's scaled decode, longest side 1600 pixels) and drawn on
-// QPdfWriter pages with a page of text, then the ten PDFs stored in a ZIP with libzip. Prints
+// export draws them at (QImageReader's scaled decode to the photo's box at 200 dots per inch) and
+// drawn on QPdfWriter pages with a page of text, then the ten PDFs stored in a ZIP with libzip. Prints
 // `rdo_batch_export ratio=R`: our time over the baseline's (best of several rounds each,
 // alternated so that a busy machine slows both alike).
 
@@ -53,8 +53,10 @@ namespace {
 constexpr int Relatorios = 10;
 constexpr int FotosPorRelatorio = 2;
 constexpr int Rodadas = 5;
-// The longest side the export decodes a report photo to.
-constexpr int LadoDecodificado = 1600;
+// Each photo's box on the page, in points, and the resolution it is decoded at for it.
+constexpr qreal LarguraDaCaixa = 515;
+constexpr qreal AlturaDaCaixa = 300;
+constexpr qreal Resolucao = 200;
 
 
 void gravar(const QString &caminho, const QByteArray &bytes)
@@ -71,8 +73,9 @@ QImage decodificar(const QString &arquivo)
     QImageReader leitor(arquivo);
     leitor.setAutoTransform(true);
     const QSize tamanho = leitor.size();
-    if (std::max(tamanho.width(), tamanho.height()) > LadoDecodificado)
-        leitor.setScaledSize(tamanho.scaled(LadoDecodificado, LadoDecodificado, Qt::KeepAspectRatio));
+    const QSizeF caixa = QSizeF(tamanho).scaled(LarguraDaCaixa, AlturaDaCaixa, Qt::KeepAspectRatio) * (Resolucao / 72);
+    if (tamanho.width() > caixa.width())
+        leitor.setScaledSize(caixa.toSize());
     return leitor.read();
 }
 
@@ -223,8 +226,8 @@ int main(int argc, char **argv)
         nosso = std::min(nosso, exportar());
         base = std::min(base, baseline());
     }
-    std::printf("rdo_batch_export threads=%d (Qt's global pool, both sides) photo decode longest side=%d\n",
-                QThreadPool::globalInstance()->maxThreadCount(), LadoDecodificado);
+    std::printf("rdo_batch_export threads=%d (Qt's global pool, both sides) photos decoded at their drawn size at %.0f dpi\n",
+                QThreadPool::globalInstance()->maxThreadCount(), Resolucao);
     std::printf("rdo_batch_export ours_ms=%.1f baseline_ms=%.1f\n", nosso, base);
     std::printf("rdo_batch_export ratio=%.2f\n", nosso / base);
     return 0;

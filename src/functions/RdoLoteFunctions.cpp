@@ -37,9 +37,9 @@ Q_LOGGING_CATEGORY(lcRdoLote, "vindral.reports.batch")
 
 namespace {
 
-// The longest side a report photo is decoded to: about 200 dots per inch over the widest box a
-// report page gives a photo, so the archive is not made of 12-megapixel pictures drawn small.
-constexpr int LadoMaximoFoto = 1600;
+// The longest side the logo and the signature are decoded to (they are drawn small); a photo is
+// decoded at the size it is drawn.
+constexpr int LadoMaximoImagem = 1600;
 // More reports than a person selects by hand is a malformed request.
 constexpr int MaxRelatorios = 500;
 // What one report may put into its PDF, whatever its document holds: each text (observations, an
@@ -204,13 +204,25 @@ std::optional<QString> arquivoDoArmazenamento(FileStore &arquivos, const QString
     return std::nullopt;
 }
 
-// A stored image decoded at the size it is drawn; null when it cannot be read or decoded.
-QImage decodificarArquivo(const QString &arquivo)
+// A stored image decoded no larger than `tamanho` (its proportions kept); null when it cannot be
+// read or decoded.
+QImage decodificarArquivo(const QString &arquivo, QSize tamanho = QSize(LadoMaximoImagem, LadoMaximoImagem))
 {
-    PictureDecoder::Result r = PictureDecoder::decodeFile(arquivo, QSize(LadoMaximoFoto, LadoMaximoFoto));
+    PictureDecoder::Result r = PictureDecoder::decodeFile(arquivo, tamanho);
     if (!r)
         qCWarning(lcRdoLote).noquote() << "Imagem do relatório recusada:" << r.error;
     return std::move(r.image);
+}
+
+// The size of a stored picture as shown, from its header; invalid for a file that is no picture
+// or is larger than a picture the decoder would read.
+QSize tamanhoDoArquivo(const QString &arquivo)
+{
+    constexpr qint64 MaxBytes = 64LL * 1024 * 1024;
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly) || f.size() > MaxBytes)
+        return {};
+    return PdfCommons::tamanhoExibido(f.read(MaxBytes));
 }
 
 // What one report's PDF is built from: its texts and the stored files of its images, resolved in
@@ -227,10 +239,24 @@ struct Entrada
 QString montarPdf(const PdfDocument::Cabecalho &cabecalho, const Entrada &e, const AppLocalizations &t, const QString &destino)
 {
     try {
-        QList<QImage> fotos;
-        for (const QString &f : e.fotos)
-            fotos.append(decodificarArquivo(f));
         const QImage assinatura = e.assinatura.isEmpty() ? QImage() : decodificarArquivo(e.assinatura);
+        // Each photo decoded at the size it is drawn (at the print resolution): first every
+        // photo's size from its header, which lays out the pages, then each decoded at its place's
+        // size, so that a report holds its photos at print size only.
+        QList<QSize> exibidas;
+        QStringList lidas;
+        for (const QString &f : e.fotos) {
+            const QSize tamanho = tamanhoDoArquivo(f);
+            if (tamanho.isValid()) {
+                lidas.append(f);
+                exibidas.append(tamanho);
+            }
+        }
+        const QList<QSizeF> desenhos = RdoPdfService::tamanhosDasFotos(exibidas, e.relatorio.fotosPorPagina,
+                                                                      RdoPdfService::areaDasFotos(e.relatorio, assinatura));
+        QList<QImage> fotos;
+        for (qsizetype i = 0; i < lidas.size(); ++i)
+            fotos.append(decodificarArquivo(lidas.at(i), RdoPdfService::pixelsDoDesenho(desenhos.at(i))));
         const QByteArray bytes = RdoPdfService::montar(cabecalho, e.relatorio, fotos, assinatura, t).montar();
         QFile f(destino);
         if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush())

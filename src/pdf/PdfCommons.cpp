@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QHash>
+#include <QImage>
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QPointer>
@@ -70,6 +72,20 @@ const Familias &familias()
 
 QFont fonte(const QString &familia, qreal tamanho, bool negrito, bool italico)
 {
+    // Each thread keeps the fonts it made, set for the PDF's 72 dots per inch: a text laid out for
+    // the PDF then shares the font's resolved engines instead of resolving the family chain again.
+    // (A font's resolved state is not shared between threads: the batch export draws in several.)
+    thread_local QHash<QString, QFont> feitas;
+    thread_local const QImage dispositivo = [] {
+        QImage i(1, 1, QImage::Format_RGB32);
+        i.setDotsPerMeterX(qRound(72 / 0.0254));
+        i.setDotsPerMeterY(qRound(72 / 0.0254));
+        return i;
+    }();
+    const QString chave = familia + QLatin1Char('\n') + QString::number(tamanho) + QLatin1Char(negrito ? 'b' : '-')
+                          + QLatin1Char(italico ? 'i' : '-');
+    if (const auto it = feitas.constFind(chave); it != feitas.constEnd())
+        return *it;
     // The frame's family, then the families of the scripts and symbols it lacks.
     QFont f;
     f.setFamilies(QStringList{familia} + PdfText::fallbackFamilies());
@@ -80,7 +96,9 @@ QFont fonte(const QString &familia, qreal tamanho, bool negrito, bool italico)
     // alternates (a hyphen or plus between figures) are glyphs without a character of their own,
     // which a PDF reader then cannot extract.
     f.setStyleStrategy(QFont::StyleStrategy(QFont::PreferMatch | QFont::PreferNoShaping));
-    return f;
+    const QFont pronta(f, &dispositivo);
+    feitas.insert(chave, pronta);
+    return pronta;
 }
 
 // The images read in this run, per account and address. Documents are built on the interface

@@ -1042,17 +1042,17 @@ QByteArray PdfDocument::montar() const
         pdf.newPage();
     moldura(fixas, m_cab);
     pintarAssinatura();
+    p.setClipRect(conteudo);
     for (const Lugar &l : lugares) {
         while (l.pagina > atual) {
+            p.setClipping(false);
             pdf.newPage();
             ++atual;
             moldura(fixas + atual, m_cab);
             pintarAssinatura();
+            p.setClipRect(conteudo);
         }
-        p.save();
-        p.setClipRect(conteudo);
         l.bloco->pintar(p, QRectF(kMargem, l.y, largura, l.altura));
-        p.restore();
     }
     p.end();
     return bytes;

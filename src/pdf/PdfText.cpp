@@ -150,14 +150,21 @@ QFont PdfText::fontFor(const QFont &font, const QString &text)
 {
     if (!(font.styleStrategy() & QFont::PreferNoShaping))
         return font;
-    for (const QChar c : text) {
-        if (!semForma(c.unicode())) {
-            QFont f = font;
-            f.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() & ~QFont::PreferNoShaping));
-            return f;
-        }
+    const bool simples = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return semForma(c.unicode()); });
+    if (simples)
+        return font;
+    // The shaped twin of each font, kept per thread so that its resolved engines are reused.
+    thread_local QList<std::pair<QFont, QFont>> gemeas;
+    for (const auto &[sem, com] : std::as_const(gemeas)) {
+        if (sem == font)
+            return com;
     }
-    return font;
+    QFont f = font;
+    f.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() & ~QFont::PreferNoShaping));
+    if (gemeas.size() > 64)
+        gemeas.removeFirst();
+    gemeas.append({font, f});
+    return f;
 }
 
 PdfText::Layout::Layout(const QString &text, const QFont &font, qreal width, QPaintDevice *device,
