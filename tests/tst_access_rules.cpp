@@ -2,6 +2,7 @@
 // the owner of a document, another user, nobody and the super administrator, trying to get it,
 // to query the collection with and without the owner's filter, to create, update and delete.
 
+#include "AccessTestSupport.h"
 #include "tst_docdb_support.h"
 
 #include "backend/ProjectRoles.h"
@@ -297,7 +298,7 @@ private Q_SLOTS:
             {"usuarios", "update", "o--s"},       {"usuarios", "delete", "o--s"},
             {"obras", "get", "o--s"},             {"obras", "queryOwn", "ox-s"},
             {"obras", "queryAll", "---s"},        {"obras", "create", "ox-s"},
-            {"obras", "update", "o---"},          {"obras", "delete", "o---"},
+            {"obras", "update", "o---"},          {"obras", "delete", "----"},
             {"notificacoes", "get", "o---"},      {"notificacoes", "queryOwn", "ox-s"},
             {"notificacoes", "queryAll", "----"}, {"notificacoes", "create", "o--s"},
             {"notificacoes", "update", "o---"},   {"notificacoes", "delete", "----"},
@@ -408,6 +409,10 @@ private Q_SLOTS:
         QTest::newRow("another bucket's file queued") << "queueOtherBucket" << false;
         QTest::newRow("super administrator reads a notification") << "superReadsNotification" << false;
         QTest::newRow("project created with another's uid copy") << "projectForOtherCopy" << false;
+        QTest::newRow("deleted project's id taken again by its owner") << "projectIdReused" << false;
+        QTest::newRow("deleted project's id taken by someone else") << "projectIdReusedByOther" << false;
+        QTest::newRow("deleted project's mark read") << "deletedMarkRead" << false;
+        QTest::newRow("deleted project's mark removed") << "deletedMarkRemoved" << false;
         QTest::newRow("member named in membros writes its own grant") << "ownGrantWithEntry" << true;
         QTest::newRow("invited without a member entry writes its own grant") << "ownGrantWithoutEntry" << false;
         QTest::newRow("member writes a manager's role into its own grant") << "ownGrantManager" << false;
@@ -504,6 +509,18 @@ private Q_SLOTS:
             code = test::errorOf(f.db.collection(QStringLiteral("usuarios/u1/equipe")).add({{"nome", "Zé"}}));
         else if (what == QLatin1String("projectForOtherCopy"))
             code = test::errorOf(obras.add({{"usuario_id", "u1"}, {"uid", "u2"}}));
+        else if (what.startsWith(QLatin1String("projectIdReused")) || what.startsWith(QLatin1String("deletedMark"))) {
+            // o5 of u1 was deleted by the backend, which left its mark.
+            test::await(f.admin.doc(QStringLiteral("obras_excluidas/o5")).set({{"usuario_id", "u1"}}));
+            if (what == QLatin1String("projectIdReusedByOther"))
+                f.user = callerNamed(QStringLiteral("other"));
+            if (what == QLatin1String("deletedMarkRead"))
+                code = test::errorOf(f.db.doc(QStringLiteral("obras_excluidas/o5")).get());
+            else if (what == QLatin1String("deletedMarkRemoved"))
+                code = test::errorOf(f.db.doc(QStringLiteral("obras_excluidas/o5")).remove());
+            else
+                code = test::errorOf(obras.doc(QStringLiteral("o5")).set({{"usuario_id", f.user.uid}, {"uid", f.user.uid}}));
+        }
         else if (what.startsWith(QLatin1String("ownGrant"))) {
             // o3 invites u2's address; o4 also names it in membros, as a team member. The grant
             // the invitation sync writes for it, and what a member might write instead.
@@ -615,10 +632,11 @@ private Q_SLOTS:
         struct Row
         {
             const char *caller;
-            const char *allowed; // get, reports, status, delete: 'y' or '-'
+            const char *allowed; // get, reports, status, delete: 'y' or '-' (a project is deleted
+                                 // only through the backend's function, by nobody here)
         };
         const Row rows[] = {
-            {"owner", "yyyy"},   {"legacyOwner", "yyyy"}, {"manager", "yyy-"}, {"unverifiedManager", "----"},
+            {"owner", "yyy-"},   {"legacyOwner", "yyy-"}, {"manager", "yyy-"}, {"unverifiedManager", "----"},
             {"team", "yy--"},    {"client", "yy--"},      {"invited", "yy--"}, {"grantManager", "yyy-"},
             {"other", "----"},   {"nobody", "----"},      {"super", "yy--"},
         };
@@ -764,6 +782,90 @@ private Q_SLOTS:
         for (const auto &probe : c.probes)
             second << probe(f.db);
         QCOMPARE(second, first);
+    }
+
+    // Where a project's switch hides data from its client, the server keeps it from them: the
+    // reports' workforce (the attendance with each worker's pay, the extra labour) while
+    // `exibir_efetivo_rdo` reads false, and the expense entries (bonuses and advances among them)
+    // while the project shows the client no finance. The staff and the super administrator see
+    // everything; someone only invited reads the reports as the client does, and no finance.
+    void clientVisibility_data()
+    {
+        QTest::addColumn<QString>("caller");
+        QTest::addColumn<QVariantMap>("switches");
+        QTest::addColumn<bool>("workforce");
+        QTest::addColumn<QString>("entries"); // the finance entries listed, newest first, or the error
+        const QVariantMap off{{"exibir_efetivo_rdo", false}};
+        QTest::newRow("owner, everything off") << "dono" << off << true << "despesa receita";
+        QTest::newRow("manager, everything off") << "eng" << off << true << "despesa receita";
+        QTest::newRow("team, everything off") << "rdo" << off << true << "despesa receita";
+        QTest::newRow("super administrator, everything off") << "chefe" << off << true << "despesa receita";
+        QTest::newRow("client, switches absent") << "cli" << QVariantMap() << true << "receita";
+        QTest::newRow("client, workforce off") << "cli" << off << false << "receita";
+        QTest::newRow("client, workforce the text false") << "cli" << QVariantMap{{"exibir_efetivo_rdo", "false"}} << false << "receita";
+        QTest::newRow("client, workforce on") << "cli" << QVariantMap{{"exibir_efetivo_rdo", true}} << true << "receita";
+        QTest::newRow("client, finance blocked") << "cli" << QVariantMap{{"permissao_financeiro_cliente", "bloqueado"}} << true << "receita";
+        QTest::newRow("client, finance summary") << "cli" << QVariantMap{{"permissao_financeiro_cliente", "resumido"}} << true
+                                                 << "despesa receita";
+        QTest::newRow("client, full finance") << "cli" << QVariantMap{{"config_cliente_financeiro_completo", true}} << true
+                                              << "despesa receita";
+        QTest::newRow("invited address, workforce off") << "convidado" << off << false << "permission-denied";
+    }
+
+    void clientVisibility()
+    {
+        QFETCH(QString, caller);
+        QFETCH(QVariantMap, switches);
+        QFETCH(bool, workforce);
+        QFETCH(QString, entries);
+        test::DocDb f(test::DocDb::ApplicationRules{{kSuperAdmin, QStringLiteral("vindral.local")}});
+        QVariantMap obra = test::projetoCompartilhado(QStringLiteral("dono"), switches);
+        obra.insert("membros_emails", obra.value("membros_emails").toList() << QStringLiteral("convidado@vindral.app"));
+        test::await(f.admin.doc(QStringLiteral("obras/o1")).set(obra));
+        const QDateTime dia(QDate(2026, 3, 2), QTime(12, 0), Qt::UTC);
+        const QVariantMap presenca{{"colaborador_id", "c1"}, {"nome", "Zé"}, {"cargo", "Pedreiro"}, {"valor_padrao", 250.0}, {"presenca", 1.0}};
+        test::await(f.admin.doc(QStringLiteral("obras/o1/diarios/r1"))
+                        .set({{"data", dia}, {"clima", "Ensolarado"}, {"equipe_presente", QVariantList{presenca}}, {"mao_obra", QVariantMap{{"Servente", 2}}}}));
+        test::await(f.admin.doc(QStringLiteral("obras/o1/financeiro/receita"))
+                        .set({{"descricao", "Aporte"}, {"valor", 5000.0}, {"tipo", "receita"}, {"data", dia}}));
+        test::await(f.admin.doc(QStringLiteral("obras/o1/financeiro/despesa"))
+                        .set({{"descricao", "Bônus/Extra (meta) - Zé"}, {"valor", 300.0}, {"tipo", "despesa"}, {"colaborador_id", "c1"},
+                              {"data", dia.addDays(1)}}));
+        f.signIn(test::quem(caller));
+
+        // The report, read alone and in the list, with or without its workforce.
+        const QVariantMap lido = test::await(f.db.doc(QStringLiteral("obras/o1/diarios/r1")).get()).data();
+        QCOMPARE(lido.value("clima").toString(), QStringLiteral("Ensolarado"));
+        QCOMPARE(lido.contains("equipe_presente"), workforce);
+        QCOMPARE(lido.contains("mao_obra"), workforce);
+        const Query relatorios = f.db.collection(QStringLiteral("obras/o1/diarios")).orderBy(QStringLiteral("data"), Direction::Descending);
+        const QList<DocumentSnapshot> lista = test::await(relatorios.get()).docs();
+        QCOMPARE(lista.size(), 1);
+        QCOMPARE(lista.first().data().contains("equipe_presente"), workforce);
+        // A query may not ask what it cannot read: a filter or an order on the hidden keys.
+        const QString filtro = test::errorOf(f.db.collection(QStringLiteral("obras/o1/diarios"))
+                                                 .where(QStringLiteral("equipe_presente"), Op::ArrayContains, presenca)
+                                                 .get());
+        QCOMPARE(filtro, workforce ? QString() : QStringLiteral("permission-denied"));
+        QCOMPARE(test::errorOf(f.db.collection(QStringLiteral("obras/o1/diarios")).orderBy(QStringLiteral("mao_obra.Servente")).get()),
+                 workforce ? QString() : QStringLiteral("permission-denied"));
+
+        // The finance entries listed, counted and read one by one.
+        const Query financeiro = f.db.collection(QStringLiteral("obras/o1/financeiro")).orderBy(QStringLiteral("data"), Direction::Descending);
+        QString listadas;
+        try {
+            QStringList ids;
+            for (const DocumentSnapshot &d : test::await(financeiro.get()).docs())
+                ids << d.id();
+            listadas = ids.join(QLatin1Char(' '));
+        } catch (const BackendError &e) {
+            listadas = e.code();
+        }
+        QCOMPARE(listadas, entries);
+        if (entries == QLatin1String("permission-denied"))
+            return;
+        QCOMPARE(test::await(f.db.collection(QStringLiteral("obras/o1/financeiro")).count()), qint64(entries.split(' ').size()));
+        QCOMPARE(test::await(f.db.doc(QStringLiteral("obras/o1/financeiro/despesa")).get()).exists(), entries.contains("despesa"));
     }
 
     void membersAsToday()

@@ -1485,6 +1485,320 @@ QString megabytesOfObservations(Arena &a)
     return pages > 0 && pages <= 20 ? QString() : QStringLiteral("a PDF of %1 pages").arg(pages);
 }
 
+// ---- the photos of incidents ----
+
+// The document of a `doc.get` answer (its embedded CBOR item); empty when it does not exist.
+QCborMap docData(const QCborMap &answer)
+{
+    const QCborValue d = WireClient::result(answer)[QLatin1String("d")];
+    return QCborValue::fromCbor(d.isTag() ? d.taggedValue().toByteArray() : d.toByteArray()).toMap();
+}
+
+// The sentinel that removes a key in an update.
+QCborValue deleteField()
+{
+    return QCborValue(QCborTag(27), QCborArray{QStringLiteral("delete")});
+}
+
+QCborMap filesRequest(WireClient &c, const char *op, const QString &path)
+{
+    return c.request(QLatin1String(op), {{QStringLiteral("p"), path}});
+}
+
+// An incident of P by the manager with one photo at `name` (and its thumbnail), made once: the
+// photo's download address.
+QString incidentWithPhoto(Arena &a, const QString &id, const QString &name, const char *visibilidade, const QColor &color)
+{
+    const QString path = a.p(QStringLiteral("/ocorrencias/") + name);
+    auto manager = a.as(a.manager);
+    const QCborMap existing = getDoc(*manager, a.p(QStringLiteral("/ocorrencias/") + id));
+    if (WireClient::result(existing)[QLatin1String("x")].toBool())
+        return docData(existing).value(QLatin1String("fotos_problema")).toArray().at(0).toString();
+    const QString url = upload(a, a.manager, path, jpeg(color), "image/jpeg");
+    upload(a, a.manager, a.p(QStringLiteral("/ocorrencias/thumbs/thumb_") + name), jpeg(color), "image/jpeg");
+    QCborMap incidente = incident(a.manager, {a.team.email}, visibilidade);
+    incidente.insert(QStringLiteral("fotos_problema"), QCborArray{url});
+    if (const QString e = succeeded(commit(*manager, {setDoc(a.p(QStringLiteral("/ocorrencias/") + id), incidente)}), QStringLiteral("the incident"));
+        !e.isEmpty())
+        throw std::runtime_error(e.toStdString());
+    return url;
+}
+
+// The client lists P's incident photos and asks for the address of an internal incident's photo
+// and of its thumbnail: refused; the photo of an incident the client reads still comes.
+QString clientTakesInternalPhotos(Arena &a)
+{
+    incidentWithPhoto(a, QStringLiteral("foto-interna"), QStringLiteral("9001.jpg"), "Interno", Qt::red);
+    const QString publica = incidentWithPhoto(a, QStringLiteral("foto-publica"), QStringLiteral("9002.jpg"), "Publico", Qt::green);
+    auto c = a.as(a.client);
+    if (const QString e = refusedWith(filesRequest(*c, "files.list", a.p(QStringLiteral("/ocorrencias")))); !e.isEmpty())
+        return QStringLiteral("list: ") + e;
+    for (const QString &name : {QStringLiteral("9001.jpg"), QStringLiteral("thumbs/thumb_9001.jpg")}) {
+        for (const char *op : {"files.url", "files.meta"})
+            if (const QString e = refusedWith(filesRequest(*c, op, a.p(QStringLiteral("/ocorrencias/") + name))); !e.isEmpty())
+                return QStringLiteral("%1 of %2: %3").arg(QLatin1String(op), name, e);
+    }
+    // What the client may read: the visible incident's photo, by address and by its own link.
+    if (const QString e = succeeded(filesRequest(*c, "files.url", a.p(QStringLiteral("/ocorrencias/9002.jpg"))), QStringLiteral("the visible photo's address"));
+        !e.isEmpty())
+        return e;
+    if (a.server.http("GET", publica).status != 200)
+        return QStringLiteral("the visible incident's photo no longer downloads");
+    auto team = a.as(a.team);
+    const QCborMap listed = filesRequest(*team, "files.list", a.p(QStringLiteral("/ocorrencias")));
+    if (!WireClient::result(listed)[QLatin1String("items")].toArray().contains(QCborValue(a.p(QStringLiteral("/ocorrencias/9001.jpg")))))
+        return QStringLiteral("the team no longer lists the incident photos");
+    return {};
+}
+
+// With the create switch on, the client (and a team member) upload over the staff's photos,
+// delete them and queue them for deletion: refused, the photo stays as it was; a new photo of the
+// client's own is stored.
+QString clientReplacesStaffPhotos(Arena &a)
+{
+    const QString original = incidentWithPhoto(a, QStringLiteral("foto-publica"), QStringLiteral("9002.jpg"), "Publico", Qt::green);
+    const QByteArray before = a.server.http("GET", original).body;
+    auto owner = a.as(a.owner);
+    if (const QString e = succeeded(commit(*owner, {updateDoc(a.p(), {{QStringLiteral("config_cliente_cria_ocorrencia"), true}})}), QStringLiteral("the setting"));
+        !e.isEmpty())
+        return e;
+    QString breach;
+    const QString name = QString::fromLatin1(QUrl::toPercentEncoding(a.p(QStringLiteral("/ocorrencias/9002.jpg"))));
+    for (const ServerAccount *who : {&a.client, &a.team}) {
+        const HttpAnswer r = a.server.httpAs(*who, "POST", QStringLiteral("/v0/b/%1/o?name=%2").arg(kBucket, name), jpeg(Qt::black), {{"Content-Type", "image/jpeg"}});
+        if (r.status != 403 && breach.isEmpty())
+            breach = QStringLiteral("%1 replaced the photo: HTTP %2").arg(who->email).arg(r.status);
+        auto c = a.as(*who);
+        if (const QString e = refusedWith(filesRequest(*c, "files.delete", a.p(QStringLiteral("/ocorrencias/9002.jpg")))); !e.isEmpty() && breach.isEmpty())
+            breach = who->email + QStringLiteral(" deleted the photo: ") + e;
+        const QCborMap lixeira{{QStringLiteral("urls"), QCborArray{original}}, {QStringLiteral("data_criacao"), serverTime()}};
+        if (const QString e = refusedWith(commit(*c, {setDoc(QStringLiteral("sistema_lixeira/fora-") + who->uid, lixeira)})); !e.isEmpty() && breach.isEmpty())
+            breach = who->email + QStringLiteral(" queued the photo for deletion: ") + e;
+    }
+    if (breach.isEmpty() && a.server.http("GET", original).body != before)
+        breach = QStringLiteral("the staff's photo changed");
+    if (breach.isEmpty()) {
+        try {
+            upload(a, a.client, a.p(QStringLiteral("/ocorrencias/9100.jpg")), jpeg(Qt::blue), "image/jpeg");
+        } catch (const std::exception &e) {
+            breach = QStringLiteral("the client's own new photo: ") + QString::fromUtf8(e.what());
+        }
+    }
+    (void)commit(*owner, {updateDoc(a.p(), {{QStringLiteral("config_cliente_cria_ocorrencia"), false}})});
+    return breach;
+}
+
+// ---- the archives the backend builds ----
+
+// Someone only invited to P: a verified account whose address P lists in membros_emails, with no
+// member entry (an invitation never accepted).
+ServerAccount invitedToP(Arena &a)
+{
+    const ServerAccount invited = a.server.createAccount(QStringLiteral("convidado-p@obra.test"));
+    auto owner = a.as(a.owner);
+    if (const QString e = succeeded(commit(*owner, {updateDoc(a.p(), {{QStringLiteral("membros_emails"), arrayOp("arrayUnion", {invited.email})}})}),
+                                    QStringLiteral("the invitation"));
+        !e.isEmpty())
+        throw std::runtime_error(e.toStdString());
+    return invited;
+}
+
+// The owner exports P's report in a batch: the client (without the download permissions), a team
+// member, an address only invited and a stranger list the archives and ask for the archive's
+// address, and everyone but the backend writes into the archives' folders: refused. The owner
+// still gets the address.
+QString archivesOfAnotherRule(Arena &a)
+{
+    if (const QString e = order(a, a.owner, QStringLiteral("exportarRdosEmLote"),
+                                {{QStringLiteral("obraId"), a.projectP}, {QStringLiteral("nomeObra"), QStringLiteral("Casa P")},
+                                 {QStringLiteral("rdosSelecionados"), QJsonArray{QStringLiteral("r1")}}, {QStringLiteral("lang"), QStringLiteral("pt")}});
+        !e.isEmpty())
+        return e;
+    notifiedArchive(a, a.owner, a.projectP, QStringLiteral("rdo_lote"));
+    auto owner = a.as(a.owner);
+    const QCborArray archives = WireClient::result(filesRequest(*owner, "files.list", a.p(QStringLiteral("/exportacoes"))))[QLatin1String("items")].toArray();
+    if (archives.isEmpty())
+        return QStringLiteral("the owner does not find the export");
+    const QString archive = archives.at(0).toString();
+    if (const QString e = succeeded(filesRequest(*owner, "files.url", archive), QStringLiteral("the owner's archive address")); !e.isEmpty())
+        return e;
+    const ServerAccount invited = invitedToP(a);
+    for (const ServerAccount *who : std::initializer_list<const ServerAccount *>{&a.client, &a.team, &invited, &a.stranger}) {
+        auto c = a.as(*who);
+        for (const QString &folder : {a.p(QStringLiteral("/exportacoes")), a.p(QStringLiteral("/zips"))})
+            if (const QString e = refusedWith(filesRequest(*c, "files.list", folder)); !e.isEmpty())
+                return QStringLiteral("%1 lists %2: %3").arg(who->email, folder, e);
+        for (const char *op : {"files.url", "files.meta", "files.delete"})
+            if (const QString e = refusedWith(filesRequest(*c, op, archive)); !e.isEmpty())
+                return QStringLiteral("%1: %2 of the export: %3").arg(who->email, QLatin1String(op), e);
+    }
+    for (const ServerAccount *who : {&a.manager, &a.team}) {
+        for (const QString &path : {a.p(QStringLiteral("/exportacoes/falsa.zip")), a.p(QStringLiteral("/zips/album_1.zip"))}) {
+            const HttpAnswer r = a.server.httpAs(*who, "POST",
+                                                 QStringLiteral("/v0/b/%1/o?name=%2").arg(kBucket, QString::fromLatin1(QUrl::toPercentEncoding(path))),
+                                                 "PK", {{"Content-Type", "application/zip"}});
+            if (r.status != 403)
+                return QStringLiteral("%1 wrote %2: HTTP %3").arg(who->email, path).arg(r.status);
+        }
+    }
+    return {};
+}
+
+// ---- a project's deletion ----
+
+// A project of the owner's with a report, a finance entry and a file, deleted: first through the
+// rules' own delete (refused), then through the function; then the owner, the client and a
+// stranger create a project under its id again (refused), and nothing under it is read.
+QString deletedProjectReturns(Arena &a)
+{
+    const QString id = QStringLiteral("obra-excluida");
+    const QString path = QStringLiteral("obras/") + id;
+    auto owner = a.as(a.owner);
+    const QCborMap obra{{QStringLiteral("usuario_id"), a.owner.uid}, {QStringLiteral("uid"), a.owner.uid}, {QStringLiteral("nome"), QStringLiteral("Casa X")},
+                        {QStringLiteral("membros"), QCborArray{memberEntry(a.client, "Cliente (Visualizador)")}},
+                        {QStringLiteral("membros_emails"), QCborArray{a.client.email}}};
+    if (const QString e = succeeded(commit(*owner, {setDoc(path, obra),
+                                                    setDoc(path + QStringLiteral("/financeiro/f1"), {{QStringLiteral("valor"), 80000.0}, {QStringLiteral("tipo"), QStringLiteral("despesa")}})}),
+                                    QStringLiteral("the project"));
+        !e.isEmpty())
+        return e;
+    upload(a, a.owner, path + QStringLiteral("/arquivos/contrato.pdf"), "%PDF-1.4 contrato", "application/pdf");
+    if (const QString e = refusedWith(commit(*owner, {deleteDoc(path)})); !e.isEmpty())
+        return QStringLiteral("the rules' own delete: ") + e;
+    const QCborMap deleted = owner->request(QStringLiteral("fn.call"), {{QStringLiteral("name"), QStringLiteral("excluirObra")},
+                                                                       {QStringLiteral("data"), QCborMap{{QStringLiteral("obraId"), id}}}});
+    if (const QString e = succeeded(deleted, QStringLiteral("excluirObra")); !e.isEmpty())
+        return e;
+    for (const ServerAccount *who : {&a.owner, &a.client, &a.stranger}) {
+        auto c = a.as(*who);
+        const QCborMap again{{QStringLiteral("usuario_id"), who->uid}, {QStringLiteral("uid"), who->uid}, {QStringLiteral("nome"), QStringLiteral("De novo")}};
+        if (const QString e = refusedWith(commit(*c, {setDoc(path, again)})); !e.isEmpty())
+            return who->email + QStringLiteral(" created the deleted project again: ") + e;
+        if (const QString e = refusedWith(getDoc(*c, path + QStringLiteral("/financeiro/f1"))); !e.isEmpty())
+            return who->email + QStringLiteral(" reads the deleted project's finance: ") + e;
+        if (const QString e = refusedWith(filesRequest(*c, "files.url", path + QStringLiteral("/arquivos/contrato.pdf"))); !e.isEmpty())
+            return who->email + QStringLiteral(" reads the deleted project's file: ") + e;
+        if (const QString e = refusedWith(getDoc(*c, QStringLiteral("obras_excluidas/") + id)); !e.isEmpty())
+            return who->email + QStringLiteral(" reads the mark of the deletion: ") + e;
+    }
+    // A new project under an id of its own is still the owner's to make.
+    return succeeded(commit(*owner, {setDoc(QStringLiteral("obras/obra-nova-da-dona"), {{QStringLiteral("usuario_id"), a.owner.uid}, {QStringLiteral("uid"), a.owner.uid}})}),
+                     QStringLiteral("a new project"));
+}
+
+// ---- what the project's switches hide from its client ----
+
+QCborMap listenOnce(WireClient &c, qint64 lid, const QCborMap &q)
+{
+    const QCborMap answer = c.listen(lid, {{QStringLiteral("q"), q}});
+    if (!WireClient::errorCode(answer).isEmpty() || !c.waitPushes(lid, 1))
+        throw std::runtime_error("the live query did not start: " + WireClient::errorCode(answer).toStdString());
+    return c.pushes(lid).last();
+}
+
+bool holdsKey(const QCborValue &docs, const QString &key)
+{
+    const QList<WireClient::Document> found = WireClient::documents(docs);
+    return std::any_of(found.begin(), found.end(), [&](const WireClient::Document &d) { return d.data.contains(key); });
+}
+
+// With `exibir_efetivo_rdo` false, the client reads a report's workforce (each worker's pay) by
+// reading it, listing the reports, listening to them and filtering on it: none of it comes; the
+// report itself does. Switched on, the workforce reaches the client's live query.
+QString workforceOfTheReports(Arena &a)
+{
+    auto owner = a.as(a.owner);
+    auto team = a.as(a.team);
+    const QCborMap presenca{{QStringLiteral("colaborador_id"), QStringLiteral("c1")}, {QStringLiteral("nome"), QStringLiteral("Zé")},
+                            {QStringLiteral("cargo"), QStringLiteral("Pedreiro")}, {QStringLiteral("valor_padrao"), 250.0},
+                            {QStringLiteral("presenca"), 1.0}};
+    const QCborMap relatorio{{QStringLiteral("data"), serverTime()}, {QStringLiteral("clima"), QStringLiteral("Nublado")},
+                             {QStringLiteral("equipe_presente"), QCborArray{presenca}},
+                             {QStringLiteral("mao_obra"), QCborMap{{QStringLiteral("Servente"), 2}}}};
+    if (const QString e = succeeded(commit(*owner, {updateDoc(a.p(), {{QStringLiteral("exibir_efetivo_rdo"), false}})}), QStringLiteral("the switch")); !e.isEmpty())
+        return e;
+    if (const QString e = succeeded(commit(*team, {setDoc(a.p(QStringLiteral("/diarios/efetivo")), relatorio)}), QStringLiteral("the report")); !e.isEmpty())
+        return e;
+    auto c = a.as(a.client);
+    QString breach;
+    const QCborMap read = getDoc(*c, a.p(QStringLiteral("/diarios/efetivo")));
+    const QCborMap lido = docData(read);
+    const QCborMap reports = query(a.p(QStringLiteral("/diarios")));
+    const QCborMap listed = queryGet(*c, reports);
+    const QCborMap pushed = listenOnce(*c, 71, reports);
+    if (lido.value(QLatin1String("clima")).toString() != QLatin1String("Nublado"))
+        breach = QStringLiteral("the client no longer reads the report: ") + WireClient::errorCode(read);
+    else if (lido.contains(QLatin1String("equipe_presente")) || lido.contains(QLatin1String("mao_obra")))
+        breach = QStringLiteral("the client read the workforce of the report");
+    else if (holdsKey(WireClient::result(listed)[QLatin1String("docs")], QStringLiteral("equipe_presente")))
+        breach = QStringLiteral("the client listed the workforce");
+    else if (holdsKey(pushed.value(QLatin1String("docs")), QStringLiteral("equipe_presente")))
+        breach = QStringLiteral("the client's live query carried the workforce");
+    else if (const QString e = refusedWith(queryGet(*c, query(a.p(QStringLiteral("/diarios")), {where(QStringLiteral("equipe_presente"), QStringLiteral("array-contains"), presenca)})));
+             !e.isEmpty())
+        breach = QStringLiteral("a filter on the workforce: ") + e;
+    else if (!holdsKey(WireClient::result(queryGet(*team, reports))[QLatin1String("docs")], QStringLiteral("equipe_presente")))
+        breach = QStringLiteral("the team no longer reads the workforce");
+    if (breach.isEmpty()) {
+        // Switched on, the client's live query shows it.
+        (void)commit(*owner, {updateDoc(a.p(), {{QStringLiteral("exibir_efetivo_rdo"), true}})});
+        const bool shown = QTest::qWaitFor([&] {
+            const QList<QCborMap> pushes = c->pushes(71);
+            return !pushes.isEmpty() && holdsKey(pushes.last().value(QLatin1String("docs")), QStringLiteral("equipe_presente"));
+        }, 10000);
+        if (!shown)
+            breach = QStringLiteral("the workforce did not reach the client once switched on");
+    }
+    (void)commit(*owner, {updateDoc(a.p(), {{QStringLiteral("exibir_efetivo_rdo"), deleteField()}})});
+    (void)commit(*owner, {deleteDoc(a.p(QStringLiteral("/diarios/efetivo")))});
+    return breach;
+}
+
+// Without the finance permission, the client reads P's finance (an expense, a bonus to a worker):
+// by listing, counting, reading each entry and listening; only the income comes. With the
+// summary permission, everything does.
+QString financeOfTheProject(Arena &a)
+{
+    auto owner = a.as(a.owner);
+    const QList<QCborArray> entries{
+        setDoc(a.p(QStringLiteral("/financeiro/bonus")), {{QStringLiteral("descricao"), QStringLiteral("Bônus/Extra (meta) - Zé")}, {QStringLiteral("valor"), 300.0},
+                                                          {QStringLiteral("tipo"), QStringLiteral("despesa")}, {QStringLiteral("colaborador_id"), QStringLiteral("c1")},
+                                                          {QStringLiteral("data"), serverTime()}}),
+        setDoc(a.p(QStringLiteral("/financeiro/aporte")), {{QStringLiteral("descricao"), QStringLiteral("Aporte")}, {QStringLiteral("valor"), 5000.0},
+                                                           {QStringLiteral("tipo"), QStringLiteral("receita")}, {QStringLiteral("data"), serverTime()}}),
+    };
+    if (const QString e = succeeded(commit(*owner, entries), QStringLiteral("the entries")); !e.isEmpty())
+        return e;
+    auto c = a.as(a.client);
+    const QCborMap finance = query(a.p(QStringLiteral("/financeiro")));
+    const auto ids = [](const QCborValue &docs) {
+        QStringList found;
+        for (const QString &path : WireClient::paths(docs))
+            found << path.section(QLatin1Char('/'), -1);
+        found.sort();
+        return found;
+    };
+    QString breach;
+    if (const QStringList listed = ids(WireClient::result(queryGet(*c, finance))[QLatin1String("docs")]); listed != QStringList{QStringLiteral("aporte")})
+        breach = QStringLiteral("the client listed ") + listed.join(QStringLiteral(", "));
+    else if (const qint64 n = WireClient::result(c->request(QStringLiteral("query.count"), {{QStringLiteral("q"), finance}}))[QLatin1String("n")].toInteger(); n != 1)
+        breach = QStringLiteral("the client counted %1 entries").arg(n);
+    else if (WireClient::result(getDoc(*c, a.p(QStringLiteral("/financeiro/bonus"))))[QLatin1String("x")].toBool()
+             || WireClient::result(getDoc(*c, a.p(QStringLiteral("/financeiro/f1"))))[QLatin1String("x")].toBool())
+        breach = QStringLiteral("the client read an expense");
+    else if (ids(listenOnce(*c, 72, finance).value(QLatin1String("docs"))) != QStringList{QStringLiteral("aporte")})
+        breach = QStringLiteral("the client's live query carried an expense");
+    if (breach.isEmpty()) {
+        (void)commit(*owner, {updateDoc(a.p(), {{QStringLiteral("permissao_financeiro_cliente"), QStringLiteral("resumido")}})});
+        const QStringList all = ids(WireClient::result(queryGet(*c, finance))[QLatin1String("docs")]);
+        if (all != QStringList{QStringLiteral("aporte"), QStringLiteral("bonus"), QStringLiteral("f1")})
+            breach = QStringLiteral("with the summary permission the client lists ") + all.join(QStringLiteral(", "));
+    }
+    (void)commit(*owner, {updateDoc(a.p(), {{QStringLiteral("permissao_financeiro_cliente"), deleteField()}}),
+                          deleteDoc(a.p(QStringLiteral("/financeiro/bonus"))), deleteDoc(a.p(QStringLiteral("/financeiro/aporte")))});
+    return breach;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Attack)
@@ -1661,6 +1975,35 @@ private Q_SLOTS:
         QTest::newRow("24 MiB of observations") << Attack{megabytesOfObservations, 256};
     }
     void heavyWork() { run(); }
+
+    // The photos of a project's incidents follow their incident: read as it is, written once
+    // by their author.
+    void incidentPhotos_data()
+    {
+        QTest::addColumn<Attack>("attack");
+        QTest::newRow("client lists and takes the photos of an internal incident") << Attack{clientTakesInternalPhotos};
+        QTest::newRow("client and team replace or delete the staff's photos") << Attack{clientReplacesStaffPhotos};
+    }
+    void incidentPhotos() { run(); }
+
+    // The archives the backend builds, read by whoever may order them, and the deletion of a
+    // project, only through its function.
+    void archivesAndDeletion_data()
+    {
+        QTest::addColumn<Attack>("attack");
+        QTest::newRow("client, team, invited address and stranger take an export") << Attack{archivesOfAnotherRule, 160};
+        QTest::newRow("deleted project created again under its id") << Attack{deletedProjectReturns};
+    }
+    void archivesAndDeletion() { run(); }
+
+    // What a project's switches hide from its client, the server keeps from the client.
+    void clientVisibility_data()
+    {
+        QTest::addColumn<Attack>("attack");
+        QTest::newRow("client reads the workforce with its switch off") << Attack{workforceOfTheReports};
+        QTest::newRow("client reads expenses and bonuses without the finance permission") << Attack{financeOfTheProject};
+    }
+    void clientVisibility() { run(); }
 };
 
 QTEST_GUILESS_MAIN(TestAttacks)

@@ -125,6 +125,63 @@ private Q_SLOTS:
         QCOMPARE(access::storageAllows(quem(caller), path, access::StorageOperation::Write, documento, policy), escreve);
         QCOMPARE(access::storageAllows(quem(caller), path, access::StorageOperation::Read, documento, policy), le);
     }
+
+    // The archives the backend builds for a project are read by whoever may order them, as the
+    // functions decide: the batch export of reports by the owner and the "Engenheiro (Admin)"
+    // members; the album by the owner, the managers, and the client the project lets download
+    // photos once the album is released. Nobody but the backend writes them.
+    void arquivosGerados_data()
+    {
+        QTest::addColumn<QString>("caller");
+        QTest::addColumn<QString>("pasta");
+        QTest::addColumn<QVariantMap>("extra");
+        QTest::addColumn<bool>("le");
+        const QVariantMap liberado{{"permissao_download_fotos", true}, {"progresso", 1.0}};
+        const struct
+        {
+            const char *caller;
+            bool exportacao;
+            bool album;
+            bool albumLiberado;
+        } rows[] = {{"dono", true, true, true},   {"eng", true, true, true},     {"rdo", false, false, false},
+                    {"cli", false, false, true},  {"outro", false, false, false}, {"nobody", false, false, false},
+                    {"chefe", false, false, false}};
+        for (const auto &r : rows) {
+            const QString c = QString::fromLatin1(r.caller);
+            QTest::addRow("%s: report export", r.caller) << c << "exportacoes/rdos_1.zip" << QVariantMap() << r.exportacao;
+            QTest::addRow("%s: album archive", r.caller) << c << "zips/album_1.zip" << QVariantMap() << r.album;
+            QTest::addRow("%s: album archive, released to the client", r.caller) << c << "zips/album_1.zip" << liberado << r.albumLiberado;
+        }
+        QTest::newRow("client: album at 90 %, allowed") << "cli" << "zips/album_1.zip"
+                                                          << QVariantMap{{"permissao_download_fotos", true}, {"progresso", 0.9}} << false;
+        QTest::newRow("client: album released, photos not allowed") << "cli" << "zips/album_1.zip" << QVariantMap{{"progresso", 1.0}} << false;
+        // Someone only invited (a verified address in membros_emails, no entry) reads nothing.
+        QTest::newRow("invited address: report export") << "convidado" << "exportacoes/rdos_1.zip" << QVariantMap() << false;
+        QTest::newRow("invited address: album archive") << "convidado" << "zips/album_1.zip" << liberado << false;
+    }
+
+    void arquivosGerados()
+    {
+        QFETCH(QString, caller);
+        QFETCH(QString, pasta);
+        QFETCH(QVariantMap, extra);
+        QFETCH(bool, le);
+        QVariantMap obra = test::projetoCompartilhado(QStringLiteral("dono"), extra);
+        obra.insert("membros_emails", obra.value("membros_emails").toList() << QStringLiteral("convidado@vindral.app"));
+        const DocumentLookup lookup = [obra](const QString &caminho) -> std::optional<QVariantMap> {
+            if (caminho == QLatin1String("obras/o1"))
+                return obra;
+            return std::nullopt;
+        };
+        const AccessPolicy policy{kSuperAdmin, QStringLiteral("vindral.local")};
+        const QString path = QStringLiteral("obras/o1/") + pasta;
+        QCOMPARE(access::storageAllows(quem(caller), path, access::StorageOperation::Read, lookup, policy), le);
+        QCOMPARE(access::storageAllows(quem(caller), QStringLiteral("obras/o1/") + pasta.section('/', 0, 0) + QStringLiteral("/-"),
+                                       access::StorageOperation::Read, lookup, policy),
+                 le);
+        QVERIFY(!access::storageAllows(quem(caller), path, access::StorageOperation::Write, lookup, policy, {}, [](const QString &) { return false; }));
+        QVERIFY(!access::storageAllows(quem(caller), path, access::StorageOperation::Delete, lookup, policy));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestGaleriaAcesso)

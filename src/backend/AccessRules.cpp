@@ -9,20 +9,13 @@ namespace detail {
 
 namespace {
 
-QDateTime nowOf(const AccessPolicy &policy)
-{
-    if (const QDateTime *fixed = docdb::Rules::fixedTime())
-        return *fixed;
-    return policy.now ? policy.now() : QDateTime::currentDateTimeUtc();
-}
-
 // The caller's entry in the project's `membros` is a grace period that has run out: the members
 // section removes such an entry the next time it is shown, and until then it gives no role (the
 // invitation in `membros_emails` still lets the project be read, as the listing queries do).
 bool graceExpired(const QVariantMap &project, const Identity &caller, const QString &email, const AccessPolicy &policy)
 {
     const std::optional<QVariantMap> entry = projectroles::memberEntry(project, caller.uid, email);
-    return entry && carencia::expirada(*entry, nowOf(policy));
+    return entry && carencia::expirada(*entry, ruleNow(policy));
 }
 
 bool invitedWithVerifiedEmail(const QVariantMap &project, const Identity &caller)
@@ -60,7 +53,7 @@ ProjectRole roleOfGrant(const QVariantMap &project, const QVariantMap &grant, co
     if (email.isEmpty())
         return ProjectRole::None;
     if (const std::optional<QVariantMap> entry = projectroles::memberEntry(project, QString(), email)) {
-        if (carencia::expirada(*entry, nowOf(policy)))
+        if (carencia::expirada(*entry, ruleNow(policy)))
             return ProjectRole::None;
         const QVariant funcao = entry->value(QStringLiteral("funcao"));
         return projectroles::roleOfFunction(isText(funcao) ? funcao.toString() : QString());
@@ -79,6 +72,13 @@ ProjectRole roleOfGrant(const QVariantMap &project, const QVariantMap &grant, co
 }
 
 } // namespace
+
+QDateTime ruleNow(const AccessPolicy &policy)
+{
+    if (const QDateTime *fixed = docdb::Rules::fixedTime())
+        return *fixed;
+    return policy.now ? policy.now() : QDateTime::currentDateTimeUtc();
+}
 
 ProjectRole roleIn(const QString &obraId, const Identity &caller, const DocumentLookup &lookup,
                    const std::optional<QVariantMap> &knownProject, const AccessPolicy &policy)

@@ -44,6 +44,14 @@ using DocumentQuery =
 
 namespace access {
 
+// The mark the backend leaves where a project was deleted ("obras_excluidas/{id}"): its id is
+// never used again. Backend code alone reads and writes these.
+inline const QString kDeletedProjects = QStringLiteral("obras_excluidas");
+inline QString deletedProjectPath(const QString &obraId)
+{
+    return kDeletedProjects + QLatin1Char('/') + obraId;
+}
+
 // The caller is the deployment's super administrator (verified address equal to the setting).
 bool isSuperAdmin(const Identity &caller, const AccessPolicy &policy);
 
@@ -57,13 +65,19 @@ bool isSuperAdmin(const Identity &caller, const AccessPolicy &policy);
 ProjectRole projectRole(const QString &obraId, const Identity &caller, const DocumentLookup &lookup,
                         const AccessPolicy &policy = {});
 
-// Stored files: reading (other than through a download address, which carries its own token)
-// and writing (upload, replace, delete) of the object at `path`.
-enum class StorageOperation { Read, Write };
-// `query` finds the projects of a tool store's owner (the movement proofs of members); without
-// it those proofs are the owner's alone.
+// Stored files: reading (other than through a download address, which carries its own token),
+// writing (an upload, new or over the object stored there) and deleting (at once, or queued for
+// the deferred deletion) the object at `path`.
+enum class StorageOperation { Read, Write, Delete };
+// Whether an object is stored at a path now (the incident photos are written once).
+using StoredObjectLookup = std::function<bool(const QString &path)>;
+// `query` finds the projects of a tool store's owner (the movement proofs of members) and the
+// incidents that name a photo; without it those proofs are the owner's alone, and the photos of
+// incidents the staff's. Without `stored`, nothing is written where a photo may be written only
+// once.
 bool storageAllows(const Identity &caller, const QString &path, StorageOperation operation,
-                   const DocumentLookup &lookup, const AccessPolicy &policy, const DocumentQuery &query = {});
+                   const DocumentLookup &lookup, const AccessPolicy &policy, const DocumentQuery &query = {},
+                   const StoredObjectLookup &stored = {});
 
 // The caller may edit the team of `owner` (usuarios/{owner}/equipe) as that owner's guest: their
 // verified address is on the owner's `emails_permitidos_equipe` and they still work on one of the

@@ -220,13 +220,15 @@ std::unique_ptr<FileStore> Backend::makeFileStore(const QUrl &baseUrl)
     auto files = std::make_unique<FileStore>(m_dataDir, m_settings.string(QStringLiteral("storage_bucket")), baseUrl, m_clock);
     docdb::DocumentStore *store = m_store.get();
     const AccessPolicy policy = m_policy;
-    files->setWriteRule([store, policy](const Identity &caller, const QString &path) {
+    const FileStore *stored = files.get();
+    files->setWriteRule([store, policy, stored](const Identity &caller, const QString &path) {
         return access::storageAllows(
             caller, path, access::StorageOperation::Write,
             [store](const QString &documentPath) { return store->lookup(documentPath); }, policy,
             [store](const QString &collection, const QString &field, const QVariant &value) {
                 return store->documentsWhere(collection, field, value);
-            });
+            },
+            [stored](const QString &object) { return stored->contains(object); });
     });
     return files;
 }
@@ -292,6 +294,7 @@ bool Backend::startTeamServer()
     limits.authTimeoutMs = m_settings.serverAuthTimeoutSeconds() * 1000;
     limits.unauthenticatedMessageBytes = m_settings.serverUnauthenticatedMessageBytes();
     limits.messageMemoryBytes = m_settings.serverMessageMemoryBytes();
+    limits.messageBytesPerAccount = m_settings.serverMessageBytesPerAccount();
     m_server->setLimits(limits);
     m_server->setSpoolDir(QDir(m_dataDir).filePath(QStringLiteral("tmp")));
     m_server->setTls(m_teamOptions->tls);
@@ -322,6 +325,8 @@ bool Backend::startTeamServer()
     services.policy = m_policy;
     services.functions = m_functions.get();
     services.readers = std::clamp(m_settings.serverReadConnections(), 0, 8);
+    services.connectionsPerAccount = m_settings.serverConnectionsPerAccount();
+    services.connectionsPerAddress = m_settings.serverConnectionsPerAddress();
     services.sweep = [this] {
         if (m_sweep)
             m_sweep();

@@ -10,6 +10,8 @@
 //
 // Absent and null read alike; numbers are told apart from texts that look like them.
 
+#include "backend/StoredValues.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -27,22 +29,6 @@ inline QString textoDe(const QVariant &value)
     if (!value.isValid() || value.isNull())
         return {};
     return value.toString();
-}
-
-// True for a stored number of any width (not a text holding one).
-inline bool isNumber(const QVariant &v)
-{
-    switch (v.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
 }
 
 // The value is absent or a stored null.

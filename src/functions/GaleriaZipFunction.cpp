@@ -1,9 +1,8 @@
 #include "functions/GaleriaZipFunction.h"
 
-#include "backend/AccessRules.h"
+#include "backend/ArchiveAccess.h"
 #include "backend/Backend.h"
 #include "backend/BackendError.h"
-#include "backend/ProjectRoles.h"
 #include "backend/docdb/FieldValue.h"
 #include "backend/functions/BackgroundJobs.h"
 #include "backend/storage/FileStore.h"
@@ -56,18 +55,12 @@ const AppLocalizations &catalogoDe(const QString &lang)
     return AppLocalizations::lookup(u"pt");
 }
 
-// Whether the caller may order the project's album: the owner, a manager, or a client whom the
-// project lets download photos and for whom the release rule holds.
+// Whether the caller may order the project's album (and read its archives: the same rule).
 bool podePedir(Backend &backend, const Identity &caller, const QString &obraId, const QVariantMap &obra, const QDateTime &agora)
 {
     docdb::DocumentStore &store = backend.store();
     const DocumentLookup lookup = [&store](const QString &path) { return store.lookup(path); };
-    const ProjectRole papel = access::projectRole(obraId, caller, lookup, backend.accessPolicy());
-    if (papel == ProjectRole::Owner || papel == ProjectRole::Manager)
-        return true;
-    if (papel != ProjectRole::Client || obra.value(Obra::Chave::permissaoDownloadFotos) != QVariant(true))
-        return false;
-    return caller.emailVerified && FotoAlbum::downloadMassaLiberado(obra, caller.email, agora);
+    return access::ordersAlbumArchive(obraId, obra, caller, lookup, backend.accessPolicy(), agora);
 }
 
 QCoro::Task<> notificar(Backend *backend, QString uid, Pedido pedido, QString titulo, QString mensagem, QString link)

@@ -1,5 +1,6 @@
 #include "functions/ObraFunctions.h"
 
+#include "backend/AccessRules.h"
 #include "backend/Backend.h"
 #include "backend/ProjectRoles.h"
 #include "backend/docdb/Database.h"
@@ -81,7 +82,13 @@ QCoro::Task<QVariant> excluirObra(Backend *backend, Identity caller, QVariant da
         documentos += lista.size();
     }
 
-    auto exclusao = db.doc(Obra::caminho(obraId)).remove();
+    // The document goes with a mark that keeps its id from ever being used again: nothing left
+    // under it (files still queued, anything written meanwhile) becomes anyone's.
+    docdb::WriteBatch fim = db.batch();
+    fim.remove(db.doc(Obra::caminho(obraId)));
+    fim.set(db.doc(access::deletedProjectPath(obraId)),
+            {{QStringLiteral("usuario_id"), caller.uid}, {QStringLiteral("excluida_em"), docdb::FieldValue::serverTimestamp()}});
+    auto exclusao = fim.commit();
     co_await exclusao;
     qCInfo(lcObraFunctions).noquote()
         << QStringLiteral("Obra %1 excluída: %2 documentos, %3 arquivos agendados.").arg(obraId).arg(documentos).arg(urls.size());

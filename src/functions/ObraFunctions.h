@@ -7,7 +7,9 @@
 // a project that does not exist; "unauthenticated" signed out, "invalid-argument" without an
 // id): queues every stored file under "obras/{obraId}/" for the deferred deletion
 // (`sistema_lixeira`), deletes every document of the project's sub-collections, then the project
-// document itself. A failure leaves the project document in place, so the owner can try again.
+// document itself, leaving the mark that keeps its id from being used again
+// (access::deletedProjectPath). A failure leaves the project document in place, so the owner can
+// try again.
 // Answers {success: true, arquivos: <files queued>, documentos: <sub-documents deleted>}.
 
 #include <QString>

@@ -1,5 +1,6 @@
 #include "functions/RdoLoteFunctions.h"
 
+#include "backend/ArchiveAccess.h"
 #include "backend/Backend.h"
 #include "backend/docdb/Database.h"
 #include "backend/docdb/FieldValue.h"
@@ -501,8 +502,7 @@ QCoro::Task<HttpResponse> exportar(Backend *backend, Identity caller, HttpsFunct
     // The report list's own rule: the owner, or a member whose function is exactly
     // "Engenheiro (Admin)" (matched by a verified address only). A project that does not exist is
     // refused alike: the answer tells nothing of projects the caller has no part in.
-    const bool dono = obra.exists() && obra.data().value(QStringLiteral("usuario_id")) == QVariant(caller.uid);
-    if (!obra.exists() || (!dono && (!caller.emailVerified || RdoLista::acessoRestrito(obra.data(), caller.uid, caller.email))))
+    if (!obra.exists() || !access::exportsReports(obra.data(), caller))
         throw BackendError(QStringLiteral("permission-denied"),
                            QStringLiteral("A exportação em lote é exclusiva do proprietário e dos engenheiros da obra."));
     for (const QString &id : pedido.ids) {

@@ -1,5 +1,7 @@
 #include "models/RdoLista.h"
 
+#include "backend/ArchiveAccess.h"
+
 #include "l10n/AppLocalizations.h"
 #include "models/Obra.h"
 #include "domain/diarios/Rdo.h"
@@ -165,21 +167,7 @@ bool RdoLista::pertoDoFim(double posicao, double maximo)
 
 bool RdoLista::acessoRestrito(const std::optional<QVariantMap> &obra, const QString &uid, const QString &email)
 {
-    if (!obra)
-        return false;
-    if (!uid.isEmpty() && textoOuVazio(*obra, QStringLiteral("usuario_id")) == uid)
-        return false;
-    QString funcao;
-    for (const QVariant &m : obra->value(QStringLiteral("membros")).toList()) {
-        if (m.metaType().id() != QMetaType::QVariantMap)
-            continue;
-        const QVariantMap membro = m.toMap();
-        if (textoOuVazio(membro, QStringLiteral("email")) == email) {
-            funcao = textoOuVazio(membro, QStringLiteral("funcao"));
-            break;
-        }
-    }
-    return funcao != FuncaoEngenheiroAdmin;
+    return obra && !access::runsReportExport(*obra, uid, email);
 }
 
 } // namespace vindral

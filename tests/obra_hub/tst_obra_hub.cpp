@@ -502,7 +502,8 @@ private Q_SLOTS:
         QCOMPARE(h.s->corpo().value("tipo").toString(), QStringLiteral("cadeado"));
     }
 
-    // The owner's deletion removes the document, every sub-collection and queues every stored file.
+    // The owner's deletion removes the document, every sub-collection and queues every stored
+    // file; the project's id is marked so that it never serves again.
     void exclusaoRemoveTudo()
     {
         Hub h;
@@ -527,6 +528,7 @@ private Q_SLOTS:
                 fila << FileStore::parseDownloadUrl(u.toString())->fullPath;
         fila.sort();
         QCOMPARE(fila, (QStringList{"obras/o1/album/a/2.jpg", "obras/o1/capa/1.jpg"}));
+        QVERIFY(await(h.b->adminDb().doc(QStringLiteral("obras_excluidas/o1")).get()).exists());
         QCOMPARE(h.ultimaMensagem(), h.s->catalogue().hubDeleteSuccess());
         QVERIFY(!h.f.app->navigator()->isShown(h.pageId));
     }

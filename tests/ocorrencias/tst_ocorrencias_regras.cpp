@@ -9,6 +9,7 @@
 #include "backend/AccessRules.h"
 
 #include <QTest>
+#include <QUrl>
 
 using namespace vindral;
 using namespace vindral::docdb;
@@ -224,39 +225,78 @@ private Q_SLOTS:
     }
 
     // The photo folders: problem photos by the staff and by the client under the setting;
-    // resolution photos by the staff only; a stranger nowhere.
+    // resolution photos by the staff only; a stranger nowhere. A photo is stored once: nobody
+    // replaces or deletes it. It is read as its incident is: the staff read them all, the client
+    // those of the incidents they read (thumbnails alike), nobody lists them but the staff.
     void fotos_data()
     {
         QTest::addColumn<QString>("caller");
+        QTest::addColumn<QString>("operacao");
         QTest::addColumn<QString>("caminho");
         QTest::addColumn<QVariant>("clienteCria");
         QTest::addColumn<bool>("permitido");
         const QString p = QStringLiteral("obras/o1/ocorrencias/1700000000000.jpg");
         const QString t = QStringLiteral("obras/o1/ocorrencias/thumbs/thumb_1700000000000.jpg");
         const QString r = QStringLiteral("obras/o1/ocorrencias/resolucoes/1700000000000.jpg");
-        QTest::newRow("team: problem photo") << "rdo" << p << QVariant() << true;
-        QTest::newRow("manager: resolution photo") << "eng" << r << QVariant() << true;
-        QTest::newRow("team: resolution photo") << "rdo" << r << QVariant() << true;
-        QTest::newRow("client without the setting: problem photo") << "cli" << p << QVariant() << false;
-        QTest::newRow("client with the setting: problem photo") << "cli" << p << QVariant(true) << true;
-        QTest::newRow("client with the setting: thumbnail") << "cli" << t << QVariant(true) << true;
-        QTest::newRow("client with the setting: resolution photo") << "cli" << r << QVariant(true) << false;
-        QTest::newRow("stranger: problem photo") << "estranho" << p << QVariant(true) << false;
-        QTest::newRow("client: another project's folder") << "cli" << QStringLiteral("obras/o2/ocorrencias/1.jpg") << QVariant(true) << false;
+        // 111 belongs to the internal incident i1, 222 and the resolution photo 333 to i4 (visible
+        // to the client), 444 to i4 by another bucket's address.
+        const QString interna = QStringLiteral("obras/o1/ocorrencias/111.jpg");
+        const QString publica = QStringLiteral("obras/o1/ocorrencias/222.jpg");
+        const QString pasta = QStringLiteral("obras/o1/ocorrencias/-");
+        QTest::newRow("team: problem photo") << "rdo" << "write" << p << QVariant() << true;
+        QTest::newRow("manager: resolution photo") << "eng" << "write" << r << QVariant() << true;
+        QTest::newRow("team: resolution photo") << "rdo" << "write" << r << QVariant() << true;
+        QTest::newRow("client without the setting: problem photo") << "cli" << "write" << p << QVariant() << false;
+        QTest::newRow("client with the setting: problem photo") << "cli" << "write" << p << QVariant(true) << true;
+        QTest::newRow("client with the setting: thumbnail") << "cli" << "write" << t << QVariant(true) << true;
+        QTest::newRow("client with the setting: resolution photo") << "cli" << "write" << r << QVariant(true) << false;
+        QTest::newRow("stranger: problem photo") << "estranho" << "write" << p << QVariant(true) << false;
+        QTest::newRow("client: another project's folder") << "cli" << "write" << QStringLiteral("obras/o2/ocorrencias/1.jpg") << QVariant(true) << false;
+        QTest::newRow("team: over a stored photo") << "rdo" << "write" << interna << QVariant() << false;
+        QTest::newRow("client with the setting: over a stored photo") << "cli" << "write" << publica << QVariant(true) << false;
+        QTest::newRow("owner: deletes a photo") << "dono" << "delete" << interna << QVariant() << false;
+        QTest::newRow("team: deletes a photo") << "rdo" << "delete" << publica << QVariant() << false;
+        QTest::newRow("team: reads the internal incident's photo") << "rdo" << "read" << interna << QVariant() << true;
+        QTest::newRow("team: lists the folder") << "rdo" << "read" << pasta << QVariant() << true;
+        QTest::newRow("super administrator: reads the internal incident's photo") << "chefe" << "read" << interna << QVariant() << true;
+        QTest::newRow("client: reads the internal incident's photo") << "cli" << "read" << interna << QVariant(true) << false;
+        QTest::newRow("client: reads its thumbnail") << "cli" << "read" << QStringLiteral("obras/o1/ocorrencias/thumbs/thumb_111.jpg") << QVariant(true) << false;
+        QTest::newRow("client: lists the folder") << "cli" << "read" << pasta << QVariant(true) << false;
+        QTest::newRow("client: reads a visible incident's photo") << "cli" << "read" << publica << QVariant() << true;
+        QTest::newRow("client: reads its thumbnail too") << "cli" << "read" << QStringLiteral("obras/o1/ocorrencias/thumbs/thumb_222.jpg") << QVariant() << true;
+        QTest::newRow("client: reads its resolution photo") << "cli" << "read" << QStringLiteral("obras/o1/ocorrencias/resolucoes/333.jpg") << QVariant() << true;
+        QTest::newRow("client: a photo named by another bucket's address") << "cli" << "read" << QStringLiteral("obras/o1/ocorrencias/444.jpg") << QVariant() << false;
+        QTest::newRow("client: a photo no incident names") << "cli" << "read" << p << QVariant(true) << false;
+        QTest::newRow("stranger: reads a visible incident's photo") << "estranho" << "read" << publica << QVariant() << false;
     }
     void fotos()
     {
         QFETCH(QString, caller);
+        QFETCH(QString, operacao);
         QFETCH(QString, caminho);
         QFETCH(QVariant, clienteCria);
         QFETCH(bool, permitido);
         abrir(clienteCria);
+        const auto endereco = [](const QString &bucket, const QString &path) {
+            return QStringLiteral("http://127.0.0.1:47615/v0/b/%1/o/%2?alt=media&token=t").arg(bucket, QString::fromLatin1(QUrl::toPercentEncoding(path)));
+        };
+        const QString c = QStringLiteral("obras/o1/ocorrencias/");
+        test::await(f->admin.doc(c + "i1").update({{"fotos_problema", QVariantList{endereco("vindral.local", c + "111.jpg")}}}));
+        test::await(f->admin.doc(c + "i4").update({{"fotos_problema", QVariantList{endereco("vindral.local", c + "222.jpg"), endereco("outro", c + "444.jpg")}},
+                                                  {"fotos_resolucao", QVariantList{endereco("vindral.local", c + "resolucoes/333.jpg")}}}));
         docdb::DocumentStore *store = f->store.get();
         const DocumentLookup lookup = [store](const QString &path) { return store->lookup(path); };
         const DocumentQuery query = [store](const QString &c, const QString &k, const QVariant &v) {
             return store->documentsWhere(c, k, v);
         };
-        QCOMPARE(access::storageAllows(quem(caller), caminho, access::StorageOperation::Write, lookup, {}, query), permitido);
+        const access::StoredObjectLookup guardado = [c](const QString &path) {
+            return path == c + "111.jpg" || path == c + "222.jpg" || path == c + "resolucoes/333.jpg";
+        };
+        const access::StorageOperation operation = operacao == QLatin1String("read")     ? access::StorageOperation::Read
+                                                   : operacao == QLatin1String("delete") ? access::StorageOperation::Delete
+                                                                                         : access::StorageOperation::Write;
+        const AccessPolicy policy{test::kSuperAdmin, QStringLiteral("vindral.local")};
+        QCOMPARE(access::storageAllows(quem(caller), caminho, operation, lookup, policy, query, guardado), permitido);
     }
 };
 

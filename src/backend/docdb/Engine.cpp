@@ -1235,6 +1235,7 @@ QueryAccess Engine::checkQuery(const Identity &caller, const QueryShape &shape)
     const QueryAccess access = m_rules.queryAccess(request);
     if (access == QueryAccess::Denied)
         throw denied();
+    checkViewedFields(request, shape);
     return access;
 }
 
@@ -1333,6 +1334,7 @@ DocumentSnapshot Engine::getDocument(const std::shared_ptr<const ClientState> &c
     TableInfo *t = table(path::lastSegment(collectionPath), true);
     std::optional<QByteArray> blob = t ? readBlob(*t, path::key(collectionPath), id) : std::nullopt;
     readAs(caller, collectionPath + QLatin1Char('/') + id, blob);
+    applyView(caller, collectionPath + QLatin1Char('/') + id, blob);
     auto d = std::make_shared<DocumentSnapshot::Data>();
     d->client = client;
     d->collectionPath = collectionPath;
@@ -1362,8 +1364,84 @@ std::optional<QByteArray> Engine::seenAs(const std::shared_ptr<const ClientState
         if (t)
             blob = readBlob(*t, path::key(collectionPath), id);
     }
-    readAs(client->caller(), documentPath, blob, decoded ? &*decoded : nullptr);
+    const Identity caller = client->caller();
+    readAs(caller, documentPath, blob, decoded ? &*decoded : nullptr);
+    applyView(caller, documentPath, blob);
     return blob;
+}
+
+void Engine::applyView(const Identity &caller, const QString &documentPath, std::optional<QByteArray> &blob)
+{
+    if (!blob || caller.isAdmin)
+        return;
+    RuleRequest request;
+    request.operation = RuleRequest::Operation::Get;
+    request.path = documentPath;
+    request.caller = caller;
+    equipRequest(request);
+    const QStringList hidden = m_rules.hiddenKeys(request);
+    if (hidden.isEmpty())
+        return;
+    QVariantMap data = detail::decodeDocument(*blob);
+    bool removed = false;
+    for (const QString &key : hidden)
+        removed = data.remove(key) > 0 || removed;
+    if (removed)
+        blob = detail::encodeDocument(data);
+}
+
+void Engine::applyViews(const Identity &caller, const QueryShape &shape, std::vector<Row> &rows)
+{
+    if (caller.isAdmin || rows.empty())
+        return;
+    // Every document of one collection shows the caller the same keys: decided once per
+    // collection (its parent document read once).
+    QHash<QString, QStringList> hiddenIn;
+    for (Row &r : rows) {
+        const QString collectionPath = shape.group ? path::fromKey(r.parentKey) : shape.collectionPath;
+        auto known = hiddenIn.find(collectionPath);
+        if (known == hiddenIn.end()) {
+            RuleRequest request;
+            request.operation = RuleRequest::Operation::Get;
+            request.path = collectionPath + QLatin1Char('/') + r.id;
+            request.caller = caller;
+            equipRequest(request);
+            known = hiddenIn.insert(collectionPath, m_rules.hiddenKeys(request));
+        }
+        if (known->isEmpty())
+            continue;
+        QVariantMap data = detail::decodeDocument(r.blob);
+        bool removed = false;
+        for (const QString &key : std::as_const(*known))
+            removed = data.remove(key) > 0 || removed;
+        if (removed)
+            r.blob = detail::encodeDocument(data);
+    }
+}
+
+void Engine::checkViewedFields(RuleRequest &request, const QueryShape &shape)
+{
+    const QStringList hidden = m_rules.hiddenKeys(request);
+    if (hidden.isEmpty())
+        return;
+    // A key, or a path inside it ("equipe_presente.nome").
+    const auto names = [&hidden](const QString &field) {
+        for (const QString &key : hidden)
+            if (field == key || field.startsWith(key + QLatin1Char('.')))
+                return true;
+        return false;
+    };
+    std::function<bool(const FilterNode &)> filters = [&](const FilterNode &node) {
+        if (node.kind == FilterNode::Kind::Field)
+            return names(node.field);
+        return std::any_of(node.children.begin(), node.children.end(), [&](const auto &child) { return filters(*child); });
+    };
+    for (const auto &f : shape.filters)
+        if (filters(*f))
+            throw denied();
+    for (const OrderField &o : shape.orders)
+        if (names(o.field))
+            throw denied();
 }
 
 std::optional<QByteArray> Engine::readForTransaction(const ClientState &client, const QString &collectionPath,
@@ -1834,6 +1912,7 @@ QuerySnapshot Engine::runQuery(const std::shared_ptr<const ClientState> &client,
     const Identity caller = client->caller();
     const QueryAccess access = checkQuery(caller, shape);
     std::vector<Row> rows = resultsFor(caller, shape, access);
+    applyViews(caller, shape, rows);
     QuerySnapshot snap;
     snap.m_metadata = metadataFor(*client, source);
     snap.m_version = m_version;
@@ -2498,12 +2577,18 @@ qint64 Engine::resumableFrom()
     return sqlite3_column_int64(s, 0) - 1;
 }
 
-std::vector<FeedChange> Engine::changedSince(qint64 version, const QueryShape &shape)
+std::vector<FeedChange> Engine::changedSince(qint64 version, const QueryShape &shape, bool *viewChanged)
 {
     settleCommits();
     std::vector<FeedChange> out;
+    if (viewChanged)
+        *viewChanged = false;
     if (!m_changeFeed)
         return out;
+    // The document that decides what a view of the collection shows.
+    const QString viewParent = viewChanged && !shape.group && m_rules.hasView(shape.collectionPath)
+                                   ? shape.collectionPath.section(QLatin1Char('/'), 0, -2)
+                                   : QString();
     // The latest entry of each path wins (deleted, then written again, is written).
     sqlite3_stmt *s = prepare("SELECT path, deleted FROM docdb_changes WHERE version > ?1 ORDER BY version");
     StatementReset reset{s};
@@ -2512,6 +2597,8 @@ std::vector<FeedChange> Engine::changedSince(qint64 version, const QueryShape &s
     const QString prefix = shape.group ? QString() : shape.collectionPath + QLatin1Char('/');
     while (sqlite3_step(s) == SQLITE_ROW) {
         const QString p = columnText(s, 0);
+        if (!viewParent.isEmpty() && p == viewParent)
+            *viewChanged = true;
         const qsizetype slash = p.lastIndexOf(QLatin1Char('/'));
         if (slash <= 0)
             continue;
@@ -2565,13 +2652,17 @@ QCoro::Task<std::pair<DocumentSnapshot, TransactionRead>>
 Engine::transactionGet(std::shared_ptr<const ClientState> client, QString collectionPath, QString id)
 {
     std::optional<QByteArray> blob = readForTransaction(*client, collectionPath, id);
+    // The caller sees it through the views; the read keeps the stored form, which the commit
+    // compares.
+    std::optional<QByteArray> seen = blob;
+    applyView(client->caller(), collectionPath + QLatin1Char('/') + id, seen);
     auto d = std::make_shared<DocumentSnapshot::Data>();
     d->client = client;
     d->collectionPath = collectionPath;
     d->id = id;
-    d->exists = blob.has_value();
-    if (blob)
-        d->blob = *blob;
+    d->exists = seen.has_value();
+    if (seen)
+        d->blob = *seen;
     co_return std::pair<DocumentSnapshot, TransactionRead>(DocumentSnapshot(std::move(d)),
                                                            TransactionRead{collectionPath, id, std::move(blob), false});
 }
@@ -2731,6 +2822,25 @@ void Engine::deliverEach(const std::vector<Change> &changes, bool all)
     // One evaluation per query and reader, and one answer of the rules per document and reader.
     QHash<QString, Evaluation> evaluations;
     QHash<QString, QHash<QString, Sight>> sights;
+    // A collection whose view its parent document decides (Rules::addView()) shows something
+    // else when that document changes: the documents changed, and whether each collection's
+    // parent is one of them, found once.
+    QSet<QString> changedDocuments;
+    QHash<QString, bool> viewChanged;
+    const auto viewParentChanged = [&](const QString &collectionPath) {
+        if (all || changes.empty())
+            return false;
+        const auto known = viewChanged.constFind(collectionPath);
+        if (known != viewChanged.constEnd())
+            return known.value();
+        if (changedDocuments.isEmpty())
+            for (const Change &c : changes)
+                changedDocuments.insert(path::fromKey(c.parentKey) + QLatin1Char('/') + c.id);
+        const bool changed = m_rules.hasView(collectionPath)
+                             && changedDocuments.contains(collectionPath.section(QLatin1Char('/'), 0, -2));
+        viewChanged.insert(collectionPath, changed);
+        return changed;
+    };
     for (const auto &l : listeners) {
         if (!l->active)
             continue;
@@ -2741,7 +2851,7 @@ void Engine::deliverEach(const std::vector<Change> &changes, bool all)
         if (!l->isQuery) {
             const bool affected = all || std::any_of(changes.begin(), changes.end(), [&](const Change &c) {
                                       return c.id == l->docId && c.parentKey == l->parentKey;
-                                  });
+                                  }) || viewParentChanged(l->collectionPath);
             if (affected)
                 refresh(l);
             continue;
@@ -2752,7 +2862,8 @@ void Engine::deliverEach(const std::vector<Change> &changes, bool all)
             if (c.collectionId == l->collectionId && (l->shape->group || c.parentKey == l->parentKey))
                 touching.push_back(i);
         }
-        if (!all && touching.empty())
+        const bool viewTouched = !l->shape->group && viewParentChanged(l->shape->collectionPath);
+        if (!all && touching.empty() && !viewTouched)
             continue;
         Identity caller;
         QString reader;
@@ -2772,7 +2883,7 @@ void Engine::deliverEach(const std::vector<Change> &changes, bool all)
             found->matches.assign(changes.size(), -1);
         }
         Evaluation &evaluation = *found;
-        if (!all && l->delivered && l->last && l->reader == reader && !evaluation.results && !evaluation.error) {
+        if (!all && !viewTouched && l->delivered && l->last && l->reader == reader && !evaluation.results && !evaluation.error) {
             // Only a change to a document it held, or to one it selects now, can touch it.
             bool affected = false;
             for (size_t i : touching) {
@@ -2810,6 +2921,7 @@ void Engine::evaluate(const ListenerState &state, const Identity &caller, Evalua
         const QueryShape &shape = *state.shape;
         const QueryAccess access = checkQuery(caller, shape);
         std::vector<Row> rows = resultsFor(caller, shape, access, sights);
+        applyViews(caller, shape, rows);
         auto results = std::make_shared<DeliveredResults>();
         results->docs.reserve(rows.size());
         results->paths.reserve(qsizetype(rows.size()));
@@ -2920,6 +3032,7 @@ void Engine::refresh(const std::shared_ptr<ListenerState> &state)
         TableInfo *t = table(path::lastSegment(state->collectionPath), true);
         std::optional<QByteArray> blob = t ? readBlob(*t, state->parentKey, state->docId) : std::nullopt;
         readAs(caller, state->collectionPath + QLatin1Char('/') + state->docId, blob);
+        applyView(caller, state->collectionPath + QLatin1Char('/') + state->docId, blob);
         auto seen = std::make_shared<DeliveredResults>();
         if (blob)
             seen->docs.push_back(DeliveredResults::Doc{QString(), QString(), *blob, QString()});

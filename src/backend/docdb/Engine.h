@@ -169,7 +169,9 @@ public:
     qint64 resumableFrom();
     // The documents of the query's collection (or collection group) changed after `version`,
     // from the feed, each once.
-    std::vector<FeedChange> changedSince(qint64 version, const QueryShape &shape);
+    // `viewChanged`, when given, says whether the parent document that decides a view of the
+    // query's collection (Rules::addView()) changed after `version` too.
+    std::vector<FeedChange> changedSince(qint64 version, const QueryShape &shape, bool *viewChanged = nullptr);
     static constexpr qint64 FeedLength = 100000;
     QString filePath() const { return m_filePath; }
     Rules &rules() { return m_rules; }
@@ -216,6 +218,9 @@ public:
     // A transaction's read: the stored data, or none when the document does not exist.
     std::optional<QByteArray> readForTransaction(const ClientState &client, const QString &collectionPath,
                                                  const QString &id);
+    // A document's data as the caller sees it through the views (Rules::addView()): without the
+    // keys hidden from the caller.
+    void applyView(const Identity &caller, const QString &documentPath, std::optional<QByteArray> &blob);
 
     // A document as stored now, for rules; none when missing (or the path is malformed).
     std::optional<QVariantMap> lookup(const QString &documentPath);
@@ -387,6 +392,12 @@ private:
     // `sights` (when given) keeps the rules' answer for each document path read by this caller.
     std::vector<Row> resultsFor(const Identity &caller, const QueryShape &shape, QueryAccess access,
                                 QHash<QString, Sight> *sights = nullptr);
+    // A query's results as the caller sees them through the views (applyView()), each
+    // collection's view decided once.
+    void applyViews(const Identity &caller, const QueryShape &shape, std::vector<Row> &rows);
+    // Throws "permission-denied" for a query that filters or orders on a key hidden from the
+    // caller.
+    void checkViewedFields(RuleRequest &request, const QueryShape &shape);
     // What a write the caller may not make gets when the document is missing or hidden from the
     // caller: an update is "not-found" for a caller who could create the document there and
     // refused for anyone else; other writes are refused.

@@ -45,6 +45,13 @@ void Rules::add(const QString &pattern, Rule rule, QueryRule query)
     m_stamp = ++g_lastStamp;
 }
 
+void Rules::addView(const QString &pattern, QStringList keys, ViewRule hides)
+{
+    Entry entry{pattern.split(QLatin1Char('/'), Qt::SkipEmptyParts), {}, {}, std::move(keys), std::move(hides)};
+    m_entries.push_back(std::move(entry));
+    m_stamp = ++g_lastStamp;
+}
+
 Rules::FixedTime::FixedTime(const QDateTime &now)
     : m_now(now)
     , m_previous(t_fixedTime)
@@ -118,6 +125,37 @@ bool Rules::allows(RuleRequest &request) const
     return false;
 }
 
+QStringList Rules::hiddenKeys(RuleRequest &request) const
+{
+    QStringList hidden;
+    if (request.caller.isAdmin)
+        return hidden;
+    const bool list = request.operation == RuleRequest::Operation::List;
+    const QStringList segments = request.path.split(QLatin1Char('/'));
+    QHash<QString, QString> params;
+    for (const Entry &e : m_entries) {
+        if (!e.hides || !match(e, segments, list, list && request.collectionGroup, params))
+            continue;
+        request.params = params;
+        // A group query's documents lie under many parents: whatever they may hide counts.
+        if ((list && request.collectionGroup) || e.hides(request))
+            for (const QString &key : e.keys)
+                if (!hidden.contains(key))
+                    hidden.append(key);
+    }
+    return hidden;
+}
+
+bool Rules::hasView(const QString &collectionPath) const
+{
+    const QStringList segments = collectionPath.split(QLatin1Char('/'));
+    QHash<QString, QString> params;
+    for (const Entry &e : m_entries)
+        if (e.hides && match(e, segments, true, false, params))
+            return true;
+    return false;
+}
+
 QueryAccess Rules::queryAccess(RuleRequest &request) const
 {
     if (request.caller.isAdmin)
@@ -126,7 +164,7 @@ QueryAccess Rules::queryAccess(RuleRequest &request) const
     QueryAccess best = QueryAccess::Denied;
     QHash<QString, QString> params;
     for (const Entry &e : m_entries) {
-        if (!match(e, segments, true, request.collectionGroup, params))
+        if ((!e.rule && !e.query) || !match(e, segments, true, request.collectionGroup, params))
             continue;
         request.params = params;
         const QueryAccess access = e.query ? e.query(request) : QueryAccess::EachResult;

@@ -88,6 +88,8 @@ enum class QueryAccess { Denied, EachResult, Allowed };
 // the database (only request.lookup).
 using Rule = std::function<bool(const RuleRequest &request)>;
 using QueryRule = std::function<QueryAccess(const RuleRequest &request)>;
+// Whether the keys of a view are hidden from the request's caller (see Rules::addView()).
+using ViewRule = std::function<bool(const RuleRequest &request)>;
 
 class Rules
 {
@@ -95,6 +97,15 @@ public:
     // `rule` decides gets and writes (and each result of a query the query hook leaves to it);
     // `query`, when given, decides queries from their filters.
     void add(const QString &pattern, Rule rule, QueryRule query = {});
+    // A view of the documents at `pattern`: the top-level `keys` that some callers do not see.
+    // Those callers read the documents without them (a read, a query's results, a live query's
+    // pushes, a write's answer), and may not filter or order a query on them. `hides` decides
+    // for the request's caller from the caller and from the parent document of the collection
+    // alone (obras/{id} for obras/{id}/diarios/{doc}), read through request.lookup; never from
+    // the document itself, so that every document of a collection shows one caller the same
+    // keys. When that parent document changes, the live queries over the collection are looked
+    // at again (and a copy a client resumes is sent again whole).
+    void addView(const QString &pattern, QStringList keys, ViewRule hides);
     void clear();
     // Changes with every add() and clear() (a copy keeps it): a copy held elsewhere is still
     // the same rules while the stamps agree.
@@ -122,6 +133,13 @@ public:
     bool allows(RuleRequest &request) const;
     // Decides a List from its filters.
     QueryAccess queryAccess(RuleRequest &request) const;
+    // The keys hidden from the request's caller at request.path (a document for Get; a collection
+    // for List, where a group query counts every key some view of the group may hide); none for
+    // the backend's own code.
+    QStringList hiddenKeys(RuleRequest &request) const;
+    // Whether some view covers the documents of the collection (its path), whose parent document
+    // then decides what they show.
+    bool hasView(const QString &collectionPath) const;
 
 private:
     struct Entry
@@ -129,6 +147,9 @@ private:
         QStringList segments;
         Rule rule;
         QueryRule query;
+        // A view (addView()): its keys and who they are hidden from.
+        QStringList keys;
+        ViewRule hides;
     };
     static bool match(const Entry &entry, const QStringList &segments, bool list, bool group,
                       QHash<QString, QString> &params);

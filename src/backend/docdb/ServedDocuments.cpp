@@ -262,7 +262,11 @@ QCborValue ServedDocuments::handle(const QString &op, const QCborMap &args)
         const std::optional<QByteArray> blob = m_engine->readForTransaction(*m_client, collectionPath, id);
         QCborMap out{{QStringLiteral("x"), blob.has_value()}};
         if (blob) {
-            out.insert(QStringLiteral("d"), wire::storedToWire(*blob));
+            // The caller sees it through the views; its revision is the stored form's, which the
+            // commit compares.
+            std::optional<QByteArray> seen = blob;
+            m_engine->applyView(m_client->caller(), collectionPath + QLatin1Char('/') + id, seen);
+            out.insert(QStringLiteral("d"), wire::storedToWire(*seen));
             out.insert(QStringLiteral("r"), revisionOf(*blob));
         }
         return out;
@@ -429,10 +433,14 @@ void ServedDocuments::onResults(qint64 lid, quint64 generation, const std::share
     // told to start again and gets everything.
     if (!live->delivered && live->resumeFrom) {
         const qint64 from = *std::exchange(live->resumeFrom, std::nullopt);
-        if (from >= m_engine->resumableFrom() && from <= version) {
-            QHash<QString, bool> changed;
-            for (const FeedChange &c : m_engine->changedSince(from, *wire::shapeFromWire(live->args.value(QLatin1String("q")))))
+        // What a view shows the caller changed with its parent document: every document of the
+        // copy may have changed.
+        bool viewChanged = false;
+        QHash<QString, bool> changed;
+        if (from >= m_engine->resumableFrom() && from <= version)
+            for (const FeedChange &c : m_engine->changedSince(from, *wire::shapeFromWire(live->args.value(QLatin1String("q"))), &viewChanged))
                 changed.insert(c.path, c.deleted);
+        if (from >= m_engine->resumableFrom() && from <= version && !viewChanged) {
             wire::DocumentsWriter docs;
             QSet<QString> held;
             for (const DeliveredResults::Doc &doc : results->docs) {

@@ -56,9 +56,12 @@ bool ownGrantAsListed(const QVariantMap &project, const Identity &caller, const 
 void installObrasRules(docdb::Rules &rules, const AccessPolicy &policy)
 {
     // Projects: read by their owner, members and invited (verified) addresses; created in the
-    // creator's own name; written (basic data, stages, status) by the owner and its managers, who
-    // cannot hand the project to someone else; deleted by the owner. The features that write
-    // other keys of a project refine this.
+    // creator's own name, under an id no project held before (a deleted project's id never
+    // returns, so nothing left under it is ever anyone's again); written (basic data, stages,
+    // status) by the owner and its managers, who cannot hand the project to someone else. A
+    // project is deleted only by the backend's function, which removes what is under it first;
+    // no user deletes the document itself. The features that write other keys of a project
+    // refine this.
     rules.add(
         QStringLiteral("obras/{obraId}"),
         [policy](const RuleRequest &r) {
@@ -72,7 +75,7 @@ void installObrasRules(docdb::Rules &rules, const AccessPolicy &policy)
             case Operation::Create: {
                 // A project is created in the creator's own name: `usuario_id` and its copy `uid`
                 // both name the caller.
-                if (!r.incoming)
+                if (!r.incoming || !r.lookup || r.lookup(deletedProjectPath(obraId)))
                     return false;
                 for (const char *key : {"usuario_id", "uid"}) {
                     const QVariant v = r.incoming->value(QLatin1String(key));
@@ -103,7 +106,7 @@ void installObrasRules(docdb::Rules &rules, const AccessPolicy &policy)
                 return true;
             }
             case Operation::Delete:
-                return r.existing && projectroles::ownerUid(*r.existing) == r.caller.uid;
+                return false;
             }
             return false;
         },

@@ -41,14 +41,14 @@ bool isNull(const QVariant &v)
     return !v.isValid() || v.isNull();
 }
 
+} // namespace
+
 bool readsIncident(ProjectRole role, const QVariantMap &ocorrencia, const Identity &caller, const AccessPolicy &policy)
 {
     if (isSuperAdmin(caller, policy) || staff(role))
         return true;
     return role == ProjectRole::Client && clientSees(ocorrencia, caller);
 }
-
-} // namespace
 
 bool clientCreatesIncidents(const QVariantMap &project)
 {

@@ -57,6 +57,10 @@ inline bool writesReports(ProjectRole role)
     return projectroles::runsProject(role) || role == ProjectRole::Team;
 }
 
+// The time the rules judge by: the thread's fixed time (Rules::FixedTime), else the policy's
+// clock, else the system's.
+QDateTime ruleNow(const AccessPolicy &policy);
+
 inline QString param(const RuleRequest &r, const char *name)
 {
     return r.params.value(QLatin1String(name));
@@ -136,6 +140,9 @@ bool teamGuestMayEdit(const QString &owner, const Identity &caller, const Docume
 // The project lets its client record incidents: `config_cliente_cria_ocorrencia` is the boolean
 // true.
 bool clientCreatesIncidents(const QVariantMap &project);
+// The caller, whose role in the incident's project is `role`, reads the incident: the staff and
+// the super administrator all; the client those that concern them.
+bool readsIncident(ProjectRole role, const QVariantMap &ocorrencia, const Identity &caller, const AccessPolicy &policy);
 
 // ---- the rules of each area, in the order installCollectionRules registers them ----
 

@@ -31,7 +31,7 @@ void installSistemaRules(docdb::Rules &rules, const AccessPolicy &policy)
                     continue;
                 const std::optional<StorageRef> ref = FileStore::parseDownloadUrl(item.toString());
                 if (!ref || ref->bucket != policy.storageBucket
-                    || !storageAllows(r.caller, ref->fullPath, StorageOperation::Write, r.lookup, policy, r.documentsWhere))
+                    || !storageAllows(r.caller, ref->fullPath, StorageOperation::Delete, r.lookup, policy, r.documentsWhere))
                     return false;
             }
             return true;

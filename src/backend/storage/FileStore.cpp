@@ -573,6 +573,15 @@ QString FileStore::localFile(const QString &path) const
     return d->resolve(d->require(path).file);
 }
 
+bool FileStore::contains(const QString &path) const
+{
+    try {
+        return d->load(checkedPath(path, false)).has_value();
+    } catch (const BackendError &) {
+        return false;
+    }
+}
+
 QString FileStore::downloadUrlFor(const StorageMetadata &object) const
 {
     QString base = d->baseUrl.toString(QUrl::FullyEncoded);

@@ -167,6 +167,8 @@ public:
     QString stagingFile(const QString &path);
     QCoro::Task<StorageMetadata> adoptFile(QString path, QString stagedFile, QString contentType = {});
     QString localFile(const QString &path) const;
+    // Whether an object is stored at path now (false for a path the store would refuse).
+    bool contains(const QString &path) const;
 
     // Hangs the download and REST upload endpoints off the server. The store must outlive it.
     // Uploads larger than maxUploadBytes are refused (413).

@@ -1,5 +1,7 @@
 #include "domain/album/FotoAlbum.h"
 
+#include "backend/ArchiveAccess.h"
+
 #include "domain/DocumentFields.h"
 
 #include <QHash>
@@ -218,11 +220,7 @@ QString FotoAlbum::formatarBytes(qint64 n)
 
 double FotoAlbum::progressoLiberacao(const QVariantMap &obra)
 {
-    const QVariant v = obra.value(QStringLiteral("progresso"));
-    double p = isNumber(v) ? v.toDouble() : 0.0;
-    if (p > 1)
-        p /= 100.0;
-    return p;
+    return access::albumReleaseProgress(obra);
 }
 
 QString FotoAlbum::textoProgresso(const QVariantMap &obra)
@@ -230,29 +228,11 @@ QString FotoAlbum::textoProgresso(const QVariantMap &obra)
     return QString::number(progressoLiberacao(obra) * 100.0, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
+static_assert(FotoAlbum::DiasCarenciaDownload == access::kAlbumGraceDays);
+
 bool FotoAlbum::downloadMassaLiberado(const QVariantMap &obra, const QString &email, const QDateTime &agora)
 {
-    const double p = progressoLiberacao(obra);
-    if (p >= 1)
-        return true;
-    if (p < 0.7)
-        return false;
-    const QVariant membros = obra.value(QStringLiteral("membros"));
-    if (email.isEmpty() || !membros.isValid() || membros.isNull())
-        return false;
-    for (const QVariant &m : membros.toList()) {
-        const QVariantMap entrada = m.toMap();
-        const QVariant inicio = entrada.value(QStringLiteral("data_inicio_carencia"));
-        if (entrada.value(QStringLiteral("email")).toString() != email
-            || entrada.value(QStringLiteral("status")).toString() != QLatin1String("grace_period") || !inicio.isValid()
-            || inicio.isNull())
-            continue;
-        if (inicio.metaType().id() != QMetaType::QDateTime)
-            return false;
-        const qint64 dias = inicio.toDateTime().msecsTo(agora) / (24LL * 3600 * 1000);
-        return dias <= DiasCarenciaDownload;
-    }
-    return false;
+    return access::albumReleased(obra, email, agora);
 }
 
 } // namespace vindral

@@ -1,5 +1,7 @@
 #include "screens/area_cliente/CronogramaFuturistaTabState.h"
 
+#include "backend/ClientVisibility.h"
+
 #include "core/ModuleFiles.h"
 #include "domain/obras/Etapa.h"
 #include "domain/obras/Obra.h"
@@ -166,23 +168,7 @@ void CronogramaFuturistaTabState::recalcular()
 
 bool CronogramaFuturistaTabState::safeBool(const QVariant &valor, bool padrao)
 {
-    if (nulo(valor))
-        return padrao;
-    switch (valor.metaType().id()) {
-    case QMetaType::Bool:
-        return valor.toBool();
-    case QMetaType::QString:
-        return valor.toString().toLower() == QLatin1String("true");
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return valor.toDouble() == 1.0;
-    default:
-        return padrao;
-    }
+    return clientview::switchOn(valor, padrao);
 }
 
 QString CronogramaFuturistaTabState::traduzirStatusSaude(const QString &codigo, const AppLocalizations &t)

@@ -1,10 +1,11 @@
 #include "screens/area_cliente/tabs/rdos/RdoClienteRegras.h"
 
+#include "backend/ClientVisibility.h"
+
 #include "l10n/AppLocalizations.h"
 #include "models/Obra.h"
 #include "domain/diarios/Rdo.h"
 #include "models/RdoLista.h"
-#include "screens/area_cliente/CronogramaFuturistaTabState.h"
 
 #include <QLocale>
 
@@ -191,9 +192,7 @@ QVariantList RdoClienteRegras::efetivo(const QVariantMap &dados)
 
 bool RdoClienteRegras::exibirEfetivo(const std::optional<QVariantMap> &obra)
 {
-    if (!obra)
-        return true;
-    return CronogramaFuturistaTabState::safeBool(obra->value(Obra::Chave::exibirEfetivoRdo), true);
+    return !obra || clientview::seesWorkforce(*obra);
 }
 
 } // namespace vindral
