@@ -366,6 +366,19 @@ QString slowDownloads(ServerProcess &server)
     return grownMiB > 48 ? QStringLiteral("five slow downloads grew the server by %1 MiB").arg(grownMiB) : QString();
 }
 
+// The e-mails to `email` in the server's outbox (written as they are sent).
+int mailsTo(ServerProcess &server, const QString &email)
+{
+    const QDir outbox(server.dataDir() + QStringLiteral("/outbox"));
+    int n = 0;
+    for (const QString &name : outbox.entryList(QDir::Files)) {
+        QFile f(outbox.filePath(name));
+        if (f.open(QIODevice::ReadOnly) && f.readAll().contains(email.toUtf8()))
+            ++n;
+    }
+    return n;
+}
+
 // Someone asks for 40 password-reset e-mails to one victim: each answer is the usual success,
 // five e-mails reach the inbox.
 QString emailsToAVictim(ServerProcess &server)
@@ -379,17 +392,8 @@ QString emailsToAVictim(ServerProcess &server)
         if (!WireClient::errorCode(a).isEmpty() || !WireClient::result(a)[QLatin1String("success")].toBool())
             return QStringLiteral("request %1 answered %2 (the screens expect success)").arg(i).arg(WireClient::errorCode(a));
     }
-    // The e-mails are written to the outbox as they are sent: the count is read once five are in.
-    const auto toVictim = [&] {
-        const QDir outbox(server.dataDir() + QStringLiteral("/outbox"));
-        int n = 0;
-        for (const QString &name : outbox.entryList(QDir::Files)) {
-            QFile f(outbox.filePath(name));
-            if (f.open(QIODevice::ReadOnly) && f.readAll().contains(victim.email.toUtf8()))
-                ++n;
-        }
-        return n;
-    };
+    // The count is read once five are in.
+    const auto toVictim = [&] { return mailsTo(server, victim.email); };
     (void)QTest::qWaitFor([&] { return toVictim() >= 5; }, 15000);
     return toVictim() == 5 ? QString() : QStringLiteral("%1 e-mails reached the victim").arg(toVictim());
 }
@@ -450,6 +454,232 @@ QString liveQueryAfter(ServerProcess &server, const QString &how)
     return {};
 }
 
+// ---- doors of signed-in connections ----
+
+// A socket from `from` greeted and signed in as `who`: the answer of its `auth` ({} when none came).
+QCborMap signedInSocket(std::unique_ptr<RawWebSocket> &socket, const QString &from, ServerProcess &server, const ServerAccount &who)
+{
+    socket = std::make_unique<RawWebSocket>(from, server.port());
+    if (!socket->open())
+        return {};
+    const qint64 id = socket->request(QStringLiteral("auth"), {{QStringLiteral("token"), who.idToken}});
+    (void)QTest::qWaitFor([&] { return socket->answers().contains(id) || socket->gone(); }, 10000);
+    return socket->answers().value(id);
+}
+
+// One account opens 40 signed-in connections, then others from the same address open more: the
+// ones past each bound are told why (the account's, then the address's); the real client from
+// another address signs in and reads, and so does another account from the attacker's address.
+QString connectionsOfOneAccount(ServerProcess &server)
+{
+    const ServerAccount ana = server.createAccount(QStringLiteral("ana.conexoes@obra.test"));
+    std::vector<ServerAccount> accounts;
+    for (int i = 0; i < 3; ++i)
+        accounts.push_back(server.createAccount(QStringLiteral("invasor%1.conexoes@obra.test").arg(i)));
+    std::vector<std::unique_ptr<RawWebSocket>> held;
+    const auto open = [&](const ServerAccount &who, int count, int &refused, QString &why) {
+        for (int i = 0; i < count; ++i) {
+            held.emplace_back();
+            const QCborMap answer = signedInSocket(held.back(), attacker(), server, who);
+            if (answer.isEmpty())
+                throw std::runtime_error("a connection got no answer to its auth");
+            if (!WireClient::errorCode(answer).isEmpty()) {
+                ++refused;
+                why = WireClient::errorCode(answer) + QLatin1Char(' ') + answer.value(QLatin1String("e"))[QLatin1String("message")].toString();
+            }
+        }
+    };
+    int refused = 0;
+    QString why;
+    open(accounts[0], 40, refused, why);
+    if (refused != 8 || !why.startsWith(QLatin1String("resource-exhausted")) || !why.contains(QLatin1String("conta")))
+        return QStringLiteral("40 connections of one account: %1 refused (%2)").arg(refused).arg(why);
+    if (const QString e = realClientSignsInAndReads(server, ana); !e.isEmpty())
+        return e + QStringLiteral(" (one account at its bound)");
+    // Two other accounts from the same address, up to the address's bound (48 here).
+    refused = 0;
+    open(accounts[1], 16, refused, why);
+    if (refused != 0)
+        return QStringLiteral("another account of the address was refused: ") + why;
+    open(accounts[2], 4, refused, why);
+    if (refused != 4 || !why.contains(QStringLiteral("endereço")))
+        return QStringLiteral("past the address's bound: %1 refused (%2)").arg(refused).arg(why);
+    for (int i = 0; i < 3; ++i)
+        if (const QString e = realClientSignsInAndReads(server, ana); !e.isEmpty())
+            return e + QStringLiteral(" (the attacker's address at its bound)");
+    return {};
+}
+
+// A signed-in socket of `who` from attacker address `address`, in the middle of a message of
+// `size` bytes that never ends (all but its last byte sent).
+void stallMessage(std::vector<std::unique_ptr<RawWebSocket>> &stalled, ServerProcess &server, const ServerAccount &who,
+                  int address, qint64 size)
+{
+    stalled.emplace_back();
+    if (!WireClient::errorCode(signedInSocket(stalled.back(), attacker(address), server, who)).isEmpty())
+        throw std::runtime_error("an attacker's auth was refused");
+    QTcpSocket &s = stalled.back()->socket();
+    s.write(RawWebSocket::frameHead(quint64(size)) + QByteArray(int(size - 1), 'x'));
+    (void)QTest::qWaitFor([&] { return s.bytesToWrite() == 0 || stalled.back()->gone(); }, 20000);
+}
+
+// One account's third socket in the middle of a 16 MiB message goes past the account's bound on
+// unfinished messages (32 MiB, half the server's 64 MiB here): it is closed, the first two are not.
+QString unfinishedMessagesOfOneAccount(ServerProcess &server)
+{
+    const ServerAccount greedy = server.createAccount(QStringLiteral("guloso@obra.test"));
+    std::vector<std::unique_ptr<RawWebSocket>> stalled;
+    for (int i = 0; i < 3; ++i)
+        stallMessage(stalled, server, greedy, 0, 16 * 1024 * 1024);
+    if (!QTest::qWaitFor([&] { return stalled.back()->gone(); }, 10000))
+        return QStringLiteral("an account held three unfinished messages of 16 MiB");
+    if (stalled[0]->gone() || stalled[1]->gone())
+        return QStringLiteral("the account's first two messages were cut though within its bound");
+    return {};
+}
+
+// Nine accounts each hold a signed-in socket in the middle of a 16 MiB message that never ends
+// (the server's message memory is 64 MiB here): the slowest senders are closed, and the real
+// client's commits all go through meanwhile.
+QString unfinishedMessagesOfNineAccounts(ServerProcess &server)
+{
+    const ServerAccount ana = server.createAccount(QStringLiteral("ana.mensagens@obra.test"));
+    std::vector<std::unique_ptr<RawWebSocket>> stalled;
+    for (int i = 0; i < 9; ++i)
+        stallMessage(stalled, server, server.createAccount(QStringLiteral("lento%1@obra.test").arg(i)), i % 4, 16 * 1024 * 1024);
+    // The real client commits while the memory is full of the attackers' unfinished messages.
+    auto c = server.client(ana);
+    for (int i = 0; i < 5; ++i) {
+        const QCborMap written = c->request(QStringLiteral("commit"),
+                                            {{QStringLiteral("w"), QCborArray{QCborArray{QStringLiteral("set"), QStringLiteral("usuarios/") + ana.uid,
+                                                                                          QCborMap{{QStringLiteral("uid"), ana.uid}, {QStringLiteral("nome"), QStringLiteral("Ana %1").arg(i)}}}}}});
+        if (!WireClient::errorCode(written).isEmpty())
+            return QStringLiteral("the real client's commit %1 failed: %2").arg(i).arg(WireClient::errorCode(written));
+        if (!c->isOpen())
+            return QStringLiteral("the real client's connection was closed");
+    }
+    const auto open = std::count_if(stalled.begin(), stalled.end(), [](const auto &s) { return !s->gone(); });
+    return open <= 4 ? QString() : QStringLiteral("%1 unfinished messages of 16 MiB are still held").arg(open);
+}
+
+// Five addresses keep eight sign-ups each waiting for a password hash (each answered one asked
+// again at once): the real client's sign-in, sign-up and password change still get their turn.
+QString hashQueueFlood(ServerProcess &server)
+{
+    const ServerAccount ana = server.createAccount(QStringLiteral("ana.fila@obra.test"));
+    std::vector<std::unique_ptr<RawWebSocket>> flood;
+    int made = 0;
+    const auto ask = [&made](RawWebSocket &c) {
+        c.request(QStringLiteral("auth.signUp"), {{QStringLiteral("email"), QStringLiteral("fila%1@invasor.test").arg(++made)},
+                                                  {QStringLiteral("password"), QStringLiteral("qualquer1")}});
+    };
+    for (int address = 0; address < 5; ++address) {
+        for (int i = 0; i < 8; ++i) {
+            auto c = std::make_unique<RawWebSocket>(attacker(address), server.port());
+            if (!c->open())
+                return QStringLiteral("no connection for the flood");
+            ask(*c);
+            flood.push_back(std::move(c));
+        }
+    }
+    // Each answer is followed by another request on the same socket.
+    QTimer again;
+    std::vector<qsizetype> answered(flood.size(), 0);
+    QObject::connect(&again, &QTimer::timeout, [&] {
+        for (size_t i = 0; i < flood.size(); ++i) {
+            if (flood[i]->answers().size() > answered[i]) {
+                answered[i] = flood[i]->answers().size();
+                ask(*flood[i]);
+            }
+        }
+    });
+    again.start(5);
+    (void)QTest::qWaitFor([&] { return made > 80; }, 30000);
+    for (int i = 0; i < 3; ++i)
+        if (const QString e = realClientSignsInAndReads(server, ana); !e.isEmpty())
+            return e + QStringLiteral(" (five addresses flooding the hash queue)");
+    auto c = server.client();
+    if (const QString e = WireClient::errorCode(c->request(QStringLiteral("auth.signUp"), {{QStringLiteral("email"), QStringLiteral("bia.fila@obra.test")},
+                                                                                           {QStringLiteral("password"), QStringLiteral("Senha#Forte1")}},
+                                                        60000));
+        !e.isEmpty())
+        return QStringLiteral("the real sign-up failed: ") + e;
+    ServerAccount fresh = ana;
+    const QCborMap signedIn = c->request(QStringLiteral("auth.signIn"), {{QStringLiteral("email"), ana.email}, {QStringLiteral("password"), ana.password}});
+    fresh.refreshToken = WireClient::result(signedIn)[QLatin1String("refreshToken")].toString();
+    server.renewToken(fresh);
+    auto own = server.client(fresh);
+    const QCborMap changed = own->request(QStringLiteral("auth.password"), {{QStringLiteral("refreshToken"), fresh.refreshToken},
+                                                                            {QStringLiteral("password"), QStringLiteral("Outra#Senha9")}},
+                                          60000);
+    if (!WireClient::errorCode(changed).isEmpty())
+        return QStringLiteral("the real password change failed: ") + WireClient::errorCode(changed);
+    return {};
+}
+
+// A stranger asks five password-reset e-mails for the victim: they go, and the victim's own
+// request from home still sends one; the stranger's sixth sends none.
+QString strangerUsesUpTheVictimsEmails(ServerProcess &server)
+{
+    const ServerAccount victim = server.createAccount(QStringLiteral("vitima2@obra.test"), ServerProcess::defaultPassword(), false);
+    RawWebSocket stranger(attacker(), server.port());
+    if (!stranger.open())
+        return QStringLiteral("the stranger got no connection");
+    const QCborMap reset{{QStringLiteral("name"), QStringLiteral("customPasswordResetEmail")},
+                         {QStringLiteral("data"), QCborMap{{QStringLiteral("email"), victim.email}}}};
+    const auto toVictim = [&] { return mailsTo(server, victim.email); };
+    for (int i = 0; i < 5; ++i)
+        stranger.request(QStringLiteral("fn.call"), reset);
+    if (!QTest::qWaitFor([&] { return stranger.answers().size() == 5 && toVictim() == 5; }, 15000))
+        return QStringLiteral("the stranger's requests sent %1 e-mails").arg(toVictim());
+    auto own = server.client();
+    const QCborMap answer = own->request(QStringLiteral("fn.call"), reset);
+    if (!WireClient::errorCode(answer).isEmpty())
+        return QStringLiteral("the victim's request answered ") + WireClient::errorCode(answer);
+    if (!QTest::qWaitFor([&] { return toVictim() == 6; }, 15000))
+        return QStringLiteral("the victim's own request sent no e-mail");
+    stranger.request(QStringLiteral("fn.call"), reset);
+    (void)QTest::qWaitFor([&] { return stranger.answers().size() == 6; }, 15000);
+    // The victim asks once more after it: the e-mails go out in order, so the victim's second
+    // one comes after the stranger's sixth would have.
+    own->request(QStringLiteral("fn.call"), reset);
+    (void)QTest::qWaitFor([&] { return toVictim() >= 7; }, 15000);
+    return toVictim() == 7 ? QString() : QStringLiteral("%1 e-mails reached the victim (7 expected)").arg(toVictim());
+}
+
+// Six wrong passwords for the victim from the attacker's address lock that address, not the
+// victim at home; fifty from ten addresses lock every address the victim never signed in from,
+// not the victim's own.
+QString wrongPasswordsFromElsewhere(ServerProcess &server)
+{
+    const ServerAccount victim = server.createAccount(QStringLiteral("vitima.senha@obra.test"));
+    const auto tryFrom = [&](const QString &address, const QString &password) {
+        RawWebSocket s(address, server.port());
+        if (!s.open())
+            return QStringLiteral("no connection");
+        const qint64 id = s.request(QStringLiteral("auth.signIn"), {{QStringLiteral("email"), victim.email}, {QStringLiteral("password"), password}});
+        if (!QTest::qWaitFor([&] { return s.answers().contains(id); }, 30000))
+            return QStringLiteral("no answer");
+        return WireClient::errorCode(s.answers().value(id));
+    };
+    for (int i = 0; i < 5; ++i)
+        if (const QString code = tryFrom(attacker(), QStringLiteral("errada%1").arg(i)); code != QLatin1String("wrong-password"))
+            return QStringLiteral("wrong password %1 answered %2").arg(i).arg(code);
+    if (const QString code = tryFrom(attacker(), victim.password); code != QLatin1String("too-many-requests"))
+        return QStringLiteral("the attacker's address was not locked: ") + code;
+    if (const QString e = realClientSignsInAndReads(server, victim); !e.isEmpty())
+        return e + QStringLiteral(" (after six wrong passwords from another address)");
+    // Ten more addresses, five each: every source together.
+    for (int address = 1; address <= 10; ++address)
+        for (int i = 0; i < 5; ++i)
+            if (const QString code = tryFrom(attacker(address), QStringLiteral("errada%1").arg(i)); code != QLatin1String("wrong-password")
+                                                                                                   && code != QLatin1String("too-many-requests"))
+                return QStringLiteral("a wrong password answered ") + code;
+    if (const QString code = tryFrom(attacker(11), victim.password); code != QLatin1String("too-many-requests"))
+        return QStringLiteral("an address the victim never used was not locked: ") + code;
+    return realClientSignsInAndReads(server, victim);
+}
+
 // The files under a folder larger than `bytes`.
 QStringList filesLargerThan(const QString &folder, qint64 bytes)
 {
@@ -501,6 +731,27 @@ private Q_SLOTS:
             QTest::addRow("a live query after %s", how)
                 << Attack{[how](ServerProcess &s) { return liveQueryAfter(s, QLatin1String(how)); }} << QVariantMap{};
     }
+
+    // The doors of signed-in connections: what one account or one address may hold, the hash
+    // queue shared by address, e-mails and locks that one user's requests cannot spend for
+    // another.
+    void attacksOnSignedInDoorsFail_data()
+    {
+        QTest::addColumn<Attack>("attack");
+        QTest::addColumn<QVariantMap>("settings");
+        QTest::newRow("one account opens 40 connections, its address more")
+            << Attack{connectionsOfOneAccount} << QVariantMap{{QStringLiteral("server_connections_per_address"), 48}};
+        QTest::newRow("one account's sockets hold three unfinished messages")
+            << Attack{unfinishedMessagesOfOneAccount, 64 + 64} << QVariantMap{{QStringLiteral("server_message_memory_bytes"), 64 * 1024 * 1024}};
+        QTest::newRow("nine accounts hold unfinished messages while the real client commits")
+            << Attack{unfinishedMessagesOfNineAccounts, 64 + 64} << QVariantMap{{QStringLiteral("server_message_memory_bytes"), 64 * 1024 * 1024}};
+        // Two password hashes of 64 MiB run at once.
+        QTest::newRow("five addresses keep the hash queue full") << Attack{hashQueueFlood, 2 * 64 + 32} << QVariantMap{};
+        QTest::newRow("a stranger asks the victim's reset e-mails") << Attack{strangerUsesUpTheVictimsEmails} << QVariantMap{};
+        QTest::newRow("wrong passwords from other addresses") << Attack{wrongPasswordsFromElsewhere, 2 * 64 + 32} << QVariantMap{};
+    }
+
+    void attacksOnSignedInDoorsFail() { attacksOnTheDoorsFail(); }
 
     void attacksOnTheDoorsFail()
     {

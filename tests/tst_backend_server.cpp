@@ -623,6 +623,37 @@ private Q_SLOTS:
         QCOMPARE(f.readAll(), content);
     }
 
+    // The per-address bounds count an IPv6 client by its /64: one host is not endless addresses.
+    void clientsCountByTheirNetwork_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("network");
+        QTest::newRow("IPv4") << "203.0.113.7" << "203.0.113.7";
+        QTest::newRow("IPv6") << "2001:db8:1:2:3:4:5:6" << "2001:db8:1:2::/64";
+        QTest::newRow("IPv6, another host of the /64") << "2001:db8:1:2:ffff::9" << "2001:db8:1:2::/64";
+        QTest::newRow("IPv6, the next /64") << "2001:db8:1:3::1" << "2001:db8:1:3::/64";
+        QTest::newRow("IPv6 loopback") << "::1" << "::/64";
+        QTest::newRow("IPv4 mapped into IPv6") << "::ffff:198.51.100.4" << "198.51.100.4";
+        QTest::newRow("not an address") << "x" << "x";
+    }
+
+    void clientsCountByTheirNetwork()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, network);
+        QCOMPARE(clientNetwork(address), network);
+    }
+
+    // One account's unfinished messages stay below the bound of all of them.
+    void messageBytesPerAccountStayBelowTheWhole()
+    {
+        QCOMPARE(Settings::fromMap({}).serverMessageBytesPerAccount(), 64LL * 1024 * 1024);
+        QCOMPARE(Settings::fromMap({{QStringLiteral("server_message_memory_bytes"), 32 * 1024 * 1024}}).serverMessageBytesPerAccount(),
+                 16LL * 1024 * 1024);
+        QCOMPARE(Settings::fromMap({{QStringLiteral("server_message_bytes_per_account"), 1024 * 1024}}).serverMessageBytesPerAccount(),
+                 1024LL * 1024);
+    }
+
     void loopbackHostsAreAccepted_data()
     {
         QTest::addColumn<QString>("host");

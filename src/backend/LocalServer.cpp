@@ -122,7 +122,7 @@ void LocalServer::Core::accept()
             return;
         }
         {
-            if (open.load() >= limits.maxConnections || !roomFor(localserver::peerAddressOf(socket))) {
+            if (open.load() >= limits.maxConnections || !roomFor(localserver::networkOf(localserver::peerAddressOf(socket)))) {
                 refuseBusy(std::move(socket));
             } else {
                 // Answers and pushes go out as soon as they are written (no waiting for the
@@ -140,18 +140,18 @@ void LocalServer::Core::accept()
     });
 }
 
-bool LocalServer::Core::roomFor(const std::string &address)
+bool LocalServer::Core::roomFor(const std::string &network)
 {
     if (limits.maxUnauthenticatedPerAddress <= 0)
         return true;
-    const auto it = unauthenticated.find(address);
+    const auto it = unauthenticated.find(network);
     if (it == unauthenticated.end() || it->second < limits.maxUnauthenticatedPerAddress)
         return true;
     // The address is at its bound: one of its kept-alive connections idle between requests makes
     // room (its client opens another when it needs one); connections that never sent a request
     // do not.
     for (const auto &[id, session] : sessions) {
-        if (session->idleBetweenRequests(address)) {
+        if (session->idleBetweenRequests(network)) {
             std::shared_ptr<SessionBase> keep = session;
             keep->evict();
             return true;
@@ -196,8 +196,13 @@ void localserver::setServerTlsFactory(TlsFactory factory)
 
 // ---- WebSocket peers ---------------------------------------------------------------------------
 
+QString clientNetwork(const QString &address)
+{
+    return QString::fromStdString(localserver::networkOf(address.toStdString()));
+}
+
 WebSocketPeer::WebSocketPeer(quint64 id, QString address, std::function<void(quint64, QByteArray)> sender,
-                             std::function<void(quint64, int, QByteArray)> closer, std::function<void(quint64)> trust,
+                             std::function<void(quint64, int, QByteArray)> closer, std::function<void(quint64, QString)> trust,
                              QObject *parent)
     : QObject(parent)
     , m_id(id)
@@ -208,13 +213,14 @@ WebSocketPeer::WebSocketPeer(quint64 id, QString address, std::function<void(qui
 {
 }
 
-void WebSocketPeer::markAuthenticated()
+void WebSocketPeer::markAuthenticated(const QString &account)
 {
-    if (m_authenticated)
+    if (m_authenticated && account == m_account)
         return;
     m_authenticated = true;
+    m_account = account;
     if (m_open && m_trust)
-        m_trust(m_id);
+        m_trust(m_id, account);
 }
 
 void WebSocketPeer::send(const QByteArray &message)
@@ -449,7 +455,10 @@ void LocalServer::onRequestHead(quint64 session, std::shared_ptr<Head> head)
                         s.closeWebSocket(code, std::move(reason));
                     });
                 },
-                [core](quint64 id) { core->toSession(id, [](SessionBase &s) { s.trust(); }); }, this);
+                [core](quint64 id, QString account) {
+                    core->toSession(id, [account = account.toStdString()](SessionBase &s) { s.trust(account); });
+                },
+                this);
             d->peers.insert(session, peer);
             const WebSocketOptions options = ws->options;
             core->toSession(session, [options](SessionBase &s) { s.upgrade(options); });

@@ -111,10 +111,11 @@ struct HttpLimits
     // A request's head (and a TLS handshake) must be in within this time, or the connection is
     // closed; the same holds between two requests of a kept-alive connection.
     int headTimeoutMs = 10000;
-    // Connections one network address may hold before they are signed in: plain HTTP ones waiting
-    // for a request, WebSocket ones until their peer is marked authenticated. One more from that
-    // address first takes the place of one of its kept-alive connections that is idle between
-    // requests; without such, it is answered 503. 0: no bound.
+    // Connections one network address (an IPv6 one by its /64, see clientNetwork()) may hold
+    // before they are signed in: plain HTTP ones waiting for a request, WebSocket ones until
+    // their peer is marked authenticated. One more from that address first takes the place of
+    // one of its kept-alive connections that is idle between requests; without such, it is
+    // answered 503. 0: no bound.
     int maxUnauthenticatedPerAddress = 0;
     // WebSocket connections not yet authenticated after this long are closed (0: never), their
     // messages are read one at a time and may be at most unauthenticatedMessageBytes long (0: the
@@ -122,8 +123,13 @@ struct HttpLimits
     int authTimeoutMs = 0;
     qint64 unauthenticatedMessageBytes = 0;
     // What the incoming WebSocket messages of every connection may hold together (read and not
-    // yet handled); a connection whose message would go past it is closed.
+    // yet handled). When a message would go past it, the connections reading unfinished messages
+    // most slowly are closed first (the one whose message it is, when it is the slowest).
     qint64 messageMemoryBytes = 256LL * 1024 * 1024;
+    // What the unfinished incoming messages of one account's connections may hold together (a
+    // connection not authenticated as an account counts for its network); the connection whose
+    // message would go past it is closed. 0: no bound.
+    qint64 messageBytesPerAccount = 64LL * 1024 * 1024;
     // The largest head (request line and headers).
     int maxHeadBytes = 16 * 1024;
     // The largest body kept in memory (routes that stream to disk set their own cap).
@@ -140,6 +146,10 @@ struct HttpTls
     bool isSet() const { return !certificateFile.isEmpty() || !privateKeyFile.isEmpty(); }
 };
 
+// The network a client's per-address bounds count it by: an IPv4 address itself, an IPv6 address
+// by its /64 ("2001:db8:1:2::/64"), the block one host or one home is given.
+QString clientNetwork(const QString &address);
+
 // One accepted WebSocket connection, on the server's thread. The server owns it; it is deleted
 // (later) once disconnected() was emitted.
 class WebSocketPeer : public QObject
@@ -150,10 +160,11 @@ public:
     bool isOpen() const { return m_open; }
     // The network address the connection comes from.
     QString peerAddress() const { return m_address; }
-    // The peer proved who it is: it no longer counts among its address's unauthenticated
-    // connections, has no time limit to authenticate, and may send messages up to the route's
-    // bound, read as they come.
-    void markAuthenticated();
+    // The peer proved who it is, `account` (a uid): it no longer counts among its address's
+    // unauthenticated connections, has no time limit to authenticate, and may send messages up
+    // to the route's bound, read as they come; its unfinished messages count for the account.
+    // Called again when the peer stands for another account.
+    void markAuthenticated(const QString &account = {});
     bool isAuthenticated() const { return m_authenticated; }
     // Queues a binary message. Ignored once the connection is closed.
     void send(const QByteArray &message);
@@ -168,15 +179,16 @@ Q_SIGNALS:
 private:
     friend class LocalServer;
     WebSocketPeer(quint64 id, QString address, std::function<void(quint64, QByteArray)> sender,
-                  std::function<void(quint64, int, QByteArray)> closer, std::function<void(quint64)> trust,
+                  std::function<void(quint64, int, QByteArray)> closer, std::function<void(quint64, QString)> trust,
                   QObject *parent);
     quint64 m_id;
     QString m_address;
     bool m_open = true;
     bool m_authenticated = false;
+    QString m_account;
     std::function<void(quint64, QByteArray)> m_send;
     std::function<void(quint64, int, QByteArray)> m_close;
-    std::function<void(quint64)> m_trust;
+    std::function<void(quint64, QString)> m_trust;
 };
 
 struct HttpRouteOptions

@@ -78,6 +78,23 @@ inline std::string peerAddressOf(const tcp::socket &socket)
     return address.to_string();
 }
 
+// The network a client's per-address bounds count it by: an IPv4 address itself; an IPv6 address
+// by its /64, the block one host or one home is given ("2001:db8:1:2::/64"), so that one host is
+// not endless addresses. Text that is no address stands for itself.
+inline std::string networkOf(const std::string &address)
+{
+    beast::error_code ec;
+    const asio::ip::address parsed = asio::ip::make_address(address, ec);
+    if (ec || !parsed.is_v6())
+        return address;
+    const asio::ip::address_v6 v6 = parsed.to_v6();
+    if (v6.is_v4_mapped())
+        return asio::ip::make_address_v4(asio::ip::v4_mapped, v6).to_string();
+    asio::ip::address_v6::bytes_type bytes = v6.to_bytes();
+    std::fill(bytes.begin() + 8, bytes.end(), 0);
+    return asio::ip::address_v6(bytes).to_string() + "/64";
+}
+
 inline std::string text(const QByteArray &b)
 {
     return std::string(b.constData(), std::size_t(b.size()));
@@ -105,16 +122,26 @@ public:
     virtual void closeWebSocket(int code, QByteArray reason) = 0;
     // A WebSocket read one message at a time (not yet authenticated) reads the next one.
     virtual void resumeReading() {}
-    // A WebSocket's peer was authenticated.
-    virtual void trust() {}
+    // A WebSocket's peer was authenticated, as `account` (a uid; empty: as nobody in particular).
+    virtual void trust(const std::string &account) { (void)account; }
     // A kept-alive HTTP connection between two requests, from `address`: it may be closed to make
     // room for another connection of that address.
-    virtual bool idleBetweenRequests(const std::string &address) const
+    virtual bool idleBetweenRequests(const std::string &network) const
     {
-        (void)address;
+        (void)network;
         return false;
     }
     virtual void evict() {}
+    // A WebSocket reading a message: the bytes of it held so far, and how fast they came
+    // (bytes per second since its first byte). 0 for anything else.
+    virtual qint64 unfinishedBytes() const { return 0; }
+    virtual double unfinishedRate(std::chrono::steady_clock::time_point now) const
+    {
+        (void)now;
+        return 0;
+    }
+    // Closed to free the memory its unfinished message holds for others'.
+    virtual void dropUnfinished() {}
 };
 
 struct LocalServer::Core
@@ -131,8 +158,11 @@ struct LocalServer::Core
     // The bytes of incoming WebSocket messages held: being read, or handed to the server and not
     // yet handled there.
     std::atomic<qint64> messageBytes{0};
-    // Connections not yet authenticated, by address (I/O thread only).
+    // Connections not yet authenticated, by network (networkOf; I/O thread only).
     std::unordered_map<std::string, int> unauthenticated;
+    // The bytes of unfinished incoming WebSocket messages, by account (a network for a peer not
+    // authenticated as anyone; I/O thread only).
+    std::unordered_map<std::string, qint64> unfinishedByAccount;
 
     // Set when the server speaks TLS (by the TLS part, see setServerTlsFactory): starts a TLS
     // session over an accepted connection. It holds the certificate's context, which outlives the
@@ -204,14 +234,14 @@ struct LocalServer::Core
 
     void accept();
     void refuseBusy(tcp::socket socket);
-    // Whether one more unauthenticated connection from `address` fits (making room by closing
+    // Whether one more unauthenticated connection from `network` fits (making room by closing
     // one of its idle kept-alive connections when needed).
-    bool roomFor(const std::string &address);
-    void countUnauthenticated(const std::string &address, int delta)
+    bool roomFor(const std::string &network);
+    void countUnauthenticated(const std::string &network, int delta)
     {
         if (limits.maxUnauthenticatedPerAddress <= 0)
             return;
-        auto it = unauthenticated.try_emplace(address, 0).first;
+        auto it = unauthenticated.try_emplace(network, 0).first;
         it->second += delta;
         if (it->second <= 0)
             unauthenticated.erase(it);
@@ -224,6 +254,47 @@ struct LocalServer::Core
             return false;
         }
         return true;
+    }
+    // `bytes` more of `reader`'s unfinished message, under the server's bound on message memory:
+    // while they do not fit, the slowest sender of an unfinished message (the fewest bytes per
+    // second since its message began) is closed, which may be `reader` itself. False when
+    // `reader` was closed (it must not read on).
+    bool makeRoomForMessage(SessionBase &reader, qint64 bytes)
+    {
+        while (!holdMessageBytes(bytes)) {
+            const auto now = std::chrono::steady_clock::now();
+            SessionBase *slowest = nullptr;
+            double slowestRate = 0;
+            for (const auto &[id, session] : sessions) {
+                if (session->unfinishedBytes() <= 0)
+                    continue;
+                const double rate = session->unfinishedRate(now);
+                if (!slowest || rate < slowestRate) {
+                    slowest = session.get();
+                    slowestRate = rate;
+                }
+            }
+            if (!slowest || slowest == &reader)
+                return false;
+            qCWarning(lcServer) << "Conexão WebSocket encerrada: a mais lenta a enviar sua mensagem, com a memória de "
+                                   "mensagens do servidor esgotada.";
+            slowest->dropUnfinished();
+        }
+        return true;
+    }
+    void countUnfinished(const std::string &account, qint64 delta)
+    {
+        if (delta == 0)
+            return;
+        auto it = unfinishedByAccount.try_emplace(account, 0).first;
+        it->second += delta;
+        if (it->second <= 0)
+            unfinishedByAccount.erase(it);
+    }
+    qint64 unfinishedOf(const std::string &account) const
+    {
+        const auto it = unfinishedByAccount.find(account);
+        return it == unfinishedByAccount.end() ? 0 : it->second;
     }
 
     // From a session to the server.
@@ -289,6 +360,7 @@ public:
         , m_stream(std::move(stream))
         , m_id(id)
         , m_address(peerAddressOf(beast::get_lowest_layer(m_stream).socket()))
+        , m_network(networkOf(m_address))
     {
         ++m_core.open;
         setUnauthenticated(true);
@@ -389,9 +461,9 @@ public:
     void send(QByteArray) override {}
     void closeWebSocket(int, QByteArray) override { close(); }
 
-    bool idleBetweenRequests(const std::string &address) const override
+    bool idleBetweenRequests(const std::string &network) const override
     {
-        return !m_closed && m_waitingForHead && m_served > 0 && address == m_address;
+        return !m_closed && m_waitingForHead && m_served > 0 && network == m_network;
     }
     void evict() override { close(); }
 
@@ -451,7 +523,7 @@ private:
         if (now == m_countedUnauthenticated)
             return;
         m_countedUnauthenticated = now;
-        m_core.countUnauthenticated(m_address, now ? 1 : -1);
+        m_core.countUnauthenticated(m_network, now ? 1 : -1);
     }
 
     void answered(bool keep)
@@ -747,6 +819,7 @@ private:
     beast::flat_buffer m_buffer;
     const quint64 m_id;
     const std::string m_address;
+    const std::string m_network;
     std::optional<http::request_parser<http::empty_body>> m_head;
     std::optional<http::request_parser<http::string_body>> m_stringBody;
     std::optional<http::request_parser<http::file_body>> m_fileBody;
@@ -773,17 +846,20 @@ private:
 // A connection after its upgrade: binary messages both ways, one write at a time from a queue.
 // Until its peer is authenticated (when the server bounds that), it must authenticate in time,
 // its messages are small and read one at a time, each after the server has handled the last.
+// What the unfinished messages of one account's connections hold together is bounded below the
+// server's bound on message memory; when that bound is reached, the slowest sender goes first.
 template<class Stream>
 class WebSocketSession : public LocalServer::SessionBase, public std::enable_shared_from_this<WebSocketSession<Stream>>
 {
 public:
     WebSocketSession(LocalServer::Core &core, Stream stream, quint64 id, LocalServer::WebSocketOptions options,
-                     std::string address)
+                     std::string network)
         : m_core(core)
         , m_ws(std::move(stream))
         , m_id(id)
         , m_options(options)
-        , m_address(std::move(address))
+        , m_network(std::move(network))
+        , m_account("net:" + m_network)
         , m_authTimer(core.ioc)
     {
         ++m_core.open;
@@ -794,7 +870,18 @@ public:
     ~WebSocketSession() override
     {
         --m_core.open;
-        m_core.messageBytes.fetch_sub(m_heldBytes);
+        releaseHeld();
+    }
+
+    qint64 unfinishedBytes() const override { return m_closed ? 0 : m_heldBytes; }
+    double unfinishedRate(std::chrono::steady_clock::time_point now) const override
+    {
+        const double seconds = std::max(0.001, std::chrono::duration<double>(now - m_messageStart).count());
+        return double(m_heldBytes) / seconds;
+    }
+    void dropUnfinished() override
+    {
+        close();
     }
 
     void run(http::request<http::empty_body> request)
@@ -873,8 +960,15 @@ public:
         read();
     }
 
-    void trust() override
+    void trust(const std::string &account) override
     {
+        // The bytes held so far move to the account they are now counted for.
+        const std::string counted = account.empty() ? "net:" + m_network : "uid:" + account;
+        if (counted != m_account) {
+            m_core.countUnfinished(m_account, -m_heldBytes);
+            m_account = counted;
+            m_core.countUnfinished(m_account, m_heldBytes);
+        }
         if (m_trusted)
             return;
         m_trusted = true;
@@ -890,6 +984,8 @@ public:
         if (m_closed)
             return;
         m_closed = true;
+        // What its unfinished message held is free for the others at once.
+        releaseHeld();
         setUnauthenticated(false);
         m_authTimer.cancel();
         beast::error_code ec;
@@ -906,11 +1002,20 @@ private:
         if (now == m_countedUnauthenticated)
             return;
         m_countedUnauthenticated = now;
-        m_core.countUnauthenticated(m_address, now ? 1 : -1);
+        m_core.countUnauthenticated(m_network, now ? 1 : -1);
     }
 
-    // A message is read a piece at a time; each piece is held against the server's bound on
-    // message memory, and a connection that would go past it is closed.
+    void releaseHeld()
+    {
+        m_core.messageBytes.fetch_sub(m_heldBytes);
+        m_core.countUnfinished(m_account, -m_heldBytes);
+        m_heldBytes = 0;
+    }
+
+    // A message is read a piece at a time; each piece is held against the bound of its account
+    // and the server's bound on message memory. A connection whose account would go past its
+    // bound is closed; at the server's bound the slowest sender is closed first (this one, when
+    // it is the slowest).
     void read()
     {
         auto self = this->shared_from_this();
@@ -921,12 +1026,21 @@ private:
             }
             const qint64 grown = qint64(self->m_buffer.size()) - self->m_heldBytes;
             if (grown > 0) {
-                if (!self->m_core.holdMessageBytes(grown)) {
+                const qint64 perAccount = self->m_core.limits.messageBytesPerAccount;
+                if (perAccount > 0 && self->m_core.unfinishedOf(self->m_account) + grown > perAccount) {
+                    qCWarning(lcServer) << "Conexão WebSocket encerrada: as mensagens inacabadas da conta passaram do limite.";
+                    self->close();
+                    return;
+                }
+                if (self->m_heldBytes == 0)
+                    self->m_messageStart = std::chrono::steady_clock::now();
+                if (!self->m_core.makeRoomForMessage(*self, grown)) {
                     qCWarning(lcServer) << "Conexão WebSocket encerrada: memória de mensagens do servidor esgotada.";
                     self->close();
                     return;
                 }
                 self->m_heldBytes += grown;
+                self->m_core.countUnfinished(self->m_account, grown);
             }
             if (!self->m_ws.is_message_done()) {
                 self->read();
@@ -935,10 +1049,11 @@ private:
             const auto data = self->m_buffer.data();
             QByteArray message(static_cast<const char *>(data.data()), qsizetype(data.size()));
             // What the buffer held passes to the message handed over (released by the server once
-            // handled).
+            // handled); the account holds it no longer.
             self->m_buffer.consume(self->m_buffer.size());
             if (self->m_buffer.capacity() > kChunkBytes)
                 self->m_buffer.shrink_to_fit();
+            self->m_core.countUnfinished(self->m_account, -self->m_heldBytes);
             self->m_heldBytes = 0;
             self->m_core.messageArrived(self->m_id, std::move(message));
             if (self->m_gated)
@@ -979,10 +1094,15 @@ private:
     websocket::stream<Stream> m_ws;
     const quint64 m_id;
     LocalServer::WebSocketOptions m_options;
-    const std::string m_address;
+    const std::string m_network;
+    // Whose unfinished messages this connection's count among ("uid:<uid>", or "net:<network>"
+    // while it stands for no account).
+    std::string m_account;
     asio::steady_timer m_authTimer;
     beast::flat_buffer m_buffer;
     qint64 m_heldBytes = 0;
+    // When the first byte of the message being read came.
+    std::chrono::steady_clock::time_point m_messageStart;
     std::deque<QByteArray> m_queue;
     qint64 m_queuedBytes = 0;
     websocket::close_reason m_closeReason;
@@ -1001,7 +1121,7 @@ void HttpSession<Stream>::upgrade(const LocalServer::WebSocketOptions &options)
 {
     if (m_closed || !m_head)
         return;
-    auto ws = std::make_shared<WebSocketSession<Stream>>(m_core, std::move(m_stream), m_id, options, m_address);
+    auto ws = std::make_shared<WebSocketSession<Stream>>(m_core, std::move(m_stream), m_id, options, m_network);
     // The stream is the WebSocket's now: this session must not touch it again.
     m_closed = true;
     auto keep = this->shared_from_this();

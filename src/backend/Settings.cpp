@@ -160,6 +160,13 @@ qint64 Settings::serverMessageMemoryBytes() const
     return n && *n > 0 ? *n : 256LL * 1024 * 1024;
 }
 
+qint64 Settings::serverMessageBytesPerAccount() const
+{
+    // At most half of what every connection's messages may hold: one account never fills it.
+    const std::optional<qint64> n = wholeNumber(m_values.value(QStringLiteral("server_message_bytes_per_account")));
+    return std::min(n && *n > 0 ? *n : 64LL * 1024 * 1024, serverMessageMemoryBytes() / 2);
+}
+
 void Settings::applyEnvironment(const QProcessEnvironment &env)
 {
     const QStringList keys = m_values.keys();
@@ -190,6 +197,9 @@ void Settings::validate(const QString &origin) const
         {"server_auth_timeout_seconds", 1, 24 * 3600},
         {"server_unauthenticated_message_bytes", 1024, 32LL * 1024 * 1024},
         {"server_message_memory_bytes", 1024 * 1024, std::numeric_limits<qint64>::max()},
+        {"server_message_bytes_per_account", 65536, std::numeric_limits<qint64>::max()},
+        {"server_connections_per_account", 1, 100000},
+        {"server_connections_per_address", 1, 100000},
         {"password_hash_concurrency", 1, 64},
         {"password_hash_queue", 0, 100000},
         {"password_hash_per_address", 1, 100000},

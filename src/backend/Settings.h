@@ -63,11 +63,18 @@ public:
     int serverReadConnections() const { return integer(QStringLiteral("server_read_connections"), 3); }
     qint64 serverUnauthenticatedMessageBytes() const;
     qint64 serverMessageMemoryBytes() const;
+    // What the unfinished messages of one account may hold together (at most half the bound of
+    // all).
+    qint64 serverMessageBytesPerAccount() const;
+    // Signed-in connections one account, and one network address, may hold at once.
+    int serverConnectionsPerAccount() const { return integer(QStringLiteral("server_connections_per_account"), 32); }
+    int serverConnectionsPerAddress() const { return integer(QStringLiteral("server_connections_per_address"), 256); }
     // Password hashes at once, waiting behind them, and held by one network address.
     int passwordHashConcurrency() const { return integer(QStringLiteral("password_hash_concurrency"), 2); }
     int passwordHashQueue() const { return integer(QStringLiteral("password_hash_queue"), 32); }
     int passwordHashPerAddress() const { return integer(QStringLiteral("password_hash_per_address"), 8); }
-    // Account e-mails (verification, password reset) per hour to one address, and per caller.
+    // Account e-mails (verification, password reset) per hour to one address asked by one caller,
+    // and per caller (an account, or a network).
     int accountEmailsPerAddressPerHour() const { return integer(QStringLiteral("account_emails_per_address_per_hour"), 5); }
     int accountEmailsPerCallerPerHour() const { return integer(QStringLiteral("account_emails_per_caller_per_hour"), 10); }
     qint64 uploadMaxBytes() const;

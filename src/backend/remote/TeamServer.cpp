@@ -48,6 +48,11 @@ BackendError tooManyRequests()
     return BackendError(QStringLiteral("resource-exhausted"), QStringLiteral("Pedidos demais ao mesmo tempo nesta conexão."));
 }
 
+BackendError tooManyConnections(const QString &why)
+{
+    return BackendError(QStringLiteral("resource-exhausted"), why);
+}
+
 BackendError denied()
 {
     return BackendError(QStringLiteral("permission-denied"), QStringLiteral("Missing or insufficient permissions."));
@@ -90,6 +95,7 @@ public:
         , m_server(server)
         , m_services(server.m_services)
         , m_peer(peer)
+        , m_network(clientNetwork(peer->peerAddress()))
     {
         if (m_services.store)
             m_docs = new docdb::ServedDocuments(
@@ -103,6 +109,9 @@ public:
 
     ~Connection() override
     {
+        countAccount(QString());
+        if (m_countedNetwork)
+            uncount(m_server.m_signedInByNetwork, m_network);
         m_server.m_clock.cancel(m_expiryTimer);
         // The requests waiting behind a read end without an answer (there is no one to answer).
         m_closing = true;
@@ -127,6 +136,7 @@ public:
         m_identity = Identity::anonymous();
         m_revoked = true;
         ++m_identityChanges;
+        countAccount(QString());
         if (m_docs) {
             m_docs->endListeners(revoked());
             m_docs->setPaused(false);
@@ -134,7 +144,9 @@ public:
         qCInfo(lcTeam) << "Sessão revogada: as consultas ao vivo da conexão terminaram.";
     }
 
-    QString address() const { return m_peer ? m_peer->peerAddress() : QString(); }
+    // The network the connection comes from, as the per-address bounds count it (an IPv6
+    // client by its /64).
+    QString address() const { return m_network; }
 
     void onMessage(const QByteArray &bytes)
     {
@@ -184,6 +196,25 @@ public:
     }
 
 private:
+    static void uncount(QHash<QString, int> &counts, const QString &key)
+    {
+        auto it = counts.find(key);
+        if (it != counts.end() && --it.value() <= 0)
+            counts.erase(it);
+    }
+
+    // The connection counts among the signed-in connections of `uid` (none: of no account).
+    void countAccount(const QString &uid)
+    {
+        if (uid == m_countedAccount)
+            return;
+        if (!m_countedAccount.isEmpty())
+            uncount(m_server.m_signedInByAccount, m_countedAccount);
+        m_countedAccount = uid;
+        if (!uid.isEmpty())
+            ++m_server.m_signedInByAccount[uid];
+    }
+
     void send(const QCborMap &message)
     {
         if (m_peer)
@@ -356,18 +387,22 @@ private:
 
     QCborValue authenticate(const QCborMap &args)
     {
-        m_server.m_clock.cancel(m_expiryTimer);
-        m_expiryTimer = 0;
         const QCborValue token = args.value(QLatin1String("token"));
         const Identity before = m_identity;
-        m_revoked = false;
-        if (!token.isString() || token.toString().isEmpty()) {
+        const auto standForNobody = [this] {
+            m_server.m_clock.cancel(m_expiryTimer);
+            m_expiryTimer = 0;
+            m_revoked = false;
             m_token.clear();
             m_identity = Identity::anonymous();
+            countAccount(QString());
             if (m_docs) {
                 m_docs->setPaused(false);
                 m_docs->restartListeners();
             }
+        };
+        if (!token.isString() || token.toString().isEmpty()) {
+            standForNobody();
             return QCborMap{{QStringLiteral("uid"), QCborValue(nullptr)}};
         }
         VerifiedIdToken verified;
@@ -376,22 +411,39 @@ private:
                 throw BackendError(QStringLiteral("invalid-id-token"), QStringLiteral("Este servidor não verifica tokens."));
             verified = m_services.verifyIdToken(token.toString());
         } catch (const BackendError &) {
-            m_token.clear();
-            m_identity = Identity::anonymous();
-            if (m_docs) {
-                m_docs->setPaused(false);
-                m_docs->restartListeners();
-            }
+            standForNobody();
             throw;
+        }
+        // One account, and one network address, keep only so many signed-in connections: the one
+        // past the bound is told so, and stays as it was.
+        const QString uid = verified.identity.uid;
+        if (uid != m_countedAccount && m_server.m_services.connectionsPerAccount > 0
+            && m_server.m_signedInByAccount.value(uid) >= m_server.m_services.connectionsPerAccount)
+            throw tooManyConnections(QStringLiteral("Esta conta já tem %1 conexões abertas com o servidor, o máximo. Feche o "
+                                                    "Vindral em outro aparelho e tente de novo.")
+                                         .arg(m_server.m_services.connectionsPerAccount));
+        if (!m_countedNetwork && m_server.m_services.connectionsPerAddress > 0
+            && m_server.m_signedInByNetwork.value(m_network) >= m_server.m_services.connectionsPerAddress)
+            throw tooManyConnections(QStringLiteral("Este endereço de rede já tem %1 conexões abertas com o servidor, o "
+                                                    "máximo. Feche o Vindral em outro computador desta rede e tente de novo.")
+                                         .arg(m_server.m_services.connectionsPerAddress));
+        m_server.m_clock.cancel(m_expiryTimer);
+        m_expiryTimer = 0;
+        m_revoked = false;
+        countAccount(uid);
+        if (!m_countedNetwork) {
+            m_countedNetwork = true;
+            ++m_server.m_signedInByNetwork[m_network];
         }
         m_token = token.toString();
         m_identity = verified.identity;
         ++m_identityChanges;
         m_expiresAt = verified.expiresAt;
         m_sessionId = m_services.accounts ? m_services.accounts->sessionOfToken(m_token) : QString();
-        // Signed in: the connection may stay, and send messages of any size the protocol allows.
+        // Signed in: the connection may stay, and send messages of any size the protocol allows
+        // (their unfinished bytes counted for the account).
         if (m_peer)
-            m_peer->markAuthenticated();
+            m_peer->markAuthenticated(uid);
         const qint64 ttl = m_server.m_clock.now().msecsTo(verified.expiresAt);
         // Past its expiry the token stands for nobody: pushes wait until the client renews it.
         QPointer<Connection> self(this);
@@ -577,7 +629,7 @@ private:
         }
         if (op == QLatin1String("files.delete")) {
             const QString path = requireText(args, QLatin1String("p"));
-            auto deleting = files(who, path, access::StorageOperation::Write).remove(path);
+            auto deleting = files(who, path, access::StorageOperation::Delete).remove(path);
             co_await deleting;
             co_return QCborValue(true);
         }
@@ -605,6 +657,11 @@ private:
     TeamServer &m_server;
     const Services &m_services;
     QPointer<WebSocketPeer> m_peer;
+    const QString m_network;
+    // Counted among the signed-in connections of this account, and of the network (from the
+    // first `auth` that succeeded on: the connection may send large messages from then on).
+    QString m_countedAccount;
+    bool m_countedNetwork = false;
     docdb::ServedDocuments *m_docs = nullptr;
     bool m_welcomed = false;
     int m_inFlight = 0;

@@ -62,6 +62,11 @@ public:
         // Read connections answering document reads beside the serving thread (docdb::ReadPool);
         // none: every request is answered on the serving thread.
         int readers = 0;
+        // Signed-in connections one account, and one network address (an IPv6 client by its
+        // /64), may hold at once; the `auth` past either is refused ("resource-exhausted", with
+        // the reason). 0: no bound.
+        int connectionsPerAccount = 0;
+        int connectionsPerAddress = 0;
     };
 
     // Requests one connection may have running at once.
@@ -87,6 +92,9 @@ private:
     // The server whose WebSocket connections this serves (how many messages it holds).
     QPointer<LocalServer> m_http;
     QHash<quint64, Connection *> m_connections;
+    // Signed-in connections by account (uid) and by network.
+    QHash<QString, int> m_signedInByAccount;
+    QHash<QString, int> m_signedInByNetwork;
     int m_revocations = 0;
     quint64 m_memoryReturn = 0; // a Clock::TimerId
     std::unique_ptr<docdb::ReadPool> m_readPool;
