@@ -52,6 +52,31 @@ QByteArray allBytesUnder(const QString &dir)
     return all;
 }
 
+// Turns taken from a queue by name: those granted (held until released), in order, and those
+// refused with their code.
+struct Turns
+{
+    explicit Turns(PasswordHashQueue::Limits limits)
+        : queue(limits)
+    {
+    }
+    PasswordHashQueue queue;
+    std::map<QString, std::optional<PasswordHashQueue::Turn>> held;
+    QStringList order, refused;
+
+    // By value: the coroutine outlives the call's temporaries while it waits.
+    QCoro::Task<> take(QString client, QString name)
+    {
+        try {
+            auto taking = queue.take(client);
+            held[name] = co_await taking;
+            order << name;
+        } catch (const BackendError &e) {
+            refused << name + QLatin1Char(':') + e.code();
+        }
+    }
+};
+
 const QString kAna = QStringLiteral("ana@example.com");
 const QString kAnaPassword = QStringLiteral("segredo1");
 
@@ -66,46 +91,66 @@ private Q_SLOTS:
     // only a few turns, and a full queue refuses at once instead of growing.
     void passwordHashesTakeTurns()
     {
-        PasswordHashQueue queue(PasswordHashQueue::Limits{2, 3, 2});
-        std::map<QString, std::optional<PasswordHashQueue::Turn>> held;
-        QStringList order, refused;
-        // By value: the coroutine outlives the call's temporaries while it waits.
-        const auto take = [&](QString client, QString name) -> QCoro::Task<> {
-            try {
-                auto taking = queue.take(client);
-                held[name] = co_await taking;
-                order << name;
-            } catch (const BackendError &e) {
-                refused << name + QLatin1Char(':') + e.code();
-            }
-        };
-        take(QStringLiteral("10.0.0.9"), QStringLiteral("a1"));
-        take(QStringLiteral("10.0.0.9"), QStringLiteral("a2"));
-        take(QStringLiteral("10.0.0.9"), QStringLiteral("a3"));
-        QCOMPARE(order, (QStringList{"a1", "a2"}));
-        QCOMPARE(refused, QStringList{"a3:too-many-requests"});
-        QCOMPARE(queue.runningNow(), 2);
+        Turns t(PasswordHashQueue::Limits{2, 3, 2});
+        t.take(QStringLiteral("10.0.0.9"), QStringLiteral("a1"));
+        t.take(QStringLiteral("10.0.0.9"), QStringLiteral("a2"));
+        t.take(QStringLiteral("10.0.0.9"), QStringLiteral("a3"));
+        QCOMPARE(t.order, (QStringList{"a1", "a2"}));
+        QCOMPARE(t.refused, QStringList{"a3:too-many-requests"});
+        QCOMPARE(t.queue.runningNow(), 2);
         // Others wait behind them, in order, until the queue is full.
-        take(QStringLiteral("b"), QStringLiteral("b1"));
-        take(QString(), QStringLiteral("local"));
-        take(QStringLiteral("c"), QStringLiteral("c1"));
-        take(QStringLiteral("d"), QStringLiteral("d1"));
-        QCOMPARE(refused, (QStringList{"a3:too-many-requests", "d1:too-many-requests"}));
-        QCOMPARE(queue.waitingNow(), 3);
-        held[QStringLiteral("a1")].reset();
-        QTRY_COMPARE(order, (QStringList{"a1", "a2", "b1"}));
-        held[QStringLiteral("a2")].reset();
-        held[QStringLiteral("b1")].reset();
-        QTRY_COMPARE(order, (QStringList{"a1", "a2", "b1", "local", "c1"}));
-        QCOMPARE(queue.runningNow(), 2);
-        QCOMPARE(queue.waitingNow(), 0);
+        t.take(QStringLiteral("b"), QStringLiteral("b1"));
+        t.take(QString(), QStringLiteral("local"));
+        t.take(QStringLiteral("c"), QStringLiteral("c1"));
+        t.take(QStringLiteral("d"), QStringLiteral("d1"));
+        QCOMPARE(t.refused, (QStringList{"a3:too-many-requests", "d1:too-many-requests"}));
+        QCOMPARE(t.queue.waitingNow(), 3);
+        t.held[QStringLiteral("a1")].reset();
+        QTRY_COMPARE(t.order, (QStringList{"a1", "a2", "b1"}));
+        t.held[QStringLiteral("a2")].reset();
+        t.held[QStringLiteral("b1")].reset();
+        QTRY_COMPARE(t.order, (QStringList{"a1", "a2", "b1", "local", "c1"}));
+        QCOMPARE(t.queue.runningNow(), 2);
+        QCOMPARE(t.queue.waitingNow(), 0);
         // Turns given back let their client take others.
-        take(QStringLiteral("10.0.0.9"), QStringLiteral("a4"));
-        take(QStringLiteral("10.0.0.9"), QStringLiteral("a5"));
-        QCOMPARE(refused.size(), 2);
-        QCOMPARE(queue.waitingNow(), 2);
-        held.clear();
-        QTRY_COMPARE(order.size(), 7);
+        t.take(QStringLiteral("10.0.0.9"), QStringLiteral("a4"));
+        t.take(QStringLiteral("10.0.0.9"), QStringLiteral("a5"));
+        QCOMPARE(t.refused.size(), 2);
+        QCOMPARE(t.queue.waitingNow(), 2);
+        t.held.clear();
+        QTRY_COMPARE(t.order.size(), 7);
+    }
+
+    // The waiting turns are shared between clients: one that fills the queue waits behind
+    // itself, and a newcomer takes the place of its newest turn (that one is refused) and gets
+    // the next turn after at most one of the flood's.
+    void aFloodingClientWaitsBehindItself()
+    {
+        Turns t(PasswordHashQueue::Limits{1, 4, 8});
+        for (int i = 1; i <= 6; ++i)
+            t.take(QStringLiteral("flood"), QStringLiteral("f%1").arg(i));
+        // One runs, four wait: the queue is full.
+        QCOMPARE(t.order, QStringList{"f1"});
+        QCOMPARE(t.refused, QStringList{"f6:too-many-requests"});
+        t.take(QStringLiteral("ana"), QStringLiteral("ana"));
+        t.take(QStringLiteral("bia"), QStringLiteral("bia"));
+        QTRY_COMPARE(t.refused, (QStringList{"f6:too-many-requests", "f5:too-many-requests", "f4:too-many-requests"}));
+        QCOMPARE(t.queue.waitingNow(), 4);
+        // The clients take turns: the flood, ana, bia, then the flood again.
+        for (const char *name : {"f1", "f2", "ana", "bia"}) {
+            QTRY_VERIFY(t.order.contains(QLatin1String(name)));
+            t.held[QLatin1String(name)].reset();
+        }
+        QTRY_COMPARE(t.order, (QStringList{"f1", "f2", "ana", "bia", "f3"}));
+        // A full queue held evenly refuses a newcomer rather than anyone's place.
+        for (const char *name : {"ana2", "bia2", "caio", "duda", "edu"})
+            t.take(QString::fromLatin1(name).left(3), QLatin1String(name));
+        QCOMPARE(t.refused.last(), QStringLiteral("edu:too-many-requests"));
+        for (const char *next : {"ana2", "bia2", "caio", "duda"}) {
+            t.held.clear();
+            QTRY_COMPARE(t.order.last(), QLatin1String(next));
+        }
+        t.held.clear();
     }
 
     void errorCodes_data()
@@ -211,26 +256,58 @@ private Q_SLOTS:
         QCOMPARE(errorOf(f.a.backend.signInWithPassword(kAna, kAnaPassword)), QStringLiteral("too-many-requests"));
     }
 
-    void everyAddressCostsTheSameCheck()
+    // Known or not, an address is answered only after as long as a password check takes: no
+    // early answer tells the addresses with an account apart. An address without an account
+    // takes no turn to hash (which a real sign-in may be waiting for).
+    void everyAddressTakesACheckTime()
     {
         AccountsFixture f;
         run(f.a.auth.createUserWithEmailAndPassword(kAna, kAnaPassword));
         run(f.a.auth.signOut());
-        // Known or not, an address is answered only after a password hash has been checked (off
-        // this thread): no early answer tells the addresses with an account apart.
         for (const QString &address : {kAna, QStringLiteral("ninguem@example.com")}) {
             bool answered = false;
+            QString code;
             auto attempt = [&]() -> QCoro::Task<> {
                 try {
-                    co_await f.a.backend.signInWithPassword(address, QStringLiteral("errada"));
-                } catch (const BackendError &) {
+                    co_await f.a.backend.signInWithPassword(address, QStringLiteral("errada"), QStringLiteral("10.0.0.9"));
+                } catch (const BackendError &e) {
+                    code = e.code();
                 }
                 answered = true;
             };
             attempt();
             QVERIFY2(!answered, qPrintable(address));
+            QCOMPARE(f.a.backend.hashQueue().runningNow(), address == kAna ? 1 : 0);
             QTRY_VERIFY(answered);
+            QCOMPARE(code, address == kAna ? QStringLiteral("wrong-password") : QStringLiteral("user-not-found"));
         }
+    }
+
+    // Failed sign-ins lock the network they came from, not the account's owner elsewhere; from
+    // every network together they lock the networks the owner never signed in from.
+    void failuresLockTheirSource()
+    {
+        AccountsFixture f;
+        run(f.a.auth.createUserWithEmailAndPassword(kAna, kAnaPassword));
+        run(f.a.auth.signOut());
+        const auto from = [&](const QString &source, const QString &password) {
+            return errorOf(f.a.backend.signInWithPassword(kAna, password, source));
+        };
+        QVERIFY(from(QStringLiteral("192.0.2.1"), kAnaPassword).isEmpty()); // the owner at home
+        for (int i = 0; i < AuthBackend::kMaxFailedSignIns; ++i)
+            QCOMPARE(from(QStringLiteral("198.51.100.7"), QStringLiteral("errada")), QStringLiteral("wrong-password"));
+        QCOMPARE(from(QStringLiteral("198.51.100.7"), kAnaPassword), QStringLiteral("too-many-requests"));
+        QVERIFY(from(QStringLiteral("192.0.2.1"), kAnaPassword).isEmpty());
+        QVERIFY(from(QStringLiteral("203.0.113.5"), kAnaPassword).isEmpty());
+        // Every source together: ten more networks, five each.
+        for (int n = 0; n < AuthBackend::kMaxFailedSignInsAllSources / AuthBackend::kMaxFailedSignIns; ++n)
+            for (int i = 0; i < AuthBackend::kMaxFailedSignIns; ++i)
+                from(QStringLiteral("198.51.100.%1").arg(10 + n), QStringLiteral("errada"));
+        QCOMPARE(from(QStringLiteral("198.18.0.1"), kAnaPassword), QStringLiteral("too-many-requests"));
+        QVERIFY(from(QStringLiteral("192.0.2.1"), kAnaPassword).isEmpty());
+        QVERIFY(from(QStringLiteral("203.0.113.5"), kAnaPassword).isEmpty());
+        f.clock.advance(AuthBackend::kLockoutMs + 1000);
+        QVERIFY(from(QStringLiteral("198.18.0.1"), kAnaPassword).isEmpty());
     }
 
     void invisibleCharactersInAddresses_data()

@@ -69,24 +69,26 @@ ActionPageTexts pageTexts(const QString &lang)
     return t;
 }
 
-// How many account e-mails went out in the last hour, per receiving address and per caller (an
-// account, or the network address of a caller without one), so that nobody can fill someone's
-// inbox with them.
+// How many account e-mails went out in the last hour, per receiving address and caller together
+// and per caller (an account, or the network of a caller without one), so that nobody can fill
+// someone's inbox with them, nor use up the hour's share of that inbox for its owner: what a
+// stranger asks for counts against the stranger's share only.
 class EmailBudget
 {
 public:
     static constexpr qint64 kWindowMs = 60 * 60 * 1000;
 
-    // Whether one more e-mail to `to` asked by `caller` (empty: not counted) fits; counted when it
-    // does.
+    // Whether one more e-mail to `to` asked by `caller` (empty: a caller of this process) fits;
+    // counted when it does.
     bool take(const QString &to, const QString &caller, qint64 nowMs, int perAddress, int perCaller)
     {
         prune(nowMs);
-        if (int(m_sent.value(QStringLiteral("to:") + to).size()) >= perAddress)
+        const QString pair = QStringLiteral("to:") + to + QLatin1Char('\n') + caller;
+        if (int(m_sent.value(pair).size()) >= perAddress)
             return false;
         if (!caller.isEmpty() && int(m_sent.value(caller).size()) >= perCaller)
             return false;
-        m_sent[QStringLiteral("to:") + to].push_back(nowMs);
+        m_sent[pair].push_back(nowMs);
         if (!caller.isEmpty())
             m_sent[caller].push_back(nowMs);
         return true;
@@ -104,7 +106,7 @@ private:
     QHash<QString, std::deque<qint64>> m_sent;
 };
 
-// An account, or the network address of a caller without one (empty: a caller in this process).
+// An account, or the network of a caller without one (empty: a caller in this process).
 QString callerKey(const Identity &who, const QString &address)
 {
     if (who.isSignedIn() && !who.uid.isEmpty())

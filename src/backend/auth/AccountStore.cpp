@@ -53,6 +53,20 @@ CREATE TABLE IF NOT EXISTS sign_in_failures (
     window_start INTEGER NOT NULL,
     locked_until INTEGER NOT NULL
 );
+CREATE TABLE IF NOT EXISTS sign_in_failures_by_source (
+    email TEXT NOT NULL,
+    source TEXT NOT NULL,
+    failures INTEGER NOT NULL,
+    window_start INTEGER NOT NULL,
+    locked_until INTEGER NOT NULL,
+    PRIMARY KEY (email, source)
+);
+CREATE TABLE IF NOT EXISTS sign_in_sources (
+    email TEXT NOT NULL,
+    source TEXT NOT NULL,
+    last_sign_in INTEGER NOT NULL,
+    PRIMARY KEY (email, source)
+);
 )sql";
 
 [[noreturn]] void fail(sqlite3 *db, const char *what)
@@ -353,6 +367,50 @@ void AccountStore::pruneFailures(qint64 windowStartBeforeMs, qint64 nowMs)
 {
     Statement s(d->db, "DELETE FROM sign_in_failures WHERE window_start < ?1 AND locked_until <= ?2");
     s.bind(1, windowStartBeforeMs).bind(2, nowMs).step();
+    Statement bySource(d->db, "DELETE FROM sign_in_failures_by_source WHERE window_start < ?1 AND locked_until <= ?2");
+    bySource.bind(1, windowStartBeforeMs).bind(2, nowMs).step();
+}
+
+AccountStore::Failures AccountStore::failuresFrom(const QString &email, const QString &source) const
+{
+    Statement s(d->db,
+                "SELECT failures, window_start, locked_until FROM sign_in_failures_by_source WHERE email = ?1 AND source = ?2");
+    s.bind(1, email).bind(2, source);
+    if (!s.step())
+        return {};
+    return Failures{int(s.integer(0)), s.integer(1), s.integer(2)};
+}
+
+void AccountStore::setFailuresFrom(const QString &email, const QString &source, const Failures &f)
+{
+    Statement s(d->db,
+                "INSERT INTO sign_in_failures_by_source (email, source, failures, window_start, locked_until) "
+                "VALUES (?1, ?2, ?3, ?4, ?5) "
+                "ON CONFLICT(email, source) DO UPDATE SET failures = ?3, window_start = ?4, locked_until = ?5");
+    s.bind(1, email).bind(2, source).bind(3, qint64(f.count)).bind(4, f.windowStartMs).bind(5, f.lockedUntilMs).step();
+}
+
+void AccountStore::clearFailuresFrom(const QString &email, const QString &source)
+{
+    Statement s(d->db, "DELETE FROM sign_in_failures_by_source WHERE email = ?1 AND source = ?2");
+    s.bind(1, email).bind(2, source).step();
+}
+
+bool AccountStore::signedInFrom(const QString &email, const QString &source, qint64 sinceMs) const
+{
+    Statement s(d->db, "SELECT 1 FROM sign_in_sources WHERE email = ?1 AND source = ?2 AND last_sign_in >= ?3");
+    s.bind(1, email).bind(2, source).bind(3, sinceMs);
+    return s.step();
+}
+
+void AccountStore::rememberSignIn(const QString &email, const QString &source, qint64 atMs, qint64 forgetBeforeMs)
+{
+    Statement s(d->db,
+                "INSERT INTO sign_in_sources (email, source, last_sign_in) VALUES (?1, ?2, ?3) "
+                "ON CONFLICT(email, source) DO UPDATE SET last_sign_in = ?3");
+    s.bind(1, email).bind(2, source).bind(3, atMs).step();
+    Statement prune(d->db, "DELETE FROM sign_in_sources WHERE email = ?1 AND last_sign_in < ?2");
+    prune.bind(1, email).bind(2, forgetBeforeMs).step();
 }
 
 } // namespace vindral

@@ -1,6 +1,6 @@
 #pragma once
 // The accounts file (<data>/accounts.db): users with their password hashes, sessions, one-use
-// action codes and the failed sign-in counters. Only the authentication backend uses it; secrets
+// action codes, the failed sign-in counters and the sources of successful sign-ins. Only the authentication backend uses it; secrets
 // (session tokens, action codes) are kept as hashes only. Errors throw BackendError.
 
 #include "backend/auth/AuthUser.h"
@@ -77,11 +77,20 @@ public:
     bool takeActionCode(const QByteArray &codeHash);
     void removeExpiredActionCodes(qint64 nowMs);
 
+    // The failed sign-ins of an address from every source.
     Failures failures(const QString &email) const;
     void setFailures(const QString &email, const Failures &failures);
     void clearFailures(const QString &email);
+    // The failed sign-ins of an address from one source (a network; empty: this process).
+    Failures failuresFrom(const QString &email, const QString &source) const;
+    void setFailuresFrom(const QString &email, const QString &source, const Failures &failures);
+    void clearFailuresFrom(const QString &email, const QString &source);
     // Forgets counters whose window and lock have both passed.
     void pruneFailures(qint64 windowStartBeforeMs, qint64 nowMs);
+    // The sources an address signed in from: whether it did from `source` since then, and the
+    // record of a sign-in now (the address's records older than `forgetBeforeMs` go).
+    bool signedInFrom(const QString &email, const QString &source, qint64 sinceMs) const;
+    void rememberSignIn(const QString &email, const QString &source, qint64 atMs, qint64 forgetBeforeMs);
 
 private:
     struct Db;

@@ -8,15 +8,19 @@
 #include "core/Clock.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QThreadPool>
 
+#include <atomic>
 #include <map>
 #include <mutex>
 
 #include <sodium.h>
+
+#include <QCoro/QCoroTimer>
 
 Q_LOGGING_CATEGORY(lcAuth, "vindral.backend.auth")
 
@@ -208,19 +212,19 @@ struct AuthBackend::Private
     {
     }
 
-    // The hash an address without an account (or without a password) is checked against, so
-    // that every sign-in attempt costs the same time whatever the address. Made in the background
-    // at start-up.
-    struct Decoy
+    // How long a password check takes, in nanoseconds (0: not known yet): a sign-in for an
+    // address without an account (or without a password) is answered after as long, without a
+    // hash, so that every attempt takes the same time whatever the address. Measured in the
+    // background at start-up, then kept from the checks made.
+    struct CheckTime
     {
-        std::mutex mutex;
-        QByteArray hash;
+        std::atomic<qint64> nanos{0};
     };
 
     Settings settings;
     Clock &clock;
     HashCost cost;
-    std::shared_ptr<Decoy> decoy = std::make_shared<Decoy>();
+    std::shared_ptr<CheckTime> checkTime = std::make_shared<CheckTime>();
     std::unique_ptr<AccountStore> store;
     std::unique_ptr<IdTokenSigner> signer;
     GoogleOAuth google;
@@ -269,34 +273,40 @@ struct AuthBackend::Private
 
     void prepareDecoy()
     {
-        hashThreads().start([decoy = decoy, cost = cost] {
-            const QByteArray hash = computeHash(decoyPassword(), cost);
-            std::lock_guard<std::mutex> lock(decoy->mutex);
-            if (decoy->hash.isEmpty())
-                decoy->hash = hash;
+        hashThreads().start([checkTime = checkTime, cost = cost] {
+            QElapsedTimer timer;
+            timer.start();
+            computeHash(decoyPassword(), cost);
+            qint64 unknown = 0;
+            checkTime->nanos.compare_exchange_strong(unknown, timer.nsecsElapsed());
         });
     }
 
-    QCoro::Task<QByteArray> decoyHash()
+    // A check just took `nanos`: the estimate follows the recent checks.
+    void noteCheck(qint64 nanos)
     {
-        // Copies are handed out: QCoro 0.8 moves from a non-const lvalue given to co_return, which
-        // would empty the kept hash and make the next unknown address cost a second hash.
-        std::shared_ptr<Decoy> kept = decoy;
-        {
-            std::lock_guard<std::mutex> lock(kept->mutex);
-            if (!kept->hash.isEmpty()) {
-                const QByteArray copy = kept->hash;
-                co_return copy;
-            }
-        }
-        // Within the turn of the sign-in that needs it.
-        auto hashing = hashPassword(QString::fromLatin1(decoyPassword()), cost);
-        const QByteArray made = co_await hashing;
-        std::lock_guard<std::mutex> lock(kept->mutex);
-        if (kept->hash.isEmpty())
-            kept->hash = made;
-        const QByteArray copy = kept->hash;
-        co_return copy;
+        const qint64 before = checkTime->nanos.load();
+        checkTime->nanos.store(before > 0 ? (before * 7 + nanos) / 8 : nanos);
+    }
+
+    // Waits as long as a password check takes (before any is known: what one takes at this cost).
+    QCoro::Task<> likeACheck()
+    {
+        qint64 nanos = checkTime->nanos.load();
+        if (nanos <= 0)
+            nanos = cost == HashCost::Minimal ? 1000000 : 100000000;
+        auto pause = QCoro::sleepFor(std::chrono::milliseconds(std::max<qint64>(1, nanos / 1000000)));
+        co_await pause;
+    }
+
+    // A sign-in to `email` from `source` is refused for now: that source failed too often with
+    // that address, or every source together did and this one never signed in to it lately.
+    bool locked(const QString &email, const QString &source) const
+    {
+        const qint64 now = nowMs();
+        if (store->failuresFrom(email, source).lockedUntilMs > now)
+            return true;
+        return store->failures(email).lockedUntilMs > now && !store->signedInFrom(email, source, now - kKnownSourceMs);
     }
 
     struct Resolved
@@ -344,16 +354,34 @@ struct AuthBackend::Private
         return AuthSession{token, account.user};
     }
 
-    void recordFailure(const QString &email)
+    // A failed sign-in to `email` from `source`, counted for that source and for every source.
+    void recordFailure(const QString &email, const QString &source)
     {
         const qint64 now = nowMs();
-        AccountStore::Failures f = store->failures(email);
-        if (now - f.windowStartMs > kFailureWindowMs)
-            f = AccountStore::Failures{0, now, 0};
-        if (++f.count >= kMaxFailedSignIns)
-            f = AccountStore::Failures{0, now, now + kLockoutMs};
-        store->setFailures(email, f);
-        store->pruneFailures(now - kFailureWindowMs, now);
+        const auto counted = [now](AccountStore::Failures f, int bound) {
+            if (now - f.windowStartMs > kFailureWindowMs)
+                f = AccountStore::Failures{0, now, 0};
+            if (++f.count >= bound)
+                f = AccountStore::Failures{0, now, now + kLockoutMs};
+            return f;
+        };
+        store->transaction([&] {
+            store->setFailuresFrom(email, source, counted(store->failuresFrom(email, source), kMaxFailedSignIns));
+            store->setFailures(email, counted(store->failures(email), kMaxFailedSignInsAllSources));
+            store->pruneFailures(now - kFailureWindowMs, now);
+        });
+    }
+
+    // The owner of `email` signed in from `source`: that source's failures are forgotten (those
+    // of every source together run out with their window), and the source is known to the
+    // address from now on.
+    void recordSuccess(const QString &email, const QString &source)
+    {
+        const qint64 now = nowMs();
+        store->transaction([&] {
+            store->clearFailuresFrom(email, source);
+            store->rememberSignIn(email, source, now, now - kKnownSourceMs);
+        });
     }
 
     AccountStore::ActionCode validCode(const QString &code, const QString &mode) const
@@ -479,39 +507,49 @@ QCoro::Task<AuthSession> AuthBackend::signInWithPassword(QString email, QString 
     const QString address = normalizeEmail(email);
     if (!isValidEmail(address))
         throw error("invalid-email", QStringLiteral("O endereço de e-mail é inválido."));
-    if (d->store->failures(address).lockedUntilMs > d->nowMs())
-        throw error("too-many-requests",
-                    QStringLiteral("Muitas tentativas de login sem sucesso. Aguarde alguns minutos e tente novamente."));
+    const auto lockedOut = [] {
+        return error("too-many-requests",
+                     QStringLiteral("Muitas tentativas de login sem sucesso. Aguarde alguns minutos e tente novamente."));
+    };
+    if (d->locked(address, clientAddress))
+        throw lockedOut();
+    // An address without an account, or without a password, has nothing to check: it is refused
+    // without a hash (whose turn a sign-in to a real account may be waiting for), after as long
+    // as a check takes, so that it looks like one.
+    const auto withPassword = [this, &address] {
+        std::optional<AccountStore::Account> account = d->store->accountByEmail(address);
+        if (account && account->passwordHash.isEmpty())
+            account.reset();
+        return account;
+    };
+    if (!withPassword()) {
+        auto waiting = d->likeACheck();
+        co_await waiting;
+        if (!d->store->accountByEmail(address))
+            throw userNotFound();
+        throw error("invalid-credential", QStringLiteral("Esta conta não tem senha: entre com o Google."));
+    }
     // The turn to hash comes first: an attempt refused for a crowded queue counts for nothing.
     auto taking = d->hashes.take(clientAddress);
     const PasswordHashQueue::Turn turn = co_await taking;
-    if (d->store->failures(address).lockedUntilMs > d->nowMs())
-        throw error("too-many-requests",
-                    QStringLiteral("Muitas tentativas de login sem sucesso. Aguarde alguns minutos e tente novamente."));
+    if (d->locked(address, clientAddress))
+        throw lockedOut();
+    // Read again: the password may have changed while the turn was awaited.
+    const std::optional<AccountStore::Account> account = withPassword();
+    if (!account)
+        throw error("invalid-credential", QStringLiteral("Esta conta não tem senha: entre com o Google."));
     // Counted before the (slow) check and cleared on success, so that attempts made all at once
     // count as much as attempts made one after the other.
-    d->recordFailure(address);
-    const auto account = d->store->accountByEmail(address);
-    const bool hasPassword = account && !account->passwordHash.isEmpty();
-    // An address without an account or without a password is checked against a decoy: every
-    // attempt takes the same time, whatever the address.
-    QByteArray hash;
-    if (hasPassword) {
-        hash = account->passwordHash;
-    } else {
-        auto decoy = d->decoyHash();
-        hash = co_await decoy;
-    }
+    d->recordFailure(address, clientAddress);
+    QElapsedTimer timer;
+    timer.start();
     // Checked within this attempt's turn (taken above).
-    auto check = checkPasswordHash(hash, password);
+    auto check = checkPasswordHash(account->passwordHash, password);
     const bool matches = co_await check;
-    if (!account)
-        throw userNotFound();
-    if (!hasPassword)
-        throw error("invalid-credential", QStringLiteral("Esta conta não tem senha: entre com o Google."));
+    d->noteCheck(timer.nsecsElapsed());
     if (!matches)
         throw error("wrong-password", QStringLiteral("Senha incorreta."));
-    d->store->clearFailures(address);
+    d->recordSuccess(address, clientAddress);
     // Read again: the account may have changed while the hash was being checked.
     auto current = d->store->accountByUid(account->user.uid);
     if (!current)

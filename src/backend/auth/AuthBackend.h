@@ -93,9 +93,14 @@ public:
     enum class HashCost { Interactive, Minimal };
 
     static constexpr int kMinPasswordLength = 6;
-    static constexpr int kMaxFailedSignIns = 5;               // within kFailureWindowMs ...
+    // Failed sign-ins to one address within kFailureWindowMs lock it for kLockoutMs: from one
+    // source (a network), that source; from every source together, every source the address has
+    // not signed in from within kKnownSourceMs.
+    static constexpr int kMaxFailedSignIns = 5;
+    static constexpr int kMaxFailedSignInsAllSources = 50;
     static constexpr qint64 kFailureWindowMs = 15 * 60 * 1000;
-    static constexpr qint64 kLockoutMs = 15 * 60 * 1000;      // ... lock the address this long
+    static constexpr qint64 kLockoutMs = 15 * 60 * 1000;
+    static constexpr qint64 kKnownSourceMs = 30LL * 24 * 60 * 60 * 1000;
     static constexpr qint64 kIdTokenLifetimeMs = 60 * 60 * 1000;
     static constexpr qint64 kVerifyEmailCodeLifetimeMs = 24 * 60 * 60 * 1000;
     static constexpr qint64 kPasswordResetCodeLifetimeMs = 60 * 60 * 1000;
@@ -103,10 +108,11 @@ public:
     // Opens (or creates) <dataDir>/accounts.db and <dataDir>/auth_signing.key. Throws BackendError.
     AuthBackend(const QString &dataDir, const Settings &settings, Clock &clock, HashCost cost = HashCost::Interactive);
     ~AuthBackend() override;
-    // Makes, in the background, the hash that sign-ins for unknown addresses are checked against
-    // (so that they cost what a known one does). A password hash is costly in time and memory:
-    // it is started once the application is up, not while its window is being made; a sign-in
-    // before it is ready makes it then.
+    // Measures, in the background, how long a password check takes: a sign-in for an address
+    // without an account (or without a password) is answered after as long, without a hash of
+    // its own. A password hash is costly in time and memory: it is started once the application
+    // is up, not while its window is being made; a sign-in before it is measured waits what a
+    // check usually takes at this cost.
     void prepareDecoy();
     AuthBackend(const AuthBackend &) = delete;
     AuthBackend &operator=(const AuthBackend &) = delete;
@@ -120,8 +126,10 @@ public:
     // --- Client operations (through `Auth`) ------------------------------------------------
     QCoro::Task<AuthSession> createUser(QString email, QString password) override;
     QCoro::Task<AuthSession> signInWithPassword(QString email, QString password) override;
-    // The same for a client at a network address (the team server's callers): the password hash
-    // waits for its turn among those of every client, and one address holds only a few turns.
+    // The same for a client at a network address (the team server's callers; an IPv6 client by
+    // its /64): the password hash waits for its turn among those of every client, shared fairly
+    // between them, and one address holds only a few turns; failed sign-ins lock the address
+    // they were made from first.
     QCoro::Task<AuthSession> createUser(QString email, QString password, QString clientAddress);
     QCoro::Task<AuthSession> signInWithPassword(QString email, QString password, QString clientAddress);
     QCoro::Task<AuthUser> updatePassword(QString refreshToken, QString newPassword, QString clientAddress);

@@ -17,15 +17,21 @@ struct PasswordHashQueue::Turn::State
     {
         QString client;
         std::coroutine_handle<> handle;
-        // Set when the waiter got its turn, or was let go because the queue closed.
+        // Set when the waiter got its turn; or when it was let go: its place went to another
+        // client, or the queue closed.
         bool granted = false;
+        bool displaced = false;
         bool closed = false;
     };
 
     Limits limits;
     int running = 0;
     QHash<QString, int> perClient; // turns held, waiting or running
-    std::deque<std::shared_ptr<Waiter>> waiting;
+    // The waiting turns of each client, in the order they came, and the clients with waiting
+    // turns in the order their next turn comes.
+    QHash<QString, std::deque<std::shared_ptr<Waiter>>> waiting;
+    std::deque<QString> rotation;
+    int waitingCount = 0;
     bool closed = false;
     // Resumes waiters on a later turn of the event loop of the queue's thread.
     QObject context;
@@ -46,15 +52,63 @@ struct PasswordHashQueue::Turn::State
             perClient.erase(it);
     }
 
+    void resume(const std::shared_ptr<Waiter> &w)
+    {
+        QMetaObject::invokeMethod(&context, [w] { w->handle.resume(); }, Qt::QueuedConnection);
+    }
+
+    void enqueue(const std::shared_ptr<Waiter> &w)
+    {
+        std::deque<std::shared_ptr<Waiter>> &own = waiting[w->client];
+        if (own.empty())
+            rotation.push_back(w->client);
+        own.push_back(w);
+        ++waitingCount;
+    }
+
+    // The client whose turn is next gives its oldest waiting turn to the next free place.
     void startNext()
     {
-        while (!waiting.empty() && running < limits.running) {
-            std::shared_ptr<Waiter> next = waiting.front();
-            waiting.pop_front();
+        while (waitingCount > 0 && running < limits.running) {
+            const QString client = rotation.front();
+            rotation.pop_front();
+            auto own = waiting.find(client);
+            std::shared_ptr<Waiter> next = own->front();
+            own->pop_front();
+            if (own->empty())
+                waiting.erase(own);
+            else
+                rotation.push_back(client);
+            --waitingCount;
             ++running;
             next->granted = true;
-            QMetaObject::invokeMethod(&context, [next] { next->handle.resume(); }, Qt::QueuedConnection);
+            resume(next);
         }
+    }
+
+    // A full queue makes room for `client` when another client holds more waiting turns than
+    // `client` would: that client's newest waiting turn is refused.
+    bool makeRoomFor(const QString &client)
+    {
+        const qsizetype own = waiting.value(client).size();
+        QString busiest;
+        qsizetype most = 0;
+        for (auto it = waiting.cbegin(); it != waiting.cend(); ++it) {
+            if (qsizetype(it->size()) > most) {
+                most = qsizetype(it->size());
+                busiest = it.key();
+            }
+        }
+        if (most <= own + 1)
+            return false;
+        auto queue = waiting.find(busiest);
+        std::shared_ptr<Waiter> displaced = queue->back();
+        queue->pop_back();
+        --waitingCount;
+        forget(busiest);
+        displaced->displaced = true;
+        resume(displaced);
+        return true;
     }
 };
 
@@ -93,9 +147,13 @@ PasswordHashQueue::~PasswordHashQueue()
     // Waiters still queued are let go with an error.
     m_state->closed = true;
     auto waiting = std::move(m_state->waiting);
-    for (const auto &w : waiting) {
-        w->closed = true;
-        w->handle.resume();
+    m_state->rotation.clear();
+    m_state->waitingCount = 0;
+    for (const auto &own : std::as_const(waiting)) {
+        for (const auto &w : own) {
+            w->closed = true;
+            w->handle.resume();
+        }
     }
 }
 
@@ -106,7 +164,7 @@ int PasswordHashQueue::runningNow() const
 
 int PasswordHashQueue::waitingNow() const
 {
-    return int(m_state->waiting.size());
+    return m_state->waitingCount;
 }
 
 namespace {
@@ -125,7 +183,7 @@ struct WaitForTurn
     void await_suspend(std::coroutine_handle<> h)
     {
         waiter->handle = h;
-        state->waiting.push_back(waiter);
+        state->enqueue(waiter);
     }
     void await_resume() const noexcept {}
 };
@@ -137,8 +195,8 @@ QCoro::Task<PasswordHashQueue::Turn> PasswordHashQueue::take(QString client)
     std::shared_ptr<Turn::State> state = m_state;
     if (!client.isEmpty() && state->perClient.value(client) >= state->limits.perClient)
         throw busy();
-    if (state->running >= state->limits.running) {
-        if (int(state->waiting.size()) >= state->limits.waiting)
+    if (state->running >= state->limits.running || state->waitingCount > 0) {
+        if (state->waitingCount >= state->limits.waiting && !state->makeRoomFor(client))
             throw busy();
         if (!client.isEmpty())
             ++state->perClient[client];
@@ -146,6 +204,8 @@ QCoro::Task<PasswordHashQueue::Turn> PasswordHashQueue::take(QString client)
         waiter->client = client;
         WaitForTurn wait{state, waiter};
         co_await wait;
+        if (waiter->displaced)
+            throw busy();
         if (waiter->closed) {
             state->forget(client);
             throw BackendError(QStringLiteral("unavailable"), QStringLiteral("O servidor está encerrando."));

@@ -1,9 +1,12 @@
 #pragma once
 // Turns to run a password hash (argon2id: a tenth of a second and 64 MiB each). A few run at once
-// and the rest wait in one queue, in order, so that a flood of sign-ins holds a bounded amount of
-// memory instead of a hash per request. Each client (a network address) may hold only a few
-// turns, waiting or running, so that one address cannot fill the queue in front of everyone else;
-// a request over either bound is refused at once with "too-many-requests".
+// and the rest wait, so that a flood of sign-ins holds a bounded amount of memory instead of a
+// hash per request. The waiting turns are shared fairly among the clients (network addresses):
+// each client's turns wait in the order they came, and the clients take turns one after the
+// other, so that a client asking for many waits behind itself, not in front of everyone else.
+// Each client may hold only a few turns, waiting or running; when the queue is full, a client
+// holding fewer waiting turns than the busiest one takes the busiest one's last place (that turn
+// is refused). A request that finds no place is refused at once with "too-many-requests".
 
 #include <QCoro/QCoroTask>
 
@@ -48,7 +51,8 @@ public:
     PasswordHashQueue(const PasswordHashQueue &) = delete;
     PasswordHashQueue &operator=(const PasswordHashQueue &) = delete;
 
-    // Waits for a turn. `client` empty: a caller of this process (no per-client bound).
+    // Waits for a turn. `client` empty: a caller of this process (no per-client bound; its turns
+    // share as one client's).
     QCoro::Task<Turn> take(QString client);
 
     int runningNow() const;
