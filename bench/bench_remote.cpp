@@ -216,10 +216,12 @@ public:
     {
         {
             // Room for every connection of the benchmark at once; they all come from one
-            // address, and hundreds of them open before they sign in.
+            // address, hundreds of them open before they sign in, and one account holds hundreds.
             QFile settings(QDir(dataDir).filePath(QStringLiteral("settings.json")));
             QJsonObject values{{QStringLiteral("http_max_connections"), 4096},
-                               {QStringLiteral("http_unauthenticated_per_address"), 4096}};
+                               {QStringLiteral("http_unauthenticated_per_address"), 4096},
+                               {QStringLiteral("server_connections_per_account"), 4096},
+                               {QStringLiteral("server_connections_per_address"), 4096}};
             // The server's read connections (see the "beside" figure).
             if (qEnvironmentVariableIsSet("BENCH_REMOTE_READERS"))
                 values.insert(QStringLiteral("server_read_connections"), qEnvironmentVariableIntValue("BENCH_REMOTE_READERS"));
