@@ -390,6 +390,53 @@ private Q_SLOTS:
         QCOMPARE(f.rendimentoEsperado(), QStringLiteral("5.06"));
     }
 
+    void formulariosComNomes_data()
+    {
+        QTest::addColumn<QString>("formulario");
+        QTest::addColumn<QVariantMap>("propriedades");
+        QTest::addColumn<QStringList>("escolhas"); // the form state's selections that show its panels
+        QTest::addColumn<QStringList>("mostrados"); // a named control of each panel shown by them
+        QTest::newRow("masonry, imperial block") << "CalcAlvenariaForm.qml" << QVariantMap{{"material", "bloco"}, {"imperial", true}}
+                                                 << QStringList{"painelArgamassa=true", "modo=1"}
+                                                 << QStringList{"Traço da Argamassa", "Comp. Linear"};
+        QTest::newRow("plaster, gypsum") << "CalcRebocoForm.qml" << QVariantMap() << QStringList{"material=gesso", "modo=1"}
+                                         << QStringList{"Comp. Linear"};
+        QTest::newRow("concrete, piles mixed on site") << "CalcConcretoForm.qml" << QVariantMap{{"imperial", true}}
+                                                       << QStringList{"preparo=virado", "forma=1"}
+                                                       << QStringList{"Traço do Concreto (Proporção)", "Quantidade de Furos"};
+        QTest::newRow("concrete, slab measured") << "CalcConcretoForm.qml" << QVariantMap() << QStringList{"modo=1"}
+                                                 << QStringList{"Largura", "Resistência (FCK)"};
+        QTest::newRow("putty") << "CalcPinturaForm.qml" << QVariantMap{{"material", "massa"}} << QStringList{"modo=1"}
+                               << QStringList{"Altura Média"};
+        QTest::newRow("floor tiles") << "CalcPisoForm.qml" << QVariantMap{{"imperial", true}} << QStringList{"modo=1"}
+                                     << QStringList{"Largura do Ambiente"};
+        QTest::newRow("drywall") << "CalcDrywallForm.qml" << QVariantMap() << QStringList{"modo=1"} << QStringList{"Altura da Parede"};
+    }
+
+    // Every control of every form, in each of its modes, has a name for screen readers.
+    void formulariosComNomes()
+    {
+        QFETCH(QString, formulario);
+        QFETCH(QVariantMap, propriedades);
+        QFETCH(QStringList, escolhas);
+        QFETCH(QStringList, mostrados);
+        test::Fixture f;
+        auto cena = test::Scene::load(moduleUrl(QStringLiteral("screens/calculadoras/forms/") + formulario), propriedades, QSize(900, 1400));
+        QVERIFY2(cena->root(), qPrintable(cena->loadError()));
+        QCOMPARE(cena->unnamedControls(), QStringList());
+        QObject *estado = cena->root()->property("estado").value<QObject *>();
+        QVERIFY(estado);
+        for (const QString &e : escolhas) {
+            const QByteArray nome = e.section(u'=', 0, 0).toLatin1();
+            const QString valor = e.section(u'=', 1);
+            QVERIFY(estado->setProperty(nome, valor == QLatin1String("true") ? QVariant(true) : QVariant(valor)));
+        }
+        for (const QString &nome : mostrados)
+            QVERIFY2(cena->waitFor(nome), qPrintable(nome));
+        QCOMPARE(cena->unnamedControls(), QStringList());
+        VERIFY_SCENE_QUIET(*cena);
+    }
+
     // In Portuguese: the disclaimer on every opening (cancel closes the screen), the metric
     // system, a brick wall, the lines with and without a tip, the block's own defaults on a change
     // of material, and the card collapsed down to its title row.
