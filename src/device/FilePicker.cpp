@@ -17,7 +17,8 @@ DesktopFilePicker::DesktopFilePicker(QStringList startFolders, QObject *parent)
 
 QString DesktopFilePicker::imageGlobs()
 {
-    return QStringLiteral("*.jpg *.jpeg *.png *.webp *.heic");
+    // The formats pictures are decoded from (services/PictureDecoder): nothing else is offered.
+    return QStringLiteral("*.jpg *.jpeg *.png");
 }
 
 QUrl DesktopFilePicker::suggestedFileUrl(const QString &suggestedName) const
