@@ -85,6 +85,23 @@ QCoro::Task<QStringList> escolherImagens(QPointer<AppContext> app, int qualidade
     co_return co_await escolha;
 }
 
+QCoro::Task<QStringList> escolherArquivos(QPointer<AppContext> app, QStringList filtros, bool varios)
+{
+    if (!app)
+        co_return QStringList();
+    auto escolha = app->device().filePicker->pickFiles(filtros, varios);
+    co_return co_await escolha;
+}
+
+QCoro::Task<std::optional<QString>> escolherOndeSalvar(QPointer<AppContext> app, QString nome, QStringList filtros,
+                                                       QString titulo)
+{
+    if (!app)
+        co_return std::nullopt;
+    auto escolha = app->device().filePicker->saveFile(nome, filtros, titulo);
+    co_return co_await escolha;
+}
+
 QCoro::Task<QString> semEnvio()
 {
     throw BackendError(QStringLiteral("unavailable"), QStringLiteral("Serviço de upload indisponível."));
@@ -336,6 +353,10 @@ AppServices AppServices::fromApp(AppContext &context, QObject *owner)
     s.agendarDelecao = [app](QStringList urls) { return agendar(app, urls); };
     s.pickImage = [app](bool camera, int qualidade) { return escolherImagem(app, camera, qualidade); };
     s.pickImages = [app](int qualidade) { return escolherImagens(app, qualidade); };
+    s.pickFiles = [app](QStringList filtros, bool varios) { return escolherArquivos(app, filtros, varios); };
+    s.saveFile = [app](QString nome, QStringList filtros, QString titulo) {
+        return escolherOndeSalvar(app, nome, filtros, titulo);
+    };
     s.uploadPhotoInBackground = [app](QString arquivo, QString pasta, TipoUpload tipo) {
         return enviarPelaAplicacao(app, std::move(arquivo), std::move(pasta), tipo);
     };

@@ -148,6 +148,10 @@ struct AppServices
     // number from the gallery; `quality` is the JPEG quality asked for. Throws when it fails.
     std::function<QCoro::Task<std::optional<QString>>(bool camera, int quality)> pickImage;
     std::function<QCoro::Task<QStringList>(int quality)> pickImages;
+    // The file pickers: files to open (one, or any number), and the path to save a file at (none
+    // when cancelled).
+    std::function<QCoro::Task<QStringList>(QStringList nameFilters, bool multiple)> pickFiles;
+    std::function<QCoro::Task<std::optional<QString>>(QString suggestedName, QStringList nameFilters, QString title)> saveFile;
     // The same two for work that outlives the screen that starts it (a cover uploaded in the
     // background after the screen closed): run by the application's own picture services, with
     // the upload kind given. The upload throws UploadError.

@@ -21,8 +21,6 @@
 #include <QMimeDatabase>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QPointer>
-#include <QScopeGuard>
 
 #include <QCoroNetworkReply>
 
@@ -122,16 +120,14 @@ void ArquivosViewState::iniciar()
     m_iniciado = true;
     mapearArquivosLocais();
     carregarPastasPersonalizadas();
-    const QPointer<ArquivosViewState> self(this);
+    // Nothing reaches this state after it is gone: it is the listen's context.
     m_listener = ArquivosRepository(services()->data)
                      .listen(
                          m_obraId, this,
-                         [self](const QList<ArquivoObra> &arquivos) {
-                             if (!self)
-                                 return;
-                             self->m_docs = arquivos;
-                             self->m_carregado = true;
-                             self->agrupar();
+                         [this](const QList<ArquivoObra> &arquivos) {
+                             m_docs = arquivos;
+                             m_carregado = true;
+                             agrupar();
                          },
                          [](const BackendError &e) { qCWarning(lcArquivos).noquote() << "Erro no stream de arquivos: " + e.message(); });
 }
@@ -236,12 +232,16 @@ void ArquivosViewState::barra(int tipo, const QString &texto, int duracaoMs) con
 
 QCoro::Task<> ArquivosViewState::carregarPastasPersonalizadas()
 {
-    const QPointer<ArquivosViewState> self(this);
-    try {
-        const ArquivosRepository arquivos(services()->data);
-        auto leitura = arquivos.pastas(m_obraId);
-        const std::optional<QStringList> guardadas = co_await leitura;
-        if (!self || !guardadas)
+    auto operacao = guarded([this](Guard step) -> QCoro::Task<> {
+        std::optional<QStringList> guardadas;
+        try {
+            auto leitura = step(ArquivosRepository(services()->data).pastas(m_obraId));
+            guardadas = co_await leitura;
+        } catch (const std::exception &e) {
+            qCWarning(lcArquivos).noquote() << "Erro carregar pastas: " + errorMessage(e);
+            co_return;
+        }
+        if (!guardadas)
             co_return;
         QStringList lista = pastasFixas();
         for (const QString &p : *guardadas)
@@ -253,9 +253,8 @@ QCoro::Task<> ArquivosViewState::carregarPastasPersonalizadas()
                 lista.append(p);
         m_pastas = lista;
         agrupar();
-    } catch (const std::exception &e) {
-        qCWarning(lcArquivos).noquote() << "Erro carregar pastas: " + errorMessage(e);
-    }
+    });
+    co_await operacao;
 }
 
 QCoro::Task<> ArquivosViewState::salvarPastasNoBanco()
@@ -285,26 +284,28 @@ QCoro::Task<bool> ArquivosViewState::confirmarNovaPasta(int dialogId, QString te
     // A second press of "Criar" while the folders are written would add the folder twice.
     if (nome.isEmpty() || m_criandoPasta)
         co_return false;
-    const QPointer<ArquivosViewState> self(this);
     const std::shared_ptr<const AppServices> s = services();
-    m_criandoPasta = true;
-    const auto fim = qScopeGuard([self] {
-        if (self)
-            self->m_criandoPasta = false;
+    bool criada = false;
+    const auto criando = [this](bool v) { m_criandoPasta = v; };
+    auto operacao = guarded(criando, [this, s, dialogId, nome, &criada](Guard step) -> QCoro::Task<> {
+        m_pastas.append(nome);
+        agrupar();
+        try {
+            auto salvar = salvarPastasNoBanco();
+            co_await salvar;
+        } catch (const std::exception &e) {
+            // The dialog stays open; the name stays in the list.
+            qCWarning(lcArquivos).noquote() << "Erro ao salvar pastas: " + errorMessage(e);
+            co_return;
+        }
+        // The dialog closes once the folders are written, also after the screen went.
+        if (s && s->dialogs)
+            s->dialogs->close(dialogId, nome);
+        step.check();
+        criada = true;
     });
-    m_pastas.append(nome);
-    agrupar();
-    try {
-        auto salvar = salvarPastasNoBanco();
-        co_await salvar;
-    } catch (const std::exception &e) {
-        // The dialog stays open; the name stays in the list.
-        qCWarning(lcArquivos).noquote() << "Erro ao salvar pastas: " + errorMessage(e);
-        co_return false;
-    }
-    if (s && s->dialogs)
-        s->dialogs->close(dialogId, nome);
-    co_return bool(self);
+    co_await operacao;
+    co_return criada;
 }
 
 bool ArquivosViewState::aceitaNovoNome(const QString &texto, const QString &atual)
@@ -322,40 +323,43 @@ QCoro::Task<> ArquivosViewState::renomearPasta(QString pasta)
         barra(Aviso, catalogue().filesErrRenameSystemFolder());
         co_return;
     }
-    const QPointer<ArquivosViewState> self(this);
-    auto dialogo = s->dialogs->open(renomearUrl(), {{QStringLiteral("atual"), pasta}, {QStringLiteral("estado"), QVariant::fromValue<QObject *>(this)}});
-    const QVariant resposta = co_await dialogo;
-    if (!self || !resposta.isValid() || !aceitaNovoNome(resposta.toString(), pasta))
-        co_return;
-    const QString novo = resposta.toString().trimmed();
-    const qsizetype i = m_pastas.indexOf(pasta);
-    if (i >= 0)
-        m_pastas[i] = novo;
-    try {
-        // The folders are saved as they are now, before the list shows the records still under the
-        // old name (which would bring it back as a discovered folder).
-        auto salvar = salvarPastasNoBanco();
-        agrupar();
-        barra(Primaria, catalogue().filesRenameFolderSnack());
-        co_await salvar;
-        const ArquivosRepository arquivos(s->data);
-        auto retag = arquivos.renomearPasta(m_obraId, pasta, novo);
-        co_await retag;
-        if (!self)
+    auto operacao = guarded([this, s, pasta](Guard step) -> QCoro::Task<> {
+        auto dialogo = step(s->dialogs->open(renomearUrl(), {{QStringLiteral("atual"), pasta},
+                                                            {QStringLiteral("estado"), QVariant::fromValue<QObject *>(this)}}));
+        const QVariant resposta = co_await dialogo;
+        if (!resposta.isValid() || !aceitaNovoNome(resposta.toString(), pasta))
             co_return;
-        // The old name, found again on the records until they were re-tagged, goes with them.
-        bool emUso = false;
-        for (const ArquivoObra &a : std::as_const(m_docs))
-            emUso = emUso || a.categoria.value_or(QString()) == pasta;
-        if (!emUso && m_pastas.contains(novo) && !pastasFixas().contains(pasta)) {
-            m_pastas.removeAll(pasta);
+        const QString novo = resposta.toString().trimmed();
+        const QString obraId = m_obraId;
+        const qsizetype i = m_pastas.indexOf(pasta);
+        if (i >= 0)
+            m_pastas[i] = novo;
+        try {
+            // The folders are saved as they are now, before the list shows the records still
+            // under the old name (which would bring it back as a discovered folder). The records
+            // are re-tagged after them, also when the screen went meanwhile.
+            auto salvar = salvarPastasNoBanco();
             agrupar();
-        }
-        barra(Sucesso, catalogue().filesSuccessRenameFolder());
-    } catch (const std::exception &e) {
-        if (self)
+            barra(Primaria, catalogue().filesRenameFolderSnack());
+            co_await salvar;
+            auto retag = ArquivosRepository(s->data).renomearPasta(obraId, pasta, novo);
+            co_await retag;
+            step.check();
+            // The old name, found again on the records until they were re-tagged, goes with them.
+            bool emUso = false;
+            for (const ArquivoObra &a : std::as_const(m_docs))
+                emUso = emUso || a.categoria.value_or(QString()) == pasta;
+            if (!emUso && m_pastas.contains(novo) && !pastasFixas().contains(pasta)) {
+                m_pastas.removeAll(pasta);
+                agrupar();
+            }
+            barra(Sucesso, catalogue().filesSuccessRenameFolder());
+        } catch (const std::exception &e) {
+            step.check();
             barra(Erro, catalogue().commonErrorMessage(errorMessage(e)));
-    }
+        }
+    });
+    co_await operacao;
 }
 
 QCoro::Task<> ArquivosViewState::confirmarExclusaoPasta(QString pasta, int quantidade)
@@ -373,116 +377,119 @@ QCoro::Task<> ArquivosViewState::confirmarExclusaoPasta(QString pasta, int quant
         co_await alerta;
         co_return;
     }
-    const QPointer<ArquivosViewState> self(this);
-    auto pergunta = s->dialogs->open(excluirPastaUrl(), {{QStringLiteral("pasta"), pasta}});
-    const QVariant resposta = co_await pergunta;
-    if (!self || resposta != QVariant(true))
-        co_return;
-    auto exclusao = processarExclusaoPasta(pasta);
-    co_await exclusao;
+    auto operacao = guarded([this, s, pasta](Guard step) -> QCoro::Task<> {
+        auto pergunta = step(s->dialogs->open(excluirPastaUrl(), {{QStringLiteral("pasta"), pasta}}));
+        const QVariant resposta = co_await pergunta;
+        if (resposta != QVariant(true))
+            co_return;
+        auto exclusao = processarExclusaoPasta(pasta);
+        co_await exclusao;
+    });
+    co_await operacao;
 }
 
 QCoro::Task<> ArquivosViewState::processarExclusaoPasta(QString pasta)
 {
-    const QPointer<ArquivosViewState> self(this);
     m_pastas.removeOne(pasta);
     agrupar();
-    try {
-        const ArquivosRepository arquivos(services()->data);
-        auto escrita = arquivos.removerPasta(m_obraId, pasta);
-        co_await escrita;
-        if (self)
+    auto operacao = guarded([this, pasta](Guard step) -> QCoro::Task<> {
+        try {
+            auto escrita = step(ArquivosRepository(services()->data).removerPasta(m_obraId, pasta));
+            co_await escrita;
             barra(Sucesso, catalogue().filesSuccessDeleteFolder());
-    } catch (const std::exception &e) {
-        if (!self)
-            co_return;
-        barra(Erro, catalogue().galleryDeleteError(errorMessage(e)));
-        m_pastas.append(pasta);
-        agrupar();
-    }
+        } catch (const std::exception &e) {
+            barra(Erro, catalogue().galleryDeleteError(errorMessage(e)));
+            m_pastas.append(pasta);
+            agrupar();
+        }
+    });
+    co_await operacao;
 }
 
 // ---- upload ----
 
 QCoro::Task<QString> ArquivosViewState::mostrarDialogCategoria()
 {
-    const QPointer<ArquivosViewState> self(this);
-    auto dialogo = services()->dialogs->open(categoriaUrl(), {{QStringLiteral("pastas"), m_pastas}});
-    const QVariant resposta = co_await dialogo;
-    if (!self)
-        co_return QString();
-    if (resposta.toMap().value(QStringLiteral("nova")).toBool()) {
-        criarNovaPasta();
-        co_return QString();
-    }
-    co_return resposta.isValid() ? resposta.toString() : QString();
+    QString pasta;
+    auto operacao = guarded([this, &pasta](Guard step) -> QCoro::Task<> {
+        auto dialogo = step(services()->dialogs->open(categoriaUrl(), {{QStringLiteral("pastas"), m_pastas}}));
+        const QVariant resposta = co_await dialogo;
+        if (resposta.toMap().value(QStringLiteral("nova")).toBool()) {
+            criarNovaPasta();
+            co_return;
+        }
+        if (resposta.isValid())
+            pasta = resposta.toString();
+    });
+    co_await operacao;
+    co_return pasta;
 }
 
 QCoro::Task<> ArquivosViewState::fazerUpload()
 {
     const std::shared_ptr<const AppServices> s = services();
-    if (!s || !app() || m_isEquipe || m_enviando)
+    if (!s || m_isEquipe || m_enviando)
         co_return;
-    const QPointer<ArquivosViewState> self(this);
-    QStringList filtro;
-    for (const QString &e : extensoesPermitidas())
-        filtro << QStringLiteral("*.") + e;
-    auto escolha = app()->device().filePicker->pickFiles({filtro.join(QLatin1Char(' '))}, true);
-    const QStringList arquivos = co_await escolha;
-    if (!self || arquivos.isEmpty() || !stillShown())
-        co_return;
-    auto categoria = mostrarDialogCategoria();
-    const QString pasta = co_await categoria;
-    if (!self || pasta.isEmpty())
-        co_return;
-
-    m_enviando = true;
-    m_progresso = 0.0;
-    Q_EMIT uploadChanged();
-    const int n = int(arquivos.size());
-    int k = 0;
-    bool falhou = false;
-    static const QMimeDatabase mimes;
-    for (const QString &arquivo : arquivos) {
-        if (!self || !stillShown())
+    auto operacao = guarded([this, s](Guard step) -> QCoro::Task<> {
+        QStringList filtro;
+        for (const QString &e : extensoesPermitidas())
+            filtro << QStringLiteral("*.") + e;
+        auto escolha = step.shown(s->pickFiles({filtro.join(QLatin1Char(' '))}, true));
+        const QStringList arquivos = co_await escolha;
+        if (arquivos.isEmpty())
             co_return;
-        try {
-            m_status = catalogue().filesUploadProgress(k + 1, n);
-            Q_EMIT uploadChanged();
-            const QFileInfo info(arquivo);
-            const QString nome = info.fileName();
-            const QString armazenado = QString::number(s->clock->now().toMSecsSinceEpoch()) + QLatin1Char('_') + nome;
-            QFile f(arquivo);
-            if (!f.open(QIODevice::ReadOnly))
-                throw std::runtime_error(f.errorString().toStdString());
-            const QByteArray bytes = f.readAll();
-            const qint64 tamanho = bytes.size();
-            auto envio = s->uploadBytes(ArquivosRepository::caminhoArmazenamento(m_obraId, armazenado), bytes,
-                                        mimes.mimeTypeForFile(info).name());
-            const QString url = co_await envio;
-            const ArquivosRepository repositorio(s->data);
-            auto registro = repositorio.add(m_obraId, ArquivoObra::doUpload(nome, armazenado, pasta, url, tamanho, s->clock->now()));
-            co_await registro;
-            ++k;
-            if (!self)
+        auto categoria = step(mostrarDialogCategoria());
+        const QString pasta = co_await categoria;
+        if (pasta.isEmpty())
+            co_return;
+
+        m_enviando = true;
+        m_progresso = 0.0;
+        Q_EMIT uploadChanged();
+        const QString obraId = m_obraId;
+        const int n = int(arquivos.size());
+        int k = 0;
+        bool falhou = false;
+        static const QMimeDatabase mimes;
+        for (const QString &arquivo : arquivos) {
+            if (!stillShown())
                 co_return;
-            m_progresso = double(k) / n;
-            Q_EMIT uploadChanged();
-        } catch (const std::exception &e) {
-            if (!self)
-                co_return;
-            barra(Erro, catalogue().filesUploadError(errorMessage(e)));
-            falhou = true;
-            break;
+            try {
+                m_status = catalogue().filesUploadProgress(k + 1, n);
+                Q_EMIT uploadChanged();
+                const QFileInfo info(arquivo);
+                const QString nome = info.fileName();
+                const QString armazenado = QString::number(s->clock->now().toMSecsSinceEpoch()) + QLatin1Char('_') + nome;
+                QFile f(arquivo);
+                if (!f.open(QIODevice::ReadOnly))
+                    throw std::runtime_error(f.errorString().toStdString());
+                const QByteArray bytes = f.readAll();
+                const qint64 tamanho = bytes.size();
+                // A file stored is recorded, also when the screen went meanwhile.
+                auto envio = s->uploadBytes(ArquivosRepository::caminhoArmazenamento(obraId, armazenado), bytes,
+                                            mimes.mimeTypeForFile(info).name());
+                const QString url = co_await envio;
+                const ArquivosRepository repositorio(s->data);
+                auto registro = repositorio.add(obraId, ArquivoObra::doUpload(nome, armazenado, pasta, url, tamanho, s->clock->now()));
+                co_await registro;
+                ++k;
+                step.check();
+                m_progresso = double(k) / n;
+                Q_EMIT uploadChanged();
+            } catch (const std::exception &e) {
+                step.check();
+                barra(Erro, catalogue().filesUploadError(errorMessage(e)));
+                falhou = true;
+                break;
+            }
         }
-    }
-    if (!self)
-        co_return;
-    if (!falhou && stillShown())
-        barra(Sucesso, catalogue().filesUploadSuccess());
-    m_enviando = false;
-    m_status.clear();
-    Q_EMIT uploadChanged();
+        if (!falhou && stillShown())
+            barra(Sucesso, catalogue().filesUploadSuccess());
+        m_enviando = false;
+        m_status.clear();
+        Q_EMIT uploadChanged();
+    });
+    co_await operacao;
 }
 
 // ---- offline copies ----
@@ -536,85 +543,88 @@ QCoro::Task<> ArquivosViewState::mapearArquivosLocais()
 QCoro::Task<> ArquivosViewState::abrirArquivo(QString armazenado, QString url)
 {
     const std::shared_ptr<const AppServices> s = services();
-    if (!s || !app())
+    if (!s || !s->urlLauncher)
         co_return;
-    const QPointer<ArquivosViewState> self(this);
-    UrlLauncher *launcher = app()->device().urlLauncher.get();
-    QString copia;
-    try {
-        copia = caminhoCopia(pathBase(), armazenado);
-    } catch (const std::exception &) {
-        barra(Aviso, QStringLiteral("⚠️ ") + catalogue().filesErrOpenApp());
-        co_return;
-    }
-    if (!copia.isEmpty() && QFileInfo(copia).isFile()) {
-        auto abertura = launcher->open(QUrl::fromLocalFile(copia));
-        const bool aberto = co_await abertura;
-        if (self && !aberto)
+    auto operacao = guarded([this, s, armazenado, url](Guard step) -> QCoro::Task<> {
+        QString copia;
+        try {
+            copia = caminhoCopia(pathBase(), armazenado);
+        } catch (const std::exception &) {
             barra(Aviso, QStringLiteral("⚠️ ") + catalogue().filesErrOpenApp());
-        co_return;
-    }
-    auto abertura = launcher->open(QUrl(url));
-    const bool aberto = co_await abertura;
-    if (self && !aberto)
-        barra(Neutra, catalogue().filesErrOpenLink());
+            co_return;
+        }
+        if (!copia.isEmpty() && QFileInfo(copia).isFile()) {
+            auto abertura = step(s->urlLauncher->open(QUrl::fromLocalFile(copia)));
+            const bool aberto = co_await abertura;
+            if (!aberto)
+                barra(Aviso, QStringLiteral("⚠️ ") + catalogue().filesErrOpenApp());
+            co_return;
+        }
+        auto abertura = step(s->urlLauncher->open(QUrl(url)));
+        const bool aberto = co_await abertura;
+        if (!aberto)
+            barra(Neutra, catalogue().filesErrOpenLink());
+    });
+    co_await operacao;
 }
 
 QCoro::Task<> ArquivosViewState::baixarParaOffline(QString armazenado, QString url)
 {
-    const QPointer<ArquivosViewState> self(this);
     barra(Neutra, catalogue().filesSnackDownloading(), 2000);
-    QString copia;
-    QString parcial;
-    try {
-        copia = caminhoCopia(pathBase(), armazenado);
-        if (copia.isEmpty())
-            throw std::runtime_error(QStringLiteral("nome de arquivo inválido: %1").arg(armazenado).toStdString());
-        const QUrl endereco(url);
-        if (!endereco.isValid() || (endereco.scheme() != QLatin1String("http") && endereco.scheme() != QLatin1String("https")))
-            throw std::runtime_error(QStringLiteral("endereço inválido: %1").arg(url).toStdString());
-        // The copy is written beside the one kept and replaces it only once complete, so a failed
-        // transfer leaves the earlier copy as it was.
-        parcial = copia + QStringLiteral(".parcial");
-        auto destino = std::make_shared<QFile>(parcial);
-        if (!destino->open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw std::runtime_error(destino->errorString().toStdString());
-        QNetworkAccessManager rede;
-        std::unique_ptr<QNetworkReply, DeleteLater> resposta(rede.get(QNetworkRequest(endereco)));
-        auto escreveu = std::make_shared<bool>(true);
-        QNetworkReply *r = resposta.get();
-        QObject::connect(r, &QNetworkReply::readyRead, r, [r, destino, escreveu] {
-            const QByteArray parte = r->readAll();
-            if (destino->write(parte) != parte.size())
+    auto operacao = guarded([this, armazenado, url](Guard step) -> QCoro::Task<> {
+        QString copia;
+        QString parcial;
+        try {
+            copia = caminhoCopia(pathBase(), armazenado);
+            if (copia.isEmpty())
+                throw std::runtime_error(QStringLiteral("nome de arquivo inválido: %1").arg(armazenado).toStdString());
+            const QUrl endereco(url);
+            if (!endereco.isValid() || (endereco.scheme() != QLatin1String("http") && endereco.scheme() != QLatin1String("https")))
+                throw std::runtime_error(QStringLiteral("endereço inválido: %1").arg(url).toStdString());
+            // The copy is written beside the one kept and replaces it only once complete, so a failed
+            // transfer leaves the earlier copy as it was.
+            parcial = copia + QStringLiteral(".parcial");
+            auto destino = std::make_shared<QFile>(parcial);
+            if (!destino->open(QIODevice::WriteOnly | QIODevice::Truncate))
+                throw std::runtime_error(destino->errorString().toStdString());
+            QNetworkAccessManager rede;
+            std::unique_ptr<QNetworkReply, DeleteLater> resposta(rede.get(QNetworkRequest(endereco)));
+            auto escreveu = std::make_shared<bool>(true);
+            QNetworkReply *r = resposta.get();
+            QObject::connect(r, &QNetworkReply::readyRead, r, [r, destino, escreveu] {
+                const QByteArray parte = r->readAll();
+                if (destino->write(parte) != parte.size())
+                    *escreveu = false;
+            });
+            co_await r;
+            const QByteArray resto = r->readAll();
+            if (destino->write(resto) != resto.size())
                 *escreveu = false;
-        });
-        co_await r;
-        const QByteArray resto = r->readAll();
-        if (destino->write(resto) != resto.size())
-            *escreveu = false;
-        destino->close();
-        const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (r->error() != QNetworkReply::NoError)
-            throw std::runtime_error(r->errorString().toStdString());
-        if (status != 200)
-            throw std::runtime_error(QStringLiteral("HTTP %1").arg(status).toStdString());
-        if (!*escreveu)
-            throw std::runtime_error(destino->errorString().toStdString());
-        QFile::remove(copia);
-        if (!QFile::rename(parcial, copia))
-            throw std::runtime_error(QStringLiteral("não foi possível gravar %1").arg(copia).toStdString());
-    } catch (const std::exception &e) {
-        if (!parcial.isEmpty())
-            QFile::remove(parcial);
-        if (self)
+            destino->close();
+            const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            if (r->error() != QNetworkReply::NoError)
+                throw std::runtime_error(r->errorString().toStdString());
+            if (status != 200)
+                throw std::runtime_error(QStringLiteral("HTTP %1").arg(status).toStdString());
+            if (!*escreveu)
+                throw std::runtime_error(destino->errorString().toStdString());
+            QFile::remove(copia);
+            if (!QFile::rename(parcial, copia))
+                throw std::runtime_error(QStringLiteral("não foi possível gravar %1").arg(copia).toStdString());
+        } catch (const std::exception &e) {
+            if (!parcial.isEmpty())
+                QFile::remove(parcial);
+            step.check();
             barra(Erro, catalogue().filesErrDownload(errorMessage(e)));
-        co_return;
-    }
-    if (!self)
-        co_return;
-    m_locais.insert(armazenado);
-    agrupar();
-    barra(Sucesso, catalogue().filesSnackDownloaded());
+            co_return;
+        }
+        // The copy is kept, also when the screen went meanwhile.
+        step.check();
+        m_locais.insert(armazenado);
+        agrupar();
+        barra(Sucesso, catalogue().filesSnackDownloaded());
+    });
+    co_await operacao;
 }
 
 QCoro::Task<> ArquivosViewState::moverArquivo(QString id, QString nome)
@@ -622,35 +632,39 @@ QCoro::Task<> ArquivosViewState::moverArquivo(QString id, QString nome)
     const std::shared_ptr<const AppServices> s = services();
     if (!s || m_isEquipe)
         co_return;
-    const QPointer<ArquivosViewState> self(this);
-    auto dialogo = s->dialogs->open(moverUrl(), {{QStringLiteral("nome"), nome}, {QStringLiteral("pastas"), m_pastas}});
-    const QVariant resposta = co_await dialogo;
-    if (!self || !resposta.isValid() || resposta.toString().isEmpty())
-        co_return;
-    const QString pasta = resposta.toString();
-    try {
-        const ArquivosRepository arquivos(s->data);
-        auto escrita = arquivos.mover(m_obraId, id, pasta);
-        co_await escrita;
-        if (self)
+    auto operacao = guarded([this, s, id, nome](Guard step) -> QCoro::Task<> {
+        auto dialogo = step(s->dialogs->open(moverUrl(), {{QStringLiteral("nome"), nome}, {QStringLiteral("pastas"), m_pastas}}));
+        const QVariant resposta = co_await dialogo;
+        if (!resposta.isValid() || resposta.toString().isEmpty())
+            co_return;
+        const QString pasta = resposta.toString();
+        try {
+            auto escrita = step(ArquivosRepository(s->data).mover(m_obraId, id, pasta));
+            co_await escrita;
             barra(Neutra, catalogue().filesSuccessMoveFile(pasta));
-    } catch (const std::exception &e) {
-        qCWarning(lcArquivos).noquote() << "Erro ao mover arquivo: " + errorMessage(e);
-    }
+        } catch (const std::exception &e) {
+            qCWarning(lcArquivos).noquote() << "Erro ao mover arquivo: " + errorMessage(e);
+        }
+    });
+    co_await operacao;
 }
 
 QCoro::Task<bool> ArquivosViewState::confirmarExclusaoArquivo(QString id, QString nome, QString url, QString armazenado)
 {
     if (m_isEquipe)
         co_return false;
-    const QPointer<ArquivosViewState> self(this);
-    auto pergunta = askToConfirm(catalogue().filesDeleteFileTitle(), catalogue().filesDeleteFileDesc(nome));
-    const bool confirmado = co_await pergunta;
-    if (!self || !confirmado)
-        co_return false;
-    auto exclusao = deletarArquivo(id, url, armazenado);
-    co_await exclusao;
-    co_return true;
+    bool excluido = false;
+    auto operacao = guarded([this, id, nome, url, armazenado, &excluido](Guard step) -> QCoro::Task<> {
+        auto pergunta = step(askToConfirm(catalogue().filesDeleteFileTitle(), catalogue().filesDeleteFileDesc(nome)));
+        const bool confirmado = co_await pergunta;
+        if (!confirmado)
+            co_return;
+        auto exclusao = deletarArquivo(id, url, armazenado);
+        co_await exclusao;
+        excluido = true;
+    });
+    co_await operacao;
+    co_return excluido;
 }
 
 QCoro::Task<> ArquivosViewState::deletarArquivo(QString id, QString url, QString armazenado)
@@ -658,32 +672,34 @@ QCoro::Task<> ArquivosViewState::deletarArquivo(QString id, QString url, QString
     const std::shared_ptr<const AppServices> s = services();
     if (!s || m_isEquipe)
         co_return;
-    const QPointer<ArquivosViewState> self(this);
-    try {
-        // The record goes first: a stored object is never gone while its record still lists it.
-        const ArquivosRepository arquivos(s->data);
-        auto registro = arquivos.remove(m_obraId, id);
-        co_await registro;
-        if (!url.isEmpty() && s->agendarDelecao) {
-            auto fila = s->agendarDelecao({url});
-            const bool agendado = co_await fila;
-            if (!agendado)
-                qCWarning(lcArquivos).noquote() << "Erro ao agendar deleção: " + url;
-        }
-        if (!self)
-            co_return;
-        const QString copia = caminhoCopia(pathBase(), armazenado);
-        if (!copia.isEmpty() && QFileInfo::exists(copia)) {
-            if (!QFile::remove(copia))
-                throw std::runtime_error(QStringLiteral("não foi possível apagar %1").arg(copia).toStdString());
-            m_locais.remove(armazenado);
-            agrupar();
-        }
-        barra(Sucesso, catalogue().filesDeleteSuccess());
-    } catch (const std::exception &e) {
-        if (self)
+    auto operacao = guarded([this, s, id, url, armazenado](Guard step) -> QCoro::Task<> {
+        try {
+            // The record goes first: a stored object is never gone while its record still lists
+            // it. The stored object follows, also when the screen went meanwhile.
+            const ArquivosRepository arquivos(s->data);
+            auto registro = arquivos.remove(m_obraId, id);
+            co_await registro;
+            if (!url.isEmpty() && s->agendarDelecao) {
+                auto fila = s->agendarDelecao({url});
+                const bool agendado = co_await fila;
+                if (!agendado)
+                    qCWarning(lcArquivos).noquote() << "Erro ao agendar deleção: " + url;
+            }
+            step.check();
+            const QString copia = caminhoCopia(pathBase(), armazenado);
+            if (!copia.isEmpty() && QFileInfo::exists(copia)) {
+                if (!QFile::remove(copia))
+                    throw std::runtime_error(QStringLiteral("não foi possível apagar %1").arg(copia).toStdString());
+                m_locais.remove(armazenado);
+                agrupar();
+            }
+            barra(Sucesso, catalogue().filesDeleteSuccess());
+        } catch (const std::exception &e) {
+            step.check();
             barra(Erro, catalogue().filesErrDeleteFile(errorMessage(e)));
-    }
+        }
+    });
+    co_await operacao;
 }
 
 } // namespace vindral
