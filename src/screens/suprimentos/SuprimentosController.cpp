@@ -99,31 +99,28 @@ QCoro::Task<> SuprimentosController::executarCarregarPagina()
     const std::shared_ptr<const AppServices> s = services();
     if (m_paginaCarregando || !m_temMais || !s || !s->data || !s->data->available())
         co_return;
-    QPointer<SuprimentosController> self(this);
-    m_paginaCarregando = true;
-    Q_EMIT dadosChanged();
-    try {
-        const SuprimentosRepository compras(s->data);
-        auto leitura = compras.page(m_obraId, m_cursor);
-        const PaginaSuprimentos pagina = co_await leitura;
-        if (!self)
-            co_return;
-        // A document that cannot be read is left out; the rest of its page shows.
-        for (const QString &id : pagina.ilegiveis)
-            qCWarning(lcSuprimentos).noquote() << "Erro ao carregar suprimentos: documento ilegível " << id;
-        m_suprimentos.append(pagina.items);
-        if (!pagina.next.atStart())
-            m_cursor = pagina.next;
-        if (pagina.last)
-            m_temMais = false;
-    } catch (const std::exception &e) {
-        qCWarning(lcSuprimentos).noquote() << "Erro ao carregar suprimentos: " << errorMessage(e);
-    }
-    if (!self)
-        co_return;
-    m_paginaCarregando = false;
-    recalcular();
-    Q_EMIT dadosChanged();
+    const auto carregando = [this](bool v) {
+        m_paginaCarregando = v;
+        Q_EMIT dadosChanged();
+    };
+    auto operacao = guarded(carregando, [this, s](Guard step) -> QCoro::Task<> {
+        try {
+            auto leitura = step(SuprimentosRepository(s->data).page(m_obraId, m_cursor));
+            const PaginaSuprimentos pagina = co_await leitura;
+            // A document that cannot be read is left out; the rest of its page shows.
+            for (const QString &id : pagina.ilegiveis)
+                qCWarning(lcSuprimentos).noquote() << "Erro ao carregar suprimentos: documento ilegível " << id;
+            m_suprimentos.append(pagina.items);
+            if (!pagina.next.atStart())
+                m_cursor = pagina.next;
+            if (pagina.last)
+                m_temMais = false;
+        } catch (const std::exception &e) {
+            qCWarning(lcSuprimentos).noquote() << "Erro ao carregar suprimentos: " << errorMessage(e);
+        }
+        recalcular();
+    });
+    co_await operacao;
 }
 
 QCoro::Task<> SuprimentosController::atualizarListaCompleta()
@@ -243,28 +240,23 @@ QByteArray SuprimentosController::notaEmPdf(const QString &arquivo)
 QCoro::Task<bool> SuprimentosController::salvarSuprimento(QString descricao, QStringList materiais, QStringList notas,
                                                          bool lancar, double valor, bool converterPdf)
 {
-    QPointer<SuprimentosController> self(this);
-    setBusy(true);
     bool ok = false;
-    QString erro;
-    try {
-        auto core = salvarCore(descricao, materiais, notas, lancar, valor, converterPdf);
-        ok = co_await core;
-    } catch (const std::exception &e) {
-        erro = errorMessage(e);
-    }
-    if (!self)
-        co_return ok;
-    if (!erro.isEmpty()) {
-        qCWarning(lcSuprimentos).noquote() << "Erro ao salvar suprimento: " << erro;
-        setBusy(false);
-        mostrarErro(catalogue().clientConfigSaveError(erro));
-        co_return false;
-    }
-    auto recarga = atualizarListaCompleta();
-    co_await recarga;
-    if (self)
-        setBusy(false);
+    auto operacao = guarded(&SuprimentosController::setBusy, [=, this, &ok](Guard step) -> QCoro::Task<> {
+        // The purchase is stored, also when the screen goes meanwhile.
+        try {
+            auto core = salvarCore(descricao, materiais, notas, lancar, valor, converterPdf);
+            ok = co_await core;
+        } catch (const std::exception &e) {
+            step.check();
+            qCWarning(lcSuprimentos).noquote() << "Erro ao salvar suprimento: " << errorMessage(e);
+            mostrarErro(catalogue().clientConfigSaveError(errorMessage(e)));
+            co_return;
+        }
+        step.check();
+        auto recarga = step(atualizarListaCompleta());
+        co_await recarga;
+    });
+    co_await operacao;
     co_return ok;
 }
 
@@ -348,81 +340,72 @@ QCoro::Task<std::optional<QByteArray>> SuprimentosController::baixar(QString url
 QCoro::Task<> SuprimentosController::executarDownload()
 {
     const std::shared_ptr<const AppServices> s = services();
-    if (m_selecionados.isEmpty() || !s || !app())
+    if (m_selecionados.isEmpty() || !s || !s->saveFile)
         co_return;
-    QPointer<SuprimentosController> self(this);
     const AppLocalizations &l = catalogue();
-    setBusy(true);
-    showSuccess(l.supplyProcessingFiles());
-    QList<std::pair<QString, QByteArray>> entradas;
-    QStringList deixados;
-    int n = 0;
-    const QStringList selecionados = m_selecionados;
-    const bool materiais = m_incluirMateriais;
-    QString erro;
-    try {
-        for (const QString &id : selecionados) {
-            const SuprimentoModel *p = porId(id);
-            if (!p)
-                continue;
-            const SuprimentoModel compra = *p;
-            QList<std::pair<QString, QString>> urls;
-            for (const QString &u : compra.urlsNotas)
-                urls.append({QStringLiteral("nota_"), u});
-            if (materiais)
-                for (const QString &u : compra.urlsMateriais)
-                    urls.append({QStringLiteral("material_"), u});
-            for (const auto &[prefixo, url] : urls) {
-                const QString nome = SuprimentoModel::nomeEntradaZip(prefixo, compra.descricao, n, url);
-                ++n;
-                auto download = baixar(url);
-                const std::optional<QByteArray> bytes = co_await download;
-                if (!self)
-                    co_return;
-                if (bytes)
-                    entradas.append({nome, *bytes});
-                else
-                    deixados.append(nome);
+    auto operacao = guarded(&SuprimentosController::setBusy, [this, s, &l](Guard step) -> QCoro::Task<> {
+        showSuccess(l.supplyProcessingFiles());
+        QList<std::pair<QString, QByteArray>> entradas;
+        QStringList deixados;
+        int n = 0;
+        const QStringList selecionados = m_selecionados;
+        const bool materiais = m_incluirMateriais;
+        try {
+            for (const QString &id : selecionados) {
+                const SuprimentoModel *p = porId(id);
+                if (!p)
+                    continue;
+                const SuprimentoModel compra = *p;
+                QList<std::pair<QString, QString>> urls;
+                for (const QString &u : compra.urlsNotas)
+                    urls.append({QStringLiteral("nota_"), u});
+                if (materiais)
+                    for (const QString &u : compra.urlsMateriais)
+                        urls.append({QStringLiteral("material_"), u});
+                for (const auto &[prefixo, url] : urls) {
+                    const QString nome = SuprimentoModel::nomeEntradaZip(prefixo, compra.descricao, n, url);
+                    ++n;
+                    auto download = step(baixar(url));
+                    const std::optional<QByteArray> bytes = co_await download;
+                    if (bytes)
+                        entradas.append({nome, *bytes});
+                    else
+                        deixados.append(nome);
+                }
             }
-        }
-        // Nothing could be fetched: no archive is offered.
-        if (entradas.isEmpty())
-            throw std::runtime_error(l.supplyExportNothing().toStdString());
-        auto escolha = app()->device().filePicker->saveFile(
-            QStringLiteral("exportacao_notas_%1.zip").arg((s->clock ? s->clock->now() : QDateTime::currentDateTimeUtc()).toMSecsSinceEpoch()),
-            {QStringLiteral("ZIP (*.zip)")});
-        const std::optional<QString> caminho = co_await escolha;
-        if (!self)
-            co_return;
-        if (caminho) {
-            QString destino = *caminho;
-            if (!destino.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive))
-                destino += QStringLiteral(".zip");
-            ZipWriter zip;
-            if (!zip.open(destino))
-                throw std::runtime_error(zip.errorString().toStdString());
-            for (const auto &[nome, bytes] : std::as_const(entradas))
-                if (zip.addData(nome, bytes).isEmpty())
+            // Nothing could be fetched: no archive is offered.
+            if (entradas.isEmpty())
+                throw std::runtime_error(l.supplyExportNothing().toStdString());
+            auto escolha = step(s->saveFile(
+                QStringLiteral("exportacao_notas_%1.zip").arg((s->clock ? s->clock->now() : QDateTime::currentDateTimeUtc()).toMSecsSinceEpoch()),
+                {QStringLiteral("ZIP (*.zip)")}, QString()));
+            const std::optional<QString> caminho = co_await escolha;
+            if (caminho) {
+                QString destino = *caminho;
+                if (!destino.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive))
+                    destino += QStringLiteral(".zip");
+                ZipWriter zip;
+                if (!zip.open(destino))
+                    throw std::runtime_error(zip.errorString().toStdString());
+                for (const auto &[nome, bytes] : std::as_const(entradas))
+                    if (zip.addData(nome, bytes).isEmpty())
+                        throw std::runtime_error(l.supplyErrZipCreate().toStdString());
+                if (!zip.close())
                     throw std::runtime_error(l.supplyErrZipCreate().toStdString());
-            if (!zip.close())
-                throw std::runtime_error(l.supplyErrZipCreate().toStdString());
-            if (deixados.isEmpty())
-                showSuccess(l.supplySavedAt(destino));
-            else if (s->messages && stillShown())
-                s->messages->showWarning(l.supplySavedAt(destino) + QLatin1Char('\n') + l.supplyExportSkipped(deixados.join(QStringLiteral(", "))));
-        } else {
-            showSuccess(l.supplyExportCanceled());
+                if (deixados.isEmpty())
+                    showSuccess(l.supplySavedAt(destino));
+                else if (s->messages && stillShown())
+                    s->messages->showWarning(l.supplySavedAt(destino) + QLatin1Char('\n') + l.supplyExportSkipped(deixados.join(QStringLiteral(", "))));
+            } else {
+                showSuccess(l.supplyExportCanceled());
+            }
+            m_selectionMode = false;
+            m_selecionados.clear();
+        } catch (const std::exception &e) {
+            mostrarErro(l.supplyErrExport(errorMessage(e)));
         }
-        m_selectionMode = false;
-        m_selecionados.clear();
-    } catch (const std::exception &e) {
-        erro = errorMessage(e);
-    }
-    if (!self)
-        co_return;
-    if (!erro.isEmpty())
-        mostrarErro(l.supplyErrExport(erro));
-    setBusy(false);
+    });
+    co_await operacao;
 }
 
 QCoro::Task<> SuprimentosController::executarConfirmacao()
@@ -431,12 +414,14 @@ QCoro::Task<> SuprimentosController::executarConfirmacao()
     // A deletion under way is not asked for again.
     if (!s || !s->dialogs || busy())
         co_return;
-    QPointer<SuprimentosController> self(this);
-    auto dialogo = s->dialogs->open(moduleUrl(u"screens/suprimentos/ModalExcluirSuprimentos.qml"),
-                                    {{QStringLiteral("quantidade"), int(m_selecionados.size())}});
-    const QVariant resposta = co_await dialogo;
-    if (self && resposta.toBool())
-        excluirSelecionados();
+    auto operacao = guarded([this, s](Guard step) -> QCoro::Task<> {
+        auto dialogo = step(s->dialogs->open(moduleUrl(u"screens/suprimentos/ModalExcluirSuprimentos.qml"),
+                                             {{QStringLiteral("quantidade"), int(m_selecionados.size())}}));
+        const QVariant resposta = co_await dialogo;
+        if (resposta.toBool())
+            excluirSelecionados();
+    });
+    co_await operacao;
 }
 
 QCoro::Task<> SuprimentosController::executarExclusao()
@@ -444,46 +429,38 @@ QCoro::Task<> SuprimentosController::executarExclusao()
     const std::shared_ptr<const AppServices> s = services();
     if (m_selecionados.isEmpty() || !s || !s->data || busy())
         co_return;
-    QPointer<SuprimentosController> self(this);
-    setBusy(true);
-    const QStringList selecionados = m_selecionados;
+    // The purchases are taken now: their deletion goes on when the screen goes meanwhile.
+    QList<SuprimentoModel> compras;
+    for (const QString &id : std::as_const(m_selecionados))
+        if (const SuprimentoModel *p = porId(id))
+            compras.append(*p);
     const QString obraId = m_obraId;
-    QString erro;
-    try {
-        for (const QString &id : selecionados) {
-            const SuprimentoModel *p = porId(id);
-            if (!p)
-                continue;
-            const SuprimentoModel compra = *p;
-            // The purchase and its expense together.
-            const SuprimentosRepository compras(s->data);
-            auto remocao = compras.remove(obraId, compra);
-            co_await remocao;
-            if (s->deletarImagem) {
-                for (const QString &url : compra.urlsNotas + compra.urlsMateriais) {
-                    auto apagar = s->deletarImagem(url);
-                    co_await apagar;
+    auto operacao = guarded(&SuprimentosController::setBusy, [this, s, compras, obraId](Guard step) -> QCoro::Task<> {
+        try {
+            for (const SuprimentoModel &compra : compras) {
+                // The purchase and its expense together.
+                auto remocao = SuprimentosRepository(s->data).remove(obraId, compra);
+                co_await remocao;
+                if (s->deletarImagem) {
+                    for (const QString &url : compra.urlsNotas + compra.urlsMateriais) {
+                        auto apagar = s->deletarImagem(url);
+                        co_await apagar;
+                    }
                 }
             }
+        } catch (const std::exception &e) {
+            step.check();
+            mostrarErro(catalogue().galleryDeleteError(errorMessage(e)));
+            co_return;
         }
-    } catch (const std::exception &e) {
-        erro = errorMessage(e);
-    }
-    if (!self)
-        co_return;
-    if (!erro.isEmpty()) {
-        mostrarErro(catalogue().galleryDeleteError(erro));
-        setBusy(false);
-        co_return;
-    }
-    m_selecionados.clear();
-    m_selectionMode = false;
-    auto recarga = atualizarListaCompleta();
-    co_await recarga;
-    if (!self)
-        co_return;
-    showSuccess(catalogue().supplyDeleteSuccess());
-    setBusy(false);
+        step.check();
+        m_selecionados.clear();
+        m_selectionMode = false;
+        auto recarga = step(atualizarListaCompleta());
+        co_await recarga;
+        showSuccess(catalogue().supplyDeleteSuccess());
+    });
+    co_await operacao;
 }
 
 void SuprimentosController::recalcular()
