@@ -8,7 +8,6 @@
 #include "shell/AppServices.h"
 #include "shell/Navigator.h"
 
-#include <QPointer>
 
 namespace vindral {
 
@@ -71,10 +70,9 @@ void SidebarMenuState::adoptApp()
     const std::optional<AuthUser> user = services() && services()->currentUser ? services()->currentUser() : std::nullopt;
     if (!user || !services()->data || !services()->data->available())
         return;
-    const QPointer<SidebarMenuState> self(this);
-    m_listener = UsuariosRepository(services()->data).listen(user->uid, this, [self](const std::optional<PerfilUsuario> &perfil) {
-        if (self)
-            self->applyUser(perfil ? std::optional<QVariantMap>(perfil->toMap()) : std::nullopt);
+    // Nothing reaches this state after it is gone: it is the listen's context.
+    m_listener = UsuariosRepository(services()->data).listen(user->uid, this, [this](const std::optional<PerfilUsuario> &perfil) {
+        applyUser(perfil ? std::optional<QVariantMap>(perfil->toMap()) : std::nullopt);
     });
 }
 
@@ -124,19 +122,19 @@ QCoro::Task<> SidebarMenuState::runSignOut()
     const std::shared_ptr<const AppServices> s = services();
     if (!s)
         co_return;
-    QPointer<SidebarMenuState> self(this);
-    auto verificacao = checkConnection(*s, true);
-    const bool online = co_await verificacao;
-    if (!self)
-        co_return;
-    if (online) {
-        Q_EMIT logoutRequested();
-        co_return;
-    }
-    if (stillShown() && s->mostrarAlertaBloqueioLogout) {
-        auto alerta = s->mostrarAlertaBloqueioLogout();
-        co_await alerta;
-    }
+    auto operacao = guarded([this, s](Guard step) -> QCoro::Task<> {
+        auto verificacao = step(checkConnection(*s, true));
+        const bool online = co_await verificacao;
+        if (online) {
+            Q_EMIT logoutRequested();
+            co_return;
+        }
+        if (stillShown() && s->mostrarAlertaBloqueioLogout) {
+            auto alerta = s->mostrarAlertaBloqueioLogout();
+            co_await alerta;
+        }
+    });
+    co_await operacao;
 }
 
 QCoro::Task<> SidebarMenuState::runAbout()
@@ -144,11 +142,13 @@ QCoro::Task<> SidebarMenuState::runAbout()
     const std::shared_ptr<const AppServices> s = services();
     if (!s || !s->navigator)
         co_return;
-    QPointer<SidebarMenuState> self(this);
-    auto tela = s->navigator->pushForResult(aboutUrl());
-    const QVariant resultado = co_await tela;
-    if (self && resultado == QVariant(true))
-        Q_EMIT sectionRequested(2);
+    auto operacao = guarded([this, s](Guard step) -> QCoro::Task<> {
+        auto tela = step(s->navigator->pushForResult(aboutUrl()));
+        const QVariant resultado = co_await tela;
+        if (resultado == QVariant(true))
+            Q_EMIT sectionRequested(2);
+    });
+    co_await operacao;
 }
 
 void SidebarMenuState::openTeam()

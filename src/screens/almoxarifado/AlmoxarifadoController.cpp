@@ -18,7 +18,6 @@
 #include "widgets/DocumentListModel.h"
 
 #include <QLoggingCategory>
-#include <QPointer>
 #include <QTimeZone>
 
 namespace vindral {
@@ -87,19 +86,19 @@ void AlmoxarifadoController::setCarregando(bool v)
 
 QCoro::Task<> AlmoxarifadoController::contarFerramentas()
 {
-    QPointer<AlmoxarifadoController> self(this);
     const FerramentasRepository ferramentas(services()->data);
-    const QString uid = m_uid;
-    try {
-        auto cache = ferramentas.all(uid, ReadFrom::Cache);
-        co_await cache;
-        auto servidor = ferramentas.all(uid, ReadFrom::Default);
-        co_await servidor;
-    } catch (const std::exception &e) {
-        qCWarning(lcAlmoxarifado).noquote() << "Erro ao carregar ferramentas: " << errorMessage(e);
-    }
-    if (self)
-        self->setCarregando(false);
+    auto operacao = guarded([this, ferramentas, uid = m_uid](Guard step) -> QCoro::Task<> {
+        try {
+            auto cache = step(ferramentas.all(uid, ReadFrom::Cache));
+            co_await cache;
+            auto servidor = step(ferramentas.all(uid, ReadFrom::Default));
+            co_await servidor;
+        } catch (const std::exception &e) {
+            qCWarning(lcAlmoxarifado).noquote() << "Erro ao carregar ferramentas: " << errorMessage(e);
+        }
+        setCarregando(false);
+    });
+    co_await operacao;
 }
 
 void AlmoxarifadoController::ouvirFerramentas()
@@ -171,12 +170,10 @@ bool AlmoxarifadoController::rolou(int lista, qreal posicao, qreal extensaoMaxim
         carregarMaisCautelas();
     const std::shared_ptr<const AppServices> s = services();
     Clock &clock = s && s->clock ? *s->clock : Clock::system();
-    QPointer<AlmoxarifadoController> self(this);
-    clock.schedule(PausaPaginacaoMs, this, [self] {
-        if (!self)
-            return;
-        self->m_carregandoMais = false;
-        Q_EMIT self->estadoChanged();
+    // Dropped when this state goes first (it is the call's context).
+    clock.schedule(PausaPaginacaoMs, this, [this] {
+        m_carregandoMais = false;
+        Q_EMIT estadoChanged();
     });
     return true;
 }
@@ -297,24 +294,23 @@ void AlmoxarifadoController::lerNomesObras(const QStringList &ids)
 QCoro::Task<> AlmoxarifadoController::lerNomeObra(QString id)
 {
     const std::shared_ptr<const AppServices> s = services();
-    QPointer<AlmoxarifadoController> self(this);
-    std::optional<QString> nome;
-    try {
-        if (s && s->data) {
-            const ObrasRepository obras(s->data);
-            auto leitura = obras.read(id);
-            const std::optional<QVariantMap> obra = co_await leitura;
-            if (obra)
-                nome = textoDe(obra->value(Obra::Chave::nome));
+    auto operacao = guarded([this, s, id](Guard step) -> QCoro::Task<> {
+        std::optional<QString> nome;
+        try {
+            if (s && s->data) {
+                auto leitura = step(ObrasRepository(s->data).read(id));
+                const std::optional<QVariantMap> obra = co_await leitura;
+                if (obra)
+                    nome = textoDe(obra->value(Obra::Chave::nome));
+            }
+        } catch (const std::exception &e) {
+            qCWarning(lcAlmoxarifado).noquote() << "Erro ao ler a obra: " << errorMessage(e);
         }
-    } catch (const std::exception &e) {
-        qCWarning(lcAlmoxarifado).noquote() << "Erro ao ler a obra: " << errorMessage(e);
-    }
-    if (!self)
-        co_return;
-    m_nomes.insert(id, nome);
-    ++m_revisaoNomes;
-    Q_EMIT nomesChanged();
+        m_nomes.insert(id, nome);
+        ++m_revisaoNomes;
+        Q_EMIT nomesChanged();
+    });
+    co_await operacao;
 }
 
 QString AlmoxarifadoController::formatarData(const QVariant &valor) const
@@ -357,28 +353,31 @@ QCoro::Task<bool> AlmoxarifadoController::executarExclusao(QString id, QString n
     const std::shared_ptr<const AppServices> s = services();
     if (!s || !s->dialogs)
         co_return false;
-    QPointer<AlmoxarifadoController> self(this);
-    auto dialogo = s->dialogs->open(moduleUrl(u"screens/almoxarifado/ModalExcluirFerramenta.qml"),
-                                    {{QStringLiteral("nome"), nome}});
-    const QVariant resposta = co_await dialogo;
-    if (!self || resposta.toBool() != true)
-        co_return false;
-    const std::optional<AuthUser> user = s->currentUser ? s->currentUser() : std::nullopt;
-    if (!user || !s->data)
-        co_return false;
-    try {
-        const FerramentasRepository ferramentas(s->data);
-        auto remocao = ferramentas.remove(user->uid, id);
-        co_await remocao;
-    } catch (const std::exception &e) {
-        // The tool stays listed; the page shows nothing more.
-        qCWarning(lcAlmoxarifado).noquote() << "Erro ao excluir ferramenta: " << errorMessage(e);
-        co_return false;
-    }
-    if (!self)
-        co_return true;
-    showSuccess(catalogue().deleteToolSuccess());
-    co_return true;
+    bool excluida = false;
+    auto operacao = guarded([this, s, id, nome, &excluida](Guard step) -> QCoro::Task<> {
+        auto dialogo = step(s->dialogs->open(moduleUrl(u"screens/almoxarifado/ModalExcluirFerramenta.qml"),
+                                             {{QStringLiteral("nome"), nome}}));
+        const QVariant resposta = co_await dialogo;
+        if (resposta.toBool() != true)
+            co_return;
+        const std::optional<AuthUser> user = s->currentUser ? s->currentUser() : std::nullopt;
+        if (!user || !s->data)
+            co_return;
+        try {
+            auto remocao = FerramentasRepository(s->data).remove(user->uid, id);
+            co_await remocao;
+        } catch (const std::exception &e) {
+            // The tool stays listed; the page shows nothing more.
+            qCWarning(lcAlmoxarifado).noquote() << "Erro ao excluir ferramenta: " << errorMessage(e);
+            co_return;
+        }
+        // Deleted, also when the screen went meanwhile.
+        excluida = true;
+        step.check();
+        showSuccess(catalogue().deleteToolSuccess());
+    });
+    co_await operacao;
+    co_return excluida;
 }
 
 void AlmoxarifadoController::detalhesFerramenta(const QVariantMap &dados)

@@ -49,20 +49,19 @@ QCoro::Task<> ModalMovimentacaoState::carregar()
     // Without a signed-in user, or while the tool does not exist, the spinner stays.
     if (!user || !s->data)
         co_return;
-    QPointer<ModalMovimentacaoState> self(this);
-    try {
-        const FerramentasRepository ferramentas(s->data);
-        auto leitura = ferramentas.read(dono(), m_ferramentaId);
-        const std::optional<Ferramenta> tool = co_await leitura;
-        if (self && tool)
-            carregarFerramenta(*tool);
-    } catch (const std::exception &e) {
-        qCWarning(lcMovimentacao).noquote() << "Erro ao carregar ferramenta: " << errorMessage(e);
-        if (self) {
+    auto operacao = guarded([this, s](Guard step) -> QCoro::Task<> {
+        try {
+            auto leitura = step(FerramentasRepository(s->data).read(dono(), m_ferramentaId));
+            const std::optional<Ferramenta> tool = co_await leitura;
+            if (tool)
+                carregarFerramenta(*tool);
+        } catch (const std::exception &e) {
+            qCWarning(lcMovimentacao).noquote() << "Erro ao carregar ferramenta: " << errorMessage(e);
             m_carregando = false;
             Q_EMIT camposChanged();
         }
-    }
+    });
+    co_await operacao;
 }
 
 void ModalMovimentacaoState::carregarFerramenta(const Ferramenta &tool)
@@ -128,32 +127,31 @@ QCoro::Task<> ModalMovimentacaoState::lerDestinos()
     const std::shared_ptr<const AppServices> s = services();
     if (!s || !s->data)
         co_return;
-    QPointer<ModalMovimentacaoState> self(this);
     m_carregandoDestinos = true;
     Q_EMIT camposChanged();
-    QList<Destino> destinos;
-    QList<DocumentListModel::Row> linhas;
-    try {
-        const ObrasRepository obras(s->data);
-        auto consulta = obras.ownedBy(dono());
-        const QList<StoredDocument> lidas = co_await consulta;
-        for (const StoredDocument &o : lidas) {
-            const DocumentReader d(o.data);
-            const std::optional<QString> nome = d.has(Obra::Chave::nome) ? std::optional(d.text(Obra::Chave::nome)) : std::nullopt;
-            destinos.append({o.id, nome});
-            linhas.append({o.id,
-                           {{QStringLiteral("id"), o.id}, {QStringLiteral("rotulo"), nome.value_or(catalogue().moveSiteUnnamed())}}});
+    auto operacao = guarded([this, s](Guard step) -> QCoro::Task<> {
+        QList<Destino> destinos;
+        QList<DocumentListModel::Row> linhas;
+        try {
+            auto consulta = step(ObrasRepository(s->data).ownedBy(dono()));
+            const QList<StoredDocument> lidas = co_await consulta;
+            for (const StoredDocument &o : lidas) {
+                const DocumentReader d(o.data);
+                const std::optional<QString> nome = d.has(Obra::Chave::nome) ? std::optional(d.text(Obra::Chave::nome)) : std::nullopt;
+                destinos.append({o.id, nome});
+                linhas.append({o.id,
+                               {{QStringLiteral("id"), o.id}, {QStringLiteral("rotulo"), nome.value_or(catalogue().moveSiteUnnamed())}}});
+            }
+        } catch (const std::exception &e) {
+            qCWarning(lcMovimentacao).noquote() << "Erro ao buscar obras: " << errorMessage(e);
         }
-    } catch (const std::exception &e) {
-        qCWarning(lcMovimentacao).noquote() << "Erro ao buscar obras: " << errorMessage(e);
-    }
-    if (!self)
-        co_return;
-    m_destinos = destinos;
-    m_destinosModelo->apply(linhas);
-    m_carregandoDestinos = false;
-    m_destinosLidos = true;
-    Q_EMIT camposChanged();
+        m_destinos = destinos;
+        m_destinosModelo->apply(linhas);
+        m_carregandoDestinos = false;
+        m_destinosLidos = true;
+        Q_EMIT camposChanged();
+    });
+    co_await operacao;
 }
 
 void ModalMovimentacaoState::escolherDestino(const QString &id)

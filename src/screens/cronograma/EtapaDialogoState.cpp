@@ -5,7 +5,7 @@
 #include "l10n/AppLocalizations.h"
 #include "l10n/SupportedLocales.h"
 #include "domain/obras/Etapa.h"
-#include "shell/AppContext.h"
+#include "shell/AppServices.h"
 #include "shell/DialogHost.h"
 #include "utils/CurrencyHelper.h"
 
@@ -46,24 +46,11 @@ std::optional<QDate> diaDe(const QVariant &resposta)
 } // namespace
 
 EtapaDialogoState::EtapaDialogoState(QObject *parent)
-    : QObject(parent)
+    : ScreenState(parent)
 {
 }
 
 EtapaDialogoState::~EtapaDialogoState() = default;
-
-AppContext *EtapaDialogoState::app() const
-{
-    return m_app;
-}
-
-void EtapaDialogoState::setApp(AppContext *app)
-{
-    if (m_app == app)
-        return;
-    m_app = app;
-    Q_EMIT appChanged();
-}
 
 void EtapaDialogoState::setDialogId(int id)
 {
@@ -90,7 +77,7 @@ DialogHost *EtapaDialogoState::dialogos() const
 {
     if (m_dialogosTeste)
         return m_dialogosTeste;
-    return m_app ? m_app->dialogs() : nullptr;
+    return services() ? services()->dialogs : nullptr;
 }
 
 QString EtapaDialogoState::formatarValor(double valor) const
@@ -259,7 +246,6 @@ QVariantMap EtapaDialogoState::digitarValor(const QString &texto, int cursor)
 
 QCoro::Task<> EtapaDialogoState::abrirData(bool inicio)
 {
-    QPointer<EtapaDialogoState> self(this);
     DialogHost *host = dialogos();
     if (!host)
         co_return;
@@ -269,19 +255,22 @@ QCoro::Task<> EtapaDialogoState::abrirData(bool inicio)
     else if (!inicio && (m_fim || m_inicio))
         inicial = m_fim ? *m_fim : *m_inicio;
     else
-        inicial = m_app ? m_app->clock().now().toLocalTime() : QDateTime::currentDateTime();
-    auto dialogo = host->open(seletorDataUrl(), {{QStringLiteral("dataInicial"), inicial},
-                                                 {kDataMinima, QDate(2000, 1, 1).startOfDay()},
-                                                 {kDataMaxima, QDate(2100, 1, 1).startOfDay()},
-                                                 {QStringLiteral("localeName"), m_localeName}});
-    const QVariant resposta = co_await dialogo;
-    const std::optional<QDate> dia = diaDe(resposta);
-    if (!self || !dia)
-        co_return;
-    if (inicio)
-        definirInicio(*dia);
-    else
-        definirFim(*dia);
+        inicial = services() && services()->clock ? services()->clock->now().toLocalTime() : QDateTime::currentDateTime();
+    const QVariantMap propriedades{{QStringLiteral("dataInicial"), inicial},
+                                   {kDataMinima, QDate(2000, 1, 1).startOfDay()},
+                                   {kDataMaxima, QDate(2100, 1, 1).startOfDay()},
+                                   {QStringLiteral("localeName"), m_localeName}};
+    auto operacao = guarded([this, host, inicio, propriedades](Guard step) -> QCoro::Task<> {
+        auto dialogo = step(host->open(seletorDataUrl(), propriedades));
+        const std::optional<QDate> dia = diaDe(co_await dialogo);
+        if (!dia)
+            co_return;
+        if (inicio)
+            definirInicio(*dia);
+        else
+            definirFim(*dia);
+    });
+    co_await operacao;
 }
 
 void EtapaDialogoState::definirInicio(const QDate &dia)
@@ -430,19 +419,21 @@ std::optional<QVariantMap> EtapaDialogoState::periodoDaLinha(int i)
 
 QCoro::Task<> EtapaDialogoState::abrirDatasLinha(int i)
 {
-    QPointer<EtapaDialogoState> self(this);
     const std::optional<QVariantMap> periodo = periodoDaLinha(i);
     DialogHost *host = dialogos();
     if (!periodo || !host)
         co_return;
-    auto dialogo = host->open(seletorPeriodoUrl(), *periodo);
-    const QVariant resposta = normal(co_await dialogo);
-    if (!self || resposta.metaType().id() != QMetaType::QVariantMap)
-        co_return;
-    const std::optional<QDate> a = diaDe(resposta.toMap().value(QStringLiteral("inicio")));
-    const std::optional<QDate> b = diaDe(resposta.toMap().value(QStringLiteral("fim")));
-    if (a && b)
-        definirDatasLinha(i, *a, *b);
+    auto operacao = guarded([this, host, i, periodo = *periodo](Guard step) -> QCoro::Task<> {
+        auto dialogo = step(host->open(seletorPeriodoUrl(), periodo));
+        const QVariant resposta = normal(co_await dialogo);
+        if (resposta.metaType().id() != QMetaType::QVariantMap)
+            co_return;
+        const std::optional<QDate> a = diaDe(resposta.toMap().value(QStringLiteral("inicio")));
+        const std::optional<QDate> b = diaDe(resposta.toMap().value(QStringLiteral("fim")));
+        if (a && b)
+            definirDatasLinha(i, *a, *b);
+    });
+    co_await operacao;
 }
 
 void EtapaDialogoState::definirDatasLinha(int i, const QDate &inicio, const QDate &fim)
@@ -542,18 +533,18 @@ QCoro::Task<> EtapaDialogoState::pedirSaida()
         fechar({});
         co_return;
     }
-    QPointer<EtapaDialogoState> self(this);
     DialogHost *host = dialogos();
     if (!host)
         co_return;
-    auto alerta = host->open(alertaSaidaUrl(), {}, DialogHost::Modal, false);
-    const QString escolha = normal(co_await alerta).toString();
-    if (!self)
-        co_return;
-    if (escolha == QLatin1String("descartar"))
-        fechar({});
-    else if (escolha == QLatin1String("salvar"))
-        salvarEFechar();
+    auto operacao = guarded([this, host](Guard step) -> QCoro::Task<> {
+        auto alerta = step(host->open(alertaSaidaUrl(), {}, DialogHost::Modal, false));
+        const QString escolha = normal(co_await alerta).toString();
+        if (escolha == QLatin1String("descartar"))
+            fechar({});
+        else if (escolha == QLatin1String("salvar"))
+            salvarEFechar();
+    });
+    co_await operacao;
 }
 
 QUrl EtapaDialogoState::alertaSaidaUrl()

@@ -6,6 +6,8 @@
 // values the hub applies: {nome, valor_orcado, sub_etapas, data_inicio, data_fim,
 // microgerenciamento} (dates as local date-times or null).
 
+#include "widgets/ScreenState.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
@@ -25,12 +27,11 @@ class AppContext;
 class AppLocalizations;
 class DialogHost;
 
-class EtapaDialogoState : public QObject
+class EtapaDialogoState : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT
     // Set by the dialog: the application (dialogs, clock), the dialog's id, the catalogue's locale.
-    Q_PROPERTY(vindral::AppContext *app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(int dialogId READ dialogId WRITE setDialogId NOTIFY appChanged)
     Q_PROPERTY(QString localeName READ localeName WRITE setLocaleName NOTIFY mudou)
     Q_PROPERTY(bool edicao READ edicao NOTIFY mudou)
@@ -55,8 +56,6 @@ public:
     explicit EtapaDialogoState(QObject *parent = nullptr);
     ~EtapaDialogoState() override;
 
-    AppContext *app() const;
-    void setApp(AppContext *app);
     int dialogId() const { return m_dialogId; }
     void setDialogId(int id);
     QString localeName() const { return m_localeName; }
@@ -136,7 +135,6 @@ public:
     static QUrl seletorPeriodoUrl();
 
 Q_SIGNALS:
-    void appChanged();
     void mudou();
     void camposMudaram();
     void linhasMudaram();
@@ -158,7 +156,6 @@ private:
     void setErro(const QString &texto);
     void fechar(const QVariant &resultado);
 
-    QPointer<AppContext> m_app;
     QPointer<DialogHost> m_dialogosTeste;
     int m_dialogId = 0;
     QString m_localeName = QStringLiteral("pt_BR");

@@ -15,7 +15,6 @@
 
 #include <QLocale>
 #include <QLoggingCategory>
-#include <QPointer>
 
 namespace vindral {
 
@@ -112,14 +111,11 @@ void GaleriaViewState::iniciar()
     if (m_iniciado || m_obraId.isEmpty() || !hasData())
         return;
     m_iniciado = true;
-    const QPointer<GaleriaViewState> self(this);
+    // Nothing reaches this state after it is gone: it is the listen's context.
     m_relatorios = AlbumRepository(services()->data)
                        .listenReportsWithPhotos(
                            m_obraId, LimiteRelatorios, this,
-                           [self](const QList<StoredDocument> &docs) {
-                               if (self)
-                                   self->ouvirRelatorios(docs);
-                           },
+                           [this](const QList<StoredDocument> &docs) { ouvirRelatorios(docs); },
                            [](const BackendError &e) {
                                qCWarning(lcGaleria).noquote() << "Erro no stream dos RDOs: " + e.message();
                            });
@@ -312,60 +308,63 @@ QCoro::Task<> GaleriaViewState::excluirSelecionados()
     if (alvos.isEmpty())
         co_return;
     const std::shared_ptr<const AppServices> s = services();
-    const QPointer<GaleriaViewState> self(this);
-    auto pergunta = s->dialogs->open(confirmacaoUrl(), {{QStringLiteral("quantidade"), int(alvos.size())}});
-    const QVariant resposta = co_await pergunta;
-    if (!self || resposta != QVariant(true))
-        co_return;
-    int progresso = 0;
-    if (stillShown()) {
-        s->dialogs->open(progressoUrl(), {}, DialogHost::Modal, false);
-        progresso = s->dialogs->topId();
-    }
-    const auto fecharProgresso = [s, progresso] {
-        if (progresso && s->dialogs->isOpen(progresso))
-            s->dialogs->close(progresso);
-    };
-    try {
-        QStringList ids;
-        for (const QVariant &e : alvos)
-            ids << idDe(e);
-        const AlbumRepository album(s->data);
-        auto exclusao = album.remove(m_obraId, ids);
-        co_await exclusao;
-        for (const QVariant &e : alvos) {
-            auto apagar = s->deletarImagem(e.toMap().value(E::original).toString());
-            co_await apagar;
+    auto operacao = guarded([this, s, alvos](Guard step) -> QCoro::Task<> {
+        auto pergunta = step(s->dialogs->open(confirmacaoUrl(), {{QStringLiteral("quantidade"), int(alvos.size())}}));
+        const QVariant resposta = co_await pergunta;
+        if (resposta != QVariant(true))
+            co_return;
+        int progresso = 0;
+        if (stillShown()) {
+            s->dialogs->open(progressoUrl(), {}, DialogHost::Modal, false);
+            progresso = s->dialogs->topId();
         }
-        if (!self || !stillShown()) {
+        const auto fecharProgresso = [s, progresso] {
+            if (progresso && s->dialogs->isOpen(progresso))
+                s->dialogs->close(progresso);
+        };
+        // The photos and their files go, also when the screen goes meanwhile; the progress
+        // dialog closes in any case.
+        try {
+            QStringList ids;
+            for (const QVariant &e : alvos)
+                ids << idDe(e);
+            auto exclusao = AlbumRepository(s->data).remove(m_obraId, ids);
+            co_await exclusao;
+            for (const QVariant &e : alvos) {
+                auto apagar = s->deletarImagem(e.toMap().value(E::original).toString());
+                co_await apagar;
+            }
             fecharProgresso();
-            co_return;
+            step.check();
+            if (!stillShown())
+                co_return;
+            cancelarSelecao();
+            auto recarga = atualizarGaleria();
+            co_await recarga;
+        } catch (const std::exception &e) {
+            fecharProgresso();
+            step.check();
+            if (!stillShown())
+                co_return;
+            qCWarning(lcGaleria).noquote() << "Erro na exclusão em lote: " + errorMessage(e);
+            if (s->messages)
+                s->messages->showColored(MessageBarService::Error, 0xFFF44336, catalogue().galleryDeleteError(errorMessage(e)));
         }
-        fecharProgresso();
-        cancelarSelecao();
-        auto recarga = atualizarGaleria();
-        co_await recarga;
-    } catch (const std::exception &e) {
-        fecharProgresso();
-        if (!self || !stillShown())
-            co_return;
-        qCWarning(lcGaleria).noquote() << "Erro na exclusão em lote: " + errorMessage(e);
-        if (s->messages)
-            s->messages->showColored(MessageBarService::Error, 0xFFF44336, catalogue().galleryDeleteError(errorMessage(e)));
-    }
+    });
+    co_await operacao;
 }
 
 QCoro::Task<> GaleriaViewState::navegarParaNovoUpload()
 {
     if (!services() || !services()->navigator)
         co_return;
-    const QPointer<GaleriaViewState> self(this);
-    auto tela = services()->navigator->pushForResult(uploadUrl(), {{QStringLiteral("obraId"), m_obraId}});
-    co_await tela;
-    if (!self)
-        co_return;
-    auto recarga = atualizarGaleria();
-    co_await recarga;
+    auto operacao = guarded([this](Guard step) -> QCoro::Task<> {
+        auto tela = step(services()->navigator->pushForResult(uploadUrl(), {{QStringLiteral("obraId"), m_obraId}}));
+        co_await tela;
+        auto recarga = atualizarGaleria();
+        co_await recarga;
+    });
+    co_await operacao;
 }
 
 } // namespace vindral

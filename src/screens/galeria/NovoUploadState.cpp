@@ -10,7 +10,6 @@
 #include "services/ErrorMessage.h"
 
 #include <QLoggingCategory>
-#include <QPointer>
 
 namespace vindral {
 
@@ -79,36 +78,38 @@ QCoro::Task<> NovoUploadState::abrirGaleriaMultipla()
 {
     if (m_enviando || !services() || !services()->pickImages)
         co_return;
-    const QPointer<NovoUploadState> self(this);
-    try {
-        auto escolha = services()->pickImages(QualidadeImagem);
-        const QStringList novas = co_await escolha;
-        if (!self || novas.isEmpty())
-            co_return;
-        m_fotos.append(novas);
-        Q_EMIT fotosChanged();
-    } catch (const std::exception &e) {
-        if (self)
+    auto operacao = guarded([this](Guard step) -> QCoro::Task<> {
+        try {
+            auto escolha = step(services()->pickImages(QualidadeImagem));
+            const QStringList novas = co_await escolha;
+            if (novas.isEmpty())
+                co_return;
+            m_fotos.append(novas);
+            Q_EMIT fotosChanged();
+        } catch (const std::exception &e) {
             qCWarning(lcNovoUpload).noquote() << catalogue().uploadScreenErrorGallery(errorMessage(e));
-    }
+        }
+    });
+    co_await operacao;
 }
 
 QCoro::Task<> NovoUploadState::abrirCamera()
 {
     if (m_enviando || !services() || !services()->pickImage)
         co_return;
-    const QPointer<NovoUploadState> self(this);
-    try {
-        auto escolha = services()->pickImage(true, QualidadeImagem);
-        const std::optional<QString> foto = co_await escolha;
-        if (!self || !foto)
-            co_return;
-        m_fotos.append(*foto);
-        Q_EMIT fotosChanged();
-    } catch (const std::exception &e) {
-        if (self)
+    auto operacao = guarded([this](Guard step) -> QCoro::Task<> {
+        try {
+            auto escolha = step(services()->pickImage(true, QualidadeImagem));
+            const std::optional<QString> foto = co_await escolha;
+            if (!foto)
+                co_return;
+            m_fotos.append(*foto);
+            Q_EMIT fotosChanged();
+        } catch (const std::exception &e) {
             qCWarning(lcNovoUpload).noquote() << catalogue().uploadScreenErrorCamera(errorMessage(e));
-    }
+        }
+    });
+    co_await operacao;
 }
 
 QCoro::Task<> NovoUploadState::iniciarUploadEmLote()
@@ -124,61 +125,68 @@ QCoro::Task<> NovoUploadState::processarUpload()
     const std::shared_ptr<const AppServices> s = services();
     if (!s)
         co_return;
-    const QPointer<NovoUploadState> self(this);
     m_enviando = true;
     m_progresso = 0.0;
     Q_EMIT progressoChanged();
 
-    const QString pasta = FotoAlbum::pastaArmazenamento(m_obraId);
+    const QString obraId = m_obraId;
+    const QString pasta = FotoAlbum::pastaArmazenamento(obraId);
     const std::optional<AuthUser> usuario = s->currentUser ? s->currentUser() : std::nullopt;
     const QString autor = usuario ? usuario->uid : QString();
-    const AlbumRepository album(s->data);
     const QStringList fotos = m_fotos;
-    const int total = int(fotos.size());
-    // The photos stored and recorded so far: a failure leaves only the others in the list, so that
-    // sending again does not store these twice.
-    int enviadas = 0;
-    try {
-        for (; enviadas < total; ++enviadas) {
-            // A screen that went away stops before the next photo.
-            if (!self || !stillShown())
+    auto operacao = guarded([this, s, obraId, pasta, autor, fotos](Guard step) -> QCoro::Task<> {
+        const AlbumRepository album(s->data);
+        const int total = int(fotos.size());
+        // The photos stored and recorded so far: a failure leaves only the others in the list, so
+        // that sending again does not store these twice. A photo under way is stored and recorded
+        // also when the screen goes meanwhile.
+        int enviadas = 0;
+        try {
+            for (; enviadas < total; ++enviadas) {
+                // A screen that went away stops before the next photo.
+                step.check();
+                if (!stillShown())
+                    co_return;
+                m_status = catalogue().rdoUploadStatusSendingPhoto(enviadas + 1, total);
+                m_progresso = double(enviadas) / total;
+                Q_EMIT progressoChanged();
+                auto envio = s->uploadPhotoOfKind(fotos.at(enviadas), pasta, TipoUpload::feed);
+                const QVariantMap resultado = co_await envio;
+                std::exception_ptr falha;
+                try {
+                    auto registro = album.add(obraId, FotoAlbum::doUpload(resultado, s->clock->now(), autor));
+                    co_await registro;
+                } catch (...) {
+                    falha = std::current_exception();
+                }
+                if (falha) {
+                    // Stored but not in the album: its files go, and the photo is sent again whole.
+                    auto descarte = descartarArquivos(s, resultado);
+                    co_await descarte;
+                    std::rethrow_exception(falha);
+                }
+            }
+        } catch (const std::exception &e) {
+            step.check();
+            if (!stillShown())
                 co_return;
-            m_status = catalogue().rdoUploadStatusSendingPhoto(enviadas + 1, total);
-            m_progresso = double(enviadas) / total;
+            m_enviando = false;
+            m_fotos.remove(0, std::min<qsizetype>(enviadas, m_fotos.size()));
+            m_status = catalogue().commonErrorMessage(errorMessage(e));
+            Q_EMIT fotosChanged();
             Q_EMIT progressoChanged();
-            auto envio = s->uploadPhotoOfKind(fotos.at(enviadas), pasta, TipoUpload::feed);
-            const QVariantMap resultado = co_await envio;
-            std::exception_ptr falha;
-            try {
-                auto registro = album.add(m_obraId, FotoAlbum::doUpload(resultado, s->clock->now(), autor));
-                co_await registro;
-            } catch (...) {
-                falha = std::current_exception();
-            }
-            if (falha) {
-                // Stored but not in the album: its files go, and the photo is sent again whole.
-                auto descarte = descartarArquivos(s, resultado);
-                co_await descarte;
-                std::rethrow_exception(falha);
-            }
-        }
-    } catch (const std::exception &e) {
-        if (!self || !stillShown())
+            if (s->messages)
+                s->messages->showColored(MessageBarService::Error, 0xFFFF5252, m_status);
             co_return;
-        m_enviando = false;
-        m_fotos.remove(0, std::min<qsizetype>(enviadas, m_fotos.size()));
-        m_status = catalogue().commonErrorMessage(errorMessage(e));
-        Q_EMIT fotosChanged();
-        Q_EMIT progressoChanged();
+        }
+        step.check();
+        if (!stillShown())
+            co_return;
         if (s->messages)
-            s->messages->showColored(MessageBarService::Error, 0xFFFF5252, m_status);
-        co_return;
-    }
-    if (!self || !stillShown())
-        co_return;
-    if (s->messages)
-        s->messages->showColored(MessageBarService::Success, 0xFF00C853, catalogue().uploadScreenSuccessCount(total));
-    s->navigator->pop();
+            s->messages->showColored(MessageBarService::Success, 0xFF00C853, catalogue().uploadScreenSuccessCount(total));
+        s->navigator->pop();
+    });
+    co_await operacao;
 }
 
 } // namespace vindral

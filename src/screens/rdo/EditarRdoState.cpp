@@ -181,52 +181,56 @@ void EditarRdoState::setNovaAssinatura(const QString &arquivo)
 
 QCoro::Task<> EditarRdoState::executarFoto(bool camera)
 {
-    QPointer<EditarRdoState> self(this);
-    try {
-        QStringList escolhidas;
-        if (camera) {
-            auto escolha = services()->pickImage(true, QualidadeFoto);
-            const std::optional<QString> foto = co_await escolha;
-            if (foto)
-                escolhidas << *foto;
-        } else {
-            auto escolha = services()->pickImages(QualidadeFoto);
-            escolhidas = co_await escolha;
+    auto operacao = guarded([this, camera](Guard step) -> QCoro::Task<> {
+        try {
+            QStringList escolhidas;
+            if (camera) {
+                auto escolha = step(services()->pickImage(true, QualidadeFoto));
+                const std::optional<QString> foto = co_await escolha;
+                if (foto)
+                    escolhidas << *foto;
+            } else {
+                auto escolha = step(services()->pickImages(QualidadeFoto));
+                escolhidas = co_await escolha;
+            }
+            if (escolhidas.isEmpty())
+                co_return;
+            bool recusou = false;
+            for (const QString &f : escolhidas) {
+                if (PictureDecoder::isPictureFile(f))
+                    m_fotosNovas << f;
+                else
+                    recusou = true;
+            }
+            if (recusou)
+                mostrarErro(catalogue().rdoErrNotImage());
+            Q_EMIT changed();
+        } catch (const std::exception &e) {
+            qCWarning(lcEditarRdo).noquote() << (camera ? QStringLiteral("Erro câmera: ") : QStringLiteral("Erro galeria: "))
+                                                    + errorMessage(e);
         }
-        if (!self || escolhidas.isEmpty())
-            co_return;
-        bool recusou = false;
-        for (const QString &f : escolhidas) {
-            if (PictureDecoder::isPictureFile(f))
-                m_fotosNovas << f;
-            else
-                recusou = true;
-        }
-        if (recusou)
-            mostrarErro(catalogue().rdoErrNotImage());
-        Q_EMIT changed();
-    } catch (const std::exception &e) {
-        qCWarning(lcEditarRdo).noquote() << (camera ? QStringLiteral("Erro câmera: ") : QStringLiteral("Erro galeria: "))
-                                                + errorMessage(e);
-    }
+    });
+    co_await operacao;
 }
 
 QCoro::Task<> EditarRdoState::executarAssinatura()
 {
-    QPointer<EditarRdoState> self(this);
-    try {
-        auto escolha = services()->pickImage(false, 100);
-        const std::optional<QString> arquivo = co_await escolha;
-        if (!self || !arquivo)
-            co_return;
-        if (!PictureDecoder::isPictureFile(*arquivo)) {
-            mostrarErro(catalogue().rdoErrNotImage());
-            co_return;
+    auto operacao = guarded([this](Guard step) -> QCoro::Task<> {
+        try {
+            auto escolha = step(services()->pickImage(false, 100));
+            const std::optional<QString> arquivo = co_await escolha;
+            if (!arquivo)
+                co_return;
+            if (!PictureDecoder::isPictureFile(*arquivo)) {
+                mostrarErro(catalogue().rdoErrNotImage());
+                co_return;
+            }
+            setNovaAssinatura(*arquivo);
+        } catch (const std::exception &) {
+            // A picker that fails changes nothing.
         }
-        setNovaAssinatura(*arquivo);
-    } catch (const std::exception &) {
-        // A picker that fails changes nothing.
-    }
+    });
+    co_await operacao;
 }
 
 QCoro::Task<> EditarRdoState::salvarEdicao()

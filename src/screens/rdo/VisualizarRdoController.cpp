@@ -17,7 +17,6 @@
 #include "services/ErrorMessage.h"
 
 #include <QLoggingCategory>
-#include <QPointer>
 #include <QUrl>
 
 #include <stdexcept>
@@ -355,13 +354,15 @@ QCoro::Task<> VisualizarRdoController::confirmar()
     const std::shared_ptr<const AppServices> s = services();
     if (!s || !s->dialogs || m_isExcluindo)
         co_return;
-    QPointer<VisualizarRdoController> self(this);
-    auto dialogo = s->dialogs->open(moduleUrl(u"screens/rdo/ModalExcluirRdo.qml"), {});
-    const QVariant resposta = co_await dialogo;
-    if (!self || resposta.metaType().id() != QMetaType::Bool || !resposta.toBool())
-        co_return;
-    auto exclusao = excluir();
-    co_await exclusao;
+    auto operacao = guarded([this, s](Guard step) -> QCoro::Task<> {
+        auto dialogo = step(s->dialogs->open(moduleUrl(u"screens/rdo/ModalExcluirRdo.qml"), {}));
+        const QVariant resposta = co_await dialogo;
+        if (resposta.metaType().id() != QMetaType::Bool || !resposta.toBool())
+            co_return;
+        auto exclusao = excluir();
+        co_await exclusao;
+    });
+    co_await operacao;
 }
 
 void VisualizarRdoController::editar()
@@ -379,50 +380,50 @@ QCoro::Task<> VisualizarRdoController::exportar()
     AppContext *a = app();
     if (!s || !a || m_isGerandoPdf || !stillShown())
         co_return;
-    QPointer<VisualizarRdoController> self(this);
     const AppLocalizations &t = catalogue();
-    m_isGerandoPdf = true;
-    Q_EMIT changed();
-    s->messages->show(MessageBarService::Info, t.visualizeRdoSnackGenerating());
-
-    RdoPdfService::Relatorio r;
-    try {
-        const QVariant data = m_rdoData.value(Rdo::Chave::data);
-        if (data.metaType().id() != QMetaType::QDateTime || !data.toDateTime().isValid())
-            throw std::invalid_argument("a data do relatório não é uma data");
-        r.data = data.toDateTime();
-        r.assinaturaNome = textoOu(m_rdoData, Rdo::Chave::assinaturaNome, QString());
-        r.assinaturaUrl = textoOu(m_rdoData, Rdo::Chave::assinaturaUrl, QString());
-        r.atividades = atividadesDe(m_rdoData.value(Rdo::Chave::atividades));
-        r.cliente = textoOu(m_obraData, QStringLiteral("cliente"), QString());
-        r.clima = textoOu(m_rdoData, Rdo::Chave::clima, QStringLiteral("Sol"));
-        r.equipe = m_rdoData.value(Rdo::Chave::equipePresente).toList();
-        r.fotos = enderecosPdf(m_rdoData.value(Rdo::Chave::fotos), [this](const QString &c) { return localPermitido(c); });
-        r.incluirEfetivo = m_incluirEfetivo;
-        r.fotosPorPagina = m_layoutFotos;
-        r.maoObra = m_rdoData.value(Rdo::Chave::maoObra).toMap();
-        r.nomeObra = textoOu(m_obraData, QStringLiteral("nome"), QStringLiteral("Obra Sem Nome"));
-        r.observacoes = textoOu(m_rdoData, Rdo::Chave::observacoes, QString());
-        r.progresso = textoProgresso(m_progressoObra);
-    } catch (const std::exception &e) {
-        s->messages->showColored(MessageBarService::Orange, 0xFFEF6C00, t.commonErrorMessage(errorMessage(e)), 5000);
-        m_isGerandoPdf = false;
+    const auto gerando = [this](bool v) {
+        m_isGerandoPdf = v;
         Q_EMIT changed();
-        co_return;
-    }
-    const QString obraId = m_obraId;
-    auto geracao = RdoPdfService::gerarRelatorio(pdfHost(*a), r);
-    const bool gravado = co_await geracao;
-    // Only a file written is a download: a cancelled dialog or a failed write records nothing.
-    if (gravado) {
-        auto registro = s->registrarAcao(detalheAuditoria(r.incluirEfetivo, r.fotosPorPagina), obraId,
-                                         QStringLiteral("download_rdo_pdf"), arquivoAuditoria(r.data));
-        co_await registro;
-    }
-    if (!self)
-        co_return;
-    m_isGerandoPdf = false;
-    Q_EMIT changed();
+    };
+    auto operacao = guarded(gerando, [this, s, a, &t](Guard step) -> QCoro::Task<> {
+        s->messages->show(MessageBarService::Info, t.visualizeRdoSnackGenerating());
+
+        RdoPdfService::Relatorio r;
+        try {
+            const QVariant data = m_rdoData.value(Rdo::Chave::data);
+            if (data.metaType().id() != QMetaType::QDateTime || !data.toDateTime().isValid())
+                throw std::invalid_argument("a data do relatório não é uma data");
+            r.data = data.toDateTime();
+            r.assinaturaNome = textoOu(m_rdoData, Rdo::Chave::assinaturaNome, QString());
+            r.assinaturaUrl = textoOu(m_rdoData, Rdo::Chave::assinaturaUrl, QString());
+            r.atividades = atividadesDe(m_rdoData.value(Rdo::Chave::atividades));
+            r.cliente = textoOu(m_obraData, QStringLiteral("cliente"), QString());
+            r.clima = textoOu(m_rdoData, Rdo::Chave::clima, QStringLiteral("Sol"));
+            r.equipe = m_rdoData.value(Rdo::Chave::equipePresente).toList();
+            r.fotos = enderecosPdf(m_rdoData.value(Rdo::Chave::fotos), [this](const QString &c) { return localPermitido(c); });
+            r.incluirEfetivo = m_incluirEfetivo;
+            r.fotosPorPagina = m_layoutFotos;
+            r.maoObra = m_rdoData.value(Rdo::Chave::maoObra).toMap();
+            r.nomeObra = textoOu(m_obraData, QStringLiteral("nome"), QStringLiteral("Obra Sem Nome"));
+            r.observacoes = textoOu(m_rdoData, Rdo::Chave::observacoes, QString());
+            r.progresso = textoProgresso(m_progressoObra);
+        } catch (const std::exception &e) {
+            s->messages->showColored(MessageBarService::Orange, 0xFFEF6C00, t.commonErrorMessage(errorMessage(e)), 5000);
+            co_return;
+        }
+        // The file is written and its download recorded, also when the screen goes meanwhile.
+        const QString obraId = m_obraId;
+        auto geracao = RdoPdfService::gerarRelatorio(pdfHost(*a), r);
+        const bool gravado = co_await geracao;
+        // Only a file written is a download: a cancelled dialog or a failed write records nothing.
+        if (gravado) {
+            auto registro = s->registrarAcao(detalheAuditoria(r.incluirEfetivo, r.fotosPorPagina), obraId,
+                                             QStringLiteral("download_rdo_pdf"), arquivoAuditoria(r.data));
+            co_await registro;
+        }
+        step.check();
+    });
+    co_await operacao;
 }
 
 QCoro::Task<> VisualizarRdoController::excluir()
@@ -430,33 +431,36 @@ QCoro::Task<> VisualizarRdoController::excluir()
     const std::shared_ptr<const AppServices> s = services();
     if (!s || !s->data || !s->data->available() || m_isExcluindo)
         co_return;
-    QPointer<VisualizarRdoController> self(this);
     const AppLocalizations &t = catalogue();
-    m_isExcluindo = true;
-    Q_EMIT changed();
-    try {
-        const QStringList urls = enderecosExclusao(m_rdoData);
-        // The files are queued in the batch that removes the report: a refused deletion queues
-        // nothing (the report keeps its photos), and offline both wait together in the cache.
-        auto gravacao = withTimeout(*s->clock, DiariosRepository(s->data).remove(m_obraId, m_rdoId, urls), LimiteExclusaoMs);
-        const bool confirmado = co_await gravacao;
-        if (!confirmado)
-            qCInfo(lcVisualizarRdo).noquote() << QStringLiteral("⏳ Exclusão do RDO pendente: o cache local a conclui depois.");
-    } catch (const std::exception &e) {
-        qCWarning(lcVisualizarRdo).noquote() << QStringLiteral("Erro ao excluir RDO: ") + errorMessage(e);
-        if (!self)
-            co_return;
-        m_isExcluindo = false;
+    const auto excluindo = [this](bool v) {
+        m_isExcluindo = v;
         Q_EMIT changed();
-        if (stillShown())
-            s->messages->show(MessageBarService::Info, t.visualizeRdoSnackDeleteErr(errorMessage(e)));
-        co_return;
-    }
-    if (!self || !stillShown())
-        co_return;
-    if (s->navigator->topId() == pageId())
-        s->navigator->pop();
-    s->messages->showColored(MessageBarService::Success, MessageBarService::StandardGreen, t.visualizeRdoSnackDeleted());
+    };
+    auto operacao = guarded(excluindo, [this, s, &t](Guard step) -> QCoro::Task<> {
+        try {
+            const QStringList urls = enderecosExclusao(m_rdoData);
+            // The files are queued in the batch that removes the report: a refused deletion
+            // queues nothing (the report keeps its photos), and offline both wait together in the
+            // cache.
+            auto gravacao = step(withTimeout(*s->clock, DiariosRepository(s->data).remove(m_obraId, m_rdoId, urls), LimiteExclusaoMs));
+            const bool confirmado = co_await gravacao;
+            if (!confirmado)
+                qCInfo(lcVisualizarRdo).noquote() << QStringLiteral("⏳ Exclusão do RDO pendente: o cache local a conclui depois.");
+        } catch (const std::exception &e) {
+            qCWarning(lcVisualizarRdo).noquote() << QStringLiteral("Erro ao excluir RDO: ") + errorMessage(e);
+            if (stillShown())
+                s->messages->show(MessageBarService::Info, t.visualizeRdoSnackDeleteErr(errorMessage(e)));
+            co_return;
+        }
+        // Deleted: the flag stays set while the page goes.
+        step.keepBusy();
+        if (!stillShown())
+            co_return;
+        if (s->navigator->topId() == pageId())
+            s->navigator->pop();
+        s->messages->showColored(MessageBarService::Success, MessageBarService::StandardGreen, t.visualizeRdoSnackDeleted());
+    });
+    co_await operacao;
 }
 
 } // namespace vindral

@@ -10,7 +10,6 @@
 #include "shell/Navigator.h"
 #include "utils/CurrencyHelper.h"
 
-#include <QPointer>
 
 namespace vindral {
 
@@ -85,6 +84,12 @@ QStringList NovoSuprimentoState::materiaisUrls() const
 }
 
 namespace {
+
+// A pause as a task of its own, so that a guard step can wait for it.
+QCoro::Task<> pausar(Clock *clock, qint64 ms)
+{
+    co_await sleepFor(*clock, ms);
+}
 const QString kPrefixoMascara = QStringLiteral("R$ ");
 }
 
@@ -138,7 +143,6 @@ QCoro::Task<> NovoSuprimentoState::executarOpcoes(bool nota)
     const std::shared_ptr<const AppServices> s = services();
     if (!s || !s->dialogs)
         co_return;
-    QPointer<NovoSuprimentoState> self(this);
     const AppLocalizations &l = catalogue();
     QVariantList opcoes;
     if (nota)
@@ -148,19 +152,21 @@ QCoro::Task<> NovoSuprimentoState::executarOpcoes(bool nota)
     else
         opcoes = {QVariantMap{{"valor", "camera"}, {"icone", "photo_camera"}, {"rotulo", l.teamMemberCapturePhoto()}},
                   QVariantMap{{"valor", "galeria"}, {"icone", "photo_library"}, {"rotulo", l.supplyOptChooseGalleryMultiple()}}};
-    auto dialogo = s->dialogs->open(moduleUrl(u"screens/suprimentos/ModalOpcoesArquivo.qml"),
-                                    {{QStringLiteral("titulo"), nota ? l.supplyOptAddInvoice() : l.supplyOptAddMaterialPhotos()},
-                                     {QStringLiteral("opcoes"), opcoes}},
-                                    DialogHost::BottomSheet);
-    const QVariant escolha = co_await dialogo;
-    if (!self || !escolha.isValid() || escolha.toString().isEmpty())
-        co_return;
-    Clock &clock = s->clock ? *s->clock : Clock::system();
-    co_await sleepFor(clock, PausaOpcaoMs);
-    if (!self || !stillShown())
-        co_return;
-    auto acao = executarEscolha(nota, escolha.toString());
-    co_await acao;
+    const QVariantMap propriedades{{QStringLiteral("titulo"), nota ? l.supplyOptAddInvoice() : l.supplyOptAddMaterialPhotos()},
+                                   {QStringLiteral("opcoes"), opcoes}};
+    auto operacao = guarded([this, s, nota, propriedades](Guard step) -> QCoro::Task<> {
+        auto dialogo = step(s->dialogs->open(moduleUrl(u"screens/suprimentos/ModalOpcoesArquivo.qml"), propriedades,
+                                             DialogHost::BottomSheet));
+        const QVariant escolha = co_await dialogo;
+        if (!escolha.isValid() || escolha.toString().isEmpty())
+            co_return;
+        Clock &clock = s->clock ? *s->clock : Clock::system();
+        auto pausa = step.shown(pausar(&clock, PausaOpcaoMs));
+        co_await pausa;
+        auto acao = executarEscolha(nota, escolha.toString());
+        co_await acao;
+    });
+    co_await operacao;
 }
 
 QCoro::Task<> NovoSuprimentoState::executarEscolha(bool nota, QString escolha)
@@ -168,21 +174,23 @@ QCoro::Task<> NovoSuprimentoState::executarEscolha(bool nota, QString escolha)
     SuprimentosController *c = ctrl();
     if (!c)
         co_return;
-    QPointer<NovoSuprimentoState> self(this);
-    QStringList novos;
-    if (escolha == QLatin1String("camera")) {
-        auto foto = c->tirarFotoCamera();
-        const std::optional<QString> arquivo = co_await foto;
-        if (arquivo)
-            novos.append(*arquivo);
-    } else {
-        auto escolhidos = c->escanearNota();
-        novos = co_await escolhidos;
-    }
-    if (!self || !stillShown() || novos.isEmpty())
-        co_return;
-    (nota ? m_notas : m_materiais).append(novos);
-    Q_EMIT camposChanged();
+    auto operacao = guarded([this, c, nota, escolha](Guard step) -> QCoro::Task<> {
+        QStringList novos;
+        if (escolha == QLatin1String("camera")) {
+            auto foto = step.shown(c->tirarFotoCamera());
+            const std::optional<QString> arquivo = co_await foto;
+            if (arquivo)
+                novos.append(*arquivo);
+        } else {
+            auto escolhidos = step.shown(c->escanearNota());
+            novos = co_await escolhidos;
+        }
+        if (novos.isEmpty())
+            co_return;
+        (nota ? m_notas : m_materiais).append(novos);
+        Q_EMIT camposChanged();
+    });
+    co_await operacao;
 }
 
 QCoro::Task<bool> NovoSuprimentoState::executarSalvar()
@@ -200,11 +208,15 @@ QCoro::Task<bool> NovoSuprimentoState::executarSalvar()
         mostrarErro(l.supplyNewErrValue());
         co_return false;
     }
-    QPointer<NovoSuprimentoState> self(this);
-    auto gravacao = c->salvarSuprimento(m_descricao, m_materiais, m_notas, m_isEquipe ? false : m_lancar, valor, m_converter);
-    const bool ok = co_await gravacao;
-    if (ok && self && stillShown() && services() && services()->navigator)
-        services()->navigator->pop();
+    bool ok = false;
+    auto operacao = guarded([this, c, valor, &ok](Guard step) -> QCoro::Task<> {
+        auto gravacao = c->salvarSuprimento(m_descricao, m_materiais, m_notas, m_isEquipe ? false : m_lancar, valor, m_converter);
+        ok = co_await gravacao;
+        step.check();
+        if (ok && stillShown() && services() && services()->navigator)
+            services()->navigator->pop();
+    });
+    co_await operacao;
     co_return ok;
 }
 

@@ -12,7 +12,6 @@
 #include "widgets/DocumentListModel.h"
 
 #include <QLoggingCategory>
-#include <QPointer>
 
 namespace vindral {
 
@@ -79,7 +78,6 @@ QCoro::Task<> TutorialController::fetchInitialTutoriais()
 {
     if (!hasData())
         co_return;
-    QPointer<TutorialController> self(this);
     const int geracao = ++m_geracao;
     m_carregando = true;
     m_temMais = true;
@@ -87,63 +85,62 @@ QCoro::Task<> TutorialController::fetchInitialTutoriais()
     m_cursor.reset();
     atualizarLinhas();
     Q_EMIT mudou();
-    try {
-        auto leitura = TutoriaisRepository(services()->data).page(m_modulo, TamanhoPrimeiraPagina);
-        const RecordPage<TutorialModel> pagina = co_await leitura;
-        if (!self || geracao != m_geracao)
-            co_return;
-        if (pagina.items.isEmpty()) {
-            m_temMais = false;
-        } else {
-            m_cursor = pagina.next;
-            m_tutoriais = pagina.items;
-            if (pagina.last)
+    auto operacao = guarded([this, geracao](Guard step) -> QCoro::Task<> {
+        try {
+            auto leitura = step(TutoriaisRepository(services()->data).page(m_modulo, TamanhoPrimeiraPagina));
+            const RecordPage<TutorialModel> pagina = co_await leitura;
+            if (geracao != m_geracao)
+                co_return;
+            if (pagina.items.isEmpty()) {
                 m_temMais = false;
+            } else {
+                m_cursor = pagina.next;
+                m_tutoriais = pagina.items;
+                if (pagina.last)
+                    m_temMais = false;
+            }
+        } catch (const std::exception &e) {
+            qCWarning(lcTutoriais).noquote() << QStringLiteral("Erro ao buscar tutoriais: ") + QString::fromUtf8(e.what());
         }
-    } catch (const std::exception &e) {
-        if (!self)
+        if (geracao != m_geracao)
             co_return;
-        qCWarning(lcTutoriais).noquote() << QStringLiteral("Erro ao buscar tutoriais: ") + QString::fromUtf8(e.what());
-    }
-    if (geracao != m_geracao)
-        co_return;
-    m_carregando = false;
-    atualizarLinhas();
-    Q_EMIT mudou();
+        m_carregando = false;
+        atualizarLinhas();
+        Q_EMIT mudou();
+    });
+    co_await operacao;
 }
 
 QCoro::Task<> TutorialController::fetchMoreTutoriais()
 {
     if (m_carregandoMais || !m_temMais || !m_cursor || m_carregando || !hasData())
         co_return;
-    QPointer<TutorialController> self(this);
     // A page asked for one module is dropped when the module changes meanwhile.
     const int geracao = m_geracao;
     m_carregandoMais = true;
     Q_EMIT mudou();
-    try {
-        auto leitura = TutoriaisRepository(services()->data).page(m_modulo, TamanhoPagina, *m_cursor);
-        const RecordPage<TutorialModel> pagina = co_await leitura;
-        if (!self)
-            co_return;
-        if (geracao == m_geracao) {
-            if (pagina.items.isEmpty()) {
-                m_temMais = false;
-            } else {
-                m_cursor = pagina.next;
-                m_tutoriais.append(pagina.items);
-                if (pagina.last)
+    auto operacao = guarded([this, geracao](Guard step) -> QCoro::Task<> {
+        try {
+            auto leitura = step(TutoriaisRepository(services()->data).page(m_modulo, TamanhoPagina, *m_cursor));
+            const RecordPage<TutorialModel> pagina = co_await leitura;
+            if (geracao == m_geracao) {
+                if (pagina.items.isEmpty()) {
                     m_temMais = false;
+                } else {
+                    m_cursor = pagina.next;
+                    m_tutoriais.append(pagina.items);
+                    if (pagina.last)
+                        m_temMais = false;
+                }
             }
+        } catch (const std::exception &e) {
+            qCWarning(lcTutoriais).noquote() << QStringLiteral("Erro ao buscar mais tutoriais: ") + QString::fromUtf8(e.what());
         }
-    } catch (const std::exception &e) {
-        if (!self)
-            co_return;
-        qCWarning(lcTutoriais).noquote() << QStringLiteral("Erro ao buscar mais tutoriais: ") + QString::fromUtf8(e.what());
-    }
-    m_carregandoMais = false;
-    atualizarLinhas();
-    Q_EMIT mudou();
+        m_carregandoMais = false;
+        atualizarLinhas();
+        Q_EMIT mudou();
+    });
+    co_await operacao;
 }
 
 void TutorialController::setModulo(const QString &modulo)
@@ -181,17 +178,19 @@ QCoro::Task<> TutorialController::launchUrl(int indice)
     // A link that is not a web address is not handed to the launcher.
     if (!link.isValid() || (link.scheme() != QLatin1String("http") && link.scheme() != QLatin1String("https")))
         co_return;
-    QPointer<TutorialController> self(this);
     const QString erro = catalogue().tutorialErroAbrirVideo();
-    bool aberto = false;
-    try {
-        auto abertura = services()->urlLauncher->open(link);
-        aberto = co_await abertura;
-    } catch (const std::exception &) {
-        aberto = false;
-    }
-    if (self && !aberto)
-        mostrarErro(erro);
+    auto operacao = guarded([this, link, erro](Guard step) -> QCoro::Task<> {
+        bool aberto = false;
+        try {
+            auto abertura = step(services()->urlLauncher->open(link));
+            aberto = co_await abertura;
+        } catch (const std::exception &) {
+            aberto = false;
+        }
+        if (!aberto)
+            mostrarErro(erro);
+    });
+    co_await operacao;
 }
 
 void TutorialController::atualizarLinhas()
