@@ -13,7 +13,6 @@
 #include "widgets/FieldListModel.h"
 
 #include <QLoggingCategory>
-#include <QPointer>
 
 namespace vindral {
 
@@ -186,17 +185,19 @@ QCoro::Task<> ModalMovimentacaoState::executarEscolhaFoto()
     const std::shared_ptr<const AppServices> s = services();
     if (!s || !s->pickImage)
         co_return;
-    QPointer<ModalMovimentacaoState> self(this);
-    try {
-        auto escolha = s->pickImage(false, 95);
-        const std::optional<QString> arquivo = co_await escolha;
-        if (self && arquivo) {
-            m_foto = *arquivo;
-            Q_EMIT camposChanged();
+    auto operacao = guarded([this, s](Guard step) -> QCoro::Task<> {
+        try {
+            auto escolha = step(s->pickImage(false, 95));
+            const std::optional<QString> arquivo = co_await escolha;
+            if (arquivo) {
+                m_foto = *arquivo;
+                Q_EMIT camposChanged();
+            }
+        } catch (const std::exception &) {
+            // Picker errors are ignored.
         }
-    } catch (const std::exception &) {
-        // Picker errors are ignored.
-    }
+    });
+    co_await operacao;
 }
 
 void ModalMovimentacaoState::setSalvando(bool v)
