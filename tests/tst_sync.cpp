@@ -393,6 +393,47 @@ private Q_SLOTS:
         QVERIFY(!await(ana.db.doc(QStringLiteral("obras/a")).get(Source::Cache)).exists());
     }
 
+    // A view whose parent document decides what it hides: when the parent changes, a live query
+    // shows the documents again as the view now has them, and a copy resumed after the parent
+    // changed is sent whole (its documents did not change, what it may see of them did).
+    void viewsFollowTheirParentDocument()
+    {
+        Server server;
+        server.store->rules().addView(QStringLiteral("obras/{obraId}/diarios/{id}"), {QStringLiteral("equipe")},
+                                      [](const RuleRequest &r) {
+                                          const auto obra = r.lookup(QStringLiteral("obras/") + r.params.value(QStringLiteral("obraId")));
+                                          return obra && obra->value(QStringLiteral("esconde")).toBool();
+                                      });
+        auto admin = server.store->admin();
+        await(admin.doc(QStringLiteral("obras/o1")).set({{QStringLiteral("esconde"), true}}));
+        await(admin.doc(QStringLiteral("obras/o1/diarios/r1")).set({{QStringLiteral("clima"), QStringLiteral("Sol")}, {QStringLiteral("equipe"), 3}}));
+        QTemporaryDir dir;
+        Client ana(server, QStringLiteral("ana"), dir.filePath(QStringLiteral("ana")));
+        QObject context;
+        QList<QVariantMap> seen;
+        ana.db.collection(QStringLiteral("obras/o1/diarios"))
+            .addSnapshotListener(&context, [&](const QuerySnapshot &s) {
+                if (!s.docs().isEmpty())
+                    seen << s.docs().first().data();
+            });
+        ana.deliver();
+        QTRY_VERIFY(!seen.isEmpty() && seen.last().value(QStringLiteral("clima")) == QVariant(QStringLiteral("Sol")));
+        QVERIFY(!seen.last().contains(QStringLiteral("equipe")));
+
+        // Shown while the connection is down: the copy resumes whole.
+        ana.connection->close();
+        QTRY_VERIFY(!ana.connection->isOpen());
+        await(admin.doc(QStringLiteral("obras/o1")).update({{QStringLiteral("esconde"), false}}));
+        QVERIFY(test::advanceSettled(server.clock, remote::RemoteConnection::MaxReconnectDelayMs, {ana.connection}));
+        QTRY_COMPARE(seen.last().value(QStringLiteral("equipe")), QVariant(qint64(3)));
+        QCOMPARE(ana.channel->deltas, 0);
+
+        // Hidden again while connected: the live query follows at once.
+        await(admin.doc(QStringLiteral("obras/o1")).update({{QStringLiteral("esconde"), true}}));
+        ana.deliver();
+        QTRY_VERIFY(!seen.last().contains(QStringLiteral("equipe")));
+    }
+
     // A client ahead of the store (a store restored from an older copy) is told to start again.
     void aClientAheadOfTheStoreReadsEverythingAgain()
     {
