@@ -11,6 +11,7 @@
 #include "l10n/AppLocalizations.h"
 #include "l10n/L10n.h"
 #include "shell/AppContext.h"
+#include "shell/DialogHost.h"
 #include "shell/Navigator.h"
 #include "support/BackendTest.h"
 
@@ -195,6 +196,59 @@ private Q_SLOTS:
         // Signing out while offline is refused with a warning.
         run.context().connectivity()->setForcedOffline(true);
         OPEN_AND_CLOSE(s, QStringLiteral("logoutButton"), l.connectivityOfflineTitle(), l.connectivityOfflineBtnOk());
+        VERIFY_SCENE_QUIET(s);
+    }
+
+    // Escape closes only the sheet on top: the photo-source sheet over the new-incident form goes,
+    // the form and what was typed in it stay. A form with typed input asks before Escape or a tap
+    // outside discards it; an empty one closes at once.
+    void escapeClosesOnlyTheTopSheet()
+    {
+        RunningApp run;
+        QVERIFY(run.started());
+        Scene &s = run.scene();
+        const AppLocalizations &l = textos(run);
+        const AuthUser eu = criarConta(run, QStringLiteral("gestor@example.com"), true);
+        Backend &b = *run.context().backend();
+        await(b.auth().signInWithEmailAndPassword(QStringLiteral("gestor@example.com"), kSenha));
+        await(b.adminDb().doc(QStringLiteral("obras/o1")).set({{QStringLiteral("usuario_id"), eu.uid}, {QStringLiteral("nome"), QStringLiteral("Casa")}}));
+        QVERIFY(abrir(run, moduleUrl(u"screens/ocorrencias/OcorrenciasMasterScreen.qml"), {{QStringLiteral("obraId"), QStringLiteral("o1")}},
+                      QStringLiteral("novaOcorrencia")));
+
+        // An empty form: Escape closes it without a question.
+        QVERIFY(s.click(QStringLiteral("novaOcorrencia")));
+        QVERIFY(s.waitFor(QStringLiteral("campoTituloOcorrencia")));
+        QTRY_VERIFY(s.popupOpen(s.find(QStringLiteral("campoTituloOcorrencia"))));
+        s.key(Qt::Key_Escape);
+        QVERIFY(s.waitGone(QStringLiteral("campoTituloOcorrencia")));
+        QVERIFY(!s.findText(l.formDiscardMessage()));
+
+        QVERIFY(s.click(QStringLiteral("novaOcorrencia")));
+        QQuickItem *titulo = s.waitFor(QStringLiteral("campoTituloOcorrencia"));
+        QVERIFY(s.typeInto(titulo, QStringLiteral("Vazamento")));
+        QVERIFY(s.click(QStringLiteral("adicionarFoto")));
+        QVERIFY(s.waitForText(l.occPhotoSourceTitle()));
+        QTRY_VERIFY(s.popupOpen(s.findText(l.occPhotoSourceTitle())));
+        s.key(Qt::Key_Escape);
+        QVERIFY(s.waitTextGone(l.occPhotoSourceTitle()));
+        QVERIFY(s.isShown(titulo));
+        QCOMPARE(titulo->property("text").toString(), QStringLiteral("Vazamento"));
+
+        // Escape on the form asks; keeping on editing keeps everything.
+        s.key(Qt::Key_Escape);
+        QVERIFY(s.waitForText(l.formDiscardMessage()));
+        VERIFY_SCENE_NAMED(s);
+        QVERIFY(s.click(l.formDiscardKeep()));
+        QVERIFY(s.waitTextGone(l.formDiscardMessage()));
+        QVERIFY(s.isShown(titulo));
+        QCOMPARE(titulo->property("text").toString(), QStringLiteral("Vazamento"));
+        // A tap outside asks too; discarding closes the form.
+        s.clickAt(QPointF(5, 5));
+        QVERIFY(s.waitForText(l.formDiscardMessage()));
+        QVERIFY(s.isShown(titulo));
+        QVERIFY(s.click(l.formDiscardConfirm()));
+        QVERIFY(s.waitGone(QStringLiteral("campoTituloOcorrencia")));
+        QVERIFY(run.context().dialogs()->entries().empty());
         VERIFY_SCENE_QUIET(s);
     }
 };

@@ -2,6 +2,7 @@
 
 #include "app_router/AppRouter.h"
 #include "app_router/RootObjects.h"
+#include "app_router/WindowPlacement.h"
 #include "backend/Backend.h"
 #include "backend/PrivateFiles.h"
 #include "core/Clock.h"
@@ -20,6 +21,7 @@
 #include "shell/VerificadorVersao.h"
 #include "widgets/NetworkCacheFactory.h"
 #include "widgets/PictureImageProvider.h"
+#include "widgets/PopupEscape.h"
 #include "widgets/TextFieldAccessibility.h"
 
 #include <QCommandLineParser>
@@ -129,6 +131,8 @@ bool Application::start()
     m_engine.addImportPath(QStringLiteral("qrc:/"));
     // Text fields tell assistive tools the text as drawn: a password only as its mask.
     installTextFieldAccessibility();
+    m_popupEscape = std::make_unique<PopupEscape>();
+    qApp->installEventFilter(m_popupEscape.get());
     // Qt's own file dialog ends the process when a module of its implementation is missing:
     // each dialog is checked first and refused with a message instead.
     if (auto *picker = qobject_cast<DesktopFilePicker *>(m_context->device().filePicker.get())) {
@@ -140,6 +144,9 @@ bool Application::start()
     m_engine.load(QUrl(QStringLiteral("qrc:/Vindral/Main.qml")));
     if (m_engine.rootObjects().isEmpty())
         return false;
+    // Within the screen's available area, where the user last left it.
+    if (auto *window = qobject_cast<QQuickWindow *>(m_engine.rootObjects().constFirst()))
+        WindowPlacement::restoreAndFollow(*window, *m_context->device().preferences);
     // Qt's own texts follow the window's language (the root sets it as the window is made).
     if (L10n *l10n = L10n::of(&m_engine)) {
         m_qtTexts = std::make_unique<QtTranslations>();

@@ -17,6 +17,7 @@ class OcorrenciaController;
 class RootObjects;
 class VerificadorVersao;
 class NetworkCacheFactory;
+class PopupEscape;
 class QtTranslations;
 
 struct StartOptions
@@ -83,6 +84,8 @@ private:
     std::unique_ptr<RootObjects> m_root;
     // Qt's own texts (its dialogs' buttons and labels) in the window's language.
     std::unique_ptr<QtTranslations> m_qtTexts;
+    // Escape closes only the window's topmost popup.
+    std::unique_ptr<PopupEscape> m_popupEscape;
     // Outlives the engine, which uses it without owning it.
     std::unique_ptr<NetworkCacheFactory> m_networkFactory;
     QQmlApplicationEngine m_engine;

@@ -40,7 +40,10 @@ Item {
                 parent: Overlay.overlay
                 modal: true
                 focus: true
-                closePolicy: slot.dismissible ? (Popup.CloseOnEscape | Popup.CloseOnPressOutside) : Popup.NoAutoClose
+                // A form holding typed input is not closed by a tap outside: the tap asks first.
+                readonly property bool guardado: loader.item !== null && loader.item.temEntrada === true
+                closePolicy: !slot.dismissible ? Popup.NoAutoClose
+                                               : (guardado ? Popup.CloseOnEscape : (Popup.CloseOnEscape | Popup.CloseOnPressOutside))
                 padding: 0
                 background: null
                 width: sheet ? parent.width : Math.min(parent.width - 32, Math.max(320, loader.implicitWidth))
@@ -74,6 +77,18 @@ Item {
                 // marks the row closing, which closes the popup.
                 onClosed: if (dialogLayer.host) dialogLayer.host.close(slot.dialogId)
 
+                // Escape and a tap outside, as the window hands them to the popup on top
+                // (PopupEscape): a form with typed input asks before it goes.
+                function requestDismiss() {
+                    if (!slot.dismissible)
+                        return
+                    if (popup.guardado)
+                        descarte.open()
+                    else
+                        popup.close()
+                }
+
+
                 Connections {
                     target: slot
                     function onClosingChanged() {
@@ -94,6 +109,11 @@ Item {
                 }
 
                 Component.onCompleted: if (dialogLayer.host && dialogLayer.host.model.hold(slot.dialogId, popup)) open()
+            }
+
+            ModalDescartarEntrada {
+                id: descarte
+                onDescartar: popup.close()
             }
         }
     }

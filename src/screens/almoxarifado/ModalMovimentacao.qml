@@ -20,6 +20,8 @@ Pane {
     property string nomeFerramenta: ""
     property string obraId: ""
     property string donoUid: ""
+    // Set once the user types: what was typed asks before the sheet is dismissed (DialogLayer).
+    property bool temEntrada: false
     readonly property alias estado: estado
     readonly property var colors: App.theme.colors
 
@@ -159,7 +161,10 @@ Pane {
                         ToolTip.text: L10n.t.moveResponsibleHint
                         ToolTip.visible: activeFocus && text === ""
                         text: estado.responsavel
-                        onTextEdited: estado.responsavel = text
+                        onTextEdited: {
+                            root.temEntrada = true
+                            estado.responsavel = text
+                        }
                     }
                     Label { visible: estado.erroResponsavel !== ""; text: estado.erroResponsavel; font.pixelSize: AppTheme.fontSize12; color: root.colors.redAccent }
                 }
@@ -241,7 +246,12 @@ Pane {
                     Accessible.name: placeholderText
                     wrapMode: TextEdit.Wrap
                     text: estado.justificativa
-                    onTextChanged: if (text !== estado.justificativa) estado.justificativa = text
+                    onTextChanged: {
+                        if (text === estado.justificativa)
+                            return
+                        root.temEntrada = true
+                        estado.justificativa = text
+                    }
                 }
 
                 Button {

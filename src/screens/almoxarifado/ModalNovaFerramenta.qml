@@ -18,6 +18,8 @@ Pane {
     property int pageId: 0
     property string ferramentaId: ""
     property var dados: ({})
+    // Set once the user types: what was typed asks before the sheet is dismissed (DialogLayer).
+    property bool temEntrada: false
     readonly property alias estado: estado
     readonly property var colors: App.theme.colors
 
@@ -143,7 +145,10 @@ Pane {
                 placeholderText: L10n.t.toolNameLabel
                 Accessible.name: placeholderText
                 text: estado.nome
-                onTextEdited: estado.nome = text
+                onTextEdited: {
+                    root.temEntrada = true
+                    estado.nome = text
+                }
             }
             TextField {
                 objectName: "campoQuantidade"
@@ -153,7 +158,10 @@ Pane {
                 Accessible.name: placeholderText
                 inputMethodHints: Qt.ImhDigitsOnly
                 text: estado.quantidadeTexto
-                onTextEdited: estado.quantidadeTexto = text
+                onTextEdited: {
+                    root.temEntrada = true
+                    estado.quantidadeTexto = text
+                }
             }
             TextArea {
                 objectName: "campoDescricaoFerramenta"
@@ -163,7 +171,12 @@ Pane {
                 Accessible.name: placeholderText
                 wrapMode: TextEdit.Wrap
                 text: estado.descricao
-                onTextChanged: if (text !== estado.descricao) estado.descricao = text
+                onTextChanged: {
+                    if (text === estado.descricao)
+                        return
+                    root.temEntrada = true
+                    estado.descricao = text
+                }
             }
             Button {
                 objectName: "salvarFerramenta"

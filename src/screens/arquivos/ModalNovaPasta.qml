@@ -12,6 +12,8 @@ Rectangle {
 
     property int dialogId: 0
     property var estado: null
+    // What was typed asks before the dialog is dismissed (DialogLayer).
+    readonly property bool temEntrada: campo.text !== ""
 
     readonly property var colors: App.theme.colors
 

@@ -13,6 +13,8 @@ Rectangle {
     property int dialogId: 0
     property string atual: ""
     property var estado: null
+    // A changed name asks before the dialog is dismissed (DialogLayer).
+    readonly property bool temEntrada: campo.text !== dialogo.atual
 
     readonly property var colors: App.theme.colors
 

@@ -17,6 +17,8 @@ Pane {
     property var nomesEtapas: []
     property var lancamento: ({})
     property int pageId: 0
+    // Set once the user types: what was typed asks before the sheet is dismissed (DialogLayer).
+    property bool temEntrada: false
     readonly property alias estado: estado
     readonly property var colors: App.theme.colors
 
@@ -107,7 +109,10 @@ Pane {
             placeholderText: L10n.t.financeModalDescLabel
             Accessible.name: placeholderText
             text: estado.descricao
-            onTextEdited: estado.descricao = text
+            onTextEdited: {
+                root.temEntrada = true
+                estado.descricao = text
+            }
         }
 
         TextField {
@@ -117,7 +122,10 @@ Pane {
             Accessible.name: placeholderText
             inputMethodHints: Qt.ImhFormattedNumbersOnly
             text: estado.valorTexto
-            onTextEdited: estado.valorTexto = text
+            onTextEdited: {
+                root.temEntrada = true
+                estado.valorTexto = text
+            }
         }
 
         ColumnLayout {

@@ -34,6 +34,7 @@ BasePage {
         motivoCampo.text = dados.motivoBonus || ""
         valorCampo.text = dados.bonusCampo || ""
         erroBonus.text = ""
+        bonusDialogo.temEntrada = false
         bonusDialogo.open()
     }
 
@@ -230,6 +231,15 @@ BasePage {
         width: Math.min(page.width - AppTheme.space32, 420)
         modal: true
         title: L10n.t.payrollBonusModalTitle
+        // Set once the user types: Escape and a tap outside then ask before it is discarded.
+        property bool temEntrada: false
+        closePolicy: temEntrada ? Popup.CloseOnEscape : (Popup.CloseOnEscape | Popup.CloseOnPressOutside)
+        function requestDismiss() {
+            if (bonusDialogo.temEntrada)
+                descarteBonus.open()
+            else
+                bonusDialogo.reject()
+        }
 
         ColumnLayout {
             width: parent.width
@@ -240,6 +250,7 @@ BasePage {
                 Layout.fillWidth: true
                 placeholderText: L10n.t.payrollBonusModalReason
                 Accessible.name: placeholderText
+                onTextEdited: bonusDialogo.temEntrada = true
             }
             TextField {
                 id: valorCampo
@@ -248,6 +259,7 @@ BasePage {
                 placeholderText: L10n.t.payrollBonusModalValue(estado.simboloMoeda)
                 Accessible.name: placeholderText
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
+                onTextEdited: bonusDialogo.temEntrada = true
                 leftPadding: prefixo.implicitWidth + AppTheme.space12
                 Label {
                     id: prefixo
@@ -289,6 +301,11 @@ BasePage {
                 }
             }
         }
+    }
+
+    ModalDescartarEntrada {
+        id: descarteBonus
+        onDescartar: bonusDialogo.reject()
     }
 
     Drawer {

@@ -10,6 +10,8 @@ Pane {
 
     property int dialogId: 0
     property var estado: null
+    // A typed code asks before the dialog is dismissed (DialogLayer).
+    readonly property bool temEntrada: campo.text !== "+" && campo.text !== ""
 
     CountryFormatter { id: formatos }
 

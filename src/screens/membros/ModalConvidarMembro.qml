@@ -12,6 +12,8 @@ Rectangle {
 
     property int dialogId: 0
     property MembrosViewState estado: null
+    // A typed address asks before the dialog is dismissed (DialogLayer).
+    property bool temEntrada: false
 
     readonly property var colors: App.theme.colors
 
@@ -47,7 +49,11 @@ Rectangle {
             prefixIcon: "mail"
             text: dialogo.estado ? dialogo.estado.email : ""
             errorText: dialogo.estado ? dialogo.estado.erroEmail : ""
-            onEdited: t => { if (dialogo.estado) dialogo.estado.email = t }
+            onEdited: t => {
+                dialogo.temEntrada = t !== ""
+                if (dialogo.estado)
+                    dialogo.estado.email = t
+            }
         }
         ComboBox {
             id: funcoes

@@ -18,6 +18,9 @@ Pane {
     property string obraId: ""
     property bool isCliente: false
     readonly property alias estado: estado
+    // What was typed or picked asks before the sheet is dismissed (DialogLayer).
+    readonly property bool temEntrada: !estado.salvando
+                                       && (campoTitulo.text !== "" || campoDescricao.text !== "" || estado.fotos.length > 0)
     readonly property var colors: App.theme.colors
     readonly property color accent: App.theme.dark ? AppTheme.alpha(root.colors.primary, 0.8) : root.colors.primary
 

@@ -20,6 +20,8 @@ Rectangle {
     property int dialogId: 0
     property string obraId: ""
     property var nota: ({})
+    // Set once the user types: what was typed asks before the sheet is dismissed (DialogLayer).
+    property bool temEntrada: false
 
     readonly property var colors: App.theme.colors
     readonly property bool dark: App.theme.dark
@@ -76,7 +78,10 @@ Rectangle {
                 label: L10n.t.notesLabelTitle
                 text: estado.titulo
                 errorText: estado.erroTitulo
-                onEdited: t => estado.titulo = t
+                onEdited: t => {
+                    sheet.temEntrada = true
+                    estado.titulo = t
+                }
             }
 
             ColumnLayout {
@@ -95,7 +100,12 @@ Rectangle {
                     placeholderText: L10n.t.notesLabelDesc
                     Accessible.name: L10n.t.notesLabelDesc
                     wrapMode: TextEdit.Wrap
-                    onTextChanged: if (text !== estado.descricao) estado.descricao = text
+                    onTextChanged: {
+                        if (text === estado.descricao)
+                            return
+                        sheet.temEntrada = true
+                        estado.descricao = text
+                    }
                 }
             }
 

@@ -13,6 +13,8 @@ Pane {
     property CadastroObraController cadastro: null
     property string categoria: ""
     property string titulo: ""
+    // What was typed asks before the dialog is dismissed (DialogLayer).
+    readonly property bool temEntrada: campo.text !== ""
 
     padding: AppTheme.space24
     implicitWidth: 400

@@ -13,6 +13,8 @@ Rectangle {
     property int dialogId: 0
     property TicketFormState estado: null
     default property alias conteudo: formulario.data
+    // What was typed asks before the sheet is dismissed (DialogLayer).
+    readonly property bool temEntrada: estado !== null && !estado.enviando && (estado.assunto !== "" || estado.descricao !== "")
 
     readonly property var colors: App.theme.colors
 

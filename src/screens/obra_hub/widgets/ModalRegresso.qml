@@ -10,6 +10,8 @@ Pane {
     id: root
 
     property int dialogId: 0
+    // What was typed asks before the dialog is dismissed (DialogLayer).
+    readonly property bool temEntrada: motivo.text !== ""
     readonly property var colors: App.theme.colors
 
     padding: AppTheme.space24
