@@ -227,6 +227,107 @@ private Q_SLOTS:
         VERIFY_SCENE_QUIET(s);
     }
 
+    // A path typed in the name field is where the file goes: absolute, relative to the folder
+    // shown, or from the home folder with "~".
+    void typedPathHonoured_data()
+    {
+        QTest::addColumn<QString>("digitado");
+        QTest::newRow("absolute") << "%1/saidas/recibos.pdf";
+        QTest::newRow("relative") << "saidas/recibos.pdf";
+        QTest::newRow("home") << "~/saidas/recibos.pdf";
+    }
+    void typedPathHonoured()
+    {
+        QFETCH(QString, digitado);
+        NovaConta conta;
+        QVERIFY(QDir(conta.pasta()).mkdir(QStringLiteral("saidas")));
+        RunningApp run;
+        QVERIFY(run.started());
+        Scene &s = run.scene();
+        const AppLocalizations &l = textos(run);
+        auto salvar = test::start(seletor(run).saveFile(QStringLiteral("Recibos.pdf"), {QStringLiteral("PDF (*.pdf)")}));
+        QVERIFY(s.waitForText(l.fileDialogSaveTitle()));
+        QQuickItem *nome = s.waitFor(l.fileDialogFileName());
+        QVERIFY(s.click(nome));
+        s.key(Qt::Key_A, Qt::ControlModifier);
+        s.type(digitado.contains(QLatin1String("%1")) ? digitado.arg(conta.pasta()) : digitado);
+        QVERIFY(s.click(s.find(l.fileDialogSaveButton())));
+        QTRY_VERIFY(salvar.done());
+        QCOMPARE(salvar.value(), std::optional<QString>(conta.pasta(QStringLiteral("saidas/recibos.pdf"))));
+        VERIFY_SCENE_QUIET(s);
+    }
+
+    // A typed path into a folder that does not exist is refused with a message naming it, and the
+    // dialog opens again; nothing is answered until a name that can be saved is chosen.
+    void typedPathIntoAMissingFolder()
+    {
+        NovaConta conta;
+        RunningApp run;
+        QVERIFY(run.started());
+        Scene &s = run.scene();
+        const AppLocalizations &l = textos(run);
+        auto salvar = test::start(seletor(run).saveFile(QStringLiteral("Recibos.pdf"), {QStringLiteral("PDF (*.pdf)")}));
+        QVERIFY(s.waitForText(l.fileDialogSaveTitle()));
+        QVERIFY(s.click(s.waitFor(l.fileDialogFileName())));
+        s.key(Qt::Key_A, Qt::ControlModifier);
+        s.type(QStringLiteral("~/nao_existe/recibos.pdf"));
+        QVERIFY(s.click(s.find(l.fileDialogSaveButton())));
+        QVERIFY(s.waitForText(l.fileDialogFolderMissing(conta.pasta(QStringLiteral("nao_existe")))));
+        VERIFY_SCENE_NAMED(s);
+        QVERIFY(!salvar.done());
+        QVERIFY(s.click(s.waitFor(l.fileDialogFolderMissingOk())));
+        QVERIFY(s.waitForText(l.fileDialogSaveTitle()));
+        QVERIFY(!salvar.done());
+        QVERIFY(s.click(s.waitFor(l.fileDialogSaveButton())));
+        QTRY_VERIFY(salvar.done());
+        QCOMPARE(salvar.value(), std::optional<QString>(conta.pasta(QStringLiteral("recibos.pdf"))));
+        VERIFY_SCENE_QUIET(s);
+    }
+
+    // After the list of a long folder has scrolled, each entry still carries the name of the file
+    // it shows, and a click on the entry of that name picks that file.
+    void clickPicksTheFileUnderThePointer()
+    {
+        NovaConta conta;
+        QVERIFY(QDir(conta.pasta()).mkdir(QStringLiteral("fotos")));
+        for (int i = 1; i <= 60; ++i) {
+            QFile f(conta.pasta(QStringLiteral("fotos/foto%1.jpg").arg(i, 2, 10, QLatin1Char('0'))));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        RunningApp run;
+        QVERIFY(run.started());
+        Scene &s = run.scene();
+        const AppLocalizations &l = textos(run);
+        auto escolha = test::start(seletor(run).pickFiles({QStringLiteral("JPEG (*.jpg)")}, false));
+        QVERIFY(s.waitForText(l.fileDialogFilesTitle()));
+        // To the folder, typed in the folder bar.
+        s.key(Qt::Key_L, Qt::ControlModifier);
+        QVERIFY(s.waitFor(l.fileDialogFolder()));
+        s.key(Qt::Key_A, Qt::ControlModifier);
+        s.type(conta.pasta(QStringLiteral("fotos")));
+        s.key(Qt::Key_Return);
+        QVERIFY(s.waitFor(QStringLiteral("foto01.jpg")));
+        // Scrolled down in steps, as a wheel moves it.
+        QQuickItem *lista = s.find(QStringLiteral("fileDialogListView"));
+        QVERIFY(lista);
+        for (int passo = 1; passo <= 10; ++passo) {
+            lista->setProperty("contentY", passo * 80);
+            s.settle();
+        }
+        QVERIFY(lista->property("contentY").toReal() > 300);
+        const auto entradas = s.findAll([](QQuickItem *i) { return i->property("fileName").isValid() && i->property("fileUrl").isValid(); });
+        QVERIFY(entradas.size() > 3);
+        for (QQuickItem *e : entradas)
+            QCOMPARE(Scene::accessibleName(e), e->property("fileName").toString());
+        QQuickItem *alvo = entradas.at(entradas.size() / 2);
+        const QString nome = alvo->property("fileName").toString();
+        QVERIFY(s.click(s.find(nome)));
+        QVERIFY(s.click(s.waitFor(QStringLiteral("Open"))) || s.click(s.waitFor(QStringLiteral("Abrir"))));
+        QTRY_VERIFY(escolha.done());
+        QCOMPARE(escolha.value(), QStringList{conta.pasta(QStringLiteral("fotos/") + nome)});
+        VERIFY_SCENE_QUIET(s);
+    }
+
     // Saving onto a file that exists asks first, in the window's language: choosing another name
     // opens the dialog again on that file, replacing answers with it.
     void existingFileAsksBeforeReplacing()

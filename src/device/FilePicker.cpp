@@ -129,9 +129,23 @@ QCoro::Task<std::optional<QString>> DesktopFilePicker::saveFile(const QString &s
         if (paths.isEmpty())
             co_return std::nullopt;
         const QString chosen = paths.first();
+        const QFileInfo info(chosen);
+        // A path typed with a folder that does not exist is refused, and the dialog opens again
+        // with the name alone; a folder typed without a name opens the dialog in that folder.
+        if (info.isDir()) {
+            suggested = QDir(chosen).filePath(QFileInfo(suggested).fileName());
+            continue;
+        }
+        if (!QFileInfo(info.absolutePath()).isDir()) {
+            co_await tellFolderMissing(QDir::toNativeSeparators(info.absolutePath()));
+            if (m_closing)
+                co_return std::nullopt;
+            suggested = info.fileName();
+            continue;
+        }
         // Qt's own save dialog replaces an existing file without asking: ask here. Declined, the
         // dialog opens again on the same folder and name.
-        if (!QFileInfo(chosen).isFile())
+        if (!info.isFile())
             co_return chosen;
         const bool replace = co_await confirmReplace(chosen);
         if (replace)
@@ -151,6 +165,21 @@ QCoro::Task<bool> DesktopFilePicker::confirmReplace(const QString &path)
     auto answered = completion.wait();
     const QStringList answer = co_await std::move(answered);
     co_return !answer.isEmpty();
+}
+
+QCoro::Task<> DesktopFilePicker::tellFolderMissing(const QString &folder)
+{
+    const int id = m_next++;
+    Completion<QStringList> completion;
+    m_waiters.emplace(id, completion);
+    Q_EMIT folderMissing(id, folder);
+    auto answered = completion.wait();
+    co_await std::move(answered);
+}
+
+void DesktopFilePicker::answerFolderMissing(int requestId)
+{
+    answerReplace(requestId, false);
 }
 
 void DesktopFilePicker::answerReplace(int requestId, bool replace)

@@ -80,6 +80,8 @@ public:
     // Called by QML with the answer to replaceRequested(): true replaces the file, false goes
     // back to the save dialog.
     Q_INVOKABLE void answerReplace(int requestId, bool replace);
+    // Called by QML once the user has read folderMissing(): the save dialog opens again.
+    Q_INVOKABLE void answerFolderMissing(int requestId);
 
     // The address the save dialog starts on: the suggested name inside the first start folder
     // that exists (a name that already carries a folder is kept as it is).
@@ -97,11 +99,15 @@ Q_SIGNALS:
     // The file chosen in a save dialog exists (Qt's own dialog does not ask): confirm replacing
     // the file of this name, answered through answerReplace().
     void replaceRequested(int requestId, const QString &fileName);
+    // The path chosen in a save dialog (typed with its folder) lies in a folder that does not
+    // exist: say so, answered through answerFolderMissing().
+    void folderMissing(int requestId, const QString &folder);
 
 private:
     QCoro::Task<QStringList> request(Mode mode, Purpose purpose, const QStringList &filters,
                                      const QString &suggestedName, const QString &title = {});
     QCoro::Task<bool> confirmReplace(const QString &path);
+    QCoro::Task<> tellFolderMissing(const QString &folder);
     QStringList m_startFolders;
     DialogCheck m_check;
     std::map<int, Completion<QStringList>> m_waiters;

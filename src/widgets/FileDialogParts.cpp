@@ -110,8 +110,10 @@ void FileDialogParts::attach()
         if (m_fileNameField)
             disconnect(m_fileNameField, nullptr, this, nullptr);
         m_fileNameField = field;
+        // What the user types, not what the dialog writes back into the field (it keeps only
+        // the last part of a typed path there once editing ends).
         if (field)
-            connect(field, SIGNAL(textChanged()), this, SLOT(onNameTyped()));
+            connect(field, SIGNAL(textEdited()), this, SLOT(onNameTyped()));
     }
     m_filterBox = itemProperty(attached, "nameFiltersComboBox");
     m_folderField = itemProperty(breadcrumbs, "textField");
@@ -131,6 +133,7 @@ void FileDialogParts::attach()
     // What the dialog opened on is the folder and the name to keep.
     m_folder = impl ? impl->property("currentFolder").toUrl() : QUrl();
     m_name.clear();
+    m_typed.clear();
     onFileChanged();
 }
 
@@ -159,9 +162,18 @@ void FileDialogParts::nameEntries()
     const QList<QQuickItem *> children = m_entries->childItems();
     for (QQuickItem *entry : children) {
         const QVariant file = entry->property("fileName");
-        if (file.isValid())
-            name(entry, file.toString());
+        if (!file.isValid())
+            continue;
+        name(entry, file.toString());
+        // The list gives an entry another file as it fills and sorts: the name follows.
+        connect(entry, SIGNAL(fileNameChanged()), this, SLOT(nameEntry()), Qt::UniqueConnection);
     }
+}
+
+void FileDialogParts::nameEntry()
+{
+    if (auto *entry = qobject_cast<QQuickItem *>(sender()))
+        name(entry, entry->property("fileName").toString());
 }
 
 void FileDialogParts::nameButtons()
@@ -215,13 +227,37 @@ void FileDialogParts::onFolderChanged()
     m_restoring = false;
 }
 
+QString FileDialogParts::typedPath(const QString &typed, const QString &folder)
+{
+    const QString t = typed.trimmed();
+    if (!t.contains(QLatin1Char('/')) && !t.startsWith(QLatin1Char('~')))
+        return {};
+    QString path = t;
+    if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
+        path = QDir::homePath() + path.mid(1);
+    else if (QDir::isRelativePath(path))
+        path = QDir(folder).filePath(path);
+    return QDir::cleanPath(path);
+}
+
+QUrl FileDialogParts::chosenFile(const QUrl &selected) const
+{
+    if (!m_keep || !m_fileNameField)
+        return selected;
+    // The dialog keeps only the last part of a typed path in its field: the path as typed.
+    const QString path = typedPath(m_typed, folderPath());
+    return path.isEmpty() ? selected : QUrl::fromLocalFile(path);
+}
+
+
 void FileDialogParts::onNameTyped()
 {
     if (!m_keep || !m_impl || !m_fileNameField)
         return;
     const QString typed = m_fileNameField->property("text").toString();
-    // A name with a folder in it is left to the dialog, which reads it when editing ends.
-    if (typed.contains(QLatin1Char('/')))
+    m_typed = typed;
+    // A name with a folder in it is read when the dialog is accepted (chosenFile()).
+    if (!typedPath(typed, QString()).isEmpty())
         return;
     const QUrl file = typed.isEmpty() ? QUrl() : QUrl::fromLocalFile(QDir(folderPath()).filePath(typed));
     if (file == m_impl->property("selectedFile").toUrl())

@@ -6,7 +6,12 @@
 //   by that text), in the texts given;
 // - a save dialog keeps the file name when the folder changes (Qt's dialog puts the new folder's
 //   first entry, or nothing, in its place, which leaves its accept button disabled), and what
-//   is typed in the name field is the file chosen at once, without Enter.
+//   is typed in the name field is the file chosen at once, without Enter; a name typed with a
+//   folder (absolute, relative to the folder shown, or from the home folder with "~") is the
+//   file chosen in that folder (Qt's dialog would keep its own folder);
+// - each entry of the list keeps the name of the file it shows, also when the list reuses it for
+//   another file, so that what a screen reader or a driver finds by name is what a click there
+//   picks.
 
 #include <QObject>
 #include <QPointer>
@@ -43,6 +48,12 @@ public:
     // Called once the dialog is open: finds its implementation and its parts, names them, and
     // takes the folder and file it opened on as the ones to keep.
     Q_INVOKABLE void attach();
+    // The file a save dialog accepted: `selected` (the dialog's own), or the path typed in the
+    // name field when it names a folder.
+    Q_INVOKABLE QUrl chosenFile(const QUrl &selected) const;
+    // A typed name with a folder, as a path: "~" is the home folder, a relative path lies in
+    // `folder`. Empty for a bare name.
+    static QString typedPath(const QString &typed, const QString &folder);
 
     // The implementation's name field, filter box, folder field and up button (null before
     // attach() or when the implementation lacks one).
@@ -62,6 +73,7 @@ private Q_SLOTS:
     void onNameTyped();
     void nameParts();
     void nameEntries();
+    void nameEntry();
     void nameButtons();
     void nameFromText();
 
@@ -82,6 +94,7 @@ private:
     bool m_restoring = false;
     QUrl m_folder;
     QString m_name;
+    QString m_typed; // the name field's text as the user last typed it
     QString m_fileNameText;
     QString m_filterText;
     QString m_folderText;

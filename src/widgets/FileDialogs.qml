@@ -33,7 +33,7 @@ Item {
         id: dialog
         objectName: "fileDialog"
         onAccepted: root.picker.answer(root.requestId, dialog.fileMode === FileDialog.OpenFiles
-                                                       ? dialog.selectedFiles : [dialog.selectedFile])
+                                                       ? dialog.selectedFiles : [parts.chosenFile(dialog.selectedFile)])
         onRejected: root.picker.answer(root.requestId, [])
     }
 
@@ -113,6 +113,55 @@ Item {
         onClosed: responder(false)
     }
 
+    // The path typed in the save dialog lies in a folder that does not exist: say so, then the
+    // dialog opens again.
+    Dialog {
+        id: pastaInexistente
+        objectName: "pastaInexistente"
+        property int requestId: 0
+        property string folder: ""
+        property bool respondido: false
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: 440
+        modal: true
+        closePolicy: Popup.CloseOnEscape
+        title: L10n.t.fileDialogFolderMissingTitle
+
+        function responder() {
+            if (respondido)
+                return
+            respondido = true
+            close()
+            root.picker.answerFolderMissing(requestId)
+        }
+
+        contentItem: Label {
+            text: L10n.t.fileDialogFolderMissing(pastaInexistente.folder)
+            wrapMode: Text.Wrap
+            font.pixelSize: AppTheme.fontSize14
+            color: App.theme.colors.text
+        }
+
+        footer: DialogButtonBox {
+            Button {
+                objectName: "pastaInexistenteOk"
+                flat: true
+                text: L10n.t.fileDialogFolderMissingOk
+                Accessible.name: text
+                onClicked: pastaInexistente.responder()
+            }
+        }
+        onClosed: responder()
+    }
+
+    function tellFolderMissing(requestId, folder) {
+        pastaInexistente.requestId = requestId
+        pastaInexistente.folder = folder
+        pastaInexistente.respondido = false
+        pastaInexistente.open()
+    }
+
     function confirmReplace(requestId, fileName) {
         substituir.requestId = requestId
         substituir.fileName = fileName
@@ -128,6 +177,9 @@ Item {
         }
         function onReplaceRequested(requestId, fileName) {
             root.confirmReplace(requestId, fileName)
+        }
+        function onFolderMissing(requestId, folder) {
+            root.tellFolderMissing(requestId, folder)
         }
     }
 }
