@@ -12,7 +12,8 @@ ApplicationWindow {
     height: 800
     minimumWidth: 360
     minimumHeight: 560
-    visible: true
+    // Shown by the application once it has placed it on the screen (WindowPlacement).
+    visible: false
     title: MyApp.title
 
     // Set once the first frame is on screen: what the first screen does not show (the sync

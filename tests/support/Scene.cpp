@@ -410,7 +410,7 @@ bool Scene::saveShot(const QString &path) const
     return grab().save(path);
 }
 
-RunningApp::RunningApp(const QVariantMap &settings, const QString &dataDir)
+RunningApp::RunningApp(const QVariantMap &settings, const QString &dataDir, QSize windowSize)
 {
     if (dataDir.isEmpty()) {
         m_tempDir = std::make_unique<QTemporaryDir>();
@@ -435,6 +435,10 @@ RunningApp::RunningApp(const QVariantMap &settings, const QString &dataDir)
     const auto roots = m_app->engine().rootObjects();
     if (!roots.isEmpty())
         window = qobject_cast<QQuickWindow *>(roots.first());
+    if (window && windowSize.isValid()) {
+        window->showNormal();
+        window->setGeometry(QRect(QPoint(0, 0), windowSize));
+    }
     m_scene = std::make_unique<Scene>(window);
     // The start-up check hands over to the first screen on a timer of its own, in real time, with
     // a page transition: a test that drove the window before then would race with it (its page

@@ -136,8 +136,9 @@ class RunningApp
 public:
     // `settings` are written to the data folder's settings file first when it has none (by
     // default the backend takes a free port); an existing folder is used exactly as it is. An
-    // empty `dataDir` means a fresh temporary folder.
-    explicit RunningApp(const QVariantMap &settings = {}, const QString &dataDir = {});
+    // empty `dataDir` means a fresh temporary folder. The window is given `windowSize`, the same
+    // on every screen the tests run on; an invalid size leaves it where the application placed it.
+    explicit RunningApp(const QVariantMap &settings = {}, const QString &dataDir = {}, QSize windowSize = QSize(1280, 800));
     ~RunningApp();
 
     // False when the window did not load (the Scene is then empty).
