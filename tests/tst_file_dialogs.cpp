@@ -228,17 +228,23 @@ private Q_SLOTS:
     }
 
     // A path typed in the name field is where the file goes: absolute, relative to the folder
-    // shown, or from the home folder with "~".
-    void typedPathHonoured_data()
+    // shown, or from the home folder with "~". Into a folder that does not exist it is refused
+    // with a message naming the folder, and the dialog opens again with the name alone.
+    void typedPathInTheNameField_data()
     {
         QTest::addColumn<QString>("digitado");
-        QTest::newRow("absolute") << "%1/saidas/recibos.pdf";
-        QTest::newRow("relative") << "saidas/recibos.pdf";
-        QTest::newRow("home") << "~/saidas/recibos.pdf";
+        QTest::addColumn<QString>("pastaInexistente"); // empty: the folder exists
+        QTest::addColumn<QString>("salvo");
+        QTest::newRow("absolute") << "%1/saidas/recibos.pdf" << "" << "saidas/recibos.pdf";
+        QTest::newRow("relative") << "saidas/recibos.pdf" << "" << "saidas/recibos.pdf";
+        QTest::newRow("home") << "~/saidas/recibos.pdf" << "" << "saidas/recibos.pdf";
+        QTest::newRow("missing folder") << "~/nao_existe/recibos.pdf" << "nao_existe" << "recibos.pdf";
     }
-    void typedPathHonoured()
+    void typedPathInTheNameField()
     {
         QFETCH(QString, digitado);
+        QFETCH(QString, pastaInexistente);
+        QFETCH(QString, salvo);
         NovaConta conta;
         QVERIFY(QDir(conta.pasta()).mkdir(QStringLiteral("saidas")));
         RunningApp run;
@@ -247,40 +253,21 @@ private Q_SLOTS:
         const AppLocalizations &l = textos(run);
         auto salvar = test::start(seletor(run).saveFile(QStringLiteral("Recibos.pdf"), {QStringLiteral("PDF (*.pdf)")}));
         QVERIFY(s.waitForText(l.fileDialogSaveTitle()));
-        QQuickItem *nome = s.waitFor(l.fileDialogFileName());
-        QVERIFY(s.click(nome));
+        QVERIFY(s.click(s.waitFor(l.fileDialogFileName())));
         s.key(Qt::Key_A, Qt::ControlModifier);
         s.type(digitado.contains(QLatin1String("%1")) ? digitado.arg(conta.pasta()) : digitado);
         QVERIFY(s.click(s.find(l.fileDialogSaveButton())));
+        if (!pastaInexistente.isEmpty()) {
+            QVERIFY(s.waitForText(l.fileDialogFolderMissing(conta.pasta(pastaInexistente))));
+            VERIFY_SCENE_NAMED(s);
+            QVERIFY(!salvar.done());
+            QVERIFY(s.click(s.waitFor(l.fileDialogFolderMissingOk())));
+            QVERIFY(s.waitForText(l.fileDialogSaveTitle()));
+            QVERIFY(!salvar.done());
+            QVERIFY(s.click(s.waitFor(l.fileDialogSaveButton())));
+        }
         QTRY_VERIFY(salvar.done());
-        QCOMPARE(salvar.value(), std::optional<QString>(conta.pasta(QStringLiteral("saidas/recibos.pdf"))));
-        VERIFY_SCENE_QUIET(s);
-    }
-
-    // A typed path into a folder that does not exist is refused with a message naming it, and the
-    // dialog opens again; nothing is answered until a name that can be saved is chosen.
-    void typedPathIntoAMissingFolder()
-    {
-        NovaConta conta;
-        RunningApp run;
-        QVERIFY(run.started());
-        Scene &s = run.scene();
-        const AppLocalizations &l = textos(run);
-        auto salvar = test::start(seletor(run).saveFile(QStringLiteral("Recibos.pdf"), {QStringLiteral("PDF (*.pdf)")}));
-        QVERIFY(s.waitForText(l.fileDialogSaveTitle()));
-        QVERIFY(s.click(s.waitFor(l.fileDialogFileName())));
-        s.key(Qt::Key_A, Qt::ControlModifier);
-        s.type(QStringLiteral("~/nao_existe/recibos.pdf"));
-        QVERIFY(s.click(s.find(l.fileDialogSaveButton())));
-        QVERIFY(s.waitForText(l.fileDialogFolderMissing(conta.pasta(QStringLiteral("nao_existe")))));
-        VERIFY_SCENE_NAMED(s);
-        QVERIFY(!salvar.done());
-        QVERIFY(s.click(s.waitFor(l.fileDialogFolderMissingOk())));
-        QVERIFY(s.waitForText(l.fileDialogSaveTitle()));
-        QVERIFY(!salvar.done());
-        QVERIFY(s.click(s.waitFor(l.fileDialogSaveButton())));
-        QTRY_VERIFY(salvar.done());
-        QCOMPARE(salvar.value(), std::optional<QString>(conta.pasta(QStringLiteral("recibos.pdf"))));
+        QCOMPARE(salvar.value(), std::optional<QString>(conta.pasta(salvo)));
         VERIFY_SCENE_QUIET(s);
     }
 
