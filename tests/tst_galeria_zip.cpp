@@ -54,7 +54,7 @@ struct Zip
     {
         QList<QByteArray> fotos;
         for (int i = 0; i < n; ++i) {
-            const QByteArray bytes = QByteArray("\xFF\xD8\xFF\xE0foto ", 9) + QByteArray::number(i) + QByteArray(2000 + i, char('a' + i));
+            const QByteArray bytes = QByteArray("\xFF\xD8\xFF\xE0" "foto ", 9) + QByteArray::number(i) + QByteArray(2000 + i, char('a' + i));
             const StorageMetadata m = await(b->localFiles().putData(QStringLiteral("obras/o1/album_mkt/%1.jpg").arg(i), bytes));
             const StorageMetadata t = await(b->localFiles().putData(QStringLiteral("obras/o1/album_mkt/thumbs/thumb_%1.jpg").arg(i), "t"));
             await(b->adminDb().collection("obras/o1/album").add({{"url", b->localFiles().downloadUrlFor(t)},

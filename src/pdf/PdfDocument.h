@@ -118,8 +118,8 @@ public:
         // Drawn beside its first line (a bullet): the rectangle left of the text, as high as the line.
         std::function<void(QPainter &p, const QRectF &r)> marca;
         // A drawn piece in place of a text: its height for a width and how it paints; never cut.
-        std::function<qreal(qreal largura, QPaintDevice *device)> altura;
-        std::function<void(QPainter &p, const QRectF &r)> pintar;
+        std::function<qreal(qreal largura, QPaintDevice *device)> altura = {};
+        std::function<void(QPainter &p, const QRectF &r)> pintar = {};
     };
     struct Moldura
     {
@@ -160,8 +160,8 @@ public:
         // A cell that draws itself: its height for a width and how it paints into its rectangle
         // (inside the cell's inset). It stays in the first part of a row that goes on to the next
         // page.
-        std::function<qreal(qreal largura, QPaintDevice *device)> altura;
-        std::function<void(QPainter &p, const QRectF &r)> pintar;
+        std::function<qreal(qreal largura, QPaintDevice *device)> altura = {};
+        std::function<void(QPainter &p, const QRectF &r)> pintar = {};
     };
     struct EstiloGrade
     {

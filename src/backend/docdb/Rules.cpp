@@ -41,7 +41,7 @@ bool RuleRequest::everyAlternative(const std::function<bool(const QueryConstrain
 void Rules::add(const QString &pattern, Rule rule, QueryRule query)
 {
     m_entries.push_back(
-        Entry{pattern.split(QLatin1Char('/'), Qt::SkipEmptyParts), std::move(rule), std::move(query)});
+        Entry{pattern.split(QLatin1Char('/'), Qt::SkipEmptyParts), std::move(rule), std::move(query), {}, {}});
     m_stamp = ++g_lastStamp;
 }
 
