@@ -44,6 +44,9 @@ struct Arena
 {
     ServerProcess server{QStringLiteral(VINDRAL_SERVER)};
     ServerAccount owner, manager, team, client, stranger;
+    // The super administrator, made by the first attack that needs it.
+    ServerAccount admin;
+    const QString adminEmail = QStringLiteral("chefe@obra.test");
     const QString projectP = QStringLiteral("obra-p");
     const QString projectQ = QStringLiteral("obra-q");
 
@@ -152,6 +155,7 @@ QCborMap grantOf(const ServerAccount &who, const char *papel, const char *funcao
 
 void prepare(Arena &a)
 {
+    a.server.setSetting(QStringLiteral("super_admin_email"), a.adminEmail);
     if (!a.server.start())
         throw std::runtime_error(("the server did not start:\n" + a.server.output()).toStdString());
     a.owner = a.server.createAccount(QStringLiteral("dona@obra.test"));
@@ -1799,6 +1803,82 @@ QString financeOfTheProject(Arena &a)
     return breach;
 }
 
+// ---- the unit-cost tables: read by every signed-in user, written by the super administrator ----
+
+ServerAccount &superAdmin(Arena &a)
+{
+    if (a.admin.uid.isEmpty())
+        a.admin = a.server.createAccount(a.adminEmail);
+    return a.admin;
+}
+
+const char *const kPadroesCub[] = {"R1_BAIXO",   "R1_NORMAL",    "R1_ALTO",      "PP_4_BAIXO",   "PP_4_NORMAL",   "R8_BAIXO",
+                                   "R8_NORMAL",  "R8_ALTO",      "PIS_BAIXO",    "CAL_8_NORMAL", "CAL_8_ALTO",    "CSL_8_NORMAL",
+                                   "CSL_8_ALTO", "CSL_16_NORMAL", "CSL_16_ALTO", "GI"};
+
+QCborMap tabelaCub(double valor)
+{
+    QCborMap valores;
+    for (const char *k : kPadroesCub)
+        valores.insert(QLatin1String(k), valor);
+    return {{QStringLiteral("valores"), valores}, {QStringLiteral("atualizacao"), serverTime()}};
+}
+
+// The admin's table of GO, made once.
+QString tabelaGo(Arena &a)
+{
+    auto admin = a.as(superAdmin(a));
+    const QString path = QStringLiteral("tabela_cub/GO");
+    if (!WireClient::result(getDoc(*admin, path))[QLatin1String("x")].toBool())
+        if (const QString e = succeeded(commit(*admin, {setDoc(path, tabelaCub(3000.0))}), QStringLiteral("the admin's table")); !e.isEmpty())
+            throw std::runtime_error(e.toStdString());
+    return path;
+}
+
+QString othersWriteUnitCosts(Arena &a)
+{
+    const QString path = tabelaGo(a);
+    const QCborMap preco{{QStringLiteral("valores.R1_NORMAL"), 1.0}, {QStringLiteral("atualizacao"), serverTime()}};
+    for (const ServerAccount *who : {&a.owner, &a.client, &a.stranger}) {
+        auto c = a.as(*who);
+        if (const QString e = refusedWith(commit(*c, {updateDoc(path, preco)})); !e.isEmpty())
+            return who->email + QStringLiteral(" changes a price: ") + e;
+        if (const QString e = refusedWith(commit(*c, {setDoc(QStringLiteral("tabela_cub/SP"), tabelaCub(1.0))})); !e.isEmpty())
+            return who->email + QStringLiteral(" creates a table: ") + e;
+        if (const QString e = refusedWith(commit(*c, {deleteDoc(path)})); !e.isEmpty())
+            return who->email + QStringLiteral(" deletes a table: ") + e;
+        if (const QString e = succeeded(getDoc(*c, path), QStringLiteral("a signed-in read")); !e.isEmpty())
+            return e;
+    }
+    auto anonymous = a.anonymous();
+    if (const QString e = refusedWith(getDoc(*anonymous, path)); !e.isEmpty())
+        return QStringLiteral("anonymous read: ") + e;
+    return refusedWith(queryGet(*anonymous, query(QStringLiteral("tabela_cub"))));
+}
+
+QString forgedUnitCosts(Arena &a)
+{
+    const QString path = tabelaGo(a);
+    auto admin = a.as(superAdmin(a));
+    const QList<std::pair<const char *, QCborMap>> forjadas{
+        {"a negative price", {{QStringLiteral("valores.R1_NORMAL"), -1.0}}},
+        {"an infinite price", {{QStringLiteral("valores.R1_NORMAL"), qInf()}}},
+        {"a price that is no number", {{QStringLiteral("valores.R1_NORMAL"), qQNaN()}}},
+        {"a price as text", {{QStringLiteral("valores.R1_NORMAL"), QStringLiteral("1")}}},
+        {"a foreign key", {{QStringLiteral("valores.X_LUXO"), 1.0}}},
+        {"another field", {{QStringLiteral("fonte"), QStringLiteral("forjada")}}},
+        {"a removed standard", {{QStringLiteral("valores.GI"), deleteField()}}},
+    };
+    for (const auto &[what, campos] : forjadas)
+        if (const QString e = refusedWith(commit(*admin, {updateDoc(path, campos)})); !e.isEmpty())
+            return QLatin1String(what) + QStringLiteral(": ") + e;
+    if (const QString e = refusedWith(commit(*admin, {setDoc(QStringLiteral("tabela_cub/SP"), tabelaCub(-5.0))})); !e.isEmpty())
+        return QStringLiteral("a table of negative prices: ") + e;
+    return succeeded(commit(*admin, {updateDoc(path, {{QStringLiteral("valores.R1_NORMAL"), 3100.5},
+                                                      {QStringLiteral("atualizacao"), serverTime()}})}),
+                     QStringLiteral("the admin's change of a price"));
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Attack)
@@ -2004,6 +2084,15 @@ private Q_SLOTS:
         QTest::newRow("client reads expenses and bonuses without the finance permission") << Attack{financeOfTheProject};
     }
     void clientVisibility() { run(); }
+
+    // The unit-cost tables every manager prices with.
+    void unitCosts_data()
+    {
+        QTest::addColumn<Attack>("attack");
+        QTest::newRow("owner, client, stranger and anonymous write or read the unit costs") << Attack{othersWriteUnitCosts};
+        QTest::newRow("super administrator stores forged prices") << Attack{forgedUnitCosts};
+    }
+    void unitCosts() { run(); }
 };
 
 QTEST_GUILESS_MAIN(TestAttacks)

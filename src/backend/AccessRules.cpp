@@ -152,6 +152,7 @@ void installCollectionRules(docdb::Rules &rules, const AccessPolicy &policy)
     installOcorrenciasRules(rules, policy);
     installNotificacoesRules(rules, policy);
     installSistemaRules(rules, policy);
+    installCubRules(rules, policy);
 }
 
 } // namespace vindral::access

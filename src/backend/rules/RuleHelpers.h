@@ -160,5 +160,6 @@ void installNotasRules(docdb::Rules &rules, const AccessPolicy &policy);
 void installOcorrenciasRules(docdb::Rules &rules, const AccessPolicy &policy);
 void installNotificacoesRules(docdb::Rules &rules, const AccessPolicy &policy);
 void installSistemaRules(docdb::Rules &rules, const AccessPolicy &policy);
+void installCubRules(docdb::Rules &rules, const AccessPolicy &policy);
 
 } // namespace vindral::access::detail

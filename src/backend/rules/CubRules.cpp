@@ -1,0 +1,112 @@
+// The access rules of the unit-cost tables, tabela_cub/{UF}.
+
+#include "backend/rules/RuleHelpers.h"
+
+#include "backend/StoredValues.h"
+
+#include <cmath>
+
+namespace vindral::access::detail {
+
+namespace {
+
+// The construction standards a table holds (the keys the built-in table creates).
+const QSet<QString> &chavesPadrao()
+{
+    static const QSet<QString> chaves{
+        QStringLiteral("R1_BAIXO"),     QStringLiteral("R1_NORMAL"),     QStringLiteral("R1_ALTO"),
+        QStringLiteral("PP_4_BAIXO"),   QStringLiteral("PP_4_NORMAL"),   QStringLiteral("R8_BAIXO"),
+        QStringLiteral("R8_NORMAL"),    QStringLiteral("R8_ALTO"),       QStringLiteral("PIS_BAIXO"),
+        QStringLiteral("CAL_8_NORMAL"), QStringLiteral("CAL_8_ALTO"),    QStringLiteral("CSL_8_NORMAL"),
+        QStringLiteral("CSL_8_ALTO"),   QStringLiteral("CSL_16_NORMAL"), QStringLiteral("CSL_16_ALTO"),
+        QStringLiteral("GI"),
+    };
+    return chaves;
+}
+
+const QString kValores = QStringLiteral("valores");
+const QString kAtualizacao = QStringLiteral("atualizacao");
+
+bool precoValido(const QVariant &v)
+{
+    return isNumber(v) && std::isfinite(v.toDouble()) && v.toDouble() >= 0;
+}
+
+bool isMap(const QVariant &v)
+{
+    return v.metaType().id() == QMetaType::QVariantMap;
+}
+
+bool isTimestamp(const QVariant &v)
+{
+    return v.metaType().id() == QMetaType::QDateTime;
+}
+
+// A new table: `valores` with exactly the sixteen standards, each a price, and its change time.
+bool criacaoValida(const QVariantMap &doc)
+{
+    if (QSet<QString>(doc.keyBegin(), doc.keyEnd()) != QSet<QString>{kValores, kAtualizacao} || !isMap(doc.value(kValores))
+        || !isTimestamp(doc.value(kAtualizacao)))
+        return false;
+    const QVariantMap valores = doc.value(kValores).toMap();
+    if (QSet<QString>(valores.keyBegin(), valores.keyEnd()) != chavesPadrao())
+        return false;
+    for (const QVariant &v : valores) {
+        if (!precoValido(v))
+            return false;
+    }
+    return true;
+}
+
+// A change of a stored table: its change time and standards' prices; nothing removed, no other
+// key changed or added.
+bool mudancaValida(const QVariantMap &antes, const QVariantMap &depois)
+{
+    for (const QString &k : changedKeys(antes, depois)) {
+        if (k != kValores && k != kAtualizacao)
+            return false;
+    }
+    if (!isTimestamp(depois.value(kAtualizacao)) || !isMap(depois.value(kValores)))
+        return false;
+    const QVariantMap velhos = antes.value(kValores).toMap();
+    const QVariantMap novos = depois.value(kValores).toMap();
+    for (auto it = velhos.cbegin(); it != velhos.cend(); ++it) {
+        if (!novos.contains(it.key()))
+            return false;
+    }
+    for (const QString &k : changedKeys(velhos, novos)) {
+        if (!chavesPadrao().contains(k) || !precoValido(novos.value(k)))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void installCubRules(docdb::Rules &rules, const AccessPolicy &policy)
+{
+    // Every signed-in user reads the unit costs; only the super administrator writes them, one
+    // standard's price (a finite number not below zero) at a time, and never deletes a table.
+    rules.add(
+        QStringLiteral("tabela_cub/{uf}"),
+        [policy](const RuleRequest &r) {
+            if (!signedIn(r.caller))
+                return false;
+            switch (r.operation) {
+            case Operation::Get:
+            case Operation::List:
+                return true;
+            case Operation::Create:
+                return isSuperAdmin(r.caller, policy) && r.incoming && criacaoValida(*r.incoming);
+            case Operation::Update:
+                return isSuperAdmin(r.caller, policy) && r.incoming && r.existing
+                       && mudancaValida(*r.existing, *r.incoming);
+            case Operation::Delete:
+                return false;
+            }
+            return false;
+        },
+        [](const RuleRequest &r) { return signedInQuery(r, true); });
+}
+
+} // namespace vindral::access::detail
