@@ -596,6 +596,7 @@ private Q_SLOTS:
         QTest::newRow("team server with a path") << QByteArray("{\"server_url\": \"wss://obras.example.com/app\"}") << "" << "server_url";
         QTest::newRow("team server without host") << QByteArray("{}") << "VINDRAL_SERVER_URL=wss://" << "server_url";
         QTest::newRow("public address of another scheme") << QByteArray("{\"server_public_url\": \"ftp://x.com\"}") << "" << "server_public_url";
+        QTest::newRow("bank site with a path") << QByteArray("{\"bank_web_host\": \"https://banco.example/downloads\"}") << "" << "bank_web_host";
     }
 
     void badSettingsAreAClearErrorAndStayAsWritten()

@@ -248,6 +248,8 @@ void Settings::validate(const QString &origin) const
     };
     checkAddress("server_url", {QStringLiteral("wss"), QStringLiteral("ws")});
     checkAddress("server_public_url", {QStringLiteral("https"), QStringLiteral("http")});
+    // The public bank's web site, whose spreadsheet and downloads page the proposal opens.
+    checkAddress("bank_web_host", {QStringLiteral("https"), QStringLiteral("http")});
     static const QRegularExpression bucketName(QStringLiteral("^[a-z0-9][a-z0-9._-]*$"));
     if (!bucketName.match(string(QStringLiteral("storage_bucket"))).hasMatch())
         throw invalid(origin, QStringLiteral("\"storage_bucket\" deve ter letras minúsculas, dígitos, '.', '_' ou '-' (valor: %1).")
