@@ -5,8 +5,25 @@
 
 #include <QString>
 #include <QVariantList>
+#include <QVariantMap>
+
+#include <optional>
 
 namespace vindral {
+
+// One stage row as the proposal shows it.
+struct EtapaPci
+{
+    QString item;
+    QString etapa;
+    double percentual = 0;
+    std::optional<QString> fonte; // none: the row names no source
+    QString descricao;
+    double valor = 0;
+
+    // A row of calcularEtapasPCI: "item" in its text form, numbers as doubles (0 when absent).
+    static EtapaPci fromMap(const QVariantMap &linha);
+};
 
 class PropostaLogic
 {
