@@ -312,6 +312,11 @@ const QHash<QString, IconPaths> &table()
           "M18 15l.7 1.3L20 17l-1.3.7L18 19l-.7-1.3L16 17l1.3-.7z",
           ""}},
         {QStringLiteral("keyboard_arrow_down"), {"", "M6 9l6 6 6-6"}},
+        // The cost proposal: the stage's reference book and the start of a project.
+        {QStringLiteral("menu_book"), {"", "M2 5c3-1.3 6.5-1.3 10 1c3.5-2.3 7-2.3 10-1v14c-3-1.3-6.5-1.3-10 1c-3.5-2.3-7-2.3-10-1z M12 6v14"}},
+        {QStringLiteral("rocket_launch"),
+         {"M10.5 9.5a1.5 1.5 0 1 0 3 0a1.5 1.5 0 1 0 -3 0z",
+          "M12 2c3 2.5 4.5 6 4 11l-2 3h-4l-2-3c-.5-5 1-8.5 4-11z M8 13l-3 3v3l4-2 M16 13l3 3v3l-4-2 M10.5 19.5l1.5 2.5 1.5-2.5"}},
     };
     return icons;
 }
