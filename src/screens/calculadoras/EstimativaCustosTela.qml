@@ -1,149 +1,248 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import Vindral
 
-// The cost estimate, opened from the home's quick actions: the estimate's name, the built area,
-// the unit cost, the state and the construction standard, the total they give, and the PDF
-// export. Its logic is EstimativaCustosState's.
+// The cost estimate from the unit-cost table, opened from the home's quick actions: a name, the
+// state and the construction standard, the built area, and the estimated investment (area times
+// the standard's unit cost in that state). Single-family houses go on to the proposal. While the
+// table is read only a spinner shows, so no second read can start. Its logic is
+// EstimativaCustosTelaState's.
 BasePage {
     id: page
 
-    screenState: estado
-    EstimativaCustosState {
-        id: estado
-        onRolarParaTopo: {
-            rolagem.contentY = 0
-            campoNome.field.forceActiveFocus()
-        }
-    }
-
     readonly property var colors: App.theme.colors
+    readonly property alias estado: estado
+
+    screenState: estado
+    EstimativaCustosTelaState { id: estado }
 
     background: Rectangle { color: page.colors.background }
 
-    ColumnLayout {
-        anchors.fill: parent
-        spacing: 0
-
+    header: ToolBar {
+        Material.background: "transparent"
+        Material.elevation: 0
         RowLayout {
-            Layout.fillWidth: true
-            Layout.margins: AppTheme.space16
+            anchors.fill: parent
+            anchors.leftMargin: AppTheme.space4
+            anchors.rightMargin: AppTheme.space4
             T.AbstractButton {
                 objectName: "backButton"
                 implicitWidth: 40
                 implicitHeight: 40
                 text: L10n.t.commonBtnBack
                 Accessible.name: text
+                HoverHandler { cursorShape: Qt.PointingHandCursor }
                 onClicked: App.navigator.pop()
                 contentItem: Item {
                     AppIcon { anchors.centerIn: parent; name: "arrow_back"; size: 22; color: page.colors.icon }
                 }
             }
+            Item { Layout.fillWidth: true }
             Text {
                 objectName: "estimateTitle"
-                Layout.fillWidth: true
-                text: L10n.t.dashboardQuickActionCalc
-                font.pixelSize: AppTheme.fontSize18
+                text: L10n.t.cubScreenTitle
+                font.pixelSize: AppTheme.fontSize16
                 font.bold: true
+                font.letterSpacing: 1.2
                 color: page.colors.text
-                elide: Text.ElideRight
             }
+            InfoTooltip {
+                objectName: "cubInfo"
+                title: L10n.t.cubTooltipTitle
+                message: L10n.t.cubTooltipDesc
+            }
+            Item { Layout.fillWidth: true }
+            Item { implicitWidth: 40 }
         }
+    }
 
-        Flickable {
-            id: rolagem
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            clip: true
-            contentWidth: width
-            contentHeight: coluna.implicitHeight + 40
-            boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar {}
+    BusyIndicator {
+        objectName: "loadingSpinner"
+        anchors.centerIn: parent
+        visible: estado.carregando
+        running: visible
+    }
 
-            ColumnLayout {
-                id: coluna
-                width: Math.min(rolagem.width - 32, 600)
-                x: (rolagem.width - width) / 2
-                spacing: AppTheme.space16
+    // A small upper-case caption over a field.
+    component Rotulo: Text {
+        font.pixelSize: AppTheme.fontSize11
+        font.bold: true
+        font.letterSpacing: 1
+        color: page.colors.grey
+    }
 
-                NeonTextField {
-                    id: campoNome
-                    objectName: "nameField"
-                    Layout.fillWidth: true
-                    label: L10n.t.proposalLabelProjectName
-                    hintText: L10n.t.proposalHintProjectName
-                    text: estado.nome
-                    onEdited: texto => { estado.nome = texto }
-                }
-                NeonTextField {
-                    objectName: "areaField"
-                    Layout.fillWidth: true
-                    label: L10n.t.pdfOrcBuiltArea
-                    hintText: L10n.t.pdfOrcBuiltArea
-                    inputMethodHints: Qt.ImhFormattedNumbersOnly
-                    text: estado.area
-                    onEdited: texto => { estado.area = texto }
-                }
-                NeonTextField {
-                    objectName: "unitCostField"
-                    Layout.fillWidth: true
-                    label: L10n.t.pdfOrcBaseValue
-                    hintText: L10n.t.pdfOrcBaseValue
-                    inputMethodHints: Qt.ImhFormattedNumbersOnly
-                    text: estado.custoM2
-                    onEdited: texto => { estado.custoM2 = texto }
-                }
-                Text {
-                    text: L10n.t.pdfOrcState
-                    font.pixelSize: AppTheme.fontSize12
-                    color: page.colors.fieldLabel
-                }
-                ComboBox {
-                    objectName: "stateField"
-                    Layout.fillWidth: true
-                    model: estado.estados
-                    currentIndex: estado.estados.indexOf(estado.estado)
-                    Accessible.name: L10n.t.pdfOrcState
-                    onActivated: index => { estado.estado = estado.estados[index] }
-                }
-                Text {
-                    text: L10n.t.pdfOrcPattern
-                    font.pixelSize: AppTheme.fontSize12
-                    color: page.colors.fieldLabel
-                }
-                ComboBox {
-                    objectName: "standardField"
-                    Layout.fillWidth: true
-                    model: estado.padroes
-                    currentIndex: estado.padrao
-                    Accessible.name: L10n.t.pdfOrcPattern
-                    onActivated: index => { estado.padrao = index }
-                }
-                RowLayout {
-                    Layout.fillWidth: true
-                    Text {
+    Flickable {
+        id: rolagem
+        objectName: "estimateForm"
+        anchors.fill: parent
+        visible: !estado.carregando
+        clip: true
+        contentWidth: width
+        contentHeight: coluna.implicitHeight + 48
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        ColumnLayout {
+            id: coluna
+            width: Math.min(rolagem.width - 32, 600)
+            x: (rolagem.width - width) / 2
+            y: AppTheme.space16
+            spacing: AppTheme.space20
+
+            Text {
+                Layout.fillWidth: true
+                text: L10n.t.cubHeaderDesc
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                font.pixelSize: AppTheme.fontSize14
+                color: page.colors.grey
+            }
+
+            GlassCard {
+                Layout.fillWidth: true
+                ColumnLayout {
+                    width: parent.width
+                    spacing: AppTheme.space8
+
+                    NeonTextField {
+                        objectName: "nameField"
                         Layout.fillWidth: true
-                        text: L10n.t.pdfOrcTotalEstimated
-                        font.pixelSize: AppTheme.fontSize14
+                        label: L10n.t.cubLabelName
+                        hintText: L10n.t.cubHintName
+                        prefixIcon: "home_repair_service"
+                        text: estado.nome
+                        onEdited: texto => { estado.nome = texto }
+                    }
+
+                    Rotulo { Layout.topMargin: AppTheme.space8; text: L10n.t.cubLabelState }
+                    ComboBox {
+                        objectName: "stateField"
+                        Layout.fillWidth: true
+                        model: estado.estados
+                        currentIndex: estado.estados.indexOf(estado.uf)
+                        Accessible.name: L10n.t.cubLabelState
+                        onActivated: index => { estado.uf = estado.estados[index] }
+                    }
+
+                    Rotulo { Layout.topMargin: AppTheme.space8; text: L10n.t.cubLabelPattern }
+                    ComboBox {
+                        id: padroes
+                        objectName: "standardField"
+                        Layout.fillWidth: true
+                        model: estado.nomesPadroes
+                        currentIndex: estado.indicePadrao
+                        Accessible.name: L10n.t.cubLabelPattern
+                        onActivated: index => { estado.indicePadrao = index }
+                        contentItem: Text {
+                            leftPadding: AppTheme.space12
+                            rightPadding: padroes.indicator.width
+                            text: padroes.displayText
+                            elide: Text.ElideRight
+                            verticalAlignment: Text.AlignVCenter
+                            font.pixelSize: AppTheme.fontSize14
+                            color: page.colors.text
+                        }
+                        delegate: ItemDelegate {
+                            required property int index
+                            required property string modelData
+                            width: padroes.width
+                            highlighted: padroes.highlightedIndex === index
+                            contentItem: Text {
+                                text: modelData
+                                elide: Text.ElideRight
+                                font.pixelSize: AppTheme.fontSize14
+                                color: page.colors.text
+                            }
+                        }
+                    }
+
+                    NeonTextField {
+                        objectName: "areaField"
+                        Layout.topMargin: AppTheme.space8
+                        Layout.fillWidth: true
+                        label: L10n.t.cubLabelArea
+                        hintText: "Ex: 150.00"
+                        prefixIcon: "square_foot"
+                        inputMethodHints: Qt.ImhFormattedNumbersOnly
+                        text: estado.area
+                        onEdited: texto => { estado.area = texto }
+                    }
+                }
+            }
+
+            // The result.
+            GlassCard {
+                objectName: "resultCard"
+                Layout.fillWidth: true
+                visible: estado.temTotal
+                ColumnLayout {
+                    width: parent.width
+                    spacing: AppTheme.space8
+                    Text {
+                        Layout.alignment: Qt.AlignHCenter
+                        text: L10n.t.cubEstimatedInvestment
+                        font.pixelSize: AppTheme.fontSize12
                         font.bold: true
-                        color: page.colors.text
+                        font.letterSpacing: 1.2
+                        color: page.colors.grey
                     }
                     Text {
                         objectName: "totalText"
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignHCenter
                         text: estado.totalTexto
-                        font.pixelSize: AppTheme.fontSize18
+                        font.pixelSize: AppTheme.fontSize32
                         font.bold: true
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: AppTheme.fontSize12
                         color: page.colors.primary
                     }
+                    Rectangle {
+                        Layout.alignment: Qt.AlignHCenter
+                        implicitWidth: base.implicitWidth + 24
+                        implicitHeight: base.implicitHeight + 10
+                        radius: height / 2
+                        color: AppTheme.alpha(page.colors.primary, 0.12)
+                        Text {
+                            id: base
+                            objectName: "baseText"
+                            anchors.centerIn: parent
+                            text: estado.baseTexto
+                            font.pixelSize: AppTheme.fontSize12
+                            font.bold: true
+                            color: page.colors.primary
+                        }
+                    }
+                    Text {
+                        objectName: "updatedText"
+                        Layout.alignment: Qt.AlignHCenter
+                        visible: estado.atualizadoTexto.length > 0
+                        text: estado.atualizadoTexto
+                        font.pixelSize: AppTheme.fontSize11
+                        color: page.colors.grey
+                    }
                 }
-                NeonButton {
-                    objectName: "exportButton"
-                    text: L10n.t.proposalBtnDownloadPDF
-                    loading: estado.exportando
-                    pressAction: estado.exportando ? null : function() { estado.exportarDocumento() }
-                }
+            }
+
+            NeonButton {
+                objectName: "viewDetailsButton"
+                Layout.fillWidth: true
+                visible: estado.botaoVisivel
+                text: L10n.t.cubBtnViewDetails
+                pressAction: estado.botaoHabilitado ? function() { estado.navegarParaProposta() } : null
+            }
+            Text {
+                objectName: "nonResidentialWarning"
+                Layout.fillWidth: true
+                visible: estado.botaoVisivel && !estado.botaoHabilitado
+                text: L10n.t.cubWarnNonResidential
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+                font.pixelSize: AppTheme.fontSize12
+                color: page.colors.orange
             }
         }
     }
