@@ -149,6 +149,7 @@ BasePage {
                             required property int index
                             required property string modelData
                             width: padroes.width
+                            text: modelData
                             highlighted: padroes.highlightedIndex === index
                             contentItem: Text {
                                 text: modelData

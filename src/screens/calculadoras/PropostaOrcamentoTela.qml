@@ -351,6 +351,7 @@ BasePage {
                 HoverButton {
                     objectName: "pdfButton"
                     Layout.fillWidth: true
+                    Layout.preferredWidth: 1
                     label: L10n.t.proposalBtnDownloadPDF
                     icone: "picture_as_pdf"
                     cor: page.colors.primary
@@ -360,6 +361,7 @@ BasePage {
                 HoverButton {
                     objectName: "createProjectButton"
                     Layout.fillWidth: true
+                    Layout.preferredWidth: 1
                     label: L10n.t.proposalBtnCreateProject
                     icone: "rocket_launch"
                     cor: page.colors.success
