@@ -38,7 +38,6 @@
 // Times go to stderr, figures to stdout. BENCH_REMOTE_SERVER names another server program to
 // measure (an older build, say) in place of the one built beside this benchmark.
 
-#include "BenchPostgres.h"
 #include "BenchSupport.h"
 #include "backend/AccessRules.h"
 #include "backend/docdb/Database.h"
@@ -48,6 +47,7 @@
 #include "backend/remote/RemoteConnection.h"
 #include "core/Clock.h"
 #include "device/Connectivity.h"
+#include "support/ScratchPostgres.h"
 
 #include <QCborArray>
 #include <QCoreApplication>
@@ -64,6 +64,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+
+#include <libpq-fe.h>
 
 #include <algorithm>
 #include <atomic>
@@ -779,14 +781,23 @@ double serverWrites(const ServerProcess &server, const Account &owner, int round
 }
 
 // The same rows inserted into PostgreSQL: (path, document as JSON), one transaction each.
-double postgresWrites(const benchsupport::ScratchPostgres &pg, const QString &owner, int round)
+// A connection to the benchmark's PostgreSQL, or the end of the program.
+PGconn *connectTo(const vindral::test::ScratchPostgres &pg)
+{
+    PGconn *c = PQconnectdb(pg.connectionInfo().constData());
+    if (PQstatus(c) != CONNECTION_OK)
+        fail(QStringLiteral("postgres: %1").arg(QString::fromUtf8(PQerrorMessage(c))));
+    return c;
+}
+
+double postgresWrites(const vindral::test::ScratchPostgres &pg, const QString &owner, int round)
 {
     std::vector<QByteArray> rows;
     for (int i = 0; i < WritesPerWriter; ++i)
         rows.push_back(QJsonDocument::fromVariant(project(i, owner)).toJson(QJsonDocument::Compact));
     std::vector<PGconn *> connections;
     for (int c = 0; c < Writers; ++c) {
-        PGconn *conn = pg.connect();
+        PGconn *conn = connectTo(pg);
         PGresult *r = PQprepare(conn, "insert", "INSERT INTO documents (path, data) VALUES ($1, $2::jsonb)", 2, nullptr);
         if (PQresultStatus(r) != PGRES_COMMAND_OK)
             fail(QStringLiteral("prepare: %1").arg(QString::fromUtf8(PQerrorMessage(conn))));
@@ -823,10 +834,15 @@ double postgresWrites(const benchsupport::ScratchPostgres &pg, const QString &ow
 void writes(const ServerProcess &server, const Account &owner)
 {
     // Each side answers a write once it is on the disk.
-    benchsupport::ScratchPostgres pg({QStringLiteral("synchronous_commit=on"), QStringLiteral("fsync=on")});
+    vindral::test::ScratchPostgres pg({QStringLiteral("synchronous_commit=on"), QStringLiteral("fsync=on")});
+    if (!pg.isRunning())
+        fail(QStringLiteral("postgres: %1").arg(pg.error()));
     {
-        PGconn *c = pg.connect();
-        benchsupport::ScratchPostgres::exec(c, "CREATE TABLE documents (path text PRIMARY KEY, data jsonb NOT NULL)");
+        PGconn *c = connectTo(pg);
+        PGresult *r = PQexec(c, "CREATE TABLE documents (path text PRIMARY KEY, data jsonb NOT NULL)");
+        if (PQresultStatus(r) != PGRES_COMMAND_OK)
+            fail(QStringLiteral("postgres: %1").arg(QString::fromUtf8(PQerrorMessage(c))));
+        PQclear(r);
         PQfinish(c);
     }
     double ours = 1e18;
