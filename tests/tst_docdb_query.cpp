@@ -210,8 +210,8 @@ private Q_SLOTS:
         QCOMPARE(ids(test::await(q.get())), c.expected);
         QCOMPARE(test::await(q.count()), qint64(c.expected.size()));
         Connectivity net;
-        docdb::DocumentStore again(f.store->filePath(), f.clock, net);
-        const Query q2 = c.build(again.admin().collection(QStringLiteral("itens")), f.db);
+        const std::unique_ptr<docdb::DocumentStore> again = f.openAgain(net);
+        const Query q2 = c.build(again->admin().collection(QStringLiteral("itens")), f.db);
         QCOMPARE(ids(test::await(Query(q2).get())), c.expected);
     }
 

@@ -2,21 +2,24 @@
 // Fixture of the document database tests: a store in a temporary folder over a virtual clock and
 // a connectivity switch, with a user client (following `user`) and an admin client.
 //
-// The suites run twice, as one table (the global data rows "embedded" and "server"): against the
-// embedded engine, and against a team server in this process over loopback, whose store is
-// `store` and whose rules are its rules. In the second run `db` is the remote client with its
-// offline copy: operations cross the WebSocket, and the server checks them with the caller's ID
-// token (here a test token naming `user`). `admin` is backend code: it stays on the store, as on
-// a server.
+// The suites run three times, as one table (the global data rows "embedded", "server" and
+// "postgres"): against the embedded engine, against a team server in this process over loopback
+// whose store is `store` and whose rules are its rules, and against the same team server with its
+// store's tables in PostgreSQL (a cluster the test program starts itself, a schema of its own
+// for each fixture). In the server runs `db` is the remote client with its offline copy:
+// operations cross the WebSocket, and the server checks them with the caller's ID token (here a
+// test token naming `user`). `admin` is backend code: it stays on the store, as on a server.
 
 #include "backend/AccessRules.h"
 #include "backend/LocalServer.h"
 #include "backend/docdb/Database.h"
 #include "backend/docdb/SyncEngine.h"
+#include "backend/pg/PgDatabase.h"
 #include "backend/remote/RemoteConnection.h"
 #include "backend/remote/TeamServer.h"
 #include "core/VirtualClock.h"
 #include "device/Connectivity.h"
+#include "support/ScratchPostgres.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -102,25 +105,53 @@ inline void installOpenRules(docdb::Rules &rules)
         rules.add(QLatin1String(pattern), signedIn, query);
 }
 
-// Which backend this row of the suite runs against.
+// Which backend this row of the suite runs against: a team server (remoteRow()), with its
+// store in PostgreSQL (postgresRow()).
 inline bool &remoteRow()
 {
     static bool remote = false;
     return remote;
+}
+inline bool &postgresRow()
+{
+    static bool postgres = false;
+    return postgres;
 }
 
 // For a suite's initTestCase_data() and init().
 inline void addBackendRows()
 {
     QTest::addColumn<bool>("server");
-    QTest::newRow("embedded") << false;
-    QTest::newRow("server") << true;
+    QTest::addColumn<bool>("postgres");
+    QTest::newRow("embedded") << false << false;
+    QTest::newRow("server") << true << false;
+    QTest::newRow("postgres") << true << true;
 }
 
 inline void selectBackend()
 {
     QFETCH_GLOBAL(bool, server);
+    QFETCH_GLOBAL(bool, postgres);
     remoteRow() = server;
+    postgresRow() = postgres;
+}
+
+// An empty PostgreSQL database for one store: a schema of its own in the cluster this program
+// starts the first time it is asked (its disk writes unsynced: these tests do not cut power).
+inline pq::Address scratchDatabase()
+{
+    static std::unique_ptr<ScratchPostgres> cluster;
+    static int made = 0;
+    if (!cluster) {
+        cluster = std::make_unique<ScratchPostgres>(
+            QStringList{QStringLiteral("fsync=off"), QStringLiteral("full_page_writes=off"), QStringLiteral("shared_buffers=16MB")});
+        if (!cluster->isRunning())
+            throw std::runtime_error(("PostgreSQL did not start: " + cluster->error()).toStdString());
+    }
+    const QString schema = QStringLiteral("t%1").arg(++made);
+    const pq::Address clusterAddress = pq::Address::parse(cluster->url(), false);
+    pq::Connection(clusterAddress).exec(("CREATE SCHEMA " + schema.toStdString()).c_str());
+    return pq::Address::parse(cluster->url() + QStringLiteral("?options=-csearch_path%3D") + schema, false);
 }
 
 // A token of the tests' own ID-token check: "test|uid|email|verified".
@@ -150,13 +181,13 @@ struct DocDb
 
     explicit DocDb(const QString &fileName = QStringLiteral("docs.db"))
     {
-        store = std::make_unique<docdb::DocumentStore>(dir.filePath(fileName), clock, serverNetwork());
+        makeStore(fileName);
         installOpenRules(store->rules());
         connect();
     }
     explicit DocDb(const ApplicationRules &rules)
     {
-        store = std::make_unique<docdb::DocumentStore>(dir.filePath(QStringLiteral("docs.db")), clock, serverNetwork());
+        makeStore(QStringLiteral("docs.db"));
         access::installCollectionRules(store->rules(), rules.policy);
         connect();
     }
@@ -172,6 +203,14 @@ struct DocDb
     }
 
     bool remote() const { return connection != nullptr; }
+
+    // Another store over the same documents (as another process opens them).
+    std::unique_ptr<docdb::DocumentStore> openAgain(Connectivity &network, const QString &fileName = QStringLiteral("docs.db"))
+    {
+        if (m_database)
+            return docdb::openStoreOn(std::make_unique<pq::PgDatabase>(*m_database), clock, network);
+        return std::make_unique<docdb::DocumentStore>(dir.filePath(fileName), clock, network);
+    }
 
     // Lets queued snapshot deliveries run (with the server: everything it pushed so far).
     void deliver()
@@ -219,6 +258,15 @@ private:
     // The store's own connectivity: the embedded engine follows the client's switch; a server is
     // always on its network.
     Connectivity &serverNetwork() { return remoteRow() ? m_serverNetwork : connectivity; }
+
+    void makeStore(const QString &fileName)
+    {
+        if (postgresRow())
+            m_database = scratchDatabase();
+        store = openAgain(serverNetwork(), fileName);
+    }
+
+    std::optional<pq::Address> m_database;
 
     void connect()
     {

@@ -3,6 +3,7 @@
 #include "backend/AccessRules.h"
 #include "backend/PrivateFiles.h"
 #include "backend/functions/BackgroundJobs.h"
+#include "backend/docdb/ServerDatabase.h"
 #include "backend/docdb/SyncEngine.h"
 #include "backend/remote/RemoteAuth.h"
 #include "backend/remote/RemoteConnection.h"
@@ -37,7 +38,12 @@ Backend::Backend(Options options, Clock &clock, Connectivity &connectivity, QObj
 {
     // The folder holds password hashes, tokens, reset links and the SMTP password.
     privatefiles::makeDir(m_dataDir);
-    m_store = std::make_unique<docdb::DocumentStore>(QDir(m_dataDir).filePath(QStringLiteral("vindral.db")), clock, connectivity);
+    // A team server keeps its documents in the database server its program chose, if any.
+    if (std::unique_ptr<docdb::ServerDatabase> server = m_teamOptions ? docdb::openServerDatabase() : nullptr)
+        m_store = docdb::openStoreOn(std::move(server), clock, connectivity);
+    else
+        m_store = std::make_unique<docdb::DocumentStore>(QDir(m_dataDir).filePath(QStringLiteral("vindral.db")), clock,
+                                                         connectivity);
     m_policy = AccessPolicy{m_settings.superAdminEmail(), m_settings.string(QStringLiteral("storage_bucket"))};
     m_policy.now = [&clock] { return clock.now(); };
     access::installCollectionRules(m_store->rules(), m_policy);

@@ -1,7 +1,12 @@
 // vindral-server: the team server. One backend (documents, accounts, files, functions, mail and
 // the deferred-deletion sweep) that every application instance of a team uses over the network.
 //
-//   vindral-server --data-dir DIR --listen HOST:PORT [--insecure]
+//   vindral-server --data-dir DIR --listen HOST:PORT [--insecure] [--database postgresql://USER@HOST:PORT/DB]
+//
+// With --database (or the setting server_database_url) the documents, their change feed and the
+// applied-batch keys live in that PostgreSQL database instead of the data folder's SQLite file.
+// A password comes only from the settings file's address or from PGPASSFILE, never from the
+// command line, and no log shows it.
 //
 // With a certificate and key configured (server_tls_certificate, server_tls_private_key) it
 // speaks HTTPS and WSS. Without them it listens only on this machine's loopback addresses,
@@ -11,6 +16,7 @@
 #include "backend/LocalServerTls.h"
 #include "backend/PrivateFiles.h"
 #include "core/Allocator.h"
+#include "backend/pg/PgDatabase.h"
 #include "backend/remote/Protocol.h"
 #include "device/Connectivity.h"
 #include "functions/AccountEmailFunctions.h"
@@ -189,9 +195,15 @@ int main(int argc, char *argv[])
     const QCommandLineOption insecure(
         QStringList{QStringLiteral("insecure")},
         QStringLiteral("Listen on a network address without TLS (passwords and data travel unencrypted)."));
+    const QCommandLineOption database(
+        QStringList{QStringLiteral("database")},
+        QStringLiteral("PostgreSQL database of the documents, e.g. postgresql://vindral@db.example:5432/vindral (the "
+                       "password in the settings file's server_database_url or in PGPASSFILE)."),
+        QStringLiteral("URL"));
     parser.addOption(dataDir);
     parser.addOption(listen);
     parser.addOption(insecure);
+    parser.addOption(database);
     parser.process(app);
 
     if (!parser.isSet(dataDir) || parser.value(dataDir).isEmpty())
@@ -262,12 +274,37 @@ int main(int argc, char *argv[])
                                                                                          : whyNotWritable(folder, 0)));
     }
 
+    // The documents' database: PostgreSQL when an address is given, else the folder's file. An
+    // address from the command line or the environment (which other users of the machine may
+    // read) carries no password.
+    std::optional<pq::Address> databaseAddress;
+    {
+        const bool fromCommandLine = parser.isSet(database);
+        const QString url = fromCommandLine ? parser.value(database) : settings.string(QStringLiteral("server_database_url"));
+        if (!url.isEmpty()) {
+            try {
+                databaseAddress = pq::Address::parse(
+                    url, !fromCommandLine && !qEnvironmentVariableIsSet("VINDRAL_SERVER_DATABASE_URL"));
+            } catch (const pq::Error &e) {
+                return fail(e.message);
+            }
+        }
+    }
+
     Connectivity online;
     Backend::Options options;
     options.dataDir = folder;
     options.settings = settings;
     options.settingsFile = settingsFile;
     options.teamServer = team;
+    if (databaseAddress)
+        docdb::setServerDatabase([address = *databaseAddress]() -> std::unique_ptr<docdb::ServerDatabase> {
+            try {
+                return std::make_unique<pq::PgDatabase>(address);
+            } catch (const pq::Error &e) {
+                throw BackendError(QStringLiteral("unavailable"), e.message);
+            }
+        });
     std::unique_ptr<Backend> backend;
     try {
         backend = std::make_unique<Backend>(std::move(options), Clock::system(), online);
@@ -306,6 +343,8 @@ int main(int argc, char *argv[])
                                           .arg(backend->server().port())
                                           .arg(tls ? QStringLiteral("TLS") : QStringLiteral("sem TLS"), folder,
                                                socket.toString());
+    if (databaseAddress)
+        qCInfo(lcServerMain).noquote() << QStringLiteral("Documentos no PostgreSQL em %1.").arg(databaseAddress->shown);
     // A first pass of the deferred-deletion sweep, after the usual pause.
     sweeper.iniciarLimpezaSilenciosa();
     const int rc = app.exec();

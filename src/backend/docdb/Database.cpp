@@ -2,6 +2,7 @@
 
 #include "backend/docdb/Encoding.h"
 #include "backend/docdb/Engine.h"
+#include "backend/docdb/ServerDatabase.h"
 #include "backend/docdb/Internal.h"
 
 #include <QRandomGenerator>
@@ -611,6 +612,46 @@ DocumentStore::DocumentStore(const QString &filePath, Clock &clock, Connectivity
     : m_engine(std::make_shared<Engine>(filePath, clock, connectivity))
 {
     m_engine->setSelf(m_engine);
+}
+
+std::unique_ptr<DocumentStore> openStoreOn(std::unique_ptr<ServerDatabase> server, Clock &clock,
+                                           Connectivity &connectivity)
+{
+    return Access::storeOn(std::move(server), clock, connectivity);
+}
+
+std::unique_ptr<DocumentStore> Access::storeOn(std::unique_ptr<ServerDatabase> server, Clock &clock,
+                                               Connectivity &connectivity)
+{
+    // Made in memory, then given the engine over the server (the store's public constructor is
+    // the file's): the engine made in memory is closed unused.
+    auto store = std::make_unique<DocumentStore>(QStringLiteral(":memory:"), clock, connectivity);
+    auto engine = std::make_shared<Engine>(std::move(server), clock, connectivity);
+    engine->setSelf(engine);
+    store->m_engine->close();
+    store->m_engine = std::move(engine);
+    return store;
+}
+
+namespace {
+
+std::function<std::unique_ptr<ServerDatabase>()> &serverDatabaseOpener()
+{
+    static std::function<std::unique_ptr<ServerDatabase>()> open;
+    return open;
+}
+
+} // namespace
+
+void setServerDatabase(std::function<std::unique_ptr<ServerDatabase>()> open)
+{
+    serverDatabaseOpener() = std::move(open);
+}
+
+std::unique_ptr<ServerDatabase> openServerDatabase()
+{
+    const auto &open = serverDatabaseOpener();
+    return open ? open() : nullptr;
 }
 
 DocumentStore::~DocumentStore()

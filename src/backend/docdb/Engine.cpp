@@ -3,6 +3,7 @@
 #include "backend/PrivateFiles.h"
 #include "backend/docdb/Encoding.h"
 #include "backend/docdb/Migration.h"
+#include "backend/docdb/ServerDatabase.h"
 #include "backend/docdb/WalVfs.h"
 #include "backend/docdb/Writes.h"
 #include "core/ClockTimer.h"
@@ -37,6 +38,79 @@
 Q_LOGGING_CATEGORY(lcDocDb, "vindral.docdb")
 
 namespace vindral::docdb {
+
+// One of the engine's statements: on its SQLite connection, or on the server database it keeps
+// its tables in (see ServerDatabase.h). Both answer with SQLite's step codes.
+struct Stmt
+{
+    sqlite3_stmt *s = nullptr;
+    ServerStatement *r = nullptr;
+
+    int step() { return s ? sqlite3_step(s) : r->step(); }
+    void reset()
+    {
+        if (s) {
+            sqlite3_reset(s);
+            sqlite3_clear_bindings(s);
+        } else {
+            r->reset();
+        }
+    }
+    // Without `copy` the bytes must stay until the statement has run.
+    void bindBlob(int i, const void *p, qsizetype n, bool copy = false)
+    {
+        if (s)
+            sqlite3_bind_blob(s, i, p, int(n), copy ? SQLITE_TRANSIENT : SQLITE_STATIC);
+        else
+            r->bindBlob(i, std::string_view(static_cast<const char *>(p), size_t(n)));
+    }
+    void bindText(int i, const char *p, qsizetype n, bool copy = false)
+    {
+        if (s)
+            sqlite3_bind_text(s, i, p, int(n), copy ? SQLITE_TRANSIENT : SQLITE_STATIC);
+        else
+            r->bindText(i, std::string_view(p, size_t(n)));
+    }
+    void bindUtf8(int i, const QByteArray &utf8) { bindText(i, utf8.constData(), utf8.size(), true); }
+    void bindInt(int i, qint64 v)
+    {
+        if (s)
+            sqlite3_bind_int64(s, i, v);
+        else
+            r->bindInt(i, v);
+    }
+    void bindNull(int i)
+    {
+        if (s)
+            sqlite3_bind_null(s, i);
+        else
+            r->bindNull(i);
+    }
+    bool isNull(int c) const { return s ? sqlite3_column_type(s, c) == SQLITE_NULL : r->isNull(c); }
+    qint64 integer(int c) const { return s ? sqlite3_column_int64(s, c) : r->integer(c); }
+    std::string_view view(int c) const
+    {
+        if (!s)
+            return r->bytes(c);
+        const void *p = sqlite3_column_blob(s, c);
+        return std::string_view(static_cast<const char *>(p), size_t(sqlite3_column_bytes(s, c)));
+    }
+    QByteArray blob(int c) const
+    {
+        const std::string_view v = view(c);
+        return QByteArray(v.data(), qsizetype(v.size()));
+    }
+    QString text(int c) const
+    {
+        if (!s) {
+            const std::string_view v = r->bytes(c);
+            return QString::fromUtf8(v.data(), qsizetype(v.size()));
+        }
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, c)), sqlite3_column_bytes(s, c));
+    }
+    std::string string(int c) const { return std::string(view(c)); }
+    qint64 changes() const { return s ? sqlite3_changes(sqlite3_db_handle(s)) : r->changes(); }
+};
 
 namespace {
 
@@ -114,29 +188,9 @@ quint64 fnv1a(const std::string &s)
 
 struct StatementReset
 {
-    sqlite3_stmt *stmt;
-    ~StatementReset()
-    {
-        sqlite3_reset(stmt);
-        sqlite3_clear_bindings(stmt);
-    }
+    Stmt &stmt;
+    ~StatementReset() { stmt.reset(); }
 };
-
-void bindText(sqlite3_stmt *s, int i, const QByteArray &utf8Text)
-{
-    sqlite3_bind_text(s, i, utf8Text.constData(), int(utf8Text.size()), SQLITE_TRANSIENT);
-}
-
-QByteArray columnBlob(sqlite3_stmt *s, int i)
-{
-    const void *p = sqlite3_column_blob(s, i);
-    return QByteArray(static_cast<const char *>(p), sqlite3_column_bytes(s, i));
-}
-
-QString columnText(sqlite3_stmt *s, int i)
-{
-    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, i)), sqlite3_column_bytes(s, i));
-}
 
 BackendError invalid(const QString &message)
 {
@@ -342,6 +396,16 @@ Engine::Engine(ReadOnly, const QString &filePath, Clock &clock, Connectivity &co
     }
 }
 
+Engine::Engine(std::unique_ptr<ServerDatabase> server, Clock &clock, Connectivity &connectivity)
+    : m_clock(clock)
+    , m_connectivity(connectivity)
+    , m_server(std::move(server))
+{
+    openServer();
+    m_pollTimer = new ClockTimer(m_clock, DocumentStore::PollIntervalMs, true, this);
+    connect(m_pollTimer, &ClockTimer::timeout, this, &Engine::poll);
+}
+
 Engine::~Engine()
 {
     close();
@@ -394,38 +458,116 @@ void Engine::open()
         }
         {
             // Made by a newer build meanwhile (the migration looked before this connection).
-            sqlite3_stmt *s = prepare("SELECT value FROM docdb_meta WHERE key = 'format'");
+            Stmt s = statement("SELECT value FROM docdb_meta WHERE key = 'format'");
             StatementReset reset{s};
-            if (sqlite3_step(s) == SQLITE_ROW && sqlite3_column_int64(s, 0) > migration::CurrentFormat)
+            if (s.step() == SQLITE_ROW && s.integer(0) > migration::CurrentFormat)
                 throw BackendError(QStringLiteral("failed-precondition"),
                                    QStringLiteral("The database %1 was written by a newer version of Vindral").arg(m_filePath));
         }
         {
-            sqlite3_stmt *s = prepare("INSERT OR IGNORE INTO docdb_meta(key, value) VALUES('instance', ?1)");
+            Stmt s = statement("INSERT OR IGNORE INTO docdb_meta(key, value) VALUES('instance', ?1)");
             StatementReset reset{s};
-            sqlite3_bind_int64(s, 1, qint64(QRandomGenerator::system()->generate64() >> 1));
-            if (sqlite3_step(s) != SQLITE_DONE)
+            s.bindInt(1, qint64(QRandomGenerator::system()->generate64() >> 1));
+            if (s.step() != SQLITE_DONE)
                 fail(QStringLiteral("internal"), QStringLiteral("Cannot number the file"));
         }
         exec("COMMIT");
         trimStatements();
         loadCatalog();
         {
-            sqlite3_stmt *s = prepare("SELECT value FROM docdb_meta WHERE key = 'instance'");
+            Stmt s = statement("SELECT value FROM docdb_meta WHERE key = 'instance'");
             StatementReset reset{s};
-            if (sqlite3_step(s) == SQLITE_ROW)
-                m_instanceId = sqlite3_column_int64(s, 0);
+            if (s.step() == SQLITE_ROW)
+                m_instanceId = s.integer(0);
         }
-        sqlite3_stmt *s = prepare("PRAGMA data_version");
+        Stmt s = statement("PRAGMA data_version");
         StatementReset reset{s};
-        if (sqlite3_step(s) == SQLITE_ROW)
-            m_dataVersion = sqlite3_column_int64(s, 0);
+        if (s.step() == SQLITE_ROW)
+            m_dataVersion = s.integer(0);
     } catch (const BackendError &error) {
         for (auto &[sql, stmt] : m_statements)
             sqlite3_finalize(stmt);
         m_statements.clear();
         sqlite3_close_v2(m_db);
         m_db = nullptr;
+        if (error.code() == QLatin1String("failed-precondition"))
+            throw;
+        throw BackendError(QStringLiteral("unavailable"),
+                           QStringLiteral("Cannot open the database %1: %2").arg(m_filePath, error.message()));
+    }
+}
+
+void Engine::openServer()
+{
+    m_filePath = m_server->name();
+    try {
+        // (Not beginWrite(): the catalog it reads may not exist yet.)
+        exec("BEGIN");
+        m_inWrite = true;
+        try {
+            // Servers started together on an empty database make its tables once.
+            exec("SELECT pg_advisory_xact_lock(7391036)");
+            Stmt layout = statement("SELECT count(*) FILTER (WHERE table_name = 'docdb_meta'), count(*) "
+                                    "FROM information_schema.tables WHERE table_schema = current_schema()");
+            bool ours = false;
+            {
+                StatementReset reset{layout};
+                if (layout.step() != SQLITE_ROW)
+                    fail(QStringLiteral("unavailable"), QStringLiteral("Cannot read the database's tables"));
+                ours = layout.integer(0) > 0;
+                if (!ours && layout.integer(1) > 0)
+                    throw BackendError(QStringLiteral("failed-precondition"),
+                                       QStringLiteral("The database %1 holds tables of another application; the team "
+                                                      "server needs an empty database or one it made itself")
+                                           .arg(m_filePath));
+            }
+            // Text compares byte by byte, as SQLite's does (the "C" collation), whatever the
+            // database's own collation.
+            exec("CREATE TABLE IF NOT EXISTS docdb_meta(key text COLLATE \"C\" PRIMARY KEY, value bigint NOT NULL)");
+            exec("CREATE TABLE IF NOT EXISTS docdb_collections(num bigserial PRIMARY KEY, "
+                 "name text COLLATE \"C\" NOT NULL UNIQUE)");
+            exec("CREATE TABLE IF NOT EXISTS docdb_array_fields(num bigint NOT NULL, field text COLLATE \"C\" NOT NULL, "
+                 "PRIMARY KEY(num, field))");
+            exec("CREATE TABLE IF NOT EXISTS docdb_fields(num bigint NOT NULL, field text COLLATE \"C\" NOT NULL, "
+                 "col text COLLATE \"C\" NOT NULL, PRIMARY KEY(num, field))");
+            exec("CREATE TABLE IF NOT EXISTS docdb_changes(version bigint NOT NULL, path text COLLATE \"C\" NOT NULL, "
+                 "deleted bigint NOT NULL, PRIMARY KEY(version, path))");
+            exec("CREATE TABLE IF NOT EXISTS docdb_clients(uid text COLLATE \"C\" NOT NULL, "
+                 "client text COLLATE \"C\" NOT NULL, mutation bigint NOT NULL, version bigint NOT NULL, "
+                 "PRIMARY KEY(uid, client))");
+            exec("INSERT INTO docdb_meta(key, value) VALUES('format', " + std::to_string(migration::CurrentFormat)
+                 + "), ('catalog', 0) ON CONFLICT DO NOTHING");
+            {
+                Stmt s = statement("SELECT value FROM docdb_meta WHERE key = 'format'");
+                StatementReset reset{s};
+                if (s.step() == SQLITE_ROW && s.integer(0) != migration::CurrentFormat)
+                    throw BackendError(QStringLiteral("failed-precondition"),
+                                       QStringLiteral("The database %1 holds documents of layout %2, not %3")
+                                           .arg(m_filePath)
+                                           .arg(s.integer(0))
+                                           .arg(migration::CurrentFormat));
+            }
+            {
+                Stmt s = statement("INSERT INTO docdb_meta(key, value) VALUES('instance', ?1) ON CONFLICT DO NOTHING");
+                StatementReset reset{s};
+                s.bindInt(1, qint64(QRandomGenerator::system()->generate64() >> 1));
+                if (const int rc = s.step(); rc != SQLITE_DONE)
+                    fail(codeFor(rc), QStringLiteral("Cannot number the database"));
+            }
+            exec("COMMIT");
+            m_inWrite = false;
+        } catch (...) {
+            rollbackWrite();
+            throw;
+        }
+        loadCatalog();
+        Stmt s = statement("SELECT value FROM docdb_meta WHERE key = 'instance'");
+        StatementReset reset{s};
+        if (s.step() == SQLITE_ROW)
+            m_instanceId = s.integer(0);
+    } catch (const BackendError &error) {
+        m_serverStatements.clear();
+        m_server.reset();
         if (error.code() == QLatin1String("failed-precondition"))
             throw;
         throw BackendError(QStringLiteral("unavailable"),
@@ -653,9 +795,11 @@ void Engine::checkpointInBackground()
 void Engine::commitDurably()
 {
     settleCommits();
-    if (!m_db || m_durable)
+    if (!isOpen() || m_durable)
         return;
-    exec("PRAGMA synchronous=FULL");
+    // On a server, a commit is answered once its log is flushed (PostgreSQL's default, said
+    // again in case the database or its role turned it off).
+    exec(m_server ? "SET synchronous_commit = on" : "PRAGMA synchronous=FULL");
     m_durable = true;
     if (m_checkpointer)
         m_checkpointer->commitsSynced();
@@ -664,7 +808,9 @@ void Engine::commitDurably()
     m_gatherTimer->setTimerType(Qt::PreciseTimer);
     m_gatherTimer->setInterval(GatherMs);
     connect(m_gatherTimer, &QTimer::timeout, this, &Engine::gather);
-    if (!m_changeFeed || m_filePath == QLatin1String(":memory:"))
+    // (A server keeps its own log; the store's versions never go back there with a file put in
+    // place.)
+    if (!m_changeFeed || m_server || m_filePath == QLatin1String(":memory:"))
         return;
     QFile note(reachedFile());
     if (note.open(QIODevice::ReadOnly)) {
@@ -680,10 +826,10 @@ void Engine::commitDurably()
             const qint64 renamed = qint64(QRandomGenerator::system()->generate64() >> 1);
             beginWrite();
             try {
-                sqlite3_stmt *s = prepare("UPDATE docdb_meta SET value = ?1 WHERE key = 'instance'");
+                Stmt s = statement("UPDATE docdb_meta SET value = ?1 WHERE key = 'instance'");
                 StatementReset reset{s};
-                sqlite3_bind_int64(s, 1, renamed);
-                if (const int rc = sqlite3_step(s); rc != SQLITE_DONE)
+                s.bindInt(1, renamed);
+                if (const int rc = s.step(); rc != SQLITE_DONE)
                     fail(codeFor(rc), QStringLiteral("Cannot rename the store"));
                 commitWrite();
             } catch (...) {
@@ -720,6 +866,8 @@ void Engine::committed()
 
 void Engine::sizeCache()
 {
+    if (m_server)
+        return;
     // A quarter of the file, from 32 MiB to 256 MiB: the indexes of a large collection stay in
     // memory, and a small file never holds more than it reads (the cache fills as pages are read).
     qint64 bytes = 0;
@@ -756,17 +904,22 @@ void Engine::close()
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
+    // The server drops an unfinished transaction with its connection.
+    m_serverStatements.clear();
+    m_server.reset();
 }
 
 void Engine::fail(const QString &code, const QString &what)
 {
-    const QString detail = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("database closed");
+    const QString detail = m_server ? m_server->errorMessage()
+                           : m_db   ? QString::fromUtf8(sqlite3_errmsg(m_db))
+                                    : QStringLiteral("database closed");
     // Whatever the statement, a failure of the disk (full, an I/O error) or of a lock passes: the
     // write may be sent again (a client keeps it queued), while "internal" would make it drop
     // the write as refused.
     QString said = code;
-    if (m_db && code == QLatin1String("internal")) {
-        const QString fromDatabase = codeFor(sqlite3_errcode(m_db));
+    if (isOpen() && code == QLatin1String("internal")) {
+        const QString fromDatabase = codeFor(m_server ? m_server->errorCode() : sqlite3_errcode(m_db));
         if (fromDatabase != QLatin1String("internal"))
             said = fromDatabase;
     }
@@ -775,9 +928,9 @@ void Engine::fail(const QString &code, const QString &what)
 
 void Engine::exec(const char *sql)
 {
-    if (!m_db)
+    if (!isOpen())
         throw BackendError(QStringLiteral("unavailable"), QStringLiteral("The database is closed"));
-    const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
+    const int rc = m_server ? m_server->exec(sql) : sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         fail(codeFor(rc), QString::fromUtf8(sql).left(80));
 }
@@ -797,10 +950,34 @@ sqlite3_stmt *Engine::prepare(const std::string &sql)
     return stmt;
 }
 
+Stmt Engine::statement(const std::string &sql)
+{
+    if (!m_server)
+        return Stmt{prepare(sql), nullptr};
+    // Between writes a lost connection is made again (a write that lost its connection fails
+    // whole: its transaction went with it).
+    if (!m_inWrite && !m_server->reconnect())
+        throw BackendError(QStringLiteral("unavailable"),
+                           QStringLiteral("The database %1 cannot be reached: %2").arg(m_server->name(), m_server->errorMessage()));
+    auto it = m_serverStatements.find(sql);
+    if (it == m_serverStatements.end())
+        it = m_serverStatements.emplace(sql, m_server->prepare(sql)).first;
+    return Stmt{nullptr, it->second.get()};
+}
+
+bool Engine::inTransaction() const
+{
+    if (m_server)
+        return m_server->inTransaction();
+    return m_db && !sqlite3_get_autocommit(m_db);
+}
+
 void Engine::trimStatements()
 {
     // Queries with other shapes (IN lists, cursors) make other statements; forget them all now
     // and then. Only called between operations, when no statement is in use.
+    if (m_serverStatements.size() > 400 && !m_inWrite)
+        m_serverStatements.clear();
     if (m_statements.size() <= 400 || m_inWrite)
         return;
     for (auto &[text, stmt] : m_statements)
@@ -814,57 +991,57 @@ void Engine::loadCatalog()
 {
     m_tables.clear();
     {
-        sqlite3_stmt *s = prepare("SELECT num, name FROM docdb_collections");
+        Stmt s = statement("SELECT num, name FROM docdb_collections");
         StatementReset reset{s};
-        while (sqlite3_step(s) == SQLITE_ROW) {
+        while (s.step() == SQLITE_ROW) {
             TableInfo t;
-            t.num = sqlite3_column_int(s, 0);
+            t.num = int(s.integer(0));
             t.data = "d_" + std::to_string(t.num);
             t.arrays = "a_" + std::to_string(t.num);
-            m_tables.insert(columnText(s, 1), t);
+            m_tables.insert(s.text(1), t);
         }
     }
     {
-        sqlite3_stmt *s = prepare("SELECT c.name, f.field FROM docdb_array_fields f "
+        Stmt s = statement("SELECT c.name, f.field FROM docdb_array_fields f "
                                   "JOIN docdb_collections c ON c.num = f.num");
         StatementReset reset{s};
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            auto it = m_tables.find(columnText(s, 0));
+        while (s.step() == SQLITE_ROW) {
+            auto it = m_tables.find(s.text(0));
             if (it != m_tables.end())
-                it->arrayFields.push_back(columnText(s, 1));
+                it->arrayFields.push_back(s.text(1));
         }
     }
     {
-        sqlite3_stmt *s = prepare("SELECT c.name, f.field, f.col FROM docdb_fields f "
+        Stmt s = statement("SELECT c.name, f.field, f.col FROM docdb_fields f "
                                   "JOIN docdb_collections c ON c.num = f.num ORDER BY f.col");
         StatementReset reset{s};
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            auto it = m_tables.find(columnText(s, 0));
+        while (s.step() == SQLITE_ROW) {
+            auto it = m_tables.find(s.text(0));
             if (it != m_tables.end())
-                it->keyColumns.emplace_back(columnText(s, 1),
-                                            std::string(reinterpret_cast<const char *>(sqlite3_column_text(s, 2))));
+                it->keyColumns.emplace_back(s.text(1), s.string(2));
         }
     }
     {
-        sqlite3_stmt *s = prepare("SELECT value FROM docdb_meta WHERE key = 'catalog'");
+        Stmt s = statement("SELECT value FROM docdb_meta WHERE key = 'catalog'");
         StatementReset reset{s};
-        m_catalogVersion = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 0;
+        m_catalogVersion = s.step() == SQLITE_ROW ? s.integer(0) : 0;
     }
     m_indexes.clear();
     {
-        sqlite3_stmt *s = prepare("SELECT name FROM sqlite_master WHERE type = 'index'");
+        Stmt s = statement(m_server ? "SELECT indexname::text FROM pg_indexes WHERE schemaname = current_schema()"
+                                    : "SELECT name FROM sqlite_master WHERE type = 'index'");
         StatementReset reset{s};
-        while (sqlite3_step(s) == SQLITE_ROW)
-            m_indexes.insert(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
+        while (s.step() == SQLITE_ROW)
+            m_indexes.insert(s.string(0));
     }
     m_catalogDirty = false;
 }
 
 bool Engine::catalogCurrent()
 {
-    sqlite3_stmt *s = prepare("SELECT value FROM docdb_meta WHERE key = 'catalog'");
+    Stmt s = statement("SELECT value FROM docdb_meta WHERE key = 'catalog'");
     StatementReset reset{s};
-    return sqlite3_step(s) == SQLITE_ROW && sqlite3_column_int64(s, 0) == m_catalogVersion;
+    return s.step() == SQLITE_ROW && s.integer(0) == m_catalogVersion;
 }
 
 Engine::TableInfo *Engine::table(const QString &collectionId, bool refresh)
@@ -881,26 +1058,39 @@ Engine::TableInfo *Engine::table(const QString &collectionId, bool refresh)
 
 Engine::TableInfo &Engine::createTable(const QString &collectionId)
 {
-    {
-        sqlite3_stmt *s = prepare("INSERT INTO docdb_collections(name) VALUES(?1)");
-        StatementReset reset{s};
-        bindText(s, 1, collectionId.toUtf8());
-        if (sqlite3_step(s) != SQLITE_DONE)
-            fail(QStringLiteral("internal"), QStringLiteral("Cannot register collection"));
-    }
     TableInfo t;
-    t.num = int(sqlite3_last_insert_rowid(m_db));
+    {
+        Stmt s = statement(m_server ? "INSERT INTO docdb_collections(name) VALUES(?1) RETURNING num"
+                                    : "INSERT INTO docdb_collections(name) VALUES(?1)");
+        StatementReset reset{s};
+        s.bindUtf8(1, collectionId.toUtf8());
+        const int rc = s.step();
+        if (rc != (m_server ? SQLITE_ROW : SQLITE_DONE))
+            fail(codeFor(rc), QStringLiteral("Cannot register collection"));
+        t.num = int(m_server ? s.integer(0) : sqlite3_last_insert_rowid(m_db));
+    }
     t.data = "d_" + std::to_string(t.num);
     t.arrays = "a_" + std::to_string(t.num);
     m_catalogDirty = true;
-    exec(("CREATE TABLE " + t.data
-          + "(rid INTEGER PRIMARY KEY, parent TEXT NOT NULL, id TEXT NOT NULL, data BLOB NOT NULL)")
-             .c_str());
-    exec(("CREATE UNIQUE INDEX " + t.data + "_path ON " + t.data + "(parent, id)").c_str());
-    exec(("CREATE TABLE " + t.arrays
-          + "(field TEXT NOT NULL, elem BLOB NOT NULL, rid INTEGER NOT NULL, PRIMARY KEY(field, elem, rid)) "
-            "WITHOUT ROWID")
-             .c_str());
+    if (m_server) {
+        // Paths compare byte by byte, as SQLite's text does (the "C" collation).
+        exec("CREATE TABLE " + t.data
+             + "(rid bigserial PRIMARY KEY, parent text COLLATE \"C\" NOT NULL, id text COLLATE \"C\" NOT NULL, "
+               "data bytea NOT NULL)");
+        exec("CREATE UNIQUE INDEX " + t.data + "_path ON " + t.data + "(parent, id)");
+        exec("CREATE TABLE " + t.arrays
+             + "(field text COLLATE \"C\" NOT NULL, elem bytea NOT NULL, rid bigint NOT NULL, "
+               "PRIMARY KEY(field, elem, rid))");
+    } else {
+        exec(("CREATE TABLE " + t.data
+              + "(rid INTEGER PRIMARY KEY, parent TEXT NOT NULL, id TEXT NOT NULL, data BLOB NOT NULL)")
+                 .c_str());
+        exec(("CREATE UNIQUE INDEX " + t.data + "_path ON " + t.data + "(parent, id)").c_str());
+        exec(("CREATE TABLE " + t.arrays
+              + "(field TEXT NOT NULL, elem BLOB NOT NULL, rid INTEGER NOT NULL, PRIMARY KEY(field, elem, rid)) "
+                "WITHOUT ROWID")
+                 .c_str());
+    }
     exec("UPDATE docdb_meta SET value = value + 1 WHERE key = 'catalog'");
     ++m_catalogVersion;
     ++m_schemaChanges;
@@ -922,32 +1112,32 @@ void Engine::ensureArrayField(const QString &collectionId, const QString &field)
     try {
         t = table(collectionId, false);
         if (t && std::find(t->arrayFields.begin(), t->arrayFields.end(), field) == t->arrayFields.end()) {
-            sqlite3_stmt *s = prepare("INSERT OR IGNORE INTO docdb_array_fields(num, field) VALUES(?1, ?2)");
+            Stmt s = statement("INSERT OR IGNORE INTO docdb_array_fields(num, field) VALUES(?1, ?2)");
             {
                 StatementReset reset{s};
-                sqlite3_bind_int(s, 1, t->num);
-                bindText(s, 2, field.toUtf8());
-                if (sqlite3_step(s) != SQLITE_DONE)
+                s.bindInt(1, t->num);
+                s.bindUtf8(2, field.toUtf8());
+                if (s.step() != SQLITE_DONE)
                     fail(QStringLiteral("internal"), QStringLiteral("Cannot register array field"));
             }
             m_catalogDirty = true;
             // Index the arrays already stored.
             const std::string path = utf8(field);
-            sqlite3_stmt *scan = prepare("SELECT rid, data FROM " + t->data);
-            sqlite3_stmt *insert = prepare("INSERT OR IGNORE INTO " + t->arrays + "(field, elem, rid) VALUES(?1, ?2, ?3)");
+            Stmt scan = statement("SELECT rid, data FROM " + t->data);
+            Stmt insert = statement("INSERT OR IGNORE INTO " + t->arrays + "(field, elem, rid) VALUES(?1, ?2, ?3)");
             StatementReset resetScan{scan};
             std::vector<std::string> keys;
-            while (sqlite3_step(scan) == SQLITE_ROW) {
+            while (scan.step() == SQLITE_ROW) {
                 keys.clear();
-                if (!detail::storedArrayKeys(static_cast<const char *>(sqlite3_column_blob(scan, 1)),
-                                             sqlite3_column_bytes(scan, 1), path, keys))
+                const std::string_view data = scan.view(1);
+                if (!detail::storedArrayKeys(data.data(), qsizetype(data.size()), path, keys))
                     continue;
                 for (const std::string &k : keys) {
                     StatementReset resetInsert{insert};
-                    sqlite3_bind_text(insert, 1, path.data(), int(path.size()), SQLITE_STATIC);
-                    sqlite3_bind_blob(insert, 2, k.data(), int(k.size()), SQLITE_STATIC);
-                    sqlite3_bind_int64(insert, 3, sqlite3_column_int64(scan, 0));
-                    if (sqlite3_step(insert) != SQLITE_DONE)
+                    insert.bindText(1, path.data(), int(path.size()));
+                    insert.bindBlob(2, k.data(), int(k.size()));
+                    insert.bindInt(3, scan.integer(0));
+                    if (insert.step() != SQLITE_DONE)
                         fail(QStringLiteral("internal"), QStringLiteral("Cannot index array"));
                 }
             }
@@ -980,15 +1170,36 @@ void Engine::ensureKeyColumns(const QString &collectionId, const std::vector<QSt
             for (const auto &[f, column] : t->keyColumns)
                 next = std::max(next, std::stoi(column.substr(1)) + 1);
             const std::string column = "k" + std::to_string(next);
-            exec(("ALTER TABLE " + t->data + " ADD COLUMN " + column + " BLOB").c_str());
-            exec(("UPDATE " + t->data + " SET " + column + " = vkey(data, " + sqlQuote(field) + ")").c_str());
-            sqlite3_stmt *s = prepare("INSERT INTO docdb_fields(num, field, col) VALUES(?1, ?2, ?3)");
+            if (m_server) {
+                // The server has no function of ours: the keys are read here and written back.
+                exec("ALTER TABLE " + t->data + " ADD COLUMN " + column + " bytea");
+                Stmt scan = statement("SELECT rid, data FROM " + t->data);
+                Stmt fill = statement("UPDATE " + t->data + " SET " + column + " = ?1 WHERE rid = ?2");
+                StatementReset resetScan{scan};
+                const std::string path = utf8(field);
+                std::string key;
+                while (scan.step() == SQLITE_ROW) {
+                    const std::string_view data = scan.view(1);
+                    key.clear();
+                    if (!detail::storedFieldKey(data.data(), qsizetype(data.size()), path, key))
+                        continue;
+                    StatementReset resetFill{fill};
+                    fill.bindBlob(1, key.data(), qsizetype(key.size()));
+                    fill.bindInt(2, scan.integer(0));
+                    if (const int rc = fill.step(); rc != SQLITE_DONE)
+                        fail(codeFor(rc), QStringLiteral("Cannot fill a key column"));
+                }
+            } else {
+                exec(("ALTER TABLE " + t->data + " ADD COLUMN " + column + " BLOB").c_str());
+                exec(("UPDATE " + t->data + " SET " + column + " = vkey(data, " + sqlQuote(field) + ")").c_str());
+            }
+            Stmt s = statement("INSERT INTO docdb_fields(num, field, col) VALUES(?1, ?2, ?3)");
             {
                 StatementReset reset{s};
-                sqlite3_bind_int(s, 1, t->num);
-                bindText(s, 2, field.toUtf8());
-                sqlite3_bind_text(s, 3, column.data(), int(column.size()), SQLITE_TRANSIENT);
-                if (sqlite3_step(s) != SQLITE_DONE)
+                s.bindInt(1, t->num);
+                s.bindUtf8(2, field.toUtf8());
+                s.bindText(3, column.data(), int(column.size()), true);
+                if (s.step() != SQLITE_DONE)
                     fail(QStringLiteral("internal"), QStringLiteral("Cannot register a key column"));
             }
             m_catalogDirty = true;
@@ -1008,6 +1219,7 @@ void Engine::ensureKeyColumns(const QString &collectionId, const std::vector<QSt
     for (auto &[sql, stmt] : m_statements)
         sqlite3_finalize(stmt);
     m_statements.clear();
+    m_serverStatements.clear();
 }
 
 Engine::Compiled Engine::compileWithColumns(const QueryShape &shape, TableInfo *&t, bool forCount)
@@ -1029,8 +1241,20 @@ void Engine::ensureIndexes(const Compiled &compiled)
             continue;
         if (m_readOnly)
             throw WriterNeeded{};
-        const int rc = sqlite3_exec(m_db, definition.c_str(), nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) {
+        if (m_server) {
+            // Inside a write a failed statement would end its transaction: the index is made
+            // within a savepoint of its own.
+            const bool nested = m_server->inTransaction();
+            const int rc = m_server->exec(nested ? "SAVEPOINT make_index; " + definition + "; RELEASE make_index"
+                                                 : definition);
+            if (rc != SQLITE_OK) {
+                const QString why = m_server->errorMessage();
+                if (nested && m_server->exec("ROLLBACK TO make_index; RELEASE make_index") != SQLITE_OK)
+                    fail(QStringLiteral("unavailable"), QStringLiteral("Cannot create index"));
+                qCWarning(lcDocDb) << "Cannot create index" << QString::fromStdString(name) << why;
+                continue;
+            }
+        } else if (sqlite3_exec(m_db, definition.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
             // The query still runs, only slower; the next one tries again.
             qCWarning(lcDocDb) << "Cannot create index" << QString::fromStdString(name) << sqlite3_errmsg(m_db);
             continue;
@@ -1050,7 +1274,7 @@ void Engine::beginWrite()
 {
     if (m_readOnly)
         throw WriterNeeded{};
-    if (!m_db)
+    if (!isOpen())
         throw BackendError(QStringLiteral("unavailable"), QStringLiteral("The database is closed"));
     if (m_inWrite)
         throw BackendError(QStringLiteral("internal"), QStringLiteral("Nested write"));
@@ -1058,9 +1282,9 @@ void Engine::beginWrite()
     m_writeVersion.reset();
     // Prepared once (as every statement of a commit): a write is mostly short, and compiling
     // its statements each time would cost as much as running them.
-    sqlite3_stmt *begin = prepare("BEGIN IMMEDIATE");
-    const int rc = sqlite3_step(begin);
-    sqlite3_reset(begin);
+    Stmt begin = statement(m_server ? "BEGIN" : "BEGIN IMMEDIATE");
+    const int rc = begin.step();
+    begin.reset();
     if (rc != SQLITE_DONE)
         fail(codeFor(rc), QStringLiteral("Cannot start a write"));
     m_inWrite = true;
@@ -1076,17 +1300,17 @@ void Engine::beginWrite()
 void Engine::commitWrite()
 {
     if (const std::optional<qint64> version = std::exchange(m_writeVersion, std::nullopt)) {
-        sqlite3_stmt *store = prepare("UPDATE docdb_meta SET value = ?1 WHERE key = 'version'");
+        Stmt store = statement("UPDATE docdb_meta SET value = ?1 WHERE key = 'version'");
         StatementReset storing{store};
-        sqlite3_bind_int64(store, 1, *version);
-        if (const int rc = sqlite3_step(store); rc != SQLITE_DONE)
+        store.bindInt(1, *version);
+        if (const int rc = store.step(); rc != SQLITE_DONE)
             fail(codeFor(rc), QStringLiteral("Cannot raise the version"));
-        if (sqlite3_changes(m_db) != 1)
+        if (store.changes() != 1)
             throw BackendError(QStringLiteral("internal"), QStringLiteral("Cannot raise the version: it is missing"));
     }
-    sqlite3_stmt *commit = prepare("COMMIT");
-    const int rc = sqlite3_step(commit);
-    sqlite3_reset(commit);
+    Stmt commit = statement("COMMIT");
+    const int rc = commit.step();
+    commit.reset();
     if (rc != SQLITE_DONE)
         fail(codeFor(rc), QStringLiteral("Cannot commit"));
     m_inWrite = false;
@@ -1096,10 +1320,15 @@ void Engine::commitWrite()
 void Engine::rollbackWrite()
 {
     m_writeVersion.reset();
-    if (m_db && !sqlite3_get_autocommit(m_db))
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (inTransaction()) {
+        if (m_server)
+            m_server->exec("ROLLBACK");
+        else
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
     m_inWrite = false;
-    if (m_catalogDirty && m_db)
+    // (On a server whose connection was lost the catalog is read again with the next operation.)
+    if (m_catalogDirty && isOpen() && (!m_server || m_server->reconnect()))
         loadCatalog();
 }
 
@@ -1125,7 +1354,7 @@ SnapshotMetadata Engine::metadataFor(const ClientState &client, Source source) c
 std::optional<QVariantMap> Engine::lookup(const QString &documentPath)
 {
     settleCommits();
-    if (!m_db)
+    if (!isOpen())
         return std::nullopt;
     const QStringList segments = documentPath.split(QLatin1Char('/'));
     if (segments.size() < 2 || segments.size() % 2 != 0 || segments.contains(QString()))
@@ -1149,7 +1378,7 @@ QList<std::pair<QString, QVariantMap>> Engine::documentsWhere(const QString &col
 {
     settleCommits();
     QList<std::pair<QString, QVariantMap>> found;
-    if (!m_db || collectionPath.isEmpty() || collectionPath.split(QLatin1Char('/')).size() % 2 != 1)
+    if (!isOpen() || collectionPath.isEmpty() || collectionPath.split(QLatin1Char('/')).size() % 2 != 1)
         return found;
     QueryShape shape;
     shape.collectionPath = collectionPath;
@@ -1308,15 +1537,15 @@ BackendError Engine::refusalAsIfMissing(const WriteOp &op, const Identity &calle
 
 std::optional<QByteArray> Engine::readBlob(const TableInfo &t, const QString &parentKey, const QString &id, qint64 *rid)
 {
-    sqlite3_stmt *s = prepare("SELECT rid, data FROM " + t.data + " WHERE parent = ?1 AND id = ?2");
+    Stmt s = statement("SELECT rid, data FROM " + t.data + " WHERE parent = ?1 AND id = ?2");
     StatementReset reset{s};
-    bindText(s, 1, parentKey.toUtf8());
-    bindText(s, 2, id.toUtf8());
-    const int rc = sqlite3_step(s);
+    s.bindUtf8(1, parentKey.toUtf8());
+    s.bindUtf8(2, id.toUtf8());
+    const int rc = s.step();
     if (rc == SQLITE_ROW) {
         if (rid)
-            *rid = sqlite3_column_int64(s, 0);
-        return columnBlob(s, 1);
+            *rid = s.integer(0);
+        return s.blob(1);
     }
     if (rc != SQLITE_DONE)
         fail(codeFor(rc), QStringLiteral("Cannot read a document"));
@@ -1466,6 +1695,11 @@ Engine::Compiled Engine::compile(const QueryShape &shape, const TableInfo &t, bo
             c.missingKeys.push_back(field);
         return "NULL";
     };
+    // A condition that always holds, and the key below every other (the empty one), as each
+    // database writes them; on a server the planner needs no push away from the path index.
+    const std::string always = m_server ? "true" : "1";
+    const std::string emptyKey = m_server ? "'\\x'::bytea" : "x''";
+    const char *parentDriven = m_server ? "parent = " : "+parent = ";
     auto param = [&c](Bind b) {
         c.binds.push_back(std::move(b));
         return "?" + std::to_string(c.binds.size());
@@ -1553,7 +1787,7 @@ Engine::Compiled Engine::compile(const QueryShape &shape, const TableInfo &t, bo
             return sql + " AND elem IN (" + keyList(cond).first + "))";
         }
         default:
-            return "1";
+            return always;
         }
     };
 
@@ -1673,11 +1907,11 @@ Engine::Compiled Engine::compile(const QueryShape &shape, const TableInfo &t, bo
         // With an array condition the array table drives the search: the unary + keeps SQLite
         // from walking the whole collection through the path index instead.
         if (!shape.group)
-            terms.insert(terms.begin(), (arrayDriven ? "+parent = " : "parent = ") + parentParam);
+            terms.insert(terms.begin(), (arrayDriven ? parentDriven : "parent = ") + parentParam);
         std::string sql;
         for (size_t i = 0; i < terms.size(); ++i)
             sql += (i ? " AND " : "") + terms[i];
-        arms.push_back(Arm{sql.empty() ? "1" : sql, addIndex(conj, dnf.size() == 1)});
+        arms.push_back(Arm{sql.empty() ? always : sql, addIndex(conj, dnf.size() == 1)});
     }
     if (arms.empty()) {
         c.empty = true;
@@ -1795,7 +2029,7 @@ Engine::Compiled Engine::compile(const QueryShape &shape, const TableInfo &t, bo
                           && std::any_of(conj.begin(), conj.end(), [&](const FilterNode *f) { return f->field == field; });
         }
         if (!implied)
-            where += " AND " + keyExpr(field) + " > x''";
+            where += " AND " + keyExpr(field) + " > " + emptyKey;
     }
     if (shape.start) {
         const std::string s = cursorSql(*shape.start, true);
@@ -1835,7 +2069,7 @@ Engine::Compiled Engine::compile(const QueryShape &shape, const TableInfo &t, bo
         c.hints.emplace_back(head.size(), arms.front().index);
     c.sql = head + " WHERE " + where;
     if (forCount)
-        c.sql += limit.empty() ? "" : limit + ")";
+        c.sql += limit.empty() ? "" : limit + ") AS matches";
     else
         c.sql += " ORDER BY " + orderBy + limit;
     return c;
@@ -1843,6 +2077,9 @@ Engine::Compiled Engine::compile(const QueryShape &shape, const TableInfo &t, bo
 
 std::string Engine::finalSql(const Compiled &c) const
 {
+    // PostgreSQL plans with the statistics it keeps: it takes no hint.
+    if (m_server)
+        return c.sql;
     std::string sql = c.sql;
     std::vector<std::pair<size_t, std::string>> hints = c.hints;
     std::sort(hints.begin(), hints.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
@@ -1854,20 +2091,20 @@ std::string Engine::finalSql(const Compiled &c) const
 
 namespace {
 
-void bindAll(sqlite3_stmt *s, const std::vector<Engine::Bind> &binds)
+void bindAll(Stmt &s, const std::vector<Engine::Bind> &binds)
 {
     for (size_t i = 0; i < binds.size(); ++i) {
         const auto &b = binds[i];
         const int n = int(i + 1);
         switch (b.kind) {
         case Engine::Bind::Blob:
-            sqlite3_bind_blob(s, n, b.bytes.data(), int(b.bytes.size()), SQLITE_STATIC);
+            s.bindBlob(n, b.bytes.data(), int(b.bytes.size()));
             break;
         case Engine::Bind::Text:
-            sqlite3_bind_text(s, n, b.bytes.data(), int(b.bytes.size()), SQLITE_STATIC);
+            s.bindText(n, b.bytes.data(), int(b.bytes.size()));
             break;
         case Engine::Bind::Int:
-            sqlite3_bind_int64(s, n, b.number);
+            s.bindInt(n, b.number);
             break;
         }
     }
@@ -1890,12 +2127,12 @@ std::vector<Engine::Row> Engine::queryRows(const QueryShape &shape, bool withDat
         ensureArrayField(shape.collectionId, f);
     ensureIndexes(c);
     const std::string sql = finalSql(c);
-    sqlite3_stmt *s = prepare(sql);
+    Stmt s = statement(sql);
     StatementReset reset{s};
     bindAll(s, c.binds);
     int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW)
-        rows.push_back(Row{columnText(s, 0), columnText(s, 1), withData ? columnBlob(s, 2) : QByteArray()});
+    while ((rc = s.step()) == SQLITE_ROW)
+        rows.push_back(Row{s.text(0), s.text(1), withData ? s.blob(2) : QByteArray()});
     if (rc != SQLITE_DONE)
         fail(codeFor(rc), QStringLiteral("Query failed"));
     if (c.reverse)
@@ -1952,13 +2189,13 @@ qint64 Engine::count(const std::shared_ptr<const ClientState> &client, const Que
     for (const QString &f : c.arrayFields)
         ensureArrayField(shape.collectionId, f);
     ensureIndexes(c);
-    sqlite3_stmt *s = prepare(finalSql(c));
+    Stmt s = statement(finalSql(c));
     StatementReset reset{s};
     bindAll(s, c.binds);
-    const int rc = sqlite3_step(s);
+    const int rc = s.step();
     if (rc != SQLITE_ROW)
         fail(codeFor(rc), QStringLiteral("Count failed"));
-    return sqlite3_column_int64(s, 0);
+    return s.integer(0);
 }
 
 // ---- writes ------------------------------------------------------------------------------------
@@ -2072,18 +2309,18 @@ void Engine::applyWrite(const WriteOp &op, const Identity &caller, const QDateTi
     if (op.kind == WriteOp::Kind::Delete) {
         if (needExisting) {
             if (existing) {
-                sqlite3_stmt *s = prepare("DELETE FROM " + t->data + " WHERE rid = ?1");
+                Stmt s = statement("DELETE FROM " + t->data + " WHERE rid = ?1");
                 StatementReset reset{s};
-                sqlite3_bind_int64(s, 1, rid);
-                if (sqlite3_step(s) != SQLITE_DONE)
+                s.bindInt(1, rid);
+                if (s.step() != SQLITE_DONE)
                     fail(QStringLiteral("internal"), QStringLiteral("Cannot delete"));
             }
         } else {
-            sqlite3_stmt *s = prepare("DELETE FROM " + t->data + " WHERE parent = ?1 AND id = ?2");
+            Stmt s = statement("DELETE FROM " + t->data + " WHERE parent = ?1 AND id = ?2");
             StatementReset reset{s};
-            sqlite3_bind_text(s, 1, parentUtf8.constData(), int(parentUtf8.size()), SQLITE_STATIC);
-            sqlite3_bind_text(s, 2, idUtf8.constData(), int(idUtf8.size()), SQLITE_STATIC);
-            const int rc = sqlite3_step(s);
+            s.bindText(1, parentUtf8.constData(), int(parentUtf8.size()));
+            s.bindText(2, idUtf8.constData(), int(idUtf8.size()));
+            const int rc = s.step();
             if (rc != SQLITE_DONE)
                 fail(codeFor(rc), QStringLiteral("Cannot delete"));
         }
@@ -2098,24 +2335,24 @@ void Engine::applyWrite(const WriteOp &op, const Identity &caller, const QDateTi
             else
                 keys.emplace_back();
         }
-        auto bindKeys = [&](sqlite3_stmt *s, int first) {
+        auto bindKeys = [&](Stmt &s, int first) {
             for (size_t i = 0; i < keys.size(); ++i) {
                 if (keys[i])
-                    sqlite3_bind_blob(s, first + int(i), keys[i]->data(), int(keys[i]->size()), SQLITE_STATIC);
+                    s.bindBlob(first + int(i), keys[i]->data(), int(keys[i]->size()));
                 else
-                    sqlite3_bind_null(s, first + int(i));
+                    s.bindNull(first + int(i));
             }
         };
         if (needExisting && existing) {
             std::string sql = "UPDATE " + t->data + " SET data = ?2";
             for (size_t i = 0; i < t->keyColumns.size(); ++i)
                 sql += ", " + t->keyColumns[i].second + " = ?" + std::to_string(i + 3);
-            sqlite3_stmt *s = prepare(sql + " WHERE rid = ?1");
+            Stmt s = statement(sql + " WHERE rid = ?1");
             StatementReset reset{s};
-            sqlite3_bind_int64(s, 1, rid);
-            sqlite3_bind_blob(s, 2, blob.data(), int(blob.size()), SQLITE_STATIC);
+            s.bindInt(1, rid);
+            s.bindBlob(2, blob.data(), int(blob.size()));
             bindKeys(s, 3);
-            const int rc = sqlite3_step(s);
+            const int rc = s.step();
             if (rc != SQLITE_DONE)
                 fail(codeFor(rc), QStringLiteral("Cannot write"));
         } else {
@@ -2129,38 +2366,40 @@ void Engine::applyWrite(const WriteOp &op, const Identity &caller, const QDateTi
             std::string sql = "INSERT INTO " + t->data + "(" + columns + ") VALUES(" + values + ")";
             if (!needExisting)
                 sql += " ON CONFLICT(parent, id) DO UPDATE SET " + updates;
-            sqlite3_stmt *s = prepare(sql);
+            if (m_server)
+                sql += " RETURNING rid";
+            Stmt s = statement(sql);
             StatementReset reset{s};
-            sqlite3_bind_text(s, 1, parentUtf8.constData(), int(parentUtf8.size()), SQLITE_STATIC);
-            sqlite3_bind_text(s, 2, idUtf8.constData(), int(idUtf8.size()), SQLITE_STATIC);
-            sqlite3_bind_blob(s, 3, blob.data(), int(blob.size()), SQLITE_STATIC);
+            s.bindText(1, parentUtf8.constData(), int(parentUtf8.size()));
+            s.bindText(2, idUtf8.constData(), int(idUtf8.size()));
+            s.bindBlob(3, blob.data(), int(blob.size()));
             bindKeys(s, 4);
-            const int rc = sqlite3_step(s);
-            if (rc != SQLITE_DONE)
+            const int rc = s.step();
+            if (rc != (m_server ? SQLITE_ROW : SQLITE_DONE))
                 fail(codeFor(rc), QStringLiteral("Cannot write"));
-            rid = sqlite3_last_insert_rowid(m_db);
+            rid = m_server ? s.integer(0) : sqlite3_last_insert_rowid(m_db);
         }
     }
 
     if (!removedKeys.empty()) {
-        sqlite3_stmt *s = prepare("DELETE FROM " + t->arrays + " WHERE field = ?1 AND elem = ?2 AND rid = ?3");
+        Stmt s = statement("DELETE FROM " + t->arrays + " WHERE field = ?1 AND elem = ?2 AND rid = ?3");
         for (const auto &[field, elem] : removedKeys) {
             StatementReset reset{s};
-            sqlite3_bind_text(s, 1, field.data(), int(field.size()), SQLITE_STATIC);
-            sqlite3_bind_blob(s, 2, elem.data(), int(elem.size()), SQLITE_STATIC);
-            sqlite3_bind_int64(s, 3, rid);
-            if (sqlite3_step(s) != SQLITE_DONE)
+            s.bindText(1, field.data(), int(field.size()));
+            s.bindBlob(2, elem.data(), int(elem.size()));
+            s.bindInt(3, rid);
+            if (s.step() != SQLITE_DONE)
                 fail(QStringLiteral("internal"), QStringLiteral("Cannot unindex array"));
         }
     }
     if (!addedKeys.empty()) {
-        sqlite3_stmt *s = prepare("INSERT OR IGNORE INTO " + t->arrays + "(field, elem, rid) VALUES(?1, ?2, ?3)");
+        Stmt s = statement("INSERT OR IGNORE INTO " + t->arrays + "(field, elem, rid) VALUES(?1, ?2, ?3)");
         for (const auto &[field, elem] : addedKeys) {
             StatementReset reset{s};
-            sqlite3_bind_text(s, 1, field.data(), int(field.size()), SQLITE_STATIC);
-            sqlite3_bind_blob(s, 2, elem.data(), int(elem.size()), SQLITE_STATIC);
-            sqlite3_bind_int64(s, 3, rid);
-            if (sqlite3_step(s) != SQLITE_DONE)
+            s.bindText(1, field.data(), int(field.size()));
+            s.bindBlob(2, elem.data(), int(elem.size()));
+            s.bindInt(3, rid);
+            if (s.step() != SQLITE_DONE)
                 fail(QStringLiteral("internal"), QStringLiteral("Cannot index array"));
         }
     }
@@ -2195,12 +2434,12 @@ CommitResult Engine::applyCommit(const Identity &caller, const std::vector<Write
                                  const QDateTime &now, std::vector<Change> &changes)
 {
     if (mutation) {
-        sqlite3_stmt *s = prepare("SELECT mutation, version FROM docdb_clients WHERE uid = ?1 AND client = ?2");
+        Stmt s = statement("SELECT mutation, version FROM docdb_clients WHERE uid = ?1 AND client = ?2");
         StatementReset reset{s};
-        bindText(s, 1, mutation->uid.toUtf8());
-        bindText(s, 2, mutation->clientId.toUtf8());
-        if (sqlite3_step(s) == SQLITE_ROW && sqlite3_column_int64(s, 0) >= mutation->mutationId)
-            return CommitResult{sqlite3_column_int64(s, 1), true};
+        s.bindUtf8(1, mutation->uid.toUtf8());
+        s.bindUtf8(2, mutation->clientId.toUtf8());
+        if (s.step() == SQLITE_ROW && s.integer(0) >= mutation->mutationId)
+            return CommitResult{s.integer(1), true};
     }
     if (reads) {
         for (const TransactionRead &read : *reads) {
@@ -2218,15 +2457,15 @@ CommitResult Engine::applyCommit(const Identity &caller, const std::vector<Write
         applyWrite(op, caller, now, changes);
     const qint64 version = recordChanges(ops);
     if (mutation) {
-        sqlite3_stmt *s = prepare("INSERT INTO docdb_clients(uid, client, mutation, version) VALUES(?1, ?2, ?3, ?4) "
+        Stmt s = statement("INSERT INTO docdb_clients(uid, client, mutation, version) VALUES(?1, ?2, ?3, ?4) "
                                   "ON CONFLICT(uid, client) DO UPDATE SET mutation = excluded.mutation, "
                                   "version = excluded.version");
         StatementReset reset{s};
-        bindText(s, 1, mutation->uid.toUtf8());
-        bindText(s, 2, mutation->clientId.toUtf8());
-        sqlite3_bind_int64(s, 3, mutation->mutationId);
-        sqlite3_bind_int64(s, 4, version);
-        if (sqlite3_step(s) != SQLITE_DONE)
+        s.bindUtf8(1, mutation->uid.toUtf8());
+        s.bindUtf8(2, mutation->clientId.toUtf8());
+        s.bindInt(3, mutation->mutationId);
+        s.bindInt(4, version);
+        if (s.step() != SQLITE_DONE)
             fail(QStringLiteral("internal"), QStringLiteral("Cannot record the batch's number"));
     }
     return CommitResult{version, false};
@@ -2421,9 +2660,9 @@ void Engine::applyGroup(const std::vector<std::shared_ptr<QueuedCommit>> &group)
     // The documents the commits that are stored wrote, in their order.
     WrittenDocs writtenDocs, ownDocs;
     auto step = [this](const char *sql) {
-        sqlite3_stmt *s = prepare(sql);
+        Stmt s = statement(sql);
         StatementReset reset{s};
-        const int rc = sqlite3_step(s);
+        const int rc = s.step();
         if (rc != SQLITE_DONE)
             fail(codeFor(rc), QString::fromLatin1(sql));
     };
@@ -2459,12 +2698,14 @@ void Engine::applyGroup(const std::vector<std::shared_ptr<QueuedCommit>> &group)
             // Its number is the next commit's (the savepoint's rollback takes back its rows).
             m_writeVersion = versionBefore;
             // Some failures (a full disk, an I/O error) end the whole transaction in SQLite.
-            if (!m_db || sqlite3_get_autocommit(m_db)) {
+            if (!inTransaction()) {
                 lost = true;
                 break;
             }
             try {
-                if (sqlite3_exec(m_db, "ROLLBACK TO queued_commit; RELEASE queued_commit", nullptr, nullptr, nullptr) != SQLITE_OK)
+                if ((m_server ? m_server->exec("ROLLBACK TO queued_commit; RELEASE queued_commit")
+                              : sqlite3_exec(m_db, "ROLLBACK TO queued_commit; RELEASE queued_commit", nullptr, nullptr, nullptr))
+                    != SQLITE_OK)
                     fail(QStringLiteral("internal"), QStringLiteral("Cannot undo a refused commit"));
                 if (m_schemaChanges != schemaBefore) {
                     // Its tables, columns or indexes are gone again.
@@ -2512,20 +2753,23 @@ void Engine::enableChangeFeed()
     settleCommits();
     beginWrite();
     try {
-        exec("CREATE TABLE IF NOT EXISTS docdb_changes(version INTEGER NOT NULL, path TEXT NOT NULL, "
-             "deleted INTEGER NOT NULL, PRIMARY KEY(version, path)) WITHOUT ROWID");
+        // (A server's tables are all made with it: see openServer().)
+        if (!m_server) {
+            exec("CREATE TABLE IF NOT EXISTS docdb_changes(version INTEGER NOT NULL, path TEXT NOT NULL, "
+                 "deleted INTEGER NOT NULL, PRIMARY KEY(version, path)) WITHOUT ROWID");
+            // The last batch number of each client of the team server, per user (see MutationKey).
+            exec("CREATE TABLE IF NOT EXISTS docdb_clients(uid TEXT NOT NULL, client TEXT NOT NULL, "
+                 "mutation INTEGER NOT NULL, version INTEGER NOT NULL, PRIMARY KEY(uid, client)) WITHOUT ROWID");
+        }
         exec("INSERT OR IGNORE INTO docdb_meta(key, value) VALUES('version', 0)");
-        // The last batch number of each client of the team server, per user (see MutationKey).
-        exec("CREATE TABLE IF NOT EXISTS docdb_clients(uid TEXT NOT NULL, client TEXT NOT NULL, "
-             "mutation INTEGER NOT NULL, version INTEGER NOT NULL, PRIMARY KEY(uid, client)) WITHOUT ROWID");
         commitWrite();
     } catch (...) {
         rollbackWrite();
         throw;
     }
-    sqlite3_stmt *s = prepare("SELECT value FROM docdb_meta WHERE key = 'version'");
+    Stmt s = statement("SELECT value FROM docdb_meta WHERE key = 'version'");
     StatementReset reset{s};
-    m_version = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 0;
+    m_version = s.step() == SQLITE_ROW ? s.integer(0) : 0;
     m_changeFeed = true;
 }
 
@@ -2536,29 +2780,34 @@ qint64 Engine::recordChanges(const std::vector<WriteOp> &ops)
     if (!m_writeVersion) {
         // Read once per transaction (in it, so as it stands for this writer) and stored once,
         // before its commit (commitWrite()): the commits of a group each take the next number.
-        sqlite3_stmt *read = prepare("SELECT value FROM docdb_meta WHERE key = 'version'");
+        // On a server the counter row is locked with it until the commit, so that another
+        // writer's transaction takes its numbers after this one's, never the same.
+        Stmt read = statement(m_server ? "SELECT value FROM docdb_meta WHERE key = 'version' FOR UPDATE"
+                                       : "SELECT value FROM docdb_meta WHERE key = 'version'");
         StatementReset reading{read};
-        if (sqlite3_step(read) != SQLITE_ROW)
+        if (read.step() != SQLITE_ROW)
             fail(QStringLiteral("internal"), QStringLiteral("Cannot read the version"));
-        m_writeVersion = sqlite3_column_int64(read, 0);
+        m_writeVersion = read.integer(0);
     }
     const qint64 version = ++*m_writeVersion;
-    sqlite3_stmt *insert = prepare("INSERT OR REPLACE INTO docdb_changes(version, path, deleted) VALUES(?1, ?2, ?3)");
+    Stmt insert = statement(m_server ? "INSERT INTO docdb_changes(version, path, deleted) VALUES(?1, ?2, ?3) "
+                                       "ON CONFLICT(version, path) DO UPDATE SET deleted = excluded.deleted"
+                                     : "INSERT OR REPLACE INTO docdb_changes(version, path, deleted) VALUES(?1, ?2, ?3)");
     for (const WriteOp &op : ops) {
         StatementReset reset{insert};
         const QByteArray p = (op.collectionPath + QLatin1Char('/') + op.id).toUtf8();
-        sqlite3_bind_int64(insert, 1, version);
-        sqlite3_bind_text(insert, 2, p.constData(), int(p.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int(insert, 3, op.kind == WriteOp::Kind::Delete ? 1 : 0);
-        if (sqlite3_step(insert) != SQLITE_DONE)
+        insert.bindInt(1, version);
+        insert.bindText(2, p.constData(), int(p.size()), true);
+        insert.bindInt(3, op.kind == WriteOp::Kind::Delete ? 1 : 0);
+        if (insert.step() != SQLITE_DONE)
             fail(QStringLiteral("internal"), QStringLiteral("Cannot record a change"));
     }
     // The oldest versions go now and then, in the same commit.
     if (version % 256 == 0) {
-        sqlite3_stmt *prune = prepare("DELETE FROM docdb_changes WHERE version <= ?1");
+        Stmt prune = statement("DELETE FROM docdb_changes WHERE version <= ?1");
         StatementReset reset{prune};
-        sqlite3_bind_int64(prune, 1, version - FeedLength);
-        if (sqlite3_step(prune) != SQLITE_DONE)
+        prune.bindInt(1, version - FeedLength);
+        if (prune.step() != SQLITE_DONE)
             fail(QStringLiteral("internal"), QStringLiteral("Cannot trim the change feed"));
     }
     return version;
@@ -2570,11 +2819,11 @@ qint64 Engine::resumableFrom()
     if (!m_changeFeed)
         return m_version;
     // Every version took at least one row: the first one kept tells where trimming stopped.
-    sqlite3_stmt *s = prepare("SELECT MIN(version) FROM docdb_changes");
+    Stmt s = statement("SELECT MIN(version) FROM docdb_changes");
     StatementReset reset{s};
-    if (sqlite3_step(s) != SQLITE_ROW || sqlite3_column_type(s, 0) == SQLITE_NULL)
+    if (s.step() != SQLITE_ROW || s.isNull(0))
         return m_version;
-    return sqlite3_column_int64(s, 0) - 1;
+    return s.integer(0) - 1;
 }
 
 std::vector<FeedChange> Engine::changedSince(qint64 version, const QueryShape &shape, bool *viewChanged)
@@ -2590,13 +2839,13 @@ std::vector<FeedChange> Engine::changedSince(qint64 version, const QueryShape &s
                                    ? shape.collectionPath.section(QLatin1Char('/'), 0, -2)
                                    : QString();
     // The latest entry of each path wins (deleted, then written again, is written).
-    sqlite3_stmt *s = prepare("SELECT path, deleted FROM docdb_changes WHERE version > ?1 ORDER BY version");
+    Stmt s = statement("SELECT path, deleted FROM docdb_changes WHERE version > ?1 ORDER BY version");
     StatementReset reset{s};
-    sqlite3_bind_int64(s, 1, version);
+    s.bindInt(1, version);
     QHash<QString, size_t> seen;
     const QString prefix = shape.group ? QString() : shape.collectionPath + QLatin1Char('/');
-    while (sqlite3_step(s) == SQLITE_ROW) {
-        const QString p = columnText(s, 0);
+    while (s.step() == SQLITE_ROW) {
+        const QString p = s.text(0);
         if (!viewParent.isEmpty() && p == viewParent)
             *viewChanged = true;
         const qsizetype slash = p.lastIndexOf(QLatin1Char('/'));
@@ -2606,7 +2855,7 @@ std::vector<FeedChange> Engine::changedSince(qint64 version, const QueryShape &s
         if (shape.group ? path::lastSegment(collectionPath) != shape.collectionId
                         : !(p.startsWith(prefix) && collectionPath.size() == prefix.size() - 1))
             continue;
-        const bool deleted = sqlite3_column_int(s, 1) != 0;
+        const bool deleted = int(s.integer(1)) != 0;
         const auto it = seen.constFind(p);
         if (it != seen.constEnd()) {
             out[it.value()].deleted = deleted;
@@ -2743,7 +2992,7 @@ void Engine::deliverPending()
     if (m_pending.empty())
         return;
     const std::vector<Change> changes = std::exchange(m_pending, {});
-    if (m_db)
+    if (isOpen())
         deliver(changes, false);
 }
 
@@ -2775,12 +3024,12 @@ bool Engine::selectsNow(const QueryShape &shape, const Change &change)
     id.bytes = utf8(change.id);
     c.binds.push_back(std::move(parent));
     c.binds.push_back(std::move(id));
-    sqlite3_stmt *s = prepare(sql);
+    Stmt s = statement(sql);
     StatementReset reset{s};
     bindAll(s, c.binds);
-    if (sqlite3_step(s) != SQLITE_ROW)
+    if (s.step() != SQLITE_ROW)
         fail(QStringLiteral("internal"), QStringLiteral("Cannot match a change"));
-    return sqlite3_column_int64(s, 0) > 0;
+    return s.integer(0) > 0;
 }
 
 void Engine::post(QObject *context, std::function<void()> fn)
@@ -3062,6 +3311,7 @@ void Engine::refresh(const std::shared_ptr<ListenerState> &state)
 void Engine::poll()
 {
     settleCommits();
+    // (The tables on a server have one writer, this engine: no other process commits there.)
     if (!m_db)
         return;
     const auto listeners = m_listeners;
@@ -3072,10 +3322,10 @@ void Engine::poll()
         return;
     qint64 version = m_dataVersion;
     {
-        sqlite3_stmt *s = prepare("PRAGMA data_version");
+        Stmt s = statement("PRAGMA data_version");
         StatementReset reset{s};
-        if (sqlite3_step(s) == SQLITE_ROW)
-            version = sqlite3_column_int64(s, 0);
+        if (s.step() == SQLITE_ROW)
+            version = s.integer(0);
     }
     if (version == m_dataVersion)
         return;
@@ -3086,10 +3336,10 @@ void Engine::poll()
         if (!catalogCurrent())
             loadCatalog();
         if (m_changeFeed) {
-            sqlite3_stmt *s = prepare("SELECT value FROM docdb_meta WHERE key = 'version'");
+            Stmt s = statement("SELECT value FROM docdb_meta WHERE key = 'version'");
             StatementReset reset{s};
-            if (sqlite3_step(s) == SQLITE_ROW)
-                m_version = sqlite3_column_int64(s, 0);
+            if (s.step() == SQLITE_ROW)
+                m_version = s.integer(0);
         }
     } catch (const BackendError &error) {
         qCWarning(lcDocDb) << "Cannot reload the catalog:" << error.toString();

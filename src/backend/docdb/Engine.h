@@ -14,6 +14,11 @@
 // columns and array fields lives in the file, versioned, so that several processes on one file
 // agree on it.
 //
+// The same tables may live in a PostgreSQL database instead (the team server's --database): the
+// engine then runs its statements over a ServerDatabase (ServerDatabase.h), with bytea sort keys
+// and byte-ordered ("C") text, so that every query is the same index range scan there
+// (docs/ARCHITECTURE.md, "The document engine on SQLite and on PostgreSQL").
+//
 // Everything runs on the calling thread: one connection does the reads and is the one writer of
 // this process (the team server adds read-only engines over the same file, each on a thread of
 // its own: see ReadOnly). Other processes' commits are noticed through PRAGMA data_version, polled on the
@@ -42,6 +47,10 @@ class Connectivity;
 }
 
 namespace vindral::docdb {
+
+class ServerDatabase;
+class ServerStatement;
+struct Stmt;
 
 // What a listener was last sent: each document's place (parent key and id) and stored data. The
 // listeners of one query and one reader evaluated together share one.
@@ -140,7 +149,14 @@ public:
     {
     };
     Engine(ReadOnly, const QString &filePath, Clock &clock, Connectivity &connectivity);
+    // An engine whose tables live in a database server (the team server on PostgreSQL): the same
+    // tables, statements and behaviour, run over that server's connection. Throws BackendError
+    // "unavailable" when the database cannot be reached, "failed-precondition" when it holds
+    // tables of another layout.
+    Engine(std::unique_ptr<ServerDatabase> server, Clock &clock, Connectivity &connectivity);
     ~Engine() override;
+    // Whether the tables live in a database server.
+    bool onServer() const { return m_server != nullptr; }
 
     void setSelf(const std::weak_ptr<Engine> &self) { m_self = self; }
 
@@ -321,7 +337,14 @@ private:
     // Sets the page cache from the file's size (again every few thousand writes).
     void sizeCache();
     void exec(const char *sql);
+    void exec(const std::string &sql) { exec(sql.c_str()); }
     sqlite3_stmt *prepare(const std::string &sql);
+    // One of the engine's statements, kept prepared (on SQLite or on the server database).
+    Stmt statement(const std::string &sql);
+    // Whether the open connection is inside a transaction.
+    bool inTransaction() const;
+    // The server database's tables made (or checked), as open() does for a file.
+    void openServer();
     void trimStatements();
     [[noreturn]] void fail(const QString &code, const QString &what);
 
@@ -443,6 +466,11 @@ private:
     std::weak_ptr<Engine> m_self;
     sqlite3 *m_db = nullptr;
     std::unordered_map<std::string, sqlite3_stmt *> m_statements;
+    // In place of m_db: the database server holding the tables, and its prepared statements.
+    std::unique_ptr<ServerDatabase> m_server;
+    std::unordered_map<std::string, std::unique_ptr<ServerStatement>> m_serverStatements;
+    // Whether a database is open (the file or the server).
+    bool isOpen() const { return m_db || m_server; }
     Rules m_rules;
 
     QHash<QString, TableInfo> m_tables;

@@ -12,6 +12,7 @@
 namespace vindral::docdb {
 
 class EngineApi;
+class ServerDatabase;
 
 struct ClientState
 {
@@ -152,6 +153,9 @@ struct Access
         return ListenerRegistration(std::move(state));
     }
     static const std::shared_ptr<Engine> &engine(const DocumentStore &store) { return store.m_engine; }
+    // See openStoreOn() (ServerDatabase.h).
+    static std::unique_ptr<DocumentStore> storeOn(std::unique_ptr<ServerDatabase> server, Clock &clock,
+                                                  Connectivity &connectivity);
 };
 
 struct TransactionState

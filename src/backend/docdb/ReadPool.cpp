@@ -19,7 +19,9 @@ ReadPool::ReadPool(DocumentStore &store, int threads, Clock &clock, QObject *par
     , m_clock(clock)
     , m_online(std::make_unique<Connectivity>())
 {
-    if (m_filePath == QLatin1String(":memory:"))
+    // A store in memory has no file to open again; one on a database server is read on the
+    // serving thread for now.
+    if (m_filePath == QLatin1String(":memory:") || m_writer->onServer())
         return;
     for (int i = 0; i < threads; ++i)
         m_threads.emplace_back([this] { run(); });

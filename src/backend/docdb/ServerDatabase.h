@@ -1,0 +1,79 @@
+#pragma once
+// A database server the engine may keep its tables in, in place of its SQLite file (internal to
+// the document database): the team server's PostgreSQL (backend/pg/PgDatabase). The engine speaks
+// the same tables and statements to it (see Engine.h for the layout); this is the narrow part that
+// differs: running a statement, its values, its transaction state and its failures.
+//
+// Statements are written with numbered parameters (?1, ?2 ...) as for SQLite; the implementation
+// turns them into its own. Step results use SQLite's codes, so that the engine's checks read the
+// same for both: SQLITE_ROW, SQLITE_DONE, or a failure code (SQLITE_IOERR for a lost connection,
+// SQLITE_BUSY for a transaction to try again, SQLITE_CONSTRAINT, SQLITE_ERROR).
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace vindral {
+class Clock;
+class Connectivity;
+}
+
+namespace vindral::docdb {
+
+class ServerStatement
+{
+public:
+    virtual ~ServerStatement() = default;
+    virtual void bindBlob(int i, std::string_view bytes) = 0;
+    virtual void bindText(int i, std::string_view utf8) = 0;
+    virtual void bindInt(int i, qint64 value) = 0;
+    virtual void bindNull(int i) = 0;
+    // Runs the statement on its first call; each call moves to the next row of its result.
+    virtual int step() = 0;
+    virtual bool isNull(int column) const = 0;
+    virtual qint64 integer(int column) const = 0;
+    virtual std::string_view bytes(int column) const = 0;
+    // Ready to run again, its parameters cleared.
+    virtual void reset() = 0;
+    // The rows the last run changed.
+    virtual qint64 changes() const = 0;
+};
+
+class ServerDatabase
+{
+public:
+    virtual ~ServerDatabase() = default;
+    // Where it is, without a password (for messages).
+    virtual QString name() const = 0;
+    virtual std::unique_ptr<ServerStatement> prepare(const std::string &sql) = 0;
+    // Runs statements without parameters; a step code.
+    virtual int exec(const std::string &sql) = 0;
+    // Whether a transaction is open on the connection.
+    virtual bool inTransaction() const = 0;
+    // The last failure's text and code.
+    virtual QString errorMessage() const = 0;
+    virtual int errorCode() const = 0;
+    // Connects again after the connection was lost (nothing of an unfinished transaction
+    // survives); false while the server cannot be reached.
+    virtual bool reconnect() = 0;
+};
+
+class DocumentStore;
+
+// A store whose tables live in `server` (see Engine.h); throws BackendError "unavailable" when it
+// cannot be reached and "failed-precondition" when it holds tables of another layout.
+std::unique_ptr<DocumentStore> openStoreOn(std::unique_ptr<ServerDatabase> server, Clock &clock,
+                                           Connectivity &connectivity);
+
+// The database server a program keeps the team server's store in (vindral-server --database):
+// the backend of a team server opens its store there instead of in the data folder's file. The
+// program sets it once, before it makes its backend; none by default.
+void setServerDatabase(std::function<std::unique_ptr<ServerDatabase>()> open);
+// A new connection to that database server; none when the program chose none. Throws
+// BackendError when it cannot be reached.
+std::unique_ptr<ServerDatabase> openServerDatabase();
+
+} // namespace vindral::docdb

@@ -1,0 +1,212 @@
+#include "backend/pg/PgDatabase.h"
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+namespace vindral::pq {
+
+namespace {
+
+int codeOf(Error::Kind kind)
+{
+    switch (kind) {
+    case Error::Kind::Connection:
+        return SQLITE_IOERR;
+    case Error::Kind::Retry:
+        return SQLITE_BUSY;
+    case Error::Kind::Constraint:
+        return SQLITE_CONSTRAINT;
+    case Error::Kind::Other:
+        break;
+    }
+    return SQLITE_ERROR;
+}
+
+bool startsWith(const std::string &s, std::string_view prefix)
+{
+    return s.compare(0, prefix.size(), prefix) == 0;
+}
+
+} // namespace
+
+class PgStatement : public docdb::ServerStatement
+{
+public:
+    PgStatement(PgDatabase &db, std::string sql)
+        : m_db(db)
+        , m_sql(std::move(sql))
+    {
+    }
+
+    void bindBlob(int i, std::string_view bytes) override { slot(i) = Value{Value::Bytes, std::string(bytes), 0}; }
+    void bindText(int i, std::string_view utf8) override { slot(i) = Value{Value::Text, std::string(utf8), 0}; }
+    void bindInt(int i, qint64 value) override { slot(i) = Value{Value::Int, {}, value}; }
+    void bindNull(int i) override { slot(i) = Value{}; }
+
+    int step() override
+    {
+        if (m_ran)
+            return ++m_row < m_result.rows() ? SQLITE_ROW : SQLITE_DONE;
+        if (!m_db.m_connection || !m_db.m_connection->isOpen())
+            return m_db.failed(Error{Error::Kind::Connection, {}, QStringLiteral("the connection to the database was lost")});
+        Params params;
+        for (const Value &v : m_values) {
+            switch (v.kind) {
+            case Value::Null:
+                params.null();
+                break;
+            case Value::Bytes:
+                params.bytes(v.bytes);
+                break;
+            case Value::Text:
+                params.text(std::string_view(v.bytes));
+                break;
+            case Value::Int:
+                params.integer(v.number);
+                break;
+            }
+        }
+        try {
+            m_result = m_db.m_connection->run(m_sql, params);
+        } catch (const Error &error) {
+            return m_db.failed(error);
+        }
+        m_ran = true;
+        m_row = 0;
+        return m_result.rows() > 0 ? SQLITE_ROW : SQLITE_DONE;
+    }
+
+    bool isNull(int column) const override { return m_result.isNull(m_row, column); }
+    qint64 integer(int column) const override
+    {
+        return m_result.isNull(m_row, column) ? 0 : m_result.integer(m_row, column);
+    }
+    std::string_view bytes(int column) const override { return m_result.view(m_row, column); }
+
+    void reset() override
+    {
+        m_values.clear();
+        m_result = Result();
+        m_ran = false;
+        m_row = 0;
+    }
+
+    qint64 changes() const override { return m_result.affected(); }
+
+private:
+    struct Value
+    {
+        enum Kind { Null, Bytes, Text, Int } kind = Null;
+        std::string bytes;
+        qint64 number = 0;
+    };
+    Value &slot(int i)
+    {
+        if (m_ran)
+            reset();
+        if (size_t(i) > m_values.size())
+            m_values.resize(size_t(i));
+        return m_values[size_t(i - 1)];
+    }
+
+    PgDatabase &m_db;
+    std::string m_sql;
+    std::vector<Value> m_values;
+    Result m_result;
+    bool m_ran = false;
+    int m_row = 0;
+};
+
+PgDatabase::PgDatabase(Address address)
+    : m_address(std::move(address))
+{
+    connect();
+}
+
+PgDatabase::~PgDatabase() = default;
+
+void PgDatabase::connect()
+{
+    m_connection.reset();
+    auto connection = std::make_unique<Connection>(m_address);
+    // Every commit is answered once its log is on the disk, whatever the server's default; the
+    // server's notices (a table that already exists) are no news.
+    connection->exec("SET synchronous_commit = on; SET client_min_messages = warning");
+    m_connection = std::move(connection);
+}
+
+bool PgDatabase::reconnect()
+{
+    if (m_connection && m_connection->isOpen())
+        return true;
+    try {
+        connect();
+        return true;
+    } catch (const Error &error) {
+        failed(error);
+        return false;
+    }
+}
+
+int PgDatabase::failed(const Error &error)
+{
+    m_error = error.message;
+    m_errorCode = codeOf(error.kind);
+    return m_errorCode;
+}
+
+std::unique_ptr<docdb::ServerStatement> PgDatabase::prepare(const std::string &sql)
+{
+    return std::make_unique<PgStatement>(*this, translate(sql));
+}
+
+int PgDatabase::exec(const std::string &sql)
+{
+    if (!m_connection || !m_connection->isOpen())
+        return failed(Error{Error::Kind::Connection, {}, QStringLiteral("the connection to the database was lost")});
+    try {
+        m_connection->exec(translate(sql).c_str());
+    } catch (const Error &error) {
+        return failed(error);
+    }
+    return SQLITE_OK;
+}
+
+bool PgDatabase::inTransaction() const
+{
+    if (!m_connection || !m_connection->isOpen())
+        return false;
+    const PGTransactionStatusType status = PQtransactionStatus(m_connection->handle());
+    return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
+}
+
+std::string PgDatabase::translate(const std::string &sql)
+{
+    std::string out;
+    out.reserve(sql.size() + 24);
+    std::string_view rest(sql);
+    bool ignore = false;
+    if (startsWith(sql, "INSERT OR IGNORE INTO ")) {
+        out += "INSERT INTO ";
+        rest.remove_prefix(std::string_view("INSERT OR IGNORE INTO ").size());
+        ignore = true;
+    }
+    // Numbered parameters become PostgreSQL's, outside quoted text and names.
+    char quote = 0;
+    for (char c : rest) {
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+            out.push_back(c);
+            continue;
+        }
+        if (c == '\'' || c == '"')
+            quote = c;
+        out.push_back(c == '?' ? '$' : c);
+    }
+    if (ignore)
+        out += " ON CONFLICT DO NOTHING";
+    return out;
+}
+
+} // namespace vindral::pq

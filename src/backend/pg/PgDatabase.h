@@ -1,0 +1,45 @@
+#pragma once
+// The document engine's tables in a PostgreSQL database (see docdb/ServerDatabase.h): the
+// engine's statements run over one libpq connection, their ?N parameters sent as $N in binary
+// (bytes stay bytes), results read in binary. A lost connection fails the statement under way
+// (and with it its transaction, which PostgreSQL drops whole) and is made again before the next
+// operation.
+
+#include "backend/docdb/ServerDatabase.h"
+#include "backend/pg/Pq.h"
+
+#include <memory>
+
+namespace vindral::pq {
+
+class PgDatabase : public docdb::ServerDatabase
+{
+public:
+    // Connects at once; throws Error (Connection) when the server cannot be reached.
+    explicit PgDatabase(Address address);
+    ~PgDatabase() override;
+
+    QString name() const override { return m_address.shown; }
+    std::unique_ptr<docdb::ServerStatement> prepare(const std::string &sql) override;
+    int exec(const std::string &sql) override;
+    bool inTransaction() const override;
+    QString errorMessage() const override { return m_error; }
+    int errorCode() const override { return m_errorCode; }
+    bool reconnect() override;
+
+    // The statement text PostgreSQL is sent for one of the engine's.
+    static std::string translate(const std::string &sql);
+
+private:
+    friend class PgStatement;
+    // The step code for a failure, which it keeps as the last one.
+    int failed(const Error &error);
+    void connect();
+
+    Address m_address;
+    std::unique_ptr<Connection> m_connection;
+    QString m_error;
+    int m_errorCode = 0;
+};
+
+} // namespace vindral::pq

@@ -1,0 +1,402 @@
+#include "backend/pg/Pq.h"
+
+#include <QtEndian>
+
+#include <libpq-fe.h>
+
+#include <cstring>
+
+namespace vindral::pq {
+
+namespace {
+
+// Type ids of the built-in types the parameters use (pg_type.dat); they never change.
+constexpr unsigned BoolOid = 16;
+constexpr unsigned ByteaOid = 17;
+constexpr unsigned Int8Oid = 20;
+constexpr unsigned TextOid = 25;
+constexpr unsigned ByteaArrayOid = 1001;
+
+unsigned typeNamed(const char *type)
+{
+    if (std::strcmp(type, "text") == 0)
+        return TextOid;
+    if (std::strcmp(type, "bytea") == 0)
+        return ByteaOid;
+    if (std::strcmp(type, "bool") == 0)
+        return BoolOid;
+    return Int8Oid;
+}
+
+Error::Kind kindOf(const QString &state, bool connectionLost)
+{
+    if (connectionLost || state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01")
+        || state == QLatin1String("57P02") || state == QLatin1String("57P03"))
+        return Error::Kind::Connection;
+    if (state == QLatin1String("40001") || state == QLatin1String("40P01"))
+        return Error::Kind::Retry;
+    if (state.startsWith(QLatin1String("23")))
+        return Error::Kind::Constraint;
+    return Error::Kind::Other;
+}
+
+[[noreturn]] void refuse(const QString &message)
+{
+    throw Error{Error::Kind::Other, {}, message};
+}
+
+} // namespace
+
+Address Address::parse(const QString &url, bool passwordAllowed)
+{
+    if (!url.startsWith(QLatin1String("postgresql://")) && !url.startsWith(QLatin1String("postgres://")))
+        refuse(QStringLiteral("o endereço do banco deve ter a forma postgresql://USUARIO@HOST:PORTA/BANCO."));
+    char *message = nullptr;
+    PQconninfoOption *options = PQconninfoParse(url.toUtf8().constData(), &message);
+    if (!options) {
+        const QString why = message ? QString::fromUtf8(message).trimmed() : QString();
+        PQfreemem(message);
+        refuse(QStringLiteral("o endereço do banco não pôde ser lido (%1); ele deve ter a forma "
+                              "postgresql://USUARIO@HOST:PORTA/BANCO.")
+                   .arg(why));
+    }
+    Address address;
+    bool hasPassword = false;
+    QString user;
+    QString host;
+    QString port;
+    QString database;
+    for (PQconninfoOption *o = options; o->keyword; ++o) {
+        if (!o->val)
+            continue;
+        const std::string keyword = o->keyword;
+        if (keyword == "password")
+            hasPassword = true;
+        else if (keyword == "user")
+            user = QString::fromUtf8(o->val);
+        else if (keyword == "host" || keyword == "hostaddr")
+            host = QString::fromUtf8(o->val);
+        else if (keyword == "port")
+            port = QString::fromUtf8(o->val);
+        else if (keyword == "dbname")
+            database = QString::fromUtf8(o->val);
+        address.parameters.emplace_back(keyword, o->val);
+    }
+    PQconninfoFree(options);
+    if (hasPassword && !passwordAllowed)
+        refuse(QStringLiteral("o endereço do banco na linha de comando não pode levar senha: ponha o endereço com a senha "
+                              "no arquivo de configurações (server_database_url) ou a senha no arquivo de PGPASSFILE."));
+    if (database.isEmpty())
+        refuse(QStringLiteral("o endereço do banco não diz qual banco usar; ele deve ter a forma "
+                              "postgresql://USUARIO@HOST:PORTA/BANCO."));
+    // A server that does not answer is a failure to report, not a wait without end.
+    bool hasTimeout = false;
+    for (const auto &[k, v] : address.parameters)
+        hasTimeout = hasTimeout || k == "connect_timeout";
+    if (!hasTimeout)
+        address.parameters.emplace_back("connect_timeout", "10");
+    address.parameters.emplace_back("application_name", "vindral-server");
+    address.shown = QStringLiteral("postgresql://%1%2%3%4/%5")
+                        .arg(user.isEmpty() ? QString() : user + QLatin1Char('@'), host,
+                             port.isEmpty() ? QString() : QStringLiteral(":"), port, database);
+    return address;
+}
+
+Result::Result(pg_result *result)
+    : m_result(result)
+{
+}
+
+Result::~Result()
+{
+    PQclear(m_result);
+}
+
+Result::Result(Result &&other) noexcept
+    : m_result(std::exchange(other.m_result, nullptr))
+{
+}
+
+Result &Result::operator=(Result &&other) noexcept
+{
+    if (this != &other) {
+        PQclear(m_result);
+        m_result = std::exchange(other.m_result, nullptr);
+    }
+    return *this;
+}
+
+int Result::rows() const
+{
+    return m_result ? PQntuples(m_result) : 0;
+}
+
+int Result::columns() const
+{
+    return m_result ? PQnfields(m_result) : 0;
+}
+
+bool Result::isNull(int row, int column) const
+{
+    return PQgetisnull(m_result, row, column) != 0;
+}
+
+std::string_view Result::view(int row, int column) const
+{
+    return std::string_view(PQgetvalue(m_result, row, column), size_t(PQgetlength(m_result, row, column)));
+}
+
+QByteArray Result::bytes(int row, int column) const
+{
+    const std::string_view v = view(row, column);
+    return QByteArray(v.data(), qsizetype(v.size()));
+}
+
+qint64 Result::integer(int row, int column) const
+{
+    const char *v = PQgetvalue(m_result, row, column);
+    switch (PQgetlength(m_result, row, column)) {
+    case 8:
+        return qFromBigEndian<qint64>(v);
+    case 4:
+        return qFromBigEndian<qint32>(v);
+    case 2:
+        return qFromBigEndian<qint16>(v);
+    default:
+        return 0;
+    }
+}
+
+bool Result::boolean(int row, int column) const
+{
+    return PQgetlength(m_result, row, column) == 1 && *PQgetvalue(m_result, row, column) != 0;
+}
+
+qint64 Result::affected() const
+{
+    const char *n = m_result ? PQcmdTuples(m_result) : "";
+    return *n ? std::strtoll(n, nullptr, 10) : 0;
+}
+
+Params &Params::add(unsigned type, std::string value, bool isNull)
+{
+    m_types.push_back(type);
+    m_values.push_back(std::move(value));
+    m_nulls.push_back(isNull);
+    return *this;
+}
+
+Params &Params::text(const QString &value)
+{
+    const QByteArray utf8 = value.toUtf8();
+    return add(TextOid, std::string(utf8.constData(), size_t(utf8.size())));
+}
+
+Params &Params::text(std::string_view utf8)
+{
+    return add(TextOid, std::string(utf8));
+}
+
+Params &Params::bytes(std::string_view value)
+{
+    return add(ByteaOid, std::string(value));
+}
+
+Params &Params::integer(qint64 value)
+{
+    std::string v(8, '\0');
+    qToBigEndian(value, v.data());
+    return add(Int8Oid, std::move(v));
+}
+
+Params &Params::boolean(bool value)
+{
+    return add(BoolOid, std::string(1, value ? '\1' : '\0'));
+}
+
+Params &Params::null(const char *type)
+{
+    return add(typeNamed(type), {}, true);
+}
+
+Params &Params::null()
+{
+    return add(0, {}, true);
+}
+
+Params &Params::bytesArray(const std::vector<std::string> &values)
+{
+    // The binary form of a one-dimensional array: dimensions, null flag, element type, then
+    // length and lower bound, then each element as its length and bytes.
+    std::string v;
+    const auto put = [&v](qint32 n) {
+        char b[4];
+        qToBigEndian(n, b);
+        v.append(b, 4);
+    };
+    put(values.empty() ? 0 : 1);
+    put(0);
+    put(qint32(ByteaOid));
+    if (!values.empty()) {
+        put(qint32(values.size()));
+        put(1);
+        for (const std::string &e : values) {
+            put(qint32(e.size()));
+            v.append(e);
+        }
+    }
+    return add(ByteaArrayOid, std::move(v));
+}
+
+Connection::Connection(const Address &address)
+{
+    std::vector<const char *> keywords;
+    std::vector<const char *> values;
+    for (const auto &[k, v] : address.parameters) {
+        keywords.push_back(k.c_str());
+        values.push_back(v.c_str());
+    }
+    keywords.push_back(nullptr);
+    values.push_back(nullptr);
+    m_conn = PQconnectdbParams(keywords.data(), values.data(), 0);
+    // The server's notices (a connection ended by its shutdown) are not printed on stderr: a
+    // failure comes back as an error of the statement it ends.
+    PQsetNoticeProcessor(m_conn, [](void *, const char *) {}, nullptr);
+    if (PQstatus(m_conn) != CONNECTION_OK) {
+        const QString why = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+        PQfinish(m_conn);
+        m_conn = nullptr;
+        throw Error{Error::Kind::Connection, {},
+                    QStringLiteral("não foi possível conectar ao banco %1: %2").arg(address.shown, why)};
+    }
+}
+
+Connection::~Connection()
+{
+    PQfinish(m_conn);
+}
+
+bool Connection::isOpen() const
+{
+    return m_conn && PQstatus(m_conn) == CONNECTION_OK;
+}
+
+void Connection::fail(pg_result *result) const
+{
+    const char *state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    const QString sqlState = state ? QString::fromLatin1(state) : QString();
+    const QString message = QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(m_conn)).trimmed();
+    const bool lost = PQstatus(m_conn) != CONNECTION_OK;
+    PQclear(result);
+    throw Error{kindOf(sqlState, lost), sqlState,
+                message.isEmpty() ? QString::fromUtf8(PQerrorMessage(m_conn)).trimmed() : message};
+}
+
+void Connection::check(pg_result *result, bool tuples) const
+{
+    const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+    if (status == PGRES_COMMAND_OK || (tuples && status == PGRES_TUPLES_OK))
+        return;
+    fail(result);
+}
+
+void Connection::exec(const char *sql)
+{
+    pg_result *r = PQexec(m_conn, sql);
+    check(r, true);
+    PQclear(r);
+}
+
+Result Connection::exec(const std::string &sql, const Params &params)
+{
+    std::vector<const char *> values;
+    std::vector<int> lengths;
+    std::vector<int> formats(params.m_values.size(), 1);
+    for (size_t i = 0; i < params.m_values.size(); ++i) {
+        values.push_back(params.m_nulls[i] ? nullptr : params.m_values[i].data());
+        lengths.push_back(int(params.m_values[i].size()));
+    }
+    pg_result *r = PQexecParams(m_conn, sql.c_str(), params.size(), params.m_types.data(), values.data(),
+                                lengths.data(), formats.data(), 1);
+    check(r, true);
+    return Result(r);
+}
+
+Result Connection::run(const std::string &sql, const Params &params)
+{
+    auto found = m_prepared.find(sql);
+    if (found == m_prepared.end()) {
+        // Statements of many shapes (lists of every length) would pile up in the server's
+        // memory: past a bound they are all dropped and prepared again as they come.
+        if (m_prepared.size() >= MaxPrepared) {
+            exec("DEALLOCATE ALL");
+            m_prepared.clear();
+            ++m_generation;
+        }
+        const std::string name = "s" + std::to_string(m_generation) + "_" + std::to_string(m_prepared.size());
+        pg_result *p = PQprepare(m_conn, name.c_str(), sql.c_str(), params.size(), params.m_types.data());
+        check(p, false);
+        PQclear(p);
+        found = m_prepared.emplace(sql, name).first;
+    }
+    const std::string &name = found->second;
+    std::vector<const char *> values;
+    std::vector<int> lengths;
+    std::vector<int> formats(params.m_values.size(), 1);
+    for (size_t i = 0; i < params.m_values.size(); ++i) {
+        values.push_back(params.m_nulls[i] ? nullptr : params.m_values[i].data());
+        lengths.push_back(int(params.m_values[i].size()));
+    }
+    pg_result *r = PQexecPrepared(m_conn, name.c_str(), params.size(), values.data(), lengths.data(), formats.data(), 1);
+    check(r, true);
+    return Result(r);
+}
+
+std::string Connection::identifier(std::string_view name) const
+{
+    char *quoted = PQescapeIdentifier(m_conn, name.data(), name.size());
+    if (!quoted)
+        fail(nullptr);
+    std::string out(quoted);
+    PQfreemem(quoted);
+    return out;
+}
+
+Transaction::Transaction(Connection &connection, Isolation isolation)
+    : m_connection(connection)
+{
+    switch (isolation) {
+    case Isolation::ReadCommitted:
+        m_connection.exec("BEGIN");
+        break;
+    case Isolation::RepeatableRead:
+        m_connection.exec("BEGIN ISOLATION LEVEL REPEATABLE READ");
+        break;
+    case Isolation::Serializable:
+        m_connection.exec("BEGIN ISOLATION LEVEL SERIALIZABLE");
+        break;
+    }
+}
+
+Transaction::~Transaction()
+{
+    if (m_done || !m_connection.isOpen())
+        return;
+    // A failed rollback leaves nothing applied either: the server drops an unfinished
+    // transaction with its connection.
+    PQclear(PQexec(m_connection.handle(), "ROLLBACK"));
+}
+
+void Transaction::commit()
+{
+    m_done = true;
+    pg_result *r = PQexec(m_connection.handle(), "COMMIT");
+    m_connection.check(r, false);
+    // A transaction that failed earlier answers COMMIT with ROLLBACK, not with an error.
+    const bool committed = std::strcmp(PQcmdStatus(r), "COMMIT") == 0;
+    PQclear(r);
+    if (!committed)
+        throw Error{Error::Kind::Other, {}, QStringLiteral("the transaction was rolled back")};
+}
+
+} // namespace vindral::pq

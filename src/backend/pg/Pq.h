@@ -1,0 +1,167 @@
+#pragma once
+// A thin RAII layer over libpq for the team server's PostgreSQL storage: a connection, its
+// results, parameters sent in binary (bytes stay bytes, whole numbers stay whole), statements
+// prepared once per connection, and transactions rolled back unless committed. Failures are
+// thrown as pq::Error, classed so that a caller can tell a lost connection and a serialization
+// failure (worth another try) from a refusal.
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct pg_conn;
+struct pg_result;
+
+namespace vindral::pq {
+
+struct Error
+{
+    enum class Kind {
+        // The connection failed or was lost (the server stopped, the network went): retry on a
+        // new connection; nothing of an unfinished transaction was applied.
+        Connection,
+        // A serialization failure or a deadlock: the transaction was rolled back, retry it.
+        Retry,
+        // A unique or other constraint refused the statement.
+        Constraint,
+        Other,
+    };
+    Kind kind = Kind::Other;
+    // The five-character SQLSTATE, when the server gave one.
+    QString sqlState;
+    QString message;
+};
+
+// Where the server's database is, from a "postgresql://USER@HOST:PORT/DB" address.
+struct Address
+{
+    // Reads an address; `passwordAllowed` says whether it may carry a password (the settings
+    // file's may; the command line's may not, since every user of the machine sees it). A
+    // password may also come from PGPASSFILE, which libpq reads itself. Throws Error (Other) with
+    // a message fit for the user when the address cannot be used.
+    static Address parse(const QString &url, bool passwordAllowed);
+
+    // The address without its password, for messages and logs.
+    QString shown;
+    // libpq's connection parameters.
+    std::vector<std::pair<std::string, std::string>> parameters;
+};
+
+class Result
+{
+public:
+    Result() = default;
+    explicit Result(pg_result *result);
+    ~Result();
+    Result(Result &&other) noexcept;
+    Result &operator=(Result &&other) noexcept;
+    Result(const Result &) = delete;
+    Result &operator=(const Result &) = delete;
+
+    int rows() const;
+    int columns() const;
+    bool isNull(int row, int column) const;
+    // A column's value as sent (binary results): bytes and text as they are.
+    QByteArray bytes(int row, int column) const;
+    QString text(int row, int column) const { return QString::fromUtf8(bytes(row, column)); }
+    std::string_view view(int row, int column) const;
+    // An int2, int4 or int8 column.
+    qint64 integer(int row, int column) const;
+    bool boolean(int row, int column) const;
+    // The number of rows an INSERT, UPDATE or DELETE touched.
+    qint64 affected() const;
+
+private:
+    pg_result *m_result = nullptr;
+};
+
+// The values of one statement, all sent in binary with their types, so that the server never
+// guesses one.
+class Params
+{
+public:
+    Params &text(const QString &value);
+    Params &text(std::string_view utf8);
+    Params &bytes(std::string_view value);
+    Params &bytes(const QByteArray &value) { return bytes(std::string_view(value.constData(), size_t(value.size()))); }
+    Params &integer(qint64 value);
+    Params &boolean(bool value);
+    // A null of the given type ("text", "bytea", "int8").
+    Params &null(const char *type);
+    // A null whose type the server takes from where it stands.
+    Params &null();
+    // An array of bytea (for "= ANY($n)").
+    Params &bytesArray(const std::vector<std::string> &values);
+
+    int size() const { return int(m_types.size()); }
+
+private:
+    friend class Connection;
+    Params &add(unsigned type, std::string value, bool isNull = false);
+    std::vector<unsigned> m_types;
+    std::vector<std::string> m_values;
+    std::vector<bool> m_nulls;
+};
+
+class Connection
+{
+public:
+    // Connects; throws Error (Connection) with libpq's reason.
+    explicit Connection(const Address &address);
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    // Whether the connection still stands (as far as libpq knows).
+    bool isOpen() const;
+
+    // Runs one or more statements without parameters (schema, settings); throws Error.
+    void exec(const char *sql);
+    // Runs a statement with parameters, with binary results; throws Error.
+    Result exec(const std::string &sql, const Params &params);
+    // The same, the statement prepared on this connection the first time it runs.
+    Result run(const std::string &sql, const Params &params);
+
+    // Quotes an identifier for SQL text (names this program makes, never outside input).
+    std::string identifier(std::string_view name) const;
+
+    pg_conn *handle() const { return m_conn; }
+
+private:
+    friend class Transaction;
+    [[noreturn]] void fail(pg_result *result) const;
+    void check(pg_result *result, bool tuples) const;
+
+    pg_conn *m_conn = nullptr;
+    // The statements prepared on this connection, by text: their names.
+    std::unordered_map<std::string, std::string> m_prepared;
+    static constexpr size_t MaxPrepared = 1000;
+    quint64 m_generation = 0;
+};
+
+// A transaction: begun when made, rolled back when it goes without commit().
+class Transaction
+{
+public:
+    enum class Isolation { ReadCommitted, RepeatableRead, Serializable };
+    explicit Transaction(Connection &connection, Isolation isolation = Isolation::ReadCommitted);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    // Commits; returns once the server answered (durable with synchronous_commit=on); throws
+    // Error. A connection lost during the commit leaves its outcome unknown: a caller that
+    // tries again must recognise its own work (the applied-batch keys do).
+    void commit();
+
+private:
+    Connection &m_connection;
+    bool m_done = false;
+};
+
+} // namespace vindral::pq

@@ -1,0 +1,241 @@
+// The team server's PostgreSQL storage, on a cluster of the test's own. The libpq layer: the
+// addresses it accepts (never a password on the command line, never one in what it shows), values
+// that keep their bytes and types, and failures classed as the storage acts on them (a lost
+// connection, a serialization failure to retry, a refusal), with nothing of a failed transaction
+// applied. The store on it: PostgreSQL stopping under it is "unavailable" and nothing
+// acknowledged is lost; and the server program refuses a database it cannot use, saying why.
+
+#include "backend/docdb/Database.h"
+#include "backend/pg/PgDatabase.h"
+#include "support/ScratchPostgres.h"
+#include "tst_docdb_support.h"
+
+#include <QProcess>
+#include <QTest>
+
+#include <limits>
+#include <memory>
+
+using namespace vindral;
+
+class TestPostgres : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::ScratchPostgres> m_pg;
+
+    pq::Address address() const { return pq::Address::parse(m_pg->url(), false); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_pg = std::make_unique<test::ScratchPostgres>(QStringList{QStringLiteral("shared_buffers=16MB")});
+        QVERIFY2(m_pg->isRunning(), qPrintable(m_pg->error()));
+        pq::Connection c(address());
+        c.exec("CREATE TABLE t (k text PRIMARY KEY, b bytea, n int8)");
+    }
+
+    void addresses_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("passwordAllowed");
+        QTest::addColumn<QString>("shown"); // empty: refused
+        QTest::addColumn<QString>("why");
+
+        QTest::newRow("plain") << "postgresql://vindral@db.example:5433/obras" << false
+                               << "postgresql://vindral@db.example:5433/obras" << QString();
+        QTest::newRow("short scheme") << "postgres://u@h/d" << false << "postgresql://u@h/d" << QString();
+        QTest::newRow("password from the command line")
+            << "postgresql://u:segredo@h:5432/d" << false << QString() << "não pode levar senha";
+        QTest::newRow("password from the settings file")
+            << "postgresql://u:segredo@h:5432/d" << true << "postgresql://u@h:5432/d" << QString();
+        QTest::newRow("password as a parameter") << "postgresql://u@h/d?password=segredo" << false << QString()
+                                                 << "não pode levar senha";
+        QTest::newRow("another scheme") << "mysql://u@h/d" << false << QString() << "postgresql://USUARIO@HOST:PORTA/BANCO";
+        QTest::newRow("key=value form") << "host=h dbname=d" << false << QString() << "postgresql://USUARIO@HOST:PORTA/BANCO";
+        QTest::newRow("no database") << "postgresql://u@h:5432" << false << QString() << "não diz qual banco";
+        QTest::newRow("unknown parameter") << "postgresql://u@h/d?colour=red" << false << QString() << "não pôde ser lido";
+    }
+    void addresses()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, passwordAllowed);
+        QFETCH(QString, shown);
+        QFETCH(QString, why);
+        try {
+            const pq::Address a = pq::Address::parse(url, passwordAllowed);
+            QVERIFY2(!shown.isEmpty(), "accepted");
+            QCOMPARE(a.shown, shown);
+        } catch (const pq::Error &e) {
+            QVERIFY2(shown.isEmpty(), qPrintable(e.message));
+            QVERIFY2(e.message.contains(why), qPrintable(e.message));
+            QVERIFY2(!e.message.contains(QLatin1String("segredo")), qPrintable(e.message));
+        }
+    }
+
+    // No server at the address: a connection failure naming the address as shown.
+    void refusedConnection()
+    {
+        const pq::Address nowhere = pq::Address::parse(
+            QStringLiteral("postgresql://vindral:segredo@127.0.0.1:1/postgres?connect_timeout=2"), true);
+        try {
+            pq::Connection c(nowhere);
+            QFAIL("connected");
+        } catch (const pq::Error &e) {
+            QCOMPARE(e.kind, pq::Error::Kind::Connection);
+            QVERIFY2(e.message.contains(QLatin1String("postgresql://vindral@127.0.0.1:1/postgres")), qPrintable(e.message));
+            QVERIFY(!e.message.contains(QLatin1String("segredo")));
+        }
+    }
+
+    // Bytes with zeros and high bytes, text beyond the BMP, the extreme whole numbers and nulls
+    // come back as sent, through a prepared statement used more than once.
+    void valuesKeepTheirBytes()
+    {
+        pq::Connection c(address());
+        const QByteArray bytes("\0\xff\x01\x80z", 5);
+        const QString text = QStringLiteral("Obra \U0001F3D7 \u00e7\u00e3o");
+        const std::string insert = "INSERT INTO t (k, b, n) VALUES ($1, $2, $3)";
+        c.run(insert, pq::Params().text(text).bytes(bytes).integer(std::numeric_limits<qint64>::min()));
+        c.run(insert, pq::Params().text(QStringLiteral("max")).null("bytea").integer(std::numeric_limits<qint64>::max()));
+        const pq::Result r = c.run("SELECT k, b, n FROM t WHERE k = ANY(ARRAY[$1, $2]) ORDER BY n",
+                                   pq::Params().text(text).text(QStringLiteral("max")));
+        QCOMPARE(r.rows(), 2);
+        QCOMPARE(r.text(0, 0), text);
+        QCOMPARE(r.bytes(0, 1), bytes);
+        QCOMPARE(r.integer(0, 2), std::numeric_limits<qint64>::min());
+        QVERIFY(r.isNull(1, 1));
+        QCOMPARE(r.integer(1, 2), std::numeric_limits<qint64>::max());
+        // Bytes compare as bytes (the sort keys' order), and an array of them binds as one.
+        const pq::Result less = c.run("SELECT $1::bytea < $2::bytea, $3::bytea = ANY($4)",
+                                      pq::Params()
+                                          .bytes(QByteArray("\x7f", 1))
+                                          .bytes(QByteArray("\x80", 1))
+                                          .bytes(bytes)
+                                          .bytesArray({std::string("a"), std::string(bytes.constData(), 5)}));
+        QVERIFY(less.boolean(0, 0));
+        QVERIFY(less.boolean(0, 1));
+        c.exec("DELETE FROM t");
+    }
+
+    // A refused statement rolls back the whole transaction; a concurrent update under repeatable
+    // read is a failure to retry.
+    void failuresAreClassed()
+    {
+        pq::Connection a(address());
+        pq::Connection b(address());
+        a.run("INSERT INTO t (k, n) VALUES ($1, 1)", pq::Params().text(QStringLiteral("x")));
+        try {
+            pq::Transaction tx(a);
+            a.run("UPDATE t SET n = 2 WHERE k = $1", pq::Params().text(QStringLiteral("x")));
+            a.run("INSERT INTO t (k, n) VALUES ($1, 3)", pq::Params().text(QStringLiteral("x")));
+            tx.commit();
+            QFAIL("a duplicate key was accepted");
+        } catch (const pq::Error &e) {
+            QCOMPARE(e.kind, pq::Error::Kind::Constraint);
+            QCOMPARE(e.sqlState, QStringLiteral("23505"));
+        }
+        const std::string read = "SELECT n FROM t WHERE k = $1";
+        QCOMPARE(a.run(read, pq::Params().text(QStringLiteral("x"))).integer(0, 0), 1);
+
+        try {
+            pq::Transaction tx(a, pq::Transaction::Isolation::RepeatableRead);
+            QCOMPARE(a.run(read, pq::Params().text(QStringLiteral("x"))).integer(0, 0), 1);
+            b.run("UPDATE t SET n = 5 WHERE k = $1", pq::Params().text(QStringLiteral("x")));
+            a.run("UPDATE t SET n = n + 1 WHERE k = $1", pq::Params().text(QStringLiteral("x")));
+            tx.commit();
+            QFAIL("a stale update was accepted");
+        } catch (const pq::Error &e) {
+            QCOMPARE(e.kind, pq::Error::Kind::Retry);
+        }
+        QCOMPARE(a.run(read, pq::Params().text(QStringLiteral("x"))).integer(0, 0), 5);
+        a.exec("DELETE FROM t");
+    }
+
+    // A store whose PostgreSQL stops: its writes and reads fail "unavailable" (so that clients
+    // keep them and send them again), and once PostgreSQL is back it goes on with everything it
+    // had acknowledged.
+    void storeRidesOutAStoppedDatabase()
+    {
+        QVERIFY(m_pg->createDatabase(QStringLiteral("ride")));
+        VirtualClock clock;
+        Connectivity net;
+        const std::unique_ptr<docdb::DocumentStore> store = docdb::openStoreOn(
+            std::make_unique<pq::PgDatabase>(pq::Address::parse(m_pg->url(QStringLiteral("ride")), false)), clock, net);
+        store->enableChangeFeed();
+        const docdb::Database admin = store->admin();
+        test::await(admin.doc(QStringLiteral("obras/o1")).set({{QStringLiteral("v"), 1}}));
+        m_pg->stopImmediate();
+        QCOMPARE(test::errorOf(admin.doc(QStringLiteral("obras/o2")).set({{QStringLiteral("v"), 2}})),
+                 QStringLiteral("unavailable"));
+        QCOMPARE(test::errorOf(admin.doc(QStringLiteral("obras/o1")).get()), QStringLiteral("unavailable"));
+        QVERIFY2(m_pg->start(), qPrintable(m_pg->error()));
+        test::await(admin.doc(QStringLiteral("obras/o2")).set({{QStringLiteral("v"), 2}}));
+        const docdb::QuerySnapshot all = test::await(admin.collection(QStringLiteral("obras")).get());
+        QCOMPARE(all.size(), 2);
+        QCOMPARE(store->version(), qint64(2));
+    }
+
+    // The server program with a database it cannot use: it stops at once, says why, and never
+    // shows the password.
+    void serverRefusesUnusableDatabases_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("password on the command line") << "postgresql://vindral:segredo@127.0.0.1:1/x" << "não pode levar senha";
+        QTest::newRow("not an address") << "vindral@127.0.0.1/x" << "postgresql://USUARIO@HOST:PORTA/BANCO";
+        QTest::newRow("nothing listening") << "postgresql://vindral@127.0.0.1:1/x?connect_timeout=2" << "não foi possível conectar";
+        QTest::newRow("no such database") << "postgresql://vindral@127.0.0.1:PORT/ausente" << "ausente";
+        QTest::newRow("another application's tables") << "postgresql://vindral@127.0.0.1:PORT/alheio" << "another application";
+    }
+    void serverRefusesUnusableDatabases()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, why);
+        static bool made = false;
+        if (!made) {
+            QVERIFY(m_pg->createDatabase(QStringLiteral("alheio")));
+            pq::Connection c(pq::Address::parse(m_pg->url(QStringLiteral("alheio")), false));
+            c.exec("CREATE TABLE pedidos (id int PRIMARY KEY)");
+            made = true;
+        }
+        url.replace(QLatin1String("PORT"), QString::number(m_pg->port()));
+        QTemporaryDir dir;
+        QProcess server;
+        server.setProcessChannelMode(QProcess::MergedChannels);
+        server.start(QStringLiteral(VINDRAL_SERVER), {QStringLiteral("--data-dir"), dir.path(), QStringLiteral("--listen"),
+                                                      QStringLiteral("127.0.0.1:0"), QStringLiteral("--database"), url});
+        QVERIFY(server.waitForFinished(30000));
+        const QString said = QString::fromUtf8(server.readAll());
+        QCOMPARE(server.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(server.exitCode() != 0, qPrintable(said));
+        QVERIFY2(said.contains(why), qPrintable(said));
+        QVERIFY2(!said.contains(QLatin1String("segredo")), qPrintable(said));
+    }
+
+    // The server stopping under an open transaction: a lost connection, and nothing of the
+    // transaction applied once the server is back.
+    void serverStopped()
+    {
+        {
+            pq::Connection c(address());
+            pq::Transaction tx(c);
+            c.run("INSERT INTO t (k, n) VALUES ($1, 1)", pq::Params().text(QStringLiteral("half")));
+            m_pg->stopImmediate();
+            try {
+                c.run("INSERT INTO t (k, n) VALUES ($1, 2)", pq::Params().text(QStringLiteral("other")));
+                tx.commit();
+                QFAIL("the stopped server answered");
+            } catch (const pq::Error &e) {
+                QCOMPARE(e.kind, pq::Error::Kind::Connection);
+            }
+            QVERIFY(!c.isOpen());
+        }
+        QVERIFY2(m_pg->start(), qPrintable(m_pg->error()));
+        pq::Connection c(address());
+        QCOMPARE(c.run("SELECT count(*) FROM t", pq::Params()).integer(0, 0), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPostgres)
+#include "tst_postgres.moc"
