@@ -8,6 +8,7 @@
 #include "domain/DataContext.h"
 #include "domain/DocumentFields.h"
 #include "domain/DocumentRepository.h"
+#include "domain/obras/ObrasRepository.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -219,6 +220,34 @@ private Q_SLOTS:
         await(w.commit());
         QVERIFY(!await(itens.readDocument(caminhoA)));
         QVERIFY(await(itens.readDocument(itens.caminho(QStringLiteral("b")))));
+    }
+
+    // A project read as a record and changed by a patch: the keys no part of the application
+    // names stay as stored, the patch writes only its own keys, and the record reads them back.
+    void obraComoRegistro()
+    {
+        Base t;
+        const ObrasRepository obras(t.dados);
+        const QString id = obras.newId();
+        Obra::DadosBasicos dados;
+        dados.nome = QStringLiteral(" Casa ");
+        dados.cliente = QStringLiteral("Ana");
+        dados.dataInicio = QDate(2025, 3, 1);
+        await(obras.create(Obra::nova(id, QStringLiteral("u1"), dados, {}, Obra::OrcamentoLivre)));
+        await(t.b->adminDb().doc(Obra::caminho(id)).update({{QStringLiteral("chave_de_outra_versao"), qint64(7)}}));
+        const QVariantMap antes = await(t.b->adminDb().doc(Obra::caminho(id)).get()).data();
+
+        await(obras.update(id, ObraPatch::mudancaStatus(QStringLiteral("paralisada"))));
+        const std::optional<Obra> lida = await(obras.read(id));
+        QVERIFY(lida);
+        QCOMPARE(lida->id(), id);
+        QCOMPARE(lida->nome(), QStringLiteral("Casa"));
+        QCOMPARE(lida->dono(), QStringLiteral("u1"));
+        QCOMPARE(lida->statusArmazenado(), QStringLiteral("paralisada"));
+        QVariantMap esperado = antes;
+        esperado.insert(Obra::Chave::status, QStringLiteral("paralisada"));
+        QCOMPARE(lida->toDocument(), esperado);
+        QVERIFY(!await(obras.read(QStringLiteral("nenhuma"))));
     }
 
     // An interceptor (a test's network) sees a read of the local copy only apart from one that

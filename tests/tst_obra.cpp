@@ -115,7 +115,7 @@ private Q_SLOTS:
     void creationRoundTrip()
     {
         test::DocDb f;
-        const QVariantMap escrito = Obra::documentoNovo(QStringLiteral("u1"), dadosDeExemplo(), {}, Obra::OrcamentoLivre);
+        const QVariantMap escrito = Obra::nova(QStringLiteral("o1"), QStringLiteral("u1"), dadosDeExemplo(), {}, Obra::OrcamentoLivre).toDocument();
         test::await(f.admin.doc(Obra::caminho(QStringLiteral("o1"))).set(escrito));
         const QVariantMap lido = test::await(f.admin.doc(Obra::caminho(QStringLiteral("o1"))).get()).data();
 
@@ -155,16 +155,16 @@ private Q_SLOTS:
         test::DocDb f;
         const QString path = Obra::caminho(QStringLiteral("o1"));
         QVariantList etapas{QVariantMap{{"nome", "Fundação"}, {"peso", 100.0}}};
-        test::await(f.admin.doc(path).set(Obra::documentoNovo(QStringLiteral("u1"), dadosDeExemplo(), etapas, Obra::OrcamentoPadrao)));
+        test::await(f.admin.doc(path).set(Obra::nova(QStringLiteral("o1"), QStringLiteral("u1"), dadosDeExemplo(), etapas, Obra::OrcamentoPadrao).toDocument()));
         Obra::DadosBasicos edicao = dadosDeExemplo();
         edicao.nome = QStringLiteral("Casa Verde");
         edicao.dataEntrega = QDate(2026, 1, 31);
-        const QVariantMap basicos = Obra::dadosBasicos(edicao);
+        const QVariantMap basicos = ObraPatch::dadosBasicos(edicao).toDocument();
         for (const QString &k : {K::etapas, K::progresso, K::fase, K::tipoOrcamento, K::criadoEm, K::usuarioId, K::uid})
             QVERIFY2(!basicos.contains(k), qPrintable(k));
         test::await(f.admin.doc(path).update(basicos));
-        test::await(f.admin.doc(path).update(Obra::mudancaStatus(QStringLiteral("paralisada"))));
-        QCOMPARE(Obra::mudancaStatus(QStringLiteral("x")).keys(), QStringList{K::status});
+        test::await(f.admin.doc(path).update(ObraPatch::mudancaStatus(QStringLiteral("paralisada")).toDocument()));
+        QCOMPARE(ObraPatch::mudancaStatus(QStringLiteral("x")).toDocument().keys(), QStringList{K::status});
 
         const QVariantMap lido = test::await(f.admin.doc(path).get()).data();
         QCOMPARE(lido.value(K::nome), QVariant("Casa Verde"));

@@ -165,9 +165,10 @@ bool RdoLista::pertoDoFim(double posicao, double maximo)
     return posicao >= maximo - MargemPaginacao;
 }
 
-bool RdoLista::acessoRestrito(const std::optional<QVariantMap> &obra, const QString &uid, const QString &email)
+bool RdoLista::acessoRestrito(const std::optional<Obra> &obra, const QString &uid, const QString &email)
 {
-    return obra && !access::runsReportExport(*obra, uid, email);
+    // The same reading as the backend's rule over the stored document.
+    return obra && !access::runsReportExport(obra->toDocument(), uid, email);
 }
 
 } // namespace vindral

@@ -3,6 +3,8 @@
 // weather visuals and labels, the values a card shows, the local filters (search text and weather
 // chip), the bounds of a date range, the paging trigger and who may use the batch export.
 
+#include "domain/obras/Obra.h"
+
 #include <QColor>
 #include <QDate>
 #include <QDateTime>
@@ -65,7 +67,7 @@ public:
     // document (none when it does not exist: nobody is restricted then). The owner (`usuario_id`)
     // never is; a member is unless the `funcao` of the first entry of `membros` with that e-mail
     // is exactly "Engenheiro (Admin)".
-    static bool acessoRestrito(const std::optional<QVariantMap> &obra, const QString &uid, const QString &email);
+    static bool acessoRestrito(const std::optional<Obra> &obra, const QString &uid, const QString &email);
 };
 
 } // namespace vindral

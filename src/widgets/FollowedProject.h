@@ -8,10 +8,10 @@
 // first and then calls restart(), so its own notifications keep their order.
 
 #include "domain/DocumentRepository.h"
+#include "domain/obras/Obra.h"
 
 #include <QPointer>
 #include <QString>
-#include <QVariantMap>
 
 #include <functional>
 #include <memory>
@@ -28,7 +28,7 @@ class DataContext;
 class FollowedProject
 {
 public:
-    using OnSnapshot = std::function<void(const std::optional<QVariantMap> &)>;
+    using OnSnapshot = std::function<void(const std::optional<Obra> &)>;
 
     FollowedProject(QObject *owner, const QLoggingCategory &(*category)(), OnSnapshot onSnapshot);
     ~FollowedProject();

@@ -96,7 +96,7 @@ QCoro::Task<bool> ModalStatusObraState::salvar()
     setSalvando(true);
     bool salvo = false;
     try {
-        auto escrita = ObrasRepository(services->data).update(m_obraId, Obra::mudancaStatus(status));
+        auto escrita = ObrasRepository(services->data).update(m_obraId, ObraPatch::mudancaStatus(status));
         co_await escrita;
         salvo = true;
     } catch (const std::exception &e) {

@@ -59,9 +59,9 @@ void OcorrenciaObraHeaderState::ouvir()
     const QPointer<OcorrenciaObraHeaderState> self(this);
     m_listener = ObrasRepository(services()->data).listen(
         m_obraId, this,
-        [self](const std::optional<QVariantMap> &obra, ReadInfo) {
+        [self](const std::optional<Obra> &obra, ReadInfo) {
             if (self)
-                self->aplicar(obra.has_value(), obra.value_or(QVariantMap()));
+                self->aplicar(obra.has_value(), obra ? obra->toDocument() : QVariantMap());
         },
         [self](const BackendError &e) {
             qCDebug(lcObraHeader).noquote() << "banner listener ended:" << e.message();

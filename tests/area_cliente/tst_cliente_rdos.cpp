@@ -4,6 +4,7 @@
 // error); the pager's position and buttons; and the screens in a window: the home's RDOs page, a
 // report opened, its workforce section following the manager's switch, a photo in the pager.
 
+#include "domain/obras/Obra.h"
 #include "ServicesTestSupport.h"
 
 #include "core/ModuleFiles.h"
@@ -229,7 +230,7 @@ private Q_SLOTS:
     void exibirEfetivo()
     {
         QFETCH(QVariant, obra);
-        QTEST(RdoClienteRegras::exibirEfetivo(obra.isValid() ? std::optional<QVariantMap>(obra.toMap()) : std::nullopt), "exibe");
+        QTEST(RdoClienteRegras::exibirEfetivo(obra.isValid() ? std::optional<Obra>(Obra::fromDocument("o", obra.toMap())) : std::nullopt), "exibe");
     }
 
     void visao_data()

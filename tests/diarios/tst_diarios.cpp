@@ -3,6 +3,7 @@
 // list itself against the embedded backend: the live first page, further pages, a range, and a
 // page fetched while the first page changes.
 
+#include "domain/obras/Obra.h"
 #include "ServicesTestSupport.h"
 
 #include "l10n/AppLocalizations.h"
@@ -255,7 +256,7 @@ private Q_SLOTS:
         QFETCH(QVariantMap, obra);
         QFETCH(QString, uid);
         QFETCH(bool, restrito);
-        QCOMPARE(RdoLista::acessoRestrito(obra, uid, QStringLiteral("eu@x.com")), restrito);
+        QCOMPARE(RdoLista::acessoRestrito(Obra::fromDocument("o", obra), uid, QStringLiteral("eu@x.com")), restrito);
     }
 
     void projetoInexistenteNaoRestringe() { QVERIFY(!RdoLista::acessoRestrito(std::nullopt, "u", "eu@x.com")); }

@@ -2,6 +2,8 @@
 // and do; the stage maths (weights, progress, unallocated value, sub-stages); the amount paid per
 // stage from the finance entries; the automatic status of a save; the summary header's texts.
 
+#include "domain/financeiro/Lancamento.h"
+#include "domain/obras/Obra.h"
 #include "l10n/AppLocalizations.h"
 #include "screens/obra_hub/CronogramaActions.h"
 #include "screens/obra_hub/ObraController.h"
@@ -294,12 +296,12 @@ private Q_SLOTS:
             QVariantMap l{{QStringLiteral("tipo"), tipo}, {QStringLiteral("valor"), valor}};
             if (etapa.isValid())
                 l.insert(QStringLiteral("etapa_vinculada"), etapa);
-            return l;
+            return Lancamento::fromDocument(QString(), l);
         };
         auto comPago = [](const QString &nome, double pago) {
             return QVariantMap{{QStringLiteral("nome"), nome}, {QStringLiteral("valor_pago"), pago}};
         };
-        const QVariantList lancamentos{
+        const QList<Lancamento> lancamentos{
             lanc(QStringLiteral("despesa"), 100, QStringLiteral("A")), lanc(QStringLiteral("despesa"), 50.5, QStringLiteral("A")),
             lanc(QStringLiteral("receita"), 999, QStringLiteral("A")), lanc(QStringLiteral("saida"), 999, QStringLiteral("A")),
             lanc(QStringLiteral("despesa"), 999, QVariant()),          lanc(QStringLiteral("despesa"), 999, QString()),
@@ -339,7 +341,7 @@ private Q_SLOTS:
     void entradaDeRegresso()
     {
         const QDateTime agora(QDate(2025, 6, 10), QTime(9, 0), Qt::UTC);
-        const QVariantMap e = ObraController::entradaRegresso(agora, QString());
+        const QVariantMap e = RegistroRegresso{agora, QString()}.toDocument();
         QCOMPARE(e.keys(), (QStringList{"atividades", "autor", "clima", "data", "data_criacao", "observacoes"}));
         QCOMPARE(e.value("observacoes").toString(), QStringLiteral("Motivo: "));
         QCOMPARE(e.value("atividades").toString(), QStringLiteral("REGISTRO AUTOMÁTICO: REGRESSO DE OBRA"));

@@ -25,13 +25,31 @@ Subscription LancamentosRepository::listen(const QString &obraId, QObject *recei
     return listenQuery(
         q, receiver,
         [onNext = std::move(onNext)](const QList<StoredDocument> &docs, ReadInfo info) {
-            QList<Lancamento> entradas;
-            entradas.reserve(docs.size());
-            for (const StoredDocument &d : docs)
-                entradas.append(Lancamento::fromDocument(d.id, d.data));
-            onNext(entradas, info);
+            onNext(decoded(docs), info);
         },
         std::move(onError));
+}
+
+QList<Lancamento> LancamentosRepository::decoded(const QList<StoredDocument> &docs)
+{
+    QList<Lancamento> entradas;
+    entradas.reserve(docs.size());
+    for (const StoredDocument &d : docs)
+        entradas.append(Lancamento::fromDocument(d.id, d.data));
+    return entradas;
+}
+
+QCoro::Task<QList<Lancamento>> LancamentosRepository::all(QString obraId) const
+{
+    auto leitura = readAll(context().database().collection(colecao(obraId)));
+    co_return decoded(co_await leitura);
+}
+
+QCoro::Task<QList<Lancamento>> LancamentosRepository::linkedTo(QString obraId, QString etapa) const
+{
+    auto leitura = readAll(context().database().collection(colecao(obraId))
+                               .where(Lancamento::Chave::etapaVinculada, docdb::Op::Equal, etapa));
+    co_return decoded(co_await leitura);
 }
 
 QCoro::Task<QString> LancamentosRepository::add(QString obraId, Lancamento entrada) const

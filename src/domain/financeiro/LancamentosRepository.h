@@ -25,6 +25,11 @@ public:
                         std::function<void(const QList<Lancamento> &, ReadInfo)> onNext,
                         OnError onError = {}) const;
 
+    // Every entry of the project (no order), for the amount paid per stage; with a stage's name,
+    // only those linked to it (`etapa_vinculada`).
+    QCoro::Task<QList<Lancamento>> all(QString obraId) const;
+    QCoro::Task<QList<Lancamento>> linkedTo(QString obraId, QString etapa) const;
+
     // A new entry of the form with a generated id; answers the id.
     QCoro::Task<QString> add(QString obraId, Lancamento entrada) const;
     // Writes the form's six keys over the stored entry `entrada.id`; fails with "not-found" when it
@@ -37,6 +42,7 @@ public:
     void removeIn(WriteSet &writes, const QString &obraId, const QString &id) const;
 
 private:
+    static QList<Lancamento> decoded(const QList<StoredDocument> &docs);
     static QString caminho(const QString &obraId, const QString &id);
 };
 

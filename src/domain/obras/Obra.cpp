@@ -182,22 +182,40 @@ QDateTime Obra::meiaNoiteLocal(const QDate &dia)
     return QDateTime(dia, QTime(0, 0), Qt::LocalTime).toUTC();
 }
 
-QVariantMap Obra::dadosBasicos(const DadosBasicos &dados)
+Obra Obra::fromDocument(const QString &id, const QVariantMap &dados)
 {
+    Obra o;
+    o.m_id = id;
+    o.m_dados = dados;
+    return o;
+}
+
+QList<MembroObra> Obra::membros() const
+{
+    QList<MembroObra> lista;
+    for (const QVariant &m : membros(m_dados))
+        lista.append(MembroObra::fromDocument(m.toMap()));
+    return lista;
+}
+
+ObraPatch ObraPatch::dadosBasicos(const Obra::DadosBasicos &dados)
+{
+    using Chave = Obra::Chave;
     const QString cliente = dados.cliente.trimmed();
     double area = dados.area;
     if (!dados.detalhesArea.isEmpty()) {
         area = 0.0;
         for (const QVariant &parte : dados.detalhesArea)
-            area += parte.toMap().value(ChaveArea::m2).toDouble();
+            area += parte.toMap().value(Obra::ChaveArea::m2).toDouble();
     }
     QVariantMap escopo;
     for (auto it = dados.servicosContratados.begin(); it != dados.servicosContratados.end(); ++it)
         if (!it.value().isEmpty())
             escopo.insert(it.key(), QVariant(it.value()).toList());
-    const QVariant entrega = dados.dataEntrega ? QVariant(meiaNoiteLocal(*dados.dataEntrega)) : nulo();
+    const QVariant entrega = dados.dataEntrega ? QVariant(Obra::meiaNoiteLocal(*dados.dataEntrega)) : nulo();
     const QString capaLocal = dados.caminhoLocalCapa;
-    return {
+    ObraPatch p;
+    p.m_campos = {
         {Chave::nome, dados.nome.trimmed()},
         {Chave::cliente, cliente},
         {Chave::clienteNome, cliente},
@@ -207,7 +225,7 @@ QVariantMap Obra::dadosBasicos(const DadosBasicos &dados)
         {Chave::area, area},
         {Chave::areaTotal, area},
         {Chave::detalhesArea, dados.detalhesArea},
-        {Chave::dataInicio, dados.momentoInicio ? *dados.momentoInicio : meiaNoiteLocal(dados.dataInicio)},
+        {Chave::dataInicio, dados.momentoInicio ? *dados.momentoInicio : Obra::meiaNoiteLocal(dados.dataInicio)},
         {Chave::dataEntrega, entrega},
         {Chave::previsaoEntrega, entrega},
         {Chave::dataFim, entrega},
@@ -219,12 +237,13 @@ QVariantMap Obra::dadosBasicos(const DadosBasicos &dados)
         {Chave::uploadPendente, !capaLocal.isEmpty()},
         {Chave::caminhoLocalCapa, textoOuNulo(capaLocal)},
     };
+    return p;
 }
 
-QVariantMap Obra::documentoNovo(const QString &uid, const DadosBasicos &dados, const QVariantList &etapas,
-                                const QString &tipoOrcamento)
+Obra Obra::nova(const QString &id, const QString &uid, const DadosBasicos &dados, const QVariantList &etapas,
+                const QString &tipoOrcamento)
 {
-    QVariantMap doc = dadosBasicos(dados);
+    QVariantMap doc = ObraPatch::dadosBasicos(dados).toDocument();
     doc.insert(Chave::usuarioId, uid);
     doc.insert(Chave::uid, uid);
     doc.insert(Chave::etapas, etapas);
@@ -235,41 +254,121 @@ QVariantMap Obra::documentoNovo(const QString &uid, const DadosBasicos &dados, c
     doc.insert(Chave::permissaoDownloadFotos, false);
     doc.insert(Chave::permissaoDownloadRdo, false);
     doc.insert(Chave::exibirEfetivoRdo, false);
-    return doc;
+    return fromDocument(id, doc);
 }
 
-QVariantMap Obra::mudancaStatus(const QString &status)
+ObraPatch ObraPatch::mudancaStatus(const QString &status)
 {
-    return {{Chave::status, status}};
+    ObraPatch p;
+    p.m_campos = {{Obra::Chave::status, status}};
+    return p;
 }
 
-QVariantMap Obra::salvamentoEtapas(const QVariantList &etapas, double progresso, const QString &status)
+ObraPatch ObraPatch::salvamentoEtapas(const QVariantList &etapas, double progresso, const QString &status)
 {
-    return {{Chave::etapas, etapas}, {Chave::progresso, progresso}, {Chave::status, status}};
+    ObraPatch p;
+    p.m_campos = {{Obra::Chave::etapas, etapas}, {Obra::Chave::progresso, progresso}, {Obra::Chave::status, status}};
+    return p;
 }
 
-QVariantMap Obra::convite(const QVariantMap &membro, const QString &email)
+ObraPatch ObraPatch::reescalaEtapas(const QVariantList &etapas)
 {
-    return {{Chave::membros, docdb::FieldValue::arrayUnion({membro})},
-            {Chave::membrosEmails, docdb::FieldValue::arrayUnion({email})}};
+    ObraPatch p;
+    p.m_campos = {{Obra::Chave::etapas, etapas}};
+    return p;
 }
 
-QVariantMap Obra::reescalaEtapas(const QVariantList &etapas)
+ObraPatch ObraPatch::capaEnviada(const QString &imagemCapa, const QString &imagemCapaThumb)
 {
-    return {{Chave::etapas, etapas}};
+    ObraPatch p;
+    p.m_campos = {{Obra::Chave::imagemCapa, textoOuNulo(imagemCapa)},
+                  {Obra::Chave::imagemCapaThumb, textoOuNulo(imagemCapaThumb)},
+                  {Obra::Chave::uploadPendente, false},
+                  {Obra::Chave::caminhoLocalCapa, nulo()}};
+    return p;
 }
 
-QVariantMap Obra::capaEnviada(const QString &imagemCapa, const QString &imagemCapaThumb)
+ObraPatch ObraPatch::capaRemovida()
 {
-    return {{Chave::imagemCapa, textoOuNulo(imagemCapa)},
-            {Chave::imagemCapaThumb, textoOuNulo(imagemCapaThumb)},
-            {Chave::uploadPendente, false},
-            {Chave::caminhoLocalCapa, nulo()}};
+    ObraPatch p;
+    p.m_campos = {{Obra::Chave::imagemCapa, nulo()}, {Obra::Chave::imagemCapaThumb, nulo()}};
+    return p;
 }
 
-QVariantMap Obra::capaRemovida()
+ObraPatch ObraPatch::configuracaoCliente(const ConfiguracaoCliente &c)
 {
-    return {{Chave::imagemCapa, nulo()}, {Chave::imagemCapaThumb, nulo()}};
+    using Chave = Obra::Chave;
+    ObraPatch p;
+    p.m_campos = {
+        {Chave::permissaoDownloadFotos, c.podeBaixarFotos},
+        {Chave::permissaoDownloadRdo, c.podeBaixarPdfs},
+        {Chave::exibirEfetivoRdo, c.exibirEfetivo},
+        {Chave::exibirGraficoEficiencia, c.exibirGrafico},
+        {Chave::exibirCronogramaDetalhado, c.exibirCronograma},
+        {Chave::permissaoFinanceiroCliente, c.verFinanceiroCompleto ? Obra::FinanceiroCompleto : Obra::FinanceiroResumido},
+        {Chave::clientePodeBaixarFotos, c.podeBaixarFotos},
+        {Chave::clientePodeBaixarPdfs, c.podeBaixarPdfs},
+        {Chave::configClienteFinanceiroCompleto, c.verFinanceiroCompleto},
+        {Chave::configClienteCriaOcorrencia, c.permitirOcorrencia},
+    };
+    return p;
+}
+
+ObraPatch &ObraPatch::donos(const QString &uid)
+{
+    m_campos.insert(Obra::Chave::usuarioId, uid);
+    m_campos.insert(Obra::Chave::uid, uid);
+    return *this;
+}
+
+ObraPatch &ObraPatch::tipoOrcamento(const QString &tipo)
+{
+    m_campos.insert(Obra::Chave::tipoOrcamento, tipo);
+    return *this;
+}
+
+MembroObra MembroObra::convidado(const QString &email, const QString &funcao, const QDateTime &dataConvite,
+                                 const QString &status)
+{
+    using M = Obra::ChaveMembro;
+    return MembroObra({{M::email, email}, {M::funcao, funcao}, {M::dataConvite, dataConvite}, {M::status, status}});
+}
+
+MembroObra MembroObra::emCarencia(const QDateTime &inicio) const
+{
+    QVariantMap copia = m_dados;
+    copia.insert(Obra::ChaveMembro::status, Obra::MembroCarencia);
+    copia.insert(Obra::ChaveMembro::dataInicioCarencia, inicio);
+    return MembroObra(copia);
+}
+
+QString MembroObra::email() const
+{
+    return textoDe(m_dados.value(Obra::ChaveMembro::email));
+}
+
+QString MembroObra::funcao() const
+{
+    return textoDe(m_dados.value(Obra::ChaveMembro::funcao));
+}
+
+QString MembroObra::status() const
+{
+    return textoDe(m_dados.value(Obra::ChaveMembro::status));
+}
+
+QVariantMap RegistroRegresso::toDocument() const
+{
+    return {
+        {QStringLiteral("data"), data},
+        {QStringLiteral("clima"), QStringLiteral("Sistema")},
+        {QStringLiteral("atividades"), QStringLiteral("REGISTRO AUTOMÁTICO: REGRESSO DE OBRA")},
+        {QStringLiteral("observacoes"), QStringLiteral("Motivo: ") + motivo},
+        {QStringLiteral("autor"), QStringLiteral("Sistema")},
+        {QStringLiteral("data_criacao"), docdb::FieldValue::serverTimestamp()},
+    };
 }
 
 } // namespace vindral
+
+#include "moc_Obra.cpp"

@@ -1,20 +1,23 @@
 #pragma once
 // Obra: the project document obras/{obraId}, one per building project. Every part of the
-// application reads it and several write it, each only its own keys with a partial update, so it
-// stays a plain key-value map: this class names its keys, reads them with the defaults readers
-// agree on, and builds the maps of the writes that create and change it.
+// application reads it and several write it, each only its own keys with a partial update, so the
+// record keeps the document as stored (unknown keys survive a round trip) and reads its keys with
+// the defaults readers agree on; a write is an `ObraPatch` of the keys its part owns, or the whole
+// document of a new project (`Obra::nova`).
 //
 // Who owns which key:
 //   - the registration creates the whole document and edits the basic data (dadosBasicos());
 //   - the hub's save writes the stages, the progress and the status (salvamentoEtapas());
 //   - the status editor writes the status alone (mudancaStatus());
 //   - the client access settings, the members section and the file manager write their keys.
-// A reader takes a missing key as the default given beside each reader below.
+// A reader takes a missing key as the default given beside each reader below. The static readers
+// over a plain map serve the maps nested in the document (stages, members) and older callers.
 
 #include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QMap>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -25,8 +28,25 @@
 
 namespace vindral {
 
+class MembroObra;
+
 class Obra
 {
+    Q_GADGET
+    Q_PROPERTY(QString id READ id CONSTANT)
+    Q_PROPERTY(QString nome READ nome CONSTANT)
+    Q_PROPERTY(QString cliente READ cliente CONSTANT)
+    Q_PROPERTY(QString endereco READ endereco CONSTANT)
+    Q_PROPERTY(QString dono READ dono CONSTANT)
+    Q_PROPERTY(QString statusArmazenado READ statusArmazenado CONSTANT)
+    Q_PROPERTY(double progresso READ progresso CONSTANT)
+    Q_PROPERTY(double valorContrato READ valorContrato CONSTANT)
+    Q_PROPERTY(double areaDoCartao READ areaDoCartao CONSTANT)
+    Q_PROPERTY(QString capaDoCartao READ capaDoCartao CONSTANT)
+    Q_PROPERTY(int tamanhoEquipe READ tamanhoEquipe CONSTANT)
+    Q_PROPERTY(QStringList membrosEmails READ membrosEmails CONSTANT)
+    Q_PROPERTY(QString permissaoFinanceiroCliente READ permissaoFinanceiroCliente CONSTANT)
+
 public:
     static inline const QString Colecao = QStringLiteral("obras");
 
@@ -135,7 +155,46 @@ public:
     // The file store's folder of the project's cover, "obras/{obraId}/capa".
     static QString pastaCapa(const QString &obraId);
 
-    // ---- readers (each a pure function of the document's data) ----
+    // ---- the record ----
+
+    Obra() = default;
+    // The stored document `id` as read.
+    static Obra fromDocument(const QString &id, const QVariantMap &dados);
+    // Exactly the stored keys, unknown ones included.
+    QVariantMap toDocument() const { return m_dados; }
+
+    QString id() const { return m_id; }
+    QString nome() const { return texto(Chave::nome); }
+    QString cliente() const { return texto(Chave::cliente); }
+    QString endereco() const { return texto(Chave::endereco); }
+    // `usuario_id`, else `uid_proprietario`.
+    QString dono() const { return dono(m_dados); }
+    // The stored status as it is (empty when there is none).
+    QString statusArmazenado() const { return texto(Chave::status); }
+    double progresso() const { return progresso(m_dados); }
+    double valorContrato() const { return numero(Chave::valorContrato); }
+    double areaDoCartao() const { return areaDoCartao(m_dados); }
+    QString capaDoCartao() const { return capaDoCartao(m_dados); }
+    int tamanhoEquipe() const { return tamanhoEquipe(m_dados); }
+    QStringList membrosEmails() const { return membrosEmails(m_dados); }
+    QString permissaoFinanceiroCliente() const { return permissaoFinanceiroCliente(m_dados); }
+    std::optional<qint64> totalRdosArmazenado() const { return totalRdosArmazenado(m_dados); }
+    QString status(double limiarConcluida) const { return status(m_dados, limiarConcluida); }
+    QMap<QString, QStringList> servicosContratados() const { return servicosContratados(m_dados); }
+    // The stages as stored (each a map, see Etapa); absent or not a list: empty.
+    QVariantList etapas() const { return m_dados.value(Chave::etapas).toList(); }
+    // The `membros` entries that are maps.
+    QList<MembroObra> membros() const;
+    // The readers of one key, as the static ones below.
+    QString texto(const QString &chave) const { return texto(m_dados, chave); }
+    double numero(const QString &chave, double padrao = 0.0) const { return numero(m_dados, chave, padrao); }
+    bool flag(const QString &chave, bool padrao) const { return flag(m_dados, chave, padrao); }
+    std::optional<QDateTime> primeiraData(const QStringList &chaves) const { return primeiraData(m_dados, chaves); }
+    // The stored value of one key as it is, for a reader with its own rule for a value of another
+    // type (an invalid value when absent).
+    QVariant valor(const QString &chave) const { return m_dados.value(chave); }
+
+    // ---- readers over a plain map (each a pure function of the data) ----
 
     // `usuario_id`, else `uid_proprietario`; empty when neither names anybody.
     static QString dono(const QVariantMap &obra);
@@ -201,28 +260,99 @@ public:
         QString caminhoLocalCapa;                       // a newly chosen cover waiting for its upload
     };
 
-    // The keys of the basic data, as an edit updates them (ultima_atualizacao is the server time).
-    static QVariantMap dadosBasicos(const DadosBasicos &dados);
-    // The whole document of a new project of the user `uid`: the basic data, both owner keys and
-    // the keys written at creation only (stages, progress 0, phase, budget kind, creation time,
-    // the three client switches off).
-    static QVariantMap documentoNovo(const QString &uid, const DadosBasicos &dados, const QVariantList &etapas,
-                                     const QString &tipoOrcamento);
-    // The status editor's write: the status alone.
-    static QVariantMap mudancaStatus(const QString &status);
-    // The hub's save of its stages.
-    static QVariantMap salvamentoEtapas(const QVariantList &etapas, double progresso, const QString &status);
-    // An invitation: the member entry and the address, each added to its array.
-    static QVariantMap convite(const QVariantMap &membro, const QString &email);
-    // The registration's rescale of the stages to a new contract value: the whole list.
-    static QVariantMap reescalaEtapas(const QVariantList &etapas);
-    // The background upload of a chosen cover has stored it: both addresses, nothing pending.
-    static QVariantMap capaEnviada(const QString &imagemCapa, const QString &imagemCapaThumb);
-    // The cover removed while editing: both addresses cleared.
-    static QVariantMap capaRemovida();
+    // The whole document of a new project `id` of the user `uid`: the basic data, both owner keys
+    // and the keys written at creation only (stages, progress 0, phase, budget kind, creation
+    // time, the three client switches off).
+    static Obra nova(const QString &id, const QString &uid, const DadosBasicos &dados, const QVariantList &etapas,
+                     const QString &tipoOrcamento);
 
     // A date of the form as the document stores it: local midnight of the day, as a timestamp.
     static QDateTime meiaNoiteLocal(const QDate &dia);
+
+private:
+    QString m_id;
+    QVariantMap m_dados;
+};
+
+// The client access settings of a project, as the project's settings dialog writes them.
+struct ConfiguracaoCliente
+{
+    bool podeBaixarFotos = false;
+    bool podeBaixarPdfs = false;
+    bool exibirEfetivo = false;
+    bool exibirGrafico = false;
+    bool exibirCronograma = false;
+    bool verFinanceiroCompleto = false;
+    bool permitirOcorrencia = false;
+};
+
+// A partial update of a project: the keys one part of the application owns, each set through its
+// own typed writer. What is not set stays as stored.
+class ObraPatch
+{
+public:
+    // The keys of the basic data, as an edit updates them (ultima_atualizacao is the server
+    // time).
+    static ObraPatch dadosBasicos(const Obra::DadosBasicos &dados);
+    // The status editor's write: the status alone.
+    static ObraPatch mudancaStatus(const QString &status);
+    // The hub's save of its stages.
+    static ObraPatch salvamentoEtapas(const QVariantList &etapas, double progresso, const QString &status);
+    // The registration's rescale of the stages to a new contract value: the whole list.
+    static ObraPatch reescalaEtapas(const QVariantList &etapas);
+    // The background upload of a chosen cover has stored it: both addresses, nothing pending.
+    static ObraPatch capaEnviada(const QString &imagemCapa, const QString &imagemCapaThumb);
+    // The cover removed while editing: both addresses cleared.
+    static ObraPatch capaRemovida();
+    // The client access settings, each switch under its current and its older key.
+    static ObraPatch configuracaoCliente(const ConfiguracaoCliente &c);
+
+    // Both owner keys hold `uid` (an edit by the owner restates them).
+    ObraPatch &donos(const QString &uid);
+    ObraPatch &tipoOrcamento(const QString &tipo);
+
+    bool isEmpty() const { return m_campos.isEmpty(); }
+    // The stored keys this update writes, with their stored values.
+    QVariantMap toDocument() const { return m_campos; }
+
+private:
+    QVariantMap m_campos;
+};
+
+// An entry of the project's `membros` list: the member's address, role, invitation time and
+// status. The entry is kept as stored, so that removing it matches the stored element exactly.
+class MembroObra
+{
+public:
+    MembroObra() = default;
+    static MembroObra fromDocument(const QVariantMap &dados) { return MembroObra(dados); }
+    QVariantMap toDocument() const { return m_dados; }
+
+    // A new entry: invited now, "Ativo" when the address has an account, else "Pendente".
+    static MembroObra convidado(const QString &email, const QString &funcao, const QDateTime &dataConvite,
+                                const QString &status);
+    // The same entry in its grace period from `inicio`.
+    MembroObra emCarencia(const QDateTime &inicio) const;
+
+    QString email() const;
+    QString funcao() const;
+    QString status() const;
+
+private:
+    explicit MembroObra(QVariantMap dados)
+        : m_dados(std::move(dados))
+    {
+    }
+    QVariantMap m_dados;
+};
+
+// The automatic daily-report entry a project going back gets (`diarios`), with its reason.
+struct RegistroRegresso
+{
+    QDateTime data;
+    QString motivo;
+    // Its stored keys; `data_criacao` is the server time.
+    QVariantMap toDocument() const;
 };
 
 } // namespace vindral

@@ -16,56 +16,69 @@ QString ObrasRepository::caminhoSub(const QString &obraId, const QString &sub)
     return caminho(obraId) + QLatin1Char('/') + sub;
 }
 
-QCoro::Task<std::optional<QVariantMap>> ObrasRepository::read(QString obraId, ReadFrom from) const
+namespace {
+
+QList<Obra> obrasDe(const QList<StoredDocument> &docs)
+{
+    QList<Obra> obras;
+    obras.reserve(docs.size());
+    for (const StoredDocument &d : docs)
+        obras.append(Obra::fromDocument(d.id, d.data));
+    return obras;
+}
+
+} // namespace
+
+QCoro::Task<std::optional<Obra>> ObrasRepository::read(QString obraId, ReadFrom from) const
 {
     auto leitura = readDocument(caminho(obraId), from);
     const std::optional<StoredDocument> doc = co_await leitura;
     if (!doc)
         co_return std::nullopt;
-    co_return doc->data;
+    co_return Obra::fromDocument(doc->id, doc->data);
 }
 
 Subscription ObrasRepository::listen(const QString &obraId, QObject *receiver,
-                                     std::function<void(const std::optional<QVariantMap> &, ReadInfo)> onNext,
+                                     std::function<void(const std::optional<Obra> &, ReadInfo)> onNext,
                                      OnError onError) const
 {
     return listenDocument(
         caminho(obraId), receiver,
         [onNext = std::move(onNext)](const std::optional<StoredDocument> &doc, ReadInfo info) {
-            onNext(doc ? std::optional<QVariantMap>(doc->data) : std::nullopt, info);
+            onNext(doc ? std::optional<Obra>(Obra::fromDocument(doc->id, doc->data)) : std::nullopt, info);
         },
         std::move(onError));
 }
 
 Subscription ObrasRepository::follow(const QString &obraId, QObject *receiver,
-                                     std::function<void(const std::optional<QVariantMap> &)> onSnapshot,
+                                     std::function<void(const std::optional<Obra> &)> onSnapshot,
                                      const QLoggingCategory &(*category)()) const
 {
     return listen(
         obraId, receiver,
-        [onSnapshot = std::move(onSnapshot)](const std::optional<QVariantMap> &obra, ReadInfo) {
+        [onSnapshot = std::move(onSnapshot)](const std::optional<Obra> &obra, ReadInfo) {
             if (onSnapshot)
                 onSnapshot(obra);
         },
         [category](const BackendError &e) { qCDebug(category) << "project not followed:" << e.what(); });
 }
 
-QCoro::Task<QList<StoredDocument>> ObrasRepository::ownedBy(QString uid, ReadFrom from) const
+QCoro::Task<QList<Obra>> ObrasRepository::ownedBy(QString uid, ReadFrom from) const
 {
     auto leitura = readAll(context().database().collection(Colecao).where(ChaveDono, docdb::Op::Equal, uid), from);
     const QList<StoredDocument> obras = co_await leitura;
-    co_return obras;
+    co_return obrasDe(obras);
 }
 
-QCoro::Task<QList<StoredDocument>> ObrasRepository::withMemberEmail(QString email, ReadFrom from) const
+QCoro::Task<QList<Obra>> ObrasRepository::withMemberEmail(QString email, ReadFrom from) const
 {
     auto leitura = readAll(
         context().database().collection(Colecao).where(Obra::Chave::membrosEmails, docdb::Op::ArrayContains, email), from);
     const QList<StoredDocument> obras = co_await leitura;
-    co_return obras;
+    co_return obrasDe(obras);
 }
 
-QCoro::Task<QList<StoredDocument>> ObrasRepository::ownedOrShared(QString uid, QString email) const
+QCoro::Task<QList<Obra>> ObrasRepository::ownedOrShared(QString uid, QString email) const
 {
     const docdb::Filter filtro = docdb::Filter::or_({
         docdb::Filter(Obra::Chave::usuarioId, docdb::Op::Equal, uid),
@@ -73,7 +86,7 @@ QCoro::Task<QList<StoredDocument>> ObrasRepository::ownedOrShared(QString uid, Q
     });
     auto leitura = readAll(context().database().collection(Colecao).where(filtro));
     const QList<StoredDocument> obras = co_await leitura;
-    co_return obras;
+    co_return obrasDe(obras);
 }
 
 QCoro::Task<qint64> ObrasRepository::countSub(QString obraId, QString sub) const
@@ -85,9 +98,9 @@ QCoro::Task<qint64> ObrasRepository::countSub(QString obraId, QString sub) const
 QCoro::Task<> ObrasRepository::warmUpLocalCopy(QString uid) const
 {
     auto leitura = ownedBy(uid);
-    const QList<StoredDocument> obras = co_await leitura;
-    for (const StoredDocument &obra : obras) {
-        auto diarios = readAll(context().database().collection(caminhoSub(obra.id, Obra::Sub::diarios)));
+    const QList<Obra> obras = co_await leitura;
+    for (const Obra &obra : obras) {
+        auto diarios = readAll(context().database().collection(caminhoSub(obra.id(), Obra::Sub::diarios)));
         co_await diarios;
     }
 }
@@ -97,15 +110,15 @@ QString ObrasRepository::newId() const
     return DocumentRepository::newId(Colecao);
 }
 
-QCoro::Task<> ObrasRepository::create(QString obraId, QVariantMap documento) const
+QCoro::Task<> ObrasRepository::create(Obra obra) const
 {
-    auto escrita = replace(caminho(obraId), std::move(documento));
+    auto escrita = replace(caminho(obra.id()), obra.toDocument());
     co_await escrita;
 }
 
-QCoro::Task<> ObrasRepository::update(QString obraId, QVariantMap campos) const
+QCoro::Task<> ObrasRepository::update(QString obraId, ObraPatch mudanca) const
 {
-    auto escrita = DocumentRepository::update(caminho(obraId), std::move(campos));
+    auto escrita = DocumentRepository::update(caminho(obraId), mudanca.toDocument());
     co_await escrita;
 }
 
@@ -114,18 +127,9 @@ namespace {
 // The key of a finance entry that names its stage.
 const QString kEtapaVinculada = QStringLiteral("etapa_vinculada");
 
-QList<QVariantMap> dadosDe(const QList<StoredDocument> &docs)
-{
-    QList<QVariantMap> dados;
-    dados.reserve(docs.size());
-    for (const StoredDocument &d : docs)
-        dados.append(d.data);
-    return dados;
-}
-
 } // namespace
 
-QCoro::Task<> ObrasRepository::saveStages(QString obraId, QVariantMap campos,
+QCoro::Task<> ObrasRepository::saveStages(QString obraId, ObraPatch mudanca,
                                           QList<std::pair<QString, QString>> renomeacoes) const
 {
     const QString colecao = caminhoSub(obraId, Obra::Sub::financeiro);
@@ -137,51 +141,43 @@ QCoro::Task<> ObrasRepository::saveStages(QString obraId, QVariantMap campos,
             entradas.append({colecao + QLatin1Char('/') + d.id, QVariantMap{{kEtapaVinculada, novo}}});
     }
     if (entradas.isEmpty()) {
-        auto escrita = update(obraId, campos);
+        auto escrita = update(obraId, mudanca);
         co_await escrita;
         co_return;
     }
     WriteSet lote(context());
-    DocumentRepository::updateIn(lote, caminho(obraId), campos);
+    DocumentRepository::updateIn(lote, caminho(obraId), mudanca.toDocument());
     for (const auto &[caminhoEntrada, mudanca] : std::as_const(entradas))
         DocumentRepository::updateIn(lote, caminhoEntrada, mudanca);
     auto gravacao = lote.commit();
     co_await gravacao;
 }
 
-QCoro::Task<QList<QVariantMap>> ObrasRepository::financeEntries(QString obraId) const
+QCoro::Task<> ObrasRepository::invite(QString obraId, MembroObra membro, QString email) const
 {
-    auto leitura = readAll(context().database().collection(caminhoSub(obraId, Obra::Sub::financeiro)));
-    co_return dadosDe(co_await leitura);
-}
-
-QCoro::Task<QList<QVariantMap>> ObrasRepository::financeEntries(QString obraId, QString etapa) const
-{
-    auto leitura = readAll(context().database().collection(caminhoSub(obraId, Obra::Sub::financeiro))
-                               .where(kEtapaVinculada, docdb::Op::Equal, etapa));
-    co_return dadosDe(co_await leitura);
-}
-
-QCoro::Task<> ObrasRepository::invite(QString obraId, QVariantMap membro, QString email) const
-{
-    auto escrita = update(obraId, Obra::convite(membro, email));
+    auto escrita = DocumentRepository::update(
+        caminho(obraId), {{Obra::Chave::membros, docdb::FieldValue::arrayUnion({membro.toDocument()})},
+                          {Obra::Chave::membrosEmails, docdb::FieldValue::arrayUnion({email})}});
     co_await escrita;
 }
 
-QCoro::Task<> ObrasRepository::startGrace(QString obraId, QVariantMap entrada, QVariantMap emCarencia) const
+QCoro::Task<> ObrasRepository::startGrace(QString obraId, MembroObra entrada, MembroObra emCarencia) const
 {
     // Never a moment without the member: the entry and its copy in grace together.
     WriteSet lote(context());
-    DocumentRepository::updateIn(lote, caminho(obraId), {{Obra::Chave::membros, docdb::FieldValue::arrayRemove({entrada})}});
-    DocumentRepository::updateIn(lote, caminho(obraId), {{Obra::Chave::membros, docdb::FieldValue::arrayUnion({emCarencia})}});
+    DocumentRepository::updateIn(lote, caminho(obraId),
+                                 {{Obra::Chave::membros, docdb::FieldValue::arrayRemove({entrada.toDocument()})}});
+    DocumentRepository::updateIn(lote, caminho(obraId),
+                                 {{Obra::Chave::membros, docdb::FieldValue::arrayUnion({emCarencia.toDocument()})}});
     auto escrita = lote.commit();
     co_await escrita;
 }
 
-QCoro::Task<> ObrasRepository::removeMember(QString obraId, QVariantMap entrada, QString email) const
+QCoro::Task<> ObrasRepository::removeMember(QString obraId, MembroObra entrada, QString email) const
 {
-    auto escrita = update(obraId, {{Obra::Chave::membros, docdb::FieldValue::arrayRemove({entrada})},
-                                   {Obra::Chave::membrosEmails, docdb::FieldValue::arrayRemove({email})}});
+    auto escrita = DocumentRepository::update(
+        caminho(obraId), {{Obra::Chave::membros, docdb::FieldValue::arrayRemove({entrada.toDocument()})},
+                          {Obra::Chave::membrosEmails, docdb::FieldValue::arrayRemove({email})}});
     co_await escrita;
     const QString acessos = caminhoSub(obraId, Obra::Sub::membros);
     auto leitura = readAll(context().database().collection(acessos).where(Obra::ChaveMembro::email, docdb::Op::Equal, email));
@@ -192,9 +188,9 @@ QCoro::Task<> ObrasRepository::removeMember(QString obraId, QVariantMap entrada,
     }
 }
 
-QCoro::Task<QString> ObrasRepository::addRegressionEntry(QString obraId, QVariantMap entrada) const
+QCoro::Task<QString> ObrasRepository::addRegressionEntry(QString obraId, RegistroRegresso entrada) const
 {
-    auto escrita = DocumentRepository::create(caminhoSub(obraId, Obra::Sub::diarios), std::move(entrada));
+    auto escrita = DocumentRepository::create(caminhoSub(obraId, Obra::Sub::diarios), entrada.toDocument());
     co_return co_await escrita;
 }
 

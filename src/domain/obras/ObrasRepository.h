@@ -1,9 +1,10 @@
 #pragma once
-// The projects, `obras/{id}`, and the paths of their sub-collections. A project document is read
-// and followed as stored (`Obra` names its keys and reads them); its writers are the maps `Obra`
-// builds, each a partial update of the keys its part owns, or the whole document of a new project.
+// The projects, `obras/{id}`, and the paths of their sub-collections. A project is read and
+// followed as an `Obra` (the document as stored); it is written whole when created (`Obra::nova`)
+// and otherwise by an `ObraPatch`, a partial update of the keys one part owns.
 
 #include "domain/DocumentRepository.h"
+#include "domain/obras/Obra.h"
 
 #include <QLoggingCategory>
 
@@ -24,25 +25,25 @@ public:
     static QString caminhoSub(const QString &obraId, const QString &sub);
 
     // The project document; none when it does not exist.
-    QCoro::Task<std::optional<QVariantMap>> read(QString obraId, ReadFrom from = ReadFrom::Default) const;
+    QCoro::Task<std::optional<Obra>> read(QString obraId, ReadFrom from = ReadFrom::Default) const;
     // Follows the project document: called now and after every change, with none while it does
     // not exist.
     Subscription listen(const QString &obraId, QObject *receiver,
-                        std::function<void(const std::optional<QVariantMap> &, ReadInfo)> onNext,
+                        std::function<void(const std::optional<Obra> &, ReadInfo)> onNext,
                         OnError onError = {}) const;
     // The same as the schedule views follow it: a refused or failed listen is only logged, at
     // debug level in `category`, as "project not followed: <error>" (the view keeps what it
     // shows).
     Subscription follow(const QString &obraId, QObject *receiver,
-                        std::function<void(const std::optional<QVariantMap> &)> onSnapshot,
+                        std::function<void(const std::optional<Obra> &)> onSnapshot,
                         const QLoggingCategory &(*category)()) const;
-    // The projects whose owner (`usuario_id`) is `uid`, as stored.
-    QCoro::Task<QList<StoredDocument>> ownedBy(QString uid, ReadFrom from = ReadFrom::Default) const;
-    // The projects whose `membros_emails` holds `email`, as stored.
-    QCoro::Task<QList<StoredDocument>> withMemberEmail(QString email, ReadFrom from = ReadFrom::Default) const;
+    // The projects whose owner (`usuario_id`) is `uid`.
+    QCoro::Task<QList<Obra>> ownedBy(QString uid, ReadFrom from = ReadFrom::Default) const;
+    // The projects whose `membros_emails` holds `email`.
+    QCoro::Task<QList<Obra>> withMemberEmail(QString email, ReadFrom from = ReadFrom::Default) const;
     // The projects of a user's home in one query: owned by `uid` or shared with `email` (a
     // project both owned and shared comes back once).
-    QCoro::Task<QList<StoredDocument>> ownedOrShared(QString uid, QString email) const;
+    QCoro::Task<QList<Obra>> ownedOrShared(QString uid, QString email) const;
     // The number of documents of a project's sub-collection (`diarios`: its daily reports); a
     // count aggregation, else, offline, the documents read and counted.
     QCoro::Task<qint64> countSub(QString obraId, QString sub) const;
@@ -52,29 +53,25 @@ public:
 
     // An id for a new project.
     QString newId() const;
-    // Writes the whole document of the project (a new one, or replacing it).
-    QCoro::Task<> create(QString obraId, QVariantMap documento) const;
-    // Changes the given keys of the project; fails with "not-found" when it does not exist.
-    QCoro::Task<> update(QString obraId, QVariantMap campos) const;
+    // Writes the whole document of the project (a new one, or replacing it) under its id.
+    QCoro::Task<> create(Obra obra) const;
+    // Changes the keys the patch sets; fails with "not-found" when the project does not exist.
+    QCoro::Task<> update(QString obraId, ObraPatch mudanca) const;
 
-    // The hub's save of its stages (`campos`, Obra::salvamentoEtapas): with stages renamed (each
+    // The hub's save of its stages (ObraPatch::salvamentoEtapas): with stages renamed (each
     // {old name, new name}), the finance entries linked to an old name (`etapa_vinculada`) are
     // linked to the new one in the same write set, all or none; else the project alone is
     // updated. The caller keeps the repository until it ends.
-    QCoro::Task<> saveStages(QString obraId, QVariantMap campos, QList<std::pair<QString, QString>> renomeacoes) const;
-    // The finance entries of the project as stored (no order), for the amount paid per stage;
-    // with a stage's name, only those linked to it (`etapa_vinculada`).
-    QCoro::Task<QList<QVariantMap>> financeEntries(QString obraId) const;
-    QCoro::Task<QList<QVariantMap>> financeEntries(QString obraId, QString etapa) const;
+    QCoro::Task<> saveStages(QString obraId, ObraPatch mudanca, QList<std::pair<QString, QString>> renomeacoes) const;
     // The members' list of the project (`membros`, `membros_emails`): an invitation adds the
     // entry and the address; a grace period replaces the entry by its copy in grace in one write
     // set; a removal takes the entry and the address out and deletes the member's grants
     // (`membros/{uid}` with that address). The caller keeps the repository until each ends.
-    QCoro::Task<> invite(QString obraId, QVariantMap membro, QString email) const;
-    QCoro::Task<> startGrace(QString obraId, QVariantMap entrada, QVariantMap emCarencia) const;
-    QCoro::Task<> removeMember(QString obraId, QVariantMap entrada, QString email) const;
+    QCoro::Task<> invite(QString obraId, MembroObra membro, QString email) const;
+    QCoro::Task<> startGrace(QString obraId, MembroObra entrada, MembroObra emCarencia) const;
+    QCoro::Task<> removeMember(QString obraId, MembroObra entrada, QString email) const;
     // Adds the automatic daily-report entry of a project going back (`diarios`); answers its id.
-    QCoro::Task<QString> addRegressionEntry(QString obraId, QVariantMap entrada) const;
+    QCoro::Task<QString> addRegressionEntry(QString obraId, RegistroRegresso entrada) const;
 };
 
 } // namespace vindral

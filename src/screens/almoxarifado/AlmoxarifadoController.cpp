@@ -299,9 +299,9 @@ QCoro::Task<> AlmoxarifadoController::lerNomeObra(QString id)
         try {
             if (s && s->data) {
                 auto leitura = step(ObrasRepository(s->data).read(id));
-                const std::optional<QVariantMap> obra = co_await leitura;
+                const std::optional<Obra> obra = co_await leitura;
                 if (obra)
-                    nome = textoDe(obra->value(Obra::Chave::nome));
+                    nome = textoDe(obra->valor(Obra::Chave::nome));
             }
         } catch (const std::exception &e) {
             qCWarning(lcAlmoxarifado).noquote() << "Erro ao ler a obra: " << errorMessage(e);

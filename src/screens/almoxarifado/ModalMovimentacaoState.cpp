@@ -133,13 +133,13 @@ QCoro::Task<> ModalMovimentacaoState::lerDestinos()
         QList<DocumentListModel::Row> linhas;
         try {
             auto consulta = step(ObrasRepository(s->data).ownedBy(dono()));
-            const QList<StoredDocument> lidas = co_await consulta;
-            for (const StoredDocument &o : lidas) {
-                const DocumentReader d(o.data);
-                const std::optional<QString> nome = d.has(Obra::Chave::nome) ? std::optional(d.text(Obra::Chave::nome)) : std::nullopt;
-                destinos.append({o.id, nome});
-                linhas.append({o.id,
-                               {{QStringLiteral("id"), o.id}, {QStringLiteral("rotulo"), nome.value_or(catalogue().moveSiteUnnamed())}}});
+            const QList<Obra> lidas = co_await consulta;
+            for (const Obra &o : lidas) {
+                const QVariant valor = o.valor(Obra::Chave::nome);
+                const std::optional<QString> nome = isAbsent(valor) ? std::nullopt : std::optional(valor.toString());
+                destinos.append({o.id(), nome});
+                linhas.append({o.id(),
+                               {{QStringLiteral("id"), o.id()}, {QStringLiteral("rotulo"), nome.value_or(catalogue().moveSiteUnnamed())}}});
             }
         } catch (const std::exception &e) {
             qCWarning(lcMovimentacao).noquote() << "Erro ao buscar obras: " << errorMessage(e);

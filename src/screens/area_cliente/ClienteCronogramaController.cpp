@@ -59,7 +59,9 @@ double concluidoDe(const QVariant &etapa)
 
 ClienteCronogramaController::ClienteCronogramaController(QObject *parent)
     : QObject(parent)
-    , m_projetoSeguido(this, &lcClienteCronograma, [this](const std::optional<QVariantMap> &p) { aplicarSnapshot(p); })
+    , m_projetoSeguido(this, &lcClienteCronograma, [this](const std::optional<Obra> &p) {
+        aplicarSnapshot(p ? std::optional<QVariantMap>(p->toDocument()) : std::nullopt);
+    })
 {
 }
 

@@ -44,7 +44,9 @@ QString umaCasa(double v)
 
 CronogramaFuturistaTabState::CronogramaFuturistaTabState(QObject *parent)
     : QObject(parent)
-    , m_projetoSeguido(this, &lcCronogramaCliente, [this](const std::optional<QVariantMap> &p) { aplicarProjeto(p); })
+    , m_projetoSeguido(this, &lcCronogramaCliente, [this](const std::optional<Obra> &p) {
+        aplicarProjeto(p ? std::optional<QVariantMap>(p->toDocument()) : std::nullopt);
+    })
 {
     recalcular();
 }

@@ -64,10 +64,10 @@ QCoro::Task<> SelecaoObraClienteState::carregar()
         const QString email = user->email.trimmed().toLower();
         auto leitura = ObrasRepository(s->data).withMemberEmail(email);
         auto lida = step.shown(std::move(leitura));
-        const QList<StoredDocument> docs = co_await lida;
+        const QList<Obra> obras = co_await lida;
         QVariantList lidas;
-        for (const StoredDocument &d : docs)
-            lidas.append(QVariantMap{{QStringLiteral("id"), d.id}, {QStringLiteral("dados"), d.data}});
+        for (const Obra &o : obras)
+            lidas.append(QVariantMap{{QStringLiteral("id"), o.id()}, {QStringLiteral("dados"), o.toDocument()}});
         m_obras = obrasDoCliente(lidas, user->uid, email, catalogue().clientProjectNoName());
         Q_EMIT obrasChanged();
     });

@@ -344,15 +344,15 @@ QCoro::Task<> CadastroObraController::reescalarEtapasArmazenadas(QString obraId,
         // never waits longer than that for them.
         const ObrasRepository obras(s->data);
         auto leitura = withTimeout(*s->clock, obras.read(obraId), LimiteGravacaoMs);
-        const std::optional<std::optional<QVariantMap>> lido = co_await leitura;
+        const std::optional<std::optional<Obra>> lido = co_await leitura;
         if (!lido)
             throw std::runtime_error("leitura sem resposta");
         if (!*lido)
             co_return;
-        const std::optional<QVariantList> novas = cadastroregras::reescalarEtapas((**lido).value(Chave::etapas).toList(), x);
+        const std::optional<QVariantList> novas = cadastroregras::reescalarEtapas((**lido).etapas(), x);
         if (!novas)
             co_return;
-        auto escrita = gravarComLimite(*s->clock, obras.update(obraId, Obra::reescalaEtapas(*novas)),
+        auto escrita = gravarComLimite(*s->clock, obras.update(obraId, ObraPatch::reescalaEtapas(*novas)),
                                        LimiteGravacaoMs, QStringLiteral("stage rescale"));
         co_await escrita;
     } catch (const std::exception &e) {
@@ -420,18 +420,16 @@ QCoro::Task<CadastroObraController::ResultadoSalvar> CadastroObraController::sal
             const QString tipoOrcamento = gerarEtapas ? Obra::OrcamentoPadrao : Obra::OrcamentoLivre;
             QVariantMap escrito;
             if (nova) {
-                escrito = Obra::documentoNovo(uid, dados, etapas, tipoOrcamento);
-                auto escrita = gravarComLimite(*s->clock, obras.create(id, escrito), LimiteGravacaoMs,
+                const Obra obra = Obra::nova(id, uid, dados, etapas, tipoOrcamento);
+                escrito = obra.toDocument();
+                auto escrita = gravarComLimite(*s->clock, obras.create(obra), LimiteGravacaoMs,
                                                QStringLiteral("project create"));
                 co_await escrita;
             } else {
                 // An edit writes the basic data only: the stages, the owner keys and what the
                 // creation wrote stay as they are.
-                const QVariantMap atualizacao = Obra::dadosBasicos(dados);
-                escrito = atualizacao;
-                escrito.insert(Chave::usuarioId, uid);
-                escrito.insert(Chave::uid, uid);
-                escrito.insert(Chave::tipoOrcamento, tipoOrcamento);
+                const ObraPatch atualizacao = ObraPatch::dadosBasicos(dados);
+                escrito = ObraPatch(atualizacao).donos(uid).tipoOrcamento(tipoOrcamento).toDocument();
                 if (std::abs(valor - m_valorContratoInicial) > 0.01) {
                     auto reescala = reescalarEtapasArmazenadas(id, valor);
                     co_await reescala;

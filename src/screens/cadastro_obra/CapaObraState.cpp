@@ -42,7 +42,7 @@ QCoro::Task<> enviarCapaEmSegundoPlano(std::shared_ptr<const AppServices> s, QPo
             original = url;
         if (thumb.isEmpty())
             thumb = url;
-        auto escrita = ObrasRepository(s->data).update(obraId, Obra::capaEnviada(original, thumb));
+        auto escrita = ObrasRepository(s->data).update(obraId, ObraPatch::capaEnviada(original, thumb));
         co_await escrita;
     } catch (const std::exception &e) {
         qCWarning(lcCapaObra).noquote() << QStringLiteral("Erro no upload de background: ") + errorMessage(e);
@@ -146,7 +146,7 @@ QCoro::Task<> CapaObraState::removerImagemCapa()
             // the screen closes meanwhile. A failed write keeps both the cover and its image.
             try {
                 auto escrita = CadastroObraController::gravarComLimite(
-                    *s->clock, ObrasRepository(s->data).update(m_cadastro.obraId(), Obra::capaRemovida()), LimiteRemocaoMs,
+                    *s->clock, ObrasRepository(s->data).update(m_cadastro.obraId(), ObraPatch::capaRemovida()), LimiteRemocaoMs,
                     QStringLiteral("cover removal"));
                 co_await escrita;
                 removida = true;

@@ -7,6 +7,7 @@
 #include "domain/FigureCompare.h"
 #include "domain/obras/Etapa.h"
 #include "domain/obras/Obra.h"
+#include "domain/financeiro/LancamentosRepository.h"
 #include "domain/obras/ObrasRepository.h"
 #include "domain/obras/ProgressoCronograma.h"
 #include "l10n/AppLocalizations.h"
@@ -60,7 +61,9 @@ QString textoDatas(const std::optional<QDateTime> &a, const std::optional<QDateT
 
 CronogramaViewState::CronogramaViewState(QObject *parent)
     : QObject(parent)
-    , m_projetoSeguido(this, &lcCronograma, [this](const std::optional<QVariantMap> &p) { aplicarProjeto(p); })
+    , m_projetoSeguido(this, &lcCronograma, [this](const std::optional<Obra> &p) {
+        aplicarProjeto(p ? std::optional<QVariantMap>(p->toDocument()) : std::nullopt);
+    })
 {
     recalcular();
 }
@@ -366,12 +369,12 @@ QCoro::Task<> CronogramaViewState::gerarRelatorioMedicao(int indice)
             leitor = [data = m_projetoSeguido.data()](QString id, QString n) -> QCoro::Task<QVariantList> {
                 if (!data)
                     throw BackendError(QStringLiteral("unavailable"), QStringLiteral("backend indisponível"));
-                const ObrasRepository obras(data);
-                auto leitura = obras.financeEntries(id, n);
-                const QList<QVariantMap> entradas = co_await leitura;
+                const LancamentosRepository lancamentos(data);
+                auto leitura = lancamentos.linkedTo(id, n);
+                const QList<Lancamento> entradas = co_await leitura;
                 QVariantList lista;
-                for (const QVariantMap &e : entradas)
-                    lista.append(e);
+                for (const Lancamento &e : entradas)
+                    lista.append(e.armazenado);
                 co_return lista;
             };
         }

@@ -340,11 +340,11 @@ QCoro::Task<QVariant> DashboardController::lerProjetosDe(std::shared_ptr<const D
 {
     const ObrasRepository obras(std::move(data));
     auto leitura = obras.ownedOrShared(uid, email);
-    const QList<StoredDocument> docs = co_await leitura;
+    const QList<Obra> lidas = co_await leitura;
     QVariantList projetos;
-    projetos.reserve(docs.size());
-    for (const StoredDocument &d : docs)
-        projetos.append(QVariantMap{{QStringLiteral("id"), d.id}, {QStringLiteral("dados"), d.data}});
+    projetos.reserve(lidas.size());
+    for (const Obra &o : lidas)
+        projetos.append(QVariantMap{{QStringLiteral("id"), o.id()}, {QStringLiteral("dados"), o.toDocument()}});
     co_return projetos;
 }
 

@@ -313,7 +313,7 @@ QCoro::Task<> DiariosViewState::verificarPermissoes()
     if (user) {
         try {
             auto leitura = ObrasRepository(s.data).read(m_obraId);
-            const std::optional<QVariantMap> obra = co_await leitura;
+            const std::optional<Obra> obra = co_await leitura;
             if (!self)
                 co_return;
             m_acessoRestrito = RdoLista::acessoRestrito(obra, user->uid, user->email);
@@ -443,10 +443,10 @@ QCoro::Task<> DiariosViewState::exportar()
     int progresso = 0;
     try {
         auto leitura = ObrasRepository(s.data).read(m_obraId);
-        const std::optional<QVariantMap> obra = co_await leitura;
+        const std::optional<Obra> obra = co_await leitura;
         if (!self)
             co_return;
-        const QVariant nome = obra ? obra->value(QStringLiteral("nome")) : QVariant();
+        const QVariant nome = obra ? obra->valor(Obra::Chave::nome) : QVariant();
         const QString nomeObra = nome.isValid() && !nome.isNull() ? nome.toString() : QStringLiteral("Obra");
         if (s.dialogs) {
             auto aberto = s.dialogs->open(moduleUrl(u"screens/diarios/ModalExportandoLote.qml"), {}, DialogHost::Modal, false);

@@ -122,7 +122,9 @@ void FinanceiroController::iniciarOuvintes()
     m_subObra.remove();
     m_subFinanceiro.remove();
     m_subObra = ObrasRepository(s->data).listen(
-        m_obraId, this, [this](const std::optional<QVariantMap> &dados, ReadInfo) { processarDadosObra(dados); },
+        m_obraId, this, [this](const std::optional<Obra> &dados, ReadInfo) {
+            processarDadosObra(dados ? std::optional<QVariantMap>(dados->toDocument()) : std::nullopt);
+        },
         [](const BackendError &e) { qCWarning(lcFinanceiro).noquote() << "Erro stream obra: " << e.what(); });
     m_subFinanceiro = LancamentosRepository(s->data).listen(
         m_obraId, this, [this](const QList<Lancamento> &entradas, ReadInfo) { processarLancamentos(entradas); },

@@ -134,9 +134,9 @@ void MembrosViewState::ouvir()
     const QPointer<MembrosViewState> self(this);
     m_listener = ObrasRepository(services()->data).listen(
         m_obraId, this,
-        [self](const std::optional<QVariantMap> &obra, ReadInfo) {
+        [self](const std::optional<Obra> &obra, ReadInfo) {
             if (self)
-                self->aplicar(obra);
+                self->aplicar(obra ? std::optional<QVariantMap>(obra->toDocument()) : std::nullopt);
         },
         [self](const BackendError &e) {
             qCWarning(lcMembros).noquote() << "members listener ended:" << e.message();
@@ -360,10 +360,8 @@ QCoro::Task<bool> MembrosViewState::adicionarMembro()
         }
         auto acesso = ConviteService::concederAcessoNoFirestore(*a, email, funcao, obraId, uid);
         co_await acesso;
-        const QVariantMap membro{{M::email, email},
-                                 {M::funcao, funcao},
-                                 {M::dataConvite, agora()},
-                                 {M::status, uid.isEmpty() ? Obra::MembroPendente : Obra::MembroAtivo}};
+        const MembroObra membro =
+            MembroObra::convidado(email, funcao, agora(), uid.isEmpty() ? Obra::MembroPendente : Obra::MembroAtivo);
         auto escrita = ObrasRepository(services()->data).invite(obraId, membro, email);
         co_await escrita;
         auto aviso = ConviteService::enviarConviteEmail(*a, email, funcao, obraId);
@@ -451,13 +449,12 @@ QCoro::Task<> MembrosViewState::ativarGracePeriod(QVariantMap entrada)
     QPointer<MembrosViewState> self(this);
     AppContext *a = app();
     const ObrasRepository obras(services()->data);
-    QVariantMap copia = entrada;
-    copia.insert(M::status, Obra::MembroCarencia);
-    copia.insert(M::dataInicioCarencia, agora());
+    const MembroObra membro = MembroObra::fromDocument(entrada);
+    const MembroObra copia = membro.emCarencia(agora());
     const QString obraId = m_obraId;
     try {
         // The entry and its copy in grace in one atomic write: never a moment without the member.
-        auto escrita = obras.startGrace(obraId, entrada, copia);
+        auto escrita = obras.startGrace(obraId, membro, copia);
         co_await escrita;
         auto aviso = ConviteService::enviarAvisoCarenciaEmail(*a, emailDe(entrada), obraId);
         co_await aviso;
@@ -473,7 +470,7 @@ QCoro::Task<> MembrosViewState::ativarGracePeriod(QVariantMap entrada)
 QCoro::Task<> MembrosViewState::removerAcesso(QVariantMap entrada, QString email)
 {
     const ObrasRepository obras(services()->data);
-    auto remocao = obras.removeMember(m_obraId, entrada, email);
+    auto remocao = obras.removeMember(m_obraId, MembroObra::fromDocument(entrada), email);
     co_await remocao;
 }
 

@@ -4,6 +4,7 @@
 #include "core/ClockTimer.h"
 #include "core/ModuleFiles.h"
 #include "domain/DataContext.h"
+#include "domain/financeiro/LancamentosRepository.h"
 #include "domain/obras/Etapa.h"
 #include "domain/obras/Obra.h"
 #include "domain/obras/ObrasRepository.h"
@@ -165,12 +166,10 @@ QCoro::Task<> EtapasHubState::sincronizarFinanceiro()
     if (!s || !s->data || m_hub.obraId().isEmpty())
         co_return;
     auto passe = m_hub.guarded([this, s](ObraHubState::Guard step) -> QCoro::Task<> {
-        QVariantList lancamentos;
+        QList<Lancamento> lancamentos;
         try {
-            auto leitura = step(ObrasRepository(s->data).financeEntries(m_hub.obraId()));
-            const QList<QVariantMap> docs = co_await leitura;
-            for (const QVariantMap &d : docs)
-                lancamentos.append(d);
+            auto leitura = step(LancamentosRepository(s->data).all(m_hub.obraId()));
+            lancamentos = co_await leitura;
         } catch (const std::exception &e) {
             qCDebug(lcEtapasHub) << "finance pass skipped:" << e.what();
             m_hub.verificarAcesso(e);

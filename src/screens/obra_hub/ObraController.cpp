@@ -1,12 +1,12 @@
 #include "screens/obra_hub/ObraController.h"
 
 #include "backend/BackendError.h"
-#include "backend/docdb/FieldValue.h"
 #include "core/Clock.h"
 #include "domain/obras/Obra.h"
 #include "domain/obras/ObraStatusManager.h"
 #include "domain/obras/ObrasRepository.h"
 #include "domain/obras/Etapa.h"
+#include "domain/financeiro/Lancamento.h"
 #include "shell/AppServices.h"
 
 #include <QHash>
@@ -57,15 +57,14 @@ double ObraController::getSaldoNaoLancado(const QVariantList &etapas, double val
     return Etapa::saldoNaoLancado(etapas, valorContrato);
 }
 
-bool ObraController::sincronizarValoresPagos(QVariantList &etapas, const QVariantList &lancamentos)
+bool ObraController::sincronizarValoresPagos(QVariantList &etapas, const QList<Lancamento> &lancamentos)
 {
     QHash<QString, double> somas;
-    for (const QVariant &item : lancamentos) {
-        const QVariantMap l = item.toMap();
-        const QString etapa = Obra::texto(l, QStringLiteral("etapa_vinculada"));
-        if (Obra::texto(l, QStringLiteral("tipo")) != QLatin1String("despesa") || etapa.isEmpty())
+    for (const Lancamento &l : lancamentos) {
+        const QString etapa = l.etapa();
+        if (l.textoTipo() != Lancamento::Despesa || etapa.isEmpty())
             continue;
-        somas[etapa] += numero(l, QStringLiteral("valor"));
+        somas[etapa] += l.quantia();
     }
     bool mudou = false;
     for (QVariant &item : etapas) {
@@ -88,18 +87,6 @@ QString ObraController::statusAutomatico(const QString &statusArmazenado, double
     return ObraStatusManager::calcularStatusAutomatico(atual, std::min(progresso, 1.0));
 }
 
-QVariantMap ObraController::entradaRegresso(const QDateTime &agora, const QString &motivo)
-{
-    return {
-        {QStringLiteral("data"), agora},
-        {QStringLiteral("clima"), QStringLiteral("Sistema")},
-        {QStringLiteral("atividades"), QStringLiteral("REGISTRO AUTOMÁTICO: REGRESSO DE OBRA")},
-        {QStringLiteral("observacoes"), QStringLiteral("Motivo: ") + motivo},
-        {QStringLiteral("autor"), QStringLiteral("Sistema")},
-        {QStringLiteral("data_criacao"), docdb::FieldValue::serverTimestamp()},
-    };
-}
-
 QCoro::Task<> ObraController::salvarAlteracoes(QVariantList etapas, double progresso,
                                                std::optional<QString> justificativaRegresso, QString statusConhecido,
                                                QList<std::pair<QString, QString>> renomeacoes)
@@ -114,20 +101,20 @@ QCoro::Task<> ObraController::salvarAlteracoes(QVariantList etapas, double progr
     QString status;
     try {
         auto leitura = obras.read(obraId);
-        const std::optional<QVariantMap> doc = co_await leitura;
-        status = statusAutomatico(doc ? Obra::texto(*doc, Obra::Chave::status) : QString(), progresso);
+        const std::optional<Obra> doc = co_await leitura;
+        status = statusAutomatico(doc ? doc->statusArmazenado() : QString(), progresso);
     } catch (const std::exception &e) {
         qCDebug(lcObraController) << "stored status not read, the last known one is kept:" << e.what();
         status = statusAutomatico(statusConhecido, progresso);
     }
 
     // The entries of renamed stages move in the same write set as the stages.
-    auto escrita = obras.saveStages(obraId, Obra::salvamentoEtapas(etapas, progresso, status), renomeacoes);
+    auto escrita = obras.saveStages(obraId, ObraPatch::salvamentoEtapas(etapas, progresso, status), renomeacoes);
     co_await escrita;
 
     if (justificativaRegresso) {
         const QDateTime agora = s->clock ? s->clock->now() : QDateTime::currentDateTimeUtc();
-        auto entrada = obras.addRegressionEntry(obraId, entradaRegresso(agora, *justificativaRegresso));
+        auto entrada = obras.addRegressionEntry(obraId, RegistroRegresso{agora, *justificativaRegresso});
         co_await entrada;
     }
     if (self && !self->m_disposed)

@@ -13,7 +13,6 @@
 #include <QObject>
 #include <QString>
 #include <QVariantList>
-#include <QVariantMap>
 
 #include <QCoro/QCoroTask>
 
@@ -22,6 +21,8 @@
 #include <utility>
 
 namespace vindral {
+
+struct Lancamento;
 
 struct AppServices;
 
@@ -69,16 +70,12 @@ public:
     // The amount paid per stage: the sum of `valor` of the entries of `tipo` "despesa" linked to
     // the stage's name by a non-empty `etapa_vinculada`. A stage whose `valor_pago` differs from
     // its sum by more than ToleranciaPagamento gets the sum. True when a stage changed.
-    // `lancamentos`: the entries' data maps.
-    static bool sincronizarValoresPagos(QVariantList &etapas, const QVariantList &lancamentos);
+    static bool sincronizarValoresPagos(QVariantList &etapas, const QList<Lancamento> &lancamentos);
 
     // The status the save writes: the automatic status rule applied to the stored status (absent:
     // "a_iniciar") and the progress, taken as at most 1 (weights over 100 give a progress above 1,
     // which the rule would read as a percentage).
     static QString statusAutomatico(const QString &statusArmazenado, double progresso);
-
-    // The automatic entry of the daily reports that records a progress regression.
-    static QVariantMap entradaRegresso(const QDateTime &agora, const QString &motivo);
 
     // Writes `etapas`, `progresso` and the automatic status to the project, then, with a reason,
     // the regression entry; completes when the database has accepted both and throws the first

@@ -49,8 +49,8 @@ QCoro::Task<QVariant> lerObra(std::shared_ptr<const DataContext> data, QString o
 {
     const ObrasRepository obras(std::move(data));
     auto leitura = obras.read(obraId);
-    const std::optional<QVariantMap> doc = co_await leitura;
-    co_return doc ? QVariant(*doc) : QVariant();
+    const std::optional<Obra> doc = co_await leitura;
+    co_return doc ? QVariant(doc->toDocument()) : QVariant();
 }
 
 } // namespace

@@ -127,11 +127,11 @@ void ModalNovaOcorrenciaState::carregar()
     const QPointer<ModalNovaOcorrenciaState> self(this);
     m_obra = ObrasRepository(s->data).listen(
         m_obraId, this,
-        [self](const std::optional<QVariantMap> &obra, ReadInfo) {
+        [self](const std::optional<Obra> &obra, ReadInfo) {
             if (!self)
                 return;
             const std::optional<AuthUser> u = usuario(self->services());
-            self->m_travada = obra && self->travaVisibilidade(*obra, u ? u->uid : QString(), u ? u->email : QString());
+            self->m_travada = obra && self->travaVisibilidade(obra->toDocument(), u ? u->uid : QString(), u ? u->email : QString());
             self->m_travaConhecida = true;
             Q_EMIT self->changed();
         },
@@ -209,9 +209,9 @@ QCoro::Task<> ModalNovaOcorrenciaState::carregarMembros()
     QVariantList membros;
     try {
         auto leitura = ObrasRepository(s->data).read(m_obraId);
-        const std::optional<QVariantMap> obra = co_await leitura;
+        const std::optional<Obra> obra = co_await leitura;
         if (obra)
-            membros = membrosDaObra(*obra, u ? u->email : QString());
+            membros = membrosDaObra(obra->toDocument(), u ? u->email : QString());
     } catch (const std::exception &e) {
         qCDebug(lcNovaOcorrencia).noquote() << QStringLiteral("Erro ao carregar membros da obra: ") + errorMessage(e);
         membros.clear();

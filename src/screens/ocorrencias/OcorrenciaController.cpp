@@ -449,8 +449,8 @@ QCoro::Task<> OcorrenciaController::executar(QString pasta)
             QString nomeObra = l.occDefaultProject();
             try {
                 auto leitura = ObrasRepository(s->data).read(obraId);
-                const std::optional<QVariantMap> obra = co_await leitura;
-                const QString n = obra ? obra->value(QStringLiteral("nome")).toString() : QString();
+                const std::optional<Obra> obra = co_await leitura;
+                const QString n = obra ? obra->valor(Obra::Chave::nome).toString() : QString();
                 if (!n.isEmpty())
                     nomeObra = n;
             } catch (const std::exception &e) {

@@ -77,10 +77,10 @@ void OcorrenciasMasterState::seguirObra()
     const QPointer<OcorrenciasMasterState> self(this);
     m_obra = ObrasRepository(s->data).listen(
         m_selecionada, this,
-        [self](const std::optional<QVariantMap> &obra, ReadInfo) {
+        [self](const std::optional<Obra> &obra, ReadInfo) {
             if (!self)
                 return;
-            const QVariant v = obra ? obra->value(QStringLiteral("config_cliente_cria_ocorrencia")) : QVariant();
+            const QVariant v = obra ? obra->valor(Obra::Chave::configClienteCriaOcorrencia) : QVariant();
             self->m_clienteCria = v.metaType().id() == QMetaType::Bool && v.toBool();
             Q_EMIT self->changed();
         },

@@ -248,14 +248,14 @@ QCoro::Task<> NovoRdoController::carregarEquipe()
         const std::shared_ptr<const DataContext> dados = services() ? services()->data : nullptr;
         if (dados && !m_obraId.isEmpty()) {
             auto leitura = ObrasRepository(dados).read(m_obraId);
-            const std::optional<QVariantMap> obra = co_await leitura;
+            const std::optional<Obra> obra = co_await leitura;
             if (!self || m_disposed)
                 co_return;
             if (obra) {
-                const QVariant proprietario = obra->value(QStringLiteral("uid_proprietario"));
+                const QVariant proprietario = obra->valor(Obra::Chave::uidProprietario);
                 dono = proprietario.isValid() && !proprietario.isNull()
                            ? proprietario.toString()
-                           : obra->value(ObrasRepository::ChaveDono).toString();
+                           : obra->valor(Obra::Chave::usuarioId).toString();
             }
         }
         if (dono.isEmpty() && services() && services()->currentUser)

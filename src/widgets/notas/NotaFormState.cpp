@@ -273,10 +273,10 @@ QCoro::Task<> NotaFormState::carregarMembrosObra()
         if (!services()->data)
             throw std::runtime_error("no documents");
         auto leitura = ObrasRepository(services()->data).read(m_obraId);
-        const std::optional<QVariantMap> obra = co_await leitura;
+        const std::optional<Obra> obra = co_await leitura;
         if (!self)
             co_return;
-        membros = membrosDe(obra ? obra->value(Obra::Chave::membros).toList() : QVariantList{}, eu);
+        membros = membrosDe(obra ? obra->valor(Obra::Chave::membros).toList() : QVariantList{}, eu);
     } catch (const std::exception &e) {
         if (!self)
             co_return;

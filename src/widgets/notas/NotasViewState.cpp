@@ -104,8 +104,8 @@ QCoro::Task<NotasService::Leitor> NotasViewState::leitor()
     if (user && services()->data) {
         try {
             auto leitura = ObrasRepository(services()->data).read(m_obraId);
-            const std::optional<QVariantMap> obra = co_await leitura;
-            l.todas = obra && Obra::dono(*obra) == user->uid;
+            const std::optional<Obra> obra = co_await leitura;
+            l.todas = obra && obra->dono() == user->uid;
         } catch (const std::exception &e) {
             qCDebug(lcNotas) << "project not read for the notes:" << e.what();
         }

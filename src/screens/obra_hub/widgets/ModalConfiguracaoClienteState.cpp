@@ -69,33 +69,29 @@ void ModalConfiguracaoClienteState::setCarregando(bool valor)
     Q_EMIT carregandoChanged();
 }
 
-void ModalConfiguracaoClienteState::aplicarDocumento(const QVariantMap &obra)
+void ModalConfiguracaoClienteState::aplicarDocumento(const Obra &obra)
 {
-    m_podeBaixarFotos = Obra::flag(obra, Obra::Chave::permissaoDownloadFotos, false);
-    m_podeBaixarPdfs = Obra::flag(obra, Obra::Chave::permissaoDownloadRdo, false);
-    m_verFinanceiroCompleto = Obra::texto(obra, Obra::Chave::permissaoFinanceiroCliente) == Obra::FinanceiroCompleto;
-    m_exibirGrafico = Obra::flag(obra, Obra::Chave::exibirGraficoEficiencia, true);
-    m_exibirCronograma = Obra::flag(obra, Obra::Chave::exibirCronogramaDetalhado, true);
-    m_exibirEfetivo = Obra::flag(obra, Obra::Chave::exibirEfetivoRdo, false);
-    m_permitirOcorrenciaCliente = Obra::flag(obra, Obra::Chave::configClienteCriaOcorrencia, false);
+    m_podeBaixarFotos = obra.flag(Obra::Chave::permissaoDownloadFotos, false);
+    m_podeBaixarPdfs = obra.flag(Obra::Chave::permissaoDownloadRdo, false);
+    m_verFinanceiroCompleto = obra.texto(Obra::Chave::permissaoFinanceiroCliente) == Obra::FinanceiroCompleto;
+    m_exibirGrafico = obra.flag(Obra::Chave::exibirGraficoEficiencia, true);
+    m_exibirCronograma = obra.flag(Obra::Chave::exibirCronogramaDetalhado, true);
+    m_exibirEfetivo = obra.flag(Obra::Chave::exibirEfetivoRdo, false);
+    m_permitirOcorrenciaCliente = obra.flag(Obra::Chave::configClienteCriaOcorrencia, false);
     Q_EMIT valoresChanged();
 }
 
-QVariantMap ModalConfiguracaoClienteState::camposParaSalvar() const
+ObraPatch ModalConfiguracaoClienteState::camposParaSalvar() const
 {
-    return {
-        {Obra::Chave::permissaoDownloadFotos, m_podeBaixarFotos},
-        {Obra::Chave::permissaoDownloadRdo, m_podeBaixarPdfs},
-        {Obra::Chave::exibirEfetivoRdo, m_exibirEfetivo},
-        {Obra::Chave::exibirGraficoEficiencia, m_exibirGrafico},
-        {Obra::Chave::exibirCronogramaDetalhado, m_exibirCronograma},
-        {Obra::Chave::permissaoFinanceiroCliente,
-         m_verFinanceiroCompleto ? Obra::FinanceiroCompleto : Obra::FinanceiroResumido},
-        {Obra::Chave::clientePodeBaixarFotos, m_podeBaixarFotos},
-        {Obra::Chave::clientePodeBaixarPdfs, m_podeBaixarPdfs},
-        {Obra::Chave::configClienteFinanceiroCompleto, m_verFinanceiroCompleto},
-        {Obra::Chave::configClienteCriaOcorrencia, m_permitirOcorrenciaCliente},
-    };
+    ConfiguracaoCliente c;
+    c.podeBaixarFotos = m_podeBaixarFotos;
+    c.podeBaixarPdfs = m_podeBaixarPdfs;
+    c.exibirEfetivo = m_exibirEfetivo;
+    c.exibirGrafico = m_exibirGrafico;
+    c.exibirCronograma = m_exibirCronograma;
+    c.verFinanceiroCompleto = m_verFinanceiroCompleto;
+    c.permitirOcorrencia = m_permitirOcorrenciaCliente;
+    return ObraPatch::configuracaoCliente(c);
 }
 
 QCoro::Task<> ModalConfiguracaoClienteState::carregar()
@@ -106,7 +102,7 @@ QCoro::Task<> ModalConfiguracaoClienteState::carregar()
         if (!s || !s->data)
             throw BackendError(QStringLiteral("unavailable"), QStringLiteral("backend indisponível"));
         auto leitura = ObrasRepository(s->data).read(m_obraId);
-        const std::optional<QVariantMap> doc = co_await leitura;
+        const std::optional<Obra> doc = co_await leitura;
         if (self && doc)
             aplicarDocumento(*doc);
     } catch (const std::exception &e) {

@@ -7,7 +7,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <QCoro/QCoroTask>
@@ -17,6 +16,8 @@
 namespace vindral {
 
 class AppContext;
+class Obra;
+class ObraPatch;
 struct AppServices;
 
 class ModalConfiguracaoClienteState : public QObject
@@ -48,9 +49,9 @@ public:
     void setServices(AppServices services);
 
     // The seven switches from a project document (absent keys at their defaults).
-    void aplicarDocumento(const QVariantMap &obra);
+    void aplicarDocumento(const Obra &obra);
     // The ten keys the save writes, from the switches.
-    QVariantMap camposParaSalvar() const;
+    ObraPatch camposParaSalvar() const;
 
     // Reads the project once (started when the id is set); a failure keeps the starting values.
     QCoro::Task<> carregar();

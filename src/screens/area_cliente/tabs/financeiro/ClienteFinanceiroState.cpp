@@ -86,7 +86,9 @@ void ClienteFinanceiroState::iniciar()
     if (!s || !s->data || !s->data->available() || m_obraId.isEmpty())
         return;
     m_subObra = ObrasRepository(s->data).listen(
-        m_obraId, this, [this](const std::optional<QVariantMap> &projeto, ReadInfo) { processarObra(projeto); },
+        m_obraId, this, [this](const std::optional<Obra> &projeto, ReadInfo) {
+            processarObra(projeto ? std::optional<QVariantMap>(projeto->toDocument()) : std::nullopt);
+        },
         [](const BackendError &e) { qCDebug(lcClienteFinanceiro) << "project not followed:" << e.what(); });
     m_subLancamentos = LancamentosRepository(s->data).listen(
         m_obraId, this, [this](const QList<Lancamento> &entradas, ReadInfo) { processarLancamentos(entradas); },

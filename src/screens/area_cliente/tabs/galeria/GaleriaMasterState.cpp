@@ -71,10 +71,10 @@ void GaleriaMasterState::iniciar()
     const QPointer<GaleriaMasterState> self(this);
     m_listener = ObrasRepository(services()->data).listen(
         m_obraId, this,
-        [self](const std::optional<QVariantMap> &obra, ReadInfo) {
+        [self](const std::optional<Obra> &obra, ReadInfo) {
             if (!self || !obra)
                 return;
-            self->m_obra = *obra;
+            self->m_obra = obra->toDocument();
             Q_EMIT self->obraChanged();
         },
         [](const BackendError &e) { qCWarning(lcGaleriaCliente).noquote() << "Erro no stream da obra: " + e.message(); });

@@ -91,7 +91,7 @@ void ClienteRdosTabState::iniciar()
     m_obraListener.remove();
     m_obraListener = ObrasRepository(d).listen(
         obraId(), this,
-        [this](const std::optional<QVariantMap> &obra, ReadInfo) {
+        [this](const std::optional<Obra> &obra, ReadInfo) {
             const bool exibir = RdoClienteRegras::exibirEfetivo(obra);
             if (exibir != m_exibirEfetivo) {
                 m_exibirEfetivo = exibir;

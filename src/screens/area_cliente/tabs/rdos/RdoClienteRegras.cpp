@@ -190,9 +190,10 @@ QVariantList RdoClienteRegras::efetivo(const QVariantMap &dados)
     return tiles;
 }
 
-bool RdoClienteRegras::exibirEfetivo(const std::optional<QVariantMap> &obra)
+bool RdoClienteRegras::exibirEfetivo(const std::optional<Obra> &obra)
 {
-    return !obra || clientview::seesWorkforce(*obra);
+    // The same reading as the backend's rule over the stored document.
+    return !obra || clientview::seesWorkforce(obra->toDocument());
 }
 
 } // namespace vindral

@@ -3,6 +3,8 @@
 // the values of a list card, the photo addresses of the viewer's strip, the activities text, the
 // workforce tally and whether the project shows its workforce to the client.
 
+#include "domain/obras/Obra.h"
+
 #include <QColor>
 #include <QDateTime>
 #include <QString>
@@ -59,7 +61,7 @@ public:
     static QVariantList efetivo(const QVariantMap &dados);
     // Whether the client sees the workforce: the project's `exibir_efetivo_rdo`, absent or null
     // (or no project document) meaning yes.
-    static bool exibirEfetivo(const std::optional<QVariantMap> &obra);
+    static bool exibirEfetivo(const std::optional<Obra> &obra);
 };
 
 } // namespace vindral

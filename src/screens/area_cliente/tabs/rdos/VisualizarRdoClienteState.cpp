@@ -73,7 +73,7 @@ void VisualizarRdoClienteState::ouvirObra()
         return;
     m_listener = ObrasRepository(dados).listen(
         m_obraId, this,
-        [this](const std::optional<QVariantMap> &obra, ReadInfo) {
+        [this](const std::optional<Obra> &obra, ReadInfo) {
             const bool exibir = RdoClienteRegras::exibirEfetivo(obra);
             if (exibir != m_exibirEfetivo) {
                 m_exibirEfetivo = exibir;
