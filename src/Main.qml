@@ -48,6 +48,7 @@ ApplicationWindow {
         gate: Root.versionGate
 
         NavigatorView {
+            id: pilha
             anchors.fill: parent
             navigator: App.navigator
         }
@@ -97,9 +98,16 @@ ApplicationWindow {
         }
 
         Loader {
+            id: barraMensagem
             active: window.drawn
             source: Qt.resolvedUrl("widgets/MessageBar.qml")
             onLoaded: item.service = App.messages
+        }
+        Binding {
+            target: barraMensagem.item
+            when: barraMensagem.item !== null
+            property: "lift"
+            value: pilha.currentItem && pilha.currentItem.messageLift !== undefined ? pilha.currentItem.messageLift : 0
         }
     }
 }

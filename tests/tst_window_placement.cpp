@@ -1,14 +1,20 @@
 // Where the main window opens, on a 1366x768 laptop screen: within the screen's available area
 // (maximized the first time, as 1280x800 does not fit), back where the user left it at the next
-// start, and the screens' main buttons above the window's foot at that size.
+// start, and the screens' main buttons above the window's foot at that size, with the message bar
+// above a page's bottom bar.
 
 #include "support/Scene.h"
 
 #include "app_router/Application.h"
 #include "app_router/WindowPlacement.h"
+#include "backend/Backend.h"
+#include "core/ModuleFiles.h"
 #include "device/Device.h"
 #include "device/Preferences.h"
 #include "shell/AppContext.h"
+#include "shell/MessageBarService.h"
+#include "shell/Navigator.h"
+#include "support/BackendTest.h"
 
 #include <QGuiApplication>
 #include <QFile>
@@ -17,6 +23,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrlQuery>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(VindralPlugin)
@@ -89,6 +96,83 @@ private Q_SLOTS:
         RunningApp again({}, dados.path(), QSize());
         QVERIFY(again.started());
         QTRY_COMPARE(again.scene().window()->geometry(), QRect(120, 80, 1000, 600));
+    }
+
+    // A window of the laptop's size: the new-incident sheet's submit button, the empty report
+    // list's first-report button above the hub's action bar and the empty finance list's add
+    // button all start and end above the window's foot, and a message floats above the hub's
+    // action bar instead of covering it.
+    void mainButtonsAboveTheFoot()
+    {
+        RunningApp run({}, {}, QSize(1366, 768));
+        QVERIFY(run.started());
+        Scene &s = run.scene();
+        Backend &b = *run.context().backend();
+        const QString email = QStringLiteral("gestora@example.com");
+        const AuthSession conta = await(b.authBackend().createUser(email, QStringLiteral("Forte!1")));
+        const QString link = await(b.authBackend().generateEmailVerificationLink(email));
+        await(b.authBackend().applyActionCode(QUrlQuery(QUrl(link)).queryItemValue(QStringLiteral("oobCode"))));
+        await(b.auth().signInWithEmailAndPassword(email, QStringLiteral("Forte!1")));
+        const QVariantMap obra{{QStringLiteral("usuario_id"), conta.user.uid},
+                               {QStringLiteral("nome"), QStringLiteral("Casa Alameda")},
+                               {QStringLiteral("cliente"), QStringLiteral("Pedro Ruiz")},
+                               {QStringLiteral("endereco"), QStringLiteral("Calle Mayor 5, Madrid")},
+                               {QStringLiteral("valor_contrato"), 85000.0},
+                               {QStringLiteral("status"), QStringLiteral("a_iniciar")}};
+        await(b.adminDb().doc(QStringLiteral("obras/o1")).set(obra));
+        const qreal pe = s.window()->height();
+        QCOMPARE(pe, 768.0);
+        const auto dentro = [&s, pe](QQuickItem *item) {
+            return item && s.sceneRect(item).top() >= 0 && s.sceneRect(item).bottom() <= pe;
+        };
+
+        run.context().navigator()->pushAndRemoveAll(moduleUrl(u"screens/ocorrencias/OcorrenciasMasterScreen.qml"),
+                                                    {{QStringLiteral("obraId"), QStringLiteral("o1")}});
+        QVERIFY(s.click(QStringLiteral("novaOcorrencia")));
+        QQuickItem *registrar = s.waitFor(QStringLiteral("registrarOcorrencia"));
+        QTRY_VERIFY(s.popupOpen(registrar));
+        QVERIFY2(dentro(registrar), qPrintable(QStringLiteral("submit button at %1").arg(s.sceneRect(registrar).top())));
+        s.key(Qt::Key_Escape);
+        QVERIFY(s.waitGone(QStringLiteral("registrarOcorrencia")));
+
+        run.context().navigator()->pushAndRemoveAll(moduleUrl(u"screens/obra_hub/ObraHubTela.qml"),
+                                                    {{QStringLiteral("obraId"), QStringLiteral("o1")}, {QStringLiteral("dadosObra"), obra}});
+        QObject *estado = nullptr;
+        for (QObject *o = s.waitFor(QStringLiteral("hubTitle")); o && !estado; o = o->parent())
+            estado = o->property("estado").value<QObject *>();
+        QVERIFY(estado);
+        QVERIFY(s.waitForPageTransitions());
+
+        QVERIFY(QMetaObject::invokeMethod(estado, "selecionarSecao", Q_ARG(int, 1)));
+        QQuickItem *primeiro = s.waitFor(QStringLiteral("diariosCriarPrimeiro"));
+        QQuickItem *barra = s.waitFor(QStringLiteral("BarraAcoesHub"));
+        QVERIFY(primeiro && barra);
+        s.settle();
+        QVERIFY2(dentro(primeiro) && s.sceneRect(primeiro).bottom() <= s.sceneRect(barra).top(),
+                 qPrintable(QStringLiteral("first-report button at %1, the bar at %2")
+                                .arg(s.sceneRect(primeiro).top())
+                                .arg(s.sceneRect(barra).top())));
+
+        run.context().messages()->show(MessageBarService::Info, QStringLiteral("Obra guardada"));
+        QQuickItem *mensagem = s.waitFor(QStringLiteral("messageBar"));
+        QVERIFY(mensagem);
+        s.settle();
+        QVERIFY2(s.sceneRect(mensagem).bottom() <= s.sceneRect(barra).top(),
+                 qPrintable(QStringLiteral("message ends at %1, the bar starts at %2")
+                                .arg(s.sceneRect(mensagem).bottom())
+                                .arg(s.sceneRect(barra).top())));
+        run.context().messages()->hide();
+
+        QVERIFY(QMetaObject::invokeMethod(estado, "selecionarSecao", Q_ARG(int, 2)));
+        QQuickItem *vazia = s.waitFor(QStringLiteral("listaVazia"));
+        QVERIFY(vazia);
+        QQuickItem *adicionar = nullptr;
+        for (QQuickItem *item : s.findAll([](QQuickItem *i) { return i->objectName() == QLatin1String("actionButton"); }))
+            if (vazia->isAncestorOf(item))
+                adicionar = item;
+        s.settle();
+        QVERIFY2(dentro(adicionar), qPrintable(QStringLiteral("add button at %1").arg(adicionar ? s.sceneRect(adicionar).top() : -1)));
+        VERIFY_SCENE_QUIET(s);
     }
 };
 

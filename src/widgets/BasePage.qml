@@ -16,6 +16,9 @@ Page {
 
     property int pageId: 0
     property QtObject screenState: null
+    // The height of the controls pinned to the page's foot (an action bar, a submit button): the
+    // message bar floats above them instead of covering them.
+    property real messageLift: 0
 
     onPageIdChanged: if (screenState) screenState.pageId = pageId
 

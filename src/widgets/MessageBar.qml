@@ -5,11 +5,14 @@ import Vindral
 
 // The floating message bar at the bottom of the window: 20 from the edges, corner radius 10, the
 // message's icon and its text in white (weight 500) on the colour of its kind. Scrolling pages
-// leave App.messages.clearance free below their last control, so the bar never covers it.
+// leave App.messages.clearance free below their last control, and the bar rises above the controls
+// a page pins to its foot, so it never covers them.
 Rectangle {
     id: bar
 
     property var service: null
+    // Raised by the height of the controls the page shown pins to its foot (BasePage.messageLift).
+    property real lift: 0
     readonly property int margin: service ? service.margin : 20
     readonly property bool progress: service !== null && service.kind === MessageBarService.Progress
     readonly property color textColor: service !== null && service.darkText ? App.theme.colors.black : App.theme.colors.white
@@ -27,7 +30,7 @@ Rectangle {
     width: Math.min(parent ? parent.width - 2 * margin : 600, 640)
     height: Math.max(48, label.implicitHeight + 24)
     x: parent ? (parent.width - width) / 2 : 0
-    y: parent ? parent.height - height - margin : 0
+    y: parent ? parent.height - height - margin - lift : 0
 
     Accessible.role: Accessible.AlertMessage
     Accessible.name: label.text

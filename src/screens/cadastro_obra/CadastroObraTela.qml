@@ -13,6 +13,7 @@ import Vindral
 BasePage {
     id: page
     screenState: estado
+    messageLift: salvar.height + salvar.anchors.bottomMargin
 
     property string obraId: ""
     property var dadosObra: ({})

@@ -371,21 +371,25 @@ Column {
         }
     }
 
-    // Nothing loaded and nothing loading.
+    // Nothing loaded and nothing loading: 60 above the empty state, its button 30 below it and 80
+    // below the button; in a window too short to show the button under the hub's header that way,
+    // 16 above and 8 between.
     Item {
+        readonly property bool baixa: root.Window.height > 0 && root.Window.height < 840
+        readonly property int acima: baixa ? 16 : 60
         visible: estado.vazio
         width: root.width - 2 * root.padding
-        height: visible ? vazio.implicitHeight + 140 : 0
+        height: visible ? vazio.implicitHeight + acima + 80 : 0
         ColumnLayout {
             id: vazio
             anchors.horizontalCenter: parent.horizontalCenter
-            y: 60
+            y: parent.acima
             width: parent.width
-            spacing: 30
+            spacing: parent.baixa ? 8 : 30
             EstadoVazio {
                 objectName: "diariosVazio"
                 Layout.fillWidth: true
-                Layout.preferredHeight: 220
+                Layout.preferredHeight: implicitHeight
                 interactive: false
                 icon: "library_books"
                 title: L10n.t.rdoViewEmptyTitle

@@ -11,6 +11,7 @@ import Vindral
 //   uid (the owner; none: the signed-in user).
 BasePage {
     id: page
+    messageLift: novoMembro.visible ? novoMembro.height + novoMembro.anchors.margins : 0
 
     property string uid: ""
 
@@ -212,6 +213,7 @@ BasePage {
             }
 
             Button {
+                id: novoMembro
                 objectName: "newMemberButton"
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom

@@ -27,7 +27,7 @@ ColumnLayout {
         objectName: "listaVazia"
         visible: !root.linhas || root.linhas.count === 0
         Layout.fillWidth: true
-        Layout.preferredHeight: 300
+        Layout.preferredHeight: implicitHeight
         icon: "search_off"
         title: L10n.t.financeListEmptyTitle
         subtitle: L10n.t.financeListEmptySub

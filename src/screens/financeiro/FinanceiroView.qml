@@ -343,7 +343,9 @@ ColumnLayout {
     FinanceiroLista {
         visible: ctrl.obraRecebida && !root.resumo && !ctrl.isLoading
         Layout.fillWidth: true
-        Layout.topMargin: AppTheme.space10
+        // Closer to the buttons above in a short window, so that an empty list's add button shows
+        // under the hub's header.
+        Layout.topMargin: root.Window.height > 0 && root.Window.height < 820 ? 0 : AppTheme.space10
         Layout.bottomMargin: AppTheme.space10
         linhas: ctrl.linhas
         podeEditar: root.podeEditar

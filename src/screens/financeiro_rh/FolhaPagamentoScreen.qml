@@ -11,6 +11,7 @@ import Vindral
 //   obraId, nomeObra (not shown).
 BasePage {
     id: page
+    messageLift: painel.visible ? painel.height + painel.anchors.margins : 0
 
     property string obraId: ""
     property string nomeObra: ""
@@ -162,6 +163,7 @@ BasePage {
             }
 
             GlassCard {
+                id: painel
                 objectName: "folhaPainel"
                 anchors.left: parent.left
                 anchors.right: parent.right

@@ -18,6 +18,7 @@ import Vindral
 BasePage {
     id: page
     screenState: estado
+    messageLift: barra.visible ? barra.height : 0
 
     property string obraId: ""
     property var dadosObra: ({})

@@ -27,7 +27,7 @@ Pane {
     objectName: "ModalNovaOcorrencia"
     padding: 0
     implicitWidth: 560
-    implicitHeight: Math.min(coluna.implicitHeight + 2 * AppTheme.space24, 820)
+    implicitHeight: Math.min(coluna.implicitHeight + pe.implicitHeight + AppTheme.space12 + 2 * AppTheme.space24, 820)
     background: Item {}
 
     ModalNovaOcorrenciaState {
@@ -89,233 +89,245 @@ Pane {
         padding: AppTheme.space24
         radius: AppTheme.radius24
 
-        Flickable {
-            id: rolagem
+        // The fields scroll; the error and the submit button stay at the sheet's foot, in view
+        // however short the window is.
+        ColumnLayout {
             width: parent ? parent.width : 0
             height: parent ? parent.height : 0
-            contentHeight: coluna.implicitHeight
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar {}
+            spacing: AppTheme.space12
 
-            ColumnLayout {
-                id: coluna
-                width: rolagem.width
-                spacing: AppTheme.space12
+            Flickable {
+                id: rolagem
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                contentHeight: coluna.implicitHeight
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {}
 
-                RowLayout {
-                    Layout.fillWidth: true
-                    AppIcon { name: "warning"; size: 22; color: root.colors.primary }
-                    Text {
-                        objectName: "novaOcorrenciaTitulo"
+                ColumnLayout {
+                    id: coluna
+                    width: rolagem.width
+                    spacing: AppTheme.space12
+
+                    RowLayout {
                         Layout.fillWidth: true
-                        horizontalAlignment: Text.AlignHCenter
-                        text: L10n.t.occNew.toUpperCase()
-                        font.pixelSize: AppTheme.fontSize16
-                        font.bold: true
-                        color: root.colors.text
-                    }
-                    ToolButton {
-                        objectName: "fecharNovaOcorrencia"
-                        text: L10n.t.dashboardBtnClose
-                        display: AbstractButton.IconOnly
-                        Accessible.name: text
-                        contentItem: AppIcon { name: "close"; size: 22; color: root.colors.icon }
-                        onClicked: App.dialogs.close(root.dialogId)
-                    }
-                }
-
-                Rotulo { text: L10n.t.occFormTitleLabel.toUpperCase() }
-                TextField {
-                    id: campoTitulo
-                    objectName: "campoTituloOcorrencia"
-                    Layout.fillWidth: true
-                    placeholderText: L10n.t.occFormTitleLabel
-                    Accessible.name: placeholderText
-                }
-                Text {
-                    visible: estado.erroTitulo !== ""
-                    text: estado.erroTitulo
-                    font.pixelSize: AppTheme.fontSize12
-                    color: root.colors.error
-                }
-
-                Rotulo { text: L10n.t.occFormDescLabel.toUpperCase() }
-                TextArea {
-                    id: campoDescricao
-                    objectName: "campoDescricaoOcorrencia"
-                    Layout.fillWidth: true
-                    Layout.preferredHeight: 90
-                    wrapMode: TextEdit.Wrap
-                    placeholderText: L10n.t.occFormDescLabel
-                    Accessible.name: placeholderText
-                }
-                Text {
-                    visible: estado.erroDescricao !== ""
-                    text: estado.erroDescricao
-                    font.pixelSize: AppTheme.fontSize12
-                    color: root.colors.error
-                }
-
-                Rotulo { text: L10n.t.occFormCategory.toUpperCase() }
-                Flow {
-                    Layout.fillWidth: true
-                    spacing: AppTheme.space10
-                    Repeater {
-                        model: estado.categorias
-                        delegate: Escolha {
-                            required property string modelData
-                            objectName: "categoria_" + modelData
-                            text: OcorrenciaLogic.rotuloCategoria(modelData, L10n.localeName)
-                            marcado: estado.categoria === modelData
-                            onClicked: estado.categoria = modelData
-                        }
-                    }
-                }
-
-                Rotulo { text: L10n.t.occFormSeverity.toUpperCase() }
-                Flow {
-                    Layout.fillWidth: true
-                    spacing: AppTheme.space10
-                    Repeater {
-                        model: estado.prioridades
-                        delegate: Escolha {
-                            required property string modelData
-                            objectName: "prioridade_" + modelData
-                            text: OcorrenciaLogic.rotuloPrioridade(modelData, L10n.localeName)
-                            marcado: estado.prioridade === modelData
-                            cor: App.theme.dark ? AppTheme.alpha(OcorrenciaLogic.corPrioridade(modelData), 0.8) : OcorrenciaLogic.corPrioridade(modelData)
-                            onClicked: estado.prioridade = modelData
-                        }
-                    }
-                }
-
-                // Member variant: the visibility switch and the members to notify.
-                Rectangle {
-                    visible: !root.isCliente
-                    Layout.fillWidth: true
-                    implicitHeight: caixaMembros.implicitHeight + 2 * AppTheme.space12
-                    radius: AppTheme.radius12
-                    color: "transparent"
-                    border.color: root.colors.divider
-                    ColumnLayout {
-                        id: caixaMembros
-                        anchors.fill: parent
-                        anchors.margins: AppTheme.space12
-                        spacing: AppTheme.space8
-                        RowLayout {
+                        AppIcon { name: "warning"; size: 22; color: root.colors.primary }
+                        Text {
+                            objectName: "novaOcorrenciaTitulo"
                             Layout.fillWidth: true
-                            ColumnLayout {
+                            horizontalAlignment: Text.AlignHCenter
+                            text: L10n.t.occNew.toUpperCase()
+                            font.pixelSize: AppTheme.fontSize16
+                            font.bold: true
+                            color: root.colors.text
+                        }
+                        ToolButton {
+                            objectName: "fecharNovaOcorrencia"
+                            text: L10n.t.dashboardBtnClose
+                            display: AbstractButton.IconOnly
+                            Accessible.name: text
+                            contentItem: AppIcon { name: "close"; size: 22; color: root.colors.icon }
+                            onClicked: App.dialogs.close(root.dialogId)
+                        }
+                    }
+
+                    Rotulo { text: L10n.t.occFormTitleLabel.toUpperCase() }
+                    TextField {
+                        id: campoTitulo
+                        objectName: "campoTituloOcorrencia"
+                        Layout.fillWidth: true
+                        placeholderText: L10n.t.occFormTitleLabel
+                        Accessible.name: placeholderText
+                    }
+                    Text {
+                        visible: estado.erroTitulo !== ""
+                        text: estado.erroTitulo
+                        font.pixelSize: AppTheme.fontSize12
+                        color: root.colors.error
+                    }
+
+                    Rotulo { text: L10n.t.occFormDescLabel.toUpperCase() }
+                    TextArea {
+                        id: campoDescricao
+                        objectName: "campoDescricaoOcorrencia"
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: 90
+                        wrapMode: TextEdit.Wrap
+                        placeholderText: L10n.t.occFormDescLabel
+                        Accessible.name: placeholderText
+                    }
+                    Text {
+                        visible: estado.erroDescricao !== ""
+                        text: estado.erroDescricao
+                        font.pixelSize: AppTheme.fontSize12
+                        color: root.colors.error
+                    }
+
+                    Rotulo { text: L10n.t.occFormCategory.toUpperCase() }
+                    Flow {
+                        Layout.fillWidth: true
+                        spacing: AppTheme.space10
+                        Repeater {
+                            model: estado.categorias
+                            delegate: Escolha {
+                                required property string modelData
+                                objectName: "categoria_" + modelData
+                                text: OcorrenciaLogic.rotuloCategoria(modelData, L10n.localeName)
+                                marcado: estado.categoria === modelData
+                                onClicked: estado.categoria = modelData
+                            }
+                        }
+                    }
+
+                    Rotulo { text: L10n.t.occFormSeverity.toUpperCase() }
+                    Flow {
+                        Layout.fillWidth: true
+                        spacing: AppTheme.space10
+                        Repeater {
+                            model: estado.prioridades
+                            delegate: Escolha {
+                                required property string modelData
+                                objectName: "prioridade_" + modelData
+                                text: OcorrenciaLogic.rotuloPrioridade(modelData, L10n.localeName)
+                                marcado: estado.prioridade === modelData
+                                cor: App.theme.dark ? AppTheme.alpha(OcorrenciaLogic.corPrioridade(modelData), 0.8) : OcorrenciaLogic.corPrioridade(modelData)
+                                onClicked: estado.prioridade = modelData
+                            }
+                        }
+                    }
+
+                    // Member variant: the visibility switch and the members to notify.
+                    Rectangle {
+                        visible: !root.isCliente
+                        Layout.fillWidth: true
+                        implicitHeight: caixaMembros.implicitHeight + 2 * AppTheme.space12
+                        radius: AppTheme.radius12
+                        color: "transparent"
+                        border.color: root.colors.divider
+                        ColumnLayout {
+                            id: caixaMembros
+                            anchors.fill: parent
+                            anchors.margins: AppTheme.space12
+                            spacing: AppTheme.space8
+                            RowLayout {
                                 Layout.fillWidth: true
-                                spacing: AppTheme.space2
+                                ColumnLayout {
+                                    Layout.fillWidth: true
+                                    spacing: AppTheme.space2
+                                    Text {
+                                        text: L10n.t.occFormVisibilityTitle
+                                        font.bold: true
+                                        font.pixelSize: AppTheme.fontSize14
+                                        color: root.colors.text
+                                    }
+                                    Text {
+                                        Layout.fillWidth: true
+                                        wrapMode: Text.Wrap
+                                        text: estado.visibilidadeTravada ? L10n.t.occFormVisibilityManagerOnly : L10n.t.occFormVisibilityDesc
+                                        font.pixelSize: AppTheme.fontSize12
+                                        color: root.colors.grey
+                                    }
+                                }
+                                // The title beside it is its label: the switch draws no text of its
+                                // own (the style would repeat the title next to the handle).
+                                Switch {
+                                    objectName: "visibilidadeCliente"
+                                    Accessible.name: L10n.t.occFormVisibilityTitle
+                                    enabled: estado.travaConhecida && !estado.visibilidadeTravada
+                                    checked: estado.visibilidadeCliente
+                                    onToggled: {
+                                        estado.setVisibilidadeCliente(checked)
+                                        checked = Qt.binding(function() { return estado.visibilidadeCliente })
+                                    }
+                                }
+                            }
+                            Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: root.colors.divider }
+                            RowLayout {
+                                spacing: 0
                                 Text {
-                                    text: L10n.t.occFormVisibilityTitle
+                                    text: L10n.t.occFormNotifyMembers
                                     font.bold: true
                                     font.pixelSize: AppTheme.fontSize14
                                     color: root.colors.text
                                 }
                                 Text {
-                                    Layout.fillWidth: true
-                                    wrapMode: Text.Wrap
-                                    text: estado.visibilidadeTravada ? L10n.t.occFormVisibilityManagerOnly : L10n.t.occFormVisibilityDesc
-                                    font.pixelSize: AppTheme.fontSize12
-                                    color: root.colors.grey
+                                    visible: estado.exigeDestinatario
+                                    text: " *"
+                                    font.bold: true
+                                    color: root.colors.error
                                 }
                             }
-                            // The title beside it is its label: the switch draws no text of its
-                            // own (the style would repeat the title next to the handle).
-                            Switch {
-                                objectName: "visibilidadeCliente"
-                                Accessible.name: L10n.t.occFormVisibilityTitle
-                                enabled: estado.travaConhecida && !estado.visibilidadeTravada
-                                checked: estado.visibilidadeCliente
-                                onToggled: {
-                                    estado.setVisibilidadeCliente(checked)
-                                    checked = Qt.binding(function() { return estado.visibilidadeCliente })
+                            BusyIndicator {
+                                visible: estado.carregandoMembros
+                                running: visible
+                                implicitWidth: 24
+                                implicitHeight: 24
+                            }
+                            Flow {
+                                Layout.fillWidth: true
+                                visible: !estado.carregandoMembros && estado.membrosOferecidos.length > 0
+                                spacing: AppTheme.space8
+                                Repeater {
+                                    model: estado.membrosOferecidos
+                                    delegate: Escolha {
+                                        required property var modelData
+                                        objectName: "membro_" + modelData.email
+                                        text: (modelData.nome_exibicao !== "" ? modelData.nome_exibicao : L10n.t.occFormTeamMember)
+                                              + (modelData.is_autor ? " " + L10n.t.occFormYouSuffix : "")
+                                        marcado: modelData.selecionado
+                                        apagado: modelData.is_autor
+                                        comMarca: true
+                                        onClicked: estado.alternarMembro(modelData.email)
+                                    }
                                 }
+                            }
+                            Text {
+                                objectName: "semMembros"
+                                visible: !estado.carregandoMembros && estado.membrosOferecidos.length === 0
+                                text: L10n.t.occFormNotifyEmpty
+                                font.pixelSize: AppTheme.fontSize13
+                                color: root.colors.grey
                             }
                         }
-                        Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: root.colors.divider }
+                    }
+
+                    // Client variant: the responsible team is notified.
+                    Rectangle {
+                        visible: root.isCliente
+                        Layout.fillWidth: true
+                        implicitHeight: infoCliente.implicitHeight + 2 * AppTheme.space12
+                        radius: AppTheme.radius12
+                        color: AppTheme.alpha(root.colors.primary, 0.08)
                         RowLayout {
-                            spacing: 0
-                            Text {
-                                text: L10n.t.occFormNotifyMembers
-                                font.bold: true
-                                font.pixelSize: AppTheme.fontSize14
-                                color: root.colors.text
-                            }
-                            Text {
-                                visible: estado.exigeDestinatario
-                                text: " *"
-                                font.bold: true
-                                color: root.colors.error
-                            }
-                        }
-                        BusyIndicator {
-                            visible: estado.carregandoMembros
-                            running: visible
-                            implicitWidth: 24
-                            implicitHeight: 24
-                        }
-                        Flow {
-                            Layout.fillWidth: true
-                            visible: !estado.carregandoMembros && estado.membrosOferecidos.length > 0
+                            id: infoCliente
+                            anchors.fill: parent
+                            anchors.margins: AppTheme.space12
                             spacing: AppTheme.space8
-                            Repeater {
-                                model: estado.membrosOferecidos
-                                delegate: Escolha {
-                                    required property var modelData
-                                    objectName: "membro_" + modelData.email
-                                    text: (modelData.nome_exibicao !== "" ? modelData.nome_exibicao : L10n.t.occFormTeamMember)
-                                          + (modelData.is_autor ? " " + L10n.t.occFormYouSuffix : "")
-                                    marcado: modelData.selecionado
-                                    apagado: modelData.is_autor
-                                    comMarca: true
-                                    onClicked: estado.alternarMembro(modelData.email)
-                                }
+                            AppIcon { name: "info"; size: 20; color: root.colors.primary }
+                            Text {
+                                Layout.fillWidth: true
+                                wrapMode: Text.Wrap
+                                text: L10n.t.occClientAutoNotifyInfo
+                                font.pixelSize: AppTheme.fontSize13
+                                color: root.colors.primary
                             }
                         }
-                        Text {
-                            objectName: "semMembros"
-                            visible: !estado.carregandoMembros && estado.membrosOferecidos.length === 0
-                            text: L10n.t.occFormNotifyEmpty
-                            font.pixelSize: AppTheme.fontSize13
-                            color: root.colors.grey
-                        }
+                    }
+
+                    Rotulo { text: L10n.t.occFormPhotos.toUpperCase() }
+                    FotosOcorrencia {
+                        Layout.fillWidth: true
+                        fotos: estado.fotos
+                        onAdicionar: function(camera) { estado.escolherFotos(camera) }
+                        onRemover: function(indice) { estado.removerFoto(indice) }
                     }
                 }
-
-                // Client variant: the responsible team is notified.
-                Rectangle {
-                    visible: root.isCliente
-                    Layout.fillWidth: true
-                    implicitHeight: infoCliente.implicitHeight + 2 * AppTheme.space12
-                    radius: AppTheme.radius12
-                    color: AppTheme.alpha(root.colors.primary, 0.08)
-                    RowLayout {
-                        id: infoCliente
-                        anchors.fill: parent
-                        anchors.margins: AppTheme.space12
-                        spacing: AppTheme.space8
-                        AppIcon { name: "info"; size: 20; color: root.colors.primary }
-                        Text {
-                            Layout.fillWidth: true
-                            wrapMode: Text.Wrap
-                            text: L10n.t.occClientAutoNotifyInfo
-                            font.pixelSize: AppTheme.fontSize13
-                            color: root.colors.primary
-                        }
-                    }
-                }
-
-                Rotulo { text: L10n.t.occFormPhotos.toUpperCase() }
-                FotosOcorrencia {
-                    Layout.fillWidth: true
-                    fotos: estado.fotos
-                    onAdicionar: function(camera) { estado.escolherFotos(camera) }
-                    onRemover: function(indice) { estado.removerFoto(indice) }
-                }
-
+            }
+            ColumnLayout {
+                id: pe
+                Layout.fillWidth: true
+                spacing: AppTheme.space12
                 RowLayout {
                     visible: estado.erro !== ""
                     spacing: AppTheme.space8

@@ -13,6 +13,7 @@ import Vindral
 //   obraId (none: pick first), obraNome (not shown), isCliente, embedded.
 BasePage {
     id: page
+    messageLift: nova.visible ? nova.height + nova.anchors.margins : 0
 
     property string obraId: ""
     property string obraNome: ""

@@ -12,6 +12,7 @@ import Vindral
 //   obraId, rdoId, rdoData (the report's map; read by id when none is given).
 BasePage {
     id: page
+    messageLift: salvar.height + salvar.anchors.margins
 
     property string obraId: ""
     property string rdoId: ""

@@ -11,6 +11,7 @@ import Vindral
 //   obraId.
 BasePage {
     id: page
+    messageLift: salvar.height + salvar.anchors.margins
 
     property string obraId: ""
 

@@ -15,6 +15,7 @@ import Vindral
 //   obraId, rdoId, rdoData, obraData, progressoObra, etapas (all from the hub).
 BasePage {
     id: page
+    messageLift: barra.height
 
     property string obraId: ""
     property string rdoId: ""

@@ -10,6 +10,7 @@ import Vindral
 //   obraId.
 BasePage {
     id: page
+    messageLift: baixar.visible ? baixar.height + baixar.anchors.margins : 0
     screenState: estado
 
     property string obraId: ""
@@ -150,6 +151,7 @@ BasePage {
     }
 
     Button {
+        id: baixar
         objectName: "galeriaBaixarFoto"
         visible: estado.modoSelecao
         anchors.right: parent.right
