@@ -7,6 +7,7 @@
 #include "l10n/AppLocalizations.h"
 #include "pdf/RelatorioObraPdfService.h"
 #include "screens/obra_hub/EtapasHubState.h"
+#include "screens/obra_hub/LeituraObraHub.h"
 #include "screens/obra_hub/ObraHubState.h"
 #include "services/GarbageCollectorService.h"
 #include "shell/AppContext.h"
@@ -167,9 +168,9 @@ QCoro::Task<> AcoesObraState::abrirEditorStatus()
                                            DialogHost::BottomSheet));
         const QVariant novo = co_await folha;
         // The new status shows at once; the next read confirms it.
-        if (novo.metaType().id() == QMetaType::QString && m_hub.m_ultimaLeitura) {
-            m_hub.anotarGravacao(Obra::Chave::status, novo.toString());
-            m_hub.montar();
+        if (novo.metaType().id() == QMetaType::QString && m_hub.projeto().lida()) {
+            m_hub.projeto().anotarGravacao(Obra::Chave::status, novo.toString());
+            m_hub.projeto().montar();
         }
     });
     co_await operacao;

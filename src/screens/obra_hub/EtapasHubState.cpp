@@ -10,6 +10,7 @@
 #include "domain/obras/ObrasRepository.h"
 #include "l10n/AppLocalizations.h"
 #include "screens/obra_hub/CronogramaActions.h"
+#include "screens/obra_hub/LeituraObraHub.h"
 #include "screens/obra_hub/ObraController.h"
 #include "screens/obra_hub/ObraHubState.h"
 #include "shell/AppServices.h"
@@ -55,7 +56,7 @@ void EtapasHubState::iniciar()
 {
     m_controller = new ObraController(m_hub.obraId(), this);
     m_controller->setServices(m_hub.services());
-    connect(m_controller, &ObraController::changed, &m_hub, &ObraHubState::montar);
+    connect(m_controller, &ObraController::changed, &m_hub.projeto(), &LeituraObraHub::montar);
 }
 
 void EtapasHubState::iniciarFinanceiro()
@@ -172,7 +173,7 @@ QCoro::Task<> EtapasHubState::sincronizarFinanceiro()
             lancamentos = co_await leitura;
         } catch (const std::exception &e) {
             qCDebug(lcEtapasHub) << "finance pass skipped:" << e.what();
-            m_hub.verificarAcesso(e);
+            m_hub.projeto().verificarAcesso(e);
             co_return;
         }
         if (ObraController::sincronizarValoresPagos(m_etapas, lancamentos))
@@ -211,8 +212,8 @@ QCoro::Task<bool> EtapasHubState::salvarAlteracoes(std::function<void()> aposSuc
         auto escrita = step(m_controller->salvarAlteracoes(etapas, progresso, justificativa, statusConhecido, renomeacoes()));
         co_await escrita;
         m_progressoOriginal = progresso;
-        m_hub.anotarGravacao(Obra::Chave::etapas, etapas);
-        m_hub.anotarGravacao(Obra::Chave::progresso, progresso);
+        m_hub.projeto().anotarGravacao(Obra::Chave::etapas, etapas);
+        m_hub.projeto().anotarGravacao(Obra::Chave::progresso, progresso);
         // Edits made while the write ran stay unsaved.
         if (m_revisao == revisao) {
             setTemAlteracoes(false);

@@ -1,22 +1,20 @@
 #include "screens/obra_hub/ObraHubState.h"
 
-#include "backend/BackendError.h"
 #include "core/ModuleFiles.h"
 #include "domain/DataContext.h"
 #include "domain/conta/UsuariosRepository.h"
 #include "domain/obras/Obra.h"
 #include "domain/obras/ObraStatusManager.h"
-#include "domain/obras/ObrasRepository.h"
 #include "l10n/AppLocalizations.h"
 #include "screens/obra_hub/AcoesObraState.h"
 #include "screens/obra_hub/EtapasHubState.h"
+#include "screens/obra_hub/LeituraObraHub.h"
 #include "shell/AppContext.h"
 #include "shell/AppServices.h"
 #include "shell/DialogHost.h"
 #include "shell/MessageBarService.h"
 #include "shell/Navigator.h"
 #include "shell/NovidadesService.h"
-#include "widgets/SafeStreamBuilder.h"
 
 #include <QLoggingCategory>
 
@@ -43,20 +41,11 @@ QString tipoDoCorpo(Corpo::Tipo tipo)
     return QStringLiteral("carregando");
 }
 
-// The project, read for the re-read; its values are copied into the coroutine, which may outlive
-// the reader that started it.
-QCoro::Task<QVariant> lerObra(std::shared_ptr<const DataContext> data, QString obraId)
-{
-    const ObrasRepository obras(std::move(data));
-    auto leitura = obras.read(obraId);
-    const std::optional<Obra> doc = co_await leitura;
-    co_return doc ? QVariant(doc->toDocument()) : QVariant();
-}
-
 } // namespace
 
 ObraHubState::ObraHubState(QObject *parent)
     : ScreenState(parent)
+    , m_projeto(new LeituraObraHub(this))
     , m_cronograma(new EtapasHubState(*this))
     , m_acoes(new AcoesObraState(*this))
 {
@@ -69,6 +58,8 @@ ObraHubState::ObraHubState(QObject *parent)
     connect(this, &ObraHubState::obraChanged, this, &ObraHubState::corpoChanged);
     connect(this, &ObraHubState::abaSelecionadaChanged, this, &ObraHubState::corpoChanged);
     connect(this, &ObraHubState::papelChanged, this, &ObraHubState::corpoChanged);
+    connect(m_projeto, &LeituraObraHub::obraChanged, this, &ObraHubState::projetoMudou);
+    connect(m_projeto, &LeituraObraHub::acessoPerdido, this, &ObraHubState::perderAcesso);
 }
 
 ObraHubState::~ObraHubState() = default;
@@ -81,14 +72,37 @@ void ObraHubState::setObraId(const QString &id)
     Q_EMIT entradasChanged();
 }
 
+QVariantMap ObraHubState::dadosObra() const
+{
+    return m_projeto->abertura();
+}
+
 void ObraHubState::setDadosObra(const QVariantMap &dados)
 {
-    m_dadosObra = dados;
+    m_projeto->setAbertura(dados);
     Q_EMIT entradasChanged();
-    if (!m_iniciado) {
-        m_obra = dados;
-        Q_EMIT obraChanged();
-    }
+}
+
+QVariantMap ObraHubState::obra() const
+{
+    return m_projeto->obra();
+}
+
+bool ObraHubState::acessoPerdido() const
+{
+    return m_projeto->perdido();
+}
+
+SafeStreamBuilder *ObraHubState::leitura() const
+{
+    return m_projeto->leitura();
+}
+
+void ObraHubState::projetoMudou()
+{
+    Q_EMIT obraChanged();
+    if (m_iniciado && !m_cronograma->temAlteracoes())
+        m_cronograma->recarregar();
 }
 
 // ---- opening ----
@@ -109,17 +123,17 @@ bool ObraHubState::badgeNotas() const
 
 void ObraHubState::onStart()
 {
-    m_iniciado = true;
     const std::shared_ptr<const AppServices> s = services();
 
     // The working list, as opened.
-    m_obra = m_dadosObra;
+    m_iniciado = true;
+    m_projeto->iniciar();
     m_cronograma->recarregar();
 
     // The role, once, from the opening data.
     const std::optional<AuthUser> user = s && s->currentUser ? s->currentUser() : std::nullopt;
     const QString email = user && user->emailVerified ? user->email : QString();
-    m_papel = hubregras::classificar(m_dadosObra, user ? user->uid : QString(), email, s ? s->superAdminEmail : QString());
+    m_papel = hubregras::classificar(m_projeto->abertura(), user ? user->uid : QString(), email, s ? s->superAdminEmail : QString());
     m_aba = hubregras::secaoInicial(m_papel);
     Q_EMIT papelChanged();
     Q_EMIT abaSelecionadaChanged();
@@ -131,13 +145,7 @@ void ObraHubState::onStart()
     if (!s || !s->clock || !s->data)
         return;
     // The project, at once and every 5 seconds.
-    m_leitura = new SafeStreamBuilder(
-        *s->clock, [data = s->data, obraId = m_obraId]() { return lerObra(data, obraId); }, SafeStreamBuilder::kRefreshMs,
-        this);
-    m_leitura->setFailureHandler([this](const std::exception &e) { verificarAcesso(e); });
-    connect(m_leitura, &SafeStreamBuilder::snapshotChanged, this, &ObraHubState::aplicarLeitura);
-    m_leitura->start();
-
+    m_projeto->lerPeriodicamente(s, m_obraId);
     // The amount paid per stage, at once and every 5 seconds, on its own.
     m_cronograma->iniciarFinanceiro();
 }
@@ -177,21 +185,9 @@ QCoro::Task<> ObraHubState::carregarDadosUsuario()
     co_await operacao;
 }
 
-void ObraHubState::verificarAcesso(const std::exception &erro)
-{
-    const auto *b = dynamic_cast<const BackendError *>(&erro);
-    if (b && b->code() == QLatin1String("permission-denied"))
-        perderAcesso();
-}
-
 void ObraHubState::perderAcesso()
 {
-    if (m_acessoPerdido)
-        return;
-    m_acessoPerdido = true;
-    // Nothing of the project is read again.
-    if (m_leitura)
-        m_leitura->stop();
+    // Nothing of the project is read again (the project's reading stopped itself).
     m_cronograma->parar();
     qCInfo(lcHub).noquote() << "project access lost, the hub closes:" << m_obraId;
     const std::shared_ptr<const AppServices> s = services();
@@ -214,43 +210,11 @@ void ObraHubState::perderAcesso()
     }
 }
 
-// ---- the merged map ----
-
-void ObraHubState::aplicarLeitura()
-{
-    if (!m_leitura)
-        return;
-    const QVariant valor = m_leitura->value();
-    if (m_leitura->hasData() && valor.metaType().id() == QMetaType::QVariantMap)
-        m_ultimaLeitura = valor.toMap();
-    else
-        m_ultimaLeitura.reset();
-    montar();
-}
-
-void ObraHubState::anotarGravacao(const QString &chave, const QVariant &valor)
-{
-    if (m_ultimaLeitura)
-        m_ultimaLeitura->insert(chave, valor);
-}
-
-void ObraHubState::montar()
-{
-    QVariantMap mesclado = m_dadosObra;
-    if (m_ultimaLeitura)
-        for (auto it = m_ultimaLeitura->begin(); it != m_ultimaLeitura->end(); ++it)
-            mesclado.insert(it.key(), it.value());
-    m_obra = mesclado;
-    Q_EMIT obraChanged();
-    if (!m_cronograma->temAlteracoes())
-        m_cronograma->recarregar();
-}
-
 // ---- what the screen shows ----
 
 QString ObraHubState::titulo() const
 {
-    const QString nome = Obra::texto(m_obra, Obra::Chave::nome);
+    const QString nome = Obra::texto(obra(), Obra::Chave::nome);
     return nome.isEmpty() ? QStringLiteral("Obra") : nome;
 }
 
@@ -262,7 +226,7 @@ QString ObraHubState::texto(const QString &chave) const
 
 QVariantMap ObraHubState::corpo() const
 {
-    const Corpo c = hubregras::corpoDaSecao(m_papel, m_aba, m_obra);
+    const Corpo c = hubregras::corpoDaSecao(m_papel, m_aba, obra());
     return {{QStringLiteral("tipo"), tipoDoCorpo(c.tipo)},
             {QStringLiteral("texto"), c.chave.isEmpty() ? QString() : texto(c.chave)},
             {QStringLiteral("resumo"), c.resumo}};
@@ -283,7 +247,7 @@ QString ObraHubState::barra() const
 
 QString ObraHubState::donoUid() const
 {
-    return Obra::dono(m_obra);
+    return Obra::dono(obra());
 }
 
 QString ObraHubState::formatarData(const QVariant &valor)
@@ -314,7 +278,7 @@ QString ObraHubState::dataPrevisao(const QVariantMap &obra)
 
 QVariantMap ObraHubState::resumo() const
 {
-    const QVariantMap &o = m_obra;
+    const QVariantMap &o = obra();
     const bool gere = m_papel.gere();
     const QString nome = Obra::texto(o, Obra::Chave::nome);
     const QString cliente = Obra::texto(o, Obra::Chave::cliente);
@@ -369,7 +333,7 @@ void ObraHubState::mudarAba(int indice)
 
 void ObraHubState::processarMudancaMenu(int indice)
 {
-    const QString recusa = hubregras::recusaDaSecao(m_papel, indice, m_obra);
+    const QString recusa = hubregras::recusaDaSecao(m_papel, indice, obra());
     if (!recusa.isEmpty()) {
         bloquear(recusa);
         return;
@@ -399,7 +363,7 @@ QCoro::Task<> ObraHubState::executarSelecao(int indice)
         if (escolha == QLatin1String("descartar")) {
             // The stages as last read show again.
             m_cronograma->descartar();
-            montar();
+            m_projeto->montar();
             processarMudancaMenu(indice);
         } else if (escolha == QLatin1String("salvar")) {
             auto salvamento = m_cronograma->salvarAlteracoes([this, indice] { processarMudancaMenu(indice); });
@@ -430,7 +394,7 @@ QCoro::Task<> ObraHubState::executarVolta()
         const QString escolha = co_await pergunta;
         if (escolha == QLatin1String("descartar")) {
             m_cronograma->descartar();
-            montar();
+            m_projeto->montar();
             sair();
         } else if (escolha == QLatin1String("salvar")) {
             auto salvamento = m_cronograma->salvarAlteracoes(sair);

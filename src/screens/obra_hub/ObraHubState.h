@@ -1,11 +1,11 @@
 #pragma once
 // The state of the project hub (ObraHubTela.qml): the user's role in the project, fixed when the
 // hub opens; the section shown and the refusals of the sections the role may not use; leaving
-// and changing sections with unsaved changes; the project document re-read every 5 seconds and
-// merged over the data the hub was opened with (a refusal closes the hub); and what the header
-// and the side menu show. Two parts work on it: the schedule's working stages with their save
-// and the finance pass (EtapasHubState, `cronograma`) and the project actions (AcoesObraState,
-// `acoes`).
+// and changing sections with unsaved changes; closing the hub when the user lost the project;
+// and what the header and the side menu show. Three parts work on it: the project document
+// re-read every 5 seconds and merged over the data the hub was opened with (LeituraObraHub), the
+// schedule's working stages with their save and the finance pass (EtapasHubState, `cronograma`)
+// and the project actions (AcoesObraState, `acoes`).
 
 #include "widgets/ScreenState.h"
 #include "screens/obra_hub/ObraHubRegras.h"
@@ -18,13 +18,13 @@
 
 #include <QCoro/QCoroTask>
 
-#include <exception>
 #include <optional>
 
 namespace vindral {
 
 class AcoesObraState;
 class EtapasHubState;
+class LeituraObraHub;
 class SafeStreamBuilder;
 
 class ObraHubState : public vindral::ScreenState
@@ -71,9 +71,9 @@ public:
 
     QString obraId() const { return m_obraId; }
     void setObraId(const QString &id);
-    QVariantMap dadosObra() const { return m_dadosObra; }
+    QVariantMap dadosObra() const;
     void setDadosObra(const QVariantMap &dados);
-    QVariantMap obra() const { return m_obra; }
+    QVariantMap obra() const;
     QString titulo() const;
     const PapelHub &papel() const { return m_papel; }
     bool isDono() const { return m_papel.dono; }
@@ -118,8 +118,8 @@ public:
 
     // The re-read runs on its own every 5 seconds (as does the finance pass of the stages). A
     // refusal of either (the user lost the project) closes the hub with a message and stops both.
-    bool acessoPerdido() const { return m_acessoPerdido; }
-    SafeStreamBuilder *leitura() const { return m_leitura; }
+    bool acessoPerdido() const;
+    SafeStreamBuilder *leitura() const;
 
 Q_SIGNALS:
     void entradasChanged();
@@ -144,16 +144,12 @@ private:
     friend class EtapasHubState;
     friend class AcoesObraState;
 
-    // The merged map again from the opening data and the last read; the stages follow unless
-    // they have unsaved edits.
-    void montar();
-    void perderAcesso();
+    LeituraObraHub &projeto() const { return *m_projeto; }
+    // The merged map changed: the stages follow unless they have unsaved edits.
+    void projetoMudou();
     // The server no longer lets this user read the project (removed from it, or it was deleted):
     // the hub closes.
-    void verificarAcesso(const std::exception &erro);
-    void aplicarLeitura();
-    // Values just written stand for the stored ones until the next read brings them.
-    void anotarGravacao(const QString &chave, const QVariant &valor);
+    void perderAcesso();
     void mudarAba(int indice);
     void processarMudancaMenu(int indice);
     void bloquear(const QString &chave) const;
@@ -165,16 +161,12 @@ private:
     QCoro::Task<QString> perguntarAlteracoes();
 
     QString m_obraId;
-    QVariantMap m_dadosObra;
-    std::optional<QVariantMap> m_ultimaLeitura;
-    QVariantMap m_obra;
     PapelHub m_papel;
     bool m_iniciado = false;
-    bool m_acessoPerdido = false;
     int m_aba = 0;
     QString m_nomeUsuario;
     QString m_fotoUsuario;
-    SafeStreamBuilder *m_leitura = nullptr;
+    LeituraObraHub *m_projeto;
     EtapasHubState *m_cronograma;
     AcoesObraState *m_acoes;
     QMetaObject::Connection m_novidades;
