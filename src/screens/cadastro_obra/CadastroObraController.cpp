@@ -15,6 +15,7 @@
 #include "screens/cadastro_obra/CadastroObraRegras.h"
 #include "screens/cadastro_obra/CapaObraState.h"
 #include "screens/cadastro_obra/EscopoObraState.h"
+#include "screens/cadastro_obra/GravacaoObra.h"
 #include "screens/cadastro_obra/TextFieldState.h"
 #include "shell/AppContext.h"
 #include "shell/AppServices.h"
@@ -69,13 +70,6 @@ QCoro::Task<std::optional<QVariantMap>> lerUsuario(std::shared_ptr<const DataCon
 }
 
 } // namespace
-
-QCoro::Task<> CadastroObraController::gravarComLimite(Clock &clock, QCoro::Task<> escrita, qint64 limiteMs, QString oQue)
-{
-    auto limitada = withTimeout(clock, std::move(escrita), limiteMs);
-    if (!co_await limitada)
-        qCInfo(lcCadastroObra).noquote() << oQue << "still pending after" << limiteMs << "ms: counted as done";
-}
 
 const QDate CadastroObraController::PrimeiraDataSelecionavel(2020, 1, 1);
 const QDate CadastroObraController::UltimaDataSelecionavel(2030, 1, 1);
@@ -336,30 +330,6 @@ void CadastroObraController::setLoading(bool value)
     notificar();
 }
 
-QCoro::Task<> CadastroObraController::reescalarEtapasArmazenadas(QString obraId, double x)
-{
-    std::shared_ptr<const AppServices> s = services();
-    try {
-        // The read and the write get the project write's time limit, so that an edit offline
-        // never waits longer than that for them.
-        const ObrasRepository obras(s->data);
-        auto leitura = withTimeout(*s->clock, obras.read(obraId), LimiteGravacaoMs);
-        const std::optional<std::optional<Obra>> lido = co_await leitura;
-        if (!lido)
-            throw std::runtime_error("leitura sem resposta");
-        if (!*lido)
-            co_return;
-        const std::optional<QVariantList> novas = cadastroregras::reescalarEtapas((**lido).etapas(), x);
-        if (!novas)
-            co_return;
-        auto escrita = gravarComLimite(*s->clock, obras.update(obraId, ObraPatch::reescalaEtapas(*novas)),
-                                       LimiteGravacaoMs, QStringLiteral("stage rescale"));
-        co_await escrita;
-    } catch (const std::exception &e) {
-        qCWarning(lcCadastroObra).noquote() << QStringLiteral("Erro ao recalcular etapas: ") + errorMessage(e);
-    }
-}
-
 QCoro::Task<CadastroObraController::ResultadoSalvar> CadastroObraController::salvarObra()
 {
     const AppLocalizations &l = catalogue();
@@ -390,24 +360,22 @@ QCoro::Task<CadastroObraController::ResultadoSalvar> CadastroObraController::sal
     auto operacao = guarded(&CadastroObraController::setLoading, [&, this](Guard step) -> QCoro::Task<> {
         const std::shared_ptr<const AppServices> s = services();
         try {
-            if (!s || !s->data || !s->data->available())
-                throw std::runtime_error("backend indisponível");
-            const ObrasRepository obras(s->data);
-            const bool nova = m_obraId.isEmpty();
-            const QString id = nova ? obras.newId() : m_obraId;
-
-            Obra::DadosBasicos dados;
+            gravacaoobra::Pedido pedido;
+            pedido.obraId = m_obraId;
+            pedido.uid = uid;
+            pedido.etapasPadrao = gerarEtapas;
+            pedido.valorInicial = m_valorContratoInicial;
+            Obra::DadosBasicos &dados = pedido.dados;
             dados.nome = m_nome->text();
             dados.cliente = m_cliente->text();
             dados.endereco = m_endereco->text();
             dados.valorContrato = valor;
             dados.area = area;
             dados.detalhesArea = m_detalhesArea;
-            const QDateTime agora = s->clock->now();
             if (const std::optional<QDate> inicio = cadastroregras::lerData(m_dataInicio->text()))
                 dados.dataInicio = *inicio;
-            else
-                dados.momentoInicio = agora;
+            else if (s && s->clock)
+                dados.momentoInicio = s->clock->now();
             if (!m_dataEntrega->text().trimmed().isEmpty())
                 dados.dataEntrega = cadastroregras::lerData(m_dataEntrega->text());
             dados.status = m_status;
@@ -415,33 +383,12 @@ QCoro::Task<CadastroObraController::ResultadoSalvar> CadastroObraController::sal
             dados.imagemCapa = m_capa->url();
             dados.imagemCapaThumb = m_capa->thumb();
             dados.caminhoLocalCapa = m_capa->arquivo();
-
-            const QVariantList etapas = gerarEtapas ? cadastroregras::etapasPadrao(valor) : QVariantList();
-            const QString tipoOrcamento = gerarEtapas ? Obra::OrcamentoPadrao : Obra::OrcamentoLivre;
-            QVariantMap escrito;
-            if (nova) {
-                const Obra obra = Obra::nova(id, uid, dados, etapas, tipoOrcamento);
-                escrito = obra.toDocument();
-                auto escrita = gravarComLimite(*s->clock, obras.create(obra), LimiteGravacaoMs,
-                                               QStringLiteral("project create"));
-                co_await escrita;
-            } else {
-                // An edit writes the basic data only: the stages, the owner keys and what the
-                // creation wrote stay as they are.
-                const ObraPatch atualizacao = ObraPatch::dadosBasicos(dados);
-                escrito = ObraPatch(atualizacao).donos(uid).tipoOrcamento(tipoOrcamento).toDocument();
-                if (std::abs(valor - m_valorContratoInicial) > 0.01) {
-                    auto reescala = reescalarEtapasArmazenadas(id, valor);
-                    co_await reescala;
-                }
-                auto escrita = gravarComLimite(*s->clock, obras.update(id, atualizacao), LimiteGravacaoMs,
-                                               QStringLiteral("project edit"));
-                co_await escrita;
-            }
+            auto gravacao = gravacaoobra::gravar(s, std::move(pedido));
+            ResultadoSalvar gravado = co_await gravacao;
             // The writes went on whether or not the screen is still there.
             step.check();
-            m_capa->enviarDepoisDeSalvar(id);
-            resultado = ResultadoSalvar{id, escrito};
+            m_capa->enviarDepoisDeSalvar(gravado.id);
+            resultado = std::move(gravado);
         } catch (const std::exception &e) {
             qCWarning(lcCadastroObra).noquote() << QStringLiteral("Erro fatal ao salvar: ") + errorMessage(e);
             falhou = true;

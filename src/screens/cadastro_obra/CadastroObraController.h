@@ -2,9 +2,9 @@
 // CadastroObraController: the state of the project registration screen. It holds the whole form
 // of one project (basic data, cover, scope, contract value, area parts, automatic stages), fills
 // it for a new project, for an edit of an existing one or from a cost proposal, checks and
-// converts the typed values and writes the project document (models/Obra): a create, with the 19
-// standard stages for an account from Brazil, or an edit that rescales the stored stages when the
-// contract value changed. A newly chosen cover is uploaded in the background after the save (the
+// converts the typed values and has the project document written (GravacaoObra: a create, with
+// the 19 standard stages for an account from Brazil, or an edit that rescales the stored stages
+// when the contract value changed). A newly chosen cover is uploaded in the background after the save (the
 // upload outlives the screen); a stored cover is removed on request.
 //
 // The screen's sections (cover picker, basic data, scope selector, finance panel) read its
@@ -13,6 +13,7 @@
 // account may generate the standard stages, then fills the form (init).
 
 #include "domain/DocumentRepository.h"
+#include "screens/cadastro_obra/GravacaoObra.h"
 #include "widgets/ScreenState.h"
 
 #include <QDate>
@@ -34,7 +35,6 @@
 namespace vindral {
 
 class CapaObraState;
-class Clock;
 class DocumentListModel;
 class EscopoObraState;
 class FieldListModel;
@@ -112,20 +112,14 @@ class CadastroObraController : public vindral::ScreenState
     Q_PROPERTY(QVariantMap erros READ erros NOTIFY formularioChanged)
 
 public:
-    static constexpr qint64 LimiteGravacaoMs = 10000;
+    static constexpr qint64 LimiteGravacaoMs = gravacaoobra::LimiteMs;
     static constexpr qint64 LimiteLeituraRedeMs = 2000;
     static constexpr qint64 LimiteLeituraCacheMs = 3000;
     // The first and last day the date picker offers.
     static const QDate PrimeiraDataSelecionavel;
     static const QDate UltimaDataSelecionavel;
 
-    // What a save wrote: the project's id and the map written (for a create with its stages and
-    // the server-time placeholders).
-    struct ResultadoSalvar
-    {
-        QString id;
-        QVariantMap dados;
-    };
+    using ResultadoSalvar = gravacaoobra::Resultado;
 
     explicit CadastroObraController(QObject *parent = nullptr);
     ~CadastroObraController() override;
@@ -225,10 +219,6 @@ private:
     // The cover works on the form: its project, its busy flag, its services and its guard.
     friend class CapaObraState;
 
-    // Runs a write with a time limit after which it counts as done (the database delivers it
-    // later).
-    static QCoro::Task<> gravarComLimite(Clock &clock, QCoro::Task<> escrita, qint64 limiteMs, QString oQue);
-
     void notificar() { Q_EMIT formularioChanged(); }
     // Brings the three list models to the form's lists (the smallest change).
     void atualizarListas();
@@ -237,8 +227,6 @@ private:
     void limparErro(const QString &campo);
     void setLoading(bool value);
     void acompanharUsuario();
-    // Rescales the stored stages of the project to x; a failure is logged and ignored.
-    QCoro::Task<> reescalarEtapasArmazenadas(QString obraId, double x);
     QString uidAtual() const;
 
     QString m_argObraId;

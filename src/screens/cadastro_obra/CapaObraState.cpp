@@ -145,7 +145,7 @@ QCoro::Task<> CapaObraState::removerImagemCapa()
             // The document stops naming the cover first, then its image goes; both go on when
             // the screen closes meanwhile. A failed write keeps both the cover and its image.
             try {
-                auto escrita = CadastroObraController::gravarComLimite(
+                auto escrita = gravacaoobra::gravarComLimite(
                     *s->clock, ObrasRepository(s->data).update(m_cadastro.obraId(), ObraPatch::capaRemovida()), LimiteRemocaoMs,
                     QStringLiteral("cover removal"));
                 co_await escrita;
