@@ -208,12 +208,12 @@ QCoro::Task<> DashboardController::forcarSincronizacaoOfflineRdo()
 
 void DashboardController::ouvirUsuario()
 {
-    const QPointer<DashboardController> self(this);
+    // The live reads end with this object (their context): their callbacks never outlive it.
     m_usuarioListener = UsuariosRepository(services()->data).listen(
         m_user->uid, this,
-        [self](const std::optional<PerfilUsuario> &perfil) {
-            if (self && perfil)
-                self->aplicarUsuario(perfil->toMap());
+        [this](const std::optional<PerfilUsuario> &perfil) {
+            if (perfil)
+                aplicarUsuario(perfil->toMap());
         },
         [](const BackendError &e) {
             qCWarning(lcDashboard).noquote() << QStringLiteral("Erro ao escutar dados do usuário: ") + e.message();
@@ -251,41 +251,39 @@ void DashboardController::aplicarUsuario(const QVariantMap &doc)
 
 void DashboardController::ouvirSinos()
 {
-    const QPointer<DashboardController> self(this);
     m_naoLidasListener = NotificacoesRepository(services()->data).listenNaoLidas(
         m_user->uid, this,
-        [self](bool existem) {
-            if (self && self->m_naoLidas != existem) {
-                self->m_naoLidas = existem;
-                Q_EMIT self->sinosChanged();
+        [this](bool existem) {
+            if (m_naoLidas != existem) {
+                m_naoLidas = existem;
+                Q_EMIT sinosChanged();
             }
         },
-        [self](const BackendError &e) {
+        [this](const BackendError &e) {
             qCDebug(lcDashboard) << "unread notifications not followed:" << e.message();
-            if (self && self->m_naoLidas) {
-                self->m_naoLidas = false;
-                Q_EMIT self->sinosChanged();
+            if (m_naoLidas) {
+                m_naoLidas = false;
+                Q_EMIT sinosChanged();
             }
         });
 }
 
 void DashboardController::ouvirSuporte()
 {
-    const QPointer<DashboardController> self(this);
-    auto aoMudar = [self](bool DashboardController::*alvo) {
-        return [self, alvo](bool existem) {
-            if (self && self->*alvo != existem) {
-                self->*alvo = existem;
-                Q_EMIT self->sinosChanged();
+    auto aoMudar = [this](bool DashboardController::*alvo) {
+        return [this, alvo](bool existem) {
+            if (this->*alvo != existem) {
+                this->*alvo = existem;
+                Q_EMIT sinosChanged();
             }
         };
     };
-    auto aoFalhar = [self](bool DashboardController::*alvo) {
-        return [self, alvo](const BackendError &e) {
+    auto aoFalhar = [this](bool DashboardController::*alvo) {
+        return [this, alvo](const BackendError &e) {
             qCDebug(lcDashboard) << "support requests not followed:" << e.message();
-            if (self && self->*alvo) {
-                self->*alvo = false;
-                Q_EMIT self->sinosChanged();
+            if (this->*alvo) {
+                this->*alvo = false;
+                Q_EMIT sinosChanged();
             }
         };
     };
@@ -489,52 +487,54 @@ QCoro::Task<> DashboardController::executarBaixarZip(int dialogId, QString id, Q
     const std::shared_ptr<const AppServices> s = services();
     if (!s)
         co_return;
-    QPointer<DashboardController> self(this);
-    bool marcado = false;
-    try {
-        // The download reads the notification: from the panel's row it is never opened, and the
-        // bell would keep its dot for a notification already acted on.
-        if (!s->data)
-            throw BackendError(QStringLiteral("unavailable"), QStringLiteral("backend indisponível"));
-        NotificacoesRepository::Marcas marcas;
-        marcas.downloadUsado = true;
-        marcas.lida = true;
-        auto escrita = NotificacoesRepository(s->data).marcar(Notificacao::Colecao, id, marcas);
-        co_await escrita;
-        marcado = true;
-    } catch (const std::exception &e) {
-        qCWarning(lcDashboard).noquote() << QStringLiteral("Erro ao marcar o download: ") + QString::fromUtf8(e.what());
-    }
-    if (!self)
-        co_return;
-    // A link is followed only once it is marked used, and only to this application's file store.
-    bool aberto = false;
-    if (marcado) {
-        auto abertura = StoredFiles(s->data).open(s->urlLauncher, link);
-        aberto = co_await abertura;
-    }
-    if (!aberto)
-        qCWarning(lcDashboard).noquote() << QStringLiteral("Não foi possível abrir o link: ") + link;
-    if (marcado && !aberto && self) {
-        // Our own archive that the desktop could not open stays available: the mark goes and the
-        // user is told, instead of losing the one-time link to a failure nobody saw.
-        if (StoredFiles(s->data).isStoreLink(link)) {
-            try {
-                NotificacoesRepository::Marcas marcas;
-                marcas.downloadUsado = false;
-                auto desfazer = NotificacoesRepository(s->data).marcar(Notificacao::Colecao, id, marcas);
-                co_await desfazer;
-            } catch (const std::exception &e) {
-                qCWarning(lcDashboard).noquote() << QStringLiteral("Erro ao marcar o download: ") + QString::fromUtf8(e.what());
-            }
-            if (self)
-                mostrarErro(catalogue().filesErrOpenLink());
+    auto operacao = guarded([this, s, dialogId, id, link](Guard step) -> QCoro::Task<> {
+        bool marcado = false;
+        // The mark is written also when the screen goes meanwhile.
+        try {
+            // The download reads the notification: from the panel's row it is never opened, and
+            // the bell would keep its dot for a notification already acted on.
+            if (!s->data)
+                throw BackendError(QStringLiteral("unavailable"), QStringLiteral("backend indisponível"));
+            NotificacoesRepository::Marcas marcas;
+            marcas.downloadUsado = true;
+            marcas.lida = true;
+            auto escrita = NotificacoesRepository(s->data).marcar(Notificacao::Colecao, id, marcas);
+            co_await escrita;
+            marcado = true;
+        } catch (const std::exception &e) {
+            qCWarning(lcDashboard).noquote() << QStringLiteral("Erro ao marcar o download: ") + QString::fromUtf8(e.what());
         }
-    }
-    if (!self)
-        co_return;
-    if (s->dialogs && s->dialogs->isOpen(dialogId))
-        s->dialogs->close(dialogId);
+        step.check();
+        // A link is followed only once it is marked used, and only to this application's file store.
+        bool aberto = false;
+        if (marcado) {
+            auto abertura = StoredFiles(s->data).open(s->urlLauncher, link);
+            aberto = co_await abertura;
+        }
+        if (!aberto)
+            qCWarning(lcDashboard).noquote() << QStringLiteral("Não foi possível abrir o link: ") + link;
+        if (marcado && !aberto) {
+            step.check();
+            // Our own archive that the desktop could not open stays available: the mark goes and
+            // the user is told, instead of losing the one-time link to a failure nobody saw.
+            if (StoredFiles(s->data).isStoreLink(link)) {
+                try {
+                    NotificacoesRepository::Marcas marcas;
+                    marcas.downloadUsado = false;
+                    auto desfazer = NotificacoesRepository(s->data).marcar(Notificacao::Colecao, id, marcas);
+                    co_await desfazer;
+                } catch (const std::exception &e) {
+                    qCWarning(lcDashboard).noquote() << QStringLiteral("Erro ao marcar o download: ") + QString::fromUtf8(e.what());
+                }
+                step.check();
+                mostrarErro(catalogue().filesErrOpenLink());
+            }
+        }
+        step.check();
+        if (s->dialogs && s->dialogs->isOpen(dialogId))
+            s->dialogs->close(dialogId);
+    });
+    co_await operacao;
 }
 
 QCoro::Task<> DashboardController::executarMarcarTodas()
@@ -558,20 +558,20 @@ QCoro::Task<> DashboardController::executarSair()
     const std::shared_ptr<const AppServices> s = services();
     if (!s)
         co_return;
-    QPointer<DashboardController> self(this);
-    auto verificacao = checkConnection(*s, true);
-    const bool online = co_await verificacao;
-    if (!self)
-        co_return;
-    if (!online) {
-        if (s->mostrarAlertaBloqueioLogout) {
-            auto alerta = s->mostrarAlertaBloqueioLogout();
-            co_await alerta;
+    auto operacao = guarded([this, s](Guard step) -> QCoro::Task<> {
+        auto verificacao = step(checkConnection(*s, true));
+        const bool online = co_await verificacao;
+        if (!online) {
+            if (s->mostrarAlertaBloqueioLogout) {
+                auto alerta = s->mostrarAlertaBloqueioLogout();
+                co_await alerta;
+            }
+            co_return;
         }
-        co_return;
-    }
-    auto saida = executarLogout();
-    co_await saida;
+        auto saida = executarLogout();
+        co_await saida;
+    });
+    co_await operacao;
 }
 
 QCoro::Task<> DashboardController::executarLogout()
@@ -579,16 +579,18 @@ QCoro::Task<> DashboardController::executarLogout()
     const std::shared_ptr<const AppServices> s = services();
     if (!s)
         co_return;
-    QPointer<DashboardController> self(this);
     pararOuvintes();
     if (m_leitura)
         m_leitura->stop();
-    if (s->logout) {
-        auto saida = s->logout();
-        co_await saida;
-    }
-    if (self && stillShown() && s->navigator)
-        s->navigator->replace(loginUrl());
+    auto operacao = guarded([this, s](Guard step) -> QCoro::Task<> {
+        if (s->logout) {
+            auto saida = step(s->logout());
+            co_await saida;
+        }
+        if (stillShown() && s->navigator)
+            s->navigator->replace(loginUrl());
+    });
+    co_await operacao;
 }
 
 } // namespace vindral

@@ -233,26 +233,28 @@ QCoro::Task<> CadastroColaboradorState::executarSelecao(bool camera)
     const std::shared_ptr<const AppServices> s = services();
     if (!s || !s->pickImage)
         co_return;
-    QPointer<CadastroColaboradorState> self(this);
-    std::optional<QString> arquivo;
-    try {
-        auto escolha = s->pickImage(camera, 70);
-        arquivo = co_await escolha;
-    } catch (const std::exception &e) {
-        qCWarning(lcCadastroColaborador).noquote() << QStringLiteral("Erro ao selecionar imagem: ") + errorMessage(e);
-        co_return;
-    }
-    if (!self || !arquivo)
-        co_return;
-    // A file that is no picture is refused when picked, as the incident form refuses it: the photo
-    // shown stays, and the save has nothing to fail on.
-    if (!PictureDecoder::isPictureFile(*arquivo)) {
-        mostrarErro(catalogue().rdoErrNotImage());
-        co_return;
-    }
-    m_imagemSelecionada = *arquivo;
-    m_fotoRemovida = false;
-    Q_EMIT changed();
+    auto operacao = guarded([this, s, camera](Guard step) -> QCoro::Task<> {
+        std::optional<QString> arquivo;
+        try {
+            auto escolha = step(s->pickImage(camera, 70));
+            arquivo = co_await escolha;
+        } catch (const std::exception &e) {
+            qCWarning(lcCadastroColaborador).noquote() << QStringLiteral("Erro ao selecionar imagem: ") + errorMessage(e);
+            co_return;
+        }
+        if (!arquivo)
+            co_return;
+        // A file that is no picture is refused when picked, as the incident form refuses it: the
+        // photo shown stays, and the save has nothing to fail on.
+        if (!PictureDecoder::isPictureFile(*arquivo)) {
+            mostrarErro(catalogue().rdoErrNotImage());
+            co_return;
+        }
+        m_imagemSelecionada = *arquivo;
+        m_fotoRemovida = false;
+        Q_EMIT changed();
+    });
+    co_await operacao;
 }
 
 void CadastroColaboradorState::removerFoto()
@@ -366,15 +368,17 @@ QCoro::Task<> CadastroColaboradorState::executarExclusao()
 {
     if (!m_editado || !m_podeEditar)
         co_return;
-    QPointer<CadastroColaboradorState> self(this);
-    auto pergunta = askToConfirm(catalogue().teamMemberDeleteTitle(), catalogue().teamMemberDeleteDesc(), catalogue().hubBtnDeleteDefinitive());
-    const bool confirmado = co_await pergunta;
-    if (!self || !confirmado)
-        co_return;
-    if (m_excluir)
-        m_excluir(*m_editado);
-    if (stillShown() && services() && services()->navigator)
-        services()->navigator->pop();
+    auto operacao = guarded([this](Guard step) -> QCoro::Task<> {
+        auto pergunta = step(askToConfirm(catalogue().teamMemberDeleteTitle(), catalogue().teamMemberDeleteDesc(),
+                                          catalogue().hubBtnDeleteDefinitive()));
+        if (!co_await pergunta || !m_editado)
+            co_return;
+        if (m_excluir)
+            m_excluir(*m_editado);
+        if (stillShown() && services() && services()->navigator)
+            services()->navigator->pop();
+    });
+    co_await operacao;
 }
 
 } // namespace vindral

@@ -19,7 +19,6 @@
 #include "shell/PdfShell.h"
 
 #include <QLoggingCategory>
-#include <QPointer>
 
 namespace vindral {
 
@@ -171,21 +170,22 @@ QCoro::Task<bool> EquipeController::atualizarDireito()
     const std::shared_ptr<const AppServices> s = services();
     if (!s || !s->callFunction)
         co_return m_podeEditar;
-    QPointer<EquipeController> self(this);
     bool pode = m_podeEditar;
     m_perguntandoDireito = true;
-    try {
-        auto chamada = s->callFunction(EquipeFunctions::TeamEditRight, QVariantMap{{QStringLiteral("ownerUid"), m_ownerUid}});
-        const QVariant resposta = co_await chamada;
-        const QVariantMap r = resposta.toMap();
-        pode = r.value(QStringLiteral("podeEditar")).toBool();
-        if (self && pode)
-            setPaisDono(r.value(QStringLiteral("pais")).toString());
-    } catch (const std::exception &e) {
-        // Unanswered (offline): the right stays as it was.
-        qCDebug(lcEquipe).noquote() << QStringLiteral("Direito de edição não confirmado: ") + errorMessage(e);
-    }
-    if (!self)
+    auto pergunta = guarded([this, s, &pode](Guard step) -> QCoro::Task<> {
+        try {
+            auto chamada = step(s->callFunction(EquipeFunctions::TeamEditRight, QVariantMap{{QStringLiteral("ownerUid"), m_ownerUid}}));
+            const QVariantMap r = (co_await chamada).toMap();
+            pode = r.value(QStringLiteral("podeEditar")).toBool();
+            if (pode)
+                setPaisDono(r.value(QStringLiteral("pais")).toString());
+        } catch (const std::exception &e) {
+            // Unanswered (offline): the right stays as it was.
+            qCDebug(lcEquipe).noquote() << QStringLiteral("Direito de edição não confirmado: ") + errorMessage(e);
+        }
+    });
+    // Not done: the screen went meanwhile.
+    if (!co_await pergunta)
         co_return false;
     m_perguntandoDireito = false;
     if (pode != m_podeEditar) {
@@ -209,16 +209,18 @@ QCoro::Task<> EquipeController::lerPaisProprio()
     const std::optional<AuthUser> user = s && s->currentUser ? s->currentUser() : std::nullopt;
     if (!s || !s->data || !user)
         co_return;
-    QPointer<EquipeController> self(this);
-    try {
-        auto leitura = UsuariosRepository(s->data).read(user->uid);
-        const std::optional<PerfilUsuario> perfil = co_await leitura;
-        if (self && perfil)
-            setPaisDono(perfil->toMap().value(PerfilUsuario::Chave::pais).toString());
-    } catch (const std::exception &e) {
-        // Not known: the form keeps its Brazilian masks.
-        qCDebug(lcEquipe).noquote() << QStringLiteral("País do dono não lido: ") + errorMessage(e);
-    }
+    auto operacao = guarded([this, s, uid = user->uid](Guard step) -> QCoro::Task<> {
+        try {
+            auto leitura = step(UsuariosRepository(s->data).read(uid));
+            const std::optional<PerfilUsuario> perfil = co_await leitura;
+            if (perfil)
+                setPaisDono(perfil->toMap().value(PerfilUsuario::Chave::pais).toString());
+        } catch (const std::exception &e) {
+            // Not known: the form keeps its Brazilian masks.
+            qCDebug(lcEquipe).noquote() << QStringLiteral("País do dono não lido: ") + errorMessage(e);
+        }
+    });
+    co_await operacao;
 }
 
 void EquipeController::filtrar()
@@ -277,18 +279,17 @@ void EquipeController::atualizarConvidadosModelo()
 
 QCoro::Task<> EquipeController::executarCarregarConvidados()
 {
-    m_carregandoConvidados = true;
-    Q_EMIT changed();
-    QPointer<EquipeController> self(this);
-    const ColaboradorService s = servico();
-    auto leitura = s.getConvidadosGestao();
-    const QList<QVariantMap> convidados = co_await leitura;
-    if (!self)
-        co_return;
-    m_convidados = convidados;
-    m_carregandoConvidados = false;
-    atualizarConvidadosModelo();
-    Q_EMIT changed();
+    const auto carregando = [this](bool v) {
+        m_carregandoConvidados = v;
+        Q_EMIT changed();
+    };
+    auto operacao = guarded(carregando, [this](Guard step) -> QCoro::Task<> {
+        const ColaboradorService s = servico();
+        auto leitura = step(s.getConvidadosGestao());
+        m_convidados = co_await leitura;
+        atualizarConvidadosModelo();
+    });
+    co_await operacao;
 }
 
 void EquipeController::mostrarFalha(const std::exception &e)
@@ -301,59 +302,48 @@ void EquipeController::mostrarFalha(const std::exception &e)
         mostrarErro(generalErrorText(e));
 }
 
+QCoro::Task<> EquipeController::gravar(std::function<QCoro::Task<>(ColaboradorService &, std::optional<QString>)> escrita)
+{
+    auto operacao = guarded([this, escrita = std::move(escrita)](Guard step) -> QCoro::Task<> {
+        // The service lives as long as the write, which goes on when the screen goes.
+        ColaboradorService s = servico();
+        const std::optional<QString> dono = m_ownerUid.isEmpty() ? std::nullopt : std::optional<QString>(m_ownerUid);
+        try {
+            auto gravacao = step(escrita(s, dono));
+            co_await gravacao;
+        } catch (const std::exception &e) {
+            mostrarFalha(e);
+        }
+    });
+    co_await operacao;
+}
+
 QCoro::Task<> EquipeController::salvar(Colaborador colaborador)
 {
-    QPointer<EquipeController> self(this);
-    ColaboradorService s = servico();
-    const std::optional<QString> dono = m_ownerUid.isEmpty() ? std::nullopt : std::optional<QString>(m_ownerUid);
-    try {
-        auto escrita = s.salvarColaborador(colaborador, dono);
-        co_await escrita;
-    } catch (const std::exception &e) {
-        if (self)
-            self->mostrarFalha(e);
-    }
+    return gravar([colaborador](ColaboradorService &s, std::optional<QString> dono) {
+        return s.salvarColaborador(colaborador, dono);
+    });
 }
 
 QCoro::Task<> EquipeController::excluir(Colaborador colaborador)
 {
-    QPointer<EquipeController> self(this);
-    ColaboradorService s = servico();
-    const std::optional<QString> dono = m_ownerUid.isEmpty() ? std::nullopt : std::optional<QString>(m_ownerUid);
-    try {
-        auto escrita = s.deletarColaborador(colaborador.id, dono);
-        co_await escrita;
-    } catch (const std::exception &e) {
-        if (self)
-            self->mostrarFalha(e);
-    }
+    return gravar([id = colaborador.id](ColaboradorService &s, std::optional<QString> dono) {
+        return s.deletarColaborador(id, dono);
+    });
 }
 
 QCoro::Task<> EquipeController::toggleStatus(Colaborador colaborador)
 {
-    QPointer<EquipeController> self(this);
-    ColaboradorService s = servico();
-    const std::optional<QString> dono = m_ownerUid.isEmpty() ? std::nullopt : std::optional<QString>(m_ownerUid);
-    try {
-        auto escrita = s.toggleStatus(colaborador.id, !colaborador.ativo, dono);
-        co_await escrita;
-    } catch (const std::exception &e) {
-        if (self)
-            self->mostrarFalha(e);
-    }
+    return gravar([id = colaborador.id, ativo = !colaborador.ativo](ColaboradorService &s, std::optional<QString> dono) {
+        return s.toggleStatus(id, ativo, dono);
+    });
 }
 
 QCoro::Task<> EquipeController::executarPermissao(QString email, bool permitir)
 {
-    QPointer<EquipeController> self(this);
-    ColaboradorService s = servico();
-    try {
-        auto escrita = s.togglePermissaoConvidado(email, permitir);
-        co_await escrita;
-    } catch (const std::exception &e) {
-        if (self)
-            self->mostrarFalha(e);
-    }
+    return gravar([email, permitir](ColaboradorService &s, std::optional<QString>) {
+        return s.togglePermissaoConvidado(email, permitir);
+    });
 }
 
 std::optional<Colaborador> EquipeController::colaborador(const QString &id) const
@@ -373,39 +363,39 @@ void EquipeController::avisoSemPermissao()
 
 QCoro::Task<> EquipeController::executarAbrir(QString id)
 {
-    QPointer<EquipeController> self(this);
-    auto direito = atualizarDireito();
-    const bool pode = co_await direito;
-    if (!self || !stillShown())
-        co_return;
-    if (!pode) {
-        avisoSemPermissao();
-        co_return;
-    }
-    if (!id.isEmpty() && !colaborador(id))
-        co_return;
-    if (services() && services()->navigator)
-        services()->navigator->push(moduleUrl(u"screens/equipe/CadastroColaboradorScreen.qml"),
-                                    {{QStringLiteral("equipe"), QVariant::fromValue<QObject *>(this)},
-                                     {QStringLiteral("colaboradorId"), id},
-                                     {QStringLiteral("podeEditar"), pode}});
+    auto operacao = guarded([this, id](Guard step) -> QCoro::Task<> {
+        auto direito = step.shown(atualizarDireito());
+        const bool pode = co_await direito;
+        if (!pode) {
+            avisoSemPermissao();
+            co_return;
+        }
+        if (!id.isEmpty() && !colaborador(id))
+            co_return;
+        if (services() && services()->navigator)
+            services()->navigator->push(moduleUrl(u"screens/equipe/CadastroColaboradorScreen.qml"),
+                                        {{QStringLiteral("equipe"), QVariant::fromValue<QObject *>(this)},
+                                         {QStringLiteral("colaboradorId"), id},
+                                         {QStringLiteral("podeEditar"), pode}});
+    });
+    co_await operacao;
 }
 
 QCoro::Task<> EquipeController::executarAlternar(QString id)
 {
-    QPointer<EquipeController> self(this);
-    auto direito = atualizarDireito();
-    const bool pode = co_await direito;
-    if (!self)
-        co_return;
-    if (!pode) {
-        avisoSemPermissao();
-        co_return;
-    }
-    if (const std::optional<Colaborador> c = colaborador(id)) {
-        auto escrita = toggleStatus(*c);
-        co_await escrita;
-    }
+    auto operacao = guarded([this, id](Guard step) -> QCoro::Task<> {
+        auto direito = step(atualizarDireito());
+        const bool pode = co_await direito;
+        if (!pode) {
+            avisoSemPermissao();
+            co_return;
+        }
+        if (const std::optional<Colaborador> c = colaborador(id)) {
+            auto escrita = toggleStatus(*c);
+            co_await escrita;
+        }
+    });
+    co_await operacao;
 }
 
 void EquipeController::exportar()

@@ -12,6 +12,9 @@
 
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+
 namespace vindral {
 
 class ColaboradorService;
@@ -115,6 +118,9 @@ private:
     void setPaisDono(const QString &pais);
     QCoro::Task<> lerPaisProprio();
     void mostrarFalha(const std::exception &e);
+    // Runs a write of the team through the guard, with the owner whose team this is (none: the
+    // user's own); a failure is told by mostrarFalha.
+    QCoro::Task<> gravar(std::function<QCoro::Task<>(ColaboradorService &, std::optional<QString> dono)> escrita);
 
     // How often a guest's right is asked again while the screen is open.
     static constexpr qint64 kReleituraDireitoMs = 5000;

@@ -20,7 +20,6 @@
 #include "utils/CurrencyHelper.h"
 
 #include <QLoggingCategory>
-#include <QPointer>
 
 #include <algorithm>
 
@@ -373,13 +372,16 @@ QCoro::Task<bool> FinanceiroController::executarConfirmacao(QString id)
     const std::shared_ptr<const AppServices> s = services();
     if (!s || !s->dialogs)
         co_return false;
-    QPointer<FinanceiroController> self(this);
-    auto dialogo = s->dialogs->open(moduleUrl(u"screens/financeiro/ConfirmarExclusaoLancamento.qml"));
-    const QVariant resposta = co_await dialogo;
-    if (!self || resposta.toBool() != true)
-        co_return false;
-    auto exclusao = executarExclusao(id);
-    co_return co_await exclusao;
+    bool excluido = false;
+    auto operacao = guarded([this, s, id, &excluido](Guard step) -> QCoro::Task<> {
+        auto dialogo = step(s->dialogs->open(moduleUrl(u"screens/financeiro/ConfirmarExclusaoLancamento.qml")));
+        if ((co_await dialogo).toBool() != true)
+            co_return;
+        auto exclusao = executarExclusao(id);
+        excluido = co_await exclusao;
+    });
+    co_await operacao;
+    co_return excluido;
 }
 
 QCoro::Task<bool> FinanceiroController::executarExclusao(QString id)
@@ -387,17 +389,22 @@ QCoro::Task<bool> FinanceiroController::executarExclusao(QString id)
     const std::shared_ptr<const AppServices> s = services();
     if (m_obraId.isEmpty() || !s || !s->data)
         co_return false;
-    QPointer<FinanceiroController> self(this);
-    try {
-        auto remocao = LancamentosRepository(s->data).remove(m_obraId, id);
-        co_await remocao;
-    } catch (const std::exception &e) {
-        qCWarning(lcFinanceiro).noquote() << "Erro ao deletar: " << errorMessage(e);
-        if (self)
+    bool removido = false;
+    auto operacao = guarded([this, s, id, &removido](Guard step) -> QCoro::Task<> {
+        // The deletion goes on when the screen goes.
+        try {
+            auto remocao = LancamentosRepository(s->data).remove(m_obraId, id);
+            co_await remocao;
+        } catch (const std::exception &e) {
+            qCWarning(lcFinanceiro).noquote() << "Erro ao deletar: " << errorMessage(e);
+            step.check();
             mostrarErro(catalogue().financeModalDeleteErr());
-        co_return false;
-    }
-    co_return true;
+            co_return;
+        }
+        removido = true;
+    });
+    co_await operacao;
+    co_return removido;
 }
 
 void FinanceiroController::setGerandoPdf(bool v)
@@ -415,21 +422,20 @@ QCoro::Task<> FinanceiroController::gerarExtrato(bool completo)
     AppContext *a = app();
     if (!a)
         co_return;
-    QPointer<FinanceiroController> self(this);
-    setGerandoPdf(true);
-    if (stillShown()) {
+    auto operacao = guarded(&FinanceiroController::setGerandoPdf, [this, a, completo](Guard step) -> QCoro::Task<> {
+        if (!stillShown())
+            co_return;
         if (completo) {
-            auto extrato = RelatorioObraPdfService::gerarExtratoFinanceiro(pdfHost(*a), m_nomeCliente, m_nomeObra, transacoesFiltradas(),
-                                                                        m_progressoFisico, m_totalOrcado, m_valorContrato);
+            auto extrato = step(RelatorioObraPdfService::gerarExtratoFinanceiro(
+                pdfHost(*a), m_nomeCliente, m_nomeObra, transacoesFiltradas(), m_progressoFisico, m_totalOrcado, m_valorContrato));
             co_await extrato;
         } else {
-            auto extrato = RelatorioObraPdfService::gerarExtratoResumido(pdfHost(*a), m_nomeCliente, m_nomeObra, transacoesFiltradas(),
-                                                                      m_progressoFisico, m_valorContrato);
+            auto extrato = step(RelatorioObraPdfService::gerarExtratoResumido(pdfHost(*a), m_nomeCliente, m_nomeObra, transacoesFiltradas(),
+                                                                              m_progressoFisico, m_valorContrato));
             co_await extrato;
         }
-    }
-    if (self)
-        setGerandoPdf(false);
+    });
+    co_await operacao;
 }
 
 QCoro::Task<> FinanceiroController::executarEscolhaExtrato()
@@ -437,14 +443,15 @@ QCoro::Task<> FinanceiroController::executarEscolhaExtrato()
     const std::shared_ptr<const AppServices> s = services();
     if (!s || !s->dialogs)
         co_return;
-    QPointer<FinanceiroController> self(this);
-    auto folha = s->dialogs->open(moduleUrl(u"screens/financeiro/OpcoesExtrato.qml"), {},
-                                  DialogHost::BottomSheet);
-    const QString escolha = (co_await folha).toString();
-    if (!self || escolha.isEmpty())
-        co_return;
-    auto extrato = gerarExtrato(escolha == QLatin1String("completo"));
-    co_await extrato;
+    auto operacao = guarded([this, s](Guard step) -> QCoro::Task<> {
+        auto folha = step(s->dialogs->open(moduleUrl(u"screens/financeiro/OpcoesExtrato.qml"), {}, DialogHost::BottomSheet));
+        const QString escolha = (co_await folha).toString();
+        if (escolha.isEmpty())
+            co_return;
+        auto extrato = gerarExtrato(escolha == QLatin1String("completo"));
+        co_await extrato;
+    });
+    co_await operacao;
 }
 
 void FinanceiroController::abrirModal(const QVariantMap &entrada)

@@ -17,8 +17,6 @@
 #include "services/ErrorMessage.h"
 
 #include <QLoggingCategory>
-#include <QPointer>
-#include <QScopeGuard>
 #include <QRegularExpression>
 
 namespace vindral {
@@ -131,19 +129,15 @@ void MembrosViewState::ouvir()
         return;
     m_carregando = true;
     Q_EMIT listaChanged();
-    const QPointer<MembrosViewState> self(this);
+    // The live read ends with this object (its context): its callbacks never outlive it.
     m_listener = ObrasRepository(services()->data).listen(
-        m_obraId, this,
-        [self](const std::optional<Obra> &obra, ReadInfo) {
-            if (self)
-                self->aplicar(obra ? std::optional<QVariantMap>(obra->toDocument()) : std::nullopt);
+        m_obraId, this, [this](const std::optional<Obra> &obra, ReadInfo) {
+            aplicar(obra ? std::optional<QVariantMap>(obra->toDocument()) : std::nullopt);
         },
-        [self](const BackendError &e) {
+        [this](const BackendError &e) {
             qCWarning(lcMembros).noquote() << "members listener ended:" << e.message();
-            if (self) {
-                self->m_carregando = false;
-                Q_EMIT self->listaChanged();
-            }
+            m_carregando = false;
+            Q_EMIT listaChanged();
         });
 }
 
@@ -340,51 +334,53 @@ QCoro::Task<bool> MembrosViewState::adicionarMembro()
         Q_EMIT conviteChanged();
         co_return false;
     }
-    QPointer<MembrosViewState> self(this);
     AppContext *a = app();
+    const std::shared_ptr<const AppServices> s = services();
     const QString email = m_email.trimmed().toLower();
     const QString nome = nomeObra();
     const QString funcao = m_funcao;
     const QString obraId = m_obraId;
-    setEnviando(true);
     bool ok = false;
-    try {
-        QString uid;
+    auto operacao = guarded(&MembrosViewState::setEnviando, [=, this, &ok](Guard step) -> QCoro::Task<> {
+        // The invitation goes on when the screen goes: it reaches only what it copied.
         try {
-            auto busca = ConviteService::buscarUidPorEmail(*a, email, obraId);
-            uid = co_await busca;
+            QString uid;
+            try {
+                auto busca = ConviteService::buscarUidPorEmail(*a, email, obraId);
+                uid = co_await busca;
+            } catch (const std::exception &e) {
+                // A failed lookup is no failure: the member is invited as pending.
+                qCDebug(lcMembros).noquote() << QStringLiteral("Erro ao buscar UID: ") + errorMessage(e);
+                uid.clear();
+            }
+            auto acesso = ConviteService::concederAcessoNoFirestore(*a, email, funcao, obraId, uid);
+            co_await acesso;
+            const MembroObra membro = MembroObra::convidado(email, funcao, s->clock ? s->clock->now() : QDateTime::currentDateTimeUtc(),
+                                                            uid.isEmpty() ? Obra::MembroPendente : Obra::MembroAtivo);
+            auto escrita = ObrasRepository(s->data).invite(obraId, membro, email);
+            co_await escrita;
+            auto aviso = ConviteService::enviarConviteEmail(*a, email, funcao, obraId);
+            co_await aviso;
+            ok = true;
         } catch (const std::exception &e) {
-            // A failed lookup is no failure: the member is invited as pending.
-            qCDebug(lcMembros).noquote() << QStringLiteral("Erro ao buscar UID: ") + errorMessage(e);
-            uid.clear();
-        }
-        auto acesso = ConviteService::concederAcessoNoFirestore(*a, email, funcao, obraId, uid);
-        co_await acesso;
-        const MembroObra membro =
-            MembroObra::convidado(email, funcao, agora(), uid.isEmpty() ? Obra::MembroPendente : Obra::MembroAtivo);
-        auto escrita = ObrasRepository(services()->data).invite(obraId, membro, email);
-        co_await escrita;
-        auto aviso = ConviteService::enviarConviteEmail(*a, email, funcao, obraId);
-        co_await aviso;
-        ok = true;
-    } catch (const std::exception &e) {
-        if (self)
+            step.check();
             mostrarErro(catalogue().hubMembersInviteError(errorMessage(e)));
-    }
-    if (!self)
-        co_return ok;
-    setEnviando(false);
-    if (!ok || !stillShown())
-        co_return ok;
-    if (services()->dialogs && m_dialogoConvite != 0)
-        services()->dialogs->close(m_dialogoConvite);
-    m_dialogoConvite = 0;
-    m_email.clear();
-    Q_EMIT conviteChanged();
-    if (services()->messages)
-        services()->messages->show(MessageBarService::Success, catalogue().hubMembersInviteSuccess(), 3000);
-    // The offer is not waited for: the invitation is done.
-    oferecerWhatsApp(email, funcao, nome);
+            co_return;
+        }
+        step.check();
+        if (!stillShown())
+            co_return;
+        if (s->dialogs && m_dialogoConvite != 0)
+            s->dialogs->close(m_dialogoConvite);
+        m_dialogoConvite = 0;
+        m_email.clear();
+        Q_EMIT conviteChanged();
+        if (s->messages)
+            s->messages->show(MessageBarService::Success, catalogue().hubMembersInviteSuccess(), 3000);
+        // The offer is not waited for: the invitation is done.
+        oferecerWhatsApp(email, funcao, nome);
+    });
+    co_await operacao;
     co_return ok;
 }
 
@@ -392,11 +388,13 @@ QCoro::Task<> MembrosViewState::oferecerWhatsApp(QString email, QString funcao, 
 {
     if (!services() || !services()->dialogs)
         co_return;
-    QPointer<MembrosViewState> self(this);
-    auto oferta = services()->dialogs->open(whatsAppUrl());
-    const QVariant resposta = co_await oferta;
-    if (self && resposta == QVariant(true) && app())
-        ConviteService::enviarConviteWhatsApp(*app(), pageId(), catalogue(), email, funcao, nome);
+    auto operacao = guarded([this, email, funcao, nome](Guard step) -> QCoro::Task<> {
+        auto oferta = step(services()->dialogs->open(whatsAppUrl()));
+        const QVariant resposta = co_await oferta;
+        if (resposta == QVariant(true) && app())
+            ConviteService::enviarConviteWhatsApp(*app(), pageId(), catalogue(), email, funcao, nome);
+    });
+    co_await operacao;
 }
 
 void MembrosViewState::avisarWhatsApp(int indice)
@@ -415,56 +413,49 @@ QCoro::Task<> MembrosViewState::confirmarRemocao(int indice)
     const QString email = emailDe(entrada).trimmed().toLower();
     if (email.isEmpty() || m_removendo)
         co_return;
-    QPointer<MembrosViewState> self(this);
     // A second press while the question is open or the writes wait would start the grace period
     // twice (a second entry, a second e-mail) or repeat the removal.
-    setRemovendo(true);
-    const auto fim = qScopeGuard([self] {
-        if (self)
-            self->setRemovendo(false);
-    });
-    const Remocao r = decisao(entrada, Obra::progresso(m_obraData));
-    if (r == Remocao::Carencia) {
-        auto dialogo = services()->dialogs->open(carenciaUrl());
-        const QVariant resposta = co_await dialogo;
-        if (self && resposta == QVariant(true)) {
-            auto carencia = ativarGracePeriod(entrada);
-            co_await carencia;
+    auto operacao = guarded(&MembrosViewState::setRemovendo, [this, entrada, email](Guard step) -> QCoro::Task<> {
+        const Remocao r = decisao(entrada, Obra::progresso(m_obraData));
+        if (r == Remocao::Carencia) {
+            auto dialogo = step(services()->dialogs->open(carenciaUrl()));
+            if (co_await dialogo == QVariant(true)) {
+                auto carencia = step(ativarGracePeriod(entrada));
+                co_await carencia;
+            }
+            co_return;
         }
-        co_return;
-    }
-    auto dialogo = services()->dialogs->open(
-        remocaoUrl(), {{QStringLiteral("email"), email}, {QStringLiteral("forcado"), r == Remocao::Forcada}});
-    const QVariant resposta = co_await dialogo;
-    if (self && resposta == QVariant(true)) {
-        auto remocao = executarRemocaoImediata(entrada, email);
-        co_await remocao;
-    }
+        auto dialogo = step(services()->dialogs->open(
+            remocaoUrl(), {{QStringLiteral("email"), email}, {QStringLiteral("forcado"), r == Remocao::Forcada}}));
+        if (co_await dialogo == QVariant(true)) {
+            auto remocao = step(executarRemocaoImediata(entrada, email));
+            co_await remocao;
+        }
+    });
+    co_await operacao;
 }
 
 QCoro::Task<> MembrosViewState::ativarGracePeriod(QVariantMap entrada)
 {
     if (!app() || !hasData())
         co_return;
-    QPointer<MembrosViewState> self(this);
-    AppContext *a = app();
-    const ObrasRepository obras(services()->data);
-    const MembroObra membro = MembroObra::fromDocument(entrada);
-    const MembroObra copia = membro.emCarencia(agora());
-    const QString obraId = m_obraId;
-    try {
-        // The entry and its copy in grace in one atomic write: never a moment without the member.
+    auto operacao = guarded([this, entrada](Guard step) -> QCoro::Task<> {
+        AppContext *a = app();
+        const ObrasRepository obras(services()->data);
+        const MembroObra membro = MembroObra::fromDocument(entrada);
+        const MembroObra copia = membro.emCarencia(agora());
+        const QString obraId = m_obraId;
+        // The entry and its copy in grace in one atomic write (never a moment without the
+        // member), then the e-mail: both go on when the screen goes.
         auto escrita = obras.startGrace(obraId, membro, copia);
         co_await escrita;
         auto aviso = ConviteService::enviarAvisoCarenciaEmail(*a, emailDe(entrada), obraId);
         co_await aviso;
-    } catch (const std::exception &e) {
-        if (self)
-            mostrarErro(catalogue().commonErrorMessage(errorMessage(e)));
-        co_return;
-    }
-    if (self && stillShown() && services()->messages)
-        services()->messages->show(MessageBarService::Orange, catalogue().hubMembersGracePeriodSent());
+        step.check();
+        if (stillShown() && services()->messages)
+            services()->messages->show(MessageBarService::Orange, catalogue().hubMembersGracePeriodSent());
+    });
+    co_await operacao;
 }
 
 QCoro::Task<> MembrosViewState::removerAcesso(QVariantMap entrada, QString email)
@@ -478,53 +469,57 @@ QCoro::Task<> MembrosViewState::executarRemocaoImediata(QVariantMap entrada, QSt
 {
     if (!app() || !hasData())
         co_return;
-    QPointer<MembrosViewState> self(this);
-    AppContext *a = app();
-    const QString obraId = m_obraId;
-    try {
-        auto remocao = removerAcesso(entrada, email);
-        co_await remocao;
-        auto aviso = ConviteService::enviarAvisoRevogacaoEmail(*a, email, obraId);
-        co_await aviso;
-    } catch (const std::exception &e) {
-        qCWarning(lcMembros).noquote() << "member not removed:" << errorMessage(e);
-        if (self)
+    auto operacao = guarded([this, entrada, email](Guard step) -> QCoro::Task<> {
+        AppContext *a = app();
+        const QString obraId = m_obraId;
+        // The removal and its e-mail go on when the screen goes.
+        try {
+            auto remocao = removerAcesso(entrada, email);
+            co_await remocao;
+            auto aviso = ConviteService::enviarAvisoRevogacaoEmail(*a, email, obraId);
+            co_await aviso;
+        } catch (const std::exception &e) {
+            qCWarning(lcMembros).noquote() << "member not removed:" << errorMessage(e);
+            step.check();
             mostrarErro(catalogue().hubMembersErrorRevoked());
-        co_return;
-    }
-    if (self && stillShown() && services()->messages)
-        services()->messages->showSuccess(catalogue().hubMembersRevokeImmSent());
+            co_return;
+        }
+        step.check();
+        if (stillShown() && services()->messages)
+            services()->messages->showSuccess(catalogue().hubMembersRevokeImmSent());
+    });
+    co_await operacao;
 }
 
 QCoro::Task<> MembrosViewState::limparMembrosExpirados(QVariantList entradas)
 {
     if (m_limpeza || !app() || !hasData())
         co_return;
-    m_limpeza = true;
-    QPointer<MembrosViewState> self(this);
-    AppContext *a = app();
-    const QString obraId = m_obraId;
-    try {
-        for (const QVariant &item : entradas) {
-            if (!self)
-                co_return;
-            const QVariantMap e = item.toMap();
-            if (!carencia::expirada(e, agora()))
-                continue;
-            const QString email = emailDe(e);
-            if (email.isEmpty())
-                continue;
-            auto remocao = removerAcesso(e, email);
-            co_await remocao;
-            auto aviso = ConviteService::enviarAvisoRevogacaoEmail(*a, email, obraId);
-            co_await aviso;
-            qCInfo(lcMembros).noquote() << QStringLiteral("🗑️ [Membros] Cliente expirado removido automaticamente: ") + email;
+    const auto limpando = [this](bool v) { m_limpeza = v; };
+    auto operacao = guarded(limpando, [this, entradas](Guard step) -> QCoro::Task<> {
+        AppContext *a = app();
+        const QString obraId = m_obraId;
+        try {
+            for (const QVariant &item : entradas) {
+                // A removal under way goes on when the screen goes; the next one does not start.
+                step.check();
+                const QVariantMap e = item.toMap();
+                if (!carencia::expirada(e, agora()))
+                    continue;
+                const QString email = emailDe(e);
+                if (email.isEmpty())
+                    continue;
+                auto remocao = removerAcesso(e, email);
+                co_await remocao;
+                auto aviso = ConviteService::enviarAvisoRevogacaoEmail(*a, email, obraId);
+                co_await aviso;
+                qCInfo(lcMembros).noquote() << QStringLiteral("🗑️ [Membros] Cliente expirado removido automaticamente: ") + email;
+            }
+        } catch (const std::exception &e) {
+            qCWarning(lcMembros).noquote() << QStringLiteral("Erro na limpeza automática de membros: ") + errorMessage(e);
         }
-    } catch (const std::exception &e) {
-        qCWarning(lcMembros).noquote() << QStringLiteral("Erro na limpeza automática de membros: ") + errorMessage(e);
-    }
-    if (self)
-        m_limpeza = false;
+    });
+    co_await operacao;
 }
 
 } // namespace vindral

@@ -14,7 +14,6 @@
 #include "shell/MessageBarService.h"
 
 #include <QLoggingCategory>
-#include <QPointer>
 
 namespace vindral {
 
@@ -124,24 +123,20 @@ void ModalNovaOcorrenciaState::carregar()
     const std::shared_ptr<const AppServices> s = services();
     if (!s || !s->data || m_obraId.isEmpty())
         return;
-    const QPointer<ModalNovaOcorrenciaState> self(this);
+    // The live read ends with this object (its context): its callbacks never outlive it.
     m_obra = ObrasRepository(s->data).listen(
         m_obraId, this,
-        [self](const std::optional<Obra> &obra, ReadInfo) {
-            if (!self)
-                return;
-            const std::optional<AuthUser> u = usuario(self->services());
-            self->m_travada = obra && self->travaVisibilidade(obra->toDocument(), u ? u->uid : QString(), u ? u->email : QString());
-            self->m_travaConhecida = true;
-            Q_EMIT self->changed();
+        [this](const std::optional<Obra> &obra, ReadInfo) {
+            const std::optional<AuthUser> u = usuario(services());
+            m_travada = obra && travaVisibilidade(obra->toDocument(), u ? u->uid : QString(), u ? u->email : QString());
+            m_travaConhecida = true;
+            Q_EMIT changed();
         },
-        [self](const BackendError &) {
+        [this](const BackendError &) {
             // Unread: the switch is unlocked.
-            if (!self)
-                return;
-            self->m_travada = false;
-            self->m_travaConhecida = true;
-            Q_EMIT self->changed();
+            m_travada = false;
+            m_travaConhecida = true;
+            Q_EMIT changed();
         });
 }
 
@@ -204,19 +199,20 @@ QCoro::Task<> ModalNovaOcorrenciaState::carregarMembros()
     const std::shared_ptr<const AppServices> s = services();
     if (!s || !s->data)
         co_return;
-    const QPointer<ModalNovaOcorrenciaState> self(this);
     const std::optional<AuthUser> u = usuario(s);
     QVariantList membros;
-    try {
-        auto leitura = ObrasRepository(s->data).read(m_obraId);
-        const std::optional<Obra> obra = co_await leitura;
-        if (obra)
-            membros = membrosDaObra(obra->toDocument(), u ? u->email : QString());
-    } catch (const std::exception &e) {
-        qCDebug(lcNovaOcorrencia).noquote() << QStringLiteral("Erro ao carregar membros da obra: ") + errorMessage(e);
-        membros.clear();
-    }
-    if (!self)
+    auto leitura = guarded([this, s, &membros, email = u ? u->email : QString()](Guard step) -> QCoro::Task<> {
+        try {
+            auto obra = step(ObrasRepository(s->data).read(m_obraId));
+            if (const std::optional<Obra> lida = co_await obra)
+                membros = membrosDaObra(lida->toDocument(), email);
+        } catch (const std::exception &e) {
+            qCDebug(lcNovaOcorrencia).noquote() << QStringLiteral("Erro ao carregar membros da obra: ") + errorMessage(e);
+            membros.clear();
+        }
+    });
+    // Not done: the dialog went meanwhile.
+    if (!co_await leitura)
         co_return;
     m_membros = membros;
     m_destinatarios.clear();
@@ -286,17 +282,17 @@ void ModalNovaOcorrenciaState::alternarMembro(const QString &email)
 
 QCoro::Task<> ModalNovaOcorrenciaState::executarEscolha(bool camera)
 {
-    const QPointer<ModalNovaOcorrenciaState> self(this);
-    auto escolha = escolherFotosDeOcorrencia(services(), camera, lcNovaOcorrencia());
-    const FotosEscolhidas novas = co_await escolha;
-    if (!self)
-        co_return;
-    if (novas.recusadas > 0)
-        mostrarErro(catalogue().rdoErrNotImage());
-    if (novas.fotos.isEmpty())
-        co_return;
-    m_fotos.append(novas.fotos);
-    Q_EMIT changed();
+    auto operacao = guarded([this, camera](Guard step) -> QCoro::Task<> {
+        auto escolha = step(escolherFotosDeOcorrencia(services(), camera, lcNovaOcorrencia()));
+        const FotosEscolhidas novas = co_await escolha;
+        if (novas.recusadas > 0)
+            mostrarErro(catalogue().rdoErrNotImage());
+        if (novas.fotos.isEmpty())
+            co_return;
+        m_fotos.append(novas.fotos);
+        Q_EMIT changed();
+    });
+    co_await operacao;
 }
 
 void ModalNovaOcorrenciaState::removerFoto(int indice)

@@ -184,19 +184,13 @@ void OcorrenciaController::iniciarStream(const QString &obraId, bool isCliente)
     const std::optional<AuthUser> user = s->currentUser ? s->currentUser() : std::nullopt;
     const QString uid = user ? user->uid : QString();
     const QString email = user ? user->email.trimmed().toLower() : QString();
-    const QPointer<OcorrenciaController> self(this);
+    // The live read ends with this object (its owner): its callbacks never outlive it.
     m_subscription = OcorrenciaService(s->data).streamOcorrencias(
-        obraId, email, uid, isCliente, m_limiteAtual, this,
-        [self](const QList<OcorrenciaModel> &lista) {
-            if (self)
-                self->aplicarLista(lista);
-        },
-        [self](const BackendError &e) {
+        obraId, email, uid, isCliente, m_limiteAtual, this, [this](const QList<OcorrenciaModel> &lista) { aplicarLista(lista); },
+        [this](const BackendError &e) {
             qCWarning(lcOcorrenciaJobs).noquote() << QStringLiteral("Erro ao carregar ocorrências: ") + e.message();
-            if (!self)
-                return;
-            self->m_isLoading = false;
-            Q_EMIT self->changed();
+            m_isLoading = false;
+            Q_EMIT changed();
         });
 }
 

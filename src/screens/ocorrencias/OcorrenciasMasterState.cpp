@@ -10,7 +10,6 @@
 #include "shell/Navigator.h"
 #include "widgets/DocumentListModel.h"
 
-#include <QPointer>
 
 namespace vindral {
 
@@ -74,45 +73,43 @@ void OcorrenciasMasterState::seguirObra()
     const std::shared_ptr<const AppServices> s = services();
     if (!s || !s->data || m_selecionada.isEmpty())
         return;
-    const QPointer<OcorrenciasMasterState> self(this);
+    // The live read ends with this object (its context): its callbacks never outlive it.
     m_obra = ObrasRepository(s->data).listen(
         m_selecionada, this,
-        [self](const std::optional<Obra> &obra, ReadInfo) {
-            if (!self)
-                return;
+        [this](const std::optional<Obra> &obra, ReadInfo) {
             const QVariant v = obra ? obra->valor(Obra::Chave::configClienteCriaOcorrencia) : QVariant();
-            self->m_clienteCria = v.metaType().id() == QMetaType::Bool && v.toBool();
-            Q_EMIT self->changed();
+            m_clienteCria = v.metaType().id() == QMetaType::Bool && v.toBool();
+            Q_EMIT changed();
         },
-        [self](const BackendError &) {
-            if (!self)
-                return;
-            self->m_clienteCria = false;
-            Q_EMIT self->changed();
+        [this](const BackendError &) {
+            m_clienteCria = false;
+            Q_EMIT changed();
         });
 }
 
 QCoro::Task<> OcorrenciasMasterState::executarListagem()
 {
-    const QPointer<OcorrenciasMasterState> self(this);
     m_listando = true;
     m_erro = false;
     Q_EMIT changed();
     QList<QVariantMap> obras;
     bool falhou = false;
-    try {
-        if (m_listagem) {
-            auto leitura = m_listagem();
-            obras = co_await leitura;
-        } else if (services() && services()->data) {
-            const std::optional<AuthUser> user = services()->currentUser ? services()->currentUser() : std::nullopt;
-            auto leitura = FolhaPagamentoService::listarObrasAtivas(services()->data, user);
-            obras = co_await leitura;
+    auto listagem = guarded([this, &obras, &falhou](Guard step) -> QCoro::Task<> {
+        try {
+            if (m_listagem) {
+                auto leitura = step(m_listagem());
+                obras = co_await leitura;
+            } else if (services() && services()->data) {
+                const std::optional<AuthUser> user = services()->currentUser ? services()->currentUser() : std::nullopt;
+                auto leitura = step(FolhaPagamentoService::listarObrasAtivas(services()->data, user));
+                obras = co_await leitura;
+            }
+        } catch (const std::exception &) {
+            falhou = true;
         }
-    } catch (const std::exception &) {
-        falhou = true;
-    }
-    if (!self)
+    });
+    // Not done: the screen went meanwhile.
+    if (!co_await listagem)
         co_return;
     QList<DocumentListModel::Row> linhas;
     for (const QVariantMap &o : std::as_const(obras))

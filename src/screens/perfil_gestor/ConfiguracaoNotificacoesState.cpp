@@ -5,7 +5,6 @@
 #include "shell/AppServices.h"
 
 #include <QLoggingCategory>
-#include <QPointer>
 
 namespace vindral {
 
@@ -25,28 +24,25 @@ void ConfiguracaoNotificacoesState::adoptApp()
 
 QCoro::Task<> ConfiguracaoNotificacoesState::carregarPreferencias()
 {
-    QPointer<ConfiguracaoNotificacoesState> self(this);
     if (!hasData() || m_uid.isEmpty()) {
         m_carregando = false;
         Q_EMIT changed();
         co_return;
     }
-    try {
-        auto leitura = UsuariosRepository(services()->data).read(m_uid);
-        const std::optional<PerfilUsuario> perfil = co_await leitura;
-        if (!self)
-            co_return;
-        if (perfil) {
-            m_push = perfil->notificacoesPush();
-            m_email = perfil->notificacoesEmail();
+    auto operacao = guarded([this](Guard step) -> QCoro::Task<> {
+        try {
+            auto leitura = step(UsuariosRepository(services()->data).read(m_uid));
+            if (const std::optional<PerfilUsuario> perfil = co_await leitura) {
+                m_push = perfil->notificacoesPush();
+                m_email = perfil->notificacoesEmail();
+            }
+        } catch (const std::exception &e) {
+            qCDebug(lcNotificacoesPerfil) << "preferences not loaded:" << e.what();
         }
-    } catch (const std::exception &e) {
-        qCDebug(lcNotificacoesPerfil) << "preferences not loaded:" << e.what();
-        if (!self)
-            co_return;
-    }
-    m_carregando = false;
-    Q_EMIT changed();
+        m_carregando = false;
+        Q_EMIT changed();
+    });
+    co_await operacao;
 }
 
 QCoro::Task<> ConfiguracaoNotificacoesState::executarAtualizacao(QString chave, bool valor)
@@ -60,21 +56,20 @@ QCoro::Task<> ConfiguracaoNotificacoesState::executarAtualizacao(QString chave, 
     *alvo = valor;
     Q_EMIT changed();
 
-    QPointer<ConfiguracaoNotificacoesState> self(this);
-    bool falhou = false;
-    try {
-        auto escrita = UsuariosRepository(services()->data).merge(m_uid, {{chave, valor}});
-        co_await escrita;
-    } catch (const std::exception &e) {
-        qCDebug(lcNotificacoesPerfil) << "preference not saved:" << e.what();
-        falhou = true;
-    }
-    if (!falhou || !self)
-        co_return;
-    // The switch goes back at once; the stored values then replace it when they can be read.
-    *alvo = anterior;
-    Q_EMIT changed();
-    co_await carregarPreferencias();
+    auto operacao = guarded([this, chave, valor, alvo, anterior](Guard step) -> QCoro::Task<> {
+        try {
+            auto escrita = step(UsuariosRepository(services()->data).merge(m_uid, {{chave, valor}}));
+            co_await escrita;
+            co_return;
+        } catch (const std::exception &e) {
+            qCDebug(lcNotificacoesPerfil) << "preference not saved:" << e.what();
+        }
+        // The switch goes back at once; the stored values then replace it when they can be read.
+        *alvo = anterior;
+        Q_EMIT changed();
+        co_await carregarPreferencias();
+    });
+    co_await operacao;
 }
 
 } // namespace vindral

@@ -221,13 +221,15 @@ QCoro::Task<> PerfilController::carregarDadosIniciais()
 {
     if (!hasData() || !m_user)
         co_return;
-    QPointer<PerfilController> self(this);
-    const AuthUser user = *m_user;
-    try {
-        auto leitura = perfis().read(user.uid);
-        const std::optional<PerfilUsuario> lido = co_await leitura;
-        if (!self)
+    auto operacao = guarded([this, user = *m_user](Guard step) -> QCoro::Task<> {
+        std::optional<PerfilUsuario> lido;
+        try {
+            auto leitura = step(perfis().read(user.uid));
+            lido = co_await leitura;
+        } catch (const std::exception &e) {
+            qCDebug(lcPerfil) << "profile not loaded:" << e.what();
             co_return;
+        }
         if (!lido) {
             setNome(user.displayName);
             setEmail(user.email);
@@ -257,16 +259,14 @@ QCoro::Task<> PerfilController::carregarDadosIniciais()
         m_documentoSalvo = !documento.isEmpty();
         m_documento = m_documentoSalvo ? PerfilFormatos::documentoExibido(documento, tipoConta) : QString();
         m_identidadeVisual->carregar(logo, rodape);
-    } catch (const std::exception &e) {
-        qCDebug(lcPerfil) << "profile not loaded:" << e.what();
-        co_return;
-    }
-    Q_EMIT nomeChanged();
-    Q_EMIT emailChanged();
-    Q_EMIT telefoneChanged();
-    Q_EMIT documentoChanged();
-    Q_EMIT estadoChanged();
-    Q_EMIT formatosChanged();
+        Q_EMIT nomeChanged();
+        Q_EMIT emailChanged();
+        Q_EMIT telefoneChanged();
+        Q_EMIT documentoChanged();
+        Q_EMIT estadoChanged();
+        Q_EMIT formatosChanged();
+    });
+    co_await operacao;
 }
 
 QCoro::Task<> PerfilController::executarSalvarPerfil()
@@ -348,11 +348,14 @@ QCoro::Task<> PerfilController::executarRemocaoFoto()
 {
     if (!hasData() || !m_user || m_loading)
         co_return;
-    QPointer<PerfilController> self(this);
-    auto pergunta = askToConfirm(catalogue().profileRemovePhotoTitle(), catalogue().profileRemovePhotoDesc(),
-                                 catalogue().profileBtnRemove());
-    const bool confirmado = co_await pergunta;
-    if (!self || !confirmado || !hasData() || !m_user || m_loading)
+    bool confirmado = false;
+    auto pergunta = guarded([this, &confirmado](Guard step) -> QCoro::Task<> {
+        auto confirmacao = step(askToConfirm(catalogue().profileRemovePhotoTitle(), catalogue().profileRemovePhotoDesc(),
+                                             catalogue().profileBtnRemove()));
+        confirmado = co_await confirmacao;
+    });
+    // Not confirmed, or the screen went meanwhile.
+    if (!co_await pergunta || !confirmado || !hasData() || !m_user || m_loading)
         co_return;
     auto operacao = guarded(&PerfilController::setLoading, [this](Guard step) -> QCoro::Task<> {
         // Only a photo uploaded from this page is deleted from storage; an older one stays.

@@ -15,7 +15,6 @@
 
 #include <QLocale>
 #include <QLoggingCategory>
-#include <QPointer>
 
 #include <algorithm>
 
@@ -132,7 +131,6 @@ void NotasViewState::processar(const NotasService::Pagina &pagina)
 
 QCoro::Task<> NotasViewState::carregarNotasIniciais()
 {
-    QPointer<NotasViewState> self(this);
     NotasService *s = service();
     if (!s)
         co_return;
@@ -142,28 +140,26 @@ QCoro::Task<> NotasViewState::carregarNotasIniciais()
     m_notas.clear();
     m_ultimoDoc = {};
     publicar();
-    try {
-        auto quem = leitor();
-        const NotasService::Leitor l = co_await quem;
-        if (!self)
-            co_return;
-        auto leitura = s->getNotasPaginadas(m_obraId, PageCursor(), l);
-        const NotasService::Pagina pagina = co_await leitura;
-        if (!self || geracao != m_geracao)
-            co_return;
-        processar(pagina);
-    } catch (const std::exception &e) {
-        if (!self)
-            co_return;
-        qCWarning(lcNotas).noquote() << QStringLiteral("Erro ao carregar notas: ") + QString::fromUtf8(e.what());
-        // The list stays as it is; pulling it down reads it again.
-        m_temMais = false;
-        mostrarErro(catalogue().commonErrorMessage(QString::fromUtf8(e.what())));
-    }
-    if (geracao == m_geracao) {
-        m_carregando = false;
-        publicar();
-    }
+    auto operacao = guarded([this, s, geracao](Guard step) -> QCoro::Task<> {
+        try {
+            auto quem = step(leitor());
+            const NotasService::Leitor l = co_await quem;
+            auto leitura = step(s->getNotasPaginadas(m_obraId, PageCursor(), l));
+            const NotasService::Pagina pagina = co_await leitura;
+            if (geracao == m_geracao)
+                processar(pagina);
+        } catch (const std::exception &e) {
+            qCWarning(lcNotas).noquote() << QStringLiteral("Erro ao carregar notas: ") + QString::fromUtf8(e.what());
+            // The list stays as it is; pulling it down reads it again.
+            m_temMais = false;
+            mostrarErro(textoDaFalha(e));
+        }
+        if (geracao == m_geracao) {
+            m_carregando = false;
+            publicar();
+        }
+    });
+    co_await operacao;
 }
 
 QCoro::Task<> NotasViewState::carregarMaisNotas()
@@ -173,27 +169,28 @@ QCoro::Task<> NotasViewState::carregarMaisNotas()
     NotasService *s = service();
     if (!s)
         co_return;
-    QPointer<NotasViewState> self(this);
     const int geracao = m_geracao;
-    m_carregandoMais = true;
-    Q_EMIT listaChanged();
-    try {
-        auto quem = leitor();
-        const NotasService::Leitor l = co_await quem;
-        auto leitura = s->getNotasPaginadas(m_obraId, m_ultimoDoc, l);
-        const NotasService::Pagina pagina = co_await leitura;
-        if (!self)
-            co_return;
-        if (geracao == m_geracao)
-            processar(pagina);
-    } catch (const std::exception &e) {
-        if (!self)
-            co_return;
-        // The cursor stays: the next scroll near the end tries again.
-        qCWarning(lcNotas).noquote() << QStringLiteral("Erro ao carregar mais notas: ") + QString::fromUtf8(e.what());
-    }
-    m_carregandoMais = false;
-    publicar();
+    const auto carregando = [this](bool v) {
+        m_carregandoMais = v;
+        if (v)
+            Q_EMIT listaChanged();
+        else
+            publicar();
+    };
+    auto operacao = guarded(carregando, [this, s, geracao](Guard step) -> QCoro::Task<> {
+        try {
+            auto quem = step(leitor());
+            const NotasService::Leitor l = co_await quem;
+            auto leitura = step(s->getNotasPaginadas(m_obraId, m_ultimoDoc, l));
+            const NotasService::Pagina pagina = co_await leitura;
+            if (geracao == m_geracao)
+                processar(pagina);
+        } catch (const std::exception &e) {
+            // The cursor stays: the next scroll near the end tries again.
+            qCWarning(lcNotas).noquote() << QStringLiteral("Erro ao carregar mais notas: ") + QString::fromUtf8(e.what());
+        }
+    });
+    co_await operacao;
 }
 
 void NotasViewState::aoRolar(qreal contentY, qreal altura, qreal alturaConteudo)
@@ -208,21 +205,28 @@ NotasService::TextosLembrete NotasViewState::textosLembrete() const
     return {l.notesNotificationTitle(), l.notesChannelName(), l.notesChannelDesc()};
 }
 
+QString NotasViewState::textoDaFalha(const std::exception &e) const
+{
+    return catalogue().commonErrorMessage(QString::fromUtf8(e.what()));
+}
+
 QCoro::Task<> NotasViewState::abrirModalNota(int indice)
 {
     if (!services() || !services()->dialogs)
         co_return;
-    QPointer<NotasViewState> self(this);
     QVariantMap propriedades{{QStringLiteral("obraId"), m_obraId}};
     if (indice >= 0 && indice < m_notas.size())
         propriedades.insert(QStringLiteral("nota"), QVariant::fromValue(m_notas.at(indice)));
-    auto dialogo = services()->dialogs->open(formUrl(), propriedades, DialogHost::BottomSheet);
-    const QVariant resultado = co_await dialogo;
-    // The form closes with the note it built; anything else is a sheet closed without saving.
-    if (!self || resultado.metaType() != QMetaType::fromType<NotaModel>() || !app())
-        co_return;
-    auto salvamento = salvar(resultado.value<NotaModel>());
-    co_await salvamento;
+    auto operacao = guarded([this, propriedades](Guard step) -> QCoro::Task<> {
+        auto dialogo = step(services()->dialogs->open(formUrl(), propriedades, DialogHost::BottomSheet));
+        const QVariant resultado = co_await dialogo;
+        // The form closes with the note it built; anything else is a sheet closed without saving.
+        if (resultado.metaType() != QMetaType::fromType<NotaModel>() || !app())
+            co_return;
+        auto salvamento = salvar(resultado.value<NotaModel>());
+        co_await salvamento;
+    });
+    co_await operacao;
 }
 
 QCoro::Task<> NotasViewState::salvar(NotaModel nota)
@@ -230,22 +234,18 @@ QCoro::Task<> NotasViewState::salvar(NotaModel nota)
     NotasService *s = service();
     if (!s)
         co_return;
-    QPointer<NotasViewState> self(this);
-    try {
-        auto escrita = s->salvarNota(nota, textosLembrete());
-        co_await escrita;
-    } catch (const std::exception &e) {
-        // The form is closed by now: the failure is told, so that the note is not taken as saved.
-        if (self)
-            mostrarErro(catalogue().commonErrorMessage(QString::fromUtf8(e.what())));
-        co_return;
-    }
-    if (!self)
-        co_return;
-    if (stillShown() && services()->messages)
-        services()->messages->showSuccess(catalogue().notesSaveSuccess());
-    auto recarga = carregarNotasIniciais();
-    co_await recarga;
+    // The form is closed by now: a failure is told, so that the note is not taken as saved.
+    auto operacao = guarded(
+        [this, s, nota](Guard step) -> QCoro::Task<> {
+            auto escrita = step(s->salvarNota(nota, textosLembrete()));
+            co_await escrita;
+            if (stillShown() && services()->messages)
+                services()->messages->showSuccess(catalogue().notesSaveSuccess());
+            auto recarga = carregarNotasIniciais();
+            co_await recarga;
+        },
+        [this](const std::exception &e) { return textoDaFalha(e); });
+    co_await operacao;
 }
 
 QCoro::Task<> NotasViewState::executarAlternar(int indice)
@@ -253,19 +253,15 @@ QCoro::Task<> NotasViewState::executarAlternar(int indice)
     NotasService *s = service();
     if (!s || indice < 0 || indice >= m_notas.size())
         co_return;
-    QPointer<NotasViewState> self(this);
-    try {
-        auto escrita = s->alternarStatusResolvido(m_notas.at(indice), textosLembrete());
-        co_await escrita;
-    } catch (const std::exception &e) {
-        if (self)
-            mostrarErro(catalogue().commonErrorMessage(QString::fromUtf8(e.what())));
-        co_return;
-    }
-    if (!self)
-        co_return;
-    auto recarga = carregarNotasIniciais();
-    co_await recarga;
+    auto operacao = guarded(
+        [this, s, nota = m_notas.at(indice)](Guard step) -> QCoro::Task<> {
+            auto escrita = step(s->alternarStatusResolvido(nota, textosLembrete()));
+            co_await escrita;
+            auto recarga = carregarNotasIniciais();
+            co_await recarga;
+        },
+        [this](const std::exception &e) { return textoDaFalha(e); });
+    co_await operacao;
 }
 
 QCoro::Task<> NotasViewState::confirmarExclusao(int indice)
@@ -273,24 +269,18 @@ QCoro::Task<> NotasViewState::confirmarExclusao(int indice)
     NotasService *s = service();
     if (!s || indice < 0 || indice >= m_notas.size() || !services()->dialogs)
         co_return;
-    QPointer<NotasViewState> self(this);
-    const QString id = m_notas.at(indice).id;
-    auto dialogo = services()->dialogs->open(exclusaoUrl());
-    const QVariant resposta = co_await dialogo;
-    if (!self || resposta != QVariant(true))
-        co_return;
-    try {
-        auto exclusao = s->excluirNota(m_obraId, id);
-        co_await exclusao;
-    } catch (const std::exception &e) {
-        if (self)
-            mostrarErro(catalogue().commonErrorMessage(QString::fromUtf8(e.what())));
-        co_return;
-    }
-    if (!self)
-        co_return;
-    auto recarga = carregarNotasIniciais();
-    co_await recarga;
+    auto operacao = guarded(
+        [this, s, id = m_notas.at(indice).id](Guard step) -> QCoro::Task<> {
+            auto dialogo = step(services()->dialogs->open(exclusaoUrl()));
+            if (co_await dialogo != QVariant(true))
+                co_return;
+            auto exclusao = step(s->excluirNota(m_obraId, id));
+            co_await exclusao;
+            auto recarga = carregarNotasIniciais();
+            co_await recarga;
+        },
+        [this](const std::exception &e) { return textoDaFalha(e); });
+    co_await operacao;
 }
 
 QString NotasViewState::textoCompartilhado(const NotaModel &nota, const QString &nomeObra, const AppLocalizations &l)

@@ -93,6 +93,8 @@ protected:
     void adoptApp() override;
 
 private:
+    // The message of a failed read or write of the notes.
+    QString textoDaFalha(const std::exception &e) const;
     NotasService *service();
     QCoro::Task<NotasService::Leitor> leitor();
     void processar(const NotasService::Pagina &pagina);
