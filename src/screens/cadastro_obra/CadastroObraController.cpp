@@ -16,6 +16,7 @@
 #include "screens/cadastro_obra/CapaObraState.h"
 #include "screens/cadastro_obra/EscopoObraState.h"
 #include "screens/cadastro_obra/GravacaoObra.h"
+#include "screens/cadastro_obra/PaisCadastroObra.h"
 #include "screens/cadastro_obra/TextFieldState.h"
 #include "shell/AppContext.h"
 #include "shell/AppServices.h"
@@ -58,15 +59,6 @@ QDate hoje(const AppServices *s)
 {
     const QDateTime agora = s && s->clock ? s->clock->now() : QDateTime::currentDateTimeUtc();
     return agora.toLocalTime().date();
-}
-
-// The user document as stored, from the given source; none when it does not exist.
-QCoro::Task<std::optional<QVariantMap>> lerUsuario(std::shared_ptr<const DataContext> data, QString uid, ReadFrom from)
-{
-    const UsuariosRepository usuarios(std::move(data));
-    auto leitura = usuarios.read(uid, from);
-    const std::optional<PerfilUsuario> perfil = co_await leitura;
-    co_return perfil ? std::optional<QVariantMap>(perfil->toMap()) : std::nullopt;
 }
 
 } // namespace
@@ -550,35 +542,15 @@ QCoro::Task<> CadastroObraController::carregarPais()
     const std::shared_ptr<const AppServices> s = services();
     const QString uid = uidAtual();
     auto operacao = guarded([this, s, uid](Guard step) -> QCoro::Task<> {
-        bool brasil = false;
-        bool conhecido = false;
-        if (s && s->data && !uid.isEmpty()) {
-            // The network first, then the local copy: the form is filled in any case, so that an
-            // edit never stays an empty new-project form.
-            std::optional<std::optional<QVariantMap>> usuario;
-            try {
-                auto leitura = step(withTimeout(*s->clock, lerUsuario(s->data, uid, ReadFrom::Default), LimiteLeituraRedeMs));
-                usuario = co_await leitura;
-            } catch (const std::exception &e) {
-                qCDebug(lcCadastroObra).noquote() << "user document not read:" << errorMessage(e);
-            }
-            if (!usuario) {
-                try {
-                    auto leitura = step(withTimeout(*s->clock, lerUsuario(s->data, uid, ReadFrom::Cache), LimiteLeituraCacheMs));
-                    usuario = co_await leitura;
-                } catch (const std::exception &e) {
-                    qCDebug(lcCadastroObra).noquote() << "user document not in the cache:" << errorMessage(e);
-                }
-            }
-            brasil = usuario && cadastroregras::paisPermiteEtapasPadrao(*usuario);
-            // No document answered (the network slow, the offline copy still empty): the country
-            // is not known yet; the live document may bring it.
-            conhecido = usuario && usuario->has_value();
-            // The same read gives the country of origin the panels show until the live document
-            // speaks.
-            if (usuario)
-                m_paisOrigemBrasil = !*usuario || PerfilUsuario::fromMap(**usuario).paisOrigem() == QLatin1String("Brasil");
-        }
+        // The form is filled in any case, so that an edit never stays an empty new-project form.
+        auto leitura = step(paiscadastro::ler(s, uid));
+        const paiscadastro::Leitura lida = co_await leitura;
+        bool brasil = lida.permiteEtapasPadrao;
+        bool conhecido = lida.conhecido;
+        // The same read gives the country of origin the panels show until the live document
+        // speaks.
+        if (lida.origemBrasil)
+            m_paisOrigemBrasil = *lida.origemBrasil;
         if (!stillShown())
             co_return;
         if (!conhecido && m_paisConhecido) {

@@ -10,10 +10,11 @@
 // The screen's sections (cover picker, basic data, scope selector, finance panel) read its
 // properties and call its operations; every change of the form emits formularioChanged. The page
 // gives it the screen's arguments; once started it decides from the user document whether the
-// account may generate the standard stages, then fills the form (init).
+// account may generate the standard stages (PaisCadastroObra), then fills the form (init).
 
 #include "domain/DocumentRepository.h"
 #include "screens/cadastro_obra/GravacaoObra.h"
+#include "screens/cadastro_obra/PaisCadastroObra.h"
 #include "widgets/ScreenState.h"
 
 #include <QDate>
@@ -113,8 +114,8 @@ class CadastroObraController : public vindral::ScreenState
 
 public:
     static constexpr qint64 LimiteGravacaoMs = gravacaoobra::LimiteMs;
-    static constexpr qint64 LimiteLeituraRedeMs = 2000;
-    static constexpr qint64 LimiteLeituraCacheMs = 3000;
+    static constexpr qint64 LimiteLeituraRedeMs = paiscadastro::LimiteRedeMs;
+    static constexpr qint64 LimiteLeituraCacheMs = paiscadastro::LimiteCacheMs;
     // The first and last day the date picker offers.
     static const QDate PrimeiraDataSelecionavel;
     static const QDate UltimaDataSelecionavel;
