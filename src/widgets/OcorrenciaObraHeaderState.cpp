@@ -9,7 +9,6 @@
 #include "shell/AppServices.h"
 
 #include <QLoggingCategory>
-#include <QPointer>
 
 namespace vindral {
 
@@ -56,17 +55,13 @@ void OcorrenciaObraHeaderState::ouvir()
     Q_EMIT obraChanged();
     if (m_obraId.isEmpty() || !services() || !services()->data || !services()->data->available())
         return;
-    const QPointer<OcorrenciaObraHeaderState> self(this);
+    // The live read ends with this object (its context): its callbacks never outlive it.
     m_listener = ObrasRepository(services()->data).listen(
         m_obraId, this,
-        [self](const std::optional<Obra> &obra, ReadInfo) {
-            if (self)
-                self->aplicar(obra.has_value(), obra ? obra->toDocument() : QVariantMap());
-        },
-        [self](const BackendError &e) {
+        [this](const std::optional<Obra> &obra, ReadInfo) { aplicar(obra.has_value(), obra ? obra->toDocument() : QVariantMap()); },
+        [this](const BackendError &e) {
             qCDebug(lcObraHeader).noquote() << "banner listener ended:" << e.message();
-            if (self)
-                self->aplicar(false, {});
+            aplicar(false, {});
         });
 }
 

@@ -13,7 +13,6 @@
 #include "widgets/DocumentListModel.h"
 
 #include <QLoggingCategory>
-#include <QPointer>
 
 #include <algorithm>
 
@@ -53,17 +52,15 @@ void ClienteNotificacoesState::ouvir()
     const std::optional<AuthUser> u = services() && services()->currentUser ? services()->currentUser() : std::nullopt;
     if (!services() || !services()->data || !services()->data->available() || !u)
         return;
-    const QPointer<ClienteNotificacoesState> self(this);
+    // The live reads end with this object (their context): their callbacks never outlive it.
     const NotificacoesRepository notificacoes(services()->data);
     for (const QString &colecao : Colecoes) {
         m_listeners << notificacoes.listen(
             colecao, u->uid, Limite, this,
-            [self, colecao](const QList<Notificacao> &lista) {
-                if (!self)
-                    return;
-                self->m_docs.insert(colecao, lista);
-                self->atualizarLinhas();
-                Q_EMIT self->notificacoesChanged();
+            [this, colecao](const QList<Notificacao> &lista) {
+                m_docs.insert(colecao, lista);
+                atualizarLinhas();
+                Q_EMIT notificacoesChanged();
             },
             [colecao](const BackendError &e) {
                 qCWarning(lcClienteNotificacoes).noquote() << "Erro nas notificações (" + colecao + "): " + e.message();
@@ -115,36 +112,42 @@ QCoro::Task<bool> ClienteNotificacoesState::executarDownload(QString colecao, QS
     const std::shared_ptr<const AppServices> s = services();
     if (!s || !s->data || !s->data->available() || !Colecoes.contains(colecao))
         co_return false;
-    const QPointer<ClienteNotificacoesState> self(this);
-    const NotificacoesRepository notificacoes(s->data);
-    try {
-        // Downloading it reads the notification too: the bell loses its dot.
-        auto marca = notificacoes.marcar(colecao, id, {.lida = true, .downloadUsado = true});
-        co_await marca;
-    } catch (const std::exception &e) {
-        qCWarning(lcClienteNotificacoes).noquote() << "Erro ao marcar o download: " + errorMessage(e);
-        co_return false;
-    }
-    if (!self || !s->data->available())
-        co_return false;
-    // Only an address of our own file store is opened.
-    const StoredFiles arquivos(s->data);
-    auto abertura = arquivos.open(s->urlLauncher, link);
-    const bool aberto = co_await abertura;
-    if (!aberto) {
+    bool aberto = false;
+    auto operacao = guarded([this, s, colecao, id, link, &aberto](Guard step) -> QCoro::Task<> {
+        const NotificacoesRepository notificacoes(s->data);
+        // The marks are written also when the screen goes meanwhile.
+        try {
+            // Downloading it reads the notification too: the bell loses its dot.
+            auto marca = notificacoes.marcar(colecao, id, {.lida = true, .downloadUsado = true});
+            co_await marca;
+        } catch (const std::exception &e) {
+            qCWarning(lcClienteNotificacoes).noquote() << "Erro ao marcar o download: " + errorMessage(e);
+            co_return;
+        }
+        step.check();
+        if (!s->data->available())
+            co_return;
+        // Only an address of our own file store is opened.
+        const StoredFiles arquivos(s->data);
+        auto abertura = arquivos.open(s->urlLauncher, link);
+        aberto = co_await abertura;
+        if (aberto)
+            co_return;
         qCWarning(lcClienteNotificacoes).noquote() << "Não foi possível abrir o link: " + link;
         // Our own archive that the desktop could not open stays available, and the user is told.
-        if (self && arquivos.isStoreLink(link)) {
-            try {
-                auto desfazer = notificacoes.marcar(colecao, id, {.lida = std::nullopt, .downloadUsado = false});
-                co_await desfazer;
-            } catch (const std::exception &e) {
-                qCWarning(lcClienteNotificacoes).noquote() << "Erro ao marcar o download: " + errorMessage(e);
-            }
-            if (self)
-                mostrarErro(catalogue().filesErrOpenLink());
+        step.check();
+        if (!arquivos.isStoreLink(link))
+            co_return;
+        try {
+            auto desfazer = notificacoes.marcar(colecao, id, {.lida = std::nullopt, .downloadUsado = false});
+            co_await desfazer;
+        } catch (const std::exception &e) {
+            qCWarning(lcClienteNotificacoes).noquote() << "Erro ao marcar o download: " + errorMessage(e);
         }
-    }
+        step.check();
+        mostrarErro(catalogue().filesErrOpenLink());
+    });
+    co_await operacao;
     co_return aberto;
 }
 

@@ -10,7 +10,6 @@
 #include "widgets/DocumentListModel.h"
 
 #include <QLoggingCategory>
-#include <QPointer>
 
 namespace vindral {
 
@@ -64,34 +63,26 @@ QCoro::Task<> TicketsListState::carregarTicketsIniciais()
     const QString u = uid();
     if (u.isEmpty() || !hasData())
         co_return;
-    QPointer<TicketsListState> self(this);
-    m_carregando = true;
     m_tickets.clear();
     m_temMais = true;
     m_cursor.reset();
-    atualizarLinhas();
-    Q_EMIT listaChanged();
-    try {
-        auto leitura = TicketsRepository(services()->data).page(u);
-        const RecordPage<TicketSuporte> pagina = co_await leitura;
-        if (!self)
-            co_return;
-        if (pagina.items.isEmpty()) {
-            m_temMais = false;
-        } else {
-            m_cursor = pagina.next;
-            m_tickets = pagina.items;
-            if (pagina.last)
+    auto operacao = guarded(&TicketsListState::setCarregando, [this, u](Guard step) -> QCoro::Task<> {
+        try {
+            auto leitura = step(TicketsRepository(services()->data).page(u));
+            const RecordPage<TicketSuporte> pagina = co_await leitura;
+            if (pagina.items.isEmpty()) {
                 m_temMais = false;
+            } else {
+                m_cursor = pagina.next;
+                m_tickets = pagina.items;
+                if (pagina.last)
+                    m_temMais = false;
+            }
+        } catch (const std::exception &e) {
+            qCWarning(lcTickets).noquote() << QStringLiteral("Erro ao carregar tickets: ") + QString::fromUtf8(e.what());
         }
-    } catch (const std::exception &e) {
-        if (!self)
-            co_return;
-        qCWarning(lcTickets).noquote() << QStringLiteral("Erro ao carregar tickets: ") + QString::fromUtf8(e.what());
-    }
-    m_carregando = false;
-    atualizarLinhas();
-    Q_EMIT listaChanged();
+    });
+    co_await operacao;
 }
 
 QCoro::Task<> TicketsListState::carregarMaisTickets()
@@ -99,30 +90,38 @@ QCoro::Task<> TicketsListState::carregarMaisTickets()
     if (m_carregandoMais || !m_temMais || !m_cursor || !hasData())
         co_return;
     const QString u = uid();
-    QPointer<TicketsListState> self(this);
-    m_carregandoMais = true;
-    Q_EMIT listaChanged();
-    try {
-        auto leitura = TicketsRepository(services()->data).page(u, *m_cursor);
-        const RecordPage<TicketSuporte> pagina = co_await leitura;
-        if (!self)
-            co_return;
-        if (pagina.items.isEmpty()) {
-            m_temMais = false;
-        } else {
-            m_cursor = pagina.next;
-            m_tickets.append(pagina.items);
-            if (pagina.last)
+    auto operacao = guarded(&TicketsListState::setCarregandoMais, [this, u, cursor = *m_cursor](Guard step) -> QCoro::Task<> {
+        try {
+            auto leitura = step(TicketsRepository(services()->data).page(u, cursor));
+            const RecordPage<TicketSuporte> pagina = co_await leitura;
+            if (pagina.items.isEmpty()) {
                 m_temMais = false;
+            } else {
+                m_cursor = pagina.next;
+                m_tickets.append(pagina.items);
+                if (pagina.last)
+                    m_temMais = false;
+            }
+        } catch (const std::exception &e) {
+            // Has-more and the cursor stay: the button remains for another try.
+            qCWarning(lcTickets).noquote() << QStringLiteral("Erro ao carregar mais tickets: ") + QString::fromUtf8(e.what());
         }
-    } catch (const std::exception &e) {
-        if (!self)
-            co_return;
-        // Has-more and the cursor stay: the button remains for another try.
-        qCWarning(lcTickets).noquote() << QStringLiteral("Erro ao carregar mais tickets: ") + QString::fromUtf8(e.what());
-    }
-    m_carregandoMais = false;
+    });
+    co_await operacao;
+}
+
+void TicketsListState::setCarregando(bool v)
+{
+    m_carregando = v;
     atualizarLinhas();
+    Q_EMIT listaChanged();
+}
+
+void TicketsListState::setCarregandoMais(bool v)
+{
+    m_carregandoMais = v;
+    if (!v)
+        atualizarLinhas();
     Q_EMIT listaChanged();
 }
 

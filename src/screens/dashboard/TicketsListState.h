@@ -63,6 +63,9 @@ protected:
     void adoptApp() override;
 
 private:
+    // The first page's and the next page's busy flags, with the rows they show.
+    void setCarregando(bool v);
+    void setCarregandoMais(bool v);
     QString uid() const;
     // The rows again from the requests (after a page, a change of theme or of language).
     void atualizarLinhas();

@@ -15,7 +15,6 @@
 #include "utils/CurrencyHelper.h"
 
 #include <QLoggingCategory>
-#include <QPointer>
 
 namespace vindral {
 
@@ -212,10 +211,13 @@ QCoro::Task<bool> ModalLancamentoState::executarDeletar()
     const std::shared_ptr<const AppServices> s = services();
     if (!s || !s->dialogs || !s->data || !edicao())
         co_return false;
-    QPointer<ModalLancamentoState> self(this);
-    auto dialogo = s->dialogs->open(moduleUrl(u"screens/financeiro/ConfirmarExclusaoModal.qml"));
-    const QVariant resposta = co_await dialogo;
-    if (!self || resposta.toBool() != true)
+    bool confirmado = false;
+    auto pergunta = guarded([s, &confirmado](Guard step) -> QCoro::Task<> {
+        auto dialogo = step(s->dialogs->open(moduleUrl(u"screens/financeiro/ConfirmarExclusaoModal.qml")));
+        confirmado = (co_await dialogo).toBool();
+    });
+    // Not confirmed, or the dialog went meanwhile.
+    if (!co_await pergunta || !confirmado)
         co_return false;
     const LancamentosRepository lancamentos(s->data);
     bool apagado = false;
@@ -238,21 +240,22 @@ QCoro::Task<bool> ModalLancamentoState::executarDeletar()
 
 QCoro::Task<> ModalLancamentoState::carregarEquipe()
 {
-    QPointer<ModalLancamentoState> self(this);
     QVariantList equipe;
     const std::shared_ptr<const AppServices> s = services();
     if (s && s->data && s->data->available()) {
-        // The service answers an empty list when nobody is signed in or the read fails.
-        const ColaboradorService servico(s->data, s->currentUser);
-        auto leitura = servico.getColaboradores();
-        const QList<Colaborador> colaboradores = co_await leitura;
-        for (const Colaborador &c : colaboradores)
-            equipe.append(QVariantMap{{QStringLiteral("id"), c.id},
-                                      {QStringLiteral("nome"), c.nome},
-                                      {QStringLiteral("cargo"), c.cargo}});
+        auto leitura = guarded([s, &equipe](Guard step) -> QCoro::Task<> {
+            // The service answers an empty list when nobody is signed in or the read fails.
+            const ColaboradorService servico(s->data, s->currentUser);
+            auto colaboradores = step(servico.getColaboradores());
+            for (const Colaborador &c : co_await colaboradores)
+                equipe.append(QVariantMap{{QStringLiteral("id"), c.id},
+                                          {QStringLiteral("nome"), c.nome},
+                                          {QStringLiteral("cargo"), c.cargo}});
+        });
+        // Not done: the dialog went meanwhile.
+        if (!co_await leitura)
+            co_return;
     }
-    if (!self)
-        co_return;
     for (QVariant &item : equipe) {
         QVariantMap c = item.toMap();
         c.insert(QStringLiteral("texto"), catalogue().financeModalFormatRole(c.value(QStringLiteral("nome")).toString(),

@@ -98,23 +98,25 @@ QCoro::Task<> FolhaPagamentoController::carregarDados()
     // Nothing to compute before a project and a signed-in user (the screen then lists nothing).
     if (!s || !s->data || m_obraId.isEmpty() || !s->currentUser || !s->currentUser())
         co_return;
-    QPointer<FolhaPagamentoController> self(this);
     const int geracao = ++m_geracao;
     m_carregando = true;
     Q_EMIT changed();
     QList<FolhaPagamentoModel> folhas;
     QString erro;
-    try {
-        // Through the computation of several projects, whose failure speaks the user's language.
-        auto calculo = servico().calcularFolhaUnificada(m_dataInicio, m_dataFim, {m_obraId}, &catalogue());
-        const QList<QPair<QString, QList<FolhaPagamentoModel>>> porObra = co_await calculo;
-        if (!porObra.isEmpty())
-            folhas = porObra.first().second;
-    } catch (const std::exception &e) {
-        qCWarning(lcFolhaTela).noquote() << "Erro:" << errorMessage(e);
-        erro = catalogue().commonErrorMessage(errorMessage(e));
-    }
-    if (!self || geracao != m_geracao)
+    auto operacao = guarded([this, &folhas, &erro](Guard step) -> QCoro::Task<> {
+        try {
+            // Through the computation of several projects, whose failure speaks the user's language.
+            auto calculo = step(servico().calcularFolhaUnificada(m_dataInicio, m_dataFim, {m_obraId}, &catalogue()));
+            const QList<QPair<QString, QList<FolhaPagamentoModel>>> porObra = co_await calculo;
+            if (!porObra.isEmpty())
+                folhas = porObra.first().second;
+        } catch (const std::exception &e) {
+            qCWarning(lcFolhaTela).noquote() << "Erro:" << errorMessage(e);
+            erro = catalogue().commonErrorMessage(errorMessage(e));
+        }
+    });
+    // Not done: the screen went meanwhile.
+    if (!co_await operacao || geracao != m_geracao)
         co_return;
     m_folhas = folhas;
     m_erroCarga = erro;
@@ -138,7 +140,6 @@ QCoro::Task<> FolhaPagamentoController::executarAlterarDatas()
     const std::shared_ptr<const AppServices> s = services();
     if (!s || !s->dialogs)
         co_return;
-    QPointer<FolhaPagamentoController> self(this);
     const QVariantMap propriedades{
         {QStringLiteral("dataMinima"), dataMinima()},
         {QStringLiteral("dataMaxima"), dataMaxima()},
@@ -146,14 +147,14 @@ QCoro::Task<> FolhaPagamentoController::executarAlterarDatas()
         {QStringLiteral("fim"), m_dataFim},
         {QStringLiteral("localeName"), catalogue().localeName()},
     };
-    auto dialogo = s->dialogs->open(moduleUrl(u"widgets/ModalSeletorPeriodo.qml"), propriedades);
-    QVariant resposta = co_await dialogo;
-    if (!self || !stillShown())
-        co_return;
-    if (const auto periodo = periodoEscolhido(std::move(resposta))) {
-        auto carga = aplicarPeriodo(periodo->first, periodo->second);
-        co_await carga;
-    }
+    auto operacao = guarded([this, s, propriedades](Guard step) -> QCoro::Task<> {
+        auto dialogo = step.shown(s->dialogs->open(moduleUrl(u"widgets/ModalSeletorPeriodo.qml"), propriedades));
+        if (const auto periodo = periodoEscolhido(co_await dialogo)) {
+            auto carga = aplicarPeriodo(periodo->first, periodo->second);
+            co_await carga;
+        }
+    });
+    co_await operacao;
 }
 
 QCoro::Task<> FolhaPagamentoController::aplicarPeriodo(QDate inicio, QDate fim)

@@ -12,7 +12,6 @@
 
 #include <QLocale>
 #include <QLoggingCategory>
-#include <QPointer>
 #include <QSet>
 
 namespace vindral {
@@ -266,21 +265,25 @@ QList<NotaFormState::Membro> NotaFormState::membrosDe(const QVariantList &membro
 
 QCoro::Task<> NotaFormState::carregarMembrosObra()
 {
-    QPointer<NotaFormState> self(this);
     const QString eu = meuEmail();
     QList<Membro> membros;
-    try {
-        if (!services()->data)
-            throw std::runtime_error("no documents");
-        auto leitura = ObrasRepository(services()->data).read(m_obraId);
-        const std::optional<Obra> obra = co_await leitura;
-        if (!self)
-            co_return;
-        membros = membrosDe(obra ? obra->valor(Obra::Chave::membros).toList() : QVariantList{}, eu);
-    } catch (const std::exception &e) {
-        if (!self)
-            co_return;
-        qCDebug(lcNotaForm).noquote() << QStringLiteral("Erro ao carregar membros da nota: ") + QString::fromUtf8(e.what());
+    bool lidos = false;
+    auto leitura = guarded([this, eu, &membros, &lidos](Guard step) -> QCoro::Task<> {
+        try {
+            if (!services()->data)
+                throw std::runtime_error("no documents");
+            auto obra = step(ObrasRepository(services()->data).read(m_obraId));
+            const std::optional<Obra> lida = co_await obra;
+            membros = membrosDe(lida ? lida->valor(Obra::Chave::membros).toList() : QVariantList{}, eu);
+            lidos = true;
+        } catch (const std::exception &e) {
+            qCDebug(lcNotaForm).noquote() << QStringLiteral("Erro ao carregar membros da nota: ") + QString::fromUtf8(e.what());
+        }
+    });
+    // Not done: the form went meanwhile.
+    if (!co_await leitura)
+        co_return;
+    if (!lidos) {
         m_membros.clear();
         m_carregandoMembros = false;
         atualizarMembros();

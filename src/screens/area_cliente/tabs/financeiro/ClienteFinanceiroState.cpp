@@ -177,7 +177,6 @@ QCoro::Task<> ClienteFinanceiroState::executarEscolhaPeriodo()
     const std::shared_ptr<const AppServices> s = services();
     if (!s || !s->dialogs)
         co_return;
-    QPointer<ClienteFinanceiroState> self(this);
     const bool en = ingles(app() ? app()->locale()->languageCode() : QString());
     const QString padrao = en ? QStringLiteral("MM/dd/yyyy") : QStringLiteral("dd/MM/yyyy");
     auto dialogo = s->dialogs->open(moduleUrl(u"screens/area_cliente/tabs/financeiro/SeletorPeriodo.qml"),
@@ -186,7 +185,6 @@ QCoro::Task<> ClienteFinanceiroState::executarEscolhaPeriodo()
                                      {QStringLiteral("padrao"), padrao.toUpper()},
                                      {QStringLiteral("estado"), QVariant::fromValue(static_cast<QObject *>(this))}});
     co_await dialogo;
-    Q_UNUSED(self);
 }
 
 void ClienteFinanceiroState::limparFiltros()

@@ -18,7 +18,6 @@
 
 #include <QLocale>
 #include <QLoggingCategory>
-#include <QPointer>
 
 namespace vindral {
 
@@ -68,14 +67,14 @@ void GaleriaMasterState::iniciar()
     if (m_iniciado || m_obraId.isEmpty() || !services() || !services()->data || !services()->data->available())
         return;
     m_iniciado = true;
-    const QPointer<GaleriaMasterState> self(this);
+    // The live read ends with this object (its context): its callbacks never outlive it.
     m_listener = ObrasRepository(services()->data).listen(
         m_obraId, this,
-        [self](const std::optional<Obra> &obra, ReadInfo) {
-            if (!self || !obra)
+        [this](const std::optional<Obra> &obra, ReadInfo) {
+            if (!obra)
                 return;
-            self->m_obra = obra->toDocument();
-            Q_EMIT self->obraChanged();
+            m_obra = obra->toDocument();
+            Q_EMIT obraChanged();
         },
         [](const BackendError &e) { qCWarning(lcGaleriaCliente).noquote() << "Erro no stream da obra: " + e.message(); });
     carregarProximaPagina();
@@ -248,23 +247,23 @@ QCoro::Task<> GaleriaMasterState::executarDownloadSimples(QString url)
 {
     if (!app() || !services())
         co_return;
-    const QPointer<GaleriaMasterState> self(this);
-    UrlLauncher *launcher = services()->urlLauncher;
-    const QUrl endereco(url);
-    bool aberto = false;
-    if (launcher && endereco.isValid() && launcher->canOpen(endereco)) {
-        auto abertura = launcher->open(endereco);
-        aberto = co_await abertura;
-    }
-    if (!self)
-        co_return;
-    if (stillShown() && services()->messages) {
-        if (aberto)
-            services()->messages->showColored(MessageBarService::Success, 0xFF00C853, catalogue().clientGalleryStartDownload());
-        else
-            services()->messages->showColored(MessageBarService::Error, 0xFFFF5252, catalogue().clientGalleryDownloadError());
-    }
-    cancelarSelecao();
+    auto operacao = guarded([this, url](Guard step) -> QCoro::Task<> {
+        UrlLauncher *launcher = services()->urlLauncher;
+        const QUrl endereco(url);
+        bool aberto = false;
+        if (launcher && endereco.isValid() && launcher->canOpen(endereco)) {
+            auto abertura = step(launcher->open(endereco));
+            aberto = co_await abertura;
+        }
+        if (stillShown() && services()->messages) {
+            if (aberto)
+                services()->messages->showColored(MessageBarService::Success, 0xFF00C853, catalogue().clientGalleryStartDownload());
+            else
+                services()->messages->showColored(MessageBarService::Error, 0xFFFF5252, catalogue().clientGalleryDownloadError());
+        }
+        cancelarSelecao();
+    });
+    co_await operacao;
 }
 
 QCoro::Task<> GaleriaMasterState::tentarBaixarTudo()
