@@ -49,24 +49,21 @@ void PainelNotificacoesState::ouvir()
     const std::shared_ptr<const AppServices> s = m_controller ? m_controller->services() : nullptr;
     if (!s || !s->data || !s->data->available() || m_controller->uid().isEmpty())
         return;
-    const QPointer<PainelNotificacoesState> self(this);
+    // The live read ends with this object (its context): its callbacks never outlive it.
     m_listener = NotificacoesRepository(s->data).listen(
         Notificacao::Colecao, m_controller->uid(), m_limite, this,
-        [self](const QList<Notificacao> &lista) {
-            if (!self)
-                return;
+        [this](const QList<Notificacao> &lista) {
             QList<DocumentListModel::Row> linhas;
             linhas.reserve(lista.size());
             for (const Notificacao &n : lista)
                 linhas.append({n.id, n.campos()});
-            self->m_lista = lista;
-            self->m_notificacoes->apply(linhas);
-            self->setCarregado(true);
+            m_lista = lista;
+            m_notificacoes->apply(linhas);
+            setCarregado(true);
         },
-        [self](const BackendError &e) {
+        [this](const BackendError &e) {
             qCDebug(lcPainelNotificacoes) << "notifications not followed:" << e.message();
-            if (self)
-                self->setCarregado(false);
+            setCarregado(false);
         });
 }
 

@@ -10,7 +10,6 @@
 #include "shell/MessageBarService.h"
 #include "shell/Navigator.h"
 
-#include <QPointer>
 
 namespace vindral {
 
@@ -59,10 +58,9 @@ void QuickActionsState::adoptApp()
     const std::optional<AuthUser> user = services() && services()->currentUser ? services()->currentUser() : std::nullopt;
     if (!user || !services()->data || !services()->data->available())
         return;
-    const QPointer<QuickActionsState> self(this);
-    m_listener = UsuariosRepository(services()->data).listen(user->uid, this, [self](const std::optional<PerfilUsuario> &perfil) {
-        if (self)
-            self->aplicarUsuario(perfil.has_value(), perfil ? perfil->toMap() : QVariantMap());
+    // The live read ends with this object (its context): its callback never outlives it.
+    m_listener = UsuariosRepository(services()->data).listen(user->uid, this, [this](const std::optional<PerfilUsuario> &perfil) {
+        aplicarUsuario(perfil.has_value(), perfil ? perfil->toMap() : QVariantMap());
     });
 }
 

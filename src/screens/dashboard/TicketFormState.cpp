@@ -8,7 +8,6 @@
 #include "shell/MessageBarService.h"
 #include "services/ErrorMessage.h"
 
-#include <QPointer>
 
 namespace vindral {
 
@@ -111,7 +110,6 @@ QCoro::Task<bool> TicketFormState::executarEnvio()
     const std::optional<AuthUser> user = services() && services()->currentUser ? services()->currentUser() : std::nullopt;
     if (!user || !services()->data || !services()->data->available())
         co_return false;
-    QPointer<TicketFormState> self(this);
     const AppLocalizations &l = catalogue();
     const QString sucesso = sugestao() ? l.helpCenterSuggestionSuccess() : l.helpCenterTicketSuccess();
     const QString nome = user->displayName.isEmpty() ? TicketSuporte::NomePadraoCentralAjuda : user->displayName;
@@ -119,28 +117,27 @@ QCoro::Task<bool> TicketFormState::executarEnvio()
     const TicketSuporte ticket = TicketSuporte::novo(user->uid, nome, email, m_tipo,
                                                      sugestao() ? TicketSuporte::AssuntoSugestaoApp : assunto, descricao,
                                                      TicketSuporte::OrigemCentralAjuda);
-    setEnviando(true);
     bool gravado = false;
-    try {
-        auto escrita = TicketsRepository(services()->data).save(ticket);
-        co_await escrita;
-        gravado = true;
-    } catch (const std::exception &e) {
-        if (!self)
-            co_return false;
-        // The sheet stays open with what was typed.
-        if (services()->messages)
-            services()->messages->showError(errorMessage(e));
-    }
-    if (!self)
-        co_return gravado;
-    if (gravado) {
+    auto operacao = guarded(&TicketFormState::setEnviando, [this, ticket, sucesso, &gravado](Guard step) -> QCoro::Task<> {
+        // The ticket is written also when the sheet goes meanwhile.
+        try {
+            auto escrita = TicketsRepository(services()->data).save(ticket);
+            co_await escrita;
+            gravado = true;
+        } catch (const std::exception &e) {
+            step.check();
+            // The sheet stays open with what was typed.
+            if (services()->messages)
+                services()->messages->showError(errorMessage(e));
+            co_return;
+        }
+        step.check();
         if (services()->dialogs && m_dialogId != 0)
             services()->dialogs->close(m_dialogId, true);
         if (services()->messages)
             services()->messages->show(MessageBarService::Success, sucesso, 4000);
-    }
-    setEnviando(false);
+    });
+    co_await operacao;
     co_return gravado;
 }
 

@@ -6,7 +6,6 @@
 #include "shell/AppServices.h"
 #include "shell/MessageBarService.h"
 
-#include <QPointer>
 
 namespace vindral {
 
@@ -41,25 +40,26 @@ void TelaVerificacaoEmailState::iniciar(int pageId)
 
 QCoro::Task<> TelaVerificacaoEmailState::verificarAgora()
 {
-    QPointer<TelaVerificacaoEmailState> self(this);
     const std::shared_ptr<const AppServices> deps = services();
     // Ticks may overlap when a reload is slow; each acts on its own answer. Errors are ignored:
     // the next tick tries again.
-    try {
-        if (!deps->currentUser())
+    auto operacao = guarded([this, deps](Guard step) -> QCoro::Task<> {
+        try {
+            if (!deps->currentUser())
+                co_return;
+            auto recarga = step(deps->reloadUser());
+            co_await recarga;
+        } catch (const std::exception &) {
             co_return;
-        auto recarga = deps->reloadUser();
-        co_await recarga;
-        if (!self)
-            co_return;
+        }
         const std::optional<AuthUser> user = deps->currentUser();
         if (user && user->emailVerified) {
             m_timer->stop();
             if (stillShown())
                 deps->navigator->replaceNamed(QStringLiteral("/"));
         }
-    } catch (...) {
-    }
+    });
+    co_await operacao;
 }
 
 void TelaVerificacaoEmailState::reenviarEmail()

@@ -5,7 +5,6 @@
 #include "shell/Navigator.h"
 #include "widgets/DocumentListModel.h"
 
-#include <QPointer>
 
 namespace vindral {
 
@@ -22,28 +21,28 @@ void LembretesMasterState::onStart()
 
 QCoro::Task<> LembretesMasterState::listar()
 {
-    QPointer<LembretesMasterState> self(this);
     ++m_listagens;
     m_listando = true;
     m_erro = false;
     m_obras->apply({});
     Q_EMIT listagemChanged();
     QList<QVariantMap> obras;
-    try {
-        if (m_listagem) {
-            auto leitura = m_listagem();
-            obras = co_await leitura;
-        } else if (services() && services()->data) {
-            const std::optional<AuthUser> user = services()->currentUser ? services()->currentUser() : std::nullopt;
-            auto leitura = FolhaPagamentoService::listarObrasAtivas(services()->data, user);
-            obras = co_await leitura;
+    auto listagem = guarded([this, &obras](Guard step) -> QCoro::Task<> {
+        try {
+            if (m_listagem) {
+                auto leitura = step(m_listagem());
+                obras = co_await leitura;
+            } else if (services() && services()->data) {
+                const std::optional<AuthUser> user = services()->currentUser ? services()->currentUser() : std::nullopt;
+                auto leitura = step(FolhaPagamentoService::listarObrasAtivas(services()->data, user));
+                obras = co_await leitura;
+            }
+        } catch (const std::exception &) {
+            m_erro = true;
         }
-    } catch (const std::exception &) {
-        if (!self)
-            co_return;
-        m_erro = true;
-    }
-    if (!self)
+    });
+    // Not done: the screen went meanwhile.
+    if (!co_await listagem)
         co_return;
     QList<DocumentListModel::Row> linhas;
     for (const QVariantMap &o : std::as_const(obras))

@@ -10,7 +10,6 @@
 #include "shell/Navigator.h"
 
 #include <QLoggingCategory>
-#include <QPointer>
 
 namespace vindral {
 
@@ -103,17 +102,17 @@ void OcorrenciaDetalhesState::removerFoto(int indice)
 
 QCoro::Task<> OcorrenciaDetalhesState::executarEscolha(bool camera)
 {
-    const QPointer<OcorrenciaDetalhesState> self(this);
-    auto escolha = escolherFotosDeOcorrencia(services(), camera, lcDetalhesOcorrencia());
-    const FotosEscolhidas novas = co_await escolha;
-    if (!self)
-        co_return;
-    if (novas.recusadas > 0)
-        mostrarErro(catalogue().rdoErrNotImage());
-    if (novas.fotos.isEmpty())
-        co_return;
-    m_fotos.append(novas.fotos);
-    Q_EMIT changed();
+    auto operacao = guarded([this, camera](Guard step) -> QCoro::Task<> {
+        auto escolha = step(escolherFotosDeOcorrencia(services(), camera, lcDetalhesOcorrencia()));
+        const FotosEscolhidas novas = co_await escolha;
+        if (novas.recusadas > 0)
+            mostrarErro(catalogue().rdoErrNotImage());
+        if (novas.fotos.isEmpty())
+            co_return;
+        m_fotos.append(novas.fotos);
+        Q_EMIT changed();
+    });
+    co_await operacao;
 }
 
 QCoro::Task<bool> OcorrenciaDetalhesState::executarResolver(QString texto)

@@ -7,7 +7,6 @@
 #include "shell/AppServices.h"
 
 #include <QLoggingCategory>
-#include <QPointer>
 
 namespace vindral {
 
@@ -81,11 +80,14 @@ QCoro::Task<> SecaoIdentidadeVisualState::executarRemocaoLogo()
     PerfilController &p = m_perfil;
     if (!p.app() || p.loading())
         co_return;
-    QPointer<PerfilController> self(&p);
-    auto pergunta = p.askToConfirm(p.catalogue().profileRemoveLogoTitle(), p.catalogue().profileRemoveLogoDesc(),
-                                   p.catalogue().profileBtnRemove());
-    const bool confirmado = co_await pergunta;
-    if (!self || !confirmado || !p.app() || p.loading())
+    bool confirmado = false;
+    auto pergunta = p.guarded([&p, &confirmado](PerfilController::Guard step) -> QCoro::Task<> {
+        auto confirmacao = step(p.askToConfirm(p.catalogue().profileRemoveLogoTitle(), p.catalogue().profileRemoveLogoDesc(),
+                                               p.catalogue().profileBtnRemove()));
+        confirmado = co_await confirmacao;
+    });
+    // Not confirmed, or the screen went meanwhile.
+    if (!co_await pergunta || !confirmado || !p.app() || p.loading())
         co_return;
     auto operacao = p.guarded(&PerfilController::setLoading, [this](PerfilController::Guard step) -> QCoro::Task<> {
         auto remocao = step(m_perfil.services()->removerLogo());
