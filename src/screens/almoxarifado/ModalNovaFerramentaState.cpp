@@ -8,7 +8,6 @@
 #include "services/ErrorMessage.h"
 
 #include <QLoggingCategory>
-#include <QPointer>
 
 namespace vindral {
 
@@ -61,17 +60,18 @@ QCoro::Task<> ModalNovaFerramentaState::executarEscolhaFoto()
     const std::shared_ptr<const AppServices> s = services();
     if (!s || !s->pickImage)
         co_return;
-    QPointer<ModalNovaFerramentaState> self(this);
-    try {
-        auto escolha = s->pickImage(false, 95);
-        const std::optional<QString> arquivo = co_await escolha;
-        if (self && arquivo) {
-            m_fotoLocal = *arquivo;
-            Q_EMIT camposChanged();
+    auto operacao = guarded([this, s](Guard step) -> QCoro::Task<> {
+        try {
+            auto escolha = step(s->pickImage(false, 95));
+            if (const std::optional<QString> arquivo = co_await escolha) {
+                m_fotoLocal = *arquivo;
+                Q_EMIT camposChanged();
+            }
+        } catch (const std::exception &e) {
+            qCWarning(lcNovaFerramenta).noquote() << "Erro ao abrir image picker: " << errorMessage(e);
         }
-    } catch (const std::exception &e) {
-        qCWarning(lcNovaFerramenta).noquote() << "Erro ao abrir image picker: " << errorMessage(e);
-    }
+    });
+    co_await operacao;
 }
 
 qint64 ModalNovaFerramentaState::quantidade() const

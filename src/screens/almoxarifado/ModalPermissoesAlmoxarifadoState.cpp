@@ -11,7 +11,6 @@
 #include "widgets/FieldListModel.h"
 
 #include <QLoggingCategory>
-#include <QPointer>
 
 namespace vindral {
 
@@ -96,22 +95,25 @@ QCoro::Task<bool> ModalPermissoesAlmoxarifadoState::executarAlternar(QString uid
         co_return false;
     const bool novo = !atual;
     qCInfo(lcPermissoes).noquote() << "🛡️ [PERMISSÕES] Alternando membro " << uid << " para " << novo;
-    QPointer<ModalPermissoesAlmoxarifadoState> self(this);
-    try {
-        const MembrosRepository membros(s->data);
-        auto escrita = membros.setPermissaoAlmoxarifado(m_obraId, uid, novo);
-        co_await escrita;
-        qCInfo(lcPermissoes).noquote() << "🛡️ [PERMISSÕES] Sucesso na gravação!";
-        co_return true;
-    } catch (const std::exception &e) {
-        qCWarning(lcPermissoes).noquote() << "🛡️ [PERMISSÕES] Erro ao atualizar permissão: " << errorMessage(e);
-        if (self) {
+    bool gravado = false;
+    auto operacao = guarded([this, s, uid, novo, &gravado](Guard step) -> QCoro::Task<> {
+        // The write goes on when the sheet goes.
+        try {
+            const MembrosRepository membros(s->data);
+            auto escrita = membros.setPermissaoAlmoxarifado(m_obraId, uid, novo);
+            co_await escrita;
+            qCInfo(lcPermissoes).noquote() << "🛡️ [PERMISSÕES] Sucesso na gravação!";
+            gravado = true;
+        } catch (const std::exception &e) {
+            qCWarning(lcPermissoes).noquote() << "🛡️ [PERMISSÕES] Erro ao atualizar permissão: " << errorMessage(e);
+            step.check();
             mostrarErro(generalErrorText(e));
             // The switch shows the stored value again.
             Q_EMIT estadoChanged();
         }
-    }
-    co_return false;
+    });
+    co_await operacao;
+    co_return gravado;
 }
 
 } // namespace vindral

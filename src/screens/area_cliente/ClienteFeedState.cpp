@@ -11,7 +11,6 @@
 
 #include <QLocale>
 #include <QLoggingCategory>
-#include <QPointer>
 
 namespace vindral {
 
@@ -48,15 +47,12 @@ void ClienteFeedState::getFeedStream(int limite)
     if (m_obraId.isEmpty() || !services() || !services()->data || !services()->data->available())
         return;
     m_limite = limite;
-    const QPointer<ClienteFeedState> self(this);
+    // The live read ends with this object (its context): its callbacks never outlive it.
     m_listener = AlbumRepository(services()->data).listenNewest(
         m_obraId, limite, this,
-        [self](const QList<FotoAlbum> &fotos) {
-            if (!self)
-                return;
-            const QDateTime agora = self->services() && self->services()->clock ? self->services()->clock->now()
-                                                                                : QDateTime::currentDateTimeUtc();
-            const QLocale locale(self->catalogue().localeName());
+        [this](const QList<FotoAlbum> &fotos) {
+            const QDateTime agora = services() && services()->clock ? services()->clock->now() : QDateTime::currentDateTimeUtc();
+            const QLocale locale(catalogue().localeName());
             QList<DocumentListModel::Row> linhas;
             linhas.reserve(fotos.size());
             for (const FotoAlbum &f : fotos) {
@@ -65,9 +61,9 @@ void ClienteFeedState::getFeedStream(int limite)
                             locale.toString(post.value(FotoAlbum::Entrada::data).toDateTime(), QStringLiteral("dd/MM/yyyy HH:mm")));
                 linhas.append({f.id, post});
             }
-            self->m_posts->apply(linhas);
-            self->m_carregado = true;
-            Q_EMIT self->postsChanged();
+            m_posts->apply(linhas);
+            m_carregado = true;
+            Q_EMIT postsChanged();
         },
         [](const BackendError &e) { qCWarning(lcClienteFeed).noquote() << "Erro no feed: " + e.message(); });
 }
