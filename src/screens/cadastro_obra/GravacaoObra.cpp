@@ -19,8 +19,6 @@ Q_LOGGING_CATEGORY(lcGravacaoObra, "vindral.projects.registration")
 
 namespace {
 
-using Chave = Obra::Chave;
-
 // Rescales the stored stages of the project to x; a failure is logged and ignored.
 QCoro::Task<> reescalarEtapasArmazenadas(std::shared_ptr<const AppServices> s, QString obraId, double x)
 {
