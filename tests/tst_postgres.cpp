@@ -6,10 +6,13 @@
 // acknowledged is lost; and the server program refuses a database it cannot use, saying why.
 
 #include "backend/docdb/Database.h"
+#include "backend/docdb/Encoding.h"
 #include "backend/pg/PgDatabase.h"
+#include "backend/pg/SqliteImport.h"
 #include "support/ScratchPostgres.h"
 #include "tst_docdb_support.h"
 
+#include <QCryptographicHash>
 #include <QProcess>
 #include <QTest>
 
@@ -174,6 +177,123 @@ private Q_SLOTS:
         const docdb::QuerySnapshot all = test::await(admin.collection(QStringLiteral("obras")).get());
         QCOMPARE(all.size(), 2);
         QCOMPARE(store->version(), qint64(2));
+    }
+
+    // Every query shape runs as index range scans over the engine's own indexes: with sequential
+    // scans ruled out, the plans PostgreSQL logs of the engine's statements (auto_explain, with
+    // what each step read) scan no table whole and read no row that a filter then drops.
+    void queriesAreIndexRangeScans()
+    {
+        test::ScratchPostgres pg({QStringLiteral("shared_buffers=16MB"), QStringLiteral("shared_preload_libraries=auto_explain"),
+                                  QStringLiteral("auto_explain.log_min_duration=0"), QStringLiteral("auto_explain.log_analyze=on"),
+                                  QStringLiteral("enable_seqscan=off")});
+        QVERIFY2(pg.isRunning(), qPrintable(pg.error()));
+        VirtualClock clock;
+        Connectivity net;
+        const std::unique_ptr<docdb::DocumentStore> store = docdb::openStoreOn(
+            std::make_unique<pq::PgDatabase>(pq::Address::parse(pg.url(), false)), clock, net);
+        const docdb::Database db = store->admin();
+        for (int from = 0; from < 2000; from += 400) {
+            docdb::WriteBatch batch = db.batch();
+            for (int i = from; i < from + 400; ++i) {
+                const QString parent = i % 2 ? QStringLiteral("obras/o1/itens") : QStringLiteral("obras/o2/itens");
+                QVariantMap item{{QStringLiteral("n"), qint64(i)},
+                                 {QStringLiteral("cor"), QStringLiteral("cor%1").arg(i % 50)},
+                                 {QStringLiteral("peso"), 0.5 * i}};
+                // The tagged items are all under one project.
+                if (i % 2)
+                    item.insert(QStringLiteral("tags"), QVariantList{QStringLiteral("t%1").arg(i % 50), QStringLiteral("todos")});
+                batch.set(db.doc(parent + QStringLiteral("/i%1").arg(i, 4, 10, QLatin1Char('0'))), item);
+            }
+            test::await(batch.commit());
+        }
+        using docdb::Op;
+        const docdb::CollectionReference itens = db.collection(QStringLiteral("obras/o1/itens"));
+        const QList<std::pair<const char *, docdb::Query>> queries{
+            {"equality", itens.where(QStringLiteral("cor"), Op::Equal, QStringLiteral("cor3"))},
+            {"range", itens.where(QStringLiteral("n"), Op::Greater, 1000).where(QStringLiteral("n"), Op::LessOrEqual, 1020)},
+            {"order and limit", itens.orderBy(QStringLiteral("peso"), docdb::Direction::Descending).limit(5)},
+            {"equality and order", itens.where(QStringLiteral("cor"), Op::Equal, QStringLiteral("cor1")).orderBy(QStringLiteral("n")).limit(3)},
+            {"cursor forward", itens.orderBy(QStringLiteral("n")).startAfter({qint64(1200)}).limit(4)},
+            {"cursor backward", itens.orderBy(QStringLiteral("n")).endBefore({qint64(1200)}).limitToLast(4)},
+            {"in", itens.where(QStringLiteral("cor"), Op::In, QVariantList{QStringLiteral("cor7"), QStringLiteral("cor9")})},
+            {"array contains", itens.where(QStringLiteral("tags"), Op::ArrayContains, QStringLiteral("t3"))},
+            {"or", itens.where(docdb::Filter::or_({docdb::Filter(QStringLiteral("cor"), Op::Equal, QStringLiteral("cor5")),
+                                                   docdb::Filter(QStringLiteral("n"), Op::Less, 10)}))},
+            {"collection group", db.collectionGroup(QStringLiteral("itens")).where(QStringLiteral("cor"), Op::Equal, QStringLiteral("cor6"))},
+        };
+        // The first run of each shape gives the table its key columns and index; then PostgreSQL
+        // learns the tables' statistics.
+        for (const auto &[name, q] : queries)
+            test::await(docdb::Query(q).get());
+        {
+            pq::Connection c(pq::Address::parse(pg.url(), false));
+            c.exec("ANALYZE");
+        }
+        for (const auto &[name, q] : queries) {
+            const qsizetype from = pg.log().size();
+            const qsizetype found = test::await(docdb::Query(q).get()).size();
+            QVERIFY2(found > 0, name);
+            QVERIFY2(test::await(docdb::Query(q).count()) == found, name);
+            const QByteArray plans = pg.log().mid(from);
+            QVERIFY2(plans.contains("Index"), qPrintable(QString::fromUtf8(plans)));
+            QVERIFY2(!plans.contains("Seq Scan on d_") && !plans.contains("Seq Scan on a_"), qPrintable(QString::fromUtf8(plans)));
+            QVERIFY2(!plans.contains("Rows Removed by Filter"), qPrintable(name + QStringLiteral(":\n") + QString::fromUtf8(plans)));
+        }
+    }
+
+    // A server folder of an older build moves into an empty database: every document, the
+    // change feed, the store's identity and version (so that the applications' copies resume),
+    // with the folder left as it was; a database that has documents is refused.
+    void importsAnOlderServerFolder()
+    {
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("vindral.db"));
+        QVERIFY(QFile::copy(QStringLiteral(VINDRAL_TEST_FIXTURES "/docdb_v2/server/vindral.db"), file));
+        const auto contents = [&folder] {
+            QByteArray all;
+            for (const QFileInfo &f : QDir(folder.path()).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
+                QFile in(f.filePath());
+                all += f.fileName().toUtf8() + (in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray());
+            }
+            return QCryptographicHash::hash(all, QCryptographicHash::Sha256);
+        };
+        const QByteArray before = contents();
+        QVERIFY(m_pg->createDatabase(QStringLiteral("importado")));
+        const pq::Address address = pq::Address::parse(m_pg->url(QStringLiteral("importado")), false);
+        VirtualClock clock;
+        const pq::ImportReport report = pq::importSqlite(folder.path(), address, clock);
+        QCOMPARE(contents(), before);
+        QCOMPARE(report.changes, qint64(15));
+
+        // The same store, read from a copy of the file and from the database.
+        QTemporaryDir other;
+        QVERIFY(QFile::copy(file, other.filePath(QStringLiteral("vindral.db"))));
+        Connectivity net;
+        docdb::DocumentStore fromFile(other.filePath(QStringLiteral("vindral.db")), clock, net);
+        const std::unique_ptr<docdb::DocumentStore> fromDatabase =
+            docdb::openStoreOn(std::make_unique<pq::PgDatabase>(address), clock, net);
+        fromFile.enableChangeFeed();
+        fromDatabase->enableChangeFeed();
+        QCOMPARE(fromDatabase->instanceId(), fromFile.instanceId());
+        QCOMPARE(fromDatabase->version(), fromFile.version());
+        qint64 documents = 0;
+        for (const QString &collection : {QStringLiteral("obras"), QStringLiteral("diarios"), QStringLiteral("fotos"),
+                                          QStringLiteral("membros")}) {
+            // Each document in its stored form (a NaN compares unequal to itself as a value).
+            const auto all = [&collection](docdb::DocumentStore &store) {
+                QMap<QString, QByteArray> docs;
+                for (const docdb::DocumentSnapshot &d : test::await(store.admin().collectionGroup(collection).get()).docs())
+                    docs.insert(d.reference().path(), docdb::detail::encodeDocument(d.data()));
+                return docs;
+            };
+            const QMap<QString, QByteArray> expected = all(fromFile);
+            QVERIFY(!expected.isEmpty());
+            QCOMPARE(all(*fromDatabase), expected);
+            documents += expected.size();
+        }
+        QCOMPARE(report.documents, documents);
+        QVERIFY_THROWS_EXCEPTION(BackendError, pq::importSqlite(folder.path(), address, clock));
     }
 
     // The server program with a database it cannot use: it stops at once, says why, and never

@@ -8,6 +8,12 @@
 // A password comes only from the settings file's address or from PGPASSFILE, never from the
 // command line, and no log shows it.
 //
+//   vindral-server --import-sqlite DIR --database postgresql://USER@HOST:PORT/DB
+//
+// moves the documents of the server folder DIR (stopped) into that empty database, checks them,
+// and stops; the folder is left as it was, and a server then runs with --data-dir DIR --database
+// on the same address.
+//
 // With a certificate and key configured (server_tls_certificate, server_tls_private_key) it
 // speaks HTTPS and WSS. Without them it listens only on this machine's loopback addresses,
 // unless --insecure is given; that choice is logged at every start.
@@ -17,6 +23,7 @@
 #include "backend/PrivateFiles.h"
 #include "core/Allocator.h"
 #include "backend/pg/PgDatabase.h"
+#include "backend/pg/SqliteImport.h"
 #include "backend/remote/Protocol.h"
 #include "device/Connectivity.h"
 #include "functions/AccountEmailFunctions.h"
@@ -35,6 +42,7 @@
 #include <QGuiApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QLockFile>
@@ -203,8 +211,45 @@ int main(int argc, char *argv[])
     parser.addOption(dataDir);
     parser.addOption(listen);
     parser.addOption(insecure);
+    const QCommandLineOption importSqlite(
+        QStringList{QStringLiteral("import-sqlite")},
+        QStringLiteral("Move the documents of the (stopped) server folder DIR into the empty database of --database, "
+                       "then stop; the folder is left as it was."),
+        QStringLiteral("DIR"));
     parser.addOption(database);
+    parser.addOption(importSqlite);
     parser.process(app);
+
+    if (parser.isSet(importSqlite)) {
+        if (!parser.isSet(database))
+            return fail(QStringLiteral("--import-sqlite precisa de --database postgresql://USUARIO@HOST:PORTA/BANCO."));
+        const QString from = QDir(parser.value(importSqlite)).absolutePath();
+        std::optional<pq::Address> to;
+        try {
+            to = pq::Address::parse(parser.value(database), false);
+        } catch (const pq::Error &e) {
+            return fail(e.message);
+        }
+        // No server may write the folder meanwhile.
+        QLockFile lock(QDir(from).filePath(QStringLiteral("vindral-server.lock")));
+        lock.setStaleLockTime(0);
+        if (!QFileInfo(from).isDir())
+            return fail(QStringLiteral("a pasta %1 não existe.").arg(from));
+        if (!privatefiles::tryLock(lock))
+            return fail(QStringLiteral("outro servidor usa a pasta de dados %1: pare-o antes de importar.").arg(from));
+        try {
+            const pq::ImportReport report = pq::importSqlite(from, *to, Clock::system());
+            std::printf("Importados %lld documentos, %lld mudanças e %lld lotes aplicados de %s para %s; a pasta não foi "
+                        "alterada. Inicie o servidor com --data-dir %s --database %s.\n",
+                        report.documents, report.changes, report.clients, qPrintable(from), qPrintable(to->shown),
+                        qPrintable(from), qPrintable(to->shown));
+        } catch (const BackendError &e) {
+            return fail(e.message());
+        } catch (const pq::Error &e) {
+            return fail(e.message);
+        }
+        return 0;
+    }
 
     if (!parser.isSet(dataDir) || parser.value(dataDir).isEmpty())
         return fail(QStringLiteral("falta --data-dir DIR (a pasta de dados do servidor)."));

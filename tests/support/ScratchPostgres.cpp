@@ -160,6 +160,12 @@ bool ScratchPostgres::createDatabase(const QString &name)
     return ok;
 }
 
+QByteArray ScratchPostgres::log() const
+{
+    QFile file(m_log);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 void ScratchPostgres::setError(const QString &what)
 {
     m_error = what;

@@ -46,6 +46,8 @@ public:
     QString url(const QString &database = QStringLiteral("postgres")) const;
     // Creates an empty database; false (with error()) when it could not.
     bool createDatabase(const QString &name);
+    // What the server has logged so far.
+    QByteArray log() const;
 
 private:
     void setError(const QString &what);
