@@ -35,14 +35,28 @@
 //                            the 2,000 rate over the 200 rate. Bar: 0.8 at least (a drain as fast
 //                            per write whatever the queue's length).
 //
+//   remote_pg_query ratio=R  remote_query against a second server whose documents are in a
+//                            PostgreSQL started here (`--database`). Bar: 10 at most.
+//   pg_engine_query ratio=R  the engine's query of the owner's 100 projects on that PostgreSQL
+//                            database (its rules, its reading of every document's fields), over
+//                            libpq running the same SQL on the same tables and reading the same
+//                            fields of each document. Bar: 1.5 at most.
+//   server_writes clients=N  writes acknowledged per second by each server (the data folder's
+//                            SQLite, PostgreSQL) with 1, 10 and 50 connections each waiting for
+//                            its answer before its next write, at the same durability.
+//
 // Times go to stderr, figures to stdout. BENCH_REMOTE_SERVER names another server program to
 // measure (an older build, say) in place of the one built beside this benchmark.
 
 #include "BenchSupport.h"
 #include "backend/AccessRules.h"
 #include "backend/docdb/Database.h"
+#include "backend/docdb/Encoding.h"
+#include "backend/docdb/Internal.h"
+#include "backend/docdb/ServerDatabase.h"
 #include "backend/docdb/FieldValue.h"
 #include "backend/docdb/SyncEngine.h"
+#include "backend/pg/PgDatabase.h"
 #include "backend/remote/Protocol.h"
 #include "backend/remote/RemoteConnection.h"
 #include "core/Clock.h"
@@ -214,7 +228,8 @@ void tieToParent(QProcess &process)
 class ServerProcess
 {
 public:
-    explicit ServerProcess(const QString &dataDir)
+    // `extra`: more arguments (the PostgreSQL database).
+    explicit ServerProcess(const QString &dataDir, const QStringList &extra = {})
     {
         {
             // Room for every connection of the benchmark at once; they all come from one
@@ -243,8 +258,9 @@ public:
         m_process.setProcessEnvironment(env);
         tieToParent(m_process);
         m_process.start(qEnvironmentVariable("BENCH_REMOTE_SERVER", QStringLiteral(VINDRAL_SERVER)),
-                        {QStringLiteral("--data-dir"), dataDir, QStringLiteral("--listen"),
-                         QStringLiteral("127.0.0.1:%1").arg(m_port)});
+                        QStringList{QStringLiteral("--data-dir"), dataDir, QStringLiteral("--listen"),
+                                    QStringLiteral("127.0.0.1:%1").arg(m_port)}
+                            + extra);
         if (!m_process.waitForStarted(30000))
             fail(QStringLiteral("vindral-server did not start"));
     }
@@ -550,7 +566,7 @@ double percentile(std::vector<qint64> values, double p)
 
 // --- the phases ---------------------------------------------------------------------------------
 
-void remoteQuery(const QUrl &url, const Account &owner, const QString &folder)
+void remoteQuery(const QUrl &url, const Account &owner, const QString &folder, const char *name = "remote_query")
 {
     // The embedded engine holds the same projects in this process.
     Connectivity network;
@@ -577,7 +593,7 @@ void remoteQuery(const QUrl &url, const Account &owner, const QString &folder)
     const double remoteUs = timeQuery(overServer, 100);
     std::fprintf(stderr, "query of %d projects: embedded %.0f us, server %.0f us (token verified by the server)\n", Projects,
                  localUs, remoteUs);
-    std::printf("remote_query ratio=%.2f\n", remoteUs / localUs);
+    std::printf("%s ratio=%.2f\n", name, remoteUs / localUs);
     std::fflush(stdout);
 }
 
@@ -706,24 +722,25 @@ private:
     std::map<TimerId, QTimer *> m_timers;
 };
 
-// The time (ms) of 20,000 project writes through the team server, one commit each, from 10
-// connections each waiting for its answer before the next. Each connection has a thread of its
-// own, as each PostgreSQL connection below has.
-double serverWrites(const ServerProcess &server, const Account &owner, int round)
+// The time (ms) of `perWriter` project writes from each of `writers` connections through the
+// team server, one commit each, each connection waiting for its answer before the next. Each
+// connection has a thread of its own, as each PostgreSQL connection below has.
+double serverWrites(const ServerProcess &server, const Account &owner, int round, int writers = Writers,
+                    int perWriter = WritesPerWriter)
 {
     // The documents, encoded before the clock starts (the rows PostgreSQL gets are made before
     // too).
     std::vector<QCborMap> documents;
-    for (int i = 0; i < WritesPerWriter; ++i)
+    for (int i = 0; i < perWriter; ++i)
         documents.push_back(remote::toWire(project(i, owner.uid)));
     const QUrl url = server.url();
     const QString token = owner.token;
-    std::latch opened(Writers);
+    std::latch opened(writers);
     std::latch go(1);
     std::atomic<int> failures{0};
     // QThreads: timers and sockets need a thread that Qt started.
     std::vector<std::unique_ptr<QThread>> threads;
-    for (int c = 0; c < Writers; ++c) {
+    for (int c = 0; c < writers; ++c) {
         threads.emplace_back(QThread::create([&, c] {
             ThreadClock clock;
             Connectivity network;
@@ -780,16 +797,16 @@ double serverWrites(const ServerProcess &server, const Account &owner, int round
     return ms;
 }
 
-// The same rows inserted into PostgreSQL: (path, document as JSON), one transaction each.
-// A connection to the benchmark's PostgreSQL, or the end of the program.
-PGconn *connectTo(const vindral::test::ScratchPostgres &pg)
+// A connection to a database of the benchmark's PostgreSQL, or the end of the program.
+PGconn *connectTo(const vindral::test::ScratchPostgres &pg, const QString &database = QStringLiteral("postgres"))
 {
-    PGconn *c = PQconnectdb(pg.connectionInfo().constData());
+    PGconn *c = PQconnectdb(pg.connectionInfo(database).constData());
     if (PQstatus(c) != CONNECTION_OK)
         fail(QStringLiteral("postgres: %1").arg(QString::fromUtf8(PQerrorMessage(c))));
     return c;
 }
 
+// The same rows inserted into PostgreSQL: (path, document as JSON), one transaction each.
 double postgresWrites(const vindral::test::ScratchPostgres &pg, const QString &owner, int round)
 {
     std::vector<QByteArray> rows;
@@ -1031,6 +1048,145 @@ void beside(const ServerProcess &server, const Account &owner)
 
 } // namespace
 
+// The server answers once it listens.
+void waitForServer(const ServerProcess &server, Connectivity &network)
+{
+    bool up = false;
+    for (int i = 0; i < 300 && !up && server.running(); ++i) {
+        const auto probe = openConnection(server.url(), network, QString());
+        up = await(tryOpen(*probe));
+        if (!up)
+            waitUntil([] { return false; }, 100);
+    }
+    if (!up)
+        fail(QStringLiteral("vindral-server did not answer"));
+}
+
+// The owner's projects, created through the server as the application does.
+void createProjects(const ServerProcess &server, Connectivity &network, const Account &owner)
+{
+    const auto c = openConnection(server.url(), network, owner.token);
+    QCborArray writes;
+    for (int i = 0; i < Projects; ++i)
+        writes.append(QCborArray{QStringLiteral("set"), projectPath(i), remote::toWire(project(i, owner.uid))});
+    await(c->request(QStringLiteral("commit"), commitOf(writes)));
+}
+
+// The engine's query on the PostgreSQL database against libpq running the same SQL on the same
+// tables (see pg_engine_query above).
+void engineQueryOnPostgres(const vindral::test::ScratchPostgres &pg, const QString &database, const Account &owner)
+{
+    Connectivity network;
+    const std::unique_ptr<DocumentStore> store = openStoreOn(
+        std::make_unique<pq::PgDatabase>(pq::Address::parse(pg.url(database), false)), Clock::system(), network);
+    access::installCollectionRules(store->rules(), AccessPolicy{QString(), QStringLiteral("vindral.local")});
+    const QString uid = owner.uid;
+    const Database db = store->client([uid] { return Identity::user(uid, uid + QStringLiteral("@obra.com")); });
+    const Query ours = db.collection(QStringLiteral("obras")).where(QStringLiteral("usuario_id"), Op::Equal, uid);
+    timeQuery(ours, 20); // its key column and index exist from here on
+
+    // The table and key column the engine gave the collection and the field.
+    PGconn *c = connectTo(pg, database);
+    const auto single = [c](const QByteArray &sql) {
+        PGresult *r = PQexec(c, sql.constData());
+        if (PQresultStatus(r) != PGRES_TUPLES_OK || PQntuples(r) != 1)
+            fail(QStringLiteral("postgres: %1: %2").arg(QString::fromUtf8(sql), QString::fromUtf8(PQerrorMessage(c))));
+        const QByteArray value = PQgetvalue(r, 0, 0);
+        PQclear(r);
+        return value;
+    };
+    const QByteArray num = single("SELECT num FROM docdb_collections WHERE name = 'obras'");
+    const QByteArray column = single("SELECT col FROM docdb_fields WHERE num = " + num + " AND field = 'usuario_id'");
+    const QByteArray sql = "SELECT parent, id, data FROM d_" + num + " WHERE parent = $1 AND " + column + " = $2 ORDER BY id";
+    PGresult *prepared = PQprepare(c, "owned", sql.constData(), 2, nullptr);
+    if (PQresultStatus(prepared) != PGRES_COMMAND_OK)
+        fail(QStringLiteral("postgres: %1").arg(QString::fromUtf8(PQerrorMessage(c))));
+    PQclear(prepared);
+    const QByteArray parent = path::key(QStringLiteral("obras")).toUtf8();
+    const std::string key = detail::valueKey(uid);
+    const char *values[2] = {parent.constData(), key.data()};
+    const int lengths[2] = {int(parent.size()), int(key.size())};
+    const int formats[2] = {1, 1};
+    const auto plainRun = [&] {
+        PGresult *r = PQexecPrepared(c, "owned", 2, values, lengths, formats, 1);
+        if (PQresultStatus(r) != PGRES_TUPLES_OK || PQntuples(r) != Projects)
+            fail(QStringLiteral("the plain query returned %1 rows").arg(PQntuples(r)));
+        qint64 n = 0;
+        for (int row = 0; row < PQntuples(r); ++row)
+            n += detail::decodeDocument(PQgetvalue(r, row, 2), PQgetlength(r, row, 2)).value(QStringLiteral("nome")).toString().size();
+        PQclear(r);
+        return n;
+    };
+    const auto timePlain = [&](int runs) {
+        double best = 1e18;
+        for (int round = 0; round < 5; ++round) {
+            QElapsedTimer t;
+            t.start();
+            qint64 sink = 0;
+            for (int i = 0; i < runs; ++i)
+                sink += plainRun();
+            best = std::min(best, double(t.nsecsElapsed()) / 1000.0 / runs);
+            if (sink == 0)
+                std::exit(1);
+        }
+        return best;
+    };
+    timePlain(20);
+    const double oursUs = timeQuery(ours, 200);
+    const double plainUs = timePlain(200);
+    PQfinish(c);
+    std::fprintf(stderr, "query of %d projects on PostgreSQL: engine %.0f us, libpq %.0f us\n", Projects, oursUs, plainUs);
+    std::printf("pg_engine_query ratio=%.2f\n", oursUs / plainUs);
+    std::fflush(stdout);
+}
+
+// The same server on PostgreSQL: its query over loopback, the engine's query there, and the
+// writes per second of both servers with 1, 10 and 50 clients.
+void onPostgres(const ServerProcess &sqliteServer, const Account &sqliteOwner, const QString &folder,
+                const QStringList &phases)
+{
+    auto runs = [&phases](const char *phase) { return phases.isEmpty() || phases.contains(QLatin1String(phase)); };
+    // Each side answers a write once it is on the disk.
+    vindral::test::ScratchPostgres pg({QStringLiteral("synchronous_commit=on"), QStringLiteral("fsync=on")});
+    const QString database = QStringLiteral("vindral");
+    if (!pg.isRunning() || !pg.createDatabase(database))
+        fail(QStringLiteral("postgres: %1").arg(pg.error()));
+    {
+        // Other owners' projects, which the owner's query passes over.
+        Connectivity network;
+        const std::unique_ptr<DocumentStore> seed = openStoreOn(
+            std::make_unique<pq::PgDatabase>(pq::Address::parse(pg.url(database), false)), Clock::system(), network);
+        WriteBatch batch = seed->admin().batch();
+        for (int i = 0; i < OtherProjects; ++i)
+            batch.set(seed->admin().doc(QStringLiteral("obras/x%1").arg(i)), project(i, QStringLiteral("outro%1").arg(i % 20)));
+        await(batch.commit().then([] { return true; }));
+    }
+    const QString data = QDir(folder).filePath(QStringLiteral("server-pg"));
+    QDir().mkpath(data);
+    ServerProcess server(data, {QStringLiteral("--database"), pg.url(database)});
+    Connectivity network;
+    waitForServer(server, network);
+    const Account owner = signUp(server.url(), network, QStringLiteral("gestor@obra.com"));
+    createProjects(server, network, owner);
+    if (runs("query"))
+        remoteQuery(server.url(), owner, folder, "remote_pg_query");
+    if (runs("pgengine"))
+        engineQueryOnPostgres(pg, database, owner);
+    if (runs("clients")) {
+        for (const int clients : {1, 10, 50}) {
+            const int perClient = 1000 / clients;
+            const double total = double(clients * perClient);
+            const double onSqlite = serverWrites(sqliteServer, sqliteOwner, 100 + clients, clients, perClient);
+            const double onPostgres = serverWrites(server, owner, 100 + clients, clients, perClient);
+            std::fprintf(stderr, "%d writes from %d connections: SQLite server %.0f ms, PostgreSQL server %.0f ms\n",
+                         int(total), clients, onSqlite, onPostgres);
+            std::printf("server_writes clients=%d sqlite_per_s=%.0f postgres_per_s=%.0f\n", clients,
+                        total / onSqlite * 1000, total / onPostgres * 1000);
+            std::fflush(stdout);
+        }
+    }
+}
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -1053,30 +1209,13 @@ int main(int argc, char *argv[])
     }
     ServerProcess server(data);
     Connectivity network;
-    {
-        // The server answers once it listens.
-        bool up = false;
-        for (int i = 0; i < 300 && !up && server.running(); ++i) {
-            const auto probe = openConnection(server.url(), network, QString());
-            up = await(tryOpen(*probe));
-            if (!up)
-                waitUntil([] { return false; }, 100);
-        }
-        if (!up)
-            fail(QStringLiteral("vindral-server did not answer"));
-    }
+    waitForServer(server, network);
     const Account owner = signUp(server.url(), network, QStringLiteral("gestor@obra.com"));
-    {
-        // The owner's projects, created through the server as the application does.
-        const auto c = openConnection(server.url(), network, owner.token);
-        QCborArray writes;
-        for (int i = 0; i < Projects; ++i)
-            writes.append(QCborArray{QStringLiteral("set"), projectPath(i), remote::toWire(project(i, owner.uid))});
-        await(c->request(QStringLiteral("commit"), commitOf(writes)));
-    }
+    createProjects(server, network, owner);
 
-    // BENCH_REMOTE_PHASES picks some of the phases ("query,memory,fanout,beside,writes,drain";
-    // all by default).
+    // BENCH_REMOTE_PHASES picks some of the phases ("query,memory,fanout,beside,writes,drain,
+    // postgres,pgengine,clients"; all by default; "postgres" runs query, pgengine and clients on
+    // PostgreSQL as they are picked).
     const QStringList phases = qEnvironmentVariable("BENCH_REMOTE_PHASES").split(QLatin1Char(','), Qt::SkipEmptyParts);
     auto runs = [&phases](const char *phase) { return phases.isEmpty() || phases.contains(QLatin1String(phase)); };
     if (runs("query"))
@@ -1091,5 +1230,7 @@ int main(int argc, char *argv[])
         writes(server, owner);
     if (runs("drain"))
         syncDrain(server, owner);
+    if (runs("postgres"))
+        onPostgres(server, owner, folder.path(), phases);
     return 0;
 }
