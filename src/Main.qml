@@ -20,7 +20,7 @@ ApplicationWindow {
     // notice, the message bar, pages made ready ahead) is made after it, on the next turn of the
     // event loop, so that it does not hold up the other listeners of the frame.
     property bool drawn: false
-    onFrameSwapped: if (!drawn) Qt.callLater(() => window.drawn = true)
+    onFrameSwapped: if (!drawn) WidgetLogic.later(() => window.drawn = true)
 
     Material.theme: App.theme.dark ? Material.Dark : Material.Light
     Material.accent: App.theme.colors.primary
@@ -67,7 +67,7 @@ ApplicationWindow {
             // Made after the insertion is announced, so that the new layer takes the first
             // dialog from the model once, as a row already there.
             function onRowsInserted() {
-                Qt.callLater(() => dialogLayer.active = true)
+                WidgetLogic.later(() => dialogLayer.active = true)
             }
         }
 
@@ -81,8 +81,9 @@ ApplicationWindow {
             ignoreUnknownSignals: true
             function onDialogRequested(requestId, mode, nameFilters, suggestedFile, purpose, title) {
                 fileDialogs.active = true
-                fileDialogs.item.openDialog(requestId, mode, nameFilters, suggestedFile, purpose, title)
-                fileDialogs.item.picker = App.filePicker
+                const dialogos = fileDialogs.item as FileDialogs
+                dialogos.openDialog(requestId, mode, nameFilters, suggestedFile, purpose, title)
+                dialogos.picker = App.filePicker
             }
         }
 

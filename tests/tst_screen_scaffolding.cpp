@@ -163,6 +163,63 @@ private Q_SLOTS:
         QTest::newRow("leaves the page") << int(ProbeState::Ending::Leaves) << true << true << false;
     }
 
+    // A file of bound components shows them through a host: the item reads the file's ids,
+    // follows a change of component, goes when the host is made inactive, and a list's footer given
+    // as a hosted component is built too; none of it warns.
+    void componentHostBuildsBoundComponents()
+    {
+        auto scene = test::Scene::loadQml(R"(pragma ComponentBehavior: Bound
+import QtQuick
+import Vindral
+Item {
+    id: raiz
+    width: 300; height: 300
+    property string texto: "um"
+    property bool segundo: false
+    property bool ativo: true
+    ComponentHost {
+        id: host
+        objectName: "host"
+        width: 200
+        active: raiz.ativo
+        sourceComponent: raiz.segundo ? b : a
+    }
+    Component { id: a; Text { objectName: "a"; text: raiz.texto } }
+    Component { id: b; Rectangle { objectName: "b"; implicitHeight: 40; color: "red" } }
+    ListView {
+        y: 100; width: 100; height: 100
+        model: 2
+        delegate: Item { required property int index; width: 10; height: 10 }
+        footer: rodape
+        HostedComponent { id: rodape; component: Component { Text { objectName: "rodape"; text: raiz.texto } } }
+    }
+})", {}, QSize(300, 300));
+        QObject *root = scene->root();
+        QVERIFY2(root, qPrintable(scene->loadError()));
+        QQuickItem *host = scene->find(QStringLiteral("host"));
+        QVERIFY(host);
+        QQuickItem *a = scene->find(QStringLiteral("a"));
+        QVERIFY(a);
+        QCOMPARE(a->property("text").toString(), QStringLiteral("um"));
+        QCOMPARE(a->width(), 200.0); // the host's width given to the item
+        QQuickItem *rodape = scene->find(QStringLiteral("rodape"));
+        QVERIFY(rodape);
+        QCOMPARE(rodape->property("text").toString(), QStringLiteral("um"));
+
+        root->setProperty("segundo", true);
+        scene->settle();
+        QVERIFY(!scene->find(QStringLiteral("a")));
+        QVERIFY(scene->find(QStringLiteral("b")));
+        QCOMPARE(host->height(), 40.0); // the host takes the item's height
+        QCOMPARE(host->property("item").value<QQuickItem *>(), scene->find(QStringLiteral("b")));
+
+        root->setProperty("ativo", false);
+        scene->settle();
+        QVERIFY(!scene->find(QStringLiteral("b")));
+        QVERIFY(!host->property("item").value<QQuickItem *>());
+        VERIFY_SCENE_QUIET(*scene);
+    }
+
     void guardedOperation()
     {
         QFETCH(int, ending);

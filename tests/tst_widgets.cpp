@@ -28,7 +28,6 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
-#include <QQmlExpression>
 #include <QQmlPropertyMap>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -347,8 +346,8 @@ private Q_SLOTS:
         s.app.app->theme()->setThemeMode(ThemeService::Dark);
         QQuickItem *box = s.load(R"(Column {
             width: 300
-            NeonButton { objectName: "off"; width: 300; text: "SEM AÇÃO" }
-            NeonButton { objectName: "on"; width: 300; text: "SALVAR"; pressAction: () => probe.pressed = true }
+            NeonButton { objectName: "off"; width: 300; text: "SEM AÇÃO"; enabled: false }
+            NeonButton { objectName: "on"; width: 300; text: "SALVAR"; onClicked: probe.pressed = true }
         })");
         QVERIFY(box);
         auto *off = s.find("off");
@@ -356,7 +355,7 @@ private Q_SLOTS:
         QVERIFY(!off->isEnabled());
         QVERIFY(on->isEnabled());
 
-        // Without a callback the button never glows; with one it glows under the pointer.
+        // A disabled button never glows; an enabled one glows under the pointer.
         s.hover(off);
         QVERIFY(!off->property("glowing").toBool());
         s.hover(on);
@@ -373,30 +372,22 @@ private Q_SLOTS:
     void estadoVazio_data()
     {
         QTest::addColumn<QString>("actionLabel");
-        QTest::addColumn<bool>("callback");
         QTest::addColumn<bool>("button");
-        QTest::newRow("label and callback") << "Nova obra" << true << true;
-        QTest::newRow("label without callback") << "Nova obra" << false << false;
-        QTest::newRow("callback without label") << "" << true << false;
+        QTest::newRow("label") << "Nova obra" << true;
+        QTest::newRow("no label") << "" << false;
     }
 
     void estadoVazio()
     {
         QFETCH(QString, actionLabel);
-        QFETCH(bool, callback);
         QFETCH(bool, button);
         Scene s;
         QQuickItem *empty = s.load(R"(EstadoVazio {
             width: 400; height: 400; icon: "info"; title: "Nenhuma obra"; subtitle: "Cadastre a primeira obra."
+            onAcionado: probe.acted = true
         })");
         QVERIFY(empty);
         empty->setProperty("actionLabel", actionLabel);
-        if (callback) {
-            QQmlExpression set(s.engine().contextForObject(empty), empty,
-                               QStringLiteral("action = () => probe.acted = true"));
-            set.evaluate();
-            QVERIFY(!set.hasError());
-        }
         QStringList texts;
         for (QQuickItem *item : empty->findChildren<QQuickItem *>()) {
             if (item->inherits("QQuickText") && item->isVisible())
@@ -440,7 +431,8 @@ private Q_SLOTS:
             Rectangle { id: photo; anchors.fill: parent; color: "orange" }
             GlassCard {
                 objectName: "card"; x: 20; y: 20; blurSource: photo; accessibleName: "Abrir obra"
-                tapAction: () => probe.tapped = true
+                tappable: true
+                onClicked: probe.tapped = true
                 %COLOR%
                 Text { text: "Obra Central" }
             }
@@ -1094,10 +1086,10 @@ private Q_SLOTS:
         Scene s;
         QQuickItem *page = s.load(R"(Column {
             GlassCard { Text { text: "x" } }
-            NeonButton { width: 200; text: "SALVAR"; pressAction: () => {} }
+            NeonButton { width: 200; text: "SALVAR" }
             NeonTextField { width: 200; label: "E-mail"; hintText: "nome@empresa.com" }
             NeonTextField { width: 200; label: "Senha"; password: true }
-            EstadoVazio { width: 300; height: 300; icon: "info"; title: "t"; actionLabel: "Criar"; action: () => {} }
+            EstadoVazio { width: 300; height: 300; icon: "info"; title: "t"; actionLabel: "Criar" }
             InfoTooltip { title: "Ajuda"; message: "m" }
             SeletorTemaAvancado { width: 400 }
             LanguageSelector {}

@@ -18,9 +18,16 @@ Button {
     padding: AppTheme.space10
     flat: true
     // The lines shown, one after the other, for screen readers.
-    readonly property string texto: [waitingWrites > 0 ? L10n.t.syncPendingWrites(waitingWrites) : "",
-                                     waitingFiles > 0 ? L10n.t.syncPendingUploads(waitingFiles) : "",
-                                     refusedCount > 0 ? L10n.t.syncRefusedCount(refusedCount) : ""].filter(t => t !== "").join(" · ")
+    readonly property string texto: {
+        let linhas = []
+        if (waitingWrites > 0)
+            linhas.push(L10n.t.syncPendingWrites(waitingWrites))
+        if (waitingFiles > 0)
+            linhas.push(L10n.t.syncPendingUploads(waitingFiles))
+        if (refusedCount > 0)
+            linhas.push(L10n.t.syncRefusedCount(refusedCount))
+        return linhas.join(" · ")
+    }
     Accessible.name: texto
 
     background: Rectangle {

@@ -40,8 +40,10 @@ Item {
                 parent: Overlay.overlay
                 modal: true
                 focus: true
-                // A form holding typed input is not closed by a tap outside: the tap asks first.
-                readonly property bool guardado: loader.item !== null && loader.item.temEntrada === true
+                // A form holding typed input is not closed by a tap outside: the tap asks first. Any
+                // dialog may say so with a `temEntrada` property of its own, so it is read untyped.
+                readonly property var conteudo: loader.item
+                readonly property bool guardado: conteudo !== null && conteudo.temEntrada === true
                 closePolicy: !slot.dismissible ? Popup.NoAutoClose
                                                : (guardado ? Popup.CloseOnEscape : (Popup.CloseOnEscape | Popup.CloseOnPressOutside))
                 padding: 0

@@ -4,8 +4,8 @@ import QtQuick.Templates as T
 import Vindral
 
 // The empty state: a floating icon box, a title and a subtitle, centred and scrollable, and an
-// action button when both actionLabel and the action callback are given.
-//   icon (an AppIcons name), title, subtitle, actionLabel (none), action (none).
+// action button when actionLabel is given; the button emits acionado.
+//   icon (an AppIcons name), title, subtitle, actionLabel (none: no button).
 Flickable {
     id: root
 
@@ -13,10 +13,11 @@ Flickable {
     property string title: ""
     property string subtitle: ""
     property string actionLabel: ""
-    property var action: null
 
-    readonly property bool showsAction: WidgetLogic.showsAction(actionLabel, action)
+    readonly property bool showsAction: actionLabel !== ""
     readonly property var colors: App.theme.colors
+
+    signal acionado()
 
     // Read by screen readers when it shows, as a message is (an empty list is news): the title
     // and the subtitle as two sentences, with no second full stop after a title that has one.
@@ -30,7 +31,6 @@ Flickable {
 
         property color color: App.theme.colors.black
         property bool dark: false
-        property var callback: null
 
         readonly property bool glowing: dark && hovered
 
@@ -42,7 +42,6 @@ Flickable {
         implicitWidth: implicitContentWidth + leftPadding + rightPadding
         implicitHeight: implicitContentHeight + topPadding + bottomPadding
         Accessible.name: text
-        onClicked: if (WidgetLogic.isCallback(callback)) callback()
 
         HoverHandler { cursorShape: Qt.PointingHandCursor }
 
@@ -171,7 +170,7 @@ Flickable {
             text: root.actionLabel
             color: root.colors.primary
             dark: App.theme.dark
-            callback: root.action
+            onClicked: root.acionado()
         }
     }
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Vindral
 
 // One square photo tile of the galleries: the thumbnail cropped to cover the square (decoded at

@@ -4,9 +4,9 @@ import Vindral
 
 // The frosted card. Put the content in it as a child (anchored to fill, or sized to the card's
 // available width); the card's implicit size follows its child's implicit size.
-//   padding (20), radius (24), backgroundColor (none: the theme's glass), tapAction (none: the
-//   card does not react), blurSource (none): the item behind the card, blurred under the dark
-//   glass; it must not contain the card.
+//   padding (20), radius (24), backgroundColor (none: the theme's glass), tappable (false: the
+//   card does not react; true: a tap or the screen reader's press emits clicked), blurSource
+//   (none): the item behind the card, blurred under the dark glass; it must not contain the card.
 T.Control {
     id: root
 
@@ -14,13 +14,14 @@ T.Control {
 
     property var backgroundColor: null
     property real radius: AppTheme.radius24
-    property var tapAction: null
+    property bool tappable: false
     property Item blurSource: null
     property string accessibleName: ""
 
     readonly property bool dark: App.theme.dark
     readonly property bool hasColor: backgroundColor !== null && backgroundColor !== undefined
-    readonly property bool tappable: WidgetLogic.isCallback(tapAction)
+    signal clicked()
+
     // Only the theme's own dark glass is frosted.
     readonly property bool blurred: dark && !hasColor
 
@@ -30,7 +31,7 @@ T.Control {
 
     Accessible.role: tappable ? Accessible.Button : Accessible.Pane
     Accessible.name: accessibleName
-    Accessible.onPressAction: if (tappable) root.tapAction()
+    Accessible.onPressAction: if (tappable) root.clicked()
 
     contentItem: holder
     background: fundo
@@ -82,6 +83,8 @@ T.Control {
                 source: Qt.resolvedUrl("TouchInk.qml")
                 onLoaded: {
                     item.radius = Qt.binding(() => root.radius)
+                    item.pressX = Qt.binding(() => tap.pressX)
+                    item.pressY = Qt.binding(() => tap.pressY)
                     item.pressed = Qt.binding(() => tap.pressed)
                 }
             }
@@ -98,11 +101,8 @@ T.Control {
                     pressX = mouse.x
                     pressY = mouse.y
                     ink.active = true
-                    ink.item.spread(mouse.x, mouse.y)
                 }
-                onReleased: ink.item.retract()
-                onCanceled: ink.item.retract()
-                onClicked: root.tapAction()
+                onClicked: root.clicked()
             }
         }
     ]

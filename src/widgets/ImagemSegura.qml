@@ -1,6 +1,4 @@
-// No `pragma ComponentBehavior: Bound` here: Qt 6.4 refuses to build a bound component outside the
-// context it was declared in ("Cannot instantiate bound component outside its creation context"),
-// and a Loader builds this file's components.
+pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
@@ -38,7 +36,7 @@ Item {
         Behavior on opacity { NumberAnimation { duration: 300 } }
     }
 
-    Loader {
+    ComponentHost {
         anchors.fill: parent
         active: root.imageState !== WidgetLogic.Ready
         sourceComponent: root.replacement !== null ? root.replacement

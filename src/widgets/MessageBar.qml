@@ -41,7 +41,7 @@ Rectangle {
             const texto = bar.service.visible ? bar.service.text : ""
             if (bar.visible && texto !== "" && bar.lastText !== "" && texto !== bar.lastText) {
                 bar.renewing = true
-                Qt.callLater(() => { bar.renewing = false })
+                WidgetLogic.later(() => { bar.renewing = false })
             }
             bar.lastText = texto
         }

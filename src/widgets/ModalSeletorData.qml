@@ -48,9 +48,7 @@ Rectangle {
             dataMinima: root.dataMinima
             dataMaxima: root.dataMaxima
             local: root.local
-            marcada: d => d.getFullYear() === root.escolhida.getFullYear()
-                          && d.getMonth() === root.escolhida.getMonth()
-                          && d.getDate() === root.escolhida.getDate()
+            marcaInicio: root.escolhida
             previousObjectName: "datePickerPrevious"
             nextObjectName: "datePickerNext"
             onTocado: dia => root.escolhida = dia

@@ -26,12 +26,6 @@ Rectangle {
     function dia(d) {
         return new Date(d.getFullYear(), d.getMonth(), d.getDate())
     }
-    function noPeriodo(d) {
-        if (!escolhaInicio)
-            return false
-        const x = dia(d)
-        return escolhaFim ? x >= escolhaInicio && x <= escolhaFim : x.getTime() === escolhaInicio.getTime()
-    }
     function tocar(d) {
         const x = dia(d)
         if (!escolhaInicio || escolhaFim) {
@@ -76,7 +70,8 @@ Rectangle {
             dataMinima: root.dataMinima
             dataMaxima: root.dataMaxima
             local: root.local
-            marcada: d => root.noPeriodo(d)
+            marcaInicio: root.escolhaInicio
+            marcaFim: root.escolhaFim
             previousObjectName: "periodoAnterior"
             nextObjectName: "periodoSeguinte"
             onTocado: dia => root.tocar(dia)

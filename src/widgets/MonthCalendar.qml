@@ -1,6 +1,4 @@
-// No `pragma ComponentBehavior: Bound` here: Qt 6.4 refuses to build a bound component outside the
-// context it was declared in ("Cannot instantiate bound component outside its creation context"),
-// and MonthGrid and DayOfWeekRow build this file's delegates.
+pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
@@ -9,8 +7,9 @@ import Vindral
 
 // The month view of the date pickers: the month and year between the previous and next buttons
 // (no month before dataMinima's or after dataMaxima's), the weekdays, and the days of the month,
-// those outside [dataMinima, dataMaxima] disabled and those `marcada` tells highlighted. A tap on
-// an allowed day of the month shown emits `tocado`.
+// those outside [dataMinima, dataMaxima] disabled and those from marcaInicio to marcaFim (one day
+// when marcaFim is null; none when marcaInicio is null) highlighted. A tap on an allowed day of the
+// month shown emits `tocado`. The six weeks start on the locale's first day of the week.
 //   mes, ano: the month shown; previousObjectName, nextObjectName: the buttons' object names.
 ColumnLayout {
     id: calendario
@@ -20,8 +19,8 @@ ColumnLayout {
     property date dataMinima: new Date(2000, 0, 1)
     property date dataMaxima: new Date(2100, 0, 1)
     property var local: Qt.locale("pt_BR")
-    // Whether a day of the month shown is highlighted.
-    property var marcada: function(d) { return false }
+    property var marcaInicio: null
+    property var marcaFim: null
     property string previousObjectName: ""
     property string nextObjectName: ""
 
@@ -31,7 +30,27 @@ ColumnLayout {
     readonly property bool podeAvancar: ano < dataMaxima.getFullYear()
                                         || (ano === dataMaxima.getFullYear() && mes < dataMaxima.getMonth())
 
+    // The first day of the grid: the locale's first day of the week on or before the 1st.
+    readonly property var primeiroDia: {
+        const recuo = (new Date(ano, mes, 1).getDay() - local.firstDayOfWeek + 7) % 7
+        return new Date(ano, mes, 1 - recuo)
+    }
+
     signal tocado(date dia)
+
+    function diaDaCelula(indice) {
+        return new Date(primeiroDia.getFullYear(), primeiroDia.getMonth(), primeiroDia.getDate() + indice)
+    }
+    function marcada(d) {
+        if (!marcaInicio)
+            return false
+        const dia = new Date(d.getFullYear(), d.getMonth(), d.getDate())
+        const inicio = new Date(marcaInicio.getFullYear(), marcaInicio.getMonth(), marcaInicio.getDate())
+        if (!marcaFim)
+            return dia.getTime() === inicio.getTime()
+        const fim = new Date(marcaFim.getFullYear(), marcaFim.getMonth(), marcaFim.getDate())
+        return dia >= inicio && dia <= fim
+    }
 
     function permitido(d) {
         const dia = new Date(d.getFullYear(), d.getMonth(), d.getDate())
@@ -81,45 +100,55 @@ ColumnLayout {
             onClicked: calendario.mudarMes(1)
         }
     }
-    DayOfWeekRow {
+    RowLayout {
         Layout.fillWidth: true
-        locale: calendario.local
-        delegate: Label {
-            required property string shortName
-            horizontalAlignment: Text.AlignHCenter
-            text: shortName
-            font.pixelSize: AppTheme.fontSize12
-            color: calendario.colors.grey
-        }
-    }
-    MonthGrid {
-        Layout.fillWidth: true
-        month: calendario.mes
-        year: calendario.ano
-        locale: calendario.local
-        delegate: Rectangle {
-            id: celula
-            required property var model
-            readonly property bool doMes: model.month === calendario.mes
-            readonly property bool permitido: doMes && calendario.permitido(model.date)
-            readonly property bool marcada: doMes && calendario.marcada(model.date)
-            implicitWidth: 40
-            implicitHeight: 36
-            radius: height / 2
-            color: marcada ? calendario.colors.primary : "transparent"
-            Accessible.role: Accessible.Button
-            Accessible.name: model.date.toLocaleDateString(calendario.local, "dd/MM/yyyy")
-            Label {
-                anchors.centerIn: parent
-                text: celula.model.day
-                font.pixelSize: AppTheme.fontSize14
-                color: celula.marcada ? calendario.colors.onPrimary : (celula.permitido ? calendario.colors.text : calendario.colors.disabled)
-                opacity: celula.doMes ? 1 : 0.3
+        spacing: 0
+        Repeater {
+            model: 7
+            delegate: Label {
+                required property int index
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                horizontalAlignment: Text.AlignHCenter
+                text: calendario.local.dayName((calendario.local.firstDayOfWeek + index) % 7, Locale.ShortFormat)
+                font.pixelSize: AppTheme.fontSize12
+                color: calendario.colors.grey
             }
         }
-        onClicked: date => {
-            if (date.getMonth() === calendario.mes && calendario.permitido(date))
-                calendario.tocado(date)
+    }
+    GridLayout {
+        Layout.fillWidth: true
+        columns: 7
+        rowSpacing: AppTheme.space6
+        columnSpacing: AppTheme.space6
+        Repeater {
+            model: 42
+            delegate: Rectangle {
+                id: celula
+                required property int index
+                readonly property var dia: calendario.diaDaCelula(index)
+                readonly property bool doMes: dia.getMonth() === calendario.mes
+                readonly property bool permitido: doMes && calendario.permitido(dia)
+                readonly property bool marcada: doMes && calendario.marcada(dia)
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                implicitWidth: 40
+                implicitHeight: 36
+                radius: height / 2
+                color: marcada ? calendario.colors.primary : "transparent"
+                Accessible.role: Accessible.Button
+                Accessible.name: dia.toLocaleDateString(calendario.local, "dd/MM/yyyy")
+                Label {
+                    anchors.centerIn: parent
+                    text: celula.dia.getDate()
+                    font.pixelSize: AppTheme.fontSize14
+                    color: celula.marcada ? calendario.colors.onPrimary : (celula.permitido ? calendario.colors.text : calendario.colors.disabled)
+                    opacity: celula.doMes ? 1 : 0.3
+                }
+                TapHandler {
+                    onTapped: if (celula.permitido) calendario.tocado(celula.dia)
+                }
+            }
         }
     }
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Vindral
 
 // A StackView that follows a Navigator: every push, replace, reset and pop of the navigator is
 // replayed here, so C++ decides what is shown and QML only draws it. Each page gets its
@@ -26,7 +27,7 @@ StackView {
     // Compiled on the main thread, between two frames of the waiting screen: a component still
     // loading in the background could outlive its engine.
     function prepare(key) {
-        Qt.callLater(() => {
+        WidgetLogic.later(() => {
             if (stack.prepared[key] === null)
                 stack.prepared[key] = Qt.createComponent(key)
         })

@@ -6,27 +6,24 @@ import QtQuick.Templates as T
 import Vindral
 
 // The outlined button: full width (in a layout), corner radius 6, label and border in the primary
-// colour. `pressAction` is the press callback; without one the button is disabled. While `loading` a
-// progress indicator replaces the label. In the dark theme the hovered button turns white and
+// colour; `clicked` is its press (a disabled button is greyed). While `loading` a progress indicator
+// replaces the label. In the dark theme the hovered button turns white and
 // glows.
 T.AbstractButton {
     id: root
 
-    property var pressAction: null
     property bool loading: false
 
     readonly property bool glowing: App.theme.dark && hovered && enabled
     readonly property color tint: !enabled ? App.theme.colors.disabled
                                            : (glowing ? App.theme.colors.white : App.theme.colors.primary)
 
-    enabled: WidgetLogic.isCallback(pressAction)
     hoverEnabled: true
     implicitWidth: Math.max(120, contentItem.implicitWidth + 32)
     implicitHeight: 50
     Layout.fillWidth: true
 
     Accessible.name: text
-    onClicked: if (WidgetLogic.isCallback(pressAction)) pressAction()
 
     background: Item {
         RectangularShadow {

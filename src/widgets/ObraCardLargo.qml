@@ -1,6 +1,4 @@
-// No `pragma ComponentBehavior: Bound` here: Qt 6.4 refuses to build a bound component outside the
-// context it was declared in ("Cannot instantiate bound component outside its creation context"),
-// and a Loader builds this file's components.
+pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
@@ -63,7 +61,8 @@ Item {
         padding: 0
         radius: AppTheme.radius10
         backgroundColor: card.dark ? card.colors.surfaceDark : card.colors.white
-        tapAction: function() { card.tapped() }
+        tappable: true
+        onClicked: card.tapped()
         accessibleName: card.f.nome
 
         Item {
@@ -71,7 +70,7 @@ Item {
             implicitHeight: card.largo ? 200 : narrow.implicitHeight
             clip: true
 
-            Loader {
+            ComponentHost {
                 anchors.fill: parent
                 sourceComponent: card.largo ? wideLayout : null
             }

@@ -7,18 +7,20 @@ import Vindral
 // A project banner 130 high with rounded corners, following the project document live: the cover
 // under a dark gradient (a building icon on a faint background without one), the status chip,
 // the name in capitals and the client; outside the client mode the co-management badge when the
-// project belongs to someone else, and the switch button when a switch action is given. A spinner
-// of the same height while the first snapshot is awaited; nothing when the project does not exist.
-//   obraId, modoCliente, acaoTrocar (none: no switch button).
+// project belongs to someone else, and the switch button when `trocavel` (it emits trocar). A
+// spinner of the same height while the first snapshot is awaited; nothing when the project does
+// not exist.
+//   obraId, modoCliente, trocavel (false: no switch button).
 Item {
     id: root
 
     property string obraId: ""
     property bool modoCliente: false
-    property var acaoTrocar: null
+    property bool trocavel: false
 
     readonly property var colors: App.theme.colors
-    readonly property bool mostraTrocar: WidgetLogic.isCallback(acaoTrocar)
+
+    signal trocar()
 
     implicitHeight: estado.carregando || estado.existe ? 130 : 0
     visible: implicitHeight > 0
@@ -120,12 +122,12 @@ Item {
             T.AbstractButton {
                 id: trocar
                 objectName: "bannerSwitch"
-                visible: !root.modoCliente && root.mostraTrocar
+                visible: !root.modoCliente && root.trocavel
                 text: L10n.t.occSelectProject
                 Accessible.name: text
                 implicitWidth: implicitContentWidth + 20
                 implicitHeight: 30
-                onClicked: root.acaoTrocar()
+                onClicked: root.trocar()
                 HoverHandler { cursorShape: Qt.PointingHandCursor }
                 background: Rectangle {
                     radius: AppTheme.radius20

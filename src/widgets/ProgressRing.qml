@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Shapes
-import Vindral
 
 // A ring gauge 80 across: a full track and an arc from the top for the value (percent, clamped
 // to 0..100), with rounded ends. Children go in its centre.

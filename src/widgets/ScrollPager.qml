@@ -1,4 +1,5 @@
 import QtQuick
+import Vindral
 
 // Tells a list that loads its pages as the user scrolls that its view has come within `margin`
 // pixels of the end of its content: on every scroll (with `followScroll` off, the owner calls
@@ -37,12 +38,12 @@ QtObject {
             pager.nearEnd(Math.max(0, maximum - Math.max(0, remaining)), maximum)
     }
 
-    Component.onCompleted: Qt.callLater(pager.check)
+    Component.onCompleted: WidgetLogic.later(pager.check)
 
     onActiveChanged: {
         if (pager.active && pager.pending) {
             pager.pending = false
-            Qt.callLater(pager.check)
+            WidgetLogic.later(pager.check)
         }
     }
 
@@ -52,8 +53,8 @@ QtObject {
             if (pager.followScroll)
                 pager.check()
         }
-        function onContentHeightChanged() { Qt.callLater(pager.check) }
-        function onHeightChanged() { Qt.callLater(pager.check) }
-        function onVisibleChanged() { Qt.callLater(pager.check) }
+        function onContentHeightChanged() { WidgetLogic.later(pager.check) }
+        function onHeightChanged() { WidgetLogic.later(pager.check) }
+        function onVisibleChanged() { WidgetLogic.later(pager.check) }
     }
 }

@@ -32,7 +32,7 @@ SideMenu {
             width: Math.min(parent.width, 250)
             fillMode: Image.PreserveAspectFit
             source: menu.menuState.assetUrl("assets/images/logo_transparente.png")
-            visible: source.toString() !== ""
+            visible: String(source) !== ""
         }
         Text {
             anchors.centerIn: parent

@@ -5,12 +5,16 @@ import Qt5Compat.GraphicalEffects
 import Vindral
 
 // The splash of a tap on a card, in the accent colour, clipped to the card's corners. GlassCard
-// makes it on the first press: spread(x, y) starts the splash there, retract() fades it.
+// makes it on the first press: a press spreads the splash from (pressX, pressY), its end fades it.
 Item {
     id: ink
 
     property real radius: 0
     property bool pressed: false
+    property real pressX: 0
+    property real pressY: 0
+
+    onPressedChanged: pressed ? spread(pressX, pressY) : retract()
 
     function spread(x, y) {
         splash.x = Qt.binding(() => x - splash.size / 2)

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Vindral
 
 // The version gate around the application: shows its child while the gate lets the user in and

@@ -4,9 +4,11 @@
 #include "utils/CountryFormats.h"
 #include "widgets/PictureImageProvider.h"
 
+#include <QDebug>
+#include <QTextDocumentFragment>
 #include <QUrl>
 
-#include <QTextDocumentFragment>
+#include <utility>
 
 namespace vindral {
 
@@ -15,9 +17,26 @@ bool WidgetLogic::requiredFieldFails(const QString &text, bool password)
     return !password && text.isEmpty();
 }
 
-bool WidgetLogic::showsAction(const QString &label, const QJSValue &callback)
+void WidgetLogic::later(const QJSValue &function)
 {
-    return !label.isEmpty() && callback.isCallable();
+    if (!function.isCallable())
+        return;
+    for (const QJSValue &w : std::as_const(m_waiting))
+        if (w.strictlyEquals(function))
+            return;
+    m_waiting.append(function);
+    if (m_waiting.size() == 1)
+        QMetaObject::invokeMethod(this, &WidgetLogic::callWaiting, Qt::QueuedConnection);
+}
+
+void WidgetLogic::callWaiting()
+{
+    const QList<QJSValue> waiting = std::exchange(m_waiting, {});
+    for (QJSValue f : waiting) {
+        const QJSValue result = f.call();
+        if (result.isError())
+            qWarning().noquote() << result.property(QStringLiteral("stack")).toString() << result.toString();
+    }
 }
 
 QString WidgetLogic::plainText(const QString &styledText)

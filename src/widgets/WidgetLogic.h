@@ -1,9 +1,12 @@
 #pragma once
 // The decisions of the shared components (GlassCard, NeonTextField, EstadoVazio, ImagemSegura,
-// LanguageSelector), kept out of their QML files; a QML singleton of plain functions.
+// LanguageSelector), kept out of their QML files; a QML singleton of plain functions, and the
+// helpers QML needs where Qt 6.4's tools cannot type the built-in ones.
 
 #include <QJSValue>
+#include <QList>
 #include <QObject>
+#include <QStringList>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
@@ -27,14 +30,16 @@ public:
 
     using QObject::QObject;
 
-    // A callback parameter is given when it is a function.
-    Q_INVOKABLE static bool isCallback(const QJSValue &callback) { return callback.isCallable(); }
+    // Calls `function` once the event loop runs again, as Qt.callLater does: a function already
+    // waiting is not queued twice, so a burst of changes costs one call.
+    Q_INVOKABLE void later(const QJSValue &function);
+    // The place of `value` in `list`; -1 when it is not there.
+    Q_INVOKABLE static int indexIn(const QStringList &list, const QString &value) { return int(list.indexOf(value)); }
+    // Whether `value` is in `list`.
+    Q_INVOKABLE static bool includes(const QList<int> &list, int value) { return list.contains(value); }
 
     // NeonTextField's check: an empty field fails, except a password field (checked elsewhere).
     Q_INVOKABLE static bool requiredFieldFails(const QString &text, bool password);
-
-    // EstadoVazio's action button: only with both a label and a callback.
-    Q_INVOKABLE static bool showsAction(const QString &label, const QJSValue &callback);
 
     // ImagemSegura: the address as text ("" for an absent one: null, undefined or blank).
     Q_INVOKABLE static QString imageAddress(const QVariant &address);
@@ -57,6 +62,11 @@ public:
 
     // The selector's entry {key, name, short, flag} of a table key; empty for an unknown key.
     Q_INVOKABLE static QVariantMap languageOption(const QString &key);
+
+private:
+    void callWaiting();
+
+    QList<QJSValue> m_waiting;
 };
 
 } // namespace vindral

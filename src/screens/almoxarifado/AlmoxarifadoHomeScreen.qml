@@ -1,7 +1,4 @@
-// No `pragma ComponentBehavior: Bound` here: Qt 6.4 refuses to build a bound component outside the
-// context it was declared in ("Cannot instantiate bound component outside its creation context"),
-// and ImagemSegura's Loader builds the replacement this file gives it, and its list builds the
-// footer.
+pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
@@ -61,17 +58,12 @@ BasePage {
             Layout.fillWidth: true
             Layout.maximumWidth: 900
             Layout.alignment: Qt.AlignHCenter
-            RowLayout {
+            PageHeader {
+                backName: "voltarAlmoxarifado"
+                backSize: 44
+                iconSize: 24
+                onBack: controller.voltar()
                 width: parent.width
-                T.AbstractButton {
-                    objectName: "voltarAlmoxarifado"
-                    implicitWidth: 44
-                    implicitHeight: 44
-                    text: L10n.t.commonBtnBack
-                    Accessible.name: text
-                    onClicked: controller.voltar()
-                    contentItem: Item { AppIcon { anchors.centerIn: parent; name: "arrow_back"; size: 24; color: page.colors.icon } }
-                }
                 Item { Layout.fillWidth: true }
                 Rectangle {
                     implicitWidth: 44
@@ -130,7 +122,12 @@ BasePage {
                     clip: true
                     spacing: AppTheme.space8
                     model: controller.ferramentas
-                    footer: Item { height: 88 }
+                    // Room below the last card for the add button.
+                    footer: rodape
+                    HostedComponent {
+                        id: rodape
+                        component: Component { Item { height: 88 } }
+                    }
                     ScrollPager {
                         flickable: listaFerramentas
                         // Asked again once the pause between two pages is over.

@@ -15,7 +15,8 @@ Pane {
 
     property int dialogId: 0
     property var detalhes: ({})
-    property QtObject controller: null
+    // The tools tab's state or the tool store's: either hands itself in, so it is not typed.
+    property var controller: null
     readonly property var colors: App.theme.colors
     readonly property int revisao: controller ? controller.revisaoNomes : 0
     readonly property bool lote: detalhes.lote === true

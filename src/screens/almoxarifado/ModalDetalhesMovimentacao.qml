@@ -15,7 +15,8 @@ Pane {
 
     property int dialogId: 0
     property var dados: ({})
-    property QtObject controller: null
+    // The tools tab's state or the tool store's: either hands itself in, so it is not typed.
+    property var controller: null
     readonly property var colors: App.theme.colors
     readonly property string foto: dados.foto_comprovante_url ? String(dados.foto_comprovante_url) : ""
     readonly property string justificativa: dados.justificativa ? String(dados.justificativa).trim() : ""

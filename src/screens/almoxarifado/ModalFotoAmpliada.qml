@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Vindral
 
 // A stored photo on a black page, zoomable and pannable from 0.5 to 4 times, with a back button.

@@ -134,9 +134,11 @@ BasePage {
                     onNearEnd: feed.aoFimDaLista()
                 }
                 delegate: FeedPostCard {
-                    required property var dados
+                    required thumb
+                    required original
+                    required dataTexto
+                    required legenda
                     width: ListView.view.width
-                    post: dados
                     onAbrir: url => feed.abrir(url)
                 }
             }

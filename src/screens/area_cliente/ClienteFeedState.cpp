@@ -7,7 +7,7 @@
 #include "domain/album/AlbumRepository.h"
 #include "l10n/AppLocalizations.h"
 #include "shell/AppServices.h"
-#include "widgets/DocumentListModel.h"
+#include "widgets/FieldListModel.h"
 
 #include <QLocale>
 #include <QLoggingCategory>
@@ -18,7 +18,7 @@ Q_LOGGING_CATEGORY(lcClienteFeed, "vindral.client.feed")
 
 ClienteFeedState::ClienteFeedState(QObject *parent)
     : ScreenState(parent)
-    , m_posts(new DocumentListModel(this))
+    , m_posts(new FieldListModel({QStringLiteral("thumb"), QStringLiteral("original"), QStringLiteral("dataTexto"), QStringLiteral("legenda")}, this))
 {
 }
 

@@ -16,7 +16,7 @@ class ClienteFeedState : public vindral::ScreenState
     QML_ELEMENT
     Q_PROPERTY(QString obraId READ obraId WRITE setObraId NOTIFY obraIdChanged)
     // A row per post (its docId), `dados` {thumb, original, data, dataTexto, legenda, docId}.
-    Q_PROPERTY(DocumentListModel *posts READ posts CONSTANT)
+    Q_PROPERTY(vindral::DocumentListModel *posts READ posts CONSTANT)
     Q_PROPERTY(bool carregado READ carregado NOTIFY postsChanged)
 
 public:

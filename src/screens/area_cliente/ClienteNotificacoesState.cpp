@@ -10,7 +10,7 @@
 #include "shell/DialogHost.h"
 #include "services/StoreLink.h"
 #include "services/ErrorMessage.h"
-#include "widgets/DocumentListModel.h"
+#include "widgets/FieldListModel.h"
 
 #include <QLoggingCategory>
 
@@ -27,7 +27,10 @@ QUrl ClienteNotificacoesState::painelUrl()
 
 ClienteNotificacoesState::ClienteNotificacoesState(QObject *parent)
     : ScreenState(parent)
-    , m_modelo(new DocumentListModel(this))
+    , m_modelo(new FieldListModel({QStringLiteral("notificacao"), QStringLiteral("colecao"), QStringLiteral("titulo"),
+                                  QStringLiteral("mensagem"), QStringLiteral("link"), QStringLiteral("download"),
+                                  QStringLiteral("lida")},
+                                 this))
 {
 }
 
@@ -76,6 +79,8 @@ void ClienteNotificacoesState::atualizarLinhas()
             todas.append({n.data.value_or(QDateTime()),
                           {colecao + QLatin1Char('/') + n.id,
                            {{QStringLiteral("id"), n.id},
+                            // The same id as a role of its own (a QML property cannot be named id).
+                            {QStringLiteral("notificacao"), n.id},
                             {QStringLiteral("colecao"), colecao},
                             {QStringLiteral("titulo"), n.titulo.value_or(QString())},
                             {QStringLiteral("mensagem"), n.mensagem},

@@ -21,7 +21,7 @@ Item {
     readonly property var colors: App.theme.colors
     readonly property bool dark: App.theme.dark
     readonly property color destaque: dark ? colors.brandCyan : colors.navyBlue
-    readonly property var p: estado.painel
+    readonly property painelCronograma p: estado.painel
     readonly property alias controller: controller
     readonly property alias estado: estado
 
@@ -162,7 +162,7 @@ Item {
                             }
                             ToolButton {
                                 objectName: "statusInfo"
-                                visible: root.p.mostraInfo === true
+                                visible: root.p.mostraInfo
                                 implicitWidth: 32; implicitHeight: 32
                                 Accessible.name: L10n.t.clientScheduleModalTitle
                                 contentItem: AppIcon { name: "info_outline"; size: 18; color: controller.corSaude }
@@ -319,11 +319,11 @@ Item {
                         RowLayout {
                             spacing: AppTheme.space6
                             Label { objectName: "legendaEntrega"; text: estado.entrega.legenda; font.pixelSize: AppTheme.fontSize12; color: AppTheme.alpha(root.colors.text, 0.7) }
-                            AppIcon { visible: estado.entrega.temData !== true; name: "warning"; size: 14; color: root.colors.error }
+                            AppIcon { visible: !estado.entrega.temData; name: "warning"; size: 14; color: root.colors.error }
                         }
                         Label {
                             objectName: "mesEntrega"
-                            visible: estado.entrega.temData === true
+                            visible: estado.entrega.temData
                             Layout.fillWidth: true
                             text: estado.entrega.mes
                             font.pixelSize: AppTheme.fontSize22
@@ -333,14 +333,14 @@ Item {
                         }
                         Label {
                             objectName: "entregaIndefinida"
-                            visible: estado.entrega.temData !== true
+                            visible: !estado.entrega.temData
                             text: L10n.t.clientScheduleUndefined
                             font.pixelSize: AppTheme.fontSize16
                             font.bold: true
                             color: root.colors.disabled
                         }
                         Label {
-                            visible: estado.entrega.temData !== true
+                            visible: !estado.entrega.temData
                             Layout.fillWidth: true
                             text: L10n.t.clientScheduleAskManager
                             font.pixelSize: AppTheme.fontSize11

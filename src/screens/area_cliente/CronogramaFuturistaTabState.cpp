@@ -130,30 +130,24 @@ void CronogramaFuturistaTabState::recalcular()
     const double esperado = c ? c->progressoEsperado() : 0.0;
     const QString status = c ? c->statusSaude() : QStringLiteral("calculating");
     const QString statusTexto = traduzirStatusSaude(status, t);
-    m_painel = {
-        {QStringLiteral("statusTexto"), statusTexto},
-        {QStringLiteral("desempenhoTexto"),
-         traduzirResumoDesempenho(c ? c->resumoDesempenho() : QString(), c ? c->diferenca() : 0.0, t)},
-        {QStringLiteral("atividadeTexto"),
-         t.clientScheduleActivity(traduzirResumoAtividades(c ? c->resumoAtividades() : QString(),
-                                                           c ? c->etapasEmAndamento() : 0, t))},
-        {QStringLiteral("fisicoTexto"), umaCasa(fisico) + QLatin1Char('%')},
-        {QStringLiteral("esperadoTexto"), umaCasa(esperado) + QLatin1Char('%')},
-        {QStringLiteral("resumoTexto"), t.clientScheduleSummary(statusTexto, umaCasa(fisico))},
-        {QStringLiteral("tempoTexto"), t.clientScheduleTimeProg(umaCasa(esperado))},
-        {QStringLiteral("tooltipTempo"), tooltipTempo(projeto, t)},
-        {QStringLiteral("mostraInfo"), status == QLatin1String("on_time")},
-    };
+    m_painel.statusTexto = statusTexto;
+    m_painel.desempenhoTexto = traduzirResumoDesempenho(c ? c->resumoDesempenho() : QString(), c ? c->diferenca() : 0.0, t);
+    m_painel.atividadeTexto = t.clientScheduleActivity(
+        traduzirResumoAtividades(c ? c->resumoAtividades() : QString(), c ? c->etapasEmAndamento() : 0, t));
+    m_painel.fisicoTexto = umaCasa(fisico) + QLatin1Char('%');
+    m_painel.esperadoTexto = umaCasa(esperado) + QLatin1Char('%');
+    m_painel.resumoTexto = t.clientScheduleSummary(statusTexto, umaCasa(fisico));
+    m_painel.tempoTexto = t.clientScheduleTimeProg(umaCasa(esperado));
+    m_painel.tooltipTempo = tooltipTempo(projeto, t);
+    m_painel.mostraInfo = status == QLatin1String("on_time");
 
     const QVariantList etapas = c ? c->etapas() : QVariantList();
     const Entrega e = dataEntrega(projeto, etapas);
-    m_entrega = {
-        {QStringLiteral("temData"), e.data.has_value()},
-        {QStringLiteral("estimativa"), e.estimativa},
-        {QStringLiteral("legenda"), e.data && e.estimativa ? t.clientScheduleEstimateBase() : t.clientScheduleForecast()},
-        {QStringLiteral("mes"), e.data ? mesAno(e.data->date(), m_localeName) : QString()},
-        {QStringLiteral("anelTexto"), percentualResumo(fisico)},
-    };
+    m_entrega.temData = e.data.has_value();
+    m_entrega.estimativa = e.estimativa;
+    m_entrega.legenda = e.data && e.estimativa ? t.clientScheduleEstimateBase() : t.clientScheduleForecast();
+    m_entrega.mes = e.data ? mesAno(e.data->date(), m_localeName) : QString();
+    m_entrega.anelTexto = percentualResumo(fisico);
 
     m_fases.clear();
     m_tiles.clear();

@@ -23,6 +23,50 @@ class AppContext;
 class AppLocalizations;
 class ClienteCronogramaController;
 
+// The dashboard's texts.
+struct PainelCronograma
+{
+    Q_GADGET
+    QML_VALUE_TYPE(painelCronograma)
+    Q_PROPERTY(QString statusTexto MEMBER statusTexto)
+    Q_PROPERTY(QString desempenhoTexto MEMBER desempenhoTexto)
+    Q_PROPERTY(QString atividadeTexto MEMBER atividadeTexto)
+    Q_PROPERTY(QString fisicoTexto MEMBER fisicoTexto)
+    Q_PROPERTY(QString esperadoTexto MEMBER esperadoTexto)
+    Q_PROPERTY(QString resumoTexto MEMBER resumoTexto)
+    Q_PROPERTY(QString tempoTexto MEMBER tempoTexto)
+    Q_PROPERTY(QString tooltipTempo MEMBER tooltipTempo)
+    Q_PROPERTY(bool mostraInfo MEMBER mostraInfo)
+public:
+    QString statusTexto;
+    QString desempenhoTexto;
+    QString atividadeTexto;
+    QString fisicoTexto;
+    QString esperadoTexto;
+    QString resumoTexto;
+    QString tempoTexto;
+    QString tooltipTempo;
+    bool mostraInfo = false;
+};
+
+// The summary's delivery forecast.
+struct EntregaCronograma
+{
+    Q_GADGET
+    QML_VALUE_TYPE(entregaCronograma)
+    Q_PROPERTY(bool temData MEMBER temData)
+    Q_PROPERTY(bool estimativa MEMBER estimativa)
+    Q_PROPERTY(QString legenda MEMBER legenda)
+    Q_PROPERTY(QString mes MEMBER mes)
+    Q_PROPERTY(QString anelTexto MEMBER anelTexto)
+public:
+    bool temData = false;
+    bool estimativa = false;
+    QString legenda;
+    QString mes;
+    QString anelTexto;
+};
+
 class CronogramaFuturistaTabState : public QObject
 {
     Q_OBJECT
@@ -33,11 +77,8 @@ class CronogramaFuturistaTabState : public QObject
     Q_PROPERTY(vindral::ClienteCronogramaController *controller READ controller WRITE setController NOTIFY controllerChanged)
     // "carregando", "vazio", "detalhado" or "resumido".
     Q_PROPERTY(QString modo READ modo NOTIFY atualizado)
-    // The dashboard: {statusTexto, desempenhoTexto, atividadeTexto, fisicoTexto, esperadoTexto,
-    // resumoTexto, tempoTexto, tooltipTempo, mostraInfo}.
-    Q_PROPERTY(QVariantMap painel READ painel NOTIFY atualizado)
-    // The summary's forecast: {temData, estimativa, legenda, mes, anelTexto}.
-    Q_PROPERTY(QVariantMap entrega READ entrega NOTIFY atualizado)
+    Q_PROPERTY(vindral::PainelCronograma painel READ painel NOTIFY atualizado)
+    Q_PROPERTY(vindral::EntregaCronograma entrega READ entrega NOTIFY atualizado)
     // One row per stage of the summary: see fase().
     Q_PROPERTY(QVariantList fases READ fases NOTIFY atualizado)
     // One tile per stage of the timeline: {etapa, isEmAndamento, isLast}.
@@ -57,8 +98,8 @@ public:
     void setController(ClienteCronogramaController *c);
 
     QString modo() const { return m_modo; }
-    QVariantMap painel() const { return m_painel; }
-    QVariantMap entrega() const { return m_entrega; }
+    PainelCronograma painel() const { return m_painel; }
+    EntregaCronograma entrega() const { return m_entrega; }
     QVariantList fases() const { return m_fases; }
     QVariantList tiles() const { return m_tiles; }
 
@@ -113,8 +154,8 @@ private:
     bool m_temSnapshot = false;
     std::optional<QVariantMap> m_projeto;
     QString m_modo = QStringLiteral("carregando");
-    QVariantMap m_painel;
-    QVariantMap m_entrega;
+    PainelCronograma m_painel;
+    EntregaCronograma m_entrega;
     QVariantList m_fases;
     QVariantList m_tiles;
 };

@@ -5,11 +5,14 @@ import Vindral
 
 // One album post of the client's feed: the photo, its time and its caption; a tap opens the
 // full-size photo.
-//   post ({thumb, original, dataTexto, legenda}); abrir(url).
+//   thumb, original (the photo's addresses), dataTexto, legenda; abrir(url).
 Rectangle {
     id: card
 
-    property var post: ({ thumb: "", original: "", dataTexto: "", legenda: "" })
+    property string thumb: ""
+    property string original: ""
+    property string dataTexto: ""
+    property string legenda: ""
     signal abrir(string url)
 
     readonly property var colors: App.theme.colors
@@ -31,19 +34,19 @@ Rectangle {
             objectName: "feedFoto"
             Layout.fillWidth: true
             Layout.preferredHeight: Math.min(420, width * 0.66)
-            url: card.post.thumb
+            url: card.thumb
             radius: AppTheme.radius12
             MouseArea {
                 anchors.fill: parent
                 cursorShape: Qt.PointingHandCursor
-                onClicked: card.abrir(card.post.original)
+                onClicked: card.abrir(card.original)
             }
         }
-        Label { text: card.post.dataTexto; font.pixelSize: AppTheme.fontSize12; color: card.colors.grey }
+        Label { text: card.dataTexto; font.pixelSize: AppTheme.fontSize12; color: card.colors.grey }
         Label {
             Layout.fillWidth: true
-            visible: card.post.legenda !== ""
-            text: card.post.legenda
+            visible: card.legenda !== ""
+            text: card.legenda
             wrapMode: Text.Wrap
             color: card.colors.text
         }

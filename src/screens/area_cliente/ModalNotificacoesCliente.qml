@@ -59,12 +59,18 @@ Rectangle {
             model: painel.lista
             delegate: Rectangle {
                 id: linha
-                required property var dados
+                required property string notificacao
+                required property string colecao
+                required property string titulo
+                required property string mensagem
+                required property string link
+                required property bool download
+                required property bool lida
                 required property int index
                 width: ListView.view.width
                 implicitHeight: coluna.implicitHeight + 24
                 radius: AppTheme.radius12
-                color: AppTheme.alpha(painel.colors.primary, linha.dados.lida ? 0.03 : 0.08)
+                color: AppTheme.alpha(painel.colors.primary, linha.lida ? 0.03 : 0.08)
                 ColumnLayout {
                     id: coluna
                     anchors.left: parent.left
@@ -72,18 +78,18 @@ Rectangle {
                     anchors.top: parent.top
                     anchors.margins: AppTheme.space12
                     spacing: AppTheme.space4
-                    Label { Layout.fillWidth: true; text: linha.dados.titulo; font.bold: true; wrapMode: Text.Wrap; color: painel.colors.text }
-                    Label { Layout.fillWidth: true; text: linha.dados.mensagem; wrapMode: Text.Wrap; color: painel.colors.text; font.pixelSize: AppTheme.fontSize13 }
+                    Label { Layout.fillWidth: true; text: linha.titulo; font.bold: true; wrapMode: Text.Wrap; color: painel.colors.text }
+                    Label { Layout.fillWidth: true; text: linha.mensagem; wrapMode: Text.Wrap; color: painel.colors.text; font.pixelSize: AppTheme.fontSize13 }
                     Button {
                         objectName: "notificacaoBaixar_" + linha.index
-                        visible: linha.dados.download
+                        visible: linha.download
                         flat: true
                         text: "Baixar ZIP"
                         Accessible.name: text
                         Material.foreground: painel.colors.primary
                         onClicked: {
                             enabled = false
-                            painel.estado.baixar(linha.dados.colecao, linha.dados.id, linha.dados.link)
+                            painel.estado.baixar(linha.colecao, linha.notificacao, linha.link)
                         }
                     }
                 }

@@ -141,7 +141,7 @@ Item {
                 title: estado.vazio === "busca" ? L10n.t.filesEmptySearchTitle : L10n.t.filesEmptyGedTitle
                 subtitle: estado.vazio === "busca" ? L10n.t.filesEmptySearchDesc : L10n.t.filesEmptyGedDesc
                 actionLabel: estado.vazio === "ged" && !estado.isEquipe ? L10n.t.filesEmptyGedBtn : ""
-                action: estado.vazio === "ged" && !estado.isEquipe ? function() { estado.upload() } : null
+                onAcionado: estado.upload()
             }
             ListView {
                 objectName: "arquivosPastas"

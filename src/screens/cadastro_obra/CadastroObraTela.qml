@@ -35,23 +35,14 @@ BasePage {
         Material.background: "transparent"
         Material.elevation: 0
 
-        RowLayout {
+        PageHeader {
+            backSize: 44
+            iconSize: 24
+            onBack: estado.voltar()
             anchors.fill: parent
             anchors.leftMargin: AppTheme.space4
             anchors.rightMargin: AppTheme.space4
 
-            T.AbstractButton {
-                objectName: "backButton"
-                implicitWidth: 44
-                implicitHeight: 44
-                text: L10n.t.commonBtnBack
-                Accessible.name: text
-                onClicked: estado.voltar()
-                HoverHandler { cursorShape: Qt.PointingHandCursor }
-                contentItem: Item {
-                    AppIcon { anchors.centerIn: parent; name: "arrow_back"; size: 24; color: page.colors.icon }
-                }
-            }
             Label {
                 objectName: "cadastroTitulo"
                 Layout.fillWidth: true

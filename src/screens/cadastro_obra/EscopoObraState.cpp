@@ -7,7 +7,7 @@
 #include "screens/cadastro_obra/CadastroObraRegras.h"
 #include "shell/AppServices.h"
 #include "shell/DialogHost.h"
-#include "widgets/DocumentListModel.h"
+#include "widgets/FieldListModel.h"
 
 #include <QLocale>
 
@@ -39,7 +39,7 @@ EscopoObraState::EscopoObraState(CadastroObraController &cadastro)
     : QObject(&cadastro)
     , m_cadastro(cadastro)
     , m_opcoesEscopo(opcoesEscopoPadrao())
-    , m_modelo(new DocumentListModel(this))
+    , m_modelo(new FieldListModel({QStringLiteral("categoria"), QStringLiteral("rotulo"), QStringLiteral("rotuloMaiusculo"), QStringLiteral("itens")}, this))
 {
 }
 

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -18,7 +20,7 @@ BasePage {
 
     background: Rectangle { color: page.colors.background }
 
-    Loader {
+    ComponentHost {
         anchors.fill: parent
         sourceComponent: estado.vista === 0 ? vistaAviso : (estado.vista === 1 ? vistaSistema : vistaCalculadora)
     }
@@ -50,20 +52,10 @@ BasePage {
     // The header: back, the title and, in English once a system is chosen, the change of system.
     component Cabecalho: GlassCard {
         padding: AppTheme.space12
-        RowLayout {
+        PageHeader {
+            onBack: estado.voltar()
             width: parent.width
             spacing: AppTheme.space8
-            T.AbstractButton {
-                objectName: "backButton"
-                implicitWidth: 40
-                implicitHeight: 40
-                text: L10n.t.commonBtnBack
-                Accessible.name: text
-                onClicked: estado.voltar()
-                contentItem: Item {
-                    AppIcon { anchors.centerIn: parent; name: "arrow_back"; size: 22; color: page.colors.icon }
-                }
-            }
             AppIcon { name: "calculate"; size: 24; color: page.colors.primary }
             Text {
                 Layout.fillWidth: true
@@ -103,7 +95,8 @@ BasePage {
             id: vidro
             anchors.fill: parent
             accessibleName: cartao.titulo
-            tapAction: function() { cartao.escolhido() }
+            tappable: true
+            onClicked: cartao.escolhido()
             RowLayout {
                 width: parent.width
                 spacing: AppTheme.space16
@@ -334,12 +327,12 @@ BasePage {
                         x: AppTheme.space16
                         y: AppTheme.space8
                         width: rolagem.width - 2 * AppTheme.space16
-                        height: item ? item.implicitHeight : 0
-                        onLoaded: estado.acompanhar(item.estado)
+                        height: implicitHeight
+                        onLoaded: estado.acompanhar(item)
 
                         function novo() {
                             source = ""
-                            if (estado.formulario.toString() === "")
+                            if (String(estado.formulario) === "")
                                 return
                             const valores = {"imperial": estado.imperial}
                             if (estado.materialDoFormulario !== "")

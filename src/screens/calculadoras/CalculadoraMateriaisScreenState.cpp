@@ -289,8 +289,9 @@ void CalculadoraMateriaisScreenState::alternarCard()
     Q_EMIT cardRecolhidoChanged();
 }
 
-void CalculadoraMateriaisScreenState::acompanhar(CalcFormState *formulario)
+void CalculadoraMateriaisScreenState::acompanhar(QObject *item)
 {
+    auto *formulario = item ? qobject_cast<CalcFormState *>(item->property("estado").value<QObject *>()) : nullptr;
     if (formulario)
         connect(formulario, &CalcFormState::resultados, this, &CalculadoraMateriaisScreenState::atualizarResultados);
 }

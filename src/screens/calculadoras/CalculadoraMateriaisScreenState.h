@@ -118,8 +118,9 @@ public:
     // Every form's results: the new lines replace the old; a non-empty list expands the card.
     Q_INVOKABLE void atualizarResultados(const QStringList &linhas);
     Q_INVOKABLE void alternarCard();
-    // Hands a newly made form's results to atualizarResultados.
-    Q_INVOKABLE void acompanhar(vindral::CalcFormState *formulario);
+    // Hands the results of a newly made form (the item whose `estado` is its CalcFormState) to
+    // atualizarResultados.
+    Q_INVOKABLE void acompanhar(QObject *formulario);
 
 Q_SIGNALS:
     void vistaChanged();

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import Vindral
 
 // The cost estimate from the unit-cost table, opened from the home's quick actions: a name, the
@@ -24,22 +23,11 @@ BasePage {
     header: ToolBar {
         Material.background: "transparent"
         Material.elevation: 0
-        RowLayout {
+        PageHeader {
+            onBack: App.navigator.pop()
             anchors.fill: parent
             anchors.leftMargin: AppTheme.space4
             anchors.rightMargin: AppTheme.space4
-            T.AbstractButton {
-                objectName: "backButton"
-                implicitWidth: 40
-                implicitHeight: 40
-                text: L10n.t.commonBtnBack
-                Accessible.name: text
-                HoverHandler { cursorShape: Qt.PointingHandCursor }
-                onClicked: App.navigator.pop()
-                contentItem: Item {
-                    AppIcon { anchors.centerIn: parent; name: "arrow_back"; size: 22; color: page.colors.icon }
-                }
-            }
             Item { Layout.fillWidth: true }
             Text {
                 objectName: "estimateTitle"
@@ -122,7 +110,7 @@ BasePage {
                         objectName: "stateField"
                         Layout.fillWidth: true
                         model: estado.estados
-                        currentIndex: estado.estados.indexOf(estado.uf)
+                        currentIndex: WidgetLogic.indexIn(estado.estados, estado.uf)
                         Accessible.name: L10n.t.cubLabelState
                         onActivated: index => { estado.uf = estado.estados[index] }
                     }
@@ -233,7 +221,8 @@ BasePage {
                 Layout.fillWidth: true
                 visible: estado.botaoVisivel
                 text: L10n.t.cubBtnViewDetails
-                pressAction: estado.botaoHabilitado ? function() { estado.navegarParaProposta() } : null
+                enabled: estado.botaoHabilitado
+                onClicked: estado.navegarParaProposta()
             }
             Text {
                 objectName: "nonResidentialWarning"

@@ -1,9 +1,6 @@
-// No `pragma ComponentBehavior: Bound` here: Qt 6.4 refuses to build a bound component outside the
-// context it was declared in ("Cannot instantiate bound component outside its creation context"),
-// and a Loader builds this file's components.
+pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Controls
 import Vindral
 
 // The manager's home (route "/dashboard"). It owns the home's one DashboardController and shows
@@ -23,7 +20,7 @@ BasePage {
 
     background: Rectangle { color: App.theme.colors.background }
 
-    Loader {
+    ComponentHost {
         id: layout
         anchors.fill: parent
         sourceComponent: page.desktop ? desktopLayout : mobileLayout

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -40,12 +42,13 @@ Column {
         width: root.width - 2 * root.padding
         spacing: AppTheme.space8
         ToolButton {
+            id: sairSelecao
             objectName: "diariosSairSelecao"
             text: L10n.t.commonBtnCancel
             display: AbstractButton.IconOnly
             Accessible.name: text
             onClicked: estado.toggleModoSelecao()
-            ToolTip { visible: parent.hovered; text: parent.text }
+            ToolTip { visible: sairSelecao.hovered; text: sairSelecao.text }
             contentItem: Item {
                 implicitWidth: 24
                 implicitHeight: 24
@@ -113,12 +116,13 @@ Column {
             elide: Text.ElideRight
         }
         ToolButton {
+            id: lote
             objectName: "diariosLote"
             text: L10n.t.rdoBatchExportTooltip
             display: AbstractButton.IconOnly
             Accessible.name: text
             onClicked: estado.toggleModoSelecao()
-            ToolTip { visible: parent.hovered; text: parent.text }
+            ToolTip { visible: lote.hovered; text: lote.text }
             contentItem: Item {
                 implicitWidth: 24
                 implicitHeight: 24
@@ -131,14 +135,15 @@ Column {
             }
         }
         ToolButton {
+            id: filtros
             objectName: "diariosFiltros"
             text: estado.mostrarFiltros ? L10n.t.rdoViewTooltipHideFilters : L10n.t.rdoViewTooltipShowFilters
             display: AbstractButton.IconOnly
             Accessible.name: text
             onClicked: estado.mostrarFiltros = !estado.mostrarFiltros
             ToolTip {
-                visible: parent.hovered
-                text: parent.text
+                visible: filtros.hovered
+                text: filtros.text
             }
             background: Rectangle {
                 radius: AppTheme.radius8
@@ -336,26 +341,27 @@ Column {
     Repeater {
         model: estado.vazio ? [] : estado.relatorios
         delegate: RowLayout {
+            id: linha
             required property var modelData
             required property int index
             width: root.width - 2 * root.padding
             spacing: AppTheme.space4
             CheckBox {
-                objectName: "selecao_" + index
+                objectName: "selecao_" + linha.index
                 visible: estado.modoSelecao
-                checked: modelData.selecionado === true
-                text: modelData.cartao.dia + " " + modelData.cartao.mes
+                checked: linha.modelData.selecionado === true
+                text: linha.modelData.cartao.dia + " " + linha.modelData.cartao.mes
                 display: AbstractButton.IconOnly
                 Accessible.name: text
                 Material.accent: root.colors.primary
-                onClicked: estado.alternarSelecao(modelData.id)
+                onClicked: estado.alternarSelecao(linha.modelData.id)
             }
             RdoGestorCard {
-                objectName: "diario_" + index
+                objectName: "diario_" + linha.index
                 Layout.fillWidth: true
-                cartao: modelData.cartao
-                onAcionado: estado.modoSelecao ? estado.alternarSelecao(modelData.id)
-                                               : root.abrirRelatorio(modelData.dados, modelData.id)
+                cartao: linha.modelData.cartao
+                onAcionado: estado.modoSelecao ? estado.alternarSelecao(linha.modelData.id)
+                                               : root.abrirRelatorio(linha.modelData.dados, linha.modelData.id)
             }
         }
     }
@@ -401,7 +407,7 @@ Column {
                 implicitHeight: 48
                 text: L10n.t.rdoViewBtnCreateFirst.toUpperCase()
                 Accessible.name: text
-                pressAction: () => root.novoRelatorio()
+                onClicked: root.novoRelatorio()
             }
         }
     }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -83,7 +85,8 @@ Item {
                     radius: AppTheme.radius12
                     padding: AppTheme.space16
                     accessibleName: modelData.titulo
-                    tapAction: () => cartao.modelData.disponivel ? root.relatorioGeral() : root.emBreve(cartao.modelData.titulo)
+                    tappable: true
+                    onClicked: cartao.modelData.disponivel ? root.relatorioGeral() : root.emBreve(cartao.modelData.titulo)
 
                     ColumnLayout {
                         anchors.fill: parent

@@ -28,21 +28,13 @@ BasePage {
 
     header: ToolBar {
         background: Item {}
-        RowLayout {
+        PageHeader {
+            backSize: 44
+            iconSize: 24
+            onBack: App.navigator.pop()
             anchors.fill: parent
             anchors.leftMargin: AppTheme.space4
             anchors.rightMargin: AppTheme.space4
-            T.AbstractButton {
-                objectName: "backButton"
-                implicitWidth: 44
-                implicitHeight: 44
-                text: L10n.t.commonBtnBack
-                Accessible.name: text
-                onClicked: App.navigator.pop()
-                contentItem: Item {
-                    AppIcon { anchors.centerIn: parent; name: "arrow_back"; size: 24; color: page.colors.icon }
-                }
-            }
             Label {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter

@@ -22,7 +22,8 @@ GlassCard {
     padding: AppTheme.space16
     radius: AppTheme.radius12
     accessibleName: colaborador.nome || ""
-    tapAction: function() { card.tocado() }
+    tappable: true
+    onClicked: card.tocado()
 
     RowLayout {
         width: parent.width

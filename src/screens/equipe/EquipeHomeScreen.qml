@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -42,19 +44,9 @@ BasePage {
                 width: parent.width
                 spacing: AppTheme.space12
 
-                RowLayout {
+                PageHeader {
+                    onBack: App.navigator.pop()
                     Layout.fillWidth: true
-                    T.AbstractButton {
-                        objectName: "backButton"
-                        implicitWidth: 40
-                        implicitHeight: 40
-                        text: L10n.t.commonBtnBack
-                        Accessible.name: text
-                        onClicked: App.navigator.pop()
-                        contentItem: Item {
-                            AppIcon { anchors.centerIn: parent; name: "arrow_back"; size: 22; color: page.colors.icon }
-                        }
-                    }
                     Item { Layout.fillWidth: true }
                     T.AbstractButton {
                         objectName: "exportButton"
@@ -189,7 +181,7 @@ BasePage {
                 title: estado.visaoDono ? L10n.t.teamHomeEmptyOwnerTitle : L10n.t.teamHomeEmptyGuestTitle
                 subtitle: estado.visaoDono ? L10n.t.teamHomeEmptyOwnerDesc : L10n.t.teamHomeEmptyGuestDesc
                 actionLabel: estado.podeEditar ? L10n.t.teamHomeBtnRegisterNow : ""
-                action: estado.podeEditar ? function() { estado.novoColaborador() } : null
+                onAcionado: estado.novoColaborador()
             }
 
             ListView {

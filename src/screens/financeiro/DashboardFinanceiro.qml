@@ -7,7 +7,8 @@ import Vindral
 
 // Planned against paid over the contract value: two bars, the spending efficiency and the
 // contract balance. Its texts are the same in every language.
-//   previsto, pago, contrato (already 1 when missing), eficienciaGasto, saldoContrato, formatar(valor).
+//   previsto, pago, contrato (already 1 when missing), eficienciaGasto, saldoContrato, moedas
+//   (the controller that writes the money texts).
 Rectangle {
     id: root
 
@@ -16,7 +17,10 @@ Rectangle {
     property real contrato: 1
     property real eficienciaGasto: 0
     property real saldoContrato: 0
-    property var formatar: function (v) { return String(v) }
+    // Writes the money texts (none: the plain number).
+    property FinanceiroController moedas: null
+
+    function formatar(valor) { return moedas ? moedas.moeda(valor) : String(valor) }
     readonly property var colors: App.theme.colors
 
     objectName: "DashboardFinanceiro"

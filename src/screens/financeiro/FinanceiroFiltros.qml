@@ -219,8 +219,8 @@ ColumnLayout {
                     id: comboEtapa
                     objectName: "filtroEtapa"
                     implicitWidth: 220
-                    readonly property var valores: ["todas"].concat(root.nomesEtapas)
-                    model: [L10n.t.financeFilterAllSteps].concat(root.nomesEtapas)
+                    readonly property var valores: ["todas", ...root.nomesEtapas]
+                    model: [L10n.t.financeFilterAllSteps, ...root.nomesEtapas]
                     currentIndex: Math.max(0, valores.indexOf(root.etapaSelecionada))
                     displayText: currentText
                     Accessible.name: L10n.t.financeFilterAllSteps

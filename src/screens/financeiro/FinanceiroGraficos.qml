@@ -5,7 +5,8 @@ import Vindral
 
 // The budget consumption: expenses against income as a bar, the physical progress as a chip.
 // Nothing is shown when income and expenses are both 0.
-//   receitas, despesas, fracaoUsada (0..1), progressoFisico (percent), formatar(valor).
+//   receitas, despesas, fracaoUsada (0..1), progressoFisico (percent), moedas (the
+//   controller that writes the money texts).
 GlassCard {
     id: root
 
@@ -13,7 +14,10 @@ GlassCard {
     property real despesas: 0
     property real fracaoUsada: 0
     property real progressoFisico: 0
-    property var formatar: function (v) { return String(v) }
+    // Writes the money texts (none: the plain number).
+    property FinanceiroController moedas: null
+
+    function formatar(valor) { return moedas ? moedas.moeda(valor) : String(valor) }
     readonly property var colors: App.theme.colors
     readonly property color acento: App.theme.dark ? colors.brandCyan : colors.brandBlue
 

@@ -6,14 +6,17 @@ import QtQuick.Layouts
 import Vindral
 
 // Three figure cards: income, expenses and the balance (cyan from 0 up, red below).
-//   entradas, saidas, saldo; formatar(valor) gives the money text.
+//   entradas, saidas, saldo; moedas: the controller that writes the money texts.
 RowLayout {
     id: root
 
     property real entradas: 0
     property real saidas: 0
     property real saldo: 0
-    property var formatar: function (v) { return String(v) }
+    // Writes the money texts (none: the plain number).
+    property FinanceiroController moedas: null
+
+    function formatar(valor) { return moedas ? moedas.moeda(valor) : String(valor) }
     readonly property var colors: App.theme.colors
 
     objectName: "FinanceiroKpiCards"

@@ -32,7 +32,7 @@ ColumnLayout {
         title: L10n.t.financeListEmptyTitle
         subtitle: L10n.t.financeListEmptySub
         actionLabel: root.podeEditar ? L10n.t.financeListEmptyBtn : ""
-        action: root.podeEditar ? function () { root.adicionar() } : null
+        onAcionado: root.adicionar()
     }
 
     Repeater {

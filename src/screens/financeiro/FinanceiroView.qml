@@ -63,7 +63,7 @@ ColumnLayout {
             entradas: ctrl.totalEntradas
             saidas: ctrl.totalSaidas
             saldo: ctrl.saldo
-            formatar: root.moeda
+            moedas: ctrl
         }
         FinanceiroGraficos {
             Layout.fillWidth: true
@@ -73,7 +73,7 @@ ColumnLayout {
             despesas: root.painel.despesasGrafico || 0
             fracaoUsada: root.painel.fracaoUsada || 0
             progressoFisico: ctrl.progressoFisico
-            formatar: root.moeda
+            moedas: ctrl
         }
         ColumnLayout {
             objectName: "gastosPorEtapa"
@@ -292,7 +292,7 @@ ColumnLayout {
                     contrato: root.painel.contrato || 1
                     eficienciaGasto: root.painel.eficienciaGasto || 0
                     saldoContrato: root.painel.saldoContrato || 0
-                    formatar: root.moeda
+                    moedas: ctrl
                 }
             }
 

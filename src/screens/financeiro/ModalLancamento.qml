@@ -167,8 +167,8 @@ Pane {
                 objectName: "campoColaborador"
                 visible: !estado.carregandoEquipe
                 Layout.fillWidth: true
-                readonly property var ids: [""].concat(estado.equipe.map(c => c.id))
-                model: [L10n.t.financeModalAdvanceNone].concat(estado.equipe.map(c => c.texto))
+                readonly property var ids: ["", ...estado.equipeIds]
+                model: [L10n.t.financeModalAdvanceNone, ...estado.equipeTextos]
                 currentIndex: estado.indiceColaborador
                 Accessible.name: L10n.t.financeModalAdvanceLabel
                 onActivated: index => estado.escolherColaborador(ids[index])

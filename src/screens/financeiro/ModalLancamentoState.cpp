@@ -267,6 +267,15 @@ QCoro::Task<> ModalLancamentoState::carregarEquipe()
     Q_EMIT camposChanged();
 }
 
+QStringList ModalLancamentoState::campoDaEquipe(const QString &chave) const
+{
+    QStringList valores;
+    valores.reserve(m_equipe.size());
+    for (const QVariant &item : m_equipe)
+        valores.append(item.toMap().value(chave).toString());
+    return valores;
+}
+
 } // namespace vindral
 
 #include "moc_ModalLancamentoState.cpp"

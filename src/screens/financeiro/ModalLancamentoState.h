@@ -33,8 +33,9 @@ class ModalLancamentoState : public vindral::ScreenState
     // The chosen member's id, empty when none; shown only when it is one of `equipe`.
     Q_PROPERTY(QString colaboradorId READ colaboradorId NOTIFY camposChanged)
     Q_PROPERTY(int indiceColaborador READ indiceColaborador NOTIFY camposChanged)
-    // Each {id, nome, cargo, texto (name and role as offered)}.
-    Q_PROPERTY(QVariantList equipe READ equipe NOTIFY camposChanged)
+    // The members offered, their ids and their texts (name and role) in the same order.
+    Q_PROPERTY(QStringList equipeIds READ equipeIds NOTIFY camposChanged)
+    Q_PROPERTY(QStringList equipeTextos READ equipeTextos NOTIFY camposChanged)
     Q_PROPERTY(bool carregandoEquipe READ carregandoEquipe NOTIFY camposChanged)
     Q_PROPERTY(bool salvando READ salvando NOTIFY camposChanged)
     Q_PROPERTY(QString simboloMoeda READ simboloMoeda NOTIFY camposChanged)
@@ -57,7 +58,10 @@ public:
     void setEtapaVinculada(const QString &e);
     QString colaboradorId() const { return m_colaboradorId.value_or(QString()); }
     int indiceColaborador() const;
+    // Each {id, nome, cargo, texto (name and role as offered)}.
     QVariantList equipe() const { return m_equipe; }
+    QStringList equipeIds() const { return campoDaEquipe(QStringLiteral("id")); }
+    QStringList equipeTextos() const { return campoDaEquipe(QStringLiteral("texto")); }
     bool carregandoEquipe() const { return m_carregandoEquipe; }
     bool salvando() const { return m_salvando; }
     QString simboloMoeda() const;
@@ -108,6 +112,7 @@ private:
     QString m_tipo = QStringLiteral("despesa");
     std::optional<QString> m_etapa;
     std::optional<QString> m_colaboradorId;
+    QStringList campoDaEquipe(const QString &chave) const;
     QVariantList m_equipe;
     bool m_carregandoEquipe = true;
     bool m_equipePedida = false;

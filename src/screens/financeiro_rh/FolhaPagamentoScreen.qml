@@ -43,24 +43,15 @@ BasePage {
         anchors.fill: parent
         spacing: 0
 
-        RowLayout {
+        PageHeader {
+            backName: "voltar"
+            backBackground: Rectangle {
+                radius: AppTheme.radius12
+                color: AppTheme.alpha(page.colors.primary, 0.08)
+            }
+            onBack: App.navigator.pop()
             Layout.fillWidth: true
             Layout.margins: AppTheme.space16
-            T.AbstractButton {
-                objectName: "voltar"
-                implicitWidth: 40
-                implicitHeight: 40
-                text: L10n.t.commonBtnBack
-                Accessible.name: text
-                onClicked: App.navigator.pop()
-                background: Rectangle {
-                    radius: AppTheme.radius12
-                    color: AppTheme.alpha(page.colors.primary, 0.08)
-                }
-                contentItem: Item {
-                    AppIcon { anchors.centerIn: parent; name: "arrow_back"; size: 22; color: page.colors.icon }
-                }
-            }
             Label {
                 objectName: "folhaTitulo"
                 Layout.fillWidth: true
@@ -288,13 +279,12 @@ BasePage {
                 text: L10n.t.commonBtnCancel
                 flat: true
                 Accessible.name: text
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                onClicked: bonusDialogo.reject()
             }
             Button {
                 objectName: "bonusSalvar"
                 text: L10n.t.hubBtnSave
                 Accessible.name: text
-                DialogButtonBox.buttonRole: DialogButtonBox.ApplyRole
                 onClicked: {
                     const erro = estado.salvarBonus(page.indiceBonus, motivoCampo.text, valorCampo.text)
                     erroBonus.text = erro

@@ -1,7 +1,5 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import Vindral
 
 // Shown in place of every other screen when the application cannot start on its data folder:
@@ -111,7 +109,7 @@ BasePage {
                     Layout.topMargin: 6
                     implicitHeight: 48
                     text: L10n.t.startupFailureBtnClose
-                    pressAction: function() { Qt.quit() }
+                    onClicked: Qt.quit()
                 }
             }
         }

@@ -1,6 +1,4 @@
-// No `pragma ComponentBehavior: Bound` here: Qt 6.4 refuses to build a bound component outside the
-// context it was declared in ("Cannot instantiate bound component outside its creation context"),
-// and a Loader builds this file's components.
+pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
@@ -31,21 +29,10 @@ BasePage {
             padding: AppTheme.space12
             radius: AppTheme.radius16
 
-            RowLayout {
+            PageHeader {
+                onBack: tela.voltar()
                 width: parent ? parent.width : implicitWidth
                 spacing: AppTheme.space12
-                T.AbstractButton {
-                    objectName: "backButton"
-                    implicitWidth: 40
-                    implicitHeight: 40
-                    text: L10n.t.commonBtnBack
-                    Accessible.name: text
-                    onClicked: tela.voltar()
-                    HoverHandler { cursorShape: Qt.PointingHandCursor }
-                    contentItem: Item {
-                        AppIcon { anchors.centerIn: parent; name: "arrow_back"; size: 22; color: page.colors.icon }
-                    }
-                }
                 Item { Layout.fillWidth: true }
                 Rectangle {
                     implicitWidth: 40
@@ -124,16 +111,17 @@ BasePage {
                         model: tela.escolhendo ? tela.obras : []
                         delegate: T.AbstractButton {
                             id: opcao
-                            required property var dados
-                            objectName: "remindersProject_" + dados.id
+                            required property string docId
+                            required property string nome
+                            objectName: "remindersProject_" + docId
                             Layout.fillWidth: true
                             implicitHeight: implicitContentHeight
-                            text: dados.nome
+                            text: nome
                             Accessible.name: text
-                            onClicked: tela.escolher(dados.id, dados.nome ? dados.nome : "")
+                            onClicked: tela.escolher(docId, nome ? nome : "")
                             HoverHandler { cursorShape: Qt.PointingHandCursor }
                             contentItem: OcorrenciaObraHeader {
-                                obraId: opcao.dados.id
+                                obraId: opcao.docId
                                 enabled: false
                             }
                         }
@@ -143,7 +131,7 @@ BasePage {
         }
 
         // The chosen project's notes.
-        Loader {
+        ComponentHost {
             Layout.fillWidth: true
             Layout.fillHeight: true
             active: !tela.escolhendo
@@ -153,7 +141,8 @@ BasePage {
                 OcorrenciaObraHeader {
                     Layout.fillWidth: true
                     obraId: tela.obraSelecionadaId
-                    acaoTrocar: function() { tela.trocarObra() }
+                    trocavel: true
+                    onTrocar: tela.trocarObra()
                 }
                 NotasView {
                     objectName: "remindersNotes"

@@ -3,14 +3,14 @@
 #include "shell/AppServices.h"
 #include "services/FolhaPagamentoService.h"
 #include "shell/Navigator.h"
-#include "widgets/DocumentListModel.h"
+#include "widgets/FieldListModel.h"
 
 
 namespace vindral {
 
 LembretesMasterState::LembretesMasterState(QObject *parent)
     : ScreenState(parent)
-    , m_obras(new DocumentListModel(this))
+    , m_obras(new FieldListModel({QStringLiteral("nome")}, this))
 {
 }
 

@@ -1,6 +1,4 @@
-// No `pragma ComponentBehavior: Bound` here: Qt 6.4 refuses to build a bound component outside the
-// context it was declared in ("Cannot instantiate bound component outside its creation context"),
-// and ImagemSegura's Loader builds the replacement this file gives it.
+pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
@@ -216,7 +214,7 @@ BasePage {
         color: page.colors.background
         Image {
             anchors.fill: parent
-            visible: page.dark && source.toString() !== ""
+            visible: page.dark && String(source) !== ""
             source: page.dark ? WidgetLogic.picture(estado.fundoUrl) : ""
             fillMode: Image.PreserveAspectCrop
             asynchronous: true
@@ -379,7 +377,7 @@ BasePage {
                             hint: L10n.t.registerHintName
                             icone: "person"
                             valor: estado.nome
-                            erro: estado.errosCampos.nome || ""
+                            erro: estado.erroNome
                             onEdited: text => estado.nome = text
                         }
                         CampoConta {
@@ -388,7 +386,7 @@ BasePage {
                             label: L10n.t.registerLabelSurname
                             hint: L10n.t.registerHintSurname
                             valor: estado.sobrenome
-                            erro: estado.errosCampos.sobrenome || ""
+                            erro: estado.erroSobrenome
                             onEdited: text => estado.sobrenome = text
                         }
                     }
@@ -404,7 +402,7 @@ BasePage {
                             implicitHeight: 52
                             model: estado.opcoesPaises
                             textRole: "name"
-                            currentIndex: estado.paises.indexOf(estado.pais)
+                            currentIndex: WidgetLogic.indexIn(estado.paises, estado.pais)
                             displayText: estado.pais === "" ? L10n.t.registerHintCountry : estado.nomePaisEscolhido
                             Accessible.name: page.semAsterisco(L10n.t.registerLabelCountry)
                             onActivated: index => estado.escolherPais(estado.paises[index])
@@ -412,7 +410,7 @@ BasePage {
                                 radius: AppTheme.radius8
                                 color: page.dark ? AppTheme.alpha(App.theme.colors.black, 0.3) : AppTheme.alpha(App.theme.colors.midGrey, 0.1)
                                 border.width: pais.activeFocus ? 1.5 : 1
-                                border.color: (estado.errosCampos.pais || "") !== "" ? AppTheme.alpha(App.theme.colors.error, 0.5)
+                                border.color: estado.erroPais !== "" ? AppTheme.alpha(App.theme.colors.error, 0.5)
                                             : pais.activeFocus ? page.colors.primary
                                             : page.dark ? AppTheme.alpha(App.theme.colors.white, 0.1) : AppTheme.alpha(App.theme.colors.black, 0.12)
                             }
@@ -455,9 +453,9 @@ BasePage {
                             }
                         }
                         Text {
-                            visible: (estado.errosCampos.pais || "") !== ""
+                            visible: estado.erroPais !== ""
                             Layout.leftMargin: 12
-                            text: estado.errosCampos.pais || ""
+                            text: estado.erroPais
                             font.pixelSize: AppTheme.fontSize12
                             color: page.colors.error
                         }
@@ -470,19 +468,21 @@ BasePage {
                         hint: L10n.t.registerHintCountryName
                         icone: "language"
                         valor: estado.nomePais
-                        erro: estado.errosCampos.nomePais || ""
+                        erro: estado.erroNomePais
                         onEdited: text => estado.nomePais = text
                     }
 
                     CampoConta {
+                        id: documento
                         Layout.fillWidth: true
                         label: estado.documentoLabel
                         hint: estado.documentoHint
                         icone: estado.tipoConta === "juridica" ? "business" : "badge"
                         inputMethodHints: estado.documentoComLetras ? Qt.ImhNone : Qt.ImhDigitsOnly
                         valor: estado.documento
-                        editar: texto => estado.editarDocumento(texto)
-                        erro: estado.errosCampos.documento || ""
+                        // The typed text shown in the country's format.
+                        onEdited: texto => documento.mostrar(estado.editarDocumento(texto))
+                        erro: estado.erroDocumento
                     }
 
                     CampoConta {
@@ -492,8 +492,8 @@ BasePage {
                         hint: estado.telefoneHint
                         inputMethodHints: Qt.ImhDialableCharactersOnly
                         valor: estado.telefone
-                        editar: texto => estado.editarTelefone(texto)
-                        erro: estado.errosCampos.telefone || ""
+                        onEdited: texto => telefone.mostrar(estado.editarTelefone(texto))
+                        erro: estado.erroTelefone
                         larguraPrefixo: ddi.implicitWidth
                         prefixo: T.AbstractButton {
                             id: ddi
@@ -545,7 +545,7 @@ BasePage {
                             somenteLeitura: estado.emailSomenteLeitura
                             inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
                             valor: estado.email
-                            erro: estado.errosCampos.email || ""
+                            erro: estado.erroEmail
                             onEdited: text => estado.email = text
                         }
                         Text {
@@ -572,7 +572,7 @@ BasePage {
                             senha: true
                             senhaVisivel: estado.senhaVisivel
                             valor: estado.senha
-                            erro: estado.errosCampos.senha || ""
+                            erro: estado.erroSenha
                             onEdited: text => estado.editarSenha(text)
                             onAlternarSenha: estado.senhaVisivel = !estado.senhaVisivel
                         }
@@ -622,7 +622,7 @@ BasePage {
                             senha: true
                             senhaVisivel: estado.confirmacaoVisivel
                             valor: estado.confirmacao
-                            erro: estado.errosCampos.confirmacao || ""
+                            erro: estado.erroConfirmacao
                             onEdited: text => estado.editarConfirmacao(text)
                             onAlternarSenha: estado.confirmacaoVisivel = !estado.confirmacaoVisivel
                         }

@@ -68,11 +68,18 @@ class CadastroUsuarioTelaState : public vindral::ScreenState
     // A text keyboard (letters) for the document; a number keyboard otherwise.
     Q_PROPERTY(bool documentoComLetras READ documentoComLetras NOTIFY formatosChanged)
     Q_PROPERTY(QString telefoneHint READ telefoneHint NOTIFY formatosChanged)
-    // The messages under the fields after validation, by field name (nome, sobrenome, pais,
-    // nomePais, documento, telefone, email, senha, confirmacao); an empty map when all pass.
     // The dark theme's background photograph (deployment setting "signup_background_url").
     Q_PROPERTY(QString fundoUrl READ fundoUrl NOTIFY appChanged)
-    Q_PROPERTY(QVariantMap errosCampos READ errosCampos NOTIFY errosCamposChanged)
+    // The message under each field after validation; empty when it passes.
+    Q_PROPERTY(QString erroNome READ erroNome NOTIFY errosCamposChanged)
+    Q_PROPERTY(QString erroSobrenome READ erroSobrenome NOTIFY errosCamposChanged)
+    Q_PROPERTY(QString erroPais READ erroPais NOTIFY errosCamposChanged)
+    Q_PROPERTY(QString erroNomePais READ erroNomePais NOTIFY errosCamposChanged)
+    Q_PROPERTY(QString erroDocumento READ erroDocumento NOTIFY errosCamposChanged)
+    Q_PROPERTY(QString erroTelefone READ erroTelefone NOTIFY errosCamposChanged)
+    Q_PROPERTY(QString erroEmail READ erroEmail NOTIFY errosCamposChanged)
+    Q_PROPERTY(QString erroSenha READ erroSenha NOTIFY errosCamposChanged)
+    Q_PROPERTY(QString erroConfirmacao READ erroConfirmacao NOTIFY errosCamposChanged)
 
 public:
     // The page's start-value properties, for whoever opens CadastroUsuarioTela.qml.
@@ -125,7 +132,18 @@ public:
     QString flagCode() const { return m_flagCode; }
     QString pais() const { return m_pais; }
     QStringList paises() const;
+    // The messages under the fields after validation, by field name (nome, sobrenome, pais,
+    // nomePais, documento, telefone, email, senha, confirmacao); an empty map when all pass.
     QVariantMap errosCampos() const { return m_erros; }
+    QString erroNome() const { return m_erros.value(QStringLiteral("nome")).toString(); }
+    QString erroSobrenome() const { return m_erros.value(QStringLiteral("sobrenome")).toString(); }
+    QString erroPais() const { return m_erros.value(QStringLiteral("pais")).toString(); }
+    QString erroNomePais() const { return m_erros.value(QStringLiteral("nomePais")).toString(); }
+    QString erroDocumento() const { return m_erros.value(QStringLiteral("documento")).toString(); }
+    QString erroTelefone() const { return m_erros.value(QStringLiteral("telefone")).toString(); }
+    QString erroEmail() const { return m_erros.value(QStringLiteral("email")).toString(); }
+    QString erroSenha() const { return m_erros.value(QStringLiteral("senha")).toString(); }
+    QString erroConfirmacao() const { return m_erros.value(QStringLiteral("confirmacao")).toString(); }
     QVariantList opcoesPaises() const;
     QVariantList opcoesDdi() const;
     QString nomePaisEscolhido() const;

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import Vindral
@@ -8,8 +7,8 @@ import Vindral
 // filled box with corner radius 8, a faint outline at rest, an accent outline when focused and a
 // red one when invalid, and the message under it.
 //   valor: the text the screen's state holds; the field follows it.
-//   editar: a function from the typed text to the text to show (a country format), or null.
-//   edited(text): after each change by the user, with the text as shown.
+//   edited(text): after each change by the user, with the text typed; a field shown in a format
+//   (a country's document or phone) takes it back formatted through mostrar(text).
 ColumnLayout {
     id: root
 
@@ -18,7 +17,6 @@ ColumnLayout {
     property string hint: ""
     property string icone: ""
     property string valor: ""
-    property var editar: null
     property string erro: ""
     property string ajuda: ""
     property bool senha: false
@@ -93,11 +91,7 @@ ColumnLayout {
 
         Accessible.name: root.hint !== "" ? root.hint : root.label
 
-        onTextEdited: {
-            if (typeof root.editar === "function")
-                root.mostrar(root.editar(text))
-            root.edited(text)
-        }
+        onTextEdited: root.edited(text)
 
         background: Rectangle {
             radius: AppTheme.radius8

@@ -146,7 +146,7 @@ BasePage {
         Image {
             anchors.fill: parent
             source: estado.assetUrl("assets/images/fundo_login.jpg")
-            visible: source.toString() !== "" && status === Image.Ready
+            visible: String(source) !== "" && status === Image.Ready
             fillMode: Image.PreserveAspectCrop
             asynchronous: true
         }
@@ -181,7 +181,7 @@ BasePage {
             Image {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.preferredHeight: 100
-                visible: source.toString() !== ""
+                visible: String(source) !== ""
                 source: estado.assetUrl("assets/images/logo_transparente.png")
                 fillMode: Image.PreserveAspectFit
                 Accessible.role: Accessible.Graphic

@@ -74,7 +74,7 @@ Item {
                 title: L10n.t.hubMembersNoMembers
                 subtitle: L10n.t.hubMembersDesc
                 actionLabel: L10n.t.hubMembersBtnInviteNew
-                action: function() { membros.abrirConvite() }
+                onAcionado: membros.abrirConvite()
             }
 
             Repeater {

@@ -1,6 +1,4 @@
-// No `pragma ComponentBehavior: Bound` here: Qt 6.4 refuses to build a bound component outside the
-// context it was declared in ("Cannot instantiate bound component outside its creation context"),
-// and a Loader builds this file's components.
+pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
@@ -26,13 +24,29 @@ BasePage {
     readonly property var colors: App.theme.colors
     readonly property bool largo: width >= 900
     readonly property alias estado: estado
+    // What the section's body shows ({tipo, texto, resumo}) and the project document, as the
+    // state gives them.
+    readonly property var vistaCorpo: estado.corpo
+    readonly property var projeto: estado.obra
+
+    // The section shown, once the project is read and open to the reader (not a text or the lock).
+    readonly property bool secaoAberta: vistaCorpo.tipo !== "texto" && vistaCorpo.tipo !== "carregando"
+                                        && vistaCorpo.tipo !== "cadeado"
+    // The daily reports are refreshed by pulling past their top; they, the tools, the supplies and
+    // the incidents read their next page at the end of the scroll. The section listens to these.
+    readonly property bool secaoAtualizavel: secaoAberta && estado.abaSelecionada === 1
+    readonly property bool secaoPagina: secaoAberta && (estado.abaSelecionada === 1 || estado.abaSelecionada === 6
+                                                        || estado.abaSelecionada === 7 || estado.abaSelecionada === 8)
+    property bool secaoPaginando: false
+    signal atualizarSecao()
+    signal fimDaRolagem(real posicao, real maximo)
 
     ObraHubState {
         id: estado
         obraId: page.obraId
         dadosObra: page.dadosObra || ({})
         onRolarParaFinal: page.rolarParaFinal()
-        onReiniciarDiarios: if (corpo.item && corpo.item.iniciarStream) corpo.item.iniciarStream()
+        onReiniciarDiarios: if (page.secaoAtualizavel) page.atualizarSecao()
     }
 
     background: Rectangle { color: page.colors.background }
@@ -158,9 +172,8 @@ BasePage {
                 contentWidth: width
                 contentHeight: coluna.implicitHeight + App.messages.clearance
                 // A section that can be refreshed (the daily reports) is pulled down past its top.
-                readonly property bool atualizavel: !!(corpo.item && corpo.item.iniciarStream)
-                boundsBehavior: atualizavel ? Flickable.DragOverBounds : Flickable.StopAtBounds
-                onDragEnded: if (atualizavel && verticalOvershoot < -60) corpo.item.iniciarStream()
+                boundsBehavior: page.secaoAtualizavel ? Flickable.DragOverBounds : Flickable.StopAtBounds
+                onDragEnded: if (page.secaoAtualizavel && verticalOvershoot < -60) page.atualizarSecao()
                 // The sections that page (daily reports, incidents, supplies, tools) fetch their next
                 // page when a scroll ends near the bottom, and while they do not fill the view.
                 onMovementEnded: paginacao.check()
@@ -168,8 +181,8 @@ BasePage {
                     id: paginacao
                     flickable: conteudo
                     followScroll: false
-                    active: !!(corpo.item && corpo.item.aoFimDaRolagem) && corpo.item.paginando !== true
-                    onNearEnd: (posicao, maximo) => corpo.item.aoFimDaRolagem(posicao, maximo)
+                    active: page.secaoPagina && !page.secaoPaginando
+                    onNearEnd: (posicao, maximo) => page.fimDaRolagem(posicao, maximo)
                 }
                 clip: true
                 ScrollBar.vertical: ScrollBar {}
@@ -201,13 +214,13 @@ BasePage {
                         onAcessoCliente: estado.acoes.acessoCliente()
                     }
 
-                    Loader {
+                    ComponentHost {
                         id: corpo
                         objectName: "corpoSecao"
                         Layout.fillWidth: true
                         Layout.preferredHeight: item ? Math.max(item.implicitHeight, 240) : 240
                         sourceComponent: {
-                            const tipo = estado.corpo.tipo
+                            const tipo = page.vistaCorpo.tipo
                             if (tipo === "texto" || tipo === "carregando")
                                 return textoCentral
                             if (tipo === "cadeado")
@@ -291,7 +304,7 @@ BasePage {
                 anchors.centerIn: parent
                 width: Math.min(parent.width - 32, 480)
                 horizontalAlignment: Text.AlignHCenter
-                text: estado.corpo.texto
+                text: page.vistaCorpo.texto
                 font.pixelSize: AppTheme.fontSize16
                 color: page.colors.grey
                 wrapMode: Text.Wrap
@@ -305,7 +318,7 @@ BasePage {
             PainelBloqueado {
                 anchors.centerIn: parent
                 width: Math.min(parent.width - 32, 420)
-                texto: estado.corpo.texto
+                texto: page.vistaCorpo.texto
             }
         }
     }
@@ -325,7 +338,13 @@ BasePage {
     Component {
         id: diarios
         DiariosView {
+            id: vistaDiarios
             obraId: estado.obraId
+            Connections {
+                target: page
+                function onAtualizarSecao() { vistaDiarios.iniciarStream() }
+                function onFimDaRolagem(posicao: real, maximo: real) { vistaDiarios.aoFimDaRolagem(posicao, maximo) }
+            }
             onNovoRelatorio: estado.adicionar()
             onAbrirRelatorio: (dados, id) => estado.acoes.abrirRelatorio(dados, id)
         }
@@ -335,7 +354,7 @@ BasePage {
         FinanceiroView {
             obraId: estado.obraId
             nomesEtapas: estado.cronograma.nomesEtapas
-            resumo: estado.corpo.resumo === true
+            resumo: page.vistaCorpo.resumo === true
             // Clients read the finance; the owner and the managers record it.
             podeEditar: estado.isDono || estado.isGestor
             pageId: page.pageId
@@ -354,7 +373,7 @@ BasePage {
         id: arquivos
         ArquivosView {
             obraId: estado.obraId
-            nomeObra: estado.obra.nome ? estado.obra.nome : "Obra"
+            nomeObra: page.projeto.nome ? page.projeto.nome : "Obra"
             isEquipe: estado.vistaRestrita
             pageId: page.pageId
         }
@@ -370,7 +389,12 @@ BasePage {
     Component {
         id: almoxarifado
         AlmoxarifadoObraTab {
+            id: vistaAlmoxarifado
             obraId: estado.obraId
+            Connections {
+                target: page
+                function onFimDaRolagem(posicao: real, maximo: real) { vistaAlmoxarifado.aoFimDaRolagem(posicao, maximo) }
+            }
             donoUid: estado.donoUid
             pageId: page.pageId
         }
@@ -378,7 +402,12 @@ BasePage {
     Component {
         id: suprimentos
         SuprimentosView {
+            id: vistaSuprimentos
             obraId: estado.obraId
+            Connections {
+                target: page
+                function onFimDaRolagem(posicao: real, maximo: real) { vistaSuprimentos.aoFimDaRolagem(posicao, maximo) }
+            }
             isEquipe: estado.vistaRestrita
             pageId: page.pageId
         }
@@ -386,7 +415,14 @@ BasePage {
     Component {
         id: ocorrencias
         OcorrenciasMasterScreen {
+            id: vistaOcorrencias
             objectName: "OcorrenciasMasterScreen"
+            onPaginandoChanged: page.secaoPaginando = paginando
+            Component.onDestruction: page.secaoPaginando = false
+            Connections {
+                target: page
+                function onFimDaRolagem(posicao: real, maximo: real) { vistaOcorrencias.aoFimDaRolagem(posicao, maximo) }
+            }
             obraId: estado.obraId
             isCliente: false
             embedded: true
@@ -405,7 +441,7 @@ BasePage {
         NotasView {
             objectName: "NotasView"
             obraId: estado.obraId
-            nomeObra: estado.obra.nome ? estado.obra.nome : ""
+            nomeObra: page.projeto.nome ? page.projeto.nome : ""
             pageId: page.pageId
         }
     }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Vindral
 
@@ -23,7 +22,8 @@ GlassCard {
     padding: 0
     radius: AppTheme.radius12
     accessibleName: root.ocorrencia.titulo || ""
-    tapAction: function() { root.tap() }
+    tappable: true
+    onClicked: root.tap()
 
     RowLayout {
         width: parent ? parent.width : implicitWidth

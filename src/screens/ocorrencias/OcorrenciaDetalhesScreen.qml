@@ -107,20 +107,10 @@ BasePage {
                 Layout.bottomMargin: 0
                 padding: AppTheme.space12
                 radius: AppTheme.radius16
-                RowLayout {
+                PageHeader {
+                    backName: "voltarDetalhes"
+                    onBack: App.navigator.pop()
                     width: parent ? parent.width : implicitWidth
-                    T.AbstractButton {
-                        objectName: "voltarDetalhes"
-                        implicitWidth: 40
-                        implicitHeight: 40
-                        text: L10n.t.commonBtnBack
-                        Accessible.name: text
-                        onClicked: App.navigator.pop()
-                        HoverHandler { cursorShape: Qt.PointingHandCursor }
-                        contentItem: Item {
-                            AppIcon { anchors.centerIn: parent; name: "arrow_back"; size: 22; color: page.colors.icon }
-                        }
-                    }
                     Label {
                         objectName: "detalhesTitulo"
                         Layout.fillWidth: true
@@ -149,7 +139,7 @@ BasePage {
                             Layout.fillWidth: true
                             wrapMode: Text.Wrap
                             textFormat: Text.PlainText
-                            text: estado.ocorrencia.titulo || ""
+                            text: estado.titulo
                             font.pixelSize: AppTheme.fontSize20
                             font.bold: true
                             color: page.colors.text
@@ -176,16 +166,16 @@ BasePage {
                         }
                     }
                     Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: page.colors.divider }
-                    InfoRow { icone: "person"; rotulo: L10n.t.occDetailAuthor; valor: estado.ocorrencia.autor_nome || "" }
+                    InfoRow { icone: "person"; rotulo: L10n.t.occDetailAuthor; valor: estado.autorNome }
                     InfoRow {
                         icone: "calendar_today"
                         rotulo: L10n.t.occDetailDate
-                        valor: estado.ocorrencia.data_abertura ? OcorrenciaLogic.dataHora(estado.ocorrencia.data_abertura) : ""
+                        valor: estado.dataAbertura
                     }
                     InfoRow {
                         icone: "checklist"
                         rotulo: L10n.t.occDetailCategory
-                        valor: OcorrenciaLogic.rotuloCategoria(estado.ocorrencia.tipo || "", L10n.localeName)
+                        valor: OcorrenciaLogic.rotuloCategoria(estado.tipo, L10n.localeName)
                     }
                     Label {
                         text: L10n.t.occDetailProblemDesc.toUpperCase()

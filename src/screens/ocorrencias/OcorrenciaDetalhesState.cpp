@@ -69,6 +69,12 @@ QString OcorrenciaDetalhesState::descricaoExibida() const
     return badge.isEmpty() ? limpa : badge + QStringLiteral("\n\n") + limpa;
 }
 
+QString OcorrenciaDetalhesState::dataAbertura() const
+{
+    const QVariant v = m_ocorrencia.value(QStringLiteral("data_abertura"));
+    return v.isValid() && !v.isNull() ? OcorrenciaLogic::dataHora(v.toDateTime()) : QString();
+}
+
 QString OcorrenciaDetalhesState::resolvidoPor() const
 {
     const QVariant v = m_ocorrencia.value(QStringLiteral("resolvido_por_nome"));

@@ -19,6 +19,11 @@ class OcorrenciaDetalhesState : public vindral::ScreenState
     // The card's view of the incident (OcorrenciaController::ocorrencia).
     Q_PROPERTY(QVariantMap ocorrencia READ ocorrencia WRITE setOcorrencia NOTIFY changed)
     Q_PROPERTY(bool isCliente READ isCliente WRITE setIsCliente NOTIFY changed)
+    Q_PROPERTY(QString titulo READ titulo NOTIFY changed)
+    Q_PROPERTY(QString autorNome READ autorNome NOTIFY changed)
+    Q_PROPERTY(QString tipo READ tipo NOTIFY changed)
+    // When it was opened, in the reader's time; empty when the incident does not say.
+    Q_PROPERTY(QString dataAbertura READ dataAbertura NOTIFY changed)
     Q_PROPERTY(vindral::OcorrenciaController *controller READ controller WRITE setController NOTIFY changed)
     // "Aberta" in any letter case; anything else shows the resolution record.
     Q_PROPERTY(bool aberta READ aberta NOTIFY changed)
@@ -41,6 +46,10 @@ public:
     void setIsCliente(bool v);
     OcorrenciaController *controller() const;
     void setController(OcorrenciaController *c);
+    QString titulo() const { return m_ocorrencia.value(QStringLiteral("titulo")).toString(); }
+    QString autorNome() const { return m_ocorrencia.value(QStringLiteral("autor_nome")).toString(); }
+    QString tipo() const { return m_ocorrencia.value(QStringLiteral("tipo")).toString(); }
+    QString dataAbertura() const;
     bool aberta() const;
     bool mostraPainel() const { return aberta() && !m_isCliente; }
     // "[word] text" shows as the word, a blank line and the text; anything else as stored.

@@ -64,21 +64,12 @@ BasePage {
             Layout.margins: AppTheme.space16
             padding: AppTheme.space12
             radius: AppTheme.radius12
-            RowLayout {
+            PageHeader {
+                backName: "voltarOcorrencias"
+                iconSize: 20
+                onBack: estado.voltar()
                 width: parent ? parent.width : implicitWidth
                 spacing: AppTheme.space12
-                T.AbstractButton {
-                    objectName: "voltarOcorrencias"
-                    implicitWidth: 40
-                    implicitHeight: 40
-                    text: L10n.t.commonBtnBack
-                    Accessible.name: text
-                    onClicked: estado.voltar()
-                    HoverHandler { cursorShape: Qt.PointingHandCursor }
-                    contentItem: Item {
-                        AppIcon { anchors.centerIn: parent; name: "arrow_back"; size: 20; color: page.colors.icon }
-                    }
-                }
                 Rectangle {
                     implicitWidth: 40
                     implicitHeight: 40
@@ -143,7 +134,8 @@ BasePage {
                     Layout.rightMargin: AppTheme.space16
                     obraId: page.escolhida && !page.embedded ? estado.obraSelecionadaId : ""
                     modoCliente: page.isCliente
-                    acaoTrocar: function() { estado.abrirSeletor() }
+                    trocavel: true
+                    onTrocar: estado.abrirSeletor()
                 }
 
                 GlassCard {

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Vindral
 
 // The privacy policy (reader only), ending with its last-update line.

@@ -9,7 +9,8 @@ import Vindral
 BasePage {
     id: page
 
-    property QtObject acceptAction: null
+    // Handed in by whichever screen asks for the acceptance, so it is not typed.
+    property var acceptAction: null
     readonly property bool modoAceite: acceptAction !== null
     // Looked up on every change of language, so an open screen follows it.
     readonly property var documento: LegalTexts.getTermosUso(L10n.locale)

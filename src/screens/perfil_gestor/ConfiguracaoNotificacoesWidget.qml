@@ -1,6 +1,4 @@
-// No `pragma ComponentBehavior: Bound` here: Qt 6.4 refuses to build a bound component outside the
-// context it was declared in ("Cannot instantiate bound component outside its creation context"),
-// and a Loader builds this file's components.
+pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
@@ -82,7 +80,7 @@ Item {
 
     // The card is made once the preferences are read: a layout laid out while hidden kept the
     // rows' switches where the hidden card had put them, one over the other.
-    Loader {
+    ComponentHost {
         id: cartao
         anchors.left: parent.left
         anchors.right: parent.right

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import Vindral
@@ -142,10 +141,11 @@ GlassCard {
             implicitHeight: 50
             text: L10n.t.profileBtnSaveProfile
             loading: root.ocupado
-            pressAction: root.controller && !root.ocupado ? function() {
+            enabled: root.controller !== null && !root.ocupado
+            onClicked: {
                 root.validar()
                 root.controller.salvarPerfil()
-            } : null
+            }
         }
     }
 }

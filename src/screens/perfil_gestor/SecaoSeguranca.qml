@@ -128,7 +128,8 @@ GlassCard {
             implicitHeight: 45
             text: L10n.t.profileBtnUpdatePass
             loading: root.ocupado
-            pressAction: root.controller && !root.ocupado ? function() { root.estado.alterarSenha() } : null
+            enabled: root.controller !== null && !root.ocupado
+            onClicked: root.estado.alterarSenha()
         }
     }
 }

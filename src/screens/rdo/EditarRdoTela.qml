@@ -40,20 +40,13 @@ BasePage {
     header: ToolBar {
         Material.background: "transparent"
         Material.elevation: 0
-        RowLayout {
+        PageHeader {
+            backText: L10n.t.obraMenuBackTooltip
+            backSize: 44
+            iconSize: 24
+            onBack: App.navigator.pop()
             anchors.fill: parent
             anchors.leftMargin: AppTheme.space4
-            T.AbstractButton {
-                objectName: "backButton"
-                implicitWidth: 44
-                implicitHeight: 44
-                text: L10n.t.obraMenuBackTooltip
-                Accessible.name: text
-                onClicked: App.navigator.pop()
-                contentItem: Item {
-                    AppIcon { anchors.centerIn: parent; name: "arrow_back"; size: 24; color: page.colors.icon }
-                }
-            }
             Label {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
@@ -111,7 +104,7 @@ BasePage {
                         objectName: "editRdoWeather"
                         Layout.fillWidth: true
                         model: estado.opcoesClima
-                        currentIndex: estado.opcoesClima.indexOf(estado.clima)
+                        currentIndex: WidgetLogic.indexIn(estado.opcoesClima, estado.clima)
                         Accessible.name: L10n.t.editRdoWeatherLabel
                         onActivated: index => estado.clima = estado.opcoesClima[index]
                     }

@@ -28,22 +28,14 @@ BasePage {
     header: ToolBar {
         Material.background: "transparent"
         Material.elevation: 0
-        RowLayout {
+        PageHeader {
+            backText: L10n.t.obraMenuBackTooltip
+            backSize: 44
+            iconSize: 24
+            onBack: App.navigator.pop()
             anchors.fill: parent
             anchors.leftMargin: AppTheme.space4
             anchors.rightMargin: AppTheme.space4
-            T.AbstractButton {
-                objectName: "backButton"
-                implicitWidth: 44
-                implicitHeight: 44
-                text: L10n.t.obraMenuBackTooltip
-                Accessible.name: text
-                onClicked: App.navigator.pop()
-                HoverHandler { cursorShape: Qt.PointingHandCursor }
-                contentItem: Item {
-                    AppIcon { anchors.centerIn: parent; name: "arrow_back"; size: 24; color: page.colors.icon }
-                }
-            }
             Item { Layout.fillWidth: true }
             Label {
                 objectName: "newRdoTitle"

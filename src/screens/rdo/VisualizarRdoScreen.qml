@@ -1,6 +1,4 @@
-// No `pragma ComponentBehavior: Bound` here: Qt 6.4 refuses to build a bound component outside the
-// context it was declared in ("Cannot instantiate bound component outside its creation context"),
-// and ImagemSegura's Loader builds the replacement this file gives it.
+pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
@@ -81,21 +79,14 @@ BasePage {
     header: ToolBar {
         Material.background: "transparent"
         Material.elevation: 0
-        RowLayout {
+        PageHeader {
+            backName: "rdoVerVoltar"
+            backSize: 44
+            iconSize: 24
+            onBack: App.navigator.pop()
             anchors.fill: parent
             anchors.leftMargin: AppTheme.space4
             anchors.rightMargin: AppTheme.space4
-            T.AbstractButton {
-                objectName: "rdoVerVoltar"
-                implicitWidth: 44
-                implicitHeight: 44
-                text: L10n.t.commonBtnBack
-                Accessible.name: text
-                onClicked: App.navigator.pop()
-                contentItem: Item {
-                    AppIcon { anchors.centerIn: parent; name: "arrow_back"; size: 24; color: page.colors.icon }
-                }
-            }
             Label {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
@@ -491,7 +482,7 @@ BasePage {
                 Layout.fillWidth: true
                 enabled: !controller.isGerandoPdf
                 text: controller.isGerandoPdf ? L10n.t.rdoViewDetailsBtnGenPdf : L10n.t.rdoViewDetailsBtnDownloadPdf
-                pressAction: () => controller.gerarPDF()
+                onClicked: controller.gerarPDF()
             }
         }
     }

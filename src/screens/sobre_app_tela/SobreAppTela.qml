@@ -32,20 +32,9 @@ BasePage {
             Layout.margins: AppTheme.space16
             padding: AppTheme.space12
             radius: AppTheme.radius16
-            RowLayout {
+            PageHeader {
+                onBack: estado.voltar()
                 width: parent ? parent.width : implicitWidth
-                T.AbstractButton {
-                    objectName: "backButton"
-                    implicitWidth: 40
-                    implicitHeight: 40
-                    text: L10n.t.commonBtnBack
-                    Accessible.name: text
-                    onClicked: estado.voltar()
-                    HoverHandler { cursorShape: Qt.PointingHandCursor }
-                    contentItem: Item {
-                        AppIcon { anchors.centerIn: parent; name: "arrow_back"; size: 22; color: page.colors.icon }
-                    }
-                }
                 Text {
                     objectName: "aboutTitle"
                     Layout.fillWidth: true
@@ -93,7 +82,7 @@ BasePage {
                                 height: 90
                                 fillMode: Image.PreserveAspectFit
                                 source: estado.assetUrl("assets/images/logo_transparente.png")
-                                visible: source.toString() !== ""
+                                visible: String(source) !== ""
                             }
                             Text {
                                 anchors.centerIn: parent

@@ -4,7 +4,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import Vindral
 
 // The purchase form: invoices (with the switch that converts them to PDF), material photos,
@@ -31,17 +30,12 @@ BasePage {
     header: ToolBar {
         Material.background: "transparent"
         Material.elevation: 0
-        RowLayout {
+        PageHeader {
+            backName: "voltarSuprimento"
+            backSize: 44
+            iconSize: 24
+            onBack: App.navigator.pop()
             anchors.fill: parent
-            T.AbstractButton {
-                objectName: "voltarSuprimento"
-                implicitWidth: 44
-                implicitHeight: 44
-                text: L10n.t.commonBtnBack
-                Accessible.name: text
-                onClicked: App.navigator.pop()
-                contentItem: Item { AppIcon { anchors.centerIn: parent; name: "arrow_back"; size: 24; color: page.colors.icon } }
-            }
             Label {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter

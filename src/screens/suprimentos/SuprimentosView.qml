@@ -1,6 +1,4 @@
-// No `pragma ComponentBehavior: Bound` here: Qt 6.4 refuses to build a bound component outside the
-// context it was declared in ("Cannot instantiate bound component outside its creation context"),
-// and ImagemSegura's Loader builds the replacement this file gives it.
+pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
@@ -67,7 +65,7 @@ Item {
             opacity: ctrl.selectionMode ? 0.4 : 1
             enabled: !ctrl.selectionMode
             currentIndex: ctrl.tabIndex
-            onCurrentIndexChanged: Qt.callLater(() => ctrl.setTabIndex(abas.currentIndex))
+            onCurrentIndexChanged: WidgetLogic.later(() => ctrl.setTabIndex(abas.currentIndex))
             TabButton { objectName: "abaHistorico"; text: L10n.t.supplyTabHistory; Accessible.name: text }
             TabButton { objectName: "abaNotas"; text: L10n.t.supplyTabInvoices; Accessible.name: text }
             TabButton { objectName: "abaMateriais"; text: L10n.t.supplyTabMaterials; Accessible.name: text }

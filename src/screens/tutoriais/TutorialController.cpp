@@ -9,7 +9,7 @@
 #include "shell/DialogHost.h"
 #include "shell/MessageBarService.h"
 #include "shell/Navigator.h"
-#include "widgets/DocumentListModel.h"
+#include "widgets/FieldListModel.h"
 
 #include <QLoggingCategory>
 
@@ -24,7 +24,7 @@ QUrl TutorialController::seletorUrl()
 
 TutorialController::TutorialController(QObject *parent)
     : ScreenState(parent)
-    , m_modelo(new DocumentListModel(this))
+    , m_modelo(new FieldListModel({QStringLiteral("titulo"), QStringLiteral("emBreve")}, this))
 {
     connect(this, &ScreenState::catalogueChanged, this, [this] {
         atualizarLinhas();

@@ -1,6 +1,4 @@
-// No `pragma ComponentBehavior: Bound` here: Qt 6.4 refuses to build a bound component outside the
-// context it was declared in ("Cannot instantiate bound component outside its creation context"),
-// and its list builds the footer this file gives it.
+pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
@@ -34,20 +32,9 @@ BasePage {
             Layout.fillWidth: true
             padding: AppTheme.space12
             radius: AppTheme.radius16
-            RowLayout {
+            PageHeader {
+                onBack: controlador.voltar()
                 width: parent ? parent.width : implicitWidth
-                T.AbstractButton {
-                    objectName: "backButton"
-                    implicitWidth: 40
-                    implicitHeight: 40
-                    text: L10n.t.commonBtnBack
-                    Accessible.name: text
-                    onClicked: controlador.voltar()
-                    HoverHandler { cursorShape: Qt.PointingHandCursor }
-                    contentItem: Item {
-                        AppIcon { anchors.centerIn: parent; name: "arrow_back"; size: 22; color: page.colors.icon }
-                    }
-                }
                 Item { Layout.fillWidth: true }
                 AppIcon { name: "video_library"; size: 24; color: page.corTutorial }
                 Text {
@@ -69,7 +56,8 @@ BasePage {
             padding: AppTheme.space16
             radius: AppTheme.radius16
             accessibleName: controlador.moduloFormatado
-            tapAction: function() { controlador.abrirSeletor() }
+            tappable: true
+            onClicked: controlador.abrirSeletor()
             RowLayout {
                 width: seletor.availableWidth
                 Text {
@@ -116,32 +104,39 @@ BasePage {
                     onNearEnd: (posicao, maximo) => controlador.aoRolar(posicao, lista.height, maximo + lista.height)
                 }
 
-                footer: ColumnLayout {
-                    width: lista.width
-                    visible: controlador.carregandoMais
-                    height: visible ? implicitHeight + 16 : 0
-                    BusyIndicator {
-                        Layout.alignment: Qt.AlignHCenter
-                        running: controlador.carregandoMais
-                        implicitWidth: 28
-                        implicitHeight: 28
-                    }
-                    Text {
-                        Layout.alignment: Qt.AlignHCenter
-                        text: L10n.t.tutorialCarregandoMais
-                        font.pixelSize: AppTheme.fontSize12
-                        color: page.colors.grey
+                footer: rodape
+                HostedComponent {
+                    id: rodape
+                    component: Component {
+                        ColumnLayout {
+                            width: lista.width
+                            visible: controlador.carregandoMais
+                            height: visible ? implicitHeight + 16 : 0
+                            BusyIndicator {
+                                Layout.alignment: Qt.AlignHCenter
+                                running: controlador.carregandoMais
+                                implicitWidth: 28
+                                implicitHeight: 28
+                            }
+                            Text {
+                                Layout.alignment: Qt.AlignHCenter
+                                text: L10n.t.tutorialCarregandoMais
+                                font.pixelSize: AppTheme.fontSize12
+                                color: page.colors.grey
+                            }
+                        }
                     }
                 }
 
                 delegate: GlassCard {
                     id: cartao
-                    required property var dados
+                    required property string titulo
+                    required property bool emBreve
                     required property int index
                     width: lista.width
                     padding: AppTheme.space12
                     radius: AppTheme.radius16
-                    accessibleName: dados.titulo
+                    accessibleName: titulo
                     RowLayout {
                         width: cartao.availableWidth
                         spacing: AppTheme.space12
@@ -149,14 +144,14 @@ BasePage {
                             implicitWidth: 96
                             implicitHeight: 64
                             radius: AppTheme.radius8
-                            color: cartao.dados.emBreve ? AppTheme.alpha(page.colors.orange, 0.1) : AppTheme.alpha(page.colors.black, 0.8)
-                            border.width: cartao.dados.emBreve ? 1 : 0
+                            color: cartao.emBreve ? AppTheme.alpha(page.colors.orange, 0.1) : AppTheme.alpha(page.colors.black, 0.8)
+                            border.width: cartao.emBreve ? 1 : 0
                             border.color: page.colors.orange
                             AppIcon {
                                 anchors.centerIn: parent
-                                name: cartao.dados.emBreve ? "hourglass" : "play_arrow"
+                                name: cartao.emBreve ? "hourglass" : "play_arrow"
                                 size: 30
-                                color: cartao.dados.emBreve ? page.colors.orange : page.vermelho
+                                color: cartao.emBreve ? page.colors.orange : page.vermelho
                             }
                         }
                         ColumnLayout {
@@ -164,7 +159,7 @@ BasePage {
                             spacing: AppTheme.space8
                             Text {
                                 Layout.fillWidth: true
-                                text: cartao.dados.titulo
+                                text: cartao.titulo
                                 font.pixelSize: AppTheme.fontSize15
                                 font.bold: true
                                 color: page.colors.text
@@ -174,7 +169,7 @@ BasePage {
                             }
                             Rectangle {
                                 Layout.alignment: Qt.AlignRight
-                                visible: cartao.dados.emBreve
+                                visible: cartao.emBreve
                                 radius: AppTheme.radius6
                                 color: AppTheme.alpha(page.colors.orange, 0.15)
                                 implicitWidth: rotuloBreve.implicitWidth + 16
@@ -192,7 +187,7 @@ BasePage {
                                 id: assistir
                                 objectName: "tutorialWatch_" + cartao.index
                                 Layout.alignment: Qt.AlignRight
-                                visible: !cartao.dados.emBreve
+                                visible: !cartao.emBreve
                                 text: L10n.t.tutorialAssistir.toUpperCase()
                                 Accessible.name: text
                                 implicitWidth: implicitContentWidth + 20

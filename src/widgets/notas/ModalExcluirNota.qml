@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import Vindral
 
 // The delete confirmation of a note: answers true for the delete button, false for cancel; a tap

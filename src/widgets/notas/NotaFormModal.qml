@@ -1,6 +1,4 @@
-// No `pragma ComponentBehavior: Bound` here: Qt 6.4 refuses to build a bound component outside the
-// context it was declared in ("Cannot instantiate bound component outside its creation context"),
-// and MonthGrid and DayOfWeekRow build this file's delegates.
+pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
@@ -334,7 +332,7 @@ Rectangle {
                         id: dia
                         required property int index
                         readonly property int numero: index + 1
-                        readonly property bool escolhido: estado.diasSelecionados.indexOf(numero) >= 0
+                        readonly property bool escolhido: WidgetLogic.includes(estado.diasSelecionados, numero)
                         objectName: "noteDay_" + numero
                         text: estado.diaAbreviado(numero)
                         Accessible.name: text
@@ -396,11 +394,17 @@ Rectangle {
         anchors.centerIn: parent
         modal: true
         padding: AppTheme.space12
-        property int ano: estado.dataSelecionada.getFullYear()
-        property int mes: estado.dataSelecionada.getMonth()
+        property int ano: estado.anoSelecionado
+        property int mes: estado.mesSelecionado
+        readonly property var idioma: Qt.locale(App.locale.name)
+        // The first day of the grid: the first day of the week on or before the 1st of the month.
+        readonly property var primeiroDia: {
+            const recuo = (new Date(ano, mes, 1).getDay() - idioma.firstDayOfWeek + 7) % 7
+            return new Date(ano, mes, 1 - recuo)
+        }
         onAboutToShow: {
-            ano = estado.dataSelecionada.getFullYear()
-            mes = estado.dataSelecionada.getMonth()
+            ano = estado.anoSelecionado
+            mes = estado.mesSelecionado
         }
         background: Rectangle { radius: AppTheme.radius12; color: sheet.colors.dialog }
         ColumnLayout {
@@ -413,7 +417,7 @@ Rectangle {
                     flat: true
                     text: "‹"
                     // Named by the month it leads to, as a screen reader reads it.
-                    Accessible.name: grade.locale.standaloneMonthName((seletorData.mes + 11) % 12, Locale.LongFormat)
+                    Accessible.name: seletorData.idioma.standaloneMonthName((seletorData.mes + 11) % 12, Locale.LongFormat)
                                      + " " + (seletorData.mes === 0 ? seletorData.ano - 1 : seletorData.ano)
                     onClicked: {
                         if (seletorData.mes === 0) { seletorData.mes = 11; seletorData.ano -= 1 } else seletorData.mes -= 1
@@ -422,7 +426,7 @@ Rectangle {
                 Text {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
-                    text: grade.title
+                    text: seletorData.idioma.standaloneMonthName(seletorData.mes) + " " + seletorData.ano
                     font.pixelSize: AppTheme.fontSize15
                     font.bold: true
                     color: sheet.colors.text
@@ -431,49 +435,66 @@ Rectangle {
                     objectName: "noteDateNext"
                     flat: true
                     text: "›"
-                    Accessible.name: grade.locale.standaloneMonthName((seletorData.mes + 1) % 12, Locale.LongFormat)
+                    Accessible.name: seletorData.idioma.standaloneMonthName((seletorData.mes + 1) % 12, Locale.LongFormat)
                                      + " " + (seletorData.mes === 11 ? seletorData.ano + 1 : seletorData.ano)
                     onClicked: {
                         if (seletorData.mes === 11) { seletorData.mes = 0; seletorData.ano += 1 } else seletorData.mes += 1
                     }
                 }
             }
-            DayOfWeekRow {
+            RowLayout {
                 Layout.fillWidth: true
-                locale: grade.locale
+                spacing: 0
+                Repeater {
+                    model: 7
+                    delegate: Label {
+                        required property int index
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        horizontalAlignment: Text.AlignHCenter
+                        text: seletorData.idioma.dayName((seletorData.idioma.firstDayOfWeek + index) % 7, Locale.ShortFormat)
+                    }
+                }
             }
-            MonthGrid {
-                id: grade
+            GridLayout {
                 Layout.fillWidth: true
                 implicitWidth: 300
-                month: seletorData.mes
-                year: seletorData.ano
-                locale: Qt.locale(App.locale.name)
-                delegate: T.AbstractButton {
-                    id: celula
-                    required property var model
-                    readonly property bool permitido: celula.model.date >= estado.hoje() && celula.model.date <= estado.ultimoDia()
-                    readonly property bool escolhido: celula.model.date.getTime() === estado.dataSelecionada.getTime()
-                    text: celula.model.day
-                    enabled: permitido && celula.model.month === grade.month
-                    opacity: enabled ? 1 : 0.3
-                    Accessible.name: text
-                    implicitWidth: 36
-                    implicitHeight: 32
-                    onClicked: {
-                        estado.dataSelecionada = celula.model.date
-                        seletorData.close()
-                    }
-                    background: Rectangle {
-                        radius: width / 2
-                        color: celula.escolhido ? sheet.colors.primary : "transparent"
-                    }
-                    contentItem: Text {
-                        text: celula.text
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
-                        font.pixelSize: AppTheme.fontSize13
-                        color: celula.escolhido ? sheet.colors.white : sheet.colors.text
+                columns: 7
+                rowSpacing: AppTheme.space6
+                columnSpacing: AppTheme.space6
+                Repeater {
+                    model: 42
+                    delegate: T.AbstractButton {
+                        id: celula
+                        required property int index
+                        readonly property var dia: new Date(seletorData.primeiroDia.getFullYear(), seletorData.primeiroDia.getMonth(),
+                                                            seletorData.primeiroDia.getDate() + index)
+                        readonly property bool permitido: estado.diaPermitido(dia.getFullYear(), dia.getMonth(), dia.getDate())
+                        // Read again whenever the form changes (the date chosen is part of it).
+                        readonly property bool escolhido: estado.anoSelecionado > 0 && estado.diaEscolhido(dia.getFullYear(), dia.getMonth(), dia.getDate())
+                        text: dia.getDate()
+                        enabled: permitido && dia.getMonth() === seletorData.mes
+                        opacity: enabled ? 1 : 0.3
+                        Accessible.name: text
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        implicitWidth: 36
+                        implicitHeight: 32
+                        onClicked: {
+                            estado.escolherDia(dia.getFullYear(), dia.getMonth(), dia.getDate())
+                            seletorData.close()
+                        }
+                        background: Rectangle {
+                            radius: width / 2
+                            color: celula.escolhido ? sheet.colors.primary : "transparent"
+                        }
+                        contentItem: Text {
+                            text: celula.text
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                            font.pixelSize: AppTheme.fontSize13
+                            color: celula.escolhido ? sheet.colors.white : sheet.colors.text
+                        }
                     }
                 }
             }

@@ -32,6 +32,12 @@ QDate NotaFormState::hoje() const
     return agora.toLocalTime().date();
 }
 
+bool NotaFormState::diaPermitido(int ano, int mes, int dia) const
+{
+    const QDate d(ano, mes + 1, dia);
+    return d.isValid() && d >= hoje() && d <= ultimoDia();
+}
+
 void NotaFormState::adoptApp()
 {
     if (!m_data.isValid()) {
@@ -139,14 +145,6 @@ void NotaFormState::setRepetirDiariamente(bool v)
     if (v)
         m_dias.clear();
     Q_EMIT formChanged();
-}
-
-QVariantList NotaFormState::diasSelecionados() const
-{
-    QVariantList l;
-    for (int d : m_dias)
-        l << d;
-    return l;
 }
 
 void NotaFormState::setDataSelecionada(const QDate &d)

@@ -33,8 +33,10 @@ class NotaFormState : public vindral::ScreenState
     Q_PROPERTY(QString erroTitulo READ erroTitulo NOTIFY formChanged)
     Q_PROPERTY(bool lembreteAtivo READ lembreteAtivo WRITE setLembreteAtivo NOTIFY formChanged)
     Q_PROPERTY(bool repetirDiariamente READ repetirDiariamente WRITE setRepetirDiariamente NOTIFY formChanged)
-    Q_PROPERTY(QVariantList diasSelecionados READ diasSelecionados NOTIFY formChanged)
+    Q_PROPERTY(QList<int> diasSelecionados READ dias NOTIFY formChanged)
     Q_PROPERTY(QDate dataSelecionada READ dataSelecionada WRITE setDataSelecionada NOTIFY formChanged)
+    Q_PROPERTY(int anoSelecionado READ anoSelecionado NOTIFY formChanged)
+    Q_PROPERTY(int mesSelecionado READ mesSelecionado NOTIFY formChanged)
     Q_PROPERTY(int hora READ hora NOTIFY formChanged)
     Q_PROPERTY(int minuto READ minuto NOTIFY formChanged)
     Q_PROPERTY(QString textoData READ textoData NOTIFY formChanged)
@@ -79,9 +81,11 @@ public:
     bool repetirDiariamente() const { return m_repetirDiariamente; }
     // Switching the daily repeat on empties the weekdays.
     void setRepetirDiariamente(bool v);
-    QVariantList diasSelecionados() const;
     QDate dataSelecionada() const { return m_data; }
     void setDataSelecionada(const QDate &d);
+    int anoSelecionado() const { return m_data.year(); }
+    // From 0, as the date picker counts months.
+    int mesSelecionado() const { return m_data.month() - 1; }
     int hora() const { return m_hora.hour(); }
     int minuto() const { return m_hora.minute(); }
     QString textoData() const;
@@ -110,6 +114,11 @@ public:
     // The last day the date picker offers.
     Q_INVOKABLE QDate ultimoDia() const { return QDate(2100, 1, 1); }
     Q_INVOKABLE QDate hoje() const;
+    // The date picker's days (month from 0): whether one is offered (today to ultimoDia), whether it
+    // is the one chosen, and the choice of one.
+    Q_INVOKABLE bool diaPermitido(int ano, int mes, int dia) const;
+    Q_INVOKABLE bool diaEscolhido(int ano, int mes, int dia) const { return QDate(ano, mes + 1, dia) == m_data; }
+    Q_INVOKABLE void escolherDia(int ano, int mes, int dia) { setDataSelecionada(QDate(ano, mes + 1, dia)); }
 
     // The members offered for a restricted note, from the project's `membros`: one per address
     // (trimmed, lower-cased, the first occurrence), named by `nome` or by the part of the address

@@ -1,6 +1,4 @@
-// No `pragma ComponentBehavior: Bound` here: Qt 6.4 refuses to build a bound component outside the
-// context it was declared in ("Cannot instantiate bound component outside its creation context"),
-// and its list builds the footer this file gives it.
+pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
@@ -91,31 +89,41 @@ Item {
         // Pull to refresh: a drag released well past the top reads the list again.
         onDragEnded: if (contentY < -topMargin - 80) estado.recarregar()
 
-        footer: Item {
-            width: lista.width
-            height: estado.carregandoMais ? 48 : 0
-            BusyIndicator {
-                anchors.centerIn: parent
-                width: 24
-                height: 24
-                running: estado.carregandoMais
-                visible: running
+        footer: rodape
+        HostedComponent {
+            id: rodape
+            component: Component {
+                Item {
+                    width: lista.width
+                    height: estado.carregandoMais ? 48 : 0
+                    BusyIndicator {
+                        anchors.centerIn: parent
+                        width: 24
+                        height: 24
+                        running: estado.carregandoMais
+                        visible: running
+                    }
+                }
             }
         }
 
         delegate: GlassCard {
             id: cartao
 
-            required property var dados
+            required property bool resolvido
+            required property var cor
+            required property string titulo
+            required property string descricao
+            required property bool temLembrete
+            required property string lembrete
             required property int index
-            readonly property bool resolvido: dados.resolvido
-            readonly property color corNota: dados.cor
+            readonly property color corNota: cor
 
             objectName: "note_" + index
             width: lista.width
             padding: 0
             radius: AppTheme.radius8
-            accessibleName: dados.titulo
+            accessibleName: titulo
 
             RowLayout {
                 width: cartao.availableWidth
@@ -137,7 +145,7 @@ Item {
                         spacing: AppTheme.space8
                         Text {
                             Layout.fillWidth: true
-                            text: cartao.dados.titulo
+                            text: cartao.titulo
                             font.pixelSize: AppTheme.fontSize16
                             font.bold: true
                             font.strikeout: cartao.resolvido
@@ -163,8 +171,8 @@ Item {
 
                     Text {
                         Layout.fillWidth: true
-                        visible: cartao.dados.descricao !== ""
-                        text: cartao.dados.descricao
+                        visible: cartao.descricao !== ""
+                        text: cartao.descricao
                         font.pixelSize: AppTheme.fontSize13
                         font.strikeout: cartao.resolvido
                         color: cartao.resolvido ? root.colors.disabled : AppTheme.alpha(root.colors.text, 0.8)
@@ -178,7 +186,7 @@ Item {
                         spacing: AppTheme.space8
 
                         Rectangle {
-                            visible: cartao.dados.temLembrete
+                            visible: cartao.temLembrete
                             radius: AppTheme.radius6
                             color: cartao.resolvido ? AppTheme.alpha(root.colors.grey, 0.1) : AppTheme.alpha(cartao.corNota, 0.15)
                             border.width: cartao.resolvido ? 0 : 1
@@ -195,7 +203,7 @@ Item {
                                     color: cartao.resolvido ? root.colors.disabled : cartao.corNota
                                 }
                                 Text {
-                                    text: cartao.dados.lembrete
+                                    text: cartao.lembrete
                                     font.pixelSize: AppTheme.fontSize12
                                     color: cartao.resolvido ? root.colors.disabled : cartao.corNota
                                 }

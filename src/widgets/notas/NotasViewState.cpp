@@ -11,7 +11,7 @@
 #include "shell/DialogHost.h"
 #include "shell/MessageBarService.h"
 #include "shell/ShareHelper.h"
-#include "widgets/DocumentListModel.h"
+#include "widgets/FieldListModel.h"
 
 #include <QLocale>
 #include <QLoggingCategory>
@@ -34,7 +34,9 @@ QUrl NotasViewState::exclusaoUrl()
 
 NotasViewState::NotasViewState(QObject *parent)
     : ScreenState(parent)
-    , m_modelo(new DocumentListModel(this))
+    , m_modelo(new FieldListModel({QStringLiteral("titulo"), QStringLiteral("descricao"), QStringLiteral("cor"),
+                                  QStringLiteral("resolvido"), QStringLiteral("temLembrete"), QStringLiteral("lembrete")},
+                                 this))
 {
 }
 

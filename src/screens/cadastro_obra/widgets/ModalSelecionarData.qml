@@ -1,6 +1,4 @@
-// No `pragma ComponentBehavior: Bound` here: Qt 6.4 refuses to build a bound component outside the
-// context it was declared in ("Cannot instantiate bound component outside its creation context"),
-// and MonthGrid and DayOfWeekRow build this file's delegates.
+pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
@@ -28,6 +26,13 @@ Pane {
     property int dia: dataInicial.dia
     property int anoMostrado: dataInicial.ano
     property int mesMostrado: dataInicial.mes - 1
+
+    // The first day of the grid: the first day of the week on or before the 1st of the month shown.
+    readonly property var primeiroDia: {
+        const recuo = (new Date(anoMostrado, mesMostrado, 1).getDay() - idioma.firstDayOfWeek + 7) % 7
+        return new Date(anoMostrado, mesMostrado, 1 - recuo)
+    }
+    readonly property var hoje: new Date()
 
     function chave(a, m, d) { return a * 10000 + m * 100 + d }
     function permitido(a, m, d) {
@@ -91,48 +96,68 @@ Pane {
             }
         }
 
-        DayOfWeekRow {
+        RowLayout {
             Layout.fillWidth: true
-            locale: root.idioma
+            spacing: 0
+            Repeater {
+                model: 7
+                delegate: Label {
+                    required property int index
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    horizontalAlignment: Text.AlignHCenter
+                    text: root.idioma.dayName((root.idioma.firstDayOfWeek + index) % 7, Locale.ShortFormat)
+                }
+            }
         }
 
-        MonthGrid {
+        GridLayout {
             id: grade
             Layout.fillWidth: true
-            month: root.mesMostrado
-            year: root.anoMostrado
-            locale: root.idioma
-            delegate: T.AbstractButton {
-                id: diaBotao
-                required property var model
-                readonly property bool doMes: model.month === grade.month
-                readonly property bool escolhido: model.year === root.ano && model.month === root.mes && model.day === root.dia
-                enabled: doMes && root.permitido(model.year, model.month, model.day)
-                opacity: doMes ? 1 : 0
-                implicitWidth: 40
-                implicitHeight: 36
-                text: model.day
-                Accessible.name: new Date(model.year, model.month, model.day).toLocaleDateString(root.idioma, Locale.LongFormat)
-                onClicked: {
-                    root.ano = model.year
-                    root.mes = model.month
-                    root.dia = model.day
-                }
-                background: Rectangle {
-                    anchors.centerIn: parent
-                    width: 34
-                    height: 34
-                    radius: width / 2
-                    color: diaBotao.escolhido ? App.theme.colors.primary : "transparent"
-                    border.width: diaBotao.model.today && !diaBotao.escolhido ? 1 : 0
-                    border.color: App.theme.colors.primary
-                }
-                contentItem: Text {
-                    text: diaBotao.text
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    color: diaBotao.escolhido ? App.theme.colors.white
-                         : diaBotao.enabled ? App.theme.colors.text : App.theme.colors.disabled
+            columns: 7
+            rowSpacing: AppTheme.space6
+            columnSpacing: AppTheme.space6
+            Repeater {
+                model: 42
+                delegate: T.AbstractButton {
+                    id: diaBotao
+                    required property int index
+                    readonly property var data: new Date(root.primeiroDia.getFullYear(), root.primeiroDia.getMonth(),
+                                                         root.primeiroDia.getDate() + index)
+                    readonly property bool doMes: data.getMonth() === root.mesMostrado
+                    readonly property bool hoje: data.getFullYear() === root.hoje.getFullYear()
+                                                 && data.getMonth() === root.hoje.getMonth() && data.getDate() === root.hoje.getDate()
+                    readonly property bool escolhido: data.getFullYear() === root.ano && data.getMonth() === root.mes
+                                                      && data.getDate() === root.dia
+                    enabled: doMes && root.permitido(data.getFullYear(), data.getMonth(), data.getDate())
+                    opacity: doMes ? 1 : 0
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    implicitWidth: 40
+                    implicitHeight: 36
+                    text: data.getDate()
+                    Accessible.name: data.toLocaleDateString(root.idioma, Locale.LongFormat)
+                    onClicked: {
+                        root.ano = data.getFullYear()
+                        root.mes = data.getMonth()
+                        root.dia = data.getDate()
+                    }
+                    background: Rectangle {
+                        anchors.centerIn: parent
+                        width: 34
+                        height: 34
+                        radius: width / 2
+                        color: diaBotao.escolhido ? App.theme.colors.primary : "transparent"
+                        border.width: diaBotao.hoje && !diaBotao.escolhido ? 1 : 0
+                        border.color: App.theme.colors.primary
+                    }
+                    contentItem: Text {
+                        text: diaBotao.text
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        color: diaBotao.escolhido ? App.theme.colors.white
+                             : diaBotao.enabled ? App.theme.colors.text : App.theme.colors.disabled
+                    }
                 }
             }
         }

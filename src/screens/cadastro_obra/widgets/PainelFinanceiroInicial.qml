@@ -16,6 +16,7 @@ GlassCard {
     id: root
 
     property CadastroObraController cadastro: null
+    readonly property var erros: cadastro ? cadastro.erros : ({})
 
     readonly property var colors: App.theme.colors
     readonly property color destaque: App.theme.dark ? App.theme.colors.success : App.theme.colors.successForest
@@ -59,7 +60,7 @@ GlassCard {
                 accent: root.destaque
                 inputMethodHints: Qt.ImhDigitsOnly
                 text: root.cadastro ? root.cadastro.valorController.text : ""
-                errorText: root.cadastro && root.cadastro.erros.valor ? root.cadastro.erros.valor : ""
+                errorText: root.erros.valor || ""
                 onEdited: text => {
                     if (!root.cadastro)
                         return
@@ -146,7 +147,8 @@ GlassCard {
                     model: root.cadastro ? root.cadastro.detalhesArea : null
                     delegate: RowLayout {
                         id: parte
-                        required property var dados
+                        required property string nome
+                        required property var m2
                         required property int index
                         Layout.fillWidth: true
                         spacing: AppTheme.space8
@@ -157,12 +159,12 @@ GlassCard {
                         }
                         Label {
                             Layout.fillWidth: true
-                            text: parte.dados.nome
+                            text: parte.nome
                             color: root.colors.text
                             elide: Text.ElideRight
                         }
                         Label {
-                            text: root.cadastro ? root.cadastro.textoMetragem(parte.dados.m2) : ""
+                            text: root.cadastro ? root.cadastro.textoMetragem(parte.m2) : ""
                             font.bold: true
                             color: root.colors.text
                         }
@@ -170,7 +172,7 @@ GlassCard {
                             objectName: "removeArea_" + parte.index
                             implicitWidth: 32
                             implicitHeight: 32
-                            text: L10n.t.formFinanceAreaRemove(parte.dados.nome)
+                            text: L10n.t.formFinanceAreaRemove(parte.nome)
                             Accessible.name: text
                             onClicked: if (root.cadastro) root.cadastro.removerAreaDetalhada(parte.index)
                             HoverHandler { cursorShape: Qt.PointingHandCursor }

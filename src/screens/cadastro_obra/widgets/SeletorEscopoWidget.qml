@@ -165,12 +165,15 @@ ColumnLayout {
 
         delegate: ColumnLayout {
             id: categoria
-            required property var dados
+            required property string categoria
+            required property string rotulo
+            required property string rotuloMaiusculo
+            required property var itens
             Layout.fillWidth: true
             spacing: AppTheme.space10
 
             Label {
-                text: categoria.dados.rotuloMaiusculo
+                text: categoria.rotuloMaiusculo
                 font.pixelSize: AppTheme.fontSize12
                 font.bold: true
                 color: root.colors.hint
@@ -181,20 +184,20 @@ ColumnLayout {
                 spacing: AppTheme.space10
 
                 Repeater {
-                    model: categoria.dados.itens
+                    model: categoria.itens
                     delegate: EscopoChip {
                         required property var modelData
                         objectName: "chip_" + modelData.chave
                         text: modelData.rotulo
                         selecionado: modelData.selecionado
-                        onClicked: if (root.cadastro) root.cadastro.servicos.toggleEscopo(categoria.dados.categoria, modelData.chave)
+                        onClicked: if (root.cadastro) root.cadastro.servicos.toggleEscopo(categoria.categoria, modelData.chave)
                     }
                 }
                 BotaoAdicionarDashed {
-                    objectName: "adicionar_" + categoria.dados.categoria
+                    objectName: "adicionar_" + categoria.categoria
                     text: L10n.t.formScopeBtnAddCustom
-                    Accessible.description: categoria.dados.rotulo
-                    onClicked: if (root.cadastro) root.cadastro.servicos.abrirItemCustomizado(categoria.dados.categoria)
+                    Accessible.description: categoria.rotulo
+                    onClicked: if (root.cadastro) root.cadastro.servicos.abrirItemCustomizado(categoria.categoria)
                 }
             }
 

@@ -1,6 +1,4 @@
-// No `pragma ComponentBehavior: Bound` here: Qt 6.4 refuses to build a bound component outside the
-// context it was declared in ("Cannot instantiate bound component outside its creation context"),
-// and a Loader builds this file's components.
+pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
@@ -82,7 +80,7 @@ Item {
                 }
             }
 
-            Loader {
+            ComponentHost {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 sourceComponent: root.secao === 0 ? overview : root.secao === 1 ? tools : root.secao === 2 ? help : null

@@ -53,7 +53,7 @@ Item {
                         height: 28
                         fillMode: Image.PreserveAspectFit
                         source: root.controller ? root.controller.assetUrl("assets/logo_transparente_horizontal.png") : ""
-                        visible: source.toString() !== ""
+                        visible: String(source) !== ""
                         Accessible.role: Accessible.Graphic
                         Accessible.name: "Vindral"
                     }

@@ -3,7 +3,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import Vindral
 
 // The home's help centre: the title and its line, five action cards (tutorials, technical problem,
@@ -91,7 +90,8 @@ Flickable {
                     padding: AppTheme.space16
                     radius: AppTheme.radius16
                     accessibleName: modelData.titulo
-                    tapAction: function() { root.acionar(cartao.modelData.chave) }
+                    tappable: true
+                    onClicked: root.acionar(cartao.modelData.chave)
                     RowLayout {
                         width: cartao.availableWidth
                         spacing: AppTheme.space12

@@ -1,7 +1,5 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import Vindral
 
 // The frame the support forms share: a sheet in the page background with rounded top corners, a

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import Vindral
 
 // The details of one of the user's requests, read-only, in a sheet 70 % of the window's height:

@@ -1,7 +1,5 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import Vindral
 
 // The suggestion form, a bottom sheet: one line of text, the message (at most 2000 characters,

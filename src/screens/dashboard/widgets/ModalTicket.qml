@@ -1,7 +1,5 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import Vindral
 
 // The ticket form, a bottom sheet: subject and description (at most 3000 characters, with the

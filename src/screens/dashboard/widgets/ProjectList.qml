@@ -1,8 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Layouts
 import Vindral
 
 // Every project the user owns or is invited to, filtered and sorted by the controller, as a grid

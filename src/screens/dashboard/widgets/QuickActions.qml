@@ -1,9 +1,6 @@
-// No `pragma ComponentBehavior: Bound` here: Qt 6.4 refuses to build a bound component outside the
-// context it was declared in ("Cannot instantiate bound component outside its creation context"),
-// and a Loader builds this file's components.
+pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import Vindral
@@ -33,7 +30,7 @@ GlassCard {
         isAdmin: root.controller ? root.controller.isAdmin : false
     }
 
-    Loader {
+    ComponentHost {
         width: root.availableWidth
         sourceComponent: root.mobile ? grade : barra
     }

@@ -18,7 +18,7 @@
 #include "services/ErrorMessage.h"
 #include "theme/LocaleService.h"
 #include "utils/CurrencyHelper.h"
-#include "widgets/DocumentListModel.h"
+#include "widgets/FieldListModel.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -50,7 +50,9 @@ QString moedaDoCliente(const QString &idioma, double valor)
 
 ClienteFinanceiroState::ClienteFinanceiroState(QObject *parent)
     : ScreenState(parent)
-    , m_cartoes(new DocumentListModel(this))
+    , m_cartoes(new FieldListModel({QStringLiteral("receita"), QStringLiteral("descricao"), QStringLiteral("dataTexto"),
+                                   QStringLiteral("etapa"), QStringLiteral("valor")},
+                                  this))
 {
     connect(this, &ScreenState::catalogueChanged, this, [this] {
         recalcular();
@@ -271,7 +273,7 @@ void ClienteFinanceiroState::recalcular()
                             {QStringLiteral("entrada"), e.toVariant()},
                             {QStringLiteral("receita"), e.receitaExata()},
                             {QStringLiteral("descricao"), e.descricao ? *e.descricao : t.financeListNoDesc()},
-                            {QStringLiteral("data"), e.data ? e.data->toLocalTime().toString(ingles(idioma)
+                            {QStringLiteral("dataTexto"), e.data ? e.data->toLocalTime().toString(ingles(idioma)
                                                                                                  ? QStringLiteral("MM/dd/yyyy")
                                                                                                  : QStringLiteral("dd/MM/yyyy"))
                                                             : QStringLiteral("-")},

@@ -312,11 +312,14 @@ Flickable {
         Repeater {
             model: estado.detalhado ? estado.cartoes : []
             delegate: ClienteTransacaoCard {
-                required property var dados
+                required receita
+                required descricao
+                required dataTexto
+                required etapa
+                required valor
                 Layout.fillWidth: true
                 Layout.leftMargin: AppTheme.space16
                 Layout.rightMargin: AppTheme.space16
-                cartao: dados
             }
         }
     }

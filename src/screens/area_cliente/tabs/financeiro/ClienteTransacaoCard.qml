@@ -5,17 +5,21 @@ import Vindral
 
 // One finance entry of the client's list, read-only: description, date, stage tag and the
 // amount in green for income, red for anything else, without a sign.
-//   cartao (the state's card map), modoClaro.
+//   receita, descricao, dataTexto, etapa, valor (the state's card), modoClaro.
 GlassCard {
     id: root
 
-    property var cartao: ({})
+    property bool receita: false
+    property string descricao: ""
+    property string dataTexto: ""
+    property string etapa: ""
+    property string valor: ""
     property bool modoClaro: !App.theme.dark
     readonly property var colors: App.theme.colors
 
     objectName: "ClienteTransacaoCard"
     padding: AppTheme.space16
-    accessibleName: (cartao.descricao || "") + " " + (cartao.valor || "")
+    accessibleName: (root.descricao || "") + " " + (root.valor || "")
 
     RowLayout {
         width: root.availableWidth
@@ -25,7 +29,7 @@ GlassCard {
             spacing: AppTheme.space4
             Label {
                 Layout.fillWidth: true
-                text: root.cartao.descricao || ""
+                text: root.descricao || ""
                 font.family: "Inter"
                 font.bold: true
                 elide: Text.ElideRight
@@ -35,7 +39,7 @@ GlassCard {
                 spacing: AppTheme.space4
                 AppIcon { name: "calendar_today"; size: 12; color: root.modoClaro ? root.colors.charcoal : root.colors.grey }
                 Label {
-                    text: root.cartao.data || "-"
+                    text: root.dataTexto || "-"
                     font.family: "Inter"
                     font.pixelSize: AppTheme.fontSize12
                     color: root.modoClaro ? root.colors.charcoal : root.colors.grey
@@ -48,7 +52,7 @@ GlassCard {
             Item {
                 Layout.fillWidth: true
                 implicitHeight: etiquetaEtapa.visible ? etiquetaEtapa.height : 0
-                visible: (root.cartao.etapa || "") !== ""
+                visible: (root.etapa || "") !== ""
                 Rectangle {
                     id: etiquetaEtapa
                     objectName: "etapaCartao"
@@ -72,7 +76,7 @@ GlassCard {
                         anchors.right: parent.right
                         anchors.rightMargin: 6
                         anchors.verticalCenter: parent.verticalCenter
-                        text: root.cartao.etapa || ""
+                        text: root.etapa || ""
                         font.family: "Inter"
                         font.pixelSize: AppTheme.fontSize11
                         elide: Text.ElideRight
@@ -83,10 +87,10 @@ GlassCard {
         }
         Label {
             objectName: "valorCartao"
-            text: root.cartao.valor || ""
+            text: root.valor || ""
             font.family: "Inter"
             font.bold: true
-            color: root.cartao.receita ? root.colors.successDark : root.colors.redStrong
+            color: root.receita ? root.colors.successDark : root.colors.redStrong
         }
     }
 }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -61,14 +63,20 @@ Item {
             exibirEfetivo: estado.exibirEfetivo
             onAcionado: estado.abrir(index)
         }
-        footer: Item {
-            width: ListView.view ? ListView.view.width : 0
-            height: estado.temMais ? 56 : 0
-            BusyIndicator {
-                anchors.centerIn: parent
-                visible: estado.temMais
-                running: visible
-                Material.accent: root.colors.primary
+        footer: rodape
+        HostedComponent {
+            id: rodape
+            component: Component {
+                Item {
+                    width: ListView.view ? ListView.view.width : 0
+                    height: estado.temMais ? 56 : 0
+                    BusyIndicator {
+                        anchors.centerIn: parent
+                        visible: estado.temMais
+                        running: visible
+                        Material.accent: root.colors.primary
+                    }
+                }
             }
         }
     }

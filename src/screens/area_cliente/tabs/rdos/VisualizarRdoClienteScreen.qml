@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -277,6 +279,7 @@ BasePage {
                         Repeater {
                             model: page.v.efetivo || []
                             delegate: Rectangle {
+                                id: funcao
                                 required property var modelData
                                 Layout.fillWidth: true
                                 Layout.preferredWidth: 1
@@ -289,13 +292,13 @@ BasePage {
                                     anchors.rightMargin: AppTheme.space12
                                     Label {
                                         Layout.fillWidth: true
-                                        text: String(modelData.cargo)
+                                        text: String(funcao.modelData.cargo)
                                         font.pixelSize: AppTheme.fontSize13
                                         color: page.colors.text
                                         elide: Text.ElideRight
                                     }
                                     Label {
-                                        text: String(modelData.quantidade)
+                                        text: String(funcao.modelData.quantidade)
                                         font.pixelSize: AppTheme.fontSize14
                                         font.bold: true
                                         color: page.destaque
@@ -356,21 +359,11 @@ BasePage {
         anchors.rightMargin: AppTheme.space16
         padding: AppTheme.space8
         radius: AppTheme.radius8
-        RowLayout {
+        PageHeader {
+            backName: "rdoClienteVoltar"
+            backBackground: Rectangle { radius: AppTheme.radius8; color: AppTheme.alpha(page.colors.text, 0.05) }
+            onBack: estado.voltar()
             anchors.fill: parent
-            T.AbstractButton {
-                objectName: "rdoClienteVoltar"
-                implicitWidth: 40
-                implicitHeight: 40
-                text: L10n.t.commonBtnBack
-                Accessible.name: text
-                onClicked: estado.voltar()
-                HoverHandler { cursorShape: Qt.PointingHandCursor }
-                background: Rectangle { radius: AppTheme.radius8; color: AppTheme.alpha(page.colors.text, 0.05) }
-                contentItem: Item {
-                    AppIcon { anchors.centerIn: parent; name: "arrow_back"; size: 22; color: page.colors.icon }
-                }
-            }
             Label {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter

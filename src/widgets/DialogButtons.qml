@@ -1,0 +1,84 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Vindral
+
+// The buttons at the end of a dialog: a flat cancel button, then the confirm button, at the right
+// (or sharing the row's width when `fill`).
+//   cancelName, confirmName: the buttons' object names; cancelText (the cancel text) and
+//   confirmText; cancelGrey (false): the cancel text in grey; confirmStyle: "danger" (a red
+//   button with white bold text, the default), "accent" (raised in the primary colour), "dangerFlat"
+//   (flat with red text) or "flat"; confirmEnabled (true); fill (false).
+//   canceled(), confirmed(): a button was pressed.
+RowLayout {
+    id: row
+
+    property string cancelName: ""
+    property string confirmName: ""
+    property string cancelText: L10n.t.commonBtnCancel
+    property string confirmText: ""
+    property bool cancelGrey: false
+    property string confirmStyle: "danger"
+    property bool confirmEnabled: true
+    property bool fill: false
+
+    readonly property var colors: App.theme.colors
+    readonly property bool danger: confirmStyle === "danger"
+
+    signal canceled()
+    signal confirmed()
+
+    Layout.alignment: Qt.AlignRight
+    Layout.fillWidth: fill
+    spacing: AppTheme.space8
+
+    // The cancel button in the style's text, or in grey.
+    Button {
+        objectName: visible ? row.cancelName : ""
+        visible: !row.cancelGrey
+        Layout.fillWidth: row.fill
+        text: row.cancelText
+        flat: true
+        Accessible.name: text
+        onClicked: row.canceled()
+    }
+    Button {
+        objectName: visible ? row.cancelName : ""
+        visible: row.cancelGrey
+        Layout.fillWidth: row.fill
+        text: row.cancelText
+        flat: true
+        Accessible.name: text
+        contentItem: Label { text: row.cancelText; color: row.colors.grey; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
+        onClicked: row.canceled()
+    }
+
+    // The confirm button: red with white bold text, or in the style's look.
+    Button {
+        objectName: visible ? row.confirmName : ""
+        visible: row.danger
+        Layout.fillWidth: row.fill
+        enabled: row.confirmEnabled
+        text: row.confirmText
+        Accessible.name: text
+        background: Rectangle { radius: AppTheme.radius8; color: row.colors.redAccent }
+        contentItem: Label { text: row.confirmText; font.bold: true; color: row.colors.white; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
+        onClicked: row.confirmed()
+    }
+    Button {
+        objectName: visible ? row.confirmName : ""
+        visible: !row.danger
+        Layout.fillWidth: row.fill
+        enabled: row.confirmEnabled
+        text: row.confirmText
+        flat: row.confirmStyle !== "accent"
+        highlighted: row.confirmStyle === "accent"
+        Accessible.name: text
+        // White text on the accent: the style's highlighted text, which an explicit foreground
+        // would turn dark on a light theme.
+        Material.accent: row.colors.primary
+        Material.foreground: row.confirmStyle === "dangerFlat" ? row.colors.error : row.Material.foreground
+        onClicked: row.confirmed()
+    }
+}
