@@ -68,17 +68,27 @@ RowLayout {
     }
     Button {
         objectName: visible ? row.confirmName : ""
-        visible: !row.danger
+        visible: row.confirmStyle === "accent" || row.confirmStyle === "flat"
         Layout.fillWidth: row.fill
         enabled: row.confirmEnabled
         text: row.confirmText
-        flat: row.confirmStyle !== "accent"
+        flat: row.confirmStyle === "flat"
         highlighted: row.confirmStyle === "accent"
         Accessible.name: text
         // White text on the accent: the style's highlighted text, which an explicit foreground
         // would turn dark on a light theme.
         Material.accent: row.colors.primary
-        Material.foreground: row.confirmStyle === "dangerFlat" ? row.colors.error : row.Material.foreground
+        onClicked: row.confirmed()
+    }
+    Button {
+        objectName: visible ? row.confirmName : ""
+        visible: row.confirmStyle === "dangerFlat"
+        Layout.fillWidth: row.fill
+        enabled: row.confirmEnabled
+        text: row.confirmText
+        flat: true
+        Accessible.name: text
+        Material.foreground: row.colors.error
         onClicked: row.confirmed()
     }
 }
