@@ -42,7 +42,8 @@ public:
     const QList<Row> &documents() const { return m_rows; }
     // The row of a document; -1 when it is not listed.
     int indexOf(const QString &id) const;
-    Q_INVOKABLE QVariantMap get(int row) const;
+    // The row as {docId, dados}, for C++ readers (the views read the roles).
+    QVariantMap get(int row) const;
 
     // Makes the rows equal to `novos` (ids unique) with the fewest row changes.
     void apply(const QList<Row> &novos);

@@ -7,7 +7,7 @@
 #include "screens/dashboard/DashboardController.h"
 #include "shell/AppServices.h"
 #include "services/StoreLink.h"
-#include "widgets/DocumentListModel.h"
+#include "widgets/FieldListModel.h"
 
 #include <QLoggingCategory>
 
@@ -17,7 +17,9 @@ Q_LOGGING_CATEGORY(lcPainelNotificacoes, "vindral.home.notifications")
 
 PainelNotificacoesState::PainelNotificacoesState(QObject *parent)
     : QObject(parent)
-    , m_notificacoes(new DocumentListModel(this))
+    , m_notificacoes(new FieldListModel({Notificacao::Chave::titulo, Notificacao::Chave::mensagem, Notificacao::Chave::lida,
+                                        Notificacao::Chave::linkAcao, Notificacao::Chave::downloadUsado},
+                                       this))
 {
 }
 
@@ -88,9 +90,14 @@ void PainelNotificacoesState::abrir(int row)
                                  n.mensagem, n.data ? QVariant(*n.data) : QVariant(), n.linkAcao, n.downloadUsado);
 }
 
+bool PainelNotificacoesState::ofereceDownload(const QVariant &link, const QVariant &usado) const
+{
+    return StoreLink::temDownload(link, usado);
+}
+
 bool PainelNotificacoesState::temDownload(const QVariantMap &dados) const
 {
-    return StoreLink::temDownload(dados.value(Notificacao::Chave::linkAcao), dados.value(Notificacao::Chave::downloadUsado));
+    return ofereceDownload(dados.value(Notificacao::Chave::linkAcao), dados.value(Notificacao::Chave::downloadUsado));
 }
 
 void PainelNotificacoesState::baixar(int row)

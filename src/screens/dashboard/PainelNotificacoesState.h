@@ -44,8 +44,10 @@ public:
     Q_INVOKABLE void aoRolar(qreal contentY, qreal contentHeight, qreal altura);
     // Opens the notification of a row (its title "Aviso" when it has none).
     Q_INVOKABLE void abrir(int row);
-    // Whether a notification's row offers its download: a link not yet used.
-    Q_INVOKABLE bool temDownload(const QVariantMap &dados) const;
+    // Whether a notification offers its download: a link not yet used (its stored link_acao and
+    // download_usado, as the row's roles give them).
+    Q_INVOKABLE bool ofereceDownload(const QVariant &link, const QVariant &usado) const;
+    bool temDownload(const QVariantMap &dados) const;
     // The row's download button: the same one-time link as the dialog's "Baixar ZIP".
     Q_INVOKABLE void baixar(int row);
 

@@ -7,7 +7,7 @@
 #include "l10n/AppLocalizations.h"
 #include "shell/AppServices.h"
 #include "shell/DialogHost.h"
-#include "widgets/DocumentListModel.h"
+#include "widgets/FieldListModel.h"
 
 #include <QLoggingCategory>
 
@@ -22,7 +22,9 @@ QUrl TicketsListState::detalhesUrl()
 
 TicketsListState::TicketsListState(QObject *parent)
     : ScreenState(parent)
-    , m_modelo(new DocumentListModel(this))
+    , m_modelo(new FieldListModel({QStringLiteral("assunto"), QStringLiteral("linha"), QStringLiteral("cor"), QStringLiteral("status"),
+                                  QStringLiteral("corStatus")},
+                                 this))
 {
     connect(this, &ScreenState::catalogueChanged, this, [this] {
         atualizarLinhas();

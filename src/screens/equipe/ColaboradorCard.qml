@@ -6,22 +6,27 @@ import Vindral
 // One member of the team: the avatar (photo, else the initial), the name (struck through when
 // inactive), the job title and, for an active member, the rate with the pay basis; the active
 // switch. A tap anywhere on the card opens the member.
-//   colaborador (a row of EquipeController.filtrados); tocado(), alternado().
+//   nome, cargo, inicial, fotoUrl, valorTexto, ativo (a row of EquipeController.filtrados);
+//   tocado(), alternado().
 GlassCard {
     id: card
 
-    property var colaborador: ({})
+    property string nome: ""
+    property string cargo: ""
+    property string inicial: "?"
+    property string fotoUrl: ""
+    property string valorTexto: ""
+    property bool ativo: false
 
     signal tocado()
     signal alternado()
 
     readonly property var colors: App.theme.colors
-    readonly property bool ativo: colaborador.ativo === true
     readonly property color destaque: !ativo ? colors.disabled : (App.theme.dark ? colors.brandCyan : colors.brandBlue)
 
     padding: AppTheme.space16
     radius: AppTheme.radius12
-    accessibleName: colaborador.nome || ""
+    accessibleName: nome
     tappable: true
     onClicked: card.tocado()
 
@@ -34,21 +39,21 @@ GlassCard {
             implicitHeight: 50
             radius: width / 2
             color: AppTheme.alpha(card.destaque, 0.12)
-            border.width: (card.colaborador.fotoUrl || "") !== "" ? 2 : 0
+            border.width: card.fotoUrl !== "" ? 2 : 0
             border.color: AppTheme.alpha(card.destaque, 0.5)
             clip: true
             ImagemSegura {
                 anchors.fill: parent
                 anchors.margins: 2
-                visible: (card.colaborador.fotoUrl || "") !== ""
-                url: card.colaborador.fotoUrl || ""
+                visible: card.fotoUrl !== ""
+                url: card.fotoUrl
                 radius: width / 2
             }
             Label {
                 objectName: "avatarInitial"
                 anchors.centerIn: parent
-                visible: (card.colaborador.fotoUrl || "") === ""
-                text: card.colaborador.inicial || "?"
+                visible: card.fotoUrl === ""
+                text: card.inicial
                 font.pixelSize: AppTheme.fontSize20
                 font.bold: true
                 color: card.destaque
@@ -61,7 +66,7 @@ GlassCard {
             Label {
                 objectName: "memberName"
                 Layout.fillWidth: true
-                text: card.colaborador.nome || ""
+                text: card.nome
                 font.pixelSize: AppTheme.fontSize16
                 font.bold: true
                 font.strikeout: !card.ativo
@@ -77,7 +82,7 @@ GlassCard {
                 Label {
                     id: cargo
                     anchors.centerIn: parent
-                    text: card.colaborador.cargo || ""
+                    text: card.cargo
                     font.pixelSize: AppTheme.fontSize10
                     font.bold: true
                     color: card.destaque
@@ -86,7 +91,7 @@ GlassCard {
             Label {
                 objectName: "memberRate"
                 visible: card.ativo
-                text: card.colaborador.valorTexto || ""
+                text: card.valorTexto
                 font.pixelSize: AppTheme.fontSize12
                 color: card.colors.grey
             }
@@ -96,7 +101,7 @@ GlassCard {
             objectName: "memberActive"
             scale: 0.9
             checked: card.ativo
-            Accessible.name: card.colaborador.nome || ""
+            Accessible.name: card.nome
             // The switch shows the stored flag; the live list brings the change back.
             onToggled: {
                 checked = Qt.binding(function() { return card.ativo })

@@ -12,7 +12,7 @@
 #include "shell/MessageBarService.h"
 #include "shell/Navigator.h"
 #include "services/ErrorMessage.h"
-#include "widgets/DocumentListModel.h"
+#include "widgets/FieldListModel.h"
 #include "pdf/PdfCommons.h"
 #include "pdf/RelatorioEquipePdf.h"
 #include "shell/DialogHost.h"
@@ -56,8 +56,12 @@ bool papelDeCliente(const QString &funcao)
 
 EquipeController::EquipeController(QObject *parent)
     : ScreenState(parent)
-    , m_filtradosModelo(new DocumentListModel(this))
-    , m_convidadosModelo(new DocumentListModel(this))
+    , m_filtradosModelo(new FieldListModel({QStringLiteral("nome"), QStringLiteral("cargo"), QStringLiteral("inicial"),
+                                            QStringLiteral("ativo"), QStringLiteral("fotoUrl"), QStringLiteral("valorTexto")},
+                                           this))
+    , m_convidadosModelo(new FieldListModel({QStringLiteral("email"), QStringLiteral("funcao"), QStringLiteral("cliente"),
+                                             QStringLiteral("permitido")},
+                                            this))
 {
     connect(this, &ScreenState::catalogueChanged, this, [this] {
         filtrar();

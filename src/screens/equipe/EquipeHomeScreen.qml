@@ -196,11 +196,16 @@ BasePage {
                 bottomMargin: 80
                 model: estado.filtrados
                 delegate: ColaboradorCard {
-                    required property var dados
+                    required property string docId
+                    required nome
+                    required cargo
+                    required inicial
+                    required fotoUrl
+                    required valorTexto
+                    required ativo
                     width: ListView.view.width - AppTheme.space16 * 2
-                    colaborador: dados
-                    onTocado: estado.abrirColaborador(dados.id)
-                    onAlternado: estado.alternarAtivo(dados.id)
+                    onTocado: estado.abrirColaborador(docId)
+                    onAlternado: estado.alternarAtivo(docId)
                 }
             }
 

@@ -98,17 +98,19 @@ Rectangle {
                         model: estado.campos
                         delegate: T.AbstractButton {
                             id: chip
-                            required property var dados
-                            objectName: "campo" + dados.campo
+                            required property int campo
+                            required property string rotulo
+                            required property bool ligado
+                            objectName: "campo" + campo
                             checkable: true
-                            checked: dados.ligado
+                            checked: ligado
                             implicitWidth: implicitContentWidth + AppTheme.space16 * 2
                             implicitHeight: 34
-                            text: dados.rotulo
+                            text: rotulo
                             Accessible.name: text
                             Accessible.checkable: true
                             Accessible.checked: checked
-                            onToggled: estado.alternarCampo(dados.campo, checked)
+                            onToggled: estado.alternarCampo(campo, checked)
                             background: Rectangle {
                                 radius: AppTheme.radius16
                                 color: chip.checked ? AppTheme.alpha(sheet.colors.primary, 0.12) : AppTheme.alpha(sheet.colors.divider, 0.3)
@@ -155,24 +157,28 @@ Rectangle {
                     model: estado.membros
                     delegate: CheckDelegate {
                         id: linha
-                        required property var dados
+                        required property string docId
+                        required property string nome
+                        required property string cargo
+                        required property bool ativo
+                        required property bool selecionado
                         Layout.fillWidth: true
                         Layout.leftMargin: AppTheme.space8
                         Layout.rightMargin: AppTheme.space8
-                        checked: dados.selecionado
-                        text: dados.nome
+                        checked: selecionado
+                        text: nome
                         Accessible.name: text
-                        onClicked: estado.alternarSelecionado(dados.id)
+                        onClicked: estado.alternarSelecionado(docId)
                         contentItem: RowLayout {
                             spacing: AppTheme.space8
                             ColumnLayout {
                                 Layout.fillWidth: true
                                 spacing: AppTheme.space2
-                                Label { text: linha.dados.nome; font.pixelSize: AppTheme.fontSize14; font.weight: Font.DemiBold; color: sheet.colors.text }
-                                Label { text: linha.dados.cargo; font.pixelSize: AppTheme.fontSize12; color: sheet.colors.disabled }
+                                Label { text: linha.nome; font.pixelSize: AppTheme.fontSize14; font.weight: Font.DemiBold; color: sheet.colors.text }
+                                Label { text: linha.cargo; font.pixelSize: AppTheme.fontSize12; color: sheet.colors.disabled }
                             }
                             Rectangle {
-                                visible: !linha.dados.ativo
+                                visible: !linha.ativo
                                 implicitWidth: children[0].implicitWidth + AppTheme.space8 * 2
                                 implicitHeight: children[0].implicitHeight + AppTheme.space4
                                 radius: AppTheme.radius4

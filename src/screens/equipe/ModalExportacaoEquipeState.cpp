@@ -6,14 +6,16 @@
 #include "shell/AppServices.h"
 #include "shell/DialogHost.h"
 #include "shell/MessageBarService.h"
-#include "widgets/DocumentListModel.h"
+#include "widgets/FieldListModel.h"
 
 namespace vindral {
 
 ModalExportacaoEquipeState::ModalExportacaoEquipeState(QObject *parent)
     : ScreenState(parent)
-    , m_membrosModelo(new DocumentListModel(this))
-    , m_camposModelo(new DocumentListModel(this))
+    , m_membrosModelo(new FieldListModel({QStringLiteral("nome"), QStringLiteral("cargo"), QStringLiteral("ativo"),
+                                          QStringLiteral("selecionado")},
+                                         this))
+    , m_camposModelo(new FieldListModel({QStringLiteral("campo"), QStringLiteral("rotulo"), QStringLiteral("ligado")}, this))
 {
     for (RelatorioEquipePdf::Campo c : RelatorioEquipePdf::todosOsCampos())
         m_campos.append(RelatorioEquipePdf::padrao(c));

@@ -101,28 +101,31 @@ Drawer {
                 model: sheet.controller ? sheet.controller.convidados : null
                 delegate: RowLayout {
                     id: linha
-                    required property var dados
+                    required property string email
+                    required property string funcao
+                    required property bool cliente
+                    required property bool permitido
                     width: ListView.view.width
                     spacing: AppTheme.space12
                     AppIcon {
-                        name: linha.dados.cliente ? "visibility" : "person"
+                        name: linha.cliente ? "visibility" : "person"
                         size: 22
-                        color: linha.dados.cliente ? sheet.colors.success : sheet.colors.icon
+                        color: linha.cliente ? sheet.colors.success : sheet.colors.icon
                     }
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: AppTheme.space2
                         Label {
                             Layout.fillWidth: true
-                            text: linha.dados.email
-                            color: linha.dados.cliente ? sheet.colors.disabled : sheet.colors.text
+                            text: linha.email
+                            color: linha.cliente ? sheet.colors.disabled : sheet.colors.text
                             elide: Text.ElideRight
                         }
                         RowLayout {
                             spacing: AppTheme.space4
-                            AppIcon { visible: linha.dados.cliente; name: "lock"; size: 12; color: sheet.colors.grey }
+                            AppIcon { visible: linha.cliente; name: "lock"; size: 12; color: sheet.colors.grey }
                             Label {
-                                text: linha.dados.funcao
+                                text: linha.funcao
                                 font.pixelSize: AppTheme.fontSize12
                                 color: sheet.colors.grey
                             }
@@ -140,14 +143,14 @@ Drawer {
                             id: chave
                             objectName: "guestSwitch"
                             anchors.fill: parent
-                            enabled: !linha.dados.cliente
-                            checked: linha.dados.permitido
-                            Accessible.name: linha.dados.email
+                            enabled: !linha.cliente
+                            checked: linha.permitido
+                            Accessible.name: linha.email
                             // The switch follows the owner's stored list, which the change brings back.
                             onToggled: {
                                 const valor = checked
-                                checked = Qt.binding(function() { return linha.dados.permitido })
-                                sheet.controller.togglePermissaoConvidado(linha.dados.email, valor)
+                                checked = Qt.binding(function() { return linha.permitido })
+                                sheet.controller.togglePermissaoConvidado(linha.email, valor)
                             }
                         }
                         HoverHandler { id: sobre }
@@ -166,7 +169,7 @@ Drawer {
                             objectName: "guestSwitchTip"
                             parent: chave
                             visible: caixaChave.tocado || sobre.hovered || chave.pressed
-                            text: linha.dados.cliente ? L10n.t.teamHomeSecurityTooltipClient : L10n.t.teamHomeSecurityTooltipEdit
+                            text: linha.cliente ? L10n.t.teamHomeSecurityTooltipClient : L10n.t.teamHomeSecurityTooltipEdit
                         }
                     }
                 }

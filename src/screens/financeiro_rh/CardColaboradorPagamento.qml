@@ -7,12 +7,30 @@ import Vindral
 
 // One payroll line: collapsed, the initial, name, job title and net amount; expanded, the three
 // figures, the advances switch (when there are advances) and the bonus box with its posting mark.
-//   folha (a row of FolhaPagamentoController.folhas), index, controller;
+//   the fields of a row of FolhaPagamentoController.folhas (nome, cargo, inicial, liquidoTexto,
+//   rotulo1, valor1, rotulo2, valor2, faltasTexto, comFaltas, adiantamentos, adiantamentosTexto,
+//   descontarVale, bonus, bonusTexto, motivoBonus, lancarBonus), index, controller;
 //   editarBonus() asks the screen for the bonus dialog.
 GlassCard {
     id: card
 
-    property var folha: ({})
+    property string nome: ""
+    property string cargo: ""
+    property string inicial: "?"
+    property string liquidoTexto: ""
+    property string rotulo1: ""
+    property string rotulo2: ""
+    property string valor1: ""
+    property string valor2: ""
+    property string faltasTexto: ""
+    property bool comFaltas: false
+    property real adiantamentos: 0
+    property string adiantamentosTexto: ""
+    property bool descontarVale: false
+    property real bonus: 0
+    property string bonusTexto: ""
+    property string motivoBonus: ""
+    property bool lancarBonus: false
     property int index: 0
     property FolhaPagamentoController controller: null
     property bool expandido: false
@@ -34,7 +52,7 @@ GlassCard {
             objectName: "cardCabeca"
             Layout.fillWidth: true
             implicitHeight: implicitContentHeight
-            text: card.folha.nome || ""
+            text: card.nome
             Accessible.name: text
             onClicked: {
                 card.expandido = !card.expandido
@@ -53,7 +71,7 @@ GlassCard {
                         color: AppTheme.alpha(card.colors.primary, 0.12)
                         Label {
                             anchors.centerIn: parent
-                            text: card.folha.inicial || "?"
+                            text: card.inicial
                             font.bold: true
                             color: card.colors.primary
                         }
@@ -63,7 +81,7 @@ GlassCard {
                         spacing: AppTheme.space4
                         Label {
                             Layout.fillWidth: true
-                            text: card.folha.nome || ""
+                            text: card.nome
                             font.bold: true
                             color: card.colors.text
                             elide: Text.ElideRight
@@ -71,7 +89,7 @@ GlassCard {
                         RowLayout {
                             spacing: AppTheme.space8
                             Label {
-                                text: card.folha.cargo || ""
+                                text: card.cargo
                                 font.pixelSize: AppTheme.fontSize12
                                 color: card.colors.grey
                             }
@@ -83,7 +101,7 @@ GlassCard {
                                 Label {
                                     objectName: "cardLiquido"
                                     anchors.centerIn: parent
-                                    text: card.folha.liquidoTexto || ""
+                                    text: card.liquidoTexto
                                     font.pixelSize: AppTheme.fontSize12
                                     font.bold: true
                                     color: card.verde
@@ -105,9 +123,9 @@ GlassCard {
                 Layout.fillWidth: true
                 Repeater {
                     model: [
-                        { rotulo: card.folha.rotulo1 || "", valor: card.folha.valor1 || "", erro: false },
-                        { rotulo: card.folha.rotulo2 || "", valor: card.folha.valor2 || "", erro: false },
-                        { rotulo: L10n.t.payrollCardAbsences, valor: card.folha.faltasTexto || "", erro: card.folha.comFaltas === true }
+                        { rotulo: card.rotulo1, valor: card.valor1, erro: false },
+                        { rotulo: card.rotulo2, valor: card.valor2, erro: false },
+                        { rotulo: L10n.t.payrollCardAbsences, valor: card.faltasTexto, erro: card.comFaltas }
                     ]
                     delegate: ColumnLayout {
                         required property var modelData
@@ -133,7 +151,7 @@ GlassCard {
             Rectangle {
                 objectName: "cardVales"
                 Layout.fillWidth: true
-                visible: (card.folha.adiantamentos || 0) > 0
+                visible: card.adiantamentos > 0
                 implicitHeight: linhaVales.implicitHeight + AppTheme.space12 * 2
                 radius: AppTheme.radius12
                 color: AppTheme.alpha(card.colors.warning, 0.12)
@@ -153,14 +171,14 @@ GlassCard {
                         spacing: AppTheme.space2
                         Label {
                             Layout.fillWidth: true
-                            text: card.folha.adiantamentosTexto || ""
+                            text: card.adiantamentosTexto || ""
                             font.bold: true
                             color: card.colors.text
                             wrapMode: Text.Wrap
                         }
                         Label {
                             Layout.fillWidth: true
-                            text: card.folha.descontarVale ? L10n.t.payrollCardAdvancesEnabled : L10n.t.payrollCardAdvancesDisabled
+                            text: card.descontarVale ? L10n.t.payrollCardAdvancesEnabled : L10n.t.payrollCardAdvancesDisabled
                             font.pixelSize: AppTheme.fontSize12
                             color: card.colors.grey
                             wrapMode: Text.Wrap
@@ -168,8 +186,8 @@ GlassCard {
                     }
                     Switch {
                         objectName: "cardDescontarVale"
-                        checked: card.folha.descontarVale === true
-                        Accessible.name: card.folha.adiantamentosTexto || ""
+                        checked: card.descontarVale
+                        Accessible.name: card.adiantamentosTexto || ""
                         onToggled: card.controller.toggleDescontoVale(card.index, checked)
                     }
                 }
@@ -195,23 +213,23 @@ GlassCard {
                             objectName: "cardBonusTexto"
                             Layout.fillWidth: true
                             implicitHeight: implicitContentHeight
-                            text: card.folha.bonusTexto || ""
+                            text: card.bonusTexto || ""
                             Accessible.name: text
                             onClicked: card.editarBonus()
                             contentItem: ColumnLayout {
                                 spacing: AppTheme.space2
                                 Label {
                                     Layout.fillWidth: true
-                                    text: card.folha.bonusTexto || ""
-                                    font.bold: (card.folha.bonus || 0) > 0
-                                    color: (card.folha.bonus || 0) > 0 ? card.colors.warning : card.colors.text
+                                    text: card.bonusTexto || ""
+                                    font.bold: card.bonus > 0
+                                    color: card.bonus > 0 ? card.colors.warning : card.colors.text
                                     wrapMode: Text.Wrap
                                 }
                                 Label {
                                     objectName: "cardMotivo"
                                     Layout.fillWidth: true
-                                    visible: (card.folha.motivoBonus || "") !== ""
-                                    text: card.folha.motivoBonus || ""
+                                    visible: card.motivoBonus !== ""
+                                    text: card.motivoBonus
                                     font.pixelSize: AppTheme.fontSize12
                                     color: card.colors.grey
                                     wrapMode: Text.Wrap
@@ -220,7 +238,7 @@ GlassCard {
                         }
                         ToolButton {
                             objectName: "cardRemoverBonus"
-                            visible: (card.folha.bonus || 0) > 0
+                            visible: card.bonus > 0
                             text: L10n.t.payrollCardRemoveBonus
                             display: AbstractButton.IconOnly
                             Accessible.name: text
@@ -240,7 +258,7 @@ GlassCard {
                     }
                     RowLayout {
                         Layout.fillWidth: true
-                        visible: (card.folha.bonus || 0) > 0
+                        visible: card.bonus > 0
                         Label {
                             Layout.fillWidth: true
                             text: L10n.t.payrollCardLogBonusAsExpense
@@ -250,7 +268,7 @@ GlassCard {
                         }
                         Switch {
                             objectName: "cardLancarBonus"
-                            checked: card.folha.lancarBonus === true
+                            checked: card.lancarBonus
                             Accessible.name: L10n.t.payrollCardLogBonusAsExpense
                             onToggled: card.controller.toggleLancarBonus(card.index, checked)
                         }

@@ -12,7 +12,7 @@
 #include "shell/MessageBarService.h"
 #include "shell/PdfShell.h"
 #include "utils/CurrencyHelper.h"
-#include "widgets/DocumentListModel.h"
+#include "widgets/FieldListModel.h"
 #include "widgets/PeriodoEscolhido.h"
 
 #include <QJSValue>
@@ -38,7 +38,15 @@ QString textoDias(double v)
 
 FolhaPagamentoController::FolhaPagamentoController(QObject *parent)
     : ScreenState(parent)
-    , m_modelo(new DocumentListModel(this))
+    , m_modelo(new FieldListModel(
+          {QStringLiteral("nome"), QStringLiteral("cargo"), QStringLiteral("inicial"),
+           QStringLiteral("liquidoTexto"), QStringLiteral("rotulo1"), QStringLiteral("rotulo2"),
+           QStringLiteral("valor1"), QStringLiteral("valor2"), QStringLiteral("faltasTexto"),
+           QStringLiteral("comFaltas"), QStringLiteral("adiantamentos"),
+           QStringLiteral("adiantamentosTexto"), QStringLiteral("descontarVale"), QStringLiteral("bonus"),
+           QStringLiteral("bonusTexto"), QStringLiteral("bonusCampo"), QStringLiteral("motivoBonus"),
+           QStringLiteral("lancarBonus")},
+          this))
 {
 }
 

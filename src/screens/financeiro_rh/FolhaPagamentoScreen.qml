@@ -30,10 +30,10 @@ BasePage {
 
     background: Rectangle { color: page.colors.background }
 
-    function abrirBonus(indice, dados) {
+    function abrirBonus(indice, motivo, valor) {
         page.indiceBonus = indice
-        motivoCampo.text = dados.motivoBonus || ""
-        valorCampo.text = dados.bonusCampo || ""
+        motivoCampo.text = motivo
+        valorCampo.text = valor
         erroBonus.text = ""
         bonusDialogo.temEntrada = false
         bonusDialogo.open()
@@ -144,12 +144,28 @@ BasePage {
                 model: estado.folhas
                 delegate: CardColaboradorPagamento {
                     id: cartao
-                    required property var dados
+                    required nome
+                    required cargo
+                    required inicial
+                    required liquidoTexto
+                    required rotulo1
+                    required rotulo2
+                    required valor1
+                    required valor2
+                    required faltasTexto
+                    required comFaltas
+                    required adiantamentos
+                    required adiantamentosTexto
+                    required descontarVale
+                    required bonus
+                    required bonusTexto
+                    required motivoBonus
+                    required lancarBonus
+                    required property string bonusCampo
+                    required index
                     width: ListView.view.width - AppTheme.space16 * 2
-                    folha: dados
-                    index: dados.index
                     controller: estado
-                    onEditarBonus: page.abrirBonus(cartao.dados.index, cartao.dados)
+                    onEditarBonus: page.abrirBonus(cartao.index, cartao.motivoBonus, cartao.bonusCampo)
                 }
             }
 

@@ -177,12 +177,14 @@ Rectangle {
                     clip: true
                     model: estado.obras
                     delegate: CheckDelegate {
-                        required property var dados
+                        required property string docId
+                        required property string nome
+                        required property bool selecionado
                         width: ListView.view.width
-                        text: dados.nome
-                        checked: dados.selecionado
+                        text: nome
+                        checked: selecionado
                         Accessible.name: text
-                        onClicked: estado.alternarObra(dados.id)
+                        onClicked: estado.alternarObra(docId)
                     }
                 }
             }

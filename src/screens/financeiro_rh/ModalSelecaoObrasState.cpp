@@ -11,7 +11,7 @@
 #include "shell/DialogHost.h"
 #include "shell/MessageBarService.h"
 #include "shell/PdfShell.h"
-#include "widgets/DocumentListModel.h"
+#include "widgets/FieldListModel.h"
 #include "widgets/PeriodoEscolhido.h"
 
 #include <QHash>
@@ -25,7 +25,7 @@ namespace vindral {
 
 ModalSelecaoObrasState::ModalSelecaoObrasState(QObject *parent)
     : ScreenState(parent)
-    , m_modelo(new DocumentListModel(this))
+    , m_modelo(new FieldListModel({QStringLiteral("nome"), QStringLiteral("selecionado")}, this))
 {
 }
 

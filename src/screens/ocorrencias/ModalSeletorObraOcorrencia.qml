@@ -58,15 +58,16 @@ Pane {
             model: root.estado !== null && !root.estado.listando ? root.estado.obras : null
             delegate: ItemDelegate {
                 id: linha
-                required property var dados
+                required property string docId
+                required property string nome
                 width: ListView.view.width
-                objectName: "seletorObra_" + linha.dados.id
-                text: linha.dados.nome ? linha.dados.nome : L10n.t.projectCardNoName
+                objectName: "seletorObra_" + linha.docId
+                text: linha.nome ? linha.nome : L10n.t.projectCardNoName
                 Accessible.name: text
                 font.bold: true
                 icon.source: ""
                 onClicked: {
-                    root.estado.escolher(linha.dados.id)
+                    root.estado.escolher(linha.docId)
                     App.dialogs.close(root.dialogId)
                 }
                 contentItem: RowLayout {

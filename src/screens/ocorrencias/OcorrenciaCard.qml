@@ -5,23 +5,27 @@ import Vindral
 // One incident of the list: a tappable card with a left border in the status colour, the title
 // and the status chip, the description's badge when it has one, the description (two lines) and
 // the opening date and author.
-//   ocorrencia (the controller's view of it); tap().
+//   docId, titulo, descricao, status, autor_nome, data_abertura (the controller's view of it); tap().
 GlassCard {
     id: root
 
-    property var ocorrencia: ({})
+    property string docId: ""
+    property string titulo: ""
+    property string descricao: ""
+    property string status: ""
+    property string autor_nome: ""
+    property var data_abertura: null
     signal tap()
 
     readonly property var colors: App.theme.colors
-    readonly property string status: root.ocorrencia.status || ""
     readonly property color corStatus: OcorrenciaLogic.corStatus(root.status, App.theme.dark)
-    readonly property var partes: OcorrenciaLogic.parseDescricao(root.ocorrencia.descricao || "")
+    readonly property var partes: OcorrenciaLogic.parseDescricao(root.descricao)
     readonly property color corBadge: OcorrenciaLogic.corBadge(root.partes.badge)
 
-    objectName: "ocorrencia_" + (root.ocorrencia.id || "")
+    objectName: "ocorrencia_" + root.docId
     padding: 0
     radius: AppTheme.radius12
-    accessibleName: root.ocorrencia.titulo || ""
+    accessibleName: root.titulo
     tappable: true
     onClicked: root.tap()
 
@@ -44,7 +48,7 @@ GlassCard {
                 Layout.fillWidth: true
                 Text {
                     Layout.fillWidth: true
-                    text: root.ocorrencia.titulo || ""
+                    text: root.titulo
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.pixelSize: AppTheme.fontSize14
@@ -104,7 +108,7 @@ GlassCard {
                 spacing: AppTheme.space4
                 AppIcon { name: "calendar_today"; size: 12; color: AppTheme.alpha(root.colors.text, 0.5) }
                 Text {
-                    text: root.ocorrencia.data_abertura ? OcorrenciaLogic.dataHora(root.ocorrencia.data_abertura) : ""
+                    text: root.data_abertura ? OcorrenciaLogic.dataHora(root.data_abertura) : ""
                     font.pixelSize: AppTheme.fontSize11
                     color: AppTheme.alpha(root.colors.text, 0.5)
                 }
@@ -112,7 +116,7 @@ GlassCard {
                 AppIcon { name: "person"; size: 12; color: AppTheme.alpha(root.colors.text, 0.5) }
                 Text {
                     Layout.maximumWidth: 180
-                    text: root.ocorrencia.autor_nome || ""
+                    text: root.autor_nome
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.pixelSize: AppTheme.fontSize11

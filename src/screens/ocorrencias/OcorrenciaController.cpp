@@ -17,7 +17,7 @@
 #include "services/PictureDecoder.h"
 #include "shell/AppServices.h"
 #include "shell/UploadService.h"
-#include "widgets/DocumentListModel.h"
+#include "widgets/FieldListModel.h"
 
 #include <QDir>
 #include <algorithm>
@@ -117,7 +117,9 @@ QVariantMap visaoDe(const OcorrenciaModel &o)
 
 OcorrenciaController::OcorrenciaController(QObject *parent)
     : ScreenState(parent)
-    , m_modelo(new DocumentListModel(this))
+    , m_modelo(new FieldListModel({QStringLiteral("titulo"), QStringLiteral("descricao"), QStringLiteral("status"),
+                                  QStringLiteral("autor_nome"), QStringLiteral("data_abertura")},
+                                 this))
 {
 }
 

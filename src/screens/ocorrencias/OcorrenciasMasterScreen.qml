@@ -209,16 +209,17 @@ BasePage {
                         model: page.escolhida ? null : estado.obras
                         delegate: T.AbstractButton {
                             id: opcao
-                            required property var dados
-                            objectName: "obraOcorrencias_" + opcao.dados.id
+                            required property string docId
+                            required property string nome
+                            objectName: "obraOcorrencias_" + opcao.docId
                             Layout.fillWidth: true
                             implicitHeight: implicitContentHeight
-                            text: opcao.dados.nome || ""
+                            text: opcao.nome || ""
                             Accessible.name: text
-                            onClicked: estado.escolher(opcao.dados.id)
+                            onClicked: estado.escolher(opcao.docId)
                             HoverHandler { cursorShape: Qt.PointingHandCursor }
                             contentItem: OcorrenciaObraHeader {
-                                obraId: opcao.dados.id
+                                obraId: opcao.docId
                                 modoCliente: page.isCliente
                                 enabled: false
                             }
@@ -247,12 +248,15 @@ BasePage {
                     model: page.escolhida && !page.carregando ? page.lista : null
                     delegate: OcorrenciaCard {
                         id: cartao
-                        required property string docId
-                        required property var dados
+                        required docId
+                        required titulo
+                        required descricao
+                        required status
+                        required autor_nome
+                        required data_abertura
                         Layout.fillWidth: true
                         Layout.leftMargin: AppTheme.space16
                         Layout.rightMargin: AppTheme.space16
-                        ocorrencia: cartao.dados
                         onTap: estado.abrirDetalhe(cartao.docId)
                     }
                 }

@@ -8,14 +8,14 @@
 #include "shell/AppServices.h"
 #include "shell/DialogHost.h"
 #include "shell/Navigator.h"
-#include "widgets/DocumentListModel.h"
+#include "widgets/FieldListModel.h"
 
 
 namespace vindral {
 
 OcorrenciasMasterState::OcorrenciasMasterState(QObject *parent)
     : ScreenState(parent)
-    , m_obras(new DocumentListModel(this))
+    , m_obras(new FieldListModel({QStringLiteral("nome")}, this))
 {
 }
 

@@ -19,6 +19,7 @@
 #include "shell/PendingReportSync.h"
 #include "services/StorageService.h"
 #include "services/ErrorMessage.h"
+#include "widgets/FieldListModel.h"
 #include "widgets/SignatureStrokes.h"
 
 #include <QFile>
@@ -39,6 +40,13 @@ bool ehImagem(const QString &arquivo)
     return PictureDecoder::isPictureFile(arquivo);
 }
 
+// The roles of a member's row (colaboradorParaTela).
+QStringList camposDoColaborador()
+{
+    return {QStringLiteral("nome"), QStringLiteral("cargo"), QStringLiteral("porHora"),
+            QStringLiteral("fotoUrl"), QStringLiteral("inicial"), QStringLiteral("rotulo")};
+}
+
 } // namespace
 
 NovoRdoController::NovoRdoController(QObject *parent)
@@ -46,9 +54,9 @@ NovoRdoController::NovoRdoController(QObject *parent)
     , m_dataSelecionada(QDateTime::currentDateTime())
     , m_clima(Rdo::ClimaPadrao)
     , m_assinatura(new SignatureStrokes(this))
-    , m_equipeModelo(new DocumentListModel(this))
-    , m_equipeFiltradaModelo(new DocumentListModel(this))
-    , m_maoObraModelo(new DocumentListModel(this))
+    , m_equipeModelo(new FieldListModel(camposDoColaborador(), this))
+    , m_equipeFiltradaModelo(new FieldListModel(camposDoColaborador(), this))
+    , m_maoObraModelo(new FieldListModel({QStringLiteral("cargo"), QStringLiteral("quantidade")}, this))
 {
     connect(this, &ScreenState::catalogueChanged, this, &NovoRdoController::changed);
 }

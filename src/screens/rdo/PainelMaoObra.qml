@@ -126,24 +126,30 @@ ColumnLayout {
                 model: root.controller ? root.controller.equipeFiltrada : null
                 delegate: ColumnLayout {
                     id: linha
-                    required property var dados
+                    required property string docId
+                    required property string nome
+                    required property string cargo
+                    required property bool porHora
+                    required property string fotoUrl
+                    required property string inicial
+                    required property string rotulo
                     required property int index
-                    readonly property bool presente: root.presencas[dados.id] !== undefined
-                    readonly property real valor: presente ? root.presencas[dados.id] : 0
+                    readonly property bool presente: root.presencas[docId] !== undefined
+                    readonly property real valor: presente ? root.presencas[docId] : 0
                     Layout.fillWidth: true
                     spacing: 0
 
                     T.AbstractButton {
-                        objectName: "colaborador_" + linha.dados.nome
+                        objectName: "colaborador_" + linha.nome
                         Layout.fillWidth: true
                         implicitHeight: 60
-                        text: linha.dados.nome
+                        text: linha.nome
                         Accessible.name: text
                         Accessible.checkable: true
                         Accessible.checked: linha.presente
                         onClicked: {
                             HapticFeedback.selectionClick()
-                            root.controller.togglePresenca(linha.dados.id)
+                            root.controller.togglePresenca(linha.docId)
                         }
                         contentItem: linhaMembro
                         // The content is made with the control, not deferred: its parts refer to each other by id.
@@ -158,14 +164,14 @@ ColumnLayout {
                                 color: AppTheme.alpha(linha.presente ? root.colors.primary : root.colors.grey, 0.15)
                                 Image {
                                     anchors.fill: parent
-                                    visible: linha.dados.fotoUrl !== ""
-                                    source: WidgetLogic.picture(linha.dados.fotoUrl)
+                                    visible: linha.fotoUrl !== ""
+                                    source: WidgetLogic.picture(linha.fotoUrl)
                                     fillMode: Image.PreserveAspectCrop
                                 }
                                 Label {
                                     anchors.centerIn: parent
-                                    visible: linha.dados.fotoUrl === ""
-                                    text: linha.dados.inicial
+                                    visible: linha.fotoUrl === ""
+                                    text: linha.inicial
                                     font.bold: true
                                     color: linha.presente ? root.colors.primary : root.colors.grey
                                 }
@@ -176,7 +182,7 @@ ColumnLayout {
                                 Label {
                                     Layout.fillWidth: true
                                     textFormat: Text.StyledText
-                                    text: linha.dados.rotulo
+                                    text: linha.rotulo
                                     Accessible.name: WidgetLogic.plainText(text)
                                     maximumLineCount: 2
                                     wrapMode: Text.WordWrap
@@ -186,7 +192,7 @@ ColumnLayout {
                                 }
                                 Label {
                                     Layout.fillWidth: true
-                                    text: linha.dados.cargo
+                                    text: linha.cargo
                                     elide: Text.ElideRight
                                     font.pixelSize: AppTheme.fontSize12
                                     color: linha.presente ? root.colors.grey : root.colors.disabled
@@ -194,20 +200,20 @@ ColumnLayout {
                             }
                             T.AbstractButton {
                                 id: selo
-                                objectName: "presenca_" + linha.dados.nome
+                                objectName: "presenca_" + linha.nome
                                 visible: linha.presente
-                                readonly property bool ambar: linha.dados.porHora || linha.valor === 0.5
+                                readonly property bool ambar: linha.porHora || linha.valor === 0.5
                                 implicitWidth: implicitContentWidth + 20
                                 implicitHeight: 28
-                                text: linha.dados.porHora ? root.controller.textoHoras(linha.valor)
+                                text: linha.porHora ? root.controller.textoHoras(linha.valor)
                                       : (linha.valor === 0.5 ? L10n.t.rdoFormLaborHalfDay : L10n.t.rdoFormLaborFullDay)
                                 Accessible.name: text
                                 onClicked: {
                                     HapticFeedback.lightImpact()
-                                    if (linha.dados.porHora)
-                                        horas.abrir(linha.dados.id, linha.valor)
+                                    if (linha.porHora)
+                                        horas.abrir(linha.docId, linha.valor)
                                     else
-                                        root.controller.toggleMeioPeriodo(linha.dados.id)
+                                        root.controller.toggleMeioPeriodo(linha.docId)
                                 }
                                 background: Rectangle {
                                     radius: AppTheme.radius8
@@ -226,11 +232,11 @@ ColumnLayout {
                             }
                             CheckBox {
                                 checked: linha.presente
-                                Accessible.name: linha.dados.nome
+                                Accessible.name: linha.nome
                                 Material.accent: root.colors.primary
                                 onClicked: {
                                     HapticFeedback.selectionClick()
-                                    root.controller.togglePresenca(linha.dados.id)
+                                    root.controller.togglePresenca(linha.docId)
                                 }
                             }
                         }
@@ -283,34 +289,35 @@ ColumnLayout {
                 model: root.controller ? root.controller.maoObra : null
                 delegate: RowLayout {
                     id: contador
-                    required property var dados
+                    required property string cargo
+                    required property int quantidade
                     Layout.fillWidth: true
-                    Label { Layout.fillWidth: true; text: contador.dados.cargo; color: root.colors.text }
+                    Label { Layout.fillWidth: true; text: contador.cargo; color: root.colors.text }
                     RoundButton {
-                        objectName: "menos_" + contador.dados.cargo
+                        objectName: "menos_" + contador.cargo
                         flat: true
                         text: "−"
-                        Accessible.name: "− " + contador.dados.cargo
+                        Accessible.name: "− " + contador.cargo
                         onClicked: {
                             HapticFeedback.lightImpact()
-                            root.controller.decrementarMaoObra(contador.dados.cargo)
+                            root.controller.decrementarMaoObra(contador.cargo)
                         }
                         contentItem: AppIcon { name: "remove_circle_outline"; size: 22; color: root.colors.disabled }
                     }
                     Label {
-                        text: contador.dados.quantidade
+                        text: contador.quantidade
                         font.bold: true
                         font.pixelSize: AppTheme.fontSize16
                         color: root.colors.text
                     }
                     RoundButton {
-                        objectName: "mais_" + contador.dados.cargo
+                        objectName: "mais_" + contador.cargo
                         flat: true
                         text: "+"
-                        Accessible.name: "+ " + contador.dados.cargo
+                        Accessible.name: "+ " + contador.cargo
                         onClicked: {
                             HapticFeedback.lightImpact()
-                            root.controller.incrementarMaoObra(contador.dados.cargo)
+                            root.controller.incrementarMaoObra(contador.cargo)
                         }
                         contentItem: AppIcon { name: "add_circle_outline"; size: 22; color: root.colors.primary }
                     }

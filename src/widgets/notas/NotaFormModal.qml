@@ -184,11 +184,14 @@ Rectangle {
                             model: estado.membrosObra
                             delegate: T.AbstractButton {
                                 id: chip
-                                required property var dados
-                                readonly property bool autor: dados.is_autor
-                                readonly property bool escolhido: dados.selecionado
-                                objectName: "noteMember_" + dados.email
-                                text: dados.rotulo
+                                required property string email
+                                required property bool is_autor
+                                required property bool selecionado
+                                required property string rotulo
+                                readonly property bool autor: is_autor
+                                readonly property bool escolhido: selecionado
+                                objectName: "noteMember_" + email
+                                text: rotulo
                                 checkable: false
                                 enabled: !autor
                                 Accessible.name: text
@@ -196,7 +199,7 @@ Rectangle {
                                 Accessible.checked: escolhido
                                 implicitWidth: implicitContentWidth + 24
                                 implicitHeight: 32
-                                onClicked: estado.alternarMembro(dados.email)
+                                onClicked: estado.alternarMembro(email)
                                 background: Rectangle {
                                     radius: AppTheme.radius16
                                     color: chip.autor ? sheet.colors.grey

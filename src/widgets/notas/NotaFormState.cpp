@@ -8,7 +8,7 @@
 #include "shell/AppContext.h"
 #include "shell/AppServices.h"
 #include "shell/DialogHost.h"
-#include "widgets/DocumentListModel.h"
+#include "widgets/FieldListModel.h"
 
 #include <QLocale>
 #include <QLoggingCategory>
@@ -20,7 +20,9 @@ Q_LOGGING_CATEGORY(lcNotaForm, "vindral.notes.form")
 
 NotaFormState::NotaFormState(QObject *parent)
     : ScreenState(parent)
-    , m_membrosModelo(new DocumentListModel(this))
+    , m_membrosModelo(new FieldListModel({QStringLiteral("email"), QStringLiteral("is_autor"), QStringLiteral("selecionado"),
+                                          QStringLiteral("rotulo")},
+                                         this))
 {
 }
 

@@ -131,22 +131,27 @@ Rectangle {
                     id: item
                     required property int index
                     required property string docId
-                    required property var dados
-                    readonly property bool lida: dados.lida === true
-                    readonly property string titulo: dados.titulo !== undefined && dados.titulo !== null
-                                                     ? String(dados.titulo) : L10n.t.dashboardControllerNotifDefaultTitle
+                    // As stored: any of them may be missing.
+                    required property var lida
+                    required property var titulo
+                    required property var mensagem
+                    required property var link_acao
+                    required property var download_usado
+                    readonly property bool marcadaLida: lida === true
+                    readonly property string tituloTexto: titulo !== undefined && titulo !== null
+                                                          ? String(titulo) : L10n.t.dashboardControllerNotifDefaultTitle
 
                     objectName: "notification_" + docId
                     width: ListView.view.width
                     implicitHeight: conteudo.implicitHeight + 24
-                    text: titulo
+                    text: tituloTexto
                     Accessible.name: text
                     onClicked: estado.abrir(index)
                     HoverHandler { cursorShape: Qt.PointingHandCursor }
 
                     background: Rectangle {
                         radius: AppTheme.radius12
-                        color: item.lida ? "transparent" : AppTheme.alpha(painel.colors.primary, 0.08)
+                        color: item.marcadaLida ? "transparent" : AppTheme.alpha(painel.colors.primary, 0.08)
                         border.width: 1
                         border.color: AppTheme.alpha(painel.colors.midGrey, 0.2)
                     }
@@ -157,9 +162,9 @@ Rectangle {
                         spacing: AppTheme.space12
                         AppIcon {
                             Layout.leftMargin: AppTheme.space12
-                            name: item.lida ? "drafts" : "mail"
+                            name: item.marcadaLida ? "drafts" : "mail"
                             size: 22
-                            color: item.lida ? painel.colors.grey : painel.colors.primary
+                            color: item.marcadaLida ? painel.colors.grey : painel.colors.primary
                         }
                         ColumnLayout {
                             Layout.fillWidth: true
@@ -167,15 +172,15 @@ Rectangle {
                             spacing: AppTheme.space2
                             Text {
                                 Layout.fillWidth: true
-                                text: item.titulo
+                                text: item.tituloTexto
                                 font.pixelSize: AppTheme.fontSize14
-                                font.bold: !item.lida
+                                font.bold: !item.marcadaLida
                                 color: painel.colors.text
                                 elide: Text.ElideRight
                             }
                             Text {
                                 Layout.fillWidth: true
-                                text: item.dados.mensagem !== undefined && item.dados.mensagem !== null ? String(item.dados.mensagem) : ""
+                                text: item.mensagem !== undefined && item.mensagem !== null ? String(item.mensagem) : ""
                                 font.pixelSize: AppTheme.fontSize12
                                 color: painel.colors.grey
                                 elide: Text.ElideRight
@@ -187,7 +192,7 @@ Rectangle {
                             id: baixarLinha
                             objectName: "download_" + item.docId
                             Layout.rightMargin: AppTheme.space8
-                            visible: estado.temDownload(item.dados)
+                            visible: estado.ofereceDownload(item.link_acao, item.download_usado)
                             implicitWidth: 36
                             implicitHeight: 36
                             text: "Baixar ZIP"

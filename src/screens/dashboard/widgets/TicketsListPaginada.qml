@@ -64,12 +64,16 @@ ColumnLayout {
         model: estado.carregando ? [] : estado.tickets
         delegate: T.AbstractButton {
             id: linha
-            required property var dados
+            required property string assunto
+            required property string linha
+            required property color cor
+            required property string status
+            required property color corStatus
             required property int index
             objectName: "ticket_" + index
             Layout.fillWidth: true
             implicitHeight: implicitContentHeight + 24
-            text: dados.assunto !== "" ? dados.assunto : dados.linha
+            text: linha.assunto !== "" ? linha.assunto : linha.linha
             Accessible.name: text
             onClicked: estado.abrirDetalhes(index)
             HoverHandler { cursorShape: Qt.PointingHandCursor }
@@ -91,14 +95,14 @@ ColumnLayout {
                         implicitWidth: 10
                         implicitHeight: 10
                         radius: width / 2
-                        color: linha.dados.cor
+                        color: linha.cor
                     }
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: AppTheme.space2
                         Text {
                             Layout.fillWidth: true
-                            text: linha.dados.assunto
+                            text: linha.assunto
                             font.pixelSize: AppTheme.fontSize14
                             font.bold: true
                             color: root.colors.text
@@ -106,7 +110,7 @@ ColumnLayout {
                         }
                         Text {
                             Layout.fillWidth: true
-                            text: linha.dados.linha
+                            text: linha.linha
                             font.pixelSize: AppTheme.fontSize12
                             color: root.colors.grey
                             elide: Text.ElideRight
@@ -114,15 +118,15 @@ ColumnLayout {
                     }
                     Rectangle {
                         radius: AppTheme.radius8
-                        color: AppTheme.alpha(linha.dados.corStatus, 0.12)
+                        color: AppTheme.alpha(linha.corStatus, 0.12)
                         implicitWidth: children[0].implicitWidth + 16
                         implicitHeight: children[0].implicitHeight + 8
                         Text {
                             anchors.centerIn: parent
-                            text: linha.dados.status
+                            text: linha.status
                             font.pixelSize: AppTheme.fontSize11
                             font.bold: true
-                            color: linha.dados.corStatus
+                            color: linha.corStatus
                         }
                     }
                 }
