@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -59,7 +61,7 @@ BasePage {
         font.pixelSize: AppTheme.fontSize11
         font.bold: true
         font.letterSpacing: 1
-        color: page.colors.grey
+        color: App.theme.colors.grey
     }
 
     Flickable {
@@ -134,13 +136,14 @@ BasePage {
                             color: page.colors.text
                         }
                         delegate: ItemDelegate {
+                            id: opcaoPadrao
                             required property int index
                             required property string modelData
                             width: padroes.width
                             text: modelData
                             highlighted: padroes.highlightedIndex === index
                             contentItem: Text {
-                                text: modelData
+                                text: opcaoPadrao.modelData
                                 elide: Text.ElideRight
                                 font.pixelSize: AppTheme.fontSize14
                                 color: page.colors.text

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -219,7 +221,7 @@ BasePage {
                         Layout.fillWidth: true
                         Repeater {
                             model: page.palavrasDoAviso
-                            delegate: Loader {
+                            delegate: ComponentHost {
                                 id: palavra
                                 required property var modelData
                                 sourceComponent: modelData.sigla ? siglaPci : textoPalavra
@@ -254,7 +256,8 @@ BasePage {
                             tooltip: L10n.t.proposalTooltipCaixaSteps(estado.siteBanco)
                             icone: "help"
                             tamanho: AppTheme.fontSize12
-                            acaoToque: function() { estado.abrirPaginaDownloads() }
+                            tocavel: true
+                            onTocado: estado.abrirPaginaDownloads()
                         }
                     }
                 }
@@ -327,13 +330,14 @@ BasePage {
                     Repeater {
                         model: page.extras
                         RowLayout {
+                            id: extra
                             required property string modelData
                             Layout.fillWidth: true
                             spacing: AppTheme.space8
                             AppIcon { Layout.alignment: Qt.AlignTop; name: "remove_circle_outline"; size: 16; color: page.colors.redAccent }
                             Text {
                                 Layout.fillWidth: true
-                                text: modelData
+                                text: extra.modelData
                                 wrapMode: Text.Wrap
                                 font.pixelSize: AppTheme.fontSize13
                                 color: page.colors.text
@@ -356,7 +360,8 @@ BasePage {
                     icone: "picture_as_pdf"
                     cor: page.colors.primary
                     busy: estado.exportando
-                    acao: estado.exportando ? null : function() { estado.exportarDocumento() }
+                    ativo: !estado.exportando
+                    onAcionado: estado.exportarDocumento()
                 }
                 HoverButton {
                     objectName: "createProjectButton"
@@ -365,7 +370,7 @@ BasePage {
                     label: L10n.t.proposalBtnCreateProject
                     icone: "rocket_launch"
                     cor: page.colors.success
-                    acao: function() { estado.tentarCriarObra() }
+                    onAcionado: estado.tentarCriarObra()
                 }
             }
         }

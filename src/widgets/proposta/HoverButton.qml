@@ -8,17 +8,19 @@ import Vindral
 // an action or while busy. Hovering strengthens its border, tints it and lifts it with a shadow
 // of its colour; every change of look takes 200 ms. While busy a small spinner replaces the icon
 // and the label. The cursor is a pointing hand when enabled, a "forbidden" one when disabled.
-//   label, icone (an AppIcons name), cor, acao (a function; none: disabled), busy.
+//   label, icone (an AppIcons name), cor, ativo (false: disabled), busy; acionado() on a press.
 Item {
     id: root
 
     property string label: ""
     property string icone: ""
     property color cor: App.theme.colors.primary
-    property var acao: null
+    property bool ativo: true
     property bool busy: false
-    readonly property bool habilitado: WidgetLogic.isCallback(acao) && !busy
+    readonly property bool habilitado: ativo && !busy
     readonly property bool hovered: hover.hovered
+
+    signal acionado()
     readonly property var colors: App.theme.colors
     readonly property color corDesabilitada: colors.disabled
 
@@ -93,7 +95,7 @@ Item {
         Accessible.name: root.label
         onClicked: {
             if (root.habilitado)
-                root.acao()
+                root.acionado()
         }
     }
 }

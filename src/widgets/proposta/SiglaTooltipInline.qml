@@ -6,7 +6,8 @@ import Vindral
 // An acronym followed by an icon that explains it: tapping the icon shows the text in a tooltip,
 // above it where there is room, in a rounded box of the card colour with an accent border. With
 // a tap action the whole row also runs it. Takes no more width than it needs.
-//   sigla (may be empty: the icon alone), tooltip, icone (an AppIcons name), tamanho, acaoToque.
+//   sigla (may be empty: the icon alone), tooltip, icone (an AppIcons name), tamanho, tocavel (the
+//   row emits tocado on a tap).
 Item {
     id: root
 
@@ -14,10 +15,12 @@ Item {
     property string tooltip: ""
     property string icone: "info"
     property real tamanho: AppTheme.fontSize12
-    property var acaoToque: null
+    property bool tocavel: false
     property color corTexto: App.theme.colors.text
     readonly property var colors: App.theme.colors
     readonly property alias dica: dica
+
+    signal tocado()
 
     implicitWidth: linha.implicitWidth
     implicitHeight: linha.implicitHeight
@@ -35,8 +38,8 @@ Item {
             color: root.corTexto
             // The acronym too runs the tap action, when there is one.
             TapHandler {
-                enabled: WidgetLogic.isCallback(root.acaoToque)
-                onTapped: root.acaoToque()
+                enabled: root.tocavel
+                onTapped: root.tocado()
             }
         }
 
@@ -52,8 +55,8 @@ Item {
             HoverHandler { cursorShape: Qt.PointingHandCursor }
             onClicked: {
                 dica.visible = !dica.visible
-                if (WidgetLogic.isCallback(root.acaoToque))
-                    root.acaoToque()
+                if (root.tocavel)
+                    root.tocado()
             }
             contentItem: AppIcon {
                 name: root.icone
