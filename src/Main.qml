@@ -108,7 +108,11 @@ ApplicationWindow {
             target: barraMensagem.item
             when: barraMensagem.item !== null
             property: "lift"
-            value: pilha.currentItem && pilha.currentItem.messageLift !== undefined ? pilha.currentItem.messageLift : 0
+            // Every page of the stack is a BasePage; anything else lifts nothing.
+            value: {
+                const pagina = pilha.currentItem as BasePage
+                return pagina ? pagina.messageLift : 0
+            }
         }
     }
 }
