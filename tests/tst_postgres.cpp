@@ -10,6 +10,7 @@
 #include "backend/pg/PgDatabase.h"
 #include "backend/pg/SqliteImport.h"
 #include "support/ScratchPostgres.h"
+#include "support/ServerProcess.h"
 #include "tst_docdb_support.h"
 
 #include <QCryptographicHash>
@@ -294,6 +295,41 @@ private Q_SLOTS:
         }
         QCOMPARE(report.documents, documents);
         QVERIFY_THROWS_EXCEPTION(BackendError, pq::importSqlite(folder.path(), address, clock));
+    }
+
+    // The server program on PostgreSQL, which stops under it: a numbered batch sent meanwhile is
+    // answered "unavailable"; once PostgreSQL is back the same batch is applied once (sent a
+    // second time it is known as applied), and every batch answered before is there.
+    void serverKeepsWhatItAnsweredWhenItsDatabaseStops()
+    {
+        QVERIFY(m_pg->createDatabase(QStringLiteral("servidor")));
+        test::ServerProcess server(QStringLiteral(VINDRAL_SERVER));
+        server.setSetting(QStringLiteral("server_database_url"), m_pg->url(QStringLiteral("servidor")));
+        QVERIFY2(server.start(), qPrintable(server.output()));
+        const test::ServerAccount owner = server.createAccount(QStringLiteral("dono@obra.com"));
+        std::unique_ptr<test::WireClient> client = server.client(owner);
+        const auto batch = [&owner](int n) {
+            const QCborMap project{{QStringLiteral("usuario_id"), owner.uid}, {QStringLiteral("uid"), owner.uid},
+                                   {QStringLiteral("nome"), QStringLiteral("Obra %1").arg(n)}};
+            return QCborMap{{QStringLiteral("w"), QCborArray{QCborArray{QStringLiteral("set"), QStringLiteral("obras/p%1").arg(n), project}}},
+                            {QStringLiteral("c"), QStringLiteral("copia1")},
+                            {QStringLiteral("m"), n}};
+        };
+        for (int n = 1; n <= 3; ++n)
+            QVERIFY2(test::WireClient::errorCode(client->request(QStringLiteral("commit"), batch(n))).isEmpty(), qPrintable(server.output()));
+
+        m_pg->stopImmediate();
+        QCOMPARE(test::WireClient::errorCode(client->request(QStringLiteral("commit"), batch(4))), QStringLiteral("unavailable"));
+        QVERIFY2(m_pg->start(), qPrintable(m_pg->error()));
+        const QCborMap applied = client->request(QStringLiteral("commit"), batch(4));
+        QVERIFY2(test::WireClient::errorCode(applied).isEmpty(), qPrintable(server.output()));
+        QVERIFY(!test::WireClient::result(applied).toMap().value(QLatin1String("dup")).toBool());
+        QVERIFY(test::WireClient::result(client->request(QStringLiteral("commit"), batch(4))).toMap().value(QLatin1String("dup")).toBool());
+        for (int n = 1; n <= 4; ++n) {
+            const QCborMap got = client->request(QStringLiteral("doc.get"), {{QStringLiteral("p"), QStringLiteral("obras/p%1").arg(n)}});
+            QVERIFY2(test::WireClient::result(got).toMap().value(QLatin1String("x")).toBool(), qPrintable(QString::number(n)));
+        }
+        QVERIFY(server.running());
     }
 
     // The server program with a database it cannot use: it stops at once, says why, and never
