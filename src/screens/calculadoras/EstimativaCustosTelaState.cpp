@@ -11,7 +11,6 @@
 
 #include <QLocale>
 #include <QLoggingCategory>
-#include <QPointer>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -169,27 +168,30 @@ void EstimativaCustosTelaState::calcularTotal()
 
 QCoro::Task<> EstimativaCustosTelaState::buscar()
 {
-    QPointer<EstimativaCustosTelaState> self(this);
     const int leitura = ++m_leitura;
     setCarregando(true);
     if (!services() || !services()->data)
         co_return;
-    try {
-        const CubService cub(services()->data);
-        auto pedido = cub.obterValoresCub(m_uf);
-        const TabelaCub tabela = co_await pedido;
-        if (!self || !stillShown() || leitura != m_leitura)
-            co_return;
-        m_custoUnitario = tabela.valor(m_padrao).value_or(0.0);
-        m_atualizacao = tabela.atualizacao;
-        setCarregando(false);
-        Q_EMIT resultadoChanged();
-        calcularTotal();
-    } catch (const std::exception &e) {
-        qCDebug(lcEstimativa).noquote() << QStringLiteral("Erro ao buscar CUB: ") + errorMessage(e);
-        if (self && stillShown() && leitura == m_leitura)
+    auto operacao = guarded([this, leitura](Guard step) -> QCoro::Task<> {
+        try {
+            const CubService cub(services()->data);
+            auto pedido = step.shown(cub.obterValoresCub(m_uf));
+            const TabelaCub tabela = co_await pedido;
+            // A later search answers for itself.
+            if (leitura != m_leitura)
+                co_return;
+            m_custoUnitario = tabela.valor(m_padrao).value_or(0.0);
+            m_atualizacao = tabela.atualizacao;
             setCarregando(false);
-    }
+            Q_EMIT resultadoChanged();
+            calcularTotal();
+        } catch (const std::exception &e) {
+            qCDebug(lcEstimativa).noquote() << QStringLiteral("Erro ao buscar CUB: ") + errorMessage(e);
+            if (leitura == m_leitura)
+                setCarregando(false);
+        }
+    });
+    co_await operacao;
 }
 
 void EstimativaCustosTelaState::navegarParaProposta()

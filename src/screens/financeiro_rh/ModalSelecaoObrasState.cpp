@@ -71,20 +71,22 @@ QCoro::Task<> ModalSelecaoObrasState::carregarObras()
     const std::shared_ptr<const AppServices> s = services();
     if (!s || !s->data)
         co_return;
-    QPointer<ModalSelecaoObrasState> self(this);
-    const FolhaPagamentoService servico(s->data, [s]() -> std::optional<AuthUser> {
-        return s->currentUser ? s->currentUser() : std::nullopt;
+    auto operacao = guarded([this, s](Guard step) -> QCoro::Task<> {
+        const FolhaPagamentoService servico(s->data, [s]() -> std::optional<AuthUser> {
+            return s->currentUser ? s->currentUser() : std::nullopt;
+        });
+        auto listagem = step(servico.listarObrasAtivas());
+        const QList<QVariantMap> obras = co_await listagem;
+        if (!aberta())
+            co_return;
+        m_obras = obras;
+        m_selecao.clear();
+        for (const QVariantMap &o : obras)
+            m_selecao.append(o.value(QStringLiteral("id")).toString());
+        m_carregando = false;
+        atualizarModelo();
     });
-    auto listagem = servico.listarObrasAtivas();
-    const QList<QVariantMap> obras = co_await listagem;
-    if (!self || !aberta())
-        co_return;
-    m_obras = obras;
-    m_selecao.clear();
-    for (const QVariantMap &o : obras)
-        m_selecao.append(o.value(QStringLiteral("id")).toString());
-    m_carregando = false;
-    atualizarModelo();
+    co_await operacao;
 }
 
 void ModalSelecaoObrasState::alternarObra(const QString &id)
@@ -125,7 +127,6 @@ QCoro::Task<> ModalSelecaoObrasState::executarAlterarPeriodo()
     const std::shared_ptr<const AppServices> s = services();
     if (!s || !s->dialogs)
         co_return;
-    QPointer<ModalSelecaoObrasState> self(this);
     const QDateTime agora = s->data ? s->data->clock().now() : QDateTime::currentDateTime();
     const QVariantMap propriedades{
         {QStringLiteral("dataMinima"), QDate(2023, 1, 1).startOfDay()},
@@ -134,12 +135,15 @@ QCoro::Task<> ModalSelecaoObrasState::executarAlterarPeriodo()
         {QStringLiteral("fim"), m_fim},
         {QStringLiteral("localeName"), catalogue().localeName()},
     };
-    auto dialogo = s->dialogs->open(moduleUrl(u"widgets/ModalSeletorPeriodo.qml"), propriedades);
-    QVariant resposta = co_await dialogo;
-    if (!self || !aberta())
-        co_return;
-    if (const auto periodo = periodoEscolhido(std::move(resposta)))
-        aplicarPeriodo(periodo->first, periodo->second);
+    auto operacao = guarded([this, s, propriedades](Guard step) -> QCoro::Task<> {
+        auto dialogo = step(s->dialogs->open(moduleUrl(u"widgets/ModalSeletorPeriodo.qml"), propriedades));
+        QVariant resposta = co_await dialogo;
+        if (!aberta())
+            co_return;
+        if (const auto periodo = periodoEscolhido(std::move(resposta)))
+            aplicarPeriodo(periodo->first, periodo->second);
+    });
+    co_await operacao;
 }
 
 void ModalSelecaoObrasState::aplicarPeriodo(QDate inicio, QDate fim)

@@ -21,7 +21,6 @@
 #include "widgets/FieldListModel.h"
 
 #include <QLoggingCategory>
-#include <QPointer>
 #include <QSet>
 
 #include <algorithm>
@@ -304,16 +303,15 @@ QCoro::Task<> ClienteFinanceiroState::executarExportacao(bool simples)
     }
     if (s->messages)
         s->messages->showSuccess(t.clientFinPdfGenerating());
-    QPointer<ClienteFinanceiroState> self(this);
     const QVariantMap obra = m_obra.value_or(QVariantMap());
     const bool completo = detalhado();
-    try {
+    auto operacao = guarded([this, s, entradas, obra, completo](Guard step) -> QCoro::Task<> {
         std::optional<QString> logo;
         std::optional<QString> rodape;
         const QString gestor = Obra::texto(obra, Obra::Chave::usuarioId);
         if (!gestor.isEmpty() && s->data) {
             try {
-                auto leitura = UsuariosRepository(s->data).read(gestor);
+                auto leitura = step.shown(UsuariosRepository(s->data).read(gestor));
                 const std::optional<PerfilUsuario> perfil = co_await leitura;
                 if (perfil) {
                     const QVariantMap doc = perfil->toMap();
@@ -327,7 +325,7 @@ QCoro::Task<> ClienteFinanceiroState::executarExportacao(bool simples)
                 qCWarning(lcClienteFinanceiro).noquote() << "Erro ao buscar dados do gestor: " << errorMessage(e);
             }
         }
-        if (!self || !stillShown() || !app())
+        if (!stillShown() || !app())
             co_return;
         const QString nome = obra.contains(Obra::Chave::nome) ? Obra::texto(obra, Obra::Chave::nome) : QStringLiteral("Obra");
         const QString cliente = obra.contains(Obra::Chave::clienteNome) ? Obra::texto(obra, Obra::Chave::clienteNome)
@@ -343,10 +341,8 @@ QCoro::Task<> ClienteFinanceiroState::executarExportacao(bool simples)
                                                                       financeiro::contrato(obra), logo);
             co_await extrato;
         }
-    } catch (const std::exception &e) {
-        if (self)
-            mostrarErro(t.commonErrorMessage(errorMessage(e)));
-    }
+    });
+    co_await operacao;
 }
 
 } // namespace vindral
