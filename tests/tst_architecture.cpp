@@ -332,6 +332,317 @@ QStringList checkDataAccess(const QString &src)
     return problems;
 }
 
+// The text of a C++ source with its comments, string and character literals blanked (newlines
+// kept, so that offsets still give line numbers).
+QString withoutCommentsAndLiterals(const QString &text)
+{
+    QString out = text;
+    enum class In { Code, Line, Block, String, Char, Raw } in = In::Code;
+    QString rawEnd;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const QChar c = out.at(i);
+        const QChar next = i + 1 < out.size() ? out.at(i + 1) : QChar();
+        switch (in) {
+        case In::Code:
+            if (c == u'/' && next == u'/') {
+                in = In::Line;
+                out[i] = u' ';
+            } else if (c == u'/' && next == u'*') {
+                in = In::Block;
+                out[i] = u' ';
+            } else if (c == u'R' && next == u'"' && (i == 0 || !(out.at(i - 1).isLetterOrNumber() || out.at(i - 1) == u'_'))) {
+                const qsizetype open = out.indexOf(u'(', i + 2);
+                if (open < 0)
+                    return out;
+                rawEnd = u')' + out.mid(i + 2, open - i - 2) + u'"';
+                in = In::Raw;
+                i = open;
+            } else if (c == u'"') {
+                in = In::String;
+            } else if (c == u'\'' && !(i > 0 && out.at(i - 1).isDigit())) {
+                in = In::Char;
+            }
+            break;
+        case In::Line:
+            if (c == u'\n')
+                in = In::Code;
+            else
+                out[i] = u' ';
+            break;
+        case In::Block:
+            if (c == u'*' && next == u'/') {
+                out[i] = out[i + 1] = u' ';
+                ++i;
+                in = In::Code;
+            } else if (c != u'\n') {
+                out[i] = u' ';
+            }
+            break;
+        case In::String:
+        case In::Char:
+            if (c == u'\\') {
+                out[i] = u' ';
+                if (i + 1 < out.size() && out.at(i + 1) != u'\n')
+                    out[++i] = u' ';
+            } else if ((in == In::String && c == u'"') || (in == In::Char && c == u'\'')) {
+                in = In::Code;
+            } else if (c != u'\n') {
+                out[i] = u' ';
+            }
+            break;
+        case In::Raw:
+            if (out.mid(i, rawEnd.size()) == rawEnd) {
+                i += rawEnd.size() - 1;
+                in = In::Code;
+            } else if (c != u'\n') {
+                out[i] = u' ';
+            }
+            break;
+        }
+    }
+    return out;
+}
+
+// The position just past the bracket that closes the one at `open` ('(' '<' '{' '['), or -1.
+qsizetype closing(const QString &text, qsizetype open)
+{
+    const QChar o = text.at(open);
+    const QChar c = o == u'(' ? u')' : o == u'<' ? u'>' : o == u'{' ? u'}' : u']';
+    int depth = 0;
+    for (qsizetype i = open; i < text.size(); ++i) {
+        if (text.at(i) == o)
+            ++depth;
+        else if (text.at(i) == c && --depth == 0)
+            return i + 1;
+    }
+    return -1;
+}
+
+// The parameters of a list "(a, b<c, d>, e = f(g))", split at the commas of its own level.
+QStringList parameters(const QString &list)
+{
+    QStringList out;
+    QString current;
+    int depth = 0;
+    for (const QChar c : list) {
+        if (c == u'(' || c == u'<' || c == u'[' || c == u'{')
+            ++depth;
+        else if (c == u')' || c == u'>' || c == u']' || c == u'}')
+            --depth;
+        if (c == u',' && depth == 0) {
+            out << current;
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    if (!current.trimmed().isEmpty())
+        out << current;
+    return out;
+}
+
+// The name of a parameter taken by reference ("const QString &name", "Backend& b"); empty for
+// one taken by value (a pointer, a smart pointer, a function whose own parameters are references).
+QString referenceParameter(QString parameter)
+{
+    int depth = 0;
+    qsizetype end = parameter.size();
+    for (qsizetype i = 0; i < parameter.size(); ++i) {
+        const QChar c = parameter.at(i);
+        if (c == u'(' || c == u'<' || c == u'[' || c == u'{')
+            ++depth;
+        else if (c == u')' || c == u'>' || c == u']' || c == u'}')
+            --depth;
+        else if (c == u'=' && depth == 0) {
+            end = i;
+            break;
+        }
+    }
+    parameter = parameter.left(end).trimmed();
+    static const QRegularExpression named(QStringLiteral(R"(^(.*?)\b(\w+)$)"), QRegularExpression::DotMatchesEverythingOption);
+    const auto m = named.match(parameter);
+    if (!m.hasMatch())
+        return {};
+    QString type = m.captured(1);
+    // The references inside template arguments or a function type are not the parameter's own.
+    QString own;
+    depth = 0;
+    for (const QChar c : type) {
+        if (c == u'(' || c == u'<' || c == u'[')
+            ++depth;
+        else if (c == u')' || c == u'>' || c == u']')
+            --depth;
+        else if (depth == 0)
+            own += c;
+    }
+    return own.contains(u'&') ? m.captured(2) : QString();
+}
+
+// The document database past the repositories: the database client's own headers and types, a
+// backend's database handle (as the signed-in user or with the backend's own rights) and the
+// queries made on it. Only backend/ and domain/ hold these; values written into a document
+// (FieldValue) and the queue of writes (SyncEngine) are not queries.
+const QRegularExpression &rawQueryInclude()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral(R"re(^[ \t]*#\s*include\s+"backend/docdb/(?!FieldValue\.h"|SyncEngine\.h")\w+\.h")re"),
+        QRegularExpression::MultilineOption);
+    return pattern;
+}
+
+const QRegularExpression &rawQuerySymbol()
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        R"(\bdocdb::(Database|CollectionReference|DocumentReference|Query|QuerySnapshot|DocumentSnapshot|WriteBatch|)"
+        R"(Transaction|Filter|Op|Direction|Source|ListenerRegistration|Merge)\b)"
+        R"(|[.>]db\(\)|\badminDb\(\)|[.>]collection(Group)?\()"));
+    return pattern;
+}
+
+// The files outside backend/ and domain/ that still query the database themselves, each until its
+// reads and writes move onto repositories. The list only shrinks: a file listed here that no
+// longer queries is a problem too, so that it leaves the list.
+const QStringList &stillQuerying()
+{
+    static const QStringList files{
+        // the shell hands the backend's database to the repositories (its data context)
+        QStringLiteral("shell/AppContext.cpp"),
+        // to move onto repositories
+        QStringLiteral("functions/AccountEmailFunctions.cpp"),
+        QStringLiteral("functions/ConviteFunctions.cpp"),
+        QStringLiteral("functions/EquipeFunctions.cpp"),
+        QStringLiteral("functions/GaleriaZipFunction.cpp"),
+        QStringLiteral("functions/ObraFunctions.cpp"),
+        QStringLiteral("functions/OcorrenciaFunctions.cpp"),
+        QStringLiteral("functions/RdoLoteFunctions.cpp"),
+        QStringLiteral("models/FollowProject.cpp"),
+        QStringLiteral("models/FollowProject.h"),
+        QStringLiteral("services/FolhaPagamentoService.cpp"),
+        QStringLiteral("services/GarbageCollectorService.cpp"),
+        QStringLiteral("shell/AppServices.cpp"),
+        QStringLiteral("shell/AppServices.h"),
+        QStringLiteral("shell/AuditoriaService.cpp"),
+        QStringLiteral("shell/AuthGateService.cpp"),
+        QStringLiteral("shell/AuthGateService.h"),
+        QStringLiteral("shell/AuthService.cpp"),
+        QStringLiteral("shell/ConviteService.cpp"),
+        QStringLiteral("shell/LogoUploadService.cpp"),
+        QStringLiteral("shell/NovidadesService.cpp"),
+        QStringLiteral("shell/PendingFiles.cpp"),
+        QStringLiteral("shell/PendingReportSync.cpp"),
+        QStringLiteral("shell/VerificadorVersao.cpp"),
+        QStringLiteral("shell/WhatsAppHelper.cpp"),
+    };
+    return files;
+}
+
+// Every source of the tree `src` outside backend/ and domain/ (and the programs' roots) that
+// queries the database by include or by symbol, as "file:line: what"; `allowed` are the files
+// that still may, each of which must still do so.
+QStringList checkRawQueries(const QString &src, const QStringList &allowed)
+{
+    QStringList problems;
+    for (const QString &file : filesUnder(src, {QStringLiteral("*.h"), QStringLiteral("*.cpp")})) {
+        const QString folder = file.section(u'/', 0, 0);
+        if (folder == QLatin1String("backend") || folder == QLatin1String("domain") || !file.contains(u'/'))
+            continue;
+        // The include's path is a literal: includes are read from the text as written, symbols
+        // from the code alone.
+        const QString written = readText(src + u'/' + file);
+        const QString code = withoutCommentsAndLiterals(written);
+        QRegularExpressionMatch m = rawQueryInclude().match(written);
+        const QString *where = &written;
+        if (!m.hasMatch()) {
+            m = rawQuerySymbol().match(code);
+            where = &code;
+        }
+        if (m.hasMatch() && !allowed.contains(file)) {
+            const int line = int(where->left(m.capturedStart()).count(u'\n')) + 1;
+            problems << file + u':' + QString::number(line) + QStringLiteral(": queries the database without a repository (")
+                            + m.captured(0).simplified() + u')';
+        } else if (!m.hasMatch() && allowed.contains(file)) {
+            problems << file + QStringLiteral(": no longer queries the database: take it off the list of files that still do");
+        }
+    }
+    return problems;
+}
+
+// Every coroutine of the tree `src` (a function defined to return a QCoro::Task, or a lambda
+// declared to) that uses a parameter taken by reference after its first suspension, as
+// "file:line: function: parameter". What the reference names may be gone by then (a temporary
+// of the caller, an object destroyed while the task waited); a coroutine copies what it needs
+// before its first co_await. The suspension is the end of the first statement that awaits.
+QStringList checkCoroutineReferences(const QString &src)
+{
+    QStringList problems;
+    static const QRegularExpression task(QStringLiteral(R"(\bQCoro::Task\s*<)"));
+    static const QRegularExpression name(QStringLiteral(R"(^\s*([\w:~]+)\s*\()"));
+    static const QRegularExpression qualifiers(QStringLiteral(R"(^\s*((const|noexcept|override|final|mutable)\b\s*)*\{)"));
+    static const QRegularExpression await(QStringLiteral(R"(\bco_await\b)"));
+    for (const QString &file : filesUnder(src, {QStringLiteral("*.h"), QStringLiteral("*.cpp")})) {
+        const QString text = withoutCommentsAndLiterals(readText(src + u'/' + file));
+        for (auto it = task.globalMatch(text); it.hasNext();) {
+            const auto t = it.next();
+            const qsizetype afterType = closing(text, t.capturedEnd() - 1);
+            if (afterType < 0)
+                continue;
+            QString function;
+            qsizetype paramsOpen = -1;
+            qsizetype rest = -1;
+            const QString before = text.left(t.capturedStart());
+            static const QRegularExpression arrow(QStringLiteral(R"(\)\s*(mutable\s*)?->\s*$)"));
+            if (const auto a = arrow.match(before); a.hasMatch()) {
+                // A lambda: its parameters are the parentheses before the arrow.
+                int depth = 0;
+                for (qsizetype i = a.capturedStart(); i >= 0; --i) {
+                    if (text.at(i) == u')')
+                        ++depth;
+                    else if (text.at(i) == u'(' && --depth == 0) {
+                        paramsOpen = i;
+                        break;
+                    }
+                }
+                function = QStringLiteral("lambda");
+                rest = afterType;
+            } else if (const auto n = name.match(text.mid(afterType, 300)); n.hasMatch()) {
+                function = n.captured(1);
+                paramsOpen = afterType + n.capturedEnd() - 1;
+                rest = closing(text, paramsOpen);
+            }
+            if (paramsOpen < 0 || rest < 0)
+                continue;
+            const qsizetype paramsClose = closing(text, paramsOpen);
+            const auto q = qualifiers.match(text.mid(rest, 200));
+            if (!q.hasMatch())
+                continue; // a declaration, or a type in another expression
+            const qsizetype bodyOpen = rest + q.capturedEnd() - 1;
+            const qsizetype bodyEnd = closing(text, bodyOpen);
+            if (bodyEnd < 0)
+                continue;
+            const QString body = text.mid(bodyOpen, bodyEnd - bodyOpen);
+            const auto first = await.match(body);
+            if (!first.hasMatch())
+                continue;
+            const qsizetype suspended = body.indexOf(u';', first.capturedStart());
+            const QString after = suspended < 0 ? QString() : body.mid(suspended);
+            const int line = int(text.left(paramsOpen).count(u'\n')) + 1;
+            for (const QString &p : parameters(text.mid(paramsOpen + 1, paramsClose - paramsOpen - 2))) {
+                const QString reference = referenceParameter(p);
+                // A transaction's body gets the transaction from the runner, which owns it and
+                // awaits the body before it ends.
+                if (reference.isEmpty() || p.contains(QLatin1String("docdb::Transaction &")))
+                    continue;
+                const QRegularExpression used(QStringLiteral("\\b") + reference + QStringLiteral("\\b"));
+                if (used.match(after).hasMatch())
+                    problems << file + u':' + QString::number(line) + QStringLiteral(": ") + function
+                                    + QStringLiteral(": reference parameter '") + p.trimmed()
+                                    + QStringLiteral("' used after a suspension");
+            }
+        }
+    }
+    return problems;
+}
+
 QString architectureDoc()
 {
     return readText(kSourceDir + QStringLiteral("/docs/ARCHITECTURE.md"));
@@ -424,6 +735,19 @@ private Q_SLOTS:
     {
         const QStringList problems = checkDataAccess(kSourceDir + QStringLiteral("/src"));
         QVERIFY2(reportNone(problems), "screens or widgets reach stored data or services directly (listed above)");
+    }
+
+    // Outside backend/ and domain/, stored data is reached through the repositories only.
+    void onlyRepositoriesQueryTheDatabase()
+    {
+        const QStringList problems = checkRawQueries(kSourceDir + QStringLiteral("/src"), stillQuerying());
+        QVERIFY2(reportNone(problems), "sources query the database past the repositories (listed above)");
+    }
+
+    void coroutinesCopyWhatTheyUseAfterASuspension()
+    {
+        const QStringList problems = checkCoroutineReferences(kSourceDir + QStringLiteral("/src"));
+        QVERIFY2(reportNone(problems), "coroutines use reference parameters after a suspension (listed above)");
     }
 
     void qmlTakesItsTokensFromTheTheme()
@@ -566,6 +890,91 @@ private Q_SLOTS:
         QFETCH(QString, problem);
         Planted tree({{QStringLiteral("screens/x/A.cpp"), text}, {QStringLiteral("services/S.cpp"), "backend()->db();"}});
         const QStringList problems = checkDataAccess(tree.root());
+        if (problem.isEmpty()) {
+            QVERIFY2(problems.isEmpty(), qPrintable(join(problems)));
+        } else {
+            QCOMPARE(problems.size(), 1);
+            QVERIFY2(problems.first().contains(problem), qPrintable(problems.first()));
+        }
+    }
+
+    void plantedRawQueries_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("problem"); // empty: none expected
+        QTest::newRow("service through a repository")
+            << "services/S.cpp" << "auto l = LancamentosRepository(m_data).despesasEntre(id, de, ate);" << "";
+        QTest::newRow("service with a raw query")
+            << "services/S.cpp" << "x();\nauto q = m_data->database().collection(c).where(k, docdb::Op::Equal, v).get();"
+            << "services/S.cpp:2: queries the database without a repository";
+        QTest::newRow("function with the backend's rights")
+            << "functions/F.cpp" << "auto d = backend->adminDb().doc(p).get();" << "functions/F.cpp:1: queries the database";
+        QTest::newRow("document as the user")
+            << "pdf/P.cpp" << "auto d = host.backend->db().doc(p).get();" << "pdf/P.cpp:1: queries the database";
+        QTest::newRow("database types only")
+            << "pdf/P.h" << "#pragma once\nvoid f(const docdb::DocumentSnapshot &s);" << "pdf/P.h:2: queries the database";
+        QTest::newRow("database header")
+            << "shell/S.cpp" << "#include \"backend/docdb/Database.h\"\n" << "shell/S.cpp:1: queries the database";
+        QTest::newRow("a value written, a queue watched")
+            << "shell/S.cpp" << "#include \"backend/docdb/FieldValue.h\"\n#include \"backend/docdb/SyncEngine.h\"\n" << "";
+        QTest::newRow("in a comment or a text")
+            << "services/S.cpp" << "// not backend->db().collection(c)\nauto s = QStringLiteral(\"db()\");" << "";
+        QTest::newRow("another object's collection")
+            << "models/M.cpp" << "auto c = lista.value(0).collection;" << "";
+        QTest::newRow("in the backend and the domain")
+            << "domain/x/XRepository.cpp" << "auto q = context().database().collection(c);" << "";
+    }
+
+    void plantedRawQueries()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, text);
+        QFETCH(QString, problem);
+        Planted tree({{file, text}, {QStringLiteral("backend/docdb/Database.cpp"), QStringLiteral("db().collection(c);")}});
+        const QStringList problems = checkRawQueries(tree.root(), {});
+        if (problem.isEmpty()) {
+            QVERIFY2(problems.isEmpty(), qPrintable(join(problems)));
+        } else {
+            QCOMPARE(problems.size(), 1);
+            QVERIFY2(problems.first().contains(problem), qPrintable(problems.first()));
+        }
+        // A file allowed to query that no longer does must leave the list.
+        const QStringList stale = checkRawQueries(tree.root(), {file});
+        if (problem.isEmpty())
+            QVERIFY(file.startsWith(QLatin1String("domain/")) || (stale.size() == 1 && stale.first().contains(QLatin1String("no longer queries"))));
+        else
+            QVERIFY2(stale.isEmpty(), qPrintable(join(stale)));
+    }
+
+    void plantedCoroutineReferences_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("problem"); // empty: none expected
+        QTest::newRow("copies taken by value")
+            << "QCoro::Task<> f(QString a, std::shared_ptr<const X> x)\n{\n    co_await g();\n    use(a, x);\n}\n" << "";
+        QTest::newRow("reference used before the first wait only")
+            << "QCoro::Task<> f(const QString &a)\n{\n    const QString c = a;\n    co_await g(a);\n    use(c);\n}\n" << "";
+        QTest::newRow("reference used after a wait")
+            << "QCoro::Task<int> S::f(int n, Backend &backend) const\n{\n    co_await g();\n    co_return backend.x(n);\n}\n"
+            << "S.cpp:1: S::f: reference parameter 'Backend &backend' used after a suspension";
+        QTest::newRow("lambda")
+            << "auto l = [](const QVariantMap &m) -> QCoro::Task<> {\n    co_await g();\n    use(m);\n};\n"
+            << "S.cpp:1: lambda: reference parameter";
+        QTest::newRow("a function of references, a pointer")
+            << "QCoro::Task<> f(std::function<void(const X &)> cb, Clock *c)\n{\n    co_await g();\n    cb(*c);\n}\n" << "";
+        QTest::newRow("no wait at all")
+            << "QCoro::Task<> f(const X &x)\n{\n    use(x);\n    co_return;\n}\n" << "";
+        QTest::newRow("declaration, and a name in a comment")
+            << "QCoro::Task<> f(const X &x);\nQCoro::Task<> g(const X &x)\n{\n    co_await h();\n    // x is gone\n}\n" << "";
+    }
+
+    void plantedCoroutineReferences()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, problem);
+        Planted tree({{QStringLiteral("S.cpp"), text}});
+        const QStringList problems = checkCoroutineReferences(tree.root());
         if (problem.isEmpty()) {
             QVERIFY2(problems.isEmpty(), qPrintable(join(problems)));
         } else {

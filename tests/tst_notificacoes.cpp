@@ -5,6 +5,7 @@
 #include "services/InternalNotificationService.h"
 
 #include "backend/docdb/FieldValue.h"
+#include "domain/DataContext.h"
 #include "domain/notificacoes/Notificacao.h"
 
 #include <QTest>
@@ -98,7 +99,7 @@ private Q_SLOTS:
         }
         test::Registro registro;
 
-        test::await(InternalNotificationService::enviarAlerta(b, QStringLiteral("o1"), QStringLiteral("Novo RDO"),
+        test::await(InternalNotificationService::enviarAlerta(DataContext::over(b), eu, QStringLiteral("o1"), QStringLiteral("Novo RDO"),
                                                               QStringLiteral("Diário de 15/01 registrado"), QStringLiteral("rdo")));
 
         const QList<docdb::DocumentSnapshot> docs = test::await(b.adminDb().collection(QStringLiteral("notificacoes")).get()).docs();
@@ -179,15 +180,15 @@ private Q_SLOTS:
         test::Fixture f;
         Backend &b = test::backendDeServicos(f);
         test::await(b.adminDb().doc(QStringLiteral("obras/o1")).set({{QStringLiteral("usuario_id"), QStringLiteral("dono")}}));
-        // Signed out: nothing, silently.
-        test::await(InternalNotificationService::enviarAlerta(b, QStringLiteral("o1"), QStringLiteral("t"), QStringLiteral("m"),
-                                                              QStringLiteral("financeiro")));
+        // No sender (signed out): nothing, silently.
+        test::await(InternalNotificationService::enviarAlerta(DataContext::over(b), QString(), QStringLiteral("o1"), QStringLiteral("t"),
+                                                              QStringLiteral("m"), QStringLiteral("financeiro")));
         // A project that does not exist, or an identifier that is not one: nothing.
-        test::entrarComo(b, QStringLiteral("quem@obra.com"));
-        test::await(InternalNotificationService::enviarAlerta(b, QStringLiteral("nenhuma"), QStringLiteral("t"),
+        const QString eu = test::entrarComo(b, QStringLiteral("quem@obra.com")).uid;
+        test::await(InternalNotificationService::enviarAlerta(DataContext::over(b), eu, QStringLiteral("nenhuma"), QStringLiteral("t"),
                                                               QStringLiteral("m"), QStringLiteral("financeiro")));
-        test::await(InternalNotificationService::enviarAlerta(b, QStringLiteral("o1/membros/x"), QStringLiteral("t"),
-                                                              QStringLiteral("m"), QStringLiteral("financeiro")));
+        test::await(InternalNotificationService::enviarAlerta(DataContext::over(b), eu, QStringLiteral("o1/membros/x"),
+                                                              QStringLiteral("t"), QStringLiteral("m"), QStringLiteral("financeiro")));
         QVERIFY(test::await(b.adminDb().collection(QStringLiteral("notificacoes")).get()).isEmpty());
     }
 };

@@ -176,8 +176,8 @@ private Q_SLOTS:
     void paginasTextoELogo()
     {
         PdfDocument::Cabecalho cab = PdfCommons::cabecalho(
-            QVariantMap{{"nomeEmpresa", "Construtora Lima"}, {"nomeGestor", "Ana Souza"}, {"telefone", "3333-4444"},
-                        {"textoRodape", "Construtora Lima"}},
+            IdentidadePdf{.textoRodape = "Construtora Lima", .nomeGestor = "Ana Souza", .nomeEmpresa = "Construtora Lima",
+                        .telefone = "3333-4444"},
             QStringLiteral("Relatório Diário - Detalhes"), QStringLiteral("Edifício Aurora"),
             QStringLiteral("DATA: 15/03/2024 | CLIENTE: João"));
         cab.logo = PdfCommons::logoDoAplicativo();
@@ -210,8 +210,8 @@ private Q_SLOTS:
     {
         const QString subtitulo = QStringLiteral("CLIENTE: Carlos Almeida | LOCAL: Rua das Acácias, 120 - Setor Bueno - Goiânia/GO");
         PdfDocument::Cabecalho cab = PdfCommons::cabecalho(
-            QVariantMap{{"nomeGestor", "Marta Ferreira"}, {"telefone", "+5562999887766"},
-                        {"email", "marta.ferreira.engenharia@example.com"}},
+            IdentidadePdf{.nomeGestor = "Marta Ferreira", .telefone = "+5562999887766",
+                        .email = "marta.ferreira.engenharia@example.com"},
             QStringLiteral("Relatório Geral de Obra"), QStringLiteral("Residência Vila Nova"), subtitulo);
         PdfDocument doc(cab);
         doc.paragrafo(QStringLiteral("Corpo"));
@@ -232,7 +232,7 @@ private Q_SLOTS:
         // One too long even for two lines ends in an ellipsis instead of stopping mid-word unseen.
         const QString longo = subtitulo + QStringLiteral(", Quadra 45, Lote 12, Condomínio Jardim das Palmeiras Imperiais, "
                                                          "Bloco C, Apartamento 1204, Torre Norte, Entrada pela Rua Lateral");
-        PdfDocument doc2(PdfCommons::cabecalho(QVariantMap{{"nomeGestor", "Marta Ferreira"}},
+        PdfDocument doc2(PdfCommons::cabecalho(IdentidadePdf{.nomeGestor = "Marta Ferreira"},
                                                QStringLiteral("Relatório Geral de Obra"),
                                                QStringLiteral("Residência Vila Nova"), longo));
         doc2.paragrafo(QStringLiteral("Corpo"));

@@ -173,7 +173,7 @@ QCoro::Task<> montarZip(QPointer<Backend> backend, QString uid, Pedido pedido, C
         if (!backend)
             co_return;
         link = backend->localFiles().downloadUrlFor(objeto);
-        auto varredura = StoredArchives::keepNewest(backend->localFiles(), QStringLiteral("obras/%1/zips").arg(pedido.obraId),
+        auto varredura = StoredArchives::keepNewest(backend, QStringLiteral("obras/%1/zips").arg(pedido.obraId),
                                                     QStringLiteral("album"), backend->settings().archivesPerProject());
         co_await varredura;
         if (!backend)

@@ -464,7 +464,7 @@ QCoro::Task<> construir(QPointer<Backend> backend, Identity caller, Pedido pedid
         if (!backend)
             co_return;
         const QString link = backend->localFiles().downloadUrlFor(meta);
-        auto varredura = StoredArchives::keepNewest(backend->localFiles(), QStringLiteral("obras/%1/exportacoes").arg(pedido.obraId),
+        auto varredura = StoredArchives::keepNewest(backend, QStringLiteral("obras/%1/exportacoes").arg(pedido.obraId),
                                                     QStringLiteral("rdos"), backend->settings().archivesPerProject());
         co_await varredura;
         if (!backend)

@@ -1,5 +1,6 @@
 #include "functions/StoredArchives.h"
 
+#include "backend/Backend.h"
 #include "backend/storage/FileStore.h"
 
 #include <QLoggingCategory>
@@ -11,10 +12,12 @@ namespace vindral {
 
 Q_LOGGING_CATEGORY(lcStoredArchives, "vindral.archives")
 
-QCoro::Task<> StoredArchives::keepNewest(FileStore &files, QString folder, QString prefix, int keep)
+QCoro::Task<> StoredArchives::keepNewest(QPointer<Backend> backend, QString folder, QString prefix, int keep)
 {
     try {
-        auto listing = files.list(folder);
+        if (!backend)
+            co_return;
+        auto listing = backend->localFiles().list(folder);
         const StorageListResult found = co_await listing;
         const QRegularExpression name(QStringLiteral("^%1_(\\d{1,18})\\.zip$").arg(QRegularExpression::escape(prefix)));
         QList<std::pair<qint64, QString>> archives; // milliseconds, path
@@ -27,7 +30,9 @@ QCoro::Task<> StoredArchives::keepNewest(FileStore &files, QString folder, QStri
             co_return;
         std::sort(archives.begin(), archives.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
         for (qsizetype i = keep; i < archives.size(); ++i) {
-            auto removal = files.remove(archives.at(i).second);
+            if (!backend)
+                co_return;
+            auto removal = backend->localFiles().remove(archives.at(i).second);
             co_await removal;
             qCInfo(lcStoredArchives).noquote() << "Arquivo antigo removido:" << archives.at(i).second;
         }

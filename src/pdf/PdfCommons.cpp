@@ -1,6 +1,5 @@
 #include "pdf/PdfCommons.h"
 
-#include "backend/Backend.h"
 #include "domain/conta/PerfilUsuario.h"
 #include "l10n/AppLocalizations.h"
 #include "pdf/PdfText.h"
@@ -115,10 +114,9 @@ QMutex &travaDoCache()
     return m;
 }
 
-QString chaveDoCache(Backend *backend, const QString &endereco)
+QString chaveDoCache(const PdfHost &host, const QString &endereco)
 {
-    const QString uid = backend && backend->auth().currentUser() ? backend->auth().currentUser()->uid : QString();
-    return uid + QLatin1Char('\n') + endereco;
+    return host.uid() + QLatin1Char('\n') + endereco;
 }
 
 QImage decodificar(const QByteArray &bytes)
@@ -146,30 +144,27 @@ QFont PdfCommons::fontItalic(qreal tamanho)
     return fonte(familias().italico, tamanho, false, true);
 }
 
-QCoro::Task<QVariantMap> PdfCommons::getDadosUsuarioAtual(Backend *backend)
+QCoro::Task<IdentidadePdf> PdfCommons::getDadosUsuarioAtual(PdfHost host)
 {
-    if (!backend || !backend->auth().currentUser())
-        co_return QVariantMap();
-    const QString uid = backend->auth().currentUser()->uid;
+    const QString uid = host.uid();
+    if (uid.isEmpty() || !host.perfil)
+        co_return IdentidadePdf();
     // Without the user's document (or when it cannot be read): no logo and nothing else, so the
     // header's company block stays empty and the footer shows the fixed text.
-    QVariantMap dados{{QStringLiteral("logoUrl"), QVariant()}};
+    IdentidadePdf dados;
     try {
-        auto leitura = backend->db().collection(PerfilUsuario::Colecao).doc(uid).get();
-        const docdb::DocumentSnapshot doc = co_await leitura;
-        if (!doc.exists())
+        auto leitura = host.perfil(uid);
+        const std::optional<PerfilUsuario> perfil = co_await leitura;
+        if (!perfil)
             co_return dados;
-        const PerfilUsuario p = PerfilUsuario::fromMap(doc.data());
-        const QString rodape = ouPadrao(p.textoRodapeDosRelatorios(),
-                                        ouPadrao(p.empresa(), ouPadrao(p.nome(), QStringLiteral("Gerado via App Tervalis"))));
-        dados = {
-            {QStringLiteral("logoUrl"), p.logoEmpresaUrl()},
-            {QStringLiteral("textoRodape"), rodape},
-            {QStringLiteral("nomeGestor"), ouPadrao(p.nome(), QStringLiteral("Gestor Responsável"))},
-            {QStringLiteral("nomeEmpresa"), p.empresa()},
-            {QStringLiteral("telefone"), p.telefone()},
-            {QStringLiteral("email"), p.email()},
-        };
+        const PerfilUsuario &p = *perfil;
+        dados.logoUrl = p.logoEmpresaUrl();
+        dados.textoRodape = ouPadrao(p.textoRodapeDosRelatorios(),
+                                     ouPadrao(p.empresa(), ouPadrao(p.nome(), QStringLiteral("Gerado via App Tervalis"))));
+        dados.nomeGestor = ouPadrao(p.nome(), QStringLiteral("Gestor Responsável"));
+        dados.nomeEmpresa = p.empresa();
+        dados.telefone = p.telefone();
+        dados.email = p.email();
     } catch (const std::exception &e) {
         qCWarning(lcPdfDados).noquote() << QStringLiteral("Erro ao buscar dados usuário PDF: ") + errorMessage(e);
     }
@@ -180,7 +175,7 @@ QCoro::Task<std::optional<QByteArray>> PdfCommons::downloadBytes(PdfHost host, Q
 {
     if (endereco.isEmpty())
         co_return std::nullopt;
-    const QString chave = chaveDoCache(host.backend, endereco);
+    const QString chave = chaveDoCache(host, endereco);
     {
         QMutexLocker trava(&travaDoCache());
         if (const QByteArray *b = cacheDeImagens().object(chave))
@@ -190,10 +185,9 @@ QCoro::Task<std::optional<QByteArray>> PdfCommons::downloadBytes(PdfHost host, Q
         QByteArray bytes;
         if (endereco.startsWith(QLatin1String("http"))) {
             // Only files of our own store, read with the reader's rights: never any other host.
-            if (!host.backend)
+            if (!host.lerArquivo)
                 co_return std::nullopt;
-            FileStorage &arquivos = host.backend->files();
-            auto leitura = arquivos.getData(arquivos.refFromUrl(endereco).fullPath);
+            auto leitura = host.lerArquivo(endereco);
             bytes = co_await leitura;
         } else {
             // A path written into a shared document names a file on this machine only when it is
@@ -261,36 +255,33 @@ QCoro::Task<QImage> PdfCommons::carregarLogoSegura(PdfHost host, QString enderec
     co_return logoDoAplicativo();
 }
 
-PdfDocument::Cabecalho PdfCommons::cabecalho(const QVariantMap &dados, const QString &badge, const QString &manchete,
+PdfDocument::Cabecalho PdfCommons::cabecalho(const IdentidadePdf &dados, const QString &badge, const QString &manchete,
                                              const QString &subtitulo)
 {
     PdfDocument::Cabecalho c;
     c.titulo = badge;
     c.manchete = manchete;
     c.subtitulo = subtitulo;
-    const QString empresa = dados.value(QStringLiteral("nomeEmpresa")).toString();
-    const QString gestor = dados.value(QStringLiteral("nomeGestor")).toString();
-    c.empresa = ouPadrao(empresa, gestor);
-    if (!empresa.isEmpty())
-        c.gestor = gestor;
+    c.empresa = ouPadrao(dados.nomeEmpresa, dados.nomeGestor);
+    if (!dados.nomeEmpresa.isEmpty())
+        c.gestor = dados.nomeGestor;
     QStringList contatos;
-    for (const char *chave : {"telefone", "email"}) {
-        const QString v = dados.value(QLatin1String(chave)).toString();
+    for (const QString &v : {dados.telefone, dados.email}) {
         if (!v.isEmpty())
             contatos << v;
     }
     c.contatos = contatos.join(QStringLiteral(" | "));
-    c.rodape = dados.value(QStringLiteral("textoRodape")).toString();
+    c.rodape = dados.textoRodape;
     return c;
 }
 
 QCoro::Task<PdfDocument::Cabecalho> PdfCommons::cabecalho(PdfHost host, QString badge, QString manchete,
                                                           QString subtitulo)
 {
-    auto leitura = getDadosUsuarioAtual(host.backend);
-    const QVariantMap dados = co_await leitura;
+    auto leitura = getDadosUsuarioAtual(host);
+    const IdentidadePdf dados = co_await leitura;
     PdfDocument::Cabecalho c = cabecalho(dados, badge, manchete, subtitulo);
-    auto logo = carregarLogoSegura(host, dados.value(QStringLiteral("logoUrl")).toString());
+    auto logo = carregarLogoSegura(host, dados.logoUrl);
     c.logo = co_await logo;
     co_return c;
 }
@@ -323,7 +314,7 @@ QString PdfCommons::textoDaFalha(ModoErro modo, const std::exception &falha, con
 }
 
 QCoro::Task<bool> PdfCommons::salvar(PdfHost host, QByteArray bytes, QString nomeSugerido, ModoErro modo,
-                                     const AppLocalizations &t, QString titulo)
+                                     AppLocalizations t, QString titulo)
 {
     if (!host.salvarEAbrir)
         co_return false;

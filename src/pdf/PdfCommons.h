@@ -1,7 +1,7 @@
 #pragma once
 // The shared report frame: the fonts every document draws with (shipped with the program, the
 // Courier family when they cannot be loaded), the signed-in user's identity (logo, footer,
-// names) read through the backend, the images documents place (read once and kept for the run,
+// names) read through the host's profile, the images documents place (read once and kept for the run,
 // per account), the page header built from them, and the last step of every document: saving
 // through the program's save step (PdfHost::salvarEAbrir) with the document's way of reporting
 // a failure.
@@ -14,7 +14,6 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
-#include <QVariantMap>
 
 #include <QCoro/QCoroTask>
 
@@ -23,7 +22,18 @@
 namespace vindral {
 
 class AppLocalizations;
-class Backend;
+
+// The signed-in user's identity as a document's header and footer show it.
+struct IdentidadePdf
+{
+    // `logo_empresa_url`; empty without the user's document.
+    QString logoUrl = {};
+    QString textoRodape = {};
+    QString nomeGestor = {};
+    QString nomeEmpresa = {};
+    QString telefone = {};
+    QString email = {};
+};
 
 class PdfCommons
 {
@@ -46,13 +56,13 @@ public:
     static QFont fontBold(qreal tamanho);
     static QFont fontItalic(qreal tamanho);
 
-    // For the signed-in user, from usuarios/{uid}: "logoUrl" (`logo_empresa_url`), "textoRodape"
-    // (the first stored of `config.texto_rodape` and `texto_rodape`; when that is missing or
-    // empty the company `empresa`, else the user's `nome`, else "Gerado via App Tervalis"),
-    // "nomeGestor" (`nome`, else "Gestor Responsável"), "nomeEmpresa", "telefone" and "email".
-    // Empty without a signed-in user; only "logoUrl", null, when the document is missing or
-    // cannot be read (an empty company block and the fixed footer text).
-    static QCoro::Task<QVariantMap> getDadosUsuarioAtual(Backend *backend);
+    // For the signed-in user, from usuarios/{uid}: the logo (`logo_empresa_url`), the footer text
+    // (the first stored of `config.texto_rodape` and `texto_rodape`; when that is missing or empty
+    // the company `empresa`, else the user's `nome`, else "Gerado via App Tervalis"), the
+    // manager's name (`nome`, else "Gestor Responsável"), the company, phone and e-mail. Empty
+    // without a signed-in user or when the document is missing or cannot be read (an empty
+    // company block and the fixed footer text).
+    static QCoro::Task<IdentidadePdf> getDadosUsuarioAtual(PdfHost host);
 
     // The bytes at an address: a file of the file store through the store (which checks the
     // reader's access on every run), a local path only when the host allows it and it is a regular
@@ -75,7 +85,7 @@ public:
     // The page header from the user's identity (getDadosUsuarioAtual): the badge, headline and
     // subtitle given, the company line (the company, else the manager), the manager line beside a
     // company, the contacts (phone and e-mail) and the footer text.
-    static PdfDocument::Cabecalho cabecalho(const QVariantMap &dados, const QString &badge, const QString &manchete,
+    static PdfDocument::Cabecalho cabecalho(const IdentidadePdf &dados, const QString &badge, const QString &manchete,
                                             const QString &subtitulo);
     // The same, reading the identity and loading the company's logo (else the program's).
     static QCoro::Task<PdfDocument::Cabecalho> cabecalho(PdfHost host, QString badge, QString manchete,
@@ -85,7 +95,7 @@ public:
     // hold become "_"), in a save dialog of the given title: whether a file was written. A
     // failure is thrown again as the text of the document's mode.
     static QCoro::Task<bool> salvar(PdfHost host, QByteArray bytes, QString nomeSugerido, ModoErro modo,
-                                    const AppLocalizations &t, QString titulo = QStringLiteral("Salvar PDF"));
+                                    AppLocalizations t, QString titulo = QStringLiteral("Salvar PDF"));
     // The proposed name with < > : / \ | ? * and the double quote as "_".
     static QString nomeSeguro(const QString &nome);
     // The text a failed save shows in a mode (the failure, the proposed name).

@@ -1,6 +1,5 @@
 #include "pdf/RdoPdfService.h"
 
-#include "backend/Backend.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/SupportedLocales.h"
 #include "pdf/PdfCommons.h"

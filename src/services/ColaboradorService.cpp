@@ -15,7 +15,7 @@ namespace vindral {
 Q_LOGGING_CATEGORY(lcColaboradores, "vindral.team")
 
 ColaboradorService::ColaboradorService(Backend &backend)
-    : ColaboradorService(DataContext::over(backend.db(), backend.clock()),
+    : ColaboradorService(DataContext::over(backend),
                          [&backend] { return backend.auth().currentUser(); })
 {
 }

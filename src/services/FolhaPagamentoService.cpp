@@ -1,13 +1,14 @@
 #include "services/FolhaPagamentoService.h"
 
+#include "backend/BackendError.h"
 #include "backend/docdb/Database.h"
-#include "backend/docdb/FieldValue.h"
 #include "domain/DataContext.h"
-#include "domain/diarios/Rdo.h"
-#include "domain/equipe/Colaborador.h"
-#include "domain/financeiro/Lancamento.h"
+#include "domain/diarios/DiariosRepository.h"
+#include "domain/equipe/EquipeRepository.h"
+#include "domain/financeiro/LancamentosRepository.h"
+#include "domain/obras/ObrasRepository.h"
 #include "l10n/AppLocalizations.h"
-#include "models/Obra.h"
+#include "domain/obras/Obra.h"
 #include "models/TextoDe.h"
 #include "services/ErrorMessage.h"
 
@@ -32,20 +33,6 @@ QString FolhaPagamentoService::gerarTagPeriodo(const QDateTime &inicio, const QD
     return folha::tagPeriodo(inicio, fim);
 }
 
-namespace {
-
-// What the context's interceptor (a test's, standing for the network) makes of an operation
-// before it reaches the database: it may hold or fail it.
-QCoro::Task<> passar(const DataContext &data, DataContext::Operation operacao, QString caminho, QVariantMap campos = {})
-{
-    if (const DataContext::Interceptor &interceptor = data.interceptor()) {
-        auto passagem = interceptor(operacao, caminho, campos);
-        co_await passagem;
-    }
-}
-
-} // namespace
-
 QCoro::Task<QList<QPair<QString, QList<FolhaPagamentoModel>>>> FolhaPagamentoService::calcularFolhaUnificada(
     QDateTime inicio, QDateTime fim, QStringList obraIds, const AppLocalizations *loc) const
 {
@@ -59,7 +46,10 @@ QCoro::Task<QList<QPair<QString, QList<FolhaPagamentoModel>>>> FolhaPagamentoSer
             throw std::runtime_error("Usuário não logado");
         if (!contexto)
             throw std::runtime_error("no documents");
-        const docdb::Database db = contexto->database();
+        const ObrasRepository obras(contexto);
+        const EquipeRepository equipesRepo(contexto);
+        const DiariosRepository diarios(contexto);
+        const LancamentosRepository lancamentos(contexto);
         const folha::Periodo periodo = folha::Periodo::de(inicio, fim);
         const QDateTime de = periodo.inicio.toUTC();
         const QDateTime ate = periodo.fim.toUTC();
@@ -68,20 +58,16 @@ QCoro::Task<QList<QPair<QString, QList<FolhaPagamentoModel>>>> FolhaPagamentoSer
         // leaves the pay basis to what the attendance entries carry.
         QHash<QString, QHash<QString, folha::RegistroEquipe>> equipes;
         for (const QString &obraId : obraIds) {
-            auto passagem = passar(*contexto, DataContext::Operation::Read, Obra::caminho(obraId));
-            co_await passagem;
-            auto leituraObra = db.doc(Obra::caminho(obraId)).get();
-            const docdb::DocumentSnapshot obra = co_await leituraObra;
-            QString dono = obra.exists() ? Obra::dono(obra.data()) : QString();
+            auto leituraObra = obras.read(obraId);
+            const auto obra = co_await leituraObra;
+            QString dono = obra ? obra->dono() : QString();
             if (dono.isEmpty())
                 dono = user->uid;
             if (!equipes.contains(dono)) {
                 QHash<QString, folha::RegistroEquipe> equipe;
                 try {
-                    auto leituraEquipe = db.collection(Colaborador::colecao(dono)).get();
-                    const docdb::QuerySnapshot docs = co_await leituraEquipe;
-                    for (const docdb::DocumentSnapshot &d : docs.docs())
-                        equipe.insert(d.id(), folha::registroDe(d.data()));
+                    auto leituraEquipe = equipesRepo.basesDePagamento(dono);
+                    equipe = co_await leituraEquipe;
                 } catch (const BackendError &e) {
                     if (dono == user->uid)
                         throw;
@@ -90,32 +76,11 @@ QCoro::Task<QList<QPair<QString, QList<FolhaPagamentoModel>>>> FolhaPagamentoSer
                 equipes.insert(dono, equipe);
             }
 
-            auto leituraRelatorios = db.collection(Obra::caminhoSub(obraId, Rdo::Subcolecao))
-                                         .where(Rdo::Chave::data, docdb::Op::GreaterOrEqual, de)
-                                         .where(Rdo::Chave::data, docdb::Op::LessOrEqual, ate)
-                                         .get();
-            const docdb::QuerySnapshot relatorios = co_await leituraRelatorios;
-            auto leituraDespesas = db.collection(Obra::caminhoSub(obraId, Lancamento::Colecao))
-                                       .where(Lancamento::Chave::data, docdb::Op::GreaterOrEqual, de)
-                                       .where(Lancamento::Chave::data, docdb::Op::LessOrEqual, ate)
-                                       .where(Lancamento::Chave::tipo, docdb::Op::Equal, Lancamento::Despesa)
-                                       .get();
-            const docdb::QuerySnapshot despesas = co_await leituraDespesas;
-
-            QList<folha::RelatorioDoPeriodo> rels;
-            rels.reserve(relatorios.docs().size());
-            for (const docdb::DocumentSnapshot &d : relatorios.docs()) {
-                const QVariantMap dados = d.data();
-                rels.append({dados.value(Rdo::Chave::data).toDateTime(), dados.value(Rdo::Chave::equipePresente)});
-            }
-            QList<folha::DespesaDoPeriodo> desp;
-            desp.reserve(despesas.docs().size());
-            for (const docdb::DocumentSnapshot &d : despesas.docs()) {
-                const QVariantMap dados = d.data();
-                desp.append({dados.value(Lancamento::Chave::colaboradorId), dados.value(Lancamento::Chave::valor),
-                             dados.value(Lancamento::Chave::geradoAutomaticamente).toBool()});
-            }
-            resultado.append({obraId, folha::calcularObra(periodo, equipes.value(dono), rels, desp)});
+            auto leituraRelatorios = diarios.entre(obraId, de, ate);
+            const QList<Rdo> relatorios = co_await leituraRelatorios;
+            auto leituraDespesas = lancamentos.despesasEntre(obraId, de, ate);
+            const QList<Lancamento> despesas = co_await leituraDespesas;
+            resultado.append({obraId, folha::calcularObra(periodo, equipes.value(dono), relatorios, despesas)});
         }
     } catch (const std::exception &e) {
         qCWarning(lcFolha).noquote() << QStringLiteral("❌ Erro ao calcular folha unificada: ") + errorMessage(e);
@@ -138,7 +103,7 @@ QCoro::Task<QList<FolhaPagamentoModel>> FolhaPagamentoService::calcularFolha(QDa
 
 QCoro::Task<> FolhaPagamentoService::lancarDespesaAutomatica(QString obraId, QString colaboradorId, QString descricao,
                                                              double valor, QDateTime data, QDateTime inicio, QDateTime fim,
-                                                             const AppLocalizations &loc) const
+                                                             AppLocalizations loc) const
 {
     const QString erro = loc.payrollErrPostFinance();
     bool falhou = false;
@@ -147,17 +112,15 @@ QCoro::Task<> FolhaPagamentoService::lancarDespesaAutomatica(QString obraId, QSt
     try {
         if (!contexto)
             throw std::runtime_error("no documents");
-        auto passagem = passar(*contexto, DataContext::Operation::Create, Obra::caminhoSub(obraId, Lancamento::Colecao));
-        co_await passagem;
-        auto escrita = contexto->database()
-                           .collection(Obra::caminhoSub(obraId, Lancamento::Colecao))
-                           .add({{Lancamento::Chave::descricao, descricao},
-                                 {Lancamento::Chave::valor, valor},
-                                 {Lancamento::Chave::tipo, Lancamento::Despesa},
-                                 {Lancamento::Chave::data, data.toUTC()},
-                                 {Lancamento::Chave::colaboradorId, colaboradorId},
-                                 {Lancamento::Chave::geradoAutomaticamente, true},
-                                 {Lancamento::Chave::tagPeriodoFolha, gerarTagPeriodo(inicio, fim)}});
+        Lancamento bonus;
+        bonus.descricao = descricao;
+        bonus.valor = valor;
+        bonus.tipo = Lancamento::Despesa;
+        bonus.data = data.toUTC();
+        bonus.colaboradorId = colaboradorId;
+        bonus.geradoAutomaticamente = true;
+        bonus.tagPeriodoFolha = gerarTagPeriodo(inicio, fim);
+        auto escrita = LancamentosRepository(contexto).add(obraId, bonus, Lancamento::Origem::Folha);
         co_await escrita;
     } catch (const std::exception &e) {
         qCWarning(lcFolha).noquote() << QStringLiteral("Erro ao lançar despesa auto: ") + errorMessage(e);
@@ -168,7 +131,7 @@ QCoro::Task<> FolhaPagamentoService::lancarDespesaAutomatica(QString obraId, QSt
 }
 
 QCoro::Task<QStringList> FolhaPagamentoService::verificarLancamentosExistentes(QString obraId, QDateTime inicio, QDateTime fim,
-                                                                              QString simbolo, const AppLocalizations &loc) const
+                                                                              QString simbolo, AppLocalizations loc) const
 {
     QStringList linhas;
     QString falha;
@@ -177,23 +140,14 @@ QCoro::Task<QStringList> FolhaPagamentoService::verificarLancamentosExistentes(Q
     try {
         if (!contexto)
             throw std::runtime_error("no documents");
-        auto passagem = passar(*contexto, DataContext::Operation::Read, QString());
-        co_await passagem;
-        auto consulta = contexto->database()
-                            .collection(Obra::caminhoSub(obraId, Lancamento::Colecao))
-                            .where(Lancamento::Chave::tagPeriodoFolha, docdb::Op::Equal, gerarTagPeriodo(inicio, fim))
-                            .where(Lancamento::Chave::geradoAutomaticamente, docdb::Op::Equal, true)
-                            .get();
-        const docdb::QuerySnapshot docs = co_await consulta;
-        for (const docdb::DocumentSnapshot &d : docs.docs()) {
-            const QVariantMap dados = d.data();
-            const QVariant quando = dados.value(Lancamento::Chave::data);
-            if (quando.metaType().id() != QMetaType::QDateTime)
+        auto consulta = LancamentosRepository(contexto).lancadosPelaFolha(obraId, gerarTagPeriodo(inicio, fim));
+        const QList<Lancamento> lancados = co_await consulta;
+        for (const Lancamento &l : lancados) {
+            if (!l.data)
                 throw std::invalid_argument("'data' não é data");
-            const QDate dia = quando.toDateTime().toLocalTime().date();
-            const QVariant descricao = dados.value(Lancamento::Chave::descricao);
-            const QString texto = descricao.isNull() || !descricao.isValid() ? QStringLiteral("Sem descrição") : descricao.toString();
-            linhas << loc.rhPayrollDuplicateItem(texto, simbolo, QString::number(dados.value(Lancamento::Chave::valor).toDouble(), 'f', 2),
+            const QDate dia = l.data->toLocalTime().date();
+            const QString texto = l.descricao.value_or(QStringLiteral("Sem descrição"));
+            linhas << loc.rhPayrollDuplicateItem(texto, simbolo, QString::number(l.quantia(), 'f', 2),
                                                  QStringLiteral("%1/%2").arg(dia.day()).arg(dia.month()));
         }
     } catch (const std::exception &e) {

@@ -41,13 +41,13 @@ public:
     // despesa auto: ") and throws std::runtime_error with `payrollErrPostFinance`.
     QCoro::Task<> lancarDespesaAutomatica(QString obraId, QString colaboradorId, QString descricao, double valor,
                                           QDateTime data, QDateTime inicio, QDateTime fim,
-                                          const AppLocalizations &loc) const;
+                                          AppLocalizations loc) const;
 
     // One line per automatic entry already posted for the period (`rhPayrollDuplicateItem`).
     // A failed test is logged ("Erro ao verificar duplicidade: ") and throws std::runtime_error
     // with `rhPayrollErrCheck`, so the screen does not take it for "no duplicate".
     QCoro::Task<QStringList> verificarLancamentosExistentes(QString obraId, QDateTime inicio, QDateTime fim,
-                                                            QString simbolo, const AppLocalizations &loc) const;
+                                                            QString simbolo, AppLocalizations loc) const;
 
     // "yyyyMMdd_yyyyMMdd" of the period's two calendar days.
     static QString gerarTagPeriodo(const QDateTime &inicio, const QDateTime &fim);

@@ -1,10 +1,14 @@
 #include "services/InternalNotificationService.h"
 
-#include "backend/Backend.h"
+#include "backend/BackendError.h"
 #include "domain/DataContext.h"
 #include "domain/notificacoes/NotificacoesRepository.h"
-#include "services/PapelMembro.h"
+#include "domain/obras/AcessoMembro.h"
+#include "domain/obras/MembrosRepository.h"
+#include "domain/obras/Obra.h"
+#include "domain/obras/ObrasRepository.h"
 #include "services/ErrorMessage.h"
+#include "services/PapelMembro.h"
 
 #include <QLoggingCategory>
 
@@ -14,56 +18,52 @@ Q_LOGGING_CATEGORY(lcNotificacoes, "vindral.notifications")
 
 namespace {
 
-QString primeiroTexto(const QVariantMap &map, std::initializer_list<const char *> chaves)
+// The first of the texts that is not empty.
+QString primeiroTexto(std::initializer_list<QString> textos)
 {
-    for (const char *chave : chaves) {
-        const QString valor = map.value(QLatin1String(chave)).toString();
-        if (!valor.isEmpty())
-            return valor;
-    }
+    for (const QString &t : textos)
+        if (!t.isEmpty())
+            return t;
     return {};
 }
 
 } // namespace
 
-bool InternalNotificationService::isCliente(const QVariantMap &grant)
+bool InternalNotificationService::isCliente(const AcessoMembro &grant)
 {
-    if (grant.value(QStringLiteral("papel")).toString().toLower() == PapelMembro::Cliente)
+    if (grant.papel.toLower() == PapelMembro::Cliente)
         return true;
-    return PapelMembro::rotuloDeCliente(primeiroTexto(grant, {"funcao", "funcao_exibicao"}));
+    return PapelMembro::rotuloDeCliente(primeiroTexto({grant.funcao, grant.funcaoExibicao}));
 }
 
-QCoro::Task<> InternalNotificationService::enviarAlerta(Backend &backend, QString obraId, QString titulo,
-                                                        QString mensagem, QString tipo)
+QCoro::Task<> InternalNotificationService::enviarAlerta(std::shared_ptr<const DataContext> data, QString remetente,
+                                                        QString obraId, QString titulo, QString mensagem, QString tipo)
 {
     try {
-        const std::optional<AuthUser> &usuario = backend.auth().currentUser();
-        if (!usuario)
+        if (!data || remetente.isEmpty())
             co_return;
-        const QString remetente = usuario->uid;
         if (obraId.isEmpty() || obraId.contains(QLatin1Char('/')))
             throw BackendError(QStringLiteral("invalid-argument"), QStringLiteral("Identificador de obra inválido: ") + obraId);
 
-        const docdb::Database db = backend.db();
-        const docdb::DocumentReference obra = db.collection(QStringLiteral("obras")).doc(obraId);
-        auto leituraObra = obra.get();
-        const docdb::DocumentSnapshot documento = co_await leituraObra;
-        if (!documento.exists())
+        const ObrasRepository obras(data);
+        auto leituraObra = obras.read(obraId);
+        const auto obra = co_await leituraObra;
+        if (!obra)
             co_return;
-        const QString dono = primeiroTexto(documento.data(), {"usuario_id", "uid_proprietario", "uid"});
+        const QString dono = primeiroTexto({obra->texto(Obra::Chave::usuarioId), obra->texto(Obra::Chave::uidProprietario),
+                                            obra->texto(Obra::Chave::uid)});
 
-        auto leituraMembros = obra.collection(QStringLiteral("membros")).get();
-        const docdb::QuerySnapshot membros = co_await leituraMembros;
+        const MembrosRepository membros(data);
+        auto leituraMembros = membros.grants(obraId);
+        const QList<AcessoMembro> grants = co_await leituraMembros;
 
         // In order of first appearance, each recipient once.
         QStringList destinatarios;
         if (!dono.isEmpty() && dono != remetente)
             destinatarios.append(dono);
-        for (const docdb::DocumentSnapshot &membro : membros.docs()) {
-            const QVariantMap grant = membro.data();
-            const QString uid = grant.value(QStringLiteral("uid")).toString();
-            if (isCliente(grant) && !uid.isEmpty() && uid != remetente && !destinatarios.contains(uid))
-                destinatarios.append(uid);
+        for (const AcessoMembro &grant : grants) {
+            if (isCliente(grant) && !grant.uid.isEmpty() && grant.uid != remetente && !destinatarios.contains(grant.uid))
+                destinatarios.append(grant.uid);
         }
         if (destinatarios.isEmpty()) {
             qCInfo(lcNotificacoes).noquote()
@@ -82,7 +82,7 @@ QCoro::Task<> InternalNotificationService::enviarAlerta(Backend &backend, QStrin
             n.enviadoPor = remetente;
             notificacoes.append(n);
         }
-        auto gravacao = NotificacoesRepository(DataContext::over(db, backend.clock())).enviar(notificacoes);
+        auto gravacao = NotificacoesRepository(data).enviar(notificacoes);
         co_await gravacao;
         qCInfo(lcNotificacoes).noquote()
             << QStringLiteral("🔔 Notificações RDO/Global entregues para %1 membro(s) (Dono/Clientes).").arg(destinatarios.size());

@@ -4,23 +4,27 @@
 // and its client members, never the sender.
 
 #include <QString>
-#include <QVariantMap>
 
 #include <QCoro/QCoroTask>
 
+#include <memory>
+
 namespace vindral {
 
-class Backend;
+class DataContext;
+struct AcessoMembro;
 
 class InternalNotificationService
 {
 public:
-    // Notifies the owner and the client members of the project. Never fails: problems are
-    // logged. Callers do not wait for it.
-    static QCoro::Task<> enviarAlerta(Backend &backend, QString obraId, QString titulo, QString mensagem, QString tipo);
+    // Notifies the owner and the client members of the project, read and written through the
+    // repositories of `data` as the signed-in `remetente` (none: nothing is sent). Never fails:
+    // problems are logged. Callers do not wait for it.
+    static QCoro::Task<> enviarAlerta(std::shared_ptr<const DataContext> data, QString remetente, QString obraId,
+                                      QString titulo, QString mensagem, QString tipo);
 
     // An access grant of a client: `papel` "cliente", or a function label naming a client.
-    static bool isCliente(const QVariantMap &grant);
+    static bool isCliente(const AcessoMembro &grant);
 };
 
 } // namespace vindral

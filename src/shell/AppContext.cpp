@@ -3,6 +3,7 @@
 #include "backend/Backend.h"
 #include "core/Clock.h"
 #include "device/Device.h"
+#include "domain/DataContext.h"
 #include "l10n/AppLocalizations.h"
 #include "shell/AuditoriaService.h"
 #include "shell/AuthService.h"
@@ -91,6 +92,19 @@ void AppContext::iniciarLimpezaSilenciosa()
 {
     if (m_backend && m_backend->auth().currentUser())
         collector().iniciarLimpezaSilenciosa();
+}
+
+std::shared_ptr<const DataContext> AppContext::dataContext()
+{
+    const QPointer<AppContext> app(this);
+    return std::make_shared<const DataContext>(
+        [app](docdb::Database &db) {
+            if (!app || !app->backend())
+                return false;
+            db = app->backend()->db();
+            return true;
+        },
+        m_clock, [app]() -> Backend * { return app ? app->backend() : nullptr; });
 }
 
 GarbageCollectorService &AppContext::collector()

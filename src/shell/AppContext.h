@@ -19,6 +19,7 @@ class AuthService;
 class Backend;
 class Clock;
 class Connectivity;
+class DataContext;
 struct Device;
 class DialogHost;
 class GarbageCollectorService;
@@ -64,6 +65,9 @@ public:
     // The one authentication service, over the backend; null without one.
     AuthService *authService() const { return m_authService; }
     SyncStatusService *syncStatus() const { return m_syncStatus; }
+    // The repositories' context over whichever backend is attached, as its signed-in user
+    // ("unavailable" while there is none, and once this context is gone).
+    std::shared_ptr<const DataContext> dataContext();
     // The application's one deferred-deletion collector, over whichever backend is attached;
     // made on first use.
     GarbageCollectorService &collector();

@@ -3,6 +3,7 @@
 #include "backend/Backend.h"
 #include "device/Device.h"
 #include "domain/DataContext.h"
+#include "l10n/AppLocalizations.h"
 #include "l10n/SupportedLocales.h"
 #include "shell/AppContext.h"
 #include "shell/AuditoriaService.h"
@@ -57,7 +58,13 @@ QCoro::Task<> alertar(QPointer<AppContext> app, QString obraId, QString titulo, 
 {
     if (!app || !app->backend())
         co_return;
-    co_await InternalNotificationService::enviarAlerta(*app->backend(), obraId, titulo, mensagem, tipo);
+    // The sender and the backend's context are taken now: the notification outlives both.
+    const std::optional<AuthUser> usuario = app->backend()->auth().currentUser();
+    if (!usuario)
+        co_return;
+    auto envio = InternalNotificationService::enviarAlerta(app->dataContext(), usuario->uid, obraId,
+                                                           titulo, mensagem, tipo);
+    co_await envio;
 }
 
 QCoro::Task<bool> agendar(QPointer<AppContext> app, QStringList urls)
@@ -305,14 +312,7 @@ AppServices AppServices::fromApp(AppContext &context, QObject *owner)
         return app ? ConnectivityService::mostrarAlertaBloqueioLogout(*app->dialogs()) : nada();
     };
 
-    s.data = std::make_shared<const DataContext>(
-        [app](docdb::Database &db) {
-            if (!app || !app->backend())
-                return false;
-            db = app->backend()->db();
-            return true;
-        },
-        context.clock(), [app]() -> Backend * { return app ? app->backend() : nullptr; });
+    s.data = context.dataContext();
     s.readDocument = [app](QString path, docdb::Source source) { return lerDocumento(app, path, source); };
     s.updateDocument = [app](QString path, QVariantMap fields) { return atualizarDocumento(app, path, fields); };
     s.enviarAlerta = [app](QString obraId, QString titulo, QString mensagem, QString tipo) {

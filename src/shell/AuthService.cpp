@@ -175,7 +175,7 @@ void AuthService::iniciarSincronizacao(const QString &uid, const QString &email)
     sincronizarConvitesPendentes(uid, email);
 }
 
-QCoro::Task<std::optional<QString>> AuthService::loginEmail(QString email, QString senha, const AppLocalizations &l)
+QCoro::Task<std::optional<QString>> AuthService::loginEmail(QString email, QString senha, AppLocalizations l)
 {
     try {
         // Passwords are stored trimmed (see cadastrarCompleto), so they are compared trimmed.
@@ -189,7 +189,7 @@ QCoro::Task<std::optional<QString>> AuthService::loginEmail(QString email, QStri
     }
 }
 
-QCoro::Task<std::optional<QString>> AuthService::loginGoogle(const AppLocalizations &l, int pageId)
+QCoro::Task<std::optional<QString>> AuthService::loginGoogle(AppLocalizations l, int pageId)
 {
     try {
         auto entrada = m_backend.auth().signInWithGoogle();
@@ -209,7 +209,7 @@ QCoro::Task<std::optional<QString>> AuthService::loginGoogle(const AppLocalizati
 }
 
 QCoro::Task<std::optional<QString>> AuthService::cadastrarCompleto(QString documento, QString email,
-                                                                   const AppLocalizations &l, QString nome,
+                                                                   AppLocalizations l, QString nome,
                                                                    QString senha, QString sobrenome, QString telefone,
                                                                    QString tipoConta)
 {
@@ -253,7 +253,7 @@ QCoro::Task<std::optional<QString>> AuthService::cadastrarCompleto(QString docum
     }
 }
 
-QCoro::Task<std::optional<QString>> AuthService::completarCadastroOAuth(QString documento, const AppLocalizations &l,
+QCoro::Task<std::optional<QString>> AuthService::completarCadastroOAuth(QString documento, AppLocalizations l,
                                                                         QString nome, QString sobrenome,
                                                                         QString telefone, QString tipoConta)
 {
@@ -275,7 +275,7 @@ QCoro::Task<std::optional<QString>> AuthService::completarCadastroOAuth(QString 
     }
 }
 
-QCoro::Task<std::optional<QString>> AuthService::recuperarSenha(QString email, const AppLocalizations &l)
+QCoro::Task<std::optional<QString>> AuthService::recuperarSenha(QString email, AppLocalizations l)
 {
     try {
         auto chamada = m_backend.functionsClient().call(kResetFunction, payloadEmail(email, l));
@@ -290,7 +290,7 @@ QCoro::Task<std::optional<QString>> AuthService::recuperarSenha(QString email, c
     }
 }
 
-QCoro::Task<std::optional<QString>> AuthService::reenviarEmailVerificacao(QString email, const AppLocalizations &l)
+QCoro::Task<std::optional<QString>> AuthService::reenviarEmailVerificacao(QString email, AppLocalizations l)
 {
     try {
         auto chamada = m_backend.functionsClient().call(kVerifyFunction, payloadEmail(email.trimmed(), l), ReenvioTimeoutMs);
@@ -352,7 +352,7 @@ QCoro::Task<> AuthService::updatePassword(QString senha)
     co_await troca;
 }
 
-QCoro::Task<> AuthService::deleteAccount(int pageId, const AppLocalizations &l)
+QCoro::Task<> AuthService::deleteAccount(int pageId, AppLocalizations l)
 {
     const std::optional<AuthUser> user = currentUser();
     if (!user)

@@ -41,21 +41,21 @@ public:
     // The signed-in user, or none.
     std::optional<AuthUser> currentUser() const;
 
-    QCoro::Task<std::optional<QString>> loginEmail(QString email, QString senha, const AppLocalizations &l);
+    QCoro::Task<std::optional<QString>> loginEmail(QString email, QString senha, AppLocalizations l);
     // A message, RedirectToRegister + e-mail + "||" + name, or none. pageId: the calling screen.
-    QCoro::Task<std::optional<QString>> loginGoogle(const AppLocalizations &l, int pageId);
-    QCoro::Task<std::optional<QString>> cadastrarCompleto(QString documento, QString email, const AppLocalizations &l,
+    QCoro::Task<std::optional<QString>> loginGoogle(AppLocalizations l, int pageId);
+    QCoro::Task<std::optional<QString>> cadastrarCompleto(QString documento, QString email, AppLocalizations l,
                                                           QString nome, QString senha, QString sobrenome,
                                                           QString telefone, QString tipoConta);
-    QCoro::Task<std::optional<QString>> completarCadastroOAuth(QString documento, const AppLocalizations &l,
+    QCoro::Task<std::optional<QString>> completarCadastroOAuth(QString documento, AppLocalizations l,
                                                                QString nome, QString sobrenome, QString telefone,
                                                                QString tipoConta);
     // At least 6 characters, one capital A-Z and one of ! @ # $ & * ~.
     static bool isSenhaForte(const QString &senha);
-    QCoro::Task<std::optional<QString>> recuperarSenha(QString email, const AppLocalizations &l);
+    QCoro::Task<std::optional<QString>> recuperarSenha(QString email, AppLocalizations l);
     // Sends the verification e-mail again, waiting at most ReenvioTimeoutMs. None when it was
     // sent or the wait ran out (it then counts as sent); otherwise the error's text.
-    QCoro::Task<std::optional<QString>> reenviarEmailVerificacao(QString email, const AppLocalizations &l);
+    QCoro::Task<std::optional<QString>> reenviarEmailVerificacao(QString email, AppLocalizations l);
 
     // Turns the invitations addressed to the e-mail into access grants of the user. Only for the
     // signed-in user with that address verified; never fails (problems are logged).
@@ -66,7 +66,7 @@ public:
     void setSyncStatus(SyncStatusService *status) { m_syncStatus = status; }
     // Deletes the profile document and the account, then opens "/login" when the calling screen
     // (pageId) is still shown. A refused deletion puts the profile back.
-    QCoro::Task<> deleteAccount(int pageId, const AppLocalizations &l);
+    QCoro::Task<> deleteAccount(int pageId, AppLocalizations l);
     // Deletes the signed-in account alone (its profile is the caller's to handle); throws the
     // backend's error ("requires-recent-login" when the sign-in is too old).
     QCoro::Task<> deleteUser();

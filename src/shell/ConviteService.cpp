@@ -89,10 +89,11 @@ QCoro::Task<> ConviteService::concederAcessoNoFirestore(AppContext &app, QString
         co_await atualizacao;
         qCInfo(lcConvite).noquote() << QStringLiteral("⚠️ [Convite] Usuário sem UID. Salvo apenas no Array de Emails.");
     }
-    if (!vivo || papel != PapelMembro::Cliente || !backend.auth().currentUser())
+    // The context and its backend may have gone while the write waited.
+    if (!vivo || papel != PapelMembro::Cliente || !vivo->backend() || !vivo->backend()->auth().currentUser())
         co_return;
     try {
-        auto auditoria = app.auditoria().registrarAcao(
+        auto auditoria = vivo->auditoria().registrarAcao(
             QStringLiteral("Acesso liberado e convite enviado para o e-mail: ") + emailNormalizado, obraId,
             AcaoConviteCliente);
         co_await auditoria;
@@ -130,7 +131,7 @@ QCoro::Task<QString> ConviteService::buscarUidPorEmail(AppContext &app, QString 
     co_return resposta.toMap().value(QStringLiteral("uid")).toString();
 }
 
-QCoro::Task<> ConviteService::enviarConviteWhatsApp(AppContext &app, int pageId, const AppLocalizations &l, QString email,
+QCoro::Task<> ConviteService::enviarConviteWhatsApp(AppContext &app, int pageId, AppLocalizations l, QString email,
                                                     QString funcao, QString nomeObra)
 {
     QPointer<AppContext> vivo(&app);
@@ -154,8 +155,8 @@ QCoro::Task<> ConviteService::enviarConviteWhatsApp(AppContext &app, int pageId,
             co_return;
         erro = l.inviteWhatsAppError(errorMessage(e));
     }
-    if (app.navigator()->isShown(pageId))
-        app.messages()->showError(erro);
+    if (vivo->navigator()->isShown(pageId))
+        vivo->messages()->showError(erro);
 }
 
 } // namespace vindral

@@ -40,7 +40,7 @@ public:
     static QCoro::Task<QString> buscarUidPorEmail(AppContext &app, QString email, QString obraId);
     // Opens WhatsApp with the invitation; shows an error bar while the calling page is still shown
     // when it cannot. Never fails.
-    static QCoro::Task<> enviarConviteWhatsApp(AppContext &app, int pageId, const AppLocalizations &l, QString email,
+    static QCoro::Task<> enviarConviteWhatsApp(AppContext &app, int pageId, AppLocalizations l, QString email,
                                                QString funcao, QString nomeObra);
 };
 

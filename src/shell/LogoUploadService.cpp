@@ -28,7 +28,7 @@ QString LogoUploadService::pastaDoLogo(const QString &uid)
     return QStringLiteral("usuarios/") + uid + QStringLiteral("/branding");
 }
 
-QCoro::Task<std::optional<QString>> LogoUploadService::selecionarEEnviarLogo(int pageId, const AppLocalizations &l)
+QCoro::Task<std::optional<QString>> LogoUploadService::selecionarEEnviarLogo(int pageId, AppLocalizations l)
 {
     QPointer<LogoUploadService> self(this);
     auto escolha = m_app.device().filePicker->pickImage(FilePicker::ImageSource::Gallery, 0, 90);

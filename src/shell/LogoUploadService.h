@@ -24,7 +24,7 @@ public:
 
     // The new logo address (the thumbnail's, else the picture's); none when the user cancelled or
     // something failed (shown as commonErrorMessage while the calling page is still shown).
-    QCoro::Task<std::optional<QString>> selecionarEEnviarLogo(int pageId, const AppLocalizations &l);
+    QCoro::Task<std::optional<QString>> selecionarEEnviarLogo(int pageId, AppLocalizations l);
     // Removes `logo_empresa_url` from the signed-in user's document; the stored files stay.
     QCoro::Task<> removerLogo();
 

@@ -2,7 +2,9 @@
 
 #include "backend/Backend.h"
 #include "core/Clock.h"
+#include "backend/BackendError.h"
 #include "device/Device.h"
+#include "domain/conta/UsuariosRepository.h"
 #include "device/FilePicker.h"
 #include "device/UrlLauncher.h"
 #include "l10n/AppLocalizations.h"
@@ -59,13 +61,40 @@ QCoro::Task<bool> salvarSeAinda(QPointer<AppContext> a, QByteArray bytes, QStrin
     co_return co_await salvamento;
 }
 
+// The profile of an account, through the users' repository as the signed-in user.
+QCoro::Task<std::optional<PerfilUsuario>> lerPerfil(QPointer<AppContext> a, QString uid)
+{
+    if (!a)
+        throw BackendError(QStringLiteral("unavailable"), QStringLiteral("Backend indisponível."));
+    const UsuariosRepository usuarios(a->dataContext());
+    auto leitura = usuarios.read(uid);
+    co_return co_await leitura;
+}
+
+// A file of the application's file store by its download address, read with the signed-in
+// user's rights; an address of another store is refused by the store.
+QCoro::Task<QByteArray> lerArquivo(QPointer<AppContext> a, QString endereco)
+{
+    if (!a || !a->backend())
+        throw BackendError(QStringLiteral("unavailable"), QStringLiteral("Backend indisponível."));
+    FileStorage &arquivos = a->backend()->files();
+    auto leitura = arquivos.getData(arquivos.refFromUrl(endereco).fullPath);
+    co_return co_await leitura;
+}
+
 } // namespace
 
 PdfHost pdfHost(AppContext &app)
 {
     const QPointer<AppContext> a(&app);
     PdfHost host;
-    host.backend = app.backend();
+    host.conta = [a]() -> QString {
+        Backend *backend = a ? a->backend() : nullptr;
+        const std::optional<AuthUser> usuario = backend ? backend->auth().currentUser() : std::nullopt;
+        return usuario ? usuario->uid : QString();
+    };
+    host.perfil = [a](QString uid) { return lerPerfil(a, std::move(uid)); };
+    host.lerArquivo = [a](QString endereco) { return lerArquivo(a, std::move(endereco)); };
     host.localeName = app.locale() ? app.locale()->name() : QString();
     host.agora = [a] { return a ? a->clock().now() : QDateTime::currentDateTime(); };
     // Photos kept on this installation are read only from the folder of pending report photos:

@@ -1,8 +1,9 @@
 #pragma once
 // The desktop application's side of the PDF reports: the step that saves a finished document
 // through the save dialog and opens it with the system's viewer, and the PdfHost a document is
-// given, filled from the application's context (its backend, language, clock, message bar and
-// the folder of pending report photos).
+// given, filled from the application's context (the signed-in account and its profile through
+// the repositories, the file store, language, clock, message bar and the folder of pending report
+// photos).
 
 #include "pdf/PdfHost.h"
 

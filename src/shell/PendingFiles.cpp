@@ -30,6 +30,20 @@ Backend &backendOf(AppContext &app)
     return *app.backend();
 }
 
+// The file store of the application's backend of the moment; null when there is none.
+PendingUploads::StoreSource lojaDe(QPointer<AppContext> app)
+{
+    return [app]() -> FileStorage * { return app && app->backend() ? &app->backend()->files() : nullptr; };
+}
+
+FileStorage &loja(const PendingUploads::StoreSource &arquivos)
+{
+    FileStorage *store = arquivos();
+    if (!store)
+        throw BackendError(QStringLiteral("unavailable"), QStringLiteral("Backend indisponível."));
+    return *store;
+}
+
 // Stores the photo as the upload service does (its name taken from when it was kept, so a job
 // tried again writes the same files), then puts the uploaded reference in its document.
 QCoro::Task<> storePhoto(QPointer<AppContext> app, PendingUploads::Job job)
@@ -48,18 +62,19 @@ QCoro::Task<> storePhoto(QPointer<AppContext> app, PendingUploads::Job job)
     }
     if (!app || !app->backend())
         throw BackendError(QStringLiteral("unavailable"), QStringLiteral("Backend indisponível."));
-    FileStorage &files = app->backend()->files();
     const QString extensao = foto.original.extensao.isEmpty() ? QStringLiteral("jpg") : foto.original.extensao;
     const QString nome = QString::number(job.created.toMSecsSinceEpoch()) + QLatin1Char('.') + extensao;
-    const ParDeFoto par = UploadService::parDaFoto(files.ref(job.context.value(kFolder).toString() + QLatin1Char('/') + nome));
+    // The store is asked for at each step: the backend may be replaced or gone while one waits.
+    const PendingUploads::StoreSource arquivos = lojaDe(app);
+    const ParDeFoto par = UploadService::parDaFoto(loja(arquivos).ref(job.context.value(kFolder).toString() + QLatin1Char('/') + nome));
     const QString contentType = QStringLiteral("image/") + extensao;
-    auto original = files.putData(par.original.fullPath, foto.original.bytes, contentType);
+    auto original = loja(arquivos).putData(par.original.fullPath, foto.original.bytes, contentType);
     co_await original;
-    auto thumb = files.putData(par.thumb.fullPath, foto.thumb.bytes, contentType);
+    auto thumb = loja(arquivos).putData(par.thumb.fullPath, foto.thumb.bytes, contentType);
     co_await thumb;
-    auto urlOriginal = files.downloadUrl(par.original.fullPath);
+    auto urlOriginal = loja(arquivos).downloadUrl(par.original.fullPath);
     const QString enderecoOriginal = co_await urlOriginal;
-    auto urlThumb = files.downloadUrl(par.thumb.fullPath);
+    auto urlThumb = loja(arquivos).downloadUrl(par.thumb.fullPath);
     const QString enderecoThumb = co_await urlThumb;
     if (!app || !app->backend())
         throw BackendError(QStringLiteral("unavailable"), QStringLiteral("Backend indisponível."));
@@ -77,7 +92,7 @@ QCoro::Task<> storeFile(QPointer<AppContext> app, PendingUploads::Job job)
 {
     if (!app || !app->backend())
         throw BackendError(QStringLiteral("unavailable"), QStringLiteral("Backend indisponível."));
-    auto envio = PendingUploads::upload(app->backend()->files(), job);
+    auto envio = PendingUploads::upload(lojaDe(app), job);
     const QString endereco = co_await envio;
     if (!app || !app->backend())
         throw BackendError(QStringLiteral("unavailable"), QStringLiteral("Backend indisponível."));

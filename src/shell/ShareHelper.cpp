@@ -33,7 +33,7 @@ QCoro::Task<std::optional<Share::Result>> aguardar(AppContext &app, QCoro::Task<
     }
     qCWarning(lcShare).noquote() << prefixoLog + erro;
     if (vivo && !mensagemFalha.isEmpty())
-        app.messages()->showError(mensagemFalha);
+        vivo->messages()->showError(mensagemFalha);
     co_return std::nullopt;
 }
 

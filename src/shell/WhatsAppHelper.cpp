@@ -35,7 +35,7 @@ QUrl WhatsAppHelper::linkClickToChat(const QString &base, const QString &numero,
     return QUrl::fromEncoded(endereco.toUtf8(), QUrl::StrictMode);
 }
 
-QCoro::Task<> WhatsAppHelper::acionarSuporteVesk(AppContext &app, int pageId, const AppLocalizations &l)
+QCoro::Task<> WhatsAppHelper::acionarSuporteVesk(AppContext &app, int pageId, AppLocalizations l)
 {
     QPointer<AppContext> vivo(&app);
     const QString erro = l.helpCenterWhatsAppError();
@@ -48,9 +48,11 @@ QCoro::Task<> WhatsAppHelper::acionarSuporteVesk(AppContext &app, int pageId, co
         if (!vivo)
             co_return;
         const QString digitos = apenasDigitos(suporte.get(QStringLiteral("whatsapp")).toString());
-        if (!digitos.isEmpty()) {
+        // The backend of the read may have been replaced meanwhile: the context's own now.
+        backend = vivo->backend();
+        if (!digitos.isEmpty() && backend) {
             const QUrl link = linkClickToChat(backend->settings().clickToChatUrl(), digitos, l.helpCenterWhatsAppMessage());
-            UrlLauncher &launcher = *app.device().urlLauncher;
+            UrlLauncher &launcher = *vivo->device().urlLauncher;
             if (launcher.canOpen(link)) {
                 auto abertura = launcher.open(link);
                 const bool aberto = co_await abertura;
@@ -63,8 +65,8 @@ QCoro::Task<> WhatsAppHelper::acionarSuporteVesk(AppContext &app, int pageId, co
         if (!vivo)
             co_return;
     }
-    if (app.navigator()->isShown(pageId))
-        app.messages()->showError(erro);
+    if (vivo->navigator()->isShown(pageId))
+        vivo->messages()->showError(erro);
 }
 
 } // namespace vindral

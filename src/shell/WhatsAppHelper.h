@@ -23,7 +23,7 @@ public:
 
     // Opens the support chat; when it cannot (no number, no digits, nothing to open it with) shows
     // helpCenterWhatsAppError while the calling page is still shown. Never fails.
-    static QCoro::Task<> acionarSuporteVesk(AppContext &app, int pageId, const AppLocalizations &l);
+    static QCoro::Task<> acionarSuporteVesk(AppContext &app, int pageId, AppLocalizations l);
 };
 
 } // namespace vindral

@@ -7,6 +7,8 @@
 #include "tst_docdb_support.h"
 
 #include "domain/DataContext.h"
+#include "domain/diarios/Rdo.h"
+#include "domain/financeiro/Lancamento.h"
 #include "domain/equipe/FolhaPagamentoModel.h"
 #include "l10n/AppLocalizations.h"
 #include "services/FolhaPagamentoService.h"
@@ -41,9 +43,27 @@ QVariantMap presente(const char *id, const char *nome, QVariant presenca, QVaria
 // The worked example: reports on Monday (two), Tuesday and Wednesday; a daily worker at 150, a
 // monthly one at 3000, an hourly one at 20, a task worker at 5000; and collaborators without a
 // team record.
-QList<folha::RelatorioDoPeriodo> relatorios()
+// A daily report as stored: its date and its `equipe_presente` (none: absent), read as a record.
+Rdo relatorio(const QDateTime &quando, const QVariant &equipe)
 {
-    const auto r = [](const QDateTime &quando, const QVariant &equipe) { return folha::RelatorioDoPeriodo{quando, equipe}; };
+    QVariantMap d{{"data", quando}};
+    if (equipe.isValid())
+        d.insert("equipe_presente", equipe);
+    return Rdo::fromDocument("o1", "r", d);
+}
+
+// An expense entry as stored: its collaborator (none: absent), its `valor`, posted by payroll or not.
+Lancamento despesa(const QVariant &colaborador, const QVariant &valor, bool automatica = false)
+{
+    QVariantMap d{{"tipo", "despesa"}, {"valor", valor}, {"gerado_automaticamente", automatica}};
+    if (colaborador.isValid())
+        d.insert("colaborador_id", colaborador);
+    return Lancamento::fromDocument("l", d);
+}
+
+QList<Rdo> relatorios()
+{
+    const auto r = relatorio;
     return {
         r(dia(2, 8), QVariantList{presente("d", "Davi", 1.0), presente("m", "Mara", 1.0), presente("h", "Hugo", 8.0),
                       presente("e", "Edu", 0.0), presente("x", "Xavier", 1.0, 80.0), presente("z", "Zeca", 1.0, QVariant()),
@@ -107,11 +127,11 @@ private Q_SLOTS:
         QFETCH(double, faltas);
         QFETCH(double, bruto);
         QFETCH(double, vales);
-        const QList<folha::DespesaDoPeriodo> despesas{
-            {QVariant("d"), QVariant(50.0), false},
-            {QVariant("d"), QVariant(30.0), true},      // a bonus payroll posted: no advance
-            {QVariant("fora"), QVariant(999.0), false}, // nobody on this payroll
-            {QVariant(), QVariant(10.0), false},
+        const QList<Lancamento> despesas{
+            despesa("d", 50.0),
+            despesa("d", 30.0, true),  // a bonus payroll posted: no advance
+            despesa("fora", 999.0),    // nobody on this payroll
+            despesa(QVariant(), 10.0),
         };
         const QList<FolhaPagamentoModel> linhas = folha::calcularObra(dia(2), dia(8), equipe(), relatorios(), despesas);
         QStringList nomes;
@@ -170,7 +190,7 @@ private Q_SLOTS:
         // The moments of the rows are made again here, under the zone of the row.
         const auto local = [](const QDateTime &t) { return t.timeSpec() == Qt::LocalTime ? QDateTime(t.date(), t.time(), Qt::LocalTime) : t; };
         const QList<FolhaPagamentoModel> linhas = folha::calcularObra(local(inicio), local(fim), equipe(),
-                                                                      {{local(quando), QVariantList{presente("d", "Davi", 1.0)}}}, {});
+                                                                      {relatorio(local(quando), QVariantList{presente("d", "Davi", 1.0)})}, {});
         QCOMPARE(linhas.size(), 1);
         QCOMPARE(linhas.first().presencaPorDia.keys(), QList<QDate>{esperado});
         QCOMPARE(linhas.first().diasTrabalhados, 1.0);
@@ -179,11 +199,26 @@ private Q_SLOTS:
     // Without reports there are no lines; a field of the wrong type fails the computation.
     void casosLimite()
     {
-        QVERIFY(folha::calcularObra(dia(2), dia(8), equipe(), {}, {{QVariant("d"), QVariant(1.0), false}}).isEmpty());
+        QVERIFY(folha::calcularObra(dia(2), dia(8), equipe(), {}, {despesa("d", 1.0)}).isEmpty());
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
-                                 folha::calcularObra(dia(2), dia(8), {}, {{dia(2), QVariant("texto")}}, {}));
+                                 folha::calcularObra(dia(2), dia(8), {}, {relatorio(dia(2), QVariant("texto"))}, {}));
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
-                                 folha::calcularObra(dia(2), dia(8), {}, {{dia(2), QVariantList{presente("d", "Davi", "1")}}}, {}));
+                                 folha::calcularObra(dia(2), dia(8), {}, {relatorio(dia(2), QVariantList{presente("d", "Davi", "1")})}, {}));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                                 folha::calcularObra(dia(2), dia(8), {}, {relatorio(dia(2), QVariantList{presente("d", "Davi", 1.0, "100")})}, {}));
+        // An advance whose amount is not a number, for someone on the payroll; an entry without a
+        // collaborator is not read at all.
+        const QList<Rdo> davi{relatorio(dia(2), QVariantList{presente("d", "Davi", 1.0)})};
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, folha::calcularObra(dia(2), dia(8), {}, davi, {despesa("d", "50")}));
+        QCOMPARE(folha::calcularObra(dia(2), dia(8), {}, davi, {despesa("fora", "50")}).size(), 1);
+        QCOMPARE(folha::calcularObra(dia(2), dia(8), {}, {relatorio(dia(2), QVariantList{QVariantMap{{"presenca", "x"}}})}, {}).size(), 0);
+        // A name or a role the entry does not hold shows as "?".
+        const QList<FolhaPagamentoModel> semNome =
+            folha::calcularObra(dia(2), dia(8), {}, {relatorio(dia(2), QVariantList{QVariantMap{{"colaborador_id", "a"}}})}, {});
+        QCOMPARE(semNome.size(), 1);
+        QCOMPARE(semNome.first().nome, QStringLiteral("?"));
+        QCOMPARE(semNome.first().cargo, QStringLiteral("?"));
+        QCOMPARE(semNome.first().diasTrabalhados, 1.0);
         FolhaPagamentoModel l;
         l.totalBruto = 100;
         l.adiantamentos = 30;

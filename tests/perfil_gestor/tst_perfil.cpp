@@ -21,6 +21,7 @@
 #include "shell/DialogHost.h"
 #include "shell/MessageBarService.h"
 #include "shell/Navigator.h"
+#include "shell/PdfShell.h"
 #include "support/Scene.h"
 
 #include <QQmlComponent>
@@ -680,8 +681,8 @@ private Q_SLOTS:
             QCOMPARE(ocupado.size(), 0); // the busy flag was never set
         }
         // The report frame reads what was stored, with its fallbacks.
-        const QVariantMap pdf = await(PdfCommons::getDadosUsuarioAtual(p.f.app->backend()));
-        QCOMPARE(pdf.value("textoRodape").toString(), rodapePdf);
+        const IdentidadePdf pdf = await(PdfCommons::getDadosUsuarioAtual(pdfHost(*p.f.app)));
+        QCOMPARE(pdf.textoRodape, rodapePdf);
     }
 
     void limparRodape()
@@ -699,8 +700,8 @@ private Q_SLOTS:
         QCOMPARE(d.value("config").toMap().value("tema").toString(), QStringLiteral("azul"));
         QVERIFY(p.c->identidadeVisual()->textoRodape().isEmpty());
         QCOMPARE(p.ultimaMensagem(), p.l().profileSnackFooterCleared());
-        const QVariantMap pdf = await(PdfCommons::getDadosUsuarioAtual(p.f.app->backend()));
-        QCOMPARE(pdf.value("textoRodape").toString(), QStringLiteral("Ana Souza"));
+        const IdentidadePdf pdf = await(PdfCommons::getDadosUsuarioAtual(pdfHost(*p.f.app)));
+        QCOMPARE(pdf.textoRodape, QStringLiteral("Ana Souza"));
     }
 
     void logo()

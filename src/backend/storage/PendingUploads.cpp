@@ -382,11 +382,23 @@ QCoro::Task<bool> PendingUploads::waitUntilDone(qint64 timeoutMs)
     co_return state->result;
 }
 
-QCoro::Task<QString> PendingUploads::upload(FileStorage &files, Job job)
+namespace {
+
+FileStorage &storeOf(const PendingUploads::StoreSource &files)
 {
-    auto storing = files.putFile(job.storagePath, job.localFile, job.contentType);
+    FileStorage *store = files ? files() : nullptr;
+    if (!store)
+        throw BackendError(QStringLiteral("unavailable"), QStringLiteral("No file store."));
+    return *store;
+}
+
+} // namespace
+
+QCoro::Task<QString> PendingUploads::upload(StoreSource files, Job job)
+{
+    auto storing = storeOf(files).putFile(job.storagePath, job.localFile, job.contentType);
     co_await storing;
-    auto asking = files.downloadUrl(job.storagePath);
+    auto asking = storeOf(files).downloadUrl(job.storagePath);
     co_return co_await asking;
 }
 

@@ -92,8 +92,11 @@ public:
     QCoro::Task<bool> waitUntilDone(qint64 timeoutMs);
 
     // Helpers for handlers.
-    // Stores the job's file at its storage path and gives back its download address.
-    static QCoro::Task<QString> upload(FileStorage &files, Job job);
+    // The file store of the moment; null when there is none.
+    using StoreSource = std::function<FileStorage *()>;
+    // Stores the job's file at its storage path and gives back its download address. The store is
+    // asked for again after each wait (it may be replaced or gone meanwhile: "unavailable").
+    static QCoro::Task<QString> upload(StoreSource files, Job job);
     // In the document, replaces every element of the list `field` that is a map whose
     // `caminho_local` is localFile (or is that text) with `replacement`, and sets `extra` fields;
     // false (nothing written) when no element refers to it any more. Reads the user's copy and

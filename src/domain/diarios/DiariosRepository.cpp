@@ -40,6 +40,22 @@ QCoro::Task<RecordPage<StoredDocument>> DiariosRepository::page(QString obraId, 
     co_return co_await leitura;
 }
 
+QCoro::Task<QList<Rdo>> DiariosRepository::entre(QString obraId, QDateTime de, QDateTime ate) const
+{
+    const docdb::Query q = context()
+                               .database()
+                               .collection(Rdo::colecao(obraId))
+                               .where(Rdo::Chave::data, docdb::Op::GreaterOrEqual, de)
+                               .where(Rdo::Chave::data, docdb::Op::LessOrEqual, ate);
+    auto leitura = readAll(q);
+    const QList<StoredDocument> docs = co_await leitura;
+    QList<Rdo> relatorios;
+    relatorios.reserve(docs.size());
+    for (const StoredDocument &d : docs)
+        relatorios.append(Rdo::fromDocument(obraId, d.id, d.data));
+    co_return relatorios;
+}
+
 Subscription DiariosRepository::listenPrimeiraPagina(const QString &obraId, int tamanho, const std::optional<Periodo> &periodo,
                                                      QObject *receiver,
                                                      std::function<void(const RecordPage<StoredDocument> &)> onNext,

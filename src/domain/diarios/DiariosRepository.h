@@ -39,6 +39,10 @@ public:
                                       QObject *receiver, std::function<void(const RecordPage<StoredDocument> &)> onNext,
                                       OnError onError = {}) const;
 
+    // Every report whose `data` lies from `de` to `ate`, both included (payroll's period), in no
+    // particular order.
+    QCoro::Task<QList<Rdo>> entre(QString obraId, QDateTime de, QDateTime ate) const;
+
     // Writes the new report's whole document at its id (Rdo::toDocument).
     QCoro::Task<> criar(Rdo rdo) const;
     // Writes the edit's keys (Rdo::camposDaEdicao); fails with "not-found" when the report is gone.

@@ -61,8 +61,8 @@ QString FotoRdo::endereco() const
 QVariantMap PresencaRdo::toMap() const
 {
     return {{QStringLiteral("colaborador_id"), colaboradorId},
-            {QStringLiteral("nome"), nome},
-            {QStringLiteral("cargo"), cargo},
+            {QStringLiteral("nome"), nome.value_or(QString())},
+            {QStringLiteral("cargo"), cargo.value_or(QString())},
             {QStringLiteral("valor_padrao"), valorPadrao},
             {QStringLiteral("tipo_pagamento"), tipoPagamento},
             {QStringLiteral("presenca"), presenca}};
@@ -80,15 +80,29 @@ Rdo Rdo::fromDocument(const QString &obraId, const QString &id, const QVariantMa
     const QString clima = dados.value(Chave::clima).toString();
     if (valoresClima().contains(clima))
         r.clima = clima;
-    for (const QVariant &e : dados.value(Chave::equipePresente).toList()) {
+    const QVariant equipe = dados.value(Chave::equipePresente);
+    if (d.has(Chave::equipePresente) && equipe.metaType().id() != QMetaType::QVariantList)
+        r.campoIlegivel = Chave::equipePresente;
+    for (const QVariant &e : equipe.toList()) {
         const QVariantMap m = e.toMap();
+        const DocumentReader entrada(m);
         PresencaRdo p;
         p.colaboradorId = m.value(QStringLiteral("colaborador_id")).toString();
-        p.nome = m.value(QStringLiteral("nome")).toString();
-        p.cargo = m.value(QStringLiteral("cargo")).toString();
-        p.valorPadrao = m.value(QStringLiteral("valor_padrao")).toDouble();
+        if (entrada.has(QStringLiteral("nome")))
+            p.nome = m.value(QStringLiteral("nome")).toString();
+        if (entrada.has(QStringLiteral("cargo")))
+            p.cargo = m.value(QStringLiteral("cargo")).toString();
+        p.valorPadrao = entrada.number(QStringLiteral("valor_padrao"), p.valorPadrao);
         p.tipoPagamento = m.value(QStringLiteral("tipo_pagamento")).toString();
-        p.presenca = DocumentReader(m).number(QStringLiteral("presenca"), p.presenca);
+        p.presenca = entrada.number(QStringLiteral("presenca"), p.presenca);
+        // Only an entry naming a collaborator counts; its numbers must be numbers.
+        if (r.campoIlegivel.isEmpty() && !p.colaboradorId.isEmpty()) {
+            for (const QString &numero : {QStringLiteral("presenca"), QStringLiteral("valor_padrao")})
+                if (entrada.has(numero) && !isNumber(entrada.value(numero))) {
+                    r.campoIlegivel = numero;
+                    break;
+                }
+        }
         r.equipePresente << p;
     }
     const QVariantMap mao = dados.value(Chave::maoObra).toMap();

@@ -56,12 +56,13 @@ private:
     QVariant m_armazenada;
 };
 
-// One collaborator present on the report's day, as the new-report form stores them.
+// One collaborator present on the report's day, as the new-report form stores them. Read back,
+// a name or role absent (or null) from the stored entry is none.
 struct PresencaRdo
 {
     QString colaboradorId;
-    QString nome;
-    QString cargo;
+    std::optional<QString> nome;
+    std::optional<QString> cargo;
     double valorPadrao = 0.0;
     QString tipoPagamento;
     // Days (1, 0.5) or hours, as the form sets it.
@@ -122,6 +123,11 @@ public:
     // Saved without its files stored: the pending-report sync completes it.
     bool pendente = false;
     QList<FotoRdo> fotos;
+    // Read back: the attendance field of an unexpected type that leaves `equipePresente` unreadable
+    // ("equipe_presente" that is not a list, or the "presenca" or "valor_padrao" of an entry with a
+    // collaborator that is not a number); empty when the attendance reads. Payroll refuses such a
+    // report rather than pay from a guess.
+    QString campoIlegivel;
 
     // A stored report. Texts read as the edit screen reads them: absent or null is empty; an
     // absent `fotos` reads the older single `foto_url`; a weather outside the five values reads as

@@ -61,6 +61,16 @@ QCoro::Task<QList<Colaborador>> EquipeRepository::readAll(QString uid, ReadFrom 
     co_return colaboradoresDe(docs);
 }
 
+QCoro::Task<QHash<QString, folha::RegistroEquipe>> EquipeRepository::basesDePagamento(QString uid) const
+{
+    auto leitura = DocumentRepository::readAll(context().database().collection(Colaborador::colecao(uid)));
+    const QList<StoredDocument> docs = co_await leitura;
+    QHash<QString, folha::RegistroEquipe> bases;
+    for (const StoredDocument &d : docs)
+        bases.insert(d.id, folha::registroDe(d.data));
+    co_return bases;
+}
+
 QCoro::Task<> EquipeRepository::refreshCache(QString uid) const
 {
     auto leitura = context().database().collection(Colaborador::colecao(uid)).get(docdb::Source::Server);
@@ -115,16 +125,19 @@ Subscription EquipeRepository::listenPermitidos(const QString &uid, QObject *own
 
 QCoro::Task<> EquipeRepository::permitir(QString uid, QString email, bool permitido) const
 {
+    // The writes go through a copy: the caller's repository is often a temporary, gone once the
+    // first write waits, and a failed update is followed by a merge.
+    const EquipeRepository equipe(sharedContext());
     const QString perfil = PerfilUsuario::Colecao + QLatin1Char('/') + uid;
     const QVariantList um{email};
     if (!permitido) {
-        auto escrita = update(perfil, {{PerfilUsuario::Chave::emailsPermitidosEquipe, docdb::FieldValue::arrayRemove(um)}});
+        auto escrita = equipe.update(perfil, {{PerfilUsuario::Chave::emailsPermitidosEquipe, docdb::FieldValue::arrayRemove(um)}});
         co_await escrita;
         co_return;
     }
     bool atualizado = true;
     try {
-        auto escrita = update(perfil, {{PerfilUsuario::Chave::emailsPermitidosEquipe, docdb::FieldValue::arrayUnion(um)}});
+        auto escrita = equipe.update(perfil, {{PerfilUsuario::Chave::emailsPermitidosEquipe, docdb::FieldValue::arrayUnion(um)}});
         co_await escrita;
     } catch (const BackendError &) {
         atualizado = false;
@@ -132,13 +145,15 @@ QCoro::Task<> EquipeRepository::permitir(QString uid, QString email, bool permit
     if (!atualizado) {
         // The document may not exist yet: a merge creates it, and as a union it keeps any address
         // stored meanwhile.
-        auto escrita = merge(perfil, {{PerfilUsuario::Chave::emailsPermitidosEquipe, docdb::FieldValue::arrayUnion(um)}});
+        auto escrita = equipe.merge(perfil, {{PerfilUsuario::Chave::emailsPermitidosEquipe, docdb::FieldValue::arrayUnion(um)}});
         co_await escrita;
     }
 }
 
 QCoro::Task<QList<EquipeRepository::Convidado>> EquipeRepository::convidados(QString uid, QString excetoEmail) const
 {
+    // The reads go through a copy: the caller's repository may be gone after the first one.
+    const EquipeRepository equipe(sharedContext());
     const docdb::CollectionReference obras = context().database().collection(Obra::Colecao);
     const QString eu = excetoEmail.trimmed().toLower();
     QList<Convidado> lista;
@@ -146,7 +161,7 @@ QCoro::Task<QList<EquipeRepository::Convidado>> EquipeRepository::convidados(QSt
     QSet<QString> obrasVistas;
     // The owner keys of a project; `uid` only names who saved it last.
     for (const QString &chave : {Obra::Chave::usuarioId, Obra::Chave::uidProprietario}) {
-        auto leitura = DocumentRepository::readAll(obras.where(chave, docdb::Op::Equal, uid));
+        auto leitura = equipe.DocumentRepository::readAll(obras.where(chave, docdb::Op::Equal, uid));
         const QList<StoredDocument> docs = co_await leitura;
         for (const StoredDocument &obra : docs) {
             if (obrasVistas.contains(obra.id) || Obra::dono(obra.data) != uid)

@@ -6,6 +6,9 @@
 
 #include "domain/DocumentRepository.h"
 #include "domain/equipe/Colaborador.h"
+#include "domain/equipe/FolhaPagamentoModel.h"
+
+#include <QHash>
 
 namespace vindral {
 
@@ -20,6 +23,9 @@ public:
                         std::function<void(const QString &)> onError) const;
     // The team of `uid`, read once; throws on a failed read or a document that cannot be read.
     QCoro::Task<QList<Colaborador>> readAll(QString uid, ReadFrom from = ReadFrom::Default) const;
+    // The pay basis and rate of each collaborator of `uid`'s team, by id, as payroll reads them
+    // (a document without a name or with a rate that is not a number still counts).
+    QCoro::Task<QHash<QString, folha::RegistroEquipe>> basesDePagamento(QString uid) const;
     // Reads the whole team again from the server, so that the local copy holds it offline.
     QCoro::Task<> refreshCache(QString uid) const;
     // Updates the collaborator's document with its twelve keys when it has an id (failing with

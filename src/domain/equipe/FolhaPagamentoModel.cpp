@@ -1,5 +1,8 @@
 #include "domain/equipe/FolhaPagamentoModel.h"
 
+#include "domain/diarios/Rdo.h"
+#include "domain/financeiro/Lancamento.h"
+
 #include <QLocale>
 #include <QSet>
 
@@ -20,21 +23,6 @@ bool numero(const QVariant &v)
     const int t = v.metaType().id();
     return t == QMetaType::Double || t == QMetaType::LongLong || t == QMetaType::Int || t == QMetaType::Float
            || t == QMetaType::UInt || t == QMetaType::ULongLong;
-}
-
-// A number of any kind as a double; `padrao` when absent; a value of another type is an error.
-double numeroOu(const QVariant &v, double padrao, const char *chave)
-{
-    if (ausente(v))
-        return padrao;
-    if (!numero(v))
-        throw std::invalid_argument(std::string("'") + chave + "' não é número");
-    return v.toDouble();
-}
-
-QString textoOu(const QVariant &v, const QString &padrao)
-{
-    return ausente(v) ? padrao : v.toString();
 }
 
 } // namespace
@@ -135,16 +123,14 @@ RegistroEquipe registroDe(const QVariantMap &dados)
 }
 
 QList<FolhaPagamentoModel> calcularObra(const QDateTime &inicio, const QDateTime &fim,
-                                        const QHash<QString, RegistroEquipe> &equipe,
-                                        const QList<RelatorioDoPeriodo> &relatorios,
-                                        const QList<DespesaDoPeriodo> &despesas)
+                                        const QHash<QString, RegistroEquipe> &equipe, const QList<Rdo> &relatorios,
+                                        const QList<Lancamento> &despesas)
 {
     return calcularObra(Periodo::de(inicio, fim), equipe, relatorios, despesas);
 }
 
 QList<FolhaPagamentoModel> calcularObra(const Periodo &periodo, const QHash<QString, RegistroEquipe> &equipe,
-                                        const QList<RelatorioDoPeriodo> &relatorios,
-                                        const QList<DespesaDoPeriodo> &despesas)
+                                        const QList<Rdo> &relatorios, const QList<Lancamento> &despesas)
 {
     const qsizetype diasNoPeriodo = std::max<qsizetype>(0, periodo.iniciosDosDias.size() - 1);
     struct Acumulado
@@ -171,54 +157,50 @@ QList<FolhaPagamentoModel> calcularObra(const Periodo &periodo, const QHash<QStr
         return tipoEntrada.isEmpty() ? QStringLiteral("diaria") : tipoEntrada;
     };
 
-    for (const RelatorioDoPeriodo &rel : relatorios) {
+    for (const Rdo &rel : relatorios) {
         const qsizetype indiceDia = periodo.indiceDoDia(rel.data);
         const QDate dia = indiceDia >= 0 ? periodo.primeiroDia.addDays(indiceDia) : rel.data.toLocalTime().date();
         diasComRelatorio.insert(dia);
-        if (ausente(rel.equipePresente))
-            continue;
-        if (rel.equipePresente.metaType().id() != QMetaType::QVariantList)
-            throw std::invalid_argument("'equipe_presente' não é lista");
-        const QVariantList presentes = rel.equipePresente.toList();
-        for (const QVariant &item : presentes) {
-            const QVariantMap entrada = item.toMap();
-            const QString id = textoOu(entrada.value(QStringLiteral("colaborador_id")), QString());
+        if (!rel.campoIlegivel.isEmpty())
+            throw std::invalid_argument("'" + rel.campoIlegivel.toStdString() + "' ilegível");
+        for (const PresencaRdo &entrada : rel.equipePresente) {
+            const QString &id = entrada.colaboradorId;
             if (id.isEmpty())
                 continue;
-            const double valor = numeroOu(entrada.value(QStringLiteral("valor_padrao")), 0.0, "valor_padrao");
-            const double presenca = numeroOu(entrada.value(QStringLiteral("presenca")), 1.0, "presenca");
             auto it = indice.constFind(id);
             if (it == indice.constEnd()) {
                 Acumulado a;
-                a.nome = textoOu(entrada.value(QStringLiteral("nome")), QStringLiteral("?"));
-                a.cargo = textoOu(entrada.value(QStringLiteral("cargo")), QStringLiteral("?"));
-                a.valorEntrada = valor;
-                a.tipoEntrada = textoOu(entrada.value(QStringLiteral("tipo_pagamento")), QString());
+                a.nome = entrada.nome.value_or(QStringLiteral("?"));
+                a.cargo = entrada.cargo.value_or(QStringLiteral("?"));
+                a.valorEntrada = entrada.valorPadrao;
+                a.tipoEntrada = entrada.tipoPagamento;
                 a.porHora = tipoDe(id, a.tipoEntrada) == QLatin1String("porHora");
                 a.noPeriodo.fill(0.0, diasNoPeriodo);
                 it = indice.insert(id, acumulados.size());
                 acumulados.append(a);
                 ordem.append(id);
             }
-            if (presenca <= 0)
+            if (entrada.presenca <= 0)
                 continue;
             Acumulado &a = acumulados[*it];
             double &total = indiceDia >= 0 ? a.noPeriodo[indiceDia] : a.foraDoPeriodo[dia];
-            total += presenca;
+            total += entrada.presenca;
             if (!a.porHora)
                 total = std::min(total, 1.0);
         }
     }
 
-    for (const DespesaDoPeriodo &d : despesas) {
+    for (const Lancamento &d : despesas) {
         // Bonuses payroll posted itself carry the collaborator's id too; they are pay, not advances.
-        if (d.geradaAutomaticamente)
+        if (d.geradoAutomaticamente)
             continue;
-        const QString id = textoOu(d.colaboradorId, QString());
+        const QString id = d.colaboradorId.value_or(QString());
         const auto it = indice.constFind(id);
         if (id.isEmpty() || it == indice.constEnd())
             continue;
-        acumulados[*it].adiantamentos += numeroOu(d.valor, 0.0, "valor");
+        if (d.valorIlegivel)
+            throw std::invalid_argument("'valor' não é número");
+        acumulados[*it].adiantamentos += d.quantia();
     }
 
     const double contados = diasComRelatorio.isEmpty() ? 1.0 : double(diasComRelatorio.size());

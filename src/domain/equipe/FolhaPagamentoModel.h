@@ -13,6 +13,9 @@
 
 namespace vindral {
 
+class Rdo;
+struct Lancamento;
+
 struct FolhaPagamentoModel
 {
     QString colaboradorId;
@@ -73,7 +76,8 @@ struct Periodo
 // "yyyyMMdd_yyyyMMdd" of the two calendar days.
 QString tagPeriodo(const QDateTime &inicio, const QDateTime &fim);
 
-// The pay basis and rate of a team record, read raw (`tipo`, `valor_padrao`).
+// The pay basis and rate of a team record as payroll reads it (`tipo` as stored, `valor_padrao`
+// when it is a number).
 struct RegistroEquipe
 {
     QString tipo;
@@ -81,34 +85,18 @@ struct RegistroEquipe
     double valorPadrao = 0.0;
 };
 
-// A daily report of the period: its date and its `equipe_presente` as stored.
-struct RelatorioDoPeriodo
-{
-    QDateTime data;
-    QVariant equipePresente;
-};
-
-// An expense entry of the period.
-struct DespesaDoPeriodo
-{
-    QVariant colaboradorId;
-    QVariant valor;
-    bool geradaAutomaticamente = false;
-};
-
-// The lines of one project, sorted by `nome` (character codes). A collaborator is priced by the
-// team record of their id; without one, by the pay basis the attendance entry carries
-// (`tipo_pagamento`, else "diaria") and the entry's rate. Bonus expenses that payroll itself
-// posted are not advances. Throws std::invalid_argument on a field of an unexpected type (an
-// `equipe_presente` that is not a list, a `presenca` that is not a number).
+// The lines of one project, sorted by `nome` (character codes), from the period's daily reports
+// and expense entries. A collaborator is priced by the team record of their id; without one, by
+// the pay basis the attendance entry carries (`tipo_pagamento`, else "diaria") and the entry's
+// rate. Bonus expenses that payroll itself posted are not advances. Throws
+// std::invalid_argument on a field of an unexpected type (a report whose attendance cannot be
+// read, Rdo::campoIlegivel; an advance whose `valor` is not a number).
 QList<FolhaPagamentoModel> calcularObra(const QDateTime &inicio, const QDateTime &fim,
-                                        const QHash<QString, RegistroEquipe> &equipe,
-                                        const QList<RelatorioDoPeriodo> &relatorios,
-                                        const QList<DespesaDoPeriodo> &despesas);
+                                        const QHash<QString, RegistroEquipe> &equipe, const QList<Rdo> &relatorios,
+                                        const QList<Lancamento> &despesas);
 // The same over a period worked out beforehand.
 QList<FolhaPagamentoModel> calcularObra(const Periodo &periodo, const QHash<QString, RegistroEquipe> &equipe,
-                                        const QList<RelatorioDoPeriodo> &relatorios,
-                                        const QList<DespesaDoPeriodo> &despesas);
+                                        const QList<Rdo> &relatorios, const QList<Lancamento> &despesas);
 
 // The team records by document id, from the documents' data.
 RegistroEquipe registroDe(const QVariantMap &dados);

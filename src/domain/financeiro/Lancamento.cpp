@@ -105,8 +105,10 @@ Lancamento Lancamento::fromDocument(const QString &id, const QVariantMap &dados)
             e.descricao = textoOpcional(v);
             break;
         case Campo::Valor:
-            if (!isAbsent(v))
+            if (!isAbsent(v)) {
                 e.valor = isNumber(v) ? v.toDouble() : 0.0;
+                e.valorIlegivel = !isNumber(v);
+            }
             break;
         case Campo::Tipo:
             e.tipo = textoOpcional(v);

@@ -62,6 +62,8 @@ struct Lancamento
     QString id;
     std::optional<QString> descricao;
     std::optional<double> valor;
+    // "valor" is stored but is not a number (it reads as 0); payroll refuses to count it.
+    bool valorIlegivel = false;
     std::optional<QString> tipo;
     std::optional<QDateTime> data;
     std::optional<QString> etapaVinculada;

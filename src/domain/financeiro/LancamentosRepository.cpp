@@ -52,9 +52,34 @@ QCoro::Task<QList<Lancamento>> LancamentosRepository::linkedTo(QString obraId, Q
     co_return decoded(co_await leitura);
 }
 
-QCoro::Task<QString> LancamentosRepository::add(QString obraId, Lancamento entrada) const
+QCoro::Task<QList<Lancamento>> LancamentosRepository::despesasEntre(QString obraId, QDateTime de, QDateTime ate) const
 {
-    auto escrita = create(colecao(obraId), entrada.toMap(Lancamento::Origem::Formulario));
+    const docdb::Query q = context()
+                               .database()
+                               .collection(colecao(obraId))
+                               .where(Lancamento::Chave::data, docdb::Op::GreaterOrEqual, de)
+                               .where(Lancamento::Chave::data, docdb::Op::LessOrEqual, ate)
+                               .where(Lancamento::Chave::tipo, docdb::Op::Equal, Lancamento::Despesa);
+    auto leitura = readAll(q);
+    const QList<StoredDocument> docs = co_await leitura;
+    co_return decoded(docs);
+}
+
+QCoro::Task<QList<Lancamento>> LancamentosRepository::lancadosPelaFolha(QString obraId, QString tagPeriodo) const
+{
+    const docdb::Query q = context()
+                               .database()
+                               .collection(colecao(obraId))
+                               .where(Lancamento::Chave::tagPeriodoFolha, docdb::Op::Equal, tagPeriodo)
+                               .where(Lancamento::Chave::geradoAutomaticamente, docdb::Op::Equal, true);
+    auto leitura = readAll(q);
+    const QList<StoredDocument> docs = co_await leitura;
+    co_return decoded(docs);
+}
+
+QCoro::Task<QString> LancamentosRepository::add(QString obraId, Lancamento entrada, Lancamento::Origem origem) const
+{
+    auto escrita = create(colecao(obraId), entrada.toMap(origem));
     const QString id = co_await escrita;
     co_return id;
 }

@@ -30,8 +30,15 @@ public:
     QCoro::Task<QList<Lancamento>> all(QString obraId) const;
     QCoro::Task<QList<Lancamento>> linkedTo(QString obraId, QString etapa) const;
 
-    // A new entry of the form with a generated id; answers the id.
-    QCoro::Task<QString> add(QString obraId, Lancamento entrada) const;
+    // A new entry with a generated id, with the keys of its writer (the form's by default);
+    // answers the id.
+    QCoro::Task<QString> add(QString obraId, Lancamento entrada,
+                             Lancamento::Origem origem = Lancamento::Origem::Formulario) const;
+    // Payroll's reads: the expenses ("despesa") whose `data` lies from `de` to `ate`, both included,
+    // and the entries payroll posted itself for a period (`gerado_automaticamente` true and the
+    // period's `tag_periodo_folha`).
+    QCoro::Task<QList<Lancamento>> despesasEntre(QString obraId, QDateTime de, QDateTime ate) const;
+    QCoro::Task<QList<Lancamento>> lancadosPelaFolha(QString obraId, QString tagPeriodo) const;
     // Writes the form's six keys over the stored entry `entrada.id`; fails with "not-found" when it
     // does not exist.
     QCoro::Task<> update(QString obraId, Lancamento entrada) const;

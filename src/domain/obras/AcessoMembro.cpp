@@ -16,6 +16,7 @@ AcessoMembro AcessoMembro::fromMap(const QVariantMap &map)
     a.email = map.value(Chave::email).toString();
     a.papel = map.value(Chave::papel).toString();
     a.funcaoExibicao = map.value(Chave::funcaoExibicao).toString();
+    a.funcao = map.value(Chave::funcao).toString();
     const QVariant entrada = map.value(Chave::dataEntrada);
     if (entrada.typeId() == QMetaType::QDateTime)
         a.dataEntrada = entrada.toDateTime();

@@ -19,6 +19,7 @@ struct AcessoMembro
         static inline const QString email = QStringLiteral("email");
         static inline const QString papel = QStringLiteral("papel");
         static inline const QString funcaoExibicao = QStringLiteral("funcao_exibicao");
+        static inline const QString funcao = QStringLiteral("funcao");
         static inline const QString dataEntrada = QStringLiteral("data_entrada");
         static inline const QString ativo = QStringLiteral("ativo");
         static inline const QString permissaoAlmoxarifado = QStringLiteral("permissao_almoxarifado");
@@ -31,6 +32,8 @@ struct AcessoMembro
     QString email; // lower case, trimmed
     QString papel;
     QString funcaoExibicao;
+    // The function label older grants stored under `funcao`; read, never written.
+    QString funcao;
     QDateTime dataEntrada; // invalid: the server time of the write
     bool ativo = true;
     std::optional<bool> permissaoAlmoxarifado; // written only by the tool store

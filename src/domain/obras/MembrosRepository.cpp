@@ -29,6 +29,17 @@ Subscription MembrosRepository::listenMembro(const QString &obraId, const QStrin
     return listenDocument(colecao(obraId) + QLatin1Char('/') + uid, receiver, std::move(onNext), std::move(onError));
 }
 
+QCoro::Task<QList<AcessoMembro>> MembrosRepository::grants(QString obraId) const
+{
+    auto leitura = readAll(context().database().collection(colecao(obraId)));
+    const QList<StoredDocument> docs = co_await leitura;
+    QList<AcessoMembro> lista;
+    lista.reserve(docs.size());
+    for (const StoredDocument &d : docs)
+        lista.append(AcessoMembro::fromMap(d.data));
+    co_return lista;
+}
+
 QCoro::Task<> MembrosRepository::setPermissaoAlmoxarifado(QString obraId, QString uid, bool permitido) const
 {
     auto escrita = merge(colecao(obraId) + QLatin1Char('/') + uid, {{PermissaoAlmoxarifado, permitido}});

@@ -1,9 +1,11 @@
 #pragma once
 // The access grants of a project's members with an account, `obras/{obraId}/membros/{uid}`, as
 // far as the tool store needs them: the grants followed live (all of a project, or one member's)
-// and the tool-store right merged into a member's grant. Grants are delivered as stored.
+// and the tool-store right merged into a member's grant. Grants followed are delivered as stored;
+// the grants read once (the notifications' recipients) as records.
 
 #include "domain/DocumentRepository.h"
+#include "domain/obras/AcessoMembro.h"
 
 namespace vindral {
 
@@ -23,6 +25,8 @@ public:
     Subscription listenMembro(const QString &obraId, const QString &uid, QObject *receiver,
                               std::function<void(const std::optional<StoredDocument> &, ReadInfo)> onNext,
                               OnError onError) const;
+    // Every grant of the project, once.
+    QCoro::Task<QList<AcessoMembro>> grants(QString obraId) const;
     // Merges `permissao_almoxarifado` into the member's grant, keeping its other keys.
     QCoro::Task<> setPermissaoAlmoxarifado(QString obraId, QString uid, bool permitido) const;
 };

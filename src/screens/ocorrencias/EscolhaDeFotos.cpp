@@ -9,7 +9,7 @@
 namespace vindral {
 
 QCoro::Task<FotosEscolhidas> escolherFotosDeOcorrencia(std::shared_ptr<const AppServices> s, bool camera,
-                                                       const QLoggingCategory &categoria)
+                                                       const QLoggingCategory &(*categoria)())
 {
     QStringList novas;
     FotosEscolhidas escolha;

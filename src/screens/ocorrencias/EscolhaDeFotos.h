@@ -23,6 +23,6 @@ struct FotosEscolhidas
 };
 
 QCoro::Task<FotosEscolhidas> escolherFotosDeOcorrencia(std::shared_ptr<const AppServices> s, bool camera,
-                                                       const QLoggingCategory &categoria);
+                                                       const QLoggingCategory &(*categoria)());
 
 } // namespace vindral

@@ -283,7 +283,7 @@ void ModalNovaOcorrenciaState::alternarMembro(const QString &email)
 QCoro::Task<> ModalNovaOcorrenciaState::executarEscolha(bool camera)
 {
     auto operacao = guarded([this, camera](Guard step) -> QCoro::Task<> {
-        auto escolha = step(escolherFotosDeOcorrencia(services(), camera, lcNovaOcorrencia()));
+        auto escolha = step(escolherFotosDeOcorrencia(services(), camera, &lcNovaOcorrencia));
         const FotosEscolhidas novas = co_await escolha;
         if (novas.recusadas > 0)
             mostrarErro(catalogue().rdoErrNotImage());

@@ -109,7 +109,7 @@ void OcorrenciaDetalhesState::removerFoto(int indice)
 QCoro::Task<> OcorrenciaDetalhesState::executarEscolha(bool camera)
 {
     auto operacao = guarded([this, camera](Guard step) -> QCoro::Task<> {
-        auto escolha = step(escolherFotosDeOcorrencia(services(), camera, lcDetalhesOcorrencia()));
+        auto escolha = step(escolherFotosDeOcorrencia(services(), camera, &lcDetalhesOcorrencia));
         const FotosEscolhidas novas = co_await escolha;
         if (novas.recusadas > 0)
             mostrarErro(catalogue().rdoErrNotImage());

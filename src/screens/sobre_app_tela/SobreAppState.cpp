@@ -2,6 +2,7 @@
 
 #include "core/ModuleFiles.h"
 #include "device/UrlLauncher.h"
+#include "l10n/AppLocalizations.h"
 #include "shell/AppContext.h"
 #include "shell/AppServices.h"
 #include "shell/Navigator.h"
