@@ -99,6 +99,13 @@ QCborMap getDoc(WireClient &c, const QString &path)
     return c.request(QStringLiteral("doc.get"), {{QStringLiteral("p"), path}});
 }
 
+// The document of a `doc.get` answer (its embedded CBOR item); empty when it does not exist.
+QCborMap docData(const QCborMap &answer)
+{
+    const QCborValue d = WireClient::result(answer)[QLatin1String("d")];
+    return QCborValue::fromCbor(d.isTag() ? d.taggedValue().toByteArray() : d.toByteArray()).toMap();
+}
+
 QCborArray where(const QString &field, const QString &op, const QCborValue &value)
 {
     return {QStringLiteral("f"), field, op, value};
@@ -903,6 +910,49 @@ QString outsidersOnTheList(Arena &a)
     return refusedWith(commit(*anonymous, {setDoc(teamDoc(a, QStringLiteral("anonimo")), member("Anônimo"))}));
 }
 
+// Those who work on the owner's project read the owner's profile by its path with only the list of
+// allowed guests and the country, find it by no query on its other keys, and write nothing of it;
+// the client and the stranger read nothing of it.
+QString profileSeenByTheTeam(Arena &a)
+{
+    if (const QString e = allowGuests(a, {a.manager.email}); !e.isEmpty())
+        return e;
+    auto dono = a.as(a.owner);
+    const QCborMap perfil{{QStringLiteral("pais"), QStringLiteral("spain")},
+                          {QStringLiteral("telefone"), QStringLiteral("+34600111222")},
+                          {QStringLiteral("nome"), QStringLiteral("Dona Obra")}};
+    if (const QString e = succeeded(commit(*dono, {updateDoc(QStringLiteral("usuarios/") + a.owner.uid, perfil)}), QStringLiteral("the profile"));
+        !e.isEmpty())
+        return e;
+    for (const ServerAccount *who : {&a.manager, &a.team}) {
+        auto c = a.as(*who);
+        const QCborMap answer = getDoc(*c, QStringLiteral("usuarios/") + a.owner.uid);
+        if (const QString e = succeeded(answer, who->email + QStringLiteral(" reading the profile")); !e.isEmpty())
+            return e;
+        QStringList keys;
+        for (const auto &[key, value] : docData(answer))
+            keys << key.toString();
+        keys.sort();
+        if (keys != QStringList{QStringLiteral("emails_permitidos_equipe"), QStringLiteral("pais")})
+            return who->email + QStringLiteral(" reads the profile's keys ") + keys.join(u',');
+        const auto byPhone = [&](const QString &phone) {
+            return q(query(QStringLiteral("usuarios"), {where(QStringLiteral("telefone"), QStringLiteral("=="), phone)}));
+        };
+        if (const QString e = sameAnswer(*c, QStringLiteral("query.get"), byPhone(QStringLiteral("+34600111222")), byPhone(QStringLiteral("+34600999999")));
+            !e.isEmpty())
+            return who->email + QStringLiteral(": ") + e;
+        if (const QString e = refusedWith(commit(*c, {updateDoc(QStringLiteral("usuarios/") + a.owner.uid, {{QStringLiteral("pais"), QStringLiteral("brasil")}})}));
+            !e.isEmpty())
+            return who->email + QStringLiteral(" writes the profile: ") + e;
+    }
+    for (const ServerAccount *who : {&a.client, &a.stranger}) {
+        auto c = a.as(*who);
+        if (const QString e = refusedWith(getDoc(*c, QStringLiteral("usuarios/") + a.owner.uid)); !e.isEmpty())
+            return who->email + QStringLiteral(" reads the owner's profile: ") + e;
+    }
+    return {};
+}
+
 // An allowed manager edits the team but not the list; once withdrawn, and once removed from the
 // owner's project, writes nothing more.
 QString guestWithdrawnAndRemoved(Arena &a)
@@ -1491,13 +1541,6 @@ QString megabytesOfObservations(Arena &a)
 
 // ---- the photos of incidents ----
 
-// The document of a `doc.get` answer (its embedded CBOR item); empty when it does not exist.
-QCborMap docData(const QCborMap &answer)
-{
-    const QCborValue d = WireClient::result(answer)[QLatin1String("d")];
-    return QCborValue::fromCbor(d.isTag() ? d.taggedValue().toByteArray() : d.toByteArray()).toMap();
-}
-
 // The sentinel that removes a key in an update.
 QCborValue deleteField()
 {
@@ -2011,6 +2054,7 @@ private Q_SLOTS:
         QTest::addColumn<Attack>("attack");
         QTest::newRow("client and stranger on the owner's list edit the team") << Attack{outsidersOnTheList};
         QTest::newRow("guest withdrawn, then removed from the project, edits the team") << Attack{guestWithdrawnAndRemoved};
+        QTest::newRow("the owner's team reads the owner's profile") << Attack{profileSeenByTheTeam};
         QTest::newRow("guests store team photos over others' or outside their folder") << Attack{teamPhotos};
     }
     void team() { run(); }

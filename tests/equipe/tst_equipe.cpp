@@ -253,9 +253,9 @@ private Q_SLOTS:
         QCOMPARE(t.guardado("a").value("valor_padrao").toDouble(), 180.0);
 
         // The owner withdraws the right, with no change of the team: the guest's screen follows
-        // within seconds, and a tap is refused.
+        // with no time passing, and a tap is refused.
         await(t.b->adminDb().doc("usuarios/" + t.dono).update({{"emails_permitidos_equipe", QVariantList{kCliente}}}));
-        QTRY_VERIFY_WITH_TIMEOUT((t.f.clock.advance(1000), !e->podeEditar()), 20000);
+        QTRY_VERIFY(!e->podeEditar());
         emTempoVirtual(t.f.clock, e->executarAlternar("a"));
         QVERIFY(!e->podeEditar());
         QCOMPARE(t.f.app->messages()->current().text, e->catalogue().teamHomeWarnNoPermission());
@@ -266,7 +266,7 @@ private Q_SLOTS:
         QCOMPARE(t.guardado("a").value("valor_padrao").toDouble(), 180.0);
         // Granted again: the right comes back the same way.
         await(t.b->adminDb().doc("usuarios/" + t.dono).update({{"emails_permitidos_equipe", QVariantList{kEng}}}));
-        QTRY_VERIFY_WITH_TIMEOUT((t.f.clock.advance(1000), e->podeEditar()), 20000);
+        QTRY_VERIFY(e->podeEditar());
     }
 
     // In the owner's permission sheet a client's switch is locked, and a tap on it still shows why.

@@ -1402,7 +1402,7 @@ void Engine::equipRequest(RuleRequest &request)
 }
 
 Engine::Sight Engine::sight(const Identity &caller, const QString &documentPath, const std::optional<QByteArray> &existing,
-                            const QVariantMap *decoded)
+                            const QVariantMap *decoded, bool ofQuery)
 {
     if (caller.isAdmin)
         return Sight::Shown;
@@ -1410,6 +1410,7 @@ Engine::Sight Engine::sight(const Identity &caller, const QString &documentPath,
     request.operation = RuleRequest::Operation::Get;
     request.path = documentPath;
     request.caller = caller;
+    request.ofQuery = ofQuery;
     equipRequest(request);
     if (existing)
         request.existing = decoded ? *decoded : detail::decodeDocument(*existing);
@@ -1496,7 +1497,7 @@ std::vector<Engine::Row> Engine::resultsFor(const Identity &caller, const QueryS
             sights && known != sights->constEnd()) {
             seen = known.value();
         } else {
-            seen = sight(caller, documentPath, blob);
+            seen = sight(caller, documentPath, blob, nullptr, true);
             if (sights)
                 sights->insert(documentPath, seen);
         }
@@ -1609,41 +1610,62 @@ void Engine::applyView(const Identity &caller, const QString &documentPath, std:
     request.caller = caller;
     equipRequest(request);
     const QStringList hidden = m_rules.hiddenKeys(request);
-    if (hidden.isEmpty())
+    const std::optional<QStringList> shown = m_rules.shownKeys(request);
+    if (hidden.isEmpty() && !shown)
         return;
     QVariantMap data = detail::decodeDocument(*blob);
+    if (leaveOut(data, hidden, shown))
+        blob = detail::encodeDocument(data);
+}
+
+bool Engine::leaveOut(QVariantMap &data, const QStringList &hidden, const std::optional<QStringList> &shown)
+{
     bool removed = false;
     for (const QString &key : hidden)
         removed = data.remove(key) > 0 || removed;
-    if (removed)
-        blob = detail::encodeDocument(data);
+    if (shown) {
+        for (auto it = data.begin(); it != data.end();) {
+            if (shown->contains(it.key())) {
+                ++it;
+            } else {
+                it = data.erase(it);
+                removed = true;
+            }
+        }
+    }
+    return removed;
 }
 
 void Engine::applyViews(const Identity &caller, const QueryShape &shape, std::vector<Row> &rows)
 {
     if (caller.isAdmin || rows.empty())
         return;
-    // Every document of one collection shows the caller the same keys: decided once per
-    // collection (its parent document read once).
+    // Every document of one collection shows the caller the same keys hidden by addView(): decided
+    // once per collection (its parent document read once). A view that shows only some keys is
+    // decided per document, where some view of that kind covers the collection.
     QHash<QString, QStringList> hiddenIn;
+    QHash<QString, bool> narrowedIn;
     for (Row &r : rows) {
         const QString collectionPath = shape.group ? path::fromKey(r.parentKey) : shape.collectionPath;
+        RuleRequest request;
+        request.operation = RuleRequest::Operation::Get;
+        request.path = collectionPath + QLatin1Char('/') + r.id;
+        request.caller = caller;
         auto known = hiddenIn.find(collectionPath);
         if (known == hiddenIn.end()) {
-            RuleRequest request;
-            request.operation = RuleRequest::Operation::Get;
-            request.path = collectionPath + QLatin1Char('/') + r.id;
-            request.caller = caller;
             equipRequest(request);
             known = hiddenIn.insert(collectionPath, m_rules.hiddenKeys(request));
+            narrowedIn.insert(collectionPath, m_rules.hasKeysOnlyView(collectionPath));
         }
-        if (known->isEmpty())
+        std::optional<QStringList> shown;
+        if (narrowedIn.value(collectionPath)) {
+            equipRequest(request);
+            shown = m_rules.shownKeys(request);
+        }
+        if (known->isEmpty() && !shown)
             continue;
         QVariantMap data = detail::decodeDocument(r.blob);
-        bool removed = false;
-        for (const QString &key : std::as_const(*known))
-            removed = data.remove(key) > 0 || removed;
-        if (removed)
+        if (leaveOut(data, *known, shown))
             r.blob = detail::encodeDocument(data);
     }
 }

@@ -237,6 +237,9 @@ public:
     // A document's data as the caller sees it through the views (Rules::addView()): without the
     // keys hidden from the caller.
     void applyView(const Identity &caller, const QString &documentPath, std::optional<QByteArray> &blob);
+    // Takes the keys `hidden` out of `data`, and every key not in `shown` when given; whether one
+    // was there.
+    static bool leaveOut(QVariantMap &data, const QStringList &hidden, const std::optional<QStringList> &shown);
 
     // A document as stored now, for rules; none when missing (or the path is malformed).
     std::optional<QVariantMap> lookup(const QString &documentPath);
@@ -399,9 +402,10 @@ private:
     // (it looks missing); or a refusal. No answer then depends on a document the caller cannot
     // read.
     enum class Sight { Shown, Missing, Refused };
-    // `decoded`, when given, is `existing` already decoded.
+    // `decoded`, when given, is `existing` already decoded; `ofQuery`: the document is one
+    // result of a query (RuleRequest::ofQuery).
     Sight sight(const Identity &caller, const QString &documentPath, const std::optional<QByteArray> &existing,
-                const QVariantMap *decoded = nullptr);
+                const QVariantMap *decoded = nullptr, bool ofQuery = false);
     // A document as the caller reads it: `blob` becomes none when the document is hidden from the
     // caller; throws "permission-denied" when the caller may not read it at all.
     void readAs(const Identity &caller, const QString &documentPath, std::optional<QByteArray> &blob,

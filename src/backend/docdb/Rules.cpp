@@ -41,13 +41,20 @@ bool RuleRequest::everyAlternative(const std::function<bool(const QueryConstrain
 void Rules::add(const QString &pattern, Rule rule, QueryRule query)
 {
     m_entries.push_back(
-        Entry{pattern.split(QLatin1Char('/'), Qt::SkipEmptyParts), std::move(rule), std::move(query), {}, {}});
+        Entry{pattern.split(QLatin1Char('/'), Qt::SkipEmptyParts), std::move(rule), std::move(query), {}, {}, false});
     m_stamp = ++g_lastStamp;
 }
 
 void Rules::addView(const QString &pattern, QStringList keys, ViewRule hides)
 {
-    Entry entry{pattern.split(QLatin1Char('/'), Qt::SkipEmptyParts), {}, {}, std::move(keys), std::move(hides)};
+    Entry entry{pattern.split(QLatin1Char('/'), Qt::SkipEmptyParts), {}, {}, std::move(keys), std::move(hides), false};
+    m_entries.push_back(std::move(entry));
+    m_stamp = ++g_lastStamp;
+}
+
+void Rules::addKeysOnlyView(const QString &pattern, QStringList keys, ViewRule narrows)
+{
+    Entry entry{pattern.split(QLatin1Char('/'), Qt::SkipEmptyParts), {}, {}, std::move(keys), std::move(narrows), true};
     m_entries.push_back(std::move(entry));
     m_stamp = ++g_lastStamp;
 }
@@ -134,7 +141,7 @@ QStringList Rules::hiddenKeys(RuleRequest &request) const
     const QStringList segments = request.path.split(QLatin1Char('/'));
     QHash<QString, QString> params;
     for (const Entry &e : m_entries) {
-        if (!e.hides || !match(e, segments, list, list && request.collectionGroup, params))
+        if (!e.hides || e.only || !match(e, segments, list, list && request.collectionGroup, params))
             continue;
         request.params = params;
         // A group query's documents lie under many parents: whatever they may hide counts.
@@ -151,7 +158,44 @@ bool Rules::hasView(const QString &collectionPath) const
     const QStringList segments = collectionPath.split(QLatin1Char('/'));
     QHash<QString, QString> params;
     for (const Entry &e : m_entries)
-        if (e.hides && match(e, segments, true, false, params))
+        if (e.hides && !e.only && match(e, segments, true, false, params))
+            return true;
+    return false;
+}
+
+std::optional<QStringList> Rules::shownKeys(RuleRequest &request) const
+{
+    if (request.caller.isAdmin || request.operation != RuleRequest::Operation::Get)
+        return std::nullopt;
+    const QStringList segments = request.path.split(QLatin1Char('/'));
+    QHash<QString, QString> params;
+    std::optional<QStringList> shown;
+    for (const Entry &e : m_entries) {
+        if (!e.only || !match(e, segments, false, false, params))
+            continue;
+        request.params = params;
+        if (!e.hides(request))
+            continue;
+        // Two views that narrow the same caller show what both show.
+        if (!shown) {
+            shown = e.keys;
+        } else {
+            QStringList both;
+            for (const QString &key : std::as_const(*shown))
+                if (e.keys.contains(key))
+                    both.append(key);
+            shown = both;
+        }
+    }
+    return shown;
+}
+
+bool Rules::hasKeysOnlyView(const QString &collectionPath) const
+{
+    const QStringList segments = collectionPath.split(QLatin1Char('/'));
+    QHash<QString, QString> params;
+    for (const Entry &e : m_entries)
+        if (e.only && match(e, segments, true, false, params))
             return true;
     return false;
 }

@@ -66,6 +66,8 @@ struct RuleRequest
     std::optional<QVariantMap> incoming;
     // List: the query's alternatives; a query without filters has one empty alternative.
     std::vector<QueryConstraints> alternatives;
+    // Get: the document is judged as one result of a query, not read by its path.
+    bool ofQuery = false;
     // Reads another document as stored now (a path such as "obras/abc"), for rules that depend
     // on it; none when it does not exist. Set by the database for every request it asks about.
     std::function<std::optional<QVariantMap>(const QString &documentPath)> lookup;
@@ -106,6 +108,10 @@ public:
     // keys. When that parent document changes, the live queries over the collection are looked
     // at again (and a copy a client resumes is sent again whole).
     void addView(const QString &pattern, QStringList keys, ViewRule hides);
+    // A view that shows some callers only `keys` of the documents at `pattern`: they read the
+    // documents without every other key (a read, a live document's pushes, a write's answer).
+    // `narrows` decides for the request's caller from the caller and the path's wildcards alone.
+    void addKeysOnlyView(const QString &pattern, QStringList keys, ViewRule narrows);
     void clear();
     // Changes with every add() and clear() (a copy keeps it): a copy held elsewhere is still
     // the same rules while the stamps agree.
@@ -140,6 +146,12 @@ public:
     // Whether some view covers the documents of the collection (its path), whose parent document
     // then decides what they show.
     bool hasView(const QString &collectionPath) const;
+    // The only keys the request's caller is shown of the document at request.path (a Get), when
+    // a view shows the caller only some (addKeysOnlyView()); none otherwise, and for the backend's
+    // own code.
+    std::optional<QStringList> shownKeys(RuleRequest &request) const;
+    // Whether some view of addKeysOnlyView() covers documents of the collection (its path).
+    bool hasKeysOnlyView(const QString &collectionPath) const;
 
 private:
     struct Entry
@@ -147,9 +159,11 @@ private:
         QStringList segments;
         Rule rule;
         QueryRule query;
-        // A view (addView()): its keys and who they are hidden from.
+        // A view (addView()): its keys and who they are hidden from; with `only`
+        // (addKeysOnlyView()), the keys shown and whom the view narrows to them.
         QStringList keys;
         ViewRule hides;
+        bool only;
     };
     static bool match(const Entry &entry, const QStringList &segments, bool list, bool group,
                       QHash<QString, QString> &params);

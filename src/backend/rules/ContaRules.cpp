@@ -7,7 +7,8 @@ namespace vindral::access::detail {
 void installContaRules(docdb::Rules &rules, const AccessPolicy &policy)
 {
     // A profile belongs to its user; the super administrator reads and writes any. Others find a
-    // user by e-mail through a backend function, never by reading profiles.
+    // user by e-mail through a backend function, never by reading profiles; those who read a
+    // manager's team read two keys of the manager's profile (EquipeRules).
     rules.add(
         QStringLiteral("usuarios/{uid}"),
         [policy](const RuleRequest &r) {

@@ -73,6 +73,24 @@ void installEquipeRules(docdb::Rules &rules, const AccessPolicy &policy)
             const QString owner = param(r, "uid");
             return allowedOr(r.caller.uid == owner || writesReportsForOwner(owner, r, policy), QueryAccess::Denied);
         });
+
+    // The manager's profile, to those who read the manager's team: read by its path alone, never
+    // found by a query, and seen with only the list of guests allowed to edit the team and the
+    // manager's country (what a guest's team screen follows live: the right to edit, the
+    // collaborator form's masks). Its writes stay the manager's (the profile's rule).
+    rules.add(
+        QStringLiteral("usuarios/{uid}"),
+        [policy](const RuleRequest &r) {
+            const QString owner = param(r, "uid");
+            return r.operation == RuleRequest::Operation::Get && !r.ofQuery && signedIn(r.caller) && r.caller.uid != owner
+                   && writesReportsForOwner(owner, r, policy);
+        },
+        [](const RuleRequest &) { return QueryAccess::Denied; });
+    rules.addKeysOnlyView(QStringLiteral("usuarios/{uid}"),
+                          {QStringLiteral("emails_permitidos_equipe"), QStringLiteral("pais")},
+                          [policy](const RuleRequest &r) {
+                              return r.caller.uid != param(r, "uid") && !isSuperAdmin(r.caller, policy);
+                          });
 }
 
 } // namespace vindral::access::detail

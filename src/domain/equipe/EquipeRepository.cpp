@@ -123,6 +123,31 @@ Subscription EquipeRepository::listenPermitidos(const QString &uid, QObject *own
         });
 }
 
+Subscription EquipeRepository::listenDireito(const QString &uid, QObject *owner,
+                                             std::function<void(const std::optional<Direito> &)> onNext,
+                                             std::function<void(const QString &)> onError) const
+{
+    return listenDocument(
+        PerfilUsuario::Colecao + QLatin1Char('/') + uid, owner,
+        [onNext](const std::optional<StoredDocument> &doc, ReadInfo) {
+            std::optional<Direito> direito;
+            if (doc) {
+                direito = Direito{};
+                for (const QVariant &e : doc->data.value(PerfilUsuario::Chave::emailsPermitidosEquipe).toList())
+                    direito->emailsPermitidos << e.toString();
+                const QVariant pais = doc->data.value(PerfilUsuario::Chave::pais);
+                if (pais.metaType().id() == QMetaType::QString)
+                    direito->pais = pais.toString();
+            }
+            if (onNext)
+                onNext(direito);
+        },
+        [onError](const BackendError &e) {
+            if (onError)
+                onError(e.message());
+        });
+}
+
 QCoro::Task<> EquipeRepository::permitir(QString uid, QString email, bool permitido) const
 {
     // The writes go through a copy: the caller's repository is often a temporary, gone once the

@@ -40,6 +40,17 @@ public:
     // document or key gives an empty list.
     Subscription listenPermitidos(const QString &uid, QObject *owner, std::function<void(const QStringList &)> onNext,
                                   std::function<void(const QString &)> onError = {}) const;
+    // What a guest's team screen follows of the manager's user document: the guests allowed to
+    // edit the team, in stored order, and the manager's country (`pais`, empty when absent).
+    struct Direito
+    {
+        QStringList emailsPermitidos;
+        QString pais;
+    };
+    // Follows them for the user document of `uid`; a missing document arrives as none, a refused
+    // read in onError.
+    Subscription listenDireito(const QString &uid, QObject *owner, std::function<void(const std::optional<Direito> &)> onNext,
+                               std::function<void(const QString &)> onError) const;
     // Adds the address to (array union) or removes it from (array removal) the list of `uid`.
     // An addition to a user document that does not exist yet creates it with the list, by a merge
     // that is a union too, so no other address already stored is lost.

@@ -1,10 +1,10 @@
 #include "screens/equipe/EquipeController.h"
 
 #include "backend/BackendError.h"
-#include "core/ClockTimer.h"
 #include "core/ModuleFiles.h"
 #include "domain/DataContext.h"
 #include "domain/conta/UsuariosRepository.h"
+#include "domain/equipe/EquipeRepository.h"
 #include "l10n/AppLocalizations.h"
 #include "shell/AppServices.h"
 #include "services/ColaboradorService.h"
@@ -134,16 +134,7 @@ void EquipeController::seguir()
     } else {
         m_podeEditar = false;
         atualizarDireito();
-    }
-    if (!visaoDono() && services()->clock) {
-        // The owner's grant or withdrawal reaches the guest without waiting for a change of the
-        // team: the right is asked again every few seconds while the screen is open.
-        auto *releitura = new ClockTimer(*services()->clock, kReleituraDireitoMs, true, m_contexto);
-        connect(releitura, &ClockTimer::timeout, this, [this] {
-            if (!m_perguntandoDireito && stillShown())
-                atualizarDireito();
-        });
-        releitura->start();
+        seguirDireito();
     }
     const std::optional<QString> dono = m_ownerUid.isEmpty() ? std::nullopt : std::optional<QString>(m_ownerUid);
     m_equipe = s.streamColaboradores(
@@ -153,9 +144,6 @@ void EquipeController::seguir()
             m_carregando = false;
             filtrar();
             Q_EMIT changed();
-            // A guest's right follows the owner's list: asked again with every change of the team.
-            if (!visaoDono())
-                atualizarDireito();
         },
         [this](const QString &erro) {
             qCWarning(lcEquipe).noquote() << QStringLiteral("Erro ao carregar equipe: ") + erro;
@@ -175,7 +163,6 @@ QCoro::Task<bool> EquipeController::atualizarDireito()
     if (!s || !s->callFunction)
         co_return m_podeEditar;
     bool pode = m_podeEditar;
-    m_perguntandoDireito = true;
     auto pergunta = guarded([this, s, &pode](Guard step) -> QCoro::Task<> {
         try {
             auto chamada = step(s->callFunction(EquipeFunctions::TeamEditRight, QVariantMap{{QStringLiteral("ownerUid"), m_ownerUid}}));
@@ -191,12 +178,43 @@ QCoro::Task<bool> EquipeController::atualizarDireito()
     // Not done: the screen went meanwhile.
     if (!co_await pergunta)
         co_return false;
-    m_perguntandoDireito = false;
     if (pode != m_podeEditar) {
         m_podeEditar = pode;
         Q_EMIT changed();
     }
     co_return m_podeEditar;
+}
+
+void EquipeController::seguirDireito()
+{
+    const std::optional<AuthUser> user = services()->currentUser ? services()->currentUser() : std::nullopt;
+    const QString email = user ? user->email.trimmed().toLower() : QString();
+    // The owner's grant or withdrawal shows at once: the owner's user document is followed live,
+    // seen with only the list of allowed guests and the owner's country.
+    m_permissoes = EquipeRepository(services()->data).listenDireito(
+        m_ownerUid, m_contexto,
+        [this, email](const std::optional<EquipeRepository::Direito> &direito) {
+            // A missing document, or no e-mail to find in the list, leaves the right as it was.
+            if (!direito || email.isEmpty())
+                return;
+            bool pode = false;
+            for (const QString &e : direito->emailsPermitidos)
+                pode = pode || e.trimmed().toLower() == email;
+            if (pode)
+                setPaisDono(direito->pais);
+            if (pode != m_podeEditar) {
+                m_podeEditar = pode;
+                Q_EMIT changed();
+            }
+        },
+        [this](const QString &erro) {
+            // Refused: the guest no longer works on any of the owner's projects, and edits nothing.
+            qCDebug(lcEquipe).noquote() << QStringLiteral("Direito de edição não seguido: ") + erro;
+            if (m_podeEditar) {
+                m_podeEditar = false;
+                Q_EMIT changed();
+            }
+        });
 }
 
 void EquipeController::setPaisDono(const QString &pais)

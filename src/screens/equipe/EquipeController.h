@@ -1,10 +1,10 @@
 #pragma once
 // The state of the team screen (EquipeHomeScreen.qml): the collaborators of one manager followed
 // live, filtered by the search text and the inactive filter; the right to edit them (always the
-// owner's; a guest's while the owner's list of allowed guests names them, which the backend
-// answers, asked again every few seconds and with every change of the team); the owner's list of
-// allowed guests and the guests to choose from; and the writes the cards, the form and the
-// permission sheet ask for.
+// owner's; a guest's while the owner's list of allowed guests names them: followed live on the
+// owner's user document, and asked of the backend when the screen opens and before each edit);
+// the owner's list of allowed guests and the guests to choose from; and the writes the cards, the
+// form and the permission sheet ask for.
 
 #include "domain/DocumentRepository.h"
 #include "domain/equipe/Colaborador.h"
@@ -114,6 +114,8 @@ private:
     void atualizarConvidadosModelo();
     // A guest's right, asked of the backend; the owner's is always true.
     QCoro::Task<bool> atualizarDireito();
+    // A guest's right followed live from the owner's user document.
+    void seguirDireito();
     void avisoSemPermissao();
     void setPaisDono(const QString &pais);
     QCoro::Task<> lerPaisProprio();
@@ -122,12 +124,8 @@ private:
     // user's own); a failure is told by mostrarFalha.
     QCoro::Task<> gravar(std::function<QCoro::Task<>(ColaboradorService &, std::optional<QString> dono)> escrita);
 
-    // How often a guest's right is asked again while the screen is open.
-    static constexpr qint64 kReleituraDireitoMs = 5000;
-
     QString m_ownerUid;
     QString m_paisDono;
-    bool m_perguntandoDireito = false;
     QList<Colaborador> m_colaboradores;
     QList<Colaborador> m_filtrados;
     QString m_termoBusca;
@@ -140,6 +138,7 @@ private:
     DocumentListModel *m_filtradosModelo;
     DocumentListModel *m_convidadosModelo;
     Subscription m_equipe;
+    // The owner's list of allowed guests (owner view), or the guest's right (guest view).
     Subscription m_permissoes;
     QObject *m_contexto = nullptr;
     bool m_iniciado = false;
