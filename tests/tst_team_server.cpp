@@ -529,6 +529,93 @@ private Q_SLOTS:
         }
     }
 
+    void liveQueriesOfManyCallersPushWhatEachMayRead_data()
+    {
+        QTest::addColumn<int>("readers");
+        QTest::newRow("on the serving thread") << 0;
+        QTest::newRow("beside it, on read connections") << 3;
+    }
+
+    // Each caller's own live query hears of a commit as that caller may read it now (its rule
+    // looks up the caller's level in another document), whether the queries are evaluated on the
+    // serving thread or on the read connections beside it, and pushes carry the commit's version.
+    void liveQueriesOfManyCallersPushWhatEachMayRead()
+    {
+        QFETCH(int, readers);
+        Team team({}, QStringLiteral("server"), {{QStringLiteral("server_read_connections"), readers}});
+        team.server->store().rules().add(QStringLiteral("lotes/{id}"), [](const docdb::RuleRequest &r) {
+            if (!r.caller.isSignedIn() || !r.isRead() || !r.existing)
+                return false;
+            const std::optional<QVariantMap> acesso = r.lookup(QStringLiteral("acessos/") + r.caller.uid);
+            return acesso && acesso->value(QStringLiteral("nivel")).toInt() >= r.existing->value(QStringLiteral("nivel")).toInt();
+        });
+        constexpr int Callers = 6;
+        for (int i = 0; i < Callers; ++i)
+            await(team.server->adminDb().doc(QStringLiteral("lotes/l%1").arg(i)).set(
+                {{QStringLiteral("grupo"), QStringLiteral("g")}, {QStringLiteral("nivel"), i}}));
+        AuthBackend &accounts = team.server->authBackend();
+        std::vector<std::unique_ptr<Raw>> raws;
+        for (int k = 0; k < Callers; ++k) {
+            const AuthSession session = await(accounts.createUser(QStringLiteral("c%1@obra.com").arg(k), kSenha));
+            await(team.server->adminDb().doc(QStringLiteral("acessos/") + session.user.uid).set({{QStringLiteral("nivel"), k}}));
+            auto raw = std::make_unique<Raw>(team.socketUrl());
+            raw->hello();
+            const QString token = await(accounts.issueIdToken(session.refreshToken)).token;
+            QVERIFY(Raw::code(raw->request(QStringLiteral("auth"), {{QStringLiteral("token"), token}})).isEmpty());
+            // A query of its own: no two callers share an evaluation.
+            const QCborMap query{{QStringLiteral("c"), QStringLiteral("lotes")},
+                                 {QStringLiteral("f"), QCborArray{QCborArray{QStringLiteral("f"), QStringLiteral("grupo"),
+                                                                             QStringLiteral("=="), QStringLiteral("g")}}},
+                                 {QStringLiteral("o"), QCborArray{QCborArray{QStringLiteral("nivel"), false}}},
+                                 {QStringLiteral("l"), 20 + k}};
+            QVERIFY(raw->request(QStringLiteral("listen"), {{QStringLiteral("lid"), 1}, {QStringLiteral("q"), query}})
+                        .value(QLatin1String("r"))
+                        .toBool());
+            QCOMPARE(raw->request(QStringLiteral("ping")).value(QLatin1String("r")).toBool(), true);
+            raw->received.clear();
+            raws.push_back(std::move(raw));
+        }
+        const auto shown = [](const QCborMap &message) {
+            QStringList paths;
+            const QCborValue push = message.value(QLatin1String("p")).toArray().at(0);
+            // A document the client holds unchanged comes as its path alone.
+            for (const QCborValue &item : QCborValue::fromCbor(remote::embeddedBytes(push[QLatin1String("docs")])).toArray())
+                paths << (item.isString() ? item.toString() : item[0].toString());
+            return paths;
+        };
+
+        // A new document of level 3, and the one of level 2 raised out of reach of all but one.
+        docdb::WriteBatch batch = team.server->adminDb().batch();
+        batch.set(team.server->adminDb().doc(QStringLiteral("lotes/n3")),
+                  {{QStringLiteral("grupo"), QStringLiteral("g")}, {QStringLiteral("nivel"), 3}});
+        batch.update(team.server->adminDb().doc(QStringLiteral("lotes/l2")), {{QStringLiteral("nivel"), 5}});
+        await(batch.commit());
+        const qint64 version = team.server->store().version();
+        for (int k = 2; k < Callers; ++k) {
+            Raw &raw = *raws[size_t(k)];
+            QTRY_COMPARE(raw.received.size(), 1);
+            const QCborMap message = raw.received.takeFirst();
+            QCOMPARE(message.value(QLatin1String("p")).toArray().at(0)[QLatin1String("v")].toInteger(), version);
+            // By level, then by id; l2 now stands at level 5.
+            QList<std::pair<int, QString>> readable{{3, QStringLiteral("lotes/n3")}, {5, QStringLiteral("lotes/l2")}};
+            for (int level : {0, 1, 3, 4, 5})
+                readable.append({level, QStringLiteral("lotes/l%1").arg(level)});
+            std::sort(readable.begin(), readable.end());
+            QStringList expected;
+            for (const auto &[level, path] : std::as_const(readable))
+                if (level <= k)
+                    expected << path;
+            QCOMPARE(shown(message), expected);
+        }
+        // The others could read neither document before nor after: nothing reached them.
+        for (int k = 0; k < 2; ++k) {
+            Raw &raw = *raws[size_t(k)];
+            raw.send({{QStringLiteral("t"), QStringLiteral("req")}, {QStringLiteral("id"), 99}, {QStringLiteral("op"), QStringLiteral("ping")}});
+            QTRY_VERIFY(!raw.received.isEmpty());
+            QCOMPARE(raw.received.first().value(QLatin1String("t")).toString(), QStringLiteral("res"));
+        }
+    }
+
     void aChangeSeenByManyConnectionsReachesEachInOneMessage()
     {
         Team team;

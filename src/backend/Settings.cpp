@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QJsonDocument>
+#include <QThread>
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QRegularExpression>
@@ -56,6 +57,11 @@ void forgetOldConnectionDefault(QVariantMap &values, const QString &file)
 }
 
 } // namespace
+
+int Settings::serverReadConnections() const
+{
+    return integer(QStringLiteral("server_read_connections"), std::max(1, QThread::idealThreadCount() - 1));
+}
 
 QVariantMap Settings::defaults()
 {

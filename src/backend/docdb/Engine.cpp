@@ -779,6 +779,23 @@ private:
     std::thread m_thread;
 };
 
+QString Engine::durability()
+{
+    // A file of SQLite's only.
+    if (!m_db)
+        return QString();
+    const auto pragma = [this](const char *sql) {
+        Stmt s = statement(sql);
+        StatementReset reset{s};
+        return s.step() == SQLITE_ROW ? s.text(0) : QString();
+    };
+    static const char *const levels[] = {"OFF", "NORMAL", "FULL", "EXTRA"};
+    const int level = pragma("PRAGMA synchronous").toInt();
+    return QStringLiteral("journal_mode=%1 synchronous=%2")
+        .arg(pragma("PRAGMA journal_mode"),
+             level >= 0 && level < 4 ? QLatin1String(levels[level]) : QString::number(level));
+}
+
 void Engine::checkpointInBackground()
 {
     if (m_checkpointer || !m_db || m_filePath == QLatin1String(":memory:"))
@@ -3089,10 +3106,6 @@ void Engine::deliver(const std::vector<Change> &changes, bool all)
 void Engine::deliverEach(const std::vector<Change> &changes, bool all)
 {
     const auto listeners = m_listeners;
-    std::vector<size_t> touching;
-    // One evaluation per query and reader, and one answer of the rules per document and reader.
-    QHash<QString, Evaluation> evaluations;
-    QHash<QString, QHash<QString, Sight>> sights;
     // A collection whose view its parent document decides (Rules::addView()) shows something
     // else when that document changes: the documents changed, and whether each collection's
     // parent is one of them, found once.
@@ -3112,6 +3125,25 @@ void Engine::deliverEach(const std::vector<Change> &changes, bool all)
         viewChanged.insert(collectionPath, changed);
         return changed;
     };
+
+    // First, here: which listeners the changes may touch, and for whom each query is evaluated.
+    // The listeners of one query and one reader share one evaluation (a group).
+    struct Step
+    {
+        enum Kind { Refresh, Error, Query } kind = Query;
+        std::shared_ptr<ListenerState> listener;
+        std::optional<BackendError> error;
+        Identity caller;
+        QString reader;
+        std::vector<size_t> touching;
+        bool viewTouched = false;
+        qsizetype group = -1;
+        // Set by the evaluation: the listener hears of its results.
+        bool deliver = false;
+    };
+    std::vector<Step> steps;
+    QHash<QString, qsizetype> groupOf;
+    std::vector<std::vector<size_t>> groups;
     for (const auto &l : listeners) {
         if (!l->active)
             continue;
@@ -3124,65 +3156,131 @@ void Engine::deliverEach(const std::vector<Change> &changes, bool all)
                                       return c.id == l->docId && c.parentKey == l->parentKey;
                                   }) || viewParentChanged(l->collectionPath);
             if (affected)
-                refresh(l);
+                steps.push_back(Step{Step::Refresh, l});
             continue;
         }
-        touching.clear();
+        Step step;
+        step.listener = l;
         for (size_t i = 0; i < changes.size(); ++i) {
             const Change &c = changes[i];
             if (c.collectionId == l->collectionId && (l->shape->group || c.parentKey == l->parentKey))
-                touching.push_back(i);
+                step.touching.push_back(i);
         }
-        const bool viewTouched = !l->shape->group && viewParentChanged(l->shape->collectionPath);
-        if (!all && touching.empty() && !viewTouched)
+        step.viewTouched = !l->shape->group && viewParentChanged(l->shape->collectionPath);
+        if (!all && step.touching.empty() && !step.viewTouched)
             continue;
-        Identity caller;
-        QString reader;
         try {
-            caller = l->client->caller();
-            reader = readerKey(*l->client, caller);
+            step.caller = l->client->caller();
+            step.reader = readerKey(*l->client, step.caller);
         } catch (const BackendError &error) {
-            deliverError(l, error);
+            step.kind = Step::Error;
+            step.error = error;
+            steps.push_back(std::move(step));
             continue;
         }
-        const QString key = l->shareKey.isEmpty()
-                                ? QStringLiteral("#%1").arg(quintptr(l.get()))
-                                : l->shareKey + QChar(0x1e) + reader;
-        auto found = evaluations.find(key);
-        if (found == evaluations.end()) {
-            found = evaluations.insert(key, Evaluation{});
-            found->matches.assign(changes.size(), -1);
+        const QString key = l->shareKey.isEmpty() ? QStringLiteral("#%1").arg(quintptr(l.get()))
+                                                  : l->shareKey + QChar(0x1e) + step.reader;
+        auto found = groupOf.constFind(key);
+        if (found == groupOf.constEnd()) {
+            found = groupOf.insert(key, qsizetype(groups.size()));
+            groups.emplace_back();
         }
-        Evaluation &evaluation = *found;
-        if (!all && !viewTouched && l->delivered && l->last && l->reader == reader && !evaluation.results && !evaluation.error) {
-            // Only a change to a document it held, or to one it selects now, can touch it.
-            bool affected = false;
-            for (size_t i : touching) {
-                const Change &c = changes[i];
-                if (l->last->paths.contains(c.parentKey + QChar(1) + c.id)) {
-                    affected = true;
-                    break;
-                }
-                signed char &match = evaluation.matches[i];
-                if (match < 0) {
-                    try {
-                        match = selectsNow(*l->shape, c) ? 1 : 0;
-                    } catch (const BackendError &) {
-                        match = 1;
+        step.group = found.value();
+        groups[size_t(step.group)].push_back(steps.size());
+        steps.push_back(std::move(step));
+    }
+
+    // Then each group is evaluated: on the read connections beside this thread when the team
+    // server gave them (helpers()), each over a snapshot of the file at this engine's version
+    // (this thread waits meanwhile, so no commit comes between), else here. A group a read
+    // connection cannot evaluate unchanged (its query needs a change of the file first) is
+    // evaluated here afterwards.
+    std::vector<Evaluation> evaluations(groups.size());
+    std::vector<char> fallBack(groups.size(), 0);
+    const auto evaluateGroup = [&](Engine &engine, size_t g) {
+        Evaluation &evaluation = evaluations[g];
+        evaluation.matches.assign(changes.size(), -1);
+        QHash<QString, QHash<QString, Sight>> sights;
+        for (size_t index : groups[g]) {
+            Step &step = steps[index];
+            const ListenerState &l = *step.listener;
+            if (!all && !step.viewTouched && l.delivered && l.last && l.reader == step.reader && !evaluation.results
+                && !evaluation.error) {
+                // Only a change to a document it held, or to one it selects now, can touch it.
+                bool affected = false;
+                for (size_t i : step.touching) {
+                    const Change &c = changes[i];
+                    if (l.last->paths.contains(c.parentKey + QChar(1) + c.id)) {
+                        affected = true;
+                        break;
+                    }
+                    signed char &match = evaluation.matches[i];
+                    if (match < 0) {
+                        try {
+                            match = engine.selectsNow(*l.shape, c) ? 1 : 0;
+                        } catch (const BackendError &) {
+                            match = 1;
+                        }
+                    }
+                    if (match) {
+                        affected = true;
+                        break;
                     }
                 }
-                if (match) {
-                    affected = true;
-                    break;
-                }
+                if (!affected)
+                    continue;
             }
-            if (!affected)
-                continue;
+            if (!evaluation.results && !evaluation.error)
+                engine.evaluate(l, step.caller, evaluation, &sights[step.reader]);
+            step.deliver = true;
         }
-        if (!evaluation.results && !evaluation.error)
-            evaluate(*l, caller, evaluation, &sights[reader]);
-        l->reader = reader;
-        deliverQuery(l, evaluation);
+    };
+    const auto besideHere = [&](Engine &engine, size_t g) {
+        if (&engine == this) {
+            evaluateGroup(engine, g);
+            return;
+        }
+        try {
+            // A snapshot of another version would answer for the wrong one.
+            if (engine.version() != m_version)
+                throw WriterNeeded{};
+            evaluateGroup(engine, g);
+        } catch (...) {
+            fallBack[g] = 1;
+        }
+    };
+    const bool beside = m_helpers && groups.size() >= MinGroupsBeside && !m_inWrite && m_db && sqlite3_get_autocommit(m_db);
+    if (beside) {
+        m_helpers(groups.size(), besideHere);
+    } else {
+        for (size_t g = 0; g < groups.size(); ++g)
+            evaluateGroup(*this, g);
+    }
+    for (size_t g = 0; g < groups.size(); ++g) {
+        if (!fallBack[g])
+            continue;
+        evaluations[g] = Evaluation{};
+        for (size_t index : groups[g])
+            steps[index].deliver = false;
+        evaluateGroup(*this, g);
+    }
+
+    // Last, here, in the listeners' order: what each hears.
+    for (Step &step : steps) {
+        switch (step.kind) {
+        case Step::Refresh:
+            refresh(step.listener);
+            break;
+        case Step::Error:
+            deliverError(step.listener, *step.error);
+            break;
+        case Step::Query:
+            if (!step.deliver)
+                break;
+            step.listener->reader = step.reader;
+            deliverQuery(step.listener, evaluations[size_t(step.group)]);
+            break;
+        }
     }
 }
 

@@ -269,12 +269,23 @@ public:
     // instead of resuming from versions this file never had. After enableChangeFeed(); the team
     // server turns it on.
     void commitDurably();
+    // How the file keeps what is committed, as its connection reports it now: the journal mode
+    // and the synchronous level ("journal_mode=wal synchronous=FULL"), for the server's log.
+    QString durability();
     QString reachedFile() const { return m_filePath + QStringLiteral(".reached"); }
 
     // Thrown by a read-only engine (see ReadOnly).
     struct WriterNeeded
     {
     };
+    // Runs work(engine, i) for every i below count and returns once all have run: side by side
+    // on read-only engines of this file (each inside its beginRead()/endRead()) and on this
+    // engine, the calling thread taking part. The team server gives the listeners' evaluations
+    // its read connections this way (ReadPool).
+    using Helpers = std::function<void(size_t count, const std::function<void(Engine &, size_t)> &work)>;
+    void setHelpers(Helpers helpers) { m_helpers = std::move(helpers); }
+    // Fewer query evaluations than this after a commit stay on this thread.
+    static constexpr size_t MinGroupsBeside = 4;
     // A read-only engine's reads between these two see one state of the file: the commits made
     // before beginRead() and none after. The catalog and the version are read again when the
     // writer changed them.
@@ -532,6 +543,7 @@ private:
     qint64 m_instanceId = 0;
 
     std::vector<std::shared_ptr<ListenerState>> m_listeners;
+    Helpers m_helpers;
     // The results last evaluated on their own, by query and reader (see shareResults()).
     QHash<QString, std::weak_ptr<const DeliveredResults>> m_sharedResults;
     bool m_deferListeners = false;

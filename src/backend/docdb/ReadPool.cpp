@@ -25,10 +25,13 @@ ReadPool::ReadPool(DocumentStore &store, int threads, Clock &clock, QObject *par
         return;
     for (int i = 0; i < threads; ++i)
         m_threads.emplace_back([this] { run(); });
+    if (!m_threads.empty())
+        m_writer->setHelpers([this](size_t count, const std::function<void(Engine &, size_t)> &work) { runBatch(count, work); });
 }
 
 ReadPool::~ReadPool()
 {
+    m_writer->setHelpers({});
     {
         const std::lock_guard lock(m_mutex);
         m_stop = true;
@@ -41,6 +44,64 @@ ReadPool::~ReadPool()
 bool ReadPool::serves(const QString &op)
 {
     return op == QLatin1String("doc.get") || op == QLatin1String("query.get") || op == QLatin1String("query.count");
+}
+
+void ReadPool::setRuleTime(std::function<QDateTime()> now)
+{
+    m_ruleTime = std::move(now);
+}
+
+void ReadPool::Batch::take(Engine &engine)
+{
+    size_t taken = 0;
+    std::exception_ptr failed;
+    for (size_t i = next++; i < count; i = next++) {
+        try {
+            (*work)(engine, i);
+        } catch (...) {
+            if (!failed)
+                failed = std::current_exception();
+        }
+        ++taken;
+    }
+    if (taken == 0)
+        return;
+    const std::lock_guard lock(mutex);
+    if (failed && !failure)
+        failure = failed;
+    done += taken;
+    if (done == count)
+        finished.notify_all();
+}
+
+void ReadPool::runBatch(size_t count, const std::function<void(Engine &, size_t)> &work)
+{
+    const Rules &rules = m_writer->rules();
+    if (!m_rules || m_rules->stamp() != rules.stamp())
+        m_rules = std::make_shared<const Rules>(rules);
+    auto batch = std::make_shared<Batch>();
+    batch->work = &work;
+    batch->count = count;
+    batch->rules = m_rules;
+    batch->now = m_ruleTime ? m_ruleTime() : QDateTime::currentDateTimeUtc();
+    {
+        const std::lock_guard lock(m_mutex);
+        for (size_t i = 0; i < std::min(count, m_threads.size()); ++i) {
+            auto job = std::make_shared<Job>();
+            job->batch = batch;
+            // Ahead of the reads waiting: the serving thread waits for these.
+            m_jobs.push_front(std::move(job));
+        }
+    }
+    m_wake.notify_all();
+    {
+        const Rules::FixedTime at(batch->now);
+        batch->take(*m_writer);
+    }
+    std::unique_lock lock(batch->mutex);
+    batch->finished.wait(lock, [&batch] { return batch->done == batch->count; });
+    if (batch->failure)
+        std::rethrow_exception(batch->failure);
 }
 
 void ReadPool::setBeforeRead(std::function<void(const QString &)> hook)
@@ -101,6 +162,13 @@ void ReadPool::run()
             break;
         std::shared_ptr<Job> job = std::move(m_jobs.front());
         m_jobs.pop_front();
+        if (job->batch) {
+            lock.unlock();
+            shareOf(*job->batch, engine.get(), rulesInUse);
+            job.reset();
+            lock.lock();
+            continue;
+        }
         const std::function<void(const QString &)> hook = m_beforeRead;
         lock.unlock();
         if (hook)
@@ -116,6 +184,25 @@ void ReadPool::run()
     }
     lock.unlock();
     engine.reset();
+}
+
+void ReadPool::shareOf(Batch &batch, Engine *engine, std::shared_ptr<const Rules> &rulesInUse)
+{
+    // Without a connection, or without a snapshot, this thread leaves the work to the others.
+    if (!engine || batch.next >= batch.count)
+        return;
+    if (rulesInUse != batch.rules) {
+        engine->rules() = *batch.rules;
+        rulesInUse = batch.rules;
+    }
+    const Rules::FixedTime at(batch.now);
+    try {
+        engine->beginRead();
+    } catch (...) {
+        return;
+    }
+    batch.take(*engine);
+    engine->endRead();
 }
 
 void ReadPool::answer(Job &job, Engine &engine, std::shared_ptr<const Rules> &rulesInUse)

@@ -13,6 +13,11 @@
 // a new query shape its index), or because the read connection failed, comes back as
 // `writerNeeded` and is the serving thread's, as before. Per-connection order is the caller's
 // (TeamServer: a connection's requests behind such a read wait for its answer).
+//
+// The same threads evaluate the live queries a commit touched (Engine::setHelpers()): the serving
+// thread hands out the evaluations and takes part, each read connection takes them one at a time
+// over one snapshot of the file, and the serving thread waits until all are done before anything
+// is pushed. No commit comes in between, so every snapshot is at the version the pushes carry.
 
 #include "backend/BackendError.h"
 #include "backend/Identity.h"
@@ -22,9 +27,11 @@
 #include <QDateTime>
 #include <QObject>
 
+#include <atomic>
 #include <condition_variable>
 #include <coroutine>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -64,6 +71,26 @@ public:
     };
 
 private:
+    // Work the serving thread shares out and waits for (Engine::Helpers).
+    struct Batch
+    {
+        const std::function<void(Engine &, size_t)> *work = nullptr;
+        size_t count = 0;
+        std::atomic<size_t> next{0};
+        std::shared_ptr<const Rules> rules;
+        QDateTime now;
+        std::mutex mutex;
+        std::condition_variable finished;
+        size_t done = 0;
+        // The first failure of a piece of work, thrown again on the serving thread.
+        std::exception_ptr failure;
+        // Takes the next pieces of work and runs them on `engine` until none is left.
+        void take(Engine &engine);
+    };
+    void runBatch(size_t count, const std::function<void(Engine &, size_t)> &work);
+    // A read connection's share of a batch.
+    void shareOf(Batch &batch, Engine *engine, std::shared_ptr<const Rules> &rulesInUse);
+
     struct Job
     {
         QString op;
@@ -74,6 +101,8 @@ private:
         std::shared_ptr<const Rules> rules;
         Outcome outcome;
         std::coroutine_handle<> waiting;
+        // Instead of a read: a share of a batch.
+        std::shared_ptr<Batch> batch;
     };
 
 public:
@@ -95,6 +124,9 @@ public:
 
     // For tests: runs on the read connection's thread before each read.
     void setBeforeRead(std::function<void(const QString &op)> hook);
+    // The time the rules decide by on the read connections when they evaluate live queries, read
+    // on the serving thread at each commit's delivery (the current time by default).
+    void setRuleTime(std::function<QDateTime()> now);
 
 private:
     void run();
@@ -112,6 +144,7 @@ private:
     std::deque<std::shared_ptr<Job>> m_jobs;
     bool m_stop = false;
     std::function<void(const QString &)> m_beforeRead;
+    std::function<QDateTime()> m_ruleTime;
     std::vector<std::thread> m_threads;
 };
 

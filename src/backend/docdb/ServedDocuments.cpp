@@ -137,6 +137,11 @@ void ServedDocuments::prepareStore(DocumentStore &store)
     Access::engine(store)->groupCommits();
 }
 
+QString ServedDocuments::durability(DocumentStore &store)
+{
+    return Access::engine(store)->durability();
+}
+
 void ServedDocuments::deliverPending()
 {
     m_engine->deliverPending();

@@ -36,6 +36,8 @@ public:
     // the disk before they are answered (Engine::commitDurably()), and its listeners are
     // evaluated after a commit's answer (see deliverPending()).
     static void prepareStore(DocumentStore &store);
+    // How the store keeps its commits, read back from its connection (Engine::durability()).
+    static QString durability(DocumentStore &store);
     // Evaluates the live queries the commits so far touched; called once a request's answer is
     // on its way.
     void deliverPending();

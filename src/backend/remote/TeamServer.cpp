@@ -692,10 +692,22 @@ TeamServer::TeamServer(Services services, Clock &clock, QObject *parent)
 {
     // Clients keep copies by version and send batches that must apply once: the store numbers
     // its commits and remembers each client's last batch.
-    if (m_services.store)
+    if (m_services.store) {
         docdb::ServedDocuments::prepareStore(*m_services.store);
-    if (m_services.store && m_services.readers > 0)
+        // What an answered commit survives, as the database's connection reports it.
+        const QString durability = docdb::ServedDocuments::durability(*m_services.store);
+        if (!durability.isEmpty())
+            qCInfo(lcTeam).noquote() << QStringLiteral("Documentos em SQLite %1: cada escrita respondida está no disco.")
+                                            .arg(durability);
+    }
+    if (m_services.store && m_services.readers > 0) {
         m_readPool = std::make_unique<docdb::ReadPool>(*m_services.store, m_services.readers, m_clock);
+        // The live queries evaluated on the read connections are decided at the time the
+        // serving thread reads when it hands them out, by the policy's clock.
+        m_readPool->setRuleTime([policy = m_services.policy] {
+            return policy.now ? policy.now() : QDateTime::currentDateTimeUtc();
+        });
+    }
     // Revoked sessions end what their connections hold open, within the event that revoked them.
     if (m_services.accounts)
         m_revocations = m_services.accounts->subscribeRevocations([this](const AccountRevocation &revocation) {
