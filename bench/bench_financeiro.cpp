@@ -7,7 +7,8 @@
 //   finance_new_entry  a new entry written through the access rules reaching the list and the
 //                      totals, against one raw insert followed by the same re-read and totals;
 //   finance_search     a change of the search text, against the same filter and totals over the
-//                      same rows held in plain structs.
+//                      same rows held in plain structs: the median over seven search terms of
+//                      each term's ratio.
 //
 // Output: "NAME ratio=R" (ours divided by raw, best of several rounds); the times go to stderr.
 
@@ -26,9 +27,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <limits>
+#include <vector>
 
 using namespace vindral;
 using namespace vindral::docdb;
@@ -55,6 +58,9 @@ QVariantMap entrada(int i)
 struct Linha
 {
     QString id, descricao, tipo, etapa, categoria;
+    // Description, category and stage in lower case, made once, as any list that is searched
+    // again and again keeps them.
+    QString busca;
     double valor = 0;
     qint64 data = 0;
 };
@@ -221,28 +227,45 @@ int main(int argc, char **argv)
 
     // finance_search
     QList<Linha> linhas;
-    for (const QVariantMap &m : std::as_const(rows))
-        linhas.append({m["id"].toString(), m["descricao"].toString(), m["tipo"].toString(), m["etapa_vinculada"].toString(),
-                       QString(), m["valor"].toDouble(), m["data"].toDateTime().toMSecsSinceEpoch()});
-    const QStringList buscas{"material", "lançamento 12", "telhado", "xyz", ""};
-    qint64 oursSearch = std::numeric_limits<qint64>::max(), rawSearch = std::numeric_limits<qint64>::max();
-    for (int r = 0; r < Rounds; ++r) {
-        const QString busca = buscas.at(r % buscas.size());
-        oursSearch = std::min(oursSearch, timeNs([&] { controller.setFiltroTexto(busca); }));
-        rawSearch = std::min(rawSearch, timeNs([&] {
-                                 const QString b = busca.toLower();
-                                 QList<const Linha *> filtradas;
-                                 double entradas = 0, saidas = 0;
-                                 for (const Linha &l : std::as_const(linhas)) {
-                                     if (!b.isEmpty() && !l.descricao.toLower().contains(b) && !l.categoria.toLower().contains(b)
-                                         && !l.etapa.toLower().contains(b))
-                                         continue;
-                                     filtradas.append(&l);
-                                     (l.tipo == QLatin1String("receita") ? entradas : saidas) += l.valor;
-                                 }
-                                 sink += entradas - saidas + filtradas.size();
-                             }));
+    for (const QVariantMap &m : std::as_const(rows)) {
+        Linha l{m["id"].toString(), m["descricao"].toString(), m["tipo"].toString(), m["etapa_vinculada"].toString(),
+                QString(), QString(), m["valor"].toDouble(), m["data"].toDateTime().toMSecsSinceEpoch()};
+        l.busca = (l.descricao + QChar(0) + l.categoria + QChar(0) + l.etapa).toLower();
+        linhas.append(std::move(l));
     }
+    // Each term is timed on both sides, best of the rounds for that term; the ratio printed is
+    // the median of the terms' ratios. Every change is to a new text: the terms take turns.
+    const QStringList buscas{"material", "lançamento 12", "telhado", "xyz", "", "fundação", "l"};
+    std::vector<qint64> oursTermo(size_t(buscas.size()), std::numeric_limits<qint64>::max());
+    std::vector<qint64> rawTermo(size_t(buscas.size()), std::numeric_limits<qint64>::max());
+    for (int r = 0; r < Rounds; ++r) {
+        for (qsizetype k = 0; k < buscas.size(); ++k) {
+            const QString &busca = buscas.at(k);
+            oursTermo[size_t(k)] = std::min(oursTermo[size_t(k)], timeNs([&] { controller.setFiltroTexto(busca); }));
+            rawTermo[size_t(k)] = std::min(rawTermo[size_t(k)], timeNs([&] {
+                                               const QString b = busca.toLower();
+                                               QList<const Linha *> filtradas;
+                                               double entradas = 0, saidas = 0;
+                                               for (const Linha &l : std::as_const(linhas)) {
+                                                   if (!b.isEmpty() && !l.busca.contains(b))
+                                                       continue;
+                                                   filtradas.append(&l);
+                                                   (l.tipo == QLatin1String("receita") ? entradas : saidas) += l.valor;
+                                               }
+                                               sink += entradas - saidas + filtradas.size();
+                                           }));
+        }
+    }
+    std::vector<std::pair<double, qsizetype>> razoes;
+    for (qsizetype k = 0; k < buscas.size(); ++k) {
+        razoes.emplace_back(double(oursTermo[size_t(k)]) / double(std::max<qint64>(rawTermo[size_t(k)], 1)), k);
+        std::fprintf(stderr, "  finance_search \"%s\": ours %.2f ms, raw %.2f ms\n", qPrintable(buscas.at(k)),
+                     oursTermo[size_t(k)] / 1e6, rawTermo[size_t(k)] / 1e6);
+    }
+    std::sort(razoes.begin(), razoes.end());
+    const qsizetype mediano = razoes[razoes.size() / 2].second;
+    const qint64 oursSearch = oursTermo[size_t(mediano)];
+    const qint64 rawSearch = rawTermo[size_t(mediano)];
     imprimir("finance_search", oursSearch, rawSearch);
     std::fprintf(stderr, "  (%f)\n", sink);
     return 0;

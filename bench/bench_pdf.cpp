@@ -9,12 +9,14 @@
 //                     photos at, and drawing the same pages (header and footer texts, the photos
 //                     fitted two to a page, the report's texts);
 //   relatorio_geral   the general report of a project of 300 stages: RelatorioObraPdfService::gerar
-//                     to the saved bytes, against drawing the same pages (logo, header, cards, the
-//                     rows of the stage table with their grid, footer);
+//                     to the saved bytes, against drawing the same pages (logo, header, the three
+//                     figure cards, the section's title, the rows of the stage table with their
+//                     grid and its header row on each page, footer);
 //   fechamento_geral  the general payroll closing of 10 projects with 30 lines each, laid out by
-//                     RhPdfService to its bytes, against drawing the same rows (the same texts,
-//                     one row per line with its cells' grid, a new landscape page when one is
-//                     full).
+//                     RhPdfService to its bytes, against drawing the same pages (logo, header and
+//                     footer on each landscape page, each project's section title, its table
+//                     with its header row again on a new page and its cells' grid, its total,
+//                     then the general total under its rule).
 //
 // Output: "NAME ratio=R" (ours divided by plain, best of several alternated rounds), and for the
 // daily report "rdo_pdf_photos_mb=" (the size of its file) and "rdo_pdf_peak_mb=" (the process's
@@ -129,8 +131,10 @@ PdfHost hostQueGuarda(QByteArray &saida, const QString &pasta)
 // What both sides draw on every page: the band, the header texts and rule, the footer texts.
 void moldura(QPainter &p, const QPdfWriter &pdf, const QImage &logo, const QStringList &cabecalho, int pagina, int total)
 {
-    p.fillRect(QRectF(0, 0, pdf.width(), pdf.height()), Qt::white);
-    p.fillRect(QRectF(0, 0, 6, pdf.height()), QColor(0xFF0D47A1));
+    const qreal w = pdf.width() - 80;
+    const qreal h = pdf.height();
+    p.fillRect(QRectF(0, 0, pdf.width(), h), Qt::white);
+    p.fillRect(QRectF(0, 0, 6, h), QColor(0xFF0D47A1));
     if (!logo.isNull())
         p.drawImage(QRectF(40, 40, 70, 70), logo);
     p.setFont(PdfCommons::fontBold(12));
@@ -140,11 +144,25 @@ void moldura(QPainter &p, const QPdfWriter &pdf, const QImage &logo, const QStri
         p.drawText(QRectF(126, y, 400, 14), Qt::AlignLeft, t);
         y += 14;
     }
-    p.fillRect(QRectF(40, 120, 515, 2), QColor(0xFF0D47A1));
+    p.fillRect(QRectF(40, 120, w, 2), QColor(0xFF0D47A1));
     p.setFont(PdfCommons::fontBold(8));
-    p.drawText(QRectF(40, 790, 300, 12), Qt::AlignLeft, QStringLiteral("TERVALIS"));
+    p.drawText(QRectF(40, h - 52, 300, 12), Qt::AlignLeft, QStringLiteral("TERVALIS"));
     p.setFont(PdfCommons::fontRegular(8));
-    p.drawText(QRectF(40, 790, 515, 12), Qt::AlignRight, QStringLiteral("Página %1 de %2").arg(pagina).arg(total));
+    p.drawText(QRectF(40, h - 52, w, 12), Qt::AlignRight, QStringLiteral("Página %1 de %2").arg(pagina).arg(total));
+}
+
+// A section title: the grey bar with its coloured edge and the title in capitals.
+qreal secaoSimples(QPainter &p, qreal x, qreal y, qreal largura, const QString &titulo)
+{
+    const QFont f = PdfCommons::fontBold(10);
+    const qreal h = QFontMetricsF(f, p.device()).height() + 8;
+    y += 15;
+    p.fillRect(QRectF(x, y, largura, h), QColor(0xFFF5F5F5));
+    p.fillRect(QRectF(x, y, 3, h), QColor(0xFF0D47A1));
+    p.setFont(f);
+    p.setPen(Qt::black);
+    p.drawText(QRectF(x + 8, y + 4, largura - 16, h - 8), Qt::AlignLeft | Qt::AlignVCenter, titulo.toUpper());
+    return y + h + 10;
 }
 
 QPdfWriter *novoPdf(QBuffer &buffer)
@@ -251,12 +269,35 @@ QByteArray geralSimples(const QVariantList &etapas, const QImage &logo, const Ap
             p.drawLine(QPointF(x, y), QPointF(x, y + alturaLinha));
         }
     };
-    qreal y = 0;
+    // The first page: three figure cards, then the section's title over the table.
+    moldura(p, *pdf, logo, cabecalho, 1, total);
+    const QList<std::pair<QString, QString>> cartoes{
+        {t.pdfFinShortAgreedValue(), CurrencyHelper::formatar(t.localeName(), 100000)},
+        {t.pdfGenReportAvailableBalance(), CurrencyHelper::formatar(t.localeName(), 0)},
+        {t.pdfGenReportProgress(), QStringLiteral("50.0%")}};
+    const QList<QColor> cores{QColor(0xFF0D47A1), QColor(0xFF1B5E20), QColor(0xFFEF6C00)};
+    const qreal larguraCartao = (515 - 20) / 3.0;
+    for (int c = 0; c < 3; ++c) {
+        const QRectF caixa(40 + c * (larguraCartao + 10), 140, larguraCartao, 60);
+        p.setPen(QPen(cores.at(c), 1.5));
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(caixa, 4, 4);
+        p.setBrush(Qt::NoBrush);
+        p.setFont(PdfCommons::fontRegular(8));
+        p.setPen(QColor(0xFF616161));
+        p.drawText(caixa.adjusted(10, 10, -10, -30), Qt::AlignLeft | Qt::AlignVCenter, cartoes.at(c).first);
+        p.setFont(PdfCommons::fontBold(14));
+        p.setPen(cores.at(c));
+        p.drawText(caixa.adjusted(10, 26, -10, -10), Qt::AlignLeft | Qt::AlignVCenter, cartoes.at(c).second);
+    }
+    int pagina = 1;
+    qreal y = secaoSimples(p, 40, 230, 515, t.pdfGenReportScheduleDetails());
+    celulas(y, cabecas, true);
+    y += alturaLinha;
     for (int i = 0; i < etapas.size(); ++i) {
-        if (i % porPagina == 0) {
-            if (i > 0)
-                pdf->newPage();
-            moldura(p, *pdf, logo, cabecalho, i / porPagina + 1, total);
+        if (y + alturaLinha > 790) {
+            pdf->newPage();
+            moldura(p, *pdf, logo, cabecalho, ++pagina, total);
             y = 150;
             celulas(y, cabecas, true);
             y += alturaLinha;
@@ -303,8 +344,10 @@ RhPdfService::FolhaPorObra folhasFechamento()
     return out;
 }
 
-// The plain closing: the same rows drawn straight onto landscape pages.
-QByteArray fechamentoSimples(const RhPdfService::FolhaPorObra &dados, const AppLocalizations &t)
+// The plain closing: on landscape pages with the same header and footer, each project's section
+// title, its table (the header row again on each new page) and its total, then the general total.
+QByteArray fechamentoSimples(const RhPdfService::FolhaPorObra &dados, const QHash<QString, QString> &nomes, const QImage &logo,
+                             const AppLocalizations &t)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -315,34 +358,86 @@ QByteArray fechamentoSimples(const RhPdfService::FolhaPorObra &dados, const AppL
     pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
     pdf.setResolution(72);
     QPainter p(&pdf);
+    const QStringList cabecalho{t.pdfRhClosingTitle(), t.pdfRhClosingSubtitle()};
     const QFont f = PdfCommons::fontRegular(7);
-    p.setFont(f);
+    const QFont fCabeca = PdfCommons::fontBold(8);
     const FormatoMoeda moeda = CurrencyHelper::formatterDeLocale(t.localeName());
     const qreal largura = pdf.width() - 80;
+    const qreal fimDaPagina = pdf.height() - 60;
     const QList<qreal> partes{1.8, 1.2, 1.1, 0.7, 0.7, 0.7, 3.5, 1.2};
-    qreal y = 40;
-    for (const auto &[id, linhas] : dados) {
-        p.drawText(QRectF(40, y, largura, 14), id);
-        y += 16;
-        for (const FolhaPagamentoModel &l : linhas) {
-            const QStringList celulas{l.nome, l.cargo, moeda.format(l.valorReferencia), RhPdfService::textoDias(l.diasTrabalhados),
-                                      QStringLiteral("-"), RhPdfService::numeroComFracao(l.faltas),
-                                      l.getDetalhamentoFormatado(t.localeName()), moeda.format(l.liquido())};
-            const qreal h = QFontMetricsF(f, &pdf).boundingRect(QRectF(0, 0, largura * 3.5 / 10.9, 1e6), Qt::TextWordWrap, celulas.at(6)).height() + 8;
-            if (y + h > pdf.height() - 40) {
-                pdf.newPage();
-                y = 40;
-            }
-            qreal x = 40;
-            for (int c = 0; c < celulas.size(); ++c) {
-                const qreal w = largura * partes.at(c) / 10.9;
-                p.drawRect(QRectF(x, y, w, h));
-                p.drawText(QRectF(x + 4, y + 4, w - 8, h - 8), Qt::TextWordWrap, celulas.at(c));
-                x += w;
-            }
-            y += h;
+    const QStringList cabecas{t.pdfRhColEmployee(), t.pdfRhColRole(),  t.pdfRhColDaily(),       t.pdfRhColDays(),
+                              t.pdfRhColHours(),    t.pdfRhColAbsences(), t.pdfRhColDailyDetail(), t.pdfRhColTotal()};
+    int pagina = 1;
+    moldura(p, pdf, logo, cabecalho, pagina, 0);
+    qreal y = 140;
+    const auto linha = [&](const QStringList &celulas, bool cabeca) {
+        p.setFont(cabeca ? fCabeca : f);
+        const qreal h = QFontMetricsF(p.font(), &pdf)
+                            .boundingRect(QRectF(0, 0, largura * 3.5 / 10.9 - 8, 1e6), Qt::TextWordWrap, celulas.at(6))
+                            .height()
+                        + 8;
+        if (cabeca)
+            p.fillRect(QRectF(40, y, largura, h), QColor(0xFF263238));
+        p.setPen(cabeca ? Qt::white : Qt::black);
+        qreal x = 40;
+        for (int c = 0; c < celulas.size(); ++c) {
+            const qreal w = largura * partes.at(c) / 10.9;
+            p.drawText(QRectF(x + 4, y + 4, w - 8, h - 8), Qt::TextWordWrap, celulas.at(c));
+            p.setPen(QPen(QColor(0xFFE0E0E0), 0.5));
+            p.drawRect(QRectF(x, y, w, h));
+            p.setPen(cabeca ? Qt::white : Qt::black);
+            x += w;
         }
+        y += h;
+    };
+    const auto novaPagina = [&] {
+        pdf.newPage();
+        moldura(p, pdf, logo, cabecalho, ++pagina, 0);
+        y = 140;
+    };
+    double totalGeral = 0;
+    for (const auto &[id, linhas] : dados) {
+        if (y + 80 > fimDaPagina)
+            novaPagina();
+        y = secaoSimples(p, 40, y, largura, nomes.value(id));
+        linha(cabecas, true);
+        double totalObra = 0;
+        for (const FolhaPagamentoModel &l : linhas) {
+            const bool porHora = l.tipo == QLatin1String("porHora");
+            const QStringList celulas{l.nome,
+                                      l.cargo,
+                                      moeda.format(l.valorReferencia),
+                                      porHora ? QStringLiteral("-") : RhPdfService::textoDias(l.diasTrabalhados),
+                                      porHora ? RhPdfService::textoDias(l.diasTrabalhados) : QStringLiteral("-"),
+                                      RhPdfService::numeroComFracao(l.faltas),
+                                      l.getDetalhamentoFormatado(t.localeName()),
+                                      moeda.format(l.liquido())};
+            if (y + 30 > fimDaPagina) {
+                novaPagina();
+                linha(cabecas, true);
+            }
+            linha(celulas, false);
+            totalObra += l.liquido();
+        }
+        p.setFont(PdfCommons::fontBold(10));
+        p.setPen(QColor(0xFF0D47A1));
+        p.drawText(QRectF(40, y + 5, largura, 14), Qt::AlignRight | Qt::AlignVCenter, t.pdfRhProjectTotal(moeda.format(totalObra)));
+        y += 19;
+        totalGeral += totalObra;
     }
+    if (y + 60 > fimDaPagina)
+        novaPagina();
+    y += 30;
+    p.fillRect(QRectF(40, y + 7.5, largura, 1), QColor(0xFF0D47A1));
+    y += 16;
+    const QString valor = moeda.format(totalGeral);
+    const qreal wValor = QFontMetricsF(PdfCommons::fontBold(16), &pdf).horizontalAdvance(valor) + 2;
+    p.setFont(PdfCommons::fontBold(16));
+    p.setPen(QColor(0xFF2E7D32));
+    p.drawText(QRectF(40, y, largura, 22), Qt::AlignRight | Qt::AlignVCenter, valor);
+    p.setFont(PdfCommons::fontBold(12));
+    p.setPen(QColor(0xFF0D47A1));
+    p.drawText(QRectF(40, y, largura - wValor - 20, 22), Qt::AlignRight | Qt::AlignVCenter, t.pdfRhGeneralTotal());
     p.end();
     return bytes;
 }
@@ -443,7 +538,7 @@ int main(int argc, char **argv)
     for (int i = 0; i < Rodadas; ++i) {
         zerarPico();
         QByteArray simples;
-        const qint64 ns = timeNs([&] { simples = fechamentoSimples(folhas, t); });
+        const qint64 ns = timeNs([&] { simples = fechamentoSimples(folhas, nomes, logo, t); });
         plainFechamento.tomar(ns, simples.size());
 
         zerarPico();

@@ -6,9 +6,10 @@
 // folder, then one raw SQLite insert of the report; all sequential.
 //
 // The upload service pauses 100 ms after each stored photo by design, and compresses the next
-// photos during those pauses and the uploads. The baseline is charged the same designed pauses,
-// so the ratio compares wall times with the waits on both sides. Prints `rdo_save ratio=R`: our
-// time over the baseline's (best of three rounds each).
+// photos (a window of three ahead) on other threads during those pauses and the uploads. The
+// baseline sleeps the same pauses and compresses the same window ahead on threads of its own, so
+// the ratio compares wall times with the same waits and the same overlap on both sides. Prints
+// `rdo_save ratio=R`: our time over the baseline's (best of three rounds each).
 
 #include "BenchPhoto.h"
 #include "BenchSupport.h"
@@ -39,7 +40,11 @@
 
 #include <sqlite3.h>
 
+#include <QThread>
+
 #include <cstdio>
+#include <deque>
+#include <future>
 #include <optional>
 
 using namespace vindral;
@@ -68,29 +73,53 @@ void gravar(const QString &caminho, const QByteArray &bytes)
         f.write(bytes);
 }
 
-// The baseline: the same decodes, encodes and writes, and one insert.
+// One photo of the baseline: read, decoded at the stored width, the two JPEG encodes.
+struct Comprimida
+{
+    QByteArray grande;
+    QByteArray pequena;
+};
+
+Comprimida comprimir(const QString &arquivo)
+{
+    QFile f(arquivo);
+    f.open(QIODevice::ReadOnly);
+    const QByteArray bytes = f.readAll();
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    reader.setScaledSize(QSize(1920, 1440));
+    const QImage imagem = reader.read();
+    return {jpeg(imagem), jpeg(imagem.scaled(QSize(512, 384), Qt::IgnoreAspectRatio, Qt::SmoothTransformation))};
+}
+
+// The baseline: the same decodes, encodes and writes, and one insert. As the upload service
+// does, the photos are compressed ahead on other threads (the same window of photos ahead),
+// while each stored photo is followed by the same designed pause, here a plain sleep.
 double baseline(const QStringList &arquivos, const QString &pasta, sqlite3 *db)
 {
     QElapsedTimer t;
     t.start();
     QJsonArray refs;
+    std::deque<std::future<Comprimida>> adiantadas;
+    int proxima = 0;
+    const auto encher = [&] {
+        while (int(adiantadas.size()) < UploadService::JanelaAdiantada && proxima < arquivos.size())
+            adiantadas.push_back(std::async(std::launch::async, comprimir, arquivos.at(proxima++)));
+    };
+    encher();
     for (int i = 0; i < arquivos.size(); ++i) {
-        QFile f(arquivos.at(i));
-        f.open(QIODevice::ReadOnly);
-        const QByteArray bytes = f.readAll();
-        QBuffer buffer;
-        buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer);
-        reader.setAutoTransform(true);
-        reader.setScaledSize(QSize(1920, 1440));
-        const QImage imagem = reader.read();
-        const QByteArray grande = jpeg(imagem);
-        const QByteArray pequena = jpeg(imagem.scaled(QSize(512, 384), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        std::future<Comprimida> vez = std::move(adiantadas.front());
+        adiantadas.pop_front();
+        encher();
+        const Comprimida foto = vez.get();
         const QString nome = QStringLiteral("%1/%2.jpg").arg(pasta).arg(i);
-        gravar(nome, grande);
-        gravar(QStringLiteral("%1/thumb_%2.jpg").arg(pasta).arg(i), pequena);
-        refs.append(QJsonObject{{"url_original", nome}, {"size_bytes", grande.size() + pequena.size()}});
+        gravar(nome, foto.grande);
+        gravar(QStringLiteral("%1/thumb_%2.jpg").arg(pasta).arg(i), foto.pequena);
+        refs.append(QJsonObject{{"url_original", nome}, {"size_bytes", foto.grande.size() + foto.pequena.size()}});
+        QThread::msleep(UploadService::PausaAposUploadMs);
     }
     const QByteArray doc = QJsonDocument(QJsonObject{{"atividades", "Concretagem"}, {"fotos", refs}}).toJson(QJsonDocument::Compact);
     sqlite3_stmt *s = nullptr;
@@ -168,7 +197,7 @@ int main(int argc, char **argv)
 
     std::printf("rdo_save: %d photos of 12 MP, ours %.0f ms, plain Qt + SQLite %.0f ms, each with %.0f ms of "
                 "designed pauses\n",
-                Fotos, nosso, base + pausas, pausas);
-    std::printf("rdo_save ratio=%.2f\n", nosso / (base + pausas));
+                Fotos, nosso, base, pausas);
+    std::printf("rdo_save ratio=%.2f\n", nosso / base);
     return 0;
 }

@@ -10,12 +10,19 @@
 //   server_memory ...        the server's resident memory per idle connection (signed in, nothing
 //                            asked), and how much of the memory 500 connections took it gives back
 //                            once they leave; the same for the 500 listeners of the fan-out.
-//   fanout_p99_ms=X          one write to a project fanned out to 500 connections, each with a
-//                            live query on the project's list, held by 4 listener processes
-//                            (copies of this program): the 99th percentile, over many writes, of
-//                            the time from the write's request to a listener's push (read on the
-//                            monotonic clock every process shares). The commit's own answer time
-//                            is printed beside it.
+//   fanout_p99_ms=X          one write to a project fanned out to 500 connections of one account,
+//                            each with the same live query on the project's list (which the
+//                            engine may evaluate once), held by 4 listener processes (copies of
+//                            this program): the 99th percentile, over many writes, of the time
+//                            from the write's request to a listener's push (read on the monotonic
+//                            clock every process shares).
+//   fanout_distinct_p99_ms=X the same with 500 accounts (made, with their addresses verified, in
+//                            the server's folder before it starts), each listening as itself on a
+//                            query of its own (the projects that list its address, in one of eight
+//                            orders, with a limit of its own), over 1,000 writes to a project that
+//                            lists them all. From the same writes: commit_p99_ms=X, the 99th
+//                            percentile of a write's answer time, and server_cpu_per_write_us=X,
+//                            the server's CPU time (user and system) per write and its fan-out.
 //   beside write_p99_ms=X    one client's commits (one project each, each waiting for its answer)
 //                            while 2 other clients run, again and again, a heavy query (the
 //                            owner's whole list, 10,000 projects and more, checked by the rules and
@@ -26,8 +33,13 @@
 //   server_writes ratio=R    20,000 document writes (one new project each, one commit each) from
 //                            10 connections through the team server, over the same 20,000 rows
 //                            inserted by 10 connections into a PostgreSQL started here for the
-//                            purpose, both over loopback TCP, at the same durability (stated in
-//                            the output: each answered write is on the disk, synced).
+//                            purpose, both over loopback TCP, each answering a write once it is
+//                            on the disk. The durability line before it gives each server's
+//                            settings as it reports them (the team server's start message, read
+//                            back from its database connection; PostgreSQL's SHOW).
+//   server_writes_nondurable ratio=R  the same with both servers' data on a memory disk
+//                            (/dev/shm), where a sync costs nothing, and PostgreSQL at
+//                            synchronous_commit=off: each server's own work per write.
 //   sync_drain ratio=R       the application's client draining its offline queue once it is back
 //                            online: 200 and then 2,000 writes queued offline (each one a batch that
 //                            raises a counter of one project, which a live query shows, and
@@ -50,6 +62,8 @@
 
 #include "BenchSupport.h"
 #include "backend/AccessRules.h"
+#include "backend/Settings.h"
+#include "backend/auth/AuthBackend.h"
 #include "backend/docdb/Database.h"
 #include "backend/docdb/Encoding.h"
 #include "backend/docdb/Internal.h"
@@ -78,6 +92,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <QUrlQuery>
 
 #include <libpq-fe.h>
 
@@ -108,6 +123,7 @@ constexpr int ListenerProcessCount = 4;
 constexpr int IdleConnections = 500;
 constexpr int WarmupWrites = 5;
 constexpr int FanoutWrites = 60;
+constexpr int DistinctWrites = 1000;
 constexpr int Writers = 10;
 constexpr int WritesPerWriter = 2000;
 constexpr int WriteRounds = 2;
@@ -230,6 +246,7 @@ class ServerProcess
 public:
     // `extra`: more arguments (the PostgreSQL database).
     explicit ServerProcess(const QString &dataDir, const QStringList &extra = {})
+        : m_dataDir(dataDir)
     {
         {
             // Room for every connection of the benchmark at once; they all come from one
@@ -250,11 +267,17 @@ public:
             fail(QStringLiteral("no free port"));
         m_port = probe.serverPort();
         probe.close();
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.setStandardOutputFile(QProcess::nullDevice());
+        // Its messages go on to this program's, and are kept: the line that says how its
+        // database keeps commits is read from them.
+        QObject::connect(&m_process, &QProcess::readyReadStandardError, &m_process, [this] {
+            const QByteArray text = m_process.readAllStandardError();
+            std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
+            m_messages += text;
+        });
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         if (!env.contains(QStringLiteral("QT_LOGGING_RULES")))
-            env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.info=false"));
+            env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.info=false\nvindral.server.info=true"));
         m_process.setProcessEnvironment(env);
         tieToParent(m_process);
         m_process.start(qEnvironmentVariable("BENCH_REMOTE_SERVER", QStringLiteral(VINDRAL_SERVER)),
@@ -274,7 +297,20 @@ public:
     }
 
     QUrl url() const { return QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(m_port)); }
+    QString dataDir() const { return m_dataDir; }
     bool running() const { return m_process.state() == QProcess::Running; }
+
+    // How the server's database keeps commits, as the server says at its start
+    // ("journal_mode=wal synchronous=FULL").
+    QString durability() const
+    {
+        static const QByteArray said = "Documentos em SQLite ";
+        if (!waitUntil([this] { return m_messages.contains(said) && m_messages.indexOf(':', m_messages.indexOf(said)) > 0; },
+                       30000))
+            fail(QStringLiteral("the server did not say how it keeps its commits"));
+        const qsizetype from = m_messages.indexOf(said) + said.size();
+        return QString::fromUtf8(m_messages.mid(from, m_messages.indexOf(':', from) - from));
+    }
 
     // Resident memory of the server, in KiB.
     qint64 residentKib() const
@@ -336,8 +372,10 @@ public:
     }
 
 private:
+    QString m_dataDir;
     QProcess m_process;
     quint16 m_port = 0;
+    QByteArray m_messages;
 };
 
 // The application's client of the team server, with its offline copy.
@@ -370,6 +408,7 @@ struct Account
 {
     QString uid;
     QString token;
+    QString email;
 };
 
 // A new account on the server, and an ID token it signed.
@@ -402,13 +441,13 @@ QCborMap ownerQuery(const QString &owner)
                                                                 QStringLiteral("=="), owner}}}};
 }
 
-// The progress of the first project in a push of the owner's list; -1 when the push leaves it out.
-qint64 firstProjectProgress(const QCborValue &push)
+// The progress of the document `path` in a push; -1 when the push leaves it out.
+qint64 progressIn(const QCborValue &push, const QString &path)
 {
     const QByteArray docs = remote::embeddedBytes(push[QLatin1String("docs")]);
     const QCborArray items = QCborValue::fromCbor(docs).toArray();
     for (const QCborValue &item : items) {
-        if (item.isArray() && item[0].toString() == projectPath(0))
+        if (item.isArray() && item[0].toString() == path)
             return item[1][QLatin1String("progresso")].toInteger(-1);
     }
     return -1;
@@ -428,33 +467,44 @@ QCoro::Task<bool> tryOpen(remote::RemoteConnection &c)
 
 // --- a listener process -----------------------------------------------------------------------
 //
-// bench_remote --listeners N URL TOKEN OWNER: N connections, each with a live query on the
-// owner's projects. Prints "ready" once each has its first results, then "<progress> <ns>" for
-// every push that brings the first project at a new progress, with the monotonic time it arrived.
+// bench_remote --listeners FILE URL PATH: one connection for each line of FILE ("<ID token>
+// <query>", the query as base64 CBOR), each with its live query. Prints "ready" once each has
+// its first results, then "<progress> <ns>" for every push that brings the document PATH at a
+// new progress, with the monotonic time it arrived.
 
-int listenerMain(int n, const QUrl &url, const QString &token, const QString &owner)
+int listenerMain(const QString &file, const QUrl &url, const QString &watched)
 {
+    QFile queries(file);
+    if (!queries.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("cannot read %1").arg(file));
+    QList<QByteArray> lines = queries.readAll().split('\n');
+    lines.removeAll(QByteArray());
+    const int n = int(lines.size());
     Connectivity network;
     std::vector<std::unique_ptr<remote::RemoteConnection>> connections;
     std::vector<qint64> seen(size_t(n), -2);
     int ready = 0;
     // The lines go out once per turn of the event loop: printing each as it comes would put a
     // write to the pipe between one connection's push and the next, and count it in their times.
-    QByteArray lines;
+    QByteArray out;
     bool flushQueued = false;
     const auto print = [&](const QByteArray &line) {
-        lines += line;
+        out += line;
         if (std::exchange(flushQueued, true))
             return;
         QTimer::singleShot(0, [&] {
             flushQueued = false;
-            std::fwrite(lines.constData(), 1, size_t(lines.size()), stdout);
+            std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
             std::fflush(stdout);
-            lines.clear();
+            out.clear();
         });
     };
     for (int i = 0; i < n; ++i) {
-        auto c = openConnection(url, network, token);
+        const QList<QByteArray> parts = lines.at(i).split(' ');
+        if (parts.size() != 2)
+            fail(QStringLiteral("bad listener line %1").arg(i));
+        const QCborMap query = QCborValue::fromCbor(QByteArray::fromBase64(parts[1])).toMap();
+        auto c = openConnection(url, network, QString::fromLatin1(parts[0]));
         docdb::ServerChannel::Events events;
         events.pushes = [&, i](const QCborArray &pushes) {
             const qint64 arrived = monotonicNs();
@@ -464,7 +514,7 @@ int listenerMain(int n, const QUrl &url, const QString &token, const QString &ow
                                  qPrintable(push[QLatin1String("e")][QLatin1String("message")].toString()));
                     std::exit(1);
                 }
-                const qint64 progress = firstProjectProgress(push);
+                const qint64 progress = progressIn(push, watched);
                 if (progress < 0 || progress == seen[size_t(i)])
                     continue;
                 if (seen[size_t(i)] == -2 && ++ready == n)
@@ -475,27 +525,42 @@ int listenerMain(int n, const QUrl &url, const QString &token, const QString &ow
             }
         };
         c->setEvents(events);
-        c->listen(c->newListenerId(), QCborMap{{QStringLiteral("q"), ownerQuery(owner)}});
+        c->listen(c->newListenerId(), QCborMap{{QStringLiteral("q"), query}});
         connections.push_back(std::move(c));
     }
     return QCoreApplication::exec();
 }
 
+// One listener: the caller's ID token and its live query.
+struct ListenerQuery
+{
+    QString token;
+    QCborMap query;
+};
+
 // The listener processes, seen from here.
 class ListenerProcesses
 {
 public:
-    ListenerProcesses(const QUrl &url, const Account &owner)
+    ListenerProcesses(const QUrl &url, const std::vector<ListenerQuery> &queries, const QString &watched)
     {
+        int from = 0;
         for (int p = 0; p < ListenerProcessCount; ++p) {
-            const int n = Listeners / ListenerProcessCount + (p < Listeners % ListenerProcessCount ? 1 : 0);
+            const int n = int(queries.size()) / ListenerProcessCount + (p < int(queries.size()) % ListenerProcessCount ? 1 : 0);
+            QFile file(m_dir.filePath(QStringLiteral("listeners%1").arg(p)));
+            if (!file.open(QIODevice::WriteOnly))
+                fail(QStringLiteral("cannot write the listeners' file"));
+            for (int i = from; i < from + n; ++i)
+                file.write(queries[size_t(i)].token.toLatin1() + ' ' + queries[size_t(i)].query.toCborValue().toCbor().toBase64() + '\n');
+            file.close();
+            from += n;
             auto process = std::make_unique<QProcess>();
             process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
             tieToParent(*process);
             QProcess *raw = process.get();
             QObject::connect(raw, &QProcess::readyReadStandardOutput, raw, [this, raw] { read(*raw); });
             process->start(QCoreApplication::applicationFilePath(),
-                           {QStringLiteral("--listeners"), QString::number(n), url.toString(), owner.token, owner.uid});
+                           {QStringLiteral("--listeners"), file.fileName(), url.toString(), watched});
             m_processes.push_back(std::move(process));
         }
     }
@@ -547,6 +612,7 @@ private:
         }
     }
 
+    QTemporaryDir m_dir;
     std::vector<std::unique_ptr<QProcess>> m_processes;
     int m_ready = 0;
     qint64 m_progress = -1;
@@ -622,60 +688,149 @@ void idleMemory(const ServerProcess &server, const Account &owner)
     std::fflush(stdout);
 }
 
-void fanout(const ServerProcess &server, const Account &owner)
+// What one fan-out run measured.
+struct FanoutRun
 {
-    Connectivity network;
-    const qint64 before = server.settledKib(5000);
-    const int filesBefore = server.openFiles();
-    ListenerProcesses listeners(server.url(), owner);
-    if (!waitUntil([&] { return listeners.allReady() || listeners.anyStopped(); }, 180000) || !listeners.allReady())
-        fail(QStringLiteral("the listeners did not all get their first results"));
-    const qint64 with = server.settledKib(5000);
+    std::vector<qint64> pushUs;   // from a write's request to each listener's push
+    std::vector<qint64> commitUs; // from a write's request to its answer
+    double cpuUsPerWrite = 0;     // the server's CPU time per write and its fan-out
+    qint64 beforeKib = 0;         // the server's memory before the listeners came,
+    qint64 withKib = 0;           // with them,
+    qint64 peakKib = 0;           // after the writes,
+    qint64 afterKib = 0;          // and after they left
+};
 
-    auto writer = openConnection(server.url(), network, owner.token);
+// `writes` updates of the document `path` (by the writer `writerToken`), each fanned out to the
+// listeners of `queries` in other processes; each write waits until every listener had its push.
+FanoutRun fanoutRun(const ServerProcess &server, const QString &writerToken, const std::vector<ListenerQuery> &queries,
+                    const QString &path, int writes)
+{
+    FanoutRun run;
+    Connectivity network;
+    run.beforeKib = server.settledKib(5000);
+    const int filesBefore = server.openFiles();
+    const int listenerCount = int(queries.size());
+    ListenerProcesses listeners(server.url(), queries, path);
+    if (!waitUntil([&] { return listeners.allReady() || listeners.anyStopped(); }, 300000) || !listeners.allReady())
+        fail(QStringLiteral("the listeners did not all get their first results"));
+    run.withKib = server.settledKib(5000);
+
+    auto writer = openConnection(server.url(), network, writerToken);
     await(writer->sync());
-    std::vector<qint64> commitUs;
     double cpuStart = 0;
-    for (int w = 0; w < WarmupWrites + FanoutWrites; ++w) {
+    for (int w = 0; w < WarmupWrites + writes; ++w) {
         const qint64 progress = 1000 + w;
         const bool counted = w >= WarmupWrites;
         if (w == WarmupWrites)
             cpuStart = server.cpuMs();
-        const QCborArray write{QStringLiteral("update"), projectPath(0),
-                               QCborMap{{QStringLiteral("progresso"), progress}}};
+        const QCborArray write{QStringLiteral("update"), path, QCborMap{{QStringLiteral("progresso"), progress}}};
         const qint64 sent = monotonicNs();
         listeners.expect(progress, sent, counted);
         await(writer->request(QStringLiteral("commit"), commitOf(QCborArray{write})));
         if (counted)
-            commitUs.push_back((monotonicNs() - sent) / 1000);
-        if (!waitUntil([&] { return listeners.arrived() >= Listeners; }, 20000))
-            fail(QStringLiteral("only %1 of %2 listeners got write %3").arg(listeners.arrived()).arg(Listeners).arg(w));
+            run.commitUs.push_back((monotonicNs() - sent) / 1000);
+        if (!waitUntil([&] { return listeners.arrived() >= listenerCount; }, 20000))
+            fail(QStringLiteral("only %1 of %2 listeners got write %3").arg(listeners.arrived()).arg(listenerCount).arg(w));
     }
-    const double cpuPerWrite = (server.cpuMs() - cpuStart) / FanoutWrites;
-    const qint64 peak = server.residentKib();
+    run.cpuUsPerWrite = (server.cpuMs() - cpuStart) * 1000 / writes;
+    run.peakKib = server.residentKib();
+    run.pushUs = listeners.latenciesUs();
     listeners.stop();
     writer.reset();
     if (!server.waitForOpenFiles(filesBefore + 2, 60000))
         fail(QStringLiteral("the server kept the listeners' connections"));
-    const qint64 after = server.settledKib(10000);
+    run.afterKib = server.settledKib(10000);
+    return run;
+}
 
-    const std::vector<qint64> &lat = listeners.latenciesUs();
+void fanout(const ServerProcess &server, const Account &owner)
+{
+    // Every listener is the owner with the same query: the engine may evaluate it once.
+    const std::vector<ListenerQuery> queries(size_t(Listeners), ListenerQuery{owner.token, ownerQuery(owner.uid)});
+    const FanoutRun run = fanoutRun(server, owner.token, queries, projectPath(0), FanoutWrites);
+    const std::vector<qint64> &lat = run.pushUs;
     std::fprintf(stderr,
-                 "fan-out to %d listeners in %d processes over %d writes: p50 %.2f ms, p99 %.2f ms; "
-                 "commit answered p50 %.2f ms, p99 %.2f ms\n",
+                 "fan-out to %d listeners of one account and one query in %d processes over %d writes: p50 %.2f ms, "
+                 "p99 %.2f ms; commit answered p50 %.2f ms, p99 %.2f ms\n",
                  Listeners, ListenerProcessCount, FanoutWrites, percentile(lat, 0.5) / 1000, percentile(lat, 0.99) / 1000,
-                 percentile(commitUs, 0.5) / 1000, percentile(commitUs, 0.99) / 1000);
-    std::fprintf(stderr, "server CPU time per write and its fan-out: %.2f ms\n", cpuPerWrite);
+                 percentile(run.commitUs, 0.5) / 1000, percentile(run.commitUs, 0.99) / 1000);
+    std::fprintf(stderr, "server CPU time per write and its fan-out: %.0f us\n", run.cpuUsPerWrite);
     std::fprintf(stderr,
                  "server resident memory: %lld KiB before, %lld KiB with %d listeners, %lld KiB after the writes, "
                  "%lld KiB after they left\n",
-                 qlonglong(before), qlonglong(with), Listeners, qlonglong(peak), qlonglong(after));
-    std::printf("fanout listeners=%d commit_p50_ms=%.2f commit_p99_ms=%.2f fanout_p50_ms=%.2f\n", Listeners,
-                percentile(commitUs, 0.5) / 1000, percentile(commitUs, 0.99) / 1000, percentile(lat, 0.5) / 1000);
-    std::printf("server_memory listener_kib=%.1f listeners_returned_pct=%.0f\n", double(with - before) / Listeners,
-                peak > before ? 100.0 * double(peak - after) / double(peak - before) : 0.0);
+                 qlonglong(run.beforeKib), qlonglong(run.withKib), Listeners, qlonglong(run.peakKib), qlonglong(run.afterKib));
+    std::printf("fanout listeners=%d fanout_p50_ms=%.2f\n", Listeners, percentile(lat, 0.5) / 1000);
+    std::printf("server_memory listener_kib=%.1f listeners_returned_pct=%.0f\n", double(run.withKib - run.beforeKib) / Listeners,
+                run.peakKib > run.beforeKib ? 100.0 * double(run.peakKib - run.afterKib) / double(run.peakKib - run.beforeKib) : 0.0);
     std::printf("fanout_p99_ms=%.2f\n", percentile(lat, 0.99) / 1000);
     std::fflush(stdout);
+}
+
+// The live query of a member: the projects that list its address, in one of eight orders, with
+// a limit of its own, so that no two listeners share a query.
+QCborMap memberQuery(const QString &email, int i)
+{
+    static const char *const orders[] = {"nome", "progresso", "data_inicio", "cidade"};
+    return QCborMap{{QStringLiteral("c"), QStringLiteral("obras")},
+                    {QStringLiteral("f"), QCborArray{QCborArray{QStringLiteral("f"), QStringLiteral("membros_emails"),
+                                                                QStringLiteral("array-contains"), email}}},
+                    {QStringLiteral("o"), QCborArray{QCborArray{QLatin1String(orders[i % 4]), (i / 4) % 2 == 1}}},
+                    {QStringLiteral("l"), 20 + i}};
+}
+
+void fanoutDistinct(const ServerProcess &server, const Account &owner, const std::vector<Account> &members)
+{
+    // The members' project, created by the owner with every member's address on its list.
+    const QString path = QStringLiteral("obras/equipe");
+    {
+        Connectivity network;
+        const auto c = openConnection(server.url(), network, owner.token);
+        QVariantMap document = project(0, owner.uid);
+        QVariantList emails;
+        for (const Account &m : members)
+            emails << m.email;
+        document.insert(QStringLiteral("membros_emails"), emails);
+        await(c->request(QStringLiteral("commit"),
+                         commitOf(QCborArray{QCborArray{QStringLiteral("set"), path, remote::toWire(document)}})));
+    }
+    std::vector<ListenerQuery> queries;
+    for (int i = 0; i < int(members.size()); ++i)
+        queries.push_back({members[size_t(i)].token, memberQuery(members[size_t(i)].email, i)});
+    const FanoutRun run = fanoutRun(server, owner.token, queries, path, DistinctWrites);
+    const std::vector<qint64> &lat = run.pushUs;
+    std::fprintf(stderr,
+                 "fan-out to %d listeners of %d accounts, each its own query, in %d processes over %d writes: p50 %.2f ms, "
+                 "p99 %.2f ms; commit answered p50 %.2f ms, p99 %.2f ms; server CPU %.0f us per write\n",
+                 int(queries.size()), int(members.size()), ListenerProcessCount, DistinctWrites, percentile(lat, 0.5) / 1000,
+                 percentile(lat, 0.99) / 1000, percentile(run.commitUs, 0.5) / 1000, percentile(run.commitUs, 0.99) / 1000,
+                 run.cpuUsPerWrite);
+    std::printf("fanout_distinct listeners=%d accounts=%d writes=%d fanout_p50_ms=%.2f commit_p50_ms=%.2f\n",
+                int(queries.size()), int(members.size()), DistinctWrites, percentile(lat, 0.5) / 1000,
+                percentile(run.commitUs, 0.5) / 1000);
+    std::printf("fanout_distinct_p99_ms=%.2f\n", percentile(lat, 0.99) / 1000);
+    std::printf("commit_p99_ms=%.2f\n", percentile(run.commitUs, 0.99) / 1000);
+    std::printf("server_cpu_per_write_us=%.0f\n", run.cpuUsPerWrite);
+    std::fflush(stdout);
+}
+
+// Accounts made in the server's data folder before it starts, their addresses verified, each
+// with an ID token the server will take as its own (the same signing key, in the same folder).
+std::vector<Account> seedMembers(const QString &dataDir, int n)
+{
+    AuthBackend auth(dataDir, Settings(), Clock::system(), AuthBackend::HashCost::Minimal);
+    std::vector<Account> members;
+    for (int i = 0; i < n; ++i) {
+        const QString email = QStringLiteral("membro%1@obra.com").arg(i);
+        const AuthSession session = await(auth.createUser(email, Password));
+        const QUrl link(await(auth.generateEmailVerificationLink(email)));
+        await(auth.applyActionCode(QUrlQuery(link).queryItemValue(QStringLiteral("oobCode"))));
+        Account a;
+        a.uid = session.user.uid;
+        a.email = email;
+        a.token = await(auth.issueIdToken(session.refreshToken)).token;
+        members.push_back(a);
+    }
+    return members;
 }
 
 // The real clock for one thread of its own (Clock::system() serves the main thread): timers on
@@ -848,18 +1003,32 @@ double postgresWrites(const vindral::test::ScratchPostgres &pg, const QString &o
     return ms;
 }
 
-void writes(const ServerProcess &server, const Account &owner)
+// The writes of both servers (see "server_writes" above) under `name`; PostgreSQL started with
+// `pgSettings` in a folder made in `pgParent`.
+void writes(const char *name, const ServerProcess &server, const Account &owner, const QStringList &pgSettings,
+            const QString &pgParent)
 {
-    // Each side answers a write once it is on the disk.
-    vindral::test::ScratchPostgres pg({QStringLiteral("synchronous_commit=on"), QStringLiteral("fsync=on")});
+    vindral::test::ScratchPostgres pg(pgSettings, pgParent);
     if (!pg.isRunning())
         fail(QStringLiteral("postgres: %1").arg(pg.error()));
+    QString pgDurability;
     {
         PGconn *c = connectTo(pg);
         PGresult *r = PQexec(c, "CREATE TABLE documents (path text PRIMARY KEY, data jsonb NOT NULL)");
         if (PQresultStatus(r) != PGRES_COMMAND_OK)
             fail(QStringLiteral("postgres: %1").arg(QString::fromUtf8(PQerrorMessage(c))));
         PQclear(r);
+        // The settings as the running server has them.
+        const auto setting = [c](const char *name) {
+            PGresult *shown = PQexec(c, (QByteArray("SHOW ") + name).constData());
+            const QString value = PQresultStatus(shown) == PGRES_TUPLES_OK && PQntuples(shown) == 1
+                                      ? QString::fromUtf8(PQgetvalue(shown, 0, 0))
+                                      : QStringLiteral("?");
+            PQclear(shown);
+            return value;
+        };
+        pgDurability = QStringLiteral("synchronous_commit=%1 fsync=%2 wal_sync_method=%3")
+                           .arg(setting("synchronous_commit"), setting("fsync"), setting("wal_sync_method"));
         PQfinish(c);
     }
     double ours = 1e18;
@@ -869,13 +1038,13 @@ void writes(const ServerProcess &server, const Account &owner)
         plain = std::min(plain, postgresWrites(pg, owner.uid, round));
     }
     const int total = Writers * WritesPerWriter;
-    std::fprintf(stderr, "%d writes from %d connections: team server %.0f ms (%.0f/s), PostgreSQL %.0f ms (%.0f/s)\n", total,
-                 Writers, ours, total / ours * 1000, plain, total / plain * 1000);
-    std::printf("server_writes durability: team server SQLite WAL synchronous=FULL (the log synced before a group of "
-                "commits is answered), PostgreSQL synchronous_commit=on fsync=on (the WAL flushed before a commit is "
-                "answered)\n");
-    std::printf("server_writes ours_per_s=%.0f postgres_per_s=%.0f\n", total / ours * 1000, total / plain * 1000);
-    std::printf("server_writes ratio=%.2f\n", ours / plain);
+    std::fprintf(stderr, "%s: %d writes from %d connections: team server %.0f ms (%.0f/s), PostgreSQL %.0f ms (%.0f/s)\n",
+                 name, total, Writers, ours, total / ours * 1000, plain, total / plain * 1000);
+    std::printf("%s durability: team server SQLite %s, data in %s; PostgreSQL %s, data in %s\n", name,
+                qPrintable(server.durability()), qPrintable(server.dataDir()), qPrintable(pgDurability),
+                qPrintable(pgParent.isEmpty() ? QDir::tempPath() : pgParent));
+    std::printf("%s ours_per_s=%.0f postgres_per_s=%.0f\n", name, total / ours * 1000, total / plain * 1000);
+    std::printf("%s ratio=%.2f\n", name, ours / plain);
     std::fflush(stdout);
 }
 
@@ -1191,8 +1360,14 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
-    if (args.size() == 6 && args.at(1) == QLatin1String("--listeners"))
-        return listenerMain(args.at(2).toInt(), QUrl(args.at(3)), args.at(4), args.at(5));
+    if (args.size() == 5 && args.at(1) == QLatin1String("--listeners"))
+        return listenerMain(args.at(2), QUrl(args.at(3)), args.at(4));
+
+    // BENCH_REMOTE_PHASES picks some of the phases ("query,memory,fanout,distinct,beside,writes,
+    // nondurable,drain,postgres,pgengine,clients"; all by default; "postgres" runs query, pgengine
+    // and clients on PostgreSQL as they are picked).
+    const QStringList phases = qEnvironmentVariable("BENCH_REMOTE_PHASES").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    auto runs = [&phases](const char *phase) { return phases.isEmpty() || phases.contains(QLatin1String(phase)); };
 
     QTemporaryDir folder;
     const QString data = folder.filePath(QStringLiteral("server"));
@@ -1207,27 +1382,41 @@ int main(int argc, char *argv[])
             batch.set(seed.admin().doc(QStringLiteral("obras/x%1").arg(i)), project(i, QStringLiteral("outro%1").arg(i % 20)));
         await(batch.commit().then([] { return true; }));
     }
+    std::vector<Account> members;
+    if (runs("distinct"))
+        members = seedMembers(data, Listeners);
     ServerProcess server(data);
     Connectivity network;
     waitForServer(server, network);
     const Account owner = signUp(server.url(), network, QStringLiteral("gestor@obra.com"));
     createProjects(server, network, owner);
 
-    // BENCH_REMOTE_PHASES picks some of the phases ("query,memory,fanout,beside,writes,drain,
-    // postgres,pgengine,clients"; all by default; "postgres" runs query, pgengine and clients on
-    // PostgreSQL as they are picked).
-    const QStringList phases = qEnvironmentVariable("BENCH_REMOTE_PHASES").split(QLatin1Char(','), Qt::SkipEmptyParts);
-    auto runs = [&phases](const char *phase) { return phases.isEmpty() || phases.contains(QLatin1String(phase)); };
     if (runs("query"))
         remoteQuery(server.url(), owner, folder.path());
     if (runs("memory"))
         idleMemory(server, owner);
     if (runs("fanout"))
         fanout(server, owner);
+    if (runs("distinct"))
+        fanoutDistinct(server, owner, members);
     if (runs("beside"))
         beside(server, owner);
-    if (runs("writes"))
-        writes(server, owner);
+    if (runs("writes")) {
+        // Each side answers a write once it is on the disk.
+        writes("server_writes", server, owner, {QStringLiteral("synchronous_commit=on"), QStringLiteral("fsync=on")}, QString());
+    }
+    if (runs("nondurable")) {
+        // Both on a memory disk, where a sync costs nothing, and PostgreSQL told not to wait for
+        // its log: what is left is each server's own work per write.
+        QTemporaryDir memoryFolder(QStringLiteral("/dev/shm/bench-remote-XXXXXX"));
+        const QString memoryData = memoryFolder.filePath(QStringLiteral("server"));
+        QDir().mkpath(memoryData);
+        ServerProcess inMemory(memoryData);
+        waitForServer(inMemory, network);
+        const Account memoryOwner = signUp(inMemory.url(), network, QStringLiteral("gestor@obra.com"));
+        writes("server_writes_nondurable", inMemory, memoryOwner, {QStringLiteral("synchronous_commit=off")},
+               QStringLiteral("/dev/shm"));
+    }
     if (runs("drain"))
         syncDrain(server, owner);
     if (runs("postgres"))

@@ -8,8 +8,8 @@
 // milliseconds move by half their value from one run to the next, so the best of many runs is
 // compared. In the first few rounds resident memory is also read from /proc after the first
 // screen has been idle for 2 s. Output: "startup_first_frame ratio=R" (best times),
-// "startup_memory ratio=R" (lowest of each), and the time to the first real screen (printed
-// only).
+// "startup_memory ratio=R" (lowest of each), and "first_screen_ms=X", the best time to the first
+// real screen drawn and taking input (printed only).
 
 #include "BenchSupport.h"
 #include "backend/docdb/Database.h"
@@ -176,7 +176,7 @@ int main(int argc, char **argv)
     }
     std::printf("startup_first_frame ratio=%.2f\n", double(ours.firstFrameMs) / double(std::max<qint64>(bare.firstFrameMs, 1)));
     std::printf("startup_memory ratio=%.2f\n", double(ours.memoryKiB) / double(std::max<qint64>(bare.memoryKiB, 1)));
-    std::printf("startup_first_screen ms=%lld\n", static_cast<long long>(ours.firstScreenMs));
+    std::printf("first_screen_ms=%lld\n", static_cast<long long>(ours.firstScreenMs));
     std::fprintf(stderr, "  best: bare %lld ms %lld KiB; application %lld ms %lld KiB\n",
                  static_cast<long long>(bare.firstFrameMs), static_cast<long long>(bare.memoryKiB),
                  static_cast<long long>(ours.firstFrameMs), static_cast<long long>(ours.memoryKiB));

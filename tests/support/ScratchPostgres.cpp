@@ -21,8 +21,9 @@ constexpr uint Nobody = 65534;
 
 } // namespace
 
-ScratchPostgres::ScratchPostgres(const QStringList &settings)
-    : m_settings(settings)
+ScratchPostgres::ScratchPostgres(const QStringList &settings, const QString &parent)
+    : m_dir((parent.isEmpty() ? QDir::tempPath() : parent) + QStringLiteral("/scratch-postgres-XXXXXX"))
+    , m_settings(settings)
 {
     m_bin = binDir();
     if (m_bin.isEmpty()) {

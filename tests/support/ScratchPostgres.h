@@ -19,8 +19,9 @@ namespace vindral::test {
 class ScratchPostgres
 {
 public:
-    // `settings`: "-c" settings of the postmaster, such as "synchronous_commit=on".
-    explicit ScratchPostgres(const QStringList &settings = {});
+    // `settings`: "-c" settings of the postmaster, such as "synchronous_commit=on"; `parent`: the
+    // folder the cluster's folder is made in (the system's temporary folder when empty).
+    explicit ScratchPostgres(const QStringList &settings = {}, const QString &parent = {});
     ~ScratchPostgres();
 
     ScratchPostgres(const ScratchPostgres &) = delete;
