@@ -5,6 +5,7 @@
 #include "app_router/WindowPlacement.h"
 #include "backend/Backend.h"
 #include "backend/PrivateFiles.h"
+#include "core/Allocator.h"
 #include "core/Clock.h"
 #include "core/ModuleFiles.h"
 #include "device/Connectivity.h"
@@ -147,15 +148,14 @@ bool Application::start()
     // Within the screen's available area, where the user last left it.
     if (auto *window = qobject_cast<QQuickWindow *>(m_engine.rootObjects().constFirst()))
         WindowPlacement::restoreAndFollow(*window, *m_context->device().preferences);
-    // Qt's own texts follow the window's language (the root sets it as the window is made).
+    // Qt's own texts (its dialogs' buttons and labels) follow the window's language. The first
+    // screen shows none of them: their files are read once the first frame is drawn
+    // (afterFirstFrame()), and again at each change of language from then on.
     if (L10n *l10n = L10n::of(&m_engine)) {
-        m_qtTexts = std::make_unique<QtTranslations>();
-        const auto seguir = [this, l10n] {
-            m_qtTexts->setLocale(l10n->localeName());
-            m_engine.retranslate();
-        };
-        QObject::connect(l10n, &L10n::localeChanged, &m_engine, seguir);
-        seguir();
+        QObject::connect(l10n, &L10n::localeChanged, &m_engine, [this] {
+            if (m_qtTexts)
+                followQtTexts();
+        });
     }
     if (m_problem == Problem::None) {
         m_context->navigator()->pushNamed(QStringLiteral("/"));
@@ -174,6 +174,11 @@ bool Application::start()
             window, &QQuickWindow::frameSwapped, window,
             [this, window] { QTimer::singleShot(0, window, [this] { afterFirstFrame(); }); }, Qt::SingleShotConnection);
     }
+    // Start-up makes and drops much (the database's first reads, the check screen's compiled
+    // QML, Qt's translation files); the allocator keeps what was freed (it trims only past 32 MiB,
+    // see core/Allocator.h). Once the screen the user starts on is drawn, it goes back to the
+    // system.
+    whenFirstScreenShown([](const QUrl &) { QTimer::singleShot(0, qApp, [] { returnFreeMemory(); }); });
     if (m_options.selfTest)
         armSelfTest();
     // The start-up benchmark reads when the first frame and the first real screen are drawn.
@@ -182,8 +187,20 @@ bool Application::start()
     return true;
 }
 
+void Application::followQtTexts()
+{
+    L10n *l10n = L10n::of(&m_engine);
+    if (!l10n)
+        return;
+    if (!m_qtTexts)
+        m_qtTexts = std::make_unique<QtTranslations>();
+    m_qtTexts->setLocale(l10n->localeName());
+    m_engine.retranslate();
+}
+
 void Application::afterFirstFrame()
 {
+    followQtTexts();
     // The system's network state: its backend loads plugins and libraries of its own.
     if (auto *system = qobject_cast<SystemConnectivity *>(m_context->device().connectivity.get()))
         system->startMonitoring();

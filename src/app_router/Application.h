@@ -69,6 +69,8 @@ private:
     void armStartupProbe();
     // Starts what waited for the window's first frame (network monitoring, background work).
     void afterFirstFrame();
+    // Loads Qt's translations for the window's language and applies them.
+    void followQtTexts();
     // Calls `feito` once the first screen after the start-up check has been drawn.
     void whenFirstScreenShown(std::function<void(const QUrl &)> feito);
     void startBackend();
