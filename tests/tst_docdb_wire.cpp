@@ -6,6 +6,7 @@
 // decides. Damaged copies of the same messages (cut short, one byte changed) hold to that too.
 
 #include "backend/BackendError.h"
+#include "backend/docdb/Encoding.h"
 #include "backend/docdb/FieldValue.h"
 #include "backend/docdb/Wire.h"
 #include "backend/remote/Protocol.h"
@@ -426,6 +427,71 @@ private Q_SLOTS:
                 QVERIFY2(differs.isEmpty(), qPrintable(QStringLiteral("byte %1 ^ %2: %3").arg(at).arg(change).arg(differs)));
             }
         }
+    }
+
+    // Stored documents go out in the bytes QCborStreamWriter gives them, whatever they hold: every
+    // kind of value, and lengths and numbers on each side of every size of head.
+    void storedDocumentsGoOutAsTheStreamWriterWritesThem_data()
+    {
+        QTest::addColumn<QVariantMap>("document");
+        QVariantMap numbers;
+        const QList<qint64> wholes{0, 23, 24, 255, 256, 65535, 65536, 4294967295LL, 4294967296LL, -1, -24, -25, -256, -257,
+                                   -65537, std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()};
+        for (qsizetype i = 0; i < wholes.size(); ++i)
+            numbers.insert(QStringLiteral("n%1").arg(i), wholes.at(i));
+        numbers.insert(QStringLiteral("d1"), 1.5);
+        numbers.insert(QStringLiteral("d2"), 0.1);
+        numbers.insert(QStringLiteral("d3"), -1e300);
+        QTest::newRow("numbers") << numbers;
+        QVariantMap texts;
+        for (int n : {0, 23, 24, 255, 256, 65535, 65536})
+            texts.insert(QStringLiteral("t%1").arg(n), QString(n, QLatin1Char('a')));
+        texts.insert(QStringLiteral("acentos"), QStringLiteral("Acácias, ação, 😀"));
+        texts.insert(QStringLiteral("bytes"), QByteArray("\x00\x01\xff", 3));
+        QTest::newRow("texts and bytes") << texts;
+        QVariantList many;
+        for (int i = 0; i < 300; ++i)
+            many << QStringLiteral("membro%1@obra.com").arg(i);
+        QTest::newRow("nested, with times and a long list")
+            << QVariantMap{{QStringLiteral("data"), QDateTime(QDate(2025, 3, 1), QTime(8, 0), Qt::UTC)},
+                           {QStringLiteral("quando"), QDateTime(QDate(2025, 3, 1), QTime(8, 0, 0, 250), Qt::UTC)},
+                           {QStringLiteral("nulo"), QVariant::fromValue(nullptr)},
+                           {QStringLiteral("sim"), true},
+                           {QStringLiteral("nao"), false},
+                           {QStringLiteral("config"), QVariantMap{{QStringLiteral("cor"), QStringLiteral("#0056d2")},
+                                                                  {QStringLiteral("vazio"), QVariantMap()}}},
+                           {QStringLiteral("membros_emails"), many}};
+    }
+
+    void storedDocumentsGoOutAsTheStreamWriterWritesThem()
+    {
+        QFETCH(QVariantMap, document);
+        const QByteArray stored = detail::encodeDocument(document);
+        QByteArray streamed;
+        {
+            QCborStreamWriter w(&streamed);
+            detail::writeStoredAsCbor(w, stored);
+        }
+        QByteArray direct;
+        detail::appendStoredAsCbor(direct, stored.constData(), stored.size());
+        QCOMPARE(direct.toHex(), streamed.toHex());
+        QCOMPARE(wire::storedFromWire(wire::storedToWire(stored)), wire::storedFromWire(QCborValue(QCborTag(24), streamed)));
+
+        // In a list of documents, the same document twice (the second one encoded once before).
+        wire::DocumentsWriter docs;
+        docs.add(QStringLiteral("obras/a"), stored);
+        docs.addUnchanged(QStringLiteral("obras/b"));
+        docs.add(QStringLiteral("obras/c"), stored);
+        docs.addMissing(QStringLiteral("obras/d"));
+        docs.addHidden(QStringLiteral("obras/e"));
+        const std::vector<wire::WireDocument> read = wire::documentsFromWire(docs.finish());
+        QCOMPARE(read.size(), size_t(5));
+        QCOMPARE(read[0].path, QStringLiteral("obras/a"));
+        QCOMPARE(read[0].data, wire::storedFromWire(QCborValue(QCborTag(24), streamed)));
+        QCOMPARE(read[1].state, wire::WireDocument::State::Unchanged);
+        QCOMPARE(read[2].data, read[0].data);
+        QCOMPARE(read[3].state, wire::WireDocument::State::Missing);
+        QCOMPARE(read[4].state, wire::WireDocument::State::Hidden);
     }
 };
 

@@ -764,9 +764,56 @@ bool containsSentinel(const QVariantMap &map)
 
 namespace {
 
-void writeCborValue(QCborStreamWriter &w, Reader &r);
+// CBOR written straight into bytes, with the calls and the encoding of QCborStreamWriter (the
+// shortest head for each length and whole number, doubles at double precision): the same
+// bytes, without a device write for each item.
+void appendBigEndian(QByteArray &out, quint64 n, int bytes)
+{
+    for (int i = bytes - 1; i >= 0; --i)
+        out.append(char((n >> (8 * i)) & 0xff));
+}
 
-void writeCborMapBody(QCborStreamWriter &w, Reader &r)
+struct CborBytes
+{
+    QByteArray &out;
+
+    void head(unsigned major, quint64 n) { appendCborHead(out, major, n); }
+    void startMap(quint64 count) { head(5, count); }
+    void endMap() {}
+    void startArray(quint64 count) { head(4, count); }
+    void endArray() {}
+    void appendTextString(const char *text, qsizetype size)
+    {
+        head(3, quint64(size));
+        out.append(text, size);
+    }
+    void appendByteString(const char *bytes, qsizetype size)
+    {
+        head(2, quint64(size));
+        out.append(bytes, size);
+    }
+    void append(bool b) { out.append(char(b ? 0xf5 : 0xf4)); }
+    void append(qint64 v)
+    {
+        if (v >= 0)
+            head(0, quint64(v));
+        else
+            head(1, quint64(-1 - v));
+    }
+    void append(double d)
+    {
+        out.append(char(0xfb));
+        appendBigEndian(out, std::bit_cast<quint64>(d), 8);
+    }
+    void append(QCborTag tag) { head(6, quint64(tag)); }
+    void appendNull() { out.append(char(0xf6)); }
+};
+
+template<typename Writer>
+void writeCborValue(Writer &w, Reader &r);
+
+template<typename Writer>
+void writeCborMapBody(Writer &w, Reader &r)
 {
     const quint64 count = r.varint();
     w.startMap(count);
@@ -784,7 +831,8 @@ void writeCborMapBody(QCborStreamWriter &w, Reader &r)
     w.endMap();
 }
 
-void writeCborValue(QCborStreamWriter &w, Reader &r)
+template<typename Writer>
+void writeCborValue(Writer &w, Reader &r)
 {
     if (r.p >= r.end) {
         r.p = r.end + 1;
@@ -811,7 +859,7 @@ void writeCborValue(QCborStreamWriter &w, Reader &r)
         const qint64 ms = r.wholeAfter(r.p[-1]);
         w.append(QCborTag(1));
         if (ms % 1000 == 0)
-            w.append(ms / 1000);
+            w.append(qint64(ms / 1000));
         else
             w.append(double(ms) / 1000.0);
         return;
@@ -859,9 +907,8 @@ void writeCborValue(QCborStreamWriter &w, Reader &r)
     }
 }
 
-} // namespace
-
-void writeStoredAsCbor(QCborStreamWriter &out, const char *data, qsizetype size)
+template<typename Writer>
+void writeStored(Writer &out, const char *data, qsizetype size)
 {
     Reader r{reinterpret_cast<const unsigned char *>(data), reinterpret_cast<const unsigned char *>(data) + size};
     if (!openDocument(r)) {
@@ -870,6 +917,39 @@ void writeStoredAsCbor(QCborStreamWriter &out, const char *data, qsizetype size)
         return;
     }
     writeCborMapBody(out, r);
+}
+
+} // namespace
+
+void appendCborHead(QByteArray &out, unsigned major, quint64 n)
+{
+    const char type = char(major << 5);
+    if (n < 24) {
+        out.append(char(type | char(n)));
+    } else if (n <= 0xff) {
+        out.append(char(type | 24));
+        out.append(char(n));
+    } else if (n <= 0xffff) {
+        out.append(char(type | 25));
+        appendBigEndian(out, n, 2);
+    } else if (n <= 0xffffffffULL) {
+        out.append(char(type | 26));
+        appendBigEndian(out, n, 4);
+    } else {
+        out.append(char(type | 27));
+        appendBigEndian(out, n, 8);
+    }
+}
+
+void writeStoredAsCbor(QCborStreamWriter &out, const char *data, qsizetype size)
+{
+    writeStored(out, data, size);
+}
+
+void appendStoredAsCbor(QByteArray &out, const char *data, qsizetype size)
+{
+    CborBytes bytes{out};
+    writeStored(bytes, data, size);
 }
 
 QVariantMap decodeDocument(const char *data, qsizetype size)

@@ -61,6 +61,10 @@ inline void writeStoredAsCbor(QCborStreamWriter &out, const QByteArray &blob)
 {
     writeStoredAsCbor(out, blob.constData(), blob.size());
 }
+// The same bytes appended to `out` directly (faster: no device write for each item).
+void appendStoredAsCbor(QByteArray &out, const char *data, qsizetype size);
+// The head of a CBOR item of major type `major` (0 to 7) and argument `n`, in its shortest form.
+void appendCborHead(QByteArray &out, unsigned major, quint64 n);
 
 // The sort key of the value at a dotted field path of a stored document; false when the path
 // does not lead to a value.

@@ -3155,8 +3155,12 @@ void Engine::deliverEach(const std::vector<Change> &changes, bool all)
             const bool affected = all || std::any_of(changes.begin(), changes.end(), [&](const Change &c) {
                                       return c.id == l->docId && c.parentKey == l->parentKey;
                                   }) || viewParentChanged(l->collectionPath);
-            if (affected)
-                steps.push_back(Step{Step::Refresh, l});
+            if (affected) {
+                Step refresh;
+                refresh.kind = Step::Refresh;
+                refresh.listener = l;
+                steps.push_back(std::move(refresh));
+            }
             continue;
         }
         Step step;

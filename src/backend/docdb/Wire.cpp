@@ -4,6 +4,7 @@
 #include "backend/remote/Protocol.h"
 
 #include <QCborStreamReader>
+#include <QHash>
 
 namespace vindral::docdb::wire {
 
@@ -154,46 +155,93 @@ QCborArray documentToWire(const QString &documentPath, const QVariantMap &data)
     return QCborArray{documentPath, remote::toWire(data)};
 }
 
+namespace {
+
+void appendText(QByteArray &out, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    detail::appendCborHead(out, 3, quint64(utf8.size()));
+    out.append(utf8);
+}
+
+// A stored document of this size or more is encoded once for every connection that gets it: the
+// same stored bytes give the same CBOR, and a change seen by many connections is sent to each.
+constexpr qsizetype SharedEncodingFrom = 1024;
+constexpr qsizetype SharedEncodingBytes = 2 * 1024 * 1024;
+
+// The document's CBOR appended to `out`; one this thread encoded lately is taken as it was.
+void appendDocument(QByteArray &out, const QByteArray &stored)
+{
+    if (stored.size() < SharedEncodingFrom) {
+        detail::appendStoredAsCbor(out, stored.constData(), stored.size());
+        return;
+    }
+    struct Encoded
+    {
+        QHash<QByteArray, QByteArray> byStored;
+        qsizetype bytes = 0;
+    };
+    static thread_local Encoded encoded;
+    const auto known = encoded.byStored.constFind(stored);
+    if (known != encoded.byStored.constEnd()) {
+        out.append(known.value());
+        return;
+    }
+    QByteArray cbor;
+    cbor.reserve(stored.size() + stored.size() / 4 + 16);
+    detail::appendStoredAsCbor(cbor, stored.constData(), stored.size());
+    out.append(cbor);
+    if (encoded.bytes + stored.size() + cbor.size() > SharedEncodingBytes) {
+        encoded.byStored.clear();
+        encoded.bytes = 0;
+    }
+    encoded.bytes += stored.size() + cbor.size();
+    encoded.byStored.insert(stored, std::move(cbor));
+}
+
+} // namespace
+
 DocumentsWriter::DocumentsWriter(qsizetype count)
 {
-    if (count < 0)
-        m_writer.startArray();
-    else
-        m_writer.startArray(quint64(count));
+    if (count < 0) {
+        // An array of indefinite length, closed by finish().
+        m_bytes.append(char(0x9f));
+        m_indefinite = true;
+    } else {
+        detail::appendCborHead(m_bytes, 4, quint64(count));
+    }
 }
 
 void DocumentsWriter::add(const QString &path, const QByteArray &stored)
 {
-    m_writer.startArray(2);
-    m_writer.append(path);
-    detail::writeStoredAsCbor(m_writer, stored);
-    m_writer.endArray();
+    m_bytes.append(char(0x82));
+    appendText(m_bytes, path);
+    appendDocument(m_bytes, stored);
 }
 
 void DocumentsWriter::addUnchanged(const QString &path)
 {
-    m_writer.append(path);
+    appendText(m_bytes, path);
 }
 
 void DocumentsWriter::addMissing(const QString &path)
 {
-    m_writer.startArray(2);
-    m_writer.append(path);
-    m_writer.appendNull();
-    m_writer.endArray();
+    m_bytes.append(char(0x82));
+    appendText(m_bytes, path);
+    m_bytes.append(char(0xf6));
 }
 
 void DocumentsWriter::addHidden(const QString &path)
 {
-    m_writer.startArray(2);
-    m_writer.append(path);
-    m_writer.append(false);
-    m_writer.endArray();
+    m_bytes.append(char(0x82));
+    appendText(m_bytes, path);
+    m_bytes.append(char(0xf4));
 }
 
 QCborValue DocumentsWriter::finish()
 {
-    m_writer.endArray();
+    if (m_indefinite)
+        m_bytes.append(char(0xff));
     return QCborValue(QCborTag(24), m_bytes);
 }
 
@@ -233,10 +281,7 @@ std::vector<WireDocument> documentsFromWire(const QCborValue &value)
 QCborValue storedToWire(const QByteArray &stored)
 {
     QByteArray bytes;
-    {
-        QCborStreamWriter w(&bytes);
-        detail::writeStoredAsCbor(w, stored);
-    }
+    detail::appendStoredAsCbor(bytes, stored.constData(), stored.size());
     return QCborValue(QCborTag(24), bytes);
 }
 

@@ -65,8 +65,9 @@ public:
     QCborValue finish();
 
 private:
+    // The CBOR array, written straight into bytes.
     QByteArray m_bytes;
-    QCborStreamWriter m_writer{&m_bytes};
+    bool m_indefinite = false;
 };
 
 struct WireDocument
