@@ -78,6 +78,7 @@
 #include "support/ScratchPostgres.h"
 
 #include <QCborArray>
+#include <QCborStreamReader>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -441,14 +442,39 @@ QCborMap ownerQuery(const QString &owner)
                                                                 QStringLiteral("=="), owner}}}};
 }
 
-// The progress of the document `path` in a push; -1 when the push leaves it out.
+// The progress of the document `path` in a push; -1 when the push leaves it out. Read as a stream
+// that skips every other document: 125 connections of one listener process share its one
+// thread, and decoding each push whole would put that process's work in the fan-out's times.
 qint64 progressIn(const QCborValue &push, const QString &path)
 {
-    const QByteArray docs = remote::embeddedBytes(push[QLatin1String("docs")]);
-    const QCborArray items = QCborValue::fromCbor(docs).toArray();
-    for (const QCborValue &item : items) {
-        if (item.isArray() && item[0].toString() == path)
-            return item[1][QLatin1String("progresso")].toInteger(-1);
+    QCborStreamReader r(remote::embeddedBytes(push[QLatin1String("docs")]));
+    if (!r.isArray() || !r.enterContainer())
+        return -1;
+    const auto text = [&r] {
+        QString out;
+        for (auto chunk = r.readString(); chunk.status == QCborStreamReader::Ok; chunk = r.readString())
+            out += chunk.data;
+        return out;
+    };
+    while (r.lastError() == QCborError::NoError && r.hasNext()) {
+        if (!r.isArray()) {
+            r.next();
+            continue;
+        }
+        r.enterContainer();
+        const bool watched = r.isString() && text() == path;
+        if (watched && r.isMap() && r.enterContainer()) {
+            while (r.hasNext()) {
+                const QString key = r.isString() ? text() : QString();
+                if (key == QLatin1String("progresso") && r.isInteger())
+                    return r.toInteger();
+                r.next();
+            }
+            return -1;
+        }
+        while (r.hasNext())
+            r.next();
+        r.leaveContainer();
     }
     return -1;
 }
