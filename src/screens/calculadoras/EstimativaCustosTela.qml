@@ -56,12 +56,10 @@ BasePage {
         running: visible
     }
 
-    // A small upper-case caption over a field.
+    // A small upper-case caption over a dropdown, as the text fields' captions look.
     component Rotulo: Text {
-        font.pixelSize: AppTheme.fontSize11
-        font.bold: true
-        font.letterSpacing: 1
-        color: App.theme.colors.grey
+        font.pixelSize: AppTheme.fontSize12
+        color: App.theme.colors.fieldLabel
     }
 
     Flickable {
@@ -124,6 +122,9 @@ BasePage {
                         Layout.fillWidth: true
                         model: estado.nomesPadroes
                         currentIndex: estado.indicePadrao
+                        // New labels (another language) reset the box's index: show the chosen
+                        // standard again.
+                        onModelChanged: currentIndex = Qt.binding(() => estado.indicePadrao)
                         Accessible.name: L10n.t.cubLabelPattern
                         onActivated: index => { estado.indicePadrao = index }
                         contentItem: Text {
