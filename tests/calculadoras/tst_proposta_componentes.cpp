@@ -1,5 +1,5 @@
 // The proposal's components in a window: the hover button refuses taps and shows the forbidden
-// cursor while busy or without an action, the acronym with an empty text is its icon alone and
+// cursor while busy or inactive, the acronym with an empty text is its icon alone and
 // opens its tooltip, and the stage card shows its share with a point and "PCI Caixa" as the
 // source of a row that names none.
 
@@ -22,9 +22,9 @@ Column {
     id: raiz
     width: 420
     property int toques: 0
-    HoverButton { objectName: "ocupado"; width: 200; label: "OCUPADO"; busy: true; acao: function() { raiz.toques++ } }
-    HoverButton { objectName: "livre"; width: 200; label: "LIVRE"; acao: function() { raiz.toques++ } }
-    HoverButton { objectName: "semAcao"; width: 200; label: "SEM ACAO" }
+    HoverButton { objectName: "ocupado"; width: 200; label: "OCUPADO"; busy: true; onAcionado: raiz.toques++ }
+    HoverButton { objectName: "livre"; width: 200; label: "LIVRE"; onAcionado: raiz.toques++ }
+    HoverButton { objectName: "semAcao"; width: 200; label: "SEM ACAO"; ativo: false; onAcionado: raiz.toques++ }
     SiglaTooltipInline { objectName: "soIcone"; sigla: ""; tooltip: "Passo a passo"; icone: "help"; tamanho: 12 }
     EtapaPciCard {
         objectName: "etapa"; width: 400

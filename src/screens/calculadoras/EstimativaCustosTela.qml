@@ -141,7 +141,7 @@ BasePage {
                             required property int index
                             required property string modelData
                             width: padroes.width
-                            text: modelData
+                            text: opcaoPadrao.modelData
                             highlighted: padroes.highlightedIndex === index
                             contentItem: Text {
                                 text: opcaoPadrao.modelData
