@@ -1,7 +1,6 @@
 #include "services/FolhaPagamentoService.h"
 
 #include "backend/BackendError.h"
-#include "backend/docdb/Database.h"
 #include "domain/DataContext.h"
 #include "domain/diarios/DiariosRepository.h"
 #include "domain/equipe/EquipeRepository.h"
@@ -9,7 +8,6 @@
 #include "domain/obras/ObrasRepository.h"
 #include "l10n/AppLocalizations.h"
 #include "domain/obras/Obra.h"
-#include "models/TextoDe.h"
 #include "services/ErrorMessage.h"
 
 #include <QLoggingCategory>
@@ -165,23 +163,23 @@ QCoro::Task<QList<QVariantMap>> FolhaPagamentoService::listarObrasAtivas() const
     co_return co_await lista;
 }
 
-QList<QVariantMap> FolhaPagamentoService::filtrarAtivas(const QList<QPair<QString, QVariantMap>> &documentos)
+QList<QVariantMap> FolhaPagamentoService::filtrarAtivas(const QList<Obra> &lidas)
 {
     // Archived projects and those an older writer marked "concluido" leave the pickers; a project
     // completed under the current status ("concluida") still takes incidents and payroll.
     static const QSet<QString> inativas{QStringLiteral("arquivado"), QStringLiteral("concluido")};
     QList<QVariantMap> obras;
     QSet<QString> vistos;
-    for (const auto &[id, dados] : documentos) {
-        if (vistos.contains(id))
+    for (const Obra &obra : lidas) {
+        if (vistos.contains(obra.id()))
             continue;
-        vistos.insert(id);
-        if (inativas.contains(textoDe(dados.value(Obra::Chave::status))))
+        vistos.insert(obra.id());
+        if (inativas.contains(obra.statusArmazenado()))
             continue;
-        const QString nome = textoDe(dados.value(Obra::Chave::nome));
+        const QString nome = obra.nome();
         if (nome.isEmpty() || nome == QLatin1String("Obra Sem Nome"))
             continue;
-        obras << QVariantMap{{QStringLiteral("id"), id}, {QStringLiteral("nome"), nome}};
+        obras << QVariantMap{{QStringLiteral("id"), obra.id()}, {QStringLiteral("nome"), nome}};
     }
     std::stable_sort(obras.begin(), obras.end(), [](const QVariantMap &a, const QVariantMap &b) {
         return a.value(QStringLiteral("nome")).toString() < b.value(QStringLiteral("nome")).toString();
@@ -194,27 +192,24 @@ QCoro::Task<QList<QVariantMap>> FolhaPagamentoService::listarObrasAtivas(std::sh
 {
     if (!user)
         co_return QList<QVariantMap>{};
-    QList<QPair<QString, QVariantMap>> documentos;
+    QList<Obra> lidas;
     try {
         if (!data)
             throw std::runtime_error("no documents");
-        const docdb::CollectionReference obras = data->database().collection(Obra::Colecao);
-        QList<docdb::Query> consultas{obras.where(Obra::Chave::uid, docdb::Op::Equal, user->uid),
-                                      obras.where(Obra::Chave::usuarioId, docdb::Op::Equal, user->uid),
-                                      obras.where(Obra::Chave::uidProprietario, docdb::Op::Equal, user->uid)};
-        if (!user->email.isEmpty())
-            consultas << obras.where(Obra::Chave::membrosEmails, docdb::Op::ArrayContains, user->email);
-        for (const docdb::Query &q : consultas) {
-            auto leitura = q.get();
-            const docdb::QuerySnapshot snap = co_await leitura;
-            for (const docdb::DocumentSnapshot &doc : snap.docs())
-                documentos << qMakePair(doc.id(), doc.data());
+        const ObrasRepository obras(data);
+        for (const QString &chave : {Obra::Chave::uid, Obra::Chave::usuarioId, Obra::Chave::uidProprietario}) {
+            auto leitura = obras.withOwnerKey(chave, user->uid);
+            lidas << co_await leitura;
+        }
+        if (!user->email.isEmpty()) {
+            auto leitura = obras.withMemberEmail(user->email);
+            lidas << co_await leitura;
         }
     } catch (const std::exception &e) {
         qCDebug(lcFolha).noquote() << QStringLiteral("Erro ao listar obras (permissões ou rede): ") + QString::fromUtf8(e.what());
         co_return QList<QVariantMap>{};
     }
-    co_return filtrarAtivas(documentos);
+    co_return filtrarAtivas(lidas);
 }
 
 } // namespace vindral

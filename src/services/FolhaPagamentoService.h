@@ -19,6 +19,7 @@ namespace vindral {
 
 class AppLocalizations;
 class DataContext;
+class Obra;
 
 class FolhaPagamentoService
 {
@@ -62,8 +63,8 @@ public:
                                                              std::optional<AuthUser> user);
     QCoro::Task<QList<QVariantMap>> listarObrasAtivas() const;
 
-    // The filter and the order of the listing, on documents already read (id, data).
-    static QList<QVariantMap> filtrarAtivas(const QList<QPair<QString, QVariantMap>> &documentos);
+    // The filter and the order of the listing, on projects already read.
+    static QList<QVariantMap> filtrarAtivas(const QList<Obra> &obras);
 
 private:
     std::shared_ptr<const DataContext> m_data;

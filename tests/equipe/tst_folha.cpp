@@ -8,6 +8,7 @@
 
 #include "domain/DataContext.h"
 #include "domain/diarios/Rdo.h"
+#include "domain/obras/Obra.h"
 #include "domain/financeiro/Lancamento.h"
 #include "domain/equipe/FolhaPagamentoModel.h"
 #include "l10n/AppLocalizations.h"
@@ -260,7 +261,7 @@ private Q_SLOTS:
             QVariantMap d{{"nome", nome}};
             if (status)
                 d.insert("status", status);
-            return qMakePair(QString::fromLatin1(id), d);
+            return Obra::fromDocument(QString::fromLatin1(id), d);
         };
         const QList<QVariantMap> lista = FolhaPagamentoService::filtrarAtivas(
             {obra("a", "casa", "em_andamento"), obra("b", "Beta", nullptr), obra("c", "Gama", "concluida"), obra("d", "Delta", "concluido"),

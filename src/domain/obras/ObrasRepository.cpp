@@ -70,6 +70,13 @@ QCoro::Task<QList<Obra>> ObrasRepository::ownedBy(QString uid, ReadFrom from) co
     co_return obrasDe(obras);
 }
 
+QCoro::Task<QList<Obra>> ObrasRepository::withOwnerKey(QString chave, QString uid) const
+{
+    auto leitura = readAll(context().database().collection(Colecao).where(chave, docdb::Op::Equal, uid));
+    const QList<StoredDocument> obras = co_await leitura;
+    co_return obrasDe(obras);
+}
+
 QCoro::Task<QList<Obra>> ObrasRepository::withMemberEmail(QString email, ReadFrom from) const
 {
     auto leitura = readAll(

@@ -39,6 +39,8 @@ public:
                         const QLoggingCategory &(*category)()) const;
     // The projects whose owner (`usuario_id`) is `uid`.
     QCoro::Task<QList<Obra>> ownedBy(QString uid, ReadFrom from = ReadFrom::Default) const;
+    // The projects whose owner key `chave` (`uid`, `usuario_id` or `uid_proprietario`) is `uid`.
+    QCoro::Task<QList<Obra>> withOwnerKey(QString chave, QString uid) const;
     // The projects whose `membros_emails` holds `email`.
     QCoro::Task<QList<Obra>> withMemberEmail(QString email, ReadFrom from = ReadFrom::Default) const;
     // The projects of a user's home in one query: owned by `uid` or shared with `email` (a
