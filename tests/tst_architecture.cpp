@@ -517,7 +517,6 @@ const QStringList &stillQuerying()
         QStringLiteral("functions/RdoLoteFunctions.cpp"),
         QStringLiteral("models/FollowProject.cpp"),
         QStringLiteral("models/FollowProject.h"),
-        QStringLiteral("services/GarbageCollectorService.cpp"),
         QStringLiteral("shell/AppServices.cpp"),
         QStringLiteral("shell/AppServices.h"),
         QStringLiteral("shell/AuditoriaService.cpp"),

@@ -36,6 +36,17 @@ std::shared_ptr<const DataContext> DataContext::over(Backend &backend)
         backend.clock(), [b] { return b; });
 }
 
+std::shared_ptr<const DataContext> DataContext::withBackendRights(Backend &backend)
+{
+    Backend *b = &backend;
+    return std::make_shared<const DataContext>(
+        [b](docdb::Database &out) {
+            out = b->adminDb();
+            return true;
+        },
+        backend.clock(), [b] { return b; });
+}
+
 namespace {
 
 // An operation passes by the outer interceptor, then by the inner one.

@@ -50,6 +50,9 @@ public:
     static std::shared_ptr<const DataContext> over(const docdb::Database &database, Clock &clock);
     // A context over a backend, as its signed-in user: its database, file store and functions.
     static std::shared_ptr<const DataContext> over(Backend &backend);
+    // A context over a backend with the backend's own rights, past the access rules: for the
+    // backend's own work only (the functions, the sweep of deferred deletions), never a screen's.
+    static std::shared_ptr<const DataContext> withBackendRights(Backend &backend);
     // The same database, backend and clock as `inner`; operations pass by `interceptor`, then inner's own.
     static std::shared_ptr<const DataContext> intercepted(std::shared_ptr<const DataContext> inner,
                                                           Interceptor interceptor);

@@ -3,7 +3,9 @@
 #include "backend/Backend.h"
 #include "core/Clock.h"
 #include "device/Connectivity.h"
+#include "domain/DataContext.h"
 #include "domain/DelecaoAdiada.h"
+#include "domain/LixeiraRepository.h"
 #include "services/ParDeFoto.h"
 #include "services/ErrorMessage.h"
 
@@ -73,7 +75,7 @@ QCoro::Task<bool> GarbageCollectorService::agendarDelecao(QStringList urls)
         Backend *backend = m_backend();
         if (!backend)
             throw BackendError(QStringLiteral("unavailable"), QStringLiteral("Backend indisponível."));
-        auto gravacao = backend->db().collection(kColecao).add(entrada(urls));
+        auto gravacao = LixeiraRepository(DataContext::over(*backend)).agendar(urls);
         co_await gravacao;
         qCInfo(lcGarbage).noquote() << QStringLiteral("🗑️ [GARBAGE] %1 itens agendados.").arg(urls.size());
         co_return true;
@@ -110,27 +112,23 @@ QCoro::Task<> GarbageCollectorService::iniciarLimpezaSilenciosa(bool instantaneo
         }
         // The queue holds every user's addresses: the sweep works on it as the backend, never
         // as the signed-in user.
-        const docdb::CollectionReference fila = backend->adminDb().collection(kColecao);
+        const LixeiraRepository fila(DataContext::withBackendRights(*backend));
         // Kept documents (addresses that failed) stay in the queue; each batch starts after the
         // previous one so that a sweep never reads the same documents twice.
-        std::optional<docdb::DocumentSnapshot> ultimo;
+        PageCursor depois;
         for (;;) {
             qCInfo(lcGarbage).noquote() << QStringLiteral("♻️ [GARBAGE] Iniciando verificação de lixo pendente...");
-            docdb::Query consulta = fila.limit(TamanhoLote);
-            if (ultimo)
-                consulta = consulta.startAfter(*ultimo);
-            auto leitura = consulta.get();
-            const docdb::QuerySnapshot lote = co_await leitura;
+            auto leitura = fila.pagina(TamanhoLote, depois);
+            const RecordPage<LixeiraRepository::Entrada> lote = co_await leitura;
             if (!self)
                 co_return;
-            if (lote.isEmpty()) {
+            if (lote.items.isEmpty()) {
                 qCInfo(lcGarbage).noquote() << QStringLiteral("♻️ [GARBAGE] Lixeira vazia (Nada a limpar).");
                 break;
             }
-            for (const docdb::DocumentSnapshot &doc : lote.docs()) {
+            for (const LixeiraRepository::Entrada &entrada : lote.items) {
                 QVariantList falharam;
-                const QVariantList urls = doc.get(QStringLiteral("urls")).toList();
-                for (const QVariant &item : urls) {
+                for (const QVariant &item : entrada.urls) {
                     // The scheme in any case ("HTTP://..." is the same address as "http://...").
                     if (item.typeId() != QMetaType::QString
                         || !item.toString().startsWith(QLatin1String("http"), Qt::CaseInsensitive))
@@ -143,18 +141,18 @@ QCoro::Task<> GarbageCollectorService::iniciarLimpezaSilenciosa(bool instantaneo
                         falharam.append(item);
                 }
                 if (falharam.isEmpty()) {
-                    auto remocao = doc.reference().remove();
+                    auto remocao = fila.remover(entrada.id);
                     co_await remocao;
-                } else if (falharam.size() != urls.size()) {
-                    auto atualizacao = doc.reference().update({{QStringLiteral("urls"), falharam}});
+                } else if (falharam.size() != entrada.urls.size()) {
+                    auto atualizacao = fila.manter(entrada.id, falharam);
                     co_await atualizacao;
                 }
                 if (!self)
                     co_return;
             }
-            if (lote.size() < TamanhoLote)
+            if (lote.last)
                 break;
-            ultimo = lote.docs().last();
+            depois = lote.next;
             qCInfo(lcGarbage).noquote()
                 << QStringLiteral("♻️ [GARBAGE] Lote cheio (50). Buscando próxima leva imediatamente...");
             co_await sleepFor(clock, PausaEntreLotesMs);
