@@ -16,6 +16,7 @@
 #include "l10n/AppLocalizations.h"
 #include "models/Obra.h"
 #include "screens/almoxarifado/ModalMovimentacaoState.h"
+#include "screens/calculadoras/CalculadoraMateriaisScreenState.h"
 #include "screens/cadastro_obra/CadastroObraController.h"
 #include "screens/cadastro_obra/EscopoObraState.h"
 #include "screens/area_cliente/ClienteFeedState.h"
@@ -29,6 +30,7 @@
 #include "screens/suprimentos/SuprimentosController.h"
 #include "screens/tutoriais/TutorialController.h"
 #include "shell/AppServices.h"
+#include "shell/DialogHost.h"
 #include "shell/Navigator.h"
 #include "services/NotasService.h"
 #include "widgets/DocumentListModel.h"
@@ -108,6 +110,57 @@ private Q_SLOTS:
                 esperado << (id.endsWith(u'*') ? id.chopped(1) : id);
             QCOMPARE(ids(modelo), esperado);
         }
+    }
+
+    // The open dialogs: three opened, a held one marked closing in place while an unheld one
+    // goes, the held one going once its popup does, the rest closed at once.
+    void dialogosAbertos()
+    {
+        DialogHost host;
+        DialogListModel *m = host.model();
+        QAbstractItemModelTester tester(m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QList<int> abertos;
+        connect(&host, &DialogHost::opened, this, [&abertos](int id) { abertos << id; });
+        for (int i = 0; i < 3; ++i)
+            [](QCoro::Task<QVariant> t) -> QCoro::Task<> { co_await std::move(t); }(host.open(QUrl(QStringLiteral("qrc:/d.qml"))));
+        QCOMPARE(abertos.size(), 3);
+        QCOMPARE(papel(*m, "dialogId"), (QStringList{QString::number(abertos[0]), QString::number(abertos[1]), QString::number(abertos[2])}));
+        auto popup = std::make_unique<QObject>();
+        QVERIFY(m->hold(abertos[1], popup.get()));
+        host.close(abertos[1]);
+        host.close(abertos[0]);
+        QTRY_COMPARE(m->rowCount(), 2);
+        QCOMPARE(papel(*m, "closing"), (QStringList{"true", "false"}));
+        QVERIFY(!m->hold(abertos[1], popup.get()));
+        popup.reset();
+        QTRY_COMPARE(papel(*m, "dialogId"), QStringList{QString::number(abertos[2])});
+        host.closeAll();
+        QTRY_COMPARE(m->rowCount(), 0);
+    }
+
+    // The calculator's result lines replaced by longer, shorter and no results.
+    void linhasDaCalculadora()
+    {
+        CalculadoraMateriaisScreenState tela;
+        auto *m = qobject_cast<CalcLinhasListModel *>(tela.linhasModel());
+        QVERIFY(m);
+        QAbstractItemModelTester tester(m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy contagem(m, &CalcLinhasListModel::countChanged);
+        const auto linhas = [](const QStringList &textos) {
+            QList<LinhaResultado> out;
+            for (const QString &t : textos)
+                out.append(LinhaResultado::de(t, QStringLiteral("Comprar:")));
+            return out;
+        };
+        m->substituir(linhas({"Areia: 2 m³", "Comprar: 3 sacos"}));
+        QCOMPARE(papel(*m, "texto"), (QStringList{"Areia: 2 m³", "Comprar: 3 sacos"}));
+        QCOMPARE(papel(*m, "destaque"), (QStringList{"false", "true"}));
+        m->substituir(linhas({"Cal: 1 saco", "Comprar: 1 saco"}));
+        QCOMPARE(contagem.count(), 1);
+        m->substituir(linhas({"Brita: 1 m³"}));
+        m->substituir({});
+        QCOMPARE(contagem.count(), 3);
+        QCOMPARE(m->rowCount(), 0);
     }
 
     // The movement dialog's actions, by role name as its ComboBox reads them, as the tool read
