@@ -24,7 +24,10 @@
 #include "screens/area_cliente/tabs/financeiro/ClienteFinanceiroState.h"
 #include "screens/dashboard/TicketsListState.h"
 #include "screens/equipe/EquipeController.h"
+#include "screens/financeiro/FinanceiroController.h"
+#include "screens/equipe/ModalExportacaoEquipeState.h"
 #include "screens/lembretes/LembretesMasterState.h"
+#include "screens/ocorrencias/OcorrenciasMasterState.h"
 #include "screens/almoxarifado/ModalPermissoesAlmoxarifadoState.h"
 #include "screens/rdo/NovoRdoController.h"
 #include "screens/suprimentos/SuprimentosController.h"
@@ -163,6 +166,39 @@ private Q_SLOTS:
         QCOMPARE(m->rowCount(), 0);
     }
 
+    // The finance list's rows, one per entry the filters keep: entries read, narrowed by type and
+    // by a search, widened again, read anew with fewer.
+    void linhasDoFinanceiro()
+    {
+        FinanceiroController tela;
+        QAbstractItemModelTester tester(tela.linhas(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const auto lancamentos = [](const QStringList &tipos) {
+            QList<Lancamento> out;
+            for (const QString &tipo : tipos)
+                out.append(Lancamento::fromDocument(QString::number(out.size()),
+                                                    {{"tipo", tipo}, {"valor", 10.0}, {"descricao", QStringLiteral("L%1").arg(out.size())}}));
+            return out;
+        };
+        const auto descricoes = [&tela] {
+            QStringList out;
+            for (int r = 0; r < tela.linhas()->rowCount(); ++r)
+                out << tela.linhas()->data(tela.linhas()->index(r), Qt::UserRole).toMap().value(QStringLiteral("descricao")).toString();
+            return out;
+        };
+        tela.processarLancamentos(lancamentos({"receita", "despesa", "despesa"}));
+        QCOMPARE(descricoes(), (QStringList{"L0", "L1", "L2"}));
+        tela.setFiltroTipo(QStringLiteral("despesa"));
+        QCOMPARE(descricoes(), (QStringList{"L1", "L2"}));
+        tela.setFiltroTexto(QStringLiteral("L2"));
+        QCOMPARE(descricoes(), QStringList{"L2"});
+        tela.setFiltroTexto(QString());
+        tela.setFiltroTipo(QStringLiteral("todos"));
+        QCOMPARE(tela.linhas()->rowCount(), 3);
+        tela.processarLancamentos(lancamentos({"receita"}));
+        QCOMPARE(descricoes(), QStringList{"L0"});
+        QVERIFY(!tela.linhas()->data(tela.linhas()->index(0), Qt::DisplayRole).isValid());
+    }
+
     // The movement dialog's actions, by role name as its ComboBox reads them, as the tool read
     // again changes what it allows.
     void acoesDaMovimentacao()
@@ -208,7 +244,7 @@ private Q_SLOTS:
         QCOMPARE(ids(*m), QStringList{"eva"});
     }
 
-    // The purchases by month (history and invoice gallery) as the list is read again with a
+    // The purchases by month (history, invoice and material galleries) as the list is read again with a
     // purchase in a new month and one more in a month already shown.
     void comprasPorMes()
     {
@@ -220,13 +256,16 @@ private Q_SLOTS:
             await(b.adminDb().doc(QStringLiteral("obras/o1/suprimentos/") + id)
                       .set({{"descricao", id},
                             {"data_registro", QDateTime(QDate(2026, mes, dia), QTime(12, 0), Qt::UTC)},
-                            {"urls_notas", QVariantList{QStringLiteral("http://x/%1.jpg").arg(id)}}}));
+                            {"urls_notas", QVariantList{QStringLiteral("http://x/%1.jpg").arg(id)}},
+                            // Only February's purchases have material photos.
+                            {"urls_materiais", mes == 2 ? QVariantList{QStringLiteral("http://x/m%1.jpg").arg(id)} : QVariantList{}}}));
         };
         compra(QStringLiteral("jan"), 1, 10);
         compra(QStringLiteral("fev"), 2, 10);
         SuprimentosController compras;
         QAbstractItemModelTester historico(compras.grupos(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QAbstractItemModelTester galeria(compras.galeriaNotas(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester materiais(compras.galeriaMateriais(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         compras.setServices(AppServices::fromApp(*f.app));
         compras.setObraId(QStringLiteral("o1"));
         compras.setApp(f.app.get());
@@ -240,6 +279,7 @@ private Q_SLOTS:
                  (QStringList{"fev2", "fev"}));
         QCOMPARE(ids(*compras.galeriaNotas()), (QStringList{"Março de 2026", "Fevereiro de 2026", "Janeiro de 2026"}));
         QCOMPARE(compras.entradasNotas().size(), 4);
+        QCOMPARE(ids(*compras.galeriaMateriais()), QStringList{"Fevereiro de 2026"});
     }
 
     // The notes list: pages appended, a resolved note moved after the open ones, a reload.
@@ -349,17 +389,26 @@ private Q_SLOTS:
         QVERIFY(escolhido(0));
     }
 
-    // The reminders' projects: listed, emptied while listed again, listed anew.
-    void obrasDosLembretes()
+    // The project pickers of the reminders and of the incidents: listed, emptied while listed
+    // again, listed anew.
+    void obrasDosSeletores()
     {
-        QList<QList<QVariantMap>> listagens{{{{"id", "a"}, {"nome", "A"}}, {{"id", "b"}, {"nome", "B"}}}, {{{"id", "b"}, {"nome", "B"}}}};
-        LembretesMasterState tela;
-        QAbstractItemModelTester tester(tela.obras(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-        tela.setListagem([&listagens]() -> QCoro::Task<QList<QVariantMap>> { co_return listagens.takeFirst(); });
-        tela.listar();
-        QTRY_COMPARE(ids(*tela.obras()), (QStringList{"a", "b"}));
-        tela.trocarObra();
-        QTRY_COMPARE(ids(*tela.obras()), QStringList{"b"});
+        const auto listar = [](auto &tela, auto listarDeNovo) {
+            QList<QList<QVariantMap>> listagens{{{{"id", "a"}, {"nome", "A"}}, {{"id", "b"}, {"nome", "B"}}},
+                                                {{{"id", "b"}, {"nome", "B"}}}};
+            QAbstractItemModelTester tester(tela.obras(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+            tela.setListagem([&listagens]() -> QCoro::Task<QList<QVariantMap>> { co_return listagens.takeFirst(); });
+            tela.listar();
+            QTRY_COMPARE(ids(*tela.obras()), (QStringList{"a", "b"}));
+            listarDeNovo();
+            QTRY_COMPARE(ids(*tela.obras()), QStringList{"b"});
+        };
+        LembretesMasterState lembretes;
+        listar(lembretes, [&lembretes] { lembretes.trocarObra(); });
+        if (QTest::currentTestFailed())
+            return;
+        OcorrenciasMasterState ocorrencias;
+        listar(ocorrencias, [&ocorrencias] { ocorrencias.listar(); });
     }
 
     // The team: collaborators followed live by name, one deactivated in place, one removed.
@@ -382,6 +431,47 @@ private Q_SLOTS:
         QTRY_VERIFY(!tela.filtradosParaTela()->get(0).value(QStringLiteral("dados")).toMap().value(QStringLiteral("ativo")).toBool());
         await(equipe.doc(QStringLiteral("b")).remove());
         QTRY_COMPARE(ids(*tela.filtradosParaTela()), QStringList{"a"});
+    }
+
+    // The team export sheet: its members (an inactive one unchosen), a member and every member
+    // switched in place, a field switched in place.
+    void exportacaoDaEquipe()
+    {
+        Fixture f;
+        Backend &b = backendDeServicos(f);
+        const QString uid = entrarVerificado(b, QStringLiteral("gestor@obra.com")).uid;
+        const docdb::CollectionReference equipe = b.adminDb().collection(Colaborador::colecao(uid));
+        await(equipe.doc(QStringLiteral("a")).set({{Colaborador::Chave::nome, "Ana"}, {Colaborador::Chave::ativo, true}}));
+        await(equipe.doc(QStringLiteral("b")).set({{Colaborador::Chave::nome, "Bia"}, {Colaborador::Chave::ativo, false}}));
+        EquipeController tela;
+        tela.setApp(f.app.get());
+        tela.setPageId(f.app->navigator()->push(moduleUrl(u"screens/equipe/EquipeHomeScreen.qml")));
+        tela.start();
+        tela.toggleMostrarInativos(true);
+        QTRY_COMPARE(ids(*tela.filtradosParaTela()), (QStringList{"a", "b"}));
+        ModalExportacaoEquipeState folha;
+        QAbstractItemModelTester membros(folha.membrosParaTela(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester campos(folha.camposParaTela(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        folha.setController(&tela);
+        QCOMPARE(ids(*folha.membrosParaTela()), (QStringList{"a", "b"}));
+        const auto escolhidos = [&folha] {
+            QStringList out;
+            for (int r = 0; r < folha.membrosParaTela()->rowCount(); ++r)
+                out << folha.membrosParaTela()->get(r).value(QStringLiteral("dados")).toMap().value(QStringLiteral("selecionado")).toString();
+            return out;
+        };
+        QCOMPARE(escolhidos(), (QStringList{"true", "false"}));
+        folha.alternarSelecionado(QStringLiteral("b"));
+        QCOMPARE(escolhidos(), (QStringList{"true", "true"}));
+        folha.alternarTodos();
+        QCOMPARE(escolhidos(), (QStringList{"false", "false"}));
+        QVERIFY(folha.camposParaTela()->rowCount() > 0);
+        const QStringList camposAntes = ids(*folha.camposParaTela());
+        const int campo = camposAntes.first().toInt();
+        const bool ligado = folha.camposLigados().contains(campo);
+        folha.alternarCampo(campo, !ligado);
+        QCOMPARE(ids(*folha.camposParaTela()), camposAntes);
+        QCOMPARE(folha.camposLigados().contains(campo), !ligado);
     }
 
     // The client's finance cards: entries followed newest first, one inserted at the top, one
