@@ -433,6 +433,34 @@ private Q_SLOTS:
         QTRY_COMPARE(ids(*tela.filtradosParaTela()), QStringList{"a"});
     }
 
+    // The guests of the owner's projects: read by e-mail, a granted right changing its row in
+    // place (a client never shown as allowed).
+    void convidadosDaEquipe()
+    {
+        Fixture f;
+        Backend &b = backendDeServicos(f);
+        const QString uid = entrarVerificado(b, QStringLiteral("gestor@obra.com")).uid;
+        await(b.adminDb().doc(Obra::caminho(QStringLiteral("o1")))
+                  .set({{Obra::Chave::usuarioId, uid},
+                        {Obra::Chave::membros, QVariantList{QVariantMap{{"email", "caio@obra.com"}, {"funcao", "Mestre"}},
+                                                            QVariantMap{{"email", "bia@obra.com"}, {"funcao", "Cliente"}},
+                                                            QVariantMap{{"email", "gestor@obra.com"}}}}}));
+        EquipeController tela;
+        DocumentListModel *m = tela.convidadosParaTela();
+        QAbstractItemModelTester tester(m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        tela.setApp(f.app.get());
+        tela.setPageId(f.app->navigator()->push(moduleUrl(u"screens/equipe/EquipeHomeScreen.qml")));
+        tela.start();
+        tela.carregarConvidados();
+        QTRY_COMPARE(ids(*m), (QStringList{"bia@obra.com", "caio@obra.com"}));
+        QCOMPARE(papel(*m, "cliente"), (QStringList{"true", "false"}));
+        QCOMPARE(papel(*m, "permitido"), (QStringList{"false", "false"}));
+        tela.togglePermissaoConvidado(QStringLiteral("bia@obra.com"), true);
+        tela.togglePermissaoConvidado(QStringLiteral("caio@obra.com"), true);
+        QTRY_COMPARE(papel(*m, "permitido"), (QStringList{"false", "true"}));
+        QCOMPARE(ids(*m), (QStringList{"bia@obra.com", "caio@obra.com"}));
+    }
+
     // The team export sheet: its members (an inactive one unchosen), a member and every member
     // switched in place, a field switched in place.
     void exportacaoDaEquipe()
