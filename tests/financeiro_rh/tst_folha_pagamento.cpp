@@ -21,6 +21,7 @@
 #include "utils/CurrencyHelper.h"
 #include "widgets/DocumentListModel.h"
 
+#include <QAbstractItemModelTester>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
@@ -220,6 +221,8 @@ private Q_SLOTS:
         QFETCH(bool, recusado);
         Folha t;
         auto c = t.tela();
+        // The cards change in place as the bonus is saved and removed.
+        QAbstractItemModelTester cartoes(c->folhasParaTela(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         const int i = t.indice(*c, "Bruno");
         QCOMPARE(c->salvarBonus(i, QStringLiteral("Antes"), QStringLiteral("30")), QString());
         c->toggleLancarBonus(i, true);
@@ -487,6 +490,7 @@ private Q_SLOTS:
         auto dialogo = t.f.app->dialogs()->open(moduleUrl(u"screens/financeiro_rh/ModalSelecaoObras.qml"), {}, DialogHost::BottomSheet);
         Q_UNUSED(dialogo)
         ModalSelecaoObrasState s;
+        QAbstractItemModelTester obras(s.obrasParaTela(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         s.setApp(t.f.app.get());
         s.setPageId(c->pageId());
         s.setDialogId(t.f.app->dialogs()->topId());
