@@ -25,6 +25,7 @@
 #include "support/Scene.h"
 #include "widgets/DocumentListModel.h"
 
+#include <QAbstractItemModelTester>
 #include <QQuickStyle>
 #include <QSignalSpy>
 #include <QTimeZone>
@@ -568,6 +569,8 @@ private Q_SLOTS:
         // No creation time: not listed.
         await(l.b->adminDb().doc(FerramentasRepository::colecao(l.dono.uid) + "/sem").set(unidade()));
         auto c = l.estado<AlmoxarifadoController>();
+        QAbstractItemModelTester ferramentas(c->ferramentas(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester movimentacoes(c->movimentacoes(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         c->setApp(l.f.app.get());
         QTRY_VERIFY(c->ferramentasProntas());
         QCOMPARE(c->ferramentas()->count(), 7);

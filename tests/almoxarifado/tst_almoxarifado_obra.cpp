@@ -19,6 +19,7 @@
 #include "support/Scene.h"
 #include "widgets/FieldListModel.h"
 
+#include <QAbstractItemModelTester>
 #include <QQuickStyle>
 #include <QTest>
 
@@ -121,6 +122,9 @@ private Q_SLOTS:
         o.ferramenta("t1", {{"nome", "Martelete"}, {"tipo_controle", "Rigoroso"}, {"obra_id", "o1"}, {"status", "Em Uso"}});
         entrarComo(*o.b, "rui@obra.com");
         auto a = o.aba(o.dono.uid);
+        // The lists fill and empty as the grant changes.
+        QAbstractItemModelTester ferramentas(a->ferramentas(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester movimentacoes(a->movimentacoes(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QTRY_VERIFY(!a->carregandoPermissoes());
         QVERIFY(!a->isDono());
         QVERIFY(!a->podeMovimentar());

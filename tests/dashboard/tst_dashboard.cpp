@@ -17,6 +17,7 @@
 #include "widgets/ModalStatusObraState.h"
 #include "widgets/ObraCartao.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
@@ -403,6 +404,7 @@ private Q_SLOTS:
         // Without `data`: not listed, but counted by the bell.
         await(h.b->adminDb().collection(QStringLiteral("notificacoes")).add({{"usuario_id", h.user.uid}, {"lida", false}}));
         PainelNotificacoesState painel;
+        QAbstractItemModelTester tester(painel.notificacoes(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         painel.setController(h.c.get());
         QTRY_VERIFY(painel.carregado());
         QCOMPARE(painel.notificacoes()->count(), 10);

@@ -19,6 +19,7 @@
 #include "shell/MessageBarService.h"
 #include "shell/Navigator.h"
 
+#include <QAbstractItemModelTester>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -339,6 +340,7 @@ private Q_SLOTS:
                       .set({{"obra_id", "o1"}, {"titulo", QStringLiteral("Porta %1").arg(i)}, {"status", "Aberta"},
                             {"descricao", "x"}, {"autor_id", eu}, {"data_abertura", primeiro.addDays(i)}}));
         OcorrenciaController c;
+        QAbstractItemModelTester paginas(c.ocorrencias(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         c.setApp(f.app.get());
         RootObjects raiz(&c, nullptr);
         RootObjects::setCurrent(&raiz);
