@@ -24,6 +24,7 @@
 #include "shell/Navigator.h"
 #include "support/Scene.h"
 #include "widgets/DocumentListModel.h"
+#include "widgets/FieldListModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QQuickStyle>
@@ -435,6 +436,7 @@ private Q_SLOTS:
         Loja l;
         l.ferramenta("t1", lote(5));
         auto a = l.dialogo("t1");
+        QAbstractItemModelTester destinos(a->destinos(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         auto b = l.dialogo("t1");
         QCOMPARE(a->disponivel(), 5);
         QCOMPARE(b->disponivel(), 5);
