@@ -295,7 +295,7 @@ private Q_SLOTS:
             n.obraId = obraId;
             n.titulo = QStringLiteral("N%1").arg(i, 2, 10, QLatin1Char('0'));
             n.dataCriacao = f.clock.now().addSecs(60 * i);
-            await(b.adminDb().collection(Obra::caminhoSub(obraId, NotaModel::Colecao)).add(n.toMap()));
+            await(b.adminDb().collection(Obra::caminhoSub(obraId, NotaModel::Colecao)).add(n.toDocument()));
         }
         NotasViewState lista;
         QAbstractItemModelTester tester(lista.modelo(), QAbstractItemModelTester::FailureReportingMode::QtTest);

@@ -86,7 +86,7 @@ private Q_SLOTS:
     {
         QFETCH(int, origem);
         QFETCH(QVariantMap, esperado);
-        const QVariantMap d = completa().toMap(Lancamento::Origem(origem));
+        const QVariantMap d = completa().toDocument(Lancamento::Origem(origem));
         QCOMPARE(d.keys(), esperado.keys());
         for (auto it = esperado.cbegin(); it != esperado.cend(); ++it) {
             if (const docdb::FieldValue *f = docdb::FieldValue::from(it.value()))

@@ -67,7 +67,7 @@ struct Projeto
         n.resolvido = resolvido;
         n.emailsPermitidos = emails;
         const auto ref = b->adminDb().collection(Obra::caminhoSub(obraId, NotaModel::Colecao)).doc();
-        await(ref.set(n.toMap()));
+        await(ref.set(n.toDocument()));
         return ref.id();
     }
 
@@ -122,19 +122,19 @@ private Q_SLOTS:
     void registroLidoComOsPadroes()
     {
         const QDateTime agora = QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
-        const NotaModel vazia = NotaModel::fromFirestore(QStringLiteral("n1"), {}, agora);
+        const NotaModel vazia = NotaModel::fromDocument(QStringLiteral("n1"), {}, agora);
         QCOMPARE(vazia.cor, QStringLiteral("blue"));
         QCOMPARE(vazia.dataCriacao, agora);
         QVERIFY(!vazia.dataLembrete);
         QVERIFY(vazia.publica());
         // An unknown colour key is kept and shown in the colour of "blue".
-        const NotaModel roxa = NotaModel::fromFirestore(QStringLiteral("n2"), {{C::cor, "purple"}}, agora);
+        const NotaModel roxa = NotaModel::fromDocument(QStringLiteral("n2"), {{C::cor, "purple"}}, agora);
         QCOMPARE(roxa.cor, QStringLiteral("purple"));
         QCOMPARE(NotaModel::corDe(roxa.cor), NotaModel::corDe(QStringLiteral("blue")));
         QCOMPARE(NotaModel::corDe(QStringLiteral("pink")), QColor::fromRgba(0xFFFF4081));
 
         // The ten keys; no reminder is a present null.
-        const QVariantMap m = vazia.toMap();
+        const QVariantMap m = vazia.toDocument();
         QCOMPARE(m.size(), 10);
         QVERIFY(m.contains(C::dataLembrete) && m.value(C::dataLembrete).isNull());
         QCOMPARE(m.value(C::emailsPermitidos).toList(), QVariantList{});
@@ -338,10 +338,10 @@ private Q_SLOTS:
         n.titulo = QStringLiteral("para Bia");
         n.dataCriacao = p.f.clock.now();
         n.emailsPermitidos = {kBia};
-        QCOMPARE(errorOf(p.b->db().collection(Obra::caminhoSub(p.obraId, NotaModel::Colecao)).add(n.toMap())),
+        QCOMPARE(errorOf(p.b->db().collection(Obra::caminhoSub(p.obraId, NotaModel::Colecao)).add(n.toDocument())),
                  QStringLiteral("permission-denied"));
         n.emailsPermitidos = {kAna, kBia};
-        QCOMPARE(errorOf(p.b->db().collection(Obra::caminhoSub(p.obraId, NotaModel::Colecao)).add(n.toMap())), QString());
+        QCOMPARE(errorOf(p.b->db().collection(Obra::caminhoSub(p.obraId, NotaModel::Colecao)).add(n.toDocument())), QString());
         p.como(kBia);
         QCOMPARE(errorOf(p.b->db().doc(caminho).get()), QString());
         // Someone the project is not shared with reads no note at all.

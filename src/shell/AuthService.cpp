@@ -68,7 +68,7 @@ QCoro::Task<> sincronizarConvites(docdb::Database db, QString uid, QString email
                 acesso.email = alvo;
                 acesso.funcaoExibicao = textoDe(membro.value(QStringLiteral("funcao")));
                 acesso.papel = PapelMembro::derivar(acesso.funcaoExibicao);
-                auto escrita = db.doc(AcessoMembro::caminho(obra.id(), uid)).set(acesso.toMap(), docdb::Merge);
+                auto escrita = db.doc(AcessoMembro::caminho(obra.id(), uid)).set(acesso.toDocument(), docdb::Merge);
                 co_await escrita;
             }
         }

@@ -72,7 +72,7 @@ void SidebarMenuState::adoptApp()
         return;
     // Nothing reaches this state after it is gone: it is the listen's context.
     m_listener = UsuariosRepository(services()->data).listen(user->uid, this, [this](const std::optional<PerfilUsuario> &perfil) {
-        applyUser(perfil ? std::optional<QVariantMap>(perfil->toMap()) : std::nullopt);
+        applyUser(perfil ? std::optional<QVariantMap>(perfil->toDocument()) : std::nullopt);
     });
 }
 

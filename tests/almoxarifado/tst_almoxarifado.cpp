@@ -245,10 +245,10 @@ private Q_SLOTS:
             u.nome = QStringLiteral("Martelete");
             u.status = Ferramenta::DisponivelPt;
             u.localAtual = Ferramenta::Central;
-            gravado = u.toMap();
+            gravado = u.toDocument();
         } else if (escrita == QLatin1String("novo lote")) {
             f.fotoUrl = QStringLiteral("http://x/f.jpg");
-            gravado = f.toMap();
+            gravado = f.toDocument();
         } else if (escrita == QLatin1String("edicao")) {
             QVariantMap armazenada = lote(5, {{"o1", qint64(2)}});
             armazenada.insert({{"status", "Em Uso"}, {"local_atual", "Distribuído"}});
@@ -263,7 +263,7 @@ private Q_SLOTS:
             m.nomeFerramenta = QStringLiteral("Pás");
             m.status = m.localDestino = QStringLiteral("Manutenção");
             m.responsavel = QStringLiteral("Ana");
-            gravado = m.toMap();
+            gravado = m.toDocument();
         }
         QCOMPARE(comoGravado(gravado), esperado);
     }
@@ -408,11 +408,11 @@ private Q_SLOTS:
         p.justificativa = "ok";
         const Movimentacao::Escrita e = AlmoxarifadoRegras::calcular(Ferramenta::fromDocument("t1", tool), p, pt());
         QVERIFY(docdb::FieldValue::from(e.ferramenta.value("atualizado_em")));
-        QVERIFY(docdb::FieldValue::from(e.log.toMap().value("data_movimentacao")));
+        QVERIFY(docdb::FieldValue::from(e.log.toDocument().value("data_movimentacao")));
         QCOMPARE(semTempo(e.ferramenta), ferramenta);
         QVariantMap esperado = log;
         esperado.insert({{"ferramenta_id", "t1"}, {"nome_ferramenta", "Pás"}, {"justificativa", "ok"}, {"foto_comprovante_url", nulo()}});
-        QCOMPARE(semTempo(e.log.toMap()), esperado);
+        QCOMPARE(semTempo(e.log.toDocument()), esperado);
     }
 
     // A destination without a name: the unit tool's place is null, the log says "Obra".

@@ -106,12 +106,12 @@ private Q_SLOTS:
     {
         QFETCH(QVariantMap, doc);
         QFETCH(QString, esperado);
-        const Colaborador c = Colaborador::fromMap(QStringLiteral("c1"), doc);
+        const Colaborador c = Colaborador::fromDocument(QStringLiteral("c1"), doc);
         const QString got = QStringList{c.cpf, c.cargo, Colaborador::nomeDoTipo(c.tipo), Colaborador::nomeDoVinculo(c.vinculo),
                                         QString::number(c.valorPadrao), c.ativo ? "true" : "false", c.apelido.value_or("-")}
                                 .join(QLatin1Char('|'));
         QCOMPARE(got, esperado);
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, Colaborador::fromMap("c", {{"nome", "Ana"}, {"valor_padrao", "10"}}));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, Colaborador::fromDocument("c", {{"nome", "Ana"}, {"valor_padrao", "10"}}));
     }
 
     // A save writes all twelve keys (absent ones as null), an update keeps others' keys and a

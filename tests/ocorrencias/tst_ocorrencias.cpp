@@ -160,7 +160,7 @@ private Q_SLOTS:
     void registro()
     {
         const QDateTime agora(QDate(2026, 12, 15), QTime(10, 0), Qt::UTC);
-        const OcorrenciaModel vazio = OcorrenciaModel::fromMap({}, "x", agora);
+        const OcorrenciaModel vazio = OcorrenciaModel::fromDocument("x", {}, agora);
         QCOMPARE(vazio.tipo, QStringLiteral("Outros"));
         QCOMPARE(vazio.status, QStringLiteral("Aberta"));
         QCOMPARE(vazio.visibilidade, QStringLiteral("Interno"));
@@ -169,15 +169,15 @@ private Q_SLOTS:
         OcorrenciaModel o;
         o.obraId = "o1";
         o.dataAbertura = agora;
-        const QVariantMap m = o.toMap();
+        const QVariantMap m = o.toDocument();
         QCOMPARE(m.size(), 16);
         for (const char *k : {"resolucao_descricao", "fotos_resolucao", "data_resolucao", "resolvido_por_id", "resolvido_por_nome"})
             QVERIFY2(m.contains(k) && m.value(k).isNull(), k);
-        const OcorrenciaModel lido = OcorrenciaModel::fromMap(m, "x", agora.addDays(1));
+        const OcorrenciaModel lido = OcorrenciaModel::fromDocument("x", m, agora.addDays(1));
         QVERIFY(!lido.fotosResolucao.has_value());
         QCOMPARE(lido.dataAbertura, agora);
-        QVERIFY(OcorrenciaModel::fromMap({{"status", "aBERTA"}}, "x", agora).aberta());
-        QVERIFY(!OcorrenciaModel::fromMap({{"status", "Fechada"}}, "x", agora).aberta());
+        QVERIFY(OcorrenciaModel::fromDocument("x", {{"status", "aBERTA"}}, agora).aberta());
+        QVERIFY(!OcorrenciaModel::fromDocument("x", {{"status", "Fechada"}}, agora).aberta());
     }
 
     // Paging: a request during a fresh load or within 500 ms of the last is ignored; each
@@ -237,7 +237,7 @@ private Q_SLOTS:
             o.responsaveisNotificados << uid(r);
         o.visibilidade = visibilidade;
         o.dataAbertura = t.f.clock.now();
-        await(t.b->adminDb().doc("obras/o1/ocorrencias/i1").set(o.toMap()));
+        await(t.b->adminDb().doc("obras/o1/ocorrencias/i1").set(o.toDocument()));
         if (leitor.isEmpty())
             await(t.b->auth().signOut());
         else

@@ -139,7 +139,7 @@ private Q_SLOTS:
         QFETCH(QVariantMap, mapa);
         QFETCH(QString, esperado);
         const QDateTime agora(QDate(2026, 12, 1), QTime(10, 0), Qt::UTC);
-        const std::optional<SuprimentoModel> s = SuprimentoModel::fromMap(mapa, "s1", agora);
+        const std::optional<SuprimentoModel> s = SuprimentoModel::fromDocument("s1", mapa, agora);
         if (esperado == QLatin1String("unreadable")) {
             QVERIFY(!s);
             return;

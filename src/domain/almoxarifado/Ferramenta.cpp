@@ -52,7 +52,7 @@ Ferramenta Ferramenta::fromDocument(const QString &id, const QVariantMap &dados)
     return f;
 }
 
-QVariantMap Ferramenta::toMap() const
+QVariantMap Ferramenta::toDocument() const
 {
     QVariantMap mapa{
         {Chave::nome, textoOuNulo(nome)},

@@ -68,7 +68,7 @@ struct Ferramenta
     static Ferramenta fromDocument(const QString &id, const QVariantMap &dados);
     // The document of a new tool, as the tool form writes it: `foto_url` only with a photo,
     // `alocacoes` (empty) only for a batch, `obra_id` null, both times the server's.
-    QVariantMap toMap() const;
+    QVariantMap toDocument() const;
     // The keys an edit writes over the stored tool `armazenada`: name, description, control,
     // quantity, the photo when there is one, and `status` and `local_atual` only where the
     // stored tool had none (the movements own them); the update time the server's.

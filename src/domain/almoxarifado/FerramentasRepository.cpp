@@ -67,7 +67,7 @@ QCoro::Task<std::optional<Ferramenta>> FerramentasRepository::read(QString owner
 
 QCoro::Task<QString> FerramentasRepository::add(QString ownerUid, Ferramenta ferramenta) const
 {
-    auto escrita = create(colecao(ownerUid), ferramenta.toMap());
+    auto escrita = create(colecao(ownerUid), ferramenta.toDocument());
     const QString id = co_await escrita;
     co_return id;
 }

@@ -33,7 +33,7 @@ public:
     QCoro::Task<QList<Ferramenta>> all(QString ownerUid, ReadFrom from = ReadFrom::Default) const;
     // The tool; none when it does not exist.
     QCoro::Task<std::optional<Ferramenta>> read(QString ownerUid, QString id, ReadFrom from = ReadFrom::Default) const;
-    // A new tool (Ferramenta::toMap); answers its id.
+    // A new tool (Ferramenta::toDocument); answers its id.
     QCoro::Task<QString> add(QString ownerUid, Ferramenta ferramenta) const;
     // The edit of a tool (Ferramenta::camposDaEdicao over the tool as it was loaded); fails with
     // "not-found" when it was deleted meanwhile.

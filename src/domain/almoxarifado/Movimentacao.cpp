@@ -25,7 +25,7 @@ Movimentacao Movimentacao::fromDocument(const QString &id, const QVariantMap &da
     return m;
 }
 
-QVariantMap Movimentacao::toMap() const
+QVariantMap Movimentacao::toDocument() const
 {
     const QVariant nulo = QVariant::fromValue(nullptr);
     return {

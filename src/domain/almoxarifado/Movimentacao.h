@@ -62,7 +62,7 @@ struct Movimentacao
 
     static Movimentacao fromDocument(const QString &id, const QVariantMap &dados);
     // The nine stored keys.
-    QVariantMap toMap() const;
+    QVariantMap toDocument() const;
 
     struct Opcao
     {

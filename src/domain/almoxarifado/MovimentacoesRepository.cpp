@@ -47,7 +47,7 @@ QCoro::Task<> MovimentacoesRepository::registrar(QString ownerUid, QString ferra
         if (!snap.exists())
             throw BackendError(QStringLiteral("not-found"), QStringLiteral("Ferramenta não encontrada."));
         const Movimentacao::Escrita escrita = escrever(Ferramenta::fromDocument(snap.id(), snap.data()));
-        tx.set(log, escrita.log.toMap());
+        tx.set(log, escrita.log.toDocument());
         tx.update(ref, escrita.ferramenta);
     });
     co_await transacao;

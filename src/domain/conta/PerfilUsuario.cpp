@@ -85,4 +85,99 @@ QString PerfilUsuario::textoRodapeDosRelatorios() const
     return texto(Chave::textoRodape);
 }
 
+PerfilPatch PerfilPatch::aceiteTermos()
+{
+    PerfilPatch p;
+    p.m_campos = {{PerfilUsuario::Chave::aceitouTermos, true},
+                  {PerfilUsuario::Chave::dataAceiteTermos, docdb::FieldValue::serverTimestamp()}};
+    return p;
+}
+
+PerfilPatch PerfilPatch::configuracaoInicial(const QString &pais, const QString &idioma)
+{
+    PerfilPatch p = aceiteTermos();
+    p.m_campos.insert(PerfilUsuario::Chave::versaoTermos, QStringLiteral("1.0"));
+    p.m_campos.insert(PerfilUsuario::Chave::pais, pais);
+    p.m_campos.insert(PerfilUsuario::Chave::languageCodePadrao, idioma);
+    p.m_campos.insert(PerfilUsuario::Chave::idiomaUi, idioma);
+    return p;
+}
+
+PerfilPatch PerfilPatch::exclusaoAgendada(const QDateTime &fim)
+{
+    PerfilPatch p;
+    p.m_campos = {{PerfilUsuario::Chave::statusConta, PerfilUsuario::StatusAgendadaParaExclusao},
+                  {PerfilUsuario::Chave::dataExclusaoFinal, fim}};
+    return p;
+}
+
+PerfilPatch PerfilPatch::reativacao()
+{
+    PerfilPatch p;
+    p.m_campos = {{PerfilUsuario::Chave::statusConta, PerfilUsuario::StatusAtivo},
+                  {PerfilUsuario::Chave::dataExclusaoFinal, docdb::FieldValue::deleteField()}};
+    return p;
+}
+
+PerfilPatch PerfilPatch::notificacoesPush(bool ligadas)
+{
+    PerfilPatch p;
+    p.m_campos = {{PerfilUsuario::Chave::notificacoesPush, ligadas}};
+    return p;
+}
+
+PerfilPatch PerfilPatch::notificacoesEmail(bool ligadas)
+{
+    PerfilPatch p;
+    p.m_campos = {{PerfilUsuario::Chave::notificacoesEmail, ligadas}};
+    return p;
+}
+
+PerfilPatch PerfilPatch::dadosPessoais(const QString &nome, const QString &telefone, const QString &documento,
+                                       const QString &paisOrigem, const QString &idioma)
+{
+    using Chave = PerfilUsuario::Chave;
+    PerfilPatch p;
+    p.m_campos = {{Chave::nome, nome},
+                  {Chave::telefone, telefone},
+                  {Chave::documento, documento},
+                  {Chave::paisOrigem, paisOrigem},
+                  {Chave::languageCodePadrao, idioma}};
+    return p;
+}
+
+PerfilPatch PerfilPatch::foto(const QString &endereco)
+{
+    PerfilPatch p;
+    p.m_campos = {{PerfilUsuario::Chave::urlFoto, endereco}, {PerfilUsuario::Chave::fotoUrl, endereco}};
+    return p;
+}
+
+PerfilPatch PerfilPatch::fotoRemovida()
+{
+    PerfilPatch p;
+    p.m_campos = {{PerfilUsuario::Chave::urlFoto, QVariant::fromValue(nullptr)},
+                  {PerfilUsuario::Chave::fotoUrl, QVariant::fromValue(nullptr)}};
+    return p;
+}
+
+PerfilPatch PerfilPatch::rodape(const QString &texto)
+{
+    using Chave = PerfilUsuario::Chave;
+    PerfilPatch p;
+    p.m_campos = {{Chave::config, QVariantMap{{Chave::textoRodape, texto}}}, {Chave::textoRodape, texto}};
+    return p;
+}
+
+PerfilPatch PerfilPatch::rodapeLimpo()
+{
+    using Chave = PerfilUsuario::Chave;
+    PerfilPatch p;
+    p.m_campos = {{Chave::config, QVariantMap{{Chave::textoRodape, QVariant::fromValue(nullptr)}}},
+                  {Chave::textoRodape, docdb::FieldValue::deleteField()}};
+    return p;
+}
+
 } // namespace vindral
+
+#include "moc_PerfilUsuario.cpp"

@@ -1,9 +1,11 @@
 #pragma once
 // PerfilUsuario: the user document usuarios/{uid}, one per account, keyed by the account's uid.
-// Many parts of the application write their own keys into it, so it is kept as the stored map
-// (unknown keys survive a round trip) with typed reading of the keys and their defaults.
+// Many parts of the application write their own keys into it, so the record keeps the stored
+// document (unknown keys survive a round trip) and reads its keys with their defaults; a write is a
+// `PerfilPatch` of the keys one part owns.
 
 #include <QDateTime>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -14,6 +16,20 @@ namespace vindral {
 
 class PerfilUsuario
 {
+    Q_GADGET
+    Q_PROPERTY(QString uid READ uid CONSTANT)
+    Q_PROPERTY(QString email READ email CONSTANT)
+    Q_PROPERTY(QString nome READ nome CONSTANT)
+    Q_PROPERTY(QString telefone READ telefone CONSTANT)
+    Q_PROPERTY(QString fotoPerfil READ fotoPerfil CONSTANT)
+    Q_PROPERTY(QString tipoConta READ tipoConta CONSTANT)
+    Q_PROPERTY(QString pais READ pais CONSTANT)
+    Q_PROPERTY(QString paisOrigem READ paisOrigem CONSTANT)
+    Q_PROPERTY(QString statusConta READ statusConta CONSTANT)
+    Q_PROPERTY(QString logoEmpresaUrl READ logoEmpresaUrl CONSTANT)
+    Q_PROPERTY(QString textoRodape READ textoRodape CONSTANT)
+    Q_PROPERTY(QString empresa READ empresa CONSTANT)
+
 public:
     // The stored keys.
     struct Chave
@@ -60,9 +76,9 @@ public:
     static inline const QString Colecao = QStringLiteral("usuarios");
 
     PerfilUsuario() = default;
-    static PerfilUsuario fromMap(const QVariantMap &map) { return PerfilUsuario(map); }
+    static PerfilUsuario fromDocument(const QVariantMap &dados) { return PerfilUsuario(dados); }
     // Exactly the stored keys, unknown ones included.
-    QVariantMap toMap() const { return m_map; }
+    QVariantMap toDocument() const { return m_map; }
 
     // The keys an account creation writes: the names trimmed, `nome` the first and last name
     // joined by one blank, `foto_url` null when empty, `data_criacao` the server time,
@@ -107,6 +123,8 @@ public:
     QStringList emailsPermitidosEquipe() const { return m_map.value(Chave::emailsPermitidosEquipe).toStringList(); }
     QString empresa() const { return texto(Chave::empresa); }
     QString razaoSocial() const { return texto(Chave::razaoSocial); }
+    // The stored value of one key as it is, for a reader with its own rule (invalid when absent).
+    QVariant valor(const QString &chave) const { return m_map.value(chave); }
 
 private:
     explicit PerfilUsuario(QVariantMap map)
@@ -117,6 +135,39 @@ private:
     QDateTime data(const QString &key) const;
 
     QVariantMap m_map;
+};
+
+// A partial write of a profile: the keys one part of the application owns, each through its own
+// typed writer. What is not set stays as stored.
+class PerfilPatch
+{
+public:
+    // The terms accepted now (`aceitou_termos`, `data_aceite_termos` the server time).
+    static PerfilPatch aceiteTermos();
+    // The sign-up's last step: the terms accepted (version "1.0"), the country and its language.
+    static PerfilPatch configuracaoInicial(const QString &pais, const QString &idioma);
+    // An account scheduled for deletion at `fim`, and the same schedule withdrawn.
+    static PerfilPatch exclusaoAgendada(const QDateTime &fim);
+    static PerfilPatch reativacao();
+    // One of the two notification switches.
+    static PerfilPatch notificacoesPush(bool ligadas);
+    static PerfilPatch notificacoesEmail(bool ligadas);
+    // The personal data of the profile form (the name and phone trimmed by the caller).
+    static PerfilPatch dadosPessoais(const QString &nome, const QString &telefone, const QString &documento,
+                                     const QString &paisOrigem, const QString &idioma);
+    // The picture under both of its keys; removed: both null.
+    static PerfilPatch foto(const QString &endereco);
+    static PerfilPatch fotoRemovida();
+    // The reports' footer text under `config` and the older top-level key; cleared: null in
+    // `config`, the older key deleted.
+    static PerfilPatch rodape(const QString &texto);
+    static PerfilPatch rodapeLimpo();
+
+    // The stored keys this write sets, with their stored values.
+    QVariantMap toDocument() const { return m_campos; }
+
+private:
+    QVariantMap m_campos;
 };
 
 } // namespace vindral

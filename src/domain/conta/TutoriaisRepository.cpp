@@ -14,7 +14,7 @@ QCoro::Task<RecordPage<TutorialModel>> TutoriaisRepository::page(QString modulo,
                                .orderBy(TutorialModel::Chave::ordem, docdb::Direction::Ascending);
     auto leitura = readPage(q, size, after);
     const RecordPage<StoredDocument> pagina = co_await leitura;
-    co_return decode<TutorialModel>(pagina, [](const StoredDocument &d) { return TutorialModel::fromFirestore(d.data, d.id); });
+    co_return decode<TutorialModel>(pagina, [](const StoredDocument &d) { return TutorialModel::fromDocument(d.id, d.data); });
 }
 
 } // namespace vindral

@@ -4,7 +4,7 @@
 
 namespace vindral {
 
-TutorialModel TutorialModel::fromFirestore(const QVariantMap &dados, const QString &id)
+TutorialModel TutorialModel::fromDocument(const QString &id, const QVariantMap &dados)
 {
     TutorialModel t;
     const DocumentReader d(dados);

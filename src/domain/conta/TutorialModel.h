@@ -32,7 +32,7 @@ struct TutorialModel
     QString linkEs;
 
     // A missing title or link reads as empty.
-    static TutorialModel fromFirestore(const QVariantMap &dados, const QString &id = {});
+    static TutorialModel fromDocument(const QString &id, const QVariantMap &dados);
 
     // The title for a language code: English or Spanish when not blank, else Portuguese (which
     // serves every other language).

@@ -13,7 +13,7 @@ QCoro::Task<std::optional<PerfilUsuario>> UsuariosRepository::read(QString uid, 
     const std::optional<StoredDocument> doc = co_await leitura;
     if (!doc)
         co_return std::nullopt;
-    co_return PerfilUsuario::fromMap(doc->data);
+    co_return PerfilUsuario::fromDocument(doc->data);
 }
 
 Subscription UsuariosRepository::listen(const QString &uid, QObject *owner,
@@ -23,20 +23,20 @@ Subscription UsuariosRepository::listen(const QString &uid, QObject *owner,
     return listenDocument(
         caminho(uid), owner,
         [onNext](const std::optional<StoredDocument> &doc, ReadInfo) {
-            onNext(doc ? std::optional<PerfilUsuario>(PerfilUsuario::fromMap(doc->data)) : std::nullopt);
+            onNext(doc ? std::optional<PerfilUsuario>(PerfilUsuario::fromDocument(doc->data)) : std::nullopt);
         },
         std::move(onError));
 }
 
-QCoro::Task<> UsuariosRepository::update(QString uid, QVariantMap fields) const
+QCoro::Task<> UsuariosRepository::update(QString uid, PerfilPatch mudanca) const
 {
-    auto escrita = DocumentRepository::update(caminho(uid), fields);
+    auto escrita = DocumentRepository::update(caminho(uid), mudanca.toDocument());
     co_await escrita;
 }
 
-QCoro::Task<> UsuariosRepository::merge(QString uid, QVariantMap fields) const
+QCoro::Task<> UsuariosRepository::merge(QString uid, PerfilPatch mudanca) const
 {
-    auto escrita = DocumentRepository::merge(caminho(uid), fields);
+    auto escrita = DocumentRepository::merge(caminho(uid), mudanca.toDocument());
     co_await escrita;
 }
 

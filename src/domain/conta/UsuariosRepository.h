@@ -1,7 +1,7 @@
 #pragma once
-// The user documents, `usuarios/{uid}`: a profile read or followed, fields changed or merged in,
+// The user documents, `usuarios/{uid}`: a profile read or followed, a patch applied or merged in,
 // and the document deleted. Many parts of the application write their own keys into a profile,
-// so writes name the fields they change and leave the others as stored.
+// so writes are patches of the keys they change and leave the others as stored.
 
 #include "domain/DocumentRepository.h"
 #include "domain/conta/PerfilUsuario.h"
@@ -22,10 +22,11 @@ public:
     Subscription listen(const QString &uid, QObject *owner, std::function<void(const std::optional<PerfilUsuario> &)> onNext,
                         OnError onError = {}) const;
 
-    // Changes the given fields; fails with "not-found" when the profile does not exist.
-    QCoro::Task<> update(QString uid, QVariantMap fields) const;
-    // Merges the fields into the profile, creating it when it does not exist.
-    QCoro::Task<> merge(QString uid, QVariantMap fields) const;
+    // Writes the patch's keys; fails with "not-found" when the profile does not exist.
+    QCoro::Task<> update(QString uid, PerfilPatch mudanca) const;
+    // Merges the patch's keys into the profile (nested ones deeply), creating it when it does not
+    // exist.
+    QCoro::Task<> merge(QString uid, PerfilPatch mudanca) const;
     QCoro::Task<> remove(QString uid) const;
 };
 

@@ -33,11 +33,12 @@ docdb::Query DiariosRepository::consulta(const QString &obraId, const std::optio
     return q;
 }
 
-QCoro::Task<RecordPage<StoredDocument>> DiariosRepository::page(QString obraId, int tamanho, PageCursor after,
-                                                                std::optional<Periodo> periodo) const
+QCoro::Task<RecordPage<Rdo>> DiariosRepository::page(QString obraId, int tamanho, PageCursor after,
+                                                     std::optional<Periodo> periodo) const
 {
     auto leitura = readPage(consulta(obraId, periodo), tamanho, after);
-    co_return co_await leitura;
+    const RecordPage<StoredDocument> pagina = co_await leitura;
+    co_return decode<Rdo>(pagina, [&obraId](const StoredDocument &d) { return Rdo::fromDocument(obraId, d.id, d.data); });
 }
 
 QCoro::Task<QList<Rdo>> DiariosRepository::entre(QString obraId, QDateTime de, QDateTime ate) const
@@ -58,10 +59,15 @@ QCoro::Task<QList<Rdo>> DiariosRepository::entre(QString obraId, QDateTime de, Q
 
 Subscription DiariosRepository::listenPrimeiraPagina(const QString &obraId, int tamanho, const std::optional<Periodo> &periodo,
                                                      QObject *receiver,
-                                                     std::function<void(const RecordPage<StoredDocument> &)> onNext,
+                                                     std::function<void(const RecordPage<Rdo> &)> onNext,
                                                      OnError onError) const
 {
-    return listenPage(consulta(obraId, periodo), tamanho, receiver, std::move(onNext), std::move(onError));
+    return listenPage(
+        consulta(obraId, periodo), tamanho, receiver,
+        [obraId, onNext = std::move(onNext)](const RecordPage<StoredDocument> &pagina) {
+            onNext(decode<Rdo>(pagina, [&obraId](const StoredDocument &d) { return Rdo::fromDocument(obraId, d.id, d.data); }));
+        },
+        std::move(onError));
 }
 
 QCoro::Task<> DiariosRepository::criar(Rdo rdo) const

@@ -31,12 +31,12 @@ public:
     };
 
     // A page of `tamanho` reports by `data`, newest first, after the cursor (within the period
-    // when one is given); as stored.
-    QCoro::Task<RecordPage<StoredDocument>> page(QString obraId, int tamanho, PageCursor after = {},
+    // when one is given).
+    QCoro::Task<RecordPage<Rdo>> page(QString obraId, int tamanho, PageCursor after = {},
                                                  std::optional<Periodo> periodo = std::nullopt) const;
     // The first such page, followed live.
     Subscription listenPrimeiraPagina(const QString &obraId, int tamanho, const std::optional<Periodo> &periodo,
-                                      QObject *receiver, std::function<void(const RecordPage<StoredDocument> &)> onNext,
+                                      QObject *receiver, std::function<void(const RecordPage<Rdo> &)> onNext,
                                       OnError onError = {}) const;
 
     // Every report whose `data` lies from `de` to `ate`, both included (payroll's period), in no

@@ -58,7 +58,7 @@ QString FotoRdo::endereco() const
     return Rdo::enderecoDe(m_armazenada);
 }
 
-QVariantMap PresencaRdo::toMap() const
+QVariantMap PresencaRdo::toDocument() const
 {
     return {{QStringLiteral("colaborador_id"), colaboradorId},
             {QStringLiteral("nome"), nome.value_or(QString())},
@@ -76,6 +76,7 @@ Rdo Rdo::fromDocument(const QString &obraId, const QString &id, const QVariantMa
     const DocumentReader d(dados);
     r.obraId = obraId;
     r.id = id;
+    r.armazenado = dados;
     r.data = d.timestamp(Chave::data).value_or(QDateTime());
     const QString clima = dados.value(Chave::clima).toString();
     if (valoresClima().contains(clima))
@@ -138,7 +139,7 @@ QVariantMap Rdo::toDocument() const
 {
     QVariantList presentes;
     for (const PresencaRdo &p : equipePresente)
-        presentes << p.toMap();
+        presentes << p.toDocument();
     QVariantMap mao;
     for (const auto &[cargo, quantidade] : maoObra)
         mao.insert(cargo, qint64(quantidade));

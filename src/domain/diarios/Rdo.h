@@ -68,7 +68,7 @@ struct PresencaRdo
     // Days (1, 0.5) or hours, as the form sets it.
     double presenca = 1.0;
 
-    QVariantMap toMap() const;
+    QVariantMap toDocument() const;
 };
 
 class Rdo
@@ -128,6 +128,9 @@ public:
     // collaborator that is not a number); empty when the attendance reads. Payroll refuses such a
     // report rather than pay from a guess.
     QString campoIlegivel;
+    // The stored document as read (empty for a report made here): the report lists show its keys
+    // as stored, unknown ones included.
+    QVariantMap armazenado;
 
     // A stored report. Texts read as the edit screen reads them: absent or null is empty; an
     // absent `fotos` reads the older single `foto_url`; a weather outside the five values reads as

@@ -41,7 +41,7 @@ QString Colaborador::colecao(const QString &uid)
     return QStringLiteral("usuarios/%1/%2").arg(uid, Subcolecao);
 }
 
-Colaborador Colaborador::fromMap(const QString &id, const QVariantMap &map)
+Colaborador Colaborador::fromDocument(const QString &id, const QVariantMap &map)
 {
     Colaborador c;
     c.id = id;
@@ -66,7 +66,7 @@ Colaborador Colaborador::fromMap(const QString &id, const QVariantMap &map)
     return c;
 }
 
-QVariantMap Colaborador::toMap(const QDateTime &agora) const
+QVariantMap Colaborador::toDocument(const QDateTime &agora) const
 {
     return {
         {Chave::nome, nome},

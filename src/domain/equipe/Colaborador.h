@@ -54,9 +54,9 @@ struct Colaborador
 
     // Reads a stored document. A `valor_padrao` that is not a number, or a `nome`, `cpf` or
     // `cargo` that is not text, throws std::invalid_argument (the live list then reports an error).
-    static Colaborador fromMap(const QString &id, const QVariantMap &map);
+    static Colaborador fromDocument(const QString &id, const QVariantMap &map);
     // The twelve keys, `data_atualizacao` being `agora` in local time as ISO-8601 text.
-    QVariantMap toMap(const QDateTime &agora) const;
+    QVariantMap toDocument(const QDateTime &agora) const;
 
     // "diaria", "mensal", "empreitada", "porHora": what a daily report stores in `tipo_pagamento`.
     static QString nomeDoTipo(TipoContrato tipo);

@@ -22,7 +22,7 @@ QList<Colaborador> colaboradoresDe(const QList<StoredDocument> &docs)
     QList<Colaborador> lista;
     lista.reserve(docs.size());
     for (const StoredDocument &doc : docs)
-        lista.append(Colaborador::fromMap(doc.id, doc.data));
+        lista.append(Colaborador::fromDocument(doc.id, doc.data));
     return lista;
 }
 
@@ -80,7 +80,7 @@ QCoro::Task<> EquipeRepository::refreshCache(QString uid) const
 QCoro::Task<> EquipeRepository::save(QString uid, Colaborador colaborador, QDateTime agora) const
 {
     const QString colecao = Colaborador::colecao(uid);
-    const QVariantMap dados = colaborador.toMap(agora);
+    const QVariantMap dados = colaborador.toDocument(agora);
     if (!colaborador.id.isEmpty()) {
         auto escrita = update(colecao + QLatin1Char('/') + colaborador.id, dados);
         co_await escrita;

@@ -159,7 +159,7 @@ Lancamento Lancamento::fromDocument(const QString &id, const QVariantMap &dados)
     return e;
 }
 
-QVariantMap Lancamento::toMap(Origem origem) const
+QVariantMap Lancamento::toDocument(Origem origem) const
 {
     QVariantMap m{
         {Chave::descricao, descricao.value_or(QString())},

@@ -2,7 +2,7 @@
 // Lancamento: one finance entry of a project, obras/{obraId}/financeiro/{id}. Three writers add
 // entries, each with its own keys: the entry form (six keys), supplies (the expense of a purchase,
 // twelve keys) and payroll (a bonus, seven keys). The record holds the union of their keys, each
-// with its default once; toMap(origem) writes exactly the keys of that writer. The document id is
+// with its default once; toDocument(origem) writes exactly the keys of that writer. The document id is
 // the entry's id and is never stored.
 //
 // Reading: an absent and a null value read alike (none); a text field holding a value that is not
@@ -88,7 +88,7 @@ struct Lancamento
 
     static Lancamento fromDocument(const QString &id, const QVariantMap &dados);
     // The document of the given writer: exactly its keys.
-    QVariantMap toMap(Origem origem) const;
+    QVariantMap toDocument(Origem origem) const;
     // The entry as the screens hand it on, with "id": the stored document as read, or for an entry
     // made here its keys that are set.
     QVariantMap toVariant() const;

@@ -79,14 +79,14 @@ QCoro::Task<QList<Lancamento>> LancamentosRepository::lancadosPelaFolha(QString 
 
 QCoro::Task<QString> LancamentosRepository::add(QString obraId, Lancamento entrada, Lancamento::Origem origem) const
 {
-    auto escrita = create(colecao(obraId), entrada.toMap(origem));
+    auto escrita = create(colecao(obraId), entrada.toDocument(origem));
     const QString id = co_await escrita;
     co_return id;
 }
 
 QCoro::Task<> LancamentosRepository::update(QString obraId, Lancamento entrada) const
 {
-    auto escrita = DocumentRepository::update(caminho(obraId, entrada.id), entrada.toMap(Lancamento::Origem::Formulario));
+    auto escrita = DocumentRepository::update(caminho(obraId, entrada.id), entrada.toDocument(Lancamento::Origem::Formulario));
     co_await escrita;
 }
 
@@ -100,7 +100,7 @@ void LancamentosRepository::addIn(WriteSet &writes, const QString &obraId, Lanca
                                   Lancamento::Origem origem) const
 {
     entrada.id = newId(colecao(obraId));
-    replaceIn(writes, caminho(obraId, entrada.id), entrada.toMap(origem));
+    replaceIn(writes, caminho(obraId, entrada.id), entrada.toDocument(origem));
 }
 
 void LancamentosRepository::removeIn(WriteSet &writes, const QString &obraId, const QString &id) const

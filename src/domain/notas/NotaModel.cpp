@@ -4,7 +4,7 @@
 
 namespace vindral {
 
-NotaModel NotaModel::fromFirestore(const QString &id, const QVariantMap &dados, const QDateTime &agora)
+NotaModel NotaModel::fromDocument(const QString &id, const QVariantMap &dados, const QDateTime &agora)
 {
     NotaModel n;
     const DocumentReader d(dados);
@@ -22,7 +22,7 @@ NotaModel NotaModel::fromFirestore(const QString &id, const QVariantMap &dados, 
     return n;
 }
 
-QVariantMap NotaModel::toMap() const
+QVariantMap NotaModel::toDocument() const
 {
     return {
         {Chave::obraId, obraId},

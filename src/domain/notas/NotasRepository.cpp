@@ -14,7 +14,7 @@ QString NotasRepository::colecao(const QString &obraId)
 
 NotaModel NotasRepository::fromDocument(const StoredDocument &doc) const
 {
-    return NotaModel::fromFirestore(doc.id, doc.data, context().clock().now());
+    return NotaModel::fromDocument(doc.id, doc.data, context().clock().now());
 }
 
 QCoro::Task<RecordPage<NotaModel>> NotasRepository::page(QString obraId, LeitorNotas leitor, PageCursor after) const
@@ -46,10 +46,10 @@ QCoro::Task<std::optional<NotaModel>> NotasRepository::read(QString obraId, QStr
 QCoro::Task<NotaModel> NotasRepository::save(NotaModel nota) const
 {
     if (!nota.id.isEmpty()) {
-        auto escrita = update(colecao(nota.obraId) + QLatin1Char('/') + nota.id, nota.toMap());
+        auto escrita = update(colecao(nota.obraId) + QLatin1Char('/') + nota.id, nota.toDocument());
         co_await escrita;
     } else {
-        auto escrita = create(colecao(nota.obraId), nota.toMap());
+        auto escrita = create(colecao(nota.obraId), nota.toDocument());
         nota.id = co_await escrita;
     }
     co_return nota;

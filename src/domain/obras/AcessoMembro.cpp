@@ -9,7 +9,7 @@ QString AcessoMembro::caminho(const QString &obraId, const QString &uid)
     return QStringLiteral("obras/%1/membros/%2").arg(obraId, uid);
 }
 
-AcessoMembro AcessoMembro::fromMap(const QVariantMap &map)
+AcessoMembro AcessoMembro::fromDocument(const QVariantMap &map)
 {
     AcessoMembro a;
     a.uid = map.value(Chave::uid).toString();
@@ -27,7 +27,7 @@ AcessoMembro AcessoMembro::fromMap(const QVariantMap &map)
     return a;
 }
 
-QVariantMap AcessoMembro::toMap() const
+QVariantMap AcessoMembro::toDocument() const
 {
     QVariantMap m{
         {Chave::uid, uid},

@@ -41,9 +41,9 @@ struct AcessoMembro
     // "obras/{obraId}/membros/{uid}"
     static QString caminho(const QString &obraId, const QString &uid);
 
-    static AcessoMembro fromMap(const QVariantMap &map);
+    static AcessoMembro fromDocument(const QVariantMap &map);
     // The keys to merge; `permissao_almoxarifado` only when set.
-    QVariantMap toMap() const;
+    QVariantMap toDocument() const;
 };
 
 } // namespace vindral

@@ -36,7 +36,7 @@ QCoro::Task<QList<AcessoMembro>> MembrosRepository::grants(QString obraId) const
     QList<AcessoMembro> lista;
     lista.reserve(docs.size());
     for (const StoredDocument &d : docs)
-        lista.append(AcessoMembro::fromMap(d.data));
+        lista.append(AcessoMembro::fromDocument(d.data));
     co_return lista;
 }
 

@@ -25,7 +25,7 @@ QVariant nuloOu(const std::optional<QString> &v)
 
 } // namespace
 
-OcorrenciaModel OcorrenciaModel::fromMap(const QVariantMap &dados, const QString &id, const QDateTime &agora)
+OcorrenciaModel OcorrenciaModel::fromDocument(const QString &id, const QVariantMap &dados, const QDateTime &agora)
 {
     OcorrenciaModel o;
     const DocumentReader d(dados);
@@ -51,7 +51,7 @@ OcorrenciaModel OcorrenciaModel::fromMap(const QVariantMap &dados, const QString
     return o;
 }
 
-QVariantMap OcorrenciaModel::toMap() const
+QVariantMap OcorrenciaModel::toDocument() const
 {
     return {
         {Chave::obraId, obraId},

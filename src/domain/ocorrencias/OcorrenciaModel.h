@@ -67,9 +67,9 @@ struct OcorrenciaModel
     std::optional<QString> resolvidoPorNome;
 
     // `agora` stands in for an absent `data_abertura`.
-    static OcorrenciaModel fromMap(const QVariantMap &dados, const QString &id, const QDateTime &agora);
+    static OcorrenciaModel fromDocument(const QString &id, const QVariantMap &dados, const QDateTime &agora);
     // The sixteen keys, resolution keys as nulls while absent.
-    QVariantMap toMap() const;
+    QVariantMap toDocument() const;
 
     // "Aberta" in any letter case.
     bool aberta() const { return status.compare(Aberta, Qt::CaseInsensitive) == 0; }

@@ -53,7 +53,7 @@ Subscription OcorrenciaService::streamOcorrencias(const QString &obraId, const Q
             QList<OcorrenciaModel> lista;
             lista.reserve(docs.size());
             for (const StoredDocument &d : docs)
-                lista.append(OcorrenciaModel::fromMap(d.data, d.id, agora));
+                lista.append(OcorrenciaModel::fromDocument(d.id, d.data, agora));
             onNext(lista);
         },
         std::move(onError));
@@ -62,7 +62,7 @@ Subscription OcorrenciaService::streamOcorrencias(const QString &obraId, const Q
 QCoro::Task<QString> OcorrenciaService::criarOcorrencia(OcorrenciaModel ocorrencia) const
 {
     try {
-        auto escrita = create(ocorrenciasRef(ocorrencia.obraId), ocorrencia.toMap());
+        auto escrita = create(ocorrenciasRef(ocorrencia.obraId), ocorrencia.toDocument());
         co_return co_await escrita;
     } catch (const BackendError &e) {
         qCWarning(lcOcorrencias).noquote() << QStringLiteral("Erro ao criar ocorrência: ") + e.message();
@@ -73,7 +73,7 @@ QCoro::Task<QString> OcorrenciaService::criarOcorrencia(OcorrenciaModel ocorrenc
 QCoro::Task<> OcorrenciaService::criarOcorrenciaComId(OcorrenciaModel ocorrencia, QString id) const
 {
     try {
-        auto escrita = replace(ocorrenciasRef(ocorrencia.obraId) + QLatin1Char('/') + id, ocorrencia.toMap());
+        auto escrita = replace(ocorrenciasRef(ocorrencia.obraId) + QLatin1Char('/') + id, ocorrencia.toDocument());
         co_await escrita;
     } catch (const BackendError &e) {
         qCWarning(lcOcorrencias).noquote() << QStringLiteral("Erro ao criar ocorrência: ") + e.message();
@@ -111,7 +111,7 @@ QCoro::Task<std::optional<OcorrenciaModel>> OcorrenciaService::ler(QString obraI
     const std::optional<StoredDocument> doc = co_await leitura;
     if (!doc)
         co_return std::nullopt;
-    co_return OcorrenciaModel::fromMap(doc->data, doc->id, context().clock().now());
+    co_return OcorrenciaModel::fromDocument(doc->id, doc->data, context().clock().now());
 }
 
 } // namespace vindral

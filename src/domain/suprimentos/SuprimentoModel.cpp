@@ -32,7 +32,7 @@ std::optional<QStringList> enderecos(const QVariantMap &map, const QString &list
 
 } // namespace
 
-std::optional<SuprimentoModel> SuprimentoModel::fromMap(const QVariantMap &map, const QString &id, const QDateTime &agora)
+std::optional<SuprimentoModel> SuprimentoModel::fromDocument(const QString &id, const QVariantMap &map, const QDateTime &agora)
 {
     SuprimentoModel s;
     const DocumentReader d(map);
@@ -67,7 +67,7 @@ std::optional<SuprimentoModel> SuprimentoModel::fromMap(const QVariantMap &map, 
     return s;
 }
 
-QVariantMap SuprimentoModel::toMap() const
+QVariantMap SuprimentoModel::toDocument() const
 {
     return {
         {Chave::obraId, obraId},
@@ -86,7 +86,7 @@ QVariantMap SuprimentoModel::toMap() const
 
 QVariantMap SuprimentoModel::toVariant() const
 {
-    QVariantMap m = toMap();
+    QVariantMap m = toDocument();
     m.insert(QStringLiteral("id"), id);
     m.insert(Chave::dataRegistro, dataRegistro);
     return m;

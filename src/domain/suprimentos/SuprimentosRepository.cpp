@@ -25,7 +25,7 @@ QCoro::Task<PaginaSuprimentos> SuprimentosRepository::page(QString obraId, PageC
     pagina.last = lida.last;
     pagina.info = lida.info;
     for (const StoredDocument &d : lida.items) {
-        if (const std::optional<SuprimentoModel> s = SuprimentoModel::fromMap(d.data, d.id, agora))
+        if (const std::optional<SuprimentoModel> s = SuprimentoModel::fromDocument(d.id, d.data, agora))
             pagina.items.append(*s);
         else
             pagina.ilegiveis.append(d.id);
@@ -42,7 +42,7 @@ QCoro::Task<SuprimentoModel> SuprimentosRepository::add(SuprimentoModel compra, 
         LancamentosRepository(sharedContext()).addIn(escritas, compra.obraId, entrada, Lancamento::Origem::Suprimentos);
         compra.financeiroId = entrada.id;
     }
-    replaceIn(escritas, colecao(compra.obraId) + QLatin1Char('/') + compra.id, compra.toMap());
+    replaceIn(escritas, colecao(compra.obraId) + QLatin1Char('/') + compra.id, compra.toDocument());
     auto gravacao = escritas.commit();
     co_await gravacao;
     co_return compra;

@@ -523,7 +523,7 @@ void CadastroObraController::acompanharUsuario()
             // the user turned it) when the save can honour it.
             if (perfil && !m_paisConhecido) {
                 m_paisConhecido = true;
-                m_isBrasil = cadastroregras::paisPermiteEtapasPadrao(perfil->toMap());
+                m_isBrasil = cadastroregras::paisPermiteEtapasPadrao(perfil->toDocument());
                 if (!edicao() && !m_etapasEscolhidas)
                     m_gerarEtapasAutomaticas = m_isBrasil;
                 mudou = true;

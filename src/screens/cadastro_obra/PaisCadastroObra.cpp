@@ -23,7 +23,7 @@ QCoro::Task<std::optional<QVariantMap>> lerUsuario(std::shared_ptr<const DataCon
     const UsuariosRepository usuarios(std::move(data));
     auto leitura = usuarios.read(uid, from);
     const std::optional<PerfilUsuario> perfil = co_await leitura;
-    co_return perfil ? std::optional<QVariantMap>(perfil->toMap()) : std::nullopt;
+    co_return perfil ? std::optional<QVariantMap>(perfil->toDocument()) : std::nullopt;
 }
 
 } // namespace
@@ -53,7 +53,7 @@ QCoro::Task<Leitura> ler(std::shared_ptr<const AppServices> s, QString uid)
     // known yet.
     lida.conhecido = usuario && usuario->has_value();
     if (usuario)
-        lida.origemBrasil = !*usuario || PerfilUsuario::fromMap(**usuario).paisOrigem() == QLatin1String("Brasil");
+        lida.origemBrasil = !*usuario || PerfilUsuario::fromDocument(**usuario).paisOrigem() == QLatin1String("Brasil");
     co_return lida;
 }
 

@@ -213,7 +213,7 @@ void DashboardController::ouvirUsuario()
         m_user->uid, this,
         [this](const std::optional<PerfilUsuario> &perfil) {
             if (perfil)
-                aplicarUsuario(perfil->toMap());
+                aplicarUsuario(perfil->toDocument());
         },
         [](const BackendError &e) {
             qCWarning(lcDashboard).noquote() << QStringLiteral("Erro ao escutar dados do usuário: ") + e.message();

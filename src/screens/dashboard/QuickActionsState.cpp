@@ -60,7 +60,7 @@ void QuickActionsState::adoptApp()
         return;
     // The live read ends with this object (its context): its callback never outlives it.
     m_listener = UsuariosRepository(services()->data).listen(user->uid, this, [this](const std::optional<PerfilUsuario> &perfil) {
-        aplicarUsuario(perfil.has_value(), perfil ? perfil->toMap() : QVariantMap());
+        aplicarUsuario(perfil.has_value(), perfil ? perfil->toDocument() : QVariantMap());
     });
 }
 

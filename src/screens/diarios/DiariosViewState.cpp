@@ -152,8 +152,8 @@ void DiariosViewState::atualizar()
         const AppLocalizations &l = AppServices::fromApp(*m_app).catalogue();
         const QLocale locale(l.localeName());
         const QDateTime agora = m_app->clock().now();
-        for (const StoredDocument &d : std::as_const(m_lista.items)) {
-            const QVariantMap &dados = d.data;
+        for (const Rdo &d : std::as_const(m_lista.items)) {
+            const QVariantMap &dados = d.armazenado;
             if (!RdoLista::passaFiltros(dados, m_termoBusca, m_filtroStatus))
                 continue;
             lista.append(QVariantMap{{QStringLiteral("id"), d.id},
@@ -177,7 +177,7 @@ void DiariosViewState::iniciarStream()
     m_listener.remove();
     m_listener = DiariosRepository(d).listenPrimeiraPagina(
         m_obraId, RdoLista::TamanhoPagina, periodo(), this,
-        [this](const RecordPage<StoredDocument> &pagina) {
+        [this](const RecordPage<Rdo> &pagina) {
             ++m_geracao;
             m_lista.replace(pagina);
             m_carregando = false;
@@ -211,7 +211,7 @@ QCoro::Task<> DiariosViewState::buscarPagina()
     const quint64 geracao = m_geracao;
     try {
         auto leitura = DiariosRepository(dados()).page(m_obraId, RdoLista::TamanhoPagina, m_lista.cursor, periodo());
-        const RecordPage<StoredDocument> pagina = co_await leitura;
+        const RecordPage<Rdo> pagina = co_await leitura;
         if (!self)
             co_return;
         // A snapshot of the first page replaced the list meanwhile: the page read after the

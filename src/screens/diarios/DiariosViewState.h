@@ -169,7 +169,7 @@ private:
     // The stored data while the application has a backend; null otherwise.
     std::shared_ptr<const DataContext> dados() const;
     mutable std::shared_ptr<const DataContext> m_dados;
-    PagedRecords<StoredDocument> m_lista;
+    PagedRecords<Rdo> m_lista;
     QVariantList m_visiveis;
     bool m_carregando = false;
     bool m_visivel = false;

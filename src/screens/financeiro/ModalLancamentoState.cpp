@@ -156,7 +156,7 @@ Lancamento ModalLancamentoState::paraSalvar() const
 
 QVariantMap ModalLancamentoState::mapaParaSalvar() const
 {
-    return paraSalvar().toMap(Lancamento::Origem::Formulario);
+    return paraSalvar().toDocument(Lancamento::Origem::Formulario);
 }
 
 void ModalLancamentoState::setSalvando(bool v)

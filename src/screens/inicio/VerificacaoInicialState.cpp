@@ -35,7 +35,7 @@ QCoro::Task<std::optional<QVariantMap>> lerComTimeout(std::shared_ptr<const AppS
         auto leitura = withTimeout(*deps->clock, UsuariosRepository(deps->data).read(uid, from), timeoutMs);
         const auto lido = co_await leitura;
         if (lido && *lido)
-            co_return (*lido)->toMap();
+            co_return (*lido)->toDocument();
     } catch (...) {
     }
     co_return std::nullopt;
@@ -47,10 +47,7 @@ QCoro::Task<> aceitarTermos(std::shared_ptr<const AppServices> deps, AuthUser us
         // An update: a profile that does not exist yet is not created here.
         if (!deps->data)
             throw std::runtime_error("sem dados");
-        auto escrita = UsuariosRepository(deps->data).update(user.uid, {
-            {QStringLiteral("aceitou_termos"), true},
-            {QStringLiteral("data_aceite_termos"), docdb::FieldValue::serverTimestamp()},
-        });
+        auto escrita = UsuariosRepository(deps->data).update(user.uid, PerfilPatch::aceiteTermos());
         co_await escrita;
     } catch (...) {
         qCWarning(lcInicio).noquote()

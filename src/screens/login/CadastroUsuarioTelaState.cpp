@@ -423,14 +423,7 @@ QCoro::Task<> CadastroUsuarioTelaState::configurarUsuario()
     if (!user || !hasData())
         co_return;
     const QString idioma = AppConstants::getLanguageCodeByCountry(m_pais);
-    const QVariantMap dados{
-        {QStringLiteral("aceitou_termos"), true},
-        {QStringLiteral("data_aceite_termos"), docdb::FieldValue::serverTimestamp()},
-        {QStringLiteral("versao_termos"), QStringLiteral("1.0")},
-        {QStringLiteral("pais"), m_pais == Outro ? m_nomePais.trimmed() : m_pais},
-        {QStringLiteral("language_code_padrao"), idioma},
-        {QStringLiteral("idioma_ui"), idioma},
-    };
+    const PerfilPatch dados = PerfilPatch::configuracaoInicial(m_pais == Outro ? m_nomePais.trimmed() : m_pais, idioma);
     try {
         auto escrita = UsuariosRepository(s->data).merge(user->uid, dados);
         co_await escrita;

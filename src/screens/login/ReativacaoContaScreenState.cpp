@@ -75,10 +75,7 @@ QCoro::Task<> ReativacaoContaScreenState::executarReativacao()
             const std::optional<AuthUser> user = services()->currentUser();
             if (!user || !hasData())
                 throw BackendError(QStringLiteral("no-current-user"));
-            auto escrita = step(UsuariosRepository(services()->data).update(user->uid, {
-                {PerfilUsuario::Chave::statusConta, PerfilUsuario::StatusAtivo},
-                {PerfilUsuario::Chave::dataExclusaoFinal, docdb::FieldValue::deleteField()},
-            }));
+            auto escrita = step(UsuariosRepository(services()->data).update(user->uid, PerfilPatch::reativacao()));
             co_await escrita;
             // The first verification screen runs the start-up checks again.
             step.keepBusy();

@@ -167,7 +167,7 @@ QCoro::Task<> ObraHubState::carregarDadosUsuario()
         }
         if (!perfil)
             co_return;
-        const QVariantMap doc = perfil->toMap();
+        const QVariantMap doc = perfil->toDocument();
         QString nome = Obra::texto(doc, PerfilUsuario::Chave::nome);
         if (nome.isEmpty())
             nome = user.displayName;

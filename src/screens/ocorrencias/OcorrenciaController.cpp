@@ -106,7 +106,7 @@ QString extensaoDe(const QString &arquivo)
 
 QVariantMap visaoDe(const OcorrenciaModel &o)
 {
-    QVariantMap m = o.toMap();
+    QVariantMap m = o.toDocument();
     m.insert(QStringLiteral("id"), o.id);
     m.insert(OcorrenciaModel::Chave::dataAbertura, o.dataAbertura);
     m.insert(QStringLiteral("aberta"), o.aberta());
@@ -289,7 +289,7 @@ bool OcorrenciaController::salvarNovaOcorrencia(const QString &descricao, const 
         o.autorId = user->uid;
         o.autorNome = user->displayName.isEmpty() ? l.occDefaultUser() : user->displayName;
         o.responsaveisNotificados = destinatarios;
-        QVariantMap registro = o.toMap();
+        QVariantMap registro = o.toDocument();
         registro.insert(OcorrenciaModel::Chave::dataAbertura, o.dataAbertura.toUTC().toString(Qt::ISODateWithMs));
         const QVariantMap trabalho{
             {T::tipo, kTipoCriacao},
@@ -412,7 +412,7 @@ QCoro::Task<> OcorrenciaController::executar(QString pasta)
             const OcorrenciaService repo(s->data);
             if (criacao) {
                 QVariantMap registro = t.value(T::registro).toMap();
-                OcorrenciaModel o = OcorrenciaModel::fromMap({}, QString(), QDateTime::fromString(
+                OcorrenciaModel o = OcorrenciaModel::fromDocument(QString(), {}, QDateTime::fromString(
                                                                                registro.value(OcorrenciaModel::Chave::dataAbertura).toString(), Qt::ISODateWithMs));
                 o.obraId = obraId;
                 o.titulo = registro.value(OcorrenciaModel::Chave::titulo).toString();

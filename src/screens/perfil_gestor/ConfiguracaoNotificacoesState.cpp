@@ -58,7 +58,7 @@ QCoro::Task<> ConfiguracaoNotificacoesState::executarAtualizacao(QString chave, 
 
     auto operacao = guarded([this, chave, valor, alvo, anterior](Guard step) -> QCoro::Task<> {
         try {
-            auto escrita = step(UsuariosRepository(services()->data).merge(m_uid, {{chave, valor}}));
+            auto escrita = step(UsuariosRepository(services()->data).merge(m_uid, alvo == &m_push ? PerfilPatch::notificacoesPush(valor) : PerfilPatch::notificacoesEmail(valor)));
             co_await escrita;
             co_return;
         } catch (const std::exception &e) {

@@ -30,11 +30,6 @@ namespace {
 
 using Chave = PerfilUsuario::Chave;
 
-QVariant nulo()
-{
-    return QVariant::fromValue(nullptr);
-}
-
 } // namespace
 
 QUrl PerfilController::painelAdminUrl()
@@ -239,7 +234,6 @@ QCoro::Task<> PerfilController::carregarDadosIniciais()
         }
         // Everything is read before anything is shown, so a failed read leaves the fields alone.
         const PerfilUsuario &perfil = *lido;
-        const QVariantMap dados = perfil.toMap();
         const QString nome = !perfil.nome().isEmpty() ? perfil.nome() : user.displayName;
         const QString email = !perfil.email().isEmpty() ? perfil.email() : user.email;
         const QString telefone = perfil.telefone();
@@ -247,7 +241,7 @@ QCoro::Task<> PerfilController::carregarDadosIniciais()
         const QString paisOrigem = perfil.paisOrigem();
         const QString rodape = perfil.textoRodape();
         const QString tipoConta = perfil.tipoConta();
-        const QString logo = textoDe(dados.value(Chave::logoEmpresaUrl));
+        const QString logo = textoDe(perfil.valor(Chave::logoEmpresaUrl));
         const QString documento = perfil.documento();
 
         m_nome = nome;
@@ -275,14 +269,9 @@ QCoro::Task<> PerfilController::executarSalvarPerfil()
         co_return;
     auto operacao = guarded(&PerfilController::setLoading, [this](Guard step) -> QCoro::Task<> {
         const QString documento = CountryFormats::documentoArmazenado(m_documento);
-        const QVariantMap dados{
-            {Chave::nome, m_nome.trimmed()},
-            {Chave::telefone, m_telefone.trimmed()},
-            {Chave::documento, documento},
-            {Chave::paisOrigem, m_paisOrigem},
-            {Chave::languageCodePadrao,
-             AppConstants::getLanguageCodeByCountry(m_paisCadastro.value_or(QStringLiteral("other")))},
-        };
+        const PerfilPatch dados = PerfilPatch::dadosPessoais(
+            m_nome.trimmed(), m_telefone.trimmed(), documento, m_paisOrigem,
+            AppConstants::getLanguageCodeByCountry(m_paisCadastro.value_or(QStringLiteral("other"))));
         auto escrita = step(perfis().merge(m_user->uid, dados));
         co_await escrita;
         if (!documento.isEmpty() && !m_documentoSalvo) {
@@ -334,7 +323,7 @@ QCoro::Task<> PerfilController::enviarFoto(QString arquivo)
         const QVariantMap resultado = co_await envio;
         const QString thumb = textoDe(resultado.value(QStringLiteral("url_thumb")));
         const QString endereco = thumb.isEmpty() ? textoDe(resultado.value(QStringLiteral("url_original"))) : thumb;
-        auto escrita = step(perfis().merge(m_user->uid, {{Chave::urlFoto, endereco}, {Chave::fotoUrl, endereco}}));
+        auto escrita = step(perfis().merge(m_user->uid, PerfilPatch::foto(endereco)));
         co_await escrita;
         m_fotoUrl = endereco;
         Q_EMIT estadoChanged();
@@ -367,7 +356,7 @@ QCoro::Task<> PerfilController::executarRemocaoFoto()
                 qCDebug(lcPerfil).noquote() << catalogue().profileSnackImgNotFound();
             }
         }
-        auto escrita = step(perfis().update(m_user->uid, {{Chave::urlFoto, nulo()}, {Chave::fotoUrl, nulo()}}));
+        auto escrita = step(perfis().update(m_user->uid, PerfilPatch::fotoRemovida()));
         co_await escrita;
         m_fotoUrl.clear();
         Q_EMIT estadoChanged();

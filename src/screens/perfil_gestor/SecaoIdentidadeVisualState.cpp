@@ -12,17 +12,6 @@ namespace vindral {
 
 Q_LOGGING_CATEGORY(lcIdentidade, "vindral.profile.identity")
 
-namespace {
-
-using Chave = PerfilUsuario::Chave;
-
-QVariant nulo()
-{
-    return QVariant::fromValue(nullptr);
-}
-
-} // namespace
-
 SecaoIdentidadeVisualState::SecaoIdentidadeVisualState(PerfilController &perfil)
     : QObject(&perfil)
     , m_perfil(perfil)
@@ -110,8 +99,7 @@ QCoro::Task<> SecaoIdentidadeVisualState::executarSalvarRodape()
     }
     auto operacao = p.guarded(&PerfilController::setLoading, [this](PerfilController::Guard step) -> QCoro::Task<> {
         const QString texto = m_textoRodape.trimmed();
-        auto escrita = step(m_perfil.perfis().merge(
-            m_perfil.usuario()->uid, {{Chave::config, QVariantMap{{Chave::textoRodape, texto}}}, {Chave::textoRodape, texto}}));
+        auto escrita = step(m_perfil.perfis().merge(m_perfil.usuario()->uid, PerfilPatch::rodape(texto)));
         co_await escrita;
         if (m_perfil.stillShown()) {
             m_perfil.showSuccess(m_perfil.catalogue().profileSnackFooterSaved());
@@ -128,9 +116,7 @@ QCoro::Task<> SecaoIdentidadeVisualState::executarLimparRodape()
         co_return;
     editarRodape(QString());
     auto operacao = p.guarded(&PerfilController::setLoading, [this](PerfilController::Guard step) -> QCoro::Task<> {
-        auto escrita = step(m_perfil.perfis().merge(m_perfil.usuario()->uid,
-                                                    {{Chave::config, QVariantMap{{Chave::textoRodape, nulo()}}},
-                                                     {Chave::textoRodape, docdb::FieldValue::deleteField()}}));
+        auto escrita = step(m_perfil.perfis().merge(m_perfil.usuario()->uid, PerfilPatch::rodapeLimpo()));
         co_await escrita;
         m_perfil.showSuccess(m_perfil.catalogue().profileSnackFooterCleared());
     });

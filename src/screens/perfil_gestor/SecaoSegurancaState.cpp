@@ -143,10 +143,7 @@ QCoro::Task<> SecaoSegurancaState::agendarExclusao(QString uid)
         const QPointer<Navigator> navegador(s->navigator);
         const QPointer<MessageBarService> mensagens(s->messages);
         const QDateTime fim = s->clock->now().addSecs(PrazoExclusaoSegundos);
-        auto agendamento = UsuariosRepository(s->data).update(uid, {
-            {Chave::statusConta, PerfilUsuario::StatusAgendadaParaExclusao},
-            {Chave::dataExclusaoFinal, fim},
-        });
+        auto agendamento = UsuariosRepository(s->data).update(uid, PerfilPatch::exclusaoAgendada(fim));
         co_await agendamento;
         if (!navegador)
             co_return;

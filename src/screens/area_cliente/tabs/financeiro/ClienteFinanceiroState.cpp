@@ -314,7 +314,7 @@ QCoro::Task<> ClienteFinanceiroState::executarExportacao(bool simples)
                 auto leitura = step.shown(UsuariosRepository(s->data).read(gestor));
                 const std::optional<PerfilUsuario> perfil = co_await leitura;
                 if (perfil) {
-                    const QVariantMap doc = perfil->toMap();
+                    const QVariantMap doc = perfil->toDocument();
                     logo = Obra::texto(doc, QStringLiteral("logo_empresa_url"));
                     const QVariantMap config = doc.value(QStringLiteral("config")).toMap();
                     rodape = config.contains(QStringLiteral("texto_rodape"))

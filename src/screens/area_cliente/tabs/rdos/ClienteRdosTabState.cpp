@@ -111,8 +111,8 @@ void ClienteRdosTabState::atualizar()
     if (m_app) {
         const QString idioma = m_localeName.isEmpty() ? QStringLiteral("pt") : QLocale(m_localeName).name().section(QLatin1Char('_'), 0, 0);
         const QDateTime agora = m_app->clock().now();
-        for (const StoredDocument &d : std::as_const(m_lista.items)) {
-            const QVariantMap &dados = d.data;
+        for (const Rdo &d : std::as_const(m_lista.items)) {
+            const QVariantMap &dados = d.armazenado;
             lista.append(QVariantMap{{QStringLiteral("id"), d.id},
                                      {QStringLiteral("dados"), dados},
                                      {QStringLiteral("cartao"), RdoClienteRegras::valoresCartao(dados, agora, idioma)}});
@@ -136,7 +136,7 @@ QCoro::Task<> ClienteRdosTabState::carregarRdosIniciais()
     atualizar();
     try {
         auto leitura = DiariosRepository(d).page(obraId(), RdoClienteRegras::TamanhoPagina);
-        const RecordPage<StoredDocument> pagina = co_await leitura;
+        const RecordPage<Rdo> pagina = co_await leitura;
         if (!self)
             co_return;
         m_lista.replace(pagina);
@@ -161,7 +161,7 @@ QCoro::Task<> ClienteRdosTabState::carregarProximosRdos()
     Q_EMIT relatoriosChanged();
     try {
         auto leitura = DiariosRepository(d).page(obraId(), RdoClienteRegras::TamanhoPagina, m_lista.cursor);
-        const RecordPage<StoredDocument> pagina = co_await leitura;
+        const RecordPage<Rdo> pagina = co_await leitura;
         if (!self)
             co_return;
         m_lista.append(pagina);

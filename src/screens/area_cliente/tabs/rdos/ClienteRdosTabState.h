@@ -6,6 +6,7 @@
 // first read shows the error with pull-to-refresh instead of the empty state.
 
 #include "domain/PagedRecords.h"
+#include "domain/diarios/Rdo.h"
 
 #include <QObject>
 #include <QPointer>
@@ -85,7 +86,7 @@ private:
     QString m_localeName;
     QString m_obraIniciada;
     mutable std::shared_ptr<const DataContext> m_dados;
-    PagedRecords<StoredDocument> m_lista;
+    PagedRecords<Rdo> m_lista;
     QVariantList m_relatorios;
     bool m_carregando = false;
     bool m_inicial = true;
