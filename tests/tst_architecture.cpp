@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QHash>
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
@@ -565,6 +566,79 @@ QStringList checkRawQueries(const QString &src, const QStringList &allowed)
     return problems;
 }
 
+// The repositories of the tree `src` (DocumentRepository and every class deriving from it), each
+// with the names of the member functions that read the object (not static): its own and those it
+// inherits from DocumentRepository.
+QHash<QString, QSet<QString>> repositoryMembers(const QString &src)
+{
+    static const QRegularExpression head(
+        QStringLiteral(R"(\bclass\s+(\w+)\s*(final\s*)?(:\s*public\s+(vindral::)?DocumentRepository\b[^{;]*)?\{)"));
+    static const QRegularExpression declared(QStringLiteral(R"(([~\w]+)\s*\($)"));
+    static const QRegularExpression skipped(
+        QStringLiteral(R"(^(template\s*<[^;]*?>\s*)?(static|using|friend|enum|struct|class|typedef)\b)"));
+    static const QRegularExpression access(QStringLiteral(R"(\b(public|protected|private)\s*:)"));
+    QHash<QString, QSet<QString>> members;
+    for (const QString &file : filesUnder(src, {QStringLiteral("*.h")})) {
+        const QString text = withoutCommentsAndLiterals(readText(src + u'/' + file));
+        for (auto it = head.globalMatch(text); it.hasNext();) {
+            const auto h = it.next();
+            const QString name = h.captured(1);
+            if (name != QLatin1String("DocumentRepository") && !h.capturedLength(3))
+                continue;
+            const qsizetype open = h.capturedEnd() - 1;
+            const qsizetype end = closing(text, open);
+            if (end < 0)
+                continue;
+            // The class body at its own level: inline bodies and nested types end a declaration.
+            QString own;
+            int depth = 0;
+            for (qsizetype i = open + 1; i < end - 1; ++i) {
+                const QChar c = text.at(i);
+                if (c == u'{' && depth++ == 0)
+                    own += u';';
+                else if (c == u'}')
+                    --depth;
+                else if (depth == 0)
+                    own += c;
+            }
+            QSet<QString> &names = members[name];
+            for (QString d : own.split(u';')) {
+                d = d.replace(access, QString()).simplified();
+                if (skipped.match(d).hasMatch())
+                    continue;
+                const qsizetype paren = d.indexOf(u'(');
+                if (paren < 0)
+                    continue;
+                const auto n = declared.match(d.left(paren + 1));
+                if (n.hasMatch() && !n.captured(1).contains(u'~') && n.captured(1) != name)
+                    names.insert(n.captured(1));
+            }
+        }
+    }
+    const QSet<QString> base = members.value(QStringLiteral("DocumentRepository"));
+    for (auto it = members.begin(); it != members.end(); ++it)
+        it.value() += base;
+    return members;
+}
+
+// What a repository's coroutine reads of its own object after the suspension `after` (the text
+// of its body from there): `this`, a data member, or a member function called on the object. A
+// repository is a cheap object often made for one call (`auto t = ObrasRepository(data).op();`),
+// destroyed before the task resumes.
+QString objectUse(const QString &after, const QString &repository, const QSet<QString> &members)
+{
+    static const QRegularExpression self(QStringLiteral(R"(\bthis\b|(?<![\w.>])m_\w+)"));
+    if (const auto m = self.match(after); m.hasMatch())
+        return m.captured(0);
+    for (const QString &member : members) {
+        const QRegularExpression call(QStringLiteral(R"((?<![\w.>:])((%1|DocumentRepository)::)?%2\s*\()")
+                                          .arg(repository, member));
+        if (const auto m = call.match(after); m.hasMatch())
+            return m.captured(0).chopped(1).trimmed();
+    }
+    return {};
+}
+
 // Every coroutine of the tree `src` (a function defined to return a QCoro::Task, or a lambda
 // declared to) that uses a parameter taken by reference after its first suspension, as
 // "file:line: function: parameter". What the reference names may be gone by then (a temporary
@@ -577,6 +651,7 @@ QStringList checkCoroutineReferences(const QString &src)
     static const QRegularExpression name(QStringLiteral(R"(^\s*([\w:~]+)\s*\()"));
     static const QRegularExpression qualifiers(QStringLiteral(R"(^\s*((const|noexcept|override|final|mutable)\b\s*)*\{)"));
     static const QRegularExpression await(QStringLiteral(R"(\bco_await\b)"));
+    const QHash<QString, QSet<QString>> repositories = repositoryMembers(src);
     for (const QString &file : filesUnder(src, {QStringLiteral("*.h"), QStringLiteral("*.cpp")})) {
         const QString text = withoutCommentsAndLiterals(readText(src + u'/' + file));
         for (auto it = task.globalMatch(text); it.hasNext();) {
@@ -624,6 +699,14 @@ QStringList checkCoroutineReferences(const QString &src)
             const qsizetype suspended = body.indexOf(u';', first.capturedStart());
             const QString after = suspended < 0 ? QString() : body.mid(suspended);
             const int line = int(text.left(paramsOpen).count(u'\n')) + 1;
+            const QString owner = function.section(QStringLiteral("::"), -2, -2);
+            if (repositories.contains(owner)) {
+                const QString use = objectUse(after, owner, repositories.value(owner));
+                if (!use.isEmpty())
+                    problems << file + u':' + QString::number(line) + QStringLiteral(": ") + function
+                                    + QStringLiteral(": the repository's own '") + use
+                                    + QStringLiteral("' used after a suspension");
+            }
             for (const QString &p : parameters(text.mid(paramsOpen + 1, paramsClose - paramsOpen - 2))) {
                 const QString reference = referenceParameter(p);
                 // A transaction's body gets the transaction from the runner, which owns it and
@@ -977,6 +1060,62 @@ private Q_SLOTS:
             QVERIFY2(problems.isEmpty(), qPrintable(join(problems)));
         } else {
             QCOMPARE(problems.size(), 1);
+            QVERIFY2(problems.first().contains(problem), qPrintable(problems.first()));
+        }
+    }
+
+    // A repository's coroutine reads nothing of its own object after a wait: the object may be a
+    // temporary gone by then. Its static members and a copy made before the wait are fine.
+    void plantedRepositoryCoroutines_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("problem"); // empty: none expected
+        QTest::newRow("a copy made before the wait")
+            << "    const R copia(sharedContext());\n    auto t = copia.readAll(q);\n    co_await t;\n    copia.updateIn(w, caminho(id));\n"
+            << "";
+        QTest::newRow("an inherited member after the wait")
+            << "    auto t = readAll(q);\n    co_await t;\n    WriteSet w(context());\n" << "R::f: the repository's own 'context'";
+        QTest::newRow("its own member after the wait")
+            << "    co_await g();\n    co_return ler(id);\n" << "R::f: the repository's own 'ler'";
+        QTest::newRow("qualified base member after the wait")
+            << "    co_await g();\n    DocumentRepository::update(p, m);\n" << "the repository's own 'DocumentRepository::update'";
+        QTest::newRow("this in a lambda after the wait")
+            << "    co_await g();\n    co_return decode(p, [this](auto d) { return d; });\n" << "the repository's own 'this'";
+        QTest::newRow("a data member after the wait")
+            << "    co_await g();\n    use(m_colecao);\n" << "the repository's own 'm_colecao'";
+        QTest::newRow("static members and other objects after the wait")
+            << "    co_await g();\n    use(caminho(id), after.m_after, outro.ler(id), Outro::ler(id));\n" << "";
+    }
+
+    void plantedRepositoryCoroutines()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, problem);
+        const QString header = QStringLiteral(
+            "class DocumentRepository\n{\npublic:\n    const DataContext &context() const { return *m_context; }\n"
+            "protected:\n    QCoro::Task<QList<StoredDocument>> readAll(Query q) const;\n"
+            "    QCoro::Task<> update(QString p, QVariantMap m) const;\n"
+            "    template<typename R, typename D>\n    static RecordPage<R> decode(const RecordPage<StoredDocument> &p, D d) { return {}; }\n"
+            "};\n");
+        const QString repository = QStringLiteral(
+            "class R : public DocumentRepository\n{\npublic:\n    using DocumentRepository::DocumentRepository;\n"
+            "    static QString caminho(const QString &id);\n    QCoro::Task<int> f(QString id) const;\n"
+            "    int ler(const QString &id) const;\nprivate:\n    QString m_colecao;\n};\n");
+        Planted tree({{QStringLiteral("domain/DocumentRepository.h"), header},
+                      {QStringLiteral("domain/R.h"), repository},
+                      {QStringLiteral("domain/R.cpp"), QStringLiteral("QCoro::Task<int> R::f(QString id) const\n{\n") + body
+                                                           + QStringLiteral("}\n")},
+                      // The same body in a class that is no repository is not looked at.
+                      {QStringLiteral("domain/S.h"), QStringLiteral("class S\n{\n    QCoro::Task<int> f(QString id) const;\n"
+                                                                    "    int ler(const QString &id) const;\n};\n")},
+                      {QStringLiteral("domain/S.cpp"), QStringLiteral("QCoro::Task<int> S::f(QString id) const\n{\n") + body
+                                                           + QStringLiteral("}\n")}});
+        const QStringList problems = checkCoroutineReferences(tree.root());
+        if (problem.isEmpty()) {
+            QVERIFY2(problems.isEmpty(), qPrintable(join(problems)));
+        } else {
+            QCOMPARE(problems.size(), 1);
+            QVERIFY2(problems.first().startsWith(QLatin1String("domain/R.cpp:1: ")), qPrintable(problems.first()));
             QVERIFY2(problems.first().contains(problem), qPrintable(problems.first()));
         }
     }

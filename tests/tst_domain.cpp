@@ -8,10 +8,18 @@
 #include "domain/DataContext.h"
 #include "domain/DocumentFields.h"
 #include "domain/DocumentRepository.h"
+#include "core/Completion.h"
+#include "domain/arquivos/ArquivosRepository.h"
+#include "domain/notas/NotasRepository.h"
+#include "domain/notificacoes/NotificacoesRepository.h"
 #include "domain/obras/ObrasRepository.h"
+#include "domain/ocorrencias/OcorrenciaService.h"
+#include "domain/suprimentos/SuprimentosRepository.h"
 
 #include <QSignalSpy>
 #include <QTest>
+
+#include <cstring>
 
 using namespace vindral;
 using namespace vindral::test;
@@ -81,6 +89,21 @@ QList<qint64> numeros(const QList<StoredDocument> &docs)
     for (const StoredDocument &d : docs)
         out << d.data.value(QStringLiteral("n")).toLongLong();
     return out;
+}
+
+// Runs `op` on a repository of type R made for that one call, as `auto t = R(data).op();` does:
+// the repository is destroyed and its memory overwritten while the operation's first step is
+// held at `portao`; answers what the operation answers once released.
+template<typename R, typename Op>
+auto comRepositorioDescartado(const std::shared_ptr<const DataContext> &dados, const Completion<bool> &portao, Op op)
+{
+    const auto memoria = std::make_unique<std::byte[]>(sizeof(R));
+    R *repositorio = new (memoria.get()) R(dados);
+    auto tarefa = op(std::as_const(*repositorio));
+    repositorio->~R();
+    std::memset(memoria.get(), 0, sizeof(R));
+    portao.complete(true);
+    return await(std::move(tarefa));
 }
 
 } // namespace
@@ -283,6 +306,105 @@ private Q_SLOTS:
             await(itens.readDocument(itens.caminho(QStringLiteral("a")), ReadFrom(from)));
         QCOMPARE(vistas, QList<int>{operation});
         QCOMPARE(caminhos, QStringList{query ? QString() : QStringLiteral("itens/a")});
+    }
+
+    // An operation that waits keeps working when the repository it was called on is gone by the
+    // time its first step is answered (a repository made for one call), reading nothing of it.
+    void repositorioDescartadoDuranteAEspera_data()
+    {
+        QTest::addColumn<QString>("operacao");
+        QTest::addColumn<QString>("resultado");
+        QTest::newRow("projects warmed up") << "obras.warmUpLocalCopy" << "";
+        QTest::newRow("stages saved with a rename") << "obras.saveStages" << "Fundação 2";
+        QTest::newRow("member removed") << "obras.removeMember" << "0 0";
+        QTest::newRow("page of notes") << "notas.page" << "Concreto";
+        QTest::newRow("note read") << "notas.read" << "Concreto";
+        QTest::newRow("folder renamed") << "arquivos.renomearPasta" << "Nova";
+        QTest::newRow("page of purchases") << "suprimentos.page" << "0";
+        QTest::newRow("notifications read") << "notificacoes.marcarTodasLidas" << "true";
+        QTest::newRow("occurrence read") << "ocorrencias.ler" << "Trinca";
+    }
+    void repositorioDescartadoDuranteAEspera()
+    {
+        QFETCH(QString, operacao);
+        QFETCH(QString, resultado);
+        Base t;
+        const QString obra = QStringLiteral("obras/o1");
+        docdb::Database db = t.b->adminDb();
+        const QVariantMap membro{{QStringLiteral("email"), QStringLiteral("bia@obra.com")}};
+        await(db.doc(obra).set({{Obra::Chave::usuarioId, QStringLiteral("u1")},
+                                {Obra::Chave::membros, QVariantList{membro}},
+                                {Obra::Chave::membrosEmails, QVariantList{QStringLiteral("bia@obra.com")}}}));
+        await(db.doc(obra + QStringLiteral("/membros/bia")).set({{QStringLiteral("email"), QStringLiteral("bia@obra.com")}}));
+        await(db.doc(obra + QStringLiteral("/financeiro/f1")).set({{QStringLiteral("etapa_vinculada"), QStringLiteral("Fundação")}}));
+        await(db.doc(obra + QStringLiteral("/arquivos/a1")).set({{ArquivoObra::Chave::categoria, QStringLiteral("Velha")}}));
+        await(db.doc(QStringLiteral("notificacoes/x1")).set({{Notificacao::Chave::usuarioId, QStringLiteral("u1")},
+                                                             {Notificacao::Chave::lida, false}}));
+        await(db.doc(obra + QStringLiteral("/ocorrencias/c1")).set({{OcorrenciaModel::Chave::titulo, QStringLiteral("Trinca")}}));
+        NotaModel nota;
+        nota.obraId = QStringLiteral("o1");
+        nota.titulo = QStringLiteral("Concreto");
+        nota.dataCriacao = t.f.clock.now();
+        const QString notaId = await(NotasRepository(t.dados).save(nota)).id;
+
+        // The first operation of the repository under test waits at the gate.
+        Completion<bool> portao;
+        bool primeira = true;
+        const auto dados = DataContext::intercepted(t.dados, [&](DataContext::Operation, QString, QVariantMap) -> QCoro::Task<> {
+            if (std::exchange(primeira, false)) {
+                auto espera = portao.wait();
+                co_await espera;
+            }
+        });
+        QString lido;
+        if (operacao == QLatin1String("obras.warmUpLocalCopy")) {
+            comRepositorioDescartado<ObrasRepository>(dados, portao, [](const ObrasRepository &r) {
+                return r.warmUpLocalCopy(QStringLiteral("u1"));
+            });
+        } else if (operacao == QLatin1String("obras.saveStages")) {
+            comRepositorioDescartado<ObrasRepository>(dados, portao, [](const ObrasRepository &r) {
+                return r.saveStages(QStringLiteral("o1"), ObraPatch::mudancaStatus(QStringLiteral("paralisada")),
+                                    {{QStringLiteral("Fundação"), QStringLiteral("Fundação 2")}});
+            });
+            lido = await(db.doc(obra + QStringLiteral("/financeiro/f1")).get()).data().value(QStringLiteral("etapa_vinculada")).toString();
+        } else if (operacao == QLatin1String("obras.removeMember")) {
+            comRepositorioDescartado<ObrasRepository>(dados, portao, [membro](const ObrasRepository &r) {
+                return r.removeMember(QStringLiteral("o1"), MembroObra::fromDocument(membro), QStringLiteral("bia@obra.com"));
+            });
+            lido = QString::number(await(db.doc(obra).get()).data().value(Obra::Chave::membros).toList().size()) + u' '
+                   + QString::number(await(db.collection(obra + QStringLiteral("/membros")).get()).size());
+        } else if (operacao == QLatin1String("notas.page")) {
+            LeitorNotas todas;
+            todas.todas = true;
+            const RecordPage<NotaModel> pagina = comRepositorioDescartado<NotasRepository>(
+                dados, portao, [todas](const NotasRepository &r) { return r.page(QStringLiteral("o1"), todas); });
+            lido = pagina.items.value(0).titulo;
+        } else if (operacao == QLatin1String("notas.read")) {
+            const std::optional<NotaModel> lida = comRepositorioDescartado<NotasRepository>(
+                dados, portao, [notaId](const NotasRepository &r) { return r.read(QStringLiteral("o1"), notaId); });
+            lido = lida ? lida->titulo : QString();
+        } else if (operacao == QLatin1String("arquivos.renomearPasta")) {
+            comRepositorioDescartado<ArquivosRepository>(dados, portao, [](const ArquivosRepository &r) {
+                return r.renomearPasta(QStringLiteral("o1"), QStringLiteral("Velha"), QStringLiteral("Nova"));
+            });
+            lido = await(db.doc(obra + QStringLiteral("/arquivos/a1")).get()).data().value(ArquivoObra::Chave::categoria).toString();
+        } else if (operacao == QLatin1String("suprimentos.page")) {
+            const PaginaSuprimentos pagina = comRepositorioDescartado<SuprimentosRepository>(
+                dados, portao, [](const SuprimentosRepository &r) { return r.page(QStringLiteral("o1")); });
+            lido = QString::number(pagina.items.size());
+        } else if (operacao == QLatin1String("notificacoes.marcarTodasLidas")) {
+            comRepositorioDescartado<NotificacoesRepository>(
+                dados, portao, [](const NotificacoesRepository &r) { return r.marcarTodasLidas(QStringLiteral("u1")); });
+            lido = await(db.doc(QStringLiteral("notificacoes/x1")).get()).data().value(Notificacao::Chave::lida).toString();
+        } else if (operacao == QLatin1String("ocorrencias.ler")) {
+            const std::optional<OcorrenciaModel> lida = comRepositorioDescartado<OcorrenciaService>(
+                dados, portao, [](const OcorrenciaService &r) { return r.ler(QStringLiteral("o1"), QStringLiteral("c1")); });
+            lido = lida ? lida->titulo : QString();
+        } else {
+            QFAIL("unknown operation");
+        }
+        QVERIFY(portao.isDone() && !primeira);
+        QCOMPARE(lido, resultado);
     }
 
     // Without a database every operation fails with "unavailable", and the context says so.

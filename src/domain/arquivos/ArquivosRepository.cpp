@@ -55,11 +55,14 @@ QCoro::Task<> ArquivosRepository::remove(QString obraId, QString id) const
 
 QCoro::Task<> ArquivosRepository::renomearPasta(QString obraId, QString de, QString para) const
 {
-    auto consulta = readAll(context().database().collection(colecao(obraId)).where(ArquivoObra::Chave::categoria, docdb::Op::Equal, de));
+    // A copy of the repository: the one called may be gone once the first step waits.
+    const ArquivosRepository repositorio(sharedContext());
+    auto consulta = repositorio.readAll(
+        repositorio.context().database().collection(colecao(obraId)).where(ArquivoObra::Chave::categoria, docdb::Op::Equal, de));
     const QList<StoredDocument> docs = co_await consulta;
-    WriteSet escritas(context());
+    WriteSet escritas(repositorio.context());
     for (const StoredDocument &d : docs)
-        updateIn(escritas, colecao(obraId) + QLatin1Char('/') + d.id, {{ArquivoObra::Chave::categoria, para}});
+        repositorio.updateIn(escritas, colecao(obraId) + QLatin1Char('/') + d.id, {{ArquivoObra::Chave::categoria, para}});
     auto commit = escritas.commit();
     co_await commit;
 }

@@ -81,11 +81,13 @@ QCoro::Task<> EquipeRepository::save(QString uid, Colaborador colaborador, QDate
 {
     const QString colecao = Colaborador::colecao(uid);
     const QVariantMap dados = colaborador.toDocument(agora);
+    // A copy of the repository: the one called may be gone once the first step waits.
+    const EquipeRepository repositorio(sharedContext());
     if (!colaborador.id.isEmpty()) {
-        auto escrita = update(colecao + QLatin1Char('/') + colaborador.id, dados);
+        auto escrita = repositorio.update(colecao + QLatin1Char('/') + colaborador.id, dados);
         co_await escrita;
     } else {
-        auto escrita = create(colecao, dados);
+        auto escrita = repositorio.create(colecao, dados);
         co_await escrita;
     }
 }

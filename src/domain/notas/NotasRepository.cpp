@@ -29,27 +29,33 @@ QCoro::Task<RecordPage<NotaModel>> NotasRepository::page(QString obraId, LeitorN
                             : q.where(docdb::Filter::or_({publica, docdb::Filter(campo, docdb::Op::ArrayContains, email)}));
     }
     q = q.orderBy(NotaModel::Chave::dataCriacao, docdb::Direction::Descending);
-    auto leitura = readPage(q, TamanhoPagina, after);
+    // A copy of the repository: the one called may be gone once the first step waits.
+    const NotasRepository repositorio(sharedContext());
+    auto leitura = repositorio.readPage(q, TamanhoPagina, after);
     const RecordPage<StoredDocument> pagina = co_await leitura;
-    co_return decode<NotaModel>(pagina, [this](const StoredDocument &d) { return fromDocument(d); });
+    co_return decode<NotaModel>(pagina, [&repositorio](const StoredDocument &d) { return repositorio.fromDocument(d); });
 }
 
 QCoro::Task<std::optional<NotaModel>> NotasRepository::read(QString obraId, QString id, ReadFrom from) const
 {
-    auto leitura = readDocument(colecao(obraId) + QLatin1Char('/') + id, from);
+    // A copy of the repository: the one called may be gone once the first step waits.
+    const NotasRepository repositorio(sharedContext());
+    auto leitura = repositorio.readDocument(colecao(obraId) + QLatin1Char('/') + id, from);
     const std::optional<StoredDocument> doc = co_await leitura;
     if (!doc)
         co_return std::nullopt;
-    co_return fromDocument(*doc);
+    co_return repositorio.fromDocument(*doc);
 }
 
 QCoro::Task<NotaModel> NotasRepository::save(NotaModel nota) const
 {
+    // A copy of the repository: the one called may be gone once the first step waits.
+    const NotasRepository repositorio(sharedContext());
     if (!nota.id.isEmpty()) {
-        auto escrita = update(colecao(nota.obraId) + QLatin1Char('/') + nota.id, nota.toDocument());
+        auto escrita = repositorio.update(colecao(nota.obraId) + QLatin1Char('/') + nota.id, nota.toDocument());
         co_await escrita;
     } else {
-        auto escrita = create(colecao(nota.obraId), nota.toDocument());
+        auto escrita = repositorio.create(colecao(nota.obraId), nota.toDocument());
         nota.id = co_await escrita;
     }
     co_return nota;

@@ -49,12 +49,14 @@ Subscription NotificacoesRepository::listenNaoLidas(const QString &uid, QObject 
 
 QCoro::Task<> NotificacoesRepository::marcarTodasLidas(QString uid) const
 {
-    auto leitura = readAll(naoLidas(context(), uid));
+    // A copy of the repository: the one called may be gone once the first step waits.
+    const NotificacoesRepository repositorio(sharedContext());
+    auto leitura = repositorio.readAll(naoLidas(repositorio.context(), uid));
     const QList<StoredDocument> docs = co_await leitura;
     for (qsizetype inicio = 0; inicio < docs.size(); inicio += docdb::WriteBatch::MaxWrites) {
-        WriteSet lote(context());
+        WriteSet lote(repositorio.context());
         for (qsizetype i = inicio; i < qMin(docs.size(), inicio + docdb::WriteBatch::MaxWrites); ++i)
-            updateIn(lote, Notificacao::Colecao + QLatin1Char('/') + docs.at(i).id, {{Notificacao::Chave::lida, true}});
+            repositorio.updateIn(lote, Notificacao::Colecao + QLatin1Char('/') + docs.at(i).id, {{Notificacao::Chave::lida, true}});
         auto gravacao = lote.commit();
         co_await gravacao;
     }

@@ -104,10 +104,12 @@ QCoro::Task<qint64> ObrasRepository::countSub(QString obraId, QString sub) const
 
 QCoro::Task<> ObrasRepository::warmUpLocalCopy(QString uid) const
 {
-    auto leitura = ownedBy(uid);
+    // A copy of the repository: the one called may be gone once the first step waits.
+    const ObrasRepository repositorio(sharedContext());
+    auto leitura = repositorio.ownedBy(uid);
     const QList<Obra> obras = co_await leitura;
     for (const Obra &obra : obras) {
-        auto diarios = readAll(context().database().collection(caminhoSub(obra.id(), Obra::Sub::diarios)));
+        auto diarios = repositorio.readAll(repositorio.context().database().collection(caminhoSub(obra.id(), Obra::Sub::diarios)));
         co_await diarios;
     }
 }
@@ -140,22 +142,25 @@ QCoro::Task<> ObrasRepository::saveStages(QString obraId, ObraPatch mudanca,
                                           QList<std::pair<QString, QString>> renomeacoes) const
 {
     const QString colecao = caminhoSub(obraId, Obra::Sub::financeiro);
+    // A copy of the repository: the one called may be gone once the first step waits.
+    const ObrasRepository repositorio(sharedContext());
     QList<std::pair<QString, QVariantMap>> entradas;
     for (const auto &[antigo, novo] : renomeacoes) {
-        auto consulta = readAll(context().database().collection(colecao).where(kEtapaVinculada, docdb::Op::Equal, antigo));
+        auto consulta = repositorio.readAll(
+            repositorio.context().database().collection(colecao).where(kEtapaVinculada, docdb::Op::Equal, antigo));
         const QList<StoredDocument> docs = co_await consulta;
         for (const StoredDocument &d : docs)
             entradas.append({colecao + QLatin1Char('/') + d.id, QVariantMap{{kEtapaVinculada, novo}}});
     }
     if (entradas.isEmpty()) {
-        auto escrita = update(obraId, mudanca);
+        auto escrita = repositorio.update(obraId, mudanca);
         co_await escrita;
         co_return;
     }
-    WriteSet lote(context());
-    DocumentRepository::updateIn(lote, caminho(obraId), mudanca.toDocument());
+    WriteSet lote(repositorio.context());
+    repositorio.DocumentRepository::updateIn(lote, caminho(obraId), mudanca.toDocument());
     for (const auto &[caminhoEntrada, mudanca] : std::as_const(entradas))
-        DocumentRepository::updateIn(lote, caminhoEntrada, mudanca);
+        repositorio.DocumentRepository::updateIn(lote, caminhoEntrada, mudanca);
     auto gravacao = lote.commit();
     co_await gravacao;
 }
@@ -182,15 +187,18 @@ QCoro::Task<> ObrasRepository::startGrace(QString obraId, MembroObra entrada, Me
 
 QCoro::Task<> ObrasRepository::removeMember(QString obraId, MembroObra entrada, QString email) const
 {
-    auto escrita = DocumentRepository::update(
+    // A copy of the repository: the one called may be gone once the first step waits.
+    const ObrasRepository repositorio(sharedContext());
+    auto escrita = repositorio.DocumentRepository::update(
         caminho(obraId), {{Obra::Chave::membros, docdb::FieldValue::arrayRemove({entrada.toDocument()})},
                           {Obra::Chave::membrosEmails, docdb::FieldValue::arrayRemove({email})}});
     co_await escrita;
     const QString acessos = caminhoSub(obraId, Obra::Sub::membros);
-    auto leitura = readAll(context().database().collection(acessos).where(Obra::ChaveMembro::email, docdb::Op::Equal, email));
+    auto leitura =
+        repositorio.readAll(repositorio.context().database().collection(acessos).where(Obra::ChaveMembro::email, docdb::Op::Equal, email));
     const QList<StoredDocument> docs = co_await leitura;
     for (const StoredDocument &d : docs) {
-        auto exclusao = remove(acessos + QLatin1Char('/') + d.id);
+        auto exclusao = repositorio.remove(acessos + QLatin1Char('/') + d.id);
         co_await exclusao;
     }
 }

@@ -50,7 +50,7 @@ public:
     // count aggregation, else, offline, the documents read and counted.
     QCoro::Task<qint64> countSub(QString obraId, QString sub) const;
     // Reads the user's own projects and their daily reports into the local copy, so that they
-    // can be opened offline. Reads only: the caller keeps the repository until it ends.
+    // can be opened offline. Reads only.
     QCoro::Task<> warmUpLocalCopy(QString uid) const;
 
     // An id for a new project.
@@ -63,12 +63,12 @@ public:
     // The hub's save of its stages (ObraPatch::salvamentoEtapas): with stages renamed (each
     // {old name, new name}), the finance entries linked to an old name (`etapa_vinculada`) are
     // linked to the new one in the same write set, all or none; else the project alone is
-    // updated. The caller keeps the repository until it ends.
+    // updated.
     QCoro::Task<> saveStages(QString obraId, ObraPatch mudanca, QList<std::pair<QString, QString>> renomeacoes) const;
     // The members' list of the project (`membros`, `membros_emails`): an invitation adds the
     // entry and the address; a grace period replaces the entry by its copy in grace in one write
     // set; a removal takes the entry and the address out and deletes the member's grants
-    // (`membros/{uid}` with that address). The caller keeps the repository until each ends.
+    // (`membros/{uid}` with that address).
     QCoro::Task<> invite(QString obraId, MembroObra membro, QString email) const;
     QCoro::Task<> startGrace(QString obraId, MembroObra entrada, MembroObra emCarencia) const;
     QCoro::Task<> removeMember(QString obraId, MembroObra entrada, QString email) const;

@@ -107,11 +107,13 @@ QCoro::Task<> OcorrenciaService::resolverOcorrencia(QString descricao, QStringLi
 
 QCoro::Task<std::optional<OcorrenciaModel>> OcorrenciaService::ler(QString obraId, QString id) const
 {
+    // The clock is the context's, which outlives the repository called (often made for this call).
+    const std::shared_ptr<const DataContext> contexto = sharedContext();
     auto leitura = readDocument(ocorrenciasRef(obraId) + QLatin1Char('/') + id);
     const std::optional<StoredDocument> doc = co_await leitura;
     if (!doc)
         co_return std::nullopt;
-    co_return OcorrenciaModel::fromDocument(doc->id, doc->data, context().clock().now());
+    co_return OcorrenciaModel::fromDocument(doc->id, doc->data, contexto->clock().now());
 }
 
 } // namespace vindral

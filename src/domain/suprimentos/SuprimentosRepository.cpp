@@ -17,9 +17,11 @@ QCoro::Task<PaginaSuprimentos> SuprimentosRepository::page(QString obraId, PageC
 {
     const docdb::Query q = context().database().collection(colecao(obraId)).orderBy(
         SuprimentoModel::Chave::dataRegistro, docdb::Direction::Descending);
+    // The clock is the context's, which outlives the repository called (often made for this call).
+    const std::shared_ptr<const DataContext> contexto = sharedContext();
     auto leitura = readPage(q, TamanhoPagina, after);
     const RecordPage<StoredDocument> lida = co_await leitura;
-    const QDateTime agora = context().clock().now();
+    const QDateTime agora = contexto->clock().now();
     PaginaSuprimentos pagina;
     pagina.next = lida.next;
     pagina.last = lida.last;
