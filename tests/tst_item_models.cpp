@@ -16,6 +16,7 @@
 #include "l10n/AppLocalizations.h"
 #include "models/Obra.h"
 #include "screens/almoxarifado/ModalMovimentacaoState.h"
+#include "screens/arquivos/ArquivosViewState.h"
 #include "screens/calculadoras/CalculadoraMateriaisScreenState.h"
 #include "screens/cadastro_obra/CadastroObraController.h"
 #include "screens/cadastro_obra/EscopoObraState.h"
@@ -38,6 +39,7 @@
 #include "services/NotasService.h"
 #include "widgets/DocumentListModel.h"
 #include "widgets/FieldListModel.h"
+#include "widgets/RecordListModel.h"
 #include "widgets/notas/NotaFormState.h"
 #include "widgets/notas/NotasViewState.h"
 
@@ -47,6 +49,17 @@
 
 using namespace vindral;
 using namespace vindral::test;
+
+// A record of two fields, listed by the generic record model.
+struct LinhaDeTeste
+{
+    Q_GADGET
+    Q_PROPERTY(QString nome MEMBER nome)
+    Q_PROPERTY(int valor MEMBER valor)
+public:
+    QString nome;
+    int valor = 0;
+};
 
 namespace {
 
@@ -113,6 +126,68 @@ private Q_SLOTS:
                 esperado << (id.endsWith(u'*') ? id.chopped(1) : id);
             QCOMPARE(ids(modelo), esperado);
         }
+    }
+
+    void recordListModel_data()
+    {
+        QTest::addColumn<Resultados>("resultados");
+        QTest::newRow("first rows, then none") << Resultados{{"a", "b", "c"}, {}};
+        QTest::newRow("as many rows changed in place") << Resultados{{"a", "b"}, {"c", "d"}};
+        QTest::newRow("more, then fewer") << Resultados{{"a"}, {"a", "b", "c"}, {"b"}};
+    }
+
+    // Every list replaces the rows; each field is a role of its name.
+    void recordListModel()
+    {
+        QFETCH(Resultados, resultados);
+        std::unique_ptr<RecordListModel> modelo(RecordListModel::of<LinhaDeTeste>(nullptr));
+        QAbstractItemModelTester tester(modelo.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(modelo->roleNames().values().size(), 2);
+        for (const QStringList &r : resultados) {
+            QList<LinhaDeTeste> linhas;
+            for (const QString &nome : r)
+                linhas.append({nome, int(linhas.size())});
+            modelo->setRecords(linhas);
+            QCOMPARE(papel(*modelo, "nome"), r);
+            QCOMPARE(modelo->count(), r.size());
+            if (!r.isEmpty())
+                QCOMPARE(papel(*modelo, "valor").last(), QString::number(r.size() - 1));
+        }
+    }
+
+    // The files section's folder tiles and each tile's files, as the search narrows and widens.
+    void pastasDeArquivos()
+    {
+        Fixture f;
+        Backend &b = backendDeServicos(f);
+        const QString dono = entrarVerificado(b, QStringLiteral("dono@obra.com")).uid;
+        await(b.adminDb().doc(Obra::caminho(QStringLiteral("o1"))).set({{Obra::Chave::usuarioId, dono}, {"nome", "Casa"}}));
+        const auto arquivo = [&](const QString &nome, const QString &categoria) {
+            await(b.adminDb().collection(Obra::caminhoSub(QStringLiteral("o1"), QStringLiteral("arquivos")))
+                      .add({{"nome", nome}, {"nome_armazenado", "1_" + nome}, {"tipo", nome.section('.', -1)},
+                            {"categoria", categoria}, {"data_upload", f.clock.now()}}));
+        };
+        arquivo(QStringLiteral("contrato.pdf"), QStringLiteral("Contratos & Legal"));
+        arquivo(QStringLiteral("planta.dwg"), QStringLiteral("Projetos Executivos"));
+        ArquivosViewState arquivos;
+        QAbstractItemModelTester tester(arquivos.pastasModelo(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        arquivos.setApp(f.app.get());
+        arquivos.setObraId(QStringLiteral("o1"));
+        QTRY_VERIFY(arquivos.carregado() && arquivos.pastasModelo()->count() == 3);
+        QCOMPARE(papel(*arquivos.pastasModelo(), "quantidade"), (QStringList{"1", "1", "0"}));
+        const auto arquivosDa = [&](int pasta) {
+            return qobject_cast<RecordListModel *>(arquivos.pastasModelo()->data(arquivos.pastasModelo()->index(pasta),
+                                                                                  arquivos.pastasModelo()->roleNames().key("arquivos"))
+                                                       .value<QObject *>());
+        };
+        QAbstractItemModelTester doContrato(arquivosDa(1), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(papel(*arquivosDa(1), "nome"), QStringList{"contrato.pdf"});
+        QCOMPARE(papel(*arquivosDa(1), "icone"), QStringList{"picture_as_pdf"});
+        arquivos.buscar(QStringLiteral("PLANTA"));
+        QCOMPARE(papel(*arquivos.pastasModelo(), "nome"), QStringList{"Projetos Executivos"});
+        QCOMPARE(papel(*arquivosDa(0), "docId").size(), 1);
+        arquivos.buscar(QString());
+        QCOMPARE(papel(*arquivos.pastasModelo(), "nome"), (QStringList{"Projetos Executivos", "Contratos & Legal", "Outros"}));
     }
 
     // The open dialogs: three opened, a held one marked closing in place while an unheld one

@@ -74,8 +74,8 @@ struct Arquivos
     QStringList nomesPastas(const ArquivosViewState &s) const
     {
         QStringList r;
-        for (const QVariant &p : s.pastasQml())
-            r << p.toMap().value("nome").toString() + ":" + QString::number(p.toMap().value("quantidade").toInt());
+        for (const PastaLinha &p : s.grupos())
+            r << p.nome + ":" + QString::number(p.quantidade);
         return r;
     }
 
@@ -142,23 +142,22 @@ private Q_SLOTS:
         a.registro("foto.PNG", QVariant());
         await(a.b->adminDb().collection(Obra::caminhoSub(a.obraId, "arquivos")).add({{"nome", "sem_data.pdf"}}));
         auto s = a.estado();
-        QTRY_VERIFY(s->carregado() && s->listaPastas().contains("Hidráulica") && s->pastasQml().size() == 6);
+        QTRY_VERIFY(s->carregado() && s->listaPastas().contains("Hidráulica") && s->grupos().size() == 6);
         QCOMPARE(a.nomesPastas(*s), QStringList({"Projetos Executivos:0", "Contratos & Legal:2", "Outros:1", "Hidráulica:0",
                                                  "Vazia:0", "Projetos Hidráulicos:1"}));
         // Newest first inside a folder; upper-case types get the generic icon.
-        const QVariantList contratos = s->pastasQml().at(1).toMap().value("arquivos").toList();
-        QCOMPARE(contratos.first().toMap().value("nome").toString(), QStringLiteral("aditivo.pdf"));
-        QCOMPARE(contratos.first().toMap().value("icone").toString(), QStringLiteral("picture_as_pdf"));
-        QCOMPARE(s->pastasQml().at(2).toMap().value("arquivos").toList().first().toMap().value("icone").toString(),
-                 QStringLiteral("insert_drive_file"));
-        QVERIFY(!s->pastasQml().at(5).toMap().value("fixa").toBool());
+        const QList<ArquivoLinha> contratos = s->grupos().at(1).arquivos;
+        QCOMPARE(contratos.first().nome, QStringLiteral("aditivo.pdf"));
+        QCOMPARE(contratos.first().icone, QStringLiteral("picture_as_pdf"));
+        QCOMPARE(s->grupos().at(2).arquivos.first().icone, QStringLiteral("insert_drive_file"));
+        QVERIFY(!s->grupos().at(5).fixa);
 
         s->buscar("CONTRAT");
         QCOMPARE(a.nomesPastas(*s), QStringList({"Contratos & Legal:2"}));
         s->buscar("nada disso");
         QCOMPARE(s->vazio(), QStringLiteral("busca"));
         s->buscar("");
-        QCOMPARE(s->pastasQml().size(), 6);
+        QCOMPARE(s->grupos().size(), 6);
     }
 
     void semArquivos()
@@ -167,7 +166,7 @@ private Q_SLOTS:
         auto s = a.estado();
         QTRY_VERIFY(s->carregado());
         QCOMPARE(s->vazio(), QStringLiteral("ged"));
-        QVERIFY(s->pastasQml().isEmpty());
+        QVERIFY(s->grupos().isEmpty());
     }
 
     // Three picked files into "Contratos & Legal": three records with their objects; the second

@@ -30,6 +30,7 @@
 
 #include <QFile>
 #include <QTimeZone>
+#include <QMetaProperty>
 #include <QTest>
 
 using namespace vindral;
@@ -531,25 +532,25 @@ private Q_SLOTS:
         QFETCH(QString, desvio);
         // A single stage at `fisico`; a period of 100 days with `esperado` of them gone.
         const QVariantMap projeto = mapa({{"data_inicio", dia(2025, 1, 1)}, {"data_entrega", dia(2025, 1, 1).addDays(100)}});
-        const QVariantMap c = CronogramaViewState::montarCabecalho(projeto, {mapa({{"concluido", fisico}})}, 0,
-                                                                   dia(2025, 1, 1).addDays(qint64(esperado)), pt());
-        QCOMPARE(c.value("veredito").toString(), veredito);
-        QCOMPARE(c.value("desvioTexto").toString(), desvio);
-        QCOMPARE(c.value("esperadoTexto").toString(), QString::number(esperado, 'f', 1));
+        const CabecalhoCronograma c = CronogramaViewState::montarCabecalho(projeto, {mapa({{"concluido", fisico}})}, 0,
+                                                                           dia(2025, 1, 1).addDays(qint64(esperado)), pt());
+        QCOMPARE(c.veredito, veredito);
+        QCOMPARE(c.desvioTexto, desvio);
+        QCOMPARE(c.esperadoTexto, QString::number(esperado, 'f', 1));
     }
 
     void cabecalhoSemDados()
     {
-        const QVariantMap c = CronogramaViewState::montarCabecalho(std::nullopt, {}, 1000, dia(2025, 1, 1), pt());
-        QCOMPARE(c.value("fisicoTexto").toString(), QStringLiteral("0.0"));
-        QCOMPARE(c.value("atividadeTexto").toString(), pt().cronogramaCompletedActivities(0, 0));
-        QCOMPARE(c.value("tooltipTempo").toString(), pt().cronogramaTooltipTimeNoData());
+        const CabecalhoCronograma c = CronogramaViewState::montarCabecalho(std::nullopt, {}, 1000, dia(2025, 1, 1), pt());
+        QCOMPARE(c.fisicoTexto, QStringLiteral("0.0"));
+        QCOMPARE(c.atividadeTexto, pt().cronogramaCompletedActivities(0, 0));
+        QCOMPARE(c.tooltipTempo, pt().cronogramaTooltipTimeNoData());
         CronogramaViewState v;
-        const QVariantMap m = v.margem(-5.0);
-        QVERIFY(m.value("negativo").toBool());
-        QCOMPARE(m.value("magnitude").toString(), QStringLiteral("5.00"));
-        QCOMPARE(m.value("subtitulo").toString(), pt().clientScheduleModalAlertTitle());
-        QVERIFY(!v.margem(0).value("negativo").toBool());
+        const MargemPrazo m = v.margem(-5.0);
+        QVERIFY(m.negativo);
+        QCOMPARE(m.magnitude, QStringLiteral("5.00"));
+        QCOMPARE(m.subtitulo, pt().clientScheduleModalAlertTitle());
+        QVERIFY(!v.margem(0).negativo);
     }
 
     // What a card shows of a stage.
@@ -579,19 +580,21 @@ private Q_SLOTS:
         QFETCH(double, contrato);
         QFETCH(QString, campo);
         QFETCH(QVariant, valor);
-        const QVariantMap c = CronogramaViewState::cartao(etapa, contrato, QDate(2025, 3, 10), pt());
-        QCOMPARE(c.value(campo), valor);
+        const CartaoEtapa c = CronogramaViewState::cartao(etapa, contrato, QDate(2025, 3, 10), pt());
+        const QMetaProperty p = CartaoEtapa::staticMetaObject.property(CartaoEtapa::staticMetaObject.indexOfProperty(campo.toUtf8()));
+        QVERIFY(p.isValid());
+        QCOMPARE(p.readOnGadget(&c), valor);
     }
 
     void linhasDeSubEtapa()
     {
         const QVariantMap etapa = mapa({{"microgerenciamento", true},
                                         {"sub_etapas", QVariantList{mapa({{"nome", "  "}, {"peso", 12.5}, {"concluido", 45.7}}), QStringLiteral("texto")}}});
-        const QVariantList subs = CronogramaViewState::cartao(etapa, 0, QDate(2025, 3, 10), pt()).value("subEtapas").toList();
+        const QList<SubEtapaCartao> subs = CronogramaViewState::cartao(etapa, 0, QDate(2025, 3, 10), pt()).subEtapas;
         QCOMPARE(subs.size(), 2);
-        QCOMPARE(subs.at(0).toMap().value("nome").toString(), pt().scheduleSubStepDefaultName());
-        QCOMPARE(subs.at(0).toMap().value("resumo").toString(), QStringLiteral("46% (Peso 12.5%)"));
-        QVERIFY(!subs.at(1).toMap().value("ehMapa").toBool());
+        QCOMPARE(subs.at(0).nome, pt().scheduleSubStepDefaultName());
+        QCOMPARE(subs.at(0).resumo, QStringLiteral("46% (Peso 12.5%)"));
+        QVERIFY(!subs.at(1).ehMapa);
         // The details dialog: weights in shortest form, lines as they are.
         const QVariantMap d = CronogramaActions::detalhes(mapa({{"microgerenciamento", true}, {"peso", 12.5},
                                                                 {"sub_etapas", QVariantList{mapa({{"nome", "x"}, {"peso", 100.0 / 3}}), QStringLiteral("y")}}}),

@@ -9,6 +9,7 @@
 #include "core/ModuleFiles.h"
 #include "l10n/AppLocalizations.h"
 #include "domain/obras/Obra.h"
+#include "utils/CurrencyHelper.h"
 #include "shell/DialogHost.h"
 #include "shell/MessageBarService.h"
 #include "shell/Navigator.h"
@@ -235,6 +236,9 @@ private Q_SLOTS:
         QObject *cronograma = estado->property("cronograma").value<QObject *>();
         QVERIFY(cronograma);
         QVERIFY(!c.waitFor(QStringLiteral("barraSalvar"))->isEnabled());
+        // Each card shows its own stage's figures.
+        QVERIFY(c.waitFor(QStringLiteral("etapaMedido_1"))->property("rotulo").toString().endsWith(CurrencyHelper::formatarComLocale("pt_BR", 160)));
+        QVERIFY(c.find(QStringLiteral("etapaMedido_0"))->property("rotulo").toString().endsWith(CurrencyHelper::formatarComLocale("pt_BR", 300)));
 
         // Details and edit, closed.
         QVERIFY(c.click(c.waitFor(QStringLiteral("etapaDetalhes_0"))));

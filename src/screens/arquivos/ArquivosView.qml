@@ -152,10 +152,12 @@ Item {
                 spacing: 15
                 model: estado.pastas
                 delegate: PastaArquivos {
-                    required property var modelData
                     required property int index
+                    required nome
+                    required fixa
+                    required quantidade
+                    required arquivos
                     width: ListView.view.width
-                    dados: modelData
                     indice: index
                     secao: estado
                 }

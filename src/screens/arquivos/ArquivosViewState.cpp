@@ -64,6 +64,7 @@ QUrl ArquivosViewState::alertaUrl() { return moduleUrl(u"screens/arquivos/ModalA
 ArquivosViewState::ArquivosViewState(QObject *parent)
     : ScreenState(parent)
     , m_pastas(pastasFixas())
+    , m_pastasModelo(RecordListModel::of<PastaLinha>(this))
 {
     connect(this, &ScreenState::catalogueChanged, this, [this] { agrupar(); });
 }
@@ -167,40 +168,55 @@ void ArquivosViewState::agrupar()
     m_vazio.clear();
     if (mantidos.isEmpty()) {
         m_vazio = m_termo.isEmpty() ? QStringLiteral("ged") : QStringLiteral("busca");
-        Q_EMIT listaChanged();
+        mostrarGrupos();
         return;
     }
     QStringList ordem = m_pastas;
-    QHash<QString, QVariantList> porPasta;
+    QHash<QString, QList<ArquivoLinha>> porPasta;
     for (const ArquivoObra &a : std::as_const(mantidos)) {
         const QString pasta = a.pasta();
         if (!ordem.contains(pasta))
             ordem.append(pasta);
         if (!m_pastas.contains(pasta))
             m_pastas.append(pasta); // a discovered folder
-        const QString armazenado = a.armazenado();
-        const QString tipo = a.tipoExibido();
-        porPasta[pasta].append(QVariantMap{
-            {QStringLiteral("id"), a.id},
-            {QStringLiteral("nome"), a.nomeExibido()},
-            {QStringLiteral("armazenado"), armazenado},
-            {QStringLiteral("tipo"), tipo},
-            {QStringLiteral("url"), a.url},
-            {QStringLiteral("icone"), iconeTipo(tipo)},
-            {QStringLiteral("cor"), corTipo(tipo)},
-            {QStringLiteral("subtitulo"), a.dataUpload ? a.dataUpload->toLocalTime().toString(QStringLiteral("dd/MM HH:mm")) : QString()},
-            {QStringLiteral("offline"), m_locais.contains(armazenado)},
-        });
+        ArquivoLinha linha;
+        linha.id = a.id;
+        linha.nome = a.nomeExibido();
+        linha.armazenado = a.armazenado();
+        linha.tipo = a.tipoExibido();
+        linha.url = a.url;
+        linha.icone = iconeTipo(linha.tipo);
+        linha.cor = corTipo(linha.tipo);
+        linha.subtitulo = a.dataUpload ? a.dataUpload->toLocalTime().toString(QStringLiteral("dd/MM HH:mm")) : QString();
+        linha.offline = m_locais.contains(linha.armazenado);
+        porPasta[pasta].append(linha);
     }
     for (const QString &pasta : ordem) {
-        const QVariantList arquivos = porPasta.value(pasta);
-        if (!m_termo.isEmpty() && arquivos.isEmpty())
+        PastaLinha grupo;
+        grupo.nome = pasta;
+        grupo.arquivos = porPasta.value(pasta);
+        if (!m_termo.isEmpty() && grupo.arquivos.isEmpty())
             continue;
-        m_grupos.append(QVariantMap{{QStringLiteral("nome"), pasta},
-                                    {QStringLiteral("fixa"), pastasFixas().contains(pasta)},
-                                    {QStringLiteral("quantidade"), int(arquivos.size())},
-                                    {QStringLiteral("arquivos"), arquivos}});
+        grupo.fixa = pastasFixas().contains(pasta);
+        grupo.quantidade = int(grupo.arquivos.size());
+        m_grupos.append(grupo);
     }
+    mostrarGrupos();
+}
+
+void ArquivosViewState::mostrarGrupos()
+{
+    // One files' model per tile position, kept while the position is shown, so that a tile whose
+    // files change keeps its delegates.
+    while (m_arquivosModelos.size() < m_grupos.size())
+        m_arquivosModelos.append(RecordListModel::of<ArquivoLinha>(this));
+    for (qsizetype i = 0; i < m_grupos.size(); ++i) {
+        m_arquivosModelos.at(i)->setRecords(m_grupos.at(i).arquivos);
+        m_grupos[i].modelo = m_arquivosModelos.at(i);
+    }
+    m_pastasModelo->setRecords(m_grupos);
+    while (m_arquivosModelos.size() > m_grupos.size())
+        m_arquivosModelos.takeLast()->deleteLater();
     Q_EMIT listaChanged();
 }
 

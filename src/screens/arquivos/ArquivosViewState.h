@@ -9,14 +9,56 @@
 
 #include "domain/DocumentRepository.h"
 #include "domain/arquivos/ArquivoObra.h"
+#include "widgets/RecordListModel.h"
 #include "widgets/ScreenState.h"
 
 #include <QSet>
 #include <QStringList>
 #include <QUrl>
-#include <QVariantList>
 
 namespace vindral {
+
+// One file of a folder tile, as the tile shows it.
+struct ArquivoLinha
+{
+    Q_GADGET
+    Q_PROPERTY(QString docId MEMBER id)
+    Q_PROPERTY(QString nome MEMBER nome)
+    Q_PROPERTY(QString armazenado MEMBER armazenado)
+    Q_PROPERTY(QString tipo MEMBER tipo)
+    Q_PROPERTY(QString url MEMBER url)
+    Q_PROPERTY(QString icone MEMBER icone)
+    Q_PROPERTY(QString cor MEMBER cor)
+    Q_PROPERTY(QString subtitulo MEMBER subtitulo)
+    Q_PROPERTY(bool offline MEMBER offline)
+public:
+    QString id;
+    QString nome;
+    QString armazenado;
+    QString tipo;
+    QString url;
+    QString icone;
+    QString cor;
+    QString subtitulo;
+    bool offline = false;
+};
+
+// One folder tile: its name, whether it is one of the fixed folders, its files (as a list for C++
+// and as a model for the tile).
+struct PastaLinha
+{
+    Q_GADGET
+    Q_PROPERTY(QString nome MEMBER nome)
+    Q_PROPERTY(bool fixa MEMBER fixa)
+    Q_PROPERTY(int quantidade MEMBER quantidade)
+    Q_PROPERTY(QObject *arquivos MEMBER modelo)
+public:
+    QString nome;
+    bool fixa = false;
+    int quantidade = 0;
+    QList<ArquivoLinha> arquivos;
+    QObject *modelo = nullptr;
+};
 
 class ArquivosViewState : public vindral::ScreenState
 {
@@ -28,9 +70,8 @@ class ArquivosViewState : public vindral::ScreenState
     Q_PROPERTY(QString termoBusca READ termoBusca WRITE buscar NOTIFY listaChanged)
     // A first result of the live query arrived.
     Q_PROPERTY(bool carregado READ carregado NOTIFY listaChanged)
-    // The folder tiles: each {nome, fixa, quantidade, arquivos}, every file {id, nome, armazenado,
-    // tipo, url, icone, cor, subtitulo, offline}.
-    Q_PROPERTY(QVariantList pastas READ pastasQml NOTIFY listaChanged)
+    // The folder tiles (PastaLinha), each with the model of its files (ArquivoLinha).
+    Q_PROPERTY(vindral::RecordListModel *pastas READ pastasModelo CONSTANT)
     // Nothing listed: "ged" (no file at all) or "busca" (nothing matches); empty otherwise.
     Q_PROPERTY(QString vazio READ vazio NOTIFY listaChanged)
     // The folder list, in order (tiles, folder choice, move).
@@ -63,7 +104,8 @@ public:
     // The search field's text: the term is its lower-case form.
     Q_INVOKABLE void buscar(const QString &texto);
     bool carregado() const { return m_carregado; }
-    QVariantList pastasQml() const { return m_grupos; }
+    RecordListModel *pastasModelo() const { return m_pastasModelo; }
+    const QList<PastaLinha> &grupos() const { return m_grupos; }
     QString vazio() const { return m_vazio; }
     QStringList listaPastas() const { return m_pastas; }
     bool enviando() const { return m_enviando; }
@@ -128,6 +170,7 @@ protected:
 private:
     void iniciar();
     void agrupar();
+    void mostrarGrupos();
     // The offline folder, created when missing; throws when it cannot be.
     QString pathBase() const;
     QCoro::Task<QString> mostrarDialogCategoria();
@@ -141,7 +184,10 @@ private:
     bool m_carregado = false;
     QList<ArquivoObra> m_docs;
     QStringList m_pastas;
-    QVariantList m_grupos;
+    QList<PastaLinha> m_grupos;
+    RecordListModel *m_pastasModelo = nullptr;
+    // The files' models of the tiles shown, by position.
+    QList<RecordListModel *> m_arquivosModelos;
     QString m_vazio;
     QSet<QString> m_locais;
     bool m_enviando = false;

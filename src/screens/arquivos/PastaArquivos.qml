@@ -7,16 +7,19 @@ import Vindral
 
 // One folder tile of the files section: the folder's icon, name and count, its menu (rename,
 // delete) for a custom folder outside team mode, and its files when expanded.
-//   dados ({nome, fixa, quantidade, arquivos}), indice, secao (the section's state).
+//   nome, fixa, quantidade, arquivos (the model of its files), indice, secao (the section's state).
 Rectangle {
     id: pasta
 
-    property var dados: ({ nome: "", fixa: true, quantidade: 0, arquivos: [] })
+    property string nome: ""
+    property bool fixa: false
+    property int quantidade: 0
+    property RecordListModel arquivos: null
     property int indice: 0
     property var secao: null
 
     readonly property var colors: App.theme.colors
-    property bool aberta: dados.quantidade > 0
+    property bool aberta: quantidade > 0
 
     objectName: "pasta_" + indice
     implicitHeight: coluna.implicitHeight
@@ -33,7 +36,7 @@ Rectangle {
         ItemDelegate {
             objectName: "pastaCabecalho_" + pasta.indice
             Layout.fillWidth: true
-            text: pasta.dados.nome + " (" + pasta.dados.quantidade + ")"
+            text: pasta.nome + " (" + pasta.quantidade + ")"
             Accessible.name: text
             onClicked: pasta.aberta = !pasta.aberta
             contentItem: linhaPasta
@@ -41,17 +44,17 @@ Rectangle {
             RowLayout {
                 id: linhaPasta
                 spacing: AppTheme.space12
-                AppIcon { name: pasta.dados.fixa ? "folder" : "folder_special"; size: 24; color: pasta.colors.primary }
+                AppIcon { name: pasta.fixa ? "folder" : "folder_special"; size: 24; color: pasta.colors.primary }
                 Label {
                     Layout.fillWidth: true
-                    text: pasta.dados.nome + " (" + pasta.dados.quantidade + ")"
+                    text: pasta.nome + " (" + pasta.quantidade + ")"
                     font.bold: true
                     elide: Text.ElideRight
                     color: pasta.colors.text
                 }
                 ToolButton {
                     objectName: "pastaMenu_" + pasta.indice
-                    visible: !pasta.dados.fixa && pasta.secao && !pasta.secao.isEquipe
+                    visible: !pasta.fixa && pasta.secao && !pasta.secao.isEquipe
                     Accessible.name: L10n.t.filesMenuRename + " / " + L10n.t.filesMenuDeleteFolder
                     onClicked: menuPasta.open()
                     contentItem: AppIcon { name: "more_horiz"; size: 22; color: pasta.colors.icon }
@@ -61,13 +64,13 @@ Rectangle {
                             objectName: "pastaRenomear"
                             text: L10n.t.filesMenuRename
                             Accessible.name: text
-                            onTriggered: pasta.secao.renomear(pasta.dados.nome)
+                            onTriggered: pasta.secao.renomear(pasta.nome)
                         }
                         MenuItem {
                             objectName: "pastaExcluir"
                             text: L10n.t.filesMenuDeleteFolder
                             Accessible.name: text
-                            onTriggered: pasta.secao.excluirPasta(pasta.dados.nome, pasta.dados.quantidade)
+                            onTriggered: pasta.secao.excluirPasta(pasta.nome, pasta.quantidade)
                         }
                     }
                 }
@@ -76,18 +79,25 @@ Rectangle {
         }
 
         Repeater {
-            model: pasta.aberta ? pasta.dados.arquivos : []
+            model: pasta.aberta ? pasta.arquivos : null
             delegate: ItemDelegate {
                 id: item
-                required property var modelData
+                required property string docId
+                required property string nome
+                required property string armazenado
+                required property string url
+                required property string icone
+                required property string cor
+                required property string subtitulo
+                required property bool offline
                 required property int index
                 objectName: "arquivo_" + pasta.indice + "_" + index
                 Layout.fillWidth: true
                 leftPadding: AppTheme.space16
                 rightPadding: AppTheme.space16
-                text: modelData.nome
+                text: nome
                 Accessible.name: text
-                onClicked: pasta.secao.abrir(modelData.armazenado, modelData.url)
+                onClicked: pasta.secao.abrir(armazenado, url)
                 contentItem: linhaArquivo
                 // The content is made with the control, not deferred: its parts refer to each other by id.
                 RowLayout {
@@ -97,18 +107,18 @@ Rectangle {
                         implicitWidth: 40
                         implicitHeight: 40
                         radius: AppTheme.radius8
-                        color: AppTheme.alpha(pasta.colors[item.modelData.cor], 0.15)
-                        AppIcon { anchors.centerIn: parent; name: item.modelData.icone; size: 22; color: pasta.colors[item.modelData.cor] }
+                        color: AppTheme.alpha(pasta.colors[item.cor], 0.15)
+                        AppIcon { anchors.centerIn: parent; name: item.icone; size: 22; color: pasta.colors[item.cor] }
                     }
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: AppTheme.space2
-                        Label { Layout.fillWidth: true; text: item.modelData.nome; elide: Text.ElideRight; color: pasta.colors.text }
+                        Label { Layout.fillWidth: true; text: item.nome; elide: Text.ElideRight; color: pasta.colors.text }
                         RowLayout {
                             spacing: AppTheme.space8
-                            Label { text: item.modelData.subtitulo; font.pixelSize: AppTheme.fontSize12; color: pasta.colors.hint }
+                            Label { text: item.subtitulo; font.pixelSize: AppTheme.fontSize12; color: pasta.colors.hint }
                             Rectangle {
-                                visible: item.modelData.offline
+                                visible: item.offline
                                 implicitWidth: children[0].implicitWidth + 8
                                 implicitHeight: children[0].implicitHeight + 2
                                 radius: AppTheme.radius4
@@ -119,14 +129,14 @@ Rectangle {
                     }
                     ToolButton {
                         objectName: "arquivoOffline_" + pasta.indice + "_" + item.index
-                        Accessible.name: item.modelData.offline ? L10n.t.filesTooltipAlreadyOffline : L10n.t.filesTooltipMakeOffline
+                        Accessible.name: item.offline ? L10n.t.filesTooltipAlreadyOffline : L10n.t.filesTooltipMakeOffline
                         ToolTip.text: Accessible.name
                         ToolTip.visible: hovered
-                        onClicked: pasta.secao.baixar(item.modelData.armazenado, item.modelData.url)
+                        onClicked: pasta.secao.baixar(item.armazenado, item.url)
                         contentItem: AppIcon {
-                            name: item.modelData.offline ? "check_circle" : "cloud_download"
+                            name: item.offline ? "check_circle" : "cloud_download"
                             size: 22
-                            color: item.modelData.offline ? pasta.colors.success : pasta.colors.grey
+                            color: item.offline ? pasta.colors.success : pasta.colors.grey
                         }
                     }
                     ToolButton {
@@ -141,20 +151,20 @@ Rectangle {
                                 objectName: "arquivoMover"
                                 text: L10n.t.filesMenuMoveTo
                                 Accessible.name: text
-                                onTriggered: pasta.secao.mover(item.modelData.id, item.modelData.nome)
+                                onTriggered: pasta.secao.mover(item.docId, item.nome)
                             }
                             MenuItem {
                                 objectName: "arquivoForcar"
                                 text: L10n.t.filesMenuForceDownload
                                 Accessible.name: text
-                                onTriggered: pasta.secao.baixar(item.modelData.armazenado, item.modelData.url)
+                                onTriggered: pasta.secao.baixar(item.armazenado, item.url)
                             }
                             MenuItem {
                                 objectName: "arquivoExcluir"
                                 text: L10n.t.commonBtnDeleteCaps
                                 Accessible.name: text
                                 palette.windowText: pasta.colors.error
-                                onTriggered: pasta.secao.excluirArquivo(item.modelData.id, item.modelData.nome, item.modelData.url, item.modelData.armazenado)
+                                onTriggered: pasta.secao.excluirArquivo(item.docId, item.nome, item.url, item.armazenado)
                             }
                         }
                     }

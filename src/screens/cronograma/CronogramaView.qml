@@ -26,7 +26,7 @@ Item {
 
     readonly property var colors: App.theme.colors
     readonly property bool dark: App.theme.dark
-    readonly property var c: estado.cabecalho
+    readonly property cabecalhoCronograma c: estado.cabecalho
     readonly property color corVeredito: c.veredito === "atrasado" ? colors.error
                                          : c.veredito === "adiantado" ? colors.greenAccent
                                          : (dark ? colors.brandCyan : colors.navyBlue)
@@ -207,14 +207,27 @@ Item {
         }
 
         Repeater {
-            model: estado.quantidade
+            model: estado.cartoes
             delegate: EtapaCard {
                 required property int index
+                required nome
+                required temSubEtapas
+                required micro
+                required concluido
+                required concluidoTexto
+                required orcado
+                required medido
+                required pagoAMais
+                required tagValor
+                required datasTexto
+                required atrasada
+                required medicaoTexto
+                required pesoTexto
+                required subEtapas
                 Layout.fillWidth: true
                 Layout.leftMargin: AppTheme.space16
                 Layout.rightMargin: AppTheme.space16
                 indice: index
-                dados: estado.cartoes[index] || ({})
                 onProgressoAlterado: (i, v) => root.conclusaoAlterada(i, v)
                 onSubEtapaAlterada: (i, p, v) => root.subEtapaAlterada(i, p, v)
                 onDetalhes: root.detalhes(index)

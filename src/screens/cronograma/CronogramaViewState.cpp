@@ -64,6 +64,7 @@ CronogramaViewState::CronogramaViewState(QObject *parent)
     , m_projetoSeguido(this, &lcCronograma, [this](const std::optional<Obra> &p) {
         aplicarProjeto(p ? std::optional<QVariantMap>(p->toDocument()) : std::nullopt);
     })
+    , m_modeloCartoes(RecordListModel::of<CartaoEtapa>(this))
 {
     recalcular();
 }
@@ -154,6 +155,15 @@ void CronogramaViewState::recalcular()
     m_cartoes.clear();
     for (const QVariant &e : m_etapas)
         m_cartoes.append(cartao(e.toMap(), m_valorContrato, hoje, t));
+    while (m_modelosSubEtapas.size() < m_cartoes.size())
+        m_modelosSubEtapas.append(RecordListModel::of<SubEtapaCartao>(this));
+    for (qsizetype i = 0; i < m_cartoes.size(); ++i) {
+        m_modelosSubEtapas.at(i)->setRecords(m_cartoes.at(i).subEtapas);
+        m_cartoes[i].modeloSubEtapas = m_modelosSubEtapas.at(i);
+    }
+    m_modeloCartoes->setRecords(m_cartoes);
+    while (m_modelosSubEtapas.size() > m_cartoes.size())
+        m_modelosSubEtapas.takeLast()->deleteLater();
     Q_EMIT figurasChanged();
 }
 
@@ -192,7 +202,7 @@ QString CronogramaViewState::veredito(double desvio)
     return QStringLiteral("noPrazo");
 }
 
-QVariantMap CronogramaViewState::montarCabecalho(const std::optional<QVariantMap> &projeto, const QVariantList &etapas,
+CabecalhoCronograma CronogramaViewState::montarCabecalho(const std::optional<QVariantMap> &projeto, const QVariantList &etapas,
                                                  double valorContratoHub, const QDateTime &agora,
                                                  const AppLocalizations &t)
 {
@@ -217,39 +227,38 @@ QVariantMap CronogramaViewState::montarCabecalho(const std::optional<QVariantMap
                                                    fim->toString(QStringLiteral("dd/MM/yyyy")));
     }
     const QString desvioTexto = (desvio > 0 ? QStringLiteral("+") : QString()) + umaCasa(desvio);
-    return {
-        {QStringLiteral("fisico"), fisico},
-        {QStringLiteral("esperado"), esperado},
-        {QStringLiteral("desvio"), desvio},
-        {QStringLiteral("fisicoTexto"), umaCasa(fisico)},
-        {QStringLiteral("esperadoTexto"), umaCasa(esperado)},
-        {QStringLiteral("veredito"), v},
-        {QStringLiteral("vereditoTexto"), vereditoTexto},
-        {QStringLiteral("desvioTexto"), t.cronogramaVsPlan(desvioTexto)},
-        {QStringLiteral("concluidas"), concluidas},
-        {QStringLiteral("total"), int(etapas.size())},
-        {QStringLiteral("atividadeTexto"),
-         t.cronogramaCompletedActivities(concluidas, int(etapas.size()))},
-        {QStringLiteral("tooltipTempo"), tooltip},
-        {QStringLiteral("resumoTexto"), t.clientScheduleSummary(vereditoTexto, umaCasa(fisico))},
-        {QStringLiteral("tempoTexto"), t.clientScheduleTimeProg(umaCasa(esperado))},
-    };
+    CabecalhoCronograma c;
+    c.fisico = fisico;
+    c.esperado = esperado;
+    c.desvio = desvio;
+    c.fisicoTexto = umaCasa(fisico);
+    c.esperadoTexto = umaCasa(esperado);
+    c.veredito = v;
+    c.vereditoTexto = vereditoTexto;
+    c.desvioTexto = t.cronogramaVsPlan(desvioTexto);
+    c.concluidas = concluidas;
+    c.total = int(etapas.size());
+    c.atividadeTexto = t.cronogramaCompletedActivities(concluidas, int(etapas.size()));
+    c.tooltipTempo = tooltip;
+    c.resumoTexto = t.clientScheduleSummary(vereditoTexto, umaCasa(fisico));
+    c.tempoTexto = t.clientScheduleTimeProg(umaCasa(esperado));
+    return c;
 }
 
-QVariantMap CronogramaViewState::margem(double desvio) const
+
+MargemPrazo CronogramaViewState::margem(double desvio) const
 {
     const AppLocalizations &t = textos();
-    const bool negativo = desvio < 0;
-    const QString m = QString::number(std::abs(desvio), 'f', 2);
-    return {
-        {QStringLiteral("negativo"), negativo},
-        {QStringLiteral("magnitude"), m},
-        {QStringLiteral("subtitulo"), negativo ? t.clientScheduleModalAlertTitle() : t.clientScheduleModalSafeTitle()},
-        {QStringLiteral("texto"), negativo ? t.cronogramaModalStatusNegativeDesc(m) : t.cronogramaModalStatusPositiveDesc(m)},
-    };
+    MargemPrazo m;
+    m.negativo = desvio < 0;
+    m.magnitude = QString::number(std::abs(desvio), 'f', 2);
+    m.subtitulo = m.negativo ? t.clientScheduleModalAlertTitle() : t.clientScheduleModalSafeTitle();
+    m.texto = m.negativo ? t.cronogramaModalStatusNegativeDesc(m.magnitude) : t.cronogramaModalStatusPositiveDesc(m.magnitude);
+    return m;
 }
 
-QVariantMap CronogramaViewState::cartao(const QVariantMap &etapa, double valorContrato, const QDate &hoje,
+
+CartaoEtapa CronogramaViewState::cartao(const QVariantMap &etapa, double valorContrato, const QDate &hoje,
                                         const AppLocalizations &t)
 {
     const QLocale locale(t.localeName());
@@ -273,45 +282,40 @@ QVariantMap CronogramaViewState::cartao(const QVariantMap &etapa, double valorCo
                   + locale.toString(d.time(), QLocale::ShortFormat);
     }
     const QVariantList subs = Etapa::subEtapas(etapa);
-    QVariantList linhas;
+    CartaoEtapa c;
     for (const QVariant &sub : subs) {
-        if (!Etapa::ehMapa(sub)) {
-            linhas.append(QVariantMap{{QStringLiteral("ehMapa"), false}});
-            continue;
+        SubEtapaCartao linha;
+        if (Etapa::ehMapa(sub)) {
+            const QVariantMap s = sub.toMap();
+            const QString nomeSub = textoOuVazio(s.value(Etapa::Chave::nome)).trimmed();
+            const std::optional<QDateTime> a = Etapa::lerData(s.value(Etapa::Chave::dataInicio));
+            const std::optional<QDateTime> b = Etapa::lerData(s.value(Etapa::Chave::dataFim));
+            linha.ehMapa = true;
+            linha.nome = nomeSub.isEmpty() ? t.scheduleSubStepDefaultName() : nomeSub;
+            linha.concluido = Etapa::numero(s, Etapa::Chave::concluido);
+            linha.resumo = QString::number(linha.concluido, 'f', 0) + QStringLiteral("% (") + t.scheduleSubWeight()
+                           + QLatin1Char(' ') + Etapa::numeroCurto(Etapa::numero(s, Etapa::Chave::peso)) + QStringLiteral("%)");
+            linha.datasTexto = textoDatas(a, b, locale, t);
+            linha.atrasada = Etapa::atrasada(b, linha.concluido, hoje);
         }
-        const QVariantMap s = sub.toMap();
-        const QString nomeSub = textoOuVazio(s.value(Etapa::Chave::nome)).trimmed();
-        const double c = Etapa::numero(s, Etapa::Chave::concluido);
-        const std::optional<QDateTime> a = Etapa::lerData(s.value(Etapa::Chave::dataInicio));
-        const std::optional<QDateTime> b = Etapa::lerData(s.value(Etapa::Chave::dataFim));
-        linhas.append(QVariantMap{
-            {QStringLiteral("ehMapa"), true},
-            {QStringLiteral("nome"), nomeSub.isEmpty() ? t.scheduleSubStepDefaultName() : nomeSub},
-            {QStringLiteral("resumo"), QString::number(c, 'f', 0) + QStringLiteral("% (") + t.scheduleSubWeight()
-                                          + QLatin1Char(' ') + Etapa::numeroCurto(Etapa::numero(s, Etapa::Chave::peso))
-                                          + QStringLiteral("%)")},
-            {QStringLiteral("datasTexto"), textoDatas(a, b, locale, t)},
-            {QStringLiteral("atrasada"), Etapa::atrasada(b, c, hoje)},
-            {QStringLiteral("concluido"), c},
-        });
+        c.subEtapas.append(linha);
     }
-    return {
-        {QStringLiteral("nome"), nome},
-        {QStringLiteral("temSubEtapas"), !subs.isEmpty()},
-        {QStringLiteral("micro"), Etapa::micro(etapa)},
-        {QStringLiteral("concluido"), concluido},
-        {QStringLiteral("concluidoTexto"), umaCasa(concluido) + QLatin1Char('%')},
-        {QStringLiteral("orcado"), moeda(orcado)},
-        {QStringLiteral("medido"), moeda(medido)},
-        {QStringLiteral("pagoAMais"), pagoAMais},
-        {QStringLiteral("tagValor"), moeda(pagoAMais ? pago - medido : medido - pago)},
-        {QStringLiteral("datasTexto"), textoDatas(inicio, fim, locale, t)},
-        {QStringLiteral("atrasada"), Etapa::atrasada(fim, concluido, hoje)},
-        {QStringLiteral("medicaoTexto"), medicao},
-        {QStringLiteral("pesoTexto"), umaCasa(valorContrato > 0 ? orcado / valorContrato * 100.0 : 0.0)},
-        {QStringLiteral("subEtapas"), linhas},
-    };
+    c.nome = nome;
+    c.temSubEtapas = !subs.isEmpty();
+    c.micro = Etapa::micro(etapa);
+    c.concluido = concluido;
+    c.concluidoTexto = umaCasa(concluido) + QLatin1Char('%');
+    c.orcado = moeda(orcado);
+    c.medido = moeda(medido);
+    c.pagoAMais = pagoAMais;
+    c.tagValor = moeda(pagoAMais ? pago - medido : medido - pago);
+    c.datasTexto = textoDatas(inicio, fim, locale, t);
+    c.atrasada = Etapa::atrasada(fim, concluido, hoje);
+    c.medicaoTexto = medicao;
+    c.pesoTexto = umaCasa(valorContrato > 0 ? orcado / valorContrato * 100.0 : 0.0);
+    return c;
 }
+
 
 QVariantList CronogramaViewState::copiasSubEtapas(const QVariantMap &etapa)
 {
@@ -417,7 +421,12 @@ QCoro::Task<> CronogramaViewState::gerarRelatorioMedicao(int indice)
 
 void CronogramaViewState::mostrarMargem()
 {
-    showDialog(m_projetoSeguido.app(), modalMargemUrl(), margem(m_cabecalho.value(QStringLiteral("desvio")).toDouble()));
+    const MargemPrazo m = margem(m_cabecalho.desvio);
+    showDialog(m_projetoSeguido.app(), modalMargemUrl(),
+               {{QStringLiteral("negativo"), m.negativo},
+                {QStringLiteral("magnitude"), m.magnitude},
+                {QStringLiteral("subtitulo"), m.subtitulo},
+                {QStringLiteral("texto"), m.texto}});
 }
 
 QUrl CronogramaViewState::modalProgressoUrl()

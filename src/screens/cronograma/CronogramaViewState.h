@@ -7,6 +7,7 @@
 // It writes nothing: the cards' changes go to the hub, which saves.
 
 #include "widgets/FollowedProject.h"
+#include "widgets/RecordListModel.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -27,6 +28,110 @@ class AppContext;
 class AppLocalizations;
 class DataContext;
 
+// The schedule's header: the figures and their texts.
+struct CabecalhoCronograma
+{
+    Q_GADGET
+    QML_VALUE_TYPE(cabecalhoCronograma)
+    Q_PROPERTY(double fisico MEMBER fisico)
+    Q_PROPERTY(double esperado MEMBER esperado)
+    Q_PROPERTY(double desvio MEMBER desvio)
+    Q_PROPERTY(QString fisicoTexto MEMBER fisicoTexto)
+    Q_PROPERTY(QString esperadoTexto MEMBER esperadoTexto)
+    Q_PROPERTY(QString veredito MEMBER veredito)
+    Q_PROPERTY(QString vereditoTexto MEMBER vereditoTexto)
+    Q_PROPERTY(QString desvioTexto MEMBER desvioTexto)
+    Q_PROPERTY(int concluidas MEMBER concluidas)
+    Q_PROPERTY(int total MEMBER total)
+    Q_PROPERTY(QString atividadeTexto MEMBER atividadeTexto)
+    Q_PROPERTY(QString tooltipTempo MEMBER tooltipTempo)
+    Q_PROPERTY(QString resumoTexto MEMBER resumoTexto)
+    Q_PROPERTY(QString tempoTexto MEMBER tempoTexto)
+public:
+    double fisico = 0.0;
+    double esperado = 0.0;
+    double desvio = 0.0;
+    QString fisicoTexto;
+    QString esperadoTexto;
+    // "atrasado", "adiantado" or "noPrazo".
+    QString veredito;
+    QString vereditoTexto;
+    // "+10.0% vs. Plano".
+    QString desvioTexto;
+    int concluidas = 0;
+    int total = 0;
+    QString atividadeTexto;
+    QString tooltipTempo;
+    QString resumoTexto;
+    QString tempoTexto;
+};
+
+// The margin dialog of the on-time band.
+struct MargemPrazo
+{
+    bool negativo = false;
+    // "5.00".
+    QString magnitude;
+    QString subtitulo;
+    QString texto;
+};
+
+// One sub-stage row of a stage card; a sub-stage stored as plain text has only `ehMapa` false.
+struct SubEtapaCartao
+{
+    Q_GADGET
+    Q_PROPERTY(bool ehMapa MEMBER ehMapa)
+    Q_PROPERTY(QString nome MEMBER nome)
+    Q_PROPERTY(QString resumo MEMBER resumo)
+    Q_PROPERTY(QString datasTexto MEMBER datasTexto)
+    Q_PROPERTY(bool atrasada MEMBER atrasada)
+    Q_PROPERTY(double concluido MEMBER concluido)
+public:
+    bool ehMapa = false;
+    QString nome;
+    QString resumo;
+    QString datasTexto;
+    bool atrasada = false;
+    double concluido = 0.0;
+};
+
+// What a stage card shows; its sub-stage rows as a list for C++ and as a model for the card.
+struct CartaoEtapa
+{
+    Q_GADGET
+    Q_PROPERTY(QString nome MEMBER nome)
+    Q_PROPERTY(bool temSubEtapas MEMBER temSubEtapas)
+    Q_PROPERTY(bool micro MEMBER micro)
+    Q_PROPERTY(double concluido MEMBER concluido)
+    Q_PROPERTY(QString concluidoTexto MEMBER concluidoTexto)
+    Q_PROPERTY(QString orcado MEMBER orcado)
+    Q_PROPERTY(QString medido MEMBER medido)
+    Q_PROPERTY(bool pagoAMais MEMBER pagoAMais)
+    Q_PROPERTY(QString tagValor MEMBER tagValor)
+    Q_PROPERTY(QString datasTexto MEMBER datasTexto)
+    Q_PROPERTY(bool atrasada MEMBER atrasada)
+    Q_PROPERTY(QString medicaoTexto MEMBER medicaoTexto)
+    Q_PROPERTY(QString pesoTexto MEMBER pesoTexto)
+    Q_PROPERTY(QObject *subEtapas MEMBER modeloSubEtapas)
+public:
+    QString nome;
+    bool temSubEtapas = false;
+    bool micro = false;
+    double concluido = 0.0;
+    QString concluidoTexto;
+    // Money texts.
+    QString orcado;
+    QString medido;
+    bool pagoAMais = false;
+    QString tagValor;
+    QString datasTexto;
+    bool atrasada = false;
+    QString medicaoTexto;
+    QString pesoTexto;
+    QList<SubEtapaCartao> subEtapas;
+    QObject *modeloSubEtapas = nullptr;
+};
+
 class CronogramaViewState : public QObject
 {
     Q_OBJECT
@@ -37,12 +142,9 @@ class CronogramaViewState : public QObject
     Q_PROPERTY(QVariant etapas READ etapasVariant WRITE setEtapasVariant NOTIFY entradasChanged)
     Q_PROPERTY(double valorContrato READ valorContrato WRITE setValorContrato NOTIFY entradasChanged)
     Q_PROPERTY(QString localeName READ localeName WRITE setLocaleName NOTIFY entradasChanged)
-    // The header: {fisico, esperado, desvio (numbers), fisicoTexto, esperadoTexto ("42.5"),
-    // veredito ("atrasado" | "adiantado" | "noPrazo"), vereditoTexto, desvioTexto ("+10.0% vs.
-    // Plano"), concluidas, total, atividadeTexto, tooltipTempo, resumoTexto, tempoTexto}.
-    Q_PROPERTY(QVariantMap cabecalho READ cabecalho NOTIFY figurasChanged)
-    // One map per stage: see cartao().
-    Q_PROPERTY(QVariantList cartoes READ cartoes NOTIFY figurasChanged)
+    Q_PROPERTY(vindral::CabecalhoCronograma cabecalho READ cabecalho NOTIFY figurasChanged)
+    // The stage cards (CartaoEtapa), in the working list's order.
+    Q_PROPERTY(vindral::RecordListModel *cartoes READ modeloCartoes CONSTANT)
     Q_PROPERTY(int quantidade READ quantidade NOTIFY quantidadeChanged)
     // The measurement report is being prepared (its progress dialog is open).
     Q_PROPERTY(bool gerando READ gerando NOTIFY gerandoChanged)
@@ -64,8 +166,9 @@ public:
     void setValorContrato(double valor);
     QString localeName() const { return m_localeName; }
     void setLocaleName(const QString &nome);
-    QVariantMap cabecalho() const { return m_cabecalho; }
-    QVariantList cartoes() const { return m_cartoes; }
+    CabecalhoCronograma cabecalho() const { return m_cabecalho; }
+    const QList<CartaoEtapa> &cartoes() const { return m_cartoes; }
+    RecordListModel *modeloCartoes() const { return m_modeloCartoes; }
     int quantidade() const { return int(m_etapas.size()); }
     bool gerando() const { return m_gerando; }
     // The project map of the last snapshot; none before the first and while it does not exist.
@@ -84,14 +187,12 @@ public:
     // "atrasado" below -5, "adiantado" above 5, else "noPrazo".
     static QString veredito(double desvio);
     // The header for these figures.
-    static QVariantMap montarCabecalho(const std::optional<QVariantMap> &projeto, const QVariantList &etapas,
+    static CabecalhoCronograma montarCabecalho(const std::optional<QVariantMap> &projeto, const QVariantList &etapas,
                                        double valorContratoHub, const QDateTime &agora, const AppLocalizations &textos);
-    // The margin dialog of the on-time band: {negativo, magnitude ("5.00"), subtitulo, texto}.
-    Q_INVOKABLE QVariantMap margem(double desvio) const;
-    // What a stage card shows: {nome, numero, temSubEtapas, micro, concluido, concluidoTexto,
-    // orcado, medido, pagoAMais, tagValor (money), datasTexto, atrasada, medicaoTexto, pesoTexto,
-    // subEtapas: [{ehMapa, nome, resumo, datasTexto, atrasada, concluido}]}.
-    static QVariantMap cartao(const QVariantMap &etapa, double valorContrato, const QDate &hoje,
+    // The margin dialog of the on-time band.
+    MargemPrazo margem(double desvio) const;
+    // What a stage card shows (without the sub-stages' model).
+    static CartaoEtapa cartao(const QVariantMap &etapa, double valorContrato, const QDate &hoje,
                               const AppLocalizations &textos);
 
     // ---- the measurement report ----
@@ -130,8 +231,12 @@ private:
     double m_valorContrato = 0.0;
     QString m_localeName = QStringLiteral("pt_BR");
     std::optional<QVariantMap> m_projeto;
-    QVariantMap m_cabecalho;
-    QVariantList m_cartoes;
+    CabecalhoCronograma m_cabecalho;
+    QList<CartaoEtapa> m_cartoes;
+    RecordListModel *m_modeloCartoes = nullptr;
+    // The sub-stages' model of each card position, kept while the position is shown, so that a
+    // card whose stage changes keeps its sliders.
+    QList<RecordListModel *> m_modelosSubEtapas;
     bool m_gerando = false;
     LeitorLancamentos m_leitor;
     GeradorRelatorio m_gerador;

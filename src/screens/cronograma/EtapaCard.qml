@@ -9,13 +9,27 @@ import Vindral
 // report, edit, delete), the money tags, the planned dates with the delay badge, the physical
 // completion with its slider (locked in micromanagement mode) and, in micromanagement mode, a
 // weighted row with its own slider per sub-stage. What it shows comes from
-// CronogramaViewState.cartao(); a new completion goes to the hub through its signals.
-//   indice, dados (the card's map).
+// the card's row of CronogramaViewState.cartoes; a new completion goes to the hub through its
+// signals.
+//   indice and the row's roles.
 GlassCard {
     id: root
 
     property int indice: 0
-    property var dados: ({})
+    property string nome: ""
+    property bool temSubEtapas: false
+    property bool micro: false
+    property real concluido: 0
+    property string concluidoTexto: ""
+    property string orcado: ""
+    property string medido: ""
+    property bool pagoAMais: false
+    property string tagValor: ""
+    property string datasTexto: ""
+    property bool atrasada: false
+    property string medicaoTexto: ""
+    property string pesoTexto: ""
+    property RecordListModel subEtapas: null
 
     signal progressoAlterado(int indice, real valor)
     signal subEtapaAlterada(int indice, int posicao, real valor)
@@ -25,7 +39,6 @@ GlassCard {
     signal relatorio()
 
     readonly property var colors: App.theme.colors
-    readonly property var subs: dados.subEtapas || []
 
     objectName: "etapa_" + indice
     padding: AppTheme.space16
@@ -71,7 +84,7 @@ GlassCard {
             AbstractButton {
                 objectName: "etapaDetalhes_" + root.indice
                 Layout.fillWidth: true
-                Accessible.name: root.dados.nome || ""
+                Accessible.name: root.nome || ""
                 onClicked: root.detalhes()
                 HoverHandler { cursorShape: Qt.PointingHandCursor }
                 contentItem: RowLayout {
@@ -83,11 +96,11 @@ GlassCard {
                         color: root.colors.blueDeep
                         Label { anchors.centerIn: parent; text: root.indice + 1; font.pixelSize: AppTheme.fontSize12; font.bold: true; color: root.colors.white }
                     }
-                    AppIcon { name: root.dados.temSubEtapas ? "format_list_bulleted" : "touch_app"; size: 20; color: root.colors.primary }
+                    AppIcon { name: root.temSubEtapas ? "format_list_bulleted" : "touch_app"; size: 20; color: root.colors.primary }
                     Label {
                         objectName: "etapaNome_" + root.indice
                         Layout.fillWidth: true
-                        text: root.dados.nome || ""
+                        text: root.nome || ""
                         font.bold: true
                         font.pixelSize: AppTheme.fontSize16
                         color: root.colors.text
@@ -159,28 +172,28 @@ GlassCard {
         Flow {
             Layout.fillWidth: true
             spacing: AppTheme.space8
-            Tag { objectName: "etapaOrcado_" + root.indice; rotulo: L10n.t.pdfColBudgeted + ": " + (root.dados.orcado || ""); cor: root.colors.grey }
-            Tag { objectName: "etapaMedido_" + root.indice; rotulo: L10n.t.etapaCardTagMeasured + ": " + (root.dados.medido || ""); cor: root.colors.blueDeep }
+            Tag { objectName: "etapaOrcado_" + root.indice; rotulo: L10n.t.pdfColBudgeted + ": " + (root.orcado || ""); cor: root.colors.grey }
+            Tag { objectName: "etapaMedido_" + root.indice; rotulo: L10n.t.etapaCardTagMeasured + ": " + (root.medido || ""); cor: root.colors.blueDeep }
             Tag {
                 objectName: "etapaSaldoTag_" + root.indice
-                rotulo: (root.dados.pagoAMais ? L10n.t.etapaCardTagOverpaid : L10n.t.etapaCardTagCanPay) + ": " + (root.dados.tagValor || "")
-                cor: root.dados.pagoAMais ? root.colors.error : root.colors.success
-                icone: root.dados.pagoAMais ? "warning" : "check_circle"
+                rotulo: (root.pagoAMais ? L10n.t.etapaCardTagOverpaid : L10n.t.etapaCardTagCanPay) + ": " + (root.tagValor || "")
+                cor: root.pagoAMais ? root.colors.error : root.colors.success
+                icone: root.pagoAMais ? "warning" : "check_circle"
             }
         }
 
         RowLayout {
-            visible: (root.dados.datasTexto || "") !== ""
+            visible: (root.datasTexto || "") !== ""
             spacing: AppTheme.space6
-            AppIcon { name: "calendar_today"; size: 14; color: root.dados.atrasada ? root.colors.error : root.colors.hint }
+            AppIcon { name: "calendar_today"; size: 14; color: root.atrasada ? root.colors.error : root.colors.hint }
             Label {
                 objectName: "etapaDatas_" + root.indice
-                text: root.dados.datasTexto || ""
+                text: root.datasTexto || ""
                 font.pixelSize: AppTheme.fontSize12
-                font.bold: root.dados.atrasada === true
-                color: root.dados.atrasada ? root.colors.error : root.colors.hint
+                font.bold: root.atrasada === true
+                color: root.atrasada ? root.colors.error : root.colors.hint
             }
-            Atrasada { objectName: "etapaAtrasada_" + root.indice; visible: root.dados.atrasada === true }
+            Atrasada { objectName: "etapaAtrasada_" + root.indice; visible: root.atrasada === true }
         }
 
         RowLayout {
@@ -189,13 +202,13 @@ GlassCard {
                 spacing: AppTheme.space2
                 Label { text: L10n.t.etapaCardPhysicalProgress; font.bold: true; color: root.colors.text }
                 RowLayout {
-                    visible: (root.dados.medicaoTexto || "") !== ""
+                    visible: (root.medicaoTexto || "") !== ""
                     spacing: AppTheme.space4
                     AppIcon { name: "history"; size: 12; color: root.colors.hint }
-                    Label { text: L10n.t.etapaCardMeasuredAt(root.dados.medicaoTexto || ""); font.pixelSize: AppTheme.fontSize10; color: root.colors.hint }
+                    Label { text: L10n.t.etapaCardMeasuredAt(root.medicaoTexto || ""); font.pixelSize: AppTheme.fontSize10; color: root.colors.hint }
                 }
                 RowLayout {
-                    visible: root.dados.micro === true
+                    visible: root.micro === true
                     spacing: AppTheme.space4
                     AppIcon { name: "lock"; size: 12; color: root.colors.primary }
                     Label { text: L10n.t.scheduleMicroActive; font.pixelSize: AppTheme.fontSize10; color: root.colors.primary }
@@ -204,7 +217,7 @@ GlassCard {
             Item { Layout.fillWidth: true }
             Label {
                 objectName: "etapaConcluidoTexto_" + root.indice
-                text: root.dados.concluidoTexto || ""
+                text: root.concluidoTexto || ""
                 font.pixelSize: AppTheme.fontSize20
                 font.bold: true
                 color: root.colors.primary
@@ -218,10 +231,10 @@ GlassCard {
             to: 100
             stepSize: 0.1
             snapMode: Slider.SnapAlways
-            value: root.dados.concluido || 0
-            enabled: root.dados.micro !== true
+            value: root.concluido || 0
+            enabled: root.micro !== true
             handle.visible: enabled
-            Accessible.name: L10n.t.etapaCardPhysicalProgress + " " + (root.dados.nome || "")
+            Accessible.name: L10n.t.etapaCardPhysicalProgress + " " + (root.nome || "")
             onMoved: root.progressoAlterado(root.indice, Math.round(value * 10) / 10)
             // The track shows the completion in both states: locked (computed from the
             // sub-stages) it has no thumb and would otherwise be one grey line.
@@ -255,14 +268,14 @@ GlassCard {
         }
         Label {
             Layout.alignment: Qt.AlignRight
-            text: L10n.t.etapaCardWeight(root.dados.pesoTexto || "0.0")
+            text: L10n.t.etapaCardWeight(root.pesoTexto || "0.0")
             font.pixelSize: AppTheme.fontSize12
             color: root.colors.hint
         }
 
         // The sub-stages, in micromanagement mode.
         Item {
-            visible: root.dados.micro === true && root.subs.length > 0
+            visible: root.micro && root.subEtapas !== null && root.subEtapas.count > 0
             Layout.fillWidth: true
             implicitHeight: subColuna.implicitHeight
             Rectangle { width: 2; height: parent.height; color: root.colors.divider }
@@ -272,30 +285,35 @@ GlassCard {
                 width: parent.width - 14
                 spacing: AppTheme.space8
                 Repeater {
-                    model: root.subs.length
+                    model: root.subEtapas
                     delegate: ColumnLayout {
                         id: sub
                         required property int index
-                        readonly property var s: root.subs[index] || ({})
+                        required property bool ehMapa
+                        required property string nome
+                        required property string resumo
+                        required property string datasTexto
+                        required property bool atrasada
+                        required property real concluido
                         objectName: "sub_" + root.indice + "_" + index
-                        visible: s.ehMapa === true
+                        visible: ehMapa
                         Layout.fillWidth: true
                         spacing: AppTheme.space2
                         RowLayout {
                             Layout.fillWidth: true
-                            Label { Layout.fillWidth: true; text: sub.s.nome || ""; elide: Text.ElideRight; color: root.colors.text }
-                            Label { text: sub.s.resumo || ""; font.pixelSize: AppTheme.fontSize12; font.bold: true; color: root.colors.primary }
+                            Label { Layout.fillWidth: true; text: sub.nome || ""; elide: Text.ElideRight; color: root.colors.text }
+                            Label { text: sub.resumo || ""; font.pixelSize: AppTheme.fontSize12; font.bold: true; color: root.colors.primary }
                         }
                         RowLayout {
-                            visible: (sub.s.datasTexto || "") !== ""
+                            visible: (sub.datasTexto || "") !== ""
                             spacing: AppTheme.space6
                             Label {
-                                text: sub.s.datasTexto || ""
+                                text: sub.datasTexto || ""
                                 font.pixelSize: AppTheme.fontSize10
-                                font.bold: sub.s.atrasada === true
-                                color: sub.s.atrasada ? root.colors.error : root.colors.hint
+                                font.bold: sub.atrasada === true
+                                color: sub.atrasada ? root.colors.error : root.colors.hint
                             }
-                            Atrasada { visible: sub.s.atrasada === true }
+                            Atrasada { visible: sub.atrasada === true }
                         }
                         Slider {
                             objectName: "subConclusao_" + root.indice + "_" + sub.index
@@ -304,8 +322,8 @@ GlassCard {
                             to: 100
                             stepSize: 1
                             snapMode: Slider.SnapAlways
-                            value: sub.s.concluido || 0
-                            Accessible.name: L10n.t.etapaCardPhysicalProgress + " " + (sub.s.nome || "")
+                            value: sub.concluido || 0
+                            Accessible.name: L10n.t.etapaCardPhysicalProgress + " " + (sub.nome || "")
                             onMoved: root.subEtapaAlterada(root.indice, sub.index, Math.round(value))
                         }
                     }

@@ -249,48 +249,50 @@ void NovoRdoController::cancelarEquipe()
 
 QCoro::Task<> NovoRdoController::carregarEquipe()
 {
-    QPointer<NovoRdoController> self(this);
     cancelarEquipe();
-    try {
-        QString dono;
-        const std::shared_ptr<const DataContext> dados = services() ? services()->data : nullptr;
-        if (dados && !m_obraId.isEmpty()) {
-            auto leitura = ObrasRepository(dados).read(m_obraId);
-            const std::optional<Obra> obra = co_await leitura;
-            if (!self || m_disposed)
-                co_return;
-            if (obra) {
-                const QVariant proprietario = obra->valor(Obra::Chave::uidProprietario);
-                dono = proprietario.isValid() && !proprietario.isNull()
-                           ? proprietario.toString()
-                           : obra->valor(Obra::Chave::usuarioId).toString();
+    auto operacao = guarded([this](Guard step) -> QCoro::Task<> {
+        try {
+            QString dono;
+            const std::shared_ptr<const DataContext> dados = services() ? services()->data : nullptr;
+            if (dados && !m_obraId.isEmpty()) {
+                auto leitura = step(ObrasRepository(dados).read(m_obraId));
+                const std::optional<Obra> obra = co_await leitura;
+                if (m_disposed)
+                    co_return;
+                if (obra) {
+                    const QVariant proprietario = obra->valor(Obra::Chave::uidProprietario);
+                    dono = proprietario.isValid() && !proprietario.isNull()
+                               ? proprietario.toString()
+                               : obra->valor(Obra::Chave::usuarioId).toString();
+                }
             }
+            if (dono.isEmpty() && services() && services()->currentUser)
+                if (const std::optional<AuthUser> user = services()->currentUser())
+                    dono = user->uid;
+            m_donoObraId = dono;
+            notificar();
+            if (dono.isEmpty() || !dados || !dados->available())
+                co_return;
+            m_equipeContexto = new QObject(this);
+            m_equipeSubscription = EquipeRepository(dados).listen(
+                dono, m_equipeContexto,
+                [this](const QList<Colaborador> &lista) {
+                    QList<Colaborador> ativos;
+                    for (const Colaborador &c : lista)
+                        if (c.ativo)
+                            ativos.append(c);
+                    std::sort(ativos.begin(), ativos.end(), [](const Colaborador &a, const Colaborador &b) { return a.nome < b.nome; });
+                    m_equipe = ativos;
+                    notificar();
+                },
+                [](const QString &erro) {
+                    qCWarning(lcNovoRdo).noquote() << QStringLiteral("Erro ao carregar equipe: ") + erro;
+                });
+        } catch (const std::exception &e) {
+            qCWarning(lcNovoRdo).noquote() << QStringLiteral("Erro equipe: ") + errorMessage(e);
         }
-        if (dono.isEmpty() && services() && services()->currentUser)
-            if (const std::optional<AuthUser> user = services()->currentUser())
-                dono = user->uid;
-        m_donoObraId = dono;
-        notificar();
-        if (dono.isEmpty() || !dados || !dados->available())
-            co_return;
-        m_equipeContexto = new QObject(this);
-        m_equipeSubscription = EquipeRepository(dados).listen(
-            dono, m_equipeContexto,
-            [this](const QList<Colaborador> &lista) {
-                QList<Colaborador> ativos;
-                for (const Colaborador &c : lista)
-                    if (c.ativo)
-                        ativos.append(c);
-                std::sort(ativos.begin(), ativos.end(), [](const Colaborador &a, const Colaborador &b) { return a.nome < b.nome; });
-                m_equipe = ativos;
-                notificar();
-            },
-            [](const QString &erro) {
-                qCWarning(lcNovoRdo).noquote() << QStringLiteral("Erro ao carregar equipe: ") + erro;
-            });
-    } catch (const std::exception &e) {
-        qCWarning(lcNovoRdo).noquote() << QStringLiteral("Erro equipe: ") + errorMessage(e);
-    }
+    });
+    co_await operacao;
 }
 
 QStringList NovoRdoController::getCargosComuns() const
@@ -496,22 +498,24 @@ QCoro::Task<> NovoRdoController::executarTirarFoto()
         mostrarLimite();
         co_return;
     }
-    QPointer<NovoRdoController> self(this);
-    try {
-        auto escolha = services()->pickImage(true, QualidadeFoto);
-        const std::optional<QString> foto = co_await escolha;
-        if (!self || !foto)
-            co_return;
-        if (!ehImagem(*foto)) {
-            qCWarning(lcNovoRdo).noquote() << QStringLiteral("Erro Camera: arquivo não é uma imagem: ") + *foto;
-            mostrarErro(catalogue().rdoErrNotImage());
-            co_return;
+    auto operacao = guarded([this](Guard step) -> QCoro::Task<> {
+        try {
+            auto escolha = step(services()->pickImage(true, QualidadeFoto));
+            const std::optional<QString> foto = co_await escolha;
+            if (!foto)
+                co_return;
+            if (!ehImagem(*foto)) {
+                qCWarning(lcNovoRdo).noquote() << QStringLiteral("Erro Camera: arquivo não é uma imagem: ") + *foto;
+                mostrarErro(catalogue().rdoErrNotImage());
+                co_return;
+            }
+            m_fotos.append(*foto);
+            notificar();
+        } catch (const std::exception &e) {
+            qCWarning(lcNovoRdo).noquote() << QStringLiteral("Erro Camera: ") + errorMessage(e);
         }
-        m_fotos.append(*foto);
-        notificar();
-    } catch (const std::exception &e) {
-        qCWarning(lcNovoRdo).noquote() << QStringLiteral("Erro Camera: ") + errorMessage(e);
-    }
+    });
+    co_await operacao;
 }
 
 QCoro::Task<> NovoRdoController::executarSelecionarGaleria()
@@ -521,35 +525,37 @@ QCoro::Task<> NovoRdoController::executarSelecionarGaleria()
         mostrarLimite();
         co_return;
     }
-    QPointer<NovoRdoController> self(this);
-    try {
-        auto escolha = services()->pickImages(QualidadeFoto);
-        const QStringList escolhidas = co_await escolha;
-        if (!self || escolhidas.isEmpty())
-            co_return;
-        QStringList imagens;
-        bool recusou = false;
-        for (const QString &f : escolhidas) {
-            if (ehImagem(f))
-                imagens.append(f);
-            else {
-                recusou = true;
-                qCWarning(lcNovoRdo).noquote() << QStringLiteral("Erro Galeria: arquivo não é uma imagem: ") + f;
+    auto operacao = guarded([this](Guard step) -> QCoro::Task<> {
+        try {
+            auto escolha = step(services()->pickImages(QualidadeFoto));
+            const QStringList escolhidas = co_await escolha;
+            if (escolhidas.isEmpty())
+                co_return;
+            QStringList imagens;
+            bool recusou = false;
+            for (const QString &f : escolhidas) {
+                if (ehImagem(f))
+                    imagens.append(f);
+                else {
+                    recusou = true;
+                    qCWarning(lcNovoRdo).noquote() << QStringLiteral("Erro Galeria: arquivo não é uma imagem: ") + f;
+                }
             }
+            const qsizetype livres = MaxFotos - m_fotos.size();
+            if (imagens.size() > livres) {
+                m_fotos.append(imagens.mid(0, livres));
+                mostrarLimite();
+            } else {
+                m_fotos.append(imagens);
+                if (recusou)
+                    mostrarErro(catalogue().rdoErrNotImage());
+            }
+            notificar();
+        } catch (const std::exception &e) {
+            qCWarning(lcNovoRdo).noquote() << QStringLiteral("Erro Galeria: ") + errorMessage(e);
         }
-        const qsizetype livres = MaxFotos - m_fotos.size();
-        if (imagens.size() > livres) {
-            m_fotos.append(imagens.mid(0, livres));
-            mostrarLimite();
-        } else {
-            m_fotos.append(imagens);
-            if (recusou)
-                mostrarErro(catalogue().rdoErrNotImage());
-        }
-        notificar();
-    } catch (const std::exception &e) {
-        qCWarning(lcNovoRdo).noquote() << QStringLiteral("Erro Galeria: ") + errorMessage(e);
-    }
+    });
+    co_await operacao;
 }
 
 void NovoRdoController::removerImagem(int index)
@@ -574,35 +580,38 @@ void NovoRdoController::setAssinaturaUpload(const QString &arquivo)
 
 QCoro::Task<> NovoRdoController::executarSelecionarAssinatura()
 {
-    QPointer<NovoRdoController> self(this);
-    try {
-        auto escolha = services()->pickImage(false, 100);
-        const std::optional<QString> arquivo = co_await escolha;
-        if (!self || !arquivo)
-            co_return;
-        if (!ehImagem(*arquivo)) {
-            mostrarErro(catalogue().rdoErrNotImage());
-            co_return;
+    auto operacao = guarded([this](Guard step) -> QCoro::Task<> {
+        try {
+            auto escolha = step(services()->pickImage(false, 100));
+            const std::optional<QString> arquivo = co_await escolha;
+            if (!arquivo)
+                co_return;
+            if (!ehImagem(*arquivo)) {
+                mostrarErro(catalogue().rdoErrNotImage());
+                co_return;
+            }
+            setAssinaturaUpload(*arquivo);
+        } catch (const std::exception &e) {
+            qCWarning(lcNovoRdo).noquote() << QStringLiteral("Erro assinatura: ") + errorMessage(e);
         }
-        setAssinaturaUpload(*arquivo);
-    } catch (const std::exception &e) {
-        qCWarning(lcNovoRdo).noquote() << QStringLiteral("Erro assinatura: ") + errorMessage(e);
-    }
+    });
+    co_await operacao;
 }
 
 QCoro::Task<> NovoRdoController::executarSeletorData()
 {
     if (!services() || !services()->dialogs)
         co_return;
-    QPointer<NovoRdoController> self(this);
-    auto dialogo = services()->dialogs->open(modalDataUrl(), {{QStringLiteral("dataInicial"), m_dataSelecionada.date()},
-                                                              {QStringLiteral("dataMinima"), dataMinima()},
-                                                              {QStringLiteral("dataMaxima"), dataMaxima()},
-                                                              {QStringLiteral("localeName"), catalogue().localeName()}});
-    const QVariant escolha = co_await dialogo;
-    if (!self || !stillShown() || !escolha.isValid())
-        co_return;
-    escolherDia(escolha.toDate());
+    auto operacao = guarded([this](Guard step) -> QCoro::Task<> {
+        auto dialogo = step.shown(services()->dialogs->open(modalDataUrl(), {{QStringLiteral("dataInicial"), m_dataSelecionada.date()},
+                                                                             {QStringLiteral("dataMinima"), dataMinima()},
+                                                                             {QStringLiteral("dataMaxima"), dataMaxima()},
+                                                                             {QStringLiteral("localeName"), catalogue().localeName()}}));
+        const QVariant escolha = co_await dialogo;
+        if (escolha.isValid())
+            escolherDia(escolha.toDate());
+    });
+    co_await operacao;
 }
 
 // ---- the save ------------------------------------------------------------------------------------
@@ -834,12 +843,14 @@ QCoro::Task<QVariant> NovoRdoController::abrirDialogoOffline()
         });
     }
     m_contagem->start();
-    QPointer<NovoRdoController> self(this);
-    const QVariant resposta = co_await dialogo;
-    if (self) {
+    QVariant resposta;
+    auto espera = guarded([this, &resposta, dialogo = std::move(dialogo)](Guard step) mutable -> QCoro::Task<> {
+        auto fechado = step(std::move(dialogo));
+        resposta = co_await fechado;
         m_contagem->stop();
         m_dialogoOffline = 0;
-    }
+    });
+    co_await espera;
     co_return resposta;
 }
 
