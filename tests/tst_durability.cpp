@@ -324,6 +324,40 @@ private Q_SLOTS:
         }
         QCOMPARE(projects().size(), 8);
     }
+
+    // While the disk is still taking a commit's log, nothing the commit made is sent: neither
+    // its answer nor the push of a live query it changed, though the server goes on serving
+    // meanwhile; once the sync returns both go out.
+    void whatACommitMadeWaitsForItsSync()
+    {
+        ServerProcess server{QStringLiteral(VINDRAL_SERVER)};
+        server.useDiskShim(QStringLiteral(VINDRAL_DISK_SHIM));
+        QVERIFY2(server.start(), qPrintable(server.output()));
+        const ServerAccount owner = server.createAccount(QStringLiteral("dona.lenta@obra.test"));
+        std::unique_ptr<WireClient> writer = server.client(owner);
+        std::unique_ptr<WireClient> watcher = server.client(owner);
+        const QCborMap owned{{QStringLiteral("c"), QStringLiteral("obras")},
+                             {QStringLiteral("f"), QCborArray{QCborArray{QStringLiteral("f"), QStringLiteral("usuario_id"), QStringLiteral("=="), owner.uid}}}};
+        QVERIFY(WireClient::errorCode(watcher->listen(1, {{QStringLiteral("q"), owned}})).isEmpty());
+        QVERIFY(watcher->waitPushes(1, 1));
+
+        server.holdSyncs(true);
+        const qint64 sent = writer->send(QStringLiteral("commit"),
+                                         batchOf(QStringLiteral("obras/lenta"), projectOf(owner, QStringLiteral("Lenta")), QStringLiteral("copia"), 1));
+        QTRY_VERIFY_WITH_TIMEOUT(server.syncHeld(), 15000);
+        // The server answers other requests meanwhile (twice in a row: what it had queued
+        // before the first went out before the second's answer).
+        for (int i = 0; i < 2; ++i)
+            QVERIFY(server.http("GET", QStringLiteral("/v0/b/%1/o/nada.bin?alt=media").arg(kBucket)).status >= 400);
+        QVERIFY(!writer->hasAnswer(sent));
+        QCOMPARE(watcher->pushes(1).size(), 1);
+
+        server.holdSyncs(false);
+        const QCborMap answer = writer->answerTo(sent);
+        QVERIFY2(WireClient::errorCode(answer).isEmpty(), qPrintable(describe(answer)));
+        QVERIFY(watcher->waitPushes(1, 2));
+        QCOMPARE(WireClient::paths(watcher->pushes(1).last().value(QLatin1String("docs"))), QStringList{QStringLiteral("obras/lenta")});
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDurability)

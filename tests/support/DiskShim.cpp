@@ -5,8 +5,11 @@
 //   VINDRAL_DISK_SHIM_IMAGE    a folder (outside it) where the shim keeps, per file, what has
 //                              reached the disk: the content as of the file's last fsync or
 //                              fdatasync, in a file named <device>_<inode>
-//   VINDRAL_DISK_SHIM_CONTROL  a file whose first byte the shim reads at every write: 'F' makes
-//                              every write into the folder fail with ENOSPC (a full disk)
+//   VINDRAL_DISK_SHIM_CONTROL  a file whose first byte the shim reads at every write and sync:
+//                              'F' makes every write into the folder fail with ENOSPC (a full
+//                              disk); 'S' holds every sync of a file of the folder until it
+//                              changes (a slow disk), the file <control>.held existing while one
+//                              is held
 //
 // A power cut is then: the program killed, and each watched file given back the content its
 // image holds (restoreImage() in DiskImage.h). Writes that no sync covered are lost, whichever
@@ -96,6 +99,7 @@ struct State
     std::string dir;   // with a trailing slash
     std::string image; // with a trailing slash
     const volatile char *control = nullptr;
+    std::string controlPath;
     std::mutex mutex;
     std::map<int, Tracked> fds;
     std::map<std::pair<dev_t, ino_t>, Inode> inodes;
@@ -142,6 +146,7 @@ __attribute__((constructor)) void init()
     if (const char *i = std::getenv("VINDRAL_DISK_SHIM_IMAGE"); i && *i)
         s->image = std::string(i) + '/';
     if (const char *c = std::getenv("VINDRAL_DISK_SHIM_CONTROL"); c && *c) {
+        s->controlPath = c;
         const int fd = s->real.open(c, O_RDONLY | O_CLOEXEC);
         if (fd >= 0) {
             void *map = mmap(nullptr, 1, PROT_READ, MAP_SHARED, fd, 0);
@@ -171,6 +176,11 @@ State *state()
 bool full(const State &s)
 {
     return s.control && s.control[0] == 'F';
+}
+
+bool syncsHeld(const State &s)
+{
+    return s.control && s.control[0] == 'S';
 }
 
 std::string absolute(const char *path)
@@ -332,8 +342,17 @@ mode_t modeOf(int flags, va_list args)
 
 int syncWith(SyncFn realSync, int fd)
 {
-    const int rc = realSync(fd);
     State *s = state();
+    if (s && isTracked(*s, fd) && syncsHeld(*s)) {
+        // The test sees that a sync is held, and lets it go by changing the control byte.
+        const std::string held = s->controlPath + ".held";
+        if (const int marker = real().open(held.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600); marker >= 0)
+            real().close(marker);
+        while (syncsHeld(*s))
+            usleep(1000);
+        unlink(held.c_str());
+    }
+    const int rc = realSync(fd);
     if (rc == 0 && s) {
         const std::lock_guard lock(s->mutex);
         if (Tracked *t = trackedOf(*s, fd))

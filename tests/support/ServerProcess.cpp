@@ -269,6 +269,20 @@ void ServerProcess::setDiskFull(bool full)
     }
 }
 
+void ServerProcess::holdSyncs(bool hold)
+{
+    QFile control(m_dir.filePath(QStringLiteral("disk-control")));
+    if (control.open(QIODevice::ReadWrite)) {
+        control.write(hold ? "S" : "0", 1);
+        control.flush();
+    }
+}
+
+bool ServerProcess::syncHeld() const
+{
+    return QFile::exists(m_dir.filePath(QStringLiteral("disk-control.held")));
+}
+
 void ServerProcess::cutPower()
 {
     kill();

@@ -135,6 +135,10 @@ public:
     // a sync had put on the disk, as a power cut would.
     void useDiskShim(const QString &shim) { m_diskShim = shim; }
     void setDiskFull(bool full);
+    // Holds every sync of the program's files until released (a slow disk); whether one is held
+    // now.
+    void holdSyncs(bool hold);
+    bool syncHeld() const;
     void cutPower();
     bool running() const;
     // Alive: still running, and a new connection gets its welcome and an answer to `ping`.

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <coroutine>
@@ -779,6 +780,119 @@ private:
     std::thread m_thread;
 };
 
+// Syncs the write-ahead log on a thread of its own, so that the serving thread goes on with the
+// next commits while the disk takes the last ones: the commits are written to the log without a
+// sync (synchronous=NORMAL) and a version counts as on the disk once a sync that began after its
+// commit has returned. One sync covers every commit made before it began, so syncs follow one
+// another as fast as the disk allows and each takes all that came meanwhile.
+class Engine::LogSyncer
+{
+public:
+    // `synced` runs on this thread after each sync, with the version it covers.
+    LogSyncer(QByteArray logFile, std::function<void(qint64)> synced)
+        : m_logFile(std::move(logFile))
+        , m_synced(std::move(synced))
+        , m_thread([this] { run(); })
+    {
+    }
+    ~LogSyncer()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+
+    // Every commit up to `version` is in the log: it is to be synced.
+    void request(qint64 version)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            if (version <= m_wanted)
+                return;
+            m_wanted = version;
+        }
+        m_wake.notify_one();
+    }
+
+    // Syncs what was asked for and not synced yet, on the calling thread (the engine closing).
+    void finish()
+    {
+        qint64 wanted = 0;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [this] { return !m_syncing; });
+            if (m_wanted <= m_done)
+                return;
+            wanted = m_wanted;
+            m_syncing = true;
+        }
+        const bool ok = syncLog();
+        const std::lock_guard lock(m_mutex);
+        m_syncing = false;
+        if (ok)
+            m_done = wanted;
+    }
+
+private:
+    bool syncLog() const
+    {
+#ifdef Q_OS_UNIX
+        // A descriptor of its own: SQLite keeps no lock on the log, and a sync through any
+        // descriptor of a file writes out all of it.
+        const int log = ::open(m_logFile.constData(), O_RDONLY | O_CLOEXEC);
+        if (log < 0)
+            return errno == ENOENT;
+        const int rc = ::fdatasync(log);
+        ::close(log);
+        return rc == 0;
+#else
+        return true;
+#endif
+    }
+
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_stop || (m_wanted > m_done && !m_syncing); });
+            if (m_stop)
+                return;
+            const qint64 target = m_wanted;
+            m_syncing = true;
+            lock.unlock();
+            if (!syncLog()) {
+                // What the disk says it could not keep may already be gone from memory: nothing
+                // written since the last good sync may be answered as stored, and a sync that
+                // succeeds later would not bring it back. The server stops, as a database server
+                // does, and its restart finds what the disk kept.
+                qFatal("O disco recusou gravar o registro de escritas do banco (%s): o servidor para para não "
+                       "responder como guardada uma escrita perdida.",
+                       std::strerror(errno));
+            }
+            lock.lock();
+            m_syncing = false;
+            m_done = std::max(m_done, target);
+            m_wake.notify_all();
+            lock.unlock();
+            m_synced(target);
+            lock.lock();
+        }
+    }
+
+    const QByteArray m_logFile;
+    const std::function<void(qint64)> m_synced;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    qint64 m_wanted = 0;
+    qint64 m_done = 0;
+    bool m_syncing = false;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
 QString Engine::durability()
 {
     // A file of SQLite's only.
@@ -791,9 +905,13 @@ QString Engine::durability()
     };
     static const char *const levels[] = {"OFF", "NORMAL", "FULL", "EXTRA"};
     const int level = pragma("PRAGMA synchronous").toInt();
-    return QStringLiteral("journal_mode=%1 synchronous=%2")
-        .arg(pragma("PRAGMA journal_mode"),
-             level >= 0 && level < 4 ? QLatin1String(levels[level]) : QString::number(level));
+    QString said = QStringLiteral("journal_mode=%1 synchronous=%2")
+                       .arg(pragma("PRAGMA journal_mode"),
+                            level >= 0 && level < 4 ? QLatin1String(levels[level]) : QString::number(level));
+    // The commits' own syncs are the log syncer's (see commitDurably()).
+    if (m_syncer)
+        said += QStringLiteral(" wal_fdatasync=before_answer");
+    return said;
 }
 
 void Engine::checkpointInBackground()
@@ -816,8 +934,21 @@ void Engine::commitDurably()
         return;
     // On a server, a commit is answered once its log is flushed (PostgreSQL's default, said
     // again in case the database or its role turned it off).
-    exec(m_server ? "SET synchronous_commit = on" : "PRAGMA synchronous=FULL");
+    // A file's log is synced by a thread of its own (LogSyncer): the commits write it without a
+    // sync, and what they answer waits for the sync that covers them (awaitedSync()).
+    const bool ownSyncs = !m_server && m_filePath != QLatin1String(":memory:");
+    exec(m_server ? "SET synchronous_commit = on" : ownSyncs ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL");
     m_durable = true;
+    if (ownSyncs) {
+        QPointer<Engine> self(this);
+        m_syncer = std::make_unique<LogSyncer>((m_filePath + QStringLiteral("-wal")).toUtf8(), [self](qint64 version) {
+            QMetaObject::invokeMethod(self, [self, version] {
+                if (self)
+                    self->logSynced(version);
+            }, Qt::QueuedConnection);
+        });
+        m_syncedVersion = m_version;
+    }
     if (m_checkpointer)
         m_checkpointer->commitsSynced();
     m_gatherTimer = new QTimer(this);
@@ -877,8 +1008,34 @@ bool Engine::noteReached(qint64 version)
 
 void Engine::committed()
 {
-    if (m_durable && m_checkpointer)
+    if (m_syncer) {
+        m_syncer->request(m_version);
+        m_syncAsked = m_version;
+    } else if (m_durable && m_checkpointer)
         m_checkpointer->reached(m_version);
+}
+
+qint64 Engine::awaitedSync()
+{
+    if (!m_syncer || m_syncedVersion >= m_version)
+        return 0;
+    // (A version reached some other way than by a commit of this engine is synced too.)
+    if (m_syncAsked < m_version) {
+        m_syncer->request(m_version);
+        m_syncAsked = m_version;
+    }
+    return m_version;
+}
+
+void Engine::logSynced(qint64 version)
+{
+    if (version <= m_syncedVersion)
+        return;
+    m_syncedVersion = version;
+    if (m_checkpointer)
+        m_checkpointer->reached(version);
+    if (m_onSynced)
+        m_onSynced(version);
 }
 
 void Engine::sizeCache()
@@ -900,6 +1057,11 @@ void Engine::sizeCache()
 void Engine::close()
 {
     settleCommits();
+    // What was committed is on the disk before the version reached is noted.
+    if (m_syncer) {
+        m_syncer->finish();
+        m_syncer.reset();
+    }
     // The checkpoints' connection closes first, so that closing the last one copies the log in.
     if (m_db && m_checkpointer)
         sqlite3_wal_hook(m_db, nullptr, nullptr);
@@ -2602,7 +2764,7 @@ QCoro::Task<CommitResult> Engine::commitQueued(std::shared_ptr<const ClientState
     queued->ops = std::move(ops);
     queued->mutation = std::move(mutation);
     m_queuedCommits.push_back(queued);
-    if (m_durable && m_queuedCommits.size() < m_expectedGroup) {
+    if (m_durable && !m_syncer && m_queuedCommits.size() < m_expectedGroup) {
         // Each group costs a sync of the log: the callers of the last group were answered
         // together and send their next commits together, so the group waits for them (a moment
         // at most: see gather()).

@@ -217,9 +217,10 @@ public:
     // own with its own rule checks, and each caller hears of its commit once that transaction is
     // in. A commit that is refused or fails leaves the others as they would have been without
     // it. Without groupCommits() (the embedded application) a commit is applied at once. The
-    // team server turns it on. With commitDurably(), where each group costs a sync of the log, a
-    // group also waits for as many commits as the last group held, GatherMs at most after its
-    // first: the callers answered together send their next commits together.
+    // team server turns it on. With commitDurably() on a database server, where each group costs
+    // a sync of its log, a group also waits for as many commits as the last group held, GatherMs
+    // at most after its first: the callers answered together send their next commits together.
+    // (A file's log is synced beside the commits, see commitDurably(): a group closes at once.)
     void groupCommits() { m_groupCommits = true; }
     QCoro::Task<CommitResult> commitQueued(std::shared_ptr<const ClientState> client, std::vector<WriteOp> ops,
                                            std::optional<MutationKey> mutation, bool othersWaiting);
@@ -260,9 +261,12 @@ public:
     // so that a commit never waits for the copy and its syncs (by default SQLite makes them in the
     // commit that fills the log). The team server turns it on.
     void checkpointInBackground();
-    // A commit returns only once it is on the disk: SQLite syncs the log in it (one sync per
-    // transaction, so a group of queued commits takes one) before any other connection sees it,
-    // so nothing answered or shown is lost to a power cut. And the version the store has reached
+    // Nothing answered or shown is lost to a power cut. On a database server a commit returns
+    // once its log is flushed. On a file, the commits write the log without a sync and a thread
+    // of its own syncs it (one sync covering every commit before it, while the serving thread
+    // goes on with the next ones): whoever sends what a commit made visible (its answer, a read,
+    // a push) holds it until the log is synced that far (awaitedSync(), setOnSynced()). And the
+    // version the store has reached
     // is noted beside its file (reachedFile(): by the checkpoint thread, at most about once a
     // second, and at close): a file found behind its note when it opens (an older copy put back
     // in its place) takes a new identity (instanceId()), so that clients start their copies again
@@ -272,6 +276,11 @@ public:
     // How the file keeps what is committed, as its connection reports it now: the journal mode
     // and the synchronous level ("journal_mode=wal synchronous=FULL"), for the server's log.
     QString durability();
+    // The version a message made now must wait for before it goes out (its content may come from
+    // commits whose log is not synced yet; see commitDurably()), 0 when everything is on the disk.
+    qint64 awaitedSync();
+    // Runs on this engine's thread whenever the log is synced up to a later version.
+    void setOnSynced(std::function<void(qint64 version)> synced) { m_onSynced = std::move(synced); }
     QString reachedFile() const { return m_filePath + QStringLiteral(".reached"); }
 
     // Thrown by a read-only engine (see ReadOnly).
@@ -535,8 +544,16 @@ private:
     void gather();
     // Notes the version reached (see commitDurably()); false when the note cannot be written.
     bool noteReached(qint64 version);
-    // After a commit: the checkpoint thread notes the version reached now and then.
+    // After a commit: its log is synced, and the checkpoint thread notes the version reached
+    // now and then.
     void committed();
+    class LogSyncer;
+    std::unique_ptr<LogSyncer> m_syncer;
+    qint64 m_syncedVersion = 0;
+    // The latest version the syncer was asked for.
+    qint64 m_syncAsked = 0;
+    std::function<void(qint64)> m_onSynced;
+    void logSynced(qint64 version);
     qint64 m_version = 0;
     // The version the open write transaction has reached, not yet stored (see recordChanges()).
     std::optional<qint64> m_writeVersion;

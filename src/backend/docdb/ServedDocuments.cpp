@@ -142,6 +142,16 @@ QString ServedDocuments::durability(DocumentStore &store)
     return Access::engine(store)->durability();
 }
 
+qint64 ServedDocuments::awaitedSync(DocumentStore &store)
+{
+    return Access::engine(store)->awaitedSync();
+}
+
+void ServedDocuments::onSynced(DocumentStore &store, std::function<void(qint64)> synced)
+{
+    Access::engine(store)->setOnSynced(std::move(synced));
+}
+
 void ServedDocuments::deliverPending()
 {
     m_engine->deliverPending();

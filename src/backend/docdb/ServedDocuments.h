@@ -38,6 +38,12 @@ public:
     static void prepareStore(DocumentStore &store);
     // How the store keeps its commits, read back from its connection (Engine::durability()).
     static QString durability(DocumentStore &store);
+    // The version a message made now must wait for before it is sent, its content possibly coming
+    // from commits not yet synced to the disk (Engine::awaitedSync()); 0 when it may go at once.
+    static qint64 awaitedSync(DocumentStore &store);
+    // `synced` runs on the store's thread whenever its log is synced up to a later version (none:
+    // no longer).
+    static void onSynced(DocumentStore &store, std::function<void(qint64 version)> synced);
     // Evaluates the live queries the commits so far touched; called once a request's answer is
     // on its way.
     void deliverPending();

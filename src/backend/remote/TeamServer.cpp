@@ -100,10 +100,7 @@ public:
         if (m_services.store)
             m_docs = new docdb::ServedDocuments(
                 *m_services.store, [this] { return m_identity; },
-                [this](const QByteArray &message) {
-                    if (m_peer)
-                        m_peer->send(message);
-                },
+                [this](const QByteArray &message) { deliver(message); },
                 this);
     }
 
@@ -215,19 +212,48 @@ private:
             ++m_server.m_signedInByAccount[uid];
     }
 
-    void send(const QCborMap &message)
+    // Sends a message in the connection's order. What it says may come from commits whose log
+    // is not on the disk yet (an answer, a read, a push): it waits until the log is synced that
+    // far, and so do the messages after it (see releaseSynced()).
+    void deliver(const QByteArray &bytes)
     {
-        if (m_peer)
-            m_peer->send(encode(message));
+        if (!m_peer)
+            return;
+        const qint64 awaited = m_services.store ? docdb::ServedDocuments::awaitedSync(*m_services.store) : 0;
+        if (awaited == 0 && m_held.empty()) {
+            m_peer->send(bytes);
+            return;
+        }
+        if (m_held.empty())
+            m_server.m_holding.emplace_back(this);
+        m_held.push_back(Held{awaited, bytes});
     }
 
-    // A connection that does not follow the protocol is told why and closed.
+public:
+    // The log is on the disk up to `version`: the messages that waited for it go out. Whether
+    // some still wait.
+    bool releaseSynced(qint64 version)
+    {
+        while (!m_held.empty() && m_held.front().version <= version) {
+            if (m_peer)
+                m_peer->send(m_held.front().bytes);
+            m_held.pop_front();
+        }
+        return !m_held.empty();
+    }
+
+private:
+    void send(const QCborMap &message) { deliver(encode(message)); }
+
+    // A connection that does not follow the protocol is told why and closed (at once: it carries
+    // nothing stored).
     void refuse(const QString &code, const QString &why)
     {
-        send(QCborMap{{QStringLiteral("t"), QStringLiteral("error")},
-                      {QStringLiteral("e"), errorToWire(BackendError(code, why))}});
-        if (m_peer)
-            m_peer->close(4400, code.toUtf8());
+        if (!m_peer)
+            return;
+        m_peer->send(encode(QCborMap{{QStringLiteral("t"), QStringLiteral("error")},
+                                     {QStringLiteral("e"), errorToWire(BackendError(code, why))}}));
+        m_peer->close(4400, code.toUtf8());
     }
 
     void hello(const QCborMap &message)
@@ -683,6 +709,13 @@ private:
     bool m_closing = false;
     // Raised whenever the connection's caller changes (a token taken or revoked).
     quint64 m_identityChanges = 0;
+    // Messages waiting for the log to be synced up to their version, in order.
+    struct Held
+    {
+        qint64 version = 0;
+        QByteArray bytes;
+    };
+    std::deque<Held> m_held;
 };
 
 TeamServer::TeamServer(Services services, Clock &clock, QObject *parent)
@@ -699,6 +732,12 @@ TeamServer::TeamServer(Services services, Clock &clock, QObject *parent)
         if (!durability.isEmpty())
             qCInfo(lcTeam).noquote() << QStringLiteral("Documentos em SQLite %1: cada escrita respondida está no disco.")
                                             .arg(durability);
+        docdb::ServedDocuments::onSynced(*m_services.store, [this](qint64 version) {
+            std::vector<QPointer<Connection>> holding = std::exchange(m_holding, {});
+            for (const QPointer<Connection> &c : holding)
+                if (c && c->releaseSynced(version))
+                    m_holding.push_back(c);
+        });
     }
     if (m_services.store && m_services.readers > 0) {
         m_readPool = std::make_unique<docdb::ReadPool>(*m_services.store, m_services.readers, m_clock);
@@ -719,6 +758,8 @@ TeamServer::TeamServer(Services services, Clock &clock, QObject *parent)
 TeamServer::~TeamServer()
 {
     m_clock.cancel(m_memoryReturn);
+    if (m_services.store)
+        docdb::ServedDocuments::onSynced(*m_services.store, {});
     if (m_services.accounts)
         m_services.accounts->unsubscribeRevocations(m_revocations);
     const auto connections = m_connections;

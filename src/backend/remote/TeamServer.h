@@ -27,6 +27,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace vindral {
 
@@ -98,6 +99,8 @@ private:
     int m_revocations = 0;
     quint64 m_memoryReturn = 0; // a Clock::TimerId
     std::unique_ptr<docdb::ReadPool> m_readPool;
+    // The connections holding messages until the store's log is synced far enough.
+    std::vector<QPointer<Connection>> m_holding;
 };
 
 } // namespace vindral
