@@ -421,12 +421,10 @@ private Q_SLOTS:
         QCOMPARE(s.stored(QStringLiteral("itens/a")), std::optional<QVariantMap>(item(QStringLiteral("ana"), 2)));
     }
 
-    // A rule that queries another collection may make an index inside a write; when the write is
-    // refused, the index goes with it, and later queries of that shape still run.
-    // With durable commits each group costs a sync of the log: after a group of three, the next
-    // commit waits for two more, though nothing is behind it yet, and the three go together; when
-    // fewer come, the group closes a moment later with those that did.
-    void aDurableGroupWaitsForAsManyCommitsAsTheLastOne()
+    // A file's log is synced beside the commits, so a durable group need not wait for more
+    // commits to share its sync: after a group of three, a commit with nothing behind it is
+    // applied at once.
+    void aDurableCommitOnAFileIsAppliedAtOnce()
     {
         Served s;
         s.engine->commitDurably();
@@ -441,22 +439,11 @@ private Q_SLOTS:
         QVERIFY(a.finished && b.finished && c.finished);
         const qint64 afterFirst = s.engine->version();
 
-        Outcome d, e, f;
+        Outcome d;
         commit(QStringLiteral("d"), false, d);
-        commit(QStringLiteral("e"), false, e);
-        QVERIFY(!d.finished && !e.finished);
-        commit(QStringLiteral("f"), false, f);
-        QVERIFY(d.finished && e.finished && f.finished);
-        QCOMPARE(f.result.version, afterFirst + 3);
-
-        Outcome g, h;
-        commit(QStringLiteral("g"), false, g);
-        QVERIFY(!g.finished);
-        QVERIFY(Served::settle({&g}));
-        // One came: the next group expects one.
-        commit(QStringLiteral("h"), false, h);
-        QVERIFY(h.finished);
-        QVERIFY(s.stored(QStringLiteral("itens/h")));
+        QVERIFY(d.finished);
+        QCOMPARE(d.result.version, afterFirst + 1);
+        QVERIFY(s.stored(QStringLiteral("itens/d")));
     }
 
     // A full disk met by any statement of a commit (a new collection's table, the document, its
@@ -522,6 +509,8 @@ private Q_SLOTS:
         QCOMPARE(tagged.size(), 10);
     }
 
+    // A rule that queries another collection may make an index inside a write; when the write is
+    // refused, the index goes with it, and later queries of that shape still run.
     void anIndexMadeInARefusedWriteGoesWithIt()
     {
         QTemporaryDir dir;
