@@ -10,6 +10,7 @@
 #include "domain/DataContext.h"
 #include "domain/financeiro/LancamentosRepository.h"
 #include "domain/financeiro/MetricasFinanceiras.h"
+#include "domain/obras/Obra.h"
 
 #include <QTest>
 
@@ -172,7 +173,7 @@ private Q_SLOTS:
         QFETCH(QVariantList, etapas);
         QFETCH(double, contrato);
         QFETCH(double, esperado);
-        QCOMPARE(financeiro::progressoFisicoHub({{"etapas", etapas}}, contrato), esperado);
+        QCOMPARE(financeiro::progressoFisicoHub(Obra::fromDocument("o1", {{"etapas", etapas}}), contrato), esperado);
     }
 
     void progressoDoCliente_data()
@@ -194,7 +195,7 @@ private Q_SLOTS:
     {
         QFETCH(QVariantMap, obra);
         QFETCH(double, esperado);
-        QCOMPARE(financeiro::progressoFisicoCliente(obra), esperado);
+        QCOMPARE(financeiro::progressoFisicoCliente(Obra::fromDocument("o1", obra)), esperado);
     }
 
     void eficiencia_data()
@@ -244,7 +245,7 @@ private Q_SLOTS:
         QFETCH(QVariantMap, obra);
         QFETCH(QList<Lancamento>, entradas);
         QFETCH(QVariantList, esperado);
-        const QVariantMap m = financeiro::Metricas::de(obra, entradas).toMap();
+        const QVariantMap m = financeiro::Metricas::de(Obra::fromDocument("o1", obra), entradas).toMap();
         const QStringList chaves{"total_geral", "total_vinculado", "total_adm", "custo_m2", "area"};
         for (int i = 0; i < chaves.size(); ++i)
             QVERIFY2(qFuzzyCompare(1 + m.value(chaves[i]).toDouble(), 1 + esperado[i].toDouble()), qPrintable(chaves[i]));
@@ -264,7 +265,7 @@ private Q_SLOTS:
     {
         QFETCH(QVariantMap, obra);
         QFETCH(QString, esperado);
-        QCOMPARE(financeiro::listaEtapasTexto(obra, "SEM", "ANON"), esperado);
+        QCOMPARE(financeiro::listaEtapasTexto(Obra::fromDocument("o1", obra), "SEM", "ANON"), esperado);
     }
 
     // The headers' summary: the linked expenses over the contract (1 without one) against the
@@ -292,7 +293,7 @@ private Q_SLOTS:
         financeiro::Metricas m;
         for (const Lancamento &e : {entrada("despesa", 300, "Fundação"), entrada("despesa", 100), entrada("receita", 50, "Fundação")})
             m.somar(e);
-        const financeiro::Resumo r = financeiro::resumo(obra, m, fisico, "SEM", "ANON");
+        const financeiro::Resumo r = financeiro::resumo(Obra::fromDocument("o1", obra), m, fisico, "SEM", "ANON");
         QCOMPARE(r.contrato, contrato);
         QVERIFY(qFuzzyCompare(r.financeiroPct, financeiroPct));
         QCOMPARE(financeiro::nomeEficiencia(r.eficiencia), eficiencia);

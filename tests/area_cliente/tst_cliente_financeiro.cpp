@@ -113,7 +113,7 @@ private Q_SLOTS:
         QFETCH(bool, download);
         QFETCH(bool, eficiencia);
         ClienteFinanceiroState s;
-        s.processarObra(obra.isValid() ? std::optional<QVariantMap>(obra.toMap()) : std::nullopt);
+        s.processarObra(obra.isValid() ? std::optional<Obra>(Obra::fromDocument("o1", obra.toMap())) : std::nullopt);
         QCOMPARE(s.detalhado(), detalhado);
         QCOMPARE(s.downloadPermitido(), download);
         QCOMPARE(s.eficienciaOferecida(), eficiencia);
@@ -140,7 +140,7 @@ private Q_SLOTS:
         QFETCH(QString, etapa);
         QFETCH(QStringList, descricoes);
         ClienteFinanceiroState s;
-        s.processarObra(QVariantMap{});
+        s.processarObra(Obra::fromDocument("o1", {}));
         s.processarLancamentos(lidos({lanc("despesa", 10, local(3, 23, 59, 59), "Fundação", "a"),
                                       lanc("despesa", 20, local(4, 0, 0, 0), "Fundação", "b"),
                                       lanc("receita", 30, local(1, 0, 0, 0), {}, "c"), lanc("receita", 40, {}, {}, "d")}));
@@ -181,7 +181,7 @@ private Q_SLOTS:
     void figurasDaVistaSimples()
     {
         ClienteFinanceiroState s;
-        s.processarObra(QVariantMap{{"progresso", 0.8}, {"valor_contrato", 1000.0}, {"area_total", 0.0}, {"area", 120.0}});
+        s.processarObra(Obra::fromDocument("o1", {{"progresso", 0.8}, {"valor_contrato", 1000.0}, {"area_total", 0.0}, {"area", 120.0}}));
         s.processarLancamentos(lidos({lanc("receita", 300), lanc("entrada", 200), lanc("despesa", 120, {}, "A"), lanc("despesa", 60)}));
         const QVariantMap f = s.figuras();
         QCOMPARE(f["fisico"].toDouble(), 80.0);

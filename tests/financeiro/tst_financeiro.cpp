@@ -221,8 +221,8 @@ private Q_SLOTS:
     void painelSegueOsFiltros()
     {
         FinanceiroController c;
-        c.processarDadosObra(QVariantMap{{"valor_contrato", 1000.0},
-                                         {"etapas", QVariantList{QVariantMap{{"nome", "Fundação"}, {"valor_orcado", 400.0}, {"peso", 100.0}, {"concluido", 20.0}}}}});
+        c.processarDadosObra(Obra::fromDocument("o1", {{"valor_contrato", 1000.0},
+                                         {"etapas", QVariantList{QVariantMap{{"nome", "Fundação"}, {"valor_orcado", 400.0}, {"peso", 100.0}, {"concluido", 20.0}}}}}));
         QCOMPARE(c.progressoFisico(), 20.0);
         QVariantList lista{entrada("despesa", 300, "Fundação"), entrada("saida", 100, "Fundação"),
                            entrada("despesa", 50, QString()), entrada("despesa", 20)};
@@ -243,7 +243,7 @@ private Q_SLOTS:
         QCOMPARE(p["metricas"].toMap()["total_geral"].toDouble(), 0.0);
         QCOMPARE(p["contrato"].toDouble(), 1000.0);
         // Without a contract the header divides by 1.
-        c.processarDadosObra(QVariantMap{});
+        c.processarDadosObra(Obra::fromDocument("o1", {}));
         QCOMPARE(c.painel()["contrato"].toDouble(), 1.0);
     }
 

@@ -1,8 +1,9 @@
 #include "domain/financeiro/MetricasFinanceiras.h"
 
-#include "domain/DocumentFields.h"
 #include "domain/FigureCompare.h"
 #include "domain/financeiro/Lancamento.h"
+#include "domain/obras/Etapa.h"
+#include "domain/obras/Obra.h"
 
 #include <QStringList>
 #include <QVariantList>
@@ -13,19 +14,10 @@ namespace vindral::financeiro {
 
 namespace {
 
-double numero(const QVariantMap &m, const QString &chave)
+// A stage's text key; absent, null or not a text: empty.
+QString texto(const QVariantMap &etapa, const QString &chave)
 {
-    return DocumentReader(m).number(chave);
-}
-
-QVariantList etapas(const QVariantMap &obra)
-{
-    return obra.value(QStringLiteral("etapas")).toList();
-}
-
-QString texto(const QVariantMap &m, const QString &chave)
-{
-    const QVariant v = m.value(chave);
+    const QVariant v = etapa.value(chave);
     return v.metaType().id() == QMetaType::QString ? v.toString() : QString();
 }
 
@@ -43,11 +35,11 @@ void Metricas::somarDespesa(double valor, bool vinculada)
     (vinculada ? totalVinculado : totalAdm) += valor;
 }
 
-void Metricas::fecharCom(const QVariantMap &obra)
+void Metricas::fecharCom(const Obra &obra)
 {
-    area = numero(obra, QStringLiteral("area_total"));
+    area = obra.numero(Obra::Chave::areaTotal);
     if (!(area > 0))
-        area = numero(obra, QStringLiteral("area"));
+        area = obra.numero(Obra::Chave::area);
     custoM2 = area > 0 ? totalGeral / area : totalGeral;
 }
 
@@ -60,7 +52,7 @@ QVariantMap Metricas::toMap() const
             {QStringLiteral("area"), area}};
 }
 
-Metricas Metricas::de(const QVariantMap &obra, const QList<Lancamento> &entradas)
+Metricas Metricas::de(const Obra &obra, const QList<Lancamento> &entradas)
 {
     Metricas m;
     for (const Lancamento &e : entradas)
@@ -69,22 +61,22 @@ Metricas Metricas::de(const QVariantMap &obra, const QList<Lancamento> &entradas
     return m;
 }
 
-double contrato(const QVariantMap &obra)
+double contrato(const Obra &obra)
 {
-    return numero(obra, QStringLiteral("valor_contrato"));
+    return obra.valorContrato();
 }
 
-double contratoDoCabecalho(const QVariantMap &obra)
+double contratoDoCabecalho(const Obra &obra)
 {
     const double c = contrato(obra);
     return c > 0 ? c : 1.0;
 }
 
-double totalOrcado(const QVariantMap &obra)
+double totalOrcado(const Obra &obra)
 {
     double total = 0;
-    for (const QVariant &e : etapas(obra))
-        total += numero(e.toMap(), QStringLiteral("valor_orcado"));
+    for (const QVariant &e : obra.etapas())
+        total += Etapa::numero(e.toMap(), Etapa::Chave::valorOrcado);
     return total;
 }
 
@@ -111,20 +103,20 @@ QString nomeEficiencia(Eficiencia e)
     return QStringLiteral("equilibrado");
 }
 
-double progressoFisicoHub(const QVariantMap &obra, double contrato)
+double progressoFisicoHub(const Obra &obra, double contrato)
 {
-    const QVariantList lista = etapas(obra);
+    const QVariantList lista = obra.etapas();
     if (lista.isEmpty())
         return 0;
     bool algumPeso = false;
     double somaPesos = 0, feito = 0;
     for (const QVariant &item : lista) {
         const QVariantMap e = item.toMap();
-        const double peso = numero(e, QStringLiteral("peso"));
+        const double peso = Etapa::numero(e, Etapa::Chave::peso);
         if (peso > 0)
             algumPeso = true;
         somaPesos += peso;
-        feito += numero(e, QStringLiteral("concluido")) * peso;
+        feito += Etapa::numero(e, Etapa::Chave::concluido) * peso;
     }
     if (algumPeso && somaPesos > 0) {
         const double divisor = (somaPesos > 99 && somaPesos < 101) ? 100.0 : somaPesos;
@@ -135,47 +127,47 @@ double progressoFisicoHub(const QVariantMap &obra, double contrato)
     double executado = 0;
     for (const QVariant &item : lista) {
         const QVariantMap e = item.toMap();
-        executado += numero(e, QStringLiteral("valor_orcado")) * numero(e, QStringLiteral("concluido")) / 100.0;
+        executado += Etapa::numero(e, Etapa::Chave::valorOrcado) * Etapa::numero(e, Etapa::Chave::concluido) / 100.0;
     }
     return std::min(executado / contrato * 100.0, 100.0);
 }
 
-double progressoFisicoCliente(const QVariantMap &obra)
+double progressoFisicoCliente(const Obra &obra)
 {
     for (const char *chave : {"percentual", "percentual_fisico", "progresso"}) {
         const QString k = QLatin1String(chave);
-        if (!obra.contains(k))
+        if (!obra.valor(k).isValid())
             continue;
-        const double v = numero(obra, k);
+        const double v = obra.numero(k);
         return (v > 0 && v <= 1) ? v * 100.0 : v;
     }
-    const QVariantList lista = etapas(obra);
+    const QVariantList lista = obra.etapas();
     if (lista.isEmpty())
         return 0;
     double soma = 0;
     for (const QVariant &e : lista)
-        soma += numero(e.toMap(), QStringLiteral("concluido"));
+        soma += Etapa::numero(e.toMap(), Etapa::Chave::concluido);
     return soma / lista.size();
 }
 
-QString listaEtapasTexto(const QVariantMap &obra, const QString &semEtapas, const QString &naoNomeadas)
+QString listaEtapasTexto(const Obra &obra, const QString &semEtapas, const QString &naoNomeadas)
 {
-    const QVariantList lista = etapas(obra);
+    const QVariantList lista = obra.etapas();
     if (lista.isEmpty())
         return semEtapas;
     QStringList nomes;
     for (const QVariant &item : lista) {
         const QVariantMap e = item.toMap();
-        QString n = texto(e, QStringLiteral("titulo"));
-        if (!e.contains(QStringLiteral("titulo")) || e.value(QStringLiteral("titulo")).isNull())
-            n = texto(e, QStringLiteral("nome"));
+        QString n = texto(e, Etapa::Chave::titulo);
+        if (!e.contains(Etapa::Chave::titulo) || e.value(Etapa::Chave::titulo).isNull())
+            n = texto(e, Etapa::Chave::nome);
         if (!n.isEmpty())
             nomes.append(n);
     }
     return nomes.isEmpty() ? naoNomeadas : nomes.join(QStringLiteral(", "));
 }
 
-Resumo resumo(const QVariantMap &obra, Metricas metricas, double fisicoPct, const QString &semEtapas,
+Resumo resumo(const Obra &obra, Metricas metricas, double fisicoPct, const QString &semEtapas,
               const QString &naoNomeadas)
 {
     Resumo r;

@@ -10,10 +10,10 @@
 
 #include <QList>
 #include <QString>
-#include <QVariantMap>
 
 namespace vindral {
 
+class Obra;
 struct Lancamento;
 
 namespace financeiro {
@@ -32,19 +32,19 @@ struct Metricas
     // Adds an exact expense's amount, linked or not.
     void somarDespesa(double valor, bool vinculada);
     // Takes the area from the project and computes the cost per square metre.
-    void fecharCom(const QVariantMap &obra);
+    void fecharCom(const Obra &obra);
     // The map the views read: "total_geral", "total_vinculado", "total_adm", "custo_m2", "area".
     QVariantMap toMap() const;
 
-    static Metricas de(const QVariantMap &obra, const QList<Lancamento> &entradas);
+    static Metricas de(const Obra &obra, const QList<Lancamento> &entradas);
 };
 
 // "valor_contrato", 0 when missing.
-double contrato(const QVariantMap &obra);
+double contrato(const Obra &obra);
 // The contract value the headers divide by: "valor_contrato", 1 when missing or not positive.
-double contratoDoCabecalho(const QVariantMap &obra);
+double contratoDoCabecalho(const Obra &obra);
 // Sum of the stages' "valor_orcado".
-double totalOrcado(const QVariantMap &obra);
+double totalOrcado(const Obra &obra);
 
 enum class Eficiencia { Adiantado, Equilibrado, Seguranca };
 // Financial progress against physical progress with a margin of 5 points, both ends balanced; a
@@ -55,15 +55,15 @@ QString nomeEficiencia(Eficiencia e); // "adiantado", "equilibrado", "seguranca"
 // The hub's physical progress in percent: weighted by "peso" when a stage has a positive weight
 // (divided by 100 when the weights sum strictly between 99 and 101, else by the sum), else by the
 // budgets over the contract; capped at 100.
-double progressoFisicoHub(const QVariantMap &obra, double contrato);
+double progressoFisicoHub(const Obra &obra, double contrato);
 // The client tab's physical progress in percent: the first present of "percentual",
 // "percentual_fisico", "progresso" (a present null is 0; a value in (0, 1] is a fraction), else
 // the plain mean of the stages' "concluido".
-double progressoFisicoCliente(const QVariantMap &obra);
+double progressoFisicoCliente(const Obra &obra);
 
 // The stages' "titulo", else "nome", non-empty ones joined with ", "; `semEtapas` without stages,
 // `naoNomeadas` when none has a name.
-QString listaEtapasTexto(const QVariantMap &obra, const QString &semEtapas, const QString &naoNomeadas);
+QString listaEtapasTexto(const Obra &obra, const QString &semEtapas, const QString &naoNomeadas);
 
 // The summary of the finance headers.
 struct Resumo
@@ -77,7 +77,7 @@ struct Resumo
 
 // The summary over the metrics of the entries the screen counts and the physical progress of its
 // rule; the metrics are closed with the project's area here.
-Resumo resumo(const QVariantMap &obra, Metricas metricas, double fisicoPct, const QString &semEtapas,
+Resumo resumo(const Obra &obra, Metricas metricas, double fisicoPct, const QString &semEtapas,
               const QString &naoNomeadas);
 
 } // namespace financeiro

@@ -122,7 +122,7 @@ void FinanceiroController::iniciarOuvintes()
     m_subFinanceiro.remove();
     m_subObra = ObrasRepository(s->data).listen(
         m_obraId, this, [this](const std::optional<Obra> &dados, ReadInfo) {
-            processarDadosObra(dados ? std::optional<QVariantMap>(dados->toDocument()) : std::nullopt);
+            processarDadosObra(dados);
         },
         [](const BackendError &e) { qCWarning(lcFinanceiro).noquote() << "Erro stream obra: " << e.what(); });
     m_subFinanceiro = LancamentosRepository(s->data).listen(
@@ -134,21 +134,20 @@ void FinanceiroController::iniciarOuvintes()
         });
 }
 
-void FinanceiroController::processarDadosObra(const std::optional<QVariantMap> &dados)
+void FinanceiroController::processarDadosObra(const std::optional<Obra> &dados)
 {
     m_obraRecebida = true;
     if (!dados) {
         // A project that does not exist: empty project data for the view; the controller's
         // own figures keep their last values.
-        m_obra.clear();
+        m_obra = Obra();
         recalcularTudo();
         Q_EMIT dadosChanged();
         return;
     }
     m_obra = *dados;
-    const QString nome = Obra::texto(m_obra, Obra::Chave::nome);
-    m_nomeObra = m_obra.contains(Obra::Chave::nome) ? nome : QStringLiteral("Obra Sem Nome");
-    m_nomeCliente = m_obra.contains(Obra::Chave::cliente) ? Obra::texto(m_obra, Obra::Chave::cliente)
+    m_nomeObra = m_obra.valor(Obra::Chave::nome).isValid() ? m_obra.nome() : QStringLiteral("Obra Sem Nome");
+    m_nomeCliente = m_obra.valor(Obra::Chave::cliente).isValid() ? m_obra.cliente()
                                                            : QStringLiteral("Cliente Não Informado");
     m_valorContrato = financeiro::contrato(m_obra);
     m_totalOrcado = financeiro::totalOrcado(m_obra);
@@ -330,7 +329,7 @@ void FinanceiroController::recalcularTudo()
     }
     QVariantList etapasGrafico;
     double previsto = 0, pago = 0;
-    for (const QVariant &item : m_obra.value(QStringLiteral("etapas")).toList()) {
+    for (const QVariant &item : m_obra.etapas()) {
         QVariantMap etapa = item.toMap();
         QString nome = textoDaEtapa(etapa, QStringLiteral("titulo"));
         if (!etapa.contains(QStringLiteral("titulo")))
@@ -460,7 +459,7 @@ void FinanceiroController::abrirModal(const QVariantMap &entrada)
     if (!s || !s->dialogs)
         return;
     QStringList nomes;
-    for (const QVariant &e : m_obra.value(QStringLiteral("etapas")).toList())
+    for (const QVariant &e : m_obra.etapas())
         nomes.append(Obra::texto(e.toMap(), QStringLiteral("nome")));
     QVariantMap props{{QStringLiteral("obraId"), m_obraId}, {QStringLiteral("nomesEtapas"), nomes},
                       {QStringLiteral("pageId"), pageId()}};

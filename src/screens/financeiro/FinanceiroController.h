@@ -8,6 +8,7 @@
 
 #include "domain/DocumentRepository.h"
 #include "domain/financeiro/Lancamento.h"
+#include "domain/obras/Obra.h"
 #include "widgets/ScreenState.h"
 
 #include <QAbstractListModel>
@@ -64,7 +65,7 @@ class FinanceiroController : public vindral::ScreenState
     Q_PROPERTY(QString filtroEtapa READ filtroEtapa WRITE setFiltroEtapa NOTIFY dadosChanged)
     // The project document as last delivered (empty when it does not exist) and whether any
     // snapshot arrived yet (the section shows a spinner until then).
-    Q_PROPERTY(QVariantMap obra READ obra NOTIFY dadosChanged)
+    Q_PROPERTY(vindral::Obra obra READ obra NOTIFY dadosChanged)
     Q_PROPERTY(bool obraRecebida READ obraRecebida NOTIFY dadosChanged)
     // The rows of the list: {id, entrada (the map), receita, descricao, data, etapa, valor}.
     Q_PROPERTY(vindral::LinhasFinanceiro *linhas READ linhas CONSTANT)
@@ -95,7 +96,7 @@ public:
     QString filtroTexto() const { return m_filtroTexto; }
     QString filtroTipo() const { return m_filtroTipo; }
     QString filtroEtapa() const { return m_filtroEtapa; }
-    QVariantMap obra() const { return m_obra; }
+    Obra obra() const { return m_obra; }
     bool obraRecebida() const { return m_obraRecebida; }
     LinhasFinanceiro *linhas() const { return m_linhas; }
     // The display row of one filtered entry.
@@ -138,7 +139,7 @@ public:
     Q_INVOKABLE void abrirFolha();
 
     // For tests: the snapshots as the live queries deliver them.
-    void processarDadosObra(const std::optional<QVariantMap> &dados);
+    void processarDadosObra(const std::optional<Obra> &dados);
     void processarLancamentos(const QList<Lancamento> &entradas);
 
 Q_SIGNALS:
@@ -165,7 +166,7 @@ private:
     QString m_filtroTexto;
     QString m_filtroTipo = QStringLiteral("todos");
     QString m_filtroEtapa = QStringLiteral("todas");
-    QVariantMap m_obra;
+    Obra m_obra;
     bool m_obraRecebida = false;
     // Each entry as read, and beside it (same position) what the filters and sums look at, taken
     // out once per snapshot.

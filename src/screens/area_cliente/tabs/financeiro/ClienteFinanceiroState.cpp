@@ -88,7 +88,7 @@ void ClienteFinanceiroState::iniciar()
         return;
     m_subObra = ObrasRepository(s->data).listen(
         m_obraId, this, [this](const std::optional<Obra> &projeto, ReadInfo) {
-            processarObra(projeto ? std::optional<QVariantMap>(projeto->toDocument()) : std::nullopt);
+            processarObra(projeto);
         },
         [](const BackendError &e) { qCDebug(lcClienteFinanceiro) << "project not followed:" << e.what(); });
     m_subLancamentos = LancamentosRepository(s->data).listen(
@@ -96,7 +96,7 @@ void ClienteFinanceiroState::iniciar()
         [](const BackendError &e) { qCDebug(lcClienteFinanceiro) << "entries not followed:" << e.what(); });
 }
 
-void ClienteFinanceiroState::processarObra(const std::optional<QVariantMap> &dados)
+void ClienteFinanceiroState::processarObra(const std::optional<Obra> &dados)
 {
     m_obraRecebida = true;
     m_obra = dados;
@@ -123,17 +123,17 @@ bool ClienteFinanceiroState::superAdmin() const
 
 bool ClienteFinanceiroState::detalhado() const
 {
-    return m_obra && (superAdmin() || Obra::flag(*m_obra, Obra::Chave::configClienteFinanceiroCompleto, false) == true);
+    return m_obra && (superAdmin() || m_obra->flag(Obra::Chave::configClienteFinanceiroCompleto, false) == true);
 }
 
 bool ClienteFinanceiroState::downloadPermitido() const
 {
-    return m_obra && (superAdmin() || Obra::flag(*m_obra, Obra::Chave::clientePodeBaixarPdfs, true));
+    return m_obra && (superAdmin() || m_obra->flag(Obra::Chave::clientePodeBaixarPdfs, true));
 }
 
 bool ClienteFinanceiroState::eficienciaOferecida() const
 {
-    return !m_obra || Obra::flag(*m_obra, Obra::Chave::exibirGraficoEficiencia, true);
+    return !m_obra || m_obra->flag(Obra::Chave::exibirGraficoEficiencia, true);
 }
 
 void ClienteFinanceiroState::setBusca(const QString &b)
@@ -211,7 +211,7 @@ void ClienteFinanceiroState::recalcular()
 {
     const AppLocalizations &t = catalogue();
     const QString idioma = app() ? app()->locale()->languageCode() : QStringLiteral("pt");
-    const QVariantMap obra = m_obra.value_or(QVariantMap());
+    const Obra obra = m_obra.value_or(Obra());
 
     // The figures: always over every entry of the stream, with the client's progress rule.
     const double fisico = m_obra ? financeiro::progressoFisicoCliente(obra) : 0.0;
@@ -303,12 +303,12 @@ QCoro::Task<> ClienteFinanceiroState::executarExportacao(bool simples)
     }
     if (s->messages)
         s->messages->showSuccess(t.clientFinPdfGenerating());
-    const QVariantMap obra = m_obra.value_or(QVariantMap());
+    const Obra obra = m_obra.value_or(Obra());
     const bool completo = detalhado();
     auto operacao = guarded([this, s, entradas, obra, completo](Guard step) -> QCoro::Task<> {
         std::optional<QString> logo;
         std::optional<QString> rodape;
-        const QString gestor = Obra::texto(obra, Obra::Chave::usuarioId);
+        const QString gestor = obra.texto(Obra::Chave::usuarioId);
         if (!gestor.isEmpty() && s->data) {
             try {
                 auto leitura = step.shown(UsuariosRepository(s->data).read(gestor));
@@ -327,8 +327,8 @@ QCoro::Task<> ClienteFinanceiroState::executarExportacao(bool simples)
         }
         if (!stillShown() || !app())
             co_return;
-        const QString nome = obra.contains(Obra::Chave::nome) ? Obra::texto(obra, Obra::Chave::nome) : QStringLiteral("Obra");
-        const QString cliente = obra.contains(Obra::Chave::clienteNome) ? Obra::texto(obra, Obra::Chave::clienteNome)
+        const QString nome = obra.valor(Obra::Chave::nome).isValid() ? obra.nome() : QStringLiteral("Obra");
+        const QString cliente = obra.valor(Obra::Chave::clienteNome).isValid() ? obra.texto(Obra::Chave::clienteNome)
                                                                         : QStringLiteral("Cliente");
         const double fisico = financeiro::progressoFisicoCliente(obra);
         if (completo) {

@@ -7,6 +7,7 @@
 
 #include "domain/DocumentRepository.h"
 #include "domain/financeiro/Lancamento.h"
+#include "domain/obras/Obra.h"
 #include "widgets/ScreenState.h"
 
 #include <QDate>
@@ -85,7 +86,7 @@ public:
     QCoro::Task<> executarExportacao(bool simples);
 
     // For tests: the snapshots as the streams deliver them.
-    void processarObra(const std::optional<QVariantMap> &dados);
+    void processarObra(const std::optional<Obra> &dados);
     void processarLancamentos(const QList<Lancamento> &entradas);
 
 Q_SIGNALS:
@@ -102,7 +103,7 @@ private:
     QString m_obraId;
     bool m_obraRecebida = false;
     bool m_lancamentosRecebidos = false;
-    std::optional<QVariantMap> m_obra;
+    std::optional<Obra> m_obra;
     QList<Lancamento> m_lancamentos;
     QList<Lancamento> m_filtradas;
     DocumentListModel *m_cartoes = nullptr;
