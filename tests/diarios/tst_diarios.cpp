@@ -9,6 +9,7 @@
 #include "l10n/AppLocalizations.h"
 #include "models/RdoLista.h"
 #include "screens/diarios/DiariosViewState.h"
+#include "screens/diarios/RelatoriosViewState.h"
 
 #include <QSet>
 #include <QTest>
@@ -420,6 +421,27 @@ private Q_SLOTS:
     }
 
     // Off screen the list neither reads nor follows the database.
+    // The reports tab counts the general reports as they are generated and removed; a kind that
+    // is absent or not a general one does not count.
+    void relatoriosGeraisAoVivo()
+    {
+        Lista l;
+        const auto gerado = [&](const QString &id, const QVariant &tipo) {
+            await(l.b->adminDb().doc(QStringLiteral("obras/o1/relatorios/") + id).set(tipo.isValid() ? QVariantMap{{"tipo", tipo}} : QVariantMap{{"nome", "x"}}));
+        };
+        gerado(QStringLiteral("a"), QStringLiteral("Relatorio_Geral"));
+        gerado(QStringLiteral("b"), QStringLiteral("financeiro"));
+        gerado(QStringLiteral("c"), QVariant());
+        RelatoriosViewState r;
+        r.setApp(l.f.app.get());
+        r.setObraId(QStringLiteral("o1"));
+        QTRY_COMPARE(r.totalGerais(), 1);
+        gerado(QStringLiteral("d"), QStringLiteral("GERAL"));
+        QTRY_COMPARE(r.totalGerais(), 2);
+        await(l.b->adminDb().doc(QStringLiteral("obras/o1/relatorios/a")).remove());
+        QTRY_COMPARE(r.totalGerais(), 1);
+    }
+
     void foraDaTelaNaoLe()
     {
         Lista l;

@@ -210,6 +210,28 @@ private Q_SLOTS:
         QCOMPARE(ids(s->entradasAlbum()), QStringList({"f000", "f002"}));
     }
 
+    // The technical tab follows the project's reports: their photos (texts and maps), newest
+    // report first, a report added later shown as it comes, a report without photos adding none.
+    void fotosDosRelatorios()
+    {
+        Galeria g;
+        const auto relatorio = [&](const QString &id, int dia, const QVariant &fotos) {
+            QVariantMap r{{"data", QDateTime(QDate(2024, 3, dia), QTime(12, 0), Qt::UTC)}};
+            if (fotos.isValid())
+                r.insert("fotos", fotos);
+            await(g.b->adminDb().doc(Obra::caminhoSub(g.obraId, "diarios") + "/" + id).set(r));
+        };
+        relatorio("r1", 10, QVariantList{QStringLiteral("http://x/a.jpg"), QVariantMap{{"url_thumb", "http://x/b_t.jpg"}, {"url_original", "http://x/b.jpg"}}});
+        relatorio("r2", 12, QVariant());
+        auto s = g.estado();
+        QTRY_VERIFY(s->tecnicoCarregado());
+        QCOMPARE(s->entradasTecnicas().size(), 2);
+        QCOMPARE(s->entradasTecnicas().at(1).toMap().value(FotoAlbum::Entrada::original).toString(), QStringLiteral("http://x/b.jpg"));
+        relatorio("r3", 14, QVariantList{QStringLiteral("http://x/c.jpg")});
+        QTRY_COMPARE(s->entradasTecnicas().size(), 3);
+        QCOMPARE(s->entradasTecnicas().first().toMap().value(FotoAlbum::Entrada::thumb).toString(), QStringLiteral("http://x/c.jpg"));
+    }
+
     void selecao()
     {
         Galeria g;

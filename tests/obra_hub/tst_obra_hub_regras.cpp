@@ -420,9 +420,11 @@ private Q_SLOTS:
 
     void relatorios()
     {
-        QCOMPARE(RelatoriosViewState::contarGerais({QStringLiteral("Relatorio_Geral"), QStringLiteral("GERAL"), QStringLiteral("visão geral"),
-                                                    QStringLiteral("financeiro"), QVariant()}),
-                 3);
+        QList<RelatorioGerado> relatorios;
+        for (const QVariant &tipo : {QVariant(QStringLiteral("Relatorio_Geral")), QVariant(QStringLiteral("GERAL")),
+                                     QVariant(QStringLiteral("visão geral")), QVariant(QStringLiteral("financeiro")), QVariant()})
+            relatorios.append(RelatorioGerado::fromDocument(QStringLiteral("r"), tipo.isValid() ? QVariantMap{{RelatorioGerado::Chave::tipo, tipo}} : QVariantMap{}));
+        QCOMPARE(RelatoriosViewState::contarGerais(relatorios), 3);
         QCOMPARE(RelatoriosViewState::colunas(1101), 4);
         QCOMPARE(RelatoriosViewState::colunas(1100), 3);
         QCOMPARE(RelatoriosViewState::colunas(801), 3);

@@ -47,8 +47,7 @@ Subscription AlbumRepository::listenNewest(const QString &obraId, int limite, QO
 }
 
 Subscription AlbumRepository::listenReportsWithPhotos(const QString &obraId, int limite, QObject *receiver,
-                                                      std::function<void(const QList<StoredDocument> &)> onNext,
-                                                      OnError onError) const
+                                                      std::function<void(const QList<Rdo> &)> onNext, OnError onError) const
 {
     const docdb::Query q = context()
                                .database()
@@ -56,7 +55,14 @@ Subscription AlbumRepository::listenReportsWithPhotos(const QString &obraId, int
                                .orderBy(FotoAlbum::Chave::data, docdb::Direction::Descending)
                                .limit(limite);
     return listenQuery(
-        q, receiver, [onNext = std::move(onNext)](const QList<StoredDocument> &docs, ReadInfo) { onNext(docs); },
+        q, receiver,
+        [onNext = std::move(onNext), obraId](const QList<StoredDocument> &docs, ReadInfo) {
+            QList<Rdo> relatorios;
+            relatorios.reserve(docs.size());
+            for (const StoredDocument &d : docs)
+                relatorios.append(Rdo::fromDocument(obraId, d.id, d.data));
+            onNext(relatorios);
+        },
         std::move(onError));
 }
 

@@ -6,6 +6,7 @@
 
 #include "domain/DocumentRepository.h"
 #include "domain/album/FotoAlbum.h"
+#include "domain/diarios/Rdo.h"
 
 #include <QStringList>
 
@@ -33,10 +34,9 @@ public:
     QCoro::Task<QList<FotoAlbum>> allNewestFirst(QString obraId) const;
     // Records a photo with a generated id; answers the id.
     QCoro::Task<QString> add(QString obraId, FotoAlbum foto) const;
-    // Follows the project's `limite` newest daily reports by `data`, as stored.
+    // Follows the project's `limite` newest daily reports by `data`.
     Subscription listenReportsWithPhotos(const QString &obraId, int limite, QObject *receiver,
-                                         std::function<void(const QList<StoredDocument> &)> onNext,
-                                         OnError onError = {}) const;
+                                         std::function<void(const QList<Rdo> &)> onNext, OnError onError = {}) const;
     // Deletes the photos with these ids, all of them or none.
     QCoro::Task<> remove(QString obraId, QStringList ids) const;
 };

@@ -6,17 +6,18 @@
 
 namespace vindral {
 
-Subscription RelatoriosRepository::listenTipos(const QString &obraId, QObject *receiver,
-                                               std::function<void(const QVariantList &)> onNext, OnError onError) const
+Subscription RelatoriosRepository::listen(const QString &obraId, QObject *receiver,
+                                          std::function<void(const QList<RelatorioGerado> &)> onNext, OnError onError) const
 {
     const docdb::Query q = context().database().collection(ObrasRepository::caminhoSub(obraId, Subcolecao));
     return listenQuery(
         q, receiver,
         [onNext = std::move(onNext)](const QList<StoredDocument> &docs, ReadInfo) {
-            QVariantList tipos;
+            QList<RelatorioGerado> relatorios;
+            relatorios.reserve(docs.size());
             for (const StoredDocument &d : docs)
-                tipos.append(d.data.value(QStringLiteral("tipo")));
-            onNext(tipos);
+                relatorios.append(RelatorioGerado::fromDocument(d.id, d.data));
+            onNext(relatorios);
         },
         std::move(onError));
 }

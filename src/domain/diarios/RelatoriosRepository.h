@@ -3,8 +3,9 @@
 // (`tipo`) of each, which the reports tab counts.
 
 #include "domain/DocumentRepository.h"
+#include "domain/diarios/RelatorioGerado.h"
 
-#include <QVariantList>
+#include <QList>
 
 namespace vindral {
 
@@ -16,10 +17,9 @@ public:
     using DocumentRepository::DocumentRepository;
     using DocumentRepository::OnError;
 
-    // Follows the project's reports: the stored `tipo` of each (absent: an invalid value), now
-    // and after every change.
-    Subscription listenTipos(const QString &obraId, QObject *receiver, std::function<void(const QVariantList &)> onNext,
-                             OnError onError = {}) const;
+    // Follows the project's reports, now and after every change.
+    Subscription listen(const QString &obraId, QObject *receiver, std::function<void(const QList<RelatorioGerado> &)> onNext,
+                        OnError onError = {}) const;
 };
 
 } // namespace vindral

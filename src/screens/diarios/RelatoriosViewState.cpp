@@ -61,8 +61,8 @@ void RelatoriosViewState::acompanhar(std::shared_ptr<const DataContext> dados)
     if (m_obraId.isEmpty())
         return;
     m_listener = RelatoriosRepository(std::move(dados))
-                     .listenTipos(
-                         m_obraId, this, [this](const QVariantList &tipos) { setTotal(contarGerais(tipos)); },
+                     .listen(
+                         m_obraId, this, [this](const QList<RelatorioGerado> &relatorios) { setTotal(contarGerais(relatorios)); },
                          [this](const BackendError &e) {
                              qCDebug(lcRelatorios) << "reports not followed:" << e.what();
                              setTotal(0);
@@ -77,12 +77,11 @@ void RelatoriosViewState::setTotal(int total)
     Q_EMIT totalGeraisChanged();
 }
 
-int RelatoriosViewState::contarGerais(const QVariantList &tipos)
+int RelatoriosViewState::contarGerais(const QList<RelatorioGerado> &relatorios)
 {
     int total = 0;
-    for (const QVariant &tipo : tipos) {
-        const QString texto = tipo.isValid() && !tipo.isNull() ? tipo.toString().toLower() : QString();
-        if (texto.contains(QLatin1String("geral")))
+    for (const RelatorioGerado &r : relatorios) {
+        if (r.tipo.toLower().contains(QLatin1String("geral")))
             ++total;
     }
     return total;

@@ -4,11 +4,11 @@
 // shape for the window's width.
 
 #include "domain/DocumentRepository.h"
+#include "domain/diarios/RelatorioGerado.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 namespace vindral {
@@ -36,7 +36,7 @@ public:
     int totalGerais() const { return m_total; }
 
     // The documents whose `tipo`, as text in small letters, contains "geral".
-    static int contarGerais(const QVariantList &tipos);
+    static int contarGerais(const QList<RelatorioGerado> &relatorios);
     // 4 columns above 1100, 3 above 800, else 2.
     Q_INVOKABLE static int colunas(double largura);
     // A cell's width over its height: 0.9 from 400 on, 0.8 below.

@@ -5,6 +5,7 @@
 #include "core/ModuleFiles.h"
 #include "domain/DataContext.h"
 #include "domain/album/AlbumRepository.h"
+#include "domain/diarios/Rdo.h"
 #include "l10n/AppLocalizations.h"
 #include "shell/AppContext.h"
 #include "shell/AppServices.h"
@@ -115,19 +116,19 @@ void GaleriaViewState::iniciar()
     m_relatorios = AlbumRepository(services()->data)
                        .listenReportsWithPhotos(
                            m_obraId, LimiteRelatorios, this,
-                           [this](const QList<StoredDocument> &docs) { ouvirRelatorios(docs); },
+                           [this](const QList<Rdo> &relatorios) { ouvirRelatorios(relatorios); },
                            [](const BackendError &e) {
                                qCWarning(lcGaleria).noquote() << "Erro no stream dos RDOs: " + e.message();
                            });
     carregarProximaPaginaMkt();
 }
 
-void GaleriaViewState::ouvirRelatorios(const QList<StoredDocument> &docs)
+void GaleriaViewState::ouvirRelatorios(const QList<Rdo> &relatorios)
 {
     m_entradasTecnicas.clear();
     const QDateTime agora = this->agora().toLocalTime();
-    for (const StoredDocument &d : docs)
-        m_entradasTecnicas.append(FotoAlbum::fotosDoRdo(d.id, d.data, agora));
+    for (const Rdo &r : relatorios)
+        m_entradasTecnicas.append(FotoAlbum::fotosDoRdo(r.id, r.armazenado, agora));
     m_tecnicoCarregado = true;
     Q_EMIT tecnicoChanged();
     Q_EMIT selecaoChanged();

@@ -16,6 +16,8 @@
 
 namespace vindral {
 
+class Rdo;
+
 class GaleriaViewState : public vindral::ScreenState
 {
     Q_OBJECT
@@ -105,7 +107,7 @@ protected:
 
 private:
     void iniciar();
-    void ouvirRelatorios(const QList<StoredDocument> &docs);
+    void ouvirRelatorios(const QList<Rdo> &relatorios);
     void alternar(const QString &docId);
     void selecionarIntervalo(const QString &docId);
     bool selecionavel(const QString &docId) const;

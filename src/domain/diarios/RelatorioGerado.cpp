@@ -1,0 +1,16 @@
+#include "domain/diarios/RelatorioGerado.h"
+
+#include "domain/DocumentFields.h"
+
+namespace vindral {
+
+RelatorioGerado RelatorioGerado::fromDocument(const QString &id, const QVariantMap &dados)
+{
+    const DocumentReader d(dados);
+    RelatorioGerado r;
+    r.id = id;
+    r.tipo = d.text(Chave::tipo);
+    return r;
+}
+
+} // namespace vindral

@@ -1,0 +1,24 @@
+#pragma once
+// RelatorioGerado: a report generated for a project, the document
+// obras/{obraId}/relatorios/{id}, as far as the application reads it: its kind.
+
+#include <QString>
+#include <QVariantMap>
+
+namespace vindral {
+
+struct RelatorioGerado
+{
+    struct Chave
+    {
+        static inline const QString tipo = QStringLiteral("tipo");
+    };
+
+    QString id;
+    // The stored `tipo` in its text form; absent or null: empty.
+    QString tipo;
+
+    static RelatorioGerado fromDocument(const QString &id, const QVariantMap &dados);
+};
+
+} // namespace vindral
