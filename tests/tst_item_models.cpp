@@ -637,6 +637,13 @@ private Q_SLOTS:
         await(equipe.doc(QStringLiteral("b")).update({{Colaborador::Chave::ativo, false}}));
         QTRY_COMPARE(ids(*form.equipeModelo()), QStringList{"a"});
         QCOMPARE(form.equipeFiltradaModelo()->count(), 0);
+        // A member marked present, then half a day: the row changes in place.
+        form.togglePresenca(QStringLiteral("a"));
+        form.toggleMeioPeriodo(QStringLiteral("a"));
+        QCOMPARE(papel(*form.equipeModelo(), "presente"), QStringList{"true"});
+        QCOMPARE(papel(*form.equipeModelo(), "presenca"), QStringList{"0.5"});
+        form.togglePresenca(QStringLiteral("a"));
+        QCOMPARE(papel(*form.equipeModelo(), "presente"), QStringList{"false"});
 
         form.incrementarMaoObra(QStringLiteral("Servente"));
         form.incrementarMaoObra(QStringLiteral("Armador"));

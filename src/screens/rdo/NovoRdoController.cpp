@@ -27,6 +27,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <optional>
 
 namespace vindral {
 
@@ -43,8 +44,9 @@ bool ehImagem(const QString &arquivo)
 // The roles of a member's row (colaboradorParaTela).
 QStringList camposDoColaborador()
 {
-    return {QStringLiteral("nome"), QStringLiteral("cargo"), QStringLiteral("porHora"),
-            QStringLiteral("fotoUrl"), QStringLiteral("inicial"), QStringLiteral("rotulo")};
+    return {QStringLiteral("nome"),    QStringLiteral("cargo"),   QStringLiteral("porHora"),
+            QStringLiteral("fotoUrl"), QStringLiteral("inicial"), QStringLiteral("rotulo"),
+            QStringLiteral("presente"), QStringLiteral("presenca")};
 }
 
 } // namespace
@@ -315,9 +317,12 @@ QList<Colaborador> NovoRdoController::equipeFiltrada() const
 
 namespace {
 
-QVariantMap colaboradorParaTela(const Colaborador &c)
+// A member's row; `presenca` is the day's attendance (1 or 0.5 days, or hours), none when absent.
+QVariantMap colaboradorParaTela(const Colaborador &c, std::optional<double> presenca)
 {
     return {
+        {QStringLiteral("presente"), presenca.has_value()},
+        {QStringLiteral("presenca"), presenca.value_or(0.0)},
         {QStringLiteral("id"), c.id},
         {QStringLiteral("nome"), c.nome},
         {QStringLiteral("apelido"), c.apelido.value_or(QString())},
@@ -337,10 +342,15 @@ QVariantMap colaboradorParaTela(const Colaborador &c)
 
 void NovoRdoController::atualizarListas()
 {
-    const auto linhas = [](const QList<Colaborador> &lista) {
+    const auto linhas = [this](const QList<Colaborador> &lista) {
         QList<DocumentListModel::Row> out;
-        for (const Colaborador &c : lista)
-            out.append({c.id, colaboradorParaTela(c)});
+        for (const Colaborador &c : lista) {
+            std::optional<double> presenca;
+            for (const auto &[id, valor] : std::as_const(m_presencas))
+                if (id == c.id)
+                    presenca = valor;
+            out.append({c.id, colaboradorParaTela(c, presenca)});
+        }
         return out;
     };
     m_equipeModelo->apply(linhas(m_equipe));
@@ -368,14 +378,6 @@ void NovoRdoController::setFiltroCargo(const QString &cargo)
 {
     m_filtroCargo = cargo;
     notificar();
-}
-
-QVariantMap NovoRdoController::presencasParaTela() const
-{
-    QVariantMap mapa;
-    for (const auto &[id, valor] : m_presencas)
-        mapa.insert(id, valor);
-    return mapa;
 }
 
 double NovoRdoController::presencaDe(const QString &colaboradorId) const

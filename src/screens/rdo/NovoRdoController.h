@@ -34,12 +34,12 @@ class NovoRdoController : public vindral::ScreenState
     Q_PROPERTY(QString clima READ clima NOTIFY changed)
     Q_PROPERTY(QStringList valoresClima READ valoresClima CONSTANT)
     // The owner's active collaborators by name, and those of the chosen role: rows by the
-    // collaborator's id, each {id, nome, apelido, cargo, porHora, fotoUrl, inicial, rotulo}.
+    // collaborator's id, each {id, nome, apelido, cargo, porHora, fotoUrl, inicial, rotulo,
+    // presente, presenca (the day's attendance: 1 or 0.5 days, or hours; 0 when absent)}.
     Q_PROPERTY(vindral::DocumentListModel *equipe READ equipeModelo CONSTANT)
     Q_PROPERTY(vindral::DocumentListModel *equipeFiltrada READ equipeFiltradaModelo CONSTANT)
     Q_PROPERTY(QStringList cargosDisponiveis READ cargosDisponiveis NOTIFY changed)
     Q_PROPERTY(QString filtroCargo READ filtroCargo NOTIFY changed)
-    Q_PROPERTY(QVariantMap presencas READ presencasParaTela NOTIFY changed)
     // Extra labour sorted by role text in code-unit order: rows by role, each {cargo, quantidade}.
     Q_PROPERTY(vindral::DocumentListModel *maoObra READ maoObraModelo CONSTANT)
     // The roles with extra labour (the common roles' chips show them chosen).
@@ -98,7 +98,6 @@ public:
     QString filtroCargo() const { return m_filtroCargo; }
     // Attendance in the order collaborators were marked present.
     const QList<QPair<QString, double>> &presencas() const { return m_presencas; }
-    QVariantMap presencasParaTela() const;
     // Extra labour by role, in the order roles were first added.
     const QList<QPair<QString, int>> &maoObra() const { return m_maoObra; }
     DocumentListModel *maoObraModelo() const { return m_maoObraModelo; }

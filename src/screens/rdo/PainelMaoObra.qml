@@ -17,7 +17,6 @@ ColumnLayout {
     property bool entradaAberta: false
 
     readonly property var colors: App.theme.colors
-    readonly property var presencas: controller ? controller.presencas : ({})
 
     spacing: AppTheme.space12
 
@@ -133,9 +132,10 @@ ColumnLayout {
                     required property string fotoUrl
                     required property string inicial
                     required property string rotulo
+                    required property bool presente
+                    required property real presenca
                     required property int index
-                    readonly property bool presente: root.presencas[docId] !== undefined
-                    readonly property real valor: presente ? root.presencas[docId] : 0
+                    readonly property real valor: presenca
                     Layout.fillWidth: true
                     spacing: 0
 
