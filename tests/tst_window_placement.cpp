@@ -7,6 +7,7 @@
 
 #include "app_router/Application.h"
 #include "app_router/WindowPlacement.h"
+#include "domain/obras/Obra.h"
 #include "backend/Backend.h"
 #include "core/ModuleFiles.h"
 #include "device/Device.h"
@@ -136,7 +137,8 @@ private Q_SLOTS:
         QVERIFY(s.waitGone(QStringLiteral("registrarOcorrencia")));
 
         run.context().navigator()->pushAndRemoveAll(moduleUrl(u"screens/obra_hub/ObraHubTela.qml"),
-                                                    {{QStringLiteral("obraId"), QStringLiteral("o1")}, {QStringLiteral("dadosObra"), obra}});
+                                                    {{QStringLiteral("obraId"), QStringLiteral("o1")},
+                                                     {QStringLiteral("dadosObra"), QVariant::fromValue(Obra::fromDocument(QStringLiteral("o1"), obra))}});
         QObject *estado = nullptr;
         for (QObject *o = s.waitFor(QStringLiteral("hubTitle")); o && !estado; o = o->parent())
             estado = o->property("estado").value<QObject *>();

@@ -14,9 +14,11 @@
 #include "theme/AppTheme.h"
 #include "theme/LocaleService.h"
 #include "theme/ThemeService.h"
+#include "services/PropostaCadastro.h"
 #include "utils/CountryFormats.h"
 #include "utils/CurrencyHelper.h"
 #include "utils/LegalTexts.h"
+#include "domain/obras/Obra.h"
 #include "domain/obras/ObraStatusManager.h"
 #include "shell/VerificadorVersao.h"
 
@@ -166,6 +168,22 @@ struct ObraStatusManagerForeign
     QML_FOREIGN(vindral::ObraStatusManagerQml)
     QML_NAMED_ELEMENT(ObraStatusManager)
     QML_SINGLETON
+};
+
+// A project as a value: its stored keys read through the record's properties.
+struct ObraForeign
+{
+    Q_GADGET
+    QML_FOREIGN(vindral::Obra)
+    QML_VALUE_TYPE(obra)
+};
+
+// A cost proposal's start of a new project, handed to the registration.
+struct PropostaCadastroForeign
+{
+    Q_GADGET
+    QML_FOREIGN(vindral::PropostaCadastro)
+    QML_VALUE_TYPE(propostaCadastro)
 };
 
 } // namespace vindral::qmltypes

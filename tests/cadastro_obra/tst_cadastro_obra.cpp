@@ -12,6 +12,7 @@
 #include "core/ModuleFiles.h"
 #include "l10n/AppLocalizations.h"
 #include "domain/DataContext.h"
+#include "domain/conta/PerfilUsuario.h"
 #include "domain/obras/Obra.h"
 #include "screens/cadastro_obra/CadastroObraController.h"
 #include "screens/cadastro_obra/EscopoObraState.h"
@@ -103,7 +104,7 @@ struct Cadastro
     }
 
     // A new project (isBrasil as the screen decided) or the edit of a stored one.
-    void novo(bool brasil = true, const QVariantMap &proposta = {}) { c->init(QString(), brasil, {}, proposta); }
+    void novo(bool brasil = true, const PropostaCadastro &proposta = {}) { c->init(QString(), brasil, {}, proposta); }
     QVariantMap criarObra(const QVariantMap &extra = {})
     {
         QVariantMap doc{{QStringLiteral("usuario_id"), user.uid},
@@ -119,7 +120,7 @@ struct Cadastro
         await(b->adminDb().doc(QStringLiteral("obras/o1")).set(doc));
         return doc;
     }
-    void editar(const QVariantMap &extra = {}) { c->init(QStringLiteral("o1"), true, criarObra(extra), {}); }
+    void editar(const QVariantMap &extra = {}) { c->init(QStringLiteral("o1"), true, Obra::fromDocument(QStringLiteral("o1"), criarObra(extra)), {}); }
     static QVariantMap etapa(const QString &nome, double valor)
     {
         return {{QStringLiteral("nome"), nome}, {QStringLiteral("valor_orcado"), valor}, {QStringLiteral("concluido"), 40.0}};
@@ -378,7 +379,8 @@ private Q_SLOTS:
         QFETCH(QVariantMap, usuario);
         QFETCH(bool, semDocumento);
         QFETCH(bool, brasil);
-        QCOMPARE(cadastroregras::paisPermiteEtapasPadrao(semDocumento ? std::nullopt : std::optional(usuario)), brasil);
+        QCOMPARE(cadastroregras::paisPermiteEtapasPadrao(semDocumento ? std::nullopt : std::optional(PerfilUsuario::fromDocument(usuario))),
+                 brasil);
     }
 
     // The screen decides from the user document, then fills the form; a new project starts today.
@@ -407,7 +409,7 @@ private Q_SLOTS:
         });
         k.c->setServices(std::move(s));
         k.c->setArgumentoObraId(QStringLiteral("o1"));
-        k.c->setArgumentoDadosObra(k.criarObra());
+        k.c->setArgumentoDadosObra(Obra::fromDocument(QStringLiteral("o1"), k.criarObra()));
         emTempoVirtual(k.f.clock, k.c->carregarPais());
         QVERIFY(k.c->pronto());
         QVERIFY(k.c->edicao());
@@ -479,12 +481,13 @@ private Q_SLOTS:
     void preenchimentoDeProposta()
     {
         Cadastro k;
-        k.novo(true,
-               {{QStringLiteral("nome_sugerido"), QStringLiteral("Casa do Lago")},
-                {QStringLiteral("proprietario"), QStringLiteral("Rui")},
-                {QStringLiteral("endereco"), QStringLiteral("SP, Brasil")},
-                {QStringLiteral("custo_estimado"), 0.0},
-                {QStringLiteral("area"), 85.256}});
+        PropostaCadastro proposta;
+        proposta.nomeSugerido = QStringLiteral("Casa do Lago");
+        proposta.proprietario = QStringLiteral("Rui");
+        proposta.endereco = QStringLiteral("SP, Brasil");
+        proposta.custoEstimado = 0.0;
+        proposta.area = 85.256;
+        k.novo(true, proposta);
         QCOMPARE(k.c->nomeController()->text(), QStringLiteral("Casa do Lago"));
         QCOMPARE(k.c->clienteController()->text(), QStringLiteral("Rui"));
         QCOMPARE(k.c->valorController()->text(), QString());
@@ -493,8 +496,11 @@ private Q_SLOTS:
         QCOMPARE(k.c->servicos()->servicosContratados(),
                  (QMap<QString, QStringList>{{"scope_admin", {"scope_admin_schedule", "scope_admin_finance", "scope_admin_rdo"}},
                                              {"scope_execution", {"scope_exec_material", "scope_exec_labor"}}}));
-        k.novo(false, {{QStringLiteral("nome"), QStringLiteral("Nome")}, {QStringLiteral("nome_sugerido"), QStringLiteral("x")},
-                       {QStringLiteral("custo_estimado"), 1500.5}});
+        PropostaCadastro comNome;
+        comNome.nome = QStringLiteral("Nome");
+        comNome.nomeSugerido = QStringLiteral("x");
+        comNome.custoEstimado = 1500.5;
+        k.novo(false, comNome);
         QCOMPARE(k.c->nomeController()->text(), QStringLiteral("Nome"));
         QCOMPARE(k.c->valorController()->text(), cadastroregras::textoMoeda("pt_BR", 1500.5));
         QVERIFY(!k.c->gerarEtapasAutomaticas());
@@ -585,7 +591,7 @@ private Q_SLOTS:
         QVERIFY(!k.c->isLoading());
         QVERIFY(k.gravacoes.isEmpty());
         QCOMPARE(k.totalObras(), 0);
-        QCOMPARE(k.c->erros().value(campo).toString(), campo.isEmpty() ? QString() : esperado);
+        QCOMPARE(k.c->erros().texto(campo), campo.isEmpty() ? QString() : esperado);
         if (!campo.isEmpty()) {
             // Typing in the field takes its message away.
             TextFieldState *f = campo == "nome" ? k.c->nomeController()
@@ -908,9 +914,9 @@ private Q_SLOTS:
         const Navigator &nav = *k.f.app->navigator();
         QCOMPARE(nav.depth(), 1);
         QCOMPARE(nav.pages().back().source, moduleUrl(u"screens/obra_hub/ObraHubTela.qml"));
-        const QVariantMap dados = nav.pages().back().properties.value("dadosObra").toMap();
-        QCOMPARE(dados.value("nome").toString(), QStringLiteral("Residencial Sol"));
-        QCOMPARE(dados.value("criado_em").toDateTime(), k.f.clock.now());
+        const Obra dados = nav.pages().back().properties.value("dadosObra").value<Obra>();
+        QCOMPARE(dados.nome(), QStringLiteral("Residencial Sol"));
+        QCOMPARE(dados.valor("criado_em").toDateTime(), k.f.clock.now());
         QCOMPARE(k.mensagens().last().text, k.l().createProjectSuccess());
     }
 

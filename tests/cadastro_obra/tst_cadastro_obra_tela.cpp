@@ -284,7 +284,8 @@ private Q_SLOTS:
         };
         await(run.context().backend()->adminDb().doc(QStringLiteral("obras/o1")).set(obra));
         run.context().navigator()->pushAndRemoveAll(moduleUrl(u"screens/obra_hub/ObraHubTela.qml"),
-                                                    {{QStringLiteral("obraId"), QStringLiteral("o1")}, {QStringLiteral("dadosObra"), obra}});
+                                                    {{QStringLiteral("obraId"), QStringLiteral("o1")},
+                                                     {QStringLiteral("dadosObra"), QVariant::fromValue(Obra::fromDocument(QStringLiteral("o1"), obra))}});
         QVERIFY(s.waitFor(QStringLiteral("etapa_1")));
         QVERIFY(s.findText(l.pdfColBudgeted() + QStringLiteral(": ") + CurrencyHelperQml().formatarComLocale(l.localeName(), 400)));
         QVERIFY(s.click(QStringLiteral("menuAcoes")));

@@ -136,14 +136,14 @@ private Q_SLOTS:
         Proposta p;
         p.s.setProprietario(proprietario);
         p.s.setEndereco(endereco);
-        const QVariantMap dados = p.s.dadosCadastro();
-        QCOMPARE(dados.keys(), (QStringList{"area", "custo_estimado", "endereco", "nome_sugerido", "padrao_cub", "proprietario"}));
-        QCOMPARE(dados.value("nome_sugerido").toString(), p.s.nome());
-        QCOMPARE(dados.value("area").toDouble(), 100.0);
-        QCOMPARE(dados.value("custo_estimado").toDouble(), 325500.0);
-        QCOMPARE(dados.value("padrao_cub").toString(), QStringLiteral("Residência Médio Padrão (R1-N)"));
-        QCOMPARE(dados.value("proprietario").toString(), proprietario);
-        QCOMPARE(dados.value("endereco").toString(), enderecoEnviado);
+        const PropostaCadastro dados = p.s.dadosCadastro();
+        QVERIFY(dados.nome.isEmpty());
+        QCOMPARE(dados.nomeSugerido, p.s.nome());
+        QCOMPARE(dados.area, 100.0);
+        QCOMPARE(dados.custoEstimado, 325500.0);
+        QCOMPARE(dados.padraoCub, QStringLiteral("Residência Médio Padrão (R1-N)"));
+        QCOMPARE(dados.proprietario, proprietario);
+        QCOMPARE(dados.endereco, enderecoEnviado);
     }
 
     // An empty name: back to the top at once, the orange notice, the focus 600 ms later; no
@@ -235,7 +235,7 @@ private Q_SLOTS:
         QTRY_VERIFY(confirmada.done());
         QCOMPARE(empilhadas.size(), 1);
         QCOMPARE(empilhadas[0][1].toUrl(), moduleUrl(u"screens/cadastro_obra/CadastroObraTela.qml"));
-        QCOMPARE(empilhadas[0][2].toMap().value("dadosProposta").toMap(), p.s.dadosCadastro());
+        QCOMPARE(empilhadas[0][2].toMap().value("dadosProposta").value<PropostaCadastro>(), p.s.dadosCadastro());
     }
 };
 

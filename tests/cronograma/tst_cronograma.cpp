@@ -773,7 +773,7 @@ private Q_SLOTS:
         s.setServices(AppServices::fromApp(*f.app));
         s.setApp(f.app.get());
         s.setObraId(QStringLiteral("o1"));
-        s.setDadosObra(doc);
+        s.setDadosObra(Obra::fromDocument(QStringLiteral("o1"), doc));
         s.start();
         QCOMPARE(Etapa::numero(s.cronograma()->etapas().first().toMap(), "concluido"), 40.0);
         s.cronograma()->alterarSubEtapa(0, 0, 50);
@@ -820,7 +820,7 @@ private Q_SLOTS:
         s.setApp(f.app.get());
         s.setPageId(pagina);
         s.setObraId(QStringLiteral("o1"));
-        s.setDadosObra(doc);
+        s.setDadosObra(Obra::fromDocument(QStringLiteral("o1"), doc));
         s.start();
         for (int i = 0; i < novos.size(); ++i) {
             if (novos.at(i) == nomes.at(i))

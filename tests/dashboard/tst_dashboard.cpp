@@ -711,7 +711,7 @@ private Q_SLOTS:
         h.c->abrirObra(QStringLiteral("o1"), dados);
         QCOMPARE(nav.pages().back().source, DashboardController::obraHubUrl());
         QCOMPARE(nav.pages().back().properties.value("obraId").toString(), QStringLiteral("o1"));
-        QCOMPARE(nav.pages().back().properties.value("dadosObra").toMap(), dados);
+        QCOMPARE(nav.pages().back().properties.value("dadosObra").value<Obra>(), Obra::fromDocument(QStringLiteral("o1"), dados));
         nav.pop();
         // The project's client reads it in the client's home.
         const QVariantMap doCliente{{K::nome, "Casa"},

@@ -434,7 +434,8 @@ private Q_SLOTS:
         QVERIFY(cadastro->findText(QStringLiteral("Nova Obra")));
         VERIFY_SCENE_NAMED(*cadastro);
         auto hub = Scene::load(DashboardController::obraHubUrl(),
-                               {{"obraId", "o1"}, {"dadosObra", QVariantMap{{K::nome, "Casa Azul"}}}}, QSize(800, 700));
+                               {{"obraId", "o1"}, {"dadosObra", QVariant::fromValue(Obra::fromDocument("o1", {{K::nome, "Casa Azul"}}))}},
+                               QSize(800, 700));
         QVERIFY2(hub->root(), qPrintable(hub->loadError()));
         QVERIFY(hub->isShown(hub->find(QStringLiteral("hubTitle"))));
         QCOMPARE(hub->find(QStringLiteral("hubTitle"))->property("text").toString(), QStringLiteral("Casa Azul"));

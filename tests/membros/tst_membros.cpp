@@ -60,7 +60,7 @@ struct Secao
     std::unique_ptr<MembrosViewState> estado()
     {
         auto s = std::make_unique<MembrosViewState>();
-        s->setObraData(dados);
+        s->setObraData(Obra::fromDocument(obraId, dados));
         s->setApp(f.app.get());
         s->setPageId(pageId);
         s->setObraId(obraId);
@@ -360,7 +360,7 @@ private Q_SLOTS:
     {
         Secao s({}, 0.8);
         auto cena = Scene::load(moduleUrl(u"screens/membros/MembrosView.qml"),
-                                {{"obraId", s.obraId}, {"obraData", s.dados}, {"pageId", s.pageId}}, QSize(900, 700));
+                                {{"obraId", s.obraId}, {"obraData", QVariant::fromValue(Obra::fromDocument(s.obraId, s.dados))}, {"pageId", s.pageId}}, QSize(900, 700));
         QVERIFY2(cena->root(), qPrintable(cena->loadError()));
         QVERIFY(cena->waitFor(QStringLiteral("membersEmpty")));
         QVERIFY(cena->waitForText(QStringLiteral("Nenhum membro vinculado a esta obra.")));

@@ -90,7 +90,7 @@ struct Hub
         s->setApp(f.app.get());
         s->setPageId(pageId);
         s->setObraId(QStringLiteral("o1"));
-        s->setDadosObra(doc);
+        s->setDadosObra(Obra::fromDocument(QStringLiteral("o1"), doc));
     }
 
     void abrir()
@@ -179,11 +179,11 @@ private Q_SLOTS:
         Hub h({{QStringLiteral("cliente"), QStringLiteral("João")}});
         QVariantMap abertura = h.doc;
         abertura.insert(QStringLiteral("so_na_abertura"), 1);
-        h.s->setDadosObra(abertura);
+        h.s->setDadosObra(Obra::fromDocument(QStringLiteral("o1"), abertura));
         await(h.b->adminDb().doc(kObra).update({{QStringLiteral("nome"), QStringLiteral("Casa Verde")}}));
         h.abrir();
-        QCOMPARE(h.s->obra().value("nome").toString(), QStringLiteral("Casa Verde"));
-        QCOMPARE(h.s->obra().value("so_na_abertura").toInt(), 1);
+        QCOMPARE(h.s->obra().nome(), QStringLiteral("Casa Verde"));
+        QCOMPARE(h.s->obra().valor("so_na_abertura").toInt(), 1);
 
         await(h.b->adminDb().doc(kObra).update({{QStringLiteral("nome"), QStringLiteral("Casa Rosa")}}));
         h.avancar(4999);
@@ -441,7 +441,7 @@ private Q_SLOTS:
         h.s->cronograma()->alterarConclusao(0, 99);
         QVERIFY(!h.s->cronograma()->temAlteracoes());
         // The header shows no money to the team.
-        QCOMPARE(h.s->resumo().value("valorContrato").toDouble(), 0.0);
+        QCOMPARE(h.s->resumo().valorContrato, 0.0);
     }
 
     // The reports section's add action opens the new-report screen by its route and restarts the
@@ -496,10 +496,10 @@ private Q_SLOTS:
         h.abrir();
         h.s->selecionarSecao(2);
         QCOMPARE(h.s->abaSelecionada(), 2);
-        QCOMPARE(h.s->corpo().value("resumo").toBool(), true);
+        QCOMPARE(h.s->corpo().resumo, true);
         await(h.b->adminDb().doc(kObra).update({{QStringLiteral("permissao_financeiro_cliente"), QStringLiteral("bloqueado")}}));
         h.avancar(5000);
-        QCOMPARE(h.s->corpo().value("tipo").toString(), QStringLiteral("cadeado"));
+        QCOMPARE(h.s->corpo().tipo, QStringLiteral("cadeado"));
     }
 
     // The owner's deletion removes the document, every sub-collection and queues every stored

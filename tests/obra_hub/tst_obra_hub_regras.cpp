@@ -113,7 +113,7 @@ private Q_SLOTS:
         QFETCH(QString, email);
         QFETCH(QString, esperado);
         QFETCH(int, secaoInicial);
-        const PapelHub p = classificar(obra, kUid, email, kAdmin);
+        const PapelHub p = classificar(Obra::fromDocument(QStringLiteral("o1"), obra), kUid, email, kAdmin);
         QCOMPARE(papelTexto(p), esperado);
         QCOMPARE(hubregras::secaoInicial(p), secaoInicial);
     }
@@ -181,8 +181,9 @@ private Q_SLOTS:
         if (!financeiro.isEmpty())
             obra.insert(QStringLiteral("permissao_financeiro_cliente"), financeiro);
         const PapelHub p = papelDe(papel);
-        QCOMPARE(recusaDaSecao(p, secao, obra), recusa);
-        const Corpo c = corpoDaSecao(p, secao, obra);
+        const Obra o = Obra::fromDocument(QStringLiteral("o1"), obra);
+        QCOMPARE(recusaDaSecao(p, secao, o), recusa);
+        const Corpo c = corpoDaSecao(p, secao, o);
         QString texto = c.tipo == Corpo::Vista ? (c.resumo ? QStringLiteral("vista:resumo") : QStringLiteral("vista"))
                         : c.tipo == Corpo::Texto ? QStringLiteral("texto:") + c.chave
                                                  : QStringLiteral("cadeado:") + c.chave;
@@ -380,7 +381,7 @@ private Q_SLOTS:
     {
         QFETCH(QVariantMap, obra);
         QFETCH(QString, esperado);
-        QCOMPARE(ObraHubState::dataPrevisao(obra), esperado);
+        QCOMPARE(ObraHubState::dataPrevisao(Obra::fromDocument(QStringLiteral("o1"), obra)), esperado);
     }
 
     void cabecalho()
@@ -395,18 +396,24 @@ private Q_SLOTS:
                                  {QStringLiteral("scope_admin"), QVariantList{}},
                                  {QStringLiteral("scope_projects"), QVariantList{QStringLiteral("scope_proj_arch"), QStringLiteral("x")}},
                                  {QStringLiteral("texto"), QStringLiteral("não é lista")}};
-        QCOMPARE(ResumoHeaderLogic::contagemEscopo(escopo), 3);
-        QCOMPARE(ResumoHeaderLogic::contagemEscopo(QVariant()), 0);
-        const QVariantList secoes = ResumoHeaderLogic::secoesEscopo(escopo, QStringLiteral("pt_BR"));
+        const auto escopoDe = [](const QVariant &valor) {
+            return Obra::fromDocument(QStringLiteral("o1"), {{Obra::Chave::servicosContratados, valor}}).servicosContratados();
+        };
+        QCOMPARE(ResumoHeaderLogic::contagemEscopo(escopoDe(escopo)), 3);
+        QCOMPARE(ResumoHeaderLogic::contagemEscopo(escopoDe(QVariant())), 0);
+        const QList<SecaoEscopo> secoes = ResumoHeaderLogic::secoesEscopo(escopoDe(escopo), QStringLiteral("pt_BR"));
         QCOMPARE(secoes.size(), 2);
-        QCOMPARE(secoes.at(0).toMap().value("categoria").toString(), QStringLiteral("SCOPE_EXTRA"));
-        QCOMPARE(secoes.at(1).toMap().value("categoria").toString(), QStringLiteral("PROJETOS"));
-        QCOMPARE(secoes.at(1).toMap().value("itens").toStringList(), (QStringList{QStringLiteral("Arquitetônico"), QStringLiteral("x")}));
+        QCOMPARE(secoes.at(0).categoria, QStringLiteral("SCOPE_EXTRA"));
+        QCOMPARE(secoes.at(1).categoria, QStringLiteral("PROJETOS"));
+        QCOMPARE(secoes.at(1).itens, (QStringList{QStringLiteral("Arquitetônico"), QStringLiteral("x")}));
         // Area texts with a decimal point; the breakdown tooltip.
         QCOMPARE(ResumoHeaderLogic::textoArea(120, 1), QStringLiteral("120.0m²"));
-        QCOMPARE(ResumoHeaderLogic::tooltipArea(QVariantList{QVariantMap{{"nome", QStringLiteral("Térreo")}, {"m2", 85.5}}}, QStringLiteral("pt_BR")),
+        const Obra comAreas = Obra::fromDocument(
+            QStringLiteral("o1"), {{Obra::Chave::detalhesArea, QVariantList{QVariantMap{{"nome", QStringLiteral("Térreo")}, {"m2", 85.5}}}}});
+        QCOMPARE(ResumoHeaderLogic::tooltipArea(ResumoHeaderLogic::linhasArea(comAreas.areasDetalhadas()), QStringLiteral("pt_BR")),
                  QStringLiteral("Detalhamento de Áreas:\n- Térreo: 85.50m²"));
-        QCOMPARE(ResumoHeaderLogic::tooltipArea(QVariantList{}, QStringLiteral("pt_BR")), QStringLiteral("Nenhuma área detalhada cadastrada."));
+        QCOMPARE(ResumoHeaderLogic::tooltipArea(ResumoHeaderLogic::linhasArea(Obra().areasDetalhadas()), QStringLiteral("pt_BR")),
+                 QStringLiteral("Nenhuma área detalhada cadastrada."));
         // Progress: the label unclamped, the bar at most full.
         QCOMPARE(ResumoHeaderLogic::textoPercentual(104.3, 1), QStringLiteral("104.3%"));
         QCOMPARE(ResumoHeaderLogic::textoPercentual(104.3, 0), QStringLiteral("104%"));

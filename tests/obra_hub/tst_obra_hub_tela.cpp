@@ -68,7 +68,8 @@ struct Janela
                               {}, tamanho);
         f.app->navigator()->push(moduleUrl(u"screens/inicio/TelaIndisponivel.qml"));
         f.app->navigator()->push(moduleUrl(u"screens/obra_hub/ObraHubTela.qml"),
-                                 {{QStringLiteral("obraId"), QStringLiteral("o1")}, {QStringLiteral("dadosObra"), doc}});
+                                 {{QStringLiteral("obraId"), QStringLiteral("o1")},
+                                  {QStringLiteral("dadosObra"), QVariant::fromValue(Obra::fromDocument(QStringLiteral("o1"), doc))}});
         hub = cena->waitFor(QStringLiteral("ObraSidebarMenu"));
         // The page has slid in before anything is clicked.
         QObject *pilha = cena->root()->findChild<QObject *>(QStringLiteral("pilha"));

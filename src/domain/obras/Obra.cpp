@@ -190,6 +190,36 @@ Obra Obra::fromDocument(const QString &id, const QVariantMap &dados)
     return o;
 }
 
+QList<Obra::ParteArea> Obra::areasDetalhadas() const
+{
+    QList<ParteArea> partes;
+    const QVariant detalhes = m_dados.value(Chave::detalhesArea);
+    if (detalhes.metaType().id() != QMetaType::QVariantList)
+        return partes;
+    for (const QVariant &item : detalhes.toList()) {
+        const QVariantMap parte = item.toMap();
+        partes.append({parte.value(ChaveArea::nome).toString(), parte.value(ChaveArea::m2).toDouble()});
+    }
+    return partes;
+}
+
+Obra Obra::sobrepostaPor(const Obra &outra) const
+{
+    Obra o = *this;
+    if (o.m_id.isEmpty())
+        o.m_id = outra.m_id;
+    for (auto it = outra.m_dados.begin(); it != outra.m_dados.end(); ++it)
+        o.m_dados.insert(it.key(), it.value());
+    return o;
+}
+
+Obra Obra::comValor(const QString &chave, const QVariant &valor) const
+{
+    Obra o = *this;
+    o.m_dados.insert(chave, valor);
+    return o;
+}
+
 QList<MembroObra> Obra::membros() const
 {
     QList<MembroObra> lista;

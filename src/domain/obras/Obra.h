@@ -181,6 +181,14 @@ public:
     std::optional<qint64> totalRdosArmazenado() const { return totalRdosArmazenado(m_dados); }
     QString status(double limiarConcluida) const { return status(m_dados, limiarConcluida); }
     QMap<QString, QStringList> servicosContratados() const { return servicosContratados(m_dados); }
+    // One part of the area breakdown (`detalhes_area`).
+    struct ParteArea
+    {
+        QString nome;
+        double m2 = 0.0;
+    };
+    // The area breakdown in its stored order; absent or not a list: empty.
+    QList<ParteArea> areasDetalhadas() const;
     // The stages as stored (each a map, see Etapa); absent or not a list: empty.
     QVariantList etapas() const { return m_dados.value(Chave::etapas).toList(); }
     // The `membros` entries that are maps.
@@ -193,6 +201,19 @@ public:
     // The stored value of one key as it is, for a reader with its own rule for a value of another
     // type (an invalid value when absent).
     QVariant valor(const QString &chave) const { return m_dados.value(chave); }
+    // Whether the document holds the key at all (a stored null counts).
+    bool tem(const QString &chave) const { return m_dados.contains(chave); }
+    // No stored key at all: a project not given yet.
+    bool isEmpty() const { return m_dados.isEmpty(); }
+
+    // This record with every key of `outra` put over its own (the id stays, unless this one has
+    // none): the project as first seen with a later read laid over it.
+    Obra sobrepostaPor(const Obra &outra) const;
+    // This record with one key holding `valor`: a value just written, shown before a read brings it.
+    Obra comValor(const QString &chave, const QVariant &valor) const;
+
+    friend bool operator==(const Obra &a, const Obra &b) { return a.m_id == b.m_id && a.m_dados == b.m_dados; }
+    friend bool operator!=(const Obra &a, const Obra &b) { return !(a == b); }
 
     // ---- readers over a plain map (each a pure function of the data) ----
 

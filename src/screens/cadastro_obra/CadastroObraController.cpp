@@ -98,16 +98,52 @@ CadastroObraController::CadastroObraController(QObject *parent)
         connect(campo, &TextFieldState::textChanged, this, [this, nome = nome] { limparErro(nome); });
 }
 
+QString *ErrosCadastro::campo(const QString &nomeDoCampo)
+{
+    if (nomeDoCampo == QLatin1String("nome"))
+        return &nome;
+    if (nomeDoCampo == QLatin1String("cliente"))
+        return &cliente;
+    if (nomeDoCampo == QLatin1String("dataInicio"))
+        return &dataInicio;
+    if (nomeDoCampo == QLatin1String("valor"))
+        return &valor;
+    return nullptr;
+}
+
+QString ErrosCadastro::texto(const QString &nomeDoCampo) const
+{
+    ErrosCadastro copia = *this;
+    const QString *c = copia.campo(nomeDoCampo);
+    return c ? *c : QString();
+}
+
+void ErrosCadastro::definir(const QString &nomeDoCampo, const QString &mensagem)
+{
+    *this = {};
+    if (QString *c = campo(nomeDoCampo))
+        *c = mensagem;
+}
+
+bool ErrosCadastro::limpar(const QString &nomeDoCampo)
+{
+    QString *c = campo(nomeDoCampo);
+    if (!c || c->isEmpty())
+        return false;
+    c->clear();
+    return true;
+}
+
 ErroCadastro CadastroObraController::erroNoCampo(const QString &campo, const QString &mensagem)
 {
-    m_erros = {{campo, mensagem}};
+    m_erros.definir(campo, mensagem);
     notificar();
     return ErroCadastro(mensagem);
 }
 
 void CadastroObraController::limparErro(const QString &campo)
 {
-    if (m_erros.remove(campo) > 0)
+    if (m_erros.limpar(campo))
         notificar();
 }
 
@@ -121,7 +157,7 @@ void CadastroObraController::setArgumentoObraId(const QString &v)
     Q_EMIT argumentosChanged();
 }
 
-void CadastroObraController::setArgumentoDadosObra(const QVariantMap &v)
+void CadastroObraController::setArgumentoDadosObra(const Obra &v)
 {
     if (v == m_argDadosObra)
         return;
@@ -129,7 +165,7 @@ void CadastroObraController::setArgumentoDadosObra(const QVariantMap &v)
     Q_EMIT argumentosChanged();
 }
 
-void CadastroObraController::setArgumentoDadosProposta(const QVariantMap &v)
+void CadastroObraController::setArgumentoDadosProposta(const PropostaCadastro &v)
 {
     if (v == m_argDadosProposta)
         return;
@@ -177,8 +213,8 @@ QString CadastroObraController::simboloMoeda() const
 
 // ---- the form ----
 
-void CadastroObraController::init(const QString &obraId, bool isBrasil, const QVariantMap &dadosObra,
-                                  const QVariantMap &dadosProposta)
+void CadastroObraController::init(const QString &obraId, bool isBrasil, const Obra &dadosObra,
+                                  const PropostaCadastro &dadosProposta)
 {
     for (TextFieldState *campo : {m_nome, m_cliente, m_valor, m_endereco, m_area, m_dataInicio, m_dataEntrega})
         campo->clear();
@@ -190,54 +226,52 @@ void CadastroObraController::init(const QString &obraId, bool isBrasil, const QV
     m_valorContratoInicial = 0.0;
     m_status = ObraStatusManager::aIniciar;
     m_isBrasil = isBrasil;
-    m_erros.clear();
+    m_erros = {};
 
     if (dadosObra.isEmpty() || obraId.isEmpty()) {
         m_gerarEtapasAutomaticas = isBrasil;
         m_dataInicio->setText(cadastroregras::textoData(hoje(services().get())));
         if (!dadosProposta.isEmpty()) {
-            const QString nome = Obra::texto(dadosProposta, QStringLiteral("nome"));
-            m_nome->setText(!nome.isEmpty() ? nome : Obra::texto(dadosProposta, QStringLiteral("nome_sugerido")));
-            m_cliente->setText(Obra::texto(dadosProposta, QStringLiteral("proprietario")));
-            m_endereco->setText(Obra::texto(dadosProposta, QStringLiteral("endereco")));
-            const double custo = Obra::numero(dadosProposta, QStringLiteral("custo_estimado"));
-            if (custo > 0)
-                m_valor->setText(cadastroregras::textoMoeda(catalogue().localeName(), custo));
-            const double area = Obra::numero(dadosProposta, QStringLiteral("area"));
-            if (area > 0)
-                m_area->setText(cadastroregras::textoArea(area));
+            const PropostaCadastro &p = dadosProposta;
+            m_nome->setText(!p.nome.isEmpty() ? p.nome : p.nomeSugerido);
+            m_cliente->setText(p.proprietario);
+            m_endereco->setText(p.endereco);
+            if (p.custoEstimado > 0)
+                m_valor->setText(cadastroregras::textoMoeda(catalogue().localeName(), p.custoEstimado));
+            if (p.area > 0)
+                m_area->setText(cadastroregras::textoArea(p.area));
             m_escopo->preencher(EscopoObraState::escopoDaProposta());
         }
     } else {
         m_obraId = obraId;
-        m_nome->setText(Obra::texto(dadosObra, Chave::nome));
-        const QString proprietario = Obra::texto(dadosObra, Chave::proprietario);
-        m_cliente->setText(!proprietario.isEmpty() ? proprietario : Obra::texto(dadosObra, Chave::cliente));
-        m_endereco->setText(Obra::texto(dadosObra, Chave::endereco));
-        const QString status = Obra::texto(dadosObra, Chave::status);
+        m_nome->setText(dadosObra.nome());
+        const QString proprietario = dadosObra.texto(Chave::proprietario);
+        m_cliente->setText(!proprietario.isEmpty() ? proprietario : dadosObra.cliente());
+        m_endereco->setText(dadosObra.endereco());
+        const QString status = dadosObra.statusArmazenado();
         m_status = status.isEmpty() ? ObraStatusManager::aIniciar : status;
-        m_capa->preencher(Obra::texto(dadosObra, Chave::imagemCapa), Obra::texto(dadosObra, Chave::imagemCapaThumb));
+        m_capa->preencher(dadosObra.texto(Chave::imagemCapa), dadosObra.texto(Chave::imagemCapaThumb));
         // Only a stored timestamp is shown; a date stored in another form leaves the field empty.
-        const QVariant inicio = dadosObra.value(Chave::dataInicio);
+        const QVariant inicio = dadosObra.valor(Chave::dataInicio);
         if (inicio.metaType().id() == QMetaType::QDateTime)
             m_dataInicio->setText(cadastroregras::textoData(inicio.toDateTime().toLocalTime().date()));
         for (const QString &chave : {Chave::dataEntrega, Chave::previsaoEntrega, Chave::dataFim}) {
-            const QVariant entrega = dadosObra.value(chave);
+            const QVariant entrega = dadosObra.valor(chave);
             if (ehNulo(entrega))
                 continue;
             if (entrega.metaType().id() == QMetaType::QDateTime)
                 m_dataEntrega->setText(cadastroregras::textoData(entrega.toDateTime().toLocalTime().date()));
             break;
         }
-        m_valorContratoInicial = Obra::numero(dadosObra, Chave::valorContrato);
+        m_valorContratoInicial = dadosObra.valorContrato();
         m_valor->setText(cadastroregras::textoMoeda(catalogue().localeName(), m_valorContratoInicial));
-        const double area = Obra::numero(dadosObra, Chave::areaTotal);
+        const double area = dadosObra.numero(Chave::areaTotal);
         if (area > 0)
             m_area->setText(cadastroregras::textoArea(area));
-        for (const QVariant &parte : dadosObra.value(Chave::detalhesArea).toList())
+        for (const QVariant &parte : dadosObra.valor(Chave::detalhesArea).toList())
             if (parte.metaType().id() == QMetaType::QVariantMap)
                 m_detalhesArea.append(QVariantMap(parte.toMap()));
-        m_escopo->preencher(Obra::servicosContratados(dadosObra));
+        m_escopo->preencher(dadosObra.servicosContratados());
         m_gerarEtapasAutomaticas = false;
     }
     m_pronto = true;
@@ -326,7 +360,7 @@ QCoro::Task<CadastroObraController::ResultadoSalvar> CadastroObraController::sal
 {
     const AppLocalizations &l = catalogue();
     if (!m_erros.isEmpty()) {
-        m_erros.clear();
+        m_erros = {};
         notificar();
     }
     if (m_nome->text().trimmed().isEmpty())
@@ -420,7 +454,8 @@ QCoro::Task<> CadastroObraController::executarSalvar()
                 if (docdb::FieldValue::from(it.value()))
                     it.value() = agora;
             navigator->replace(moduleUrl(u"screens/obra_hub/ObraHubTela.qml"),
-                               {{QStringLiteral("obraId"), resultado->id}, {QStringLiteral("dadosObra"), dados}});
+                               {{QStringLiteral("obraId"), resultado->id},
+                                {QStringLiteral("dadosObra"), QVariant::fromValue(Obra::fromDocument(resultado->id, dados))}});
         } else {
             navigator->pop(true);
         }
@@ -523,7 +558,7 @@ void CadastroObraController::acompanharUsuario()
             // the user turned it) when the save can honour it.
             if (perfil && !m_paisConhecido) {
                 m_paisConhecido = true;
-                m_isBrasil = cadastroregras::paisPermiteEtapasPadrao(perfil->toDocument());
+                m_isBrasil = cadastroregras::paisPermiteEtapasPadrao(perfil);
                 if (!edicao() && !m_etapasEscolhidas)
                     m_gerarEtapasAutomaticas = m_isBrasil;
                 mudou = true;

@@ -13,6 +13,8 @@
 // account may generate the standard stages (PaisCadastroObra), then fills the form (init).
 
 #include "domain/DocumentRepository.h"
+#include "domain/obras/Obra.h"
+#include "services/PropostaCadastro.h"
 #include "screens/cadastro_obra/GravacaoObra.h"
 #include "screens/cadastro_obra/PaisCadastroObra.h"
 #include "widgets/ScreenState.h"
@@ -52,6 +54,34 @@ public:
     QString mensagem() const { return QString::fromUtf8(what()); }
 };
 
+// The message of the field the last save stopped at, shown beside it until the field is changed;
+// empty for the others. At most one field has a message.
+struct ErrosCadastro
+{
+    Q_GADGET
+    QML_VALUE_TYPE(errosCadastro)
+    Q_PROPERTY(QString nome MEMBER nome)
+    Q_PROPERTY(QString cliente MEMBER cliente)
+    Q_PROPERTY(QString dataInicio MEMBER dataInicio)
+    Q_PROPERTY(QString valor MEMBER valor)
+public:
+    QString nome;
+    QString cliente;
+    QString dataInicio;
+    QString valor;
+
+    // The message of a field by its name ("nome", "cliente", "dataInicio", "valor").
+    QString texto(const QString &campo) const;
+    // Only `campo` has a message.
+    void definir(const QString &campo, const QString &mensagem);
+    // True when `campo` had a message, now gone.
+    bool limpar(const QString &campo);
+    bool isEmpty() const { return nome.isEmpty() && cliente.isEmpty() && dataInicio.isEmpty() && valor.isEmpty(); }
+
+private:
+    QString *campo(const QString &nomeDoCampo);
+};
+
 class CadastroObraController : public vindral::ScreenState
 {
     Q_OBJECT
@@ -60,8 +90,8 @@ class CadastroObraController : public vindral::ScreenState
     // The screen's arguments, set by the page before it starts: the project to edit (empty for a
     // new one) with its document as the hub has it, and a cost proposal's prefill.
     Q_PROPERTY(QString argumentoObraId READ argumentoObraId WRITE setArgumentoObraId NOTIFY argumentosChanged)
-    Q_PROPERTY(QVariantMap argumentoDadosObra READ argumentoDadosObra WRITE setArgumentoDadosObra NOTIFY argumentosChanged)
-    Q_PROPERTY(QVariantMap argumentoDadosProposta READ argumentoDadosProposta WRITE setArgumentoDadosProposta
+    Q_PROPERTY(vindral::Obra argumentoDadosObra READ argumentoDadosObra WRITE setArgumentoDadosObra NOTIFY argumentosChanged)
+    Q_PROPERTY(vindral::PropostaCadastro argumentoDadosProposta READ argumentoDadosProposta WRITE setArgumentoDadosProposta
                    NOTIFY argumentosChanged)
 
     // The seven text fields of the form.
@@ -108,9 +138,9 @@ class CadastroObraController : public vindral::ScreenState
     Q_PROPERTY(QString simboloMoeda READ simboloMoeda NOTIFY formularioChanged)
     // The explanation of area parts was already shown on this screen.
     Q_PROPERTY(bool infoAreaVista READ infoAreaVista NOTIFY formularioChanged)
-    // The message of the field the last save stopped at ("nome", "cliente", "dataInicio",
-    // "valor"), shown beside it until the field is changed.
-    Q_PROPERTY(QVariantMap erros READ erros NOTIFY formularioChanged)
+    // The message of the field the last save stopped at, shown beside it until the field is
+    // changed.
+    Q_PROPERTY(vindral::ErrosCadastro erros READ erros NOTIFY formularioChanged)
 
 public:
     static constexpr qint64 LimiteGravacaoMs = gravacaoobra::LimiteMs;
@@ -127,10 +157,10 @@ public:
 
     QString argumentoObraId() const { return m_argObraId; }
     void setArgumentoObraId(const QString &v);
-    QVariantMap argumentoDadosObra() const { return m_argDadosObra; }
-    void setArgumentoDadosObra(const QVariantMap &v);
-    QVariantMap argumentoDadosProposta() const { return m_argDadosProposta; }
-    void setArgumentoDadosProposta(const QVariantMap &v);
+    Obra argumentoDadosObra() const { return m_argDadosObra; }
+    void setArgumentoDadosObra(const Obra &v);
+    PropostaCadastro argumentoDadosProposta() const { return m_argDadosProposta; }
+    void setArgumentoDadosProposta(const PropostaCadastro &v);
 
     TextFieldState *nomeController() const { return m_nome; }
     TextFieldState *clienteController() const { return m_cliente; }
@@ -160,14 +190,14 @@ public:
     bool paisPendente() const { return !edicao() && m_paisOrigemBrasil && !m_paisConhecido; }
     QString simboloMoeda() const;
     bool infoAreaVista() const { return m_infoAreaVista; }
-    QVariantMap erros() const { return m_erros; }
+    ErrosCadastro erros() const { return m_erros; }
 
     // ---- the form ----
 
     // Fills the form: `obraId` and `dadosObra` (the project document) for an edit, else a new
     // project, prefilled from `dadosProposta` when given. `isBrasil`: the account may generate the
     // standard stages. Empty texts and maps count as none.
-    void init(const QString &obraId, bool isBrasil, const QVariantMap &dadosObra, const QVariantMap &dadosProposta);
+    void init(const QString &obraId, bool isBrasil, const Obra &dadosObra, const PropostaCadastro &dadosProposta);
 
     Q_INVOKABLE void setStatus(const QString &status);
     Q_INVOKABLE void setGerarEtapasAutomaticas(bool gerar);
@@ -231,8 +261,8 @@ private:
     QString uidAtual() const;
 
     QString m_argObraId;
-    QVariantMap m_argDadosObra;
-    QVariantMap m_argDadosProposta;
+    Obra m_argDadosObra;
+    PropostaCadastro m_argDadosProposta;
 
     TextFieldState *m_nome;
     TextFieldState *m_cliente;
@@ -261,7 +291,7 @@ private:
     bool m_paisConhecido = false;
     // The user turned the switch: a country read later leaves it as it is.
     bool m_etapasEscolhidas = false;
-    QVariantMap m_erros;
+    ErrosCadastro m_erros;
     Subscription m_usuarioListener;
 };
 

@@ -73,16 +73,21 @@ QString rotuloEscopo(const QString &chave, const AppLocalizations &l)
     return indice < 0 ? chave : l.keyText(indice);
 }
 
-bool paisPermiteEtapasPadrao(const std::optional<QVariantMap> &usuario)
+bool paisPermiteEtapasPadrao(const std::optional<PerfilUsuario> &usuario)
 {
     if (!usuario)
         return false;
-    const QString pais = Obra::texto(*usuario, PerfilUsuario::Chave::pais);
+    // Stored texts as they are; any other value reads as empty.
+    const auto texto = [&usuario](const QString &chave) {
+        const QVariant v = usuario->valor(chave);
+        return v.metaType().id() == QMetaType::QString ? v.toString() : QString();
+    };
+    const QString pais = texto(PerfilUsuario::Chave::pais);
     if (!pais.isEmpty()) {
         const QString p = pais.toLower();
         return p == QLatin1String("brasil") || p == QLatin1String("brazil");
     }
-    const QString telefone = Obra::texto(*usuario, PerfilUsuario::Chave::telefone);
+    const QString telefone = texto(PerfilUsuario::Chave::telefone);
     return !telefone.isEmpty() && telefone.startsWith(QLatin1String("+55"));
 }
 

@@ -7,19 +7,19 @@
 #include <QDate>
 #include <QString>
 #include <QVariantList>
-#include <QVariantMap>
 
 #include <optional>
 
 namespace vindral {
 
 class AppLocalizations;
+class PerfilUsuario;
 
 namespace cadastroregras {
 
 // The country test of a user document: `pais` when filled ("brasil" or "brazil" in any case),
 // else a phone beginning with "+55". No document: not Brazilian.
-bool paisPermiteEtapasPadrao(const std::optional<QVariantMap> &usuario);
+bool paisPermiteEtapasPadrao(const std::optional<PerfilUsuario> &usuario);
 // A money text as the save reads it, in the window's locale (CurrencyHelper::lerValor, the
 // currency symbol allowed: in pt_BR "R$ 1.234,56" and "1.234,56" are 1234.56); empty: 0; none
 // when it does not read exactly.

@@ -16,8 +16,8 @@ BasePage {
     messageLift: salvar.height + salvar.anchors.bottomMargin
 
     property string obraId: ""
-    property var dadosObra: ({})
-    property var dadosProposta: ({})
+    property obra dadosObra
+    property propostaCadastro dadosProposta
 
     readonly property var colors: App.theme.colors
     readonly property alias controller: estado
@@ -25,8 +25,8 @@ BasePage {
     CadastroObraController {
         id: estado
         argumentoObraId: page.obraId
-        argumentoDadosObra: page.dadosObra || ({})
-        argumentoDadosProposta: page.dadosProposta || ({})
+        argumentoDadosObra: page.dadosObra
+        argumentoDadosProposta: page.dadosProposta
     }
 
     background: Rectangle { color: page.colors.background }

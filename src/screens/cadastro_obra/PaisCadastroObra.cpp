@@ -17,13 +17,12 @@ Q_LOGGING_CATEGORY(lcPaisCadastro, "vindral.projects.registration")
 
 namespace {
 
-// The user document as stored, from the given source; none when it does not exist.
-QCoro::Task<std::optional<QVariantMap>> lerUsuario(std::shared_ptr<const DataContext> data, QString uid, ReadFrom from)
+// The user document from the given source; none when it does not exist.
+QCoro::Task<std::optional<PerfilUsuario>> lerUsuario(std::shared_ptr<const DataContext> data, QString uid, ReadFrom from)
 {
     const UsuariosRepository usuarios(std::move(data));
     auto leitura = usuarios.read(uid, from);
-    const std::optional<PerfilUsuario> perfil = co_await leitura;
-    co_return perfil ? std::optional<QVariantMap>(perfil->toDocument()) : std::nullopt;
+    co_return co_await leitura;
 }
 
 } // namespace
@@ -33,7 +32,7 @@ QCoro::Task<Leitura> ler(std::shared_ptr<const AppServices> s, QString uid)
     Leitura lida;
     if (!s || !s->data || !s->clock || uid.isEmpty())
         co_return lida;
-    std::optional<std::optional<QVariantMap>> usuario;
+    std::optional<std::optional<PerfilUsuario>> usuario;
     try {
         auto leitura = withTimeout(*s->clock, lerUsuario(s->data, uid, ReadFrom::Default), LimiteRedeMs);
         usuario = co_await leitura;
@@ -53,7 +52,7 @@ QCoro::Task<Leitura> ler(std::shared_ptr<const AppServices> s, QString uid)
     // known yet.
     lida.conhecido = usuario && usuario->has_value();
     if (usuario)
-        lida.origemBrasil = !*usuario || PerfilUsuario::fromDocument(**usuario).paisOrigem() == QLatin1String("Brasil");
+        lida.origemBrasil = !*usuario || (*usuario)->paisOrigem() == QLatin1String("Brasil");
     co_return lida;
 }
 

@@ -15,7 +15,6 @@
 #include "shell/PdfShell.h"
 #include "widgets/proposta/EtapasPciListModel.h"
 
-#include <QPointer>
 #include <QUrl>
 
 namespace vindral {
@@ -156,15 +155,18 @@ void PropostaOrcamentoTelaState::onStart()
 
 QCoro::Task<> PropostaOrcamentoTelaState::pedirNome(QString aviso)
 {
-    QPointer<PropostaOrcamentoTelaState> self(this);
     Q_EMIT rolarParaTopo();
     if (services() && services()->messages && stillShown())
         services()->messages->show(MessageBarService::Orange, aviso);
     if (!services() || !services()->clock)
         co_return;
-    co_await sleepFor(*services()->clock, 600);
-    if (self && self->stillShown())
-        Q_EMIT self->focarNome();
+    auto operacao = guarded([this, clock = services()->clock](Guard step) -> QCoro::Task<> {
+        co_await sleepFor(*clock, 600);
+        step.check();
+        if (stillShown())
+            Q_EMIT focarNome();
+    });
+    co_await operacao;
 }
 
 QCoro::Task<> PropostaOrcamentoTelaState::exportar()
@@ -211,44 +213,47 @@ QCoro::Task<> PropostaOrcamentoTelaState::criarObra()
     }
     if (!services() || !services()->dialogs)
         co_return;
-    QPointer<PropostaOrcamentoTelaState> self(this);
-    auto dialogo = services()->dialogs->open(moduleUrl(u"screens/calculadoras/ModalCriarObra.qml"),
-                                             {{QStringLiteral("nomeObra"), m_nome}});
-    const QVariant resposta = co_await dialogo;
-    if (!self || !stillShown() || !resposta.toBool())
-        co_return;
-    executarNavegacaoCadastro();
+    auto operacao = guarded([this](Guard step) -> QCoro::Task<> {
+        auto dialogo = step.shown(services()->dialogs->open(moduleUrl(u"screens/calculadoras/ModalCriarObra.qml"),
+                                                            {{QStringLiteral("nomeObra"), m_nome}}));
+        const QVariant resposta = co_await dialogo;
+        if (resposta.toBool())
+            executarNavegacaoCadastro();
+    });
+    co_await operacao;
 }
 
-QVariantMap PropostaOrcamentoTelaState::dadosCadastro() const
+PropostaCadastro PropostaOrcamentoTelaState::dadosCadastro() const
 {
-    return {
-        {QStringLiteral("nome_sugerido"), m_nome},
-        {QStringLiteral("area"), m_area},
-        {QStringLiteral("custo_estimado"), m_total},
-        {QStringLiteral("padrao_cub"), m_nomePadrao},
-        {QStringLiteral("proprietario"), m_proprietario},
-        {QStringLiteral("endereco"), m_endereco.isEmpty() ? m_uf + QStringLiteral(", Brasil") : m_endereco},
-    };
+    PropostaCadastro p;
+    p.nomeSugerido = m_nome;
+    p.area = m_area;
+    p.custoEstimado = m_total;
+    p.padraoCub = m_nomePadrao;
+    p.proprietario = m_proprietario;
+    p.endereco = m_endereco.isEmpty() ? m_uf + QStringLiteral(", Brasil") : m_endereco;
+    return p;
 }
 
 void PropostaOrcamentoTelaState::executarNavegacaoCadastro()
 {
     if (services() && services()->navigator)
         services()->navigator->push(moduleUrl(u"screens/cadastro_obra/CadastroObraTela.qml"),
-                                    {{QStringLiteral("dadosProposta"), dadosCadastro()}});
+                                    {{QStringLiteral("dadosProposta"), QVariant::fromValue(dadosCadastro())}});
 }
 
 QCoro::Task<> PropostaOrcamentoTelaState::abrirLink(QUrl endereco)
 {
-    QPointer<PropostaOrcamentoTelaState> self(this);
-    bool aberto = false;
-    if (endereco.isValid() && services() && services()->urlLauncher) {
-        auto abertura = services()->urlLauncher->open(endereco);
-        aberto = co_await abertura;
-    }
-    if (self && !aberto)
-        mostrarErro(catalogue().proposalErrOpenLink());
+    auto operacao = guarded([this, endereco](Guard step) -> QCoro::Task<> {
+        bool aberto = false;
+        if (endereco.isValid() && services() && services()->urlLauncher) {
+            auto abertura = step(services()->urlLauncher->open(endereco));
+            aberto = co_await abertura;
+        }
+        if (!aberto)
+            mostrarErro(catalogue().proposalErrOpenLink());
+    });
+    co_await operacao;
 }
 
 } // namespace vindral

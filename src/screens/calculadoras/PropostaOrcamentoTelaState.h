@@ -4,13 +4,13 @@
 // total (split once, when the screen opens), the PDF export, the start of a project's
 // registration pre-filled with the figures, and the public bank's two addresses.
 
+#include "services/PropostaCadastro.h"
 #include "widgets/ScreenState.h"
 
 #include <QAbstractItemModel>
 #include <QDateTime>
 #include <QUrl>
 #include <QVariantList>
-#include <QVariantMap>
 
 namespace vindral {
 
@@ -72,9 +72,9 @@ public:
     QUrl enderecoPlanilha() const;
     QUrl enderecoDownloads() const;
 
-    // The registration's pre-fill: "nome_sugerido", "area", "custo_estimado", "padrao_cub" (the
-    // standard's name), "proprietario" and "endereco" (the state code + ", Brasil" when empty).
-    QVariantMap dadosCadastro() const;
+    // The registration's pre-fill: the name as suggested, the area, the estimated cost, the
+    // standard's name, the owner and the address (the state code + ", Brasil" when empty).
+    PropostaCadastro dadosCadastro() const;
 
     // With an empty name: back to the top and the orange notice. Otherwise builds the PDF; the
     // green note only when a file was written.

@@ -427,7 +427,8 @@ void DashboardController::abrirObra(const QString &obraId, const QVariantMap &da
                                      {QStringLiteral("nomeObra"), nome.isEmpty() ? catalogue().clientProjectNoName() : nome}});
         return;
     }
-    services()->navigator->push(obraHubUrl(), {{QStringLiteral("obraId"), obraId}, {QStringLiteral("dadosObra"), dados}});
+    services()->navigator->push(obraHubUrl(), {{QStringLiteral("obraId"), obraId},
+                                               {QStringLiteral("dadosObra"), QVariant::fromValue(Obra::fromDocument(obraId, dados))}});
 }
 
 void DashboardController::abrirPerfil()

@@ -15,7 +15,7 @@ Item {
     id: root
 
     property string obraId: ""
-    property var obraData: ({})
+    property obra obraData
     property int pageId: 0
 
     readonly property var colors: App.theme.colors

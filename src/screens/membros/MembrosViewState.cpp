@@ -87,7 +87,7 @@ void MembrosViewState::setObraId(const QString &id)
     ouvir();
 }
 
-void MembrosViewState::setObraData(const QVariantMap &d)
+void MembrosViewState::setObraData(const Obra &d)
 {
     if (d == m_obraData)
         return;
@@ -118,7 +118,7 @@ QDateTime MembrosViewState::agora() const
 
 QString MembrosViewState::nomeObra() const
 {
-    const QString nome = Obra::texto(m_obraData, Obra::Chave::nome);
+    const QString nome = m_obraData.nome();
     return nome.isEmpty() ? QStringLiteral("Obra") : nome;
 }
 
@@ -161,7 +161,7 @@ bool MembrosViewState::podeGerenciar() const
     if (!user)
         return false;
     const QString uid = user->uid;
-    if (uid == Obra::texto(m_obraData, Obra::Chave::usuarioId) || uid == Obra::texto(m_obraData, Obra::Chave::uidProprietario))
+    if (uid == m_obraData.texto(Obra::Chave::usuarioId) || uid == m_obraData.texto(Obra::Chave::uidProprietario))
         return true;
     // The super administrator's address, verified and compared without regard to case.
     const QString admin = services()->superAdminEmail.trimmed().toLower();
@@ -416,7 +416,7 @@ QCoro::Task<> MembrosViewState::confirmarRemocao(int indice)
     // A second press while the question is open or the writes wait would start the grace period
     // twice (a second entry, a second e-mail) or repeat the removal.
     auto operacao = guarded(&MembrosViewState::setRemovendo, [this, entrada, email](Guard step) -> QCoro::Task<> {
-        const Remocao r = decisao(entrada, Obra::progresso(m_obraData));
+        const Remocao r = decisao(entrada, m_obraData.progresso());
         if (r == Remocao::Carencia) {
             auto dialogo = step(services()->dialogs->open(carenciaUrl()));
             if (co_await dialogo == QVariant(true)) {

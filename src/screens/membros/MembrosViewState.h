@@ -7,6 +7,7 @@
 // section shows the list.
 
 #include "domain/DocumentRepository.h"
+#include "domain/obras/Obra.h"
 #include "widgets/ScreenState.h"
 
 #include <QColor>
@@ -23,7 +24,7 @@ class MembrosViewState : public vindral::ScreenState
     QML_ELEMENT
     Q_PROPERTY(QString obraId READ obraId WRITE setObraId NOTIFY obraChanged)
     // The project's data as the hub holds it (owner keys, `nome`, `progresso`).
-    Q_PROPERTY(QVariantMap obraData READ obraData WRITE setObraData NOTIFY obraChanged)
+    Q_PROPERTY(vindral::Obra obraData READ obraData WRITE setObraData NOTIFY obraChanged)
     Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY listaChanged)
     Q_PROPERTY(bool carregando READ carregando NOTIFY listaChanged)
     // One map per entry, in array order: email, funcao, icone, cor, carencia (bool), dias (the
@@ -57,8 +58,8 @@ public:
 
     QString obraId() const { return m_obraId; }
     void setObraId(const QString &id);
-    QVariantMap obraData() const { return m_obraData; }
-    void setObraData(const QVariantMap &d);
+    Obra obraData() const { return m_obraData; }
+    void setObraData(const Obra &d);
     bool dark() const { return m_dark; }
     void setDark(bool d);
     bool carregando() const { return m_carregando; }
@@ -129,7 +130,7 @@ private:
     void setRemovendo(bool v);
 
     QString m_obraId;
-    QVariantMap m_obraData;
+    Obra m_obraData;
     bool m_dark = false;
     bool m_carregando = true;
     QVariantList m_entradas;

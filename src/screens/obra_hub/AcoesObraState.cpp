@@ -64,7 +64,7 @@ void AcoesObraState::editarObra()
     if (!s || !s->navigator || !m_hub.stillShown())
         return;
     // Not waited for: the edited values come with the next read.
-    s->navigator->push(cadastroObraUrl(), {{QStringLiteral("obraId"), m_hub.obraId()}, {QStringLiteral("dadosObra"), m_hub.obra()}});
+    s->navigator->push(cadastroObraUrl(), {{QStringLiteral("obraId"), m_hub.obraId()}, {QStringLiteral("dadosObra"), QVariant::fromValue(m_hub.obra())}});
 }
 
 QCoro::Task<> AcoesObraState::confirmarExclusao()
@@ -105,16 +105,16 @@ QCoro::Task<> AcoesObraState::abrirConfiguracaoCliente()
     const std::shared_ptr<const AppServices> s = m_hub.services();
     if (!s || !s->dialogs || !m_hub.stillShown())
         co_return;
-    const QVariantMap o = m_hub.obra();
+    const Obra &o = m_hub.obra();
     auto flagOu = [&o](const QString &nova, const QString &antiga) {
-        if (o.value(nova).metaType().id() == QMetaType::Bool)
-            return o.value(nova).toBool();
-        return Obra::flag(o, antiga, false);
+        if (o.valor(nova).metaType().id() == QMetaType::Bool)
+            return o.valor(nova).toBool();
+        return o.flag(antiga, false);
     };
     const bool fotos = flagOu(Obra::Chave::permissaoDownloadFotos, Obra::Chave::clientePodeBaixarFotos);
     const bool pdfs = flagOu(Obra::Chave::permissaoDownloadRdo, Obra::Chave::clientePodeBaixarPdfs);
-    const bool financeiro = Obra::texto(o, Obra::Chave::permissaoFinanceiroCliente) == Obra::FinanceiroCompleto
-                            || Obra::flag(o, Obra::Chave::configClienteFinanceiroCompleto, false);
+    const bool financeiro = o.texto(Obra::Chave::permissaoFinanceiroCliente) == Obra::FinanceiroCompleto
+                            || o.flag(Obra::Chave::configClienteFinanceiroCompleto, false);
     auto dialogo = s->dialogs->open(modalConfiguracaoClienteUrl(), {{QStringLiteral("obraId"), m_hub.obraId()},
                                                                     {QStringLiteral("podeBaixarFotos"), fotos},
                                                                     {QStringLiteral("podeBaixarPdfs"), pdfs},
@@ -131,7 +131,7 @@ QCoro::Task<> AcoesObraState::exportarRelatorioGeral()
         co_return;
     if (s->messages && m_hub.stillShown())
         s->messages->show(MessageBarService::Cyan, m_hub.catalogue().hubGeneratingReport(), kMensagemCurtaMs);
-    const QVariantMap r = m_hub.resumo();
+    const ResumoHub r = m_hub.resumo();
     GeradorRelatorio gerador = m_geradorRelatorio;
     if (!gerador) {
         QPointer<AppContext> a(m_hub.app());
@@ -146,8 +146,7 @@ QCoro::Task<> AcoesObraState::exportarRelatorioGeral()
     }
     const EtapasHubState &etapas = *m_hub.cronograma();
     auto operacao = m_hub.guarded([=, &etapas](ObraHubState::Guard step) -> QCoro::Task<> {
-        auto geracao = step(gerador(r.value(QStringLiteral("cliente")).toString(), r.value(QStringLiteral("endereco")).toString(),
-                                    etapas.etapas(), r.value(QStringLiteral("nome")).toString(), etapas.progressoPercentual(),
+        auto geracao = step(gerador(r.cliente, r.endereco, etapas.etapas(), r.nome, etapas.progressoPercentual(),
                                     etapas.saldoNaoLancado(), etapas.valorContrato()));
         co_await geracao;
     });
@@ -161,7 +160,7 @@ QCoro::Task<> AcoesObraState::abrirEditorStatus()
     const std::shared_ptr<const AppServices> s = m_hub.services();
     if (!s || !s->dialogs || !m_hub.stillShown())
         co_return;
-    const QString atual = m_hub.resumo().value(QStringLiteral("status")).toString();
+    const QString atual = m_hub.resumo().status;
     auto operacao = m_hub.guarded([this, s, atual](ObraHubState::Guard step) -> QCoro::Task<> {
         auto folha = step(s->dialogs->open(modalStatusUrl(),
                                            {{QStringLiteral("obraId"), m_hub.obraId()}, {QStringLiteral("statusAtual"), atual}},
@@ -185,7 +184,7 @@ void AcoesObraState::abrirRelatorio(const QVariantMap &dados, const QString &id)
     s->navigator->push(visualizarRdoUrl(), {{QStringLiteral("obraId"), m_hub.obraId()},
                                             {QStringLiteral("rdoId"), id},
                                             {QStringLiteral("rdoData"), dados},
-                                            {QStringLiteral("obraData"), m_hub.obra()},
+                                            {QStringLiteral("obraData"), m_hub.obra().toDocument()},
                                             {QStringLiteral("progressoObra"), etapas.progressoPercentual()},
                                             {QStringLiteral("etapas"), etapas.etapas()}});
 }

@@ -41,11 +41,7 @@ EtapasHubState::EtapasHubState(ObraHubState &hub)
 {
 }
 
-EtapasHubState::~EtapasHubState()
-{
-    if (m_controller)
-        m_controller->dispose();
-}
+EtapasHubState::~EtapasHubState() = default;
 
 QUrl EtapasHubState::modalRegressoUrl()
 {
@@ -56,7 +52,6 @@ void EtapasHubState::iniciar()
 {
     m_controller = new ObraController(m_hub.obraId(), this);
     m_controller->setServices(m_hub.services());
-    connect(m_controller, &ObraController::changed, &m_hub.projeto(), &LeituraObraHub::montar);
 }
 
 void EtapasHubState::iniciarFinanceiro()
@@ -80,10 +75,10 @@ void EtapasHubState::parar()
 
 void EtapasHubState::recarregar()
 {
-    const QVariantMap obra = m_hub.obra();
-    m_valorContrato = Obra::numero(obra, Obra::Chave::valorContrato);
-    m_etapas = obra.value(Obra::Chave::etapas).toList();
-    m_progressoOriginal = Obra::progresso(obra);
+    const Obra &obra = m_hub.obra();
+    m_valorContrato = obra.valorContrato();
+    m_etapas = obra.etapas();
+    m_progressoOriginal = obra.progresso();
     ObraController::recalcularPesos(m_etapas, m_valorContrato);
     lembrarNomesArmazenados();
     Q_EMIT etapasChanged();
@@ -207,10 +202,12 @@ QCoro::Task<bool> EtapasHubState::salvarAlteracoes(std::function<void()> aposSuc
             justificativa = resposta.toMap().value(QStringLiteral("motivo")).toString();
         }
         const quint64 revisao = m_revisao;
-        const QString statusConhecido = Obra::texto(m_hub.obra(), Obra::Chave::status);
+        const QString statusConhecido = m_hub.obra().statusArmazenado();
         const QVariantList etapas = m_etapas;
         auto escrita = step(m_controller->salvarAlteracoes(etapas, progresso, justificativa, statusConhecido, renomeacoes()));
         co_await escrita;
+        // The write is accepted: the hub builds its project again and tells its listeners.
+        m_hub.projeto().montar();
         m_progressoOriginal = progresso;
         m_hub.projeto().anotarGravacao(Obra::Chave::etapas, etapas);
         m_hub.projeto().anotarGravacao(Obra::Chave::progresso, progresso);

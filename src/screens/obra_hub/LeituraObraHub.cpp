@@ -17,7 +17,7 @@ QCoro::Task<QVariant> lerObra(std::shared_ptr<const DataContext> data, QString o
     const ObrasRepository obras(std::move(data));
     auto leitura = obras.read(obraId);
     const std::optional<Obra> doc = co_await leitura;
-    co_return doc ? QVariant(doc->toDocument()) : QVariant();
+    co_return doc ? QVariant::fromValue(*doc) : QVariant();
 }
 
 } // namespace
@@ -27,11 +27,11 @@ LeituraObraHub::LeituraObraHub(QObject *parent)
 {
 }
 
-void LeituraObraHub::setAbertura(const QVariantMap &dados)
+void LeituraObraHub::setAbertura(const Obra &obra)
 {
-    m_abertura = dados;
+    m_abertura = obra;
     if (!m_iniciada) {
-        m_obra = dados;
+        m_obra = obra;
         Q_EMIT obraChanged();
     }
 }
@@ -74,8 +74,8 @@ void LeituraObraHub::aplicarLeitura()
     if (!m_leitura)
         return;
     const QVariant valor = m_leitura->value();
-    if (m_leitura->hasData() && valor.metaType().id() == QMetaType::QVariantMap)
-        m_ultimaLeitura = valor.toMap();
+    if (m_leitura->hasData() && valor.metaType() == QMetaType::fromType<Obra>())
+        m_ultimaLeitura = valor.value<Obra>();
     else
         m_ultimaLeitura.reset();
     montar();
@@ -84,16 +84,12 @@ void LeituraObraHub::aplicarLeitura()
 void LeituraObraHub::anotarGravacao(const QString &chave, const QVariant &valor)
 {
     if (m_ultimaLeitura)
-        m_ultimaLeitura->insert(chave, valor);
+        m_ultimaLeitura = m_ultimaLeitura->comValor(chave, valor);
 }
 
 void LeituraObraHub::montar()
 {
-    QVariantMap mesclado = m_abertura;
-    if (m_ultimaLeitura)
-        for (auto it = m_ultimaLeitura->begin(); it != m_ultimaLeitura->end(); ++it)
-            mesclado.insert(it.key(), it.value());
-    m_obra = mesclado;
+    m_obra = m_ultimaLeitura ? m_abertura.sobrepostaPor(*m_ultimaLeitura) : m_abertura;
     Q_EMIT obraChanged();
 }
 

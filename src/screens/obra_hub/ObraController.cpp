@@ -11,7 +11,6 @@
 
 #include <QHash>
 #include <QLoggingCategory>
-#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -91,7 +90,6 @@ QCoro::Task<> ObraController::salvarAlteracoes(QVariantList etapas, double progr
                                                std::optional<QString> justificativaRegresso, QString statusConhecido,
                                                QList<std::pair<QString, QString>> renomeacoes)
 {
-    QPointer<ObraController> self(this);
     const std::shared_ptr<const AppServices> s = m_services;
     const QString obraId = m_obraId;
     if (!s || !s->data)
@@ -117,8 +115,6 @@ QCoro::Task<> ObraController::salvarAlteracoes(QVariantList etapas, double progr
         auto entrada = obras.addRegressionEntry(obraId, RegistroRegresso{agora, *justificativaRegresso});
         co_await entrada;
     }
-    if (self && !self->m_disposed)
-        Q_EMIT self->changed();
 }
 
 } // namespace vindral

@@ -81,24 +81,17 @@ public:
     // the regression entry; completes when the database has accepted both and throws the first
     // failure. The status is computed from the stored status as read now; when that read fails,
     // from `statusConhecido` (the status of the hub's last read; absent: "a_iniciar"), so that a
-    // failed read never replaces a status set by hand. Listeners are told unless disposed.
+    // failed read never replaces a status set by hand. The operation uses nothing of the
+    // controller after its first wait, so the controller may go while it runs.
     // `renomeacoes` (stored name, new name): the finance entries whose `etapa_vinculada` equals a
     // stored name exactly move to the new name in the same batch as the stages, so that a renamed
     // stage keeps its payments.
     QCoro::Task<> salvarAlteracoes(QVariantList etapas, double progresso, std::optional<QString> justificativaRegresso,
                                    QString statusConhecido, QList<std::pair<QString, QString>> renomeacoes = {});
 
-    // After this the controller notifies nobody.
-    void dispose() { m_disposed = true; }
-    bool disposed() const { return m_disposed; }
-
-Q_SIGNALS:
-    void changed();
-
 private:
     QString m_obraId;
     std::shared_ptr<const AppServices> m_services;
-    bool m_disposed = false;
 };
 
 } // namespace vindral

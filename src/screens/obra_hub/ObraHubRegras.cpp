@@ -5,14 +5,14 @@
 
 namespace vindral::hubregras {
 
-PapelHub classificar(const QVariantMap &dadosObra, const QString &uid, const QString &email,
+PapelHub classificar(const Obra &dadosObra, const QString &uid, const QString &email,
                      const QString &superAdminEmail)
 {
     PapelHub papel;
     const QString endereco = email.trimmed().toLower();
     const QString admin = superAdminEmail.trimmed().toLower();
     papel.superAdmin = !admin.isEmpty() && endereco == admin;
-    switch (projectroles::roleIn(dadosObra, uid, endereco)) {
+    switch (projectroles::roleIn(dadosObra.toDocument(), uid, endereco)) {
     case ProjectRole::Owner:
         papel.dono = true;
         break;
@@ -36,12 +36,12 @@ int secaoInicial(const PapelHub &papel)
     return papel.equipe ? Diarios : Cronograma;
 }
 
-QString permissaoFinanceira(const QVariantMap &obra)
+QString permissaoFinanceira(const Obra &obra)
 {
-    return Obra::permissaoFinanceiroCliente(obra);
+    return obra.permissaoFinanceiroCliente();
 }
 
-QString recusaDaSecao(const PapelHub &papel, int secao, const QVariantMap &obra)
+QString recusaDaSecao(const PapelHub &papel, int secao, const Obra &obra)
 {
     if (papel.equipe) {
         switch (secao) {
@@ -68,7 +68,7 @@ QString recusaDaSecao(const PapelHub &papel, int secao, const QVariantMap &obra)
     return {};
 }
 
-Corpo corpoDaSecao(const PapelHub &papel, int secao, const QVariantMap &obra)
+Corpo corpoDaSecao(const PapelHub &papel, int secao, const Obra &obra)
 {
     Corpo corpo;
     corpo.tipo = Corpo::Vista;

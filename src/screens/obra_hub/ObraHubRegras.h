@@ -5,9 +5,10 @@
 // section gets.
 
 #include <QString>
-#include <QVariantMap>
 
 namespace vindral {
+
+class Obra;
 
 // The signed-in user in the project open in the hub. At most one of the four roles is set; none
 // for a user the project does not name. The super administrator flag is separate.
@@ -45,17 +46,17 @@ constexpr int NumeroDeSecoes = 11;
 // The role from the project document as it was opened: the owner by `usuario_id` (else the older
 // `uid_proprietario`), else the words of the user's entry in `membros` (found by uid or by the
 // e-mail, trimmed and in small letters). `superAdminEmail` empty: nobody is the administrator.
-PapelHub classificar(const QVariantMap &dadosObra, const QString &uid, const QString &email,
+PapelHub classificar(const Obra &dadosObra, const QString &uid, const QString &email,
                      const QString &superAdminEmail);
 
 // A team member opens on the daily reports, everybody else on the schedule.
 int secaoInicial(const PapelHub &papel);
 
-// "completo", "resumido" or "bloqueado" (also when absent) of the merged project map.
-QString permissaoFinanceira(const QVariantMap &obra);
+// "completo", "resumido" or "bloqueado" (also when absent) of the merged project.
+QString permissaoFinanceira(const Obra &obra);
 
 // The catalogue key of the refusal of a change to section `secao`; empty when it is allowed.
-QString recusaDaSecao(const PapelHub &papel, int secao, const QVariantMap &obra);
+QString recusaDaSecao(const PapelHub &papel, int secao, const Obra &obra);
 
 // What a section's body shows for the role.
 struct Corpo
@@ -71,7 +72,7 @@ struct Corpo
     // The finance view in its summary form (a client whose finance access is "resumido").
     bool resumo = false;
 };
-Corpo corpoDaSecao(const PapelHub &papel, int secao, const QVariantMap &obra);
+Corpo corpoDaSecao(const PapelHub &papel, int secao, const Obra &obra);
 
 // The action bar of a section: nothing, the add button, or the add and save buttons.
 enum class Barra { Nenhuma, Adicionar, AdicionarESalvar };

@@ -9,6 +9,8 @@
 #include "screens/obra_hub/AcoesObraState.h"
 #include "screens/obra_hub/EtapasHubState.h"
 #include "screens/obra_hub/LeituraObraHub.h"
+#include "screens/obra_hub/widgets/EscopoContratadoListModel.h"
+#include "screens/obra_hub/widgets/ResumoHeaderLogic.h"
 #include "shell/AppContext.h"
 #include "shell/AppServices.h"
 #include "shell/DialogHost.h"
@@ -25,6 +27,12 @@ Q_LOGGING_CATEGORY(lcHub, "vindral.projects.hub")
 namespace {
 
 using hubregras::Corpo;
+
+// A stored text as it is; any other value (absent, null, a number) reads as empty.
+QString textoArmazenado(const QVariant &valor)
+{
+    return valor.metaType().id() == QMetaType::QString ? valor.toString() : QString();
+}
 
 QString tipoDoCorpo(Corpo::Tipo tipo)
 {
@@ -46,6 +54,7 @@ QString tipoDoCorpo(Corpo::Tipo tipo)
 ObraHubState::ObraHubState(QObject *parent)
     : ScreenState(parent)
     , m_projeto(new LeituraObraHub(this))
+    , m_escopo(new EscopoContratadoListModel(this))
     , m_cronograma(new EtapasHubState(*this))
     , m_acoes(new AcoesObraState(*this))
 {
@@ -60,6 +69,12 @@ ObraHubState::ObraHubState(QObject *parent)
     connect(this, &ObraHubState::papelChanged, this, &ObraHubState::corpoChanged);
     connect(m_projeto, &LeituraObraHub::obraChanged, this, &ObraHubState::projetoMudou);
     connect(m_projeto, &LeituraObraHub::acessoPerdido, this, &ObraHubState::perderAcesso);
+    // The scope dialog's sections follow the project and the user's language.
+    const auto preencherEscopo = [this] {
+        m_escopo->preencher(ResumoHeaderLogic::secoesEscopo(obra().servicosContratados(), catalogue().localeName()));
+    };
+    connect(this, &ObraHubState::obraChanged, this, preencherEscopo);
+    connect(this, &ScreenState::catalogueChanged, this, preencherEscopo);
 }
 
 ObraHubState::~ObraHubState() = default;
@@ -72,20 +87,25 @@ void ObraHubState::setObraId(const QString &id)
     Q_EMIT entradasChanged();
 }
 
-QVariantMap ObraHubState::dadosObra() const
+Obra ObraHubState::dadosObra() const
 {
     return m_projeto->abertura();
 }
 
-void ObraHubState::setDadosObra(const QVariantMap &dados)
+void ObraHubState::setDadosObra(const Obra &dados)
 {
     m_projeto->setAbertura(dados);
     Q_EMIT entradasChanged();
 }
 
-QVariantMap ObraHubState::obra() const
+const Obra &ObraHubState::obra() const
 {
     return m_projeto->obra();
+}
+
+QAbstractItemModel *ObraHubState::escopo() const
+{
+    return m_escopo;
 }
 
 bool ObraHubState::acessoPerdido() const
@@ -167,17 +187,16 @@ QCoro::Task<> ObraHubState::carregarDadosUsuario()
         }
         if (!perfil)
             co_return;
-        const QVariantMap doc = perfil->toDocument();
-        QString nome = Obra::texto(doc, PerfilUsuario::Chave::nome);
+        QString nome = textoArmazenado(perfil->valor(PerfilUsuario::Chave::nome));
         if (nome.isEmpty())
             nome = user.displayName;
         if (nome.isEmpty())
             nome = QStringLiteral("Usuário");
         QString foto = user.hasProvider(providers::google) ? user.photoURL : QString();
         if (foto.isEmpty())
-            foto = Obra::texto(doc, PerfilUsuario::Chave::urlFoto);
+            foto = textoArmazenado(perfil->valor(PerfilUsuario::Chave::urlFoto));
         if (foto.isEmpty())
-            foto = Obra::texto(doc, PerfilUsuario::Chave::fotoUrl);
+            foto = textoArmazenado(perfil->valor(PerfilUsuario::Chave::fotoUrl));
         m_nomeUsuario = nome;
         m_fotoUsuario = foto;
         Q_EMIT usuarioChanged();
@@ -214,7 +233,7 @@ void ObraHubState::perderAcesso()
 
 QString ObraHubState::titulo() const
 {
-    const QString nome = Obra::texto(obra(), Obra::Chave::nome);
+    const QString nome = obra().nome();
     return nome.isEmpty() ? QStringLiteral("Obra") : nome;
 }
 
@@ -224,12 +243,14 @@ QString ObraHubState::texto(const QString &chave) const
     return indice < 0 ? chave : catalogue().keyText(indice);
 }
 
-QVariantMap ObraHubState::corpo() const
+CorpoHub ObraHubState::corpo() const
 {
     const Corpo c = hubregras::corpoDaSecao(m_papel, m_aba, obra());
-    return {{QStringLiteral("tipo"), tipoDoCorpo(c.tipo)},
-            {QStringLiteral("texto"), c.chave.isEmpty() ? QString() : texto(c.chave)},
-            {QStringLiteral("resumo"), c.resumo}};
+    CorpoHub corpo;
+    corpo.tipo = tipoDoCorpo(c.tipo);
+    corpo.texto = c.chave.isEmpty() ? QString() : texto(c.chave);
+    corpo.resumo = c.resumo;
+    return corpo;
 }
 
 QString ObraHubState::barra() const
@@ -247,7 +268,7 @@ QString ObraHubState::barra() const
 
 QString ObraHubState::donoUid() const
 {
-    return Obra::dono(obra());
+    return obra().dono();
 }
 
 QString ObraHubState::formatarData(const QVariant &valor)
@@ -264,45 +285,39 @@ QString ObraHubState::formatarData(const QVariant &valor)
     return QStringLiteral("N/D");
 }
 
-QString ObraHubState::dataPrevisao(const QVariantMap &obra)
+QString ObraHubState::dataPrevisao(const Obra &obra)
 {
     // The hub's own order, a null key read as absent; the value found is shown as formatarData
     // shows any (a timestamp as its date, a text as stored).
     for (const QString &chave : {Obra::Chave::previsaoEntrega, Obra::Chave::dataEntrega}) {
-        const QVariant valor = obra.value(chave);
+        const QVariant valor = obra.valor(chave);
         if (valor.isValid() && !valor.isNull() && valor.metaType().id() != QMetaType::Nullptr)
             return formatarData(valor);
     }
     return formatarData({});
 }
 
-QVariantMap ObraHubState::resumo() const
+ResumoHub ObraHubState::resumo() const
 {
-    const QVariantMap &o = obra();
+    const Obra &o = obra();
     const bool gere = m_papel.gere();
-    const QString nome = Obra::texto(o, Obra::Chave::nome);
-    const QString cliente = Obra::texto(o, Obra::Chave::cliente);
-    const QString endereco = Obra::texto(o, Obra::Chave::endereco);
-    const QVariant detalhes = o.value(Obra::Chave::detalhesArea);
-    const QVariant escopo = o.value(Obra::Chave::servicosContratados);
-    return {
-        {QStringLiteral("nome"), nome.isEmpty() ? QStringLiteral("Sem Nome") : nome},
-        {QStringLiteral("obraId"), m_obraId},
-        {QStringLiteral("status"), ObraStatusManager::statusDaObra(o, ObraStatusManager::LimiarConcluidaHub)},
-        {QStringLiteral("cliente"), cliente.isEmpty() ? QStringLiteral("N/A") : cliente},
-        {QStringLiteral("endereco"), endereco.isEmpty() ? QStringLiteral("Endereço não informado") : endereco},
-        {QStringLiteral("valorContrato"), gere ? m_cronograma->valorContrato() : 0.0},
-        {QStringLiteral("saldoNaoLancado"), gere ? m_cronograma->saldoNaoLancado() : 0.0},
-        {QStringLiteral("dataInicio"), formatarData(o.value(Obra::Chave::dataInicio))},
-        {QStringLiteral("dataPrevisao"), dataPrevisao(o)},
-        {QStringLiteral("progressoPercentual"), m_cronograma->progressoPercentual()},
-        {QStringLiteral("area"), Obra::numero(o, Obra::Chave::area)},
-        {QStringLiteral("areasDetalhadas"),
-         detalhes.metaType().id() == QMetaType::QVariantList ? detalhes : QVariant()},
-        {QStringLiteral("temAlteracoes"), m_cronograma->temAlteracoes()},
-        {QStringLiteral("urlCapa"), Obra::texto(o, Obra::Chave::imagemCapa)},
-        {QStringLiteral("escopoContratado"), escopo.metaType().id() == QMetaType::QVariantMap ? escopo : QVariant()},
-    };
+    ResumoHub r;
+    r.nome = o.nome().isEmpty() ? QStringLiteral("Sem Nome") : o.nome();
+    r.obraId = m_obraId;
+    r.status = o.status(ObraStatusManager::LimiarConcluidaHub);
+    r.cliente = o.cliente().isEmpty() ? QStringLiteral("N/A") : o.cliente();
+    r.endereco = o.endereco().isEmpty() ? QStringLiteral("Endereço não informado") : o.endereco();
+    r.valorContrato = gere ? m_cronograma->valorContrato() : 0.0;
+    r.saldoNaoLancado = gere ? m_cronograma->saldoNaoLancado() : 0.0;
+    r.dataInicio = formatarData(o.valor(Obra::Chave::dataInicio));
+    r.dataPrevisao = dataPrevisao(o);
+    r.progressoPercentual = m_cronograma->progressoPercentual();
+    r.area = o.numero(Obra::Chave::area);
+    r.linhasArea = ResumoHeaderLogic::linhasArea(o.areasDetalhadas());
+    r.temAlteracoes = m_cronograma->temAlteracoes();
+    r.urlCapa = o.texto(Obra::Chave::imagemCapa);
+    r.contagemEscopo = ResumoHeaderLogic::contagemEscopo(o.servicosContratados());
+    return r;
 }
 
 // ---- section changes and leaving ----

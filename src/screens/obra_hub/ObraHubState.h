@@ -3,17 +3,18 @@
 // hub opens; the section shown and the refusals of the sections the role may not use; leaving
 // and changing sections with unsaved changes; closing the hub when the user lost the project;
 // and what the header and the side menu show. Three parts work on it: the project document
-// re-read every 5 seconds and merged over the data the hub was opened with (LeituraObraHub), the
+// re-read every 5 seconds and put over the record the hub was opened with (LeituraObraHub), the
 // schedule's working stages with their save and the finance pass (EtapasHubState, `cronograma`)
 // and the project actions (AcoesObraState, `acoes`).
 
+#include "domain/obras/Obra.h"
 #include "widgets/ScreenState.h"
 #include "screens/obra_hub/ObraHubRegras.h"
 
+#include <QAbstractItemModel>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
-#include <QVariantList>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <QCoro/QCoroTask>
@@ -23,9 +24,68 @@
 namespace vindral {
 
 class AcoesObraState;
+class EscopoContratadoListModel;
 class EtapasHubState;
 class LeituraObraHub;
 class SafeStreamBuilder;
+
+// What the section's body shows.
+struct CorpoHub
+{
+    Q_GADGET
+    QML_VALUE_TYPE(corpoHub)
+    // "vista" | "texto" | "cadeado" | "carregando".
+    Q_PROPERTY(QString tipo MEMBER tipo)
+    // The text of a text body or of the lock panel.
+    Q_PROPERTY(QString texto MEMBER texto)
+    // The finance view in its summary form.
+    Q_PROPERTY(bool resumo MEMBER resumo)
+public:
+    QString tipo = QStringLiteral("carregando");
+    QString texto;
+    bool resumo = false;
+    bool operator==(const CorpoHub &) const = default;
+};
+
+// The summary header's inputs (see ResumoHeaderWidget.qml).
+struct ResumoHub
+{
+    Q_GADGET
+    QML_VALUE_TYPE(resumoHub)
+    Q_PROPERTY(QString nome MEMBER nome)
+    Q_PROPERTY(QString obraId MEMBER obraId)
+    Q_PROPERTY(QString status MEMBER status)
+    Q_PROPERTY(QString cliente MEMBER cliente)
+    Q_PROPERTY(QString endereco MEMBER endereco)
+    Q_PROPERTY(double valorContrato MEMBER valorContrato)
+    Q_PROPERTY(double saldoNaoLancado MEMBER saldoNaoLancado)
+    Q_PROPERTY(QString dataInicio MEMBER dataInicio)
+    Q_PROPERTY(QString dataPrevisao MEMBER dataPrevisao)
+    Q_PROPERTY(double progressoPercentual MEMBER progressoPercentual)
+    Q_PROPERTY(double area MEMBER area)
+    // One "- name: 0.00m²" line per part of the area breakdown.
+    Q_PROPERTY(QStringList linhasArea MEMBER linhasArea)
+    Q_PROPERTY(bool temAlteracoes MEMBER temAlteracoes)
+    Q_PROPERTY(QString urlCapa MEMBER urlCapa)
+    // The number of contracted scope items.
+    Q_PROPERTY(int contagemEscopo MEMBER contagemEscopo)
+public:
+    QString nome;
+    QString obraId;
+    QString status;
+    QString cliente;
+    QString endereco;
+    double valorContrato = 0.0;
+    double saldoNaoLancado = 0.0;
+    QString dataInicio;
+    QString dataPrevisao;
+    double progressoPercentual = 0.0;
+    double area = 0.0;
+    QStringList linhasArea;
+    bool temAlteracoes = false;
+    QString urlCapa;
+    int contagemEscopo = 0;
+};
 
 class ObraHubState : public vindral::ScreenState
 {
@@ -33,9 +93,9 @@ class ObraHubState : public vindral::ScreenState
     QML_ELEMENT
     // Set by the page: the project and its document as the opener had it.
     Q_PROPERTY(QString obraId READ obraId WRITE setObraId NOTIFY entradasChanged)
-    Q_PROPERTY(QVariantMap dadosObra READ dadosObra WRITE setDadosObra NOTIFY entradasChanged)
-    // The merged map: the opening data with the latest successful read put over it.
-    Q_PROPERTY(QVariantMap obra READ obra NOTIFY obraChanged)
+    Q_PROPERTY(vindral::Obra dadosObra READ dadosObra WRITE setDadosObra NOTIFY entradasChanged)
+    // The merged record: the opening data with the latest successful read put over it.
+    Q_PROPERTY(vindral::Obra obra READ obra NOTIFY obraChanged)
     // The project's name for the top bar ("Obra" without one).
     Q_PROPERTY(QString titulo READ titulo NOTIFY obraChanged)
     // The role, fixed at opening.
@@ -47,13 +107,14 @@ class ObraHubState : public vindral::ScreenState
     // Files, gallery and supplies in their restricted form: all but the owner and the managers.
     Q_PROPERTY(bool vistaRestrita READ vistaRestrita NOTIFY papelChanged)
     Q_PROPERTY(int abaSelecionada READ abaSelecionada NOTIFY abaSelecionadaChanged)
-    // What the section's body shows: {tipo: "vista" | "texto" | "cadeado" | "carregando",
-    // texto (for a text or the lock panel), resumo (the finance summary view)}.
-    Q_PROPERTY(QVariantMap corpo READ corpo NOTIFY corpoChanged)
+    // What the section's body shows.
+    Q_PROPERTY(vindral::CorpoHub corpo READ corpo NOTIFY corpoChanged)
     // The action bar: "nenhuma", "adicionar" or "adicionarESalvar".
     Q_PROPERTY(QString barra READ barra NOTIFY corpoChanged)
     // The summary header's inputs (see ResumoHeaderWidget.qml).
-    Q_PROPERTY(QVariantMap resumo READ resumo NOTIFY resumoChanged)
+    Q_PROPERTY(vindral::ResumoHub resumo READ resumo NOTIFY resumoChanged)
+    // The contracted scope's sections for the header's scope dialog, in the user's language.
+    Q_PROPERTY(QAbstractItemModel *escopo READ escopo CONSTANT)
     // The owner's uid, for the project's tool store.
     Q_PROPERTY(QString donoUid READ donoUid NOTIFY obraChanged)
     // The side menu's user card.
@@ -71,9 +132,9 @@ public:
 
     QString obraId() const { return m_obraId; }
     void setObraId(const QString &id);
-    QVariantMap dadosObra() const;
-    void setDadosObra(const QVariantMap &dados);
-    QVariantMap obra() const;
+    Obra dadosObra() const;
+    void setDadosObra(const Obra &dados);
+    const Obra &obra() const;
     QString titulo() const;
     const PapelHub &papel() const { return m_papel; }
     bool isDono() const { return m_papel.dono; }
@@ -83,9 +144,10 @@ public:
     bool isSuperAdmin() const { return m_papel.superAdmin; }
     bool vistaRestrita() const { return hubregras::vistaRestrita(m_papel); }
     int abaSelecionada() const { return m_aba; }
-    QVariantMap corpo() const;
+    CorpoHub corpo() const;
     QString barra() const;
-    QVariantMap resumo() const;
+    ResumoHub resumo() const;
+    QAbstractItemModel *escopo() const;
     QString donoUid() const;
     QString nomeUsuario() const { return m_nomeUsuario; }
     QString fotoUsuario() const { return m_fotoUsuario; }
@@ -96,7 +158,7 @@ public:
     // "dd/MM/yyyy" of a stored date (a timestamp or a date-time); a text unchanged; "N/D" otherwise.
     static QString formatarData(const QVariant &valor);
     // The header's delivery forecast: `previsao_entrega`, else `data_entrega`, through formatarData.
-    static QString dataPrevisao(const QVariantMap &obra);
+    static QString dataPrevisao(const Obra &obra);
 
     static QUrl modalAlteracoesUrl();
     // The daily-report screens belong to their own subsystem: opened by their routes.
@@ -145,7 +207,7 @@ private:
     friend class AcoesObraState;
 
     LeituraObraHub &projeto() const { return *m_projeto; }
-    // The merged map changed: the stages follow unless they have unsaved edits.
+    // The merged record changed: the stages follow unless they have unsaved edits.
     void projetoMudou();
     // The server no longer lets this user read the project (removed from it, or it was deleted):
     // the hub closes.
@@ -167,6 +229,7 @@ private:
     QString m_nomeUsuario;
     QString m_fotoUsuario;
     LeituraObraHub *m_projeto;
+    EscopoContratadoListModel *m_escopo;
     EtapasHubState *m_cronograma;
     AcoesObraState *m_acoes;
     QMetaObject::Connection m_novidades;

@@ -12,22 +12,21 @@ import Vindral
 // chosen, the scroll-to-end button on the schedule and the action bar. Its logic is
 // ObraHubState's (the role fixed at opening, the refusals, the re-reads every 5 seconds) and its
 // parts': the working stages and their save (cronograma), and the project actions (acoes).
-//   obraId, dadosObra (the project document as the home or the registration had it).
+//   obraId, dadosObra (the project as the home or the registration had it).
 BasePage {
     id: page
     screenState: estado
     messageLift: barra.visible ? barra.height : 0
 
     property string obraId: ""
-    property var dadosObra: ({})
+    property obra dadosObra
 
     readonly property var colors: App.theme.colors
     readonly property bool largo: width >= 900
     readonly property alias estado: estado
-    // What the section's body shows ({tipo, texto, resumo}) and the project document, as the
-    // state gives them.
-    readonly property var vistaCorpo: estado.corpo
-    readonly property var projeto: estado.obra
+    // What the section's body shows and the project, as the state gives them.
+    readonly property corpoHub vistaCorpo: estado.corpo
+    readonly property obra projeto: estado.obra
 
     // The section shown, once the project is read and open to the reader (not a text or the lock).
     readonly property bool secaoAberta: vistaCorpo.tipo !== "texto" && vistaCorpo.tipo !== "carregando"
@@ -44,7 +43,7 @@ BasePage {
     ObraHubState {
         id: estado
         obraId: page.obraId
-        dadosObra: page.dadosObra || ({})
+        dadosObra: page.dadosObra
         onRolarParaFinal: page.rolarParaFinal()
         onReiniciarDiarios: if (page.secaoAtualizavel) page.atualizarSecao()
     }
@@ -207,6 +206,7 @@ BasePage {
                         Layout.rightMargin: AppTheme.space16
                         Layout.topMargin: AppTheme.space8
                         resumo: estado.resumo
+                        secoesEscopo: estado.escopo
                         onVoltar: estado.voltar()
                         onEditarStatus: estado.acoes.alterarStatus()
                         onEditar: estado.acoes.editarObra()
@@ -354,7 +354,7 @@ BasePage {
         FinanceiroView {
             obraId: estado.obraId
             nomesEtapas: estado.cronograma.nomesEtapas
-            resumo: page.vistaCorpo.resumo === true
+            resumo: page.vistaCorpo.resumo
             // Clients read the finance; the owner and the managers record it.
             podeEditar: estado.isDono || estado.isGestor
             pageId: page.pageId

@@ -16,33 +16,11 @@ namespace vindral {
 Q_LOGGING_CATEGORY(lcConfigCliente, "vindral.projects.clientaccess")
 
 ModalConfiguracaoClienteState::ModalConfiguracaoClienteState(QObject *parent)
-    : QObject(parent)
+    : ScreenState(parent)
 {
 }
 
 ModalConfiguracaoClienteState::~ModalConfiguracaoClienteState() = default;
-
-AppContext *ModalConfiguracaoClienteState::app() const
-{
-    return m_app;
-}
-
-void ModalConfiguracaoClienteState::setApp(AppContext *app)
-{
-    if (m_app == app)
-        return;
-    m_app = app;
-    if (!m_ownServices)
-        m_services = app ? std::make_shared<const AppServices>(AppServices::fromApp(*app, this)) : nullptr;
-    Q_EMIT appChanged();
-    iniciarCarga();
-}
-
-void ModalConfiguracaoClienteState::setServices(AppServices services)
-{
-    m_services = std::make_shared<const AppServices>(std::move(services));
-    m_ownServices = true;
-}
 
 void ModalConfiguracaoClienteState::setObraId(const QString &id)
 {
@@ -55,7 +33,7 @@ void ModalConfiguracaoClienteState::setObraId(const QString &id)
 
 void ModalConfiguracaoClienteState::iniciarCarga()
 {
-    if (m_cargaIniciada || m_obraId.isEmpty() || !m_services)
+    if (m_cargaIniciada || m_obraId.isEmpty() || !services())
         return;
     m_cargaIniciada = true;
     carregar();
@@ -96,50 +74,53 @@ ObraPatch ModalConfiguracaoClienteState::camposParaSalvar() const
 
 QCoro::Task<> ModalConfiguracaoClienteState::carregar()
 {
-    QPointer<ModalConfiguracaoClienteState> self(this);
-    const std::shared_ptr<const AppServices> s = m_services;
-    try {
-        if (!s || !s->data)
-            throw BackendError(QStringLiteral("unavailable"), QStringLiteral("backend indisponível"));
-        auto leitura = ObrasRepository(s->data).read(m_obraId);
-        const std::optional<Obra> doc = co_await leitura;
-        if (self && doc)
-            aplicarDocumento(*doc);
-    } catch (const std::exception &e) {
-        qCDebug(lcConfigCliente).noquote() << QStringLiteral("Erro ao carregar configs da obra/perfil: ") + errorMessage(e);
-    }
-    if (self)
+    const std::shared_ptr<const AppServices> s = services();
+    auto operacao = guarded([this, s](Guard step) -> QCoro::Task<> {
+        // A failed read keeps the starting values; it is only logged.
+        try {
+            if (!s || !s->data)
+                throw BackendError(QStringLiteral("unavailable"), QStringLiteral("backend indisponível"));
+            auto leitura = step(ObrasRepository(s->data).read(m_obraId));
+            const std::optional<Obra> doc = co_await leitura;
+            if (doc)
+                aplicarDocumento(*doc);
+        } catch (const std::exception &e) {
+            qCDebug(lcConfigCliente).noquote() << QStringLiteral("Erro ao carregar configs da obra/perfil: ") + errorMessage(e);
+        }
         setCarregando(false);
+    });
+    co_await operacao;
 }
 
 QCoro::Task<bool> ModalConfiguracaoClienteState::salvar()
 {
-    QPointer<ModalConfiguracaoClienteState> self(this);
-    const std::shared_ptr<const AppServices> s = m_services;
+    const std::shared_ptr<const AppServices> s = services();
     if (!s || !s->data)
         co_return false;
-    setCarregando(true);
     bool ok = false;
-    QString erro;
-    try {
-        auto escrita = ObrasRepository(s->data).update(m_obraId, camposParaSalvar());
-        co_await escrita;
-        ok = true;
-    } catch (const std::exception &e) {
-        erro = errorMessage(e);
-    }
-    // A dialog closed meanwhile shows nothing.
-    if (!self)
-        co_return ok;
-    const AppLocalizations &textos = s->catalogue ? s->catalogue() : AppLocalizations::lookup(u"pt", u"BR");
-    setCarregando(false);
-    if (ok) {
-        Q_EMIT salvo();
-        if (s->messages)
-            s->messages->show(MessageBarService::Success, textos.clientConfigSaveSuccess());
-    } else if (s->messages) {
-        s->messages->show(MessageBarService::Error, textos.clientConfigSaveError(erro));
-    }
+    auto operacao = guarded([this, s, &ok](Guard step) -> QCoro::Task<> {
+        setCarregando(true);
+        QString erro;
+        try {
+            auto escrita = ObrasRepository(s->data).update(m_obraId, camposParaSalvar());
+            co_await escrita;
+            ok = true;
+        } catch (const std::exception &e) {
+            erro = errorMessage(e);
+        }
+        // A dialog closed meanwhile shows nothing.
+        step.check();
+        const AppLocalizations &textos = s->catalogue ? s->catalogue() : AppLocalizations::lookup(u"pt", u"BR");
+        setCarregando(false);
+        if (ok) {
+            Q_EMIT salvo();
+            if (s->messages)
+                s->messages->show(MessageBarService::Success, textos.clientConfigSaveSuccess());
+        } else if (s->messages) {
+            s->messages->show(MessageBarService::Error, textos.clientConfigSaveError(erro));
+        }
+    });
+    co_await operacao;
     co_return ok;
 }
 

@@ -4,27 +4,22 @@
 // older mirror keys in one update that the database must accept. Only the project's owner opens
 // the dialog (the hub refuses everybody else) and only the owner's update passes the rules.
 
-#include <QObject>
-#include <QPointer>
+#include "widgets/ScreenState.h"
+
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
 #include <QCoro/QCoroTask>
 
-#include <memory>
-
 namespace vindral {
 
-class AppContext;
 class Obra;
 class ObraPatch;
-struct AppServices;
 
-class ModalConfiguracaoClienteState : public QObject
+class ModalConfiguracaoClienteState : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(vindral::AppContext *app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(QString obraId READ obraId WRITE setObraId NOTIFY obraIdChanged)
     Q_PROPERTY(bool podeBaixarFotos MEMBER m_podeBaixarFotos NOTIFY valoresChanged)
     Q_PROPERTY(bool podeBaixarPdfs MEMBER m_podeBaixarPdfs NOTIFY valoresChanged)
@@ -39,14 +34,9 @@ public:
     explicit ModalConfiguracaoClienteState(QObject *parent = nullptr);
     ~ModalConfiguracaoClienteState() override;
 
-    AppContext *app() const;
-    void setApp(AppContext *app);
     QString obraId() const { return m_obraId; }
     void setObraId(const QString &id);
     bool carregando() const { return m_carregando; }
-
-    // What the dialog uses of the application; a test hands its own (before the id).
-    void setServices(AppServices services);
 
     // The seven switches from a project document (absent keys at their defaults).
     void aplicarDocumento(const Obra &obra);
@@ -61,20 +51,20 @@ public:
     QCoro::Task<bool> salvar();
 
 Q_SIGNALS:
-    void appChanged();
     void obraIdChanged();
     void valoresChanged();
     void carregandoChanged();
     // The settings were stored: the dialog closes.
     void salvo();
 
+protected:
+    // The project is read once it has both an id and the application's services.
+    void adoptApp() override { iniciarCarga(); }
+
 private:
     void setCarregando(bool valor);
     void iniciarCarga();
 
-    QPointer<AppContext> m_app;
-    std::shared_ptr<const AppServices> m_services;
-    bool m_ownServices = false;
     QString m_obraId;
     bool m_podeBaixarFotos = false;
     bool m_podeBaixarPdfs = false;

@@ -6,8 +6,6 @@
 #include "domain/obras/ObraStatusManager.h"
 
 #include <QHash>
-#include <QJSValue>
-#include <QVariantMap>
 
 #include <algorithm>
 
@@ -60,14 +58,6 @@ QString traduzir(const Rotulo (&tabela)[N], const QString &valor, const QString 
     return valor;
 }
 
-// A value handed over from QML: a JavaScript object or array becomes a map or a list.
-QVariant normal(const QVariant &valor)
-{
-    if (valor.metaType() == QMetaType::fromType<QJSValue>())
-        return valor.value<QJSValue>().toVariant();
-    return valor;
-}
-
 const AppLocalizations &catalogue(const QString &locale)
 {
     return SupportedLocales::catalogueFor(locale.isEmpty() ? QStringLiteral("pt_BR") : locale);
@@ -83,16 +73,11 @@ QString ResumoHeaderLogic::rotuloStatus(const QString &status, const QString &lo
            }).toUpper();
 }
 
-int ResumoHeaderLogic::contagemEscopo(const QVariant &dado)
+int ResumoHeaderLogic::contagemEscopo(const QMap<QString, QStringList> &escopo)
 {
-    const QVariant escopo = normal(dado);
-    if (escopo.metaType().id() != QMetaType::QVariantMap)
-        return 0;
     int total = 0;
-    const QVariantMap mapa = escopo.toMap();
-    for (const QVariant &v : mapa)
-        if (v.metaType().id() == QMetaType::QVariantList || v.metaType().id() == QMetaType::QStringList)
-            total += int(v.toList().size());
+    for (const QStringList &itens : escopo)
+        total += int(itens.size());
     return total;
 }
 
@@ -106,41 +91,33 @@ QString ResumoHeaderLogic::traduzirItem(const QString &valor, const QString &loc
     return traduzir(kItens, valor, locale.isEmpty() ? QStringLiteral("pt_BR") : locale);
 }
 
-QVariantList ResumoHeaderLogic::secoesEscopo(const QVariant &dado, const QString &locale)
+QList<SecaoEscopo> ResumoHeaderLogic::secoesEscopo(const QMap<QString, QStringList> &escopo, const QString &locale)
 {
-    const QVariant escopo = normal(dado);
-    QVariantList secoes;
-    if (escopo.metaType().id() != QMetaType::QVariantMap)
-        return secoes;
-    const QVariantMap mapa = escopo.toMap();
-    for (auto it = mapa.begin(); it != mapa.end(); ++it) {
-        if (it.value().metaType().id() != QMetaType::QVariantList && it.value().metaType().id() != QMetaType::QStringList)
+    QList<SecaoEscopo> secoes;
+    for (auto it = escopo.begin(); it != escopo.end(); ++it) {
+        if (it.value().isEmpty())
             continue;
-        const QVariantList itens = it.value().toList();
-        if (itens.isEmpty())
-            continue;
-        QStringList textos;
-        for (const QVariant &item : itens)
-            textos.append(traduzirItem(item.toString(), locale));
-        secoes.append(QVariantMap{{QStringLiteral("categoria"), traduzirCategoria(it.key(), locale).toUpper()},
-                                  {QStringLiteral("itens"), textos}});
+        SecaoEscopo secao{traduzirCategoria(it.key(), locale).toUpper(), {}};
+        for (const QString &item : it.value())
+            secao.itens.append(traduzirItem(item, locale));
+        secoes.append(secao);
     }
     return secoes;
 }
 
-QString ResumoHeaderLogic::tooltipArea(const QVariant &areas, const QString &locale)
+QStringList ResumoHeaderLogic::linhasArea(const QList<Obra::ParteArea> &partes)
+{
+    QStringList linhas;
+    for (const Obra::ParteArea &parte : partes)
+        linhas.append(QStringLiteral("- %1: %2m²").arg(parte.nome, QString::number(parte.m2, 'f', 2)));
+    return linhas;
+}
+
+QString ResumoHeaderLogic::tooltipArea(const QStringList &linhas, const QString &locale)
 {
     const AppLocalizations &textos = catalogue(locale);
-    const QVariantList lista = normal(areas).toList();
-    if (lista.isEmpty())
+    if (linhas.isEmpty())
         return textos.hubHeaderTooltipNoArea();
-    QStringList linhas;
-    for (const QVariant &item : lista) {
-        const QVariantMap parte = item.toMap();
-        linhas.append(QStringLiteral("- %1: %2m²")
-                          .arg(parte.value(QStringLiteral("nome")).toString(),
-                               QString::number(parte.value(QStringLiteral("m2")).toDouble(), 'f', 2)));
-    }
     return textos.hubHeaderTooltipAreaDetails() + linhas.join(QLatin1Char('\n'));
 }
 

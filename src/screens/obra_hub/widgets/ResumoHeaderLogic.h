@@ -5,13 +5,24 @@
 // of the progress bar. Pure functions of their arguments and the catalogue of `locale` (a
 // catalogue name such as "pt_BR"; empty counts as pt_BR).
 
+#include "domain/obras/Obra.h"
+
+#include <QList>
+#include <QMap>
 #include <QObject>
 #include <QString>
-#include <QVariant>
-#include <QVariantList>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 namespace vindral {
+
+// A section of the scope dialog: the category in capitals and its items, in the user's language.
+struct SecaoEscopo
+{
+    QString categoria;
+    QStringList itens;
+    bool operator==(const SecaoEscopo &) const = default;
+};
 
 class ResumoHeaderLogic : public QObject
 {
@@ -29,17 +40,18 @@ public:
 
     // The status label in capitals (the fallback label for an unknown key).
     Q_INVOKABLE static QString rotuloStatus(const QString &status, const QString &locale);
-    // The number of chosen items: the lengths of the scope's values that are lists.
-    Q_INVOKABLE static int contagemEscopo(const QVariant &escopo);
+    // The number of chosen items over all categories.
+    static int contagemEscopo(const QMap<QString, QStringList> &escopo);
     // A category or an item as the user's language names it; an unknown value as stored.
     Q_INVOKABLE static QString traduzirCategoria(const QString &valor, const QString &locale);
     Q_INVOKABLE static QString traduzirItem(const QString &valor, const QString &locale);
-    // The scope dialog's sections in the map's order: {categoria (in capitals), itens (texts)};
-    // a category whose list is empty (or not a list) is left out.
-    Q_INVOKABLE static QVariantList secoesEscopo(const QVariant &escopo, const QString &locale);
-    // The area breakdown tooltip: the no-area text, or the heading and one "- name: 0.00m²" line
-    // per entry.
-    Q_INVOKABLE static QString tooltipArea(const QVariant &areas, const QString &locale);
+    // The scope dialog's sections in the categories' stored order; a category without items is
+    // left out.
+    static QList<SecaoEscopo> secoesEscopo(const QMap<QString, QStringList> &escopo, const QString &locale);
+    // One "- name: 0.00m²" line per part of the area breakdown.
+    static QStringList linhasArea(const QList<Obra::ParteArea> &partes);
+    // The area breakdown tooltip: the no-area text, or the heading and the lines.
+    Q_INVOKABLE static QString tooltipArea(const QStringList &linhas, const QString &locale);
     // An area with a decimal point whatever the locale, followed by "m²".
     Q_INVOKABLE static QString textoArea(double area, int casas);
     // The percent with the given decimals followed by "%", unclamped.

@@ -11,13 +11,15 @@ import Vindral
 // area, contracted scope, contract value with what is not yet given to stages, and the physical
 // progress. From 650 wide the wide layout, below it the narrow one, collapsed or expanded. It
 // reads and writes nothing: the hub gives every value and runs every action.
-//   resumo (the hub's map: nome, obraId, status, cliente, endereco, valorContrato, saldoNaoLancado,
-//   dataInicio, dataPrevisao, progressoPercentual, area, areasDetalhadas, temAlteracoes, urlCapa,
-//   escopoContratado); voltar(), editarStatus(), editar(), excluir(), acessoCliente().
+//   resumo (the hub's summary: nome, obraId, status, cliente, endereco, valorContrato,
+//   saldoNaoLancado, dataInicio, dataPrevisao, progressoPercentual, area, linhasArea,
+//   temAlteracoes, urlCapa, contagemEscopo), secoesEscopo (the scope dialog's sections); voltar(),
+//   editarStatus(), editar(), excluir(), acessoCliente().
 Item {
     id: root
 
-    property var resumo: ({})
+    property resumoHub resumo
+    property var secoesEscopo: null
     property bool expandido: false
 
     signal voltar()
@@ -36,7 +38,7 @@ Item {
     readonly property string status: resumo.status || ""
     readonly property color corStatus: ObraStatusManager.cor(status, dark)
     readonly property string rotuloStatus: ResumoHeaderLogic.rotuloStatus(status, locale)
-    readonly property int contagemEscopo: ResumoHeaderLogic.contagemEscopo(resumo.escopoContratado)
+    readonly property int contagemEscopo: resumo.contagemEscopo
     readonly property real progresso: resumo.progressoPercentual || 0
     readonly property bool alterado: resumo.temAlteracoes === true
     readonly property color corProgresso: alterado ? colors.warning : corStatus
@@ -317,7 +319,7 @@ Item {
                             spacing: 0
                             HoverHandler { id: areaHover }
                             ToolTip.visible: areaHover.hovered
-                            ToolTip.text: ResumoHeaderLogic.tooltipArea(root.resumo.areasDetalhadas, root.locale)
+                            ToolTip.text: ResumoHeaderLogic.tooltipArea(root.resumo.linhasArea, root.locale)
                             Label {
                                 objectName: "headerArea"
                                 text: ResumoHeaderLogic.textoArea(root.resumo.area || 0, 1)
@@ -673,24 +675,25 @@ Item {
                     implicitHeight: contentHeight
                     clip: true
                     spacing: AppTheme.space12
-                    model: escopo.visible ? ResumoHeaderLogic.secoesEscopo(root.resumo.escopoContratado, root.locale) : []
+                    model: escopo.visible ? root.secoesEscopo : null
                     delegate: ColumnLayout {
                         id: secaoEscopo
-                        required property var modelData
+                        required property string categoria
+                        required property var itens
                         width: ListView.view.width
                         spacing: AppTheme.space6
                         Rectangle {
-                            implicitWidth: categoria.implicitWidth + 16
-                            implicitHeight: categoria.implicitHeight + 6
+                            implicitWidth: rotuloCategoria.implicitWidth + 16
+                            implicitHeight: rotuloCategoria.implicitHeight + 6
                             radius: AppTheme.radius6
                             color: AppTheme.alpha(root.destaque, 0.1)
-                            Label { id: categoria; anchors.centerIn: parent; text: secaoEscopo.modelData.categoria; font.pixelSize: AppTheme.fontSize11; font.bold: true; color: root.destaque }
+                            Label { id: rotuloCategoria; anchors.centerIn: parent; text: secaoEscopo.categoria; font.pixelSize: AppTheme.fontSize11; font.bold: true; color: root.destaque }
                         }
                         Flow {
                             Layout.fillWidth: true
                             spacing: AppTheme.space6
                             Repeater {
-                                model: secaoEscopo.modelData.itens
+                                model: secaoEscopo.itens
                                 delegate: Rectangle {
                                     id: itemEscopo
                                     required property string modelData
