@@ -8,6 +8,7 @@
 #include "core/ModuleFiles.h"
 #include "domain/album/FotoAlbum.h"
 #include "domain/almoxarifado/Ferramenta.h"
+#include "domain/conta/PerfilUsuario.h"
 #include "domain/conta/TicketSuporte.h"
 #include "domain/conta/TutorialModel.h"
 #include "domain/equipe/Colaborador.h"
@@ -23,15 +24,22 @@
 #include "screens/area_cliente/ClienteFeedState.h"
 #include "screens/area_cliente/ClienteNotificacoesState.h"
 #include "screens/area_cliente/tabs/financeiro/ClienteFinanceiroState.h"
+#include "screens/dashboard/AtalhosListModel.h"
+#include "screens/dashboard/QuickActionsState.h"
 #include "screens/dashboard/TicketsListState.h"
 #include "screens/equipe/EquipeController.h"
 #include "screens/financeiro/FinanceiroController.h"
 #include "screens/equipe/ModalExportacaoEquipeState.h"
 #include "screens/lembretes/LembretesMasterState.h"
+#include "screens/obra_hub/ObraHubState.h"
+#include "screens/obra_hub/widgets/EscopoContratadoListModel.h"
 #include "screens/ocorrencias/OcorrenciasMasterState.h"
 #include "screens/almoxarifado/ModalPermissoesAlmoxarifadoState.h"
+#include "screens/login/CadastroUsuarioTelaState.h"
+#include "screens/perfil_gestor/CountrySelectorState.h"
 #include "screens/rdo/NovoRdoController.h"
 #include "screens/suprimentos/SuprimentosController.h"
+#include "screens/tutoriais/ModulosListModel.h"
 #include "screens/tutoriais/TutorialController.h"
 #include "shell/AppServices.h"
 #include "shell/DialogHost.h"
@@ -427,6 +435,7 @@ private Q_SLOTS:
                     {{C::modulo, modulo}, {C::ordem, qint64(i)}, {C::tituloPt, modulo + QString::number(i)}}));
         TutorialController c;
         QAbstractItemModelTester tester(c.tutoriais(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester seletor(c.modelosModulos(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         c.setApp(f.app.get());
         c.fetchInitialTutoriais();
         QTRY_VERIFY(!c.carregando() && c.tutoriais()->rowCount() == 6);
@@ -436,6 +445,11 @@ private Q_SLOTS:
         QTRY_VERIFY(!c.carregando() && c.tutoriais()->rowCount() == 2);
         QCOMPARE(c.tutoriais()->get(0).value(QStringLiteral("dados")).toMap().value(QStringLiteral("titulo")).toString(),
                  QStringLiteral("Financeiro0"));
+        // The selector marks the module shown, in its place among the five.
+        QCOMPARE(papel(*c.modelosModulos(), "modulo"), TutorialController::modulos());
+        const int financeiro = int(TutorialController::modulos().indexOf(QStringLiteral("Financeiro")));
+        QCOMPARE(papel(*c.modelosModulos(), "atual").count(QStringLiteral("true")), 1);
+        QCOMPARE(c.modelosModulos()->index(financeiro, 0).data(ModulosListModel::AtualRole).toBool(), true);
     }
 
     // The note form's member chips: loaded from the project, chosen and unchosen in place.
@@ -711,6 +725,73 @@ private Q_SLOTS:
         const QVariantMap chip = cadastro.servicos()->modeloCategorias()->get(0).value(QStringLiteral("dados")).toMap().value(QStringLiteral("itens")).toList().first().toMap();
         QCOMPARE(chip.value(QStringLiteral("chave")).toString(), QStringLiteral("scope_proj_arch"));
         QVERIFY(chip.value(QStringLiteral("selecionado")).toBool());
+    }
+
+    // The home's shortcuts: the estimate comes and goes with the administrator flag, the labels
+    // follow the catalogue.
+    void atalhosDaInicial()
+    {
+        QuickActionsState atalhos;
+        QAbstractItemModelTester tester(atalhos.atalhos(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(papel(*atalhos.atalhos(), "chave"), (QStringList{"calc", "materiais", "ocorrencias", "lembretes", "checklists"}));
+        QCOMPARE(papel(*atalhos.atalhos(), "icone").first(), QStringLiteral("calculate"));
+        QCOMPARE(papel(*atalhos.atalhos(), "rotulo").first(), AppLocalizations::lookup(u"pt", u"BR").dashboardQuickActionCalc());
+        const PerfilUsuario portugal = PerfilUsuario::fromDocument({{PerfilUsuario::Chave::paisOrigem, QStringLiteral("Portugal")}});
+        atalhos.aplicarUsuario(portugal);
+        QCOMPARE(papel(*atalhos.atalhos(), "chave"), (QStringList{"materiais", "ocorrencias", "lembretes", "checklists"}));
+        atalhos.setIsAdmin(true);
+        QCOMPARE(papel(*atalhos.atalhos(), "chave").first(), QStringLiteral("calc"));
+    }
+
+    // The sign-up form's countries: every country of the form, "other" last; the dialling-code
+    // picker leaves "other" out.
+    void paisesDoCadastroDeUsuario()
+    {
+        CadastroUsuarioTelaState s;
+        QAbstractItemModelTester todos(s.opcoesPaises(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester ddi(s.opcoesDdi(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const QStringList chaves = papel(*s.opcoesPaises(), "key");
+        QCOMPARE(chaves.first(), QStringLiteral("brasil"));
+        QCOMPARE(chaves.last(), QStringLiteral("other"));
+        QCOMPARE(papel(*s.opcoesPaises(), "name").first(), AppLocalizations::lookup(u"pt", u"BR").countryBrazil());
+        QCOMPARE(papel(*s.opcoesDdi(), "key"), chaves.mid(0, chaves.size() - 1));
+        QVERIFY(!papel(*s.opcoesDdi(), "diallingCode").contains(QString()));
+    }
+
+    // The country selector's rows follow the search and the language.
+    void paisesDoSeletor()
+    {
+        CountrySelectorState s;
+        QAbstractItemModelTester tester(s.visiveis(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(s.visiveis()->rowCount(), 14);
+        s.setLocaleName(QStringLiteral("en_US"));
+        s.filtrar(QStringLiteral("united"));
+        QCOMPARE(papel(*s.visiveis(), "isoCode"), (QStringList{"us", "gb"}));
+        QCOMPARE(papel(*s.visiveis(), "name").first(), QStringLiteral("United States"));
+        s.filtrar(QString());
+        QCOMPARE(s.visiveis()->rowCount(), 14);
+    }
+
+    // The hub's scope dialog: the project's categories with items, in the user's language, again
+    // when the project changes.
+    void escopoDoHub()
+    {
+        ObraHubState hub;
+        QAbstractItemModelTester tester(hub.escopo(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const auto comEscopo = [](const QVariantMap &escopo) {
+            return Obra::fromDocument(QStringLiteral("o1"), {{Obra::Chave::servicosContratados, escopo}});
+        };
+        hub.setDadosObra(comEscopo({{Obra::EscopoProjetos, QVariantList{QStringLiteral("scope_proj_arch")}},
+                                    {Obra::EscopoAdmin, QVariantList{}}}));
+        QCOMPARE(papel(*hub.escopo(), "categoria"), (QStringList{QStringLiteral("PROJETOS")}));
+        QCOMPARE(hub.escopo()->index(0, 0).data(EscopoContratadoListModel::ItensRole).toStringList(),
+                 (QStringList{QStringLiteral("Arquitetônico")}));
+        hub.setDadosObra(comEscopo({{Obra::EscopoExecucao, QVariantList{QStringLiteral("scope_exec_material")}},
+                                    {Obra::EscopoProjetos, QVariantList{QStringLiteral("x")}}}));
+        QCOMPARE(papel(*hub.escopo(), "categoria"), (QStringList{QStringLiteral("EXECUÇÃO DE OBRA"), QStringLiteral("PROJETOS")}));
+        QCOMPARE(hub.resumo().contagemEscopo, 2);
+        hub.setDadosObra(Obra());
+        QCOMPARE(hub.escopo()->rowCount(), 0);
     }
 
     // The client's feed: the album newest first, a caption changed in place, a newer photo at the

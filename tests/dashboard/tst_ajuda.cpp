@@ -276,9 +276,9 @@ private Q_SLOTS:
         Home h;
         auto qa = estadoDe<QuickActionsState>(h);
         QCoreApplication::processEvents();
-        QCOMPARE(qa->atalhos().size(), 5);
+        QCOMPARE(qa->atalhos()->rowCount(), 5);
         await(h.b->adminDb().doc(QStringLiteral("usuarios/") + h.user.uid).set({{"pais_origem", "Portugal"}}, docdb::Merge));
-        QTRY_COMPARE(qa->atalhos().size(), 4);
+        QTRY_COMPARE(qa->atalhos()->rowCount(), 4);
         // The checklists shortcut only announces; it opens nothing.
         const int profundidade = h.f.app->navigator()->depth();
         qa->acionar(QStringLiteral("checklists"));

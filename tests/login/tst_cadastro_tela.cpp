@@ -6,6 +6,7 @@
 
 #include "l10n/AppLocalizations.h"
 #include "screens/login/CadastroUsuarioTelaState.h"
+#include "screens/login/OpcoesPaisListModel.h"
 #include "shell/AppContext.h"
 #include "support/BackendTest.h"
 #include "support/TestSupport.h"
@@ -36,15 +37,15 @@ private Q_SLOTS:
         CadastroUsuarioTelaState s;
         s.setApp(fixture.app.get());
         QVERIFY(!s.validarFormulario());
-        const QVariantMap erros = s.errosCampos();
-        QCOMPARE(erros.value("nome").toString(), pt().registerRequiredField());
-        QCOMPARE(erros.value("sobrenome").toString(), pt().registerRequiredField());
-        QCOMPARE(erros.value("pais").toString(), pt().registerRequiredField());
-        QCOMPARE(erros.value("documento").toString(), pt().registerRequiredField());
-        QCOMPARE(erros.value("telefone").toString(), pt().registerIncompletePhoneError());
-        QCOMPARE(erros.value("email").toString(), pt().registerInvalidEmailError());
-        QCOMPARE(erros.value("senha").toString(), pt().registerFieldRequired());
-        QCOMPARE(erros.value("confirmacao").toString(), pt().registerConfirmPasswordRequired());
+        const QMap<QString, QString> erros = s.errosCampos();
+        QCOMPARE(erros.value("nome"), pt().registerRequiredField());
+        QCOMPARE(erros.value("sobrenome"), pt().registerRequiredField());
+        QCOMPARE(erros.value("pais"), pt().registerRequiredField());
+        QCOMPARE(erros.value("documento"), pt().registerRequiredField());
+        QCOMPARE(erros.value("telefone"), pt().registerIncompletePhoneError());
+        QCOMPARE(erros.value("email"), pt().registerInvalidEmailError());
+        QCOMPARE(erros.value("senha"), pt().registerFieldRequired());
+        QCOMPARE(erros.value("confirmacao"), pt().registerConfirmPasswordRequired());
         QVERIFY(!erros.contains("nomePais"));
 
         test::preencherCadastro(s);
@@ -63,7 +64,7 @@ private Q_SLOTS:
         s.editarConfirmacao(QStringLiteral("Forte!2"));
         s.setNomePais(QStringLiteral("Peru"));
         QVERIFY(!s.validarFormulario());
-        QCOMPARE(s.errosCampos().value("confirmacao").toString(), pt().registerPasswordMismatchError());
+        QCOMPARE(s.errosCampos().value("confirmacao"), pt().registerPasswordMismatchError());
     }
 
     void taxDocumentByCountry_data()
@@ -149,11 +150,11 @@ private Q_SLOTS:
         QCOMPARE(s.editarDocumento(QStringLiteral("12345678901234567")), QStringLiteral("123456789012345"));
 
         // The picker offers every country of the form but "other", which has no code.
-        const QVariantList ddis = s.opcoesDdi();
-        QCOMPARE(ddis.size(), s.opcoesPaises().size() - 1);
-        for (const QVariant &d : ddis)
-            QVERIFY(d.toMap().value("key") != QStringLiteral("other") && !d.toMap().value("diallingCode").toString().isEmpty());
-        QCOMPARE(ddis.first().toMap().value("name").toString(), AppLocalizations::lookup(u"en", u"US").countryBrazil());
+        const QList<OpcaoPais> ddis = s.listaDdi();
+        QCOMPARE(ddis.size(), s.listaPaises().size() - 1);
+        for (const OpcaoPais &d : ddis)
+            QVERIFY(d.key != QStringLiteral("other") && !d.diallingCode.isEmpty());
+        QCOMPARE(ddis.first().name, AppLocalizations::lookup(u"en", u"US").countryBrazil());
 
         // The picker changes the phone's code and flag, never the country.
         s.editarTelefone(QStringLiteral("123"));

@@ -805,7 +805,7 @@ private Q_SLOTS:
     {
         CountrySelectorState s;
         s.setFlagServiceUrl(QStringLiteral("https://flags.test/"));
-        QCOMPARE(s.visiveis().first().toMap().value("flagUrl").toString(), QStringLiteral("https://flags.test/w80/br.png"));
+        QCOMPARE(s.visiveis()->index(0, 0).data(CountryListModel::FlagUrlRole).toString(), QStringLiteral("https://flags.test/w80/br.png"));
         s.setLocaleName(QStringLiteral("en_US"));
         s.filtrar(QStringLiteral("united"));
         QCOMPARE(s.visiveisLista().size(), 2); // United States, United Kingdom

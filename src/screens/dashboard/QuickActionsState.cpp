@@ -9,7 +9,7 @@
 #include "shell/AppServices.h"
 #include "shell/MessageBarService.h"
 #include "shell/Navigator.h"
-
+#include "screens/dashboard/AtalhosListModel.h"
 
 namespace vindral {
 
@@ -34,8 +34,11 @@ QUrl QuickActionsState::lembretesUrl()
 
 QuickActionsState::QuickActionsState(QObject *parent)
     : ScreenState(parent)
+    , m_atalhos(new AtalhosListModel(this))
 {
     connect(this, &ScreenState::catalogueChanged, this, &QuickActionsState::atalhosChanged);
+    connect(this, &QuickActionsState::atalhosChanged, this, &QuickActionsState::atualizarAtalhos);
+    atualizarAtalhos();
 }
 
 QuickActionsState::~QuickActionsState()
@@ -60,14 +63,15 @@ void QuickActionsState::adoptApp()
         return;
     // The live read ends with this object (its context): its callback never outlives it.
     m_listener = UsuariosRepository(services()->data).listen(user->uid, this, [this](const std::optional<PerfilUsuario> &perfil) {
-        aplicarUsuario(perfil.has_value(), perfil ? perfil->toDocument() : QVariantMap());
+        aplicarUsuario(perfil);
     });
 }
 
-void QuickActionsState::aplicarUsuario(bool existe, const QVariantMap &dados)
+void QuickActionsState::aplicarUsuario(const std::optional<PerfilUsuario> &perfil)
 {
-    const QVariant pais = dados.value(QStringLiteral("pais_origem"));
-    m_paisOrigem = existe && pais.isValid() && !pais.isNull() ? pais.toString() : kPadrao;
+    // A stored null counts as absent; any other stored value is the country as it is.
+    const QVariant pais = perfil ? perfil->valor(PerfilUsuario::Chave::paisOrigem) : QVariant();
+    m_paisOrigem = pais.isValid() && !pais.isNull() ? pais.toString() : kPadrao;
     Q_EMIT atalhosChanged();
 }
 
@@ -81,10 +85,15 @@ QStringList QuickActionsState::chaves(const QString &paisOrigem, bool isAdmin)
     return c;
 }
 
-QVariantList QuickActionsState::atalhos() const
+QAbstractItemModel *QuickActionsState::atalhos() const
+{
+    return m_atalhos;
+}
+
+void QuickActionsState::atualizarAtalhos()
 {
     const AppLocalizations &l = catalogue();
-    QVariantList lista;
+    QList<Atalho> lista;
     for (const QString &chave : chaves(m_paisOrigem, m_isAdmin)) {
         QString rotulo;
         QString icone;
@@ -104,9 +113,9 @@ QVariantList QuickActionsState::atalhos() const
             rotulo = l.dashboardQuickActionChecklists();
             icone = QStringLiteral("checklist");
         }
-        lista << QVariantMap{{QStringLiteral("chave"), chave}, {QStringLiteral("rotulo"), rotulo}, {QStringLiteral("icone"), icone}};
+        lista << Atalho{chave, rotulo, icone};
     }
-    return lista;
+    m_atalhos->preencher(lista);
 }
 
 void QuickActionsState::acionar(const QString &chave)

@@ -7,10 +7,15 @@
 #include "domain/DocumentRepository.h"
 #include "widgets/ScreenState.h"
 
+#include <QAbstractItemModel>
 #include <QUrl>
-#include <QVariantList>
+
+#include <optional>
 
 namespace vindral {
+
+class AtalhosListModel;
+class PerfilUsuario;
 
 class QuickActionsState : public vindral::ScreenState
 {
@@ -18,8 +23,9 @@ class QuickActionsState : public vindral::ScreenState
     QML_ELEMENT
     Q_PROPERTY(bool isAdmin READ isAdmin WRITE setIsAdmin NOTIFY atalhosChanged)
     Q_PROPERTY(QString paisOrigem READ paisOrigem NOTIFY atalhosChanged)
-    // Each {chave, rotulo, icone}: "calc", "materiais", "ocorrencias", "lembretes", "checklists".
-    Q_PROPERTY(QVariantList atalhos READ atalhos NOTIFY atalhosChanged)
+    // The shortcuts (chave, rotulo, icone): "calc", "materiais", "ocorrencias", "lembretes",
+    // "checklists".
+    Q_PROPERTY(QAbstractItemModel *atalhos READ atalhos CONSTANT)
 
 public:
     static QUrl estimativaUrl();
@@ -32,12 +38,13 @@ public:
     bool isAdmin() const { return m_isAdmin; }
     void setIsAdmin(bool v);
     QString paisOrigem() const { return m_paisOrigem; }
-    QVariantList atalhos() const;
+    QAbstractItemModel *atalhos() const;
+    AtalhosListModel *modeloAtalhos() const { return m_atalhos; }
 
     // The shortcut keys for a country of origin and the administrator flag.
     static QStringList chaves(const QString &paisOrigem, bool isAdmin);
     // The country from the user document (none: not read yet or missing).
-    void aplicarUsuario(bool existe, const QVariantMap &dados);
+    void aplicarUsuario(const std::optional<PerfilUsuario> &perfil);
 
     Q_INVOKABLE void acionar(const QString &chave);
 
@@ -48,6 +55,10 @@ protected:
     void adoptApp() override;
 
 private:
+    // The shortcuts' rows again from the country, the flag and the catalogue.
+    void atualizarAtalhos();
+
+    AtalhosListModel *m_atalhos;
     bool m_isAdmin = false;
     QString m_paisOrigem = QStringLiteral("Brasil");
     Subscription m_listener;

@@ -432,21 +432,22 @@ BasePage {
                             }
                             delegate: ItemDelegate {
                                 id: opcao
-                                required property var modelData
+                                required property string name
+                                required property string flagCode
                                 required property int index
                                 width: pais.width
-                                text: modelData.name
+                                text: name
                                 highlighted: pais.highlightedIndex === index
                                 Accessible.name: text
                                 contentItem: Row {
                                     spacing: AppTheme.space12
                                     Bandeira {
                                         anchors.verticalCenter: parent.verticalCenter
-                                        codigo: opcao.modelData.flagCode
+                                        codigo: opcao.flagCode
                                     }
                                     Text {
                                         anchors.verticalCenter: parent.verticalCenter
-                                        text: opcao.modelData.name
+                                        text: opcao.name
                                         color: page.colors.text
                                     }
                                 }

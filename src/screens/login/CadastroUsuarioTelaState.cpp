@@ -5,6 +5,7 @@
 #include "domain/DataContext.h"
 #include "domain/conta/UsuariosRepository.h"
 #include "l10n/AppLocalizations.h"
+#include "screens/login/OpcoesPaisListModel.h"
 #include "services/PasswordRule.h"
 #include "shell/AppServices.h"
 #include "shell/DialogHost.h"
@@ -32,9 +33,13 @@ QString textoDoErroDocumento(const QString &chave, const AppLocalizations &l)
 
 CadastroUsuarioTelaState::CadastroUsuarioTelaState(QObject *parent)
     : ScreenState(parent)
+    , m_opcoesPaises(new OpcoesPaisListModel(this))
+    , m_opcoesDdi(new OpcoesPaisListModel(this))
 {
     connect(this, &CadastroUsuarioTelaState::estadoChanged, this, &CadastroUsuarioTelaState::formatosChanged);
     connect(this, &ScreenState::catalogueChanged, this, &CadastroUsuarioTelaState::formatosChanged);
+    connect(this, &CadastroUsuarioTelaState::formatosChanged, this, &CadastroUsuarioTelaState::atualizarOpcoes);
+    atualizarOpcoes();
 }
 
 TextLookup CadastroUsuarioTelaState::textos() const
@@ -46,16 +51,39 @@ TextLookup CadastroUsuarioTelaState::textos() const
     };
 }
 
-QVariantList CadastroUsuarioTelaState::opcoesPaises() const
+QAbstractItemModel *CadastroUsuarioTelaState::opcoesPaises() const
 {
-    return CountryFormats::opcoes(textos());
+    return m_opcoesPaises;
 }
 
-QVariantList CadastroUsuarioTelaState::opcoesDdi() const
+QAbstractItemModel *CadastroUsuarioTelaState::opcoesDdi() const
 {
-    QVariantList lista = opcoesPaises();
-    lista.removeIf([](const QVariant &v) { return v.toMap().value(QStringLiteral("diallingCode")).toString().isEmpty(); });
-    return lista;
+    return m_opcoesDdi;
+}
+
+const QList<OpcaoPais> &CadastroUsuarioTelaState::listaPaises() const
+{
+    return m_opcoesPaises->opcoes();
+}
+
+const QList<OpcaoPais> &CadastroUsuarioTelaState::listaDdi() const
+{
+    return m_opcoesDdi->opcoes();
+}
+
+void CadastroUsuarioTelaState::atualizarOpcoes()
+{
+    const TextLookup tr = textos();
+    QList<OpcaoPais> todos;
+    QList<OpcaoPais> comCodigo;
+    for (const CountryEntry &c : CountryFormats::paises()) {
+        const OpcaoPais opcao{c.key, tr ? tr(c.nameKey) : c.nameKey, c.diallingCode, c.flagCode};
+        todos.append(opcao);
+        if (!opcao.diallingCode.isEmpty())
+            comCodigo.append(opcao);
+    }
+    m_opcoesPaises->preencher(todos);
+    m_opcoesDdi->preencher(comCodigo);
 }
 
 QString CadastroUsuarioTelaState::nomePaisEscolhido() const
@@ -328,7 +356,7 @@ void CadastroUsuarioTelaState::abrirPrivacidade()
 bool CadastroUsuarioTelaState::validarFormulario()
 {
     const AppLocalizations &l = catalogue();
-    QVariantMap erros;
+    QMap<QString, QString> erros;
     if (m_nome.isEmpty())
         erros.insert(QStringLiteral("nome"), l.registerRequiredField());
     if (m_sobrenome.isEmpty())

@@ -10,11 +10,14 @@
 #include <QCoro/QCoroTask>
 
 #include <QStringList>
-#include <QVariantMap>
+#include <QAbstractItemModel>
+#include <QMap>
 
 namespace vindral {
 
 class AppLocalizations;
+class OpcoesPaisListModel;
+struct OpcaoPais;
 
 class CadastroUsuarioTelaState : public vindral::ScreenState
 {
@@ -55,11 +58,11 @@ class CadastroUsuarioTelaState : public vindral::ScreenState
     // The chosen country key; empty until one is chosen.
     Q_PROPERTY(QString pais READ pais NOTIFY estadoChanged)
     Q_PROPERTY(QStringList paises READ paises CONSTANT)
-    // The country formats of the current choice, in the user's language.
-    // [{key, name, diallingCode, flagCode}] in the form's order.
-    Q_PROPERTY(QVariantList opcoesPaises READ opcoesPaises NOTIFY formatosChanged)
+    // The countries in the form's order (key, name, diallingCode, flagCode), named in the user's
+    // language.
+    Q_PROPERTY(QAbstractItemModel *opcoesPaises READ opcoesPaises CONSTANT)
     // The same for the dialling-code picker: only the countries that have a dialling code.
-    Q_PROPERTY(QVariantList opcoesDdi READ opcoesDdi NOTIFY formatosChanged)
+    Q_PROPERTY(QAbstractItemModel *opcoesDdi READ opcoesDdi CONSTANT)
     Q_PROPERTY(QString nomePaisEscolhido READ nomePaisEscolhido NOTIFY formatosChanged)
     // The flag of the chosen country (empty for "other": a globe).
     Q_PROPERTY(QString flagDoPais READ flagDoPais NOTIFY formatosChanged)
@@ -134,18 +137,21 @@ public:
     QStringList paises() const;
     // The messages under the fields after validation, by field name (nome, sobrenome, pais,
     // nomePais, documento, telefone, email, senha, confirmacao); an empty map when all pass.
-    QVariantMap errosCampos() const { return m_erros; }
-    QString erroNome() const { return m_erros.value(QStringLiteral("nome")).toString(); }
-    QString erroSobrenome() const { return m_erros.value(QStringLiteral("sobrenome")).toString(); }
-    QString erroPais() const { return m_erros.value(QStringLiteral("pais")).toString(); }
-    QString erroNomePais() const { return m_erros.value(QStringLiteral("nomePais")).toString(); }
-    QString erroDocumento() const { return m_erros.value(QStringLiteral("documento")).toString(); }
-    QString erroTelefone() const { return m_erros.value(QStringLiteral("telefone")).toString(); }
-    QString erroEmail() const { return m_erros.value(QStringLiteral("email")).toString(); }
-    QString erroSenha() const { return m_erros.value(QStringLiteral("senha")).toString(); }
-    QString erroConfirmacao() const { return m_erros.value(QStringLiteral("confirmacao")).toString(); }
-    QVariantList opcoesPaises() const;
-    QVariantList opcoesDdi() const;
+    // The message of each field the last check refused, by the field's name.
+    QMap<QString, QString> errosCampos() const { return m_erros; }
+    QString erroNome() const { return m_erros.value(QStringLiteral("nome")); }
+    QString erroSobrenome() const { return m_erros.value(QStringLiteral("sobrenome")); }
+    QString erroPais() const { return m_erros.value(QStringLiteral("pais")); }
+    QString erroNomePais() const { return m_erros.value(QStringLiteral("nomePais")); }
+    QString erroDocumento() const { return m_erros.value(QStringLiteral("documento")); }
+    QString erroTelefone() const { return m_erros.value(QStringLiteral("telefone")); }
+    QString erroEmail() const { return m_erros.value(QStringLiteral("email")); }
+    QString erroSenha() const { return m_erros.value(QStringLiteral("senha")); }
+    QString erroConfirmacao() const { return m_erros.value(QStringLiteral("confirmacao")); }
+    QAbstractItemModel *opcoesPaises() const;
+    QAbstractItemModel *opcoesDdi() const;
+    const QList<OpcaoPais> &listaPaises() const;
+    const QList<OpcaoPais> &listaDdi() const;
     QString nomePaisEscolhido() const;
     QString flagDoPais() const { return CountryFormats::getIsoCodeForFlag(m_pais); }
     QString documentoLabel() const;
@@ -196,6 +202,8 @@ Q_SIGNALS:
     void formatosChanged();
 
 private:
+    // The countries' rows again, in the user's language.
+    void atualizarOpcoes();
     void setSalvando(bool v);
     // Catalogue texts of the country formats in the user's language.
     TextLookup textos() const;
@@ -218,7 +226,9 @@ private:
     QString m_ddi = QStringLiteral("+55");
     QString m_flagCode = QStringLiteral("br");
     QString m_pais;
-    QVariantMap m_erros;
+    QMap<QString, QString> m_erros;
+    OpcoesPaisListModel *m_opcoesPaises;
+    OpcoesPaisListModel *m_opcoesDdi;
 };
 
 } // namespace vindral

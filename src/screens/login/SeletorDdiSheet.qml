@@ -109,17 +109,20 @@ Rectangle {
             Layout.fillHeight: true
             implicitHeight: contentHeight
             clip: true
-            model: root.estado ? root.estado.opcoesDdi : []
+            model: root.estado ? root.estado.opcoesDdi : null
             delegate: Linha {
-                required property var modelData
-                objectName: "ddi_" + modelData.flagCode
-                text: modelData.name
-                bandeira: modelData.flagCode
-                ddi: modelData.diallingCode
-                destacada: modelData.diallingCode === root.ddiAtual && modelData.flagCode === root.flagAtual
+                id: opcaoDdi
+                required property string name
+                required property string diallingCode
+                required property string flagCode
+                objectName: "ddi_" + flagCode
+                text: name
+                bandeira: flagCode
+                ddi: diallingCode
+                destacada: diallingCode === root.ddiAtual && flagCode === root.flagAtual
                 onClicked: {
                     if (root.estado)
-                        root.estado.escolherDdi(modelData.diallingCode, modelData.flagCode)
+                        root.estado.escolherDdi(opcaoDdi.diallingCode, opcaoDdi.flagCode)
                     App.dialogs.close(root.dialogId)
                 }
             }

@@ -7,7 +7,7 @@ import QtQuick.Templates as T
 import Vindral
 
 // The country selector sheet: a search by name or dialling code over fourteen countries; a tap
-// on a row closes the sheet with that country ({name, diallingCode, isoCode, flagUrl}).
+// on a row closes the sheet with that country's name, in the language it was shown in.
 //   dialogId (the dialog host's), flagServiceUrl (the flag-image service; without one every row
 //   shows the globe).
 Rectangle {
@@ -81,15 +81,19 @@ Rectangle {
 
             delegate: T.ItemDelegate {
                 id: linha
-                required property var modelData
-                objectName: "country_" + modelData.isoCode
+                required property string name
+                required property string diallingCode
+                required property string isoCode
+                required property string flagUrl
+                objectName: "country_" + isoCode
                 width: lista.width
                 implicitHeight: 52
                 padding: AppTheme.space10
-                text: modelData.name
+                text: name
                 hoverEnabled: true
-                Accessible.name: modelData.name + " " + modelData.diallingCode
-                onClicked: App.dialogs.close(root.dialogId, modelData)
+                Accessible.name: name + " " + diallingCode
+                // The sheet answers with the country's name in the language it was shown in.
+                onClicked: App.dialogs.close(root.dialogId, name)
                 HoverHandler { cursorShape: Qt.PointingHandCursor }
 
                 contentItem: linhaPais
@@ -102,7 +106,7 @@ Rectangle {
                         implicitWidth: 32
                         implicitHeight: 24
                         radius: AppTheme.radius4
-                        url: linha.modelData.flagUrl
+                        url: linha.flagUrl
                         replacement: Component {
                             Rectangle {
                                 radius: AppTheme.radius4
@@ -119,13 +123,13 @@ Rectangle {
                     }
                     Text {
                         Layout.fillWidth: true
-                        text: linha.modelData.name
+                        text: linha.name
                         font.pixelSize: AppTheme.fontSize15
                         color: root.colors.text
                         elide: Text.ElideRight
                     }
                     Text {
-                        text: linha.modelData.diallingCode
+                        text: linha.diallingCode
                         font.pixelSize: AppTheme.fontSize15
                         font.bold: true
                         color: root.colors.text

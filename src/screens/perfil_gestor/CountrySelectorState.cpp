@@ -22,17 +22,56 @@ QString Country::flagUrl(const QString &serviceBase) const
     return CountryFormats::flagUrl(serviceBase, isoCode, 80);
 }
 
-QVariantMap Country::toMap(const QString &serviceBase) const
+CountryListModel::CountryListModel(QObject *parent)
+    : QAbstractListModel(parent)
 {
-    return {{QStringLiteral("name"), name},
-            {QStringLiteral("diallingCode"), diallingCode},
-            {QStringLiteral("isoCode"), isoCode},
-            {QStringLiteral("flagUrl"), flagUrl(serviceBase)}};
+}
+
+int CountryListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_paises.size());
+}
+
+QVariant CountryListModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const Country &c = m_paises.at(index.row());
+    switch (role) {
+    case NameRole:
+        return c.name;
+    case DiallingCodeRole:
+        return c.diallingCode;
+    case IsoCodeRole:
+        return c.isoCode;
+    case FlagUrlRole:
+        return c.flagUrl(m_serviceBase);
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> CountryListModel::roleNames() const
+{
+    return {{NameRole, "name"}, {DiallingCodeRole, "diallingCode"}, {IsoCodeRole, "isoCode"}, {FlagUrlRole, "flagUrl"}};
+}
+
+void CountryListModel::preencher(const QList<Country> &paises, const QString &serviceBase)
+{
+    if (paises == m_paises && serviceBase == m_serviceBase)
+        return;
+    beginResetModel();
+    m_paises = paises;
+    m_serviceBase = serviceBase;
+    endResetModel();
 }
 
 CountrySelectorState::CountrySelectorState(QObject *parent)
     : QObject(parent)
+    , m_modelo(new CountryListModel(this))
 {
+    // The rows follow the filter, the language and the flag service.
+    connect(this, &CountrySelectorState::listaChanged, this, [this] { m_modelo->preencher(m_visiveis, m_flagServiceUrl); });
     construirLista();
 }
 
@@ -92,12 +131,9 @@ void CountrySelectorState::filtrar(const QString &query)
     Q_EMIT listaChanged();
 }
 
-QVariantList CountrySelectorState::visiveis() const
+QAbstractItemModel *CountrySelectorState::visiveis() const
 {
-    QVariantList out;
-    for (const Country &c : m_visiveis)
-        out.append(c.toMap(m_flagServiceUrl));
-    return out;
+    return m_modelo;
 }
 
 // The names follow the language; a search in progress keeps its filter over the new names.

@@ -291,7 +291,7 @@ QCoro::Task<> PerfilController::executarEscolhaPais()
         auto folha = step(services()->dialogs->open(
             countrySelectorUrl(), {{QStringLiteral("flagServiceUrl"), flagServiceUrl()}}, DialogHost::BottomSheet));
         const QVariant escolha = co_await folha;
-        const QString nome = escolha.toMap().value(QStringLiteral("name")).toString();
+        const QString nome = escolha.toString();
         if (!nome.isEmpty())
             setPaisOrigem(nome);
     });

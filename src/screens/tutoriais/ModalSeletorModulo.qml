@@ -47,27 +47,29 @@ Rectangle {
             color: sheet.colors.divider
         }
         Repeater {
-            model: sheet.controller ? sheet.controller.modulos : []
+            model: sheet.controller ? sheet.controller.modulos : null
             delegate: T.AbstractButton {
                 id: linha
-                required property var modelData
+                required property string modulo
+                required property string nome
+                required property bool atual
                 required property int index
                 objectName: "tutorialModule_" + index
                 Layout.fillWidth: true
                 implicitHeight: 48
-                text: modelData.nome
+                text: nome
                 Accessible.name: text
                 onClicked: {
                     // Closing the sheet destroys this row: take what the choice needs first.
                     const controlador = sheet.controller
-                    const modulo = modelData.modulo
+                    const escolhido = linha.modulo
                     App.dialogs.close(sheet.dialogId)
-                    controlador.setModulo(modulo)
+                    controlador.setModulo(escolhido)
                 }
                 HoverHandler { cursorShape: Qt.PointingHandCursor }
                 background: Rectangle {
                     radius: AppTheme.radius12
-                    color: linha.modelData.atual ? AppTheme.alpha(sheet.accent, 0.12) : "transparent"
+                    color: linha.atual ? AppTheme.alpha(sheet.accent, 0.12) : "transparent"
                 }
                 contentItem: RowLayout {
                     Text {
@@ -75,13 +77,13 @@ Rectangle {
                         Layout.leftMargin: AppTheme.space12
                         text: linha.text
                         font.pixelSize: AppTheme.fontSize15
-                        font.bold: linha.modelData.atual
-                        color: linha.modelData.atual ? sheet.accent : sheet.colors.text
+                        font.bold: linha.atual
+                        color: linha.atual ? sheet.accent : sheet.colors.text
                         elide: Text.ElideRight
                     }
                     AppIcon {
                         Layout.rightMargin: AppTheme.space12
-                        visible: linha.modelData.atual
+                        visible: linha.atual
                         name: "check_circle"
                         size: 20
                         color: sheet.accent

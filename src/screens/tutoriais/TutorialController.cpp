@@ -9,6 +9,7 @@
 #include "shell/DialogHost.h"
 #include "shell/MessageBarService.h"
 #include "shell/Navigator.h"
+#include "screens/tutoriais/ModulosListModel.h"
 #include "widgets/FieldListModel.h"
 
 #include <QLoggingCategory>
@@ -25,7 +26,10 @@ QUrl TutorialController::seletorUrl()
 TutorialController::TutorialController(QObject *parent)
     : ScreenState(parent)
     , m_modelo(new FieldListModel({QStringLiteral("titulo"), QStringLiteral("emBreve")}, this))
+    , m_modulos(new ModulosListModel(this))
 {
+    connect(this, &TutorialController::mudou, this, &TutorialController::atualizarModulos);
+    atualizarModulos();
     connect(this, &ScreenState::catalogueChanged, this, [this] {
         atualizarLinhas();
         Q_EMIT mudou();
@@ -203,12 +207,17 @@ void TutorialController::atualizarLinhas()
     m_modelo->apply(linhas);
 }
 
-QVariantList TutorialController::modulosQml() const
+QAbstractItemModel *TutorialController::modelosModulos() const
 {
-    QVariantList lista;
+    return m_modulos;
+}
+
+void TutorialController::atualizarModulos()
+{
+    QList<ModuloTutorial> lista;
     for (const QString &m : modulos())
-        lista << QVariantMap{{QStringLiteral("modulo"), m}, {QStringLiteral("nome"), nomeFormatado(m)}, {QStringLiteral("atual"), m == m_modulo}};
-    return lista;
+        lista << ModuloTutorial{m, nomeFormatado(m), m == m_modulo};
+    m_modulos->preencher(lista);
 }
 
 } // namespace vindral

@@ -8,14 +8,16 @@
 #include "domain/conta/TutorialModel.h"
 #include "widgets/ScreenState.h"
 
+#include <QAbstractItemModel>
 #include <QColor>
 #include <QStringList>
 #include <QUrl>
-#include <QVariantList>
 
 #include <optional>
 
 namespace vindral {
+
+class ModulosListModel;
 
 class DocumentListModel;
 
@@ -28,8 +30,8 @@ class TutorialController : public vindral::ScreenState
     Q_PROPERTY(bool temMais READ temMais NOTIFY mudou)
     Q_PROPERTY(QString modulo READ modulo NOTIFY mudou)
     Q_PROPERTY(QString moduloFormatado READ moduloFormatado NOTIFY mudou)
-    // Each {modulo, nome (formatted), atual}.
-    Q_PROPERTY(QVariantList modulos READ modulosQml NOTIFY mudou)
+    // The modules for the selector: modulo, nome (formatted), atual.
+    Q_PROPERTY(QAbstractItemModel *modulos READ modelosModulos CONSTANT)
     // One row per tutorial, its `dados`: titulo, emBreve (in the reader's language).
     Q_PROPERTY(vindral::DocumentListModel *tutoriais READ tutoriais CONSTANT)
 
@@ -47,7 +49,7 @@ public:
     QString modulo() const { return m_modulo; }
     const QList<TutorialModel> &lista() const { return m_tutoriais; }
     DocumentListModel *tutoriais() const { return m_modelo; }
-    QVariantList modulosQml() const;
+    QAbstractItemModel *modelosModulos() const;
     QString moduloFormatado() const { return nomeFormatado(m_modulo); }
 
     // The five module values, in the order of the selector.
@@ -81,6 +83,8 @@ protected:
     void onStart() override;
 
 private:
+    // The selector's rows again: the module shown and the reader's language may have changed.
+    void atualizarModulos();
     // The rows again from the tutorials (after a page or a change of language).
     void atualizarLinhas();
 
@@ -92,6 +96,7 @@ private:
     std::optional<PageCursor> m_cursor;
     int m_geracao = 0;
     DocumentListModel *m_modelo;
+    ModulosListModel *m_modulos;
 };
 
 } // namespace vindral

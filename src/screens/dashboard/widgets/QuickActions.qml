@@ -60,14 +60,16 @@ GlassCard {
                 model: estado.atalhos
                 delegate: T.AbstractButton {
                     id: compacto
-                    required property var modelData
-                    objectName: "quick_" + modelData.chave
+                    required property string chave
+                    required property string rotulo
+                    required property string icone
+                    objectName: "quick_" + chave
                     height: 45
                     implicitWidth: implicitContentWidth + 24
-                    text: modelData.rotulo
+                    text: rotulo
                     hoverEnabled: true
                     Accessible.name: text
-                    onClicked: estado.acionar(modelData.chave)
+                    onClicked: estado.acionar(chave)
                     HoverHandler { cursorShape: Qt.PointingHandCursor }
                     background: Rectangle {
                         radius: AppTheme.radius10
@@ -83,7 +85,7 @@ GlassCard {
                             spacing: AppTheme.space8
                             AppIcon {
                                 anchors.verticalCenter: parent.verticalCenter
-                                name: compacto.modelData.icone
+                                name: compacto.icone
                                 size: 20
                                 color: compacto.hovered ? root.accent : root.colors.grey
                             }
@@ -110,13 +112,15 @@ GlassCard {
                 model: estado.atalhos
                 delegate: T.AbstractButton {
                     id: celula
-                    required property var modelData
-                    objectName: "quick_" + modelData.chave
+                    required property string chave
+                    required property string rotulo
+                    required property string icone
+                    objectName: "quick_" + chave
                     Layout.fillWidth: true
                     Layout.preferredHeight: width / 1.3
-                    text: modelData.rotulo
+                    text: rotulo
                     Accessible.name: text
-                    onClicked: estado.acionar(modelData.chave)
+                    onClicked: estado.acionar(chave)
                     HoverHandler { cursorShape: Qt.PointingHandCursor }
                     background: GlassCard { radius: AppTheme.radius16; padding: 0 }
                     contentItem: Item {
@@ -130,7 +134,7 @@ GlassCard {
                                 implicitHeight: 52
                                 radius: width / 2
                                 color: AppTheme.alpha(root.accent, 0.12)
-                                AppIcon { anchors.centerIn: parent; name: celula.modelData.icone; size: 28; color: root.accent }
+                                AppIcon { anchors.centerIn: parent; name: celula.icone; size: 28; color: root.accent }
                             }
                             Text {
                                 Layout.fillWidth: true
