@@ -5,12 +5,12 @@
 #include "backend/docdb/FieldValue.h"
 #include "core/ModuleFiles.h"
 #include "core/Timeout.h"
+#include "domain/conta/PerfilUsuario.h"
 #include "domain/conta/UsuariosRepository.h"
 #include "shell/AppServices.h"
 #include "shell/Navigator.h"
 
 #include <QLoggingCategory>
-#include <QPointer>
 
 #include <stdexcept>
 
@@ -26,8 +26,8 @@ bool temValor(const QVariant &v)
 }
 
 // A read that fails or runs out of time counts as no document.
-QCoro::Task<std::optional<QVariantMap>> lerComTimeout(std::shared_ptr<const AppServices> deps, QString uid,
-                                                      ReadFrom from, qint64 timeoutMs)
+QCoro::Task<std::optional<PerfilUsuario>> lerComTimeout(std::shared_ptr<const AppServices> deps, QString uid,
+                                                        ReadFrom from, qint64 timeoutMs)
 {
     try {
         if (!deps->data)
@@ -35,7 +35,7 @@ QCoro::Task<std::optional<QVariantMap>> lerComTimeout(std::shared_ptr<const AppS
         auto leitura = withTimeout(*deps->clock, UsuariosRepository(deps->data).read(uid, from), timeoutMs);
         const auto lido = co_await leitura;
         if (lido && *lido)
-            co_return (*lido)->toDocument();
+            co_return **lido;
     } catch (...) {
     }
     co_return std::nullopt;
@@ -70,11 +70,11 @@ VerificacaoInicialState::VerificacaoInicialState(AppServices services, QObject *
     setServices(std::move(services));
 }
 
-bool VerificacaoInicialState::termosAceitos(const QVariantMap &perfil)
+bool VerificacaoInicialState::termosAceitos(const PerfilUsuario &perfil)
 {
-    QVariant valor = perfil.value(QStringLiteral("aceitou_termos"));
+    QVariant valor = perfil.valor(QStringLiteral("aceitou_termos"));
     if (!temValor(valor))
-        valor = perfil.value(QStringLiteral("termos_aceitos"));
+        valor = perfil.valor(QStringLiteral("termos_aceitos"));
     return valor.typeId() == QMetaType::Bool && valor.toBool();
 }
 
@@ -124,89 +124,87 @@ void VerificacaoInicialState::abrirTermos(const AuthUser &user)
 
 QCoro::Task<> VerificacaoInicialState::verificar()
 {
-    QPointer<VerificacaoInicialState> self(this);
     const std::shared_ptr<const AppServices> deps = services();
-
-    std::optional<AuthUser> user = deps->currentUser();
-    if (!user) {
-        if (decidir())
-            deps->navigator->replaceNamed(QStringLiteral("/login"));
-        co_return;
-    }
-
-    // Offline fast check: no network round trips for a user who cannot reach the network.
-    bool offline = false;
-    try {
-        auto verificacao = deps->checkConnectivity();
-        offline = !co_await verificacao;
-    } catch (...) {
-        offline = false; // a check that cannot tell counts as online
-    }
-    if (!self)
-        co_return;
-    if (offline) {
-        qCInfo(lcInicio).noquote() << QStringLiteral("✈️ Modo Avião detectado. Pulando validações de rede.");
-    } else {
-        bool recarregado = false;
-        try {
-            auto recarga = withTimeout(*deps->clock, deps->reloadUser(), kTimeoutReloadMs);
-            recarregado = co_await recarga;
-        } catch (...) {
-        }
-        if (!self)
+    // After each wait the screen must still be there (step.check()); the connectivity check and
+    // the reload go on quietly through their own failures.
+    auto operacao = guarded([this, deps](Guard step) -> QCoro::Task<> {
+        std::optional<AuthUser> user = deps->currentUser();
+        if (!user) {
+            if (decidir())
+                deps->navigator->replaceNamed(QStringLiteral("/login"));
             co_return;
-        if (recarregado) {
-            user = deps->currentUser();
-            if (!user) {
-                // The reload ended the session: the user is signed out now.
-                if (decidir())
-                    deps->navigator->replaceNamed(QStringLiteral("/login"));
+        }
+
+        // Offline fast check: no network round trips for a user who cannot reach the network.
+        bool offline = false;
+        try {
+            auto verificacao = deps->checkConnectivity();
+            offline = !co_await verificacao;
+        } catch (...) {
+            offline = false; // a check that cannot tell counts as online
+        }
+        step.check();
+        if (offline) {
+            qCInfo(lcInicio).noquote() << QStringLiteral("✈️ Modo Avião detectado. Pulando validações de rede.");
+        } else {
+            bool recarregado = false;
+            try {
+                auto recarga = withTimeout(*deps->clock, deps->reloadUser(), kTimeoutReloadMs);
+                recarregado = co_await recarga;
+            } catch (...) {
+            }
+            step.check();
+            if (recarregado) {
+                user = deps->currentUser();
+                if (!user) {
+                    // The reload ended the session: the user is signed out now.
+                    if (decidir())
+                        deps->navigator->replaceNamed(QStringLiteral("/login"));
+                    co_return;
+                }
+            } else {
+                qCInfo(lcInicio).noquote() << QStringLiteral("⏳ Timeout no reload do usuário. Assumindo offline.");
+                offline = true;
+            }
+        }
+
+        if (!user->emailVerified) {
+            if (stillShown() && !m_decidido)
+                abrirVerificacaoEmail();
+            co_return;
+        }
+
+        // Terms: the network first (unless offline), then the local cache. A missing profile never
+        // blocks the user here.
+        try {
+            std::optional<PerfilUsuario> perfil;
+            if (!offline) {
+                auto leitura = lerComTimeout(deps, user->uid, ReadFrom::Default, kTimeoutLeituraMs);
+                perfil = co_await leitura;
+                step.check();
+            }
+            if (!perfil) {
+                qCInfo(lcInicio).noquote() << QStringLiteral("⏳ Lendo termos do Cache Local.");
+                auto leitura = lerComTimeout(deps, user->uid, ReadFrom::Cache, kTimeoutCacheMs);
+                perfil = co_await leitura;
+                step.check();
+            }
+            if (perfil && !termosAceitos(*perfil)) {
+                if (stillShown() && !m_decidido)
+                    abrirTermos(*user);
                 co_return;
             }
-        } else {
-            qCInfo(lcInicio).noquote() << QStringLiteral("⏳ Timeout no reload do usuário. Assumindo offline.");
-            offline = true;
+        } catch (const std::exception &e) {
+            qCWarning(lcInicio).noquote() << QStringLiteral("Erro ao verificar termos: ") + QString::fromUtf8(e.what());
         }
-    }
+        step.check();
 
-    if (!user->emailVerified) {
-        if (stillShown() && !m_decidido)
-            abrirVerificacaoEmail();
-        co_return;
-    }
-
-    // Terms: the network first (unless offline), then the local cache. A missing profile never
-    // blocks the user here.
-    try {
-        std::optional<QVariantMap> perfil;
-        if (!offline) {
-            auto leitura = lerComTimeout(deps, user->uid, ReadFrom::Default, kTimeoutLeituraMs);
-            perfil = co_await leitura;
-            if (!self)
-                co_return;
+        if (stillShown() && decidir()) {
+            auto portao = deps->accessGate(pageId(), *user);
+            co_await portao;
         }
-        if (!perfil) {
-            qCInfo(lcInicio).noquote() << QStringLiteral("⏳ Lendo termos do Cache Local.");
-            auto leitura = lerComTimeout(deps, user->uid, ReadFrom::Cache, kTimeoutCacheMs);
-            perfil = co_await leitura;
-            if (!self)
-                co_return;
-        }
-        if (perfil && !termosAceitos(*perfil)) {
-            if (stillShown() && !m_decidido)
-                abrirTermos(*user);
-            co_return;
-        }
-    } catch (const std::exception &e) {
-        qCWarning(lcInicio).noquote() << QStringLiteral("Erro ao verificar termos: ") + QString::fromUtf8(e.what());
-    }
-    if (!self)
-        co_return;
-
-    if (stillShown() && decidir()) {
-        auto portao = deps->accessGate(pageId(), *user);
-        co_await portao;
-    }
+    });
+    co_await operacao;
 }
 
 void VerificacaoInicialState::timeoutSeguranca()

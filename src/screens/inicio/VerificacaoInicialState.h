@@ -13,6 +13,8 @@
 
 namespace vindral {
 
+class PerfilUsuario;
+
 class VerificacaoInicialState : public vindral::ScreenState
 {
     Q_OBJECT
@@ -36,7 +38,7 @@ public:
 
     // The value of the terms acceptance in a user document: `aceitou_termos`, else
     // `termos_aceitos`, counting only a boolean true.
-    static bool termosAceitos(const QVariantMap &perfil);
+    static bool termosAceitos(const PerfilUsuario &perfil);
 
 protected:
     // The page is shown: iniciar() for it.
