@@ -120,17 +120,19 @@ private Q_SLOTS:
         QTest::addColumn<double>("number");
         QTest::addColumn<bool>("flag");
         QTest::addColumn<bool>("timestamp");
+        QTest::addColumn<QString>("onlyText"); // textOnly with the default "padrao"
+        QTest::addColumn<QString>("present");  // presentText; "-" for none
         const QVariant null = QVariant::fromValue(nullptr);
         // Absent and null keep the record's default ("padrao", 7, true); a value of another type
         // reads as that type would, never as a number or a timestamp.
-        QTest::newRow("absent") << QVariant() << "padrao" << 7.0 << true << false;
-        QTest::newRow("null") << null << "padrao" << 7.0 << true << false;
-        QTest::newRow("text") << QVariant("12") << "12" << 7.0 << true << false;
-        QTest::newRow("whole number") << QVariant(qint64(3)) << "3" << 3.0 << true << false;
-        QTest::newRow("zero") << QVariant(qint64(0)) << "0" << 0.0 << false << false;
-        QTest::newRow("false") << QVariant(false) << "false" << 7.0 << false << false;
+        QTest::newRow("absent") << QVariant() << "padrao" << 7.0 << true << false << "padrao" << "-";
+        QTest::newRow("null") << null << "padrao" << 7.0 << true << false << "padrao" << "-";
+        QTest::newRow("text") << QVariant("12") << "12" << 7.0 << true << false << "12" << "12";
+        QTest::newRow("whole number") << QVariant(qint64(3)) << "3" << 3.0 << true << false << "padrao" << "3";
+        QTest::newRow("zero") << QVariant(qint64(0)) << "0" << 0.0 << false << false << "padrao" << "0";
+        QTest::newRow("false") << QVariant(false) << "false" << 7.0 << false << false << "padrao" << "false";
         QTest::newRow("timestamp") << QVariant(QDateTime(QDate(2026, 1, 2), QTime(3, 4), Qt::UTC)) << "2026-01-02T03:04:00.000Z"
-                                   << 7.0 << false << true;
+                                   << 7.0 << false << true << "padrao" << "2026-01-02T03:04:00.000Z";
     }
 
     void leituraDeCampos()
@@ -140,6 +142,8 @@ private Q_SLOTS:
         QFETCH(double, number);
         QFETCH(bool, flag);
         QFETCH(bool, timestamp);
+        QFETCH(QString, onlyText);
+        QFETCH(QString, present);
         QVariantMap dados;
         if (stored.isValid())
             dados.insert(QStringLiteral("k"), stored);
@@ -149,6 +153,10 @@ private Q_SLOTS:
         QCOMPARE(d.flag(QStringLiteral("k"), true), flag);
         QCOMPARE(d.timestamp(QStringLiteral("k")).has_value(), timestamp);
         QCOMPARE(d.has(QStringLiteral("k")), stored.isValid() && !stored.isNull());
+        QCOMPARE(d.textOnly(QStringLiteral("k"), QStringLiteral("padrao")), onlyText);
+        QCOMPARE(d.presentText(QStringLiteral("k")).value_or(QStringLiteral("-")), present);
+        // The first present of several keys: an absent or null one is passed over.
+        QCOMPARE(d.firstText({QStringLiteral("nenhuma"), QStringLiteral("k")}), present == QLatin1String("-") ? QString() : present);
     }
 
     // Pages of ten in the query's order: a short page is the last; an empty page leaves the

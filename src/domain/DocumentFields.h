@@ -19,6 +19,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <initializer_list>
 #include <optional>
 
 namespace vindral {
@@ -54,6 +55,27 @@ public:
     {
         const QVariant v = m_data.value(key);
         return isAbsent(v) ? fallback : v.toString();
+    }
+    // A text only when the stored value is one; anything else (absent, null, a number): `fallback`.
+    QString textOnly(const QString &key, const QString &fallback = {}) const
+    {
+        const QVariant v = m_data.value(key);
+        return v.metaType().id() == QMetaType::QString ? v.toString() : fallback;
+    }
+    // A present value (neither absent nor null) in its text form; none otherwise.
+    std::optional<QString> presentText(const QString &key) const
+    {
+        const QVariant v = m_data.value(key);
+        return isAbsent(v) ? std::nullopt : std::optional<QString>(v.toString());
+    }
+    // The first of the keys present (neither absent nor null), in its text form; empty when none is.
+    QString firstText(std::initializer_list<QString> keys) const
+    {
+        for (const QString &key : keys) {
+            if (const std::optional<QString> t = presentText(key))
+                return *t;
+        }
+        return {};
     }
     // A number of any width; absent, null or not a number: `fallback`.
     double number(const QString &key, double fallback = 0) const

@@ -17,22 +17,6 @@ bool ehTimestamp(const QVariant &v)
     return v.metaType().id() == QMetaType::QDateTime && v.toDateTime().isValid();
 }
 
-// The first of the keys present (not absent, not null), as text; empty when none is.
-QString primeiro(const QVariantMap &m, std::initializer_list<const char *> chaves)
-{
-    for (const char *c : chaves) {
-        const QVariant v = m.value(QLatin1String(c));
-        if (v.isValid() && !v.isNull())
-            return v.toString();
-    }
-    return {};
-}
-
-std::optional<QString> textoPresente(const DocumentReader &d, const QString &chave)
-{
-    return d.has(chave) ? std::optional<QString>(d.text(chave)) : std::nullopt;
-}
-
 } // namespace
 
 FotoAlbum FotoAlbum::fromDocument(const QString &id, const QVariantMap &dados)
@@ -41,18 +25,18 @@ FotoAlbum FotoAlbum::fromDocument(const QString &id, const QVariantMap &dados)
     const DocumentReader d(dados);
     f.id = id;
     f.url = d.text(Chave::url);
-    f.urlOriginal = textoPresente(d, Chave::urlOriginal);
+    f.urlOriginal = d.presentText(Chave::urlOriginal);
     const QVariant tamanho = d.value(Chave::sizeBytes);
     if (isNumber(tamanho))
         f.sizeBytes = qint64(std::trunc(tamanho.toDouble()));
     f.data = d.timestamp(Chave::data);
     f.autor = d.text(Chave::autor, f.autor);
     f.tipo = d.text(Chave::tipo, f.tipo);
-    f.urlThumb = textoPresente(d, Chave::urlThumb);
+    f.urlThumb = d.presentText(Chave::urlThumb);
     f.temDataUpload = dados.contains(Chave::dataUpload);
     f.dataUpload = d.timestamp(Chave::dataUpload);
-    f.descricao = textoPresente(d, Chave::descricao);
-    f.legenda = textoPresente(d, Chave::legenda);
+    f.descricao = d.presentText(Chave::descricao);
+    f.legenda = d.presentText(Chave::legenda);
     const QVariant tags = d.value(Chave::tags);
     f.tags = tags.metaType().id() == QMetaType::QVariantList ? tags.toStringList().join(QStringLiteral(", ")) : textoDe(tags);
     return f;
@@ -146,9 +130,11 @@ QVariantList FotoAlbum::fotosDoRdo(const QString &rdoId, const QVariantMap &rdo,
         if (f.metaType().id() == QMetaType::QString) {
             thumb = original = f.toString();
         } else if (f.metaType().id() == QMetaType::QVariantMap) {
-            const QVariantMap m = f.toMap();
-            thumb = primeiro(m, {"url_thumb", "url_original", "url"});
-            original = primeiro(m, {"url_original", "url_thumb", "url"});
+            const QVariantMap mapa = f.toMap();
+            const DocumentReader m(mapa);
+            const QString t = QStringLiteral("url_thumb"), o = QStringLiteral("url_original"), u = QStringLiteral("url");
+            thumb = m.firstText({t, o, u});
+            original = m.firstText({o, t, u});
         } else {
             continue;
         }

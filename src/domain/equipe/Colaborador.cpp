@@ -1,5 +1,7 @@
 #include "domain/equipe/Colaborador.h"
 
+#include "domain/DocumentFields.h"
+
 #include <stdexcept>
 
 namespace vindral {
@@ -21,14 +23,6 @@ QString texto(const QVariantMap &map, const QString &chave, const QString &padra
     return v.toString();
 }
 
-std::optional<QString> opcional(const QVariantMap &map, const QString &chave)
-{
-    const QVariant v = map.value(chave);
-    if (ausente(v))
-        return std::nullopt;
-    return v.toString();
-}
-
 QVariant ouNulo(const std::optional<QString> &v)
 {
     return v ? QVariant(*v) : QVariant::fromValue(nullptr);
@@ -46,9 +40,9 @@ Colaborador Colaborador::fromDocument(const QString &id, const QVariantMap &map)
     Colaborador c;
     c.id = id;
     c.nome = texto(map, Chave::nome, QString());
-    c.apelido = opcional(map, Chave::apelido);
+    c.apelido = DocumentReader(map).presentText(Chave::apelido);
     c.cpf = texto(map, Chave::cpf, QString());
-    c.chavePix = opcional(map, Chave::chavePix);
+    c.chavePix = DocumentReader(map).presentText(Chave::chavePix);
     c.cargo = texto(map, Chave::cargo, QStringLiteral("Não informado"));
     c.tipo = tipoDe(map.value(Chave::tipo));
     c.vinculo = vinculoDe(map.value(Chave::vinculo));
@@ -61,8 +55,8 @@ Colaborador Colaborador::fromDocument(const QString &id, const QVariantMap &map)
     }
     const QVariant ativo = map.value(Chave::ativo);
     c.ativo = ausente(ativo) ? true : ativo.toBool();
-    c.telefone = opcional(map, Chave::telefone);
-    c.fotoUrl = opcional(map, Chave::fotoUrl);
+    c.telefone = DocumentReader(map).presentText(Chave::telefone);
+    c.fotoUrl = DocumentReader(map).presentText(Chave::fotoUrl);
     return c;
 }
 

@@ -1,5 +1,6 @@
 #include "domain/financeiro/MetricasFinanceiras.h"
 
+#include "domain/DocumentFields.h"
 #include "domain/FigureCompare.h"
 #include "domain/financeiro/Lancamento.h"
 #include "domain/obras/Etapa.h"
@@ -11,17 +12,6 @@
 #include <algorithm>
 
 namespace vindral::financeiro {
-
-namespace {
-
-// A stage's text key; absent, null or not a text: empty.
-QString texto(const QVariantMap &etapa, const QString &chave)
-{
-    const QVariant v = etapa.value(chave);
-    return v.metaType().id() == QMetaType::QString ? v.toString() : QString();
-}
-
-} // namespace
 
 void Metricas::somar(const Lancamento &e)
 {
@@ -157,10 +147,9 @@ QString listaEtapasTexto(const Obra &obra, const QString &semEtapas, const QStri
         return semEtapas;
     QStringList nomes;
     for (const QVariant &item : lista) {
-        const QVariantMap e = item.toMap();
-        QString n = texto(e, Etapa::Chave::titulo);
-        if (!e.contains(Etapa::Chave::titulo) || e.value(Etapa::Chave::titulo).isNull())
-            n = texto(e, Etapa::Chave::nome);
+        const QVariantMap etapa = item.toMap();
+        const DocumentReader d(etapa);
+        const QString n = d.has(Etapa::Chave::titulo) ? d.textOnly(Etapa::Chave::titulo) : d.textOnly(Etapa::Chave::nome);
         if (!n.isEmpty())
             nomes.append(n);
     }

@@ -46,8 +46,7 @@ QString Obra::dono(const QVariantMap &obra)
 
 QString Obra::texto(const QVariantMap &obra, const QString &chave)
 {
-    const QVariant v = obra.value(chave);
-    return v.metaType().id() == QMetaType::QString ? v.toString() : QString();
+    return DocumentReader(obra).textOnly(chave);
 }
 
 double Obra::numero(const QVariantMap &obra, const QString &chave, double padrao)
