@@ -509,13 +509,6 @@ const QStringList &stillQuerying()
         // the shell hands the backend's database to the repositories (its data context)
         QStringLiteral("shell/AppContext.cpp"),
         // to move onto repositories
-        QStringLiteral("functions/AccountEmailFunctions.cpp"),
-        QStringLiteral("functions/ConviteFunctions.cpp"),
-        QStringLiteral("functions/EquipeFunctions.cpp"),
-        QStringLiteral("functions/GaleriaZipFunction.cpp"),
-        QStringLiteral("functions/ObraFunctions.cpp"),
-        QStringLiteral("functions/OcorrenciaFunctions.cpp"),
-        QStringLiteral("functions/RdoLoteFunctions.cpp"),
         QStringLiteral("models/FollowProject.cpp"),
         QStringLiteral("models/FollowProject.h"),
         QStringLiteral("shell/AppServices.cpp"),

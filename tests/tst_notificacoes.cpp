@@ -162,6 +162,48 @@ private Q_SLOTS:
             QCOMPARE(d.value(chave), valor);
     }
 
+    // Each writer's notifications keep the keys they have always been stored with.
+    void chavesPorForma_data()
+    {
+        QTest::addColumn<int>("forma");
+        QTest::addColumn<QString>("referencia");
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QStringList>("chaves");
+        using F = Notificacao::Forma;
+        const QStringList base{"usuario_id", "titulo", "mensagem", "tipo", "lida", "data_criacao"};
+        const QStringList evento = base + QStringList{"obra_id", "data", "enviado_por"};
+        QTest::newRow("incident event") << int(F::Evento) << "oc1" << "" << (evento + QStringList{"referencia_id"});
+        QTest::newRow("archive ready") << int(F::Evento) << "" << "http://x/a.zip" << (evento + QStringList{"link_acao"});
+        QTest::newRow("export without sender") << int(F::EventoSemRemetente) << "" << "http://x/r.zip"
+                                               << (base + QStringList{"obra_id", "data", "link_acao"});
+        QTest::newRow("export failed") << int(F::EventoSemRemetente) << "" << "" << (base + QStringList{"obra_id", "data"});
+        QTest::newRow("system message") << int(F::Sistema) << "" << "" << base;
+    }
+
+    void chavesPorForma()
+    {
+        QFETCH(int, forma);
+        QFETCH(QString, referencia);
+        QFETCH(QString, link);
+        QFETCH(QStringList, chaves);
+        Notificacao n;
+        n.forma = Notificacao::Forma(forma);
+        n.obraId = QStringLiteral("o1");
+        n.usuarioId = QStringLiteral("u2");
+        n.titulo = QStringLiteral("t");
+        n.mensagem = QStringLiteral("m");
+        n.tipo = QStringLiteral("sistema");
+        n.enviadoPor = QStringLiteral("u1");
+        n.referenciaId = referencia;
+        n.linkAcao = link;
+        const QVariantMap d = n.toDocument();
+        chaves.sort();
+        QCOMPARE(d.keys(), chaves);
+        QCOMPARE(d.value("lida"), QVariant(false));
+        if (!referencia.isEmpty())
+            QCOMPARE(Notificacao::fromDocument(QStringLiteral("n"), d).referenciaId, referencia);
+    }
+
     // Reading back: only the stored boolean true marks a notification read or its download used;
     // a missing title stays missing (the list shows its default).
     void leitura()

@@ -4,7 +4,7 @@
 
 namespace vindral {
 
-QVariantMap DelecaoAdiada::entrada(const QStringList &urls)
+QVariantMap DelecaoAdiada::entrada(const QStringList &urls, const QString &origem)
 {
     QVariantList lista;
     for (const QString &url : urls)
@@ -12,7 +12,7 @@ QVariantMap DelecaoAdiada::entrada(const QStringList &urls)
     return {
         {QStringLiteral("urls"), lista},
         {QStringLiteral("data_criacao"), docdb::FieldValue::serverTimestamp()},
-        {QStringLiteral("origem"), QStringLiteral("windows")},
+        {QStringLiteral("origem"), origem},
     };
 }
 

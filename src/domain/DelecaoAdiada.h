@@ -12,8 +12,11 @@ namespace vindral {
 struct DelecaoAdiada
 {
     static inline const QString Colecao = QStringLiteral("sistema_lixeira");
-    // {urls, data_criacao (the server's time), origem "windows"}.
-    static QVariantMap entrada(const QStringList &urls);
+    // Where an entry comes from: the application, or the backend's deletion of a project.
+    static inline const QString OrigemAplicacao = QStringLiteral("windows");
+    static inline const QString OrigemExclusaoObra = QStringLiteral("excluirObra");
+    // {urls, data_criacao (the server's time), origem}.
+    static QVariantMap entrada(const QStringList &urls, const QString &origem = OrigemAplicacao);
 };
 
 } // namespace vindral

@@ -15,9 +15,9 @@ QString caminhoDa(const QString &id)
 
 } // namespace
 
-QCoro::Task<> LixeiraRepository::agendar(QStringList urls) const
+QCoro::Task<> LixeiraRepository::agendar(QStringList urls, QString origem) const
 {
-    auto gravacao = create(DelecaoAdiada::Colecao, DelecaoAdiada::entrada(urls));
+    auto gravacao = create(DelecaoAdiada::Colecao, DelecaoAdiada::entrada(urls, origem));
     co_await gravacao;
 }
 

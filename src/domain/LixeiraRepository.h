@@ -3,6 +3,7 @@
 // stored files, and what the sweep does with the queue: a page of entries after another, an
 // entry removed once its files are gone, or kept with the addresses whose deletion failed.
 
+#include "domain/DelecaoAdiada.h"
 #include "domain/DocumentRepository.h"
 
 #include <QStringList>
@@ -23,8 +24,8 @@ public:
         QVariantList urls;
     };
 
-    // Queues the addresses (DelecaoAdiada::entrada).
-    QCoro::Task<> agendar(QStringList urls) const;
+    // Queues the addresses (DelecaoAdiada::entrada), from `origem`.
+    QCoro::Task<> agendar(QStringList urls, QString origem = DelecaoAdiada::OrigemAplicacao) const;
     // `tamanho` entries after the cursor, in the database's order.
     QCoro::Task<RecordPage<Entrada>> pagina(int tamanho, PageCursor after = {}) const;
     QCoro::Task<> remover(QString id) const;

@@ -1,7 +1,8 @@
 #include "functions/AccountEmailFunctions.h"
 
 #include "backend/Backend.h"
-#include "backend/docdb/FieldValue.h"
+#include "domain/DataContext.h"
+#include "domain/MailRepository.h"
 #include "l10n/AppLocalizations.h"
 #include "services/PasswordRule.h"
 
@@ -143,15 +144,12 @@ QCoro::Task<QVariant> sendAccountEmail(Backend *backend, std::shared_ptr<EmailBu
                                          : backend->authBackend().generatePasswordResetLink(user->email);
     const QString link = withLanguage(co_await generate, languageOf(payload.value(QStringLiteral("lang")).toString()));
     const QString escaped = link.toHtmlEscaped();
-    const QVariantMap message{
-        {QStringLiteral("subject"), kind == Kind::Verify ? l.authEmailVerifySubject() : l.authEmailResetSubject()},
-        {QStringLiteral("html"), kind == Kind::Verify ? l.authEmailVerifyHtml(escaped) : l.authEmailResetHtml(escaped)},
-    };
-    auto queue = backend->adminDb().collection(QStringLiteral("mail")).add({
-        {QStringLiteral("to"), user->email},
-        {QStringLiteral("message"), message},
-        {QStringLiteral("createdAt"), docdb::FieldValue::serverTimestamp()},
-    });
+    EmailSaida mensagem;
+    mensagem.para = user->email;
+    mensagem.assunto = kind == Kind::Verify ? l.authEmailVerifySubject() : l.authEmailResetSubject();
+    mensagem.html = kind == Kind::Verify ? l.authEmailVerifyHtml(escaped) : l.authEmailResetHtml(escaped);
+    // The outbox is the backend's own: the function queues with the backend's rights.
+    auto queue = MailRepository(DataContext::withBackendRights(*backend)).enfileirar(mensagem);
     co_await queue;
     qCInfo(lcAccountEmail).noquote() << (kind == Kind::Verify ? "E-mail de verificação enfileirado"
                                                               : "E-mail de redefinição de senha enfileirado");

@@ -2,7 +2,10 @@
 
 #include "backend/AccessRules.h"
 #include "backend/Backend.h"
-#include "backend/docdb/FieldValue.h"
+#include "domain/BackendLookups.h"
+#include "domain/DataContext.h"
+#include "domain/MailRepository.h"
+#include "domain/obras/ObrasRepository.h"
 #include "services/InvitationTexts.h"
 
 #include <QLoggingCategory>
@@ -24,19 +27,17 @@ QString texto(const QVariantMap &data, const char *key)
     return v.metaType().id() == QMetaType::QString ? v.toString() : QString();
 }
 
-// The project the request is about, once the caller is known to manage it.
-QVariantMap projetoGerido(Backend &backend, const Identity &caller, const QString &obraId)
+// Refuses a caller who does not manage the project. The access rules decide with the backend's
+// own reads of the documents they name (its store, past the rules themselves).
+void exigirGestao(Backend &backend, const Identity &caller, const QString &obraId)
 {
     if (caller.uid.isEmpty())
         throw BackendError(QStringLiteral("unauthenticated"), QStringLiteral("Entre para convidar."));
     if (obraId.isEmpty() || obraId.contains(QLatin1Char('/')))
         throw invalid(QStringLiteral("Identificador de obra inválido."));
-    docdb::DocumentStore &store = backend.store();
-    const DocumentLookup lookup = [&store](const QString &path) { return store.lookup(path); };
-    if (!projectroles::runsProject(access::projectRole(obraId, caller, lookup)))
+    if (!projectroles::runsProject(access::projectRole(obraId, caller, BackendLookups::documento(backend))))
         throw BackendError(QStringLiteral("permission-denied"),
                            QStringLiteral("Somente o dono ou um gestor da obra pode convidar."));
-    return lookup(QStringLiteral("obras/") + obraId).value_or(QVariantMap());
 }
 
 QCoro::Task<QVariant> enviarEmailDeObra(Backend *backend, Identity caller, QVariant data)
@@ -46,8 +47,12 @@ QCoro::Task<QVariant> enviarEmailDeObra(Backend *backend, Identity caller, QVari
     const QString email = texto(pedido, "email");
     if (email.trimmed().isEmpty())
         throw invalid(QStringLiteral("O e-mail é obrigatório."));
-    const QVariantMap projeto = projetoGerido(*backend, caller, texto(pedido, "obraId"));
-    const QString nome = projeto.value(QStringLiteral("nome")).toString();
+    const QString obraId = texto(pedido, "obraId");
+    exigirGestao(*backend, caller, obraId);
+    // The project's name, read with the backend's rights once the caller is known to manage it.
+    auto leitura = ObrasRepository(DataContext::withBackendRights(*backend)).read(obraId);
+    const std::optional<Obra> projeto = co_await leitura;
+    const QString nome = projeto ? projeto->nome() : QString();
     const QString nomeObra = nome.isEmpty() ? QStringLiteral("Obra") : nome;
     const QString web = backend->settings().webAddress();
 
@@ -65,12 +70,8 @@ QCoro::Task<QVariant> enviarEmailDeObra(Backend *backend, Identity caller, QVari
     } else {
         throw invalid(QStringLiteral("Tipo de e-mail desconhecido: %1").arg(tipo));
     }
-    auto gravacao = backend->adminDb().collection(QStringLiteral("mail")).add({
-        {QStringLiteral("to"), email},
-        {QStringLiteral("message"),
-         QVariantMap{{QStringLiteral("subject"), mensagem.assunto}, {QStringLiteral("html"), mensagem.html}}},
-        {QStringLiteral("createdAt"), docdb::FieldValue::serverTimestamp()},
-    });
+    // The outbox is the backend's own: the function queues with the backend's rights.
+    auto gravacao = MailRepository(DataContext::withBackendRights(*backend)).enfileirar({email, mensagem.assunto, mensagem.html});
     co_await gravacao;
     qCInfo(lcConviteFunctions).noquote() << "E-mail de obra enfileirado:" << tipo;
     co_return QVariantMap{{QStringLiteral("success"), true}};
@@ -82,7 +83,7 @@ QCoro::Task<QVariant> buscarUidPorEmail(Backend *backend, Identity caller, QVari
     const QString email = texto(pedido, "email").trimmed().toLower();
     if (email.isEmpty())
         throw invalid(QStringLiteral("O e-mail é obrigatório."));
-    projetoGerido(*backend, caller, texto(pedido, "obraId"));
+    exigirGestao(*backend, caller, texto(pedido, "obraId"));
     // The account whose verified address this is: a profile's `email` is its user's own text, and
     // an unverified account may have been made by anyone. Without one the invitation waits for
     // the address's owner (the sync after sign-in writes the grant).

@@ -3,8 +3,10 @@
 #include "backend/AccessRules.h"
 #include "backend/Backend.h"
 #include "backend/BackendError.h"
-#include "backend/docdb/Database.h"
 #include "backend/functions/Functions.h"
+#include "domain/BackendLookups.h"
+#include "domain/DataContext.h"
+#include "domain/conta/UsuariosRepository.h"
 
 namespace vindral {
 
@@ -20,20 +22,18 @@ QCoro::Task<QVariant> teamEditRight(Backend *backend, Identity caller, QVariant 
         throw BackendError(QStringLiteral("invalid-argument"), QStringLiteral("Identificador de usuário inválido."));
     bool pode = caller.uid == owner;
     if (!pode) {
-        docdb::DocumentStore *store = &backend->store();
-        pode = access::mayEditTeamAsGuest(
-            owner, caller, [store](const QString &path) { return store->lookup(path); },
-            [store](const QString &collection, const QString &field, const QVariant &value) {
-                return store->documentsWhere(collection, field, value);
-            },
-            backend->accessPolicy());
+        // The access rules decide with the backend's own reads of the documents they name.
+        pode = access::mayEditTeamAsGuest(owner, caller, BackendLookups::documento(*backend),
+                                          BackendLookups::ondeCampoIgual(*backend), backend->accessPolicy());
     }
     QVariantMap resposta{{QStringLiteral("podeEditar"), pode}};
     // Who may edit the team types its members' documents and phones in the owner's country's
     // formats: that much of the owner's profile goes with the right, and only with it.
     if (pode) {
-        const std::optional<QVariantMap> perfil = backend->store().lookup(QStringLiteral("usuarios/") + owner);
-        const QVariant pais = perfil ? perfil->value(QStringLiteral("pais")) : QVariant();
+        // Read with the backend's rights: the caller may not read the owner's whole profile.
+        auto leitura = UsuariosRepository(DataContext::withBackendRights(*backend)).read(owner);
+        const std::optional<PerfilUsuario> perfil = co_await leitura;
+        const QVariant pais = perfil ? perfil->valor(PerfilUsuario::Chave::pais) : QVariant();
         if (pais.metaType().id() == QMetaType::QString)
             resposta.insert(QStringLiteral("pais"), pais.toString());
     }

@@ -3,13 +3,15 @@
 #include "backend/ArchiveAccess.h"
 #include "backend/Backend.h"
 #include "backend/BackendError.h"
-#include "backend/docdb/FieldValue.h"
 #include "backend/functions/BackgroundJobs.h"
 #include "backend/storage/FileStore.h"
 #include "core/Clock.h"
 #include "l10n/AppLocalizations.h"
 #include "domain/DataContext.h"
+#include "domain/BackendLookups.h"
 #include "domain/album/AlbumRepository.h"
+#include "domain/notificacoes/NotificacoesRepository.h"
+#include "domain/obras/ObrasRepository.h"
 #include "models/Obra.h"
 #include "models/TextoDe.h"
 #include "functions/StoredArchives.h"
@@ -58,27 +60,22 @@ const AppLocalizations &catalogoDe(const QString &lang)
 // Whether the caller may order the project's album (and read its archives: the same rule).
 bool podePedir(Backend &backend, const Identity &caller, const QString &obraId, const QVariantMap &obra, const QDateTime &agora)
 {
-    docdb::DocumentStore &store = backend.store();
-    const DocumentLookup lookup = [&store](const QString &path) { return store.lookup(path); };
-    return access::ordersAlbumArchive(obraId, obra, caller, lookup, backend.accessPolicy(), agora);
+    // The access rules decide with the backend's own reads of the documents they name.
+    return access::ordersAlbumArchive(obraId, obra, caller, BackendLookups::documento(backend), backend.accessPolicy(), agora);
 }
 
 QCoro::Task<> notificar(Backend *backend, QString uid, Pedido pedido, QString titulo, QString mensagem, QString link)
 {
-    QVariantMap doc{
-        {QStringLiteral("obra_id"), pedido.obraId},
-        {QStringLiteral("usuario_id"), uid},
-        {QStringLiteral("titulo"), titulo},
-        {QStringLiteral("mensagem"), mensagem},
-        {QStringLiteral("tipo"), GaleriaZipFunction::TipoNotificacao},
-        {QStringLiteral("lida"), false},
-        {QStringLiteral("data"), docdb::FieldValue::serverTimestamp()},
-        {QStringLiteral("data_criacao"), docdb::FieldValue::serverTimestamp()},
-        {QStringLiteral("enviado_por"), QStringLiteral("sistema")},
-    };
-    if (!link.isEmpty())
-        doc.insert(QStringLiteral("link_acao"), link);
-    auto escrita = backend->adminDb().collection(QStringLiteral("notificacoes")).add(doc);
+    Notificacao n;
+    n.obraId = pedido.obraId;
+    n.usuarioId = uid;
+    n.titulo = titulo;
+    n.mensagem = mensagem;
+    n.tipo = GaleriaZipFunction::TipoNotificacao;
+    n.enviadoPor = QStringLiteral("sistema");
+    n.linkAcao = link;
+    // The requester may not write another's notification; the backend writes it with its rights.
+    auto escrita = NotificacoesRepository(DataContext::withBackendRights(*backend)).enviar({n});
     co_await escrita;
 }
 
@@ -123,7 +120,8 @@ QCoro::Task<> montarZip(QPointer<Backend> backend, QString uid, Pedido pedido, C
     try {
         if (!backend)
             co_return;
-        const AlbumRepository repositorio(DataContext::over(backend->adminDb(), *clock));
+        // The album of the project the caller was allowed to order, read with the backend's rights.
+        const AlbumRepository repositorio(DataContext::withBackendRights(*backend));
         auto leitura = repositorio.allNewestFirst(pedido.obraId);
         const QList<FotoAlbum> album = co_await leitura;
         if (!backend)
@@ -206,11 +204,12 @@ QCoro::Task<HttpResponse> gerarZipGaleriaMassa(Backend *backend, Clock *clock, I
     if (pedido.nomeObra.isEmpty())
         pedido.nomeObra = QStringLiteral("Obra");
 
-    auto leitura = backend->adminDb().doc(Obra::caminho(pedido.obraId)).get();
-    const docdb::DocumentSnapshot obra = co_await leitura;
+    // Read with the backend's rights: the access rules decide on it below.
+    auto leitura = ObrasRepository(DataContext::withBackendRights(*backend)).read(pedido.obraId);
+    const std::optional<Obra> obra = co_await leitura;
     // A project that does not exist is refused as another's is: the answer tells nothing of
     // projects the caller has no part in.
-    if (!obra.exists() || !podePedir(*backend, caller, pedido.obraId, obra.data(), clock->now())) {
+    if (!obra || !podePedir(*backend, caller, pedido.obraId, obra->toDocument(), clock->now())) {
         qCWarning(lcGaleriaZip).noquote() << "🛡️ Pedido de ZIP da galeria recusado:" << caller.uid << pedido.obraId;
         throw BackendError(QStringLiteral("permission-denied"), QStringLiteral("Download do álbum não liberado."));
     }

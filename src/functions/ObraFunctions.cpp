@@ -3,10 +3,10 @@
 #include "backend/AccessRules.h"
 #include "backend/Backend.h"
 #include "backend/ProjectRoles.h"
-#include "backend/docdb/Database.h"
-#include "backend/docdb/FieldValue.h"
 #include "backend/storage/FileStore.h"
-#include "models/Obra.h"
+#include "domain/DataContext.h"
+#include "domain/LixeiraRepository.h"
+#include "domain/obras/ObrasRepository.h"
 
 #include <QLoggingCategory>
 
@@ -40,12 +40,14 @@ QCoro::Task<QVariant> excluirObra(Backend *backend, Identity caller, QVariant da
     if (obraId.isEmpty() || obraId.contains(QLatin1Char('/')))
         throw BackendError(QStringLiteral("invalid-argument"), QStringLiteral("Identificador de obra inválido."));
 
-    const docdb::Database db = backend->adminDb();
-    auto leitura = db.doc(Obra::caminho(obraId)).get();
-    const docdb::DocumentSnapshot obra = co_await leitura;
+    // The backend deletes with its own rights, once the caller is known to own the project.
+    const std::shared_ptr<const DataContext> dados = DataContext::withBackendRights(*backend);
+    const ObrasRepository obras(dados);
+    auto leitura = obras.read(obraId);
+    const std::optional<Obra> obra = co_await leitura;
     // A project that does not exist is refused as another's is: the answer tells nothing of
     // projects the caller does not own.
-    if (!obra.exists() || projectroles::ownerUid(obra.data()) != caller.uid)
+    if (!obra || projectroles::ownerUid(obra->toDocument()) != caller.uid)
         throw BackendError(QStringLiteral("permission-denied"),
                            QStringLiteral("Apenas o proprietário pode excluir a obra."));
 
@@ -53,42 +55,25 @@ QCoro::Task<QVariant> excluirObra(Backend *backend, Identity caller, QVariant da
     FileStorage *arquivos = &backend->files();
     auto busca = arquivosSob(arquivos, Obra::caminho(obraId));
     const QList<StorageRef> achados = co_await busca;
-    QVariantList urls;
+    QStringList urls;
     for (const StorageRef &ref : achados) {
         auto endereco = arquivos->downloadUrl(ref.fullPath);
         urls.append(co_await endereco);
     }
     if (!urls.isEmpty()) {
-        auto fila = db.collection(QStringLiteral("sistema_lixeira"))
-                        .add({{QStringLiteral("urls"), urls},
-                              {QStringLiteral("data_criacao"), docdb::FieldValue::serverTimestamp()},
-                              {QStringLiteral("origem"), QStringLiteral("excluirObra")}});
+        auto fila = LixeiraRepository(dados).agendar(urls, DelecaoAdiada::OrigemExclusaoObra);
         co_await fila;
     }
 
     qint64 documentos = 0;
     for (const QString &sub : ObraFunctions::subcolecoes()) {
-        auto consulta = db.collection(Obra::caminhoSub(obraId, sub)).get();
-        const docdb::QuerySnapshot docs = co_await consulta;
-        const QList<docdb::DocumentSnapshot> lista = docs.docs();
-        for (qsizetype inicio = 0; inicio < lista.size(); inicio += docdb::WriteBatch::MaxWrites) {
-            docdb::WriteBatch lote = db.batch();
-            const qsizetype fim = std::min<qsizetype>(lista.size(), inicio + docdb::WriteBatch::MaxWrites);
-            for (qsizetype i = inicio; i < fim; ++i)
-                lote.remove(lista.at(i).reference());
-            auto apagar = lote.commit();
-            co_await apagar;
-        }
-        documentos += lista.size();
+        auto exclusao = obras.removeSub(obraId, sub);
+        documentos += co_await exclusao;
     }
 
     // The document goes with a mark that keeps its id from ever being used again: nothing left
     // under it (files still queued, anything written meanwhile) becomes anyone's.
-    docdb::WriteBatch fim = db.batch();
-    fim.remove(db.doc(Obra::caminho(obraId)));
-    fim.set(db.doc(access::deletedProjectPath(obraId)),
-            {{QStringLiteral("usuario_id"), caller.uid}, {QStringLiteral("excluida_em"), docdb::FieldValue::serverTimestamp()}});
-    auto exclusao = fim.commit();
+    auto exclusao = obras.removeMarkingDeleted(obraId, caller.uid);
     co_await exclusao;
     qCInfo(lcObraFunctions).noquote()
         << QStringLiteral("Obra %1 excluída: %2 documentos, %3 arquivos agendados.").arg(obraId).arg(documentos).arg(urls.size());

@@ -4,8 +4,8 @@
 #include "backend/BackendError.h"
 #include "backend/IncidentAccess.h"
 #include "backend/ProjectRoles.h"
-#include "backend/docdb/Database.h"
 #include "backend/functions/Functions.h"
+#include "domain/BackendLookups.h"
 #include "services/PapelMembro.h"
 
 namespace vindral {
@@ -36,8 +36,9 @@ QCoro::Task<QVariant> incidentRecipients(Backend *backend, Identity caller, QVar
     if (evento != OcorrenciaFunctions::EventoCriacao && evento != OcorrenciaFunctions::EventoResolucao)
         throw BackendError(QStringLiteral("invalid-argument"), QStringLiteral("Evento inválido."));
 
-    docdb::DocumentStore *store = &backend->store();
-    const DocumentLookup lookup = [store](const QString &path) { return store->lookup(path); };
+    // The access rules decide with the backend's own reads of the documents they name (its store,
+    // past the rules themselves); the recipients are judged from the same reads.
+    const DocumentLookup lookup = BackendLookups::documento(*backend);
     const std::optional<QVariantMap> obra = lookup(QStringLiteral("obras/") + obraId);
     const std::optional<QVariantMap> ocorrencia = lookup(QStringLiteral("obras/%1/ocorrencias/%2").arg(obraId, ocorrenciaId));
     // The same answer for a missing incident and one the caller may not read.
@@ -48,8 +49,9 @@ QCoro::Task<QVariant> incidentRecipients(Backend *backend, Identity caller, QVar
         throw BackendError(QStringLiteral("permission-denied"), QStringLiteral("Sem acesso a esta ocorrência."));
 
     const AccessPolicy policy = backend->accessPolicy();
-    const auto uidPorEmail = [store](const QString &email) -> std::optional<QString> {
-        const QList<std::pair<QString, QVariantMap>> perfis = store->documentsWhere(QStringLiteral("usuarios"), QStringLiteral("email"), email);
+    const DocumentQuery onde = BackendLookups::ondeCampoIgual(*backend);
+    const auto uidPorEmail = [&onde](const QString &email) -> std::optional<QString> {
+        const QList<std::pair<QString, QVariantMap>> perfis = onde(QStringLiteral("usuarios"), QStringLiteral("email"), email);
         if (perfis.isEmpty())
             return std::nullopt;
         return perfis.first().first;

@@ -2,14 +2,17 @@
 
 #include "backend/ArchiveAccess.h"
 #include "backend/Backend.h"
-#include "backend/docdb/Database.h"
-#include "backend/docdb/FieldValue.h"
 #include "backend/functions/BackgroundJobs.h"
 #include "backend/storage/FileStore.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/SupportedLocales.h"
 #include "models/Obra.h"
+#include "domain/DataContext.h"
+#include "domain/conta/UsuariosRepository.h"
+#include "domain/diarios/DiariosRepository.h"
 #include "domain/diarios/Rdo.h"
+#include "domain/notificacoes/NotificacoesRepository.h"
+#include "domain/obras/ObrasRepository.h"
 #include "models/RdoLista.h"
 #include "pdf/PdfCommons.h"
 #include "pdf/RdoPdfService.h"
@@ -299,18 +302,20 @@ QCoro::Task<Moldura> molduraDe(Backend *backend, QString uid, QString nomeObra, 
     c.manchete = nomeObra;
     c.rotuloPagina = t.pdfPage();
     c.rotuloDe = t.pdfOf();
-    auto leitura = backend->adminDb().doc(QStringLiteral("usuarios/") + uid).get();
-    const docdb::DocumentSnapshot usuario = co_await leitura;
-    const QVariantMap u = usuario.exists() ? usuario.data() : QVariantMap();
-    const QString nome = limitado(textoOuVazio(u.value(QStringLiteral("nome"))), MaxCaracteresNome);
-    const QString empresa = limitado(textoOuVazio(u.value(QStringLiteral("empresa"))), MaxCaracteresNome);
-    QString rodape = textoOuVazio(u.value(QStringLiteral("config")).toMap().value(QStringLiteral("texto_rodape")));
+    // The caller's own profile, read by the backend with its rights.
+    auto leitura = UsuariosRepository(DataContext::withBackendRights(*backend)).read(uid);
+    const PerfilUsuario u = (co_await leitura).value_or(PerfilUsuario());
+    using Chave = PerfilUsuario::Chave;
+    // Texts only: a stored value of another type is a blank, as the other exports take it.
+    const QString nome = limitado(textoOuVazio(u.valor(Chave::nome)), MaxCaracteresNome);
+    const QString empresa = limitado(textoOuVazio(u.valor(Chave::empresa)), MaxCaracteresNome);
+    QString rodape = textoOuVazio(u.valor(Chave::config).toMap().value(Chave::textoRodape));
     if (rodape.isEmpty())
-        rodape = textoOuVazio(u.value(QStringLiteral("texto_rodape")));
+        rodape = textoOuVazio(u.valor(Chave::textoRodape));
     c.gestor = nome;
     c.empresa = empresa.isEmpty() ? nome : empresa;
     c.rodape = rodape.isEmpty() ? c.empresa : limitado(rodape, MaxCaracteresNome);
-    const QString logo = textoOuVazio(u.value(QStringLiteral("logo_empresa_url")));
+    const QString logo = textoOuVazio(u.valor(Chave::logoEmpresaUrl));
     // The logo is the caller's own, in their folder ("usuarios/{uid}/branding").
     if (!logo.isEmpty())
         m.logo = arquivoDoArmazenamento(backend->localFiles(), logo, QStringLiteral("usuarios/") + uid).value_or(QString());
@@ -334,27 +339,26 @@ QCoro::Task<> notificar(QPointer<Backend> backend, QString uid, QString obraId, 
 {
     if (!backend)
         co_return;
-    QVariantMap n{{QStringLiteral("usuario_id"), uid},
-                  {QStringLiteral("obra_id"), obraId},
-                  {QStringLiteral("titulo"), titulo},
-                  {QStringLiteral("mensagem"), mensagem},
-                  {QStringLiteral("tipo"), QStringLiteral("rdo_lote")},
-                  {QStringLiteral("lida"), false},
-                  {QStringLiteral("data"), docdb::FieldValue::serverTimestamp()},
-                  {QStringLiteral("data_criacao"), docdb::FieldValue::serverTimestamp()}};
-    if (!link.isEmpty())
-        n.insert(QStringLiteral("link_acao"), link);
-    auto escrita = backend->adminDb().collection(QStringLiteral("notificacoes")).add(n);
+    Notificacao n;
+    n.forma = Notificacao::Forma::EventoSemRemetente;
+    n.usuarioId = uid;
+    n.obraId = obraId;
+    n.titulo = titulo;
+    n.mensagem = mensagem;
+    n.tipo = QStringLiteral("rdo_lote");
+    n.linkAcao = link;
+    // The backend writes the requester's notification with its own rights.
+    auto escrita = NotificacoesRepository(DataContext::withBackendRights(*backend)).enviar({n});
     co_await escrita;
 }
 
 // The build after the acknowledgement, once the job's turn has come: the PDFs, the archive in
 // the file store, the notification. The backend's thread only reads documents and names files;
 // fonts, pictures, PDFs and the archive are the job's workers' (BackgroundJobs).
-QCoro::Task<> construir(QPointer<Backend> backend, Identity caller, Pedido pedido, QVariantMap obra)
+QCoro::Task<> construir(QPointer<Backend> backend, Identity caller, Pedido pedido, Obra obra)
 {
     const AppLocalizations &t = catalogoDe(pedido.lang);
-    const QString nomeObra = limitado(pedido.nomeObra.isEmpty() ? textoOuVazio(obra.value(Obra::Chave::nome)) : pedido.nomeObra,
+    const QString nomeObra = limitado(pedido.nomeObra.isEmpty() ? obra.nome() : pedido.nomeObra,
                                       MaxCaracteresNome);
     QString falha;
     try {
@@ -371,8 +375,8 @@ QCoro::Task<> construir(QPointer<Backend> backend, Identity caller, Pedido pedid
             throw std::runtime_error(semTexto.toStdString());
         if (!backend)
             co_return;
-        const QString cliente = limitado(textoOuVazio(obra.value(Obra::Chave::cliente)), MaxCaracteresNome);
-        const QVariant progressoObra = obra.value(Obra::Chave::progresso);
+        const QString cliente = limitado(obra.cliente(), MaxCaracteresNome);
+        const QVariant progressoObra = obra.valor(Obra::Chave::progresso);
         const QString progresso = QString::number(progressoObra.toDouble() * 100.0, 'f', 1);
 
         const QString pastaDaObra = QStringLiteral("obras/") + pedido.obraId;
@@ -388,13 +392,15 @@ QCoro::Task<> construir(QPointer<Backend> backend, Identity caller, Pedido pedid
         for (const QString &id : std::as_const(pedido.ids)) {
             if (!backend)
                 co_return;
-            auto leitura = backend->adminDb().doc(Rdo::colecao(pedido.obraId) + QLatin1Char('/') + id).get();
-            const docdb::DocumentSnapshot doc = co_await leitura;
+            auto leitura = DiariosRepository(DataContext::withBackendRights(*backend)).read(pedido.obraId, id);
+            const std::optional<Rdo> rdo = co_await leitura;
             if (!backend)
                 co_return;
-            if (!doc.exists())
+            if (!rdo)
                 throw std::runtime_error(QStringLiteral("relatório %1 não encontrado").arg(id).toStdString());
-            const QVariantMap d = doc.data();
+            // The stored report as it is: every value is bounded here, for a PDF drawn off the
+            // backend's thread from what any member of the project may have written.
+            const QVariantMap &d = rdo->armazenado;
             Entrada e;
             RdoPdfService::Relatorio &r = e.relatorio;
             r.data = Obra::data(d.value(Rdo::Chave::data)).value_or(QDateTime());
@@ -496,26 +502,27 @@ QCoro::Task<HttpResponse> exportar(Backend *backend, Identity caller, HttpsFunct
     if (caller.uid.isEmpty())
         throw BackendError(QStringLiteral("unauthenticated"), QStringLiteral("Entre para exportar os relatórios."));
     const Pedido pedido = lerPedido(request);
-    const docdb::Database db = backend->adminDb();
-    auto leitura = db.doc(Obra::caminho(pedido.obraId)).get();
-    const docdb::DocumentSnapshot obra = co_await leitura;
+    // The backend reads with its own rights and decides with the report list's rule.
+    const std::shared_ptr<const DataContext> dados = DataContext::withBackendRights(*backend);
+    auto leitura = ObrasRepository(dados).read(pedido.obraId);
+    const std::optional<Obra> obra = co_await leitura;
     // The report list's own rule: the owner, or a member whose function is exactly
     // "Engenheiro (Admin)" (matched by a verified address only). A project that does not exist is
     // refused alike: the answer tells nothing of projects the caller has no part in.
-    if (!obra.exists() || !access::exportsReports(obra.data(), caller))
+    if (!obra || !access::exportsReports(obra->toDocument(), caller))
         throw BackendError(QStringLiteral("permission-denied"),
                            QStringLiteral("A exportação em lote é exclusiva do proprietário e dos engenheiros da obra."));
     for (const QString &id : pedido.ids) {
-        auto relatorio = db.doc(Rdo::colecao(pedido.obraId) + QLatin1Char('/') + id).get();
-        const docdb::DocumentSnapshot r = co_await relatorio;
-        if (!r.exists())
+        auto relatorio = DiariosRepository(dados).read(pedido.obraId, id);
+        const std::optional<Rdo> r = co_await relatorio;
+        if (!r)
             throw BackendError(QStringLiteral("not-found"), QStringLiteral("O relatório %1 não é desta obra.").arg(id));
     }
     // A place among the backend's jobs, or "resource-exhausted" (429) at once; the build starts
     // after the answer has gone out, when the place's turn comes.
     const BackgroundJobs::Place lugar = backend->backgroundJobs().admit(caller.uid);
-    backend->backgroundJobs().run(lugar, [alvo = QPointer<Backend>(backend), caller, pedido, dados = obra.data()] {
-        return construir(alvo, caller, pedido, dados);
+    backend->backgroundJobs().run(lugar, [alvo = QPointer<Backend>(backend), caller, pedido, obra = *obra] {
+        return construir(alvo, caller, pedido, obra);
     });
     co_return HttpResponse::json(QJsonObject{{QStringLiteral("result"), QJsonObject{{QStringLiteral("status"), QStringLiteral("processando")}}}});
 }

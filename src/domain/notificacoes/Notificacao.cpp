@@ -32,22 +32,42 @@ Notificacao Notificacao::fromDocument(const QString &id, const QVariantMap &dado
     n.enviadoPor = d.text(Chave::enviadoPor);
     n.linkAcao = d.text(Chave::linkAcao);
     n.downloadUsado = verdadeiro(d, Chave::downloadUsado);
+    n.referenciaId = d.text(Chave::referenciaId);
+    return n;
+}
+
+Notificacao Notificacao::doSistema(const QString &uid, const QString &titulo, const QString &mensagem)
+{
+    Notificacao n;
+    n.forma = Forma::Sistema;
+    n.usuarioId = uid;
+    n.titulo = titulo;
+    n.mensagem = mensagem;
+    n.tipo = QStringLiteral("sistema");
     return n;
 }
 
 QVariantMap Notificacao::toDocument() const
 {
-    return {
-        {Chave::obraId, obraId},
+    QVariantMap d{
         {Chave::usuarioId, usuarioId},
         {Chave::titulo, titulo.value_or(QString())},
         {Chave::mensagem, mensagem},
         {Chave::tipo, tipo},
         {Chave::lida, false},
-        {Chave::data, docdb::FieldValue::serverTimestamp()},
         {Chave::dataCriacao, docdb::FieldValue::serverTimestamp()},
-        {Chave::enviadoPor, enviadoPor},
     };
+    if (forma != Forma::Sistema) {
+        d.insert(Chave::obraId, obraId);
+        d.insert(Chave::data, docdb::FieldValue::serverTimestamp());
+    }
+    if (forma == Forma::Evento)
+        d.insert(Chave::enviadoPor, enviadoPor);
+    if (!linkAcao.isEmpty())
+        d.insert(Chave::linkAcao, linkAcao);
+    if (!referenciaId.isEmpty())
+        d.insert(Chave::referenciaId, referenciaId);
+    return d;
 }
 
 QVariantMap Notificacao::campos() const

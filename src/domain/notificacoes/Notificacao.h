@@ -1,9 +1,10 @@
 #pragma once
 // Notificacao: an in-app notification to one user, a document of `notificacoes` (the home's bell)
 // or of `notificacoes_obra` (a project's notifications the client area lists too), with a
-// generated id. Project events are written by the application (nine keys); the backend's
-// functions add an archive's address (`link_acao`); the recipient marks it read (`lida`) and its
-// download used (`download_usado`).
+// generated id. Project events are written by the application (nine keys; an incident's also
+// name the incident, `referencia_id`); the backend's functions add an archive's address
+// (`link_acao`); a system message to its own sender carries neither project nor sender; the
+// recipient marks it read (`lida`) and its download used (`download_usado`).
 
 #include <QDateTime>
 #include <QString>
@@ -31,6 +32,18 @@ struct Notificacao
         static inline const QString enviadoPor = QStringLiteral("enviado_por");
         static inline const QString linkAcao = QStringLiteral("link_acao");
         static inline const QString downloadUsado = QStringLiteral("download_usado");
+        static inline const QString referenciaId = QStringLiteral("referencia_id");
+    };
+
+    // The keys a new notification is written with, besides the recipient, title, message, kind
+    // and `lida`, as each writer has always stored them.
+    enum class Forma {
+        // A project event: `obra_id`, `data`, `data_criacao` and `enviado_por`.
+        Evento,
+        // A project event the backend writes without a sender: `obra_id`, `data`, `data_criacao`.
+        EventoSemRemetente,
+        // A message of the system to its own user: `data_criacao` only.
+        Sistema,
     };
 
     QString id;
@@ -49,9 +62,15 @@ struct Notificacao
     QString linkAcao;
     // Only the stored boolean true counts as used.
     bool downloadUsado = false;
+    // The incident the notification is about; empty when none (not written then).
+    QString referenciaId;
+    Forma forma = Forma::Evento;
 
     static Notificacao fromDocument(const QString &id, const QVariantMap &dados);
-    // The nine keys of a project event: `lida` false, `data` and `data_criacao` the server time.
+    // A message of the system to its own user (`tipo` "sistema").
+    static Notificacao doSistema(const QString &uid, const QString &titulo, const QString &mensagem);
+    // The keys of its form (`lida` false, `data` and `data_criacao` the server time), with
+    // `link_acao` and `referencia_id` when set.
     QVariantMap toDocument() const;
     // What a list shows of it, under the stored keys: titulo (only when it has one), mensagem,
     // lida, data (only when set), link_acao and download_usado.

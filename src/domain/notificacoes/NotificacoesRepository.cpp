@@ -82,13 +82,4 @@ QCoro::Task<> NotificacoesRepository::enviar(QList<Notificacao> notificacoes) co
     co_await gravacao;
 }
 
-QCoro::Task<> NotificacoesRepository::enviarDocumentos(QList<QVariantMap> documentos) const
-{
-    WriteSet lote(context());
-    for (const QVariantMap &d : std::as_const(documentos))
-        replaceIn(lote, Notificacao::Colecao + QLatin1Char('/') + newId(Notificacao::Colecao), d);
-    auto gravacao = lote.commit();
-    co_await gravacao;
-}
-
 } // namespace vindral

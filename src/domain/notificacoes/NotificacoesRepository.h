@@ -35,9 +35,6 @@ public:
     QCoro::Task<> marcar(QString colecao, QString id, Marcas marcas) const;
     // New notifications of `notificacoes`, each with a generated id, all of them or none.
     QCoro::Task<> enviar(QList<Notificacao> notificacoes) const;
-    // New notifications of `notificacoes` written as given (keys of their own, such as
-    // `referencia_id`), each with a generated id, all of them or none.
-    QCoro::Task<> enviarDocumentos(QList<QVariantMap> documentos) const;
 };
 
 } // namespace vindral

@@ -1,5 +1,6 @@
 #include "domain/obras/ObrasRepository.h"
 
+#include "backend/AccessRules.h"
 #include "backend/docdb/Database.h"
 #include "domain/DataContext.h"
 #include "domain/obras/Obra.h"
@@ -201,6 +202,32 @@ QCoro::Task<> ObrasRepository::removeMember(QString obraId, MembroObra entrada, 
         auto exclusao = repositorio.remove(acessos + QLatin1Char('/') + d.id);
         co_await exclusao;
     }
+}
+
+QCoro::Task<qint64> ObrasRepository::removeSub(QString obraId, QString sub) const
+{
+    const QString colecao = caminhoSub(obraId, sub);
+    auto leitura = readAll(context().database().collection(colecao));
+    const QList<StoredDocument> docs = co_await leitura;
+    for (qsizetype inicio = 0; inicio < docs.size(); inicio += docdb::WriteBatch::MaxWrites) {
+        WriteSet lote(context());
+        const qsizetype fim = std::min<qsizetype>(docs.size(), inicio + docdb::WriteBatch::MaxWrites);
+        for (qsizetype i = inicio; i < fim; ++i)
+            removeIn(lote, colecao + QLatin1Char('/') + docs.at(i).id);
+        auto apagar = lote.commit();
+        co_await apagar;
+    }
+    co_return docs.size();
+}
+
+QCoro::Task<> ObrasRepository::removeMarkingDeleted(QString obraId, QString uid) const
+{
+    WriteSet fim(context());
+    removeIn(fim, caminho(obraId));
+    replaceIn(fim, access::deletedProjectPath(obraId),
+              {{QStringLiteral("usuario_id"), uid}, {QStringLiteral("excluida_em"), docdb::FieldValue::serverTimestamp()}});
+    auto exclusao = fim.commit();
+    co_await exclusao;
 }
 
 QCoro::Task<QString> ObrasRepository::addRegressionEntry(QString obraId, RegistroRegresso entrada) const

@@ -72,6 +72,11 @@ public:
     QCoro::Task<> invite(QString obraId, MembroObra membro, QString email) const;
     QCoro::Task<> startGrace(QString obraId, MembroObra entrada, MembroObra emCarencia) const;
     QCoro::Task<> removeMember(QString obraId, MembroObra entrada, QString email) const;
+    // The deletion of a project by the backend: every document of one sub-collection removed,
+    // in write sets of at most 500, answering how many; then the project document removed
+    // together with the mark that keeps its id from ever being used again (by `uid`).
+    QCoro::Task<qint64> removeSub(QString obraId, QString sub) const;
+    QCoro::Task<> removeMarkingDeleted(QString obraId, QString uid) const;
     // Adds the automatic daily-report entry of a project going back (`diarios`); answers its id.
     QCoro::Task<QString> addRegressionEntry(QString obraId, RegistroRegresso entrada) const;
 };

@@ -1,7 +1,6 @@
 #include "screens/ocorrencias/OcorrenciaController.h"
 
 #include "backend/BackendError.h"
-#include "backend/docdb/FieldValue.h"
 #include "backend/storage/PendingUploads.h"
 #include "core/Clock.h"
 #include "device/Connectivity.h"
@@ -466,24 +465,20 @@ QCoro::Task<> OcorrenciaController::executar(QString pasta)
                 co_return;
             const QString remetente = nome.isEmpty() ? l.occDefaultTeam() : nome;
             const QString categoria = t.value(T::registro).toMap().value(OcorrenciaModel::Chave::tipo).toString();
-            QList<QVariantMap> notificacoes;
+            QList<Notificacao> notificacoes;
             for (const QVariant &u : resposta.toMap().value(QStringLiteral("uids")).toList()) {
-                notificacoes.append({
-                    {QStringLiteral("obra_id"), obraId},
-                    {QStringLiteral("usuario_id"), u.toString()},
-                    {QStringLiteral("titulo"), criacao ? l.occNotificationNewTitle(categoria) : l.occNotificationResolvedTitle()},
-                    {QStringLiteral("mensagem"), criacao ? l.occNotificationNewDesc(remetente, nomeObra)
-                                                         : l.occNotificationResolvedDesc(remetente, nomeObra)},
-                    {QStringLiteral("tipo"), criacao ? QStringLiteral("ocorrencia") : QStringLiteral("ocorrencia_resolvida")},
-                    {QStringLiteral("referencia_id"), ocorrenciaId},
-                    {QStringLiteral("lida"), false},
-                    {QStringLiteral("data"), docdb::FieldValue::serverTimestamp()},
-                    {QStringLiteral("data_criacao"), docdb::FieldValue::serverTimestamp()},
-                    {QStringLiteral("enviado_por"), uid},
-                });
+                Notificacao n;
+                n.obraId = obraId;
+                n.usuarioId = u.toString();
+                n.titulo = criacao ? l.occNotificationNewTitle(categoria) : l.occNotificationResolvedTitle();
+                n.mensagem = criacao ? l.occNotificationNewDesc(remetente, nomeObra) : l.occNotificationResolvedDesc(remetente, nomeObra);
+                n.tipo = criacao ? QStringLiteral("ocorrencia") : QStringLiteral("ocorrencia_resolvida");
+                n.referenciaId = ocorrenciaId;
+                n.enviadoPor = uid;
+                notificacoes.append(n);
             }
             if (!notificacoes.isEmpty()) {
-                auto lote = NotificacoesRepository(s->data).enviarDocumentos(notificacoes);
+                auto lote = NotificacoesRepository(s->data).enviar(notificacoes);
                 co_await lote;
             }
             if (!*vivo)
@@ -493,14 +488,9 @@ QCoro::Task<> OcorrenciaController::executar(QString pasta)
             salvar();
         }
         if (etapa == EtapaAviso) {
-            auto aviso = NotificacoesRepository(s->data).enviarDocumentos({{
-                {QStringLiteral("usuario_id"), uid},
-                {QStringLiteral("titulo"), l.occNotificationSystemTitle()},
-                {QStringLiteral("mensagem"), criacao ? l.occBackgroundUploadSuccess() : l.occResolutionUploadSuccess()},
-                {QStringLiteral("tipo"), QStringLiteral("sistema")},
-                {QStringLiteral("lida"), false},
-                {QStringLiteral("data_criacao"), docdb::FieldValue::serverTimestamp()},
-            }});
+            auto aviso = NotificacoesRepository(s->data).enviar(
+                {Notificacao::doSistema(uid, l.occNotificationSystemTitle(),
+                                        criacao ? l.occBackgroundUploadSuccess() : l.occResolutionUploadSuccess())});
             co_await aviso;
         }
         concluido = true;
@@ -515,14 +505,8 @@ QCoro::Task<> OcorrenciaController::executar(QString pasta)
     if (abandonado) {
         // The sender learns that it was not stored.
         try {
-            auto aviso = NotificacoesRepository(s->data).enviarDocumentos({{
-                {QStringLiteral("usuario_id"), uid},
-                {QStringLiteral("titulo"), l.occNotificationSystemTitle()},
-                {QStringLiteral("mensagem"), l.occErrSave(erro)},
-                {QStringLiteral("tipo"), QStringLiteral("sistema")},
-                {QStringLiteral("lida"), false},
-                {QStringLiteral("data_criacao"), docdb::FieldValue::serverTimestamp()},
-            }});
+            auto aviso = NotificacoesRepository(s->data).enviar(
+                {Notificacao::doSistema(uid, l.occNotificationSystemTitle(), l.occErrSave(erro))});
             co_await aviso;
         } catch (const std::exception &e) {
             qCWarning(lcOcorrenciaJobs).noquote() << prefixoErro + errorMessage(e);
