@@ -284,9 +284,10 @@ private Q_SLOTS:
         QCOMPARE(formatter.getDocumentLabel("usa", "juridica"), QStringLiteral("EIN"));
         QCOMPARE(formatter.verificarDocumento("brasil", "juridica", "123"), QStringLiteral("T:registerInvalidCNPJError"));
         QVERIFY(formatter.verificarDocumento("brasil", "fisica", "52998224725").isEmpty());
-        const QVariantMap first = formatter.paises().first().toMap();
-        QCOMPARE(first.value("name").toString(), QStringLiteral("T:countryBrazil"));
-        QCOMPARE(first.value("diallingCode").toString(), QStringLiteral("+55"));
+        const QAbstractItemModel &paises = *formatter.paises();
+        const QModelIndex first = paises.index(0, 0);
+        QCOMPARE(first.data(paises.roleNames().key("name")).toString(), QStringLiteral("T:countryBrazil"));
+        QCOMPARE(first.data(paises.roleNames().key("diallingCode")).toString(), QStringLiteral("+55"));
         QCOMPARE(formatter.formatPhone("+55", "", "11987654321"), QStringLiteral("(11) 98765-4321"));
         QCOMPARE(formatter.formatDocument("chile", "fisica", "", "12345678k"), QStringLiteral("12.345.678-k"));
     }

@@ -44,10 +44,16 @@
 #include "shell/AppServices.h"
 #include "shell/DialogHost.h"
 #include "shell/Navigator.h"
+#include "shell/PendingFiles.h"
+#include "shell/SyncStatusService.h"
+#include "backend/storage/PendingUploads.h"
+#include "device/Connectivity.h"
+#include "theme/LocaleService.h"
+#include "utils/CountryFormats.h"
 #include "services/NotasService.h"
 #include "widgets/DocumentListModel.h"
 #include "widgets/FieldListModel.h"
-#include "widgets/RecordListModel.h"
+#include "models/RecordListModel.h"
 #include "widgets/notas/NotaFormState.h"
 #include "widgets/notas/NotasViewState.h"
 
@@ -221,6 +227,62 @@ private Q_SLOTS:
         popup.reset();
         QTRY_COMPARE(papel(*m, "dialogId"), QStringList{QString::number(abertos[2])});
         host.closeAll();
+        QTRY_COMPARE(m->rowCount(), 0);
+    }
+
+    // The language selector's entries, in the table's order.
+    void idiomasDoSeletor()
+    {
+        test::Fixture f;
+        QAbstractItemModel *m = f.app->locale()->languages();
+        QAbstractItemModelTester tester(m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QStringList chaves;
+        for (const LocaleService::LanguageOption &o : LocaleService::languageTable())
+            chaves << o.key;
+        QCOMPARE(papel(*m, "key"), chaves);
+        QCOMPARE(papel(*m, "name").first(), QStringLiteral("Português (BR)"));
+        QCOMPARE(papel(*m, "flag").first(), QStringLiteral("br"));
+    }
+
+    // The form's countries, named again when the text lookup changes.
+    void paisesDoFormulario()
+    {
+        CountryFormatter formatos;
+        QAbstractItemModel *m = formatos.paises();
+        QAbstractItemModelTester tester(m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(m->rowCount(), CountryFormats::paises().size());
+        QCOMPARE(papel(*m, "key").first(), QStringLiteral("brasil"));
+        QCOMPARE(papel(*m, "name").first(), QStringLiteral("countryBrazil"));
+        formatos.setTextLookup(TextLookup([](const QString &k) { return QStringLiteral("T:") + k; }));
+        QCOMPARE(papel(*m, "name").first(), QStringLiteral("T:countryBrazil"));
+        QCOMPARE(papel(*m, "flagCode").first(), CountryFormats::getIsoCodeForFlag(QStringLiteral("brasil")));
+    }
+
+    // The refused work the sync list shows: a file refused by the store appears once asked for,
+    // and leaves when dismissed.
+    void recusasDaSincronizacao()
+    {
+        test::Fixture f;
+        Backend &b = test::backendDeServicos(f);
+        test::entrarComo(b, QStringLiteral("dono@obra.com"));
+        const QString dono = b.auth().currentUser()->uid;
+        test::await(b.db().doc(QStringLiteral("obras/alheia"))
+                        .set({{QStringLiteral("usuario_id"), dono}, {QStringLiteral("uid"), dono}, {QStringLiteral("nome"), QStringLiteral("Ipê")}}));
+        test::entrarComo(b, QStringLiteral("eng@obra.com"));
+        SyncStatusService &status = *f.app->syncStatus();
+        QAbstractItemModel *m = status.refusedModel();
+        QAbstractItemModelTester tester(m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(m->rowCount(), 0);
+        Connectivity &rede = *f.app->device().connectivity;
+        rede.setForcedOffline(true);
+        pendingfiles::keepFile(*f.app, QByteArray("x"), QStringLiteral("obras/alheia/arquivos/a.pdf"), QStringLiteral("application/pdf"),
+                               QStringLiteral("obras/alheia"), QStringLiteral("arquivo"));
+        rede.setForcedOffline(false);
+        QVERIFY(test::emTempoVirtual(f.clock, b.pendingUploads().waitUntilDone(120000)));
+        QTRY_COMPARE(papel(*m, "documents"), QStringList{QStringLiteral("obras/alheia/arquivos/a.pdf")});
+        QCOMPARE(papel(*m, "reason"), QStringList{AppLocalizations::lookup(QStringLiteral("pt")).syncReasonPermission()});
+        QCOMPARE(papel(*m, "refusalId"), QStringList{status.refused().value(0).id});
+        status.dismissAll();
         QTRY_COMPARE(m->rowCount(), 0);
     }
 

@@ -136,15 +136,15 @@ private Q_SLOTS:
         QCOMPARE(failed.size(), 1);
         QCOMPARE(status.pendingUploads(), 0);
         QCOMPARE(status.refusedCount(), 1);
-        const QVariantMap item = status.refused().value(0).toMap();
-        QCOMPARE(item.value(QStringLiteral("documents")), QVariant(QStringLiteral("obras/alheia/arquivos/a.pdf")));
-        QCOMPARE(item.value(QStringLiteral("reason")), QVariant(AppLocalizations::lookup(QStringLiteral("pt")).syncReasonPermission()));
+        const SyncRefusal item = status.refused().value(0);
+        QCOMPARE(item.documents, QStringLiteral("obras/alheia/arquivos/a.pdf"));
+        QCOMPARE(item.reason, AppLocalizations::lookup(QStringLiteral("pt")).syncReasonPermission());
         QCOMPARE(f.app->messages()->kind(), MessageBarService::Error);
         QVERIFY(QFile::exists(kept));
         // Kept across a restart, until the user dismisses it.
         restart(f);
         QCOMPARE(f.app->syncStatus()->refusedCount(), 1);
-        f.app->syncStatus()->dismiss(f.app->syncStatus()->refused().value(0).toMap().value(QStringLiteral("id")).toString());
+        f.app->syncStatus()->dismiss(f.app->syncStatus()->refused().value(0).id);
         QCOMPARE(f.app->syncStatus()->refusedCount(), 0);
         QVERIFY(!f.app->syncStatus()->isVisible());
         QVERIFY(!QFile::exists(kept));
@@ -235,9 +235,9 @@ private Q_SLOTS:
 
         QCOMPARE(status.pendingWrites(), 0);
         QCOMPARE(status.refusedCount(), 1);
-        const QVariantMap item = status.refused().value(0).toMap();
-        QCOMPARE(item.value(QStringLiteral("documents")), QVariant(QStringLiteral("obras/alheia")));
-        QCOMPARE(item.value(QStringLiteral("reason")), QVariant(AppLocalizations::lookup(QStringLiteral("pt")).syncReasonPermission()));
+        const SyncRefusal item = status.refused().value(0);
+        QCOMPARE(item.documents, QStringLiteral("obras/alheia"));
+        QCOMPARE(item.reason, AppLocalizations::lookup(QStringLiteral("pt")).syncReasonPermission());
         QCOMPARE(f.app->messages()->kind(), MessageBarService::Error);
         // Taken back here.
         QVERIFY(!await(b.db().doc(QStringLiteral("obras/alheia")).get(docdb::Source::Cache)).exists());

@@ -116,8 +116,8 @@ private Q_SLOTS:
         QCOMPARE(status.pendingWrites(), 0);
         QCOMPARE(status.pendingUploads(), 0);
         QStringList nomes;
-        for (const QVariant &r : status.refused())
-            nomes << r.toMap().value(QStringLiteral("what")).toString();
+        for (const SyncRefusal &r : status.refused())
+            nomes << r.what;
         QCOMPARE(nomes, (QStringList{l.syncWorkInProject(l.syncWorkOfDay(l.syncWorkReport(), QStringLiteral("15/01/2026")),
                                                          QStringLiteral("Edifício Ipê")),
                                      l.syncWorkInProject(l.syncWorkOfDay(l.syncWorkReportFiles(), QStringLiteral("15/01/2026")),

@@ -6,6 +6,7 @@
 
 #include "device/Connectivity.h"
 #include "l10n/L10n.h"
+#include "models/RecordListModel.h"
 #include "shell/AppContext.h"
 #include "shell/DialogHost.h"
 #include "shell/MessageBarService.h"
@@ -57,6 +58,15 @@ struct DialogListModelForeign
     Q_GADGET
     QML_FOREIGN(vindral::DialogListModel)
     QML_ANONYMOUS
+};
+
+// A list of typed records made by a state or a service.
+struct RecordListModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(vindral::RecordListModel)
+    QML_NAMED_ELEMENT(RecordListModel)
+    QML_UNCREATABLE("Made in C++ by the state that lists the records")
 };
 
 struct MessageBarServiceForeign

@@ -6,6 +6,7 @@
 #include "core/Clock.h"
 #include "core/ModuleFiles.h"
 #include "l10n/AppLocalizations.h"
+#include "models/RecordListModel.h"
 #include "models/Obra.h"
 #include "shell/DialogHost.h"
 #include "shell/PendingReportSync.h"
@@ -211,20 +212,17 @@ bool SyncStatusService::isVisible() const
     return pendingWrites() + pendingUploads() + refusedCount() > 0;
 }
 
-QVariantList SyncStatusService::refused() const
+QList<SyncRefusal> SyncStatusService::refused() const
 {
     const AppLocalizations &l = texts();
-    QVariantList out;
+    QList<SyncRefusal> out;
     if (docdb::SyncEngine *sync = m_backend.sync()) {
         for (const auto &w : sync->refusedWrites()) {
             QList<std::pair<QString, QVariantMap>> documents;
             for (const auto &d : w.documents)
                 documents.append({d.path, d.fields});
-            out.append(QVariantMap{{QStringLiteral("id"), kWrite + QString::number(w.id)},
-                                   {QStringLiteral("what"), describeWrite(documents, w.written, w.note)},
-                                   {QStringLiteral("when"), localTime(w.when)},
-                                   {QStringLiteral("reason"), reasonText(w.code, l)},
-                                   {QStringLiteral("documents"), w.paths.join(QStringLiteral(", "))}});
+            out.append({kWrite + QString::number(w.id), describeWrite(documents, w.written, w.note), localTime(w.when),
+                        reasonText(w.code, l), w.paths.join(QStringLiteral(", "))});
         }
     }
     for (const PendingUploads::Job &job : m_backend.pendingUploads().failed()) {
@@ -232,25 +230,30 @@ QVariantList SyncStatusService::refused() const
         const QDate day = job.created.toLocalTime().date();
         const QString work = l.syncWorkOfDay(l.syncWorkFile(), dayText(day));
         const QString name = projectName(obraId, {});
-        out.append(QVariantMap{{QStringLiteral("id"), kFile + job.id},
-                               {QStringLiteral("what"), name.isEmpty() ? work : l.syncWorkInProject(work, name)},
-                               {QStringLiteral("when"), localTime(job.created)},
-                               {QStringLiteral("reason"), reasonText(job.lastErrorCode, l)},
-                               {QStringLiteral("documents"), job.storagePath}});
+        out.append({kFile + job.id, name.isEmpty() ? work : l.syncWorkInProject(work, name), localTime(job.created),
+                    reasonText(job.lastErrorCode, l), job.storagePath});
     }
     if (m_reports) {
         for (const PendingReportSync::Recusa &r : m_reports->recusadas()) {
             const PendingReportSync::Entrada &e = r.entrada;
             const QString work = l.syncWorkOfDay(l.syncWorkReportFiles(), dayText(e.dia));
             const QString name = e.obraNome.isEmpty() ? projectName(e.obraId, {}) : e.obraNome;
-            out.append(QVariantMap{{QStringLiteral("id"), kReport + e.id},
-                                   {QStringLiteral("what"), name.isEmpty() ? work : l.syncWorkInProject(work, name)},
-                                   {QStringLiteral("when"), localTime(r.quando)},
-                                   {QStringLiteral("reason"), reasonText(r.codigo, l)},
-                                   {QStringLiteral("documents"), QStringLiteral("obras/%1/diarios/%2").arg(e.obraId, e.rdoId)}});
+            out.append({kReport + e.id, name.isEmpty() ? work : l.syncWorkInProject(work, name), localTime(r.quando),
+                        reasonText(r.codigo, l), QStringLiteral("obras/%1/diarios/%2").arg(e.obraId, e.rdoId)});
         }
     }
     return out;
+}
+
+QAbstractItemModel *SyncStatusService::refusedModel()
+{
+    if (!m_refusedModel) {
+        RecordListModel *model = RecordListModel::of<SyncRefusal>(this);
+        model->setRecords(refused());
+        connect(this, &SyncStatusService::changed, model, [this, model] { model->setRecords(refused()); });
+        m_refusedModel = model;
+    }
+    return m_refusedModel;
 }
 
 void SyncStatusService::dismiss(const QString &id)

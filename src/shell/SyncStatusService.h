@@ -11,7 +11,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QDateTime>
-#include <QVariantList>
+#include <QAbstractItemModel>
+#include <QVariantMap>
 
 #include <QCoro/QCoroTask>
 
@@ -25,16 +26,37 @@ class MessageBarService;
 class AppLocalizations;
 class PendingReportSync;
 
+// A refused change or file, as the list of refused work shows it.
+struct SyncRefusal
+{
+    Q_GADGET
+    Q_PROPERTY(QString refusalId MEMBER id CONSTANT)
+    Q_PROPERTY(QString what MEMBER what CONSTANT)
+    Q_PROPERTY(QString when MEMBER when CONSTANT)
+    Q_PROPERTY(QString reason MEMBER reason CONSTANT)
+    Q_PROPERTY(QString documents MEMBER documents CONSTANT)
+
+public:
+    // What dismiss() takes.
+    QString id;
+    // The work in words: what it was, of which day and which project.
+    QString what;
+    // "dd/MM/yyyy HH:mm", local time.
+    QString when;
+    // In the user's language.
+    QString reason;
+    // The paths it wrote, or the file's destination.
+    QString documents;
+};
+
 class SyncStatusService : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(int pendingWrites READ pendingWrites NOTIFY changed)
     Q_PROPERTY(int pendingUploads READ pendingUploads NOTIFY changed)
     Q_PROPERTY(int refusedCount READ refusedCount NOTIFY changed)
-    // One map per refused change or file: id, what (the work in words: what it was, of which day
-    // and which project), when ("dd/MM/yyyy HH:mm", local time), reason (in the user's language),
-    // documents (the paths it wrote, or the file's destination).
-    Q_PROPERTY(QVariantList refused READ refused NOTIFY changed)
+    // The refused changes and files (SyncRefusal), kept up to date once asked for.
+    Q_PROPERTY(QAbstractItemModel *refused READ refusedModel CONSTANT)
     // Something to show: waiting or refused work.
     Q_PROPERTY(bool visible READ isVisible NOTIFY changed)
 
@@ -50,7 +72,8 @@ public:
     // Files waiting: the queue of files and the kept files of daily reports.
     int pendingUploads() const;
     int refusedCount() const;
-    QVariantList refused() const;
+    QList<SyncRefusal> refused() const;
+    QAbstractItemModel *refusedModel();
     bool isVisible() const;
 
     Q_INVOKABLE void dismiss(const QString &id);
@@ -88,6 +111,8 @@ private:
     LocaleService &m_locale;
     Clock &m_clock;
     QPointer<PendingReportSync> m_reports;
+    // Made when first asked for, then refreshed at every change.
+    QAbstractItemModel *m_refusedModel = nullptr;
 };
 
 } // namespace vindral

@@ -1,5 +1,7 @@
 #include "theme/LocaleService.h"
 
+#include "models/RecordListModel.h"
+
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcLocale, "vindral.locale")
@@ -28,6 +30,9 @@ LocaleService::LocaleService(Preferences &prefs, QObject *parent)
     : QObject(parent)
     , m_prefs(prefs)
 {
+    RecordListModel *languages = RecordListModel::of<LanguageOption>(this);
+    languages->setRecords(languageTable());
+    m_languages = languages;
     // Read synchronously, so the first frame already speaks the saved language.
     const QString language = prefs.getString(kLanguageKey);
     if (!language.isEmpty())
@@ -63,16 +68,9 @@ QString LocaleService::selectorKeyFor(const Locale &locale)
     return QStringLiteral("pt_BR");
 }
 
-QVariantList LocaleService::languages() const
+QAbstractItemModel *LocaleService::languages() const
 {
-    QVariantList out;
-    for (const LanguageOption &o : languageTable()) {
-        out.append(QVariantMap{{QStringLiteral("key"), o.key},
-                               {QStringLiteral("name"), o.name},
-                               {QStringLiteral("short"), o.shortLabel},
-                               {QStringLiteral("flag"), o.flag}});
-    }
-    return out;
+    return m_languages;
 }
 
 QCoro::Task<> LocaleService::setLocale(Locale locale)

@@ -7,13 +7,29 @@
 
 #include <QLocale>
 #include <QObject>
-#include <QVariantList>
+#include <QAbstractItemModel>
 
 #include <QCoro/QCoroTask>
 
 #include <functional>
 
 namespace vindral {
+
+// An entry of the language selector.
+struct LanguageOption
+{
+    Q_GADGET
+    Q_PROPERTY(QString key MEMBER key CONSTANT)
+    Q_PROPERTY(QString name MEMBER name CONSTANT)
+    Q_PROPERTY(QString shortLabel MEMBER shortLabel CONSTANT)
+    Q_PROPERTY(QString flag MEMBER flag CONSTANT)
+
+public:
+    QString key; // "pt_BR"
+    QString name; // "Português (BR)"
+    QString shortLabel; // "PT-BR"
+    QString flag; // flag code, "br"
+};
 
 class LocaleService : public QObject
 {
@@ -24,8 +40,8 @@ class LocaleService : public QObject
     Q_PROPERTY(QString name READ name NOTIFY localeChanged)
     // The selector's entry for the current locale (a bare language shows its default country).
     Q_PROPERTY(QString selectorKey READ selectorKey NOTIFY localeChanged)
-    // [{key, name, short, flag}] in the selector's order.
-    Q_PROPERTY(QVariantList languages READ languages CONSTANT)
+    // The selector's entries (LanguageOption: key, name, shortLabel, flag) in its order.
+    Q_PROPERTY(QAbstractItemModel *languages READ languages CONSTANT)
 
 public:
     struct Locale
@@ -39,13 +55,7 @@ public:
         bool operator==(const Locale &) const = default;
     };
 
-    struct LanguageOption
-    {
-        QString key; // "pt_BR"
-        QString name; // "Português (BR)"
-        QString shortLabel; // "PT-BR"
-        QString flag; // flag code, "br"
-    };
+    using LanguageOption = vindral::LanguageOption;
 
     // Writes the given fields into the signed-in user's document (an update: it fails when the
     // document does not exist). Completes with false when nobody is signed in; throws when the
@@ -62,7 +72,7 @@ public:
     QString name() const { return m_locale.name(); }
     QLocale qlocale() const { return QLocale(name()); }
     QString selectorKey() const { return selectorKeyFor(m_locale); }
-    QVariantList languages() const;
+    QAbstractItemModel *languages() const;
 
     // Changes, saves and mirrors the locale; choosing the current locale does nothing.
     QCoro::Task<> setLocale(Locale locale);
@@ -79,6 +89,7 @@ private:
     Preferences &m_prefs;
     Locale m_locale{QStringLiteral("pt"), QStringLiteral("BR")};
     UserDocumentUpdate m_updateUser;
+    QAbstractItemModel *m_languages;
 };
 
 } // namespace vindral

@@ -1,5 +1,7 @@
 #include "utils/CountryFormats.h"
 
+#include "models/RecordListModel.h"
+
 #include <QFile>
 
 #include <QHash>
@@ -315,12 +317,20 @@ QString CountryFormats::traduzirPais(const QString &key, const TextLookup &tr)
     return tr ? tr(c->nameKey) : c->nameKey;
 }
 
+QList<CountryOption> CountryFormats::opcoesDePais(const TextLookup &tr)
+{
+    QList<CountryOption> out;
+    for (const CountryEntry &c : paises())
+        out.append({c.key, tr ? tr(c.nameKey) : c.nameKey, c.diallingCode, c.flagCode});
+    return out;
+}
+
 QVariantList CountryFormats::opcoes(const TextLookup &tr)
 {
     QVariantList out;
-    for (const CountryEntry &c : paises()) {
+    for (const CountryOption &c : opcoesDePais(tr)) {
         out.append(QVariantMap{{QStringLiteral("key"), c.key},
-                               {QStringLiteral("name"), tr ? tr(c.nameKey) : c.nameKey},
+                               {QStringLiteral("name"), c.name},
                                {QStringLiteral("diallingCode"), c.diallingCode},
                                {QStringLiteral("flagCode"), c.flagCode}});
     }
@@ -462,6 +472,12 @@ QString CountryFormats::flagUrl(const QString &serviceBase, const QString &flagC
 CountryFormatter::CountryFormatter(QObject *parent)
     : QObject(parent)
 {
+    // The names follow the text lookup.
+    RecordListModel *paises = RecordListModel::of<CountryOption>(this);
+    const auto nomear = [this, paises] { paises->setRecords(CountryFormats::opcoesDePais([this](const QString &k) { return tr(k); })); };
+    nomear();
+    connect(this, &CountryFormatter::textLookupChanged, paises, nomear);
+    m_paises = paises;
 }
 
 void CountryFormatter::setTextLookup(const QJSValue &lookup)
@@ -486,11 +502,6 @@ QString CountryFormatter::tr(const QString &key) const
             return text.toString();
     }
     return key;
-}
-
-QVariantList CountryFormatter::paises() const
-{
-    return CountryFormats::opcoes([this](const QString &k) { return tr(k); });
 }
 
 QString CountryFormatter::traduzirPais(const QString &key) const

@@ -3,6 +3,7 @@
 // dialling and flag codes, the phone masks by dialling code, the document labels, hints, input
 // rules and the checks made before an account is created (Brazilian CPF and CNPJ check digits).
 
+#include <QAbstractItemModel>
 #include <QJSValue>
 #include <QList>
 #include <QObject>
@@ -56,6 +57,22 @@ struct CountryEntry
     QString flagCode; // empty for "other": shown as a globe
 };
 
+// A country as a list offers it, its name in the user's language.
+struct CountryOption
+{
+    Q_GADGET
+    Q_PROPERTY(QString key MEMBER key CONSTANT)
+    Q_PROPERTY(QString name MEMBER name CONSTANT)
+    Q_PROPERTY(QString diallingCode MEMBER diallingCode CONSTANT)
+    Q_PROPERTY(QString flagCode MEMBER flagCode CONSTANT)
+
+public:
+    QString key;
+    QString name;
+    QString diallingCode;
+    QString flagCode;
+};
+
 class CountryFormats
 {
 public:
@@ -67,7 +84,9 @@ public:
 
     // The country's name from the catalogue; a key that is not in the table is shown as itself.
     static QString traduzirPais(const QString &key, const TextLookup &tr = {});
-    // The countries for a QML list: {key, name, diallingCode, flagCode}, the names from `tr`.
+    // The countries in the form's order, the names from `tr`.
+    static QList<CountryOption> opcoesDePais(const TextLookup &tr);
+    // The same as maps {key, name, diallingCode, flagCode}, for the sign-up form's list.
     static QVariantList opcoes(const TextLookup &tr);
     static QString getIsoCodeForFlag(const QString &key);
     static QString diallingCode(const QString &key);
@@ -111,8 +130,8 @@ class CountryFormatter : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QJSValue textLookup READ textLookup WRITE setTextLookup NOTIFY textLookupChanged)
-    // [{key, name, diallingCode, flagCode}] in the order of the form.
-    Q_PROPERTY(QVariantList paises READ paises NOTIFY textLookupChanged)
+    // The countries (CountryOption) in the order of the form, named through the text lookup.
+    Q_PROPERTY(QAbstractItemModel *paises READ paises CONSTANT)
 
 public:
     explicit CountryFormatter(QObject *parent = nullptr);
@@ -121,7 +140,7 @@ public:
     void setTextLookup(const QJSValue &lookup);
     // The C++ side of the same hook, for a catalogue that lives in C++.
     void setTextLookup(TextLookup lookup);
-    QVariantList paises() const;
+    QAbstractItemModel *paises() const { return m_paises; }
 
     Q_INVOKABLE QString traduzirPais(const QString &key) const;
     Q_INVOKABLE QString getIsoCodeForFlag(const QString &key) const { return CountryFormats::getIsoCodeForFlag(key); }
@@ -160,6 +179,7 @@ private:
     QString tr(const QString &key) const;
     QJSValue m_lookup;
     TextLookup m_cppLookup;
+    QAbstractItemModel *m_paises;
 };
 
 } // namespace vindral

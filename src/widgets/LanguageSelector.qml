@@ -103,18 +103,20 @@ T.AbstractButton {
             onObjectRemoved: (index, object) => menu.removeItem(object)
             delegate: MenuItem {
                 id: entry
-                required property var modelData
+                required property string key
+                required property string name
+                required property string flag
                 height: 48
-                text: modelData.name
+                text: name
                 Accessible.name: text
-                onTriggered: App.locale.selectLanguage(modelData.key)
+                onTriggered: App.locale.selectLanguage(key)
 
                 contentItem: Row {
                     leftPadding: AppTheme.space4
                     spacing: AppTheme.space12
                     Flag {
                         anchors.verticalCenter: parent.verticalCenter
-                        code: entry.modelData.flag
+                        code: entry.flag
                     }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter

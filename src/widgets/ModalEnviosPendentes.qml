@@ -67,13 +67,16 @@ Rectangle {
 
             ListView {
                 id: lista
-                model: modal.status ? modal.status.refused : []
+                model: modal.status ? modal.status.refused : null
                 spacing: AppTheme.space8
 
                 delegate: Rectangle {
                     id: item
 
-                    required property var modelData
+                    required property string refusalId
+                    required property string what
+                    required property string when
+                    required property string reason
                     width: lista.width
                     implicitHeight: linha.implicitHeight + 2 * AppTheme.space8
                     radius: AppTheme.radius8
@@ -92,14 +95,14 @@ Rectangle {
                             Label {
                                 objectName: "refusedWhat"
                                 Layout.fillWidth: true
-                                text: item.modelData.what
+                                text: item.what
                                 color: App.theme.colors.text
                                 font.bold: true
                                 wrapMode: Text.Wrap
                             }
                             Label {
                                 Layout.fillWidth: true
-                                text: item.modelData.when + " — " + item.modelData.reason
+                                text: item.when + " — " + item.reason
                                 color: App.theme.colors.error
                                 font.pixelSize: AppTheme.fontSize12
                                 wrapMode: Text.Wrap
@@ -109,7 +112,7 @@ Rectangle {
                             text: L10n.t.syncDismiss
                             flat: true
                             Accessible.name: text
-                            onClicked: modal.status.dismiss(item.modelData.id)
+                            onClicked: modal.status.dismiss(item.refusalId)
                         }
                     }
                 }

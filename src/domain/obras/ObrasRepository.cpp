@@ -206,14 +206,16 @@ QCoro::Task<> ObrasRepository::removeMember(QString obraId, MembroObra entrada, 
 
 QCoro::Task<qint64> ObrasRepository::removeSub(QString obraId, QString sub) const
 {
+    // A copy of the repository: the one called may be gone once the first step waits.
+    const ObrasRepository repositorio(sharedContext());
     const QString colecao = caminhoSub(obraId, sub);
-    auto leitura = readAll(context().database().collection(colecao));
+    auto leitura = repositorio.readAll(repositorio.context().database().collection(colecao));
     const QList<StoredDocument> docs = co_await leitura;
     for (qsizetype inicio = 0; inicio < docs.size(); inicio += docdb::WriteBatch::MaxWrites) {
-        WriteSet lote(context());
+        WriteSet lote(repositorio.context());
         const qsizetype fim = std::min<qsizetype>(docs.size(), inicio + docdb::WriteBatch::MaxWrites);
         for (qsizetype i = inicio; i < fim; ++i)
-            removeIn(lote, colecao + QLatin1Char('/') + docs.at(i).id);
+            repositorio.removeIn(lote, colecao + QLatin1Char('/') + docs.at(i).id);
         auto apagar = lote.commit();
         co_await apagar;
     }

@@ -9,7 +9,7 @@
 
 #include "domain/DocumentRepository.h"
 #include "domain/arquivos/ArquivoObra.h"
-#include "widgets/RecordListModel.h"
+#include "models/RecordListModel.h"
 #include "widgets/ScreenState.h"
 
 #include <QSet>

@@ -7,7 +7,7 @@
 // It writes nothing: the cards' changes go to the hub, which saves.
 
 #include "widgets/FollowedProject.h"
-#include "widgets/RecordListModel.h"
+#include "models/RecordListModel.h"
 
 #include <QDateTime>
 #include <QObject>

@@ -7,15 +7,12 @@
 #include <QAbstractListModel>
 #include <QList>
 #include <QVariant>
-#include <QtQml/qqmlregistration.h>
 
 namespace vindral {
 
 class RecordListModel : public QAbstractListModel
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Made in C++ by the state that lists the records")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:

@@ -1,4 +1,4 @@
-#include "widgets/RecordListModel.h"
+#include "models/RecordListModel.h"
 
 #include <QMetaProperty>
 
