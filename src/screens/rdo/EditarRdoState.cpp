@@ -19,7 +19,6 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QPointer>
-#include <QScopeGuard>
 
 namespace vindral {
 
@@ -67,11 +66,11 @@ void EditarRdoState::aplicar(const Rdo &rdo)
     Q_EMIT changed();
 }
 
-QVariantList EditarRdoState::fotosExistentes() const
+QStringList EditarRdoState::fotosExistentes() const
 {
-    QVariantList lista;
+    QStringList lista;
     for (const FotoRdo &f : m_fotosExistentes)
-        lista << f.toStored();
+        lista << enderecoMiniatura(f.toStored());
     return lista;
 }
 
@@ -243,145 +242,143 @@ QCoro::Task<> EditarRdoState::salvarEdicao()
         s->messages->show(MessageBarService::Info, l.editRdoActivitiesEmptyErr());
         co_return;
     }
-    QPointer<EditarRdoState> self(this);
     // Busy from the first step: a second press while the connection is checked or the offline
     // question is open would save the report (and send its new photos) twice. The flag stays set
     // once the save is done, while the page goes.
-    m_isSalvando = true;
-    setStatus(l.editRdoStatusPreparing());
-    bool concluido = false;
-    const auto fim = qScopeGuard([self, &concluido] {
-        if (self && !concluido) {
-            self->m_isSalvando = false;
-            self->setStatus(QString());
-        }
-    });
-    auto checagem = checkConnection(*s);
-    const bool online = co_await checagem;
-    if (!self || !stillShown())
-        co_return;
-    bool local = false;
-    if (!online) {
-        auto pergunta = s->dialogs->open(modalSalvarLocalUrl());
-        const QVariant resposta = co_await pergunta;
-        if (!self || !stillShown() || resposta.toBool() != true)
-            co_return;
-        local = true;
-    }
-
-    if (local)
-        setStatus(l.editRdoStatusLocalSaving());
-    PendingReportSync *sync = services() ? services()->pendingReports : nullptr;
-    QStringList armazenados;
-    QStringList copias;
-    try {
-        const QDateTime agora = s->clock->now();
-        const QString pasta = Rdo::pastaFotos(m_obraId, agora.toLocalTime().date());
-        QList<FotoRdo> lista = m_fotosExistentes;
-        QStringList guardadas;
-        const int n = int(m_fotosNovas.size());
-        if (!local && s->preparePhotos)
-            s->preparePhotos(m_fotosNovas, TipoUpload::rdo);
-        for (int i = 0; i < n; ++i) {
-            const QString arquivo = m_fotosNovas.at(i);
-            if (local) {
-                if (!sync)
-                    throw std::runtime_error("Sincronização indisponível.");
-                const QString copia = sync->guardarArquivo(arquivo);
-                copias << copia;
-                guardadas << copia;
-                lista.append(FotoRdo::pendente(copia, s->clock->now()));
-                continue;
-            }
-            setStatus(l.editRdoStatusOptimizing(i + 1, n));
-            auto envio = s->uploadPhotoOfKind(arquivo, pasta, TipoUpload::rdo);
-            const QVariantMap resultado = co_await envio;
-            if (!self)
+    auto operacao = guarded(&EditarRdoState::setSalvando, [this, s](Guard step) -> QCoro::Task<> {
+        const AppLocalizations &l = catalogue();
+        setStatus(l.editRdoStatusPreparing());
+        auto checagem = step.shown(checkConnection(*s));
+        const bool online = co_await checagem;
+        bool local = false;
+        if (!online) {
+            auto pergunta = step.shown(s->dialogs->open(modalSalvarLocalUrl()));
+            const QVariant resposta = co_await pergunta;
+            if (resposta.toBool() != true)
                 co_return;
-            const FotoRdo foto = FotoRdo::enviada(resultado, s->clock->now());
-            armazenados << foto.urlOriginal() << foto.urlThumb();
-            lista.append(foto);
+            local = true;
         }
 
-        QString endereco = m_assinaturaUrl;
-        QString assinaturaGuardada;
-        QByteArray bytes;
-        bool desenho = false;
-        if (m_tipoAssinatura == Rdo::Upload && !m_novaAssinatura.isEmpty()) {
-            QFile f(m_novaAssinatura);
-            if (!f.open(QIODevice::ReadOnly))
-                throw std::runtime_error(f.errorString().toStdString());
-            bytes = f.readAll();
-        } else if (m_tipoAssinatura == Rdo::Desenho && !m_assinatura->isEmpty()) {
-            desenho = true;
-            bytes = m_assinatura->toPng();
-        }
-        if (!bytes.isEmpty()) {
-            if (local) {
-                if (!sync)
-                    throw std::runtime_error("Sincronização indisponível.");
-                assinaturaGuardada = sync->guardarBytes(bytes, desenho ? QStringLiteral("png") : QStringLiteral("jpg"));
-                copias << assinaturaGuardada;
-            } else {
-                setStatus(desenho ? l.editRdoStatusProcSign() : l.editRdoStatusUpdSign());
-                const qint64 ms = s->clock->now().toMSecsSinceEpoch();
-                const QString nome = desenho ? QStringLiteral("ass_edit_draw_%1.png").arg(ms)
-                                             : QStringLiteral("ass_edit_upload_%1.jpg").arg(ms);
-                auto envio = s->uploadBytes(Rdo::pastaAssinaturas(m_obraId) + QLatin1Char('/') + nome, bytes,
-                                            desenho ? QStringLiteral("image/png") : QStringLiteral("image/jpeg"));
-                endereco = co_await envio;
-                if (!self)
-                    co_return;
-                armazenados << endereco;
+        if (local)
+            setStatus(l.editRdoStatusLocalSaving());
+        PendingReportSync *sync = services() ? services()->pendingReports : nullptr;
+        QStringList armazenados;
+        QStringList copias;
+        try {
+            const QDateTime agora = s->clock->now();
+            const QString pasta = Rdo::pastaFotos(m_obraId, agora.toLocalTime().date());
+            QList<FotoRdo> lista = m_fotosExistentes;
+            QStringList guardadas;
+            const int n = int(m_fotosNovas.size());
+            if (!local && s->preparePhotos)
+                s->preparePhotos(m_fotosNovas, TipoUpload::rdo);
+            for (int i = 0; i < n; ++i) {
+                const QString arquivo = m_fotosNovas.at(i);
+                if (local) {
+                    if (!sync)
+                        throw std::runtime_error("Sincronização indisponível.");
+                    const QString copia = sync->guardarArquivo(arquivo);
+                    copias << copia;
+                    guardadas << copia;
+                    lista.append(FotoRdo::pendente(copia, s->clock->now()));
+                    continue;
+                }
+                setStatus(l.editRdoStatusOptimizing(i + 1, n));
+                auto envio = step(s->uploadPhotoOfKind(arquivo, pasta, TipoUpload::rdo));
+                const QVariantMap resultado = co_await envio;
+                const FotoRdo foto = FotoRdo::enviada(resultado, s->clock->now());
+                armazenados << foto.urlOriginal() << foto.urlThumb();
+                lista.append(foto);
             }
-        }
-        Rdo rdo;
-        rdo.obraId = m_obraId;
-        rdo.id = m_rdoId;
-        rdo.clima = m_clima;
-        rdo.atividades = m_atividades;
-        rdo.observacoes = m_observacoes;
-        rdo.tipoAssinatura = m_tipoAssinatura;
-        rdo.assinaturaNome = m_responsavel;
-        if (m_tipoAssinatura != Rdo::Digital && !endereco.isEmpty())
-            rdo.assinaturaUrl = endereco;
-        rdo.fotos = lista;
-        rdo.pendente = local;
 
-        setStatus(l.editRdoStatusUpdDB());
-        auto escrita = withTimeout(*s->clock, DiariosRepository(s->data).salvarEdicao(rdo), LimiteEscritaMs);
-        const bool gravou = co_await escrita;
-        if (!gravou)
-            qCInfo(lcEditarRdo).noquote() << QStringLiteral("⏳ Firestore demorou. Assumindo persistência local.");
-        if (local && sync) {
-            PendingReportSync::Entrada entrada;
-            entrada.obraId = m_obraId;
-            entrada.rdoId = m_rdoId;
-            entrada.dia = agora.toLocalTime().date();
-            entrada.fotos = guardadas;
-            entrada.assinatura = assinaturaGuardada;
-            entrada.assinaturaTipo = m_tipoAssinatura;
-            entrada.assinaturaAnterior = rdo.assinaturaUrl ? QVariant(*rdo.assinaturaUrl) : QVariant::fromValue(nullptr);
-            sync->agendar(entrada);
+            QString endereco = m_assinaturaUrl;
+            QString assinaturaGuardada;
+            QByteArray bytes;
+            bool desenho = false;
+            if (m_tipoAssinatura == Rdo::Upload && !m_novaAssinatura.isEmpty()) {
+                QFile f(m_novaAssinatura);
+                if (!f.open(QIODevice::ReadOnly))
+                    throw std::runtime_error(f.errorString().toStdString());
+                bytes = f.readAll();
+            } else if (m_tipoAssinatura == Rdo::Desenho && !m_assinatura->isEmpty()) {
+                desenho = true;
+                bytes = m_assinatura->toPng();
+            }
+            if (!bytes.isEmpty()) {
+                if (local) {
+                    if (!sync)
+                        throw std::runtime_error("Sincronização indisponível.");
+                    assinaturaGuardada = sync->guardarBytes(bytes, desenho ? QStringLiteral("png") : QStringLiteral("jpg"));
+                    copias << assinaturaGuardada;
+                } else {
+                    setStatus(desenho ? l.editRdoStatusProcSign() : l.editRdoStatusUpdSign());
+                    const qint64 ms = s->clock->now().toMSecsSinceEpoch();
+                    const QString nome = desenho ? QStringLiteral("ass_edit_draw_%1.png").arg(ms)
+                                                 : QStringLiteral("ass_edit_upload_%1.jpg").arg(ms);
+                    auto envio = step(s->uploadBytes(Rdo::pastaAssinaturas(m_obraId) + QLatin1Char('/') + nome, bytes,
+                                                     desenho ? QStringLiteral("image/png") : QStringLiteral("image/jpeg")));
+                    endereco = co_await envio;
+                    armazenados << endereco;
+                }
+            }
+            Rdo rdo;
+            rdo.obraId = m_obraId;
+            rdo.id = m_rdoId;
+            rdo.clima = m_clima;
+            rdo.atividades = m_atividades;
+            rdo.observacoes = m_observacoes;
+            rdo.tipoAssinatura = m_tipoAssinatura;
+            rdo.assinaturaNome = m_responsavel;
+            if (m_tipoAssinatura != Rdo::Digital && !endereco.isEmpty())
+                rdo.assinaturaUrl = endereco;
+            rdo.fotos = lista;
+            rdo.pendente = local;
+
+            setStatus(l.editRdoStatusUpdDB());
+            auto escrita = step(withTimeout(*s->clock, DiariosRepository(s->data).salvarEdicao(rdo), LimiteEscritaMs));
+            const bool gravou = co_await escrita;
+            if (!gravou)
+                qCInfo(lcEditarRdo).noquote() << QStringLiteral("⏳ Firestore demorou. Assumindo persistência local.");
+            if (local && sync) {
+                PendingReportSync::Entrada entrada;
+                entrada.obraId = m_obraId;
+                entrada.rdoId = m_rdoId;
+                entrada.dia = agora.toLocalTime().date();
+                entrada.fotos = guardadas;
+                entrada.assinatura = assinaturaGuardada;
+                entrada.assinaturaTipo = m_tipoAssinatura;
+                entrada.assinaturaAnterior = rdo.assinaturaUrl ? QVariant(*rdo.assinaturaUrl) : QVariant::fromValue(nullptr);
+                sync->agendar(entrada);
+            }
+        } catch (const std::exception &e) {
+            if (sync)
+                sync->descartar(copias);
+            if (!armazenados.isEmpty())
+                s->agendarDelecao(armazenados);
+            if (stillShown())
+                s->messages->show(MessageBarService::Info, l.clientConfigSaveError(errorMessage(e)));
+            co_return;
         }
-    } catch (const std::exception &e) {
-        if (sync)
-            sync->descartar(copias);
-        if (!armazenados.isEmpty())
-            s->agendarDelecao(armazenados);
-        if (self && stillShown())
-            s->messages->show(MessageBarService::Info, l.clientConfigSaveError(errorMessage(e)));
-        co_return;
-    }
-    if (!self || !stillShown())
-        co_return;
-    concluido = true;
-    if (s->navigator->topId() == pageId())
-        s->navigator->pop();
-    if (local)
-        s->messages->show(MessageBarService::Orange, l.editRdoSuccessOffline());
+        if (!stillShown())
+            co_return;
+        step.keepBusy();
+        if (s->navigator->topId() == pageId())
+            s->navigator->pop();
+        if (local)
+            s->messages->show(MessageBarService::Orange, l.editRdoSuccessOffline());
+        else
+            s->messages->showColored(MessageBarService::Success, MessageBarService::StandardGreen, l.editRdoSuccessOnline());
+    });
+    co_await operacao;
+}
+
+void EditarRdoState::setSalvando(bool v)
+{
+    m_isSalvando = v;
+    if (v)
+        Q_EMIT changed();
     else
-        s->messages->showColored(MessageBarService::Success, MessageBarService::StandardGreen, l.editRdoSuccessOnline());
+        setStatus(QString());
 }
 
 QUrl EditarRdoState::modalSalvarLocalUrl()

@@ -25,7 +25,8 @@ class EditarRdoState : public vindral::ScreenState
     Q_PROPERTY(QString atividades READ atividades WRITE setAtividades NOTIFY changed)
     Q_PROPERTY(QString observacoes READ observacoes WRITE setObservacoes NOTIFY changed)
     Q_PROPERTY(QString responsavel READ responsavel WRITE setResponsavel NOTIFY changed)
-    Q_PROPERTY(QVariantList fotosExistentes READ fotosExistentes NOTIFY changed)
+    // The kept photos, each by the address it is shown from (enderecoMiniatura).
+    Q_PROPERTY(QStringList fotosExistentes READ fotosExistentes NOTIFY changed)
     Q_PROPERTY(QStringList fotosNovas READ fotosNovas NOTIFY changed)
     Q_PROPERTY(int tipoAssinatura READ tipoAssinatura WRITE setTipoAssinatura NOTIFY changed)
     Q_PROPERTY(QString assinaturaUrl READ assinaturaUrl NOTIFY changed)
@@ -57,7 +58,7 @@ public:
     QString responsavel() const { return m_responsavel; }
     void setResponsavel(const QString &v);
     // The kept photos as stored (older forms as they are).
-    QVariantList fotosExistentes() const;
+    QStringList fotosExistentes() const;
     QStringList fotosNovas() const { return m_fotosNovas; }
     int tipoAssinatura() const { return m_tipoAssinatura; }
     void setTipoAssinatura(int v);
@@ -73,7 +74,7 @@ public:
 
     // The address a kept photo is shown from (a text as it is, a map's thumbnail, else its
     // full-size address); empty for a pending reference.
-    Q_INVOKABLE static QString enderecoMiniatura(const QVariant &referencia);
+    static QString enderecoMiniatura(const QVariant &referencia);
     Q_INVOKABLE void removerExistente(int index);
     Q_INVOKABLE void removerNova(int index);
     // A signature image chosen in this visit: it replaces the stored address.
@@ -98,6 +99,8 @@ protected:
 
 private:
     void setStatus(const QString &v);
+    // The busy flag of the save; cleared with its status text.
+    void setSalvando(bool v);
     QCoro::Task<> lerRelatorio();
     void aplicar(const Rdo &rdo);
 

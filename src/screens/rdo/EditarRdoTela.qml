@@ -174,7 +174,7 @@ BasePage {
                         model: estado.fotosExistentes
                         delegate: Item {
                             id: salva
-                            required property var modelData
+                            required property string modelData
                             required property int index
                             width: 80
                             height: 80
@@ -186,7 +186,7 @@ BasePage {
                                 Image {
                                     id: imagemSalva
                                     anchors.fill: parent
-                                    source: WidgetLogic.picture(estado.enderecoMiniatura(salva.modelData))
+                                    source: WidgetLogic.picture(salva.modelData)
                                     fillMode: Image.PreserveAspectCrop
                                     asynchronous: true
                                 }
