@@ -48,7 +48,7 @@ inline std::unique_ptr<Backend> servidorDaEquipe(Fixture &f)
     so.dataDir = f.dir.filePath(QStringLiteral("servidor"));
     so.settings = Settings::fromMap({{QStringLiteral("backend_port"), 0}});
     so.hashCost = AuthBackend::HashCost::Minimal;
-    so.teamServer = Backend::Options::TeamServer{QStringLiteral("127.0.0.1"), 0, {}, QUrl()};
+    so.teamServer = Backend::Options::TeamServer{QStringLiteral("127.0.0.1"), 0, {}, QUrl(), {}};
     auto server = std::make_unique<Backend>(std::move(so), f.clock, serverNet);
     if (!server->start())
         throw std::runtime_error("the team server did not start");

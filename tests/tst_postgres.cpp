@@ -5,15 +5,18 @@
 // applied. The store on it: PostgreSQL stopping under it is "unavailable" and nothing
 // acknowledged is lost; and the server program refuses a database it cannot use, saying why.
 
+#include "backend/auth/AccountStore.h"
 #include "backend/docdb/Database.h"
 #include "backend/docdb/Encoding.h"
 #include "backend/pg/PgDatabase.h"
 #include "backend/pg/SqliteImport.h"
+#include "backend/storage/FileStore.h"
 #include "support/ScratchPostgres.h"
 #include "support/ServerProcess.h"
 #include "tst_docdb_support.h"
 
 #include <QCryptographicHash>
+#include <QDirIterator>
 #include <QProcess>
 #include <QTest>
 
@@ -180,6 +183,145 @@ private Q_SLOTS:
         QCOMPARE(store->version(), qint64(2));
     }
 
+    // The accounts and the file metadata run the same statements on a SQLite file and on
+    // PostgreSQL, and must answer alike: a taken address refused, an action code taken once,
+    // "every session but none" meaning every one (an empty hash is not a null), counters
+    // replaced in place, a missing password kept apart from an empty one, text beyond the BMP,
+    // objects replaced in place and listed by folder in byte order.
+    void accountsAndFilesAnswerAlike_data()
+    {
+        QTest::addColumn<bool>("onServer");
+        QTest::newRow("file") << false;
+        QTest::newRow("postgres") << true;
+    }
+    void accountsAndFilesAnswerAlike()
+    {
+        QFETCH(bool, onServer);
+        static int made = 0;
+        const QString name = QStringLiteral("alike%1").arg(++made);
+        QVERIFY(m_pg->createDatabase(name));
+        const pq::Address where = pq::Address::parse(m_pg->url(name), false);
+        QTemporaryDir folder;
+        const auto server = [&]() -> std::unique_ptr<docdb::ServerDatabase> {
+            return onServer ? std::make_unique<pq::PgDatabase>(where) : nullptr;
+        };
+        const auto openAccounts = [&] {
+            return onServer ? std::make_unique<AccountStore>(server())
+                            : std::make_unique<AccountStore>(folder.filePath(QStringLiteral("accounts.db")));
+        };
+        std::unique_ptr<AccountStore> accounts = openAccounts();
+        const QDateTime at = QDateTime::fromMSecsSinceEpoch(1700000000123, Qt::UTC);
+        AccountStore::Account ana;
+        ana.user.uid = QStringLiteral("u1");
+        ana.user.email = QStringLiteral("ana@obra.com");
+        ana.user.displayName = QStringLiteral("Ana \U0001F3D7 Concei\u00e7\u00e3o");
+        ana.user.providers = {QStringLiteral("password"), QStringLiteral("google.com")};
+        ana.user.creationTime = ana.user.lastSignInTime = at;
+        ana.passwordHash = "$argon2id$v=19$m=65536,t=2,p=1$c2FsdA$aGFzaA";
+        ana.tokenGeneration = 3;
+        accounts->insertAccount(ana);
+        AccountStore::Account bia = ana;
+        bia.user.uid = QStringLiteral("u2");
+        bia.passwordHash.clear();
+        QVERIFY_THROWS_EXCEPTION(BackendError, accounts->insertAccount(bia));
+        bia.user.email = QStringLiteral("bia@obra.com");
+        accounts->insertAccount(bia);
+
+        for (const QByteArray &token : {QByteArray("s1"), QByteArray("s2\0\xff", 4)})
+            accounts->insertSession(token, ana.user.uid, at.toMSecsSinceEpoch(), QString::fromLatin1(token.toHex()));
+        accounts->removeSessionsOf(ana.user.uid);
+        QVERIFY(!accounts->session("s1"));
+        QVERIFY(!accounts->hasSession(ana.user.uid, QStringLiteral("7331")));
+        accounts->insertSession("s3", ana.user.uid, 5, QStringLiteral("x"));
+        accounts->insertSession("s4", ana.user.uid, 6, QStringLiteral("y"));
+        accounts->removeSessionsOf(ana.user.uid, "s4");
+        QVERIFY(!accounts->session("s3"));
+        QCOMPARE(accounts->session("s4")->signedInAtMs, qint64(6));
+
+        accounts->insertActionCode("c1", {QStringLiteral("resetPassword"), ana.user.uid, 99});
+        QCOMPARE(accounts->actionCode("c1")->mode, QStringLiteral("resetPassword"));
+        QVERIFY(accounts->takeActionCode("c1"));
+        QVERIFY(!accounts->takeActionCode("c1"));
+
+        accounts->setFailures(ana.user.email, {2, 10, 0});
+        accounts->setFailures(ana.user.email, {3, 11, 12});
+        QCOMPARE(accounts->failures(ana.user.email).count, 3);
+        QCOMPARE(accounts->failures(ana.user.email).lockedUntilMs, qint64(12));
+        accounts->rememberSignIn(ana.user.email, QStringLiteral("10.0.0.0/24"), 100, 0);
+        QVERIFY(accounts->signedInFrom(ana.user.email, QStringLiteral("10.0.0.0/24"), 100));
+
+        // A transaction that fails leaves nothing behind.
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, accounts->transaction([&] {
+            accounts->removeSession("s4");
+            throw std::runtime_error("abandoned");
+        }));
+        QVERIFY(accounts->session("s4"));
+
+        // What was written is there when the store is opened again.
+        accounts = openAccounts();
+        const std::optional<AccountStore::Account> back = accounts->accountByEmail(ana.user.email);
+        QVERIFY(back);
+        QCOMPARE(back->user.displayName, ana.user.displayName);
+        QCOMPARE(back->user.providers, ana.user.providers);
+        QCOMPARE(back->user.creationTime, at);
+        QCOMPARE(back->passwordHash, ana.passwordHash);
+        QCOMPARE(back->tokenGeneration, qint64(3));
+        QVERIFY(accounts->accountByUid(bia.user.uid)->passwordHash.isEmpty());
+        accounts->removeAccount(ana.user.uid);
+        QVERIFY(!accounts->accountByUid(ana.user.uid));
+        QVERIFY(!accounts->session("s4"));
+
+        // The file metadata: only the bytes are in the folder.
+        VirtualClock clock;
+        {
+            FileStore files(folder.path(), QStringLiteral("b"), QUrl(QStringLiteral("http://127.0.0.1:1")), clock, server());
+            for (const QString &path : {QStringLiteral("obras/o1/a.jpg"), QStringLiteral("obras/o1/\u00e9.jpg"),
+                                        QStringLiteral("obras/o1/sub/b.jpg"), QStringLiteral("obras/o10/c.jpg"),
+                                        QStringLiteral("obras/o1-x.jpg")})
+                test::await(files.putData(path, path.toUtf8(), QStringLiteral("image/jpeg")));
+            test::await(files.putData(QStringLiteral("obras/o1/a.jpg"), "again", QStringLiteral("image/jpeg"),
+                                      {{QStringLiteral("autor"), QStringLiteral("ana")}}));
+        }
+        FileStore files(folder.path(), QStringLiteral("b"), QUrl(QStringLiteral("http://127.0.0.1:1")), clock, server());
+        const StorageListResult listed = test::await(files.list(QStringLiteral("obras/o1")));
+        QList<QString> items;
+        for (const StorageRef &r : listed.items)
+            items.append(r.fullPath);
+        QCOMPARE(items, (QList<QString>{QStringLiteral("obras/o1/a.jpg"), QStringLiteral("obras/o1/\u00e9.jpg")}));
+        QCOMPARE(listed.prefixes.size(), 1);
+        QCOMPARE(listed.prefixes.first().fullPath, QStringLiteral("obras/o1/sub"));
+        const StorageMetadata replaced = test::await(files.metadata(QStringLiteral("obras/o1/a.jpg")));
+        QCOMPARE(replaced.size, qint64(5));
+        QCOMPARE(replaced.customMetadata.value(QStringLiteral("autor")).toString(), QStringLiteral("ana"));
+        QCOMPARE(test::await(files.getData(QStringLiteral("obras/o1/a.jpg"))), QByteArray("again"));
+        test::await(files.remove(QStringLiteral("obras/o10/c.jpg")));
+        QVERIFY(!files.contains(QStringLiteral("obras/o10/c.jpg")));
+        QCOMPARE(QFile::exists(folder.filePath(QStringLiteral("accounts.db"))), !onServer);
+        QCOMPARE(QFile::exists(folder.filePath(QStringLiteral("files.sqlite"))), !onServer);
+    }
+
+    // PostgreSQL stopping under the accounts: a sign-in's reads fail "unavailable" (never a
+    // wrong answer such as "no such account"), and the store carries on once it is back.
+    void accountsRideOutAStoppedDatabase()
+    {
+        QVERIFY(m_pg->createDatabase(QStringLiteral("contas")));
+        AccountStore accounts(std::make_unique<pq::PgDatabase>(pq::Address::parse(m_pg->url(QStringLiteral("contas")), false)));
+        AccountStore::Account ana;
+        ana.user.uid = QStringLiteral("u1");
+        ana.user.email = QStringLiteral("ana@obra.com");
+        accounts.insertAccount(ana);
+        m_pg->stopImmediate();
+        try {
+            (void)accounts.accountByEmail(ana.user.email);
+            QFAIL("answered without its database");
+        } catch (const BackendError &e) {
+            QCOMPARE(e.code(), QStringLiteral("unavailable"));
+        }
+        QVERIFY_THROWS_EXCEPTION(BackendError, accounts.transaction([&] { accounts.removeAccount(ana.user.uid); }));
+        QVERIFY2(m_pg->start(), qPrintable(m_pg->error()));
+        QVERIFY(accounts.accountByEmail(ana.user.email));
+    }
+
     // Every query shape runs as index range scans over the engine's own indexes: with sequential
     // scans ruled out, the plans PostgreSQL logs of the engine's statements (auto_explain, with
     // what each step read) scan no table whole and read no row that a filter then drops.
@@ -243,19 +385,39 @@ private Q_SLOTS:
         }
     }
 
-    // A server folder of an older build moves into an empty database: every document, the
-    // change feed, the store's identity and version (so that the applications' copies resume),
-    // with the folder left as it was; a database that has documents is refused.
+    // A server folder of an older build (accounts and file metadata of older layouts too) moves
+    // into an empty database: every document, the change feed, the store's identity and version
+    // (so that the applications' copies resume), the accounts and the files' metadata, with the
+    // folder left as it was; a database that has documents is refused. A server started on the
+    // folder and the database signs the old account in with its password and serves its files.
     void importsAnOlderServerFolder()
     {
         QTemporaryDir folder;
         const QString file = folder.filePath(QStringLiteral("vindral.db"));
-        QVERIFY(QFile::copy(QStringLiteral(VINDRAL_TEST_FIXTURES "/docdb_v2/server/vindral.db"), file));
+        const QString fixture = QStringLiteral(VINDRAL_TEST_FIXTURES "/docdb_v2/server");
+        const auto copyFolder = [&fixture](const QString &to) {
+            QDirIterator it(fixture, QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString from = it.next();
+                const QString target = QDir(to).filePath(QDir(fixture).relativeFilePath(from));
+                QDir().mkpath(QFileInfo(target).path());
+                if (!QFile::copy(from, target))
+                    return false;
+                QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+            }
+            return true;
+        };
+        QVERIFY(copyFolder(folder.path()));
         const auto contents = [&folder] {
             QByteArray all;
-            for (const QFileInfo &f : QDir(folder.path()).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
-                QFile in(f.filePath());
-                all += f.fileName().toUtf8() + (in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray());
+            QDirIterator it(folder.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            QStringList files;
+            while (it.hasNext())
+                files.append(it.next());
+            files.sort();
+            for (const QString &f : files) {
+                QFile in(f);
+                all += f.toUtf8() + (in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray());
             }
             return QCryptographicHash::hash(all, QCryptographicHash::Sha256);
         };
@@ -266,6 +428,8 @@ private Q_SLOTS:
         const pq::ImportReport report = pq::importSqlite(folder.path(), address, clock);
         QCOMPARE(contents(), before);
         QCOMPARE(report.changes, qint64(15));
+        QCOMPARE(report.accounts, qint64(2));
+        QCOMPARE(report.files, qint64(2));
 
         // The same store, read from a copy of the file and from the database.
         QTemporaryDir other;
@@ -295,10 +459,37 @@ private Q_SLOTS:
         }
         QCOMPARE(report.documents, documents);
         QVERIFY_THROWS_EXCEPTION(BackendError, pq::importSqlite(folder.path(), address, clock));
+
+        // The accounts and file metadata as the older files hold them, brought to today's layout.
+        AccountStore accounts(std::make_unique<pq::PgDatabase>(address));
+        const std::optional<AccountStore::Account> owner = accounts.accountByEmail(QStringLiteral("dono@obra.com"));
+        QVERIFY(owner);
+        QCOMPARE(owner->user.displayName, QStringLiteral("Dono da Obra \U0001F3D7"));
+        QCOMPARE(owner->tokenGeneration, qint64(0));
+        QVERIFY(accounts.accountByEmail(QStringLiteral("mestre@obra.com"))->passwordHash.isEmpty());
+        QCOMPARE(accounts.failuresFrom(QStringLiteral("mestre@obra.com"), QStringLiteral("203.0.113.0/24")).count, 2);
+        QCOMPARE(accounts.session(QCryptographicHash::hash("sessao-antiga", QCryptographicHash::Sha256))->uid, owner->user.uid);
+
+        test::ServerProcess server(QStringLiteral(VINDRAL_SERVER));
+        QVERIFY(copyFolder(server.dataDir()));
+        server.setSetting(QStringLiteral("server_database_url"), m_pg->url(QStringLiteral("importado")));
+        QVERIFY2(server.start(), qPrintable(server.output()));
+        std::unique_ptr<test::WireClient> client = server.client();
+        const QCborMap signedIn = client->request(QStringLiteral("auth.signIn"),
+                                                  {{QStringLiteral("email"), QStringLiteral("dono@obra.com")},
+                                                   {QStringLiteral("password"), test::ServerProcess::defaultPassword()}},
+                                                  60000);
+        QVERIFY2(test::WireClient::errorCode(signedIn).isEmpty(), qPrintable(test::WireClient::errorCode(signedIn)));
+        const test::HttpAnswer photo =
+            server.http("GET", QStringLiteral("/v0/b/vindral.local/o/obras%2Fo1%2Ffotos%2Ff1.jpg?alt=media&token=token-1"));
+        QCOMPARE(photo.status, 200);
+        QCOMPARE(photo.body, QByteArray("\xff\xd8\xff\xe0 foto da obra \x00\x01", 20));
+        QCOMPARE(server.http("GET", QStringLiteral("/v0/b/vindral.local/o/obras%2Fo1%2Ffotos%2Ff1.jpg?alt=media&token=token-2")).status,
+                 403);
     }
 
-    // The server program on PostgreSQL, which stops under it: a numbered batch sent meanwhile is
-    // answered "unavailable"; once PostgreSQL is back the same batch is applied once (sent a
+    // The server program on PostgreSQL (documents, accounts and file metadata there), which stops
+    // under it: a numbered batch sent meanwhile is answered "unavailable"; once PostgreSQL is back the same batch is applied once (sent a
     // second time it is known as applied), and every batch answered before is there.
     void serverKeepsWhatItAnsweredWhenItsDatabaseStops()
     {
@@ -307,6 +498,9 @@ private Q_SLOTS:
         server.setSetting(QStringLiteral("server_database_url"), m_pg->url(QStringLiteral("servidor")));
         QVERIFY2(server.start(), qPrintable(server.output()));
         const test::ServerAccount owner = server.createAccount(QStringLiteral("dono@obra.com"));
+        // The account and its session went to the database, not to the folder.
+        QVERIFY(!QFile::exists(QDir(server.dataDir()).filePath(QStringLiteral("accounts.db"))));
+        QVERIFY(!QFile::exists(QDir(server.dataDir()).filePath(QStringLiteral("files.sqlite"))));
         std::unique_ptr<test::WireClient> client = server.client(owner);
         const auto batch = [&owner](int n) {
             const QCborMap project{{QStringLiteral("usuario_id"), owner.uid}, {QStringLiteral("uid"), owner.uid},

@@ -71,12 +71,16 @@ private:
     remote::RemoteConnection &m_real;
 };
 
-// A team server with open rules (test tokens) and clients of it with their own copies.
+// A team server with open rules (test tokens) and clients of it with their own copies; its store
+// in PostgreSQL in the suite's "postgres" row.
 struct Server
 {
     Server()
     {
-        store = std::make_unique<DocumentStore>(dir.filePath(QStringLiteral("server.db")), clock, network);
+        if (test::postgresRow())
+            store = openStoreOn(std::make_unique<pq::PgDatabase>(test::scratchDatabase()), clock, network);
+        else
+            store = std::make_unique<DocumentStore>(dir.filePath(QStringLiteral("server.db")), clock, network);
         test::installOpenRules(store->rules());
         if (!http.start(QStringLiteral("127.0.0.1"), 0))
             throw std::runtime_error("the test server did not start");
@@ -147,8 +151,21 @@ class TestSync : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Every case against a server keeping its data in SQLite files, and in PostgreSQL.
+    void initTestCase_data()
+    {
+        QTest::addColumn<bool>("postgres");
+        QTest::newRow("sqlite") << false;
+        QTest::newRow("postgres") << true;
+    }
+    void init()
+    {
+        QFETCH_GLOBAL(bool, postgres);
+        test::postgresRow() = postgres;
+    }
+
     // The application's own stack: offline writes survive closing the application, and reach
-    // the server in order once it is back online.
+    // the server in order once it is back online (on PostgreSQL its accounts are there too).
     void offlineWritesSurviveARestartAndArriveInOrder()
     {
         QTemporaryDir dir;
@@ -158,7 +175,9 @@ private Q_SLOTS:
         so.dataDir = dir.filePath(QStringLiteral("server"));
         so.settings = Settings::fromMap({{QStringLiteral("backend_port"), 0}});
         so.hashCost = AuthBackend::HashCost::Minimal;
-        so.teamServer = Backend::Options::TeamServer{QStringLiteral("127.0.0.1"), 0, {}, QUrl()};
+        so.teamServer = Backend::Options::TeamServer{QStringLiteral("127.0.0.1"), 0, {}, QUrl(), {}};
+        if (test::postgresRow())
+            so.teamServer->database = [address = test::scratchDatabase()] { return std::make_unique<pq::PgDatabase>(address); };
         Backend server(std::move(so), clock, serverNet);
         QVERIFY(server.start());
         const QUrl url(QStringLiteral("ws://127.0.0.1:%1").arg(server.server().port()));

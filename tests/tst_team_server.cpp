@@ -59,7 +59,7 @@ struct Team
         settings.insert(QStringLiteral("backend_port"), 0);
         o.settings = Settings::fromMap(settings);
         o.hashCost = AuthBackend::HashCost::Minimal;
-        o.teamServer = Backend::Options::TeamServer{QStringLiteral("127.0.0.1"), 0, tls, QUrl()};
+        o.teamServer = Backend::Options::TeamServer{QStringLiteral("127.0.0.1"), 0, tls, QUrl(), {}};
         server = std::make_unique<Backend>(std::move(o), clock, serverNetwork);
         AccountEmailFunctions::registerOn(*server);
         ConviteFunctions::registerOn(*server);
@@ -210,7 +210,7 @@ int childServer(const QString &dataDir, quint16 port, bool kill)
     o.dataDir = dataDir;
     o.settings = Settings::fromMap({{QStringLiteral("backend_port"), 0}});
     o.hashCost = AuthBackend::HashCost::Minimal;
-    o.teamServer = Backend::Options::TeamServer{QStringLiteral("127.0.0.1"), port, {}, QUrl()};
+    o.teamServer = Backend::Options::TeamServer{QStringLiteral("127.0.0.1"), port, {}, QUrl(), {}};
     Backend server(std::move(o), clock, net);
     server.store().rules().add(QStringLiteral("lotes/{id}"), [kill](const docdb::RuleRequest &r) {
         if (kill && r.path == QLatin1String("lotes/b250"))

@@ -38,16 +38,20 @@ Backend::Backend(Options options, Clock &clock, Connectivity &connectivity, QObj
 {
     // The folder holds password hashes, tokens, reset links and the SMTP password.
     privatefiles::makeDir(m_dataDir);
-    // A team server keeps its documents in the database server its program chose, if any.
-    if (std::unique_ptr<docdb::ServerDatabase> server = m_teamOptions ? docdb::openServerDatabase() : nullptr)
-        m_store = docdb::openStoreOn(std::move(server), clock, connectivity);
+    // A team server keeps its documents, accounts and file metadata in the database server
+    // its program chose, if any (the documents' tables first: the store refuses a database
+    // holding tables it did not make).
+    const auto &database = m_teamOptions ? m_teamOptions->database : nullptr;
+    if (database)
+        m_store = docdb::openStoreOn(database(), clock, connectivity);
     else
         m_store = std::make_unique<docdb::DocumentStore>(QDir(m_dataDir).filePath(QStringLiteral("vindral.db")), clock,
                                                          connectivity);
     m_policy = AccessPolicy{m_settings.superAdminEmail(), m_settings.string(QStringLiteral("storage_bucket"))};
     m_policy.now = [&clock] { return clock.now(); };
     access::installCollectionRules(m_store->rules(), m_policy);
-    m_authBackend = std::make_unique<AuthBackend>(m_dataDir, m_settings, clock, options.hashCost);
+    m_authBackend = std::make_unique<AuthBackend>(m_dataDir, m_settings, clock, options.hashCost,
+                                                  database ? database() : nullptr);
     m_auth = std::make_unique<Auth>(*m_authBackend, m_dataDir, std::move(options.openBrowser));
     Auth *auth = m_auth.get();
     m_db = m_store->client([auth] { return auth->identity(); });
@@ -223,7 +227,9 @@ QCoro::Task<> Backend::requestSweep()
 
 std::unique_ptr<FileStore> Backend::makeFileStore(const QUrl &baseUrl)
 {
-    auto files = std::make_unique<FileStore>(m_dataDir, m_settings.string(QStringLiteral("storage_bucket")), baseUrl, m_clock);
+    const bool onServer = m_teamOptions && m_teamOptions->database;
+    auto files = std::make_unique<FileStore>(m_dataDir, m_settings.string(QStringLiteral("storage_bucket")), baseUrl, m_clock,
+                                             onServer ? m_teamOptions->database() : nullptr);
     docdb::DocumentStore *store = m_store.get();
     const AccessPolicy policy = m_policy;
     const FileStore *stored = files.get();

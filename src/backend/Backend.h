@@ -24,6 +24,7 @@
 #include <QSet>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -41,8 +42,9 @@ class RemoteAuth;
 } // namespace remote
 
 namespace docdb {
+class ServerDatabase;
 class SyncEngine;
-}
+} // namespace docdb
 
 class Backend : public QObject
 {
@@ -65,6 +67,10 @@ public:
             quint16 port = 0;
             HttpTls tls;
             QUrl publicUrl;
+            // Where the server keeps its documents, accounts and file metadata instead of the
+            // data folder's files: makes a new connection to that database server (PostgreSQL)
+            // for each of them; throws BackendError when it cannot be reached. None: the folder.
+            std::function<std::unique_ptr<docdb::ServerDatabase>()> database;
         };
         std::optional<TeamServer> teamServer;
     };

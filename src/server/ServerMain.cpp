@@ -205,7 +205,7 @@ int main(int argc, char *argv[])
         QStringLiteral("Listen on a network address without TLS (passwords and data travel unencrypted)."));
     const QCommandLineOption database(
         QStringList{QStringLiteral("database")},
-        QStringLiteral("PostgreSQL database of the documents, e.g. postgresql://vindral@db.example:5432/vindral (the "
+        QStringLiteral("PostgreSQL database of the documents, accounts and file metadata, e.g. postgresql://vindral@db.example:5432/vindral (the "
                        "password in the settings file's server_database_url or in PGPASSFILE)."),
         QStringLiteral("URL"));
     parser.addOption(dataDir);
@@ -213,8 +213,8 @@ int main(int argc, char *argv[])
     parser.addOption(insecure);
     const QCommandLineOption importSqlite(
         QStringList{QStringLiteral("import-sqlite")},
-        QStringLiteral("Move the documents of the (stopped) server folder DIR into the empty database of --database, "
-                       "then stop; the folder is left as it was."),
+        QStringLiteral("Move the documents, accounts and file metadata of the (stopped) server folder DIR into the "
+                       "empty database of --database, then stop; the folder is left as it was."),
         QStringLiteral("DIR"));
     parser.addOption(database);
     parser.addOption(importSqlite);
@@ -239,10 +239,10 @@ int main(int argc, char *argv[])
             return fail(QStringLiteral("outro servidor usa a pasta de dados %1: pare-o antes de importar.").arg(from));
         try {
             const pq::ImportReport report = pq::importSqlite(from, *to, Clock::system());
-            std::printf("Importados %lld documentos, %lld mudanças e %lld lotes aplicados de %s para %s; a pasta não foi "
-                        "alterada. Inicie o servidor com --data-dir %s --database %s.\n",
-                        report.documents, report.changes, report.clients, qPrintable(from), qPrintable(to->shown),
-                        qPrintable(from), qPrintable(to->shown));
+            std::printf("Importados %lld documentos, %lld mudanças, %lld lotes aplicados, %lld contas e %lld arquivos de %s "
+                        "para %s; a pasta não foi alterada. Inicie o servidor com --data-dir %s --database %s.\n",
+                        report.documents, report.changes, report.clients, report.accounts, report.files, qPrintable(from),
+                        qPrintable(to->shown), qPrintable(from), qPrintable(to->shown));
         } catch (const BackendError &e) {
             return fail(e.message());
         } catch (const pq::Error &e) {
@@ -343,13 +343,13 @@ int main(int argc, char *argv[])
     options.settingsFile = settingsFile;
     options.teamServer = team;
     if (databaseAddress)
-        docdb::setServerDatabase([address = *databaseAddress]() -> std::unique_ptr<docdb::ServerDatabase> {
+        options.teamServer->database = [address = *databaseAddress]() -> std::unique_ptr<docdb::ServerDatabase> {
             try {
                 return std::make_unique<pq::PgDatabase>(address);
             } catch (const pq::Error &e) {
                 throw BackendError(QStringLiteral("unavailable"), e.message);
             }
-        });
+        };
     std::unique_ptr<Backend> backend;
     try {
         backend = std::make_unique<Backend>(std::move(options), Clock::system(), online);
@@ -389,7 +389,7 @@ int main(int argc, char *argv[])
                                           .arg(tls ? QStringLiteral("TLS") : QStringLiteral("sem TLS"), folder,
                                                socket.toString());
     if (databaseAddress)
-        qCInfo(lcServerMain).noquote() << QStringLiteral("Documentos no PostgreSQL em %1.").arg(databaseAddress->shown);
+        qCInfo(lcServerMain).noquote() << QStringLiteral("Documentos, contas e metadados dos arquivos no PostgreSQL em %1.").arg(databaseAddress->shown);
     // A first pass of the deferred-deletion sweep, after the usual pause.
     sweeper.iniciarLimpezaSilenciosa();
     const int rc = app.exec();

@@ -1,21 +1,8 @@
 #include "backend/auth/AccountStore.h"
 
-#include "backend/PrivateFiles.h"
-#include "backend/SqliteStatement.h"
-
 #include "backend/BackendError.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QLoggingCategory>
-
-#include <mutex>
-#include <unordered_map>
-
-#include <sqlite3.h>
-
-Q_LOGGING_CATEGORY(lcAccounts, "vindral.backend.accounts")
+#include "backend/StoreDatabase.h"
+#include "backend/docdb/ServerDatabase.h"
 
 namespace vindral {
 
@@ -69,31 +56,63 @@ CREATE TABLE IF NOT EXISTS sign_in_sources (
 );
 )sql";
 
-[[noreturn]] void fail(sqlite3 *db, const char *what)
+// The same tables in a database server: whole numbers of 64 bits, bytes as bytes, and text that
+// compares byte by byte as SQLite's does.
+const char *const kServerSchema = R"sql(
+CREATE TABLE IF NOT EXISTS users (
+    uid text COLLATE "C" PRIMARY KEY,
+    email text COLLATE "C" NOT NULL UNIQUE,
+    password_hash text,
+    email_verified bigint NOT NULL DEFAULT 0,
+    display_name text NOT NULL DEFAULT '',
+    photo_url text NOT NULL DEFAULT '',
+    providers text NOT NULL DEFAULT '',
+    created_at bigint NOT NULL,
+    last_sign_in_at bigint NOT NULL,
+    token_generation bigint NOT NULL DEFAULT 0
+);
+CREATE TABLE IF NOT EXISTS sessions (
+    token_hash bytea PRIMARY KEY,
+    uid text COLLATE "C" NOT NULL,
+    signed_in_at bigint NOT NULL,
+    sid text COLLATE "C"
+);
+CREATE INDEX IF NOT EXISTS sessions_uid ON sessions(uid);
+CREATE INDEX IF NOT EXISTS sessions_sid ON sessions(sid);
+CREATE TABLE IF NOT EXISTS action_codes (
+    code_hash bytea PRIMARY KEY,
+    mode text NOT NULL,
+    uid text COLLATE "C" NOT NULL,
+    expires_at bigint NOT NULL
+);
+CREATE TABLE IF NOT EXISTS sign_in_failures (
+    email text COLLATE "C" PRIMARY KEY,
+    failures bigint NOT NULL,
+    window_start bigint NOT NULL,
+    locked_until bigint NOT NULL
+);
+CREATE TABLE IF NOT EXISTS sign_in_failures_by_source (
+    email text COLLATE "C" NOT NULL,
+    source text COLLATE "C" NOT NULL,
+    failures bigint NOT NULL,
+    window_start bigint NOT NULL,
+    locked_until bigint NOT NULL,
+    PRIMARY KEY (email, source)
+);
+CREATE TABLE IF NOT EXISTS sign_in_sources (
+    email text COLLATE "C" NOT NULL,
+    source text COLLATE "C" NOT NULL,
+    last_sign_in bigint NOT NULL,
+    PRIMARY KEY (email, source)
+);
+)sql";
+
+StoreDatabase::Failures storeFailures()
 {
-    const QString message = QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromUtf8(sqlite3_errmsg(db)));
-    qCWarning(lcAccounts).noquote() << "Erro no banco de contas:" << message;
-    throw BackendError(QStringLiteral("internal"), message);
+    return {QStringLiteral("internal"), QStringLiteral("Erro no banco de contas:")};
 }
 
-class Statement : public SqliteStatement
-{
-public:
-    Statement(sqlite3 *db, const char *sql)
-        : SqliteStatement(db, sql, &fail)
-    {
-    }
-    Statement(sqlite3 *db, sqlite3_stmt *kept)
-        : SqliteStatement(db, kept, &fail)
-    {
-    }
-};
-
-void exec(sqlite3 *db, const char *sql)
-{
-    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-        fail(db, "exec");
-}
+using Statement = StoreDatabase::Statement;
 
 const char *const kAccountColumns =
     "uid, email, password_hash, email_verified, display_name, photo_url, providers, created_at, last_sign_in_at, "
@@ -119,23 +138,7 @@ AccountStore::Account readAccount(const Statement &s)
 
 struct AccountStore::Db
 {
-    sqlite3 *db = nullptr;
-    // The reads every sign-in and renewal of a token makes, prepared once. One user at a time:
-    // the store is reached from more than one thread.
-    std::mutex keptInUse;
-    std::unordered_map<const char *, sqlite3_stmt *> kept;
-
-    sqlite3_stmt *keep(const char *sql)
-    {
-        sqlite3_stmt *&s = kept[sql];
-        if (!s && sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(s);
-            s = nullptr;
-            kept.erase(sql);
-            fail(db, "prepare");
-        }
-        return s;
-    }
+    std::unique_ptr<StoreDatabase> db;
 };
 
 namespace {
@@ -143,71 +146,59 @@ const char *const kAccountByUid =
     "SELECT uid, email, password_hash, email_verified, display_name, photo_url, providers, created_at, "
     "last_sign_in_at, token_generation FROM users WHERE uid = ?1";
 const char *const kHasSession = "SELECT 1 FROM sessions WHERE sid = ?1 AND uid = ?2";
+
+// Adds a column a file of an older build lacks.
+void addColumnIfMissing(StoreDatabase &db, const char *table, const QString &column, const char *alter)
+{
+    bool has = false;
+    {
+        Statement columns(db, (QByteArray("PRAGMA table_info(") + table + ")").constData());
+        while (columns.step())
+            has = has || columns.text(1) == column;
+    }
+    if (!has)
+        db.exec(alter);
+}
 } // namespace
 
 AccountStore::AccountStore(const QString &file)
     : d(std::make_unique<Db>())
 {
-    privatefiles::makeDir(QFileInfo(file).absolutePath());
-    privatefiles::prepareFile(file);
-    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &d->db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr)
-        != SQLITE_OK) {
-        const QString message = QString::fromUtf8(sqlite3_errmsg(d->db));
-        sqlite3_close(d->db);
-        d->db = nullptr;
-        throw BackendError(QStringLiteral("unavailable"), QStringLiteral("Não foi possível abrir %1: %2").arg(file, message));
-    }
-    sqlite3_busy_timeout(d->db, 5000);
     // Each change is on the disk before it is answered (an account made, a session begun, a
     // password changed survive a power cut): the log is synced at every commit.
-    exec(d->db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA secure_delete=ON;");
-    exec(d->db, kSchema);
+    d->db = std::make_unique<StoreDatabase>(file, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA secure_delete=ON;",
+                                            storeFailures());
+    d->db->exec(kSchema);
     // Files made before ID tokens could be revoked lack the generation.
-    bool hasGeneration = false;
-    {
-        Statement columns(d->db, "PRAGMA table_info(users)");
-        while (columns.step())
-            hasGeneration = hasGeneration || columns.text(1) == QLatin1String("token_generation");
-    }
-    if (!hasGeneration)
-        exec(d->db, "ALTER TABLE users ADD COLUMN token_generation INTEGER NOT NULL DEFAULT 0");
+    addColumnIfMissing(*d->db, "users", QStringLiteral("token_generation"),
+                       "ALTER TABLE users ADD COLUMN token_generation INTEGER NOT NULL DEFAULT 0");
     // Files made before ID tokens named their session lack the session's public id (such
     // sessions get one when they next issue a token).
-    bool hasSid = false;
-    {
-        Statement columns(d->db, "PRAGMA table_info(sessions)");
-        while (columns.step())
-            hasSid = hasSid || columns.text(1) == QLatin1String("sid");
-    }
-    if (!hasSid)
-        exec(d->db, "ALTER TABLE sessions ADD COLUMN sid TEXT");
-    exec(d->db, "CREATE INDEX IF NOT EXISTS sessions_sid ON sessions(sid)");
+    addColumnIfMissing(*d->db, "sessions", QStringLiteral("sid"), "ALTER TABLE sessions ADD COLUMN sid TEXT");
+    d->db->exec("CREATE INDEX IF NOT EXISTS sessions_sid ON sessions(sid)");
 }
 
-AccountStore::~AccountStore()
+AccountStore::AccountStore(std::unique_ptr<docdb::ServerDatabase> server)
+    : d(std::make_unique<Db>())
 {
-    for (auto &[sql, s] : d->kept)
-        sqlite3_finalize(s);
-    if (d->db)
-        sqlite3_close(d->db);
+    d->db = std::make_unique<StoreDatabase>(std::move(server), storeFailures());
+    // Servers started together on one database make the tables once.
+    d->db->transaction([this] {
+        d->db->exec("SELECT pg_advisory_xact_lock(7391037)");
+        d->db->exec(kServerSchema);
+    });
 }
+
+AccountStore::~AccountStore() = default;
 
 void AccountStore::transaction(const std::function<void()> &fn)
 {
-    exec(d->db, "BEGIN IMMEDIATE");
-    try {
-        fn();
-    } catch (...) {
-        sqlite3_exec(d->db, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
-    exec(d->db, "COMMIT");
+    d->db->transaction(fn);
 }
 
 std::optional<AccountStore::Account> AccountStore::accountByEmail(const QString &email) const
 {
-    Statement s(d->db, (QByteArray("SELECT ") + kAccountColumns + " FROM users WHERE email = ?1").constData());
+    Statement s(*d->db, (QByteArray("SELECT ") + kAccountColumns + " FROM users WHERE email = ?1").constData());
     s.bind(1, email);
     if (!s.step())
         return std::nullopt;
@@ -216,8 +207,7 @@ std::optional<AccountStore::Account> AccountStore::accountByEmail(const QString 
 
 std::optional<AccountStore::Account> AccountStore::accountByUid(const QString &uid) const
 {
-    const std::lock_guard lock(d->keptInUse);
-    Statement s(d->db, d->keep(kAccountByUid));
+    Statement s(*d->db, kAccountByUid);
     s.bind(1, uid);
     if (!s.step())
         return std::nullopt;
@@ -242,7 +232,7 @@ void bindAccount(Statement &s, const AccountStore::Account &a)
 
 void AccountStore::insertAccount(const Account &account)
 {
-    Statement s(d->db, (QByteArray("INSERT INTO users (") + kAccountColumns + ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)").constData());
+    Statement s(*d->db, (QByteArray("INSERT INTO users (") + kAccountColumns + ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)").constData());
     bindAccount(s, account);
     s.step();
     if (s.constraintFailed())
@@ -251,7 +241,7 @@ void AccountStore::insertAccount(const Account &account)
 
 void AccountStore::updateAccount(const Account &account)
 {
-    Statement s(d->db,
+    Statement s(*d->db,
                 "UPDATE users SET email = ?2, password_hash = ?3, email_verified = ?4, display_name = ?5, photo_url = ?6, "
                 "providers = ?7, created_at = ?8, last_sign_in_at = ?9, token_generation = ?10 WHERE uid = ?1");
     bindAccount(s, account);
@@ -265,7 +255,7 @@ void AccountStore::removeAccount(const QString &uid)
     transaction([&] {
         for (const char *sql : {"DELETE FROM sessions WHERE uid = ?1", "DELETE FROM action_codes WHERE uid = ?1",
                                 "DELETE FROM users WHERE uid = ?1"}) {
-            Statement s(d->db, sql);
+            Statement s(*d->db, sql);
             s.bind(1, uid).step();
         }
     });
@@ -273,13 +263,13 @@ void AccountStore::removeAccount(const QString &uid)
 
 void AccountStore::insertSession(const QByteArray &tokenHash, const QString &uid, qint64 signedInAtMs, const QString &sid)
 {
-    Statement s(d->db, "INSERT INTO sessions (token_hash, uid, signed_in_at, sid) VALUES (?1, ?2, ?3, ?4)");
+    Statement s(*d->db, "INSERT INTO sessions (token_hash, uid, signed_in_at, sid) VALUES (?1, ?2, ?3, ?4)");
     s.bind(1, tokenHash).bind(2, uid).bind(3, signedInAtMs).bind(4, sid).step();
 }
 
 std::optional<AccountStore::Session> AccountStore::session(const QByteArray &tokenHash) const
 {
-    Statement s(d->db, "SELECT uid, signed_in_at, sid FROM sessions WHERE token_hash = ?1");
+    Statement s(*d->db, "SELECT uid, signed_in_at, sid FROM sessions WHERE token_hash = ?1");
     s.bind(1, tokenHash);
     if (!s.step())
         return std::nullopt;
@@ -288,39 +278,38 @@ std::optional<AccountStore::Session> AccountStore::session(const QByteArray &tok
 
 void AccountStore::setSessionId(const QByteArray &tokenHash, const QString &sid)
 {
-    Statement s(d->db, "UPDATE sessions SET sid = ?2 WHERE token_hash = ?1");
+    Statement s(*d->db, "UPDATE sessions SET sid = ?2 WHERE token_hash = ?1");
     s.bind(1, tokenHash).bind(2, sid).step();
 }
 
 bool AccountStore::hasSession(const QString &uid, const QString &sid) const
 {
-    const std::lock_guard lock(d->keptInUse);
-    Statement s(d->db, d->keep(kHasSession));
+    Statement s(*d->db, kHasSession);
     s.bind(1, sid).bind(2, uid);
     return s.step();
 }
 
 void AccountStore::removeSession(const QByteArray &tokenHash)
 {
-    Statement s(d->db, "DELETE FROM sessions WHERE token_hash = ?1");
+    Statement s(*d->db, "DELETE FROM sessions WHERE token_hash = ?1");
     s.bind(1, tokenHash).step();
 }
 
 void AccountStore::removeSessionsOf(const QString &uid, const QByteArray &keep)
 {
-    Statement s(d->db, "DELETE FROM sessions WHERE uid = ?1 AND token_hash != ?2");
+    Statement s(*d->db, "DELETE FROM sessions WHERE uid = ?1 AND token_hash != ?2");
     s.bind(1, uid).bind(2, keep).step();
 }
 
 void AccountStore::insertActionCode(const QByteArray &codeHash, const ActionCode &code)
 {
-    Statement s(d->db, "INSERT INTO action_codes (code_hash, mode, uid, expires_at) VALUES (?1, ?2, ?3, ?4)");
+    Statement s(*d->db, "INSERT INTO action_codes (code_hash, mode, uid, expires_at) VALUES (?1, ?2, ?3, ?4)");
     s.bind(1, codeHash).bind(2, code.mode).bind(3, code.uid).bind(4, code.expiresAtMs).step();
 }
 
 std::optional<AccountStore::ActionCode> AccountStore::actionCode(const QByteArray &codeHash) const
 {
-    Statement s(d->db, "SELECT mode, uid, expires_at FROM action_codes WHERE code_hash = ?1");
+    Statement s(*d->db, "SELECT mode, uid, expires_at FROM action_codes WHERE code_hash = ?1");
     s.bind(1, codeHash);
     if (!s.step())
         return std::nullopt;
@@ -329,20 +318,20 @@ std::optional<AccountStore::ActionCode> AccountStore::actionCode(const QByteArra
 
 bool AccountStore::takeActionCode(const QByteArray &codeHash)
 {
-    Statement s(d->db, "DELETE FROM action_codes WHERE code_hash = ?1");
+    Statement s(*d->db, "DELETE FROM action_codes WHERE code_hash = ?1");
     s.bind(1, codeHash).step();
-    return sqlite3_changes(d->db) == 1;
+    return s.changes() == 1;
 }
 
 void AccountStore::removeExpiredActionCodes(qint64 nowMs)
 {
-    Statement s(d->db, "DELETE FROM action_codes WHERE expires_at <= ?1");
+    Statement s(*d->db, "DELETE FROM action_codes WHERE expires_at <= ?1");
     s.bind(1, nowMs).step();
 }
 
 AccountStore::Failures AccountStore::failures(const QString &email) const
 {
-    Statement s(d->db, "SELECT failures, window_start, locked_until FROM sign_in_failures WHERE email = ?1");
+    Statement s(*d->db, "SELECT failures, window_start, locked_until FROM sign_in_failures WHERE email = ?1");
     s.bind(1, email);
     if (!s.step())
         return {};
@@ -351,7 +340,7 @@ AccountStore::Failures AccountStore::failures(const QString &email) const
 
 void AccountStore::setFailures(const QString &email, const Failures &f)
 {
-    Statement s(d->db,
+    Statement s(*d->db,
                 "INSERT INTO sign_in_failures (email, failures, window_start, locked_until) VALUES (?1, ?2, ?3, ?4) "
                 "ON CONFLICT(email) DO UPDATE SET failures = ?2, window_start = ?3, locked_until = ?4");
     s.bind(1, email).bind(2, qint64(f.count)).bind(3, f.windowStartMs).bind(4, f.lockedUntilMs).step();
@@ -359,21 +348,21 @@ void AccountStore::setFailures(const QString &email, const Failures &f)
 
 void AccountStore::clearFailures(const QString &email)
 {
-    Statement s(d->db, "DELETE FROM sign_in_failures WHERE email = ?1");
+    Statement s(*d->db, "DELETE FROM sign_in_failures WHERE email = ?1");
     s.bind(1, email).step();
 }
 
 void AccountStore::pruneFailures(qint64 windowStartBeforeMs, qint64 nowMs)
 {
-    Statement s(d->db, "DELETE FROM sign_in_failures WHERE window_start < ?1 AND locked_until <= ?2");
+    Statement s(*d->db, "DELETE FROM sign_in_failures WHERE window_start < ?1 AND locked_until <= ?2");
     s.bind(1, windowStartBeforeMs).bind(2, nowMs).step();
-    Statement bySource(d->db, "DELETE FROM sign_in_failures_by_source WHERE window_start < ?1 AND locked_until <= ?2");
+    Statement bySource(*d->db, "DELETE FROM sign_in_failures_by_source WHERE window_start < ?1 AND locked_until <= ?2");
     bySource.bind(1, windowStartBeforeMs).bind(2, nowMs).step();
 }
 
 AccountStore::Failures AccountStore::failuresFrom(const QString &email, const QString &source) const
 {
-    Statement s(d->db,
+    Statement s(*d->db,
                 "SELECT failures, window_start, locked_until FROM sign_in_failures_by_source WHERE email = ?1 AND source = ?2");
     s.bind(1, email).bind(2, source);
     if (!s.step())
@@ -383,7 +372,7 @@ AccountStore::Failures AccountStore::failuresFrom(const QString &email, const QS
 
 void AccountStore::setFailuresFrom(const QString &email, const QString &source, const Failures &f)
 {
-    Statement s(d->db,
+    Statement s(*d->db,
                 "INSERT INTO sign_in_failures_by_source (email, source, failures, window_start, locked_until) "
                 "VALUES (?1, ?2, ?3, ?4, ?5) "
                 "ON CONFLICT(email, source) DO UPDATE SET failures = ?3, window_start = ?4, locked_until = ?5");
@@ -392,24 +381,24 @@ void AccountStore::setFailuresFrom(const QString &email, const QString &source, 
 
 void AccountStore::clearFailuresFrom(const QString &email, const QString &source)
 {
-    Statement s(d->db, "DELETE FROM sign_in_failures_by_source WHERE email = ?1 AND source = ?2");
+    Statement s(*d->db, "DELETE FROM sign_in_failures_by_source WHERE email = ?1 AND source = ?2");
     s.bind(1, email).bind(2, source).step();
 }
 
 bool AccountStore::signedInFrom(const QString &email, const QString &source, qint64 sinceMs) const
 {
-    Statement s(d->db, "SELECT 1 FROM sign_in_sources WHERE email = ?1 AND source = ?2 AND last_sign_in >= ?3");
+    Statement s(*d->db, "SELECT 1 FROM sign_in_sources WHERE email = ?1 AND source = ?2 AND last_sign_in >= ?3");
     s.bind(1, email).bind(2, source).bind(3, sinceMs);
     return s.step();
 }
 
 void AccountStore::rememberSignIn(const QString &email, const QString &source, qint64 atMs, qint64 forgetBeforeMs)
 {
-    Statement s(d->db,
+    Statement s(*d->db,
                 "INSERT INTO sign_in_sources (email, source, last_sign_in) VALUES (?1, ?2, ?3) "
                 "ON CONFLICT(email, source) DO UPDATE SET last_sign_in = ?3");
     s.bind(1, email).bind(2, source).bind(3, atMs).step();
-    Statement prune(d->db, "DELETE FROM sign_in_sources WHERE email = ?1 AND last_sign_in < ?2");
+    Statement prune(*d->db, "DELETE FROM sign_in_sources WHERE email = ?1 AND last_sign_in < ?2");
     prune.bind(1, email).bind(2, forgetBeforeMs).step();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
-// The accounts file (<data>/accounts.db): users with their password hashes, sessions, one-use
-// action codes, the failed sign-in counters and the sources of successful sign-ins. Only the authentication backend uses it; secrets
-// (session tokens, action codes) are kept as hashes only. Errors throw BackendError.
+// The accounts: users with their password hashes, sessions, one-use action codes, the failed
+// sign-in counters and the sources of successful sign-ins, in the file <data>/accounts.db or, for
+// a team server on PostgreSQL, in its database (the same statements on both). Only the
+// authentication backend uses it; secrets (session tokens, action codes) are kept as hashes
+// only. Errors throw BackendError ("unavailable" while the database server is out of reach).
 
 #include "backend/auth/AuthUser.h"
 
@@ -13,6 +15,10 @@
 #include <optional>
 
 namespace vindral {
+
+namespace docdb {
+class ServerDatabase;
+}
 
 class AccountStore
 {
@@ -47,6 +53,8 @@ public:
     };
 
     explicit AccountStore(const QString &file);
+    // The accounts in a database server (its tables made when missing), over that connection.
+    explicit AccountStore(std::unique_ptr<docdb::ServerDatabase> server);
     ~AccountStore();
     AccountStore(const AccountStore &) = delete;
     AccountStore &operator=(const AccountStore &) = delete;

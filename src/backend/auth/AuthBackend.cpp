@@ -5,6 +5,7 @@
 #include "backend/auth/AccountStore.h"
 #include "backend/auth/IdTokenSigner.h"
 #include "backend/auth/PasswordHashQueue.h"
+#include "backend/docdb/ServerDatabase.h"
 #include "core/Clock.h"
 
 #include <QDir>
@@ -201,11 +202,12 @@ HttpResponse resetForm(const ActionPageTexts &t, const QString &language, const 
 
 struct AuthBackend::Private
 {
-    Private(const QString &dataDir, const Settings &s, Clock &c, HashCost h)
+    Private(const QString &dataDir, const Settings &s, Clock &c, HashCost h, std::unique_ptr<docdb::ServerDatabase> accounts)
         : settings(s)
         , clock(c)
         , cost(h)
-        , store(std::make_unique<AccountStore>(QDir(dataDir).filePath(QStringLiteral("accounts.db"))))
+        , store(accounts ? std::make_unique<AccountStore>(std::move(accounts))
+                         : std::make_unique<AccountStore>(QDir(dataDir).filePath(QStringLiteral("accounts.db"))))
         , signer(std::make_unique<IdTokenSigner>(QDir(dataDir).filePath(QStringLiteral("auth_signing.key"))))
         , google(s, c)
         , hashes(PasswordHashQueue::Limits{s.passwordHashConcurrency(), s.passwordHashQueue(), s.passwordHashPerAddress()})
@@ -415,10 +417,16 @@ struct AuthBackend::Private
 };
 
 AuthBackend::AuthBackend(const QString &dataDir, const Settings &settings, Clock &clock, HashCost cost)
+    : AuthBackend(dataDir, settings, clock, cost, nullptr)
+{
+}
+
+AuthBackend::AuthBackend(const QString &dataDir, const Settings &settings, Clock &clock, HashCost cost,
+                         std::unique_ptr<docdb::ServerDatabase> accounts)
 {
     if (sodium_init() < 0)
         throw error("internal", QStringLiteral("libsodium indisponível"));
-    d = std::make_unique<Private>(dataDir, settings, clock, cost);
+    d = std::make_unique<Private>(dataDir, settings, clock, cost, std::move(accounts));
 }
 
 void AuthBackend::prepareDecoy()

@@ -27,6 +27,9 @@ namespace vindral {
 class Clock;
 
 class AccountStore;
+namespace docdb {
+class ServerDatabase;
+}
 class PasswordHashQueue;
 class IdTokenSigner;
 class LocalServer;
@@ -105,8 +108,11 @@ public:
     static constexpr qint64 kVerifyEmailCodeLifetimeMs = 24 * 60 * 60 * 1000;
     static constexpr qint64 kPasswordResetCodeLifetimeMs = 60 * 60 * 1000;
 
-    // Opens (or creates) <dataDir>/accounts.db and <dataDir>/auth_signing.key. Throws BackendError.
+    // Opens (or creates) <dataDir>/accounts.db, or the accounts in `accounts` (a team server's
+    // database server), and <dataDir>/auth_signing.key. Throws BackendError.
     AuthBackend(const QString &dataDir, const Settings &settings, Clock &clock, HashCost cost = HashCost::Interactive);
+    AuthBackend(const QString &dataDir, const Settings &settings, Clock &clock, HashCost cost,
+                std::unique_ptr<docdb::ServerDatabase> accounts);
     ~AuthBackend() override;
     // Measures, in the background, how long a password check takes: a sign-in for an address
     // without an account (or without a password) is answered after as long, without a hash of

@@ -633,27 +633,6 @@ std::unique_ptr<DocumentStore> Access::storeOn(std::unique_ptr<ServerDatabase> s
     return store;
 }
 
-namespace {
-
-std::function<std::unique_ptr<ServerDatabase>()> &serverDatabaseOpener()
-{
-    static std::function<std::unique_ptr<ServerDatabase>()> open;
-    return open;
-}
-
-} // namespace
-
-void setServerDatabase(std::function<std::unique_ptr<ServerDatabase>()> open)
-{
-    serverDatabaseOpener() = std::move(open);
-}
-
-std::unique_ptr<ServerDatabase> openServerDatabase()
-{
-    const auto &open = serverDatabaseOpener();
-    return open ? open() : nullptr;
-}
-
 DocumentStore::~DocumentStore()
 {
     m_engine->close();

@@ -1,8 +1,9 @@
 #pragma once
-// A database server the engine may keep its tables in, in place of its SQLite file (internal to
-// the document database): the team server's PostgreSQL (backend/pg/PgDatabase). The engine speaks
-// the same tables and statements to it (see Engine.h for the layout); this is the narrow part that
-// differs: running a statement, its values, its transaction state and its failures.
+// A database server the team server may keep its tables in, in place of its SQLite files (internal
+// to the backend): the team server's PostgreSQL (backend/pg/PgDatabase). The document engine speaks
+// the same tables and statements to it (see Engine.h for the layout), and so do the accounts and
+// the file metadata (backend/StoreDatabase.h); this is the narrow part that differs: running a
+// statement, its values, its transaction state and its failures.
 //
 // Statements are written with numbered parameters (?1, ?2 ...) as for SQLite; the implementation
 // turns them into its own. Step results use SQLite's codes, so that the engine's checks read the
@@ -11,7 +12,6 @@
 
 #include <QString>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -67,13 +67,5 @@ class DocumentStore;
 // cannot be reached and "failed-precondition" when it holds tables of another layout.
 std::unique_ptr<DocumentStore> openStoreOn(std::unique_ptr<ServerDatabase> server, Clock &clock,
                                            Connectivity &connectivity);
-
-// The database server a program keeps the team server's store in (vindral-server --database):
-// the backend of a team server opens its store there instead of in the data folder's file. The
-// program sets it once, before it makes its backend; none by default.
-void setServerDatabase(std::function<std::unique_ptr<ServerDatabase>()> open);
-// A new connection to that database server; none when the program chose none. Throws
-// BackendError when it cannot be reached.
-std::unique_ptr<ServerDatabase> openServerDatabase();
 
 } // namespace vindral::docdb

@@ -1,9 +1,11 @@
 #include "backend/pg/SqliteImport.h"
 
 #include "backend/BackendError.h"
+#include "backend/auth/AccountStore.h"
 #include "backend/docdb/Database.h"
 #include "backend/docdb/ServerDatabase.h"
 #include "backend/pg/PgDatabase.h"
+#include "backend/storage/FileStore.h"
 #include "device/Connectivity.h"
 
 #include <QCryptographicHash>
@@ -13,6 +15,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace vindral::pq {
@@ -75,6 +78,133 @@ QByteArray digest(std::string_view bytes)
     return QCryptographicHash::hash(QByteArrayView(bytes.data(), qsizetype(bytes.size())), QCryptographicHash::Sha256);
 }
 
+// A table of the accounts or of the file metadata, as both databases hold it: its columns, each
+// a whole number ('i'), text ('t') or bytes ('b'), any of them possibly null.
+struct Table
+{
+    const char *name;
+    std::vector<std::pair<const char *, char>> columns;
+
+    std::string columnList() const
+    {
+        std::string list;
+        for (const auto &[column, type] : columns)
+            list += (list.empty() ? "" : ", ") + std::string(column);
+        return list;
+    }
+};
+
+const std::vector<Table> &accountTables()
+{
+    static const std::vector<Table> tables{
+        {"users",
+         {{"uid", 't'}, {"email", 't'}, {"password_hash", 't'}, {"email_verified", 'i'}, {"display_name", 't'},
+          {"photo_url", 't'}, {"providers", 't'}, {"created_at", 'i'}, {"last_sign_in_at", 'i'}, {"token_generation", 'i'}}},
+        {"sessions", {{"token_hash", 'b'}, {"uid", 't'}, {"signed_in_at", 'i'}, {"sid", 't'}}},
+        {"action_codes", {{"code_hash", 'b'}, {"mode", 't'}, {"uid", 't'}, {"expires_at", 'i'}}},
+        {"sign_in_failures", {{"email", 't'}, {"failures", 'i'}, {"window_start", 'i'}, {"locked_until", 'i'}}},
+        {"sign_in_failures_by_source",
+         {{"email", 't'}, {"source", 't'}, {"failures", 'i'}, {"window_start", 'i'}, {"locked_until", 'i'}}},
+        {"sign_in_sources", {{"email", 't'}, {"source", 't'}, {"last_sign_in", 'i'}}},
+    };
+    return tables;
+}
+
+const Table &fileTable()
+{
+    static const Table table{"objects",
+                             {{"path", 't'}, {"content_type", 't'}, {"size", 'i'}, {"md5", 't'}, {"tokens", 't'},
+                              {"metadata", 't'}, {"created_ms", 'i'}, {"updated_ms", 'i'}, {"file", 't'}}};
+    return table;
+}
+
+// One row's values in one form whatever the database: a null, a whole number or the bytes.
+class RowDigest
+{
+public:
+    void null() { m_hash.addData("n"); }
+    void integer(qint64 v) { m_hash.addData(QByteArray("i") + QByteArray::number(v) + ';'); }
+    void bytes(std::string_view v)
+    {
+        m_hash.addData(QByteArray("x") + QByteArray::number(qsizetype(v.size())) + ':');
+        m_hash.addData(QByteArrayView(v.data(), qsizetype(v.size())));
+    }
+    QByteArray result() const { return m_hash.result(); }
+
+private:
+    QCryptographicHash m_hash{QCryptographicHash::Sha256};
+};
+
+// Copies every row of `table` from the source file into the database, then reads them back there
+// and compares them, as a whole, with what left. Returns the rows copied.
+qint64 copyTable(Source &source, Connection &db, const Table &table, const Address &target)
+{
+    const std::string columns = table.columnList();
+    std::string insert = "INSERT INTO " + std::string(table.name) + "(" + columns + ") VALUES(";
+    for (size_t i = 0; i < table.columns.size(); ++i)
+        insert += (i ? ", $" : "$") + std::to_string(i + 1);
+    insert += ")";
+    std::vector<QByteArray> sent;
+    source.each("SELECT " + columns + " FROM " + table.name, [&](sqlite3_stmt *s) {
+        Params params;
+        RowDigest row;
+        for (int i = 0; i < int(table.columns.size()); ++i) {
+            const char type = table.columns[size_t(i)].second;
+            if (sqlite3_column_type(s, i) == SQLITE_NULL) {
+                params.null(type == 'i' ? "int8" : type == 'b' ? "bytea" : "text");
+                row.null();
+            } else if (type == 'i') {
+                params.integer(sqlite3_column_int64(s, i));
+                row.integer(sqlite3_column_int64(s, i));
+            } else {
+                const std::string_view v = type == 'b' ? blob(s, i) : text(s, i);
+                if (type == 'b')
+                    params.bytes(v);
+                else
+                    params.text(v);
+                row.bytes(v);
+            }
+        }
+        db.run(insert, params);
+        sent.push_back(row.result());
+    });
+    const Result rows = db.run("SELECT " + columns + " FROM " + table.name, Params());
+    std::vector<QByteArray> arrived;
+    for (int r = 0; r < rows.rows(); ++r) {
+        RowDigest row;
+        for (int i = 0; i < int(table.columns.size()); ++i) {
+            if (rows.isNull(r, i))
+                row.null();
+            else if (table.columns[size_t(i)].second == 'i')
+                row.integer(rows.integer(r, i));
+            else
+                row.bytes(rows.view(r, i));
+        }
+        arrived.push_back(row.result());
+    }
+    std::sort(sent.begin(), sent.end());
+    std::sort(arrived.begin(), arrived.end());
+    if (sent != arrived)
+        refuse(QStringLiteral("a tabela %1 não chegou igual ao banco %2; nada foi importado.")
+                   .arg(QLatin1String(table.name), target.shown));
+    return qint64(sent.size());
+}
+
+// A copy of one of the folder's SQLite files (with its log) in `work`; false when the folder has
+// none.
+bool copyFile(const QString &dataDir, const QString &name, const QString &work)
+{
+    const QString original = QDir(dataDir).filePath(name);
+    if (!QFile::exists(original))
+        return false;
+    const QString copy = QDir(work).filePath(name);
+    for (const QString &suffix : {QString(), QStringLiteral("-wal")}) {
+        if (QFile::exists(original + suffix) && !QFile::copy(original + suffix, copy + suffix))
+            refuse(QStringLiteral("não foi possível copiar %1 para %2.").arg(original + suffix, work));
+    }
+    return true;
+}
+
 } // namespace
 
 ImportReport importSqlite(const QString &dataDir, const Address &target, Clock &clock)
@@ -86,25 +216,34 @@ ImportReport importSqlite(const QString &dataDir, const Address &target, Clock &
     // today's layout, in place).
     QTemporaryDir work;
     const QString copy = work.filePath(QStringLiteral("vindral.db"));
-    for (const QString &suffix : {QString(), QStringLiteral("-wal")}) {
-        if (QFile::exists(original + suffix) && !QFile::copy(original + suffix, copy + suffix))
-            refuse(QStringLiteral("não foi possível copiar %1 para %2.").arg(original + suffix, work.path()));
-    }
+    copyFile(dataDir, QStringLiteral("vindral.db"), work.path());
+    const bool hasAccounts = copyFile(dataDir, QStringLiteral("accounts.db"), work.path());
+    const bool hasFiles = copyFile(dataDir, QStringLiteral("files.sqlite"), work.path());
     {
         Connectivity offline;
         docdb::DocumentStore upToDate(copy, clock, offline);
+        if (hasAccounts)
+            AccountStore accountsUpToDate(work.filePath(QStringLiteral("accounts.db")));
+        if (hasFiles)
+            FileStore filesUpToDate(work.path(), QStringLiteral("importacao"), QUrl(), clock);
     }
 
     // The database gets the engine's tables (or is refused as another application's) and must
     // hold no document yet.
+    // So do the accounts and the file metadata, as the server makes them (the file store's
+    // folder is the work folder's: no file is stored here).
     {
         Connectivity network;
         const std::unique_ptr<docdb::DocumentStore> store =
             docdb::openStoreOn(std::make_unique<PgDatabase>(target), clock, network);
+        AccountStore accounts(std::make_unique<PgDatabase>(target));
+        FileStore files(work.path(), QStringLiteral("importacao"), QUrl(), clock, std::make_unique<PgDatabase>(target));
     }
     Connection db(target);
     if (db.run("SELECT count(*) FROM docdb_collections", Params()).integer(0, 0) > 0
-        || db.run("SELECT count(*) FROM docdb_meta WHERE key = 'version' AND value > 0", Params()).integer(0, 0) > 0)
+        || db.run("SELECT count(*) FROM docdb_meta WHERE key = 'version' AND value > 0", Params()).integer(0, 0) > 0
+        || db.run("SELECT count(*) FROM users", Params()).integer(0, 0) > 0
+        || db.run("SELECT count(*) FROM objects", Params()).integer(0, 0) > 0)
         refuse(QStringLiteral("o banco %1 já tem documentos: a importação precisa de um banco vazio.").arg(target.shown));
 
     ImportReport report;
@@ -167,6 +306,19 @@ ImportReport importSqlite(const QString &dataDir, const Address &target, Clock &
                    Params().text(text(s, 0)).integer(sqlite3_column_int64(s, 1)));
         });
     db.exec("UPDATE docdb_meta SET value = value + 1 WHERE key = 'catalog'");
+
+    if (hasAccounts) {
+        Source accounts(work.filePath(QStringLiteral("accounts.db")));
+        for (const Table &table : accountTables()) {
+            const qint64 rows = copyTable(accounts, db, table, target);
+            if (std::string_view(table.name) == "users")
+                report.accounts = rows;
+        }
+    }
+    if (hasFiles) {
+        Source files(work.filePath(QStringLiteral("files.sqlite")));
+        report.files = copyTable(files, db, fileTable(), target);
+    }
 
     // Each document as it arrived, against its digest when it left.
     for (const auto &[table, digests] : sent) {

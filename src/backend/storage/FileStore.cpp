@@ -3,7 +3,8 @@
 #include "backend/BackendError.h"
 #include "backend/LocalServer.h"
 #include "backend/PrivateFiles.h"
-#include "backend/SqliteStatement.h"
+#include "backend/StoreDatabase.h"
+#include "backend/docdb/ServerDatabase.h"
 #include "backend/Settings.h"
 #include "core/Clock.h"
 
@@ -20,7 +21,6 @@
 #include <QUuid>
 
 #include <sodium.h>
-#include <sqlite3.h>
 
 #include <optional>
 
@@ -118,27 +118,20 @@ QString isoTime(const QDateTime &t)
     return t.toUTC().toString(Qt::ISODateWithMs);
 }
 
-// --- a minimal SQLite layer for the metadata table ---
+// --- the metadata table ---
 
-BackendError dbError(sqlite3 *db)
+StoreDatabase::Failures dbFailures()
 {
-    return BackendError(QStringLiteral("unknown"),
-                        QStringLiteral("Erro no banco de metadados do armazenamento: %1").arg(QString::fromUtf8(sqlite3_errmsg(db))));
+    return {QStringLiteral("unknown"), QStringLiteral("Erro no banco de metadados do armazenamento:")};
 }
 
-[[noreturn]] void fail(sqlite3 *db, const char *)
-{
-    throw dbError(db);
-}
+using Statement = StoreDatabase::Statement;
 
-class Statement : public SqliteStatement
-{
-public:
-    Statement(sqlite3 *db, const char *sql)
-        : SqliteStatement(db, sql, &fail)
-    {
-    }
-};
+// Whole numbers of 64 bits, and paths that sort byte by byte (the listings' ranges), as in SQLite.
+const char *const kServerSchema =
+    "CREATE TABLE IF NOT EXISTS objects (path text COLLATE \"C\" PRIMARY KEY, content_type text NOT NULL, "
+    "size bigint NOT NULL, md5 text NOT NULL, tokens text NOT NULL, metadata text NOT NULL, "
+    "created_ms bigint NOT NULL, updated_ms bigint NOT NULL, file text NOT NULL DEFAULT '')";
 
 } // namespace
 
@@ -185,7 +178,7 @@ struct FileStore::Private
     QString bucket;
     QUrl baseUrl;
     Clock &clock;
-    sqlite3 *db = nullptr;
+    std::unique_ptr<StoreDatabase> db;
     WriteRule writeRule;
 
     explicit Private(Clock &c)
@@ -210,7 +203,7 @@ struct FileStore::Private
 
     std::optional<StorageMetadata> load(const QString &path) const
     {
-        Statement q(db, "SELECT content_type, size, md5, tokens, metadata, created_ms, updated_ms, file FROM objects WHERE path = ?1");
+        Statement q(*db, "SELECT content_type, size, md5, tokens, metadata, created_ms, updated_ms, file FROM objects WHERE path = ?1");
         q.bind(1, path);
         if (!q.step())
             return std::nullopt;
@@ -240,8 +233,11 @@ struct FileStore::Private
 
     void save(const StorageMetadata &m) const
     {
-        Statement q(db, "INSERT OR REPLACE INTO objects (path, content_type, size, md5, tokens, metadata, created_ms, updated_ms, file) "
-                        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+        Statement q(*db, "INSERT INTO objects (path, content_type, size, md5, tokens, metadata, created_ms, updated_ms, file) "
+                         "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9) ON CONFLICT(path) DO UPDATE SET "
+                         "content_type = excluded.content_type, size = excluded.size, md5 = excluded.md5, "
+                         "tokens = excluded.tokens, metadata = excluded.metadata, created_ms = excluded.created_ms, "
+                         "updated_ms = excluded.updated_ms, file = excluded.file");
         q.bind(1, m.fullPath)
             .bind(2, m.contentType)
             .bind(3, m.size)
@@ -253,7 +249,7 @@ struct FileStore::Private
             .bind(9, m.file);
         q.step();
         if (q.constraintFailed())
-            throw dbError(db);
+            throw BackendError(dbFailures().code, dbFailures().prefix + QStringLiteral(" constraint"));
     }
 
     // Writes a new version of the object through `write` (which feeds the bytes to the file and
@@ -360,11 +356,9 @@ struct FileStore::Private
     void removeObject(const QString &path)
     {
         const StorageMetadata m = require(path);
-        Statement q(db, "DELETE FROM objects WHERE path = ?1");
+        Statement q(*db, "DELETE FROM objects WHERE path = ?1");
         q.bind(1, path);
         q.step();
-        if (q.constraintFailed())
-            throw dbError(db);
         removeFile(m.file);
     }
 
@@ -386,6 +380,12 @@ struct FileStore::Private
 };
 
 FileStore::FileStore(const QString &dataDir, const QString &bucket, const QUrl &baseUrl, Clock &clock)
+    : FileStore(dataDir, bucket, baseUrl, clock, nullptr)
+{
+}
+
+FileStore::FileStore(const QString &dataDir, const QString &bucket, const QUrl &baseUrl, Clock &clock,
+                     std::unique_ptr<docdb::ServerDatabase> server)
     : d(std::make_unique<Private>(clock))
 {
     static const QRegularExpression bucketName(QStringLiteral("^[a-z0-9][a-z0-9._-]*$"));
@@ -398,44 +398,35 @@ FileStore::FileStore(const QString &dataDir, const QString &bucket, const QUrl &
         throw BackendError(QStringLiteral("unknown"), QStringLiteral("Não foi possível criar a pasta %1").arg(files));
     d->root = QFileInfo(files).canonicalFilePath();
 
-    const QByteArray dbFile = QDir(dataDir).filePath(QStringLiteral("files.sqlite")).toUtf8();
-    privatefiles::prepareFile(QString::fromUtf8(dbFile));
-    if (sqlite3_open(dbFile.constData(), &d->db) != SQLITE_OK) {
-        BackendError e = dbError(d->db);
-        sqlite3_close(d->db);
-        d->db = nullptr;
-        throw e;
+    if (server) {
+        d->db = std::make_unique<StoreDatabase>(std::move(server), dbFailures());
+        // Servers started together on one database make the table once.
+        d->db->transaction([this] {
+            d->db->exec("SELECT pg_advisory_xact_lock(7391038)");
+            d->db->exec(kServerSchema);
+        });
+        return;
     }
-    sqlite3_busy_timeout(d->db, 5000);
     // WAL, synced at every commit: an object stored is on the disk before it is answered, and
     // survives a power cut as its file does (see store()).
-    for (const char *sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL",
-                            "CREATE TABLE IF NOT EXISTS objects (path TEXT PRIMARY KEY, content_type TEXT NOT NULL, "
-                            "size INTEGER NOT NULL, md5 TEXT NOT NULL, tokens TEXT NOT NULL, metadata TEXT NOT NULL, "
-                            "created_ms INTEGER NOT NULL, updated_ms INTEGER NOT NULL)"}) {
-        Statement s(d->db, sql);
-        while (s.step()) {
-        }
-    }
+    d->db = std::make_unique<StoreDatabase>(QDir(dataDir).filePath(QStringLiteral("files.sqlite")),
+                                            "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL", dbFailures());
+    d->db->exec("CREATE TABLE IF NOT EXISTS objects (path TEXT PRIMARY KEY, content_type TEXT NOT NULL, "
+                "size INTEGER NOT NULL, md5 TEXT NOT NULL, tokens TEXT NOT NULL, metadata TEXT NOT NULL, "
+                "created_ms INTEGER NOT NULL, updated_ms INTEGER NOT NULL)");
     // The file holding the current version of an object (empty for objects stored under their
     // path before versions were kept).
     bool hasFileColumn = false;
     {
-        Statement columns(d->db, "PRAGMA table_info(objects)");
+        Statement columns(*d->db, "PRAGMA table_info(objects)");
         while (columns.step())
             hasFileColumn = hasFileColumn || columns.text(1) == QLatin1String("file");
     }
-    if (!hasFileColumn) {
-        Statement add(d->db, "ALTER TABLE objects ADD COLUMN file TEXT NOT NULL DEFAULT ''");
-        add.step();
-    }
+    if (!hasFileColumn)
+        d->db->exec("ALTER TABLE objects ADD COLUMN file TEXT NOT NULL DEFAULT ''");
 }
 
-FileStore::~FileStore()
-{
-    if (d->db)
-        sqlite3_close(d->db);
-}
+FileStore::~FileStore() = default;
 
 QUrl FileStore::baseUrlFrom(const Settings &settings)
 {
@@ -645,7 +636,7 @@ QCoro::Task<StorageListResult> FileStore::list(QString folder)
     checkedPath(folder, true);
     const QString prefix = folder.isEmpty() ? QString() : folder + QLatin1Char('/');
     // Paths under the folder sort between "<folder>/" and "<folder>0" ('0' follows '/').
-    Statement q(d->db, prefix.isEmpty() ? "SELECT path FROM objects ORDER BY path"
+    Statement q(*d->db, prefix.isEmpty() ? "SELECT path FROM objects ORDER BY path"
                                         : "SELECT path FROM objects WHERE path >= ?1 AND path < ?2 ORDER BY path");
     if (!prefix.isEmpty())
         q.bind(1, prefix).bind(2, folder + QLatin1Char('0'));

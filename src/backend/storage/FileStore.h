@@ -1,6 +1,7 @@
 #pragma once
 // The file store: objects kept as files under <dataDir>/files/, with their metadata (content type,
-// size, download tokens, times) in a small database beside it, reachable through download
+// size, download tokens, times) in a small database beside it (or, for a team server on
+// PostgreSQL, in its database), reachable through download
 // addresses served by the backend's HTTP server (the loopback one, or the team server's).
 //
 // Download address of an object:
@@ -29,6 +30,9 @@ namespace vindral {
 
 class Clock;
 class LocalServer;
+namespace docdb {
+class ServerDatabase;
+}
 class Settings;
 
 // A location in the store: an object or a folder, by its bucket-relative path.
@@ -116,8 +120,11 @@ class FileStore : public FileStorage
 {
 public:
     // Opens (creating when needed) the store under dataDir. baseUrl is the address of the local
-    // server that download addresses point at ("http://127.0.0.1:47615").
+    // server that download addresses point at ("http://127.0.0.1:47615"). With a database server,
+    // the metadata is kept there (its table made when missing), over that connection.
     FileStore(const QString &dataDir, const QString &bucket, const QUrl &baseUrl, Clock &clock);
+    FileStore(const QString &dataDir, const QString &bucket, const QUrl &baseUrl, Clock &clock,
+              std::unique_ptr<docdb::ServerDatabase> server);
     ~FileStore() override;
     FileStore(const FileStore &) = delete;
     FileStore &operator=(const FileStore &) = delete;
