@@ -1749,6 +1749,50 @@ bool holdsKey(const QCborValue &docs, const QString &key)
     return std::any_of(found.begin(), found.end(), [&](const WireClient::Document &d) { return d.data.contains(key); });
 }
 
+// Two callers whose live queries held the same project alike: once it leaves both, what became
+// of it is told to each as that caller may see it (the owner reads it; the one taken off its
+// list no longer does).
+QString departedProjectToEachItsOwn(Arena &a)
+{
+    const ServerAccount neighbour = a.server.createAccount(QStringLiteral("vizinha@fora.test"));
+    auto owner = a.as(a.owner);
+    auto other = a.as(neighbour);
+    const QString path = QStringLiteral("obras/obra-partilhada");
+    const QCborMap project{{QStringLiteral("usuario_id"), a.owner.uid},
+                           {QStringLiteral("uid"), a.owner.uid},
+                           {QStringLiteral("nome"), QStringLiteral("Casa Q")},
+                           {QStringLiteral("membros_emails"), QCborArray{a.owner.email, neighbour.email}}};
+    if (const QString e = succeeded(commit(*owner, {setDoc(path, project)}), QStringLiteral("project Q")); !e.isEmpty())
+        return e;
+    const auto listed = [](const QString &email) {
+        return query(QStringLiteral("obras"), {where(QStringLiteral("membros_emails"), QStringLiteral("array-contains"), email)});
+    };
+    listenOnce(*owner, 91, listed(a.owner.email));
+    listenOnce(*other, 91, listed(neighbour.email));
+    const auto pushed = [&](int count) {
+        return QTest::qWaitFor([&] { return owner->pushes(91).size() >= count && other->pushes(91).size() >= count; }, 10000);
+    };
+    // A change both see, then the list emptied: the project leaves both queries.
+    if (const QString e = succeeded(commit(*owner, {updateDoc(path, {{QStringLiteral("nome"), QStringLiteral("Casa Q2")}})}),
+                                    QStringLiteral("the new name"));
+        !e.isEmpty())
+        return e;
+    if (!pushed(2))
+        return QStringLiteral("the new name did not reach both live queries");
+    if (const QString e = succeeded(commit(*owner, {updateDoc(path, {{QStringLiteral("membros_emails"), QCborArray{}}})}),
+                                    QStringLiteral("the emptied list"));
+        !e.isEmpty())
+        return e;
+    if (!pushed(3))
+        return QStringLiteral("the project's departure did not reach both live queries");
+    const QCborMap theirs = other->pushes(91).last();
+    if (holdsKey(theirs.value(QLatin1String("gone")), QStringLiteral("nome")) || holdsKey(theirs.value(QLatin1String("docs")), QStringLiteral("nome")))
+        return QStringLiteral("the member taken off the list was told what became of the project");
+    if (!holdsKey(owner->pushes(91).last().value(QLatin1String("gone")), QStringLiteral("nome")))
+        return QStringLiteral("the owner was not told what became of the project");
+    return {};
+}
+
 // With `exibir_efetivo_rdo` false, the client reads a report's workforce (each worker's pay) by
 // reading it, listing the reports, listening to them and filtering on it: none of it comes; the
 // report itself does. Switched on, the workforce reaches the client's live query.
@@ -2025,6 +2069,14 @@ private Q_SLOTS:
         QTest::newRow("collections judged document by document") << Attack{perDocumentCollections};
     }
     void hiddenDocuments() { run(); }
+
+    // Live queries of other callers that held the same documents.
+    void sharedChanges_data()
+    {
+        QTest::addColumn<Attack>("attack");
+        QTest::newRow("a departed project told to each as that caller sees it") << Attack{departedProjectToEachItsOwn};
+    }
+    void sharedChanges() { run(); }
 
     // Someone else's bell.
     void notices_data()

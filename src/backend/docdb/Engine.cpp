@@ -1034,8 +1034,12 @@ void Engine::logSynced(qint64 version)
     m_syncedVersion = version;
     if (m_checkpointer)
         m_checkpointer->reached(version);
+    // What waited for the sync goes out first (the commits' answers among it), then the
+    // listeners look at the commits.
     if (m_onSynced)
         m_onSynced(version);
+    if (std::exchange(m_deliverAfterSync, false))
+        deliverPending();
 }
 
 void Engine::sizeCache()
@@ -3133,7 +3137,9 @@ bool DeliveredResults::sameAs(const DeliveredResults &other) const
     for (size_t i = 0; i < docs.size(); ++i) {
         const Doc &a = docs[i];
         const Doc &b = other.docs[i];
-        if (a.id != b.id || a.parentKey != b.parentKey || a.blob != b.blob)
+        if (a.id != b.id || a.parentKey != b.parentKey)
+            return false;
+        if (a.blob.constData() != b.blob.constData() && a.blob != b.blob)
             return false;
     }
     return true;
@@ -3190,11 +3196,39 @@ void Engine::deliverPending()
     // their own group (applying them here would close their group before the messages behind
     // them could join it).
     m_deliveryQueued = false;
-    if (m_pending.empty())
+    // Their pushes could not go out before the log is synced, and the evaluations would hold
+    // this thread while the answers wait for that sync: they start once it is in (and take
+    // whatever was committed meanwhile too).
+    if (!m_pending.empty() && m_syncer && m_syncedVersion < m_version) {
+        m_deliverAfterSync = true;
         return;
-    const std::vector<Change> changes = std::exchange(m_pending, {});
-    if (isOpen())
-        deliver(changes, false);
+    }
+    if (!m_pending.empty()) {
+        const std::vector<Change> changes = std::exchange(m_pending, {});
+        if (isOpen())
+            deliver(changes, false);
+    }
+    // Those waiting for this delivery hear of it after the listeners did (their calls are one
+    // event, posted by deliver()).
+    if (!m_afterDelivery.empty())
+        QTimer::singleShot(0, [waiting = std::exchange(m_afterDelivery, {})] {
+            for (const std::function<void()> &fn : waiting)
+                fn();
+        });
+}
+
+void Engine::afterDelivery(std::function<void()> fn)
+{
+    if (m_pending.empty() && !m_deliverAfterSync && !m_deliveryQueued) {
+        fn();
+        return;
+    }
+    m_afterDelivery.push_back(std::move(fn));
+    // (Changes noted while no delivery is queued wait for the next request's; this one asks.)
+    if (!m_deliverAfterSync && !m_deliveryQueued) {
+        m_deliveryQueued = true;
+        QMetaObject::invokeMethod(this, &Engine::deliverPending, Qt::QueuedConnection);
+    }
 }
 
 bool Engine::selectsNow(const QueryShape &shape, const Change &change)
@@ -3262,7 +3296,9 @@ void Engine::deliver(const std::vector<Change> &changes, bool all)
                     fn();
         });
     });
+    m_sameResults.clear();
     deliverEach(changes, all);
+    m_sameResults.clear();
 }
 
 void Engine::deliverEach(const std::vector<Change> &changes, bool all)
@@ -3431,6 +3467,26 @@ void Engine::deliverEach(const std::vector<Change> &changes, bool all)
         evaluateGroup(*this, g);
     }
 
+    // Evaluations of other queries or other readers that found the same documents, as seen,
+    // share one set of results: the connections then write the change they send once.
+    {
+        QHash<std::pair<size_t, QString>, std::vector<size_t>> alike;
+        for (size_t g = 0; g < groups.size(); ++g) {
+            std::shared_ptr<const DeliveredResults> &results = evaluations[g].results;
+            if (!results)
+                continue;
+            std::vector<size_t> &candidates =
+                alike[{results->docs.size(), results->docs.empty() ? QString() : results->docs.front().path}];
+            const auto same = std::find_if(candidates.begin(), candidates.end(), [&](size_t other) {
+                return evaluations[other].results->sameAs(*results);
+            });
+            if (same != candidates.end())
+                results = evaluations[*same].results;
+            else
+                candidates.push_back(g);
+        }
+    }
+
     // Last, here, in the listeners' order: what each hears.
     for (Step &step : steps) {
         switch (step.kind) {
@@ -3481,11 +3537,21 @@ void Engine::deliverQuery(const std::shared_ptr<ListenerState> &state, Evaluatio
     const std::shared_ptr<const DeliveredResults> &results = evaluation.results;
     if (state->delivered && state->last) {
         const DeliveredResults *before = state->last.get();
-        if (before == results.get() || evaluation.unchanged.contains(before))
+        if (before == results.get())
             return;
-        if (before->sameAs(*results)) {
-            evaluation.unchanged.insert(before);
-            return;
+        // Results are compared once per pair within a delivery (many listeners hold the same
+        // ones). Its new results are all made before the first comparison, and each earlier one
+        // compared is held by its listener until then, so an address names one set of results.
+        if (!m_batch) {
+            if (before->sameAs(*results))
+                return;
+        } else {
+            const std::pair<const void *, const void *> pair{before, results.get()};
+            auto known = m_sameResults.constFind(pair);
+            if (known == m_sameResults.constEnd())
+                known = m_sameResults.insert(pair, before->sameAs(*results));
+            if (known.value())
+                return;
         }
     }
     state->last = results;

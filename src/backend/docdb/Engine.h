@@ -257,6 +257,9 @@ public:
     // turn of the event loop otherwise). The team server turns it on.
     void deferListeners() { m_deferListeners = true; }
     void deliverPending();
+    // Runs `fn` on this thread once the listeners have heard of every commit made so far (at
+    // once when there is nothing left to tell them).
+    void afterDelivery(std::function<void()> fn);
     // Copies the write-ahead log into the file on a thread of its own, with its own connection,
     // so that a commit never waits for the copy and its syncs (by default SQLite makes them in the
     // commit that fills the log). The team server turns it on.
@@ -461,8 +464,6 @@ private:
         std::optional<BackendError> error;
         // Whether each change may touch the query's results now (filters and window), by change.
         std::vector<signed char> matches;
-        // Listeners' earlier results found equal to these.
-        QSet<const DeliveredResults *> unchanged;
     };
     // Whether a changed document is among the documents the query selects now, ignoring its limit
     // (so that a change it neither selected before nor selects now cannot touch its results).
@@ -552,6 +553,12 @@ private:
     qint64 m_syncedVersion = 0;
     // The latest version the syncer was asked for.
     qint64 m_syncAsked = 0;
+    // The listeners look at the pending changes once the log is synced (see deliverPending()).
+    bool m_deliverAfterSync = false;
+    std::vector<std::function<void()>> m_afterDelivery;
+    // Within one delivery: whether a listener's earlier results and its new ones hold the same
+    // documents, by the pair.
+    QHash<std::pair<const void *, const void *>, bool> m_sameResults;
     std::function<void(qint64)> m_onSynced;
     void logSynced(qint64 version);
     qint64 m_version = 0;

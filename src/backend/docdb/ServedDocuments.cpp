@@ -53,13 +53,18 @@ QByteArray snapsMessage(const QByteArray *pushes, size_t count)
 // The change from one set of results to another as a push carries it, written once for every
 // connection that gets it within one turn of the event loop; so is each push of it (by the
 // listener's number and the store's version) and the message that carries that push alone.
+// Connections of other callers may share one (the engine gives equal results one object): what
+// became of the documents that left the results is each caller's own, written per connection.
 struct SharedChange
 {
     std::shared_ptr<const DeliveredResults> before;
     std::shared_ptr<const DeliveredResults> after;
     bool made = false;
+    // Both hold the same documents: nothing to send.
+    bool same = false;
+    bool written = false;
     QCborValue docs;
-    QCborValue gone;
+    bool anyGone = false;
     QHash<std::pair<qint64, qint64>, std::pair<QByteArray, QByteArray>> encoded;
 };
 
@@ -155,6 +160,11 @@ void ServedDocuments::onSynced(DocumentStore &store, std::function<void(qint64)>
 void ServedDocuments::deliverPending()
 {
     m_engine->deliverPending();
+}
+
+void ServedDocuments::afterDelivery(std::function<void()> fn)
+{
+    m_engine->afterDelivery(std::move(fn));
 }
 
 bool ServedDocuments::handles(const QString &op)
@@ -492,13 +502,19 @@ void ServedDocuments::onResults(qint64 lid, quint64 generation, const std::share
     // After a restart the engine reports the results again: nothing to send when the client
     // already holds them.
     const std::shared_ptr<const DeliveredResults> before = live->delivered ? live->held : nullptr;
-    if (before && (before == results || before->sameAs(*results)))
+    if (before == results)
         return;
     // The connections whose clients held the same results get the same change: it is written
     // once (the same change of one query for the same reader) and shared until the turn ends.
     SharedChange &change = sharedChange(before, results);
     if (!change.made) {
         change.made = true;
+        change.same = before && before->sameAs(*results);
+    }
+    if (change.same)
+        return;
+    if (!change.written) {
+        change.written = true;
         QHash<QStringView, const QByteArray *> held;
         if (before) {
             held.reserve(qsizetype(before->docs.size()));
@@ -514,30 +530,30 @@ void ServedDocuments::onResults(qint64 lid, quint64 generation, const std::share
                 docs.add(doc.path, doc.blob);
         }
         change.docs = docs.finish();
-        // Documents the client held that left the results: what became of each, as the caller
-        // may see it now (changed, deleted, or out of its reach).
-        if (before) {
-            wire::DocumentsWriter gone;
-            bool any = false;
-            for (const DeliveredResults::Doc &old : before->docs) {
-                if (results->paths.contains(old.parentKey + QChar(1) + old.id))
-                    continue;
-                addAsSeen(gone, old.path);
-                any = true;
-            }
-            if (any)
-                change.gone = gone.finish();
-        }
+        if (before)
+            change.anyGone = std::any_of(before->docs.begin(), before->docs.end(), [&](const DeliveredResults::Doc &old) {
+                return !results->paths.contains(old.parentKey + QChar(1) + old.id);
+            });
+    }
+    // Documents the client held that left the results: what became of each, as this caller may
+    // see it now (changed, deleted, or out of its reach).
+    QCborValue gone;
+    if (change.anyGone) {
+        wire::DocumentsWriter writer;
+        for (const DeliveredResults::Doc &old : before->docs)
+            if (!results->paths.contains(old.parentKey + QChar(1) + old.id))
+                addAsSeen(writer, old.path);
+        gone = writer.finish();
     }
     live->held = results;
     live->delivered = true;
     const auto fill = [&] {
-        if (!change.gone.isUndefined())
-            push.insert(QStringLiteral("gone"), change.gone);
+        if (!gone.isUndefined())
+            push.insert(QStringLiteral("gone"), gone);
         push.insert(QStringLiteral("docs"), change.docs);
         push.insert(QStringLiteral("n"), qint64(results->docs.size()));
     };
-    if (push.contains(QLatin1String("reset"))) {
+    if (push.contains(QLatin1String("reset")) || change.anyGone) {
         fill();
         queue(push);
         return;

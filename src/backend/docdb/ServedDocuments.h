@@ -47,6 +47,9 @@ public:
     // Evaluates the live queries the commits so far touched; called once a request's answer is
     // on its way.
     void deliverPending();
+    // Runs `fn` once the live queries have heard of every commit made so far (their pushes then
+    // wait in this connection's outbox, see flush()).
+    void afterDelivery(std::function<void()> fn);
 
     // Whether an operation of the protocol is one of the document database's.
     static bool handles(const QString &op);

@@ -302,6 +302,22 @@ private:
         void await_resume() const noexcept {}
     };
 
+    // Resumes a request once the live queries have heard of every commit made before (not at all
+    // when the connection is gone by then).
+    struct Delivered
+    {
+        Connection *connection;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> h) const
+        {
+            connection->m_docs->afterDelivery([h, alive = QPointer<Connection>(connection)] {
+                if (alive)
+                    h.resume();
+            });
+        }
+        void await_resume() const noexcept {}
+    };
+
     // The requests that waited for a read answered beside the serving thread go on, in the order
     // they came, until one of them is such a read again.
     void admitWaiting()
@@ -529,11 +545,14 @@ private:
     {
         if (op == QLatin1String("ping")) {
             // Answered after what is already on its way: live-query changes reach this
-            // connection one turn of the event loop after their commit.
+            // connection one turn of the event loop after their commit, or after its log's sync.
             NextTurn later{this};
             co_await later;
-            if (m_docs)
+            if (m_docs) {
+                Delivered delivered{this};
+                co_await delivered;
                 m_docs->flush();
+            }
             co_return QCborValue(true);
         }
         if (op == QLatin1String("auth"))
